@@ -1,0 +1,44 @@
+# Shared by run.sh and test.sh: installs missing Debian packages and prepares ccache.
+# shellcheck shell=bash
+
+VERIMO_PACKAGES=(
+  cmake ninja-build ccache g++ pkg-config
+  qt6-base-dev qt6-serialport-dev qt6-connectivity-dev qt6-l10n-tools qt6-tools-dev-tools
+  libqcustomplot-dev libpugixml-dev libftdi1-dev libudev-dev zlib1g-dev libboost-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
+  xvfb xauth
+)
+
+verimo_install_packages() {
+  local missing=()
+  local p
+  for p in "${VERIMO_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+verimo_setup_ccache() {
+  export CCACHE_BASEDIR="$VERIMO_ROOT"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/verimo-ccache}"
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+  # The build date follows the last commit so that rebuilds are reproducible.
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$VERIMO_ROOT" rev-parse HEAD >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH="$(git -C "$VERIMO_ROOT" log -1 --format=%ct)"
+    export SOURCE_DATE_EPOCH
+  fi
+}
+
+verimo_jobs() {
+  nproc 2>/dev/null || echo 2
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (Debug, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test through ctest.
+# Extra arguments go to ctest (for example: ./test.sh -L framework).
+set -euo pipefail
+VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=scripts/common.sh
+. "$VERIMO_ROOT/scripts/common.sh"
+
+verimo_install_packages
+verimo_setup_ccache
+
+build="${VERIMO_TEST_BUILD:-$VERIMO_ROOT/build/test}"
+cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(verimo_jobs)"
+ccache --show-stats 2>/dev/null | grep -Ei 'hits|misses' | head -3 || true
+
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_jobs)" --timeout 600 "$@"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace testutil {
+
+// Runs the event loop until pred() holds or timeoutMs passes; answers pred().
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// Reads a whole file as bytes (empty when missing).
+QByteArray readFile(const QString &path);
+
+// Writes bytes to a file, creating folders; answers success.
+bool writeFile(const QString &path, const QByteArray &data);
+
+} // namespace testutil
