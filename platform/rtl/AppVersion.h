@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DateTimeUtils.h"
+
 #include <QString>
 #include <cstdint>
 
 // Program version, build date and small text helpers used across the program.
-
-using TDateTime = double; // days since 1899-12-30
 
 // The program's version as "major.minor.release.build", no leading zeros.
 QString GetAppFileVersionStr();
