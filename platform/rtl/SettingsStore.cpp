@@ -1,0 +1,291 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString &StorageRootOverride()
+{
+    static QString root;
+    return root;
+}
+
+// QSettings reads '/' and '\' in a name as group separators; registry value
+// names may hold both ("\Device\Serial0").
+QString EncodeName(QString name)
+{
+    name.replace(QLatin1Char('%'), QLatin1String("%25"));
+    name.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    name.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return name;
+}
+
+QString DecodeName(QString name)
+{
+    name.replace(QLatin1String("%5C"), QLatin1String("\\"));
+    name.replace(QLatin1String("%2F"), QLatin1String("/"));
+    name.replace(QLatin1String("%25"), QLatin1String("%"));
+    return name;
+}
+
+// The stored spelling of name among entries (case ignored), or name itself.
+QString MatchName(const QStringList &entries, const QString &name, bool encoded)
+{
+    for (const QString &entry : entries)
+        if ((encoded ? DecodeName(entry) : entry).compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return encoded ? EncodeName(name) : name;
+}
+
+// Walks into the groups of path on settings, taking the stored spelling of each;
+// false when one is missing.
+bool EnterGroups(QSettings &settings, const QStringList &groups, bool mustExist)
+{
+    for (const QString &group : groups) {
+        const QStringList children = settings.childGroups();
+        const QString stored = MatchName(children, group, true);
+        if (mustExist && !children.contains(stored))
+            return false;
+        settings.beginGroup(stored);
+    }
+    return true;
+}
+
+[[noreturn]] void RaiseGetFailed(const QString &name)
+{
+    throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+}
+
+[[noreturn]] void RaiseInvalidType(const QString &name)
+{
+    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+}
+
+} // namespace
+
+TSettingsStore::TSettingsStore() = default;
+
+TSettingsStore::~TSettingsStore()
+{
+    CloseKey();
+}
+
+void TSettingsStore::SetStorageRoot(const QString &folder)
+{
+    StorageRootOverride() = folder;
+}
+
+QString TSettingsStore::StorageRoot()
+{
+    const QString &root = StorageRootOverride();
+    return root.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : root;
+}
+
+bool TSettingsStore::Resolve(const QString &key, TLocation &location) const
+{
+    const QStringList given = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QStringList parts = (key.startsWith(QLatin1Char('\\')) || FCurrentParts.isEmpty()) ? given
+                                                                                       : FCurrentParts + given;
+    if (parts.size() < 3 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QString &part : std::as_const(parts))
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    for (int i = 1; i <= 2; ++i)
+        if (parts[i].contains(QLatin1Char('/')))
+            return false;
+
+    // Company folder and program file keep the spelling they already have on disk.
+    const QDir root(StorageRoot());
+    const QString company = MatchName(root.entryList(QDir::Dirs | QDir::NoDotAndDotDot), parts[1], false);
+    const QString program = MatchName(QDir(root.filePath(company)).entryList(QStringList(QStringLiteral("*.conf")), QDir::Files),
+                                      parts[2] + QLatin1String(".conf"), false);
+    location.File = root.filePath(company + QLatin1Char('/') + program);
+    location.Groups = parts.mid(3);
+    location.Parts = parts;
+    return true;
+}
+
+bool TSettingsStore::Open(const QString &key, bool canCreate, bool readOnly)
+{
+    TLocation location;
+    if (!Resolve(key, location))
+        return false;
+    const QFileInfo info(location.File);
+    if (readOnly) {
+        if (!info.isFile() || !info.isReadable())
+            return false;
+    } else {
+        if (info.exists()) {
+            if (!info.isFile() || !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+                return false;
+        } else {
+            if (!canCreate || !QDir().mkpath(info.absolutePath()))
+                return false;
+            QFile file(location.File);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return false;
+        }
+    }
+    auto settings = std::make_unique<QSettings>(location.File, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError)
+        return false;
+    if (!EnterGroups(*settings, location.Groups, readOnly || !canCreate))
+        return false;
+
+    CloseKey();
+    FSettings = std::move(settings);
+    FCurrentParts = location.Parts;
+    FReadOnly = readOnly;
+    return true;
+}
+
+bool TSettingsStore::OpenKey(const QString &key, bool canCreate)
+{
+    return Open(key, canCreate, false);
+}
+
+bool TSettingsStore::OpenKeyReadOnly(const QString &key)
+{
+    return Open(key, false, true);
+}
+
+bool TSettingsStore::CloseKey()
+{
+    if (!FSettings)
+        return true;
+    FSettings->sync();
+    const bool ok = FSettings->status() == QSettings::NoError;
+    FSettings.reset();
+    FCurrentParts.clear();
+    FReadOnly = false;
+    return ok;
+}
+
+bool TSettingsStore::KeyExists(const QString &key) const
+{
+    TLocation location;
+    if (!Resolve(key, location) || !QFileInfo(location.File).isFile())
+        return false;
+    QSettings settings(location.File, QSettings::IniFormat);
+    return EnterGroups(settings, location.Groups, true);
+}
+
+QString TSettingsStore::CurrentPath() const
+{
+    return FCurrentParts.join(QLatin1Char('\\'));
+}
+
+QString TSettingsStore::StoredName(const QString &name) const
+{
+    return MatchName(FSettings->childKeys(), name, true);
+}
+
+void TSettingsStore::CheckWritable(const QString &name) const
+{
+    if (!FSettings || FReadOnly)
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+}
+
+bool TSettingsStore::ValueExists(const QString &name) const
+{
+    return FSettings && FSettings->contains(StoredName(name));
+}
+
+bool TSettingsStore::DeleteValue(const QString &name)
+{
+    if (!FSettings || FReadOnly || !ValueExists(name))
+        return false;
+    FSettings->remove(StoredName(name));
+    return true;
+}
+
+QStringList TSettingsStore::GetValueNames() const
+{
+    QStringList names;
+    if (FSettings)
+        for (const QString &name : FSettings->childKeys())
+            names.append(DecodeName(name));
+    return names;
+}
+
+QStringList TSettingsStore::GetKeyNames() const
+{
+    QStringList names;
+    if (FSettings)
+        for (const QString &name : FSettings->childGroups())
+            names.append(DecodeName(name));
+    return names;
+}
+
+QString TSettingsStore::ReadString(const QString &name) const
+{
+    if (!FSettings)
+        return QString();
+    const QVariant value = FSettings->value(StoredName(name));
+    if (!value.isValid())
+        return QString();
+    if (value.typeId() == QMetaType::QByteArray)
+        RaiseInvalidType(name);
+    return value.toString();
+}
+
+void TSettingsStore::WriteString(const QString &name, const QString &value)
+{
+    CheckWritable(name);
+    FSettings->setValue(StoredName(name), value);
+}
+
+int32_t TSettingsStore::ReadInteger(const QString &name) const
+{
+    if (!FSettings)
+        RaiseGetFailed(name);
+    const QVariant value = FSettings->value(StoredName(name));
+    if (!value.isValid())
+        RaiseGetFailed(name);
+    if (value.typeId() == QMetaType::QByteArray)
+        RaiseInvalidType(name);
+    bool ok = false;
+    const int32_t result = value.toString().trimmed().toInt(&ok, 10);
+    if (!ok)
+        RaiseInvalidType(name);
+    return result;
+}
+
+void TSettingsStore::WriteInteger(const QString &name, int32_t value)
+{
+    CheckWritable(name);
+    FSettings->setValue(StoredName(name), value);
+}
+
+bool TSettingsStore::ReadBool(const QString &name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+void TSettingsStore::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+QByteArray TSettingsStore::ReadBinaryData(const QString &name) const
+{
+    if (!FSettings)
+        return QByteArray();
+    const QVariant value = FSettings->value(StoredName(name));
+    if (!value.isValid())
+        return QByteArray();
+    if (value.typeId() != QMetaType::QByteArray)
+        RaiseInvalidType(name);
+    return value.toByteArray();
+}
+
+void TSettingsStore::WriteBinaryData(const QString &name, const QByteArray &data)
+{
+    CheckWritable(name);
+    FSettings->setValue(StoredName(name), data);
+}

@@ -1,0 +1,138 @@
+#include "FileSizeLimit.h"
+#include "SettingsStore.h"
+#include "TestUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString ProgramKey = QStringLiteral("Software\\Ostrand\\VerimoV2");
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TSettingsStore::SetStorageRoot(dir.path()); }
+    void TearDown() override { TSettingsStore::SetStorageRoot(QString()); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, WrittenValuesReadBackAfterTheKeyIsClosed)
+{
+    {
+        TSettingsStore reg;
+        EXPECT_FALSE(reg.OpenKey(ProgramKey, false)) << "missing key, not to be created";
+        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        reg.WriteInteger("LanguageID", 1038);
+        reg.WriteString("Path", "C:\\Data/x");
+        reg.WriteBool("On", true);
+        reg.WriteBinaryData("ConfigData", QByteArray("\x01\x10\x00\xFF", 4));
+        EXPECT_TRUE(reg.CloseKey());
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("Ostrand/VerimoV2.conf")).isFile());
+
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\software\\ostrand\\verimov2"));
+    EXPECT_EQ(reg.ReadInteger("languageid"), 1038);
+    EXPECT_EQ(reg.ReadString("PATH"), QStringLiteral("C:\\Data/x"));
+    EXPECT_TRUE(reg.ReadBool("On"));
+    EXPECT_EQ(reg.ReadBinaryData("ConfigData"), QByteArray("\x01\x10\x00\xFF", 4));
+    EXPECT_TRUE(reg.ValueExists("LANGUAGEID"));
+    EXPECT_FALSE(reg.ValueExists("Missing"));
+    EXPECT_EQ(reg.ReadString("Missing"), QString());
+}
+
+TEST_F(SettingsStoreTest, ReadsOfMissingOrMistypedValuesRaise)
+{
+    TSettingsStore reg;
+    EXPECT_THROW(reg.ReadInteger("LanguageID"), ERegistryException) << "no key open";
+    EXPECT_THROW(reg.WriteInteger("LanguageID", 1), ERegistryException) << "no key open";
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+    reg.WriteString("Text", "abc");
+    reg.WriteBinaryData("Bytes", QByteArray(2, '\0'));
+    EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
+    EXPECT_THROW(reg.ReadInteger("Text"), ERegistryException);
+    EXPECT_THROW(reg.ReadString("Bytes"), ERegistryException);
+    EXPECT_THROW(reg.ReadBinaryData("Text"), ERegistryException);
+    ASSERT_TRUE(reg.CloseKey());
+
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ProgramKey));
+    EXPECT_THROW(reg.WriteString("Text", "x"), ERegistryException);
+    EXPECT_FALSE(reg.DeleteValue("Text"));
+    EXPECT_EQ(reg.ReadString("Text"), QStringLiteral("abc"));
+}
+
+TEST_F(SettingsStoreTest, SubKeysAndValueNamesWithSeparators)
+{
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKey(ProgramKey + "\\Ports", true));
+    reg.WriteString("\\Device\\Serial0", "COM1");
+    reg.WriteString("a/b%c", "x");
+    EXPECT_EQ(reg.CurrentPath(), ProgramKey + "\\Ports");
+    ASSERT_TRUE(reg.CloseKey());
+
+    EXPECT_TRUE(reg.KeyExists(ProgramKey));
+    EXPECT_TRUE(reg.KeyExists("Software\\OSTRAND\\VerimoV2\\PORTS"));
+    EXPECT_FALSE(reg.KeyExists(ProgramKey + "\\Other"));
+    EXPECT_FALSE(reg.KeyExists("Software\\Other\\Program"));
+
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"Ports"}));
+    ASSERT_TRUE(reg.OpenKey("ports", false)) << "relative to the open key";
+    QStringList names = reg.GetValueNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"\\Device\\Serial0", "a/b%c"}));
+    EXPECT_EQ(reg.ReadString("\\device\\serial0"), QStringLiteral("COM1"));
+    EXPECT_TRUE(reg.DeleteValue("A/B%C"));
+    EXPECT_FALSE(reg.DeleteValue("A/B%C"));
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"\\Device\\Serial0"}));
+}
+
+TEST_F(SettingsStoreTest, OnlyKeysBelowAProgramCanBeOpened)
+{
+    TSettingsStore reg;
+    for (const char *key : {"", "Software", "Software\\Ostrand", "HARDWARE\\DEVICEMAP\\SERIALCOMM",
+                            "Software\\..\\x", "Software\\Ostrand\\.."})
+        EXPECT_FALSE(reg.OpenKey(key, true)) << key;
+    EXPECT_EQ(reg.CurrentPath(), QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(SettingsStoreTest, KeyThatCannotBeWrittenDoesNotOpen)
+{
+    // The program's store is in the way as a folder: nothing can be written there.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Ostrand/VerimoV2.conf"));
+    TSettingsStore reg;
+    EXPECT_FALSE(reg.OpenKey(ProgramKey, true));
+    EXPECT_FALSE(reg.OpenKeyReadOnly(ProgramKey));
+    EXPECT_FALSE(reg.KeyExists(ProgramKey));
+}
+
+TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeepsTheOldValues)
+{
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+    reg.WriteInteger("LanguageID", 1038);
+    ASSERT_TRUE(reg.CloseKey());
+
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    reg.WriteInteger("LanguageID", 1033);
+    reg.WriteString("Long", QString(200, QLatin1Char('x')));
+    {
+        const TFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_FALSE(reg.CloseKey());
+    }
+    // The file keeps what it had (this process still holds the new values and
+    // writes them with the next close).
+    const QByteArray onDisk = testutil::readFile(dir.filePath("Ostrand/VerimoV2.conf"));
+    EXPECT_TRUE(onDisk.contains("LanguageID=1038")) << onDisk.constData();
+    EXPECT_FALSE(onDisk.contains("Long"));
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    EXPECT_TRUE(reg.CloseKey());
+    EXPECT_TRUE(testutil::readFile(dir.filePath("Ostrand/VerimoV2.conf")).contains("LanguageID=1033"));
+}
