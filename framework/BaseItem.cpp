@@ -1,0 +1,119 @@
+#include "BaseItem.h"
+
+#include "Exceptions.h"
+
+TBaseItem::TBaseItem() = default;
+
+TBaseItem::~TBaseItem()
+{
+    // Items freed without Free still run the base's part of the hook.
+    if (!FValuesFreed) {
+        FValuesFreed = true;
+        TBaseItem::FreeValues();
+    }
+}
+
+void TBaseItem::Create(TMyCollection *Collection)
+{
+    InitValues();
+    TMyCollectionItem::Create(Collection);
+    FUpdateCount = 0;
+    FAnyChanged = false;
+    FValueChanged = false;
+    FValidChanged = false;
+}
+
+void TBaseItem::BeforeDestruction()
+{
+    if (FValuesFreed)
+        return;
+    FValuesFreed = true;
+    FreeValues();
+}
+
+void TBaseItem::InitValues()
+{
+    FValueOkValid = false;
+    FLastChangedTimeStamp = 0;
+    FLastValueChangedTimeStamp = 0;
+}
+
+void TBaseItem::AssignTo(TPersistent *Dest)
+{
+    auto *dest = dynamic_cast<TBaseItem *>(Dest);
+    if (!dest) {
+        TMyCollectionItem::AssignTo(Dest);
+        return;
+    }
+    dest->FValueOkValid = FValueOkValid;
+    dest->FLastChangedTimeStamp = FLastChangedTimeStamp;
+    dest->FLastValueChangedTimeStamp = FLastValueChangedTimeStamp;
+    dest->Changed(false);
+}
+
+QString TBaseItem::GetDisplayName() const
+{
+    const int32_t index = Index();
+    if (index < 0)
+        return QStringLiteral("Item_xx");
+    return QStringLiteral("Item_%1").arg(index, 2, 10, QLatin1Char('0'));
+}
+
+void TBaseItem::Changed(bool AllItems)
+{
+    FAnyChanged = true;
+    FLastChangedTimeStamp = Now();
+    if (FUpdateCount == 0)
+        TMyCollectionItem::Changed(AllItems);
+}
+
+void TBaseItem::ValueChanged()
+{
+    FValueChanged = true;
+    Changed(false);
+    FLastValueChangedTimeStamp = FLastChangedTimeStamp;
+}
+
+void TBaseItem::ValidChanged()
+{
+    FValidChanged = true;
+    Changed(false);
+}
+
+void TBaseItem::SetValueOkValid(bool Value)
+{
+    if (Value == FValueOkValid)
+        return;
+    FValueOkValid = Value;
+    ValidChanged();
+}
+
+void TBaseItem::BeginUpdate()
+{
+    if (FUpdateCount == 0) {
+        FAnyChanged = false;
+        FValueChanged = false;
+        FValidChanged = false;
+        DoBeginUpdate();
+    }
+    ++FUpdateCount;
+}
+
+void TBaseItem::EndUpdate()
+{
+    if (FUpdateCount <= 0)
+        return;
+    --FUpdateCount;
+    if (FUpdateCount != 0)
+        return;
+    if (FAnyChanged) {
+        if (FValueChanged)
+            ValueChanged();
+        else
+            Changed(false);
+        FAnyChanged = false;
+        FValueChanged = false;
+        FValidChanged = false;
+    }
+    DoEndUpdate();
+}
