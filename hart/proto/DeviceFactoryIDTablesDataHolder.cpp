@@ -1,0 +1,103 @@
+#include "DeviceFactoryIDTablesDataHolder.h"
+
+namespace {
+
+// The first aSize bytes of aValue, zero-filled to aSize.
+QByteArray FixedTable(const QByteArray &aValue, qsizetype aSize)
+{
+    QByteArray table = aValue.left(aSize);
+    table.append(aSize - table.size(), '\0');
+    return table;
+}
+
+} // namespace
+
+TDeviceFactoryIDTablesDataHolder::TDeviceFactoryIDTablesDataHolder(QObject *AOwner)
+    : TBasePropertyHolderToSubCommandEngine(AOwner),
+      FProgramVersionTableBytes(ProgramVersionTableSize, '\0'),
+      FFlashIDTableBytes(FlashIDTableSize, '\0')
+{
+}
+
+void TDeviceFactoryIDTablesDataHolder::Init()
+{
+    TBasePropertyHolderToSubCommandEngine::Init();
+    FValid = false;
+    FP94WValue = 0;
+    FP95WValue = 0;
+    FP96WValue = 0;
+    FP98WValue = 0;
+    FP19Value = 0;
+    FP18WValue = 0;
+    FHWFeatureSubCode = 0;
+    FFWFeatureSubCode = 0;
+    FDeviceCikkszam.clear();
+    FDeviceOstSerialNumber.clear();
+    FDeviceElteroSzam.clear();
+    FDeviceSensorSerialNumber.clear();
+    FDeviceLabledName.clear();
+    FProgramVersionTableBytes = QByteArray(ProgramVersionTableSize, '\0');
+    FFlashIDTableBytes = QByteArray(FlashIDTableSize, '\0');
+}
+
+template <class T>
+void TDeviceFactoryIDTablesDataHolder::Store(T &aField, const T &aValue)
+{
+    if (aValue == aField)
+        return;
+    aField = aValue;
+    Changed();
+}
+
+void TDeviceFactoryIDTablesDataHolder::SetValid(bool Value) { Store(FValid, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP94WValue(uint16_t Value) { Store(FP94WValue, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP95WValue(uint16_t Value) { Store(FP95WValue, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP96WValue(uint16_t Value) { Store(FP96WValue, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP98WValue(uint16_t Value) { Store(FP98WValue, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP19Value(uint8_t Value) { Store(FP19Value, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetP18WValue(uint16_t Value) { Store(FP18WValue, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetHWFeatureSubCode(uint16_t Value) { Store(FHWFeatureSubCode, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetFWFeatureSubCode(uint16_t Value) { Store(FFWFeatureSubCode, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetPartNumber(const QString &Value) { Store(FDeviceCikkszam, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetOstrandSerialNumber(const QString &Value) { Store(FDeviceOstSerialNumber, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetElteroSzam(const QString &Value) { Store(FDeviceElteroSzam, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetSensorSerialNumber(const QString &Value) { Store(FDeviceSensorSerialNumber, Value); }
+void TDeviceFactoryIDTablesDataHolder::SetLabeledName(const QString &Value) { Store(FDeviceLabledName, Value); }
+
+void TDeviceFactoryIDTablesDataHolder::SetProgramVersionTableBytes(const QByteArray &Value)
+{
+    FProgramVersionTableBytes = FixedTable(Value, ProgramVersionTableSize);
+    Changed();
+}
+
+void TDeviceFactoryIDTablesDataHolder::SetFlashIDTableBytes(const QByteArray &Value)
+{
+    FFlashIDTableBytes = FixedTable(Value, FlashIDTableSize);
+    Changed();
+}
+
+void TDeviceFactoryIDTablesDataHolder::AssignTo(TPersistent *Dest)
+{
+    auto *dest = dynamic_cast<TDeviceFactoryIDTablesDataHolder *>(Dest);
+    if (!dest) {
+        TBasePropertyHolderToSubCommandEngine::AssignTo(Dest);
+        return;
+    }
+    dest->FValid = FValid;
+    dest->FP94WValue = FP94WValue;
+    dest->FP95WValue = FP95WValue;
+    dest->FP96WValue = FP96WValue;
+    dest->FP98WValue = FP98WValue;
+    dest->FP19Value = FP19Value;
+    dest->FP18WValue = FP18WValue;
+    dest->FHWFeatureSubCode = FHWFeatureSubCode;
+    dest->FFWFeatureSubCode = FFWFeatureSubCode;
+    dest->FDeviceCikkszam = FDeviceCikkszam;
+    dest->FDeviceOstSerialNumber = FDeviceOstSerialNumber;
+    dest->FDeviceElteroSzam = FDeviceElteroSzam;
+    dest->FDeviceSensorSerialNumber = FDeviceSensorSerialNumber;
+    dest->FDeviceLabledName = FDeviceLabledName;
+    dest->FProgramVersionTableBytes = FProgramVersionTableBytes;
+    dest->FFlashIDTableBytes = FFlashIDTableBytes;
+    dest->Changed();
+}
