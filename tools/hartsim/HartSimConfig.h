@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HartSimDevice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class THartSimulator;
+
+// A simulator set-up as a person writes it: the pacing and a few devices with
+// their faults. Read from JSON:
+//
+//   { "paced": true,
+//     "devices": [ { "address": 0, "hartRevision": 5, "manufacturerId": 151, "deviceType": 16,
+//                    "deviceId": "0x123456", "tag": "LT-101",
+//                    "variables": [ { "code": 0, "unit": 45, "value": 1.25 } ],
+//                    "faults": [ { "command": 1, "delayMs": 300 } ] } ] }
+//
+// or from INI, with a [Simulator] section for the top-level keys and one section
+// per device whose name begins with "Device"; nested keys are dotted
+// ("Variables.0.Value=1.25", "Faults.0.Command=any") and lists may be written
+// with commas ("DynamicVariables=0,1"). Keys ignore case; numbers may be written
+// in hexadecimal with 0x.
+struct THartSimConfig
+{
+    bool Paced = false;
+    std::vector<THartSimDevice> Devices;
+};
+
+// Loads a file, INI when its name ends in ".ini", JSON otherwise. On any error
+// (unreadable file, syntax, unknown key, value out of range, two devices at one
+// address) answers false with a message naming the place, and leaves config as it was.
+bool LoadHartSimConfig(const QString &fileName, THartSimConfig &config, QString *error = nullptr);
+bool ParseHartSimConfigJson(const QByteArray &json, THartSimConfig &config, QString *error = nullptr);
+bool ParseHartSimConfigIni(const QStringList &lines, THartSimConfig &config, QString *error = nullptr);
+
+// A HART 5 device at polling address 0 and a HART 7 device at address 1.
+THartSimConfig DefaultHartSimConfig();
+
+// Sets the pacing and adds the devices (after those already there).
+void ApplyHartSimConfig(THartSimulator &simulator, const THartSimConfig &config);
