@@ -150,6 +150,7 @@ bool TMyCollection::Delete(int32_t Index)
     if (!item)
         return false;
     Notify(item, TCollectionNotification::cnDeleting);
+    item->FDeleteNotified = true;
     item->Free();
     return true;
 }
@@ -314,7 +315,7 @@ void TMyCollection::InsertItem(TMyCollectionItem *Item)
 
 void TMyCollection::RemoveItem(TMyCollectionItem *Item)
 {
-    if (!FDestroying)
+    if (!FDestroying && !Item->FDeleteNotified)
         Notify(Item, TCollectionNotification::cnExtracting);
     FItems.removeOne(Item);
     Item->FCollection = nullptr;

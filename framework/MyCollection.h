@@ -103,6 +103,9 @@ private:
     friend class TMyCollection;
     TMyCollection *FCollection = nullptr;
     int32_t FID = 0;
+    // Set by Delete: the item already reported cnDeleting, so leaving the
+    // collection must not report it a second time as cnExtracting.
+    bool FDeleteNotified = false;
 };
 
 // Ordered, owning list of items of one item class, with an update counter and

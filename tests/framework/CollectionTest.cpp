@@ -215,7 +215,7 @@ TEST_F(Collections, InsertPlacesTheNewItem)
     EXPECT_THROW(c.Insert(9), EListError);
 }
 
-TEST_F(Collections, DeleteFreesTheItemWithItsHooks)
+TEST_F(Collections, DeleteFreesTheItemWithItsHooksAndReportsItOnce)
 {
     TTestItems c;
     c.AddValue(1);
@@ -225,8 +225,8 @@ TEST_F(Collections, DeleteFreesTheItemWithItsHooks)
     EXPECT_TRUE(c.Delete(0));
     EXPECT_EQ(c.Values(), QList<int>{2});
     EXPECT_EQ(TTestItem::FreeValuesCalls, 1);
-    EXPECT_EQ(c.Notified, (QList<TCollectionNotification>{TCollectionNotification::cnDeleting,
-                                                          TCollectionNotification::cnExtracting}));
+    // One removal report: observers that count deletions must not see two.
+    EXPECT_EQ(c.Notified, (QList<TCollectionNotification>{TCollectionNotification::cnDeleting}));
     EXPECT_EQ(c.Notifications, 1);
 }
 
