@@ -1,0 +1,702 @@
+#include "ParameterSaveAndLoaders.h"
+
+#include "AtomicFile.h"
+#include "DateTimeUtils.h"
+#include "Exceptions.h"
+#include "Format.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcParameterFiles, "verimo.parameters.files")
+
+namespace {
+
+const char *const RootName = "Parameter_Settings_File";
+const char *const OldRootName = "Verimo_Parameter_Settings_File";
+const QLatin1String ModuleVersionText("2.0.0.0");
+// Parameter files are a few hundred kilobytes at most; anything far beyond that
+// is not one and is not read into memory.
+constexpr qint64 MaxParameterFileSize = 64 * 1024 * 1024;
+
+QByteArray Utf8(const QString &Text)
+{
+    return Text.toUtf8();
+}
+
+QString NodeText(const pugi::xml_node &Node)
+{
+    return QString::fromUtf8(Node.child_value());
+}
+
+// The extension with its dot, from the last '.' of the file name; empty when none.
+QString ExtractFileExt(const QString &FileName)
+{
+    const QString name = QFileInfo(FileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+struct TByteArrayWriter final : pugi::xml_writer
+{
+    QByteArray &Out;
+    explicit TByteArrayWriter(QByteArray &o) : Out(o) {}
+    void write(const void *data, size_t size) override
+    {
+        Out.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+bool ToSingle(double Value, float &Result)
+{
+    if (!std::isfinite(Value) || std::fabs(Value) > double(FLT_MAX))
+        return false;
+    Result = static_cast<float>(Value);
+    return true;
+}
+
+QString FormatDateSafe(const QString &Format, TDateTime Value, const TFormatSettings &Settings)
+{
+    try {
+        return FormatDateTime(Format, Value, Settings);
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
+// Firmware version as "special:major.minor".
+QString FwVersionText(const TDevInfoFwVersionType &Fw, bool TwoDigitMinor, const TFormatSettings &Settings)
+{
+    return Format(TwoDigitMinor ? QStringLiteral("%d:%d.%0.2d") : QStringLiteral("%d:%d.%0.1d"),
+                  {Fw.SpecVer, Fw.MajorVer, Fw.MinorVer}, Settings);
+}
+
+void WriteDeviceDatas(pugi::xml_node Header, const TDeviceIdentData &Info, const TFormatSettings &Settings)
+{
+    pugi::xml_node dd = Header.append_child("DeviceDatas");
+    pugi::xml_node factory = dd.append_child("FactoryInfo");
+    factory.append_attribute("FactoryID").set_value(uint32_t(Info.FactoryID()));
+    factory.append_attribute("FactoryName").set_value(Utf8(Info.FactoryName()).constData());
+    pugi::xml_node type = dd.append_child("TypeInfo");
+    type.append_attribute("TypeID").set_value(uint32_t(Info.TypeID()));
+    type.append_attribute("TypeName").set_value(Utf8(Info.TypeName()).constData());
+    dd.append_child("SerialNumber").text().set(Utf8(Info.GetSerialNumber()).constData());
+    dd.append_child("DevID").text().set(Info.DevID());
+    dd.append_child("Tag").text().set(Utf8(Info.Tag()).constData());
+    dd.append_child("Descriptor").text().set(Utf8(Info.Descriptor()).constData());
+    dd.append_child("Messages").text().set(Utf8(Info.Messages()).constData());
+    dd.append_child("Date").text().set(Utf8(FormatDateSafe(Settings.ShortDateFormat, Info.Date(), Settings)).constData());
+
+    const TDevInfoDevStaticControllersFwVersionsType &fw = Info.DevFwInfo();
+    if (fw.MainCFwVer.MajorVer == 0 && fw.MainCFwVer.MinorVer == 0 && fw.MainCFwVer.SpecVer == 0)
+        return;
+    pugi::xml_node fwNode = dd.append_child("FwInfoData");
+    fwNode.append_attribute("MainC").set_value(Utf8(FwVersionText(fw.MainCFwVer, true, Settings)).constData());
+    const struct {
+        bool Used;
+        const TDevInfoFwVersionType &Ver;
+        const char *Name;
+    } subs[] = {{fw.SubC01Used, fw.SubC01FwVer, "Sub01C"},
+                {fw.SubC02Used, fw.SubC02FwVer, "Sub02C"},
+                {fw.SubC03Used, fw.SubC03FwVer, "Sub03C"},
+                {fw.SubC04Used, fw.SubC04FwVer, "Sub04C"}};
+    for (const auto &s : subs)
+        if (s.Used)
+            fwNode.append_attribute(s.Name).set_value(Utf8(FwVersionText(s.Ver, false, Settings)).constData());
+}
+
+// Each value that cannot be read is skipped.
+void ReadDeviceDatas(const pugi::xml_node &Dd, TDeviceIdentData &Info, const TFormatSettings &Settings)
+{
+    int32_t id = 0;
+    const pugi::xml_node factory = Dd.child("FactoryInfo");
+    if (pugi::xml_attribute a = factory.attribute("FactoryID");
+        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
+        Info.SetFactoryID(uint16_t(id));
+    if (pugi::xml_attribute a = factory.attribute("FactoryName"))
+        Info.SetFactoryName(QString::fromUtf8(a.value()));
+    const pugi::xml_node type = Dd.child("TypeInfo");
+    if (pugi::xml_attribute a = type.attribute("TypeID");
+        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
+        Info.SetTypeID(uint16_t(id));
+    if (pugi::xml_attribute a = type.attribute("TypeName"))
+        Info.SetTypeName(QString::fromUtf8(a.value()));
+    if (const pugi::xml_node n = Dd.child("SerialNumber")) {
+        // The file's serial number stands on its own, not as the device id.
+        Info.SetDevSerialNumberEQDevID(false);
+        Info.SetSerialNumber(NodeText(n));
+    }
+    if (const pugi::xml_node n = Dd.child("Tag"))
+        Info.SetTag(NodeText(n));
+    if (const pugi::xml_node n = Dd.child("Descriptor"))
+        Info.SetDescriptor(NodeText(n));
+    if (const pugi::xml_node n = Dd.child("Messages"))
+        Info.SetMessages(NodeText(n));
+    TDateTime date = 0;
+    if (const pugi::xml_node n = Dd.child("Date");
+        n && TryStrToDateTimeByFormat(NodeText(n), Settings.ShortDateFormat, Settings, date))
+        Info.SetDate(date);
+}
+
+} // namespace
+
+// ================================================================ settings
+
+TParamSaveLoadSettingsClass::TParamSaveLoadSettingsClass(QObject *AOwner) : TDeviceFajlSaveLoadSettings(AOwner)
+{
+    SetTitle(QStringLiteral("VERIMO - parameter list"));
+    SetDefaultFileExt(QStringLiteral(".par"));
+}
+
+void TParamSaveLoadSettingsClass::AssignTo(TPersistent *Dest)
+{
+    TDeviceFajlSaveLoadSettings::AssignTo(Dest);
+    if (auto *d = qobject_cast<TParamSaveLoadSettingsClass *>(Dest)) {
+        d->FSavedLoadSelect = FSavedLoadSelect;
+        d->FSavedParamSortedGrouptSettings = FSavedParamSortedGrouptSettings;
+    }
+}
+
+// ================================================================ component
+
+TParameterSaveAndLoader::TParameterSaveAndLoader(QObject *AOwner) : TSaveAndLoader(AOwner)
+{
+    FCrcGenerator = new TCRC_Generator(this);
+    FTempParameterHolder = new TParameterHolder(this);
+    FParamSaveLoadSettingsClass = new TParamSaveLoadSettingsClass(this);
+}
+
+TParameterSaveAndLoader::~TParameterSaveAndLoader() = default;
+
+void TParameterSaveAndLoader::SetTemporaryParameterHolder(TParameterHolder *Value)
+{
+    if (Value && Value == FTempParameterHolder)
+        return;
+    if (FTempParameterHolder && FTempParameterHolder->parent() == this)
+        delete FTempParameterHolder.data();
+    FTempParameterHolder = Value ? Value : new TParameterHolder(this);
+}
+
+TParameterHolder *TParameterSaveAndLoader::EnsureTempHolder()
+{
+    if (!FTempParameterHolder)
+        FTempParameterHolder = new TParameterHolder(this);
+    return FTempParameterHolder;
+}
+
+void TParameterSaveAndLoader::SetSaveAndLoadSettings(TParamSaveLoadSettingsClass *Value)
+{
+    if (Value && Value != FParamSaveLoadSettingsClass)
+        FParamSaveLoadSettingsClass->Assign(Value);
+}
+
+// ================================================================ file type and selection
+
+int32_t TParameterSaveAndLoader::GetFileTypeByExt(const QString &File_Name) const
+{
+    const QString ext = ExtractFileExt(File_Name).toUpper();
+    if (ext.isEmpty())
+        return 0;
+    if (ext == FParamSaveLoadSettingsClass->DefaultFileExt().toUpper())
+        return 1;
+    if (ext == QLatin1String(".XML"))
+        return 2;
+    if (ext == QLatin1String(".CSV"))
+        return 3;
+    if (ext == QLatin1String(".TXT"))
+        return 4;
+    return 0;
+}
+
+int32_t TParameterSaveAndLoader::DetectFileTypeByContent(const QByteArray &Content)
+{
+    const QString text = QString::fromUtf8(Content.left(1024));
+    if (text.contains(QLatin1String(RootName)) || text.contains(QLatin1String(OldRootName)))
+        return text.contains(QLatin1String("DeviceDatas")) ? 1 : 2;
+    if (text.contains(QLatin1String("Parameter Identification Number")))
+        return 3;
+    if (text.contains(QLatin1Char('[')) && text.contains(QLatin1Char(']')) && text.contains(QLatin1String("TAG=")))
+        return 4;
+    return 0;
+}
+
+bool TParameterSaveAndLoader::PassesSaveRule(const TParameterItem *Item) const
+{
+    if (!Item || !Item->Used())
+        return false;
+    switch (FParamSaveLoadSettingsClass->SavedModeSettings()) {
+    case SL_All_param:
+        return true;
+    case SL_All_NotReadOnly_param:
+        return !Item->ReadOnlyParameter();
+    case SL_Checked_param:
+        return Item->Checked();
+    case SL_Changed_param:
+        return Item->ValueChanged();
+    case SL_DownloadUploadSelected_param:
+        return Item->CheckedForDownloadUpload();
+    case SL_SortedParamByGroupType_param:
+        return FParamSaveLoadSettingsClass->SortedParamByGroupSettings().Contains(Item->ParamGroup());
+    }
+    return false;
+}
+
+int32_t TParameterSaveAndLoader::GetSavedParamNum() const
+{
+    if (!FDiderozeParametersHolder)
+        return -1;
+    const TParameterItems *items = FDiderozeParametersHolder->Parameters();
+    if (items->Count() == 0)
+        return 0;
+    if (FParamSaveLoadSettingsClass->SavedModeSettings() == SL_All_param)
+        return items->GetUsedParamNum();
+    int32_t n = 0;
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (PassesSaveRule(items->GetItem(i)))
+            ++n;
+    return n;
+}
+
+float TParameterSaveAndLoader::ChecksumValueOf(const TParameterItem *Item)
+{
+    switch (Item->ValueType()) {
+    case t_pvalue_integer: {
+        int64_t i = 0;
+        return TryTruncToInt64(Item->Value(), i) ? float(i) : Item->Value();
+    }
+    case t_pvalue_string:
+        return 0;
+    default:
+        return Item->Value();
+    }
+}
+
+uint32_t TParameterSaveAndLoader::ReCountParamItemCRC(const TParameterItem *Item, uint32_t crc) const
+{
+    if (!Item || Item->ParameterNumberID() == -1)
+        return crc;
+    const int32_t number = Item->ParameterNumberID();
+    const float value = ChecksumValueOf(Item);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        crc = FCrcGenerator->ReCountCRC(uint8_t(uint32_t(number) >> (8 * i)), crc);
+    for (int i = 0; i < 4; ++i)
+        crc = FCrcGenerator->ReCountCRC(uint8_t(bits >> (8 * i)), crc);
+    return crc;
+}
+
+// ================================================================ saving
+
+int32_t TParameterSaveAndLoader::BeginParamWriter()
+{
+    const int32_t selected = GetSavedParamNum();
+    if (selected < 1) {
+        if (selected == -1)
+            SetSaveError(parfile::ErrNoContainer);
+        else if (FDiderozeParametersHolder->Parameters()->Count() == 0)
+            SetSaveError(parfile::ErrContainerEmpty);
+        else
+            SetSaveError(parfile::ErrNothingSelected);
+        return 0;
+    }
+    DoSaveProgress(FDiderozeParametersHolder->Parameters()->Count(), 0);
+    return selected;
+}
+
+int32_t TParameterSaveAndLoader::WriteSelectedParams(const std::function<void(TParameterItem *)> &WriteItem)
+{
+    TParameterItems *items = FDiderozeParametersHolder->Parameters();
+    const int32_t count = items->Count();
+    int32_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        TParameterItem *p = items->GetItem(i);
+        if (PassesSaveRule(p)) {
+            WriteItem(p);
+            ++written;
+        }
+        DoSaveProgress(count, i);
+    }
+    return written;
+}
+
+void TParameterSaveAndLoader::EndParamWriter(int32_t Selected, int32_t Written)
+{
+    if (Written == Selected)
+        ResetSaveError(parfile::ErrNone);
+    else if (Written < Selected)
+        SetSaveError(parfile::ErrFewerWritten);
+    else
+        SetSaveError(parfile::ErrMoreWritten);
+}
+
+void TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item,
+                                                      const TFormatSettings &Settings) const
+{
+    const TFieldTypes extra = FParamSaveLoadSettingsClass->SaveExtraFields();
+    Node.append_attribute("ID").set_value(Item->ParameterNumberID());
+    if (extra.Contains(ftParameterNames))
+        Node.append_attribute("Name").set_value(Utf8(Item->Name()).constData());
+    if (extra.Contains(ftParameterDescriptor))
+        Node.append_attribute("Description").set_value(Utf8(Item->Description()).constData());
+    Node.append_attribute("Type").set_value(uint32_t(Item->ValueType()));
+    QString value;
+    switch (Item->ValueType()) {
+    case t_pvalue_single:
+        value = FloatToStr(Item->Value(), Settings);
+        break;
+    case t_pvalue_integer: {
+        int64_t i = 0;
+        value = QString::number(TryTruncToInt64(Item->Value(), i) ? i : 0);
+        break;
+    }
+    default:
+        value = Item->ValueInStr();
+        break;
+    }
+    Node.append_attribute("Value").set_value(Utf8(value).constData());
+    if (extra.Contains(ftParameterUnit))
+        Node.append_attribute("Unit").set_value(Utf8(Item->ValueUnitDim()).constData());
+    if (extra.Contains(ftParameterUnitCode))
+        Node.append_attribute("UnitCode").set_value(uint32_t(Item->ValueUnitDimCode()));
+}
+
+int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemFile)
+{
+    Bytes.clear();
+    const int32_t selected = BeginParamWriter();
+    if (selected < 1)
+        return 0;
+    TParamSaveLoadSettingsClass *settings = FParamSaveLoadSettingsClass;
+    const TFormatSettings fs = SnapshotFormatSettings();
+
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("utf-8");
+    pugi::xml_node root = doc.append_child(RootName);
+    pugi::xml_node header = root.append_child("Header");
+    header.append_child("Title").text().set(Utf8(settings->Title()).constData());
+    if (settings->IncludeVersionNumberOn())
+        header.append_child("Version").text().set(Utf8(settings->VersionNum()).constData());
+    header.append_child("ModuleVersion").text().set(ModuleVersionText.data());
+    if (LocalSettings()) {
+        LocalSettings()->SaveSettingsToXMLNode(header);
+    } else {
+        const TMyLocalSettingsInfo current;
+        current.SaveSettingsToXMLNode(header);
+    }
+    const TDateTime now = Now();
+    pugi::xml_node creation = header.append_child("Creation");
+    creation.append_attribute("Date").set_value(Utf8(FormatDateSafe(fs.ShortDateFormat, now, fs)).constData());
+    creation.append_attribute("Time").set_value(Utf8(FormatDateSafe(fs.LongTimeFormat, now, fs)).constData());
+    if (SystemFile) {
+        if (DeviceInfo()) {
+            WriteDeviceDatas(header, *DeviceInfo(), fs);
+        } else {
+            // The identity was freed: an empty one keeps the layout complete.
+            TDeviceIdentData none;
+            none.SetFactoryNameAutoComplementByFactoryID(false);
+            none.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+            none.ClearInit();
+            WriteDeviceDatas(header, none, fs);
+        }
+    }
+    header.append_child("Record_Number").text().set(selected);
+    pugi::xml_node crcNode = header.append_child("CRC_Checksum");
+    pugi::xml_node data = root.append_child("Parameters_Data");
+
+    uint32_t crc = 0xFFFFFFFFu;
+    const int32_t written = WriteSelectedParams([&](TParameterItem *p) {
+        WriteParamItemToXMLNode(data.append_child("Item"), p, fs);
+        crc = ReCountParamItemCRC(p, crc);
+    });
+    if (settings->CRCCheckSumOn())
+        crcNode.text().set(Utf8(TCRC_Generator::LongwordToHex(crc, true)).constData());
+    EndParamWriter(selected, written);
+
+    TByteArrayWriter writer(Bytes);
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    settings->SetSavedFileType(SystemFile ? sft_SysDefFile : sft_XMLFile);
+    return written;
+}
+
+int32_t TParameterSaveAndLoader::SaveToFile(const QString &File_Name, bool IfFileExitOwerride)
+{
+    if (File_Name.isEmpty()) {
+        SetSaveError(parfile::ErrNoFileName);
+        return 0;
+    }
+    if (!FDiderozeParametersHolder) {
+        SetSaveError(parfile::ErrNoContainer);
+        return 0;
+    }
+    if (QFileInfo::exists(File_Name) && !IfFileExitOwerride) {
+        SetSaveError(parfile::ErrFileExists);
+        return 0;
+    }
+    TParamSaveLoadSettingsClass *settings = FParamSaveLoadSettingsClass;
+    settings->SetSavedFileType(sft_NotDefined);
+
+    int32_t layout = 1;
+    switch (settings->DefaultSaveFileType()) {
+    case dsft_SysDefFile: layout = 1; break;
+    case dsft_XMLFile: layout = 2; break;
+    case dsft_CSVFile: layout = 3; break;
+    case dsft_TEXTFile: layout = 4; break;
+    case dsft_AutoByExt: layout = std::max(1, GetFileTypeByExt(File_Name)); break;
+    }
+
+    QByteArray bytes;
+    int32_t written = 0;
+    try {
+        switch (layout) {
+        case 1: written = SaveParamsToXML(bytes, true); break;
+        case 2: written = SaveParamsToXML(bytes, false); break;
+        case 3: written = SaveParamsToCSV(bytes); break;
+        default: written = SaveParamsToTXT(bytes); break;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << e.what();
+        SetSaveError(parfile::ErrWriteFailed);
+        written = 0;
+    }
+
+    // Nothing reaches the disk unless the whole file is good: an existing file
+    // is never replaced by an empty or partial one.
+    if (written > 0 && LastErrorCodeATSave() == parfile::ErrNone) {
+        QString target = File_Name;
+        if (ExtractFileExt(File_Name).isEmpty())
+            target += settings->DefaultFileExt();
+        QString why;
+        if (target != File_Name && QFileInfo::exists(target) && !IfFileExitOwerride) {
+            SetSaveError(parfile::ErrFileExists);
+            written = 0;
+        } else if (!WriteFileAtomic(target, bytes, &why)) {
+            qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << target << why;
+            SetSaveError(parfile::ErrWriteFailed);
+            written = 0;
+        }
+    } else {
+        written = 0;
+    }
+    if (written == 0)
+        settings->SetSavedFileType(sft_NotDefined);
+    DoSaveComplete(written);
+    return written;
+}
+
+// ================================================================ loading
+
+int32_t TParameterSaveAndLoader::LoadFromFile(const QString &File_Name)
+{
+    ResetLoadError(parfile::ErrNone);
+    FParamSaveLoadSettingsClass->SetLoadedFileType(lft_Unknown);
+    if (File_Name.isEmpty()) {
+        SetLoadError(parfile::ErrNoFileName);
+        return 0;
+    }
+    if (!QFileInfo::exists(File_Name)) {
+        SetLoadError(parfile::ErrFileMissing);
+        return 0;
+    }
+    QFile file(File_Name);
+    QByteArray bytes;
+    bool readOk = QFileInfo(File_Name).size() <= MaxParameterFileSize && file.open(QIODevice::ReadOnly);
+    if (readOk) {
+        bytes = file.readAll();
+        readOk = file.error() == QFileDevice::NoError;
+    }
+    if (!readOk) {
+        SetLoadError(parfile::ErrParse);
+        DoLoadComplete(0);
+        return 0;
+    }
+    file.close();
+
+    int32_t type = GetFileTypeByExt(File_Name);
+    if (type == 0)
+        type = DetectFileTypeByContent(bytes);
+    if (type == 0) {
+        SetLoadError(parfile::ErrFileType);
+        return 0;
+    }
+    try {
+        switch (type) {
+        case 1: return LoadParamsFromXML(bytes, true);
+        case 2: return LoadParamsFromXML(bytes, false);
+        case 3: return LoadParamsFromCSV(bytes);
+        default: return LoadParamsFromTXT(bytes);
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcParameterFiles).noquote() << "parameter file not read:" << File_Name << e.what();
+        if (TParameterHolder *temp = TemporaryParameterHolder())
+            temp->Parameters()->Clear();
+        SetLoadError(parfile::ErrParse);
+        DoLoadComplete(0);
+        return 0;
+    }
+}
+
+int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool SystemFile)
+{
+    const auto fail = [this](int32_t code, bool complete) {
+        SetLoadError(code);
+        if (complete)
+            DoLoadComplete(0);
+        return 0;
+    };
+
+    pugi::xml_document doc;
+    if (!doc.load_buffer(Bytes.constData(), size_t(Bytes.size())))
+        return fail(parfile::ErrParse, true);
+    pugi::xml_node root = doc.child(RootName);
+    if (!root)
+        root = doc.child(OldRootName);
+    if (!root)
+        return fail(parfile::ErrNoRoot, true);
+    FParamSaveLoadSettingsClass->SetLoadedFileType(SystemFile ? lft_SysDefFile : lft_XMLFile);
+
+    // ---- header
+    LoadedFileInfo()->InitValues();
+    const pugi::xml_node header = root.child("Header");
+    if (!header)
+        return fail(parfile::ErrHeader, false);
+    const QString title = NodeText(header.child("Title"));
+    const pugi::xml_node versionNode = header.child("Version");
+    const QString version = versionNode ? NodeText(versionNode) : QString();
+    if (FParamSaveLoadSettingsClass->IncludeVersionNumberOn() && versionNode && version.isEmpty())
+        return fail(parfile::ErrHeader, false);
+    const QString moduleVersion = NodeText(header.child("ModuleVersion"));
+    if (moduleVersion.isEmpty() && version != ModuleVersionText)
+        return fail(parfile::ErrHeader, false);
+
+    const TFormatSettings snapshot = SnapshotFormatSettings();
+    QChar decimal;
+    QChar list;
+    QString dateFormat;
+    QString timeFormat;
+    if (!ReadLocalSettingsFromXMLNode(header.child("LocalSettings"), decimal, list, dateFormat, timeFormat)) {
+        if (version != ModuleVersionText)
+            return fail(parfile::ErrHeader, false);
+        decimal = snapshot.DecimalSeparator;
+        list = snapshot.ListSeparator;
+        dateFormat = snapshot.ShortDateFormat;
+        timeFormat = snapshot.LongTimeFormat;
+    }
+    TFormatSettings fileFs = TMyLocalSettingsInfo::GetUserActualFormatSettings();
+    fileFs.DecimalSeparator = decimal;
+    fileFs.ListSeparator = list;
+    fileFs.ShortDateFormat = dateFormat;
+    fileFs.LongTimeFormat = timeFormat;
+    // The separators the file recorded; else the ones its formats show.
+    const pugi::xml_node localSettings = header.child("LocalSettings");
+    if (const QString sep = QString::fromUtf8(localSettings.attribute("DateSeparator").value()); !sep.isEmpty())
+        fileFs.DateSeparator = sep.at(0);
+    else
+        TMyLocalSettingsInfo::GetDateSeparatorFromDateFormatStr(dateFormat, fileFs.DateSeparator);
+    if (const QString sep = QString::fromUtf8(localSettings.attribute("TimeSeparator").value()); !sep.isEmpty())
+        fileFs.TimeSeparator = sep.at(0);
+    else
+        TMyLocalSettingsInfo::GetTimeSepratorFromTimeFormatStr(timeFormat, fileFs.TimeSeparator);
+
+    const pugi::xml_node creation = header.child("Creation");
+    LoadedFileInfo()->SetTitle(title);
+    LoadedFileInfo()->SetVersionNumber(version);
+    LoadedFileInfo()->SetModuleVersionNumber(moduleVersion);
+    TDateTime datePart = 0;
+    TDateTime timePart = 0;
+    if (TryStrToDateTimeByFormat(QString::fromUtf8(creation.attribute("Date").value()), dateFormat, fileFs, datePart)
+        && TryStrToDateTimeByFormat(QString::fromUtf8(creation.attribute("Time").value()), timeFormat, fileFs, timePart))
+        LoadedFileInfo()->SetCreateDate(datePart + timePart);
+
+    // ---- identity
+    ClearLoadedDeviceInfo();
+    if (const pugi::xml_node dd = header.child("DeviceDatas"))
+        ReadDeviceDatas(dd, *LoadedDeviceInfo(), fileFs);
+    else if (SystemFile)
+        return fail(parfile::ErrHeader, true);
+
+    int32_t recordNumber = -1;
+    if (const pugi::xml_node n = header.child("Record_Number"); !n || !TryStrToInt(NodeText(n), recordNumber))
+        recordNumber = -1;
+    uint32_t storedCrc = 0;
+    const pugi::xml_node crcNode = header.child("CRC_Checksum");
+    // A missing or unreadable checksum never stands for a valid one.
+    const bool crcReadable = crcNode && TCRC_Generator::TryHexToLongword(NodeText(crcNode), storedCrc);
+
+    DoLoadedDeviceInfo();
+    if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(LoadedDeviceInfo()) && !AskLoadedDevicesMismatch())
+        return fail(parfile::ErrOtherDevice, true);
+
+    // ---- values into the temporary container
+    const pugi::xml_node data = root.child("Parameters_Data");
+    if (!data)
+        return fail(parfile::ErrNoParametersData, true);
+    TParameterItems *items = EnsureTempHolder()->Parameters();
+    items->Clear();
+    const bool crcOn = FParamSaveLoadSettingsClass->CRCCheckSumOn();
+    uint32_t crc = 0xFFFFFFFFu;
+    int32_t read = 0;
+    int32_t added = 0;
+    int32_t position = 0;
+    DoLoadProgress(recordNumber, 0);
+    for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
+        TParamValueItemData d;
+        float value = 0;
+        if (ReadValueItem(child, d, fileFs) && d.ValueType >= t_pvalue_single && d.ValueType <= t_pvalue_string
+            && ToSingle(d.Value, value)) {
+            ++read;
+            if (TParameterItem *p = items->AddUsed()) {
+                ++added;
+                p->SetParameterNumberID(d.ParamNumberID);
+                p->SetParamGroup(d.Group >= pt_NotDefined && d.Group <= pt_Hidden ? TParamItemBesorolasType(d.Group)
+                                                                                  : pt_NotDefined);
+                const auto type = TParamValueType(d.ValueType);
+                p->SetValueType(type);
+                if (type == t_pvalue_single)
+                    p->AssignValueChecked(value);
+                else if (type == t_pvalue_integer)
+                    p->SetValueTruncated(value);
+                else
+                    p->SetValueInStr(d.ValueStr);
+                p->SetSecurityLevel(uint16_t(d.SLCode & 0xFFFF));
+                p->SetValueUnitDim(QString());
+                p->SetValueUnitDimCode(0);
+                p->ValueChangeOK();
+                if (crcOn)
+                    crc = ReCountParamItemCRC(p, crc);
+            }
+        }
+        DoLoadProgress(recordNumber, ++position);
+    }
+
+    if (read == 0) {
+        items->Clear();
+        if (recordNumber >= 1)
+            return fail(parfile::ErrNoneReadWithRecords, true);
+        if (recordNumber == -1)
+            return fail(parfile::ErrNoneReadNoRecordNumber, true);
+        return fail(parfile::ErrNoneReadZeroRecords, true);
+    }
+    if (read == recordNumber && read == added)
+        ResetLoadError(parfile::ErrNone);
+    else if (recordNumber < read)
+        SetLoadError(parfile::ErrMoreThanRecords);
+    else
+        SetLoadError(parfile::ErrFewerThanRecords);
+
+    // A file whose checksum does not hold is refused as a whole.
+    if (crcOn && (!crcReadable || ~crc != storedCrc)) {
+        items->Clear();
+        return fail(parfile::ErrChecksum, true);
+    }
+
+    const int32_t applied = ProcessLoadedParameters();
+    DoLoadComplete(applied);
+    return applied;
+}

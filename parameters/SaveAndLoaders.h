@@ -1,0 +1,135 @@
+#pragma once
+
+#include "BaseLoadedFileInfoHolder.h"
+#include "DevIdentDataHolder.h"
+#include "MyComponent.h"
+#include "myLocalSettingsInfo.h"
+
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+
+// Reads a date, time or date-time text that FormatDateTime wrote with Format and
+// Settings (numbers, month and day names, separators, AM/PM marks); false, and
+// Value unchanged, when the text does not match the format.
+bool TryStrToDateTimeByFormat(const QString &Text, const QString &Format, const TFormatSettings &Settings,
+                              TDateTime &Value);
+
+using TSL_ProgressEvent = std::function<void(QObject *Sender, int32_t TotalSize, int32_t ProgressPoz)>;
+using TSL_LoadSavedCompleteEvent = std::function<void(QObject *Sender, int32_t LoadedSavedNum, int32_t ErrorCode)>;
+using TSL_LoadSaveErrorEvent = std::function<void(QObject *Sender, int32_t ErrorCode)>;
+using TSL_LoadedDeviceInfoEvent = std::function<void(QObject *Sender, TDeviceIdentData *LoadedDeviceInfo)>;
+using TSL_MatchLoadedDeviceInfoEvent = std::function<void(QObject *Sender, TDeviceIdentData *DeviceInfo,
+                                                          TDeviceIdentData *LoadedDeviceInfo, bool &DevicesIsMatch)>;
+using TSL_LoadedDeviceInfoAndSelectedNotMatchEvent =
+    std::function<void(QObject *Sender, TDeviceIdentData *SelectedDeviceInfo, TDeviceIdentData *LoadedDeviceInfo,
+                       bool &LoadingContinue)>;
+
+// Base of every component that saves a device's data to a file and loads it
+// back: the identity of the device the data belongs to, the identity and header
+// read from the last loaded file, the number and date formats used in files, the
+// last error codes, and the progress, completion, error and identity events.
+//
+// DeviceInfo and LocalSettings are owned when their Qt parent is this object and
+// borrowed otherwise; a borrowed one that is freed is forgotten (the property
+// then answers null) and never used afterwards.
+class TSaveAndLoader : public TMyComponent
+{
+    Q_OBJECT
+public:
+    explicit TSaveAndLoader(QObject *AOwner = nullptr);
+    ~TSaveAndLoader() override;
+
+    // After the owner's settings are in place: refreshes the format snapshot.
+    virtual void Loaded();
+
+    TDeviceIdentData *DeviceInfo() const { return FDeviceInfo; }
+    // Null installs a fresh owned identity; a previous owned one is freed.
+    void SetDeviceInfo(TDeviceIdentData *Value);
+    TMyLocalSettingsInfo *LocalSettings() const { return FLocalSettingsInfo; }
+    // A given snapshot is stored and refreshed; null installs a fresh owned one
+    // and switches the identity check off. A previous owned one is freed.
+    void SetLocalSettings(TMyLocalSettingsInfo *Value);
+    TDeviceIdentData *LoadedDeviceInfo() const { return FLoadedDeviceInfo; }
+    TLoadedFileInfo *LoadedFileInfo() const { return FLoadedFileInfo; }
+    bool MonitoringDeviceInfoIsMatchOn() const { return FCheckDeviceInfoEgyezes; }
+    void SetMonitoringDeviceInfoIsMatchOn(bool Value) { FCheckDeviceInfoEgyezes = Value; }
+
+    int32_t LastErrorCodeATSave() const { return FLastErrCode_AT_Save; }
+    int32_t LastErrorCodeATLoad() const { return FLastErrCode_AT_Load; }
+
+    // Creates the loaded identity if missing, switches off its automatic name
+    // completion and clears it.
+    void ClearLoadedDeviceInfo();
+    // False when either identity is missing; otherwise whether manufacturer and
+    // device type ids agree, as OnLoadingDeviceInfoMatching leaves it.
+    bool CheckLoadedDeviceIdentity(TDeviceIdentData *aLoadedDeviceInfo);
+    // Whether a file of another device may load: true unless
+    // OnLoadedDeviceInfoMismatch says otherwise.
+    bool AskLoadedDevicesMismatch();
+
+    // ---- events
+    const TSL_ProgressEvent &OnSaveProgress() const { return FOnSaveProgress; }
+    void SetOnSaveProgress(TSL_ProgressEvent Value) { FOnSaveProgress = std::move(Value); }
+    const TSL_LoadSavedCompleteEvent &OnSaveCompleted() const { return FOnSaveCompleted; }
+    void SetOnSaveCompleted(TSL_LoadSavedCompleteEvent Value) { FOnSaveCompleted = std::move(Value); }
+    const TSL_LoadSaveErrorEvent &OnSaveError() const { return FOnSaveError; }
+    void SetOnSaveError(TSL_LoadSaveErrorEvent Value) { FOnSaveError = std::move(Value); }
+    const TSL_ProgressEvent &OnLoadProgress() const { return FOnLoadProgress; }
+    void SetOnLoadProgress(TSL_ProgressEvent Value) { FOnLoadProgress = std::move(Value); }
+    const TSL_LoadSavedCompleteEvent &OnLoadCompleted() const { return FOnLoadCompleted; }
+    void SetOnLoadCompleted(TSL_LoadSavedCompleteEvent Value) { FOnLoadCompleted = std::move(Value); }
+    const TSL_LoadSaveErrorEvent &OnLoadError() const { return FOnLoadError; }
+    void SetOnLoadError(TSL_LoadSaveErrorEvent Value) { FOnLoadError = std::move(Value); }
+    const TSL_LoadedDeviceInfoEvent &OnLoadedDeviceInfo() const { return FOnLoadedDeviceInfo; }
+    void SetOnLoadedDeviceInfo(TSL_LoadedDeviceInfoEvent Value) { FOnLoadedDeviceInfo = std::move(Value); }
+    const TSL_MatchLoadedDeviceInfoEvent &OnLoadingDeviceInfoMatching() const { return FOnLoadingDeviceInfoMatching; }
+    void SetOnLoadingDeviceInfoMatching(TSL_MatchLoadedDeviceInfoEvent Value)
+    {
+        FOnLoadingDeviceInfoMatching = std::move(Value);
+    }
+    const TSL_LoadedDeviceInfoAndSelectedNotMatchEvent &OnLoadedDeviceInfoMismatch() const
+    {
+        return FOnLoadedDeviceInfoMismatch;
+    }
+    void SetOnLoadedDeviceInfoMismatch(TSL_LoadedDeviceInfoAndSelectedNotMatchEvent Value)
+    {
+        FOnLoadedDeviceInfoMismatch = std::move(Value);
+    }
+
+protected:
+    // Store the code and fire OnSaveError / OnLoadError.
+    void SetSaveError(int32_t code);
+    void SetLoadError(int32_t code);
+    // Store the code without an event.
+    void ResetSaveError(int32_t code = 0) { FLastErrCode_AT_Save = code; }
+    void ResetLoadError(int32_t code = 0) { FLastErrCode_AT_Load = code; }
+    void DoSaveProgress(int32_t total, int32_t position);
+    void DoLoadProgress(int32_t total, int32_t position);
+    void DoSaveComplete(int32_t count);
+    void DoLoadComplete(int32_t count);
+    void DoLoadedDeviceInfo();
+
+    // The format description of the snapshot, or of the user's current settings
+    // when no snapshot is set.
+    TFormatSettings SnapshotFormatSettings() const;
+
+private:
+    QPointer<TDeviceIdentData> FDeviceInfo;
+    QPointer<TMyLocalSettingsInfo> FLocalSettingsInfo;
+    bool FCheckDeviceInfoEgyezes = true;
+    TDeviceIdentData *FLoadedDeviceInfo = nullptr;
+    TLoadedFileInfo *FLoadedFileInfo = nullptr;
+    int32_t FLastErrCode_AT_Load = 0;
+    int32_t FLastErrCode_AT_Save = 0;
+
+    TSL_ProgressEvent FOnSaveProgress;
+    TSL_LoadSavedCompleteEvent FOnSaveCompleted;
+    TSL_LoadSaveErrorEvent FOnSaveError;
+    TSL_ProgressEvent FOnLoadProgress;
+    TSL_LoadSavedCompleteEvent FOnLoadCompleted;
+    TSL_LoadSaveErrorEvent FOnLoadError;
+    TSL_LoadedDeviceInfoEvent FOnLoadedDeviceInfo;
+    TSL_MatchLoadedDeviceInfoEvent FOnLoadingDeviceInfoMatching;
+    TSL_LoadedDeviceInfoAndSelectedNotMatchEvent FOnLoadedDeviceInfoMismatch;
+};

@@ -1,0 +1,389 @@
+#include "ParameterFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <zlib.h>
+
+using partest::AddParam;
+
+namespace {
+
+class ParameterFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        TParameterItems *ps = Device.Parameters();
+        TParameterItem *p = AddParam(ps, 1, t_pvalue_single, 12.25f);
+        p->SetMaxValue(100);
+        p->SetMaxValueCheck(true);
+        p->SetValueUnitDim(QStringLiteral("m"));
+        p->SetValueUnitDimCode(45);
+        AddParam(ps, 2, t_pvalue_integer, 42);
+        AddParam(ps, 3, t_pvalue_string4, 0, QStringLiteral("ABCD"));
+        AddParam(ps, 4, t_pvalue_string, 0, QStringLiteral("hello <world> & \"you\""));
+        AddParam(ps, 5, t_pvalue_single, -0.1f);
+        Sl.SetSaveLoadParameterHolder(&Device);
+        Sl.DeviceInfo()->SetTypeID(5);
+        Settings()->SetSavedModeSettings(SL_All_param);
+        Settings()->SetCRCCheckSumOn(true);
+    }
+
+    TParamSaveLoadSettingsClass *Settings() { return Sl.SaveAndLoadSettings(); }
+    QString Path(const char *Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+
+    // Overwrites every value so that a load shows what it applied.
+    void Scramble()
+    {
+        TParameterItems *ps = Device.Parameters();
+        ps->GetItemByPID(1)->SetValue(1);
+        ps->GetItemByPID(2)->SetValue(2);
+        ps->GetItemByPID(3)->SetValueInStr(QStringLiteral("ZZZZ"));
+        ps->GetItemByPID(4)->SetValueInStr(QStringLiteral("x"));
+        ps->GetItemByPID(5)->SetValue(5);
+        ps->AllCheckedStateClear();
+        ps->ClearAllStatusStrAndIndex();
+    }
+
+    void ExpectScrambled()
+    {
+        TParameterItems *ps = Device.Parameters();
+        EXPECT_EQ(ps->GetItemByPID(1)->Value(), 1.0f);
+        EXPECT_EQ(ps->GetItemByPID(2)->Value(), 2.0f);
+        EXPECT_EQ(ps->GetItemByPID(3)->ValueInStr(), QStringLiteral("ZZZZ"));
+        EXPECT_EQ(ps->GetItemByPID(4)->ValueInStr(), QStringLiteral("x"));
+        EXPECT_EQ(ps->GetItemByPID(5)->Value(), 5.0f);
+        for (int32_t i = 0; i < ps->Count(); ++i) {
+            EXPECT_FALSE(ps->GetItem(i)->Checked());
+            EXPECT_EQ(ps->GetItem(i)->StatusIndex(), -1);
+        }
+    }
+
+    void ExpectOriginal()
+    {
+        TParameterItems *ps = Device.Parameters();
+        EXPECT_EQ(ps->GetItemByPID(1)->Value(), 12.25f);
+        EXPECT_EQ(ps->GetItemByPID(2)->Value(), 42.0f);
+        EXPECT_EQ(ps->GetItemByPID(3)->ValueInStr(), QStringLiteral("ABCD"));
+        EXPECT_EQ(ps->GetItemByPID(4)->ValueInStr(), QStringLiteral("hello <world> & \"you\""));
+        EXPECT_EQ(ps->GetItemByPID(5)->Value(), -0.1f);
+    }
+
+    // Saves into Name (all five parameters) and answers the file's bytes.
+    QByteArray SaveTo(const char *Name)
+    {
+        EXPECT_EQ(Sl.SaveToFile(Path(Name), true), 5);
+        EXPECT_EQ(Sl.LastErrorCodeATSave(), 0);
+        return testutil::readFile(Path(Name));
+    }
+
+    QTemporaryDir Dir;
+    TParameterHolder Device;
+    TParameterSaveAndLoader Sl;
+};
+
+QString HeaderText(const QByteArray &File, const char *Element)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(File.constData(), size_t(File.size())));
+    return QString::fromUtf8(doc.document_element().child("Header").child(Element).child_value());
+}
+
+void AppendLE(QByteArray &Out, uint32_t Value)
+{
+    for (int i = 0; i < 4; ++i)
+        Out.append(char(Value >> (8 * i)));
+}
+
+} // namespace
+
+TEST_F(ParameterFiles, SystemFileRoundTripsWithAChecksumEqualToZlibs)
+{
+    int32_t completed = -1;
+    int32_t firstProgressTotal = -1;
+    Sl.SetOnSaveCompleted([&](QObject *, int32_t n, int32_t code) { completed = code == 0 ? n : -2; });
+    Sl.SetOnSaveProgress([&](QObject *, int32_t total, int32_t pos) {
+        if (pos == 0 && firstProgressTotal < 0)
+            firstProgressTotal = total;
+    });
+    const QByteArray file = SaveTo("device.par");
+    EXPECT_EQ(completed, 5);
+    EXPECT_EQ(firstProgressTotal, 5);
+    EXPECT_EQ(Settings()->GetSavedFileType(), sft_SysDefFile);
+    EXPECT_TRUE(file.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    EXPECT_TRUE(file.contains("<DeviceDatas>"));
+    EXPECT_EQ(HeaderText(file, "Record_Number"), QStringLiteral("5"));
+    EXPECT_EQ(HeaderText(file, "ModuleVersion"), QStringLiteral("2.0.0.0"));
+
+    // The checksum: number and float value of each parameter, 8 bytes little-endian.
+    QByteArray records;
+    const TParameterItems *ps = Device.Parameters();
+    for (int32_t i = 0; i < ps->Count(); ++i) {
+        const TParameterItem *p = ps->GetItem(i);
+        const float v = p->ValueType() == t_pvalue_string ? 0.0f : p->Value();
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        AppendLE(records, uint32_t(p->ParameterNumberID()));
+        AppendLE(records, bits);
+    }
+    const uint32_t zlibCrc = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(records.constData()), uInt(records.size())));
+    EXPECT_EQ(HeaderText(file, "CRC_Checksum"), TCRC_Generator::LongwordToHex(zlibCrc, false));
+
+    Scramble();
+    int32_t loadCompleted = -1;
+    Sl.SetOnLoadCompleted([&](QObject *, int32_t n, int32_t) { loadCompleted = n; });
+    EXPECT_EQ(Sl.LoadFromFile(Path("device.par")), 5);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), 0);
+    EXPECT_EQ(loadCompleted, 5);
+    ExpectOriginal();
+    EXPECT_EQ(Settings()->GetLoadedFileType(), lft_SysDefFile);
+    // The device's own unit survives a file that carries none.
+    EXPECT_EQ(Device.Parameters()->GetItemByPID(1)->ValueUnitDim(), QStringLiteral("m"));
+    EXPECT_EQ(Device.Parameters()->GetItemByPID(1)->ValueUnitDimCode(), 45);
+    EXPECT_EQ(Device.Parameters()->GetItemByPID(1)->StatusIndex(), pstValidated);
+    EXPECT_EQ(Sl.LoadedDeviceInfo()->TypeID(), 5);
+    EXPECT_EQ(Sl.LoadedFileInfo()->Title(), QStringLiteral("VERIMO - parameter list"));
+    EXPECT_EQ(Sl.LoadedFileInfo()->ModuleVersionNumber(), QStringLiteral("2.0.0.0"));
+    EXPECT_GT(Sl.LoadedFileInfo()->CreateDate(), 40000.0);
+    EXPECT_EQ(Sl.TemporaryParameterHolder()->Parameters()->Count(), 0);
+}
+
+TEST_F(ParameterFiles, DecimalCommaSnapshotIsRecordedAndReadBack)
+{
+    Sl.LocalSettings()->SetLocalSettingsMode(LSMode_Manual);
+    Sl.LocalSettings()->InitDefaultLocalSettings(); // ',' decimals
+    const QByteArray file = SaveTo("comma.par");
+    EXPECT_TRUE(file.contains("Value=\"12,25\"")) << file.constData();
+    EXPECT_TRUE(file.contains("DecimalSeparator=\",\""));
+
+    // Another loader with its own snapshot reads the file's separator.
+    TParameterSaveAndLoader other;
+    other.SetSaveLoadParameterHolder(&Device);
+    other.DeviceInfo()->SetTypeID(5);
+    other.SaveAndLoadSettings()->SetCRCCheckSumOn(true);
+    Scramble();
+    EXPECT_EQ(other.LoadFromFile(Path("comma.par")), 5);
+    ExpectOriginal();
+}
+
+TEST_F(ParameterFiles, LoadErrorCodesOfDamagedFiles)
+{
+    const QByteArray good = SaveTo("good.par");
+    const QString crc = HeaderText(good, "CRC_Checksum");
+    const QString wrongCrc = crc.left(7) + (crc.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0'));
+    QByteArray noHeaderFile = good;
+    noHeaderFile.replace(noHeaderFile.indexOf("<Header>"),
+                         noHeaderFile.indexOf("</Header>") + 9 - noHeaderFile.indexOf("<Header>"), "");
+    QByteArray noLocal = good;
+    const qsizetype ls = noLocal.indexOf("<LocalSettings");
+    noLocal.remove(ls, noLocal.indexOf("/>", ls) + 2 - ls);
+
+    struct Case {
+        const char *Name;
+        QByteArray Content;
+        int32_t Code;
+    } cases[] = {
+        {"crc.par", QByteArray(good).replace(crc.toLatin1(), wrongCrc.toLatin1()), -1000},
+        {"nocrc.par", QByteArray(good).replace(("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1(), "<CRC_Checksum />"), -1000},
+        {"header.par", noHeaderFile, -200},
+        {"noroot.par", "<?xml version=\"1.0\"?><Other/>", -13},
+        {"nolocal.par", noLocal, -200},
+        {"broken.par", good.left(good.size() / 2), -2},
+        {"nodata.par", QByteArray(good).replace("Parameters_Data", "Other_Data"), -12},
+        {"unknown.dat", "just some bytes", -201},
+    };
+    int32_t errorEvent = 0;
+    Sl.SetOnLoadError([&](QObject *, int32_t code) { errorEvent = code; });
+    for (const Case &c : cases) {
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), c.Content));
+        Scramble();
+        errorEvent = 0;
+        EXPECT_EQ(Sl.LoadFromFile(Path(c.Name)), 0) << c.Name;
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), c.Code) << c.Name;
+        EXPECT_EQ(errorEvent, c.Code) << c.Name;
+        ExpectScrambled();
+    }
+    EXPECT_EQ(Sl.LoadFromFile(Path("missing.par")), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), -1);
+    EXPECT_EQ(Sl.LoadFromFile(QString()), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), -202);
+}
+
+TEST_F(ParameterFiles, FileWithoutLocalSettingsReadsWithTheSnapshotWhenVersionIs2000)
+{
+    QByteArray file = SaveTo("v2.par");
+    const qsizetype ls = file.indexOf("<LocalSettings");
+    file.remove(ls, file.indexOf("/>", ls) + 2 - ls);
+    const qsizetype v = file.indexOf("<Version>");
+    file.replace(v, file.indexOf("</Version>") - v, "<Version>2.0.0.0");
+    ASSERT_TRUE(testutil::writeFile(Path("v2.par"), file));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("v2.par")), 5);
+    ExpectOriginal();
+}
+
+TEST_F(ParameterFiles, PlainXmlLoadsUnlessTreatedAsASystemFile)
+{
+    Settings()->SetDefaultSaveFileType(dsft_XMLFile);
+    const QByteArray plain = SaveTo("plain.xml");
+    EXPECT_FALSE(plain.contains("DeviceDatas"));
+    EXPECT_EQ(Settings()->GetSavedFileType(), sft_XMLFile);
+
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("plain.xml")), 5); // identity mismatch, no handler: loads
+    ExpectOriginal();
+
+    ASSERT_TRUE(testutil::writeFile(Path("plain.par"), plain));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("plain.par")), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), -200);
+    ExpectScrambled();
+}
+
+TEST_F(ParameterFiles, FileOfAnotherDeviceIsRefusedWhenTheHandlerSaysSo)
+{
+    SaveTo("other.par");
+    Sl.DeviceInfo()->SetTypeID(6);
+    bool asked = false;
+    Sl.SetOnLoadedDeviceInfoMismatch([&](QObject *, TDeviceIdentData *, TDeviceIdentData *loaded, bool &go) {
+        asked = true;
+        EXPECT_EQ(loaded->TypeID(), 5);
+        go = false;
+    });
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("other.par")), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), -2000);
+    ExpectScrambled();
+
+    Sl.SetMonitoringDeviceInfoIsMatchOn(false);
+    EXPECT_EQ(Sl.LoadFromFile(Path("other.par")), 5);
+}
+
+TEST_F(ParameterFiles, TruncatedFileIsRefusedAtEveryLength)
+{
+    const QByteArray good = SaveTo("full.par");
+    const QByteArray closing = "</Parameter_Settings_File>";
+    const qsizetype end = good.indexOf(closing) + closing.size();
+    ASSERT_GT(end, 100);
+    Scramble();
+    for (qsizetype cut = 0; cut < end; ++cut) {
+        ASSERT_TRUE(testutil::writeFile(Path("cut.par"), good.left(cut)));
+        ASSERT_EQ(Sl.LoadFromFile(Path("cut.par")), 0) << "cut at " << cut;
+        ASSERT_NE(Sl.LastErrorCodeATLoad(), 0) << "cut at " << cut;
+    }
+    ExpectScrambled();
+    EXPECT_EQ(Sl.TemporaryParameterHolder()->Parameters()->Count(), 0);
+}
+
+TEST_F(ParameterFiles, ChecksumCoversNumbersAndValuesOnly)
+{
+    Settings()->SetSaveExtraFields(TFieldTypes{ftParameterNames, ftParameterUnit, ftParameterUnitCode});
+    Device.Parameters()->GetItemByPID(1)->SetName(QStringLiteral("Distance"));
+    QByteArray file = SaveTo("named.par");
+    EXPECT_TRUE(file.contains("Unit=\"m\" UnitCode=\"45\""));
+    file.replace("Name=\"Distance\"", "Name=\"Renamed\"");
+    ASSERT_TRUE(testutil::writeFile(Path("named.par"), file));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("named.par")), 5);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), 0);
+
+    file.replace("Value=\"42\"", "Value=\"43\"");
+    ASSERT_TRUE(testutil::writeFile(Path("named.par"), file));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("named.par")), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), -1000);
+    ExpectScrambled();
+}
+
+TEST_F(ParameterFiles, ContentDecidesForAnUnknownExtension)
+{
+    const QByteArray file = SaveTo("dev.par");
+    ASSERT_TRUE(testutil::writeFile(Path("dev.dat"), file));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("dev.dat")), 5);
+    ExpectOriginal();
+    EXPECT_EQ(TParameterSaveAndLoader::DetectFileTypeByContent("<Parameter_Settings_File/>"), 2);
+    EXPECT_EQ(TParameterSaveAndLoader::DetectFileTypeByContent("Parameter Identification Number;x"), 3);
+    EXPECT_EQ(TParameterSaveAndLoader::DetectFileTypeByContent("[TypeID=5]\r\nTAG=x"), 4);
+    EXPECT_EQ(TParameterSaveAndLoader::DetectFileTypeByContent("nothing"), 0);
+}
+
+TEST_F(ParameterFiles, NameWithoutExtensionGetsTheSystemExtension)
+{
+    EXPECT_EQ(Sl.SaveToFile(Path("cfg"), false), 5);
+    EXPECT_TRUE(QFile::exists(Path("cfg.par")));
+    EXPECT_FALSE(QFile::exists(Path("cfg")));
+    EXPECT_EQ(Sl.GetFileTypeByExt(QStringLiteral("a.PAR")), 1);
+    EXPECT_EQ(Sl.GetFileTypeByExt(QStringLiteral("a.Xml")), 2);
+    EXPECT_EQ(Sl.GetFileTypeByExt(QStringLiteral("dir.x/a")), 0);
+}
+
+TEST_F(ParameterFiles, FailedSaveLeavesAnExistingFileUntouched)
+{
+    const QByteArray old = "previous contents";
+    ASSERT_TRUE(testutil::writeFile(Path("keep.par"), old));
+    int32_t completedCode = 1;
+    Sl.SetOnSaveCompleted([&](QObject *, int32_t, int32_t code) { completedCode = code; });
+
+    // Nothing selected: no file is written at all.
+    Settings()->SetSavedModeSettings(SL_Checked_param);
+    EXPECT_EQ(Sl.SaveToFile(Path("keep.par"), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -503);
+    EXPECT_EQ(completedCode, -503);
+    EXPECT_EQ(testutil::readFile(Path("keep.par")), old);
+
+    // An existing file without permission to overwrite.
+    Settings()->SetSavedModeSettings(SL_All_param);
+    EXPECT_EQ(Sl.SaveToFile(Path("keep.par"), false), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -506);
+    EXPECT_EQ(testutil::readFile(Path("keep.par")), old);
+
+    // The final name exists: the rename would fail, so nothing is written.
+    EXPECT_EQ(Sl.SaveToFile(Path("keep"), false), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -506);
+    EXPECT_EQ(testutil::readFile(Path("keep.par")), old);
+    EXPECT_FALSE(QFile::exists(Path("keep")));
+
+    // A file that cannot be written reports failure.
+    EXPECT_EQ(Sl.SaveToFile(Path("no/such/dir/x.par"), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), parfile::ErrWriteFailed);
+    EXPECT_EQ(Settings()->GetSavedFileType(), sft_NotDefined);
+
+    // An empty container.
+    TParameterHolder empty;
+    Sl.SetSaveLoadParameterHolder(&empty);
+    EXPECT_EQ(Sl.SaveToFile(Path("keep.par"), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -502);
+    Sl.SetSaveLoadParameterHolder(nullptr);
+    EXPECT_EQ(Sl.SaveToFile(Path("keep.par"), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -500);
+    EXPECT_EQ(Sl.SaveToFile(QString(), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), -202);
+    EXPECT_EQ(testutil::readFile(Path("keep.par")), old);
+}
+
+TEST_F(ParameterFiles, SelectionRulesPickTheirParameters)
+{
+    TParameterItems *ps = Device.Parameters();
+    ps->GetItemByPID(2)->SetReadOnlyParameter(true);
+    ps->GetItemByPID(3)->SetChecked(true);
+    ps->GetItemByPID(4)->SetCheckedForDownloadUpload(true);
+    ps->GetItemByPID(5)->SetParamGroup(pt_Service);
+    ps->GetItemByPID(1)->SetParamGroup(pt_Service);
+    ps->Add()->SetParameterNumberID(77); // not used: never written
+    struct Case {
+        TParamSLSSet Rule;
+        int32_t Count;
+    } cases[] = {{SL_All_param, 5}, {SL_All_NotReadOnly_param, 4}, {SL_Checked_param, 1},
+                 {SL_DownloadUploadSelected_param, 1}, {SL_SortedParamByGroupType_param, 3}};
+    for (const Case &c : cases) {
+        Settings()->SetSavedModeSettings(c.Rule);
+        EXPECT_EQ(Sl.GetSavedParamNum(), c.Count) << int(c.Rule);
+        EXPECT_EQ(Sl.SaveToFile(Path("sel.par"), true), c.Count) << int(c.Rule);
+    }
+}
