@@ -201,6 +201,49 @@ void THART_Generic::PrepareSetHibaAram22mABatch()
     AddBatchTo_SetHibaAram22mABatch();
 }
 
+void THART_Generic::PrepareWrSAddressBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return WrPollAddr(); });
+}
+
+void THART_Generic::AddBatchTo_WrTagDescDateBatch()
+{
+    AddBatchItem([this] { return WrTagDescDate(); });
+}
+
+void THART_Generic::AddBatchTo_WrMessageBatch()
+{
+    AddBatchItem([this] { return WrMessage(); });
+}
+
+void THART_Generic::AddBatchTo_WrFinnalAssNBatch()
+{
+    AddBatchItem([this] { return WrFinallAssNum(); });
+}
+
+void THART_Generic::AddBatchTo_WrLongTagBatch()
+{
+    AddBatchItem([this] { return WriteLongTag(); });
+}
+
+void THART_Generic::AddBatchTo_IfNeedWrLongTagBatch()
+{
+    if (IsHART7OrLater())
+        AddBatchTo_WrLongTagBatch();
+}
+
+bool THART_Generic::PrepareEnterFixCurrentModeWithClearBatch(float fix_current_value)
+{
+    ClearBatchList();
+    AddBatchItem([this, fix_current_value] { return EnterExitFixCurrentMode(fix_current_value); });
+    if (fix_current_value == 4.0f)
+        AddBatchItem([this] { return TrimDACZero(4.0f); });
+    else if (fix_current_value == 20.0f)
+        AddBatchItem([this] { return TrimDACGain(20.0f); });
+    return !IsBatchListEmpty();
+}
+
 void THART_Generic::PrepareReadCmd000AndDevIDInfos(uint8_t aStartIndex, uint8_t aEndIndex)
 {
     ClearBatchList();
@@ -265,6 +308,33 @@ void THART_Generic::RegisterReplyParsers()
     RegisterReplyParser(21, [this] { return Process_ReadUniqueIDWithLongTag(); });
     RegisterReplyParser(33, [this] { return Process_RDTRANSMVARS(); });
     RegisterReplyParser(48, [this] { return Process_READADDITIONALTRANSMITTERSTATUS(); });
+    RegisterReplyParser(6, [this] { return Process_WRPOLLADDR(); });
+    RegisterReplyParser(7, [this] { return Process_ReadLoopConfiguration(); });
+    RegisterReplyParser(14, [this] { return Process_RDPVSENSORINFO(); });
+    RegisterReplyParser(15, [this] { return Process_RDPVOUTPUTINFO(); });
+    RegisterReplyParser(16, [this] { return Process_RDFINALASSNUM(); });
+    RegisterReplyParser(17, [this] { return Process_WRMESSAGE(); });
+    RegisterReplyParser(18, [this] { return Process_WRTAGDESCDATE(); });
+    RegisterReplyParser(19, [this] { return Process_WRFINALASSNUM(); });
+    RegisterReplyParser(22, [this] { return Process_WriteLongTag(); });
+    RegisterReplyParser(34, [this] { return Process_WRDAMPINGVALUE(); });
+    RegisterReplyParser(35, [this] { return Process_WRPVRANGEVALUE(); });
+    RegisterReplyParser(36, [this] { return Process_SETUPPERRANGEVALUE(); });
+    RegisterReplyParser(37, [this] { return Process_SETLOWERRANGEVALUE(); });
+    RegisterReplyParser(38, [this] { return Process_RESETCONFCHFLAG(); });
+    RegisterReplyParser(39, [this] { return Process_EEPROM_CONTROL(); });
+    RegisterReplyParser(40, [this] { return Process_ENTEREXITFIXCURR(); });
+    RegisterReplyParser(42, [this] { return Process_MASTERRESET(); });
+    RegisterReplyParser(43, [this] { return Process_SETPRIMARYVARIABLEZERO(); });
+    RegisterReplyParser(44, [this] { return Process_WRPRIMARYVARUNITS(); });
+    RegisterReplyParser(45, [this] { return Process_TRIMDACZERO(); });
+    RegisterReplyParser(46, [this] { return Process_TRIMDACGAIN(); });
+    RegisterReplyParser(49, [this] { return Process_WRPVSENSORSERIALNUMBER(); });
+    RegisterReplyParser(50, [this] { return Process_RDDYNAMICVARASSIGN(); });
+    RegisterReplyParser(51, [this] { return Process_WRDYNAMICVARASSIGN(); });
+    RegisterReplyParser(53, [this] { return Process_WRTRANSMITTERVARUNITS(); });
+    RegisterReplyParser(54, [this] { return Process_RDTRANSMITTERVARINFO(); });
+    RegisterReplyParser(59, [this] { return Process_WRNUMBEROFRESPONSEPREMABLES(); });
 }
 
 TComError THART_Generic::Process(const uint8_t *Buffer, int Count)

@@ -191,6 +191,16 @@ public:
     virtual void AddToExtCmdsToReadCmd000AndDevIDInfos() {}
     virtual void PrepareSetHibaAram22mABatch();
     virtual void AddBatchTo_SetHibaAram22mABatch() {}
+    // Writes of the identification's polling address and texts.
+    void PrepareWrSAddressBatch();
+    void AddBatchTo_WrTagDescDateBatch();
+    void AddBatchTo_WrMessageBatch();
+    void AddBatchTo_WrFinnalAssNBatch();
+    void AddBatchTo_WrLongTagBatch();
+    void AddBatchTo_IfNeedWrLongTagBatch();
+    // Command 40 with the value, then the DAC trim of that end of the range when the value
+    // is exactly 4 mA (command 45) or 20 mA (command 46). True when the list is not empty.
+    bool PrepareEnterFixCurrentModeWithClearBatch(float fix_current_value);
 
     // --- replies ---
     // (A derived engine that overrides Process brings the QByteArray form back with
@@ -221,6 +231,39 @@ public:
                      uint8_t Slot4byte = 250);           // 33
     bool ReadAdditionalTransmitteStatus(uint8_t aRequestDataByteCount); // 48
     bool RdAllAdditionalTransmitteStatus() { return ReadAdditionalTransmitteStatus(0); }
+    bool WrPollAddr();                                   // 6, the identification's polling address
+    bool ReadLoopConfiguration();                        // 7
+    bool RdPVSensorInfo();                               // 14
+    bool RdPVOutputInfo();                               // 15
+    bool RdFinallAssNum();                               // 16
+    bool WrMessage();                                    // 17, the identification's message
+    bool WrTagDescDate();                                // 18, the identification's tag, descriptor, date
+    bool WrFinallAssNum();                               // 19, the identification's final assembly number
+    bool WriteLongTag();                                 // 22, the identification's long tag
+    bool WrDampingvalue();                               // 34, FDamping
+    bool WrPVRangeValue();                               // 35, FPVRangeValue
+    bool SetupUpperRangeValue();                         // 36
+    bool SetupLowerRangeValue();                         // 37
+    bool ResetConfigChangedFlag(uint16_t aConfigChangeCounter); // 38 (the counter only for HART 7)
+    bool EEPROM_Control(uint8_t control_code);           // 39
+    bool EnterExitFixCurrentMode(float fix_current_value); // 40, mA; 0 leaves the mode
+    bool ExitFixCurrentMode() { return EnterExitFixCurrentMode(0.0f); }
+    bool PerformMasterReset();                           // 42
+    bool SetPrimaryVariableZero();                       // 43
+    bool WrPrimaryVariableUnits(uint8_t pvUnitCode);     // 44
+    bool TrimDACZero(float DACZero);                     // 45, mA
+    bool TrimDACGain(float DACGain);                     // 46, mA
+    bool WrPVSensorSerialNumber(uint32_t PvSensorSerialNum); // 49, 24 bits
+    bool RdDynamicVarAssign();                           // 50
+    bool WrDynamicVarAssign();                           // 51, the codes set by SetDynamicVarAssign
+    bool WrTransmitterVarUnits(uint8_t VarCode, uint8_t VarUnits); // 53
+    virtual bool RdTransmitterVarInfo(uint8_t TransmitterVarCode); // 54
+    bool WrNumberOfResponsePreambles(uint8_t ResPremNum); // 59
+    // The assignment command 51 writes: none when PV_VarCode is negative or WrByteNumber
+    // is 0; else the PV code, and each of SV, TV and TH when it is above 0, the count
+    // reaching the last position given (codes not given are sent as 0).
+    void SetDynamicVarAssign(uint8_t WrByteNumber, int32_t PV_VarCode, int32_t SV_VarCode = -1,
+                             int32_t TV_VarCode = -1, int32_t TH_VarCode = -1);
     // Why the last builder built nothing; empty after a built request.
     QString GetLastQueryErrorStr() const { return FLastQueryErrorStr; }
 
@@ -335,8 +378,9 @@ public:
     TPASCAL_RdPVSensorInfo FSensorInfo;
     TPASCAL_RdPVOutputInfo FOutputInfo;
     THART_RdWrPVRangeValue FPVRangeValue;
-    float FFixedCurrentModeValue = 0;
+    float FFixedCurrentModeValue = 0; // as the device reported it
     bool FFixedCurrentModeOff = false;
+    float FFixedCurrentModeRequestedValue = 0; // of the last command 40 request
     THART_RdDynamicVariableClassifications FDynamicVariableClassifications;
     THART_RdDynamicVariableAssigments FDynamicVariableAssigments;
     uint8_t FDynamicVariableAssigmentsByteNum = 0;
@@ -400,6 +444,39 @@ protected:
     bool Process_ReadUniqueIDWithLongTag() { return Process_RDUNIQUEID(); }
     bool Process_RDTRANSMVARS();
     bool Process_READADDITIONALTRANSMITTERSTATUS();
+    bool Process_WRPOLLADDR();
+    bool Process_ReadLoopConfiguration();
+    bool Process_RDPVSENSORINFO();
+    virtual bool Process_RDPVOUTPUTINFO();
+    bool Process_RDFINALASSNUM();
+    bool Process_WRMESSAGE() { return StoreMessageReply(); }
+    bool Process_WRTAGDESCDATE() { return StoreTagDescDateReply(); }
+    bool Process_WRFINALASSNUM() { return Process_RDFINALASSNUM(); }
+    bool Process_WriteLongTag() { return Process_ReadLongTag(); }
+    bool Process_WRDAMPINGVALUE();
+    bool Process_WRPVRANGEVALUE();
+    bool Process_SETUPPERRANGEVALUE() { return AcknowledgeReply(0); }
+    bool Process_SETLOWERRANGEVALUE() { return AcknowledgeReply(0); }
+    bool Process_RESETCONFCHFLAG();
+    bool Process_EEPROM_CONTROL() { return AcknowledgeReply(1); }
+    bool Process_ENTEREXITFIXCURR();
+    bool Process_MASTERRESET() { return AcknowledgeReply(0); }
+    bool Process_SETPRIMARYVARIABLEZERO() { return AcknowledgeReply(0); }
+    bool Process_WRPRIMARYVARUNITS() { return AcknowledgeReply(1); }
+    bool Process_TRIMDACZERO() { return AcknowledgeReply(4); }
+    bool Process_TRIMDACGAIN() { return AcknowledgeReply(4); }
+    bool Process_WRPVSENSORSERIALNUMBER() { return AcknowledgeReply(3); }
+    bool Process_RDDYNAMICVARASSIGN();
+    bool Process_WRDYNAMICVARASSIGN() { return Process_RDDYNAMICVARASSIGN(); }
+    bool Process_WRTRANSMITTERVARUNITS() { return AcknowledgeReply(2); }
+    virtual bool Process_RDTRANSMITTERVARINFO();
+    bool Process_WRNUMBEROFRESPONSEPREMABLES() { return AcknowledgeReply(1); }
+    // A reply that stores nothing: accepted (and notified) when it has the data bytes.
+    bool AcknowledgeReply(int aMinDataBytes);
+    // A long request of one command without data.
+    bool BuildLongRequest(uint16_t aCmd) { return BeginLongRequest(aCmd) && EndRequest(true); }
+    // A long request of one command carrying a current in mA; refused when not finite.
+    bool BuildCurrentRequest(uint16_t aCmd, float aCurrent);
     // Shared by the replies of commands 12 and 17, and 13 and 18.
     bool StoreMessageReply();
     bool StoreTagDescDateReply();
