@@ -77,6 +77,8 @@ inline constexpr int32_t ErrMoreWritten = -505;
 inline constexpr int32_t ErrFileExists = -506;
 // The file could not be written (nothing replaced).
 inline constexpr int32_t ErrWriteFailed = -507;
+// A text of a line-oriented layout (CSV, text) holds a line break: nothing written.
+inline constexpr int32_t ErrLineBreakInText = -508;
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups
