@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <mutex>
+
+// One serial port of the computer: its name ("ttyUSB0", or a path for ports the system
+// does not list) and its device name, the kernel's tty driver name ("serial" for the
+// computer's own UARTs, "usbserial", "acm", "rfcomm" for Bluetooth serial ports).
+struct TSerialPortEntry
+{
+    QString PortName;
+    QString DeviceName;
+
+    bool operator==(const TSerialPortEntry &) const = default;
+};
+
+// Lists the serial ports for the port list. Called from the list's build, which may run
+// on a worker thread.
+class TSerialPortEnumerator
+{
+public:
+    virtual ~TSerialPortEnumerator() = default;
+    // False when the ports cannot be listed at all (aPorts is then left empty).
+    virtual bool Enumerate(QList<TSerialPortEntry> &aPorts) = 0;
+};
+
+// The system's ports: the built-in UARTs that really exist (/dev/ttyS*), USB serial
+// converters (/dev/ttyUSB*, /dev/ttyACM*) and Bluetooth serial ports (/dev/rfcomm*),
+// plus the ports the user names in the settings (value "AdditionalPorts" of the key
+// AdditionalPortsKey, paths separated by ";"), such as a pseudo-terminal of a simulator.
+// A named port is listed while its path exists.
+class TSystemSerialPortEnumerator final : public TSerialPortEnumerator
+{
+public:
+    static const QString AdditionalPortsKey;
+    static const QString AdditionalPortsValue;
+
+    bool Enumerate(QList<TSerialPortEntry> &aPorts) override;
+
+    // The device name of a port of the four families above; empty for any other name.
+    static QString DeviceNameOf(const QString &aPortName);
+    // The port name of a path: "/dev/ttyS4" gives "ttyS4"; deeper paths ("/dev/pts/3")
+    // stay whole.
+    static QString PortNameOfPath(const QString &aPath);
+    // The paths of the setting, blanks trimmed, empty ones dropped.
+    static QStringList AdditionalPorts();
+};
+
+// Scripted ports for tests; may be changed between builds from any thread.
+class TFakeSerialPortEnumerator final : public TSerialPortEnumerator
+{
+public:
+    void SetPorts(const QList<TSerialPortEntry> &aPorts);
+    void SetResult(bool aResult);
+    int32_t EnumerateCount() const;
+
+    bool Enumerate(QList<TSerialPortEntry> &aPorts) override;
+
+private:
+    mutable std::mutex FLock;
+    QList<TSerialPortEntry> FPorts;
+    bool FResult = true;
+    int32_t FEnumerateCount = 0;
+};

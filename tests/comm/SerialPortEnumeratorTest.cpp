@@ -1,0 +1,77 @@
+#include "SerialPortEnumerator.h"
+
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SystemSerialPortEnumerator, DeviceNamesFollowTheKernelsTtyDrivers)
+{
+    EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("ttyS0"), QStringLiteral("serial"));
+    EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("ttyUSB12"), QStringLiteral("usbserial"));
+    EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("ttyACM0"), QStringLiteral("acm"));
+    EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("rfcomm3"), QStringLiteral("rfcomm"));
+    for (const char *other : {"tty0", "ttyS", "ttyAMA0", "pts/3", "ttyUSB0x", "/dev/ttyS0"})
+        EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf(other), QString()) << other;
+    EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("/dev/ttyS4"), QStringLiteral("ttyS4"));
+    EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("/dev/pts/3"), QStringLiteral("/dev/pts/3"));
+    EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("ttyS4"), QStringLiteral("ttyS4"));
+}
+
+class SystemSerialPortEnumeratorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        TSettingsStore::SetStorageRoot(FDir.path());
+    }
+    void TearDown() override { TSettingsStore::SetStorageRoot(QString()); }
+
+    void SetAdditionalPorts(const QString &aValue)
+    {
+        TSettingsStore store;
+        ASSERT_TRUE(store.OpenKey(TSystemSerialPortEnumerator::AdditionalPortsKey, true));
+        store.WriteString(TSystemSerialPortEnumerator::AdditionalPortsValue, aValue);
+        ASSERT_TRUE(store.CloseKey());
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(SystemSerialPortEnumeratorTest, PortsNamedInTheSettingsAreListedWhileTheyExist)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    SetAdditionalPorts(QStringLiteral(" %1 ;/dev/pts/nonexistent;;%1").arg(slave));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(),
+              QStringList({slave, QStringLiteral("/dev/pts/nonexistent"), slave}));
+
+    TSystemSerialPortEnumerator enumerator;
+    QList<TSerialPortEntry> ports;
+    ASSERT_TRUE(enumerator.Enumerate(ports));
+    EXPECT_EQ(ports.count(TSerialPortEntry{slave, slave}), 1);
+    for (const TSerialPortEntry &port : ports) {
+        EXPECT_NE(port.PortName, QStringLiteral("/dev/pts/nonexistent"));
+        EXPECT_FALSE(port.DeviceName.isEmpty());
+    }
+    ::close(master);
+}
+
+TEST_F(SystemSerialPortEnumeratorTest, WithoutTheSettingOnlyTheSystemsPortsAreListed)
+{
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList());
+    TSystemSerialPortEnumerator enumerator;
+    QList<TSerialPortEntry> ports;
+    ASSERT_TRUE(enumerator.Enumerate(ports));
+    for (const TSerialPortEntry &port : ports)
+        EXPECT_EQ(port.DeviceName, TSystemSerialPortEnumerator::DeviceNameOf(port.PortName));
+}
+
+} // namespace
