@@ -1,0 +1,340 @@
+#pragma once
+
+#include "ComPort.h"
+#include "MyComponent.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TBLECentral;
+class TBLEDevice;
+class TBLEGattCharacteristic;
+class TBLEGattService;
+class TKUL702ComPort;
+class TLogModel;
+class TMyBluetoothBLSettings;
+class TMyPLModbusSettings;
+class TMyTimer;
+class TRBT400CommandEngine;
+
+// How the engine reaches the devices of its network.
+enum TComMode : int32_t {
+    tComM_SerialPort = 0,            // through the KUL702 modem port
+    tComM_BluetoothBLE = 1,          // a Bluetooth LE link to a modem
+    tComM_PlurentaModBUSOverHART = 2 // HART frames carried by the Modbus gateway
+};
+
+enum TComState : int32_t {
+    cst_IDLE = 0,
+    cst_TX = 1,
+    cst_WAIT = 2,
+    cst_RX = 3,
+    cst_READY = 4,
+    cst_TIMEDOUT = 5,
+    cst_FAILED = 6
+};
+
+// What the discovery timer of the Bluetooth LE mode waits for.
+enum TBLEDiscoveryState : int32_t {
+    tBLEDisSt_Idle = 0,
+    tBLEDisSt_WaitDiscoveryEnd = 1,
+    tBLEDisSt_WaitCancelEnd = 2
+};
+
+inline constexpr int32_t ComEngineBufferSize = 1024;
+using TComEngineBuffer = std::array<uint8_t, ComEngineBufferSize>;
+
+// The answer frame, in the engine's own buffer (read it at once).
+using TComReceivedEvent = std::function<void(QObject *Sender, TComEngineBuffer &Buffer, uint16_t &Count)>;
+using TComMessageEvent = std::function<void(QObject *Sender, const QString &Msg)>;
+using TCEMessageEvent = std::function<void(QObject *Sender, const QString &Messagestr)>;
+using TCEStateChangedEvent = std::function<void(QObject *Sender, const QString &Messagestr)>;
+using TComStateChangedEvent = std::function<void(QObject *Sender, TComState ComState)>;
+using TComEngineTerminatedErrorEvent =
+    std::function<void(QObject *Sender, const QString &ErrorStr, int32_t ErrorCode)>;
+using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool ConnectedSuccesfull)>;
+
+// Transport of one network. The HART network hands it one complete request
+// frame at a time; the engine writes it to the link of its mode, waits for the
+// answer, decides where the answer ends (a gap after the last byte), retries on
+// silence and delivers exactly one outcome per exchange: OnReceived with the
+// answer, or OnError ("No answer!" once its own retries are used up). It never
+// looks inside a HART frame.
+//
+// Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
+// modem (discovery, connection, notify and write characteristics); the Modbus
+// gateway, which carries each HART frame in its function 65 over a second serial
+// port. Everything runs on the GUI thread. Open in the Bluetooth LE mode and
+// Close of a Bluetooth LE link run the event loop while they wait.
+//
+class TComEngine : public TMyComponent
+{
+    Q_OBJECT
+public:
+    explicit TComEngine(QObject *AOwner = nullptr);
+    ~TComEngine() override;
+
+    // Timers stopped, OnError unassigned, no exchange, the defaults (5 retries,
+    // gap 500 ms, response time-out 1000 ms), state IDLE, buffers empty.
+    void Init();
+
+    // Opens the link of the current mode; in the Bluetooth LE mode with
+    // aWaitEndConncetionProcess the event loop runs until the device discovery
+    // has ended. Connected tells the result.
+    void Open(bool aWaitEndConncetionProcess = false);
+    void Close();
+
+    // Sends one frame and starts an exchange; true when it was written (or, in
+    // the Bluetooth LE mode, queued for when the link is up).
+    bool Send(const uint8_t *aBuffer, uint16_t aCount);
+    bool Send(const QByteArray &aFrame);
+    // The last frame again, on the caller's order (counts GetReSendLastFrameNum).
+    bool ReSendLastFrame();
+    // Abandons the exchange: state IDLE and the open ports' queues purged; no
+    // outcome follows for it.
+    void LastFrameDiscard();
+
+    uint32_t GetAktMaxRetryCount() const;
+    int32_t GetReSendLastFrameNum() const { return FReSendLastFrameNum; }
+    void ClearReSendLastFrameNum() { FReSendLastFrameNum = 0; }
+    void ClearRetryCount() { FRetryCount = 0; }
+    void GetInboundFrame(const uint8_t *&aBuffer, uint16_t &aCount) const;
+
+    // Response time-out and gap now in force (they grow with the retries in the
+    // serial mode).
+    uint32_t AktResponseTimeOut() const;
+    uint32_t AktGapTime() const;
+    // The serial mode's rule: the time of aTxCount 11-bit characters at 1200 baud
+    // against aWaitTimeout + 100 ms per retry; a long frame gets 10 % on top.
+    static uint32_t SerialResponseTimeOut(uint16_t aTxCount, uint32_t aWaitTimeout, uint32_t aRetryCount);
+    static uint32_t SerialGapTime(int32_t aGapTime, uint32_t aRetryCount);
+    // The interval the response timer runs with; 0 while it is off.
+    uint32_t ArmedTimeOut() const;
+
+    // --- properties
+    TComMode ComMode() const { return FComMod; }
+    void SetComMode(TComMode Value); // another mode closes the link first
+    bool Connected() const;
+    QString Port() const;
+    void SetPort(const QString &Value);
+    TBaudRate BaudRate() const;
+    void SetBaudRate(TBaudRate Value);
+    TDataBits DataBits() const;
+    void SetDataBits(TDataBits Value);
+    TStopBits StopBits() const;
+    void SetStopBits(TStopBits Value);
+    TComParity *Parity() const;
+    void SetParity(const TComParity *Value);
+    int32_t GapTime() const { return FGapTime; }
+    void SetGapTime(int32_t Value) { FGapTime = Value; }
+    uint32_t WaitTimeout() const { return FWaitTimeout; }
+    void SetWaitTimeout(uint32_t Value) { FWaitTimeout = Value; }
+    TComState ComState() const { return FComState; }
+    QString ComStateText() const { return ComStateToText(FComState); }
+    static QString ComStateToText(TComState aState);
+    bool InTransaction() const { return FInTransaction; }
+    void SetInTransaction(bool Value) { FInTransaction = Value; }
+    uint8_t MaxRetryCount() const { return FMaxRetryCount; }
+    void SetMaxRetryCount(uint8_t Value); // 10 or more is ignored
+    uint8_t RetryCount() const { return FRetryCount; }
+    // Where the log lines go (not owned); nothing is logged without one.
+    TLogModel *LogForm() const { return FLogForm; }
+    void SetLogForm(TLogModel *Value) { FLogForm = Value; }
+    bool DTRChangeDisabled() const;
+    void SetDTRChangeDisabled(bool Value);
+    // The port was lost; only Open clears it.
+    bool TerminatedErrorOn() const { return FTerminatedErrorOn; }
+    bool ErrorFlagByErrorSend() const { return FErrorFlagByErrorSend; }
+    uint32_t CountBySendedByte() const { return Fcount_by_sended_byte; }
+
+    TKUL702ComPort *ComPort() const { return FComPort; }
+    TComPort *ComPortForMBusMode() const { return FComPortForMBusMode; }
+    TMyBluetoothBLSettings *BluetoothBLSettings() const { return FBluetoothBLSettings; }
+    void SetBluetoothBLSettings(TMyBluetoothBLSettings *Value); // copied
+    TMyPLModbusSettings *PLModbusSettings() const { return FPLModbusSettings; }
+    void SetPLModbusSettings(TMyPLModbusSettings *Value); // copied
+    TRBT400CommandEngine *RBTMBUSCommandEngine() const { return FRBTMBUSCommandEngine; }
+    TBLECentral *BluetoothLE() const { return FBluetoothLE; }
+    TBLEDevice *SelectedDev() const { return FSelectedDev; }
+    TBLEDiscoveryState DiscoveryTimerState() const { return FDiscoveryTimerState; }
+    bool DiscoveringIsProgress() const { return FDiscoveringIsProgress; }
+    bool ConnectingProgressAfterDiscovery() const { return FConnectiongProgressAfterDiscovery; }
+    // How long Close waits for a Bluetooth LE device to report the link down.
+    int32_t BLECloseWaitTimeout() const { return FBLECloseWaitTimeout; }
+    void SetBLECloseWaitTimeout(int32_t Value) { FBLECloseWaitTimeout = Value; }
+
+    // --- events
+    const TComReceivedEvent &OnReceived() const { return FOnReceived; }
+    void SetOnReceived(TComReceivedEvent Value) { FOnReceived = std::move(Value); }
+    const TComMessageEvent &OnError() const { return FOnError; }
+    void SetOnError(TComMessageEvent Value) { FOnError = std::move(Value); }
+    const TCEMessageEvent &OnMessage() const { return FOnMessage; }
+    void SetOnMessage(TCEMessageEvent Value) { FOnMessage = std::move(Value); }
+    const TCEStateChangedEvent &OnStateChanged() const { return FOnStateChanged; }
+    void SetOnStateChanged(TCEStateChangedEvent Value) { FOnStateChanged = std::move(Value); }
+    const TComStateChangedEvent &OnComStateChanged() const { return FOnComStateChanged; }
+    void SetOnComStateChanged(TComStateChangedEvent Value) { FOnComStateChanged = std::move(Value); }
+    const TComEngineTerminatedErrorEvent &OnComEngineTerminatedError() const { return FOnTerminatedError; }
+    void SetOnComEngineTerminatedError(TComEngineTerminatedErrorEvent Value) { FOnTerminatedError = std::move(Value); }
+    const TComMessageEvent &OnErrorByDataSend() const { return FOnErrorBySend; }
+    void SetOnErrorByDataSend(TComMessageEvent Value) { FOnErrorBySend = std::move(Value); }
+    const TNotifyEvent &OnStartConnecting() const { return FOnStartConnectingEvent; }
+    void SetOnStartConnecting(TNotifyEvent Value) { FOnStartConnectingEvent = std::move(Value); }
+    const TComEngineConnectedEvent &OnConnectingEnd() const { return FOnConnectingEndEvent; }
+    void SetOnConnectingEnd(TComEngineConnectedEvent Value) { FOnConnectingEndEvent = std::move(Value); }
+    const TNotifyEvent &OnDisconnected() const { return FOnDisconnected; }
+    void SetOnDisconnected(TNotifyEvent Value) { FOnDisconnected = std::move(Value); }
+
+    // Texts of the engine's outcomes that callers compare.
+    static const QString NoAnswerText;       // "No answer!"
+    static const QString NoPortForSendText;  // "No Port for send!"
+
+private:
+    // --- state, log, events
+    void SetComState(TComState aState);
+    void Log(const QString &aClass, const QString &aMsg);
+    void LogTx(const QString &aClass, const uint8_t *aData, int32_t aCount);
+    void LogRx(const QString &aClass, const uint8_t *aData, int32_t aCount);
+    void LogMBusFrame(const QString &aClass, const QString &aPrefix, const uint8_t *aData, int32_t aCount);
+    void FireError(const QString &aText);
+    void FireErrorBySend(const QString &aText);
+    void FireMessage(const QString &aText);
+    void FireConnectingEnd(bool aOk);
+    void FireDisconnected();
+
+    // --- exchange
+    bool PrepareSend(const uint8_t *aBuffer, uint16_t aCount);
+    void StoreFrame(const uint8_t *aBuffer, uint16_t aCount);
+    void ClearRxBuffer();
+    void ClearTxBuffer();
+    // The "No Port for send!" outcome: FAILED, log, IDLE, OnError.
+    void NoPortForSend();
+    int32_t WritePort(TCustomComPort *aPort);
+    // Checks the count written; false after a failed write (already reported).
+    bool CheckWritten(int32_t aWritten, const QString &aErrorBySend, bool aLogBeforeState);
+    void AfterWrite();
+    void RestartTimer();
+    void StopTimer();
+    void ResponseTimerExpired();
+    void RetryAfterTimeOut();
+    void NoAnswer();
+    void DeliverAnswer();
+    bool ExchangePending() const;
+    TCustomComPort *ActiveSerialPort() const;
+
+    // --- received bytes
+    void PortRxChar(TCustomComPort *aPort, int32_t aCount);
+    void BytesArrived(const QByteArray &aBytes);
+    void AppendShadow(const QByteArray &aBytes);
+    void StopShadowAndDrop();
+    void FlushShadowLog();
+    void ShadowTimerExpired();
+
+    // --- serial ports
+    void WirePort(TCustomComPort *aPort);
+    static void UnwirePort(TCustomComPort *aPort);
+    QString EventPortName() const;
+    void PortBeforeOpen(TCustomComPort *aPort);
+    void PortAfterOpen(TCustomComPort *aPort);
+    void PortBeforeClose(TCustomComPort *aPort);
+    void PortAfterClose(TCustomComPort *aPort);
+    void PortException(TCustomComPort *aPort, const QString &aComportMessage, int64_t aWinError,
+                       const QString &aWinMessage);
+    void OpenSerial(TCustomComPort *aPort);
+    void CloseSerial(TCustomComPort *aPort);
+    void CreateKUL702Port();
+
+    // --- Modbus gateway mode (ComEngineMBus.cpp)
+    void CreateMBusPart();
+    void MBusSettingsChanged();
+    bool MBusSend(const uint8_t *aBuffer, uint16_t aCount);
+    bool MBusWriteStored(const QString &aLogClass, const QString &aErrorBySend);
+    void MBusProcessAnswer();
+
+    // --- Bluetooth LE mode (ComEngineBLE.cpp)
+    void CreateBLEPart();
+    void BLESettingsChanged();
+    bool BLEConnected() const;
+    bool BLELinkUsable();
+    void BLEOpen(bool aWait);
+    void BLEClose();
+    bool BLEStartDiscovery();
+    void BLEClearSelection();
+    void BLEDiscoveryTimerExpired();
+    void BLEEndDiscoverDevices(const QList<TBLEDevice *> &aDevices);
+    void BLEEndDiscoverServices(TBLEDevice *aDevice, const QList<TBLEGattService *> &aServices);
+    void BLECharacteristicRead(TBLEGattCharacteristic *aCharacteristic, int32_t aGattStatus);
+    void BLEDisconnected(TBLEDevice *aDevice);
+    // A connection attempt failed: the log line, OnError, OnConnectingEnd (false).
+    void BLEAttemptFailed(const QString &aLogText, const QString &aErrorText, bool aClose);
+    // An attempt ended without OnError: a frame that waited for it gets its outcome.
+    void BLEFailPendingSend();
+    bool BLESend(const uint8_t *aBuffer, uint16_t aCount);
+    bool BLEWriteStored(const QString &aErrorBySend);
+    void BLERetry();
+    bool BLEReSend();
+    void BLESendStoredAfterConnect();
+    void BLENotConnected();
+    void BLEQueueForReconnect();
+
+    // Fields in the order the design gives them.
+    TComMode FComMod = tComM_SerialPort;
+    TKUL702ComPort *FComPort = nullptr;          // child
+    TComPort *FComPortForMBusMode = nullptr;     // child
+    bool FTerminatedErrorOn = false;
+    TMyTimer *FTimer = nullptr;                  // child: response time-out and gap
+    TComState FComState = cst_IDLE;
+    TComEngineBuffer FRxBuffer{};
+    TComEngineBuffer FTxbuffer{};
+    uint16_t FRxCount = 0;
+    uint16_t FTxCount = 0;
+    TMyTimer *FShadowTime = nullptr;             // child: ends a burst of unsolicited bytes
+    TComEngineBuffer FShadow_buffer{};
+    uint16_t FShadowCount = 0;
+    bool FInTransaction = false;
+    uint8_t FRetryCount = 0;
+    uint8_t FMaxRetryCount = 5;
+    int32_t FGapTime = 500;
+    uint32_t FWaitTimeout = 1000;
+    QPointer<TLogModel> FLogForm;
+    TComReceivedEvent FOnReceived;
+    TComMessageEvent FOnError;
+    TCEMessageEvent FOnMessage;
+    TCEStateChangedEvent FOnStateChanged;
+    TComStateChangedEvent FOnComStateChanged;
+    TComEngineTerminatedErrorEvent FOnTerminatedError;
+    TComMessageEvent FOnErrorBySend;
+    bool FErrorFlagByErrorSend = false;
+    uint32_t Fcount_by_sended_byte = 0;
+    int32_t FReSendLastFrameNum = 0;
+    TNotifyEvent FOnStartConnectingEvent;
+    TComEngineConnectedEvent FOnConnectingEndEvent;
+    TNotifyEvent FOnDisconnected;
+
+    // Bluetooth LE mode
+    TMyBluetoothBLSettings *FBluetoothBLSettings = nullptr; // child
+    TBLECentral *FBluetoothLE = nullptr;                    // child
+    TBLEDevice *FSelectedDev = nullptr;
+    TBLEGattService *FSelectedDevService = nullptr;
+    TBLEGattCharacteristic *FReadCharacteristic = nullptr;
+    TBLEGattCharacteristic *FWriteCharacteristic = nullptr;
+    bool FDiscoveringIsProgress = false;
+    bool FConnectiongProgressAfterDiscovery = false;
+    bool FBLEDeviceIsConnected = false;
+    bool FSendDataBytesAfterConnectOn = false;
+    TMyTimer *FDiscoveryTimer = nullptr;                    // child
+    TBLEDiscoveryState FDiscoveryTimerState = tBLEDisSt_Idle;
+    int32_t FBLECloseWaitTimeout = 3000;
+    bool FBLEClosing = false;
+
+    // Modbus gateway mode
+    TMyPLModbusSettings *FPLModbusSettings = nullptr;       // child
+    TRBT400CommandEngine *FRBTMBUSCommandEngine = nullptr;  // child
+
+    bool FWriting = false;    // a port write is under way (its failure is reported by the write)
+    bool FDestroying = false;
+};
