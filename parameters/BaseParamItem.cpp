@@ -1,5 +1,6 @@
 #include "BaseParamItem.h"
 
+#include "DependenceSettings.h"
 #include "FirmwareVersionLimits.h"
 #include "Format.h"
 #include "HARTValueConverter.h"
@@ -932,4 +933,9 @@ bool TBaseParamItem::CallMySpecValueConvertFunction(TBaseParamItem *aDepParamIte
     if (!FMySpecValueConvertFunction)
         return false;
     return FMySpecValueConvertFunction(this, aDepParamItem, aWhichValueSettings);
+}
+
+TParamItemDependenceSettingsIntf *TBaseParamItem::CreateDependenceSettings()
+{
+    return NewParamItemDependenceSettings(this);
 }

@@ -421,7 +421,7 @@ protected:
     virtual TBaseMaxMinEqLimitItems *CreateValueLimits();
     virtual TVersionLimitMaxMinEqItems *CreateVersionLimits();
     // The dependence settings container; none until the dependence kinds supply one.
-    virtual TParamItemDependenceSettingsIntf *CreateDependenceSettings() { return nullptr; }
+    virtual TParamItemDependenceSettingsIntf *CreateDependenceSettings();
     // True on the typed items, whose class fixes the value type.
     virtual bool ValueTypeFixed() const { return false; }
 

@@ -73,7 +73,7 @@ TEST(BaseParamItem, NewFloatItemHasTheConstructionDefaults)
     ASSERT_NE(item->VersionLimits(), nullptr);
     EXPECT_EQ(item->VersionLimits()->Count(), 0);
     ASSERT_NE(item->ValueNameListsTable(), nullptr);
-    EXPECT_EQ(item->DependenceSettings(), nullptr);
+    EXPECT_NE(item->DependenceSettings(), nullptr);
 }
 
 TEST(BaseParamItem, DisplayFormatStringsAndTexts)
