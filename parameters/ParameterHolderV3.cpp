@@ -1,22 +1,28 @@
 #include "ParameterHolderV3.h"
 
+#include "AtomicFile.h"
 #include "BaseParamItem.h"
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
+#include "Format.h"
 #include "HARTValueConverter.h"
 #include "PHV3BindingSettings.h"
+#include "ParameterValuesXml.h"
 #include "RealParamItems.h"
 #include "UnitCodeTableComp.h"
 #include "V3XmlValues.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,6 +68,34 @@ bool ReadIntText(const pugi::xml_node &aNode, int64_t aLow, int64_t aHigh, int64
     aValue = v;
     return true;
 }
+
+// The text of an element that holds only text; false when it holds elements.
+bool ReadElementText(const pugi::xml_node &aNode, QString &aText)
+{
+    for (pugi::xml_node child = aNode.first_child(); child; child = child.next_sibling())
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            return false;
+    aText = QString::fromUtf8(aNode.child_value());
+    return true;
+}
+
+QString FormatDateOrEmpty(const QString &aFormat, TDateTime aValue, const TFormatSettings &aSettings)
+{
+    try {
+        return FormatDateTime(aFormat, aValue, aSettings);
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
+struct TByteArrayWriter final : pugi::xml_writer
+{
+    QByteArray Bytes;
+    void write(const void *data, size_t size) override
+    {
+        Bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
+    }
+};
 
 } // namespace
 
@@ -530,4 +564,334 @@ void TParameterHolderV3::Loaded()
     }
     if (FVersionCInfoCompPHSettings)
         FVersionCInfoCompPHSettings->Loaded();
+}
+
+// ---------------------------------------------------------------- the older value file
+
+int32_t TParameterHolderV3::SaveToStreamOld(QIODevice *aStream, int32_t aTypeID, const QString &aTypeName)
+{
+    if (!aStream || !FParameters)
+        return 0;
+    FireNotify(FOnSaveStart);
+    int32_t count = 0;
+    try {
+        const TFormatSettings user = TFormatSettings::Current();
+        pugi::xml_document doc;
+        InitParametersDataDocument(doc);
+        pugi::xml_node root = doc.append_child("Parameter_Settings_File");
+        pugi::xml_node header = root.append_child("Header");
+        header.append_child("Title").text().set("parameter list");
+        header.append_child("Version").text().set("DTM Verimo2.1.2.42 szerint");
+        header.append_child("ModuleVersion").text().set(PHModuleVersionStr().toUtf8().constData());
+        pugi::xml_node local = header.append_child("LocalSettings");
+        V3Xml::SetText(local, "DecimalSeparator", QStringLiteral(","));
+        V3Xml::SetText(local, "ListItemSeparator", QString(user.ListSeparator));
+        V3Xml::SetText(local, "DateFormat", user.ShortDateFormat);
+        V3Xml::SetText(local, "DateSeparator", QString(user.DateSeparator));
+        V3Xml::SetText(local, "TimeFormat", QStringLiteral("h:mm:ss"));
+        V3Xml::SetText(local, "TimeSeparator", QString(user.TimeSeparator));
+        const TDateTime now = CreationDateTime();
+        pugi::xml_node creation = header.append_child("Creation");
+        V3Xml::SetText(creation, "Date", FormatDateOrEmpty(user.ShortDateFormat, now, user));
+        V3Xml::SetText(creation, "Time", FormatDateOrEmpty(QStringLiteral("h:mm:ss"), now, user));
+
+        pugi::xml_node device = header.append_child("DeviceDatas");
+        pugi::xml_node factory = device.append_child("FactoryInfo");
+        V3Xml::SetText(factory, "FactoryID", QStringLiteral("151"));
+        V3Xml::SetText(factory, "FactoryName", QStringLiteral("OSTRAND"));
+        pugi::xml_node type = device.append_child("TypeInfo");
+        V3Xml::SetInt(type, "TypeID", aTypeID);
+        V3Xml::SetText(type, "TypeName", aTypeName);
+        device.append_child("SerialNumber");
+        device.append_child("Tag");
+        device.append_child("Descriptor");
+        device.append_child("Messages");
+        device.append_child("Date").text().set(
+            FormatDateOrEmpty(QStringLiteral("yyyy.mm.dd."), FParameters->LastChanged(), user).toUtf8().constData());
+
+        const int32_t total = FParameters->ParameterItemsCount();
+        header.append_child("Record_Number").text().set(total);
+        header.append_child("CRC_Checksum");
+
+        pugi::xml_node data = root.append_child("Parameters_Data");
+        for (int32_t j = 0; j < total; ++j) {
+            if (AddRealParamItemToOldXMLNode(FParameters->GetRealParameterItem(j), data))
+                ++count;
+            FireProgress(FOnSaveProgressParamItems, total, j);
+        }
+        if (!ReplaceStreamContent(aStream, ParametersDataDocumentBytes(doc)))
+            throw EFileError(QStringLiteral("Cannot write the parameter values: %1").arg(aStream->errorString()));
+    } catch (...) {
+        FireComplete(FOnSaveComplete, count);
+        throw;
+    }
+    FireComplete(FOnSaveComplete, count);
+    return count;
+}
+
+int32_t TParameterHolderV3::ReadOldValues(const QByteArray &aBytes, int32_t aTypeID, const QString &aTypeName,
+                                          int32_t &aApplied)
+{
+    aApplied = 0;
+    const auto refuse = [this](int32_t aCode, const QString &aWhy) {
+        FLastOldLoadMessage = aWhy + QStringLiteral("; no value was changed");
+        return aCode;
+    };
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(aBytes.constData(), static_cast<size_t>(aBytes.size()), pugi::parse_default,
+                        pugi::encoding_auto);
+    if (!parsed)
+        return refuse(0, QStringLiteral("The value file is not well-formed XML (%1 at offset %2)")
+                             .arg(QString::fromUtf8(parsed.description()))
+                             .arg(qint64(parsed.offset)));
+    const pugi::xml_node root = doc.child("Parameter_Settings_File");
+    if (!root)
+        return refuse(0, QStringLiteral("The value file has no \"Parameter_Settings_File\" element"));
+    const pugi::xml_node header = root.child("Header");
+    if (!header)
+        return refuse(0, QStringLiteral("The value file has no \"Header\" element"));
+
+    TPHVersionType version;
+    if (const pugi::xml_node moduleVersion = header.child("ModuleVersion")) {
+        QString text;
+        if (!ReadElementText(moduleVersion, text))
+            return refuse(-1, QStringLiteral("The value file's ModuleVersion is not a text"));
+        if (!StrToPHVersion(text, version))
+            version = TPHVersionType{};
+    }
+    FLastLoadedPHModuleVersion = version;
+
+    // The file's own decimal separator reads its numbers, whatever the user's is.
+    TFormatSettings settings = OldValueFileFormatSettings();
+    int32_t recordNumber = 0;
+    if (header.child("Creation")) {
+        for (const char *name : {"Date", "Time"}) {
+            QString text;
+            if (const pugi::xml_node n = header.child(name); n && !ReadElementText(n, text))
+                return refuse(0, QStringLiteral("The value file's %1 is not a text").arg(QLatin1String(name)));
+        }
+        const QString decimal = QString::fromUtf8(header.child("LocalSettings").attribute("DecimalSeparator").value());
+        if (decimal.isEmpty())
+            return refuse(0, QStringLiteral("The value file names no decimal separator"));
+        settings.DecimalSeparator = decimal.at(0);
+        const pugi::xml_node typeInfo = header.child("DeviceDatas").child("TypeInfo");
+        if (!typeInfo)
+            return refuse(0, QStringLiteral("The value file names no device type"));
+        const QString typeID = QString::fromUtf8(typeInfo.attribute("TypeID").value());
+        if (typeID.compare(QString::number(aTypeID), Qt::CaseInsensitive) != 0)
+            return refuse(-2, QStringLiteral("The value file is for device type %1, not %2").arg(typeID).arg(aTypeID));
+        const QString typeName = QString::fromUtf8(typeInfo.attribute("TypeName").value());
+        if (typeName.compare(aTypeName, Qt::CaseInsensitive) != 0)
+            return refuse(-3, QStringLiteral("The value file is for device type \"%1\", not \"%2\"")
+                                  .arg(typeName, aTypeName));
+        if (const pugi::xml_node records = header.child("Record_Number")) {
+            QString text;
+            if (!ReadElementText(records, text) || !TryStrToInt(text, recordNumber))
+                return refuse(-4, QStringLiteral("The value file's Record_Number is not an integer"));
+        }
+    }
+
+    const pugi::xml_node data = root.child("Parameters_Data");
+    if (!data)
+        return refuse(0, QStringLiteral("The value file has no \"Parameters_Data\" element"));
+
+    // Every node is read and checked before any value is applied.
+    struct TPending
+    {
+        TOldParamValue Value;
+        bool Counted = false;
+    };
+    std::vector<TPending> pending;
+    for (pugi::xml_node node = data.first_child(); node; node = node.next_sibling()) {
+        TPending p;
+        QString error;
+        if (!ReadRealParamValueFromOldXMLNode(FParameters, node, settings, p.Value, error))
+            return refuse(-1, QStringLiteral("Entry %1 of the value file does not read: %2")
+                                  .arg(qint64(pending.size()) + 1)
+                                  .arg(error));
+        p.Counted = std::strcmp(node.name(), "Item") == 0;
+        pending.push_back(std::move(p));
+    }
+
+    FLastOldLoadMessage.clear();
+    FireProgress(FOnLoadProgressParamItems, recordNumber, 0);
+    for (const TPending &p : pending) {
+        ApplyOldParamValue(p.Value);
+        if (p.Counted)
+            ++aApplied;
+        FireProgress(FOnLoadProgressParamItems, recordNumber, aApplied);
+    }
+    return aApplied;
+}
+
+int32_t TParameterHolderV3::LoadFromStreamOld(QIODevice *aStream, int32_t aTypeID, const QString &aTypeName)
+{
+    FLastOldLoadMessage.clear();
+    if (!aStream || !FParameters) {
+        FLastOldLoadMessage = QStringLiteral("No value file to read");
+        return 0;
+    }
+    FireNotify(FOnLoadStart);
+    int32_t applied = 0;
+    int32_t result = 0;
+    try {
+        if (!aStream->isSequential())
+            aStream->seek(0);
+        result = ReadOldValues(aStream->readAll(), aTypeID, aTypeName, applied);
+    } catch (const std::exception &e) {
+        FLastOldLoadMessage = QStringLiteral("Loading the value file failed: %1").arg(QString::fromUtf8(e.what()));
+        result = -1;
+    }
+    FireComplete(FOnLoadComplete, applied);
+    return result;
+}
+
+int32_t TParameterHolderV3::SaveToFileOld(const QString &aFileName, const QString &aFilePath, int32_t aTypeID,
+                                          const QString &aTypeName, bool aIfFileExitOwerWrite)
+{
+    const QString name = OldFileFullName(aFileName, aFilePath);
+    if (name.isEmpty())
+        return 0;
+    if (QFileInfo::exists(name) && !aIfFileExitOwerWrite)
+        return 0;
+    if (!aFilePath.isEmpty() && !QDir().mkpath(aFilePath))
+        throw EFileError(QStringLiteral("Cannot create the folder %1").arg(aFilePath));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    const int32_t written = SaveToStreamOld(&buffer, aTypeID, aTypeName);
+    QString error;
+    if (!WriteFileAtomic(name, buffer.data(), &error))
+        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(name, error));
+    return written;
+}
+
+int32_t TParameterHolderV3::LoadFromFileOld(const QString &aFileName, const QString &aFilePath, int32_t aTypeID,
+                                            const QString &aTypeName)
+{
+    FLastOldLoadMessage.clear();
+    const QString name = OldFileFullName(aFileName, aFilePath);
+    if (name.isEmpty() || !QFileInfo::exists(name))
+        return 0;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FLastOldLoadMessage = QStringLiteral("Cannot open %1: %2").arg(name, file.errorString());
+        return -24;
+    }
+    try {
+        return LoadFromStreamOld(&file, aTypeID, aTypeName);
+    } catch (...) {
+        FLastOldLoadMessage = QStringLiteral("Loading %1 failed").arg(name);
+        return -24;
+    }
+}
+
+// ---------------------------------------------------------------- value exchange
+
+bool TParameterHolderV3::GetParameterValuesInXmlNode(pugi::xml_node aXmlRootItem, const QString &aRNodeName)
+{
+    if (!aXmlRootItem || aRNodeName.isEmpty() || !FParameters)
+        return false;
+    pugi::xml_node values = aXmlRootItem.append_child(aRNodeName.toUtf8().constData());
+    if (!values)
+        return false;
+    V3Xml::SetInt(values, "Record_Number", 0);
+    int32_t count = 0;
+    for (int32_t j = 0; j < FParameters->ParameterItemsCount(); ++j)
+        if (AddRealParamValueToXMLNode(FParameters->GetRealParameterItem(j), values))
+            ++count;
+    V3Xml::SetInt(values, "Record_Number", count);
+    return true;
+}
+
+bool TParameterHolderV3::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootItem, const QString &aRNodeName,
+                                                        bool aSkipErrorAndStepNext)
+{
+    if (!aXmlRootItem || aRNodeName.isEmpty() || !FParameters)
+        return false;
+    const pugi::xml_node values = aXmlRootItem.child(aRNodeName.toUtf8().constData());
+    if (!values)
+        return false;
+    int32_t records = 0;
+    if (!V3Xml::ReadInt(values, "Record_Number", records))
+        return false;
+
+    // The values go into a copy first, taken as written (no unit conversion).
+    std::unique_ptr<TParameterItemsPHV3> temp(
+        new TParameterItemsPHV3(this, TMyCollectionItemClass::Of<TBaseParamItem>()));
+    temp->Assign(FParameters);
+    temp->SetAutoValueConvertByUnitCodeEnabled(false);
+
+    int32_t read = 0;
+    QSet<int32_t> numbers;
+    for (pugi::xml_node node = values.first_child(); node; node = node.next_sibling()) {
+        TRealParamItem *item = nullptr;
+        if (GetRealParamValueFromXMLNode(temp.get(), node, item)) {
+            ++read;
+            numbers.insert(item->ParameterNumberID());
+        } else if (!aSkipErrorAndStepNext) {
+            break;
+        }
+    }
+    if (aSkipErrorAndStepNext ? read < 1 : read != records)
+        return false;
+
+    for (int32_t j = 0; j < FParameters->ParameterItemsCount(); ++j) {
+        TRealParamItem *to = FParameters->GetRealParameterItem(j);
+        if (!to || !numbers.contains(to->ParameterNumberID()))
+            continue;
+        const TRealParamItem *from = temp->RealParameterItems()->GetItemByParamNumberID(to->ParameterNumberID());
+        if (!from)
+            continue;
+        to->BeginUpdate();
+        try {
+            to->SetValueUnit(from->ValueUnit());
+            to->SetValueUnitCode(from->ValueUnitCode());
+            if (to->ParameterType() == ptype_String)
+                to->SetValueInStr(from->ValueInStr());
+            else
+                to->SetValue(from->Value());
+        } catch (...) {
+            to->EndUpdate();
+            throw;
+        }
+        to->EndUpdate();
+    }
+    FParameters->ReApplyUnitCodeTableComp();
+    FParameters->ReApplyValueConverterComp();
+    return true;
+}
+
+QString TParameterHolderV3::GetParameterValuesInXmlStr(const QString &aRootName, const QString &aNodeName)
+{
+    const QString rootName = aRootName.isEmpty() ? DefaultValuesRootName() : aRootName;
+    const QString nodeName = aNodeName.isEmpty() ? DefaultValuesNodeName() : aNodeName;
+    pugi::xml_document doc;
+    pugi::xml_node top = doc.append_child(nodeName.toUtf8().constData());
+    if (!GetParameterValuesInXmlNode(top, rootName))
+        return QString();
+    TByteArrayWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromUtf8(writer.Bytes);
+}
+
+bool TParameterHolderV3::LoadParameterValuesFromXmlStr(const QString &aXmlStr, bool aSkipErrorAndStepNext,
+                                                       const QString &aRootName, const QString &aNodeName)
+{
+    if (aXmlStr.isEmpty())
+        return false;
+    const QString rootName = aRootName.isEmpty() ? DefaultValuesRootName() : aRootName;
+    const QString nodeName = aNodeName.isEmpty() ? DefaultValuesNodeName() : aNodeName;
+    const QByteArray bytes = aXmlStr.toUtf8();
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+        throw EConvertError(QStringLiteral("Parameter values text is not well-formed XML: %1 at offset %2")
+                                .arg(QString::fromUtf8(parsed.description()))
+                                .arg(qint64(parsed.offset)));
+    const pugi::xml_node top = doc.child(nodeName.toUtf8().constData());
+    if (!top)
+        return false;
+    return LoadParameterValuesFromXmlNode(top, rootName, aSkipErrorAndStepNext);
 }

@@ -131,6 +131,58 @@ public:
     // name joined with one separator.
     static QString OldFileFullName(const QString &aFileName, const QString &aFilePath);
 
+    // ---- the older value file: values only, bound to a device type
+    // Replaces the stream's content with one Item per device parameter (numbers with
+    // ',' whatever the user's settings, text parameters as their text). Answers the
+    // number of Items written (0 without a stream); a stream that takes no data
+    // raises EFileError after OnSaveComplete.
+    int32_t SaveToStreamOld(QIODevice *aStream, int32_t aTypeID, const QString &aTypeName);
+    // Reads the values from the stream's start into the device parameters of the
+    // already loaded definition. Every Item is read and checked first; values are
+    // applied only when the whole file is good, so a refused file changes no value.
+    // Answers the number of Items applied, or 0 (no stream, not XML, a missing part,
+    // no decimal separator), -1 (unreadable ModuleVersion, a node that does not read),
+    // -2 (another device type number), -3 (another device type name), -4
+    // (Record_Number not an integer). LastOldLoadMessage says why.
+    int32_t LoadFromStreamOld(QIODevice *aStream, int32_t aTypeID, const QString &aTypeName);
+    // 0 for an empty name, or an existing file that must not be overwritten;
+    // otherwise makes the folder (with its parents) and replaces the file as a
+    // whole; SaveToStreamOld's count. Failures raise EFileError (the old file stays).
+    int32_t SaveToFileOld(const QString &aFileName, const QString &aFilePath, int32_t aTypeID,
+                          const QString &aTypeName, bool aIfFileExitOwerWrite);
+    // 0 for an empty name or a missing file; -24 when the file cannot be opened or
+    // the load raises; otherwise LoadFromStreamOld's answer.
+    int32_t LoadFromFileOld(const QString &aFileName, const QString &aFilePath, int32_t aTypeID,
+                            const QString &aTypeName);
+    // Why the last LoadFromStreamOld (or LoadFromFileOld) applied nothing; empty
+    // after a load that applied its values.
+    QString LastOldLoadMessage() const { return FLastOldLoadMessage; }
+
+    // ---- value exchange: values and unit codes of the device parameters
+    // Appends the element aRNodeName (Record_Number, one Item per device parameter)
+    // under aXmlRootItem; false for a null node or an empty name.
+    bool GetParameterValuesInXmlNode(pugi::xml_node aXmlRootItem, const QString &aRNodeName);
+    // Reads the child aRNodeName of aXmlRootItem into a copy of the collection first.
+    // Strict (aSkipErrorAndStepNext false): the first bad Item stops the walk and the
+    // values are taken only when as many Items were read as Record_Number says.
+    // Skip mode: bad Items are passed over and the values are taken when at least one
+    // was read. Taken values go to the device parameters read, as written (no unit
+    // conversion): unit, unit code, then value; answers whether they were taken.
+    bool LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootItem, const QString &aRNodeName,
+                                        bool aSkipErrorAndStepNext);
+    // The values as a text: root aNodeName holding the element aRootName, without
+    // declaration or indentation; empty names take the defaults. Empty when nothing
+    // was written.
+    QString GetParameterValuesInXmlStr(const QString &aRootName = DefaultValuesRootName(),
+                                       const QString &aNodeName = DefaultValuesNodeName());
+    // False for an empty text or when the top element aNodeName is missing; a text
+    // that is not XML raises EConvertError with the parser's message.
+    bool LoadParameterValuesFromXmlStr(const QString &aXmlStr, bool aSkipErrorAndStepNext,
+                                       const QString &aRootName = DefaultValuesRootName(),
+                                       const QString &aNodeName = DefaultValuesNodeName());
+    static QString DefaultValuesRootName() { return QStringLiteral("ParamHSettingsInXMLStr"); }
+    static QString DefaultValuesNodeName() { return QStringLiteral("PHSMainRoot"); }
+
     // LoadFromStream that raises for a negative answer (the definition reader of a
     // window's stored property).
     void LoadData(QIODevice *Stream);
@@ -164,6 +216,7 @@ private:
     void FireComplete(const TParameterHolderLoadSavedCompleteEvent &aEvent, int32_t aCount);
     bool RealItemPasses(TRealParamItem *aRParamItem, bool (TBaseParamItem::*aTest)(uint32_t) const) const;
     int32_t ReadDefinition(const QByteArray &aBytes, int32_t &aLoaded);
+    int32_t ReadOldValues(const QByteArray &aBytes, int32_t aTypeID, const QString &aTypeName, int32_t &aApplied);
 
     TParameterItemsPHV3 *FParameters = nullptr; // owned
     TNotifyEvent FOnLoadStart;
@@ -173,6 +226,7 @@ private:
     TParameterHolderLoadSavedCompleteEvent FOnLoadComplete;
     TParameterHolderLoadSavedCompleteEvent FOnSaveComplete;
     TPHVersionType FLastLoadedPHModuleVersion;
+    QString FLastOldLoadMessage;
     uint16_t FActualUserSecurityLevel = 0;
     TUserTypeAccessLevel FActualUserTypeAccessLevel = uALev_NUser;
     bool FCheckOnUserSecurityLevel = false;
