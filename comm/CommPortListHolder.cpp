@@ -1,5 +1,8 @@
 #include "CommPortListHolder.h"
 
+#include "BLECentral.h"
+#include "BluetoothEnumerator.h"
+#include "ComEngine.h"
 #include "ComPort.h"
 #include "DeviceEventSource.h"
 #include "DeviceNotifier.h"
@@ -82,6 +85,8 @@ void TCommunicationPortList::Init(TCommPortListSystem aSystem)
 {
     FPortEnumerator = aSystem.PortEnumerator ? std::move(aSystem.PortEnumerator)
                                              : std::make_unique<TSystemSerialPortEnumerator>();
+    FBluetoothEnumerator = aSystem.BluetoothEnumerator ? std::move(aSystem.BluetoothEnumerator)
+                                                       : std::make_unique<TSystemBluetoothEnumerator>();
     FDeviceEventSourceFactory = std::move(aSystem.DeviceEventSource);
 
     FCommPortListItems = new TCommunicationPortListItems(this);
@@ -102,8 +107,20 @@ void TCommunicationPortList::Init(TCommPortListSystem aSystem)
     FSafetyTimer->SetOnTimer([this](QObject *Sender) { SafetyTimerExpired(Sender); });
 
     FBLECommPortListItems = new TCommunicationPortListItems(this);
+    FDiscoveryTimer = new TMyTimer(this);
+    FDiscoveryTimer->SetEnabled(false);
+    FDiscoveryTimer->SetThreaded(true);
+    FDiscoveryTimer->SetOnTimer([this](QObject *Sender) { DiscoveryTimerElapsed(Sender); });
+    FDiscoveryTimerState = tBLEDisSt_Idle;
     FBluetoothBLSettings = NewObject<TMyBluetoothBLSettings>(this);
     FBluetoothBLSettings->SetMaxDiscoveryTimeInMiliSec(BLEMaxDiscoveryTimeMs);
+    FBluetoothLE = new TBLECentral(this);
+    if (aSystem.BLEBackend)
+        FBluetoothLE->SetBackend(std::move(aSystem.BLEBackend));
+    FBluetoothLE->SetEnabled(false);
+    FBluetoothLE->SetOnEndDiscoverDevices(
+        [this](QObject *Sender, const TBLEDeviceList &aDeviceList) { BLEEndDiscoverDevices(Sender, aDeviceList); });
+    FDiscoveringIsProgress.store(false);
 }
 
 TKUL702ComPort *TCommunicationPortList::CreateAuxPort()
@@ -128,6 +145,9 @@ TCommunicationPortList::~TCommunicationPortList()
         FMyBackSzal->OnTerminate = nullptr;
         FMyBackSzal.reset();
     }
+    // A scan still running ends without telling anybody.
+    FDiscoveryTimer->SetEnabled(false);
+    FBluetoothLE->SetOnEndDiscoverDevices(nullptr);
     SetAutoCheckDeviceArriveOrRemove(false);
     FEventLinksList.Free();
 }

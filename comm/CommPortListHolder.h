@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BLEBackend.h"
 #include "BaseEventLink.h"
+#include "BluetoothEnumerator.h"
 #include "CPLThread.h"
 #include "CommPortListItems.h"
 #include "EventLinkList.h"
@@ -17,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+class TBLECentral;
+class TBLEDevice;
 class TDeviceEventSource;
 class TDeviceNotifier;
 class TFTDIChipClass;
@@ -24,6 +28,9 @@ class TFtdiChipBackend;
 class TKUL702ComPort;
 class TMyBluetoothBLSettings;
 class TMyTimer;
+
+// What the discovery timer of a Bluetooth LE scan waits for (ComEngine.h).
+enum TBLEDiscoveryState : int32_t;
 
 // Progress codes of a port list build; each has a fixed text (GetProgressMessage).
 enum TCommUpdateProgressStates : int32_t {
@@ -118,6 +125,10 @@ struct TCommPortListSystem
     QString FtdiSysfsRoot = QStringLiteral("/sys");
     // Makes the source of each device watch the list creates.
     std::function<std::unique_ptr<TDeviceEventSource>()> DeviceEventSource;
+    // The Bluetooth devices and their serial ports.
+    std::unique_ptr<TBluetoothEnumerator> BluetoothEnumerator;
+    // The Bluetooth LE stack of the list's scan; left empty, the one new centrals get.
+    std::unique_ptr<TBLEBackend> BLEBackend;
 };
 
 // The one list of the computer's serial ports and of the maker's modems behind them,
@@ -207,12 +218,32 @@ public:
     bool SafetyTimerTimeOut() const { return FSafetyTimerTimeOut.load(); }
 
     // --- the Bluetooth steps of a build
-    // Bluetooth serial ports of KUL702 modems: recognition and status test.
+    // Bluetooth serial ports of KUL702 modems: recognition and status test. Does nothing
+    // while the pair-search port is busy or the safety timer runs.
     void RefreshBlueToothPortInfos();
-    // Which Bluetooth port and which USB port belong to one modem.
+    // Which Bluetooth port and which USB port belong to one modem (SiblingComportNev on
+    // both). Does nothing while the pair-search port is busy, the safety timer runs or a
+    // pairing runs.
     void RefreshBlueToothComportPairList();
-    // Copies the paired Bluetooth LE modems into the list.
+    // Copies the paired Bluetooth LE devices into the list; the maker's Bluetooth LE
+    // modems no longer confirmed stay marked Torlendo until the next serial refresh.
     void MergeBLEDevicesToList();
+    // Starts a Bluetooth LE scan into the list and returns without waiting for its end;
+    // the list stays busy until the scan ended. Nothing while the list is busy.
+    void RefreshBLEListToList();
+
+    // --- Bluetooth device search (the Bluetooth port dialog)
+    // Bluetooth serial ports whose device name contains aSearchBTName, then (with
+    // aSearchBLEDevicesEnabled) the Bluetooth LE devices of a scan whose name contains it.
+    // The number of entries found; -1 without a list; when no serial port was found and
+    // the scan failed, the scan's negative code.
+    int32_t FindBlueToothDevices(const QString &aSearchBTName, TKUL702BTPortListItems *aFoundDevicesList,
+                                 bool aClearList, bool aSearchBLEDevicesEnabled);
+    // Scans (and waits for the end), then adds every Bluetooth LE device whose name equals
+    // (aExactName) or contains aName. The number added; -1 without a list, -4 when no
+    // scan could run.
+    int32_t FindBLEModuls(const QString &aName, TKUL702BTPortListItems *aFoundDevicesList, bool aClearList,
+                          bool aExactName);
 
     // --- properties
     bool AutoSelectOstrandModem() const { return FAutoSelectOstModem; }
@@ -247,6 +278,11 @@ public:
     // Copies the given holder's settings.
     void SetBluetoothBLSettings(TMyBluetoothBLSettings *Value);
     TCommunicationPortListItems *BLECommPortListItems() const { return FBLECommPortListItems; }
+    TBLECentral *BluetoothLE() const { return FBluetoothLE; }
+    bool DiscoveringIsProgress() const { return FDiscoveringIsProgress.load(); }
+    int32_t FoundedDeviceCount() const { return FFoundedDeviceCount; }
+    // The port of the Bluetooth status test and the pairing test (for inspection).
+    TKUL702ComPort *BTPairSearchComPort() const { return FtempComportBTPairSearch; }
 
     // State, for the windows and for inspection.
     TCommUpdateProgressStates ProgressState() const { return FProgressState.load(); }
@@ -315,8 +351,42 @@ private:
     void MergeUSBModemsToList(const std::vector<TFtdiNode> &aNodes);
     void ApplyKnownModemRow(TCommunicationPortListItem *aItem, const TKnownModemRow &aRow);
     QString BuildBTCaptionByPort(const QString &aPattern, const QString &aPortName) const;
-    // The Bluetooth LE scan of a refresh; true when a discovery started.
+    // --- Bluetooth serial modems
+    // Fills the list with the Bluetooth serial ports of the devices whose name contains
+    // aSearchBTName; the number of entries, -1 without a list.
+    int32_t SearchBTRegistry(const QString &aSearchBTName, TKUL702BTPortListItems *aFoundDevicesList,
+                             bool aClearList);
+    // The entries of the Bluetooth search on listed ports become modems of the row.
+    void RecogniseBTModems(const TKnownModemRow &aRow);
+    // Asks the Bluetooth modem on the port for its status (codes 20, 1..., 21 or 22) and
+    // sets EnabledMoreModemSettings by the answer.
+    void TestBTModemStatus(const QString &aPortName, int32_t aSubTypeID);
+    void PairUSBAndBTModems();
+    // One pairing attempt on the prepared pair-search port: whether its modem greeted on
+    // the Bluetooth port aBTPort. aOpened: the pair-search port could be opened.
+    bool TryUSBBTPair(const QString &aBTPort, bool &aOpened);
+    // On the list's thread: the pair-search port closed, set to the port, its link's
+    // command settings and the modem variant.
+    void PreparePairSearchPort(const QString &aPortName, int32_t aSubTypeID, bool aBluetoothLink);
+    void ClosePairSearchPort();
+    // No command list or transaction on the pair-search port, and no safety timer running.
+    bool PairSearchPortIdle();
+    // One turn of a wait loop: the report, then the event loop runs a moment on the
+    // list's thread (a worker sleeps instead).
+    void WaitTurn(TCommUpdateProgressStates aState);
+    // The build worker calling this has been told to stop.
+    static bool WorkerTerminated();
+
+    // --- Bluetooth LE scan (on the list's thread unless said otherwise)
+    // The Bluetooth LE scan of a refresh; true when a discovery started. Any thread.
     bool RefreshBLEDevices(bool aWaitForEnd);
+    bool StartBLEDiscovery();
+    void StartDiscoveryTimer(TBLEDiscoveryState aState);
+    void StopDiscoveryTimer();
+    void DiscoveryTimerElapsed(QObject *Sender);
+    void BLEEndDiscoverDevices(QObject *Sender, const QList<TBLEDevice *> &aDeviceList);
+    // Ends the scan (once): not in progress any more, the bracket it opened closed.
+    void EndBLEScan(bool aReportEnd);
 
     void SafetyTimerExpired(QObject *Sender);
 
@@ -357,10 +427,14 @@ private:
     QString FLastArrivedDevPortName;
     QString FLastRemovedDevPortName;
     TMyBluetoothBLSettings *FBluetoothBLSettings = nullptr;
-    bool FDiscoveringIsProgress = false;
+    std::atomic<bool> FDiscoveringIsProgress{false};
     bool FEnabledRefreshBLEListATCompList = true;
     int32_t FFoundedDeviceCount = 0;
     TCommunicationPortListItems *FBLECommPortListItems = nullptr;
+    TBLECentral *FBluetoothLE = nullptr;
+    TMyTimer *FDiscoveryTimer = nullptr;
+    TBLEDiscoveryState FDiscoveryTimerState{};
+    std::unique_ptr<TBluetoothEnumerator> FBluetoothEnumerator;
 
     std::unique_ptr<TSerialPortEnumerator> FPortEnumerator;
     std::function<std::unique_ptr<TDeviceEventSource>()> FDeviceEventSourceFactory;

@@ -1,8 +1,10 @@
 #include "CommPortListHolder.h"
 
+#include "BluetoothEnumerator.h"
 #include "ComPort.h"
 #include "DeviceNotifier.h"
 #include "DevicePortHold.h"
+#include "FakeBLEBackend.h"
 #include "FakeDeviceEventSource.h"
 #include "FakeFtdiChipBackend.h"
 #include "FakeFtdiSysfsTree.h"
@@ -147,6 +149,9 @@ protected:
             FSource = source.get();
             return source;
         };
+        // No Bluetooth stack of the machine running the tests.
+        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
+        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
         auto *list = new TList(nullptr, std::move(system));
         FList.reset(list);
         FLink = new TCommPortListEventLink(&FLinkOwner);
@@ -592,6 +597,7 @@ TEST_F(CommPortListFtdiTest, FtdiStepReportsItsCodesAfterTheSerialPorts)
                                       "23", "21", "24", "26",  // ttyUSB2 added, an adapter, free
                                       "23", "24", "25",        // ttyUSB3 added, unknown, held
                                       "18", "20", "17", "19",  // ttyUSB4, listed, unknown
+                                      "28", "29",              // no Bluetooth modem to pair
                                       "2", "end"}));
     EXPECT_EQ(FEvents.count("start"), 1);
 }
