@@ -61,7 +61,6 @@ TComEngine::~TComEngine()
     FOnError = nullptr;
     FTimer->SetOnTimer(nullptr);
     FShadowTime->SetOnTimer(nullptr);
-    FDiscoveryTimer->SetOnTimer(nullptr);
     // Ports first, each without its events: closing must not call back into a
     // half-destroyed engine.
     for (TCustomComPort *port : {static_cast<TCustomComPort *>(FComPort), static_cast<TCustomComPort *>(FComPortForMBusMode)}) {
@@ -78,13 +77,12 @@ TComEngine::~TComEngine()
     FComPortForMBusMode = nullptr;
     delete FTimer;
     delete FShadowTime;
-    delete FDiscoveryTimer;
-    FTimer = FShadowTime = FDiscoveryTimer = nullptr;
+    FTimer = FShadowTime = nullptr;
+    delete FBLELink; // runs no hook and delivers no event once gone
+    FBLELink = nullptr;
     FBluetoothBLSettings->SetOnChanged(nullptr);
     delete FBluetoothBLSettings;
     FBluetoothBLSettings = nullptr;
-    delete FBluetoothLE; // delivers no event once gone
-    FBluetoothLE = nullptr;
     FRBTMBUSCommandEngine->SetOnLogMsg(nullptr);
     delete FRBTMBUSCommandEngine;
     FRBTMBUSCommandEngine = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BLEGattLink.h"
 #include "ComPort.h"
 #include "MyComponent.h"
 
@@ -36,13 +37,6 @@ enum TComState : int32_t {
     cst_READY = 4,
     cst_TIMEDOUT = 5,
     cst_FAILED = 6
-};
-
-// What the discovery timer of the Bluetooth LE mode waits for.
-enum TBLEDiscoveryState : int32_t {
-    tBLEDisSt_Idle = 0,
-    tBLEDisSt_WaitDiscoveryEnd = 1,
-    tBLEDisSt_WaitCancelEnd = 2
 };
 
 inline constexpr int32_t ComEngineBufferSize = 1024;
@@ -158,14 +152,14 @@ public:
     TMyPLModbusSettings *PLModbusSettings() const { return FPLModbusSettings; }
     void SetPLModbusSettings(TMyPLModbusSettings *Value); // copied
     TRBT400CommandEngine *RBTMBUSCommandEngine() const { return FRBTMBUSCommandEngine; }
-    TBLECentral *BluetoothLE() const { return FBluetoothLE; }
-    TBLEDevice *SelectedDev() const { return FSelectedDev; }
-    TBLEDiscoveryState DiscoveryTimerState() const { return FDiscoveryTimerState; }
-    bool DiscoveringIsProgress() const { return FDiscoveringIsProgress; }
-    bool ConnectingProgressAfterDiscovery() const { return FConnectiongProgressAfterDiscovery; }
+    TBLECentral *BluetoothLE() const { return FBLELink->BluetoothLE(); }
+    TBLEDevice *SelectedDev() const { return FBLELink->SelectedDev(); }
+    TBLEDiscoveryState DiscoveryTimerState() const { return FBLELink->DiscoveryTimerState(); }
+    bool DiscoveringIsProgress() const { return FBLELink->DiscoveringIsProgress(); }
+    bool ConnectingProgressAfterDiscovery() const { return FBLELink->ConnectingProgressAfterDiscovery(); }
     // How long Close waits for a Bluetooth LE device to report the link down.
-    int32_t BLECloseWaitTimeout() const { return FBLECloseWaitTimeout; }
-    void SetBLECloseWaitTimeout(int32_t Value) { FBLECloseWaitTimeout = Value; }
+    int32_t BLECloseWaitTimeout() const { return FBLELink->CloseWaitTimeout(); }
+    void SetBLECloseWaitTimeout(int32_t Value) { FBLELink->SetCloseWaitTimeout(Value); }
 
     // --- events
     const TComReceivedEvent &OnReceived() const { return FOnReceived; }
@@ -262,15 +256,11 @@ private:
     bool BLELinkUsable();
     void BLEOpen(bool aWait);
     void BLEClose();
-    bool BLEStartDiscovery();
-    void BLEClearSelection();
-    void BLEDiscoveryTimerExpired();
-    void BLEEndDiscoverDevices(const QList<TBLEDevice *> &aDevices);
-    void BLEEndDiscoverServices(TBLEDevice *aDevice, const QList<TBLEGattService *> &aServices);
-    void BLECharacteristicRead(TBLEGattCharacteristic *aCharacteristic, int32_t aGattStatus);
-    void BLEDisconnected(TBLEDevice *aDevice);
-    // A connection attempt failed: the log line, OnError, OnConnectingEnd (false).
-    void BLEAttemptFailed(const QString &aLogText, const QString &aErrorText, bool aClose);
+    void BLEConnectingEnd(bool aConnected);
+    void BLEDisconnected();
+    // A connection attempt failed (the link logged it): OnError where the
+    // failure has a text for it, OnConnectingEnd (false).
+    void BLEAttemptFailed(TBLEGattLinkFailure aFailure, const QString &aText, bool aClose);
     // An attempt ended without OnError: a frame that waited for it gets its outcome.
     void BLEFailPendingSend();
     bool BLESend(const uint8_t *aBuffer, uint16_t aCount);
@@ -317,19 +307,10 @@ private:
 
     // Bluetooth LE mode
     TMyBluetoothBLSettings *FBluetoothBLSettings = nullptr; // child
-    TBLECentral *FBluetoothLE = nullptr;                    // child
-    TBLEDevice *FSelectedDev = nullptr;
-    TBLEGattService *FSelectedDevService = nullptr;
-    TBLEGattCharacteristic *FReadCharacteristic = nullptr;
-    TBLEGattCharacteristic *FWriteCharacteristic = nullptr;
-    bool FDiscoveringIsProgress = false;
-    bool FConnectiongProgressAfterDiscovery = false;
-    bool FBLEDeviceIsConnected = false;
+    // child: the component, the selected device, service and characteristics,
+    // the discovery and connection flags and the discovery timer
+    TBLEGattLink *FBLELink = nullptr;
     bool FSendDataBytesAfterConnectOn = false;
-    TMyTimer *FDiscoveryTimer = nullptr;                    // child
-    TBLEDiscoveryState FDiscoveryTimerState = tBLEDisSt_Idle;
-    int32_t FBLECloseWaitTimeout = 3000;
-    bool FBLEClosing = false;
 
     // Modbus gateway mode
     TMyPLModbusSettings *FPLModbusSettings = nullptr;       // child

@@ -95,6 +95,12 @@ TCustomComportKUL702::TCustomComportKUL702(QObject *AOwner) : TCustomComPort(AOw
             FDTRWaitLoop->quit();
     });
 
+    FFlashingTimer = new TMyTimer(this);
+    FFlashingTimer->SetEnabled(false);
+    FFlashingTimer->SetThreaded(false);
+    FFlashingTimer->SetInterval(500);
+    FFlashingTimer->SetOnTimer([this](QObject *) { FlashingTick(); });
+
     FCommandEngine = NewObject<TKUL702CommandEngine>(this);
     FCommandEngine->SetOnOutgoingFrameAssembledComplete(
         [this](QObject *, const QByteArray &aFrame, int32_t aCount) { EngineFrameAssembled(aFrame, aCount); });
@@ -123,6 +129,29 @@ TCustomComportKUL702::TCustomComportKUL702(QObject *AOwner) : TCustomComPort(AOw
     FBluetoothBLSettings->SetReadCharacteristicUUID(BLEReadCharacteristicUUID);
     FBluetoothBLSettings->SetWriteCharacteristicUUID(BLEWriteCharacteristicUUID);
     FBluetoothBLSettings->EndUpdate();
+
+    FBLELink = new TBLEGattLink(this);
+    FBLELink->ServiceIdCaption = QStringLiteral("Service ID");
+    FBLELink->SetCloseWaitTimeout(FTimings.BLECloseWaitTimeout);
+    FBLELink->Settings = [this] {
+        TBLEGattLinkSettings s;
+        s.DeviceIdentifier = FBluetoothBLSettings->DeviceIdentifier();
+        s.SelectedServiceUUID = FBluetoothBLSettings->SelectedServiceUUID();
+        s.ReadCharacteristicUUID = FBluetoothBLSettings->ReadCharacteristicUUID();
+        s.WriteCharacteristicUUID = FBluetoothBLSettings->WriteCharacteristicUUID();
+        s.MaxDiscoveryTimeInMiliSec = uint32_t(std::max(FBluetoothBLSettings->MaxDiscoveryTimeInMiliSec(), 0));
+        s.EnabledServiceFilter = FBluetoothBLSettings->EnabledServiceFilter();
+        return s;
+    };
+    FBLELink->OnLog = [this](bool aError, const QString &aText) {
+        LogMsg(aError ? QStringLiteral("Err") : QStringLiteral("SYS"), aText);
+    };
+    FBLELink->OnAttemptFailed = [this](TBLEGattLinkFailure aFailure, const QString &aText, bool aCloseLink) {
+        BLEAttemptFailed(aFailure, aText, aCloseLink);
+    };
+    FBLELink->OnConnectingEnd = [this](bool aConnected) { BLEConnectingEnd(aConnected); };
+    FBLELink->OnReceived = [this](const QByteArray &aBytes) { BLEReceived(aBytes); };
+    FBLELink->OnLinkLost = [this] { BLECloseConnection(true); };
 }
 
 TCustomComportKUL702::~TCustomComportKUL702()
@@ -148,12 +177,18 @@ TCustomComportKUL702::~TCustomComportKUL702()
     FCommandTimeOutTimer->SetEnabled(false);
     FDTRTimer->SetOnTimer(nullptr);
     FDTRTimer->SetEnabled(false);
+    // Flashing ends without touching the line: the port closes with the object.
+    FFlashingTimer->SetOnTimer(nullptr);
+    FFlashingTimer->SetEnabled(false);
+    FFlashingEnabled = false;
+    // Runs no hook once gone; a close waiting for the link returns at once.
+    delete FBLELink;
+    FBLELink = nullptr;
     FCommandEngine->SetOnOutgoingFrameAssembledComplete(nullptr);
     FCommandEngine->SetOnChanged(nullptr);
     FCommandEngine->SetOnLogMsg(nullptr);
     FUserComPortSettings->SetOnChanged(nullptr);
     FAdditionalConfigSettings->SetOnChanged(nullptr);
-    StopFlashingDTR();
     if (FTempKULPort) {
         FTempKULPort->Detach();
         delete FTempKULPort;
@@ -846,10 +881,12 @@ bool TCustomComportKUL702::ReplyEvaluation(bool aAccepted)
                     FCommandEngineBTComPortSettings->ApplyToComport(this);
             } else {
                 if (!toBT) {
-                    if (IsBLEModulType())
-                        BLECloseConnection(true);
-                    else
+                    if (IsBLEModulType()) {
+                        if (!BLECloseConnection(true))
+                            return true;
+                    } else {
                         Close();
+                    }
                 }
                 if (!FCommandEngineComPortSettings->UseUserComportSettings()) {
                     TFlagScope sync(FUserComPortSettingsChanging);
@@ -861,10 +898,12 @@ bool TCustomComportKUL702::ReplyEvaluation(bool aAccepted)
         }
         case KUL702Cmd::TurnOff:
         case KUL702Cmd::BTTurnOff:
-            if (IsBLEPathActive())
-                BLECloseConnection(true);
-            else
+            if (IsBLEPathActive()) {
+                if (!BLECloseConnection(true))
+                    return true;
+            } else {
                 Close();
+            }
             if (FCommandEngine->ModemTurnOffSuccesfulled()) {
                 SetPowerState(KULPwState_PwShoutdown);
                 NotifyModemTurnedOff();
@@ -1083,6 +1122,9 @@ void TCustomComportKUL702::DoAfterOpen()
 void TCustomComportKUL702::DoBeforeClose()
 {
     FImOpenedThePort = false;
+    // A port that closed was not opened by the flashing any more (a later stop
+    // of the flashing must not close it when someone else opened it again).
+    FFlashingImOpenThePort = false;
     const uint8_t last = FCommandEngine->LastReceivedCmdNum();
     if (FCommandModeActiveProgress && last != KUL702Cmd::SwitchToBTSerial && last != KUL702Cmd::BTSwitchToUsbSerial
         && !(IsBLEModulType() && FCommandEngine->SendCommandThroughBluetooth()))
@@ -1174,29 +1216,3 @@ void TCustomComportKUL702::DoException(TComException kind, int64_t winError, con
         NotifyOpenedSuccesfull(false);
 }
 
-// ------------------------------------------- Bluetooth LE link and DTR flashing
-// The serial-only behaviour: without a Bluetooth LE link a request on that
-// path fails as on a link that is down, and no flashing runs.
-
-bool TCustomComportKUL702::IsBLEConnected() const
-{
-    return false;
-}
-
-void TCustomComportKUL702::BLESendRequest(bool aResend)
-{
-    Q_UNUSED(aResend);
-    SetCommandEngineState(cmest_Failed);
-    FInTransaction = false;
-    LogMsg(QStringLiteral("Err"), QStringLiteral("BLE not connected!"));
-    FailureEnd(csErr_DevicePortNotOpen);
-}
-
-void TCustomComportKUL702::BLECloseConnection(bool aWait)
-{
-    Q_UNUSED(aWait);
-}
-
-void TCustomComportKUL702::StopFlashingDTR()
-{
-}

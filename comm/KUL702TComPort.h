@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BLEGattLink.h"
 #include "BaseEventLink.h"
 #include "ComPort.h"
 #include "EventLinkList.h"
@@ -17,6 +18,7 @@
 #include <functional>
 
 class QEventLoop;
+class TBLECentral;
 class TMyTimer;
 class TKUL702ComPort;
 
@@ -125,6 +127,7 @@ struct TKUL702PortTimings
     int32_t FindBTGap = 100;          // from the copied greeting to its evaluation
     int32_t SwitchToBTWait = 500;     // the temporary port switches the modem to the Bluetooth link
     int32_t DTRSettleTime = 15;       // DTR settles before and after a request
+    int32_t BLECloseWaitTimeout = 3000; // a closing Bluetooth LE link reports itself down
 };
 
 // Serial port of every link to the KUL702 USB HART modem. Besides carrying
@@ -138,11 +141,20 @@ struct TKUL702PortTimings
 //
 // Command lists (KUL702PortCmdLists.cpp) run sequences of configuration
 // commands: version and status, the whole configuration, the Bluetooth pairing
-// test and the switch between the modem's USB and Bluetooth serial links.
+// test and the switch between the modem's USB and Bluetooth serial links. The
+// Bluetooth LE link and DTR flashing are in KUL702PortBLELink.cpp.
 //
-// All of it runs on the GUI thread. The DTR settle wait runs a local event
-// loop, so timer ticks and receive events may arrive inside a send; the
-// transaction state and FInTransaction keep them from starting a second one.
+// A modem with a Bluetooth LE module can carry the configuration protocol over
+// GATT instead (forced Bluetooth LE mode): requests are written to the modem
+// service's write characteristic and the replies arrive as notifications; a
+// request on a link that is down reconnects first (state cmest_WaitConnectTo)
+// when auto reconnect is on. The port also flashes DTR of a COM port so that a
+// user can tell which physical modem a port is.
+//
+// All of it runs on the GUI thread. The DTR settle wait and the closing of a
+// Bluetooth LE link run a local event loop, so timer ticks and receive events
+// may arrive inside them; the transaction state, FInTransaction and the link's
+// own flags keep them from starting a second one.
 class TCustomComportKUL702 : public TCustomComPort
 {
     Q_OBJECT
@@ -273,6 +285,29 @@ public:
     void SendSwitchToBTSerialCommModeWithBTPortPTest(const QString &aBTPortName);
     void SendSwitchToUsbSerialCommMode();
 
+    // --- Bluetooth LE link
+    // On: the port talks to a Bluetooth LE modem over GATT (sub type 2001, the
+    // engine's Bluetooth link); off: the engine's USB link.
+    void SetForcedBLEMode(bool aEnabled);
+    // Closes the link; with aWaitDisconnect until the modem reports it down.
+    void CloseForcedBLEConnection(bool aWaitDisconnect);
+    // The link is up: completed, and the device reports it connected.
+    bool IsBLEConnected() const;
+    TBLECentral *BluetoothLE() const;
+
+    // --- DTR flashing: aFlashingCount on-off pairs (negative: until stopped, 0:
+    // stop), one phase every aFlashingDelayTimeInMSec. The variants with a port
+    // name move the port to that name for the flashing and back afterwards.
+    void FlashingDTR(int32_t aFlashingCount, int32_t aFlashingDelayTimeInMSec);
+    void FlashingDTR(const QString &aPortName, int32_t aFlashingCount, int32_t aFlashingDelayTimeInMSec);
+    void FlashingDTROn(int32_t aFlashingDelayTimeInMSec) { FlashingDTR(-1, aFlashingDelayTimeInMSec); }
+    void FlashingDTROn(const QString &aPortName, int32_t aFlashingDelayTimeInMSec)
+    {
+        FlashingDTR(aPortName, -1, aFlashingDelayTimeInMSec);
+    }
+    void FlashingDTROff() { FlashingDTR(0, 0); }
+    bool FlashingDTREnabled() const { return FFlashingEnabled; }
+
     // --- published events (the library's events are those of TCustomComPort;
     // OnException is the user's handler, called only outside a configuration
     // transaction)
@@ -352,12 +387,29 @@ private:
     bool IsTransactionPending() const;
     void RunCloseHooksWithoutClosing();
 
-    // --- Bluetooth LE link and DTR flashing: the serial-only behaviour; the
-    // Bluetooth LE layer fills these in.
-    bool IsBLEConnected() const;
+    // --- Bluetooth LE link (the link itself is TBLEGattLink)
+    // Starts a connection attempt; false when none started (a link that is up,
+    // an attempt or a close that runs, or a failure, which gave a link result).
+    bool BLEOpen(bool aWait);
+    // The end of a connection attempt: a failure ends a request that waits for
+    // the link; OnOpenedSuccesfull in both cases.
+    void BLELinkResult(bool aOk);
+    void BLEAttemptFailed(TBLEGattLinkFailure aFailure, const QString &aText, bool aCloseLink);
+    void BLEConnectingEnd(bool aConnected);
+    // A request (or its resend) over the link; a link that is down is opened
+    // first when auto reconnect is on.
     void BLESendRequest(bool aResend);
-    void BLECloseConnection(bool aWait);
+    void BLEWrite(bool aResend, bool aResetRetries);
+    bool BLESendAfterConnect();
+    // The request cannot go out: "BLE not connected!", csErr_DevicePortNotOpen.
+    void BLENotConnectedEnd();
+    void BLEReceived(const QByteArray &aBytes);
+    // False when the port went away while waiting (the caller must not touch it).
+    bool BLECloseConnection(bool aWait);
+    // --- DTR flashing
     void StopFlashingDTR();
+    void FlashingTick();
+    void EndFlashing();
 
     // --- command lists (KUL702PortCmdLists.cpp)
     void ClearCmdList();
@@ -433,6 +485,20 @@ private:
     TKUL702PortTimings FTimings;
     QEventLoop *FDTRWaitLoop = nullptr;
     bool FDestroying = false;
+
+    // DTR flashing
+    int32_t FFlashingCount = -1;            // remaining phases; -1 endless
+    bool FFlashingStateOn = false;          // the DTR level of the next phase
+    bool FFlashingEnabled = false;
+    TMyTimer *FFlashingTimer = nullptr;     // child, message-loop timer
+    bool FFlashingImOpenThePort = false;
+    QString FFlashingPortName;              // the name to return to after flashing
+
+    // Bluetooth LE link
+    TBLEGattLink *FBLELink = nullptr;       // child
+    bool FSendDataBytesAfterConnectOn = false; // a request waits for the link
+    bool FBLEWaitingIsResend = false;       // ... and it is a resend (its retries count on)
+    bool FBLEOpeningForSend = false;        // a send opens the link: it ends its own request
 
     // command lists
     TSimpleCmdItems *FSimpleCmdItemsList = nullptr;
