@@ -4,18 +4,7 @@
 
 #include <QPointer>
 #include <QtDebug>
-#include <condition_variable>
 #include <exception>
-
-struct TCPLThread::TSyncRequest
-{
-    std::function<void()> Method;
-    std::mutex Section;
-    std::condition_variable Wake;
-    bool Done = false;
-    bool Cancelled = false;
-    std::exception_ptr Error;
-};
 
 TCPLThread::TCPLThread(TCommunicationPortList *aCommunicationPortList)
     : FMyCommunicationPortList(aCommunicationPortList)
@@ -68,13 +57,8 @@ bool TCPLThread::StartRefreshList(bool aCheckUsedState, bool aNotListCreateList,
 
 void TCPLThread::Terminate()
 {
-    std::lock_guard<std::mutex> lock(FSyncSection);
     FTerminated.store(true);
-    for (const std::shared_ptr<TSyncRequest> &request : FPending) {
-        std::lock_guard<std::mutex> requestLock(request->Section);
-        request->Cancelled = true;
-        request->Wake.notify_all();
-    }
+    FSyncHandOff.Cancel();
 }
 
 void TCPLThread::run()
@@ -106,43 +90,6 @@ void TCPLThread::Synchronize(const std::function<void()> &Method)
         Method();
         return;
     }
-    auto request = std::make_shared<TSyncRequest>();
-    request->Method = Method;
-    {
-        std::lock_guard<std::mutex> lock(FSyncSection);
-        if (FTerminated.load())
-            return;
-        FPending.push_back(request);
-    }
     // The receiver is the list: should it go before the call runs, Qt drops the call.
-    QMetaObject::invokeMethod(
-        FMyCommunicationPortList,
-        [request]() {
-            {
-                std::lock_guard<std::mutex> lock(request->Section);
-                if (request->Cancelled)
-                    return;
-            }
-            std::exception_ptr error;
-            try {
-                request->Method();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(request->Section);
-            request->Error = error;
-            request->Done = true;
-            request->Wake.notify_all();
-        },
-        Qt::QueuedConnection);
-    {
-        std::unique_lock<std::mutex> lock(request->Section);
-        request->Wake.wait(lock, [&] { return request->Done || request->Cancelled; });
-    }
-    {
-        std::lock_guard<std::mutex> lock(FSyncSection);
-        std::erase(FPending, request);
-    }
-    if (request->Done && request->Error)
-        std::rethrow_exception(request->Error);
+    FSyncHandOff.Call(FMyCommunicationPortList, Method);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "Persistent.h"
+#include "ThreadHandOff.h"
 
 #include <QThread>
 #include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 class TCommunicationPortList;
 
@@ -62,7 +60,6 @@ protected:
     void run() override;
 
 private:
-    struct TSyncRequest;
     bool CanStart() const;
 
     TCommunicationPortList *FMyCommunicationPortList;
@@ -74,6 +71,5 @@ private:
     bool FRefreshBLEDevicesList = false;
     bool FStarted = false;
     std::atomic<bool> FTerminated{false};
-    std::mutex FSyncSection; // guards FPending
-    std::vector<std::shared_ptr<TSyncRequest>> FPending;
+    TThreadHandOff FSyncHandOff;
 };

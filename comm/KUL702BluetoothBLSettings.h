@@ -19,25 +19,25 @@ public:
     TCustomComPort *ComPort() const { return FComPort; }
 
     QString DeviceIdentifier() const { return FDeviceIdentifier; }
-    void SetDeviceIdentifier(const QString &Value);
+    void SetDeviceIdentifier(const QString &Value) { SetField(FDeviceIdentifier, Value); }
     QUuid SelectedServiceUUID() const { return FSelectedServiceUUID; }
-    void SetSelectedServiceUUID(const QUuid &Value);
+    void SetSelectedServiceUUID(const QUuid &Value) { SetField(FSelectedServiceUUID, Value); }
     QUuid ReadCharacteristicUUID() const { return FReadCharacteristicUUID; }
-    void SetReadCharacteristicUUID(const QUuid &Value);
+    void SetReadCharacteristicUUID(const QUuid &Value) { SetField(FReadCharacteristicUUID, Value); }
     QUuid WriteCharacteristicUUID() const { return FWriteCharacteristicUUID; }
-    void SetWriteCharacteristicUUID(const QUuid &Value);
+    void SetWriteCharacteristicUUID(const QUuid &Value) { SetField(FWriteCharacteristicUUID, Value); }
     int32_t MaxDiscoveryTimeInMiliSec() const { return FMaxDiscoveryTimeInMiliSec; }
-    void SetMaxDiscoveryTimeInMiliSec(int32_t Value);
+    void SetMaxDiscoveryTimeInMiliSec(int32_t Value) { SetField(FMaxDiscoveryTimeInMiliSec, Value); }
     bool EnabledAutoReConnect() const { return FEnabledAutoReConnect; }
-    void SetEnabledAutoReConnect(bool Value);
+    void SetEnabledAutoReConnect(bool Value) { SetField(FEnabledAutoReConnect, Value); }
     int32_t TimeOutTimeInMiliSec() const { return FTimeOutTimeInMiliSec; }
-    void SetTimeOutTimeInMiliSec(int32_t Value);
+    void SetTimeOutTimeInMiliSec(int32_t Value) { SetField(FTimeOutTimeInMiliSec, Value); }
     int32_t GapTimeInMiliSec() const { return FGapTimeInMiliSec; }
-    void SetGapTimeInMiliSec(int32_t Value);
+    void SetGapTimeInMiliSec(int32_t Value) { SetField(FGapTimeInMiliSec, Value); }
     bool EnabledServiceFilter() const { return FEnabledServiceFilter; }
-    void SetEnabledServiceFilter(bool Value);
+    void SetEnabledServiceFilter(bool Value) { SetField(FEnabledServiceFilter, Value); }
     bool ClosePortAfterFinishCmd() const { return FClosePortAfterFinishCmd; }
-    void SetClosePortAfterFinishCmd(bool Value);
+    void SetClosePortAfterFinishCmd(bool Value) { SetField(FClosePortAfterFinishCmd, Value); }
 
     bool IsUpdating() const { return UpdateInProgress(); }
     bool IsServiceUUIDEmpty() const { return FSelectedServiceUUID.isNull(); }

@@ -18,25 +18,25 @@ public:
     explicit TMyBluetoothBLSettings(QObject *AOwner = nullptr);
 
     QString DeviceIdentifier() const { return FDeviceIdentifier; }
-    void SetDeviceIdentifier(const QString &Value);
+    void SetDeviceIdentifier(const QString &Value) { SetField(FDeviceIdentifier, Value); }
     QUuid SelectedServiceUUID() const { return FSelectedServiceUUID; }
-    void SetSelectedServiceUUID(const QUuid &Value);
+    void SetSelectedServiceUUID(const QUuid &Value) { SetField(FSelectedServiceUUID, Value); }
     QUuid ReadCharacteristicUUID() const { return FReadCharacteristicUUID; }
-    void SetReadCharacteristicUUID(const QUuid &Value);
+    void SetReadCharacteristicUUID(const QUuid &Value) { SetField(FReadCharacteristicUUID, Value); }
     QUuid WriteCharacteristicUUID() const { return FWriteCharacteristicUUID; }
-    void SetWriteCharacteristicUUID(const QUuid &Value);
+    void SetWriteCharacteristicUUID(const QUuid &Value) { SetField(FWriteCharacteristicUUID, Value); }
     uint32_t MaxDiscoveryTimeInMiliSec() const { return FMaxDiscoveryTimeInMiliSec; }
-    void SetMaxDiscoveryTimeInMiliSec(uint32_t Value);
+    void SetMaxDiscoveryTimeInMiliSec(uint32_t Value) { SetField(FMaxDiscoveryTimeInMiliSec, Value); }
     // A send on a dropped link reconnects and then sends.
     bool EnabledAutoReConnect() const { return FEnabledAutoReConnect; }
-    void SetEnabledAutoReConnect(bool Value);
+    void SetEnabledAutoReConnect(bool Value) { SetField(FEnabledAutoReConnect, Value); }
     uint32_t TimeOutTimeInMiliSec() const { return FTimeOutTimeInMiliSec; }
-    void SetTimeOutTimeInMiliSec(uint32_t Value);
+    void SetTimeOutTimeInMiliSec(uint32_t Value) { SetField(FTimeOutTimeInMiliSec, Value); }
     uint32_t GapTimeInMiliSec() const { return FGapTimeInMiliSec; }
-    void SetGapTimeInMiliSec(uint32_t Value);
+    void SetGapTimeInMiliSec(uint32_t Value) { SetField(FGapTimeInMiliSec, Value); }
     // Discovery reports only devices that advertise the service.
     bool EnabledServiceFilter() const { return FEnabledSerivceFilter; }
-    void SetEnabledServiceFilter(bool Value);
+    void SetEnabledServiceFilter(bool Value) { SetField(FEnabledSerivceFilter, Value); }
 
     bool IsServiceUUIDEmpty() const { return FSelectedServiceUUID.isNull(); }
 

@@ -1,16 +1,5 @@
 #include "MyETarnIntfSettings.h"
 
-namespace {
-template <class T>
-bool Store(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-} // namespace
-
 TMyETarnIntfSettings::TMyETarnIntfSettings(QObject *AOwner)
     : TBasePropertyHolderToSubCommandEngine(AOwner), FParity(new TComParity(this))
 {
@@ -31,86 +20,26 @@ void TMyETarnIntfSettings::Init()
     FPort.clear();
 }
 
-void TMyETarnIntfSettings::SetTimeOutTimeInMiliSec(int32_t Value)
-{
-    if (Store(FTimeOutTimeInMiliSec, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetGapTimeInMiliSec(int32_t Value)
-{
-    if (Store(FGapTimeInMiliSec, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetMaxRetryCount(int32_t Value)
-{
-    if (Store(FMaxRetryCount, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetAutoBaudEnabled(bool Value)
-{
-    if (Store(FAutomaticBaudEnabled, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetBaudRate(TBaudRate Value)
-{
-    if (Store(FBaudRate, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetCustomBaudRate(int32_t Value)
-{
-    if (Store(FCustomBaudRate, Value))
-        Changed();
-}
-
 // The owned object reports its own change as well; the bracket makes it one.
 void TMyETarnIntfSettings::SetParity(const TComParity *Value)
 {
     if (!Value || Value == FParity)
         return;
-    BeginUpdate();
-    FParity->Assign(Value);
-    Changed();
-    EndUpdate();
-}
-
-void TMyETarnIntfSettings::SetStopBits(TStopBits Value)
-{
-    if (Store(FStopBits, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetDataBits(TDataBits Value)
-{
-    if (Store(FDataBits, Value))
-        Changed();
-}
-
-void TMyETarnIntfSettings::SetPort(const QString &Value)
-{
-    if (FPort.compare(Value, Qt::CaseSensitive) != 0) {
-        FPort = Value;
-        Changed();
-    }
+    ChangeInOneUpdate([&] { FParity->Assign(Value); });
 }
 
 bool TMyETarnIntfSettings::LoadFromComport(TCustomComPort *aComPort)
 {
     if (!aComPort)
         return false;
-    BeginUpdate();
-    FBaudRate = aComPort->BaudRate();
-    FCustomBaudRate = aComPort->CustomBaudRate();
-    FParity->Assign(aComPort->Parity());
-    FStopBits = aComPort->StopBits();
-    FDataBits = aComPort->DataBits();
-    FPort = aComPort->Port();
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] {
+        FBaudRate = aComPort->BaudRate();
+        FCustomBaudRate = aComPort->CustomBaudRate();
+        FParity->Assign(aComPort->Parity());
+        FStopBits = aComPort->StopBits();
+        FDataBits = aComPort->DataBits();
+        FPort = aComPort->Port();
+    });
     return true;
 }
 
@@ -147,18 +76,17 @@ void TMyETarnIntfSettings::AssignTo(TPersistent *Dest)
         TBasePropertyHolderToSubCommandEngine::AssignTo(Dest);
         return;
     }
-    dest->BeginUpdate();
-    dest->FTimeOutTimeInMiliSec = FTimeOutTimeInMiliSec;
-    dest->FGapTimeInMiliSec = FGapTimeInMiliSec;
-    dest->FMaxRetryCount = FMaxRetryCount;
-    dest->FAutomaticBaudEnabled = FAutomaticBaudEnabled;
-    dest->FBaudRate = FBaudRate;
-    dest->FCustomBaudRate = FCustomBaudRate;
-    dest->FParity->Assign(FParity);
-    dest->FStopBits = FStopBits;
-    dest->FDataBits = FDataBits;
-    dest->FPort = FPort;
-    dest->FPortAutoApplyOn = FPortAutoApplyOn;
-    dest->Changed();
-    dest->EndUpdate();
+    dest->ChangeInOneUpdate([&] {
+        dest->FTimeOutTimeInMiliSec = FTimeOutTimeInMiliSec;
+        dest->FGapTimeInMiliSec = FGapTimeInMiliSec;
+        dest->FMaxRetryCount = FMaxRetryCount;
+        dest->FAutomaticBaudEnabled = FAutomaticBaudEnabled;
+        dest->FBaudRate = FBaudRate;
+        dest->FCustomBaudRate = FCustomBaudRate;
+        dest->FParity->Assign(FParity);
+        dest->FStopBits = FStopBits;
+        dest->FDataBits = FDataBits;
+        dest->FPort = FPort;
+        dest->FPortAutoApplyOn = FPortAutoApplyOn;
+    });
 }

@@ -16,26 +16,26 @@ public:
     explicit TMyETarnIntfSettings(QObject *AOwner = nullptr);
 
     int32_t TimeOutTimeInMiliSec() const { return FTimeOutTimeInMiliSec; }
-    void SetTimeOutTimeInMiliSec(int32_t Value);
+    void SetTimeOutTimeInMiliSec(int32_t Value) { SetField(FTimeOutTimeInMiliSec, Value); }
     int32_t GapTimeInMiliSec() const { return FGapTimeInMiliSec; }
-    void SetGapTimeInMiliSec(int32_t Value);
+    void SetGapTimeInMiliSec(int32_t Value) { SetField(FGapTimeInMiliSec, Value); }
     int32_t MaxRetryCount() const { return FMaxRetryCount; }
-    void SetMaxRetryCount(int32_t Value);
+    void SetMaxRetryCount(int32_t Value) { SetField(FMaxRetryCount, Value); }
     bool AutoBaudEnabled() const { return FAutomaticBaudEnabled; }
-    void SetAutoBaudEnabled(bool Value);
+    void SetAutoBaudEnabled(bool Value) { SetField(FAutomaticBaudEnabled, Value); }
     TBaudRate BaudRate() const { return FBaudRate; }
-    void SetBaudRate(TBaudRate Value);
+    void SetBaudRate(TBaudRate Value) { SetField(FBaudRate, Value); }
     int32_t CustomBaudRate() const { return FCustomBaudRate; }
-    void SetCustomBaudRate(int32_t Value);
+    void SetCustomBaudRate(int32_t Value) { SetField(FCustomBaudRate, Value); }
     TComParity *Parity() const { return FParity; }
     // Copies another parity object into the owned one; null or the owned one itself: nothing.
     void SetParity(const TComParity *Value);
     TStopBits StopBits() const { return FStopBits; }
-    void SetStopBits(TStopBits Value);
+    void SetStopBits(TStopBits Value) { SetField(FStopBits, Value); }
     TDataBits DataBits() const { return FDataBits; }
-    void SetDataBits(TDataBits Value);
+    void SetDataBits(TDataBits Value) { SetField(FDataBits, Value); }
     QString Port() const { return FPort; }
-    void SetPort(const QString &Value);
+    void SetPort(const QString &Value) { SetField(FPort, Value); }
     // ApplyToComport also sets the port name; stored without a notification.
     bool PortAutoApplyOn() const { return FPortAutoApplyOn; }
     void SetPortAutoApplyOn(bool Value) { FPortAutoApplyOn = Value; }

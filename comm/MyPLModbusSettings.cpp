@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-template <class T>
-bool Store(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-} // namespace
-
 TMyPLModbusSettings::TMyPLModbusSettings(QObject *AOwner)
     : TBasePropertyHolderToSubCommandEngine(AOwner), FParity(new TComParity(this))
 {
@@ -34,86 +23,26 @@ void TMyPLModbusSettings::Init()
     FPort.clear();
 }
 
-void TMyPLModbusSettings::SetDeviceMBusAddress(uint8_t Value)
-{
-    if (Store(FDeviceModbusAddress, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetTimeOutTimeInMiliSec(int32_t Value)
-{
-    if (Store(FTimeOutTimeInMiliSec, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetGapTimeInMiliSec(int32_t Value)
-{
-    if (Store(FGapTimeInMiliSec, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetMaxRetryCount(uint32_t Value)
-{
-    if (Store(FMaxRetryCount, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetBaudRate(TBaudRate Value)
-{
-    if (Store(FBaudRate, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetCustomBaudRate(uint32_t Value)
-{
-    if (Store(FCustomBaudRate, Value))
-        Changed();
-}
-
 // The owned object reports its own change as well; the bracket makes it one.
 void TMyPLModbusSettings::SetParity(const TComParity *Value)
 {
     if (!Value || Value == FParity)
         return;
-    BeginUpdate();
-    FParity->Assign(Value);
-    Changed();
-    EndUpdate();
-}
-
-void TMyPLModbusSettings::SetStopBits(TStopBits Value)
-{
-    if (Store(FStopBits, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetDataBits(TDataBits Value)
-{
-    if (Store(FDataBits, Value))
-        Changed();
-}
-
-void TMyPLModbusSettings::SetPort(const QString &Value)
-{
-    if (FPort.compare(Value, Qt::CaseSensitive) != 0) {
-        FPort = Value;
-        Changed();
-    }
+    ChangeInOneUpdate([&] { FParity->Assign(Value); });
 }
 
 bool TMyPLModbusSettings::LoadFromComport(TCustomComPort *aComPort)
 {
     if (!aComPort)
         return false;
-    BeginUpdate();
-    FBaudRate = aComPort->BaudRate();
-    FCustomBaudRate = uint32_t(std::max<int32_t>(aComPort->CustomBaudRate(), 0));
-    FParity->Assign(aComPort->Parity());
-    FStopBits = aComPort->StopBits();
-    FDataBits = aComPort->DataBits();
-    FPort = aComPort->Port();
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] {
+        FBaudRate = aComPort->BaudRate();
+        FCustomBaudRate = uint32_t(std::max<int32_t>(aComPort->CustomBaudRate(), 0));
+        FParity->Assign(aComPort->Parity());
+        FStopBits = aComPort->StopBits();
+        FDataBits = aComPort->DataBits();
+        FPort = aComPort->Port();
+    });
     return true;
 }
 
@@ -150,18 +79,17 @@ void TMyPLModbusSettings::AssignTo(TPersistent *Dest)
         TBasePropertyHolderToSubCommandEngine::AssignTo(Dest);
         return;
     }
-    dest->BeginUpdate();
-    dest->FDeviceModbusAddress = FDeviceModbusAddress;
-    dest->FTimeOutTimeInMiliSec = FTimeOutTimeInMiliSec;
-    dest->FGapTimeInMiliSec = FGapTimeInMiliSec;
-    dest->FMaxRetryCount = FMaxRetryCount;
-    dest->FBaudRate = FBaudRate;
-    dest->FCustomBaudRate = FCustomBaudRate;
-    dest->FParity->Assign(FParity);
-    dest->FStopBits = FStopBits;
-    dest->FDataBits = FDataBits;
-    dest->FPort = FPort;
-    dest->FPortAutoApplyOn = FPortAutoApplyOn;
-    dest->Changed();
-    dest->EndUpdate();
+    dest->ChangeInOneUpdate([&] {
+        dest->FDeviceModbusAddress = FDeviceModbusAddress;
+        dest->FTimeOutTimeInMiliSec = FTimeOutTimeInMiliSec;
+        dest->FGapTimeInMiliSec = FGapTimeInMiliSec;
+        dest->FMaxRetryCount = FMaxRetryCount;
+        dest->FBaudRate = FBaudRate;
+        dest->FCustomBaudRate = FCustomBaudRate;
+        dest->FParity->Assign(FParity);
+        dest->FStopBits = FStopBits;
+        dest->FDataBits = FDataBits;
+        dest->FPort = FPort;
+        dest->FPortAutoApplyOn = FPortAutoApplyOn;
+    });
 }

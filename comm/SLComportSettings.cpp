@@ -21,63 +21,12 @@ void TSLComportSettingsCustom::AfterConstruction()
         LoadFromComport(FComPort);
 }
 
-void TSLComportSettingsCustom::SetBaudRate(TBaudRate Value)
-{
-    if (FBaudRate != Value) {
-        FBaudRate = Value;
-        Changed();
-    }
-}
-
-void TSLComportSettingsCustom::SetCustomBaudRate(int32_t Value)
-{
-    if (FCustomBaudRate != Value) {
-        FCustomBaudRate = Value;
-        Changed();
-    }
-}
-
-void TSLComportSettingsCustom::SetStopBits(TStopBits Value)
-{
-    if (FStopBits != Value) {
-        FStopBits = Value;
-        Changed();
-    }
-}
-
-void TSLComportSettingsCustom::SetDataBits(TDataBits Value)
-{
-    if (FDataBits != Value) {
-        FDataBits = Value;
-        Changed();
-    }
-}
-
-void TSLComportSettingsCustom::SetEvents(TComEvents Value)
-{
-    if (FEvents != Value) {
-        FEvents = Value;
-        Changed();
-    }
-}
-
-void TSLComportSettingsCustom::SetPort(const QString &Value)
-{
-    if (FPort.compare(Value, Qt::CaseSensitive) != 0) {
-        FPort = Value;
-        Changed();
-    }
-}
-
 // The sub-object reports its own change too; the bracket makes it one notification.
 void TSLComportSettingsCustom::SetParity(const TComParity *Value)
 {
     if (!Value || Value == FParity)
         return;
-    BeginUpdate();
-    FParity->Assign(Value);
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] { FParity->Assign(Value); });
 }
 
 void TSLComportSettingsCustom::SetBuffer(const TComBuffer *Value)
@@ -86,10 +35,7 @@ void TSLComportSettingsCustom::SetBuffer(const TComBuffer *Value)
         return;
     if (!Value)
         RaiseAssignError(nullptr, FBufferSettings);
-    BeginUpdate();
-    FBufferSettings->Assign(Value);
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] { FBufferSettings->Assign(Value); });
 }
 
 void TSLComportSettingsCustom::SetFlowControl(const TComFlowControl *Value)
@@ -98,28 +44,24 @@ void TSLComportSettingsCustom::SetFlowControl(const TComFlowControl *Value)
         return;
     if (!Value)
         RaiseAssignError(nullptr, FFlowControlSettings);
-    BeginUpdate();
-    FFlowControlSettings->Assign(Value);
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] { FFlowControlSettings->Assign(Value); });
 }
 
 bool TSLComportSettingsCustom::LoadFromComport(TCustomComPort *aComPort)
 {
     if (!aComPort)
         return false;
-    BeginUpdate();
-    FBaudRate = aComPort->BaudRate();
-    FCustomBaudRate = aComPort->CustomBaudRate();
-    FParity->Assign(aComPort->Parity());
-    FStopBits = aComPort->StopBits();
-    FDataBits = aComPort->DataBits();
-    FBufferSettings->Assign(aComPort->Buffer());
-    FFlowControlSettings->Assign(aComPort->FlowControl());
-    FEvents = aComPort->Events();
-    FPort = aComPort->Port();
-    Changed();
-    EndUpdate();
+    ChangeInOneUpdate([&] {
+        FBaudRate = aComPort->BaudRate();
+        FCustomBaudRate = aComPort->CustomBaudRate();
+        FParity->Assign(aComPort->Parity());
+        FStopBits = aComPort->StopBits();
+        FDataBits = aComPort->DataBits();
+        FBufferSettings->Assign(aComPort->Buffer());
+        FFlowControlSettings->Assign(aComPort->FlowControl());
+        FEvents = aComPort->Events();
+        FPort = aComPort->Port();
+    });
     return true;
 }
 
@@ -161,19 +103,18 @@ void TSLComportSettingsCustom::AssignTo(TPersistent *Dest)
     }
     if (dest == this)
         return;
-    dest->BeginUpdate();
-    dest->FBaudRate = FBaudRate;
-    dest->FCustomBaudRate = FCustomBaudRate;
-    dest->FParity->Assign(FParity);
-    dest->FStopBits = FStopBits;
-    dest->FDataBits = FDataBits;
-    dest->FBufferSettings->Assign(FBufferSettings);
-    dest->FFlowControlSettings->Assign(FFlowControlSettings);
-    dest->FEvents = FEvents;
-    dest->FPort = FPort;
-    dest->FPortAutoApplyOn = FPortAutoApplyOn;
-    dest->Changed();
-    dest->EndUpdate();
+    dest->ChangeInOneUpdate([&] {
+        dest->FBaudRate = FBaudRate;
+        dest->FCustomBaudRate = FCustomBaudRate;
+        dest->FParity->Assign(FParity);
+        dest->FStopBits = FStopBits;
+        dest->FDataBits = FDataBits;
+        dest->FBufferSettings->Assign(FBufferSettings);
+        dest->FFlowControlSettings->Assign(FFlowControlSettings);
+        dest->FEvents = FEvents;
+        dest->FPort = FPort;
+        dest->FPortAutoApplyOn = FPortAutoApplyOn;
+    });
 }
 
 void TCommandEComportSettingsCustom::AssignTo(TPersistent *Dest)

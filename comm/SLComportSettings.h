@@ -19,23 +19,23 @@ public:
     TCustomComPort *ComPort() const { return FComPort; }
 
     TBaudRate BaudRate() const { return FBaudRate; }
-    void SetBaudRate(TBaudRate Value);
+    void SetBaudRate(TBaudRate Value) { SetField(FBaudRate, Value); }
     int32_t CustomBaudRate() const { return FCustomBaudRate; }
-    void SetCustomBaudRate(int32_t Value);
+    void SetCustomBaudRate(int32_t Value) { SetField(FCustomBaudRate, Value); }
     TComParity *Parity() const { return FParity; }
     void SetParity(const TComParity *Value);          // null is ignored
     TStopBits StopBits() const { return FStopBits; }
-    void SetStopBits(TStopBits Value);
+    void SetStopBits(TStopBits Value) { SetField(FStopBits, Value); }
     TDataBits DataBits() const { return FDataBits; }
-    void SetDataBits(TDataBits Value);
+    void SetDataBits(TDataBits Value) { SetField(FDataBits, Value); }
     TComBuffer *Buffer() const { return FBufferSettings; }
     void SetBuffer(const TComBuffer *Value);          // null: cannot-assign error
     TComFlowControl *FlowControl() const { return FFlowControlSettings; }
     void SetFlowControl(const TComFlowControl *Value); // null: cannot-assign error
     TComEvents Events() const { return FEvents; }
-    void SetEvents(TComEvents Value);
+    void SetEvents(TComEvents Value) { SetField(FEvents, Value); }
     QString Port() const { return FPort; }
-    void SetPort(const QString &Value);                // case-sensitive comparison
+    void SetPort(const QString &Value) { SetField(FPort, Value); } // case-sensitive comparison
     // ApplyToComport also applies the port name; stored without a notification.
     bool PortAutoApplyOn() const { return FPortAutoApplyOn; }
     void SetPortAutoApplyOn(bool Value) { FPortAutoApplyOn = Value; }

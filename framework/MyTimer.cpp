@@ -25,17 +25,6 @@ void ReportTimerException(const std::exception_ptr &E)
 
 } // namespace
 
-// One hand-off of the worker to the owner's thread.
-struct TMyTimerThread::TSyncRequest
-{
-    std::function<void()> Method;
-    std::mutex Section;
-    std::condition_variable Wake;
-    bool Done = false;
-    bool Cancelled = false;
-    std::exception_ptr Error;
-};
-
 // ---------------------------------------------------------------- TMyTimerThread
 
 TMyTimerThread::TMyTimerThread(TMyTimerCustom *aTimer, bool aEnabled) : FOwner(aTimer)
@@ -58,17 +47,8 @@ TMyTimerThread::~TMyTimerThread()
 
 void TMyTimerThread::Terminate()
 {
-    std::vector<std::shared_ptr<TSyncRequest>> pending;
-    {
-        std::lock_guard<std::mutex> lock(FSyncSection);
-        FTerminated.store(true);
-        pending.swap(FPending);
-    }
-    for (const auto &request : pending) {
-        std::lock_guard<std::mutex> lock(request->Section);
-        request->Cancelled = true;
-        request->Wake.notify_all();
-    }
+    FTerminated.store(true);
+    FSyncHandOff.Cancel();
 }
 
 bool TMyTimerThread::Paused() const
@@ -98,59 +78,16 @@ void TMyTimerThread::SetWorkerPriority(QThread::Priority Value)
         setPriority(Value);
 }
 
-bool TMyTimerThread::SyncPending() const
-{
-    std::lock_guard<std::mutex> lock(FSyncSection);
-    return !FPending.empty();
-}
-
 std::exception_ptr TMyTimerThread::LastException() const
 {
-    std::lock_guard<std::mutex> lock(FSyncSection);
+    std::lock_guard<std::mutex> lock(FExceptionSection);
     return FException;
 }
 
 void TMyTimerThread::SyncToOwnerThread(const std::function<void()> &Method)
 {
-    auto request = std::make_shared<TSyncRequest>();
-    request->Method = Method;
-    {
-        std::lock_guard<std::mutex> lock(FSyncSection);
-        if (FTerminated.load())
-            return;
-        FPending.push_back(request);
-    }
     // The receiver is the timer: should it go before the call runs, Qt drops the call.
-    QMetaObject::invokeMethod(
-        FOwner,
-        [request]() {
-            {
-                std::lock_guard<std::mutex> lock(request->Section);
-                if (request->Cancelled)
-                    return;
-            }
-            std::exception_ptr error;
-            try {
-                request->Method();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(request->Section);
-            request->Error = error;
-            request->Done = true;
-            request->Wake.notify_all();
-        },
-        Qt::QueuedConnection);
-    {
-        std::unique_lock<std::mutex> lock(request->Section);
-        request->Wake.wait(lock, [&] { return request->Done || request->Cancelled; });
-    }
-    {
-        std::lock_guard<std::mutex> lock(FSyncSection);
-        std::erase(FPending, request);
-    }
-    if (request->Done && request->Error)
-        std::rethrow_exception(request->Error);
+    FSyncHandOff.Call(FOwner, Method);
 }
 
 bool TMyTimerThread::Stop() const
@@ -170,7 +107,7 @@ void TMyTimerThread::WaitInterval()
 void TMyTimerThread::ReportException(std::exception_ptr E)
 {
     {
-        std::lock_guard<std::mutex> lock(FSyncSection);
+        std::lock_guard<std::mutex> lock(FExceptionSection);
         FException = E;
     }
     ReportTimerException(E);

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "MyComponent.h"
+#include "ThreadHandOff.h"
 
 #include <QThread>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class QTimer;
 class TMyTimerCustom;
@@ -21,11 +20,11 @@ enum TMyTimerEventTimeType { tmtePre = 0, tmtePost = 1 };
 // Worker of a threaded timer. It waits in 10 ms steps and fires the owner's event,
 // synchronised to the owner's (GUI) thread unless the owner's SyncEvent is off.
 //
-// The hand-off to the GUI thread is a queued call the worker waits for; the wait
-// also ends when the worker is terminated, so the GUI thread can always stop and
-// join a worker, even one whose event is still queued (the queued event is then
-// dropped). An exception of the event is caught on the thread that ran it, carried
-// to the worker and reported (qWarning); the worker goes on.
+// The hand-off to the GUI thread is a TThreadHandOff that terminating the worker
+// cancels, so the GUI thread can always stop and join a worker, even one whose event
+// is still queued (the queued event is then dropped). An exception of the event is
+// caught on the thread that ran it, carried to the worker and reported (qWarning);
+// the worker goes on.
 class TMyTimerThread : public QThread
 {
     Q_OBJECT
@@ -55,7 +54,7 @@ public:
     void SyncToOwnerThread(const std::function<void()> &Method);
 
     // A hand-off waits for the owner's thread (for inspection).
-    bool SyncPending() const;
+    bool SyncPending() const { return FSyncHandOff.Pending(); }
 
     // The last exception of the event, kept for inspection.
     std::exception_ptr LastException() const;
@@ -64,7 +63,6 @@ protected:
     void run() override;
 
 private:
-    struct TSyncRequest;
     bool Stop() const;
     void WaitInterval();
     void ReportException(std::exception_ptr E);
@@ -79,8 +77,8 @@ private:
     mutable std::mutex FPauseSection; // guards FPaused
     bool FPaused = false;
 
-    mutable std::mutex FSyncSection; // guards FPending and FException
-    std::vector<std::shared_ptr<TSyncRequest>> FPending;
+    TThreadHandOff FSyncHandOff;
+    mutable std::mutex FExceptionSection; // guards FException
     std::exception_ptr FException;
 };
 

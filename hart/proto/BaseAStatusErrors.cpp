@@ -93,6 +93,27 @@ void TBaseStatusAndErrorHolder::EndUpdate()
     FChanged = false;
 }
 
+bool TBaseStatusAndErrorHolder::SetByte(int32_t aByteIndex, uint8_t aValue)
+{
+    auto *field = const_cast<uint8_t *>(BytePtr(aByteIndex));
+    if (!field)
+        return false;
+    if (*field != aValue) {
+        *field = aValue;
+        NotifyChanged();
+    }
+    return true;
+}
+
+bool TBaseStatusAndErrorHolder::GetByte(int32_t aByteIndex, uint8_t &aValue) const
+{
+    const uint8_t *field = BytePtr(aByteIndex);
+    if (!field)
+        return false;
+    aValue = *field;
+    return true;
+}
+
 uint8_t TBaseStatusAndErrorHolder::GetByteValue(int32_t aByteIndex) const
 {
     uint8_t value = 0;
@@ -241,4 +262,18 @@ int32_t TBaseStatusAndErrorHolder::DevSpecificStatusByte(int32_t aByteIndex)
 void TBaseStatusAndErrorHolder::RaiseByteIndexOutOfRange()
 {
     throw Exception(QString::fromLatin1(SByteIndexOutOfRange));
+}
+
+uint8_t TBaseStatusAndErrorHolder::MappedByteValue(int32_t aRecordIndex) const
+{
+    if (aRecordIndex < 0)
+        RaiseByteIndexOutOfRange();
+    return GetByteValue(aRecordIndex);
+}
+
+void TBaseStatusAndErrorHolder::SetMappedByte(int32_t aRecordIndex, uint8_t aValue)
+{
+    if (aRecordIndex < 0)
+        RaiseByteIndexOutOfRange();
+    SetByte(aRecordIndex, aValue);
 }

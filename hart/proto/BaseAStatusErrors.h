@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BaseEventLink.h"
 #include "EventLinkList.h"
-#include "Persistent.h"
 
 #include <QObject>
 #include <QString>
@@ -12,26 +12,14 @@
 // Message of the exception raised for a status byte index outside its record.
 inline constexpr char SByteIndexOutOfRange[] = "\"ByteIndex\" out of range!";
 
-// Observer link of a status holder. The observer creates it (as its Qt child),
-// registers it and unregisters it before it goes; the holder only keeps the pointer.
-// Callbacks get the holder as sender.
-class TAdditionalTransStatusErrorEventLink : public QObject
+// Observer link of a status holder (OnBeginUpdate, OnEndUpdate, OnChanged). The
+// observer creates it (as its Qt child), registers it and unregisters it before it
+// goes; the holder only keeps the pointer. Callbacks get the holder as sender.
+class TAdditionalTransStatusErrorEventLink : public TBaseEventLink
 {
     Q_OBJECT
 public:
-    explicit TAdditionalTransStatusErrorEventLink(QObject *AOwner = nullptr) : QObject(AOwner) {}
-
-    const TNotifyEvent &OnBeginUpdate() const { return FOnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FOnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FOnEndUpdate = std::move(Value); }
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
-
-private:
-    TNotifyEvent FOnBeginUpdate;
-    TNotifyEvent FOnEndUpdate;
-    TNotifyEvent FOnChanged;
+    explicit TAdditionalTransStatusErrorEventLink(QObject *AOwner = nullptr) : TBaseEventLink(AOwner) {}
 };
 
 // The additional device status bytes of a device (command 48): a number of bytes in
@@ -56,9 +44,9 @@ public:
 
     // Stores a differing byte and notifies; false (nothing stored) for an index
     // outside the record.
-    virtual bool SetByte(int32_t aByteIndex, uint8_t aValue) = 0;
+    virtual bool SetByte(int32_t aByteIndex, uint8_t aValue);
     // The byte at the index; false outside the record.
-    virtual bool GetByte(int32_t aByteIndex, uint8_t &aValue) const = 0;
+    virtual bool GetByte(int32_t aByteIndex, uint8_t &aValue) const;
     // True when the index is below the number of bytes in use.
     virtual bool IsByteUsed(int32_t aByteIndex) const;
     // No byte in use (no notification); subclasses also zero their bytes.
@@ -114,11 +102,22 @@ protected:
     // Marks the change; outside an update calls the changed handler of every link.
     virtual void NotifyChanged();
 
+    // The storage of a status byte in the subclass's record; null outside the record.
+    virtual const uint8_t *BytePtr(int32_t aByteIndex) const = 0;
+
     // Index of the device-specific status byte aByteIndex (0..16) in the record:
     // 0..5 are bytes 0..5, 6..16 are bytes 14..24; -1 for any other index.
     static int32_t DevSpecificStatusByte(int32_t aByteIndex);
     // Raises Exception with SByteIndexOutOfRange.
     [[noreturn]] static void RaiseByteIndexOutOfRange();
+
+    // Access through a record index that a subclass mapped from a numbering of its
+    // own (such as DevSpecificStatusByte), -1 standing for an index without a byte:
+    // reading and writing raise Exception(SByteIndexOutOfRange) for -1, the in-use
+    // question answers false.
+    uint8_t MappedByteValue(int32_t aRecordIndex) const;
+    void SetMappedByte(int32_t aRecordIndex, uint8_t aValue);
+    bool MappedByteUsed(int32_t aRecordIndex) const { return aRecordIndex >= 0 && IsByteUsed(aRecordIndex); }
 
     bool FChanged = false;
     int32_t FUpdateCount = 0;

@@ -271,45 +271,30 @@ void TDeviceIdentData::SetLongTag(const QString &Value) { StoreAndNotify(FDevice
 void TDeviceIdentData::SetDescriptor(const QString &Value) { StoreAndNotify(FDeviceDescriptor, Value); }
 void TDeviceIdentData::SetMessages(const QString &Value) { StoreAndNotify(FDeviceMessages, Value); }
 
-void TDeviceIdentData::SetDate(TDateTime Value)
-{
-    // A NaN never equals anything, so it always counts as a change.
-    if (Value == FDeviceDate)
-        return;
-    FDeviceDate = Value;
-    DoChanged();
-}
+// A NaN never equals anything, so it always counts as a change.
+void TDeviceIdentData::SetDate(TDateTime Value) { StoreAndNotify(FDeviceDate, Value); }
 
 namespace {
-// Year, month and day of a date; 0 for a value that is no date (NaN, out of range).
-void DecodeIdentDate(TDateTime value, uint16_t &year, uint16_t &month, uint16_t &day)
+struct TIdentDate
 {
-    year = month = day = 0;
+    uint16_t Year = 0;
+    uint16_t Month = 0;
+    uint16_t Day = 0;
+};
+
+// Year, month and day of a date; 0 for a value that is no date (NaN, out of range).
+TIdentDate DecodeIdentDate(TDateTime value)
+{
+    TIdentDate date;
     if (std::isfinite(value) && value >= MinDateTime && value <= MaxDateTime)
-        DecodeDate(value, year, month, day);
+        DecodeDate(value, date.Year, date.Month, date.Day);
+    return date;
 }
 } // namespace
 
-int32_t TDeviceIdentData::GetDateYear() const
-{
-    uint16_t y, m, d;
-    DecodeIdentDate(FDeviceDate, y, m, d);
-    return y;
-}
-
-int32_t TDeviceIdentData::GetDateMonth() const
-{
-    uint16_t y, m, d;
-    DecodeIdentDate(FDeviceDate, y, m, d);
-    return m;
-}
-
-int32_t TDeviceIdentData::GetDateDay() const
-{
-    uint16_t y, m, d;
-    DecodeIdentDate(FDeviceDate, y, m, d);
-    return d;
-}
+int32_t TDeviceIdentData::GetDateYear() const { return DecodeIdentDate(FDeviceDate).Year; }
+int32_t TDeviceIdentData::GetDateMonth() const { return DecodeIdentDate(FDeviceDate).Month; }
+int32_t TDeviceIdentData::GetDateDay() const { return DecodeIdentDate(FDeviceDate).Day; }
 
 void TDeviceIdentData::SetSubTypeID(uint16_t Value) { StoreAndNotify(FDeviceSubTypeID, Value); }
 void TDeviceIdentData::SetSubTypeName(const QString &Value) { StoreAndNotify(FDeviceSubTypeName, Value); }

@@ -17,17 +17,17 @@ public:
     }
 
     uint64_t TxCount() const { return FTxCount; }
-    void SetTxCount(uint64_t Value);
+    void SetTxCount(uint64_t Value) { SetField(FTxCount, Value); }
     uint64_t RxCount() const { return FRxCount; }
-    void SetRxCount(uint64_t Value);
+    void SetRxCount(uint64_t Value) { SetField(FRxCount, Value); }
     uint64_t LostRxCount() const { return FLostRxCount; }
-    void SetLostRxCount(uint64_t Value);
+    void SetLostRxCount(uint64_t Value) { SetField(FLostRxCount, Value); }
     uint64_t WrongCRCErrorRxCount() const { return FWrongCRCErrorRxCount; }
-    void SetWrongCRCErrorRxCount(uint64_t Value);
+    void SetWrongCRCErrorRxCount(uint64_t Value) { SetField(FWrongCRCErrorRxCount, Value); }
     uint64_t BusyDevCount() const { return FBusyDevCount; }
-    void SetBusyDevCount(uint64_t Value);
+    void SetBusyDevCount(uint64_t Value) { SetField(FBusyDevCount, Value); }
     int32_t TestResult() const { return FTestResult; }
-    void SetTestResult(int32_t Value);
+    void SetTestResult(int32_t Value) { SetField(FTestResult, Value); }
 
     // Another counters holder gets the five counts and the test result, then one
     // change notification; other destinations get the cannot-assign error.
@@ -43,8 +43,4 @@ protected:
     uint64_t FWrongCRCErrorRxCount = 0;
     uint64_t FBusyDevCount = 0;
     int32_t FTestResult = -1;
-
-private:
-    template <class T>
-    void Store(T &aField, T aValue);
 };

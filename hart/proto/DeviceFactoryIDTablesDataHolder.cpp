@@ -40,30 +40,6 @@ void TDeviceFactoryIDTablesDataHolder::Init()
     FFlashIDTableBytes = QByteArray(FlashIDTableSize, '\0');
 }
 
-template <class T>
-void TDeviceFactoryIDTablesDataHolder::Store(T &aField, const T &aValue)
-{
-    if (aValue == aField)
-        return;
-    aField = aValue;
-    Changed();
-}
-
-void TDeviceFactoryIDTablesDataHolder::SetValid(bool Value) { Store(FValid, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP94WValue(uint16_t Value) { Store(FP94WValue, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP95WValue(uint16_t Value) { Store(FP95WValue, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP96WValue(uint16_t Value) { Store(FP96WValue, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP98WValue(uint16_t Value) { Store(FP98WValue, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP19Value(uint8_t Value) { Store(FP19Value, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetP18WValue(uint16_t Value) { Store(FP18WValue, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetHWFeatureSubCode(uint16_t Value) { Store(FHWFeatureSubCode, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetFWFeatureSubCode(uint16_t Value) { Store(FFWFeatureSubCode, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetPartNumber(const QString &Value) { Store(FDeviceCikkszam, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetOstrandSerialNumber(const QString &Value) { Store(FDeviceOstSerialNumber, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetElteroSzam(const QString &Value) { Store(FDeviceElteroSzam, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetSensorSerialNumber(const QString &Value) { Store(FDeviceSensorSerialNumber, Value); }
-void TDeviceFactoryIDTablesDataHolder::SetLabeledName(const QString &Value) { Store(FDeviceLabledName, Value); }
-
 void TDeviceFactoryIDTablesDataHolder::SetProgramVersionTableBytes(const QByteArray &Value)
 {
     FProgramVersionTableBytes = FixedTable(Value, ProgramVersionTableSize);

@@ -24,33 +24,33 @@ public:
     void AssignTo(TPersistent *Dest) override;
 
     bool Valid() const { return FValid; }
-    void SetValid(bool Value);
+    void SetValid(bool Value) { SetField(FValid, Value); }
     uint16_t P94WValue() const { return FP94WValue; }
-    void SetP94WValue(uint16_t Value);
+    void SetP94WValue(uint16_t Value) { SetField(FP94WValue, Value); }
     uint16_t P95WValue() const { return FP95WValue; }
-    void SetP95WValue(uint16_t Value);
+    void SetP95WValue(uint16_t Value) { SetField(FP95WValue, Value); }
     uint16_t P96WValue() const { return FP96WValue; }
-    void SetP96WValue(uint16_t Value);
+    void SetP96WValue(uint16_t Value) { SetField(FP96WValue, Value); }
     uint16_t P98WValue() const { return FP98WValue; }
-    void SetP98WValue(uint16_t Value);
+    void SetP98WValue(uint16_t Value) { SetField(FP98WValue, Value); }
     uint8_t P19Value() const { return FP19Value; }
-    void SetP19Value(uint8_t Value);
+    void SetP19Value(uint8_t Value) { SetField(FP19Value, Value); }
     uint16_t P18WValue() const { return FP18WValue; }
-    void SetP18WValue(uint16_t Value);
+    void SetP18WValue(uint16_t Value) { SetField(FP18WValue, Value); }
     uint16_t HWFeatureSubCode() const { return FHWFeatureSubCode; }
-    void SetHWFeatureSubCode(uint16_t Value);
+    void SetHWFeatureSubCode(uint16_t Value) { SetField(FHWFeatureSubCode, Value); }
     uint16_t FWFeatureSubCode() const { return FFWFeatureSubCode; }
-    void SetFWFeatureSubCode(uint16_t Value);
+    void SetFWFeatureSubCode(uint16_t Value) { SetField(FFWFeatureSubCode, Value); }
     QString PartNumber() const { return FDeviceCikkszam; }
-    void SetPartNumber(const QString &Value);
+    void SetPartNumber(const QString &Value) { SetField(FDeviceCikkszam, Value); }
     QString OstrandSerialNumber() const { return FDeviceOstSerialNumber; }
-    void SetOstrandSerialNumber(const QString &Value);
+    void SetOstrandSerialNumber(const QString &Value) { SetField(FDeviceOstSerialNumber, Value); }
     QString ElteroSzam() const { return FDeviceElteroSzam; }
-    void SetElteroSzam(const QString &Value);
+    void SetElteroSzam(const QString &Value) { SetField(FDeviceElteroSzam, Value); }
     QString SensorSerialNumber() const { return FDeviceSensorSerialNumber; }
-    void SetSensorSerialNumber(const QString &Value);
+    void SetSensorSerialNumber(const QString &Value) { SetField(FDeviceSensorSerialNumber, Value); }
     QString LabeledName() const { return FDeviceLabledName; }
-    void SetLabeledName(const QString &Value);
+    void SetLabeledName(const QString &Value) { SetField(FDeviceLabledName, Value); }
 
     // Always 76 (16) bytes.
     QByteArray ProgramVersionTableBytes() const { return FProgramVersionTableBytes; }
@@ -80,8 +80,4 @@ protected:
     QString FDeviceLabledName;
     QByteArray FProgramVersionTableBytes;
     QByteArray FFlashIDTableBytes;
-
-private:
-    template <class T>
-    void Store(T &aField, const T &aValue);
 };

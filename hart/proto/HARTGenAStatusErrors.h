@@ -26,17 +26,24 @@ class TAdditionalTransmitterStatusAndError : public TBaseStatusAndErrorHolder
 public:
     explicit TAdditionalTransmitterStatusAndError(QObject *AOwner = nullptr);
 
-    bool SetByte(int32_t aByteIndex, uint8_t aValue) override;
-    bool GetByte(int32_t aByteIndex, uint8_t &aValue) const override;
     // No byte in use, all 25 bytes zero; no notification.
     void InitValues() override;
 
     // The 17 device-specific status bytes: 0..5 are bytes 0..5, 6..16 are bytes
     // 14..24. Another index raises Exception(SByteIndexOutOfRange).
-    uint8_t GetStatusByteIndex(int32_t aByteIndex) const;
-    void SetStatusByteIndex(int32_t aByteIndex, uint8_t aValue);
+    uint8_t GetStatusByteIndex(int32_t aByteIndex) const
+    {
+        return MappedByteValue(DevSpecificStatusByte(aByteIndex));
+    }
+    void SetStatusByteIndex(int32_t aByteIndex, uint8_t aValue)
+    {
+        SetMappedByte(DevSpecificStatusByte(aByteIndex), aValue);
+    }
     // Whether that device-specific byte is in use; false for another index.
-    bool GetStatusByteUseEnabled(int32_t aByteIndex) const;
+    bool GetStatusByteUseEnabled(int32_t aByteIndex) const
+    {
+        return MappedByteUsed(DevSpecificStatusByte(aByteIndex));
+    }
 
     void SetOperatingMode1(uint8_t Value) { SetByte(6, Value); }
     void SetOperatingMode2(uint8_t Value) { SetByte(7, Value); }
@@ -51,15 +58,12 @@ public:
     bool GetUseEnabledAnalogOutputFixed() const { return IsByteUsed(11); }
 
 protected:
+    const uint8_t *BytePtr(int32_t aByteIndex) const override;
+
     std::array<uint8_t, 6> FTransmitterStatusBytesHigh{};
     uint8_t FOperatingMode1 = 0;
     uint8_t FOperatingMode2 = 0;
     TSegmentedLongWord FAnalogOutputSaturated;
     TSegmentedLongWord FAnalogOutputFixed;
     std::array<uint8_t, 11> FTransmitterStatusBytesLow{};
-
-private:
-    // The storage of a status byte; null outside the record.
-    uint8_t *BytePtr(int32_t aByteIndex);
-    const uint8_t *BytePtr(int32_t aByteIndex) const;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BaseEventLink.h"
 #include "DateTimeUtils.h" // TDateTime
 #include "EventLinkList.h"
-#include "Persistent.h"    // TNotifyEvent
 
 #include <QObject>
 #include <QString>
@@ -10,26 +10,15 @@
 
 #include <pugixml.hpp>
 
-// Observer link of a measured-value block. The observer creates it (as its Qt child),
-// assigns the callbacks it wants, registers it, and unregisters it before it goes;
-// the block only keeps the pointer. Callbacks get the block as sender.
-class TMeasBlockEventsLink : public QObject
+// Observer link of a measured-value block (OnBeginUpdate, OnEndUpdate, OnChanged).
+// The observer creates it (as its Qt child), assigns the callbacks it wants, registers
+// it, and unregisters it before it goes; the block only keeps the pointer. Callbacks
+// get the block as sender.
+class TMeasBlockEventsLink : public TBaseEventLink
 {
     Q_OBJECT
 public:
-    explicit TMeasBlockEventsLink(QObject *AOwner = nullptr) : QObject(AOwner) {}
-
-    const TNotifyEvent &OnBeginUpdate() const { return FOnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FOnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FOnEndUpdate = std::move(Value); }
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
-
-private:
-    TNotifyEvent FOnBeginUpdate;
-    TNotifyEvent FOnEndUpdate;
-    TNotifyEvent FOnChanged;
+    explicit TMeasBlockEventsLink(QObject *AOwner = nullptr) : TBaseEventLink(AOwner) {}
 };
 
 // The measured values of one HART device as commands 1, 2, 3 and 8 report them:

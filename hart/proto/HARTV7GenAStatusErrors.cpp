@@ -1,7 +1,5 @@
 #include "HARTV7GenAStatusErrors.h"
 
-#include <utility>
-
 namespace {
 
 bool Bit(uint8_t aByte, int aBit)
@@ -43,32 +41,6 @@ const uint8_t *TAdditionalDevStatusAndErrorHV7::BytePtr(int32_t aByteIndex) cons
     }
 }
 
-uint8_t *TAdditionalDevStatusAndErrorHV7::BytePtr(int32_t aByteIndex)
-{
-    return const_cast<uint8_t *>(std::as_const(*this).BytePtr(aByteIndex));
-}
-
-bool TAdditionalDevStatusAndErrorHV7::SetByte(int32_t aByteIndex, uint8_t aValue)
-{
-    uint8_t *field = BytePtr(aByteIndex);
-    if (!field)
-        return false;
-    if (*field != aValue) {
-        *field = aValue;
-        NotifyChanged();
-    }
-    return true;
-}
-
-bool TAdditionalDevStatusAndErrorHV7::GetByte(int32_t aByteIndex, uint8_t &aValue) const
-{
-    const uint8_t *field = BytePtr(aByteIndex);
-    if (!field)
-        return false;
-    aValue = *field;
-    return true;
-}
-
 void TAdditionalDevStatusAndErrorHV7::InitValues()
 {
     TBaseStatusAndErrorHolder::InitValues();
@@ -98,50 +70,6 @@ int32_t TAdditionalDevStatusAndErrorHV7::StandardizedStatusByte(int32_t aByteInd
     default:
         return -1;
     }
-}
-
-uint8_t TAdditionalDevStatusAndErrorHV7::GetDevStatusByteIndex(int32_t aByteIndex) const
-{
-    const int32_t index = DevSpecificStatusByte(aByteIndex);
-    if (index < 0)
-        RaiseByteIndexOutOfRange();
-    return GetByteValue(index);
-}
-
-void TAdditionalDevStatusAndErrorHV7::SetDevStatusByteIndex(int32_t aByteIndex, uint8_t aValue)
-{
-    const int32_t index = DevSpecificStatusByte(aByteIndex);
-    if (index < 0)
-        RaiseByteIndexOutOfRange();
-    SetByte(index, aValue);
-}
-
-bool TAdditionalDevStatusAndErrorHV7::GetDevStatusByteIndexUseEnabled(int32_t aByteIndex) const
-{
-    const int32_t index = DevSpecificStatusByte(aByteIndex);
-    return index >= 0 && IsByteUsed(index);
-}
-
-uint8_t TAdditionalDevStatusAndErrorHV7::GetDevStandardizedStatusByteIndex(int32_t aByteIndex) const
-{
-    const int32_t index = StandardizedStatusByte(aByteIndex);
-    if (index < 0)
-        RaiseByteIndexOutOfRange();
-    return GetByteValue(index);
-}
-
-void TAdditionalDevStatusAndErrorHV7::SetDevStandardizedStatusByteIndex(int32_t aByteIndex, uint8_t aValue)
-{
-    const int32_t index = StandardizedStatusByte(aByteIndex);
-    if (index < 0)
-        RaiseByteIndexOutOfRange();
-    SetByte(index, aValue);
-}
-
-bool TAdditionalDevStatusAndErrorHV7::GetDevStandardizedStatusByteIndexUseEnabled(int32_t aByteIndex) const
-{
-    const int32_t index = StandardizedStatusByte(aByteIndex);
-    return index >= 0 && IsByteUsed(index);
 }
 
 TDevAddST_ExtendedDevStatus TAdditionalDevStatusAndErrorHV7::GetExtendedStatus() const

@@ -93,24 +93,40 @@ class TAdditionalDevStatusAndErrorHV7 : public TBaseStatusAndErrorHolder
 public:
     explicit TAdditionalDevStatusAndErrorHV7(QObject *AOwner = nullptr);
 
-    bool SetByte(int32_t aByteIndex, uint8_t aValue) override;
-    bool GetByte(int32_t aByteIndex, uint8_t &aValue) const override;
     // No byte in use, all 25 bytes zero; no notification.
     void InitValues() override;
 
     // The 17 device-specific status bytes: 0..5 are bytes 0..5, 6..16 are bytes
     // 14..24. Another index raises Exception(SByteIndexOutOfRange).
-    uint8_t GetDevStatusByteIndex(int32_t aByteIndex) const;
-    void SetDevStatusByteIndex(int32_t aByteIndex, uint8_t aValue);
+    uint8_t GetDevStatusByteIndex(int32_t aByteIndex) const
+    {
+        return MappedByteValue(DevSpecificStatusByte(aByteIndex));
+    }
+    void SetDevStatusByteIndex(int32_t aByteIndex, uint8_t aValue)
+    {
+        SetMappedByte(DevSpecificStatusByte(aByteIndex), aValue);
+    }
     // Whether that device-specific byte is in use; false for another index.
-    bool GetDevStatusByteIndexUseEnabled(int32_t aByteIndex) const;
+    bool GetDevStatusByteIndexUseEnabled(int32_t aByteIndex) const
+    {
+        return MappedByteUsed(DevSpecificStatusByte(aByteIndex));
+    }
 
     // The four standardized status bytes: 0, 1 are bytes 8, 9; 2, 3 are bytes 11, 12.
     // Another index raises Exception(SByteIndexOutOfRange).
-    uint8_t GetDevStandardizedStatusByteIndex(int32_t aByteIndex) const;
-    void SetDevStandardizedStatusByteIndex(int32_t aByteIndex, uint8_t aValue);
+    uint8_t GetDevStandardizedStatusByteIndex(int32_t aByteIndex) const
+    {
+        return MappedByteValue(StandardizedStatusByte(aByteIndex));
+    }
+    void SetDevStandardizedStatusByteIndex(int32_t aByteIndex, uint8_t aValue)
+    {
+        SetMappedByte(StandardizedStatusByte(aByteIndex), aValue);
+    }
     // Whether that standardized byte is in use; false for another index.
-    bool GetDevStandardizedStatusByteIndexUseEnabled(int32_t aByteIndex) const;
+    bool GetDevStandardizedStatusByteIndexUseEnabled(int32_t aByteIndex) const
+    {
+        return MappedByteUsed(StandardizedStatusByte(aByteIndex));
+    }
 
     void SetDeviceExtendedStatus(uint8_t Value) { SetByte(6, Value); }
     void SetDeviceOperatingMode(uint8_t Value) { SetByte(7, Value); }
@@ -130,6 +146,8 @@ public:
     TDevAddST_AnalogChannelFixed GetAnalogChannelFixed() const;
 
 protected:
+    const uint8_t *BytePtr(int32_t aByteIndex) const override;
+
     std::array<uint8_t, 6> FDeviceSpecStatusBytesHigh{};
     uint8_t FExtendedDeviceStatus = 0;
     uint8_t FDevOperatingMode = 0;
@@ -142,8 +160,7 @@ protected:
     std::array<uint8_t, 11> FDeviceSpecStatusBytesLow{};
 
 private:
-    // The storage of a status byte; null outside the record.
-    uint8_t *BytePtr(int32_t aByteIndex);
-    const uint8_t *BytePtr(int32_t aByteIndex) const;
+    // Index of the standardized status byte aByteIndex (0..3) in the record; -1 for
+    // any other index.
     static int32_t StandardizedStatusByte(int32_t aByteIndex);
 };

@@ -58,27 +58,10 @@ THartSimDevice Hart7Device()
     return d;
 }
 
-class HARTGenericCommandsSim : public ::testing::Test
+class HARTGenericCommandsSim : public TSimLineTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
-        FHart5 = FSim.AddDevice(Hart5Device());
-        FHart7 = FSim.AddDevice(Hart7Device());
-        FLine = std::make_unique<TTestExchanger>(FSim.PortName());
-        ASSERT_TRUE(FLine->IsOpen());
-    }
-    void TearDown() override
-    {
-        FLine.reset();
-        FSim.Stop();
-    }
-
-    std::function<TComError(THART_Generic &)> Exchange()
-    {
-        return [this](THART_Generic &e) { return FLine->Exchange(e); };
-    }
+    void SetUp() override { StartSim(Hart5Device(), Hart7Device()); }
 
     // The device at a polling address, as the network adds a detected device.
     std::unique_ptr<THART_Generic> Detect(uint8_t address)
@@ -94,11 +77,6 @@ protected:
 
     // Builds one request and exchanges it; cerr_WRONGCMD when it could not be built.
     TComError Send(THART_Generic &e, bool built) { return built ? FLine->Exchange(e) : cerr_WRONGCMD; }
-
-    THartSimulator FSim;
-    int FHart5 = -1;
-    int FHart7 = -1;
-    std::unique_ptr<TTestExchanger> FLine;
 };
 
 } // namespace

@@ -15,29 +15,6 @@ using namespace hartenginetest;
 
 namespace {
 
-QByteArray F(float v)
-{
-    uint8_t b[4];
-    WriteFloat(b, v);
-    return QByteArray(reinterpret_cast<const char *>(b), 4);
-}
-
-// HART 5 device 97.10.123456 at polling address 0; HART 7 device E2B4.00ABCD at 1.
-const TDevice Hart5Key{true, 0, 0x123456, 0x97, 0x10, 2, 5};
-const TDevice Hart7Key{true, 1, 0x00ABCD, 0x97, 0xE2B4, 3, 7};
-
-std::unique_ptr<THART_Generic> EngineFor(const TDevice &key)
-{
-    auto e = NewEngine();
-    e->SetDeviceIDData(key);
-    return e;
-}
-
-TComError ReplyLong(THART_Generic &e, uint16_t cmd, const QByteArray &data)
-{
-    return e.Process(LongReply(e.FLaddress, cmd, data));
-}
-
 using TBuild = std::function<bool(THART_Generic &)>;
 
 // A 40-character message: only its first 32 characters go out.
@@ -49,14 +26,7 @@ const QString Message40 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ@#
 
 TEST(HARTGenericCommands, BuildersSendTheExactRequestFrames)
 {
-    struct TCase
-    {
-        const char *Name;
-        TDevice Key;
-        TBuild Build;
-        QByteArray Expected;
-    };
-    const TCase cases[] = {
+    const TRequestCase cases[] = {
         {"cmd6 HART 5 address 0", Hart5Key,
          [](THART_Generic &e) { e.DeviceIdentData()->SetShortAddress(0); return e.WrPollAddr(); },
          Request("82 97 10 12 34 56 06 01 00")},
@@ -158,13 +128,7 @@ TEST(HARTGenericCommands, BuildersSendTheExactRequestFrames)
         {"cmd59", Hart5Key, [](THART_Generic &e) { return e.WrNumberOfResponsePreambles(6); },
          Request("82 97 10 12 34 56 3B 01 06")},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto e = EngineFor(c.Key);
-        EXPECT_TRUE(c.Build(*e));
-        EXPECT_EQ(e->GetOutgoingFrame(), c.Expected);
-        EXPECT_TRUE(e->GetLastQueryErrorStr().isEmpty());
-    }
+    ExpectRequestFrames(cases);
 }
 
 TEST(HARTGenericCommands, RequestsKeepWhatTheirRepliesAreJudgedBy)

@@ -75,27 +75,10 @@ THartSimDevice Hart7Device()
     return d;
 }
 
-class HARTGenericSim : public ::testing::Test
+class HARTGenericSim : public TSimLineTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
-        FHart5 = FSim.AddDevice(Hart5Device());
-        FHart7 = FSim.AddDevice(Hart7Device());
-        FLine = std::make_unique<TTestExchanger>(FSim.PortName());
-        ASSERT_TRUE(FLine->IsOpen());
-    }
-    void TearDown() override
-    {
-        FLine.reset();
-        FSim.Stop();
-    }
-
-    std::function<TComError(THART_Generic &)> Exchange()
-    {
-        return [this](THART_Generic &e) { return FLine->Exchange(e); };
-    }
+    void SetUp() override { StartSim(Hart5Device(), Hart7Device()); }
 
     // Detection of one address, then a device engine made from what it found, as the
     // network adds a detected device.
@@ -114,11 +97,6 @@ protected:
         device->CopyUniqueIDDataFromOther(detector.get());
         return device;
     }
-
-    THartSimulator FSim;
-    int FHart5 = -1;
-    int FHart7 = -1;
-    std::unique_ptr<TTestExchanger> FLine;
 };
 
 } // namespace

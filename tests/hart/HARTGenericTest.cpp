@@ -19,39 +19,15 @@ using namespace hartenginetest;
 
 namespace {
 
-QByteArray F(float v)
-{
-    uint8_t b[4];
-    WriteFloat(b, v);
-    return QByteArray(reinterpret_cast<const char *>(b), 4);
-}
-
 QByteArray Packed(const QString &text, int length)
 {
     return PackASCIIStrToBytes(text.leftJustified(length, QLatin1Char(' '), true));
-}
-
-// HART 5 device 97.10.123456 at polling address 0.
-const TDevice Hart5Key{true, 0, 0x123456, 0x97, 0x10, 2, 5};
-// HART 7 device E2B4.00ABCD at polling address 1.
-const TDevice Hart7Key{true, 1, 0x00ABCD, 0x97, 0xE2B4, 3, 7};
-
-std::unique_ptr<THART_Generic> EngineFor(const TDevice &key)
-{
-    auto e = NewEngine();
-    e->SetDeviceIDData(key);
-    return e;
 }
 
 // Command 0 data: 12 bytes for HART 5.
 const QByteArray Hart5Ident = Bytes("FE 97 10 05 05 01 02 0A 00 12 34 56");
 // 22 bytes for HART 7: distributor 113 labels a device of manufacturer 0x0097.
 const QByteArray Hart7Ident = Bytes("FE E2 B4 05 07 03 04 0A 00 00 AB CD 08 04 00 07 00 00 97 00 71 01");
-
-TComError ReplyLong(THART_Generic &e, uint16_t cmd, const QByteArray &data, uint8_t rc = 0)
-{
-    return e.Process(LongReply(e.FLaddress, cmd, data, rc));
-}
 
 } // namespace
 
@@ -82,14 +58,6 @@ TEST(HARTGeneric, NewEngineHasItsDefaults)
 }
 
 // --- requests ---
-
-struct TRequestCase
-{
-    const char *Name;
-    TDevice Key;
-    std::function<bool(THART_Generic &)> Build;
-    QByteArray Expected;
-};
 
 TEST(HARTGeneric, BuildersSendTheExactRequestFrames)
 {
@@ -137,13 +105,7 @@ TEST(HARTGeneric, BuildersSendTheExactRequestFrames)
          [](THART_Generic &e) { return e.ReadAdditionalTransmitteStatus(30); },
          Request("82 A2 B4 00 AB CD 30 19 00000000000000000000000000000000000000000000000000")},
     };
-    for (const TRequestCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto e = EngineFor(c.Key);
-        EXPECT_TRUE(c.Build(*e));
-        EXPECT_EQ(e->GetOutgoingFrame(), c.Expected);
-        EXPECT_TRUE(e->GetLastQueryErrorStr().isEmpty());
-    }
+    ExpectRequestFrames(cases);
 }
 
 TEST(HARTGeneric, ShortCommand0ClearsTheLongAddressAndTheIdentificationFlags)

@@ -1,23 +1,20 @@
 #pragma once
 
+#include "../hartsim/HartSimTestPort.h"
+
 #include "HARTFrame.h"
 #include "HARTGeneric.h"
+#include "HartSimulator.h"
 #include "Persistent.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <ostream>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
+#include <span>
 #include <vector>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << b.toHex(' ').toUpper().toStdString(); }
+#include <gtest/gtest.h>
 
 namespace hartenginetest {
 
@@ -25,6 +22,20 @@ inline std::unique_ptr<THART_Generic> NewEngine()
 {
     return std::unique_ptr<THART_Generic>(NewObject<THART_Generic>(nullptr));
 }
+
+// HART 5 device 97.10.123456 at polling address 0; HART 7 device E2B4.00ABCD at 1.
+inline const TDevice Hart5Key{true, 0, 0x123456, 0x97, 0x10, 2, 5};
+inline const TDevice Hart7Key{true, 1, 0x00ABCD, 0x97, 0xE2B4, 3, 7};
+
+inline std::unique_ptr<THART_Generic> EngineFor(const TDevice &key)
+{
+    auto e = NewEngine();
+    e->SetDeviceIDData(key);
+    return e;
+}
+
+// A float as the wire carries it.
+inline QByteArray F(float v) { return hartsimtest::FloatBytes(v); }
 
 // "82 97 10" <-> bytes; blanks are ignored.
 inline QByteArray Bytes(const char *hex) { return QByteArray::fromHex(QByteArray(hex)); }
@@ -70,30 +81,41 @@ inline QByteArray LongReply(const THART_Laddress &address, uint16_t command, con
     return BuildHARTFrame(f);
 }
 
+// The engine's reply to its last long-frame request.
+inline TComError ReplyLong(THART_Generic &e, uint16_t cmd, const QByteArray &data, uint8_t rc = 0)
+{
+    return e.Process(LongReply(e.FLaddress, cmd, data, rc));
+}
+
+// A request builder and the frame it must send.
+struct TRequestCase
+{
+    const char *Name;
+    TDevice Key;
+    std::function<bool(THART_Generic &)> Build;
+    QByteArray Expected;
+};
+
+// Each builder, on an engine of its device, builds its request without an error.
+inline void ExpectRequestFrames(std::span<const TRequestCase> cases)
+{
+    for (const TRequestCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = EngineFor(c.Key);
+        EXPECT_TRUE(c.Build(*e));
+        EXPECT_EQ(e->GetOutgoingFrame(), c.Expected);
+        EXPECT_TRUE(e->GetLastQueryErrorStr().isEmpty());
+    }
+}
+
 // The program's end of the simulator's line, standing in for the transport engine:
 // sends the engine's request and hands the reply to the engine's Process.
 class TTestExchanger
 {
 public:
-    explicit TTestExchanger(const QString &portName, int timeoutMs = 600) : FTimeoutMs(timeoutMs)
-    {
-        FFd = ::open(portName.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (FFd >= 0) {
-            termios tio{};
-            tcgetattr(FFd, &tio);
-            cfmakeraw(&tio);
-            tcsetattr(FFd, TCSANOW, &tio);
-        }
-    }
-    ~TTestExchanger()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TTestExchanger(const TTestExchanger &) = delete;
-    TTestExchanger &operator=(const TTestExchanger &) = delete;
+    explicit TTestExchanger(const QString &portName, int timeoutMs = 600) : FPort(portName), FTimeoutMs(timeoutMs) {}
 
-    bool IsOpen() const { return FFd >= 0; }
+    bool IsOpen() const { return FPort.IsOpen(); }
 
     // One exchange: cerr_TIMEDOUT when nothing came back in time; otherwise what the
     // engine's Process made of the bytes (a reply cut short is handed over as it is).
@@ -104,10 +126,10 @@ public:
         const QByteArray request = engine.GetOutgoingFrame();
         if (request.isEmpty())
             return cerr_WRONGCMD;
-        tcflush(FFd, TCIFLUSH); // nothing late of an earlier exchange
-        if (::write(FFd, request.constData(), size_t(request.size())) != request.size())
+        FPort.DiscardInput(); // nothing late of an earlier exchange
+        if (!FPort.Write(request))
             return cerr_TIMEDOUT;
-        LastReply = ReadReply();
+        LastReply = FPort.ReadReply(FTimeoutMs);
         if (LastReply.isEmpty())
             return cerr_TIMEDOUT;
         return engine.Process(LastReply);
@@ -116,31 +138,38 @@ public:
     QByteArray LastReply;
 
 private:
-    QByteArray ReadReply()
+    hartsimtest::TTestPort FPort;
+    int FTimeoutMs;
+};
+
+// The simulator with the two devices of a test and the program's end of its line.
+class TSimLineTest : public ::testing::Test
+{
+protected:
+    // Call from SetUp: starts the simulator with the devices and opens the line.
+    void StartSim(const THartSimDevice &hart5, const THartSimDevice &hart7)
     {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < FTimeoutMs) {
-            pollfd fd{FFd, POLLIN, 0};
-            if (::poll(&fd, 1, 20) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t n = ::read(FFd, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            got.append(buffer, int(n));
-            THARTFrame frame;
-            int consumed = 0;
-            const THART_FRAMERROR r = ParseHARTFrame(got, frame, &consumed);
-            if ((r == hferr_NONE || r == hferr_CRC) && consumed > 0)
-                break;
-        }
-        return got;
+        ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
+        FHart5 = FSim.AddDevice(hart5);
+        FHart7 = FSim.AddDevice(hart7);
+        FLine = std::make_unique<TTestExchanger>(FSim.PortName());
+        ASSERT_TRUE(FLine->IsOpen());
+    }
+    void TearDown() override
+    {
+        FLine.reset();
+        FSim.Stop();
     }
 
-    int FFd = -1;
-    int FTimeoutMs;
+    std::function<TComError(THART_Generic &)> Exchange()
+    {
+        return [this](THART_Generic &e) { return FLine->Exchange(e); };
+    }
+
+    THartSimulator FSim;
+    int FHart5 = -1;
+    int FHart7 = -1;
+    std::unique_ptr<TTestExchanger> FLine;
 };
 
 // What a walk of a batch list did.

@@ -47,6 +47,9 @@ public:
         return ::write(FFd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     }
 
+    // Drops what came and was not read yet.
+    void DiscardInput() { tcflush(FFd, TCIFLUSH); }
+
     // Bytes arriving within ms.
     QByteArray ReadFor(int ms)
     {
