@@ -38,32 +38,3 @@ void TBaseNotValidHintSettings::Changed()
         handler(this);
     }
 }
-
-void TBaseNotValidHintSettings::SetShowNotValidHint(bool Value)
-{
-    Store(FShowOnNotValidHint, Value);
-}
-void TBaseNotValidHintSettings::SetColor(const QColor &Value)
-{
-    Store(FColor, Value);
-}
-void TBaseNotValidHintSettings::SetFont(const TFontInfo &Value)
-{
-    Store(FFont, Value);
-}
-void TBaseNotValidHintSettings::SetMaxWidth(int32_t Value)
-{
-    Store(FMaxWidth, Value);
-}
-void TBaseNotValidHintSettings::SetAlignTo(Qt::Alignment Value)
-{
-    Store(FAlignTo, Value);
-}
-void TBaseNotValidHintSettings::SetShowUnitStrEnabled(bool Value)
-{
-    Store(FShowUnitStr, Value);
-}
-void TBaseNotValidHintSettings::SetShowUnitInParamItemUnit(bool Value)
-{
-    Store(FShowUnitStrInParamItemUnit, Value);
-}

@@ -34,19 +34,19 @@ public:
     virtual void Changed();
 
     bool ShowNotValidHint() const { return FShowOnNotValidHint; }
-    void SetShowNotValidHint(bool Value);
+    void SetShowNotValidHint(bool Value) { Store(FShowOnNotValidHint, Value); }
     QColor Color() const { return FColor; }
-    void SetColor(const QColor &Value);
+    void SetColor(const QColor &Value) { Store(FColor, Value); }
     const TFontInfo &Font() const { return FFont; }
-    void SetFont(const TFontInfo &Value);
+    void SetFont(const TFontInfo &Value) { Store(FFont, Value); }
     int32_t MaxWidth() const { return FMaxWidth; }
-    void SetMaxWidth(int32_t Value);
+    void SetMaxWidth(int32_t Value) { Store(FMaxWidth, Value); }
     Qt::Alignment AlignTo() const { return FAlignTo; }
-    void SetAlignTo(Qt::Alignment Value);
+    void SetAlignTo(Qt::Alignment Value) { Store(FAlignTo, Value); }
     bool ShowUnitStrEnabled() const { return FShowUnitStr; }
-    void SetShowUnitStrEnabled(bool Value);
+    void SetShowUnitStrEnabled(bool Value) { Store(FShowUnitStr, Value); }
     bool ShowUnitInParamItemUnit() const { return FShowUnitStrInParamItemUnit; }
-    void SetShowUnitInParamItemUnit(bool Value);
+    void SetShowUnitInParamItemUnit(bool Value) { Store(FShowUnitStrInParamItemUnit, Value); }
 
     const TNotifyEvent &OnChanged() const { return FOnChanged; }
     void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }

@@ -7,6 +7,7 @@
 #include "UnitCodeTableComp.h"
 #include "ValueLimitLists.h"
 #include "ValueNameLists.h"
+#include "WithinUpdate.h"
 
 #include <utility>
 
@@ -117,7 +118,7 @@ void TBaseParamItem::InitValues()
     FSelected = false;
     // The base item has just cleared its valid flag: keep both flags in step.
     FValueValid = FValueOkValid;
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetValueValidInternal(true);
         SetChanged(false);
         SetValueInsecure(false);
@@ -644,7 +645,7 @@ void TBaseParamItem::SetValueConverterComp(THARTValueConverter *Value)
 
 void TBaseParamItem::SetValueToDefaultWithUnit()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetValueToDefault();
         SetValueUnit(FDefaultValueUnit);
         SetValueUnitCode(FDefaultValueCode);
@@ -654,7 +655,7 @@ void TBaseParamItem::SetValueToDefaultWithUnit()
 
 void TBaseParamItem::SetValueToSavedWithUnit()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetValueToSaved();
         SetValueUnit(FSavedValueUnit);
         SetValueUnitCode(FSavedValueUnitCode);
@@ -664,7 +665,7 @@ void TBaseParamItem::SetValueToSavedWithUnit()
 
 void TBaseParamItem::SetValueOkSavedWithUnit()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetValueOkSaved();
         SetSavedValueUnit(FValueUnit);
         SetSavedValueUnitCode(ValueUnitCode());
@@ -676,7 +677,7 @@ void TBaseParamItem::SetValueToFirstLimitOkValueWithUnit()
 {
     if (FRealParamItem && FRealParamItem->ValueChangeingProgress())
         return;
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         if (SetValueToFirstLimitOkValue())
             CheckValueState();
         else

@@ -433,19 +433,6 @@ protected:
     void SetValueValidInternal(bool Value);
     // The value in the item's display format.
     QString FormatByDisplayFormat(double Value) const;
-    // Runs Body between BeginUpdate and EndUpdate; the update closes also on failure.
-    template <class F>
-    void WithinUpdate(F &&Body)
-    {
-        BeginUpdate();
-        try {
-            Body();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    }
     // Ends the item's life: OnBeforeDestroy to the links, then frees the link list,
     // dependence settings, value name table and both limit lists. Runs once.
     void DestroyParamItem();

@@ -51,43 +51,6 @@ void TCompPHSettingsBase::BeforeDestroy()
     FEventLinks.DeliverBeforeDestroy(this);
 }
 
-void TCompPHSettingsBase::SetParameterNumberID(int32_t Value)
-{
-    Store(FSParameterNumberID, Value);
-}
-void TCompPHSettingsBase::SetParameterItemID(int32_t Value)
-{
-    Store(FSParameterID, Value);
-}
-void TCompPHSettingsBase::SetParameterDigit(TParamDigitSType Value)
-{
-    Store(FSParameterDigit, Value);
-}
-void TCompPHSettingsBase::SetInitAtLoad(bool Value)
-{
-    Store(FSInitAtLoad, Value);
-}
-void TCompPHSettingsBase::SetDimUnitShowMode(TParamDimUnitMode Value)
-{
-    Store(FSParamDimUnitMode, Value);
-}
-void TCompPHSettingsBase::SetCheckUsedState(bool Value)
-{
-    Store(FCheckUsedState, Value);
-}
-void TCompPHSettingsBase::SetCheckEnabledState(bool Value)
-{
-    Store(FCheckEnabledState, Value);
-}
-void TCompPHSettingsBase::SetCheckUserSecurityLevel(bool Value)
-{
-    Store(FCheckUserSecurityLevel, Value);
-}
-void TCompPHSettingsBase::SetCheckVersionCInfo(bool Value)
-{
-    Store(FCheckVersionCInfo, Value);
-}
-
 // ------------------------------------------------------------ style settings
 
 void TCompPHSytleProperty::AssignTo(TPersistent *Dest)
@@ -214,23 +177,6 @@ void TCompPHSettingsVisualCustom::AssignTo(TPersistent *Dest)
     TCompPHSettingsBase::AssignTo(Dest);
 }
 
-void TCompPHSettingsVisualCustom::SetCustomFormatModeOn(bool Value)
-{
-    Store(FSCustomFormatModeOn, Value);
-}
-void TCompPHSettingsVisualCustom::SetCustomFormatSettings(const QString &Value)
-{
-    Store(FSCustomFormatSettings, Value);
-}
-void TCompPHSettingsVisualCustom::SetCheckDecimalState(bool Value)
-{
-    Store(FCheckDecimalState, Value);
-}
-void TCompPHSettingsVisualCustom::SetImmediatelyRefreshFromEdit(bool Value)
-{
-    Store(FImmediatelyRefreshFromEdit, Value);
-}
-
 void TCompPHSettingsVisualCustom::SetStyleSettings(TCompPHSettingsStyleSettings *Value)
 {
     if (Value && Value != FStyleSettings)
@@ -312,17 +258,4 @@ void TCompPHSEnabledUsedMode::AssignTo(TPersistent *Dest)
         dest->FParamOffValue = FParamOffValue;
     }
     TCompPHSettingsBase::AssignTo(Dest);
-}
-
-void TCompPHSEnabledUsedMode::SetUsedMode(TCompPHEnabledUsedMode Value)
-{
-    Store(FUsedMode, Value);
-}
-void TCompPHSEnabledUsedMode::SetParamOnValue(const QString &Value)
-{
-    Store(FParamOnValue, Value);
-}
-void TCompPHSEnabledUsedMode::SetParamOffValue(const QString &Value)
-{
-    Store(FParamOffValue, Value);
 }

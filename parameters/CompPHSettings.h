@@ -63,26 +63,26 @@ public:
     int32_t LinkCount() const { return FEventLinks.Count(); }
 
     int32_t ParameterNumberID() const { return FSParameterNumberID; }
-    void SetParameterNumberID(int32_t Value);
+    void SetParameterNumberID(int32_t Value) { Store(FSParameterNumberID, Value); }
     int32_t ParameterItemID() const { return FSParameterID; }
-    void SetParameterItemID(int32_t Value);
+    void SetParameterItemID(int32_t Value) { Store(FSParameterID, Value); }
     // The item formatting uses when a call names none (not owned; forgotten when freed).
     TBaseParamItem *ParameterItem() const { return FSParameterItem.data(); }
     void SetParameterItem(TBaseParamItem *Value) { FSParameterItem = Value; }
     TParamDigitSType ParameterDigit() const { return FSParameterDigit; }
-    void SetParameterDigit(TParamDigitSType Value);
+    void SetParameterDigit(TParamDigitSType Value) { Store(FSParameterDigit, Value); }
     bool InitAtLoad() const { return FSInitAtLoad; }
-    void SetInitAtLoad(bool Value);
+    void SetInitAtLoad(bool Value) { Store(FSInitAtLoad, Value); }
     TParamDimUnitMode DimUnitShowMode() const { return FSParamDimUnitMode; }
-    void SetDimUnitShowMode(TParamDimUnitMode Value);
+    void SetDimUnitShowMode(TParamDimUnitMode Value) { Store(FSParamDimUnitMode, Value); }
     bool CheckUsedState() const { return FCheckUsedState; }
-    void SetCheckUsedState(bool Value);
+    void SetCheckUsedState(bool Value) { Store(FCheckUsedState, Value); }
     bool CheckEnabledState() const { return FCheckEnabledState; }
-    void SetCheckEnabledState(bool Value);
+    void SetCheckEnabledState(bool Value) { Store(FCheckEnabledState, Value); }
     bool CheckUserSecurityLevel() const { return FCheckUserSecurityLevel; }
-    void SetCheckUserSecurityLevel(bool Value);
+    void SetCheckUserSecurityLevel(bool Value) { Store(FCheckUserSecurityLevel, Value); }
     bool CheckVersionCInfo() const { return FCheckVersionCInfo; }
-    void SetCheckVersionCInfo(bool Value);
+    void SetCheckVersionCInfo(bool Value) { Store(FCheckVersionCInfo, Value); }
 
 protected:
     // Stores a differing value and calls Changed.
@@ -197,13 +197,13 @@ public:
     void AssignTo(TPersistent *Dest) override;
 
     bool CustomFormatModeOn() const { return FSCustomFormatModeOn; }
-    void SetCustomFormatModeOn(bool Value);
+    void SetCustomFormatModeOn(bool Value) { Store(FSCustomFormatModeOn, Value); }
     QString CustomFormatSettings() const { return FSCustomFormatSettings; }
-    void SetCustomFormatSettings(const QString &Value);
+    void SetCustomFormatSettings(const QString &Value) { Store(FSCustomFormatSettings, Value); }
     bool CheckDecimalState() const { return FCheckDecimalState; }
-    void SetCheckDecimalState(bool Value);
+    void SetCheckDecimalState(bool Value) { Store(FCheckDecimalState, Value); }
     bool ImmediatelyRefreshFromEdit() const { return FImmediatelyRefreshFromEdit; }
-    void SetImmediatelyRefreshFromEdit(bool Value);
+    void SetImmediatelyRefreshFromEdit(bool Value) { Store(FImmediatelyRefreshFromEdit, Value); }
     TCompPHSettingsStyleSettings *StyleSettings() const { return FStyleSettings; }
     // Copies the given object's content into the owned one, then Changed.
     void SetStyleSettings(TCompPHSettingsStyleSettings *Value);
@@ -255,11 +255,11 @@ public:
     void AssignTo(TPersistent *Dest) override;
 
     TCompPHEnabledUsedMode UsedMode() const { return FUsedMode; }
-    void SetUsedMode(TCompPHEnabledUsedMode Value);
+    void SetUsedMode(TCompPHEnabledUsedMode Value) { Store(FUsedMode, Value); }
     QString ParamOnValue() const { return FParamOnValue; }
-    void SetParamOnValue(const QString &Value);
+    void SetParamOnValue(const QString &Value) { Store(FParamOnValue, Value); }
     QString ParamOffValue() const { return FParamOffValue; }
-    void SetParamOffValue(const QString &Value);
+    void SetParamOffValue(const QString &Value) { Store(FParamOffValue, Value); }
 
 private:
     TCompPHEnabledUsedMode FUsedMode = tcpeUMode_Off;

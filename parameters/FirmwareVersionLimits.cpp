@@ -1,17 +1,10 @@
 #include "FirmwareVersionLimits.h"
 
-#include "Format.h"
 #include "ParamItemLimitsOwner.h"
 #include "V3XmlValues.h"
-
-#include <cstring>
+#include "WithinUpdate.h"
 
 namespace {
-
-bool IsItemNode(const pugi::xml_node &Node)
-{
-    return Node.type() == pugi::node_element && std::strcmp(Node.name(), "Item") == 0;
-}
 
 bool ReadVersion(const pugi::xml_node &Node, const char *Name, uint32_t &Value)
 {
@@ -30,22 +23,10 @@ TBaseVersionLimitMaxMinEqItem::TBaseVersionLimitMaxMinEqItem() = default;
 
 TBaseVersionLimitMaxMinEqItem::~TBaseVersionLimitMaxMinEqItem() = default;
 
-void TBaseVersionLimitMaxMinEqItem::Create(TMyCollection *Collection)
-{
-    FNoIndex = Collection ? Collection->Count() : -1;
-    TBaseItem::Create(Collection);
-}
-
 void TBaseVersionLimitMaxMinEqItem::AssignTo(TPersistent *Dest)
 {
     if (auto *dest = dynamic_cast<TBaseVersionLimitMaxMinEqItem *>(Dest)) {
-        dest->FLimitCaption = FLimitCaption;
-        dest->FLimitCheckOnEnabled = FLimitCheckOnEnabled;
-        dest->FEqModeOn = FEqModeOn;
-        dest->FIsValueCheckOkAtLast = FIsValueCheckOkAtLast;
-        dest->FMaxValueCheckOn = FMaxValueCheckOn;
-        dest->FMinValueCheckOn = FMinValueCheckOn;
-        dest->FNoIndex = FNoIndex;
+        CopyRuleFieldsTo(dest);
         dest->FVisibleOnUseable = FVisibleOnUseable;
         dest->FEditableOn = FEditableOn;
     }
@@ -54,63 +35,7 @@ void TBaseVersionLimitMaxMinEqItem::AssignTo(TPersistent *Dest)
 
 QString TBaseVersionLimitMaxMinEqItem::GetDisplayName() const
 {
-    if (!FLimitCaption.isEmpty())
-        return Format(QStringLiteral("VerLItem_%0.2d_%s"), {FNoIndex, FLimitCaption}, TFormatSettings::Invariant());
-    return Format(QStringLiteral("VerLItem_%0.2d"), {FNoIndex}, TFormatSettings::Invariant());
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetNoIndex(int32_t Value)
-{
-    if (Value == FNoIndex)
-        return;
-    FNoIndex = Value;
-    Changed(false);
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetLimitCaption(const QString &Value)
-{
-    if (Value == FLimitCaption)
-        return;
-    FLimitCaption = Value;
-    Changed(false);
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetLimitCheckOnEnabled(bool Value)
-{
-    if (Value == FLimitCheckOnEnabled)
-        return;
-    FLimitCheckOnEnabled = Value;
-    Changed(false);
-}
-
-bool TBaseVersionLimitMaxMinEqItem::LimitCheckOn() const
-{
-    return FLimitCheckOnEnabled && (FMaxValueCheckOn || FMinValueCheckOn);
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetLimitCheckOn(bool Value)
-{
-    if (!FEqModeOn || (FMaxValueCheckOn == Value && FMinValueCheckOn == Value))
-        return;
-    FMaxValueCheckOn = Value;
-    FMinValueCheckOn = Value;
-    Changed(false);
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetMaxValueCheckOn(bool Value)
-{
-    if (Value == FMaxValueCheckOn)
-        return;
-    FMaxValueCheckOn = Value;
-    Changed(false);
-}
-
-void TBaseVersionLimitMaxMinEqItem::SetMinValueCheckOn(bool Value)
-{
-    if (Value == FMinValueCheckOn)
-        return;
-    FMinValueCheckOn = Value;
-    Changed(false);
+    return RuleDisplayName(QStringLiteral("VerLItem"));
 }
 
 void TBaseVersionLimitMaxMinEqItem::SetUseable(bool Value)
@@ -167,17 +92,8 @@ bool TNumTypeVersionLimitMaxMinItem::SetMinValue(uint32_t Value)
 
 bool TNumTypeVersionLimitMaxMinItem::DoIsValueInLimit(uint32_t Version)
 {
-    bool result;
-    if (!LimitCheckOn())
-        result = true;
-    else if (FEqModeOn)
-        result = Version == FMaxValue;
-    else if (FMaxValueCheckOn && FMinValueCheckOn)
-        result = FMinValue <= Version && Version <= FMaxValue;
-    else if (FMaxValueCheckOn)
-        result = Version <= FMaxValue;
-    else
-        result = Version >= FMinValue;
+    // A rule switched off allows every version.
+    const bool result = !LimitCheckOn() || InsideBounds(Version, FMinValue, FMaxValue);
     FIsValueCheckOkAtLast = result;
     return result;
 }
@@ -185,7 +101,7 @@ bool TNumTypeVersionLimitMaxMinItem::DoIsValueInLimit(uint32_t Version)
 // ---------------------------------------------------------------- TBaseVersionLimitMaxMinEqItems
 
 TBaseVersionLimitMaxMinEqItems::TBaseVersionLimitMaxMinEqItems(QObject *AOwner, TMyCollectionItemClass ItemClass)
-    : TMyOwnedCollection(AOwner, std::move(ItemClass)), FOwnerParamItem(dynamic_cast<TParamItemLimitsOwner *>(AOwner))
+    : TMaxMinEqRuleItems(AOwner, std::move(ItemClass))
 {
 }
 
@@ -198,49 +114,17 @@ void TBaseVersionLimitMaxMinEqItems::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         for (int32_t i = 0; i < source->Count(); ++i)
             AddFromOtherItem(source->GetItem(i));
         SetModified(source->Modified());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
-void TBaseVersionLimitMaxMinEqItems::TellOwner()
+void TBaseVersionLimitMaxMinEqItems::TellOwnerOfChange(TParamItemLimitsOwner *Owner)
 {
-    if (!FOwnerParamItem)
-        return;
-    try {
-        FOwnerParamItem->VersionLimitsChanged();
-    } catch (...) {
-        // The list change stands even when the owner fails to take it.
-    }
-}
-
-void TBaseVersionLimitMaxMinEqItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    FModified = true;
-    TellOwner();
-}
-
-void TBaseVersionLimitMaxMinEqItems::Update(TMyCollectionItem *Item)
-{
-    FModified = true;
-    TellOwner();
-    TMyOwnedCollection::Update(Item);
-}
-
-void TBaseVersionLimitMaxMinEqItems::DoChanged()
-{
-    if (UpdateInProgress())
-        return;
-    if (FOnChanged)
-        FOnChanged(this);
+    Owner->VersionLimitsChanged();
 }
 
 TBaseVersionLimitMaxMinEqItem *TBaseVersionLimitMaxMinEqItems::GetItem(int32_t Index) const
@@ -258,25 +142,9 @@ TBaseVersionLimitMaxMinEqItem *TBaseVersionLimitMaxMinEqItems::Insert(int32_t In
     return qobject_cast<TBaseVersionLimitMaxMinEqItem *>(TMyOwnedCollection::Insert(Index));
 }
 
-void TBaseVersionLimitMaxMinEqItems::DelAllItems()
-{
-    BeginUpdate();
-    try {
-        while (Count() > 0)
-            Delete(0);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-}
-
 TBaseVersionLimitMaxMinEqItem *TBaseVersionLimitMaxMinEqItems::AddEqual()
 {
-    TBaseVersionLimitMaxMinEqItem *item = TBaseVersionLimitMaxMinEqItems::Add();
-    if (item)
-        item->FEqModeOn = true;
-    return item;
+    return MarkedEqual(TBaseVersionLimitMaxMinEqItems::Add());
 }
 
 TBaseVersionLimitMaxMinEqItem *TBaseVersionLimitMaxMinEqItems::InsertEqual(int32_t Index)
@@ -299,111 +167,42 @@ bool TBaseVersionLimitMaxMinEqItems::AddFromOtherItem(TBaseVersionLimitMaxMinEqI
     return true;
 }
 
-bool TBaseVersionLimitMaxMinEqItems::IsAnyCheckOn() const
+std::unique_ptr<TMaxMinEqRuleItems> TBaseVersionLimitMaxMinEqItems::NewEmptyList() const
 {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (const TBaseVersionLimitMaxMinEqItem *rule = GetItem(i); rule && rule->LimitCheckOn())
-            return true;
-    return false;
+    return std::make_unique<TVersionLimitMaxMinEqItems>(nullptr);
 }
 
-bool TBaseVersionLimitMaxMinEqItems::AddMaxMinEqLimitItemsToXMLNode(pugi::xml_node Node) const
+TMaxMinEqRuleItem *TBaseVersionLimitMaxMinEqItems::NewRule(bool Eq)
 {
-    if (!Node)
-        return false;
-    V3Xml::SetInt(Node, "ValueType", 0);
-    V3Xml::SetInt(Node, "ItemsCount", Count());
-    V3Xml::SetBool(Node, "Modified", FModified);
-    for (int32_t i = 0; i < Count(); ++i)
-        if (!AddItemToXMLNode(i, Node.append_child("Item")))
-            return false;
-    return true;
+    return Eq ? TBaseVersionLimitMaxMinEqItems::AddEqual() : TBaseVersionLimitMaxMinEqItems::Add();
 }
 
-bool TBaseVersionLimitMaxMinEqItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TBaseVersionLimitMaxMinEqItems::AddRuleExtrasToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    const TBaseVersionLimitMaxMinEqItem *rule = GetItem(Index);
-    if (!rule || !Node)
+    const auto *rule = qobject_cast<const TBaseVersionLimitMaxMinEqItem *>(Rule);
+    if (!rule)
         return false;
-    V3Xml::SetInt(Node, "ID", rule->NoIndex());
-    V3Xml::SetInt(Node, "NoIndex", rule->NoIndex());
-    V3Xml::SetInt(Node, "ValueType", 0);
-    V3Xml::SetText(Node, "LimitCaption", rule->LimitCaption());
-    V3Xml::SetBool(Node, "EqModeOn", rule->EqModeOn());
-    V3Xml::SetBool(Node, "LimitCheckOnEnabled", rule->LimitCheckOnEnabled());
-    V3Xml::SetBool(Node, "LimitCheckOn", rule->LimitCheckOn());
     V3Xml::SetBool(Node, "Useable", rule->Useable());
     V3Xml::SetBool(Node, "Editable", rule->Editable());
     return true;
 }
 
-bool TBaseVersionLimitMaxMinEqItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseVersionLimitMaxMinEqItem *&Item)
+bool TBaseVersionLimitMaxMinEqItems::GetRuleExtrasFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
+    auto *rule = qobject_cast<TBaseVersionLimitMaxMinEqItem *>(Rule);
+    if (!rule)
         return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? TBaseVersionLimitMaxMinEqItems::AddEqual() : TBaseVersionLimitMaxMinEqItems::Add();
-        if (!Item)
-            return false;
-    }
-    int32_t noIndex = 0;
     bool flag = false;
     QString caption;
-    if (!V3Xml::ReadInt(Node, "NoIndex", noIndex))
-        return false;
-    Item->SetNoIndex(noIndex);
-    if (!V3Xml::ReadBool(Node, "LimitCheckOnEnabled", flag))
-        return false;
-    Item->SetLimitCheckOnEnabled(flag);
-    // "LimitCheckOn" is the computed switch: with the master switch off it reads
-    // false and must not clear the check switches read before.
-    if (!V3Xml::ReadBool(Node, "LimitCheckOn", flag))
-        return false;
-    if (Item->LimitCheckOnEnabled())
-        Item->SetLimitCheckOn(flag);
     if (!V3Xml::ReadText(Node, "LimitCaption", caption))
         return false;
-    Item->SetLimitCaption(caption);
+    rule->SetLimitCaption(caption);
     if (!V3Xml::ReadBool(Node, "Useable", flag))
         return false;
-    Item->SetUseable(flag);
+    rule->SetUseable(flag);
     if (!V3Xml::ReadBool(Node, "Editable", flag))
         return false;
-    Item->SetEditable(flag);
-    return true;
-}
-
-bool TBaseVersionLimitMaxMinEqItems::GetMaxMinEqLimitItemsFromXMLNode(pugi::xml_node Node)
-{
-    if (!Node)
-        return false;
-    int32_t valueType = -1;
-    int32_t itemsCount = 0;
-    bool modified = false;
-    if (!V3Xml::ReadInt(Node, "ValueType", valueType) || valueType != 0)
-        return false;
-    if (!V3Xml::ReadInt(Node, "ItemsCount", itemsCount) || !V3Xml::ReadBool(Node, "Modified", modified))
-        return false;
-
-    TVersionLimitMaxMinEqItems temp(nullptr);
-    // Every child element must be a complete "Item"; a broken one refuses the node
-    // even when the number of good ones happens to match.
-    int32_t read = 0;
-    for (pugi::xml_node child : Node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        TBaseVersionLimitMaxMinEqItem *item = nullptr;
-        if (!static_cast<TBaseVersionLimitMaxMinEqItems &>(temp).GetItemFromXMLNode(child, item))
-            return false;
-        ++read;
-    }
-    if (read != itemsCount)
-        return false;
-    temp.SetModified(modified);
-    Assign(&temp);
+    rule->SetEditable(flag);
     return true;
 }
 
@@ -466,11 +265,14 @@ bool TVersionLimitMaxMinEqItems::IsValueInLimitsEditable(uint32_t Version)
     return false;
 }
 
-bool TVersionLimitMaxMinEqItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+TMaxMinEqRuleItem *TVersionLimitMaxMinEqItems::NewRule(bool Eq)
 {
-    if (!TBaseVersionLimitMaxMinEqItems::AddItemToXMLNode(Index, Node))
-        return false;
-    const auto *rule = dynamic_cast<const TNumTypeVersionLimitMaxMinItem *>(TMyOwnedCollection::GetItem(Index));
+    return Eq ? static_cast<TMaxMinEqRuleItem *>(AddEqual()) : Add();
+}
+
+bool TVersionLimitMaxMinEqItems::AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
+{
+    const auto *rule = dynamic_cast<const TNumTypeVersionLimitMaxMinItem *>(Rule);
     if (!rule)
         return false;
     V3Xml::SetBool(Node, "MaxValueCheckOn", rule->MaxValueCheckOn());
@@ -484,17 +286,9 @@ bool TVersionLimitMaxMinEqItems::AddItemToXMLNode(int32_t Index, pugi::xml_node 
     return true;
 }
 
-bool TVersionLimitMaxMinEqItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseVersionLimitMaxMinEqItem *&Item)
+bool TVersionLimitMaxMinEqItems::GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
-        return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? static_cast<TBaseVersionLimitMaxMinEqItem *>(AddEqual()) : Add();
-    }
-    auto *rule = dynamic_cast<TNumTypeVersionLimitMaxMinItem *>(Item);
+    auto *rule = dynamic_cast<TNumTypeVersionLimitMaxMinItem *>(Rule);
     if (!rule)
         return false;
     bool flag = false;
@@ -517,5 +311,5 @@ bool TVersionLimitMaxMinEqItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseVe
             return false;
         rule->SetMinValue(version);
     }
-    return TBaseVersionLimitMaxMinEqItems::GetItemFromXMLNode(Node, Item);
+    return true;
 }

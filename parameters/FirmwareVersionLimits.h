@@ -1,7 +1,6 @@
 #pragma once
 
-#include "BaseItem.h"
-#include "MyCollection.h"
+#include "MaxMinEqRules.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,37 +13,19 @@ class TParamItemLimitsOwner;
 // makes the item usable (shown) and/or editable. A version is an unsigned 32-bit
 // number compared as it is (firmware 3.07 is 307). Setters store only a differing
 // value and then signal Changed(false).
-class TBaseVersionLimitMaxMinEqItem : public TBaseItem
+class TBaseVersionLimitMaxMinEqItem : public TMaxMinEqRuleItem
 {
     Q_OBJECT
 public:
     TBaseVersionLimitMaxMinEqItem();
     ~TBaseVersionLimitMaxMinEqItem() override;
 
-    // Takes the position it gets in Collection as NoIndex, then joins.
-    void Create(TMyCollection *Collection) override;
     // Into another version rule: the common fields without notification, then the
     // base item copy (one change on Dest).
     void AssignTo(TPersistent *Dest) override;
     // "VerLItem_03_Caption", or "VerLItem_03" without a caption.
     QString GetDisplayName() const override;
 
-    int32_t NoIndex() const { return FNoIndex; }
-    void SetNoIndex(int32_t Value);
-    QString LimitCaption() const { return FLimitCaption; }
-    void SetLimitCaption(const QString &Value);
-    bool LimitCheckOnEnabled() const { return FLimitCheckOnEnabled; }
-    void SetLimitCheckOnEnabled(bool Value);
-    // LimitCheckOnEnabled and (MaxValueCheckOn or MinValueCheckOn).
-    bool LimitCheckOn() const;
-    // Equal rules only: sets both check switches; ignored otherwise.
-    void SetLimitCheckOn(bool Value);
-    bool EqModeOn() const { return FEqModeOn; }
-    bool IsValueCheckOkAtLast() const { return FIsValueCheckOkAtLast; }
-    bool MaxValueCheckOn() const { return FMaxValueCheckOn; }
-    void SetMaxValueCheckOn(bool Value);
-    bool MinValueCheckOn() const { return FMinValueCheckOn; }
-    void SetMinValueCheckOn(bool Value);
     // A version inside the rule makes the item usable (shown).
     bool Useable() const { return FVisibleOnUseable; }
     void SetUseable(bool Value);
@@ -53,18 +34,8 @@ public:
     void SetEditable(bool Value);
 
 protected:
-    int32_t FNoIndex = -1;
-    QString FLimitCaption;
-    bool FLimitCheckOnEnabled = true;
-    bool FIsValueCheckOkAtLast = false;
-    bool FMaxValueCheckOn = false;
-    bool FMinValueCheckOn = false;
-    bool FEqModeOn = false;
     bool FVisibleOnUseable = true;
     bool FEditableOn = true;
-
-private:
-    friend class TBaseVersionLimitMaxMinEqItems;
 };
 
 class TNumTypeVersionLimitMaxMinItem : public TBaseVersionLimitMaxMinEqItem
@@ -111,10 +82,10 @@ public:
     void SetEqualValue(uint32_t Value) { SetMaxValue(Value); }
 };
 
-// The firmware-version rules of one V3 parameter item. OnChanged is called after
-// every change the list reports (once at the end of an update); the owner item is
-// told of every change.
-class TBaseVersionLimitMaxMinEqItems : public TMyOwnedCollection
+// The firmware-version rules of one V3 parameter item. The list's node and every
+// rule's "Item" carry "ValueType" 0; a rule's kind attributes are "Useable" and
+// "Editable" (its caption is required on reading).
+class TBaseVersionLimitMaxMinEqItems : public TMaxMinEqRuleItems
 {
     Q_OBJECT
 public:
@@ -123,22 +94,11 @@ public:
     // From another version limit list, inside one update: clears, adds a copy of
     // every source rule, copies Modified. Other sources: the collection's assignment.
     void Assign(TPersistent *Source) override;
-    // Marks the list modified and tells the owner item, then the inherited update.
-    void Update(TMyCollectionItem *Item) override;
-
-    bool Modified() const { return FModified; }
-    void SetModified(bool Value) { FModified = Value; }
-    TParamItemLimitsOwner *OwnerParamItem() const { return FOwnerParamItem; }
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
     TBaseVersionLimitMaxMinEqItem *GetItem(int32_t Index) const;
     void SetItem(int32_t Index, TBaseVersionLimitMaxMinEqItem *Value) { TMyCollection::SetItem(Index, Value); }
     TBaseVersionLimitMaxMinEqItem *Add();
     TBaseVersionLimitMaxMinEqItem *Insert(int32_t Index);
-    bool DelItem(int32_t Index) { return Delete(Index); }
-    // Deletes every rule from the front inside one update.
-    void DelAllItems();
     TBaseVersionLimitMaxMinEqItem *FirstItem() const { return GetItem(0); }
     TBaseVersionLimitMaxMinEqItem *LastItem() const { return GetItem(Count() - 1); }
     // Add, then equal mode on the new rule.
@@ -148,28 +108,15 @@ public:
     // The base list's AddEqual or Add by OtherItem's equal mode, then a copy of
     // OtherItem; false for null.
     bool AddFromOtherItem(TBaseVersionLimitMaxMinEqItem *OtherItem);
-    bool IsAnyCheckOn() const;
-
-    // Writes the attributes and one "Item" child per rule into Node (the
-    // "ParamVersionLimits" element the caller made); false for a null node.
-    bool AddMaxMinEqLimitItemsToXMLNode(pugi::xml_node Node) const;
-    // The list changes only when "ValueType" is 0, every child element is a complete "Item"
-    // and their number matches "ItemsCount"; otherwise false and nothing changes.
-    bool GetMaxMinEqLimitItemsFromXMLNode(pugi::xml_node Node);
 
 protected:
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoChanged() override;
-
-    virtual bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const;
-    virtual bool GetItemFromXMLNode(pugi::xml_node Node, TBaseVersionLimitMaxMinEqItem *&Item);
-
-    bool FModified = false;
-    TParamItemLimitsOwner *FOwnerParamItem = nullptr;
-    TNotifyEvent FOnChanged;
-
-private:
-    void TellOwner();
+    // The owner item signals a change of its own.
+    void TellOwnerOfChange(TParamItemLimitsOwner *Owner) override;
+    int32_t ListValueType() const override { return 0; }
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleExtrasToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleExtrasFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };
 
 class TVersionLimitMaxMinEqItems : public TBaseVersionLimitMaxMinEqItems
@@ -193,6 +140,7 @@ public:
     bool IsValueInLimitsEditable(uint32_t Version);
 
 protected:
-    bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const override;
-    bool GetItemFromXMLNode(pugi::xml_node Node, TBaseVersionLimitMaxMinEqItem *&Item) override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };

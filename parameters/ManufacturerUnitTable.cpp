@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "FormatSettings.h"
 #include "UnitCodeTableComp.h"
+#include "WithinUpdate.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -291,18 +292,13 @@ void THMSUnitCodeTItems::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         SetMaxItemsNum(source->FMaxItemsNum);
         SetDuplicates(source->FDuplicates);
         for (int32_t i = 0; i < source->Count(); ++i)
             AddFromOtherItem(source->GetItem(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 bool THMSUnitCodeTItems::GetValuesInXmlNode(pugi::xml_node aXmlRootItem) const
@@ -348,8 +344,7 @@ bool THMSUnitCodeTItems::LoadValuesFromXmlNode(pugi::xml_node aXmlRootItem)
 
     bool childFailed = false;
     int32_t added = 0;
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         SetMaxItemsNum(maxItemsNum);
         SetDuplicates(static_cast<TDuplicates>(duplicates));
@@ -362,11 +357,7 @@ bool THMSUnitCodeTItems::LoadValuesFromXmlNode(pugi::xml_node aXmlRootItem)
             if (AddFromOtherItem(entry.get()))
                 ++added;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
     return !childFailed && added == recordNumber;
 }
 
@@ -427,17 +418,12 @@ void THMSUnitCodeTableItem::AssignTo(TPersistent *Dest)
     }
     if (dest == this)
         return;
-    dest->BeginUpdate();
-    try {
+    WithinUpdate(*dest, [&] {
         dest->SetDevManufactoryID(FDevManufactoryID);
         dest->SetDevTypeID(FDevTypeID);
         dest->FDevUnitCodeTableItems->Assign(FDevUnitCodeTableItems);
         dest->FCaption = FCaption;
-    } catch (...) {
-        dest->EndUpdate();
-        throw;
-    }
-    dest->EndUpdate();
+    });
 }
 
 QString THMSUnitCodeTableItem::GetDisplayName() const

@@ -101,23 +101,6 @@ void TParameterHolderItemBindingCustom::ItemBeforeDestroy(QObject *Sender)
         FParameterItem = nullptr;
 }
 
-void TParameterHolderItemBindingCustom::SetParameterNumberID(int32_t Value)
-{
-    Store(FSParameterNumberID, Value);
-}
-void TParameterHolderItemBindingCustom::SetParameterItemID(int32_t Value)
-{
-    Store(FSParameterID, Value);
-}
-void TParameterHolderItemBindingCustom::SetParameterDigit(TParamDigitSType Value)
-{
-    Store(FSParameterDigit, Value);
-}
-void TParameterHolderItemBindingCustom::SetInitAtLoad(bool Value)
-{
-    Store(FSInitAtLoad, Value);
-}
-
 // ------------------------------------------------------------ version settings
 
 TParameterHolderCompPHSettingsCustom::TParameterHolderCompPHSettingsCustom(QObject *AOwner)

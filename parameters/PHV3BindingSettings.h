@@ -52,13 +52,13 @@ public:
     TParamItemEventLink *ParameterItemLink() const { return FParameterItemLink; }
 
     int32_t ParameterNumberID() const { return FSParameterNumberID; }
-    void SetParameterNumberID(int32_t Value);
+    void SetParameterNumberID(int32_t Value) { Store(FSParameterNumberID, Value); }
     int32_t ParameterItemID() const { return FSParameterID; }
-    void SetParameterItemID(int32_t Value);
+    void SetParameterItemID(int32_t Value) { Store(FSParameterID, Value); }
     TParamDigitSType ParameterDigit() const { return FSParameterDigit; }
-    void SetParameterDigit(TParamDigitSType Value);
+    void SetParameterDigit(TParamDigitSType Value) { Store(FSParameterDigit, Value); }
     bool InitAtLoad() const { return FSInitAtLoad; }
-    void SetInitAtLoad(bool Value);
+    void SetInitAtLoad(bool Value) { Store(FSInitAtLoad, Value); }
 
 protected:
     explicit TParameterHolderItemBindingCustom(QObject *AOwner);

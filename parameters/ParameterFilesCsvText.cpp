@@ -399,23 +399,9 @@ int32_t TParameterSaveAndLoader::SaveParamsToCSV(QByteArray &Bytes)
         return 0;
     const TFormatSettings fs = SnapshotFormatSettings();
     QString out = CSVHeaderLine(fs.ListSeparator) + LineEnd;
-    bool lineBreak = false;
-    int32_t refused = 0;
-    const int32_t written = WriteSelectedParams([&](TParameterItem *p) {
-        if (!WriteParamItemToCSV(out, p, fs) && !lineBreak) {
-            lineBreak = true;
-            refused = p->ParameterNumberID();
-        }
+    return WriteParamLines(Bytes, out, selected, "CSV", [&](QString &Out, const TParameterItem *p) {
+        return WriteParamItemToCSV(Out, p, fs);
     });
-    if (lineBreak) {
-        qCWarning(lcParameterFiles) << "CSV file not written: the text of parameter" << refused
-                                    << "holds a line break";
-        SetSaveError(parfile::ErrLineBreakInText);
-        return 0;
-    }
-    EndParamWriter(selected, written);
-    Bytes = out.toUtf8();
-    return written;
 }
 
 int32_t TParameterSaveAndLoader::SaveParamsToTXT(QByteArray &Bytes)
@@ -440,23 +426,31 @@ int32_t TParameterSaveAndLoader::SaveParamsToTXT(QByteArray &Bytes)
     for (size_t k = 0; k < 3; ++k)
         out += TxtHeaderKeys[k] + texts[k] + LineEnd;
     out += TxtHeaderKeys[3] + QString::number(selected) + LineEnd;
+    return WriteParamLines(Bytes, out, selected, "text", [&](QString &Out, const TParameterItem *p) {
+        return WriteParamItemToTXT(Out, p, fs);
+    });
+}
 
+int32_t TParameterSaveAndLoader::WriteParamLines(
+    QByteArray &Bytes, QString &Out, int32_t Selected, const char *FileKind,
+    const std::function<bool(QString &Out, const TParameterItem *Item)> &WriteLine)
+{
     bool lineBreak = false;
     int32_t refused = 0;
     const int32_t written = WriteSelectedParams([&](TParameterItem *p) {
-        if (!WriteParamItemToTXT(out, p, fs) && !lineBreak) {
+        if (!WriteLine(Out, p) && !lineBreak) {
             lineBreak = true;
             refused = p->ParameterNumberID();
         }
     });
     if (lineBreak) {
-        qCWarning(lcParameterFiles) << "text file not written: the text of parameter" << refused
+        qCWarning(lcParameterFiles) << FileKind << "file not written: the text of parameter" << refused
                                     << "holds a line break";
         SetSaveError(parfile::ErrLineBreakInText);
         return 0;
     }
-    EndParamWriter(selected, written);
-    Bytes = out.toUtf8();
+    EndParamWriter(Selected, written);
+    Bytes = Out.toUtf8();
     return written;
 }
 
@@ -464,18 +458,13 @@ int32_t TParameterSaveAndLoader::SaveParamsToTXT(QByteArray &Bytes)
 
 int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 {
-    const auto fail = [this](int32_t code) {
-        SetLoadError(code);
-        DoLoadComplete(0);
-        return 0;
-    };
     const QStringList lines = ReadFileLines(Bytes);
     if (lines.isEmpty())
-        return fail(parfile::ErrFileMissing);
+        return FailLoad(parfile::ErrFileMissing);
     const TFormatSettings fs = SnapshotFormatSettings();
     const QChar L = fs.ListSeparator;
     if (!IsCSVHeader(lines.first(), L))
-        return fail(parfile::ErrHeaderNotRecognised);
+        return FailLoad(parfile::ErrHeaderNotRecognised);
     FParamSaveLoadSettingsClass->SetLoadedFileType(lft_CSVFile);
 
     const TFileNumberReader numbers(fs);
@@ -500,7 +489,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 
     if (read == 0) {
         items->Clear();
-        return fail(parfile::ErrNoneReadNoRecordNumber);
+        return FailLoad(parfile::ErrNoneReadNoRecordNumber);
     }
     if (read == added)
         ResetLoadError(parfile::ErrNone);
@@ -513,17 +502,12 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 
 int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
 {
-    const auto fail = [this](int32_t code) {
-        SetLoadError(code);
-        DoLoadComplete(0);
-        return 0;
-    };
     const QStringList lines = ReadFileLines(Bytes);
     if (lines.isEmpty())
-        return fail(parfile::ErrFileMissing);
+        return FailLoad(parfile::ErrFileMissing);
     TTxtHeader header;
     if (!ParseTXTHeader(lines, header))
-        return fail(parfile::ErrHeaderNotRecognised);
+        return FailLoad(parfile::ErrHeaderNotRecognised);
     FParamSaveLoadSettingsClass->SetLoadedFileType(lft_TEXTFile);
 
     // ---- identity: the maker's device of the bracket's type id
@@ -546,7 +530,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
         info->SetMessages(*header.Texts[2]);
     DoLoadedDeviceInfo();
     if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(info) && !AskLoadedDevicesMismatch())
-        return fail(parfile::ErrOtherDevice);
+        return FailLoad(parfile::ErrOtherDevice);
 
     // ---- values into the temporary container
     const TFormatSettings fs = SnapshotFormatSettings();
@@ -576,10 +560,10 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
     if (read == 0) {
         items->Clear();
         if (recordNumber >= 1)
-            return fail(parfile::ErrNoneReadWithRecords);
+            return FailLoad(parfile::ErrNoneReadWithRecords);
         if (recordNumber == -1)
-            return fail(parfile::ErrNoneReadNoRecordNumber);
-        return fail(parfile::ErrNoneReadZeroRecords);
+            return FailLoad(parfile::ErrNoneReadNoRecordNumber);
+        return FailLoad(parfile::ErrNoneReadZeroRecords);
     }
     if (read == recordNumber && read == added) {
         ResetLoadError(parfile::ErrNone);
@@ -589,7 +573,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
         // Fewer values than the file says it holds: it was cut short or damaged,
         // and part of a configuration is not applied.
         items->Clear();
-        return fail(parfile::ErrFewerThanRecords);
+        return FailLoad(parfile::ErrFewerThanRecords);
     }
     const int32_t applied = ProcessLoadedParameters();
     DoLoadComplete(applied);

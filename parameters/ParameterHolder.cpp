@@ -32,6 +32,31 @@ void TParameterItems::ForEachItem(F &&Visit) const
             Visit(item);
 }
 
+template <class F>
+void TParameterItems::ForEachUsedItem(F &&Visit) const
+{
+    for (int32_t i = 0; i < Count(); ++i)
+        if (TParameterItem *item = At(i); item && item->Used())
+            Visit(item);
+}
+
+template <class F>
+int32_t TParameterItems::CountUsedWhere(F &&Counts) const
+{
+    int32_t n = 0;
+    ForEachUsedItem([&](TParameterItem *p) { n += Counts(p) ? 1 : 0; });
+    return n;
+}
+
+template <class F>
+int32_t TParameterItems::VisitPID(uint16_t param_index_num, F &&Visit) const
+{
+    const int32_t i = GetItemIndexByPID(param_index_num);
+    if (i >= 0)
+        Visit(At(i));
+    return i;
+}
+
 TParameterItem *TParameterItems::GetItem(int32_t Index) const
 {
     TParameterItem *item = At(Index);
@@ -45,7 +70,7 @@ void TParameterItems::SetItem(int32_t Index, TParameterItem *Value)
     GetItem(Index)->Assign(Value);
 }
 
-TParameterItem *TParameterItems::Add()
+TParameterItem *TParameterItems::AddItem(bool aUsed)
 {
     TMyCollectionItem *added = TMyCollection::Add();
     auto *item = qobject_cast<TParameterItem *>(added);
@@ -54,24 +79,21 @@ TParameterItem *TParameterItems::Add()
         throw EListError(QStringLiteral("The parameter collection holds TParameterItem items only"));
     }
     item->SetIndexID_SetByUser(item->Index());
+    if (aUsed)
+        item->SetUsed(true);
     ConnectItem(item);
     NotifyAdd(item->Index(), item);
     return item;
 }
 
+TParameterItem *TParameterItems::Add()
+{
+    return AddItem(false);
+}
+
 TParameterItem *TParameterItems::AddUsed()
 {
-    TMyCollectionItem *added = TMyCollection::Add();
-    auto *item = qobject_cast<TParameterItem *>(added);
-    if (!item) {
-        added->Free();
-        throw EListError(QStringLiteral("The parameter collection holds TParameterItem items only"));
-    }
-    item->SetIndexID_SetByUser(item->Index());
-    item->SetUsed(true);
-    ConnectItem(item);
-    NotifyAdd(item->Index(), item);
-    return item;
+    return AddItem(true);
 }
 
 TParameterItem *TParameterItems::Insert(int32_t Index)
@@ -137,35 +159,22 @@ bool TParameterItems::GetPValue(uint16_t param_index_num, float &value) const
 
 int32_t TParameterItems::SetPValue(uint16_t param_index_num, float new_value)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i >= 0)
-        At(i)->AssignValueChecked(new_value);
-    return i;
+    return VisitPID(param_index_num, [&](TParameterItem *p) { p->AssignValueChecked(new_value); });
 }
 
 int32_t TParameterItems::SetPStrValue(uint16_t param_index_num, const QString &new_value)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i >= 0)
-        At(i)->SetValueInStr(new_value);
-    return i;
+    return VisitPID(param_index_num, [&](TParameterItem *p) { p->SetValueInStr(new_value); });
 }
 
 int32_t TParameterItems::SetPStatus(uint16_t param_index_num, const QString &new_status)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i >= 0)
-        At(i)->SetStatus(new_status);
-    return i;
+    return VisitPID(param_index_num, [&](TParameterItem *p) { p->SetStatus(new_status); });
 }
 
 bool TParameterItems::SetPCheckedState(uint16_t param_index_num, bool param_checked)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i < 0)
-        return false;
-    At(i)->SetChecked(param_checked);
-    return true;
+    return VisitPID(param_index_num, [&](TParameterItem *p) { p->SetChecked(param_checked); }) >= 0;
 }
 
 bool TParameterItems::GetPCheckedState(uint16_t param_index_num) const
@@ -182,29 +191,18 @@ bool TParameterItems::GetPDwlUplCheckedState(uint16_t param_index_num) const
 
 bool TParameterItems::SetPDwlUplCheckedState(uint16_t param_index_num, bool param_DwlUplChecked)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i < 0)
-        return false;
-    At(i)->SetCheckedForDownloadUpload(param_DwlUplChecked);
-    return true;
+    const auto mark = [&](TParameterItem *p) { p->SetCheckedForDownloadUpload(param_DwlUplChecked); };
+    return VisitPID(param_index_num, mark) >= 0;
 }
 
 bool TParameterItems::SetPChangedOK(uint16_t param_index_num)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i < 0)
-        return false;
-    At(i)->ValueChangeOK();
-    return true;
+    return VisitPID(param_index_num, [](TParameterItem *p) { p->ValueChangeOK(); }) >= 0;
 }
 
 bool TParameterItems::SetPChangedOKAndClearCheckedState(uint16_t param_index_num)
 {
-    const int32_t i = GetItemIndexByPID(param_index_num);
-    if (i < 0)
-        return false;
-    At(i)->ValueChangeOKAndClearCheckedState();
-    return true;
+    return VisitPID(param_index_num, [](TParameterItem *p) { p->ValueChangeOKAndClearCheckedState(); }) >= 0;
 }
 
 bool TParameterItems::SetPValueATDigit(uint16_t param_index_num, uint16_t melyik_digit, float new_value)
@@ -247,43 +245,27 @@ QString TParameterItems::GetPValueATString(uint16_t param_index_num) const
 
 int32_t TParameterItems::GetParamCheckedNum() const
 {
-    if (Count() == 0)
-        return -1;
-    int32_t n = 0;
-    ForEachItem([&](TParameterItem *p) { n += (p->Used() && p->Checked()) ? 1 : 0; });
-    return n;
+    return Count() == 0 ? -1 : CountUsedWhere([](TParameterItem *p) { return p->Checked(); });
 }
 
 int32_t TParameterItems::GetParamChangedNum() const
 {
-    if (Count() == 0)
-        return -1;
-    int32_t n = 0;
-    ForEachItem([&](TParameterItem *p) { n += (p->Used() && p->ValueChanged()) ? 1 : 0; });
-    return n;
+    return Count() == 0 ? -1 : CountUsedWhere([](TParameterItem *p) { return p->ValueChanged(); });
 }
 
 int32_t TParameterItems::GetDownloadUploadCheckedNum() const
 {
-    if (Count() == 0)
-        return -1;
-    int32_t n = 0;
-    ForEachItem([&](TParameterItem *p) { n += (p->Used() && p->CheckedForDownloadUpload()) ? 1 : 0; });
-    return n;
+    return Count() == 0 ? -1 : CountUsedWhere([](TParameterItem *p) { return p->CheckedForDownloadUpload(); });
 }
 
 int32_t TParameterItems::GetUsedParamNum() const
 {
-    int32_t n = 0;
-    ForEachItem([&](TParameterItem *p) { n += p->Used() ? 1 : 0; });
-    return n;
+    return CountUsedWhere([](TParameterItem *) { return true; });
 }
 
 int32_t TParameterItems::GetNotReadOnlyItemNum() const
 {
-    int32_t n = 0;
-    ForEachItem([&](TParameterItem *p) { n += (p->Used() && !p->ReadOnlyParameter()) ? 1 : 0; });
-    return n;
+    return CountUsedWhere([](TParameterItem *p) { return !p->ReadOnlyParameter(); });
 }
 
 // ---- bulk operations
@@ -328,32 +310,26 @@ void TParameterItems::AllValuesChangedOKAndClearCheckedStateWhenDownloadUploadSt
 
 void TParameterItems::ClearAllStatusStr()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            p->SetStatus(QString());
-    });
+    ForEachUsedItem([](TParameterItem *p) { p->SetStatus(QString()); });
 }
 
 void TParameterItems::ClearAllStatusStrWhenChecked()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used() && p->Checked())
+    ForEachUsedItem([](TParameterItem *p) {
+        if (p->Checked())
             p->SetStatus(QString());
     });
 }
 
 void TParameterItems::ClearAllStatusIndex()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            p->SetStatusIndex(-1);
-    });
+    ForEachUsedItem([](TParameterItem *p) { p->SetStatusIndex(-1); });
 }
 
 void TParameterItems::ClearAllStatusIndexWhenChecked()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used() && p->Checked())
+    ForEachUsedItem([](TParameterItem *p) {
+        if (p->Checked())
             p->SetStatusIndex(-1);
     });
 }
@@ -370,73 +346,53 @@ void ClearStatusStrAndIndex(TParameterItem *p)
 
 void TParameterItems::ClearAllStatusStrAndIndex()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            ClearStatusStrAndIndex(p);
-    });
+    ForEachUsedItem([](TParameterItem *p) { ClearStatusStrAndIndex(p); });
 }
 
 void TParameterItems::ClearAllStatusStrAndIndexWhenChecked()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used() && p->Checked())
+    ForEachUsedItem([](TParameterItem *p) {
+        if (p->Checked())
             ClearStatusStrAndIndex(p);
     });
 }
 
 void TParameterItems::CheckedAll()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            p->SetChecked(true);
-    });
+    ForEachUsedItem([](TParameterItem *p) { p->SetChecked(true); });
 }
 
 void TParameterItems::UnCheckedAll()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            p->SetChecked(false);
-    });
+    ForEachUsedItem([](TParameterItem *p) { p->SetChecked(false); });
 }
 
 void TParameterItems::CheckedAllByGroups(TParamItemBesorolasTypes aGroupsTypes)
 {
-    ForEachItem([&](TParameterItem *p) {
-        if (p->Used())
-            p->SetChecked(aGroupsTypes.Contains(p->ParamGroup()));
-    });
+    ForEachUsedItem([&](TParameterItem *p) { p->SetChecked(aGroupsTypes.Contains(p->ParamGroup())); });
 }
 
 void TParameterItems::CheckedAllNOTReadOnly()
 {
-    ForEachItem([](TParameterItem *p) {
-        if (p->Used())
-            p->SetChecked(!p->ReadOnlyParameter());
-    });
+    ForEachUsedItem([](TParameterItem *p) { p->SetChecked(!p->ReadOnlyParameter()); });
 }
 
 void TParameterItems::CheckedAllNotReadOnlyByGroups(TParamItemBesorolasTypes aGroupsTypes)
 {
-    ForEachItem([&](TParameterItem *p) {
-        if (p->Used())
-            p->SetChecked(!p->ReadOnlyParameter() && aGroupsTypes.Contains(p->ParamGroup()));
-    });
+    ForEachUsedItem(
+        [&](TParameterItem *p) { p->SetChecked(!p->ReadOnlyParameter() && aGroupsTypes.Contains(p->ParamGroup())); });
 }
 
 void TParameterItems::CheckAllDwlUplByGroups(TParamItemBesorolasTypes aGroupsTypes)
 {
-    ForEachItem([&](TParameterItem *p) {
-        if (p->Used())
-            p->SetCheckedForDownloadUpload(aGroupsTypes.Contains(p->ParamGroup()));
-    });
+    ForEachUsedItem(
+        [&](TParameterItem *p) { p->SetCheckedForDownloadUpload(aGroupsTypes.Contains(p->ParamGroup())); });
 }
 
 void TParameterItems::CheckAllDwnlUplNotReadOnlyByGroups(TParamItemBesorolasTypes aGroupsTypes)
 {
-    ForEachItem([&](TParameterItem *p) {
-        if (p->Used())
-            p->SetCheckedForDownloadUpload(!p->ReadOnlyParameter() && aGroupsTypes.Contains(p->ParamGroup()));
+    ForEachUsedItem([&](TParameterItem *p) {
+        p->SetCheckedForDownloadUpload(!p->ReadOnlyParameter() && aGroupsTypes.Contains(p->ParamGroup()));
     });
 }
 

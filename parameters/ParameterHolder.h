@@ -203,8 +203,17 @@ private:
     void NotifyEndUpdate();
     // The parameter at Index without the range error (null out of range).
     TParameterItem *At(int32_t Index) const;
+    TParameterItem *AddItem(bool aUsed);
     template <class F>
     void ForEachItem(F &&Visit) const;
+    template <class F>
+    void ForEachUsedItem(F &&Visit) const;
+    // The number of used parameters Counts accepts.
+    template <class F>
+    int32_t CountUsedWhere(F &&Counts) const;
+    // Runs Visit on the parameter with that number; answers its position, -1 when none.
+    template <class F>
+    int32_t VisitPID(uint16_t param_index_num, F &&Visit) const;
 
     TEventLinkList<TParameterHolderEventLinks> FParameterHolderEventLinks;
     TParamItemsItemEvent FOnItemChanged;

@@ -3,6 +3,7 @@
 #include "UnitCodeTableComp.h"
 #include "HARTValueConverter.h"
 #include "ValueLimitItems.h"
+#include "WithinUpdate.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,19 +58,6 @@ TParameterItemsPHV3::~TParameterItemsPHV3()
     delete FRealParamItems;
     FRealParamItems = nullptr;
     FEventLinks.Free();
-}
-
-template <class F>
-void TParameterItemsPHV3::WithinUpdate(F &&Body)
-{
-    BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
 }
 
 // ---------------------------------------------------------------- notifications
@@ -216,13 +204,19 @@ bool TParameterItemsPHV3::Valid() const
     return true;
 }
 
-TBaseParamItem *TParameterItemsPHV3::GetItemByParamID(int32_t aParamID) const
+template <class F>
+TBaseParamItem *TParameterItemsPHV3::FirstItemWhere(F &&Matches) const
 {
     for (int32_t i = 0; i < Count(); ++i)
         if (TBaseParamItem *item = GetItem(i))
-            if (item->ParameterID() == aParamID)
+            if (Matches(item))
                 return item;
     return nullptr;
+}
+
+TBaseParamItem *TParameterItemsPHV3::GetItemByParamID(int32_t aParamID) const
+{
+    return FirstItemWhere([=](const TBaseParamItem *item) { return item->ParameterID() == aParamID; });
 }
 
 TBaseParamItem *TParameterItemsPHV3::GetItemByType(int32_t aParamID, TV3ParamValueType aParamType) const
@@ -233,31 +227,23 @@ TBaseParamItem *TParameterItemsPHV3::GetItemByType(int32_t aParamID, TV3ParamVal
 
 TBaseParamItem *TParameterItemsPHV3::GetItemByParamNumberID(int32_t aParamNumberID) const
 {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (TBaseParamItem *item = GetItem(i))
-            if (item->ParameterNumberID() == aParamNumberID)
-                return item;
-    return nullptr;
+    return FirstItemWhere([=](const TBaseParamItem *item) { return item->ParameterNumberID() == aParamNumberID; });
 }
 
 TBaseParamItem *TParameterItemsPHV3::GetItemByParamNumberIDByType(int32_t aParamNumberID,
                                                                   TV3ParamValueType aParamType) const
 {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (TBaseParamItem *item = GetItem(i))
-            if (item->ParameterNumberID() == aParamNumberID && item->ParameterType() == aParamType)
-                return item;
-    return nullptr;
+    return FirstItemWhere([=](const TBaseParamItem *item) {
+        return item->ParameterNumberID() == aParamNumberID && item->ParameterType() == aParamType;
+    });
 }
 
 TBaseParamItem *TParameterItemsPHV3::GetItemByParamNumberIDAndSegmentType(int32_t aParamNumberID,
                                                                           TParamSegmentedType aSegmentType) const
 {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (TBaseParamItem *item = GetItem(i))
-            if (item->ParameterNumberID() == aParamNumberID && item->ParameterSegmentedType() == aSegmentType)
-                return item;
-    return nullptr;
+    return FirstItemWhere([=](const TBaseParamItem *item) {
+        return item->ParameterNumberID() == aParamNumberID && item->ParameterSegmentedType() == aSegmentType;
+    });
 }
 
 TBaseParamItem *TParameterItemsPHV3::GetItemByParamNumberIDAndParamDigitSType(int32_t aParamNumberID,
@@ -388,8 +374,7 @@ TBaseParamItem *TParameterItemsPHV3::Add(int32_t aParamID, TRParamType aParamTyp
     FLastParamID = aParamID;
     // The end of this update reports one change, which attaches the item to its
     // device parameter (it has no segment type yet when it joins).
-    item->BeginUpdate();
-    try {
+    WithinUpdate(*item, [&] {
         item->SetParameterNumberID(aParamNumberID);
         item->SetUnitCodeTableComp(UnitCodeTableComp());
         item->SetValueConverterComp(ValueConverterComp());
@@ -397,11 +382,7 @@ TBaseParamItem *TParameterItemsPHV3::Add(int32_t aParamID, TRParamType aParamTyp
         item->SetParameterSegmentedType(aSegmentType);
         item->SetUsed(true);
         item->SetRealParamTypeValue(aParamType);
-    } catch (...) {
-        item->EndUpdate();
-        throw;
-    }
-    item->EndUpdate();
+    });
     return item;
 }
 
@@ -484,7 +465,7 @@ bool TParameterItemsPHV3::Delete(int32_t Index)
 
 void TParameterItemsPHV3::DelAllItems()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         while (Count() > 0)
             if (!Delete(0))
                 break;
@@ -493,7 +474,7 @@ void TParameterItemsPHV3::DelAllItems()
 
 void TParameterItemsPHV3::DelAllSelectedItems()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         int32_t i = 0;
         while (i < Count()) {
             const TBaseParamItem *item = GetItem(i);
@@ -540,7 +521,7 @@ void TParameterItemsPHV3::DeleteAllItemsReporting()
 {
     if (Count() == 0)
         return;
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         while (Count() > 0)
             if (!Delete(Count() - 1))
                 break;
@@ -565,7 +546,7 @@ TRealParamItem *TParameterItemsPHV3::AddNewParameters(int32_t aParamNumberID, TR
     if (IsSegmentedLayout(aParamType)) {
         if (aParamDigits.Bits() == 0)
             return nullptr;
-        WithinUpdate([&] {
+        WithinUpdate(*this, [&] {
             for (int32_t d = 0; d < 4; ++d)
                 if (aParamDigits.Contains(static_cast<TParamDigitSegmented>(d)))
                     outcome = Add(aParamType, aParamNumberID, static_cast<TParamSegmentedType>(pst_SegmentedA + d));
@@ -588,7 +569,7 @@ bool TParameterItemsPHV3::UpdateParameters(int32_t aParamNumberID, TParamDigitSe
     if (!realItem || !realItem->IsSegmented())
         return false;
     bool result = true;
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         realItem->BeginUpdate();
         try {
             for (int32_t d = 0; d < 4 && realItem; ++d) {
@@ -632,61 +613,48 @@ int32_t TParameterItemsPHV3::CopyValuesOnly(TParameterItemsPHV3 *aParameters)
 
 // ---------------------------------------------------------------- values by parameter number
 
-bool TParameterItemsPHV3::SetParamValueByParamNumberID(int32_t aParamNumberID, double aValue,
-                                                       TParamDigitSType aParamDigitSType)
+namespace {
+
+// A number into a float, integer or byte item, each in the form it takes; false
+// for any other item.
+bool SetNumberInto(TBaseParamItem *Item, double AsFloat, int32_t AsInteger, uint8_t AsByte)
 {
-    TBaseParamItem *item = GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType);
-    if (auto *f = dynamic_cast<TFloatParamItem *>(item)) {
-        f->SetValue(aValue);
+    if (auto *f = dynamic_cast<TFloatParamItem *>(Item)) {
+        f->SetValue(AsFloat);
         return true;
     }
-    if (auto *i = dynamic_cast<TIntegerParamItem *>(item)) {
-        i->SetValue(LimitTruncToInt32(aValue));
+    if (auto *i = dynamic_cast<TIntegerParamItem *>(Item)) {
+        i->SetValue(AsInteger);
         return true;
     }
-    if (auto *b = dynamic_cast<TByteParamItem *>(item)) {
-        b->SetValue(LimitTruncToByte(aValue));
+    if (auto *b = dynamic_cast<TByteParamItem *>(Item)) {
+        b->SetValue(AsByte);
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool TParameterItemsPHV3::SetParamValueByParamNumberID(int32_t aParamNumberID, double aValue,
+                                                       TParamDigitSType aParamDigitSType)
+{
+    return SetNumberInto(GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType), aValue,
+                         LimitTruncToInt32(aValue), LimitTruncToByte(aValue));
 }
 
 bool TParameterItemsPHV3::SetParamValueByParamNumberID(int32_t aParamNumberID, int32_t aValue,
                                                        TParamDigitSType aParamDigitSType)
 {
-    TBaseParamItem *item = GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType);
-    if (auto *f = dynamic_cast<TFloatParamItem *>(item)) {
-        f->SetValue(aValue);
-        return true;
-    }
-    if (auto *i = dynamic_cast<TIntegerParamItem *>(item)) {
-        i->SetValue(aValue);
-        return true;
-    }
-    if (auto *b = dynamic_cast<TByteParamItem *>(item)) {
-        b->SetValue(static_cast<uint8_t>(aValue & 0xFF));
-        return true;
-    }
-    return false;
+    return SetNumberInto(GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType), aValue, aValue,
+                         static_cast<uint8_t>(aValue & 0xFF));
 }
 
 bool TParameterItemsPHV3::SetParamValueByParamNumberID(int32_t aParamNumberID, uint8_t aValue,
                                                        TParamDigitSType aParamDigitSType)
 {
-    TBaseParamItem *item = GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType);
-    if (auto *f = dynamic_cast<TFloatParamItem *>(item)) {
-        f->SetValue(aValue);
-        return true;
-    }
-    if (auto *i = dynamic_cast<TIntegerParamItem *>(item)) {
-        i->SetValue(aValue);
-        return true;
-    }
-    if (auto *b = dynamic_cast<TByteParamItem *>(item)) {
-        b->SetValue(aValue);
-        return true;
-    }
-    return false;
+    return SetNumberInto(GetItemByParamNumberIDAndParamDigitSType(aParamNumberID, aParamDigitSType), aValue, aValue,
+                         aValue);
 }
 
 bool TParameterItemsPHV3::SetParamValueByParamNumberID(int32_t aParamNumberID, const QString &aValue,
@@ -737,7 +705,7 @@ template <class F>
 void TParameterItemsPHV3::MarkItems(bool aOnlyUsed, bool aCheckEnabled, bool IgnoreEnabled,
                                     TParamItemGroupTypes aGroupTypes, F &&Mark)
 {
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         for (int32_t i = 0; i < Count(); ++i) {
             TBaseParamItem *item = GetItem(i);
             if (!item || (aOnlyUsed && !item->Used()))
@@ -843,39 +811,30 @@ void TParameterItemsPHV3::DwnlUplCheckedSelected(bool aOnlyUsed, bool IgnoreEnab
 
 // ---------------------------------------------------------------- bulk values and queries
 
-void TParameterItemsPHV3::SetAllParamValueToSavedValue(bool aWithUnit, bool aOnlyUsed)
-{
-    for (int32_t i = 0; i < Count(); ++i) {
-        TBaseParamItem *item = GetItem(i);
-        if (!item || (aOnlyUsed && !item->Used()) || item->IsReadOnly())
-            continue;
-        if (aWithUnit)
-            item->SetValueToSavedWithUnit();
-        else
-            item->SetValueToSaved();
-    }
-}
-
-void TParameterItemsPHV3::SetAllParamValueToDefaultValue(bool aWithUnit, bool aOnlyUsed)
-{
-    for (int32_t i = 0; i < Count(); ++i) {
-        TBaseParamItem *item = GetItem(i);
-        if (!item || (aOnlyUsed && !item->Used()) || item->IsReadOnly())
-            continue;
-        if (aWithUnit)
-            item->SetValueToDefaultWithUnit();
-        else
-            item->SetValueToDefault();
-    }
-}
-
-void TParameterItemsPHV3::SetAllParamValueToLast(bool aOnlyUsed)
+void TParameterItemsPHV3::ForEachWritableItem(bool aOnlyUsed, void (TBaseParamItem::*Reset)())
 {
     for (int32_t i = 0; i < Count(); ++i) {
         TBaseParamItem *item = GetItem(i);
         if (item && !(aOnlyUsed && !item->Used()) && !item->IsReadOnly())
-            item->SetValueToLast();
+            (item->*Reset)();
     }
+}
+
+void TParameterItemsPHV3::SetAllParamValueToSavedValue(bool aWithUnit, bool aOnlyUsed)
+{
+    ForEachWritableItem(aOnlyUsed,
+                        aWithUnit ? &TBaseParamItem::SetValueToSavedWithUnit : &TBaseParamItem::SetValueToSaved);
+}
+
+void TParameterItemsPHV3::SetAllParamValueToDefaultValue(bool aWithUnit, bool aOnlyUsed)
+{
+    ForEachWritableItem(aOnlyUsed,
+                        aWithUnit ? &TBaseParamItem::SetValueToDefaultWithUnit : &TBaseParamItem::SetValueToDefault);
+}
+
+void TParameterItemsPHV3::SetAllParamValueToLast(bool aOnlyUsed)
+{
+    ForEachWritableItem(aOnlyUsed, &TBaseParamItem::SetValueToLast);
 }
 
 void TParameterItemsPHV3::SetAllParamValueOkSaved(bool aOnlyUsed)
@@ -887,12 +846,12 @@ void TParameterItemsPHV3::SetAllParamValueOkSaved(bool aOnlyUsed)
     }
 }
 
-bool TParameterItemsPHV3::IsAllSelectedItemValid(bool aOnlyUsed) const
+bool TParameterItemsPHV3::AllMarkedItemsValid(bool aOnlyUsed, bool (TBaseParamItem::*Marked)() const) const
 {
     bool any = false;
     for (int32_t i = 0; i < Count(); ++i) {
         const TBaseParamItem *item = GetItem(i);
-        if (!item || (aOnlyUsed && !item->Used()) || !item->Selected())
+        if (!item || (aOnlyUsed && !item->Used()) || !(item->*Marked)())
             continue;
         if (!item->ValueValid())
             return false;
@@ -901,18 +860,14 @@ bool TParameterItemsPHV3::IsAllSelectedItemValid(bool aOnlyUsed) const
     return any;
 }
 
+bool TParameterItemsPHV3::IsAllSelectedItemValid(bool aOnlyUsed) const
+{
+    return AllMarkedItemsValid(aOnlyUsed, &TBaseParamItem::Selected);
+}
+
 bool TParameterItemsPHV3::IsAllCheckedItemValid(bool aOnlyUsed) const
 {
-    bool any = false;
-    for (int32_t i = 0; i < Count(); ++i) {
-        const TBaseParamItem *item = GetItem(i);
-        if (!item || (aOnlyUsed && !item->Used()) || !item->Checked())
-            continue;
-        if (!item->ValueValid())
-            return false;
-        any = true;
-    }
-    return any;
+    return AllMarkedItemsValid(aOnlyUsed, &TBaseParamItem::Checked);
 }
 
 bool TParameterItemsPHV3::PassesVersionFilter(const TBaseParamItem *Item) const
@@ -925,28 +880,27 @@ bool TParameterItemsPHV3::PassesVersionFilter(const TBaseParamItem *Item) const
     return Item->IsVersionEditAndVisibleMe(holder->ActualVersion());
 }
 
-bool TParameterItemsPHV3::IsAnyParamInvalid(bool aOnlyUsed) const
+template <class F>
+bool TParameterItemsPHV3::AnyItemPassingVersionWhere(bool aOnlyUsed, F &&Matches) const
 {
     for (int32_t i = 0; i < Count(); ++i) {
         const TBaseParamItem *item = GetItem(i);
         if (!item || (aOnlyUsed && !item->Used()))
             continue;
-        if (PassesVersionFilter(item) && !item->ValueValid())
+        if (PassesVersionFilter(item) && Matches(item))
             return true;
     }
     return false;
 }
 
+bool TParameterItemsPHV3::IsAnyParamInvalid(bool aOnlyUsed) const
+{
+    return AnyItemPassingVersionWhere(aOnlyUsed, [](const TBaseParamItem *item) { return !item->ValueValid(); });
+}
+
 bool TParameterItemsPHV3::IsAnyParamValueChanged(bool aOnlyUsed) const
 {
-    for (int32_t i = 0; i < Count(); ++i) {
-        const TBaseParamItem *item = GetItem(i);
-        if (!item || (aOnlyUsed && !item->Used()))
-            continue;
-        if (PassesVersionFilter(item) && item->GetValueChanged())
-            return true;
-    }
-    return false;
+    return AnyItemPassingVersionWhere(aOnlyUsed, [](const TBaseParamItem *item) { return item->GetValueChanged(); });
 }
 
 // ---------------------------------------------------------------- settings
@@ -982,7 +936,7 @@ void TParameterItemsPHV3::SetUnitCodeTableComp(TCustomUnitCodeTableComp *Value)
     if (Value == FMyUnitCodeToUnitConverter.data())
         return;
     FMyUnitCodeToUnitConverter = Value;
-    WithinUpdate([this] { ReApplyUnitCodeTableComp(); });
+    WithinUpdate(*this, [this] { ReApplyUnitCodeTableComp(); });
 }
 
 void TParameterItemsPHV3::SetValueConverterComp(THARTValueConverter *Value)
@@ -990,7 +944,7 @@ void TParameterItemsPHV3::SetValueConverterComp(THARTValueConverter *Value)
     if (Value == FMyValueConverter.data())
         return;
     FMyValueConverter = Value;
-    WithinUpdate([this] { ReApplyValueConverterComp(); });
+    WithinUpdate(*this, [this] { ReApplyValueConverterComp(); });
 }
 
 void TParameterItemsPHV3::ReApplyUnitCodeTableComp()
@@ -1032,7 +986,7 @@ void TParameterItemsPHV3::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         DelAllParameters();
         FEnabled = source->FEnabled;
         FAutoValueConvertEnabled = source->FAutoValueConvertEnabled;
@@ -1050,17 +1004,12 @@ void TParameterItemsPHV3::Assign(TPersistent *Source)
                 to = FRealParamItems->Add(from->ParameterNumberID(), from->ParameterType());
             if (!to)
                 continue;
-            to->BeginUpdate();
-            try {
+            WithinUpdate(*to, [&] {
                 to->SetCaptionName(from->CaptionName());
                 to->SetDescription(from->Description());
                 to->SetStatusStr(from->StatusStr());
                 to->SetStatusIndex(from->StatusIndex());
-            } catch (...) {
-                to->EndUpdate();
-                throw;
-            }
-            to->EndUpdate();
+            });
         }
     });
     FLastParamID = source->FLastParamID;

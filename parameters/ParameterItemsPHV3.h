@@ -305,8 +305,16 @@ private:
     template <class F>
     void MarkItems(bool aOnlyUsed, bool aCheckEnabled, bool IgnoreEnabled, TParamItemGroupTypes aGroupTypes,
                    F &&Mark);
+    // The first item Matches accepts, in order; null when none.
     template <class F>
-    void WithinUpdate(F &&Body);
+    TBaseParamItem *FirstItemWhere(F &&Matches) const;
+    // True when an item under the usual filters passes the version filter and Matches.
+    template <class F>
+    bool AnyItemPassingVersionWhere(bool aOnlyUsed, F &&Matches) const;
+    // At least one marked item (under the usual filters) and every one of them valid.
+    bool AllMarkedItemsValid(bool aOnlyUsed, bool (TBaseParamItem::*Marked)() const) const;
+    // Reset on every item that is not read-only (under the usual filters).
+    void ForEachWritableItem(bool aOnlyUsed, void (TBaseParamItem::*Reset)());
     bool PassesVersionFilter(const TBaseParamItem *Item) const;
     bool NumberSegmentConflict(int32_t aParamNumberID, TParamSegmentedType aSegmentType) const;
     void TakeTimeStamps(const TBaseParamItem *Item);

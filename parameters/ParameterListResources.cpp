@@ -1,17 +1,9 @@
 #include "ParameterListResources.h"
 
-#include <QDir>
-#include <QFile>
-
-namespace {
-
-constexpr QLatin1String ListFolder{":/parameterlists"};
-constexpr QLatin1String ListSuffix{".xml"};
-
-} // namespace
+#include "CompiledXmlResources.h"
 
 // The lists are linked in from a static library: their registration must be pulled
-// in explicitly before the first look-up (Q_INIT_RESOURCE works only outside namespaces).
+// in explicitly before the first look-up.
 static void InitListResources()
 {
     static const bool done = [] {
@@ -21,14 +13,19 @@ static void InitListResources()
     (void)done;
 }
 
+namespace {
+
+const TCompiledXmlResources &Lists()
+{
+    static const TCompiledXmlResources lists(QLatin1String(":/parameterlists"), InitListResources);
+    return lists;
+}
+
+} // namespace
+
 QStringList TParameterListResources::Names()
 {
-    InitListResources();
-    QStringList names;
-    const QStringList files = QDir(ListFolder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QString &file : files)
-        names << file.chopped(ListSuffix.size());
-    return names;
+    return Lists().Names();
 }
 
 bool TParameterListResources::Exists(const QString &Name)
@@ -38,21 +35,10 @@ bool TParameterListResources::Exists(const QString &Name)
 
 QString TParameterListResources::ResourcePath(const QString &Name)
 {
-    if (Name.isEmpty())
-        return QString();
-    for (const QString &known : Names())
-        if (known.compare(Name, Qt::CaseInsensitive) == 0)
-            return ListFolder + QLatin1Char('/') + known + ListSuffix;
-    return QString();
+    return Lists().ResourcePath(Name);
 }
 
 std::unique_ptr<QIODevice> TParameterListResources::Open(const QString &Name)
 {
-    const QString path = ResourcePath(Name);
-    if (path.isEmpty())
-        return nullptr;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return nullptr;
-    return file;
+    return Lists().Open(Name);
 }

@@ -188,6 +188,13 @@ TParameterHolder *TParameterSaveAndLoader::EnsureTempHolder()
     return FTempParameterHolder;
 }
 
+int32_t TParameterSaveAndLoader::FailLoad(int32_t Code)
+{
+    SetLoadError(Code);
+    DoLoadComplete(0);
+    return 0;
+}
+
 void TParameterSaveAndLoader::SetSaveAndLoadSettings(TParamSaveLoadSettingsClass *Value)
 {
     if (Value && Value != FParamSaveLoadSettingsClass)
@@ -511,11 +518,8 @@ int32_t TParameterSaveAndLoader::LoadFromFile(const QString &File_Name)
         bytes = file.readAll();
         readOk = file.error() == QFileDevice::NoError;
     }
-    if (!readOk) {
-        SetLoadError(parfile::ErrParse);
-        DoLoadComplete(0);
-        return 0;
-    }
+    if (!readOk)
+        return FailLoad(parfile::ErrParse);
     file.close();
 
     int32_t type = GetFileTypeByExt(File_Name);
@@ -536,18 +540,16 @@ int32_t TParameterSaveAndLoader::LoadFromFile(const QString &File_Name)
         qCWarning(lcParameterFiles).noquote() << "parameter file not read:" << File_Name << e.what();
         if (TParameterHolder *temp = TemporaryParameterHolder())
             temp->Parameters()->Clear();
-        SetLoadError(parfile::ErrParse);
-        DoLoadComplete(0);
-        return 0;
+        return FailLoad(parfile::ErrParse);
     }
 }
 
 int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool SystemFile)
 {
     const auto fail = [this](int32_t code, bool complete) {
-        SetLoadError(code);
         if (complete)
-            DoLoadComplete(0);
+            return FailLoad(code);
+        SetLoadError(code);
         return 0;
     };
 

@@ -213,6 +213,12 @@ protected:
     int32_t WriteSelectedParams(const std::function<void(TParameterItem *)> &WriteItem);
     // Written = selected: code 0 (no event); fewer -504; more -505.
     void EndParamWriter(int32_t Selected, int32_t Written);
+    // The parameter lines of a line layout (CSV, text) after the header already in
+    // Out, one per selected parameter through WriteLine, then the writer's end and
+    // Out into Bytes. A text with a line break would break the layout: the whole
+    // file is refused (line-break save error, Bytes empty) and 0 is answered.
+    int32_t WriteParamLines(QByteArray &Bytes, QString &Out, int32_t Selected, const char *FileKind,
+                            const std::function<bool(QString &Out, const TParameterItem *Item)> &WriteLine);
     bool PassesSaveRule(const TParameterItem *Item) const;
 
     // ---- writers: fill Bytes with the whole file, answer the number written
@@ -228,6 +234,8 @@ protected:
 
     // The temporary container, a fresh owned one when the borrowed one was freed.
     TParameterHolder *EnsureTempHolder();
+    // A refused load: the load error, then the load's end with nothing applied; answers 0.
+    int32_t FailLoad(int32_t Code);
     // The steps after reading, shared by every reader: -9 when nothing was added;
     // otherwise matching and applying. Answers the number applied.
     int32_t ProcessLoadedParameters();

@@ -10,6 +10,7 @@
 #include "V3XmlValues.h"
 #include "ValueLimitLists.h"
 #include "ValueNameLists.h"
+#include "WithinUpdate.h"
 
 #include <QStringList>
 #include <cstring>
@@ -319,20 +320,6 @@ TBaseParamItemDependenceSettings *DependencesOf(TBaseParamItem *aItem)
     return dynamic_cast<TBaseParamItemDependenceSettings *>(aItem->DependenceSettings());
 }
 
-// Runs Body inside one update of aItem; the update ends also on failure.
-template <class TItem, class F>
-void WithinItemUpdate(TItem *aItem, F &&Body)
-{
-    aItem->BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        aItem->EndUpdate();
-        throw;
-    }
-    aItem->EndUpdate();
-}
-
 } // namespace
 
 bool AddParamItemToXMLNode(TBaseParamItem *aItem, pugi::xml_node aNode)
@@ -428,7 +415,7 @@ bool GetParamItemFromXMLNode(TParameterItemsPHV3 *aItems, pugi::xml_node aNode, 
         TDateTime lastValueChanged = loose->LastValueChangedTime();
 
         TBaseParamItem *item = loose.get();
-        WithinItemUpdate(item, [&] {
+        WithinUpdate(*item, [&] {
             item->SetParameterNumberID(pid);
             item->SetParameterSegmentedType(segment);
             item->SetParamGroup(static_cast<TParamItemGroupType>(ReqRange(aNode, "Group", 0, pt_Hidden)));
@@ -528,7 +515,7 @@ bool GetRealParamItemFromXMLNode(TParameterItemsPHV3 *aItems, pugi::xml_node aNo
             target = list->Add(pid, type);
         if (!target)
             return false;
-        WithinItemUpdate(target, [&] {
+        WithinUpdate(*target, [&] {
             target->SetCaptionName(caption);
             target->SetDescription(description);
             target->SetStatusStr(statusStr);

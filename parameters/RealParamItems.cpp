@@ -3,6 +3,7 @@
 #include "DependenceValueTransfer.h"
 #include "Format.h"
 #include "TypedParamItems.h"
+#include "WithinUpdate.h"
 
 #include <memory>
 
@@ -171,19 +172,6 @@ void TRealParamItem::EndUpdate()
     for (const QPointer<TBaseParamItem> &sub : group)
         if (sub)
             sub->EndUpdate();
-}
-
-template <class F>
-void TRealParamItem::WithinUpdate(F &&Body)
-{
-    BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
 }
 
 bool TRealParamItem::IsSegmented() const
@@ -451,13 +439,26 @@ void TRealParamItem::DistributeDigits(int64_t v)
     }
 }
 
+template <class F>
+void TRealParamItem::WhileChangingValue(F &&Body)
+{
+    WithinUpdate(*this, [&] {
+        FValueChangeingProgress = true;
+        try {
+            Body();
+        } catch (...) {
+            FValueChangeingProgress = false;
+            throw;
+        }
+        FValueChangeingProgress = false;
+    });
+}
+
 void TRealParamItem::SetValue(double x)
 {
     if (x == Value())
         return;
-    BeginUpdate();
-    FValueChangeingProgress = true;
-    try {
+    WhileChangingValue([&] {
         if (!IsSegmented()) {
             if (TBaseParamItem *sub = Sub(0)) {
                 // Integers and bytes truncate toward zero, strings take the number's text.
@@ -469,13 +470,7 @@ void TRealParamItem::SetValue(double x)
             if (TryTruncToInt64(x, v)) // NaN and infinities have no digits
                 DistributeDigits(v);
         }
-    } catch (...) {
-        FValueChangeingProgress = false;
-        EndUpdate();
-        throw;
-    }
-    FValueChangeingProgress = false;
-    EndUpdate();
+    });
 }
 
 QString TRealParamItem::ValueInStr() const
@@ -507,9 +502,7 @@ void TRealParamItem::SetValueInStr(const QString &Value)
 {
     if (Value == ValueInStr())
         return;
-    BeginUpdate();
-    FValueChangeingProgress = true;
-    try {
+    WhileChangingValue([&] {
         QString text = Value;
         if (IsSegmented())
             text.replace(QLatin1Char('_'), QLatin1Char('0'));
@@ -535,59 +528,41 @@ void TRealParamItem::SetValueInStr(const QString &Value)
             if (parsed && TryTruncToInt64(number, v))
                 DistributeDigits(v);
         }
-    } catch (...) {
-        FValueChangeingProgress = false;
-        EndUpdate();
-        throw;
-    }
-    FValueChangeingProgress = false;
-    EndUpdate();
+    });
+}
+
+template <class F>
+void TRealParamItem::WithWrongValuesAllowed(F &&Assign)
+{
+    WithinUpdate(*this, [&] {
+        std::vector<std::pair<QPointer<TBaseParamItem>, bool>> saved;
+        for (TBaseParamItem *sub : PresentSubItems()) {
+            saved.emplace_back(sub, sub->DisabledWrongValueAssigment());
+            sub->SetDisabledWrongValueAssigment(false);
+        }
+        const auto restore = [&saved] {
+            for (const auto &[sub, disabled] : saved)
+                if (sub)
+                    sub->SetDisabledWrongValueAssigment(disabled);
+        };
+        try {
+            Assign();
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+    });
 }
 
 void TRealParamItem::SetForcedValue(double aValue)
 {
-    WithinUpdate([&] {
-        std::vector<std::pair<QPointer<TBaseParamItem>, bool>> saved;
-        for (TBaseParamItem *sub : PresentSubItems()) {
-            saved.emplace_back(sub, sub->DisabledWrongValueAssigment());
-            sub->SetDisabledWrongValueAssigment(false);
-        }
-        const auto restore = [&saved] {
-            for (const auto &[sub, disabled] : saved)
-                if (sub)
-                    sub->SetDisabledWrongValueAssigment(disabled);
-        };
-        try {
-            SetValue(aValue);
-        } catch (...) {
-            restore();
-            throw;
-        }
-        restore();
-    });
+    WithWrongValuesAllowed([&] { SetValue(aValue); });
 }
 
 void TRealParamItem::SetForcedValue(const QString &aValue)
 {
-    WithinUpdate([&] {
-        std::vector<std::pair<QPointer<TBaseParamItem>, bool>> saved;
-        for (TBaseParamItem *sub : PresentSubItems()) {
-            saved.emplace_back(sub, sub->DisabledWrongValueAssigment());
-            sub->SetDisabledWrongValueAssigment(false);
-        }
-        const auto restore = [&saved] {
-            for (const auto &[sub, disabled] : saved)
-                if (sub)
-                    sub->SetDisabledWrongValueAssigment(disabled);
-        };
-        try {
-            SetValueInStr(aValue);
-        } catch (...) {
-            restore();
-            throw;
-        }
-        restore();
-    });
+    WithWrongValuesAllowed([&] { SetValueInStr(aValue); });
 }
 
 // ---- marks and state
@@ -677,16 +652,22 @@ bool TRealParamItem::Checked() const
     return AnyPresent(&TBaseParamItem::Checked);
 }
 
-void TRealParamItem::SetChecked(bool Value)
+template <class T>
+void TRealParamItem::SetOnPresent(const T &Value, const T &Current, void (TBaseParamItem::*Setter)(T))
 {
-    if (Value == Checked())
+    if (Value == Current)
         return;
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         for (TBaseParamItem *sub : PresentSubItems()) {
-            sub->SetChecked(Value);
+            (sub->*Setter)(Value);
             Changed(false);
         }
     });
+}
+
+void TRealParamItem::SetChecked(bool Value)
+{
+    SetOnPresent(Value, Checked(), &TBaseParamItem::SetChecked);
 }
 
 bool TRealParamItem::UplDwnChecked() const
@@ -700,14 +681,7 @@ bool TRealParamItem::UplDwnChecked() const
 
 void TRealParamItem::SetUplDwnChecked(bool Value)
 {
-    if (Value == UplDwnChecked())
-        return;
-    WithinUpdate([&] {
-        for (TBaseParamItem *sub : PresentSubItems()) {
-            sub->SetUplDwnChecked(Value);
-            Changed(false);
-        }
-    });
+    SetOnPresent(Value, UplDwnChecked(), &TBaseParamItem::SetUplDwnChecked);
 }
 
 int32_t TRealParamItem::Attribute() const
@@ -718,14 +692,7 @@ int32_t TRealParamItem::Attribute() const
 
 void TRealParamItem::SetAttribute(int32_t Value)
 {
-    if (Value == Attribute())
-        return;
-    WithinUpdate([&] {
-        for (TBaseParamItem *sub : PresentSubItems()) {
-            sub->SetAttribute(Value);
-            Changed(false);
-        }
-    });
+    SetOnPresent(Value, Attribute(), &TBaseParamItem::SetAttribute);
 }
 
 bool TRealParamItem::ReadOnly() const
@@ -833,14 +800,20 @@ uint8_t TRealParamItem::ValueUnitCode() const
     return sub ? sub->ValueUnitCode() : 0;
 }
 
-void TRealParamItem::SetValueUnitCode(uint8_t Value)
+template <class T>
+void TRealParamItem::SetOnSingle(const T &Value, const T &Current, void (TBaseParamItem::*Setter)(T))
 {
-    if (Value == ValueUnitCode() || IsSegmented())
+    if (Value == Current || IsSegmented())
         return;
     if (TBaseParamItem *sub = SubAsLayoutClass(0)) {
-        sub->SetValueUnitCode(Value);
+        (sub->*Setter)(Value);
         Changed(false);
     }
+}
+
+void TRealParamItem::SetValueUnitCode(uint8_t Value)
+{
+    SetOnSingle(Value, ValueUnitCode(), &TBaseParamItem::SetValueUnitCode);
 }
 
 bool TRealParamItem::ValueUnitVisible() const
@@ -853,12 +826,7 @@ bool TRealParamItem::ValueUnitVisible() const
 
 void TRealParamItem::SetValueUnitVisible(bool Value)
 {
-    if (Value == ValueUnitVisible() || IsSegmented())
-        return;
-    if (TBaseParamItem *sub = SubAsLayoutClass(0)) {
-        sub->SetValueUnitVisible(Value);
-        Changed(false);
-    }
+    SetOnSingle(Value, ValueUnitVisible(), &TBaseParamItem::SetValueUnitVisible);
 }
 
 bool TRealParamItem::AutoValueUnitByValueUnitCodeOn() const
@@ -871,12 +839,7 @@ bool TRealParamItem::AutoValueUnitByValueUnitCodeOn() const
 
 void TRealParamItem::SetAutoValueUnitByValueUnitCodeOn(bool Value)
 {
-    if (Value == AutoValueUnitByValueUnitCodeOn() || IsSegmented())
-        return;
-    if (TBaseParamItem *sub = SubAsLayoutClass(0)) {
-        sub->SetAutoValueUnitByValueUnitCodeOn(Value);
-        Changed(false);
-    }
+    SetOnSingle(Value, AutoValueUnitByValueUnitCodeOn(), &TBaseParamItem::SetAutoValueUnitByValueUnitCodeOn);
 }
 
 // ---- whole-value operations
@@ -884,43 +847,39 @@ void TRealParamItem::SetAutoValueUnitByValueUnitCodeOn(bool Value)
 template <class F>
 void TRealParamItem::ForEachPresentAsLayoutClass(F &&Body)
 {
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         for (int32_t pos = 0; pos < 4; ++pos)
             if (TBaseParamItem *sub = SubAsLayoutClass(pos))
                 Body(sub);
     });
 }
 
+void TRealParamItem::ResetWritableSubItems(void (TBaseParamItem::*Reset)())
+{
+    ForEachPresentAsLayoutClass([Reset](TBaseParamItem *sub) {
+        if (!sub->IsReadOnly())
+            (sub->*Reset)();
+    });
+}
+
 void TRealParamItem::SetValueToSaved()
 {
-    ForEachPresentAsLayoutClass([](TBaseParamItem *sub) {
-        if (!sub->IsReadOnly())
-            sub->SetValueToSaved();
-    });
+    ResetWritableSubItems(&TBaseParamItem::SetValueToSaved);
 }
 
 void TRealParamItem::SetValueToDefault()
 {
-    ForEachPresentAsLayoutClass([](TBaseParamItem *sub) {
-        if (!sub->IsReadOnly())
-            sub->SetValueToDefault();
-    });
+    ResetWritableSubItems(&TBaseParamItem::SetValueToDefault);
 }
 
 void TRealParamItem::SetValueToDefaultWithUnit()
 {
-    ForEachPresentAsLayoutClass([](TBaseParamItem *sub) {
-        if (!sub->IsReadOnly())
-            sub->SetValueToDefaultWithUnit();
-    });
+    ResetWritableSubItems(&TBaseParamItem::SetValueToDefaultWithUnit);
 }
 
 void TRealParamItem::SetValueToLast()
 {
-    ForEachPresentAsLayoutClass([](TBaseParamItem *sub) {
-        if (!sub->IsReadOnly())
-            sub->SetValueToLast();
-    });
+    ResetWritableSubItems(&TBaseParamItem::SetValueToLast);
 }
 
 void TRealParamItem::SetValueOkSaved()
@@ -974,15 +933,10 @@ void TRealParamItems::DelAllItems()
 {
     if (Count() == 0)
         return;
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [this] {
         while (Count() > 0)
             Delete(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TRealParamItem *TRealParamItems::GetItem(int32_t Index) const
@@ -1075,18 +1029,13 @@ bool TRealParamItems::AddParamFromSubItem(TBaseParamItem *aParamSubItem)
         if (current == S)
             return true; // already attached: nothing to change
         bool attached = false;
-        X->BeginUpdate();
-        try {
+        WithinUpdate(*X, [&] {
             if (segmented)
                 X->SetSegment(pos, S);
             else
                 X->SetParameter(S);
             attached = X->GetParamSubItem(segmented ? pos : 0) == S;
-        } catch (...) {
-            X->EndUpdate();
-            throw;
-        }
-        X->EndUpdate();
+        });
         return attached;
     }
     TRParamType layout = ptype_Float;

@@ -217,9 +217,24 @@ private:
     void DistributeDigits(int64_t v);
     void AssignedSubItem(TBaseParamItem *Item);
     template <class F>
-    void WithinUpdate(F &&Body);
-    template <class F>
     void ForEachPresentAsLayoutClass(F &&Body);
+    // Reset on every present sub-item that is not read-only, inside one update.
+    void ResetWritableSubItems(void (TBaseParamItem::*Reset)());
+    // Runs Body inside one update with ValueChangeingProgress set.
+    template <class F>
+    void WhileChangingValue(F &&Body);
+    // Runs Assign inside one update with every present sub-item's refusal of wrong
+    // values switched off, restored afterwards (also on failure).
+    template <class F>
+    void WithWrongValuesAllowed(F &&Assign);
+    // A differing Value goes to every present sub-item inside one update, with a
+    // change per sub-item.
+    template <class T>
+    void SetOnPresent(const T &Value, const T &Current, void (TBaseParamItem::*Setter)(T));
+    // A differing Value goes to the single layout's sub-item (as the layout's item
+    // class), then a change; nothing for the segmented layouts.
+    template <class T>
+    void SetOnSingle(const T &Value, const T &Current, void (TBaseParamItem::*Setter)(T));
 
     int32_t FParamNumberID = -1;
     TRParamType FParamType = ptype_Float;

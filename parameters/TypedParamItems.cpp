@@ -1,6 +1,7 @@
 #include "TypedParamItems.h"
 
 #include "Format.h"
+#include "WithinUpdate.h"
 
 #include <type_traits>
 
@@ -65,7 +66,7 @@ void NUM_ITEM::InitValues()
 {
     TBaseParamItem::InitValues();
     if constexpr (std::is_same_v<TValue, int32_t>) {
-        WithinUpdate([this] {
+        WithinUpdate(*this, [this] {
             SetLeadingZeroNum(4);
             SetTrailingZeroNum(0);
             SetDecimalNum(0);
@@ -210,7 +211,7 @@ bool NUM_ITEM::SetValueAsFloat(double Value)
 NUM_TEMPLATE
 void NUM_ITEM::SetValueOkSaved()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetSavedValue(FValue);
         CheckValueState();
     });
@@ -228,7 +229,7 @@ bool NUM_ITEM::SetValueToFirstLimitOkValue()
     TValue value{};
     if (!limits->GetFirstLimitInOkValue(value, unitCode))
         return false;
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         AssignNewValue(value);
         SetValueUnit(unit);
         SetValueUnitCode(unitCode);
@@ -383,7 +384,7 @@ bool TStringParamItem::SetValueAsFloat(double Value)
 
 void TStringParamItem::SetValueOkSaved()
 {
-    WithinUpdate([this] {
+    WithinUpdate(*this, [this] {
         SetSavedValue(FValueInStr);
         CheckValueState();
     });
@@ -398,7 +399,7 @@ bool TStringParamItem::SetValueToFirstLimitOkValue()
     QString value;
     if (!limits->GetFirstLimitInOkValue(value))
         return false;
-    WithinUpdate([&] {
+    WithinUpdate(*this, [&] {
         AssignNewValue(value);
         SetValueUnit(unit);
         CheckValueState();

@@ -3,24 +3,11 @@
 #include "DependenceValueTransfer.h"
 #include "RealParamItems.h"
 #include "TypedParamItems.h"
+#include "WithinUpdate.h"
 
 #include <utility>
 
 namespace {
-
-// Runs Body inside one update of Item; the update closes also when Body fails.
-template <class F>
-void InsideUpdate(TBaseParamItem *Item, F &&Body)
-{
-    Item->BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Item->EndUpdate();
-        throw;
-    }
-    Item->EndUpdate();
-}
 
 // A text into the item's value: a text item takes it as its value (with its checks),
 // the others parse it.
@@ -315,7 +302,7 @@ void TParamItemValueGetDependenceSettings::ApplyValue()
     const bool wasDisabled = FDependenceTemporaryDisabled;
     FDependenceTemporaryDisabled = true;
     try {
-        InsideUpdate(owner, [&] {
+        WithinUpdate(*owner, [&] {
             if (FValueUnitUseSettings == dpVUnitUSet_UseUnitCode) {
                 owner->SetValueUnitCode(bound->ValueUnitCode());
                 if (bound)

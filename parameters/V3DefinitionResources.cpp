@@ -1,19 +1,10 @@
 #include "V3DefinitionResources.h"
 
+#include "CompiledXmlResources.h"
 #include "ParameterHolderV3.h"
 
-#include <QDir>
-#include <QFile>
-
-namespace {
-
-constexpr QLatin1String DefinitionFolder{":/v3definitions"};
-constexpr QLatin1String DefinitionSuffix{".xml"};
-
-} // namespace
-
 // The definitions are linked in from a static library: their registration must be
-// pulled in before the first look-up (Q_INIT_RESOURCE works only outside namespaces).
+// pulled in before the first look-up.
 static void InitDefinitionResources()
 {
     static const bool done = [] {
@@ -23,14 +14,19 @@ static void InitDefinitionResources()
     (void)done;
 }
 
+namespace {
+
+const TCompiledXmlResources &Definitions()
+{
+    static const TCompiledXmlResources definitions(QLatin1String(":/v3definitions"), InitDefinitionResources);
+    return definitions;
+}
+
+} // namespace
+
 QStringList TV3DefinitionResources::Names()
 {
-    InitDefinitionResources();
-    QStringList names;
-    const QStringList files = QDir(DefinitionFolder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QString &file : files)
-        names << file.chopped(DefinitionSuffix.size());
-    return names;
+    return Definitions().Names();
 }
 
 bool TV3DefinitionResources::Exists(const QString &Name)
@@ -40,23 +36,12 @@ bool TV3DefinitionResources::Exists(const QString &Name)
 
 QString TV3DefinitionResources::ResourcePath(const QString &Name)
 {
-    if (Name.isEmpty())
-        return QString();
-    for (const QString &known : Names())
-        if (known.compare(Name, Qt::CaseInsensitive) == 0)
-            return DefinitionFolder + QLatin1Char('/') + known + DefinitionSuffix;
-    return QString();
+    return Definitions().ResourcePath(Name);
 }
 
 std::unique_ptr<QIODevice> TV3DefinitionResources::Open(const QString &Name)
 {
-    const QString path = ResourcePath(Name);
-    if (path.isEmpty())
-        return nullptr;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return nullptr;
-    return file;
+    return Definitions().Open(Name);
 }
 
 int32_t TV3DefinitionResources::LoadInto(TParameterHolderV3 *aHolder, const QString &Name)

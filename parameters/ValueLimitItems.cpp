@@ -45,34 +45,36 @@ uint8_t LimitTruncToByte(double Value)
     return static_cast<uint8_t>(static_cast<uint64_t>(TruncToInt64(Value)) & 0xFFu);
 }
 
+namespace {
+
+// The first value of the double form, narrowed for the single, integer and byte forms.
+template <class V, class FNarrow>
+bool FirstLimitInValueAs(TNumTypeMaxMinLimitItem &Rule, V &Value, uint8_t &ValueUnitCode, FNarrow Narrow)
+{
+    double v = 0;
+    if (!Rule.DoGetFirstLimitInValue(v, ValueUnitCode))
+        return false;
+    Value = Narrow(v);
+    return true;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- TBaseMaxMinEqLimitItem
 
 TBaseMaxMinEqLimitItem::TBaseMaxMinEqLimitItem() = default;
 
 TBaseMaxMinEqLimitItem::~TBaseMaxMinEqLimitItem() = default;
 
-void TBaseMaxMinEqLimitItem::Create(TMyCollection *Collection)
-{
-    // Appended at the end: its position is the count before it joins.
-    FNoIndex = Collection ? Collection->Count() : -1;
-    TBaseItem::Create(Collection);
-}
-
 void TBaseMaxMinEqLimitItem::AssignTo(TPersistent *Dest)
 {
     if (auto *dest = dynamic_cast<TBaseMaxMinEqLimitItem *>(Dest)) {
-        dest->FLimitCaption = FLimitCaption;
-        dest->FLimitCheckOnEnabled = FLimitCheckOnEnabled;
+        CopyRuleFieldsTo(dest);
         dest->FLimitCheckUnitCodeOn = FLimitCheckUnitCodeOn;
         dest->FAutoConvertAtUnitCodeOn = FAutoConvertAtUnitCodeOn;
         dest->FMaxMinEqType = FMaxMinEqType;
-        dest->FEqModeOn = FEqModeOn;
-        dest->FIsValueCheckOkAtLast = FIsValueCheckOkAtLast;
-        dest->FMaxValueCheckOn = FMaxValueCheckOn;
         dest->FMaxValueUnitCode = FMaxValueUnitCode;
-        dest->FMinValueCheckOn = FMinValueCheckOn;
         dest->FMinValueUnitCode = FMinValueUnitCode;
-        dest->FNoIndex = FNoIndex;
         dest->FDependenceModeEnabled = FDependenceModeEnabled;
         dest->FDependenceValueInFloat = FDependenceValueInFloat;
         dest->FDependenceValueInStr = DependenceValueInStr();
@@ -82,47 +84,7 @@ void TBaseMaxMinEqLimitItem::AssignTo(TPersistent *Dest)
 
 QString TBaseMaxMinEqLimitItem::GetDisplayName() const
 {
-    if (!FLimitCaption.isEmpty())
-        return Format(QStringLiteral("LimitItem_%0.2d_%s"), {FNoIndex, FLimitCaption}, TFormatSettings::Invariant());
-    return Format(QStringLiteral("LimitItem_%0.2d"), {FNoIndex}, TFormatSettings::Invariant());
-}
-
-void TBaseMaxMinEqLimitItem::SetLimitCaption(const QString &Value)
-{
-    if (Value == FLimitCaption)
-        return;
-    FLimitCaption = Value;
-    Changed(false);
-}
-
-void TBaseMaxMinEqLimitItem::SetLimitCheckOnEnabled(bool Value)
-{
-    if (Value == FLimitCheckOnEnabled)
-        return;
-    FLimitCheckOnEnabled = Value;
-    Changed(false);
-}
-
-bool TBaseMaxMinEqLimitItem::LimitCheckOn() const
-{
-    return FLimitCheckOnEnabled && (FMaxValueCheckOn || FMinValueCheckOn);
-}
-
-void TBaseMaxMinEqLimitItem::SetLimitCheckOn(bool Value)
-{
-    if (!FEqModeOn || (FMaxValueCheckOn == Value && FMinValueCheckOn == Value))
-        return;
-    FMaxValueCheckOn = Value;
-    FMinValueCheckOn = Value;
-    Changed(false);
-}
-
-void TBaseMaxMinEqLimitItem::SetNoIndex(int32_t Value)
-{
-    if (Value == FNoIndex)
-        return;
-    FNoIndex = Value;
-    Changed(false);
+    return RuleDisplayName(QStringLiteral("LimitItem"));
 }
 
 void TBaseMaxMinEqLimitItem::SetDependenceModeEnabled(bool Value)
@@ -170,22 +132,6 @@ void TBaseMaxMinEqLimitItem::SetAutoConvertAtUnitCodeOn(bool Value)
     if (Value == FAutoConvertAtUnitCodeOn)
         return;
     FAutoConvertAtUnitCodeOn = Value;
-    Changed(false);
-}
-
-void TBaseMaxMinEqLimitItem::SetMaxValueCheckOn(bool Value)
-{
-    if (Value == FMaxValueCheckOn)
-        return;
-    FMaxValueCheckOn = Value;
-    Changed(false);
-}
-
-void TBaseMaxMinEqLimitItem::SetMinValueCheckOn(bool Value)
-{
-    if (Value == FMinValueCheckOn)
-        return;
-    FMinValueCheckOn = Value;
     Changed(false);
 }
 
@@ -253,6 +199,21 @@ bool TBaseMaxMinEqLimitItem::ConvertToUnit(double Value, uint8_t From, uint8_t T
     return true;
 }
 
+bool TBaseMaxMinEqLimitItem::FirstLimitIsMax(bool &UseMax) const
+{
+    if (FEqModeOn && (FMaxValueCheckOn || FMinValueCheckOn))
+        UseMax = true;
+    else if (FMaxValueCheckOn && FMinValueCheckOn)
+        UseMax = false;
+    else if (FMaxValueCheckOn)
+        UseMax = true;
+    else if (FMinValueCheckOn)
+        UseMax = false;
+    else
+        return false;
+    return true;
+}
+
 // ---------------------------------------------------------------- TNumTypeMaxMinLimitItem
 
 void TNumTypeMaxMinLimitItem::AssignTo(TPersistent *Dest)
@@ -308,46 +269,6 @@ bool TNumTypeMaxMinLimitItem::StoreBound(bool Max, uint8_t ValueUnitCode, double
     return true;
 }
 
-bool TNumTypeMaxMinLimitItem::SetMaxValue(uint8_t ValueUnitCode, double Value)
-{
-    return StoreBound(true, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMaxValue(uint8_t ValueUnitCode, float Value)
-{
-    return StoreBound(true, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMaxValue(uint8_t ValueUnitCode, int32_t Value)
-{
-    return StoreBound(true, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMaxValue(uint8_t ValueUnitCode, uint8_t Value)
-{
-    return StoreBound(true, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMinValue(uint8_t ValueUnitCode, double Value)
-{
-    return StoreBound(false, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMinValue(uint8_t ValueUnitCode, float Value)
-{
-    return StoreBound(false, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMinValue(uint8_t ValueUnitCode, int32_t Value)
-{
-    return StoreBound(false, ValueUnitCode, Value);
-}
-
-bool TNumTypeMaxMinLimitItem::SetMinValue(uint8_t ValueUnitCode, uint8_t Value)
-{
-    return StoreBound(false, ValueUnitCode, Value);
-}
-
 bool TNumTypeMaxMinLimitItem::DoIsValueInLimit(uint8_t ValueUnitCode, double Value)
 {
     auto done = [this](bool Result) {
@@ -382,14 +303,7 @@ bool TNumTypeMaxMinLimitItem::DoIsValueInLimit(uint8_t ValueUnitCode, double Val
         }
     }
 
-    // Bounds are inclusive; a value that is not a number fails every comparison.
-    if (FEqModeOn)
-        return done(v == FMaxValue);
-    if (FMaxValueCheckOn && FMinValueCheckOn)
-        return done(FMinValue <= v && v <= FMaxValue);
-    if (FMaxValueCheckOn)
-        return done(v <= FMaxValue);
-    return done(v >= FMinValue);
+    return done(InsideBounds(v, FMinValue, FMaxValue));
 }
 
 bool TNumTypeMaxMinLimitItem::DoIsValueInLimit(uint8_t ValueUnitCode, float Value)
@@ -409,16 +323,8 @@ bool TNumTypeMaxMinLimitItem::DoIsValueInLimit(uint8_t Value, uint8_t ValueUnitC
 
 bool TNumTypeMaxMinLimitItem::DoGetFirstLimitInValue(double &Value, uint8_t &ValueUnitCode)
 {
-    bool useMax;
-    if (FEqModeOn && (FMaxValueCheckOn || FMinValueCheckOn))
-        useMax = true;
-    else if (FMaxValueCheckOn && FMinValueCheckOn)
-        useMax = false;
-    else if (FMaxValueCheckOn)
-        useMax = true;
-    else if (FMinValueCheckOn)
-        useMax = false;
-    else
+    bool useMax = false;
+    if (!FirstLimitIsMax(useMax))
         return false;
     Value = useMax ? FMaxValue : FMinValue;
     if (FLimitCheckUnitCodeOn)
@@ -428,29 +334,17 @@ bool TNumTypeMaxMinLimitItem::DoGetFirstLimitInValue(double &Value, uint8_t &Val
 
 bool TNumTypeMaxMinLimitItem::DoGetFirstLimitInValue(float &Value, uint8_t &ValueUnitCode)
 {
-    double v = 0;
-    if (!DoGetFirstLimitInValue(v, ValueUnitCode))
-        return false;
-    Value = static_cast<float>(v);
-    return true;
+    return FirstLimitInValueAs(*this, Value, ValueUnitCode, [](double v) { return static_cast<float>(v); });
 }
 
 bool TNumTypeMaxMinLimitItem::DoGetFirstLimitInValue(int32_t &Value, uint8_t &ValueUnitCode)
 {
-    double v = 0;
-    if (!DoGetFirstLimitInValue(v, ValueUnitCode))
-        return false;
-    Value = LimitTruncToInt32(v);
-    return true;
+    return FirstLimitInValueAs(*this, Value, ValueUnitCode, LimitTruncToInt32);
 }
 
 bool TNumTypeMaxMinLimitItem::DoGetFirstLimitInValue(uint8_t &Value, uint8_t &ValueUnitCode)
 {
-    double v = 0;
-    if (!DoGetFirstLimitInValue(v, ValueUnitCode))
-        return false;
-    Value = LimitTruncToByte(v);
-    return true;
+    return FirstLimitInValueAs(*this, Value, ValueUnitCode, LimitTruncToByte);
 }
 
 // ---------------------------------------------------------------- integer and byte rules
@@ -533,16 +427,8 @@ bool TStringParamMaxMinLimitItem::DoIsValueInLimit(const QString &Value)
 
 bool TStringParamMaxMinLimitItem::DoGetFirstLimitInValue(QString &Value)
 {
-    bool useMax;
-    if (FEqModeOn && (FMaxValueCheckOn || FMinValueCheckOn))
-        useMax = true;
-    else if (FMaxValueCheckOn && FMinValueCheckOn)
-        useMax = false;
-    else if (FMaxValueCheckOn)
-        useMax = true;
-    else if (FMinValueCheckOn)
-        useMax = false;
-    else
+    bool useMax = false;
+    if (!FirstLimitIsMax(useMax))
         return false;
     Value = QString(useMax ? FMaxCharValue : FMinCharValue);
     return true;

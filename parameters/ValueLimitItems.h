@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseItem.h"
+#include "MaxMinEqRules.h"
 
 #include <QChar>
 #include <QString>
@@ -21,15 +21,13 @@ uint8_t LimitTruncToByte(double Value);
 // signals Changed(false); the last check's result is kept without notification.
 //
 // A rule lives in a value limit list, which creates it (Add/AddEqual) and frees it.
-class TBaseMaxMinEqLimitItem : public TBaseItem
+class TBaseMaxMinEqLimitItem : public TMaxMinEqRuleItem
 {
     Q_OBJECT
 public:
     TBaseMaxMinEqLimitItem();
     ~TBaseMaxMinEqLimitItem() override;
 
-    // Takes the position it gets in Collection as NoIndex, then joins.
-    void Create(TMyCollection *Collection) override;
     // Into another limit rule: every common field without notification (the
     // dependence text as DependenceValueInStr gives it), then the base item copy,
     // which signals one change on Dest.
@@ -37,20 +35,9 @@ public:
     // "LimitItem_03_Low", or "LimitItem_03" without a caption.
     QString GetDisplayName() const override;
 
-    QString LimitCaption() const { return FLimitCaption; }
-    void SetLimitCaption(const QString &Value);
-    bool LimitCheckOnEnabled() const { return FLimitCheckOnEnabled; }
-    void SetLimitCheckOnEnabled(bool Value);
-    // LimitCheckOnEnabled and (MaxValueCheckOn or MinValueCheckOn).
-    bool LimitCheckOn() const;
-    // Equal rules only: sets both check switches; ignored on max/min rules.
-    void SetLimitCheckOn(bool Value);
     TMaxMinEqLimitValueType ValueType() const { return FMaxMinEqType; }
-    bool EqModeOn() const { return FEqModeOn; }
-    bool IsValueCheckOkAtLast() const { return FIsValueCheckOkAtLast; }
+    int32_t XmlValueType() const override { return FMaxMinEqType; }
 
-    int32_t NoIndex() const { return FNoIndex; }
-    void SetNoIndex(int32_t Value);
     bool DependenceModeEnabled() const { return FDependenceModeEnabled; }
     void SetDependenceModeEnabled(bool Value);
     double DependenceValueInFloat() const { return FDependenceValueInFloat; }
@@ -65,10 +52,6 @@ public:
     bool AutoConvertAtUnitCodeOn() const { return FAutoConvertAtUnitCodeOn; }
     void SetAutoConvertAtUnitCodeOn(bool Value);
 
-    bool MaxValueCheckOn() const { return FMaxValueCheckOn; }
-    void SetMaxValueCheckOn(bool Value);
-    bool MinValueCheckOn() const { return FMinValueCheckOn; }
-    void SetMinValueCheckOn(bool Value);
     // The bounds' unit codes take part in the check.
     bool CheckUnitCodeOn() const { return FLimitCheckUnitCodeOn; }
     void SetCheckUnitCodeOn(bool Value);
@@ -88,25 +71,19 @@ protected:
     // Converts Value from unit From into unit To: equal codes need nothing; other
     // codes need the converter of the list's owner item. False when it cannot.
     bool ConvertToUnit(double Value, uint8_t From, uint8_t To, double &Converted) const;
+    // Which bound is the first value inside the rule: the maximum of an equal rule
+    // with a check on or of a maximum-only rule, the minimum of a range or of a
+    // minimum-only rule; false with no check on.
+    bool FirstLimitIsMax(bool &UseMax) const;
 
-    QString FLimitCaption;
-    bool FLimitCheckOnEnabled = true;
     bool FLimitCheckUnitCodeOn = false;
     bool FAutoConvertAtUnitCodeOn = true;
     TMaxMinEqLimitValueType FMaxMinEqType = mmLvT_Float;
-    bool FIsValueCheckOkAtLast = false;
-    bool FMaxValueCheckOn = false;
     uint8_t FMaxValueUnitCode = 0;
-    bool FMinValueCheckOn = false;
     uint8_t FMinValueUnitCode = 0;
-    bool FEqModeOn = false;
-    int32_t FNoIndex = -1;
     bool FDependenceModeEnabled = false;
     double FDependenceValueInFloat = -1;
     QString FDependenceValueInStr = QStringLiteral("-1");
-
-private:
-    friend class TBaseMaxMinEqLimitItems;
 };
 
 // A numeric rule: both bounds are doubles, also for integer and byte rules.
@@ -129,14 +106,14 @@ public:
     // stored as it is; with the unit check and without automatic conversion only
     // a value in the bound's own unit is stored; with both it is converted into
     // the bound's unit first. False (and nothing changes) when refused.
-    bool SetMaxValue(uint8_t ValueUnitCode, double Value);
-    bool SetMaxValue(uint8_t ValueUnitCode, float Value);
-    bool SetMaxValue(uint8_t ValueUnitCode, int32_t Value);
-    bool SetMaxValue(uint8_t ValueUnitCode, uint8_t Value);
-    bool SetMinValue(uint8_t ValueUnitCode, double Value);
-    bool SetMinValue(uint8_t ValueUnitCode, float Value);
-    bool SetMinValue(uint8_t ValueUnitCode, int32_t Value);
-    bool SetMinValue(uint8_t ValueUnitCode, uint8_t Value);
+    bool SetMaxValue(uint8_t ValueUnitCode, double Value) { return StoreBound(true, ValueUnitCode, Value); }
+    bool SetMaxValue(uint8_t ValueUnitCode, float Value) { return StoreBound(true, ValueUnitCode, Value); }
+    bool SetMaxValue(uint8_t ValueUnitCode, int32_t Value) { return StoreBound(true, ValueUnitCode, Value); }
+    bool SetMaxValue(uint8_t ValueUnitCode, uint8_t Value) { return StoreBound(true, ValueUnitCode, Value); }
+    bool SetMinValue(uint8_t ValueUnitCode, double Value) { return StoreBound(false, ValueUnitCode, Value); }
+    bool SetMinValue(uint8_t ValueUnitCode, float Value) { return StoreBound(false, ValueUnitCode, Value); }
+    bool SetMinValue(uint8_t ValueUnitCode, int32_t Value) { return StoreBound(false, ValueUnitCode, Value); }
+    bool SetMinValue(uint8_t ValueUnitCode, uint8_t Value) { return StoreBound(false, ValueUnitCode, Value); }
 
     // The check of one value in its unit; the result is also kept as the last
     // check's result. The single, integer and byte forms run the double form.

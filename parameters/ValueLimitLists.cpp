@@ -3,18 +3,13 @@
 #include "HARTValueConverter.h"
 #include "ParamItemLimitsOwner.h"
 #include "V3XmlValues.h"
+#include "WithinUpdate.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 enum class TNumKind { Float, Integer, Byte };
-
-bool IsItemNode(const pugi::xml_node &Node)
-{
-    return Node.type() == pugi::node_element && std::strcmp(Node.name(), "Item") == 0;
-}
 
 bool SameDouble(double A, double B)
 {
@@ -65,7 +60,7 @@ bool ReadUnitCode(const pugi::xml_node &Node, const char *Name, uint8_t &Value)
 }
 
 // The attributes of a numeric rule after the common ones.
-bool WriteNumericItem(const TBaseMaxMinEqLimitItem *Item, pugi::xml_node Node, TNumKind Kind)
+bool WriteNumericItem(const TMaxMinEqRuleItem *Item, pugi::xml_node Node, TNumKind Kind)
 {
     const auto *rule = dynamic_cast<const TNumTypeMaxMinLimitItem *>(Item);
     if (!rule)
@@ -85,7 +80,7 @@ bool WriteNumericItem(const TBaseMaxMinEqLimitItem *Item, pugi::xml_node Node, T
     return true;
 }
 
-bool ReadNumericItem(TBaseMaxMinEqLimitItem *Item, const pugi::xml_node &Node, TNumKind Kind)
+bool ReadNumericItem(TMaxMinEqRuleItem *Item, const pugi::xml_node &Node, TNumKind Kind)
 {
     auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Item);
     if (!rule)
@@ -139,6 +134,16 @@ std::function<bool(TBaseMaxMinEqLimitItem *, bool &)> NumericAsk(Fn Check)
     };
 }
 
+// The first value of one numeric rule for the typed lists.
+template <class V>
+std::function<bool(TBaseMaxMinEqLimitItem *)> NumericFirst(V &Value, uint8_t &ValueUnitCode)
+{
+    return [&Value, &ValueUnitCode](TBaseMaxMinEqLimitItem *Rule) {
+        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Rule);
+        return rule && rule->DoGetFirstLimitInValue(Value, ValueUnitCode);
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TBaseMaxMinEqLimitItems
@@ -155,9 +160,7 @@ TBaseMaxMinEqLimitItems::TBaseMaxMinEqLimitItems(QObject *AOwner, TMyCollectionI
 
 TBaseMaxMinEqLimitItems::TBaseMaxMinEqLimitItems(QObject *AOwner, TMyCollectionItemClass ItemClass,
                                                  TMaxMinEqLimitValueType ValueType)
-    : TMyOwnedCollection(AOwner, std::move(ItemClass)),
-      FOwnerParamItem(dynamic_cast<TParamItemLimitsOwner *>(AOwner)),
-      FMaxMinEqType(ValueType)
+    : TMaxMinEqRuleItems(AOwner, std::move(ItemClass)), FMaxMinEqType(ValueType)
 {
 }
 
@@ -170,8 +173,7 @@ void TBaseMaxMinEqLimitItems::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         for (int32_t i = 0; i < source->Count(); ++i)
             AddFromOtherItem(source->GetItem(i));
@@ -179,43 +181,12 @@ void TBaseMaxMinEqLimitItems::Assign(TPersistent *Source)
         SetSelectedDependenceValueInFloat(source->SelectedDependenceValueInFloat());
         SetSelectedDependenceValueInStr(source->SelectedDependenceValueInStr());
         SetModified(source->Modified());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
-void TBaseMaxMinEqLimitItems::TellOwner()
+void TBaseMaxMinEqLimitItems::TellOwnerOfChange(TParamItemLimitsOwner *Owner)
 {
-    if (!FOwnerParamItem)
-        return;
-    try {
-        FOwnerParamItem->ValueLimitsChanged();
-    } catch (...) {
-        // The list change stands even when the owner's re-check fails.
-    }
-}
-
-void TBaseMaxMinEqLimitItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    FModified = true;
-    TellOwner();
-}
-
-void TBaseMaxMinEqLimitItems::Update(TMyCollectionItem *Item)
-{
-    FModified = true;
-    TellOwner();
-    TMyOwnedCollection::Update(Item);
-}
-
-void TBaseMaxMinEqLimitItems::DoChanged()
-{
-    if (UpdateInProgress())
-        return;
-    if (FOnChanged)
-        FOnChanged(this);
+    Owner->ValueLimitsChanged();
 }
 
 void TBaseMaxMinEqLimitItems::SetSelectedDependenceValueInFloat(double Value)
@@ -265,25 +236,9 @@ TBaseMaxMinEqLimitItem *TBaseMaxMinEqLimitItems::Insert(int32_t Index)
     return qobject_cast<TBaseMaxMinEqLimitItem *>(TMyOwnedCollection::Insert(Index));
 }
 
-void TBaseMaxMinEqLimitItems::DelAllItems()
-{
-    BeginUpdate();
-    try {
-        while (Count() > 0)
-            Delete(0);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-}
-
 TBaseMaxMinEqLimitItem *TBaseMaxMinEqLimitItems::AddEqual()
 {
-    TBaseMaxMinEqLimitItem *item = TBaseMaxMinEqLimitItems::Add();
-    if (item)
-        item->FEqModeOn = true;
-    return item;
+    return MarkedEqual(TBaseMaxMinEqLimitItems::Add());
 }
 
 bool TBaseMaxMinEqLimitItems::AddFromOtherItem(TBaseMaxMinEqLimitItem *OtherItem)
@@ -317,14 +272,6 @@ bool TBaseMaxMinEqLimitItems::AddFromOtherItem(TBaseMaxMinEqLimitItem *OtherItem
         return false;
     item->Assign(OtherItem);
     return true;
-}
-
-bool TBaseMaxMinEqLimitItems::IsAnyCheckOn() const
-{
-    for (int32_t i = 0; i < Count(); ++i)
-        if (const TBaseMaxMinEqLimitItem *rule = GetItem(i); rule && rule->LimitCheckOn())
-            return true;
-    return false;
 }
 
 bool TBaseMaxMinEqLimitItems::IsDependenceModeOn() const
@@ -390,31 +337,16 @@ bool TBaseMaxMinEqLimitItems::FirstLimitInOkValue(const std::function<bool(TBase
     return false;
 }
 
-bool TBaseMaxMinEqLimitItems::AddMaxMinEqLimitItemsToXMLNode(pugi::xml_node Node) const
+TMaxMinEqRuleItem *TBaseMaxMinEqLimitItems::NewRule(bool Eq)
 {
-    if (!Node)
-        return false;
-    V3Xml::SetInt(Node, "ValueType", FMaxMinEqType);
-    V3Xml::SetInt(Node, "ItemsCount", Count());
-    V3Xml::SetBool(Node, "Modified", FModified);
-    for (int32_t i = 0; i < Count(); ++i)
-        if (!AddItemToXMLNode(i, Node.append_child("Item")))
-            return false;
-    return true;
+    return Eq ? TBaseMaxMinEqLimitItems::AddEqual() : TBaseMaxMinEqLimitItems::Add();
 }
 
-bool TBaseMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TBaseMaxMinEqLimitItems::AddRuleExtrasToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    const TBaseMaxMinEqLimitItem *rule = GetItem(Index);
-    if (!rule || !Node)
+    const auto *rule = qobject_cast<const TBaseMaxMinEqLimitItem *>(Rule);
+    if (!rule)
         return false;
-    V3Xml::SetInt(Node, "ID", rule->NoIndex());
-    V3Xml::SetInt(Node, "NoIndex", rule->NoIndex());
-    V3Xml::SetInt(Node, "ValueType", rule->ValueType());
-    V3Xml::SetText(Node, "LimitCaption", rule->LimitCaption());
-    V3Xml::SetBool(Node, "EqModeOn", rule->EqModeOn());
-    V3Xml::SetBool(Node, "LimitCheckOnEnabled", rule->LimitCheckOnEnabled());
-    V3Xml::SetBool(Node, "LimitCheckOn", rule->LimitCheckOn());
     V3Xml::SetBool(Node, "AutoConvertAtUnitCodeOn", rule->AutoConvertAtUnitCodeOn());
     V3Xml::SetBool(Node, "DependenceModeOn", rule->DependenceModeEnabled());
     V3Xml::SetReal(Node, "DependenceValueInFloat", rule->DependenceValueInFloat());
@@ -422,36 +354,16 @@ bool TBaseMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Nod
     return true;
 }
 
-bool TBaseMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item)
+bool TBaseMaxMinEqLimitItems::GetRuleExtrasFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
+    auto *rule = qobject_cast<TBaseMaxMinEqLimitItem *>(Rule);
+    if (!rule)
         return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? TBaseMaxMinEqLimitItems::AddEqual() : TBaseMaxMinEqLimitItems::Add();
-        if (!Item)
-            return false;
-    }
-    int32_t noIndex = 0;
     bool flag = false;
-    if (!V3Xml::ReadInt(Node, "NoIndex", noIndex))
-        return false;
-    Item->SetNoIndex(noIndex);
-    if (!V3Xml::ReadBool(Node, "LimitCheckOnEnabled", flag))
-        return false;
-    Item->SetLimitCheckOnEnabled(flag);
-    // "LimitCheckOn" is the computed switch: with the master switch off it reads
-    // false and must not clear the check switches read before.
-    if (!V3Xml::ReadBool(Node, "LimitCheckOn", flag))
-        return false;
-    if (Item->LimitCheckOnEnabled())
-        Item->SetLimitCheckOn(flag);
     if (V3Xml::HasAttr(Node, "AutoConvertAtUnitCodeOn")) {
         if (!V3Xml::ReadBool(Node, "AutoConvertAtUnitCodeOn", flag))
             return false;
-        Item->SetAutoConvertAtUnitCodeOn(flag);
+        rule->SetAutoConvertAtUnitCodeOn(flag);
     }
     // Older definitions have neither the dependence group nor the caption.
     if (V3Xml::HasAttr(Node, "DependenceModeOn")) {
@@ -459,80 +371,52 @@ bool TBaseMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMi
         QString text;
         if (!V3Xml::ReadBool(Node, "DependenceModeOn", flag))
             return false;
-        Item->SetDependenceModeEnabled(flag);
+        rule->SetDependenceModeEnabled(flag);
         if (!V3Xml::ReadReal(Node, "DependenceValueInFloat", value))
             return false;
-        Item->SetDependenceValueInFloat(value);
+        rule->SetDependenceValueInFloat(value);
         if (!V3Xml::ReadText(Node, "DependenceValueInStr", text))
             return false;
-        Item->SetDependenceValueInStr(text);
+        rule->SetDependenceValueInStr(text);
         if (!V3Xml::ReadText(Node, "LimitCaption", text))
             return false;
-        Item->SetLimitCaption(text);
+        rule->SetLimitCaption(text);
     }
     return true;
 }
 
-std::unique_ptr<TBaseMaxMinEqLimitItems> TBaseMaxMinEqLimitItems::NewEmptyList() const
+std::unique_ptr<TMaxMinEqRuleItems> TBaseMaxMinEqLimitItems::NewEmptyList() const
 {
-    return std::unique_ptr<TBaseMaxMinEqLimitItems>(new TBaseMaxMinEqLimitItems(nullptr, ItemClass(), FMaxMinEqType));
-}
-
-bool TBaseMaxMinEqLimitItems::GetMaxMinEqLimitItemsFromXMLNode(pugi::xml_node Node)
-{
-    if (!Node)
-        return false;
-    int32_t valueType = 0;
-    int32_t itemsCount = 0;
-    bool modified = false;
-    if (!V3Xml::ReadInt(Node, "ValueType", valueType) || valueType != FMaxMinEqType)
-        return false;
-    if (!V3Xml::ReadInt(Node, "ItemsCount", itemsCount) || !V3Xml::ReadBool(Node, "Modified", modified))
-        return false;
-
-    // Read into a list without an owner item: no conversion, no re-check meanwhile.
-    std::unique_ptr<TBaseMaxMinEqLimitItems> temp = NewEmptyList();
-    // Every child element must be a complete "Item"; a broken one refuses the node
-    // even when the number of good ones happens to match.
-    int32_t read = 0;
-    for (pugi::xml_node child : Node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        TBaseMaxMinEqLimitItem *item = nullptr;
-        if (!temp->GetItemFromXMLNode(child, item))
-            return false;
-        ++read;
-    }
-    if (read != itemsCount)
-        return false;
-    temp->SetModified(modified);
-    Assign(temp.get());
-    return true;
+    return std::unique_ptr<TMaxMinEqRuleItems>(new TBaseMaxMinEqLimitItems(nullptr, ItemClass(), FMaxMinEqType));
 }
 
 // ---------------------------------------------------------------- typed lists
 
 // The four typed lists differ only in their rule classes and value type.
 
-#define VERIMO_TYPED_LIMIT_LIST(List, Item, EqualItem, ValueType)                                               \
-    List::List(QObject *AOwner)                                                                                 \
-        : TBaseMaxMinEqLimitItems(AOwner, TMyCollectionItemClass::Of<Item>(), ValueType)                        \
-    {                                                                                                           \
-    }                                                                                                           \
-    Item *List::GetItem(int32_t Index) const                                                                    \
-    {                                                                                                           \
-        return qobject_cast<Item *>(TMyOwnedCollection::GetItem(Index));                                        \
-    }                                                                                                           \
-    Item *List::Add() { return qobject_cast<Item *>(TMyOwnedCollection::Add()); }                               \
-    Item *List::Insert(int32_t Index) { return qobject_cast<Item *>(TMyOwnedCollection::Insert(Index)); }       \
-    EqualItem *List::AddEqual() { return TMyCollectionItem::CreateIn<EqualItem>(this); }                        \
-    EqualItem *List::InsertEqual(int32_t Index)                                                                 \
-    {                                                                                                           \
-        EqualItem *item = AddEqual();                                                                           \
-        item->SetIndex(Index);                                                                                  \
-        return item;                                                                                            \
-    }                                                                                                           \
-    std::unique_ptr<TBaseMaxMinEqLimitItems> List::NewEmptyList() const { return std::make_unique<List>(nullptr); }
+#define VERIMO_TYPED_LIMIT_LIST(List, Item, EqualItem, ValueType)                                              \
+    List::List(QObject *AOwner)                                                                                \
+        : TBaseMaxMinEqLimitItems(AOwner, TMyCollectionItemClass::Of<Item>(), ValueType)                       \
+    {                                                                                                          \
+    }                                                                                                          \
+    Item *List::GetItem(int32_t Index) const                                                                   \
+    {                                                                                                          \
+        return qobject_cast<Item *>(TMyOwnedCollection::GetItem(Index));                                       \
+    }                                                                                                          \
+    Item *List::Add() { return qobject_cast<Item *>(TMyOwnedCollection::Add()); }                              \
+    Item *List::Insert(int32_t Index) { return qobject_cast<Item *>(TMyOwnedCollection::Insert(Index)); }      \
+    EqualItem *List::AddEqual() { return TMyCollectionItem::CreateIn<EqualItem>(this); }                       \
+    EqualItem *List::InsertEqual(int32_t Index)                                                                \
+    {                                                                                                          \
+        EqualItem *item = AddEqual();                                                                          \
+        item->SetIndex(Index);                                                                                 \
+        return item;                                                                                           \
+    }                                                                                                          \
+    std::unique_ptr<TMaxMinEqRuleItems> List::NewEmptyList() const { return std::make_unique<List>(nullptr); } \
+    TMaxMinEqRuleItem *List::NewRule(bool Eq)                                                                  \
+    {                                                                                                          \
+        return Eq ? static_cast<TMaxMinEqRuleItem *>(AddEqual()) : Add();                                      \
+    }
 
 VERIMO_TYPED_LIMIT_LIST(TFloatParamMaxMinEqLimitItems, TFloatParamMaxMinLimitItem, TFloatParamEqualLimitItem,
                         mmLvT_Float)
@@ -555,29 +439,17 @@ bool TFloatParamMaxMinEqLimitItems::IsValueInLimits(uint8_t ValueUnitCode, doubl
 
 bool TFloatParamMaxMinEqLimitItems::GetFirstLimitInOkValue(double &Value, uint8_t &ValueUnitCode) const
 {
-    return FirstLimitInOkValue([&](TBaseMaxMinEqLimitItem *Rule) {
-        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Rule);
-        return rule && rule->DoGetFirstLimitInValue(Value, ValueUnitCode);
-    });
+    return FirstLimitInOkValue(NumericFirst(Value, ValueUnitCode));
 }
 
-bool TFloatParamMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TFloatParamMaxMinEqLimitItems::AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    return TBaseMaxMinEqLimitItems::AddItemToXMLNode(Index, Node) &&
-           WriteNumericItem(TBaseMaxMinEqLimitItems::GetItem(Index), Node, TNumKind::Float);
+    return WriteNumericItem(Rule, Node, TNumKind::Float);
 }
 
-bool TFloatParamMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item)
+bool TFloatParamMaxMinEqLimitItems::GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
-        return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? static_cast<TBaseMaxMinEqLimitItem *>(AddEqual()) : Add();
-    }
-    return ReadNumericItem(Item, Node, TNumKind::Float) && TBaseMaxMinEqLimitItems::GetItemFromXMLNode(Node, Item);
+    return ReadNumericItem(Rule, Node, TNumKind::Float);
 }
 
 // Integer list
@@ -590,30 +462,17 @@ bool TIntegerParamMaxMinEqLimitItems::IsValueInLimits(int32_t Value, uint8_t Val
 
 bool TIntegerParamMaxMinEqLimitItems::GetFirstLimitInOkValue(int32_t &Value, uint8_t &ValueUnitCode) const
 {
-    return FirstLimitInOkValue([&](TBaseMaxMinEqLimitItem *Rule) {
-        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Rule);
-        return rule && rule->DoGetFirstLimitInValue(Value, ValueUnitCode);
-    });
+    return FirstLimitInOkValue(NumericFirst(Value, ValueUnitCode));
 }
 
-bool TIntegerParamMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TIntegerParamMaxMinEqLimitItems::AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    return TBaseMaxMinEqLimitItems::AddItemToXMLNode(Index, Node) &&
-           WriteNumericItem(TBaseMaxMinEqLimitItems::GetItem(Index), Node, TNumKind::Integer);
+    return WriteNumericItem(Rule, Node, TNumKind::Integer);
 }
 
-bool TIntegerParamMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item)
+bool TIntegerParamMaxMinEqLimitItems::GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
-        return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? static_cast<TBaseMaxMinEqLimitItem *>(AddEqual()) : Add();
-    }
-    return ReadNumericItem(Item, Node, TNumKind::Integer) &&
-           TBaseMaxMinEqLimitItems::GetItemFromXMLNode(Node, Item);
+    return ReadNumericItem(Rule, Node, TNumKind::Integer);
 }
 
 // Byte list
@@ -626,29 +485,17 @@ bool TByteParamMaxMinEqLimitItems::IsValueInLimits(uint8_t Value, uint8_t ValueU
 
 bool TByteParamMaxMinEqLimitItems::GetFirstLimitInOkValue(uint8_t &Value, uint8_t &ValueUnitCode) const
 {
-    return FirstLimitInOkValue([&](TBaseMaxMinEqLimitItem *Rule) {
-        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Rule);
-        return rule && rule->DoGetFirstLimitInValue(Value, ValueUnitCode);
-    });
+    return FirstLimitInOkValue(NumericFirst(Value, ValueUnitCode));
 }
 
-bool TByteParamMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TByteParamMaxMinEqLimitItems::AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    return TBaseMaxMinEqLimitItems::AddItemToXMLNode(Index, Node) &&
-           WriteNumericItem(TBaseMaxMinEqLimitItems::GetItem(Index), Node, TNumKind::Byte);
+    return WriteNumericItem(Rule, Node, TNumKind::Byte);
 }
 
-bool TByteParamMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item)
+bool TByteParamMaxMinEqLimitItems::GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
-        return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? static_cast<TBaseMaxMinEqLimitItem *>(AddEqual()) : Add();
-    }
-    return ReadNumericItem(Item, Node, TNumKind::Byte) && TBaseMaxMinEqLimitItems::GetItemFromXMLNode(Node, Item);
+    return ReadNumericItem(Rule, Node, TNumKind::Byte);
 }
 
 // Text list
@@ -672,11 +519,9 @@ bool TStringParamMaxMinEqLimitItems::GetFirstLimitInOkValue(QString &Value) cons
     });
 }
 
-bool TStringParamMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const
+bool TStringParamMaxMinEqLimitItems::AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const
 {
-    if (!TBaseMaxMinEqLimitItems::AddItemToXMLNode(Index, Node))
-        return false;
-    const auto *rule = dynamic_cast<const TStringParamMaxMinLimitItem *>(TBaseMaxMinEqLimitItems::GetItem(Index));
+    const auto *rule = dynamic_cast<const TStringParamMaxMinLimitItem *>(Rule);
     if (!rule)
         return false;
     V3Xml::SetBool(Node, "MaxValueCheckOn", rule->MaxValueCheckOn());
@@ -691,17 +536,9 @@ bool TStringParamMaxMinEqLimitItems::AddItemToXMLNode(int32_t Index, pugi::xml_n
     return true;
 }
 
-bool TStringParamMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item)
+bool TStringParamMaxMinEqLimitItems::GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule)
 {
-    if (!IsItemNode(Node))
-        return false;
-    if (!Item) {
-        bool eq = false;
-        if (!V3Xml::ReadBool(Node, "EqModeOn", eq))
-            return false;
-        Item = eq ? static_cast<TBaseMaxMinEqLimitItem *>(AddEqual()) : Add();
-    }
-    auto *rule = dynamic_cast<TStringParamMaxMinLimitItem *>(Item);
+    auto *rule = dynamic_cast<TStringParamMaxMinLimitItem *>(Rule);
     if (!rule)
         return false;
     bool flag = false;
@@ -726,5 +563,5 @@ bool TStringParamMaxMinEqLimitItems::GetItemFromXMLNode(pugi::xml_node Node, TBa
             return false;
         rule->SetMinValue(text.at(0));
     }
-    return TBaseMaxMinEqLimitItems::GetItemFromXMLNode(Node, Item);
+    return true;
 }

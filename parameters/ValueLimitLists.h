@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MyCollection.h"
 #include "ValueLimitItems.h"
 
 #include <QString>
@@ -14,15 +13,17 @@ class TParamItemLimitsOwner;
 // The limit rules of one V3 parameter item. It answers whether a value is allowed
 // (any rule switched on that allows it; none switched on allows every value) and
 // which value is the first one inside the rules, remembers the rule that refused
-// the last value, and reads and writes its "ValueLimits" node.
+// the last value, and reads and writes its "ValueLimits" node (the list's and every
+// rule's "ValueType" is the value type; a rule's kind attributes are
+// "AutoConvertAtUnitCodeOn" and the dependence group, which older definitions lack).
 //
 // Dependence mode: while the owner item's value-limits dependence is on, only the
 // rules whose dependence value equals the selected dependence value apply, with
-// the rules without a dependence value as fallback.
+// the rules without a dependence value as fallback. A change of the selected
+// dependence value also marks the list modified.
 //
-// OnChanged is called after every change the list reports, once at the end of an
-// update; the owner item is told of every change (it re-checks its value).
-class TBaseMaxMinEqLimitItems : public TMyOwnedCollection
+// The owner item is told of every change (it re-checks its value).
+class TBaseMaxMinEqLimitItems : public TMaxMinEqRuleItems
 {
     Q_OBJECT
 public:
@@ -35,18 +36,8 @@ public:
     // selected dependence value (float, then text, through their setters) and
     // Modified. Other sources: the collection's assignment.
     void Assign(TPersistent *Source) override;
-    // Marks the list modified and tells the owner item, then the inherited update.
-    void Update(TMyCollectionItem *Item) override;
 
-    // Set by every change of a rule, addition, removal and selected-value change;
-    // cleared only by its setter.
-    bool Modified() const { return FModified; }
-    void SetModified(bool Value) { FModified = Value; }
-    // The owning parameter item, null when the owner is no parameter item.
-    TParamItemLimitsOwner *OwnerParamItem() const { return FOwnerParamItem; }
     TMaxMinEqLimitValueType ValueType() const { return FMaxMinEqType; }
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
     double SelectedDependenceValueInFloat() const { return FSelectedDependenceValueInFloat; }
     // Ignored on a text list; a differing value also sets the text form and
@@ -71,9 +62,6 @@ public:
     void SetItem(int32_t Index, TBaseMaxMinEqLimitItem *Value) { TMyCollection::SetItem(Index, Value); }
     TBaseMaxMinEqLimitItem *Add();
     TBaseMaxMinEqLimitItem *Insert(int32_t Index);
-    bool DelItem(int32_t Index) { return Delete(Index); }
-    // Deletes every rule from the front inside one update.
-    void DelAllItems();
     TBaseMaxMinEqLimitItem *FirstItem() const { return GetItem(0); }
     TBaseMaxMinEqLimitItem *LastItem() const { return GetItem(Count() - 1); }
     // Add, then equal mode on the new rule.
@@ -81,34 +69,20 @@ public:
     // Adds a rule of the class that matches OtherItem's value type and equal mode
     // and copies OtherItem into it; false for null.
     bool AddFromOtherItem(TBaseMaxMinEqLimitItem *OtherItem);
-    // True when any rule's LimitCheckOn is on.
-    bool IsAnyCheckOn() const;
     // True while the owner item's value-limits dependence selects the rules.
     bool IsDependenceModeOn() const;
-
-    // Writes the attributes and one "Item" child per rule into Node (the
-    // "ValueLimits" element the caller made); false for a null node or a rule
-    // that could not be written.
-    bool AddMaxMinEqLimitItemsToXMLNode(pugi::xml_node Node) const;
-    // Reads a node written by AddMaxMinEqLimitItemsToXMLNode. The list changes only
-    // when the node has this list's value type and every child element is a complete "Item"
-    // and their number matches "ItemsCount"; otherwise false and nothing changes.
-    bool GetMaxMinEqLimitItemsFromXMLNode(pugi::xml_node Node);
 
 protected:
     TBaseMaxMinEqLimitItems(QObject *AOwner, TMyCollectionItemClass ItemClass, TMaxMinEqLimitValueType ValueType);
 
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoChanged() override;
-
-    // Writes the rule at Index into Node; the base writes the common attributes,
-    // the typed lists append their own.
-    virtual bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const;
-    // Reads one "Item" node. With Item null the rule is created first (by
-    // "EqModeOn"), then filled; the base reads the common attributes into Item.
-    virtual bool GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item);
+    // The owner item re-checks its value.
+    void TellOwnerOfChange(TParamItemLimitsOwner *Owner) override;
+    int32_t ListValueType() const override { return FMaxMinEqType; }
     // An empty list of the same class without an owner item: reading fills it.
-    virtual std::unique_ptr<TBaseMaxMinEqLimitItems> NewEmptyList() const;
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleExtrasToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleExtrasFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 
     // The check of IsValueInLimits: AskRule answers false when the rule cannot
     // judge a value of this kind (passed over), else sets Ok to its verdict.
@@ -118,16 +92,10 @@ protected:
     bool FirstLimitInOkValue(const std::function<bool(TBaseMaxMinEqLimitItem *Rule)> &AskRule) const;
     bool RuleMatchesSelection(const TBaseMaxMinEqLimitItem *Rule) const;
 
-    bool FModified = false;
-    TParamItemLimitsOwner *FOwnerParamItem = nullptr;
-    TNotifyEvent FOnChanged;
     TMaxMinEqLimitValueType FMaxMinEqType = mmLvT_Float;
     double FSelectedDependenceValueInFloat = -1;
     QString FSelectedDependenceValueInStr = QStringLiteral("-1");
     int32_t FLastNotInLimitsSelectedItemIndex = -1;
-
-private:
-    void TellOwner();
 };
 
 class TFloatParamMaxMinEqLimitItems : public TBaseMaxMinEqLimitItems
@@ -152,9 +120,10 @@ public:
     bool GetFirstLimitInOkValue(double &Value, uint8_t &ValueUnitCode) const;
 
 protected:
-    bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const override;
-    bool GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item) override;
-    std::unique_ptr<TBaseMaxMinEqLimitItems> NewEmptyList() const override;
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };
 
 class TIntegerParamMaxMinEqLimitItems : public TBaseMaxMinEqLimitItems
@@ -179,9 +148,10 @@ public:
     bool GetFirstLimitInOkValue(int32_t &Value, uint8_t &ValueUnitCode) const;
 
 protected:
-    bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const override;
-    bool GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item) override;
-    std::unique_ptr<TBaseMaxMinEqLimitItems> NewEmptyList() const override;
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };
 
 class TByteParamMaxMinEqLimitItems : public TBaseMaxMinEqLimitItems
@@ -206,9 +176,10 @@ public:
     bool GetFirstLimitInOkValue(uint8_t &Value, uint8_t &ValueUnitCode) const;
 
 protected:
-    bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const override;
-    bool GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item) override;
-    std::unique_ptr<TBaseMaxMinEqLimitItems> NewEmptyList() const override;
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };
 
 class TStringParamMaxMinEqLimitItems : public TBaseMaxMinEqLimitItems
@@ -233,7 +204,8 @@ public:
     bool GetFirstLimitInOkValue(QString &Value) const;
 
 protected:
-    bool AddItemToXMLNode(int32_t Index, pugi::xml_node Node) const override;
-    bool GetItemFromXMLNode(pugi::xml_node Node, TBaseMaxMinEqLimitItem *&Item) override;
-    std::unique_ptr<TBaseMaxMinEqLimitItems> NewEmptyList() const override;
+    std::unique_ptr<TMaxMinEqRuleItems> NewEmptyList() const override;
+    TMaxMinEqRuleItem *NewRule(bool Eq) override;
+    bool AddRuleBoundsToXMLNode(const TMaxMinEqRuleItem *Rule, pugi::xml_node Node) const override;
+    bool GetRuleBoundsFromXMLNode(const pugi::xml_node &Node, TMaxMinEqRuleItem *Rule) override;
 };

@@ -1,6 +1,7 @@
 #include "ValueNameLists.h"
 
 #include "V3XmlValues.h"
+#include "WithinUpdate.h"
 
 #include <cmath>
 
@@ -73,16 +74,11 @@ void TValueNameList::Assign(TPersistent *Source)
             TMyOwnedCollection::Assign(Source);
         return;
     }
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         SetCaption(source->Caption());
         SetGroupID(source->GroupID());
         TMyOwnedCollection::Assign(source);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TValueNameListItem *TValueNameList::GetItem(int32_t Index) const
@@ -249,16 +245,11 @@ void TValueNameLists::Assign(TPersistent *Source)
             TMyOwnedCollection::Assign(Source);
         return;
     }
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         FSelectedGroupID = source->SelectedGroupID();
         TMyOwnedCollection::Assign(source);
         RebuildSelectedGroup();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TValueNameListsItem *TValueNameLists::GetItem(int32_t Index) const

@@ -1,11 +1,11 @@
 #include "DependenceTestUtil.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
 #include <cstring>
-#include <sstream>
 
 using namespace deptest;
 
@@ -13,9 +13,7 @@ namespace {
 
 QByteArray NodeText(const pugi::xml_node &Node)
 {
-    std::ostringstream out;
-    Node.print(out, "", pugi::format_raw);
-    return QByteArray::fromStdString(out.str());
+    return QByteArray::fromStdString(partest::Xml(Node));
 }
 
 // The stored form of an item's dependence settings.

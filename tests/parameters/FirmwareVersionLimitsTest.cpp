@@ -1,10 +1,12 @@
 #include "FirmwareVersionLimits.h"
 #include "LimitsTestOwner.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
+
+using partest::Xml;
 
 namespace {
 
@@ -37,13 +39,6 @@ std::string Snapshot(const TVersionLimitMaxMinEqItems &list)
                  .toStdString();
     }
     return s;
-}
-
-std::string Xml(const pugi::xml_node &node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
 #include "ManufacturerUnitTable.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ std::unique_ptr<THARTValueConverter> NewConverter()
 {
     return std::unique_ptr<THARTValueConverter>(NewObject<THARTValueConverter>());
 }
-
-// Runs a test with a fixed user locale, restored afterwards.
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
 
 } // namespace
 
@@ -179,7 +169,7 @@ TEST(HARTValueConverter, MakerUnitsGoToTheirHandler)
 
 TEST(HARTValueConverter, TextFormUsesFixedDecimals)
 {
-    LocaleGuard locale(QLocale::c());
+    partest::TLocaleGuard locale(QLocale::c());
     auto conv = NewConverter();
     QString text;
     EXPECT_TRUE(conv->ConvertValueByUnitCode(26.07, 32, 33, text, 2));
@@ -260,7 +250,7 @@ TEST(HARTValueConverter, AssignToCopiesTableAndRounding)
 
 TEST(HARTValueConverter, FloatTextWithAGivenSeparator)
 {
-    LocaleGuard locale(QLocale::c());
+    partest::TLocaleGuard locale(QLocale::c());
     QString text;
     FormatFloatWithSeparator(QLatin1Char(','), text, 1.5);
     EXPECT_EQ(text, QStringLiteral("1,5"));

@@ -1,5 +1,6 @@
 #include "ManufacturerUnitTable.h"
 #include "TestUtil.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -213,11 +214,10 @@ TEST(ManufacturerUnitTable, EntryListXmlHasTheFixedAttributeLayout)
     pugi::xml_document doc;
     pugi::xml_node node = doc.append_child("TItems");
     ASSERT_TRUE(items.GetValuesInXmlNode(node));
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    EXPECT_EQ(out.str(), "<TItems MaxItemsNum=\"10\" Duplicates=\"2\" Record_Number=\"1\">"
-                         "<Item ID=\"0\" UnitCode=\"241\" UnitCodeStr=\"kg/m3\" UnitLongName=\"kilogram per cubic metre\""
-                         " UnitDescriptor=\"a &amp; b\" UnitClassType=\"19\"/></TItems>");
+    EXPECT_EQ(partest::Xml(node), "<TItems MaxItemsNum=\"10\" Duplicates=\"2\" Record_Number=\"1\">"
+                                  "<Item ID=\"0\" UnitCode=\"241\" UnitCodeStr=\"kg/m3\" "
+                                  "UnitLongName=\"kilogram per cubic metre\""
+                                  " UnitDescriptor=\"a &amp; b\" UnitClassType=\"19\"/></TItems>");
 
     THMSUnitCodeTItems empty;
     pugi::xml_node emptyNode = doc.append_child("TItems");

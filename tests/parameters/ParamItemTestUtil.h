@@ -2,6 +2,7 @@
 
 #include "BaseParamItem.h"
 #include "HARTValueConverter.h"
+#include "ParametersTestUtil.h"
 #include "TypedParamItems.h"
 
 #include <QLocale>
@@ -90,16 +91,7 @@ protected:
     TParamItemDependenceSettingsIntf *CreateDependenceSettings() override { return new TFakeDependences(); }
 };
 
-// Runs a test with a fixed user locale, restored afterwards.
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~TLocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
+using partest::TLocaleGuard;
 
 // A two-sided range rule at position 1 of the item's limits, switched on.
 template <class TItem, class TValue>

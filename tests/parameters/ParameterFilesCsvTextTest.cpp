@@ -12,34 +12,23 @@ namespace {
 
 const QString Quoted = QStringLiteral("say \"hi\"; a,b");
 
-class CsvTextFiles : public ::testing::Test
+class CsvTextFiles : public partest::TParameterFileTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
+        AddFiveParams(Quoted);
         TParameterItems *ps = Device.Parameters();
-        TParameterItem *p = AddParam(ps, 1, t_pvalue_single, 12.25f);
-        p->SetMaxValue(100);
-        p->SetMaxValueCheck(true);
-        AddParam(ps, 2, t_pvalue_integer, 42);
-        AddParam(ps, 3, t_pvalue_string4, 0, QStringLiteral("ABCD"));
-        AddParam(ps, 4, t_pvalue_string, 0, Quoted);
-        AddParam(ps, 5, t_pvalue_single, -0.1f);
         AddParam(ps, 6, t_pvalue_string, 0, QStringLiteral("5678")); // a text that reads as a number
         AddParam(ps, 7, t_pvalue_string, 0, QString());
         AddParam(ps, 8, t_pvalue_string4, 0, QStringLiteral("AB"));
         Original = Snapshot();
-        Sl.SetSaveLoadParameterHolder(&Device);
-        Sl.DeviceInfo()->SetTypeID(5);
+        BindLoader();
         Sl.DeviceInfo()->SetTag(QStringLiteral("TAG 01"));
-        Settings()->SetSavedModeSettings(SL_All_param);
         Sl.LocalSettings()->SetLocalSettingsMode(LSMode_Manual);
         Sl.LocalSettings()->InitDefaultLocalSettings(); // ',' decimals, ';' lists
     }
-
-    TParamSaveLoadSettingsClass *Settings() { return Sl.SaveAndLoadSettings(); }
-    QString Path(const QString &Name) const { return Dir.filePath(Name); }
 
     void SetSeparators(QChar Decimal, QChar List)
     {
@@ -97,9 +86,6 @@ protected:
         return Sl.TemporaryParameterHolder()->Parameters();
     }
 
-    QTemporaryDir Dir;
-    TParameterHolder Device;
-    TParameterSaveAndLoader Sl;
     std::vector<std::tuple<int, float, QString>> Original;
     std::vector<std::tuple<int, float, QString>> Scrambled;
 };

@@ -11,30 +11,18 @@ using partest::AddParam;
 
 namespace {
 
-class ParameterFiles : public ::testing::Test
+class ParameterFiles : public partest::TParameterFileTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        TParameterItems *ps = Device.Parameters();
-        TParameterItem *p = AddParam(ps, 1, t_pvalue_single, 12.25f);
-        p->SetMaxValue(100);
-        p->SetMaxValueCheck(true);
+        TParameterItem *p = AddFiveParams(QStringLiteral("hello <world> & \"you\""));
         p->SetValueUnitDim(QStringLiteral("m"));
         p->SetValueUnitDimCode(45);
-        AddParam(ps, 2, t_pvalue_integer, 42);
-        AddParam(ps, 3, t_pvalue_string4, 0, QStringLiteral("ABCD"));
-        AddParam(ps, 4, t_pvalue_string, 0, QStringLiteral("hello <world> & \"you\""));
-        AddParam(ps, 5, t_pvalue_single, -0.1f);
-        Sl.SetSaveLoadParameterHolder(&Device);
-        Sl.DeviceInfo()->SetTypeID(5);
-        Settings()->SetSavedModeSettings(SL_All_param);
+        BindLoader();
         Settings()->SetCRCCheckSumOn(true);
     }
-
-    TParamSaveLoadSettingsClass *Settings() { return Sl.SaveAndLoadSettings(); }
-    QString Path(const char *Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
 
     // Overwrites every value so that a load shows what it applied.
     void Scramble()
@@ -80,10 +68,6 @@ protected:
         EXPECT_EQ(Sl.LastErrorCodeATSave(), 0);
         return testutil::readFile(Path(Name));
     }
-
-    QTemporaryDir Dir;
-    TParameterHolder Device;
-    TParameterSaveAndLoader Sl;
 };
 
 QString HeaderText(const QByteArray &File, const char *Element)

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FirmwareVersionLimits.h"
 #include "HARTValueConverter.h"
+#include "PHV3ItemsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,9 @@
 
 namespace {
 
-constexpr uint16_t Writable = 0xC000;
-
-TParamDigitSegmentedSet Digits(const char *letters)
-{
-    TParamDigitSegmentedSet set;
-    for (const char *p = letters; *p; ++p)
-        set.Include(static_cast<TParamDigitSegmented>(*p - 'A'));
-    return set;
-}
-
-std::unique_ptr<TParameterItemsPHV3> NewItems(QObject *owner = nullptr)
-{
-    return std::make_unique<TParameterItemsPHV3>(owner);
-}
+using phv3test::Digits;
+using phv3test::NewItems;
+using phv3test::Writable;
 
 QString ErrorOf(const std::function<void()> &f)
 {

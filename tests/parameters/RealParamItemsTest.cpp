@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "FirmwareVersionLimits.h"
+#include "PHV3ItemsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,11 @@
 
 namespace {
 
-constexpr uint16_t Writable = 0xC000; // read and write access, every user
+using phv3test::Digits;
+using phv3test::NewItems;
+using phv3test::Writable;
+
 constexpr uint16_t ReadOnlyCode = 0x8000;
-
-TParamDigitSegmentedSet Digits(const char *letters)
-{
-    TParamDigitSegmentedSet set;
-    for (const char *p = letters; *p; ++p)
-        set.Include(static_cast<TParamDigitSegmented>(*p - 'A'));
-    return set;
-}
-
-std::unique_ptr<TParameterItemsPHV3> NewItems()
-{
-    return std::make_unique<TParameterItemsPHV3>(nullptr);
-}
 
 // The digit value at a position, -1 when no segment is there.
 int Seg(TRealParamItem *rp, int pos)

@@ -1,6 +1,7 @@
 #include "DependenceTestUtil.h"
 #include "HARTValueConverter.h"
 #include "RealParamItems.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 using namespace deptest;
 
 namespace {
-
-// Runs a test with a fixed user locale, restored afterwards.
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
 
 // Attaches the item to the device parameter of that number (made with the layout).
 void Attach(TBaseParamItem *aItem, int32_t aNumber, TParamSegmentedType aSegment, TRParamType aLayout)
@@ -135,7 +125,7 @@ TEST(UnitDependence, ThirdItemOfModeFourIsWatched)
 
 TEST(ValueGetDependence, CopiesByTypeTruncatingTowardZero)
 {
-    LocaleGuard locale(QLocale::c());
+    partest::TLocaleGuard locale(QLocale::c());
     TDepItems items;
     auto *f = items.Add<TDepFloat>(1);
     auto *i = items.Add<TDepInteger>(2);

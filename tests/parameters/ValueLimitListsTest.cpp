@@ -1,10 +1,12 @@
 #include "LimitsTestOwner.h"
 #include "ValueLimitLists.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
+
+using partest::Xml;
 
 namespace {
 
@@ -24,13 +26,6 @@ TFloatParamMaxMinLimitItem *AddDependent(TFloatParamMaxMinEqLimitItems *list, do
     r->SetDependenceModeEnabled(true);
     r->SetDependenceValueInFloat(dep);
     return r;
-}
-
-std::string Xml(const pugi::xml_node &node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
 }
 
 // A list of every numeric rule shape, with dependence values, captions and units.

@@ -1,11 +1,13 @@
 #include "ValueNameLists.h"
 
 #include "Exceptions.h"
+#include "ParametersTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
+
+using partest::Xml;
 
 namespace {
 
@@ -45,13 +47,6 @@ std::string Snapshot(TValueNameLists &table)
     for (int32_t i = 0; i < selected->Count(); ++i)
         s += QStringLiteral("selected %1\n").arg(selected->GetItem(i)->ValueNameList()->Caption());
     return s.toStdString();
-}
-
-std::string Xml(const pugi::xml_node &node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
 }
 
 } // namespace
