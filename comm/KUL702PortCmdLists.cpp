@@ -81,86 +81,65 @@ void TCustomComportKUL702::SendIfNotImmediate()
         SendAllAdditionalConfigSettingsToModem();
 }
 
-void TCustomComportKUL702::SendRSOnCmdToModem()
+void TCustomComportKUL702::ChangeConfigAndSend(const std::function<void(TKUL702CmdEConfigSettings *)> &aChange)
 {
     if (!IsCommandEngineIdle())
         return;
-    AdditionalConfigSettings()->SetLPRSSettings(kulLPRSMode_RSOnlyOn);
+    aChange(AdditionalConfigSettings());
     SendIfNotImmediate();
+}
+
+void TCustomComportKUL702::SendRSOnCmdToModem()
+{
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetLPRSSettings(kulLPRSMode_RSOnlyOn); });
 }
 
 void TCustomComportKUL702::SendLPAndRSOnCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetLPRSSettings(kulLPRSMode_LoopPowerOnRSOn);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetLPRSSettings(kulLPRSMode_LoopPowerOnRSOn); });
 }
 
 void TCustomComportKUL702::SendRSOffCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetLPRSSettings(kulLPRSMode_RSOnlyOff);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetLPRSSettings(kulLPRSMode_RSOnlyOff); });
 }
 
 void TCustomComportKUL702::SendLPAndRSOffCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetLPRSSettings(kulLPRSMode_LoopPowerOffRSOff);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetLPRSSettings(kulLPRSMode_LoopPowerOffRSOff); });
 }
 
 void TCustomComportKUL702::SendLPOffCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    TKUL702CmdEConfigSettings *config = AdditionalConfigSettings();
-    config->SetLPRSSettings(config->LPRSSettings() == kulLPRSMode_LoopPowerOnRSOn ? kulLPRSMode_RSOnlyOn
-                                                                                 : kulLPRSMode_LoopPowerOffRSOff);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([](TKUL702CmdEConfigSettings *config) {
+        config->SetLPRSSettings(config->LPRSSettings() == kulLPRSMode_LoopPowerOnRSOn ? kulLPRSMode_RSOnlyOn
+                                                                                     : kulLPRSMode_LoopPowerOffRSOff);
+    });
 }
 
 void TCustomComportKUL702::SendOperatingModeServIntfCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetOperatingMode(kulMMode_ServiceIntf);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetOperatingMode(kulMMode_ServiceIntf); });
 }
 
 void TCustomComportKUL702::SendOperatingModeHARTCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetOperatingMode(kulMMode_HART);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetOperatingMode(kulMMode_HART); });
 }
 
 void TCustomComportKUL702::SendSetServiceIntfBaudCmdToModem(TKUL702SerIntfBaud aServIntfBaud)
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetServiceInterfaceBaudSettings(aServIntfBaud);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetServiceInterfaceBaudSettings(aServIntfBaud); });
 }
 
 void TCustomComportKUL702::SendBTModulOnCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetBluetoothModuleMode(kulBTMode_On);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetBluetoothModuleMode(kulBTMode_On); });
 }
 
 void TCustomComportKUL702::SendBTModulOffCmdToModem()
 {
-    if (!IsCommandEngineIdle())
-        return;
-    AdditionalConfigSettings()->SetBluetoothModuleMode(kulBTMode_Off);
-    SendIfNotImmediate();
+    ChangeConfigAndSend([&](TKUL702CmdEConfigSettings *config) { config->SetBluetoothModuleMode(kulBTMode_Off); });
 }
 
 // Commands to the Bluetooth module go out only over the USB link of a modem that has one.

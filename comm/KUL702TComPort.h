@@ -429,6 +429,9 @@ private:
     void EndCmdList();
     bool BluetoothCheck();
     void SendIfNotImmediate();
+    // Changes the modem configuration when no command runs, then sends it unless the
+    // change already did.
+    void ChangeConfigAndSend(const std::function<void(TKUL702CmdEConfigSettings *)> &aChange);
     // pairing test
     bool FindStep();
     void FindReply();
