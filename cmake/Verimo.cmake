@@ -7,6 +7,26 @@ if(VERIMO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Build cost. Every compile maps its precompiled header, so there is one for all
+# libraries and one for all tests, not one per target. The test build also
+# compiles in unity chunks and keeps only line tables for sanitizer reports.
+if(VERIMO_SANITIZE)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
+  string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+endif()
+find_program(VERIMO_MOLD mold)
+if(VERIMO_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+add_compile_options(-Winvalid-pch)
+
+set(VERIMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
+    <QtCore/QVariant> <functional> <memory> <vector>)
+add_library(verimo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(verimo_pch PUBLIC Qt6::Core)
+target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
+
 # Reproducible build date: SOURCE_DATE_EPOCH wins when set.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(VERIMO_BUILD_EPOCH $ENV{SOURCE_DATE_EPOCH})
@@ -14,22 +34,17 @@ else()
   string(TIMESTAMP VERIMO_BUILD_EPOCH "%s" UTC)
 endif()
 
-# verimo_library(<name> [DEPS <targets...>] [PCH <headers...>] [RECURSE])
+# verimo_library(<name> [DEPS <targets...>] [EXTRA <sources...>])
 # Builds every .cpp/.h of the current folder into a static library.
 function(verimo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
-  if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-  else()
-    target_precompile_headers(${name} PRIVATE <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray>
-                              <QtCore/QList> <functional> <memory> <vector>)
-  endif()
+  target_precompile_headers(${name} REUSE_FROM verimo_pch)
 endfunction()
 
 # verimo_test(<name> DEPS <targets...>): one test executable for a test folder,
@@ -41,7 +56,7 @@ function(verimo_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE verimo_test_main ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QObject> <QtCore/QString>)
+  target_precompile_headers(${name} REUSE_FROM verimo_test_pch)
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()

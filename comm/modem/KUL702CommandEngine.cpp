@@ -1,4 +1,5 @@
 #include "KUL702CommandEngine.h"
+#include "FlagScope.h"
 
 #include <QList>
 
@@ -6,19 +7,6 @@ namespace {
 
 // Sets a flag for a scope and puts the previous value back, also when a
 // handler called inside raises.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
 constexpr uint16_t ReplyErrorBit = 0x8000;   // an "ER" or unexpected text
 constexpr uint16_t IllegalBaudErrorFlag = 0x08; // error flag 3: the speed bits are not valid
 constexpr int32_t NewTypeNameLength = 26;

@@ -3,6 +3,7 @@
 // here are the port's transaction states around them.
 
 #include "KUL702TComPort.h"
+#include "FlagScope.h"
 
 #include "MyTimer.h"
 
@@ -10,23 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
-} // namespace
 
 // ============================================================ Bluetooth LE link
 

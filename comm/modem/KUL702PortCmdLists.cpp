@@ -1,4 +1,5 @@
 #include "KUL702PortCmdLists.h"
+#include "FlagScope.h"
 
 #include "KUL702TComPort.h"
 #include "MyTimer.h"
@@ -16,19 +17,6 @@
 namespace {
 
 QString Err() { return QStringLiteral("Err"); }
-
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "KUL702TComPort.h"
+#include "FlagScope.h"
 
 #include "MyTimer.h"
 
@@ -12,19 +13,6 @@
 namespace {
 
 // Sets a flag for a scope and puts the previous value back, also on an exception.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
 // A wait that never ends on its own (the timer worker gone) gives up after this.
 constexpr int DTRWaitSafetyMs = 1000;
 

@@ -3,6 +3,7 @@
 #include "BLEGattLink.h"
 #include "ComPort.h"
 #include "MyComponent.h"
+#include "MyPLModbusSettings.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -18,7 +19,7 @@ class TBLEGattService;
 class TKUL702ComPort;
 class TLogModel;
 class TMyBluetoothBLSettings;
-class TMyPLModbusSettings;
+
 class TMyTimer;
 class TRBT400CommandEngine;
 

@@ -31,11 +31,6 @@ const std::array<QLatin1String, 4> TxtHeaderKeys = {QLatin1String("TAG="), QLati
 const QLatin1String TxtTypeIdKey("TypeID=");
 const QLatin1String TxtValueKey("_VALUE");
 
-bool IsTextType(TParamValueType Type)
-{
-    return Type == t_pvalue_string || Type == t_pvalue_string4;
-}
-
 bool HasLineBreak(const QString &Text)
 {
     return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
@@ -289,7 +284,7 @@ bool ParseCSVLine(const QString &Line, QChar L, const TFileNumberReader &Numbers
     const auto f3 = GetCSVField(Line, pos, L);
     if (!f3)
         return false;
-    if (IsTextType(Out.Type)) {
+    if (IsTextValueType(Out.Type)) {
         Out.Value = 0;
         Out.Text = *f3;
         return true;
@@ -376,7 +371,7 @@ void InterpretTXTValue(const QString &ValueText, const TParameterItem *Target, c
 {
     Out.Value = 0;
     Out.Text = ValueText;
-    if (Target && IsTextType(Target->ValueType())) {
+    if (Target && IsTextValueType(Target->ValueType())) {
         Out.Type = Target->ValueType();
     } else if (Numbers.Read(ValueText, t_pvalue_single, Out.Value)) {
         Out.Type = t_pvalue_single;

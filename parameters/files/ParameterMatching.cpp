@@ -20,11 +20,6 @@ bool HasParameters(const TParameterHolder *Holder)
     return Holder && Holder->Parameters()->Count() > 0;
 }
 
-bool IsTextType(TParamValueType Type)
-{
-    return Type == t_pvalue_string || Type == t_pvalue_string4;
-}
-
 } // namespace
 
 int32_t TParameterSaveAndLoader::RangeStatus(const TParameterItem *Target, float Value)
@@ -87,7 +82,7 @@ bool TParameterSaveAndLoader::CheckParamItemsMatching()
                 L->SetChecked(true);
             } else {
                 // A text never stands for a number: its float field holds no value.
-                const bool accepts = !(IsTextType(L->ValueType()) && !IsTextType(T->ValueType()))
+                const bool accepts = !(IsTextValueType(L->ValueType()) && !IsTextValueType(T->ValueType()))
                                      && T->ThisValueIsPossibleAssignIn(L->Value());
                 if (T->ReadOnlyParameter()) {
                     L->SetStatusIndex(pstReadOnly);

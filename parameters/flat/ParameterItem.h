@@ -91,6 +91,12 @@ enum TParamValueType : uint8_t {
     t_pvalue_string = 3,
 };
 
+// Whether a value of this type is held as text.
+inline bool IsTextValueType(TParamValueType Type)
+{
+    return Type == t_pvalue_string || Type == t_pvalue_string4;
+}
+
 // The group of a parameter.
 enum TParamItemBesorolasType : uint8_t {
     pt_NotDefined = 0,

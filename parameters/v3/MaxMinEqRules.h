@@ -6,7 +6,14 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <cmath>
 #include <pugixml.hpp>
+
+// Equal, or both not a number: a setter given the stored value changes nothing.
+inline bool SameDouble(double A, double B)
+{
+    return A == B || (std::isnan(A) && std::isnan(B));
+}
 
 class TParamItemLimitsOwner;
 

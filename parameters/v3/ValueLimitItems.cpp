@@ -10,12 +10,6 @@
 
 namespace {
 
-// Equal, or both not a number: a setter given the stored value changes nothing.
-bool SameDouble(double A, double B)
-{
-    return A == B || (std::isnan(A) && std::isnan(B));
-}
-
 int64_t TruncToInt64(double Value)
 {
     if (std::isnan(Value))

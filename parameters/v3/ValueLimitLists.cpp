@@ -11,11 +11,6 @@ namespace {
 
 enum class TNumKind { Float, Integer, Byte };
 
-bool SameDouble(double A, double B)
-{
-    return A == B || (std::isnan(A) && std::isnan(B));
-}
-
 void WriteBound(pugi::xml_node Node, const char *Name, double Value, TNumKind Kind)
 {
     switch (Kind) {

@@ -3,6 +3,15 @@
 #include "BLETypes.h"
 
 #include <functional>
+#include <utility>
+
+// Calls a report handler when one is set.
+template <class TReport, class... TArgs>
+void ReportIfSet(const TReport &report, TArgs &&...args)
+{
+    if (report)
+        report(std::forward<TArgs>(args)...);
+}
 
 // What TBLECentral needs of the Bluetooth LE stack. The real one runs over Qt
 // Bluetooth (BlueZ); tests put a scripted fake in its place. Devices are named by

@@ -4,13 +4,6 @@
 
 namespace {
 
-template <class TReport, class... TArgs>
-void Report(const TReport &report, TArgs &&...args)
-{
-    if (report)
-        report(std::forward<TArgs>(args)...);
-}
-
 QString Short(const QBluetoothUuid &u)
 {
     return u.toString(QUuid::WithoutBraces).left(8).toUpper();
@@ -80,7 +73,7 @@ int TFakeBLEEnvironment::Notify(const QString &id, const QBluetoothUuid &chr, co
     for (TFakeBLEBackend *b : backends)
         if (b->FLinks.contains(id) && b->FNotifying.contains(NotifyKey(id, chr))) {
             ++reached;
-            Report(b->OnCharacteristicChanged, id, s->UUID, chr, value);
+            ReportIfSet(b->OnCharacteristicChanged, id, s->UUID, chr, value);
         }
     return reached;
 }
@@ -146,7 +139,7 @@ bool TFakeBLEBackend::StartDiscovery(uint32_t timeoutMs)
         a.Rssi = p.Rssi;
         a.ServiceUUIDs = p.AdvertisedServices;
         a.Paired = p.Paired;
-        Report(OnDeviceSeen, a);
+        ReportIfSet(OnDeviceSeen, a);
     }
     switch (FEnv->DiscoveryEnd) {
     case TFakeBLEEnvironment::deAtOnce: EndScan(false); break;
@@ -160,7 +153,7 @@ void TFakeBLEBackend::EndScan(bool cancelled)
 {
     FScanTimer.stop();
     FScanning = false;
-    Report(OnDiscoveryEnd, cancelled);
+    ReportIfSet(OnDiscoveryEnd, cancelled);
 }
 
 bool TFakeBLEBackend::CancelDiscovery()
@@ -180,11 +173,11 @@ bool TFakeBLEBackend::Connect(const QString &id)
     if (!p || !FEnv->AdapterPresent)
         return false;
     if (p->ConnectFails) {
-        Report(OnConnectFailed, id, QStringLiteral("The device did not answer"));
+        ReportIfSet(OnConnectFailed, id, QStringLiteral("The device did not answer"));
         return true;
     }
     FLinks.insert(id);
-    Report(OnConnected, id);
+    ReportIfSet(OnConnected, id);
     return true;
 }
 
@@ -205,7 +198,7 @@ void TFakeBLEBackend::DropLink(const QString &id)
     const QString prefix = id + QLatin1Char(' ');
     for (auto it = FNotifying.begin(); it != FNotifying.end();)
         it = it->startsWith(prefix) ? FNotifying.erase(it) : std::next(it);
-    Report(OnDisconnected, id);
+    ReportIfSet(OnDisconnected, id);
 }
 
 bool TFakeBLEBackend::DiscoverServices(const QString &id)
@@ -215,7 +208,7 @@ bool TFakeBLEBackend::DiscoverServices(const QString &id)
     if (!p || !FLinks.contains(id) || p->ServicesRefused)
         return false;
     if (p->ServicesFail) {
-        Report(OnServicesFailed, id, QStringLiteral("The services could not be read"));
+        ReportIfSet(OnServicesFailed, id, QStringLiteral("The services could not be read"));
         return true;
     }
     QList<TBLEServiceInfo> infos;
@@ -225,7 +218,7 @@ bool TFakeBLEBackend::DiscoverServices(const QString &id)
             si.Characteristics.append({c.UUID, c.Properties, c.Value});
         infos.append(si);
     }
-    Report(OnServicesDiscovered, id, infos);
+    ReportIfSet(OnServicesDiscovered, id, infos);
     return true;
 }
 
@@ -250,7 +243,7 @@ bool TFakeBLEBackend::ReadCharacteristic(const QString &id, const QBluetoothUuid
     const TFakeBLECharacteristic *c = LinkedCharacteristic(id, service, characteristic);
     if (!c)
         return false;
-    Report(OnCharacteristicRead, id, service, characteristic, c->ReadStatus == gsSuccess ? c->Value : QByteArray(),
+    ReportIfSet(OnCharacteristicRead, id, service, characteristic, c->ReadStatus == gsSuccess ? c->Value : QByteArray(),
            c->ReadStatus);
     return true;
 }
@@ -267,7 +260,7 @@ bool TFakeBLEBackend::WriteCharacteristic(const QString &id, const QBluetoothUui
     if (!c || c->WriteRefused)
         return false;
     c->Value = value;
-    Report(OnCharacteristicWritten, id, service, characteristic,
+    ReportIfSet(OnCharacteristicWritten, id, service, characteristic,
            mode == wmWithResponse ? c->WriteStatus : gsSuccess);
     if (FEnv->OnWrite) {
         const auto script = FEnv->OnWrite;
@@ -290,7 +283,7 @@ bool TFakeBLEBackend::SetNotification(const QString &id, const QBluetoothUuid &s
         return true;
     }
     if (c->NotifyFailsLater) {
-        Report(OnNotificationFailed, id, service, characteristic,
+        ReportIfSet(OnNotificationFailed, id, service, characteristic,
                QStringLiteral("The notification could not be switched"));
         return true;
     }

@@ -8,17 +8,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-template <class TReport, class... TArgs>
-void Report(const TReport &report, TArgs &&...args)
-{
-    if (report)
-        report(std::forward<TArgs>(args)...);
-}
-
-} // namespace
-
 TBLECharProperties BLEPropertiesFromQt(QLowEnergyCharacteristic::PropertyTypes qt)
 {
     using Q = QLowEnergyCharacteristic;
@@ -99,14 +88,14 @@ bool TQtBLEBackend::StartDiscovery(uint32_t timeoutMs)
         QObject::connect(FAgent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, ctx,
                          [this](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { Seen(info); });
         QObject::connect(FAgent, &QBluetoothDeviceDiscoveryAgent::finished, ctx,
-                         [this] { Report(OnDiscoveryEnd, false); });
+                         [this] { ReportIfSet(OnDiscoveryEnd, false); });
         QObject::connect(FAgent, &QBluetoothDeviceDiscoveryAgent::canceled, ctx,
-                         [this] { Report(OnDiscoveryEnd, true); });
+                         [this] { ReportIfSet(OnDiscoveryEnd, true); });
         QObject::connect(FAgent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, ctx,
                          [this](QBluetoothDeviceDiscoveryAgent::Error) {
-                             Report(OnDiscoveryError, FAgent->errorString());
+                             ReportIfSet(OnDiscoveryError, FAgent->errorString());
                              if (!FAgent->isActive())
-                                 Report(OnDiscoveryEnd, false);
+                                 ReportIfSet(OnDiscoveryEnd, false);
                          });
     }
     if (FAgent->isActive())
@@ -136,7 +125,7 @@ void TQtBLEBackend::Seen(const QBluetoothDeviceInfo &info)
     adv.Paired = FLocal && !info.address().isNull()
                  && FLocal->pairingStatus(info.address()) != QBluetoothLocalDevice::Unpaired;
     FInfos.insert(adv.Identifier, info);
-    Report(OnDeviceSeen, adv);
+    ReportIfSet(OnDeviceSeen, adv);
 }
 
 TQtBLEBackend::TLink *TQtBLEBackend::FindLink(const QString &id)
@@ -176,7 +165,7 @@ bool TQtBLEBackend::Connect(const QString &id)
     QObject::connect(ctl, &QLowEnergyController::connected, ctx, [this, id] {
         if (TLink *l = FindLink(id)) {
             l->Connected = true;
-            Report(OnConnected, id);
+            ReportIfSet(OnConnected, id);
         }
     });
     QObject::connect(ctl, &QLowEnergyController::disconnected, ctx, [this, id] { EndLink(id, true); });
@@ -188,12 +177,12 @@ bool TQtBLEBackend::Connect(const QString &id)
                          const QString text = l->Controller->errorString();
                          if (!l->Connected) {
                              EndLink(id, false);
-                             Report(OnConnectFailed, id, text);
+                             ReportIfSet(OnConnectFailed, id, text);
                          } else if (l->ServicesRunning) {
                              l->ServicesRunning = false;
-                             Report(OnServicesFailed, id, text);
+                             ReportIfSet(OnServicesFailed, id, text);
                          } else {
-                             Report(OnLinkError, id, text);
+                             ReportIfSet(OnLinkError, id, text);
                          }
                      });
     QObject::connect(ctl, &QLowEnergyController::discoveryFinished, ctx, [this, id] { ServicesListed(id); });
@@ -216,7 +205,7 @@ void TQtBLEBackend::EndLink(const QString &id, bool report)
         link.Controller->disconnectFromDevice();
     link.Controller->deleteLater(); // may be inside one of its own signals
     if (report && link.Connected)
-        Report(OnDisconnected, id);
+        ReportIfSet(OnDisconnected, id);
 }
 
 bool TQtBLEBackend::Disconnect(const QString &id)
@@ -227,7 +216,7 @@ bool TQtBLEBackend::Disconnect(const QString &id)
     if (!l->Connected) {
         // An attempt still running: dropped at once, the stack sends nothing more.
         EndLink(id, false);
-        Report(OnDisconnected, id);
+        ReportIfSet(OnDisconnected, id);
         return true;
     }
     QLowEnergyController *ctl = l->Controller;
@@ -303,23 +292,23 @@ void TQtBLEBackend::WireService(const QString &id, QLowEnergyService *s)
                          switch (e) {
                          case QLowEnergyService::CharacteristicReadError:
                              if (!ts->Reads.isEmpty())
-                                 Report(OnCharacteristicRead, id, su, ts->Reads.takeFirst(), QByteArray(),
+                                 ReportIfSet(OnCharacteristicRead, id, su, ts->Reads.takeFirst(), QByteArray(),
                                         gsFailure);
                              break;
                          case QLowEnergyService::CharacteristicWriteError:
                              if (!ts->Writes.isEmpty())
-                                 Report(OnCharacteristicWritten, id, su, ts->Writes.takeFirst(), gsFailure);
+                                 ReportIfSet(OnCharacteristicWritten, id, su, ts->Writes.takeFirst(), gsFailure);
                              break;
                          case QLowEnergyService::DescriptorWriteError:
                              if (!ts->Notifications.isEmpty())
-                                 Report(OnNotificationFailed, id, su, ts->Notifications.takeFirst(),
+                                 ReportIfSet(OnNotificationFailed, id, su, ts->Notifications.takeFirst(),
                                         QStringLiteral("The notification could not be switched"));
                              break;
                          default:
                              if (ts->DetailsPending)
                                  ServiceDetailsDone(id, s);
                              else
-                                 Report(OnLinkError, id,
+                                 ReportIfSet(OnLinkError, id,
                                         QStringLiteral("GATT error %1 on service %2")
                                             .arg(int(e))
                                             .arg(su.toString(QUuid::WithoutBraces)));
@@ -331,7 +320,7 @@ void TQtBLEBackend::WireService(const QString &id, QLowEnergyService *s)
                          TLink *l = FindLink(id);
                          if (TService *ts = l ? FindService(l, s) : nullptr)
                              ts->Reads.removeOne(c.uuid());
-                         Report(OnCharacteristicRead, id, su, c.uuid(), v, gsSuccess);
+                         ReportIfSet(OnCharacteristicRead, id, su, c.uuid(), v, gsSuccess);
                      });
     QObject::connect(s, &QLowEnergyService::characteristicWritten, ctx,
                      [this, id, s, su](const QLowEnergyCharacteristic &c, const QByteArray &) {
@@ -339,11 +328,11 @@ void TQtBLEBackend::WireService(const QString &id, QLowEnergyService *s)
                          TLink *l = FindLink(id);
                          TService *ts = l ? FindService(l, s) : nullptr;
                          if (ts && ts->Writes.removeOne(c.uuid()))
-                             Report(OnCharacteristicWritten, id, su, c.uuid(), gsSuccess);
+                             ReportIfSet(OnCharacteristicWritten, id, su, c.uuid(), gsSuccess);
                      });
     QObject::connect(s, &QLowEnergyService::characteristicChanged, ctx,
                      [this, id, su](const QLowEnergyCharacteristic &c, const QByteArray &v) {
-                         Report(OnCharacteristicChanged, id, su, c.uuid(), v);
+                         ReportIfSet(OnCharacteristicChanged, id, su, c.uuid(), v);
                      });
     QObject::connect(s, &QLowEnergyService::descriptorWritten, ctx,
                      [this, id, s](const QLowEnergyDescriptor &d, const QByteArray &) {
@@ -381,7 +370,7 @@ void TQtBLEBackend::FinishServices(const QString &id)
             info.Characteristics.append({c.uuid(), BLEPropertiesFromQt(c.properties()), c.value()});
         infos.append(info);
     }
-    Report(OnServicesDiscovered, id, infos);
+    ReportIfSet(OnServicesDiscovered, id, infos);
 }
 
 bool TQtBLEBackend::ReadCharacteristic(const QString &id, const QBluetoothUuid &service,
@@ -419,7 +408,7 @@ bool TQtBLEBackend::WriteCharacteristic(const QString &id, const QBluetoothUuid 
         ts->Writes.append(characteristic);
     svc->writeCharacteristic(c, value, qtMode);
     if (qtMode != QLowEnergyService::WriteWithResponse)
-        Report(OnCharacteristicWritten, id, service, characteristic, gsSuccess);
+        ReportIfSet(OnCharacteristicWritten, id, service, characteristic, gsSuccess);
     return true;
 }
 

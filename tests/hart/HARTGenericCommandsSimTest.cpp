@@ -13,7 +13,7 @@ using namespace hartenginetest;
 
 namespace {
 
-THartSimDevice Hart5Device()
+THartSimDevice CmdHart5Device()
 {
     THartSimDevice d;
     d.PollingAddress = 0;
@@ -34,9 +34,9 @@ THartSimDevice Hart5Device()
     return d;
 }
 
-THartSimDevice Hart7Device()
+THartSimDevice CmdHart7Device()
 {
-    THartSimDevice d = Hart5Device();
+    THartSimDevice d = CmdHart5Device();
     d.PollingAddress = 21;
     d.LoopCurrentMode = 0;
     d.HARTRevision = 7;
@@ -61,7 +61,7 @@ THartSimDevice Hart7Device()
 class HARTGenericCommandsSim : public TSimLineTest
 {
 protected:
-    void SetUp() override { StartSim(Hart5Device(), Hart7Device()); }
+    void SetUp() override { StartSim(CmdHart5Device(), CmdHart7Device()); }
 
     // The device at a polling address, as the network adds a detected device.
     std::unique_ptr<THART_Generic> Detect(uint8_t address)

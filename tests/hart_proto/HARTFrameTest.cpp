@@ -11,14 +11,14 @@ using namespace harttest;
 // line (the field-device simulator) and by anything that reads a byte stream.
 
 namespace {
-const THART_Laddress Addr = THART_Laddress::FromV5(0x26, 0x8A, 0x123456);
+const THART_Laddress FrameAddr = THART_Laddress::FromV5(0x26, 0x8A, 0x123456);
 
 THARTFrame request(bool longFrame, uint16_t cmd, QByteArray data = {})
 {
     THARTFrame f;
     f.Kind = THARTFrameKind::Request;
     f.LongFrame = longFrame;
-    f.Laddress = Addr;
+    f.Laddress = FrameAddr;
     f.Command = cmd;
     f.Data = std::move(data);
     return f;
@@ -73,7 +73,7 @@ TEST(HARTFrame, RequestsRoundTrip)
     EXPECT_EQ(got.Kind, THARTFrameKind::Request);
     EXPECT_TRUE(got.LongFrame);
     EXPECT_FALSE(got.Primary);
-    EXPECT_EQ(got.Laddress, Addr);
+    EXPECT_EQ(got.Laddress, FrameAddr);
     EXPECT_EQ(got.Command, 1024);
     EXPECT_TRUE(got.Expanded);
     EXPECT_EQ(got.Data, bytes("01 02 03"));
@@ -96,9 +96,9 @@ TEST(HARTFrame, RepliesBuiltByValueAreAcceptedByTheEngine)
         TDeviceIdentData ident;
         ident.SetDeviceHARTRev(c.hartRev);
         THART_FrameLayer engine(&ident);
-        engine.FLaddress = Addr;
+        engine.FLaddress = FrameAddr;
         if (c.longFrame) {
-            engine.BeginLongSlaveFrame(Addr, c.cmd);
+            engine.BeginLongSlaveFrame(FrameAddr, c.cmd);
             ASSERT_TRUE(engine.EndLongSlaveFrame());
         } else {
             engine.BeginShortSlaveFrame(0, uint8_t(c.cmd));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HARTEncoding.h"
+#include "TestUtil.h"
 #include "HARTFrame.h"
 #include "HartSimulator.h"
 
@@ -12,8 +13,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << b.toHex(' ').toUpper().toStdString(); }
 
 namespace hartsimtest {
 

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // The port list against simulated modems over pseudo-terminals: the status test of a
 // Bluetooth serial modem and the pairing of USB modems with it. The Bluetooth stack is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterHolderV3.h"
+#include "ParametersTestUtil.h"
 #include "RealParamItems.h"
 
 #include <QBuffer>
@@ -108,14 +109,6 @@ inline QLocale UserLocale(QChar aDecimal)
                                         : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~TLocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
+using partest::TLocaleGuard;
 
 } // namespace v3values

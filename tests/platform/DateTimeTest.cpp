@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string S(const QString &s) { return s.toStdString(); }
+std::string DtS(const QString &s) { return s.toStdString(); }
 
 const TFormatSettings &Inv() { return TFormatSettings::Invariant(); }
 
@@ -143,11 +143,11 @@ TEST(FormatDateTime, ExpandsTokens)
         {"yyyy.mm.dd hh:nn:ss.zzz", 0.9999999999, &Inv(), "1899.12.31 00:00:00.000"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(S(FormatDateTime(QString::fromUtf8(c.format), c.value, *c.fs)), c.expected) << c.format;
+        EXPECT_EQ(DtS(FormatDateTime(QString::fromUtf8(c.format), c.value, *c.fs)), c.expected) << c.format;
 
-    EXPECT_EQ(S(DateToStr(t, Inv())), "2024.03.05");
-    EXPECT_EQ(S(TimeToStr(t, Inv())), "14:07:09");
-    EXPECT_EQ(S(DateTimeToStr(t, Inv())), "2024.03.05 14:07:09");
+    EXPECT_EQ(DtS(DateToStr(t, Inv())), "2024.03.05");
+    EXPECT_EQ(DtS(TimeToStr(t, Inv())), "14:07:09");
+    EXPECT_EQ(DtS(DateTimeToStr(t, Inv())), "2024.03.05 14:07:09");
     EXPECT_THROW(FormatDateTime(QStringLiteral("hh"), std::numeric_limits<double>::quiet_NaN(), Inv()), EConvertError);
 }
 
@@ -158,9 +158,9 @@ TEST(FormatSettings, InvariantIsTheFileFormat)
     EXPECT_EQ(fs.ThousandSeparator, QLatin1Char(','));
     EXPECT_EQ(fs.DateSeparator, QLatin1Char('.'));
     EXPECT_EQ(fs.TimeSeparator, QLatin1Char(':'));
-    EXPECT_EQ(S(fs.ShortDateFormat), "yyyy.mm.dd");
-    EXPECT_EQ(S(fs.LongTimeFormat), "h:mm:ss");
-    EXPECT_EQ(S(TFormatSettings().ShortDateFormat), "yyyy.mm.dd");
+    EXPECT_EQ(DtS(fs.ShortDateFormat), "yyyy.mm.dd");
+    EXPECT_EQ(DtS(fs.LongTimeFormat), "h:mm:ss");
+    EXPECT_EQ(DtS(TFormatSettings().ShortDateFormat), "yyyy.mm.dd");
 }
 
 TEST(FormatSettings, TranslatesQtFormats)
@@ -182,7 +182,7 @@ TEST(FormatSettings, TranslatesQtFormats)
         {"HH:mm", '-', '.', "hh':'nn"}, // a ':' that is not the separator stays a ':'
     };
     for (const auto &c : cases)
-        EXPECT_EQ(S(QtToDelphiDateTimeFormat(QString::fromUtf8(c.qt), QLatin1Char(c.dateSep), QLatin1Char(c.timeSep))),
+        EXPECT_EQ(DtS(QtToDelphiDateTimeFormat(QString::fromUtf8(c.qt), QLatin1Char(c.dateSep), QLatin1Char(c.timeSep))),
                   c.expected)
             << c.qt;
 }
@@ -196,13 +196,13 @@ TEST(FormatSettings, FollowsALocale)
     EXPECT_EQ(de.DateSeparator, QLatin1Char('.'));
     EXPECT_EQ(de.TimeSeparator, QLatin1Char(':'));
     const TDateTime t = EncodeDateTime(2024, 3, 5, 14, 7, 9, 0);
-    EXPECT_EQ(S(DateToStr(t, de)), "05.03.24");
-    EXPECT_EQ(S(TimeToStr(t, de)), "14:07:09");
-    EXPECT_EQ(S(FormatDateTime(QStringLiteral("dddd, mmmm"), t, de)), "Dienstag, März");
+    EXPECT_EQ(DtS(DateToStr(t, de)), "05.03.24");
+    EXPECT_EQ(DtS(TimeToStr(t, de)), "14:07:09");
+    EXPECT_EQ(DtS(FormatDateTime(QStringLiteral("dddd, mmmm"), t, de)), "Dienstag, März");
 
     const TFormatSettings us = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(us.DecimalSeparator, QLatin1Char('.'));
     EXPECT_EQ(us.ListSeparator, QLatin1Char(','));
-    EXPECT_EQ(S(DateToStr(t, us)), "3/5/24");
-    EXPECT_EQ(S(TimeToStr(t, us)), "2:07:09 PM");
+    EXPECT_EQ(DtS(DateToStr(t, us)), "3/5/24");
+    EXPECT_EQ(DtS(TimeToStr(t, us)), "2:07:09 PM");
 }

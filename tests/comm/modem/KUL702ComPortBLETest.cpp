@@ -20,7 +20,7 @@ const QString kModem = QStringLiteral("C4:7F:51:00:00:07");
 const QBluetoothUuid kNotify(BLEModemNotifyCharacteristicUUID);
 constexpr int kDiscoveryMs = 150;
 
-void Settle(int ms)
+void BleSettle(int ms)
 {
     testutil::waitFor([] { return false; }, ms);
 }
@@ -356,7 +356,7 @@ TEST_F(TKUL702BLEPort, NotificationsWithAnErrorStatusOrOutsideATransactionAreIgn
     EXPECT_EQ(Successes.size(), 2);
     // Idle: nothing happens.
     EXPECT_EQ(Env->Notify(kModem, kNotify, "OK"), 1);
-    Settle(60);
+    BleSettle(60);
     EXPECT_TRUE(P().IsCommandEngineIdle());
     EXPECT_EQ(LogCount(QStringLiteral("ACK: ")), 2);
 }
@@ -442,7 +442,7 @@ TEST_F(TKUL702BLEPort, ClosingDuringTheConnectionEndsTheWaitingRequest)
     P().CloseForcedBLEConnection(false);
     EXPECT_TRUE(P().IsCommandEngineIdle());
     EXPECT_EQ(Opened, QList<bool>{false});
-    Settle(2 * kDiscoveryMs + 50);
+    BleSettle(2 * kDiscoveryMs + 50);
     EXPECT_TRUE(Writes().isEmpty());
     EXPECT_EQ(Opened, QList<bool>{false}) << "one end of the attempt";
 }
@@ -464,6 +464,6 @@ TEST_F(TKUL702BLEPort, DestroyingThePortDuringAConnectionIsQuiet)
     Env->DiscoveryEnd = TFakeBLEEnvironment::deAtTimeout;
     P().SendReadStatusCmdToModem();
     Port.reset();
-    Settle(2 * kDiscoveryMs);
+    BleSettle(2 * kDiscoveryMs);
     EXPECT_TRUE(Errors.isEmpty());
 }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kPhaseMs = 20;
 
-void Settle(int ms)
+void FlashSettle(int ms)
 {
     testutil::waitFor([] { return false; }, ms);
 }
@@ -78,7 +78,7 @@ TEST_F(TKUL702Flashing, ACountedFlashingTogglesThenLeavesTheRestingLevel)
         Port.FlashingDTR(3, kPhaseMs);
         EXPECT_TRUE(Port.FlashingDTREnabled());
         ASSERT_TRUE(AwaitFlashingEnd());
-        Settle(3 * kPhaseMs);
+        FlashSettle(3 * kPhaseMs);
         EXPECT_EQ(Dtr(), Levels({0, 1, 0, 1, 0, 1, c.Rest}));
         EXPECT_EQ(Fake->Dtr, c.Rest == 1);
         EXPECT_TRUE(Port.Connected());
@@ -113,7 +113,7 @@ TEST_F(TKUL702Flashing, FlashingOnAnotherPortReturnsToTheFormerName)
     EXPECT_EQ(during.last(), QStringLiteral("dtr 0"));
     EXPECT_GE(during.size() - firstOn, 6);
     const qsizetype after = Fake->Trace.size();
-    Settle(3 * kPhaseMs);
+    FlashSettle(3 * kPhaseMs);
     EXPECT_EQ(Fake->Trace.size(), after) << "nothing after the stop";
 }
 
@@ -149,7 +149,7 @@ TEST_F(TKUL702Flashing, NoFlashingWhereItDoesNotApply)
         Port.SetDevSubTypeID(c.SubType);
         Port.SetCommandSendSettings(CmdSendSet_OpenPortAutoIfNotOpen);
         Port.FlashingDTROn(QStringLiteral("/dev/ttyUSB9"), c.Delay);
-        Settle(3 * kPhaseMs);
+        FlashSettle(3 * kPhaseMs);
         EXPECT_FALSE(Port.FlashingDTREnabled());
         EXPECT_FALSE(Port.Connected()) << "a port opened for nothing is closed again";
         EXPECT_FALSE(Fake->Trace.contains(QStringLiteral("dtr 1")));
@@ -166,7 +166,7 @@ TEST_F(TKUL702Flashing, AConfigurationRequestStopsTheFlashingBeforeItIsWritten)
     ASSERT_TRUE(testutil::waitFor([&] { return Port.CommandEngineState() == cmest_Wait; }));
     Fake->Receive(QByteArray::fromHex("0d000d"));
     ASSERT_TRUE(testutil::waitFor([&] { return Port.IsCommandEngineIdle(); }));
-    Settle(4 * kPhaseMs);
+    FlashSettle(4 * kPhaseMs);
     const qsizetype write = Fake->Trace.indexOf(QStringLiteral("write 04 04"));
     ASSERT_GE(write, 0);
     EXPECT_EQ(Fake->Trace.mid(0, write).filter(QStringLiteral("dtr ")).last(), QStringLiteral("dtr 1"))
@@ -181,7 +181,7 @@ TEST_F(TKUL702Flashing, TheFlashingStopsWhenThePortCloses)
     ASSERT_TRUE(AwaitDtrChanges(3));
     Port.Close();
     const qsizetype closed = Fake->Trace.size();
-    Settle(4 * kPhaseMs);
+    FlashSettle(4 * kPhaseMs);
     EXPECT_EQ(Fake->Trace.size(), closed);
     Port.FlashingDTROff();
     EXPECT_FALSE(Port.FlashingDTREnabled());
@@ -220,6 +220,6 @@ TEST(TKUL702FlashingFromThePortList, AFreeModemOfTheMakerBlinksUntilTheChoiceClo
     EXPECT_EQ(line->Trace.last(), QStringLiteral("close")) << line->Trace.join('|').toStdString();
     EXPECT_FALSE(line->Dtr);
     const qsizetype stopped = line->Trace.size();
-    Settle(200);
+    FlashSettle(200);
     EXPECT_EQ(line->Trace.size(), stopped);
 }

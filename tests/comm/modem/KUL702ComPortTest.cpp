@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray Hex(const char *hex)
+QByteArray PortHex(const char *hex)
 {
     return QByteArray::fromHex(hex);
 }
@@ -75,7 +75,7 @@ TEST_F(TKUL702Port, DtrFramesTheRequestOnTheCommandLineAndTheUserLineReturns)
     Open();
     Port.SendReadStatusCmdToModem();
     ASSERT_TRUE(AwaitWrites(2));
-    Answer(Hex("0d000d"));
+    Answer(PortHex("0d000d"));
     ASSERT_TRUE(AwaitIdle());
 
     const qsizetype line = TraceIndex(QStringLiteral("line 38400,8,N,1"));
@@ -102,7 +102,7 @@ TEST_F(TKUL702Port, UserSettingsOnBothCommandSetsKeepTheUserLine)
     Port.CommandEngineBTComPortSettings()->SetUseUserComportSettings(true);
     Open();
     Port.SendReadStatusCmdToModem();
-    Answer(Hex("0d000d"));
+    Answer(PortHex("0d000d"));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(TraceIndex(QStringLiteral("line 38400,8,N,1")), -1) << Fake->Trace.join('|').toStdString();
     EXPECT_GE(TraceIndex(QStringLiteral("write 04 04")), 0);
@@ -151,7 +151,7 @@ TEST_F(TKUL702Port, FirmwareDecidesTheBluetoothLEType)
         const qsizetype before = Fake->Written.size();
         Port.SendReadFwVersionCmdToModem();
         ASSERT_TRUE(AwaitWrites(before + 2));
-        Answer(Hex(c.Reply));
+        Answer(PortHex(c.Reply));
         ASSERT_TRUE(AwaitIdle());
         EXPECT_EQ(Port.GetFWVersionInStr(), c.Text);
         EXPECT_EQ(Port.IsBLEModulType(), c.BLE) << c.Text;
@@ -166,17 +166,17 @@ TEST_F(TKUL702Port, RequestWhileAnotherWaitsLeavesTheFirstIntact)
     Port.SendReadFwVersionCmdToModem();
     EXPECT_EQ(Errors, QList<TCommandSendError>{csErr_DeviceBusy});
     EXPECT_EQ(Port.CommandEngine()->LastTransmittedCmdNum(), KUL702Cmd::GetStatus);
-    Fake->Receive(Hex("0d000d"));
+    Fake->Receive(PortHex("0d000d"));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Successes, QList<uint16_t>{KUL702Cmd::GetStatus});
-    EXPECT_EQ(Fake->Written, Hex("0404"));
+    EXPECT_EQ(Fake->Written, PortHex("0404"));
 }
 
 TEST_F(TKUL702Port, OverlongReplyIsCutAtTheBufferAndEvaluatedOnce)
 {
     Open();
     Port.SendReadStatusCmdToModem();
-    Answer(Hex("0d000d") + QByteArray(197, '\x55'));
+    Answer(PortHex("0d000d") + QByteArray(197, '\x55'));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Successes.size(), 1) << "a length error is still parsed";
     EXPECT_EQ(LogCount(QStringLiteral("WARNING: Reply longer than 128 bytes! 72 bytes dropped.")), 1)
@@ -268,8 +268,8 @@ TEST_F(TKUL702Port, RejectedRepliesMapToTheirErrors)
         TCommandSendError Error;
     };
     const TCase cases[] = {
-        {"checksum", Hex("0d000e"), csErr_CommandChecksumError},
-        {"error word", Hex("0d010e"), csErr_DevAnsweredErrorSeeErrorCode},
+        {"checksum", PortHex("0d000e"), csErr_CommandChecksumError},
+        {"error word", PortHex("0d010e"), csErr_DevAnsweredErrorSeeErrorCode},
     };
     Open();
     for (const TCase &c : cases) {
@@ -289,8 +289,8 @@ TEST_F(TKUL702Port, UnansweredItemDoesNotStopTheListButFailsIt)
     Open();
     Port.SendReadFwVerAndStatusCmdToModem(); // firmware (never answered), then status
     ASSERT_TRUE(AwaitWrites(6)) << "firmware twice, then status";
-    EXPECT_EQ(Fake->Written, Hex("070707070404"));
-    Answer(Hex("0d202d")); // status bit 5: no Bluetooth module
+    EXPECT_EQ(Fake->Written, PortHex("070707070404"));
+    Answer(PortHex("0d202d")); // status bit 5: no Bluetooth module
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(ListEnds, QList<bool>{false});
     EXPECT_TRUE(Errors.isEmpty()) << "inside a list no csErr_NoAnswerTimeOut";
@@ -339,7 +339,7 @@ TEST_F(TKUL702Port, ImmediateSendWritesEveryConfigurationChange)
     ASSERT_TRUE(AwaitWrites(2));
     EXPECT_EQ(Fake->Written.size(), 2) << "sent once, by the change itself";
     EXPECT_EQ(uint8_t(Fake->Written.at(0)), 0x02);
-    Answer(Hex("020002"));
+    Answer(PortHex("020002"));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Successes, QList<uint16_t>{KUL702Cmd::CompleteConfig});
     EXPECT_EQ(Port.AdditionalConfigSettings()->OperatingMode(), kulMMode_ServiceIntf);

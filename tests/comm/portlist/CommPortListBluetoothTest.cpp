@@ -21,7 +21,6 @@
 #include <map>
 #include <mutex>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -85,12 +84,12 @@ private:
 
 const QString TankAddress = QStringLiteral("00:1A:7D:DA:71:13");
 
-TSerialPortEntry Port(const char *aName, const char *aDevice)
+TSerialPortEntry BtPort(const char *aName, const char *aDevice)
 {
     return {QString::fromLatin1(aName), QString::fromLatin1(aDevice)};
 }
 
-QStringList Seq(std::initializer_list<const char *> aItems)
+QStringList BtSeq(std::initializer_list<const char *> aItems)
 {
     QStringList list;
     for (const char *item : aItems)
@@ -287,7 +286,7 @@ TEST_F(CommPortListBluetoothTest, BluetoothModemIsRecognisedWithItsCaptionsAndIt
 {
     MakeList();
     TankOnRfcomm0();
-    FPorts->SetPorts({Port("ttyS0", "serial"), Port("rfcomm0", "rfcomm"), Port("rfcomm1", "rfcomm")});
+    FPorts->SetPorts({BtPort("ttyS0", "serial"), BtPort("rfcomm0", "rfcomm"), BtPort("rfcomm1", "rfcomm")});
     FList->CreateComportListAndRefreshUSBModemToList();
 
     const TCommunicationPortListItem *tank = Item("rfcomm0");
@@ -305,8 +304,8 @@ TEST_F(CommPortListBluetoothTest, BluetoothModemIsRecognisedWithItsCaptionsAndIt
     // The modem is away: asked once, not answering.
     EXPECT_TRUE(tank->TestRefreshCompleted());
     EXPECT_FALSE(tank->EnabledMoreModemSettings());
-    EXPECT_EQ(EventsFrom("20"), Seq({"20", "22", "2", "end"}));
-    EXPECT_EQ(Absent().Tried(), Seq({"ttyS0", "rfcomm0"})) << "only the modem's Bluetooth port is asked";
+    EXPECT_EQ(EventsFrom("20"), BtSeq({"20", "22", "2", "end"}));
+    EXPECT_EQ(Absent().Tried(), BtSeq({"ttyS0", "rfcomm0"})) << "only the modem's Bluetooth port is asked";
 
     const TCommunicationPortListItem *headset = Item("rfcomm1");
     ASSERT_TRUE(headset);
@@ -322,7 +321,7 @@ TEST_F(CommPortListBluetoothTest, StatusIsAskedAgainOnlyOnAFullRefresh)
 {
     MakeList();
     TankOnRfcomm0();
-    FPorts->SetPorts({Port("rfcomm0", "rfcomm")});
+    FPorts->SetPorts({BtPort("rfcomm0", "rfcomm")});
     FList->CreateComportListAndRefreshUSBModemToList();
     ASSERT_EQ(Absent().Tried().count("rfcomm0"), 1);
     FList->RefreshComportListAndUSBModemToList(true, false, false, false, false);
@@ -351,7 +350,7 @@ TEST_P(BTStatusTest, OnlyAFreeModemNotAskedYetIsTested)
     const TStatusCase &c = GetParam();
     MakeList();
     TankOnRfcomm0();
-    FPorts->SetPorts({Port("rfcomm0", "rfcomm")});
+    FPorts->SetPorts({BtPort("rfcomm0", "rfcomm")});
     FList->SetAutoBTPairSearchEnabled(false);
     FList->CreateComportListAndRefreshUSBModemToList();
     TCommunicationPortListItem *tank = Item("rfcomm0");
@@ -438,35 +437,35 @@ TEST_P(BTPairTest, PairingFollowsTheSiblingRules)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BTPairTest,
     ::testing::Values(
-        TPairCase{"NoBluetoothModem", {{"ttyUSB0", kUSB, true, "", false}}, Seq({"28", "29"}), {}, {}},
+        TPairCase{"NoBluetoothModem", {{"ttyUSB0", kUSB, true, "", false}}, BtSeq({"28", "29"}), {}, {}},
         TPairCase{"FailedAttemptLeavesBothUnpaired",
                   {{"ttyUSB0", kUSB, true, "", false}, {"rfcomm0", kBT, true, "", false}},
-                  Seq({"28", "30", "32", "29"}),
+                  BtSeq({"28", "30", "32", "29"}),
                   {},
-                  Seq({"ttyUSB0"})},
+                  BtSeq({"ttyUSB0"})},
         TPairCase{"UsbModemNotNewIsNotTriedAgain",
                   {{"ttyUSB0", kUSB, false, "", false}, {"rfcomm0", kBT, true, "", false}},
-                  Seq({"28", "29"}),
+                  BtSeq({"28", "29"}),
                   {},
                   {}},
         TPairCase{"UsbModemHeldElsewhereIsNotTried",
                   {{"ttyUSB0", kUSB, true, "", true}, {"rfcomm0", kBT, true, "", false}},
-                  Seq({"28", "29"}),
+                  BtSeq({"28", "29"}),
                   {},
                   {}},
         TPairCase{"PairedBluetoothModemIsNotTried",
                   {{"ttyUSB0", kUSB, true, "", false}, {"rfcomm0", kBT, false, "ttyUSB7", false}},
-                  Seq({"28", "30", "29"}),
+                  BtSeq({"28", "30", "29"}),
                   {},
                   {}},
         TPairCase{"UsbModemTakesBackTheBluetoothModemThatNamesIt",
                   {{"rfcomm0", kBT, false, "ttyUSB0", false}, {"ttyUSB0", kUSB, true, "", false}},
-                  Seq({"28", "29"}),
+                  BtSeq({"28", "29"}),
                   {{"ttyUSB0", "rfcomm0"}},
                   {}},
         TPairCase{"BluetoothModemTakesBackTheUsbModemThatNamesIt",
                   {{"rfcomm0", kBT, true, "", false}, {"ttyUSB0", kUSB, false, "rfcomm0", false}},
-                  Seq({"28", "29"}),
+                  BtSeq({"28", "29"}),
                   {{"rfcomm0", "ttyUSB0"}},
                   {}},
         TPairCase{"StaleReferencesAreDropped",
@@ -474,9 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ttyS0", kPlain, false, "rfcomm0", false},
                    {"ttyS1", kPlain, false, "ttyUSB0", false},
                    {"ttyUSB0", kUSB, true, "", false}},
-                  Seq({"28", "30", "32", "29"}),
+                  BtSeq({"28", "30", "32", "29"}),
                   {{"ttyS0", ""}, {"ttyS1", ""}},
-                  Seq({"ttyUSB0"})}),
+                  BtSeq({"ttyUSB0"})}),
     [](const ::testing::TestParamInfo<TPairCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(CommPortListBluetoothTest, FailedPairingIsRepeatedOnlyWhenForced)
@@ -487,23 +486,23 @@ TEST_F(CommPortListBluetoothTest, FailedPairingIsRepeatedOnlyWhenForced)
     ASSERT_TRUE(FTree.AddDevice(usb));
     MakeList(true);
     TankOnRfcomm0();
-    FPorts->SetPorts({Port("ttyUSB0", "usbserial"), Port("rfcomm0", "rfcomm")});
+    FPorts->SetPorts({BtPort("ttyUSB0", "usbserial"), BtPort("rfcomm0", "rfcomm")});
 
     // First build (without the port-in-use test): the new USB modem is tried with the
     // Bluetooth one.
     FList->RefreshComportListAndUSBModemToList(false, true, false, false, false);
     ASSERT_EQ(Item("ttyUSB0")->TypeID(), 100);
     ASSERT_EQ(Item("ttyUSB0")->SubTypeID(), 2);
-    EXPECT_EQ(EventsFrom("28"), Seq({"28", "30", "32", "29", "2", "end"}));
-    EXPECT_EQ(Absent().Tried(), Seq({"rfcomm0", "ttyUSB0"})) << "status test, then the pairing test";
+    EXPECT_EQ(EventsFrom("28"), BtSeq({"28", "30", "32", "29", "2", "end"}));
+    EXPECT_EQ(Absent().Tried(), BtSeq({"rfcomm0", "ttyUSB0"})) << "status test, then the pairing test";
 
     FEvents.clear();
     FList->RefreshComportListAndUSBModemToList(false, false, false, false, false);
-    EXPECT_EQ(EventsFrom("28"), Seq({"28", "29", "2", "end"}));
+    EXPECT_EQ(EventsFrom("28"), BtSeq({"28", "29", "2", "end"}));
 
     FEvents.clear();
     FList->RefreshComportListAndUSBModemToList(false, false, true, false, false);
-    EXPECT_EQ(EventsFrom("28"), Seq({"28", "30", "32", "29", "2", "end"}));
+    EXPECT_EQ(EventsFrom("28"), BtSeq({"28", "30", "32", "29", "2", "end"}));
     EXPECT_EQ(Absent().Tried().count("ttyUSB0"), 2);
     EXPECT_EQ(Item("ttyUSB0")->SiblingComportNev(), QString());
     EXPECT_EQ(Item("rfcomm0")->SiblingComportNev(), QString());
@@ -546,7 +545,7 @@ TEST_F(CommPortListBLETest, ScanListsEveryDeviceAndMergesThePairedOnes)
     EXPECT_TRUE(FList->IsRefreshUpdateProgress()) << "busy until the scan ends";
     ASSERT_TRUE(WaitUntilIdle());
 
-    EXPECT_EQ(Events(), Seq({"start", "33", "35", "36", "end"}));
+    EXPECT_EQ(Events(), BtSeq({"start", "33", "35", "36", "end"}));
     EXPECT_EQ(FTexts.last(), QStringLiteral("Found Bluetooth BLEDevice (Count: 4)"));
     EXPECT_EQ(FList->BLECommPortListItems()->Count(), 4);
 
@@ -583,11 +582,11 @@ TEST_F(CommPortListBLETest, ScanListsEveryDeviceAndMergesThePairedOnes)
 
 TEST_F(CommPortListBLETest, UnpairedModemLeavesTheListOnTheNextSerialRefreshAndUseSurvivesAMerge)
 {
-    FPorts->SetPorts({Port("ttyS0", "serial")});
+    FPorts->SetPorts({BtPort("ttyS0", "serial")});
     FList->CreateComportListAndRefreshUSBModemToList();
     FList->RefreshBLEListToList();
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_EQ(MainListNames(), Seq({"AA:00:00:00:00:01", "AA:00:00:00:00:03", "AA:00:00:00:00:04", "ttyS0"}));
+    ASSERT_EQ(MainListNames(), BtSeq({"AA:00:00:00:00:01", "AA:00:00:00:00:03", "AA:00:00:00:00:04", "ttyS0"}));
 
     ASSERT_TRUE(FList->SetComportNameUsedState("AA:00:00:00:00:03", true));
     FBLE->Peripheral(Tank)->Paired = false;
@@ -599,7 +598,7 @@ TEST_F(CommPortListBLETest, UnpairedModemLeavesTheListOnTheNextSerialRefreshAndU
     EXPECT_TRUE(FList->ComportNameIsUsed("AA:00:00:00:00:03"));
 
     FList->RefreshComportListAndUSBModemToList(false, false, false, false, false);
-    EXPECT_EQ(MainListNames(), Seq({"AA:00:00:00:00:03", "AA:00:00:00:00:04", "ttyS0"}));
+    EXPECT_EQ(MainListNames(), BtSeq({"AA:00:00:00:00:03", "AA:00:00:00:00:04", "ttyS0"}));
 }
 
 TEST_F(CommPortListBLETest, SelectedServiceFindsOnlyDevicesOfferingIt)
@@ -652,7 +651,7 @@ TEST_F(CommPortListBLETest, WithoutAdapterNoScanStartsAndTheBracketClosesAtOnce)
 {
     FBLE->AdapterPresent = false;
     FList->RefreshBLEListToList();
-    EXPECT_EQ(FEvents, Seq({"start", "end"}));
+    EXPECT_EQ(FEvents, BtSeq({"start", "end"}));
     EXPECT_FALSE(FList->IsRefreshUpdateProgress());
     EXPECT_FALSE(FList->DiscoveringIsProgress());
 }
@@ -671,19 +670,19 @@ TEST_F(CommPortListBLETest, ScanThatNeverEndsIsGivenUpAfterTwoDiscoveryTimesAndI
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_GE(clock.elapsed(), 790);
     EXPECT_FALSE(FList->DiscoveringIsProgress());
-    EXPECT_EQ(Events(), Seq({"start", "33", "35", "end"}));
+    EXPECT_EQ(Events(), BtSeq({"start", "33", "35", "end"}));
     EXPECT_TRUE(FBLE->Trace.contains("cancel"));
 
     // The component ends the discovery itself later on: nobody hears of it.
     ASSERT_TRUE(testutil::waitFor([&] { return !FList->BluetoothLE()->IsDiscovering(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Events(), Seq({"start", "33", "35", "end"}));
+    EXPECT_EQ(Events(), BtSeq({"start", "33", "35", "end"}));
     EXPECT_EQ(FList->BLECommPortListItems()->Count(), 0);
 }
 
 TEST_F(CommPortListBLETest, WaitingScanOfAWorkerRefreshStaysInsideTheRefreshBracket)
 {
-    FPorts->SetPorts({Port("ttyS0", "serial")});
+    FPorts->SetPorts({BtPort("ttyS0", "serial")});
     FList->CreateComportListAndRefreshUSBModemToList();
     FEvents.clear();
     FList->RefreshComportListAndUSBModemToListWithThread(false, false, false, false, true);
@@ -692,7 +691,7 @@ TEST_F(CommPortListBLETest, WaitingScanOfAWorkerRefreshStaysInsideTheRefreshBrac
     EXPECT_EQ(FEvents.count("start"), 1);
     EXPECT_EQ(FEvents.count("end"), 1);
     EXPECT_EQ(FEvents.last(), QStringLiteral("end"));
-    EXPECT_EQ(EventsFrom("33"), Seq({"33", "35", "36", "end"}));
+    EXPECT_EQ(EventsFrom("33"), BtSeq({"33", "35", "36", "end"}));
     ASSERT_TRUE(Item(Tank));
     EXPECT_EQ(Item(Tank)->thread(), FList->thread());
 }

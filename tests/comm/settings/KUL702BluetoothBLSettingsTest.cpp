@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QUuid kService(QStringLiteral("{78561101-B19C-45A0-9762-34807607F5A2}"));
+const QUuid kModemService(QStringLiteral("{78561101-B19C-45A0-9762-34807607F5A2}"));
 }
 
 TEST(KUL702BluetoothBLSettings, NewObjectHasTheLinkDefaults)
@@ -33,9 +33,9 @@ TEST(KUL702BluetoothBLSettings, SettersNotifyOnlyOnADifferentValueAndBracketsGiv
     std::unique_ptr<TKUL702BluetoothBLSettings> s(NewObject<TKUL702BluetoothBLSettings>());
     int changes = 0;
     s->SetOnChanged([&](QObject *) { ++changes; });
-    s->SetSelectedServiceUUID(QUuid(kService.toString())); // a different object, a new value
+    s->SetSelectedServiceUUID(QUuid(kModemService.toString())); // a different object, a new value
     EXPECT_EQ(changes, 1);
-    s->SetSelectedServiceUUID(kService); // the same GUID by value
+    s->SetSelectedServiceUUID(kModemService); // the same GUID by value
     s->SetGapTimeInMiliSec(100);
     s->SetEnabledAutoReConnect(true);
     EXPECT_EQ(changes, 1);
@@ -55,7 +55,7 @@ TEST(KUL702BluetoothBLSettings, AssignCopiesAllValuesWithOneNotification)
     std::unique_ptr<TKUL702BluetoothBLSettings> a(NewObject<TKUL702BluetoothBLSettings>());
     std::unique_ptr<TKUL702BluetoothBLSettings> b(NewObject<TKUL702BluetoothBLSettings>());
     a->SetDeviceIdentifier(QStringLiteral("dev-1"));
-    a->SetSelectedServiceUUID(kService);
+    a->SetSelectedServiceUUID(kModemService);
     a->SetReadCharacteristicUUID(QUuid(QStringLiteral("{78562001-B19C-45A0-9762-34807607F5A2}")));
     a->SetWriteCharacteristicUUID(QUuid(QStringLiteral("{78562002-B19C-45A0-9762-34807607F5A2}")));
     a->SetMaxDiscoveryTimeInMiliSec(5000);
@@ -70,7 +70,7 @@ TEST(KUL702BluetoothBLSettings, AssignCopiesAllValuesWithOneNotification)
     b->Assign(a.get());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(b->DeviceIdentifier(), QStringLiteral("dev-1"));
-    EXPECT_EQ(b->SelectedServiceUUID(), kService);
+    EXPECT_EQ(b->SelectedServiceUUID(), kModemService);
     EXPECT_EQ(b->ReadCharacteristicUUID(), a->ReadCharacteristicUUID());
     EXPECT_EQ(b->WriteCharacteristicUUID(), a->WriteCharacteristicUUID());
     EXPECT_EQ(b->MaxDiscoveryTimeInMiliSec(), 5000);

@@ -12,7 +12,7 @@ namespace {
 
 const QString kModem = QStringLiteral("C4:7F:51:00:00:01");
 const QBluetoothUuid kNotify(BLEModemNotifyCharacteristicUUID);
-const QBluetoothUuid kWrite(BLEModemWriteCharacteristicUUID);
+const QBluetoothUuid kBleWrite(BLEModemWriteCharacteristicUUID);
 
 // An engine in the Bluetooth LE mode on the fake radio world, with short times.
 struct BleEngine : public ::testing::Test

@@ -15,7 +15,7 @@
 namespace {
 
 // Everything a table holds, as one comparable text.
-std::string Snapshot(const THMSUnitCodeTableOneDevice &table)
+std::string UnitTableSnapshot(const THMSUnitCodeTableOneDevice &table)
 {
     const THMSUnitCodeTableItem *t = table.UnitCodeTable();
     QString s = QStringLiteral("%1/%2/%3/max%4/dup%5:")
@@ -67,7 +67,7 @@ pugi::xml_node TItems(pugi::xml_document &doc)
 TEST(ManufacturerUnitTable, DefaultTableHoldsTheMakerUnits)
 {
     TOstDefHMSUnitCodeTableOneDevice table;
-    EXPECT_EQ(Snapshot(table), "151/0//max10/dup0:[240|liter/day||][241|kg/m3||][242|msec||]"
+    EXPECT_EQ(UnitTableSnapshot(table), "151/0//max10/dup0:[240|liter/day||][241|kg/m3||][242|msec||]"
                                "[243|ft/hour||][244|dB||][245|m/s2||][246|ft/s2||]");
     for (int32_t i = 0; i < 7; ++i)
         EXPECT_EQ(table.UnitCodeTable()->TableItems()->GetItem(i)->UnitClassType(), hvucType_ManufacturerSpecific);
@@ -178,7 +178,7 @@ TEST(ManufacturerUnitTable, AssignCopiesRulesEntriesIdsAndCaption)
     THMSUnitCodeTableOneDevice copy;
     copy.UnitCodeTable()->TableItems()->AddNew(249, QStringLiteral("old"), QString(), QString());
     copy.Assign(&source);
-    EXPECT_EQ(Snapshot(copy), Snapshot(source));
+    EXPECT_EQ(UnitTableSnapshot(copy), UnitTableSnapshot(source));
     EXPECT_EQ(copy.UnitCodeTable()->TableItems()->Count(), 8);
 }
 
@@ -230,14 +230,14 @@ TEST(ManufacturerUnitTable, EntryListRefusesUnreadableAttributesWithoutChange)
 {
     TOstDefHMSUnitCodeTableOneDevice table;
     THMSUnitCodeTItems *items = table.UnitCodeTable()->TableItems();
-    const std::string before = Snapshot(table);
+    const std::string before = UnitTableSnapshot(table);
     for (const char *xml : {"<TItems Duplicates='0' Record_Number='0'/>", "<TItems MaxItemsNum='x' Duplicates='0' Record_Number='0'/>",
                             "<TItems MaxItemsNum='10' Duplicates='5' Record_Number='0'/>",
                             "<TItems MaxItemsNum='10' Duplicates='0' Record_Number='-1'/>"}) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_string(xml));
         EXPECT_FALSE(items->LoadValuesFromXmlNode(doc.first_child())) << xml;
-        EXPECT_EQ(Snapshot(table), before) << xml;
+        EXPECT_EQ(UnitTableSnapshot(table), before) << xml;
     }
 }
 
@@ -270,7 +270,7 @@ TEST(ManufacturerUnitTable, StreamRoundTripKeepsIdsCaptionRulesAndEntries)
     target.SetOnLoadProgressItems([&](QObject *, int32_t total, int32_t pos) { progress.emplace_back(total, pos); });
     target.SetOnLoadComplete([&](QObject *, int32_t n) { completed = n; });
     EXPECT_EQ(Load(target, bytes), 7);
-    EXPECT_EQ(Snapshot(target), Snapshot(source));
+    EXPECT_EQ(UnitTableSnapshot(target), UnitTableSnapshot(source));
     EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{7, 0}, {7, 7}}));
     EXPECT_EQ(completed, 7);
 
@@ -281,7 +281,7 @@ TEST(ManufacturerUnitTable, StreamRoundTripKeepsIdsCaptionRulesAndEntries)
     ASSERT_EQ(target.SaveToStream(&buffer), 1);
     THMSUnitCodeTableOneDevice again;
     EXPECT_EQ(Load(again, buffer.data()), 7);
-    EXPECT_EQ(Snapshot(again), Snapshot(source));
+    EXPECT_EQ(UnitTableSnapshot(again), UnitTableSnapshot(source));
 }
 
 TEST(ManufacturerUnitTable, MalformedDocumentIsRefusedAndLeavesTheTableUnchanged)
@@ -315,11 +315,11 @@ TEST(ManufacturerUnitTable, MalformedDocumentIsRefusedAndLeavesTheTableUnchanged
         table.UnitCodeTable()->SetDevManufactoryID(77);
         table.UnitCodeTable()->SetCaption(QStringLiteral("mine"));
         table.UnitCodeTable()->TableItems()->AddNew(249, QStringLiteral("keep"), QString(), QString());
-        const std::string before = Snapshot(table);
+        const std::string before = UnitTableSnapshot(table);
         bool completeFired = false;
         table.SetOnLoadComplete([&](QObject *, int32_t) { completeFired = true; });
         EXPECT_EQ(Load(table, c.bytes), 0) << c.name;
-        EXPECT_EQ(Snapshot(table), before) << c.name;
+        EXPECT_EQ(UnitTableSnapshot(table), before) << c.name;
         EXPECT_TRUE(completeFired) << c.name;
     }
 }
@@ -344,7 +344,7 @@ TEST(ManufacturerUnitTable, FileRoundTripAndRefusals)
     EXPECT_EQ(target.LoadFromFile(QString()), 0);
     EXPECT_EQ(target.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))), 0);
     EXPECT_EQ(target.LoadFromFile(path), 7);
-    EXPECT_EQ(Snapshot(target), Snapshot(source));
+    EXPECT_EQ(UnitTableSnapshot(target), UnitTableSnapshot(source));
 
     // A save into a folder that does not exist fails and reports 0.
     EXPECT_EQ(source.SaveToFile(dir.filePath(QStringLiteral("no/such/units.xml")), true), 0);

@@ -20,7 +20,7 @@ TVersionLimitMaxMinItem *AddRule(TVersionLimitMaxMinEqItems *list, bool maxOn, b
     return r;
 }
 
-std::string Snapshot(const TVersionLimitMaxMinEqItems &list)
+std::string VersionListSnapshot(const TVersionLimitMaxMinEqItems &list)
 {
     std::string s = "mod" + std::to_string(list.Modified()) + "\n";
     for (int32_t i = 0; i < list.Count(); ++i) {
@@ -150,7 +150,7 @@ TEST(FirmwareVersionLimits, XmlRoundTripKeepsRulesNumbersAndModified)
         ASSERT_TRUE(source.AddMaxMinEqLimitItemsToXMLNode(node));
         TVersionLimitMaxMinEqItems read(nullptr);
         ASSERT_TRUE(read.GetMaxMinEqLimitItemsFromXMLNode(node)) << Xml(node);
-        EXPECT_EQ(Snapshot(read), Snapshot(source)) << Xml(node);
+        EXPECT_EQ(VersionListSnapshot(read), VersionListSnapshot(source)) << Xml(node);
     }
 
     TVersionLimitMaxMinEqItems one(nullptr);
@@ -197,9 +197,9 @@ TEST(FirmwareVersionLimits, MalformedNodesAreRefusedAndChangeNothing)
         TVersionLimitMaxMinEqItems live(nullptr);
         AddRule(&live, true, true, 1, 2);
         live.SetModified(false);
-        const std::string before = Snapshot(live);
+        const std::string before = VersionListSnapshot(live);
         EXPECT_FALSE(live.GetMaxMinEqLimitItemsFromXMLNode(node)) << c.what;
-        EXPECT_EQ(Snapshot(live), before) << c.what;
+        EXPECT_EQ(VersionListSnapshot(live), before) << c.what;
     }
     TVersionLimitMaxMinEqItems live(nullptr);
     EXPECT_FALSE(live.GetMaxMinEqLimitItemsFromXMLNode(pugi::xml_node()));

@@ -121,20 +121,20 @@ QString ItemXml(const QString &aSpecific)
 
 // ---------------------------------------------------------------- version texts
 
-struct VersionCase
+struct PHVersionCase
 {
     const char *Text;
     bool Ok;
     TPHVersionType Version;
 };
 
-class PHVersionText : public ::testing::TestWithParam<VersionCase>
+class PHVersionText : public ::testing::TestWithParam<PHVersionCase>
 {
 };
 
 TEST_P(PHVersionText, ParsesOrIsRefused)
 {
-    const VersionCase c = GetParam();
+    const PHVersionCase c = GetParam();
     TPHVersionType v{9, 9, 9, 9};
     EXPECT_EQ(StrToPHVersion(QString::fromLatin1(c.Text), v), c.Ok);
     if (c.Ok)
@@ -145,11 +145,11 @@ TEST_P(PHVersionText, ParsesOrIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     ParametersData, PHVersionText,
-    ::testing::Values(VersionCase{"4.7.0", true, {4, 7, 0, 0}}, VersionCase{"4.7.0.12", true, {4, 7, 0, 12}},
-                      VersionCase{"4.7.0.x", true, {4, 7, 0, 0}}, VersionCase{"4.7.0.12.5", true, {4, 7, 0, 12}},
-                      VersionCase{"4.7.0.", true, {4, 7, 0, 0}}, VersionCase{"4.7", false, {}},
-                      VersionCase{"4..0", false, {}}, VersionCase{"4.7.a", false, {}}, VersionCase{"", false, {}},
-                      VersionCase{"4.70000.0", false, {}}, VersionCase{" 4.7.0", false, {}}));
+    ::testing::Values(PHVersionCase{"4.7.0", true, {4, 7, 0, 0}}, PHVersionCase{"4.7.0.12", true, {4, 7, 0, 12}},
+                      PHVersionCase{"4.7.0.x", true, {4, 7, 0, 0}}, PHVersionCase{"4.7.0.12.5", true, {4, 7, 0, 12}},
+                      PHVersionCase{"4.7.0.", true, {4, 7, 0, 0}}, PHVersionCase{"4.7", false, {}},
+                      PHVersionCase{"4..0", false, {}}, PHVersionCase{"4.7.a", false, {}}, PHVersionCase{"", false, {}},
+                      PHVersionCase{"4.70000.0", false, {}}, PHVersionCase{" 4.7.0", false, {}}));
 
 TEST(ParametersData, VersionTextOfTheDocumentSetsTheLastLoadedVersion)
 {

@@ -30,7 +30,7 @@ TValueNameListsItem *AddList(TValueNameLists *table, const QString &caption, int
     return holder;
 }
 
-std::string Snapshot(TValueNameLists &table)
+std::string NameListSnapshot(TValueNameLists &table)
 {
     QString s = QStringLiteral("sel%1\n").arg(table.SelectedGroupID());
     for (int32_t i = 0; i < table.Count(); ++i) {
@@ -165,7 +165,7 @@ TEST(ValueNameLists, AssignCopiesTablesAndRefusesOtherClasses)
     int changes = 0;
     dest.SetOnChanged([&](QObject *) { ++changes; });
     dest.Assign(&source);
-    EXPECT_EQ(Snapshot(dest), Snapshot(source));
+    EXPECT_EQ(NameListSnapshot(dest), NameListSnapshot(source));
     EXPECT_EQ(changes, 1);
 
     TValueNameListItem entry;
@@ -194,7 +194,7 @@ TEST(ValueNameLists, XmlRoundTripReproducesTheTable)
 
     TValueNameLists read(nullptr);
     ASSERT_TRUE(read.GetValueNameListsFromXMLNode(root)) << Xml(root);
-    EXPECT_EQ(Snapshot(read), Snapshot(source)) << Xml(root);
+    EXPECT_EQ(NameListSnapshot(read), NameListSnapshot(source)) << Xml(root);
     EXPECT_FALSE(source.AddValueNameListsToXMLNode(pugi::xml_node()));
 }
 
@@ -246,9 +246,9 @@ TEST(ValueNameLists, MalformedNodesAreRefusedAndChangeNothing)
         c.edit(root);
         TValueNameLists live(nullptr);
         AddList(&live, QStringLiteral("live"), 0, 1);
-        const std::string before = Snapshot(live);
+        const std::string before = NameListSnapshot(live);
         EXPECT_FALSE(live.GetValueNameListsFromXMLNode(root)) << c.what;
-        EXPECT_EQ(Snapshot(live), before) << c.what;
+        EXPECT_EQ(NameListSnapshot(live), before) << c.what;
     }
     TValueNameLists live(nullptr);
     EXPECT_FALSE(live.GetValueNameListsFromXMLNode(pugi::xml_node()));

@@ -1,0 +1,1 @@
+// Builds the shared precompiled header; it has no code of its own.

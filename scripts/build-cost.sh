@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Measures what a cold test build costs: clones the committed tree into a
+# temporary folder and builds the ./test.sh configuration with ccache off, at
+# two jobs pinned to two CPUs so that figures compare across machines.
+# Prints wall time, user and system CPU seconds, compile steps, the build
+# folder's size and the CPU cost per thousand lines of code.
+# Usage: scripts/build-cost.sh [jobs]   (default 2)
+set -euo pipefail
+VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/common.sh
+. "$VERIMO_ROOT/scripts/common.sh"
+verimo_install_packages
+
+jobs="${1:-2}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+git clone -q "$VERIMO_ROOT" "$work/src"
+src="$work/src"
+build="$work/build"
+
+export CCACHE_DISABLE=1
+cpus="0-$((jobs - 1))"
+pin=()
+command -v taskset >/dev/null && [ "$(nproc)" -ge "$jobs" ] && pin=(taskset -c "$cpus")
+
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
+steps="$(ninja -C "$build" -n 2>/dev/null | grep -c 'Building CXX' || true)"
+
+TIMEFORMAT='%R %U %S'
+{ time "${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || {
+    tail -30 "$work/build.log"; exit 1; }; } 2>"$work/time"
+read -r wall user sys <"$work/time"
+
+size_mb="$(du -sm "$build" | cut -f1)"
+lines="$(cd "$src" && git ls-files '*.cpp' '*.h' | grep -v '^fuzz/corpus/' | xargs cat | wc -l)"
+cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.1f", u + s}')"
+per_kloc="$(awk -v c="$cpu" -v l="$lines" 'BEGIN{printf "%.2f", c * 1000 / l}')"
+
+printf 'jobs            %s (%s)\n' "$jobs" "${pin[*]:-not pinned}"
+printf 'wall            %.0f s\n' "$wall"
+printf 'user            %.0f s\n' "$user"
+printf 'system          %.0f s\n' "$sys"
+printf 'cpu             %.0f s (user + system)\n' "$cpu"
+printf 'compile steps   %s\n' "$steps"
+printf 'build folder    %s MB\n' "$size_mb"
+printf 'lines of code   %s (.cpp and .h)\n' "$lines"
+printf 'cpu per kloc    %s s\n' "$per_kloc"
