@@ -70,6 +70,7 @@ int main(int argc, char **argv)
     tabs.setWindowTitle(QStringLiteral("Control gallery"));
     for (const TGalleryPage &page : GalleryPages())
         tabs.addTab(page.Create(&tabs), page.Name);
+    tabs.resize(560, 400);
     tabs.show();
     if (parser.isSet(grab)) {
         GalleryWait(500);
