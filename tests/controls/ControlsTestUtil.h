@@ -1,21 +1,13 @@
 #pragma once
 
 #include "MyControls.h"
+#include "TestUtil.h"
 
 #include <QLocale>
 
 namespace ctltest {
 
-// Runs a test with a fixed user locale, restored afterwards.
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~TLocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
+using testutil::TLocaleGuard;
 
 inline QLocale English() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 inline QLocale German() { return QLocale(QLocale::German, QLocale::Germany); }

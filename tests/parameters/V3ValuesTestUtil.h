@@ -2,6 +2,7 @@
 
 #include "ParameterHolderV3.h"
 #include "RealParamItems.h"
+#include "TestUtil.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -108,14 +109,6 @@ inline QLocale UserLocale(QChar aDecimal)
                                         : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~TLocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
+using testutil::TLocaleGuard;
 
 } // namespace v3values
