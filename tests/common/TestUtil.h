@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -15,6 +16,17 @@ QByteArray readFile(const QString &path);
 
 // Writes bytes to a file, creating folders; answers success.
 bool writeFile(const QString &path, const QByteArray &data);
+
+// Runs a test with a fixed user locale, restored afterwards.
+class TLocaleGuard
+{
+public:
+    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
+    ~TLocaleGuard() { QLocale::setDefault(FOld); }
+
+private:
+    QLocale FOld;
+};
 
 } // namespace testutil
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestUtil.h"
+
 #include <QLocale>
 #include <pugixml.hpp>
 #include <sstream>
@@ -7,16 +9,7 @@
 
 namespace partest {
 
-// Runs a test with a fixed user locale, restored afterwards.
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale &locale) : FOld(QLocale()) { QLocale::setDefault(locale); }
-    ~TLocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
+using testutil::TLocaleGuard;
 
 // The node as written, on one line.
 inline std::string Xml(const pugi::xml_node &node)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ParameterHolderV3.h"
-#include "ParametersTestUtil.h"
 #include "RealParamItems.h"
+#include "TestUtil.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -109,6 +109,6 @@ inline QLocale UserLocale(QChar aDecimal)
                                         : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-using partest::TLocaleGuard;
+using testutil::TLocaleGuard;
 
 } // namespace v3values

@@ -1,0 +1,195 @@
+#include "ControlsTestUtil.h"
+#include "MySpinEdit.h"
+#include "ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TMySpinEdit> FloatEdit()
+{
+    auto edit = std::make_unique<TMySpinEdit>();
+    edit->SetValueType(vtFloat);
+    return edit;
+}
+
+void Wheel(QWidget *w, int delta)
+{
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// A shown, active window with the spin edit and a second edit to move the focus to.
+struct TFocusWindow
+{
+    QWidget Window;
+    TMySpinEdit *Spin = new TMySpinEdit(&Window);
+    QLineEdit *Other = new QLineEdit(&Window);
+
+    TFocusWindow()
+    {
+        auto *layout = new QVBoxLayout(&Window);
+        layout->addWidget(Spin);
+        layout->addWidget(Other);
+        Window.show();
+        Window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+        Spin->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(Spin->hasFocus());
+    }
+};
+
+} // namespace
+
+TEST(MySpinEdit, TypingReformatsAndKeepsTheCaret)
+{
+    for (const bool german : {false, true}) {
+        ctltest::TLocaleGuard locale(german ? ctltest::German() : ctltest::English());
+        auto edit = FloatEdit();
+        int changes = 0;
+        edit->SetOnChange([&changes](QObject *) { ++changes; });
+        edit->selectAll();
+        QTest::keyClicks(edit.get(), QStringLiteral("1"));
+        EXPECT_EQ(edit->text(), german ? QStringLiteral("1,00") : QStringLiteral("1.00"));
+        EXPECT_EQ(edit->cursorPosition(), 1);
+        // A second separator, typed as "." or as the locale's, only moves the caret.
+        for (const QString &sep : {QStringLiteral("."), german ? QStringLiteral(",") : QStringLiteral(".")}) {
+            edit->setCursorPosition(0);
+            QTest::keyClicks(edit.get(), sep);
+            EXPECT_EQ(edit->text(), german ? QStringLiteral("1,00") : QStringLiteral("1.00"));
+            EXPECT_EQ(edit->cursorPosition(), 2);
+        }
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(edit->Value(), 1);
+    }
+}
+
+TEST(MySpinEdit, RefusedCharactersBeep)
+{
+    ctltest::TBeepCounter beeps;
+    TMySpinEdit integer;
+    integer.selectAll();
+    QTest::keyClicks(&integer, QStringLiteral("4a."));
+    EXPECT_EQ(integer.text(), QStringLiteral("4"));
+    EXPECT_EQ(beeps.Count, 2);
+
+    TMySpinEdit hex;
+    hex.SetValueType(vtHex);
+    hex.selectAll();
+    QTest::keyClicks(&hex, QStringLiteral("f"));
+    EXPECT_EQ(hex.text(), QStringLiteral("F"));
+    hex.SetValue(255);
+    EXPECT_EQ(hex.text(), QStringLiteral("FF"));
+    hex.SetThousands(true);
+    EXPECT_FALSE(hex.Thousands());
+
+    // Without the editor only the buttons change the value.
+    integer.SetEditorEnabled(false);
+    QApplication::clipboard()->setText(QStringLiteral("77"));
+    integer.selectAll();
+    QTest::keyClicks(&integer, QStringLiteral("5"));
+    QTest::keySequence(&integer, QKeySequence(QKeySequence::Paste));
+    QTest::keyClick(&integer, Qt::Key_Backspace);
+    EXPECT_EQ(integer.text(), QStringLiteral("4"));
+    EXPECT_EQ(beeps.Count, 4);
+}
+
+TEST(MySpinEdit, MaxValueSwitchesBothChecks)
+{
+    TMySpinEdit edit;
+    edit.SetMaxValue(100);
+    EXPECT_TRUE(edit.CheckMinValue());
+    EXPECT_TRUE(edit.CheckMaxValue());
+    edit.SetValue(250);
+    EXPECT_EQ(edit.Value(), 100);
+    edit.SetValue(-5);
+    EXPECT_EQ(edit.Value(), 0);
+    edit.SetMaxValue(0);
+    EXPECT_FALSE(edit.CheckMinValue());
+    EXPECT_FALSE(edit.CheckMaxValue());
+    edit.SetValue(-5);
+    EXPECT_EQ(edit.Value(), -5);
+    // A nonzero limit keeps its check on.
+    edit.SetMinValue(2);
+    edit.SetCheckMinValue(false);
+    EXPECT_TRUE(edit.CheckMinValue());
+}
+
+TEST(MySpinEdit, LeavingOutOfRangeIsRefusedOrCropped)
+{
+    for (const bool crop : {false, true}) {
+        SCOPED_TRACE(crop);
+        TScriptedDialogService dialogs;
+        TFocusWindow w;
+        w.Spin->SetMaxValue(10);
+        w.Spin->SetCheckOptions(crop ? TMyCheckOptions(coCheckOnExit | coCropBeyondLimit) : TMyCheckOptions(coCheckOnExit));
+        int exits = 0;
+        w.Spin->SetOnExit([&exits](QObject *) { ++exits; });
+        w.Spin->setText(QStringLiteral("20"));
+        if (!crop)
+            dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Value must be between 0 and 10"));
+        w.Other->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(w.Spin->hasFocus(), !crop);
+        EXPECT_EQ(w.Spin->text(), crop ? QStringLiteral("10") : QStringLiteral("20"));
+        EXPECT_EQ(exits, crop ? 1 : 0);
+    }
+}
+
+TEST(MySpinEdit, ArrowKeysWheelAndButtonsStep)
+{
+    ctltest::TBeepCounter beeps;
+    for (const TMySpinButtonKind kind : {mysbkDiagonal, mysbkStandard}) {
+        TMySpinEdit edit;
+        edit.SetButtonKind(kind);
+        edit.resize(80, 24);
+        QStringList clicks;
+        edit.SetOnTopClick([&clicks](QObject *) { clicks << "top"; });
+        edit.SetOnBottomClick([&clicks](QObject *) { clicks << "bottom"; });
+        QTest::keyClick(&edit, Qt::Key_Up);
+        QTest::keyClick(&edit, Qt::Key_Up);
+        QTest::keyClick(&edit, Qt::Key_Down);
+        EXPECT_EQ(edit.Value(), 1);
+        Wheel(&edit, 120);
+        EXPECT_EQ(edit.Value(), 2);
+        Wheel(&edit, -120);
+        EXPECT_EQ(edit.Value(), 1);
+        if (kind == mysbkStandard) {
+            edit.UpDown()->UpButton()->click();
+        } else {
+            QTest::mousePress(edit.SpinButton(), Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseRelease(edit.SpinButton(), Qt::LeftButton, {}, QPoint(2, 2));
+        }
+        EXPECT_EQ(edit.Value(), 2);
+        EXPECT_EQ(clicks, (QStringList{"top", "top", "bottom", "top", "bottom", "top"}));
+
+        edit.setReadOnly(true);
+        QTest::keyClick(&edit, Qt::Key_Up);
+        Wheel(&edit, 120);
+        EXPECT_EQ(edit.Value(), 2);
+    }
+    EXPECT_EQ(beeps.Count, 4);
+}
+
+TEST(MySpinEdit, ButtonSitsAtTheRightEdgeBesideTheText)
+{
+    TMySpinEdit edit;
+    edit.resize(100, 24);
+    edit.show();
+    const QRect holder = edit.ButtonHolder()->geometry();
+    EXPECT_EQ(holder, QRect(100 - 24 + 1, 1, 21, 21));
+    EXPECT_EQ(edit.SpinButton()->geometry(), QRect(1, 1, 20, 20));
+    EXPECT_GE(edit.textMargins().right(), edit.SpinButton()->width());
+    edit.SetShowButton(false);
+    EXPECT_EQ(edit.ButtonHolder(), nullptr);
+    EXPECT_EQ(edit.textMargins().right(), 0);
+}
