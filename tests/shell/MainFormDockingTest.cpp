@@ -65,7 +65,7 @@ struct DockingFixture
     }
 };
 
-int DockedStateIndexOf(const QString &path, const QString &section)
+int StoredDockedStateIndex(const QString &path, const QString &section)
 {
     return TIniFile(path).ReadInteger(section, QStringLiteral("Docked_State_Index"), -5);
 }
@@ -105,7 +105,7 @@ TEST(MainFormDocking, FloatingNodeLogComesBackWhereAndHowLargeItWas)
         log->setGeometry(floated);
         f.StoreNodeLogs({{QStringLiteral("COM1"), log}});
         const TIniFile file(path);
-        EXPECT_EQ(DockedStateIndexOf(path, QStringLiteral("NodeLogForms.COM1")), 0);
+        EXPECT_EQ(StoredDockedStateIndex(path, QStringLiteral("NodeLogForms.COM1")), 0);
         EXPECT_EQ(file.ReadInteger(QStringLiteral("NodeLogForms.COM1"), QStringLiteral("Original_Width"), 0), 330);
         EXPECT_EQ(file.ReadInteger(QStringLiteral("NodeLogForms.COM1"), QStringLiteral("Float_Left"), 0), 120);
         EXPECT_EQ(file.ReadInteger(QStringLiteral("NodeLogForms.COM1"), QStringLiteral("Auto_Hide"), 5), 0);
@@ -120,7 +120,7 @@ TEST(MainFormDocking, FloatingNodeLogComesBackWhereAndHowLargeItWas)
     log->setFloating(false);
     again.StoreNodeLogs({{QStringLiteral("COM1"), log}});
     const TIniFile file(path);
-    EXPECT_EQ(DockedStateIndexOf(path, QStringLiteral("NodeLogForms.COM1")), 3);
+    EXPECT_EQ(StoredDockedStateIndex(path, QStringLiteral("NodeLogForms.COM1")), 3);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("NodeLogForms.COM1"), QStringLiteral("Original_Height"), 0), 210);
     EXPECT_FALSE(file.ValueExists(QStringLiteral("NodeLogForms.COM1"), QStringLiteral("Float_Top")));
 }
@@ -141,7 +141,7 @@ TEST(MainFormDocking, DockedRightAndTabbedPanelsComeBackInPlace)
         f.Window->tabifyDockWidget(tab1, tab2);
         QApplication::processEvents();
         f.StoreNodeLogs({{QStringLiteral("COM1"), right}, {QStringLiteral("COM2"), tab1}, {QStringLiteral("COM3"), tab2}});
-        EXPECT_EQ(DockedStateIndexOf(path, QStringLiteral("NodeLogForms.COM1")), 2);
+        EXPECT_EQ(StoredDockedStateIndex(path, QStringLiteral("NodeLogForms.COM1")), 2);
         // A background tab is open as a panel, though not visible.
         EXPECT_TRUE(TIniFile(path).ReadBool(QStringLiteral("NodeLogForms.COM2"), QStringLiteral("Visible"), false));
         EXPECT_TRUE(TIniFile(path).ReadBool(QStringLiteral("NodeLogForms.COM3"), QStringLiteral("Visible"), false));

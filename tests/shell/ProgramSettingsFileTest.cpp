@@ -24,7 +24,7 @@ struct SettingsFolders
     SettingsFolders() { QDir().mkpath(Program()); }
 };
 
-QString Select(const SettingsFolders &folders, const QStringList &macs)
+QString SelectSettingsIn(const SettingsFolders &folders, const QStringList &macs)
 {
     return SelectSettingsFileName(OldSettingsFileName, folders.Program(), folders.PerUser(), macs);
 }
@@ -36,13 +36,13 @@ TEST(SelectSettingsFileName, OldFileIsMovedOnceToTheMacNameWhichLaterStartsUse)
     SettingsFolders folders;
     ASSERT_TRUE(testutil::writeFile(folders.InProgram(OldSettingsFileName), "[MainForm]\nNode_Log_Visible=1\n"));
 
-    EXPECT_EQ(Select(folders, SettingsMac), folders.InProgram(SettingsMacName));
+    EXPECT_EQ(SelectSettingsIn(folders, SettingsMac), folders.InProgram(SettingsMacName));
     EXPECT_EQ(SettingsFileNameWithPath(), folders.InProgram(SettingsMacName));
     EXPECT_FALSE(QFile::exists(folders.InProgram(OldSettingsFileName)));
     EXPECT_EQ(testutil::readFile(folders.InProgram(SettingsMacName)), QByteArray("[MainForm]\nNode_Log_Visible=1\n"));
 
     // A later start finds only the MAC-named file.
-    EXPECT_EQ(Select(folders, SettingsMac), folders.InProgram(SettingsMacName));
+    EXPECT_EQ(SelectSettingsIn(folders, SettingsMac), folders.InProgram(SettingsMacName));
     EXPECT_FALSE(QFile::exists(folders.InProgram(QStringLiteral("chk.tmp"))));
 }
 
@@ -51,7 +51,7 @@ TEST(SelectSettingsFileName, BothFilesPresentMovesNothing)
     SettingsFolders folders;
     ASSERT_TRUE(testutil::writeFile(folders.InProgram(OldSettingsFileName), "old"));
     ASSERT_TRUE(testutil::writeFile(folders.InProgram(SettingsMacName), "new"));
-    EXPECT_EQ(Select(folders, SettingsMac), folders.InProgram(SettingsMacName));
+    EXPECT_EQ(SelectSettingsIn(folders, SettingsMac), folders.InProgram(SettingsMacName));
     EXPECT_EQ(testutil::readFile(folders.InProgram(OldSettingsFileName)), QByteArray("old"));
     EXPECT_EQ(testutil::readFile(folders.InProgram(SettingsMacName)), QByteArray("new"));
 }
@@ -60,7 +60,7 @@ TEST(SelectSettingsFileName, WithoutAnAdapterTheOldNameIsUsed)
 {
     for (const QStringList &macs : {QStringList(), QStringList{QString()}}) {
         SettingsFolders folders;
-        EXPECT_EQ(Select(folders, macs), folders.InProgram(OldSettingsFileName));
+        EXPECT_EQ(SelectSettingsIn(folders, macs), folders.InProgram(OldSettingsFileName));
     }
 }
 
@@ -87,7 +87,7 @@ TEST(SelectSettingsFileName, UnwritableProgramFolderFallsBackToThePerUserFolderA
         } else {
             ASSERT_TRUE(QDir(folders.Program()).removeRecursively());
         }
-        EXPECT_EQ(Select(folders, c.Macs), QDir(folders.PerUser()).filePath(c.Expected));
+        EXPECT_EQ(SelectSettingsIn(folders, c.Macs), QDir(folders.PerUser()).filePath(c.Expected));
         EXPECT_TRUE(QDir(folders.PerUser()).exists());
         EXPECT_TRUE(QDir(folders.PerUser()).entryList(QDir::Files).isEmpty());
         if (c.StaleProbe) {
