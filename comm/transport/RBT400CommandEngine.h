@@ -2,12 +2,11 @@
 
 #include "BaseCommandEngine.h"
 #include "DeviceInfoRBT400.h"
+#include "MyPLModbusSettings.h" // QPointer below needs the whole class
 
 #include <QPointer>
 #include <array>
 #include <cstdint>
-
-class TMyPLModbusSettings;
 
 // Modbus function codes the gateway engine builds.
 namespace RBT400Fnc {

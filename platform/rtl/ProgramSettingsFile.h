@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+// Where the program keeps its configuration: one INI file per computer and one
+// key of the per-user settings store. Both paths are set once at start-up by
+// the program entry and read by every window that keeps a section in the file.
+
+// The older, fixed name of the settings file in the program folder.
+inline constexpr QLatin1String OldSettingsFileName{"verimo2.ini"};
+// The program's key in the per-user settings store.
+inline constexpr QLatin1String ProgramRegistryKey{"Software\\Ostrand\\VerimoV2"};
+// Folder below the settings store's root that takes the settings file when the
+// program folder cannot be written.
+inline constexpr QLatin1String PerUserSettingsFolderName{"Ostrand"};
+
+// Full path of the settings file; empty until the entry has chosen it.
+QString SettingsFileNameWithPath();
+void SetSettingsFileNameWithPath(const QString &Value);
+// Key path of the program in the settings store ("Software\Ostrand\VerimoV2").
+QString ProgramRegistryPath();
+void SetProgramRegistryPath(const QString &Value);
+
+// True when a file can be created in aFolder: "chk.tmp" is created new, closed
+// and removed at once. A missing folder, missing rights or a "chk.tmp" left
+// behind answer false.
+bool IsDirectoryWritable(const QString &aFolder);
+
+// Chooses the settings file, sets SettingsFileNameWithPath and answers it.
+// The name is the first MAC address ("00-1A-2B-3C-4D-5E") without "-" plus
+// ".ini", or aOldFileName when there is no address. When aProgramFolder can be
+// written the file lives there, and an aOldFileName found there without the
+// MAC-named file is renamed to it once (a failed rename is ignored). Otherwise
+// the same name in aPerUserFolder, created when missing; nothing is moved or
+// copied there.
+QString SelectSettingsFileName(const QString &aOldFileName, const QString &aProgramFolder,
+                               const QString &aPerUserFolder, const QStringList &aMacAddresses);
+
+// Only_be_start_once of section MainForm in the settings file; true when the
+// file, the section or the key is missing.
+bool ReadOnlyBeStartOnce(const QString &aSettingsFileName);
