@@ -156,7 +156,9 @@ void TChartAxis::ApplyLook()
     FAxis->setTickLabelFont(labelFont);
     const QColor line = ColorToQColor(FAxisColor);
     FAxis->setBasePen(FAxisLineVisible ? QPen(line) : QPen(Qt::NoPen));
-    FAxis->setTicks(FTicksVisible);
+    // QCustomPlot draws no labels without ticks: hidden ticks get no length instead.
+    FAxis->setTicks(true);
+    FAxis->setTickLength(FTicksVisible ? 5 : 0, 0);
     FAxis->setTickPen(QPen(line));
     FAxis->grid()->setVisible(FGridVisible);
     FAxis->grid()->setPen(QPen(ColorToQColor(FGridColor), FGridWidth, FGridStyle));

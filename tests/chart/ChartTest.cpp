@@ -1,6 +1,8 @@
 #include "Chart.h"
 #include "ChartColors.h"
 #include "ChartTestUtil.h"
+#include "ColorComboBox.h"
+#include "ScriptedDialogService.h"
 #include "DateTimeUtils.h"
 
 #include <QApplication>
@@ -297,4 +299,25 @@ TEST(Chart, AutomaticEndsFitApartAndReplotsAreQueuedOncePerTurn)
     EXPECT_EQ(draws, 1);
     EXPECT_DOUBLE_EQ(left->Minimum(), -3);
     EXPECT_DOUBLE_EQ(left->Maximum(), 20);
+}
+
+TEST(ColorComboBox, OffersStoredColoursAndAsksForCustomOnes)
+{
+    TScriptedDialogService dialogs;
+    TColorComboBox box;
+    int changes = 0;
+    box.OnChange = [&](QObject *) { ++changes; };
+    box.SetSelected(clBtnFace);
+    EXPECT_EQ(box.Selected(), clBtnFace);
+    EXPECT_EQ(changes, 0);
+    const int custom = box.count() - 1;
+    EXPECT_EQ(box.itemText(custom), QStringLiteral("Custom..."));
+    dialogs.ExpectColor(QColor()); // cancelled: the colour stays
+    emit box.activated(custom);
+    EXPECT_EQ(box.Selected(), clBtnFace);
+    dialogs.ExpectColor(QColor(0x12, 0x34, 0x56));
+    emit box.activated(box.count() - 1);
+    EXPECT_EQ(box.Selected(), RGBToColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// One page of the control gallery: a name (also the screenshot's file name)
+// and a factory for the widget it shows.
+struct TGalleryPage
+{
+    QString Name;
+    std::function<QWidget *()> Create;
+};
+
+// Every page, in the order shown. Each *GalleryPages.cpp adds its own.
+std::vector<TGalleryPage> &GalleryPages();
+
+// Adds pages at start-up: `static const bool reg = AddGalleryPages({...});`.
+bool AddGalleryPages(std::vector<TGalleryPage> pages);
