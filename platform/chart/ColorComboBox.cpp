@@ -12,7 +12,8 @@ constexpr int ColorComboCustomRole = Qt::UserRole + 1;
 QIcon ColorComboSwatch(TColor color)
 {
     QPixmap pm(16, 12);
-    pm.fill(ColorToQColor(color));
+    const QColor c = ColorToQColor(color);
+    pm.fill(c.isValid() ? c : QColor(Qt::transparent));
     return QIcon(pm);
 }
 
@@ -48,7 +49,8 @@ void TColorComboBox::SetSelected(TColor color)
         if (itemData(i).value<TColor>() == color)
             index = i;
     if (index < 0) {
-        AddColor(color, QStringLiteral("$%1").arg(static_cast<uint32_t>(color), 8, 16, QLatin1Char('0')).toUpper());
+        AddColor(color, color == clNone ? tr("None")
+                                        : QStringLiteral("$%1").arg(static_cast<uint32_t>(color), 8, 16, QLatin1Char('0')).toUpper());
         index = count() - 2;
     }
     FLastIndex = index;

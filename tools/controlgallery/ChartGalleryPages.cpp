@@ -1,10 +1,9 @@
 #include "Chart.h"
 #include "DateTimeUtils.h"
+#include "GalleryCharts.h"
 #include "GalleryPages.h"
 
 #include <cmath>
-
-namespace {
 
 TChart *GalleryTrendChart()
 {
@@ -178,6 +177,8 @@ TChart *GalleryMarkersChart()
     }
     return chart;
 }
+
+namespace {
 
 const bool ChartGalleryRegistered = AddGalleryPages({
     {QStringLiteral("chart-trend"), [] { return GalleryTrendChart(); }},
