@@ -26,6 +26,7 @@ TChart::TChart(QWidget *parent) : QCustomPlot(parent)
     setAutoAddPlottableToLegend(false);
     setInteractions(QCP::Interactions());
     setPlottingHint(QCP::phCacheLabels, true);
+    setPlottingHint(QCP::phFastPolylines, true);
     axisRect()->insetLayout()->take(legend);
     plotLayout()->clear();
     auto *rect = new TChartAxisRect(this);

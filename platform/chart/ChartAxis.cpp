@@ -99,7 +99,7 @@ void TChartAxis::EnsurePlacement()
     if (FAxis && FAxis->axisRect() == target && FAxis->axisType() == type)
         return;
     QCPAxis *old = FAxis;
-    FAxis = IsCustom() ? target->addAxis(type) : target->axis(type, 0);
+    FAxis = IsCustom() ? target->addAxis(type, new TChartQcpAxis(target, type)) : target->axis(type, 0);
     FAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TChartTicker(this)));
     FAxis->setSubTicks(false);
     FAxis->setLayer(QStringLiteral("axes"));

@@ -115,15 +115,15 @@ QString TChartTicker::getTickLabel(double tick, const QLocale &, QChar, int)
 
 // ---- axis rect ----
 
-TChartAxisRect::TChartAxisRect(TChart *chart) : QCPAxisRect(chart, true), FChart(chart)
+TChartAxisRect::TChartAxisRect(TChart *chart) : QCPAxisRect(chart, false), FChart(chart)
 {
     setMinimumMargins(QMargins(0, 0, 0, 0));
+    for (QCPAxis::AxisType type : {QCPAxis::atLeft, QCPAxis::atTop, QCPAxis::atRight, QCPAxis::atBottom})
+        addAxis(type, new TChartQcpAxis(this, type));
 }
 
 int TChartAxisRect::calculateAutoMargin(QCP::MarginSide side)
 {
-    const QCPAxis::AxisType type = QCPAxis::marginSideToAxisType(side);
-    const QList<QCPAxis *> all = mAxes.value(type);
     int margin = 0;
     switch (side) {
     case QCP::msLeft: margin = FChart->MarginLeft(); break;
@@ -131,15 +131,14 @@ int TChartAxisRect::calculateAutoMargin(QCP::MarginSide side)
     case QCP::msRight: margin = FChart->MarginRight(); break;
     default: margin = FChart->MarginBottom(); break;
     }
+    const QList<QCPAxis *> list = axes(QCPAxis::marginSideToAxisType(side));
     int result = margin;
-    for (int i = 0; i < all.size(); ++i) {
-        if (!all[i]->visible())
+    for (int i = 0; i < list.size(); ++i) {
+        auto *axis = qobject_cast<TChartQcpAxis *>(list[i]);
+        if (!axis || !axis->visible())
             continue;
-        mAxes[type] = QList<QCPAxis *>{all[i]};
-        const int reach = QCPAxisRect::calculateAutoMargin(side);
-        result = std::max(result, i == 0 ? margin + reach : reach + 2);
+        result = std::max(result, i == 0 ? margin + axis->Reach() : axis->Reach() + 2);
     }
-    mAxes[type] = all;
     return result;
 }
 
@@ -269,9 +268,13 @@ double TChartShapes::BarWidthPixels() const
 
 QRectF TChartShapes::BarRect(int index) const
 {
+    return BarRect(index, BarWidthPixels());
+}
+
+QRectF TChartShapes::BarRect(int index, double w) const
+{
     if (FSeries->IsNull(index))
         return QRectF();
-    const double w = BarWidthPixels();
     const QPointF top = coordsToPixels(FSeries->XValue(index), FSeries->YValue(index));
     const QPointF base = coordsToPixels(FSeries->XValue(index), FSeries->Origin());
     return QRectF(QPointF(top.x() - w / 2, top.y()), QPointF(top.x() + w / 2, base.y())).normalized();
@@ -288,14 +291,29 @@ QRectF TChartShapes::ShapeRect() const
 
 void TChartShapes::DrawBars(QCPPainter *painter) const
 {
+    // Thousands of bars (echo maps): one fill call per colour, not per bar.
     painter->setPen(Qt::NoPen);
     const QRectF clip = keyAxis()->axisRect()->rect();
+    std::vector<std::pair<TColor, QVector<QRectF>>> byColour;
+    const double width = BarWidthPixels();
     for (int i = 0; i < FSeries->Count(); ++i) {
-        const QRectF r = BarRect(i);
+        const QRectF r = BarRect(i, width);
         if (r.isNull() || !r.intersects(clip))
             continue;
-        painter->setBrush(ChartWithTransparency(ColorToQColor(FSeries->PointColor(i)), FSeries->Transparency()));
-        painter->drawRect(r);
+        const TColor c = FSeries->PointColor(i);
+        auto it = std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; });
+        if (it == byColour.end())
+            it = byColour.insert(byColour.end(), {c, QVector<QRectF>()});
+        // Bars that start in the same pixel column merge into one rectangle.
+        QVector<QRectF> &rects = it->second;
+        if (!rects.isEmpty() && std::floor(rects.back().left()) == std::floor(r.left()))
+            rects.back() = rects.back().united(r);
+        else
+            rects.append(r);
+    }
+    for (const auto &[colour, rects] : byColour) {
+        painter->setBrush(ChartWithTransparency(ColorToQColor(colour), FSeries->Transparency()));
+        painter->drawRects(rects);
     }
 }
 

@@ -28,6 +28,16 @@ private:
     TChartAxis *FAxis;
 };
 
+// Every axis of a chart, so its own reach (offset plus labels and title) can
+// be asked for when the margins are laid out.
+class TChartQcpAxis : public QCPAxis
+{
+    Q_OBJECT
+public:
+    TChartQcpAxis(QCPAxisRect *rect, AxisType type) : QCPAxis(rect, type) {}
+    int Reach() { return offset() + calculateMargin(); }
+};
+
 // Margins: per side the larger of the chart's margin plus the standard axis,
 // and the reach of each visible custom axis at its own offset. QCustomPlot's
 // own automatic margins would restack the custom axes' offsets.
@@ -77,6 +87,7 @@ public:
     double BarWidthPixels() const;
     // Widget rect of bar index (empty for a null point).
     QRectF BarRect(int index) const;
+    QRectF BarRect(int index, double widthPixels) const;
     QRectF ShapeRect() const;
 
 protected:

@@ -285,6 +285,8 @@ void TChartSeries::Sync()
     FPlottable->setName(FTitle);
     const QColor color = ColorToQColor(FColor);
     FPlottable->setPen(QPen(color, FPenWidth));
+    // Smoothing costs more than it shows on long curves and on bars.
+    FPlottable->setAntialiased(FKind != TSeriesKind::Bar && Count() < 2000);
     if (auto *graph = qobject_cast<TChartLineGraph *>(FPlottable)) {
         graph->setLineStyle(FStairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
         const bool qcpPointers = FKind == TSeriesKind::Line && FPointerVisible && FColors.empty();
@@ -318,7 +320,10 @@ void TChartSeries::SyncLineData()
     } else if (first == 0) {
         graph->setData(keys, values, true);
     } else {
-        graph->addData(keys, values, true);
+        // Point by point: the container then grows its storage ahead, where a
+        // block append would copy a long trend for every new point.
+        for (int i = 0; i < keys.size(); ++i)
+            graph->addData(keys[i], values[i]);
     }
     FSyncedCount = Count();
     FSyncAll = false;
