@@ -321,3 +321,20 @@ TEST(ColorComboBox, OffersStoredColoursAndAsksForCustomOnes)
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
+
+TEST(Chart, CrossHairIsDrawnOnTheOverlayWithoutAReplot)
+{
+    TChartProbe p;
+    p.Grab();
+    int draws = 0;
+    p.Chart->OnAfterDraw = [&](QObject *) { ++draws; };
+    const QPoint at = p.At(1, -6);
+    p.Chart->SetCrossHair(true, at, clRed);
+    const QImage img = p.Chart->grab().toImage();
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(at.x() + 30, at.y()), Qt::red));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(at.x(), at.y() - 30), Qt::red));
+    EXPECT_EQ(draws, 0);
+    EXPECT_FALSE(p.Chart->ReplotQueued());
+    p.Chart->SetCrossHair(false);
+    EXPECT_FALSE(TChartProbe::Near(p.Chart->grab().toImage().pixelColor(at.x() + 30, at.y()), Qt::red));
+}
