@@ -74,3 +74,8 @@ IDialogService *SetDialogService(IDialogService *service)
     gReplacement = service;
     return previous;
 }
+
+std::optional<QColor> IDialogService::ColorDialog(const QColor &, const QString &)
+{
+    return std::nullopt;
+}

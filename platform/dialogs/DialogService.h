@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -106,6 +107,9 @@ public:
     virtual void ShowMessage(const QString &text) = 0;
     virtual TFileDialogResult OpenFileDialog(const TFileDialogOptions &options) = 0;
     virtual TFileDialogResult SaveFileDialog(const TFileDialogOptions &options) = 0;
+    // Modal colour chooser starting at initial; nullopt when cancelled. The base
+    // answers cancelled, so a service written before colours existed still builds.
+    virtual std::optional<QColor> ColorDialog(const QColor &initial, const QString &title);
 };
 
 // The process-wide service: the Qt dialogs unless a replacement is set.

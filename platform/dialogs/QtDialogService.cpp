@@ -1,6 +1,7 @@
 #include "QtDialogService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,4 +155,14 @@ TFileDialogResult TQtDialogService::RunFileDialog(const TFileDialogOptions &opti
     if (index >= 0)
         result.FilterIndex = static_cast<int32_t>(index + 1);
     return result;
+}
+
+std::optional<QColor> TQtDialogService::ColorDialog(const QColor &initial, const QString &title)
+{
+    if (CannotShowDialogs(title))
+        return std::nullopt;
+    const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
 }

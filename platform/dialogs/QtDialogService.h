@@ -17,6 +17,7 @@ public:
     void ShowMessage(const QString &text) override;
     TFileDialogResult OpenFileDialog(const TFileDialogOptions &options) override;
     TFileDialogResult SaveFileDialog(const TFileDialogOptions &options) override;
+    std::optional<QColor> ColorDialog(const QColor &initial, const QString &title) override;
 
 private:
     TFileDialogResult RunFileDialog(const TFileDialogOptions &options, bool save);

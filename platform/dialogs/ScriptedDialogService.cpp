@@ -11,6 +11,7 @@ const char *KindName(TScriptedDialogService::TKind kind)
     case TScriptedDialogService::TKind::ShowMessage: return "ShowMessage";
     case TScriptedDialogService::TKind::OpenFile: return "OpenFileDialog";
     case TScriptedDialogService::TKind::SaveFile: return "SaveFileDialog";
+    case TScriptedDialogService::TKind::Color: return "ColorDialog";
     }
     return "?";
 }
@@ -57,6 +58,13 @@ void TScriptedDialogService::ExpectOpenFile(const QString &fileName, int32_t fil
 void TScriptedDialogService::ExpectSaveFile(const QString &fileName, int32_t filterIndex)
 {
     FAnswers.push_back({TKind::SaveFile, mrNone, QString(), fileName, filterIndex});
+}
+
+void TScriptedDialogService::ExpectColor(const QColor &color)
+{
+    TAnswer answer{TKind::Color};
+    answer.Color = color;
+    FAnswers.push_back(answer);
 }
 
 std::vector<TScriptedDialogService::TRequest> TScriptedDialogService::Unexpected() const
@@ -146,4 +154,16 @@ TFileDialogResult TScriptedDialogService::OpenFileDialog(const TFileDialogOption
 TFileDialogResult TScriptedDialogService::SaveFileDialog(const TFileDialogOptions &options)
 {
     return AnswerFile(TKind::SaveFile, options);
+}
+
+std::optional<QColor> TScriptedDialogService::ColorDialog(const QColor &initial, const QString &title)
+{
+    TRequest request;
+    request.Kind = TKind::Color;
+    request.Text = title;
+    request.InitialColor = initial;
+    const std::optional<TAnswer> answer = Take(std::move(request));
+    if (!answer || !answer->Color.isValid())
+        return std::nullopt;
+    return answer->Color;
 }

@@ -14,7 +14,7 @@
 class TScriptedDialogService : public IDialogService
 {
 public:
-    enum class TKind { MessageDlg, ShowMessage, OpenFile, SaveFile };
+    enum class TKind { MessageDlg, ShowMessage, OpenFile, SaveFile, Color };
 
     struct TRequest
     {
@@ -24,6 +24,7 @@ public:
         TMsgDlgButtons Buttons;
         std::optional<TMsgDlgBtn> DefaultButton;
         TFileDialogOptions FileOptions;
+        QColor InitialColor; // Color: the colour the chooser starts at
         bool Unexpected = false;
         QString Problem; // why it was unexpected
     };
@@ -42,6 +43,8 @@ public:
     // An empty fileName answers as cancelled. filterIndex 0 keeps the index asked for.
     void ExpectOpenFile(const QString &fileName, int32_t filterIndex = 0);
     void ExpectSaveFile(const QString &fileName, int32_t filterIndex = 0);
+    // The next colour chooser answers color; an invalid QColor answers as cancelled.
+    void ExpectColor(const QColor &color);
 
     const std::vector<TRequest> &Requests() const { return FRequests; }
     // The unexpected requests, in order.
@@ -59,6 +62,7 @@ public:
     void ShowMessage(const QString &text) override;
     TFileDialogResult OpenFileDialog(const TFileDialogOptions &options) override;
     TFileDialogResult SaveFileDialog(const TFileDialogOptions &options) override;
+    std::optional<QColor> ColorDialog(const QColor &initial, const QString &title) override;
 
 private:
     struct TAnswer
@@ -68,6 +72,7 @@ private:
         QString TextPart;
         QString FileName;
         int32_t FilterIndex = 0;
+        QColor Color;
     };
 
     // Records the request; answers the scripted answer that fits it, or none.

@@ -107,3 +107,6 @@ QWidget *CreateBaseControlsPage(QWidget *parent)
     layout->addStretch();
     return page;
 }
+
+static const bool BaseControlsPageRegistered =
+    AddGalleryPages({{QStringLiteral("base"), [] { return CreateBaseControlsPage(nullptr); }}});

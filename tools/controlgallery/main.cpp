@@ -2,29 +2,29 @@
 #include "MyHintWindow.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QPainter>
 #include <QEventLoop>
-#include <QTabWidget>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QTimer>
-
 #include <cstdio>
 
-std::vector<TGalleryPage> GalleryPages()
+std::vector<TGalleryPage> &GalleryPages()
 {
-    return {{QStringLiteral("base"), CreateBaseControlsPage}};
+    static std::vector<TGalleryPage> pages;
+    return pages;
+}
+
+bool AddGalleryPages(std::vector<TGalleryPage> pages)
+{
+    for (TGalleryPage &p : pages)
+        GalleryPages().push_back(std::move(p));
+    return true;
 }
 
 namespace {
-
-// Lets the pages lay out, show their hints and paint.
-void GalleryWait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The page with the hint windows it shows painted over it where they are.
 QPixmap GalleryGrab(QWidget *page)
@@ -37,20 +37,27 @@ QPixmap GalleryGrab(QWidget *page)
     return shot;
 }
 
-int GalleryGrabAll(QTabWidget &tabs, const QString &folder)
+// Shows each page as a top-level window and saves what it draws.
+int GalleryGrabAll(const QString &folder)
 {
     QDir().mkpath(folder);
-    for (int i = 0; i < tabs.count(); ++i) {
-        tabs.setCurrentIndex(i);
-        GalleryWait(300);
-        const QString file = QDir(folder).filePath(tabs.tabText(i) + QStringLiteral(".png"));
-        if (!GalleryGrab(tabs.widget(i)).save(file)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-            return 1;
+    int failures = 0;
+    for (const TGalleryPage &page : GalleryPages()) {
+        QWidget *w = page.Create();
+        w->show();
+        QEventLoop settle; // lets the page lay out, show its hints and paint
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+        const QString file = QDir(folder).filePath(page.Name + QStringLiteral(".png"));
+        if (!GalleryGrab(w).save(file)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(file));
         }
-        std::printf("%s\n", qPrintable(file));
+        delete w;
     }
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -58,23 +65,24 @@ int GalleryGrabAll(QTabWidget &tabs, const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("controlgallery"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write one PNG per page into <folder> and exit."),
-                                  QStringLiteral("folder"));
-    parser.addOption(grab);
-    parser.process(app);
+    const QStringList args = app.arguments();
+    const int grab = int(args.indexOf(QStringLiteral("--grab")));
+    if (grab >= 0)
+        return GalleryGrabAll(grab + 1 < args.size() ? args[grab + 1] : QStringLiteral("gallery"));
 
-    QTabWidget tabs;
-    tabs.setWindowTitle(QStringLiteral("Control gallery"));
-    for (const TGalleryPage &page : GalleryPages())
-        tabs.addTab(page.Create(&tabs), page.Name);
-    tabs.resize(560, 400);
-    tabs.show();
-    if (parser.isSet(grab)) {
-        GalleryWait(500);
-        return GalleryGrabAll(tabs, parser.value(grab));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Control gallery"));
+    auto *list = new QListWidget(&window);
+    auto *stack = new QStackedWidget(&window);
+    for (const TGalleryPage &page : GalleryPages()) {
+        list->addItem(page.Name);
+        stack->addWidget(page.Create());
     }
+    QObject::connect(list, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(list, 1);
+    layout->addWidget(stack, 4);
+    window.resize(1200, 700);
+    window.show();
     return app.exec();
 }

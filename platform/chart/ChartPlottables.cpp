@@ -1,0 +1,474 @@
+#include "ChartPlottables.h"
+
+#include "Chart.h"
+#include "ChartColors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "FormatSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Label steps of a date-time axis, in seconds.
+constexpr std::array<double, 22> ChartTickerDateSteps{
+    1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200,
+    86400, 2 * 86400, 7 * 86400, 14 * 86400, 30 * 86400};
+
+QString ChartTickerBreakLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QColor ChartWithTransparency(QColor color, int transparency)
+{
+    color.setAlpha(std::clamp(255 * (100 - transparency) / 100, 0, 255));
+    return color;
+}
+
+Qt::BrushStyle ChartBrushStyle(TBrushPattern pattern)
+{
+    switch (pattern) {
+    case TBrushPattern::Solid: return Qt::SolidPattern;
+    case TBrushPattern::Clear: return Qt::NoBrush;
+    case TBrushPattern::Horizontal: return Qt::HorPattern;
+    case TBrushPattern::Vertical: return Qt::VerPattern;
+    case TBrushPattern::FDiagonal: return Qt::FDiagPattern;
+    case TBrushPattern::BDiagonal: return Qt::BDiagPattern;
+    case TBrushPattern::Cross: return Qt::CrossPattern;
+    case TBrushPattern::DiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
+} // namespace
+
+// ---- ticker ----
+
+double TChartTicker::DateTimeStep(const QCPRange &range) const
+{
+    const double rawSeconds = range.size() * SecsPerDay / std::max(1, tickCount());
+    const double minSeconds = FAxis->Increment() * SecsPerDay;
+    for (double s : ChartTickerDateSteps)
+        if (s >= rawSeconds && s >= minSeconds * 0.999999)
+            return s / SecsPerDay;
+    return std::max(ChartTickerDateSteps.back(), minSeconds) / SecsPerDay;
+}
+
+double TChartTicker::getTickStep(const QCPRange &range)
+{
+    if (FAxis->DateTime())
+        return DateTimeStep(range);
+    double step = QCPAxisTicker::getTickStep(range);
+    const double inc = FAxis->Increment();
+    if (inc > 0 && step < inc)
+        step = inc;
+    return step;
+}
+
+int TChartTicker::getSubTickCount(double tickStep)
+{
+    if (!FAxis->Items().empty() || FAxis->DateTime())
+        return 0;
+    return QCPAxisTicker::getSubTickCount(tickStep);
+}
+
+QVector<double> TChartTicker::createTickVector(double tickStep, const QCPRange &range)
+{
+    if (FAxis->Items().empty())
+        return QCPAxisTicker::createTickVector(tickStep, range);
+    QVector<double> ticks;
+    for (const TChartAxisItem &item : FAxis->Items())
+        ticks.append(item.Value);
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+QString TChartTicker::getTickLabel(double tick, const QLocale &, QChar, int)
+{
+    QString text;
+    if (!FAxis->Items().empty()) {
+        for (const TChartAxisItem &item : FAxis->Items())
+            if (item.Value == tick)
+                return ChartTickerBreakLines(item.Text);
+        return QString();
+    }
+    const TFormatSettings &fs = TFormatSettings::Current();
+    if (FAxis->DateTime()) {
+        const QString format = FAxis->DateTimeFormat().isEmpty() ? QStringLiteral("h:mm:ss") : FAxis->DateTimeFormat();
+        text = FormatDateTime(format, tick, fs);
+    } else if (!FAxis->LabelsFormat().isEmpty()) {
+        text = FormatFloat(FAxis->LabelsFormat(), tick, fs);
+    } else {
+        text = FloatToStr(std::abs(tick) < 1e-12 * std::max(1.0, std::abs(FAxis->Maximum())) ? 0.0 : tick, fs);
+    }
+    if (FAxis->LabelsMultiLine())
+        text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    if (FAxis->OnGetLabel)
+        FAxis->OnGetLabel(FAxis, tick, text);
+    return text;
+}
+
+// ---- axis rect ----
+
+TChartAxisRect::TChartAxisRect(TChart *chart) : QCPAxisRect(chart, false), FChart(chart)
+{
+    setMinimumMargins(QMargins(0, 0, 0, 0));
+    for (QCPAxis::AxisType type : {QCPAxis::atLeft, QCPAxis::atTop, QCPAxis::atRight, QCPAxis::atBottom})
+        addAxis(type, new TChartQcpAxis(this, type));
+}
+
+int TChartAxisRect::calculateAutoMargin(QCP::MarginSide side)
+{
+    int margin = 0;
+    switch (side) {
+    case QCP::msLeft: margin = FChart->MarginLeft(); break;
+    case QCP::msTop: margin = FChart->MarginTop(); break;
+    case QCP::msRight: margin = FChart->MarginRight(); break;
+    default: margin = FChart->MarginBottom(); break;
+    }
+    const QList<QCPAxis *> list = axes(QCPAxis::marginSideToAxisType(side));
+    int result = margin;
+    for (int i = 0; i < list.size(); ++i) {
+        auto *axis = qobject_cast<TChartQcpAxis *>(list[i]);
+        if (!axis || !axis->visible())
+            continue;
+        result = std::max(result, i == 0 ? margin + axis->Reach() : axis->Reach() + 2);
+    }
+    return result;
+}
+
+// ---- pointers and marks ----
+
+QCPScatterStyle ChartPointerStyle(const TChartSeries *series, TColor color)
+{
+    QCPScatterStyle::ScatterShape shape = QCPScatterStyle::ssSquare;
+    switch (series->PointerStyle()) {
+    case TPointerStyle::Rectangle: shape = QCPScatterStyle::ssSquare; break;
+    case TPointerStyle::Circle: shape = QCPScatterStyle::ssDisc; break;
+    case TPointerStyle::Triangle: shape = QCPScatterStyle::ssTriangle; break;
+    case TPointerStyle::DownTriangle: shape = QCPScatterStyle::ssTriangleInverted; break;
+    case TPointerStyle::Cross: shape = QCPScatterStyle::ssPlus; break;
+    case TPointerStyle::DiagCross: shape = QCPScatterStyle::ssCross; break;
+    case TPointerStyle::Star: shape = QCPScatterStyle::ssStar; break;
+    case TPointerStyle::Diamond: shape = QCPScatterStyle::ssDiamond; break;
+    case TPointerStyle::SmallDot: shape = QCPScatterStyle::ssDot; break;
+    }
+    const QColor c = ColorToQColor(color);
+    return QCPScatterStyle(shape, QPen(c.darker(130)), QBrush(c), 2 * series->PointerSize() + 1);
+}
+
+void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks)
+{
+    if (text.isEmpty())
+        return;
+    QFont font = painter->font();
+    font.setBold(marks.Bold);
+    painter->setFont(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QFontMetrics fm(font);
+    int width = 0;
+    for (const QString &l : lines)
+        width = std::max(width, fm.horizontalAdvance(l));
+    const int height = fm.height() * int(lines.size());
+    const QPointF tip(point.x(), point.y() - marks.ArrowLength);
+    QRectF box(tip.x() - width / 2.0 - 3, tip.y() - height - 4, width + 6, height + 4);
+    painter->setPen(QPen(Qt::black));
+    painter->drawLine(point, tip);
+    if (marks.Frame) {
+        painter->setBrush(QColor(255, 255, 225));
+        painter->drawRoundedRect(box, 3, 3);
+    }
+    painter->drawText(box, Qt::AlignCenter, text);
+}
+
+void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bool pointers)
+{
+    const QCPAbstractPlottable *p = series->Plottable();
+    const QRect clip = p->keyAxis()->axisRect()->rect();
+    for (int i = 0; i < series->Count(); ++i) {
+        if (series->IsNull(i))
+            continue;
+        const QPointF px = p->coordsToPixels(series->XValue(i), series->YValue(i));
+        if (!clip.adjusted(-2, -2, 2, 2).contains(px.toPoint()))
+            continue;
+        if (pointers) {
+            const QCPScatterStyle style = ChartPointerStyle(series, series->PointColor(i));
+            style.applyTo(painter, style.pen());
+            style.drawShape(painter, px);
+        }
+        if (series->Marks().Visible) {
+            QString text = series->MarkText(i);
+            if (series->Marks().MultiLine)
+                text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+            ChartDrawMark(painter, px, text, series->Marks());
+        }
+    }
+}
+
+// ---- line graph ----
+
+TChartLineGraph::TChartLineGraph(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis)
+    : QCPGraph(keyAxis, valueAxis), FSeries(series)
+{
+}
+
+void TChartLineGraph::draw(QCPPainter *painter)
+{
+    QCPGraph::draw(painter);
+    const bool ownPointers = FSeries->PointerVisible() && FSeries->HasOwnColors();
+    if (ownPointers || FSeries->Marks().Visible) {
+        painter->save();
+        ChartDrawPointsAndMarks(painter, FSeries, ownPointers);
+        painter->restore();
+    }
+}
+
+void TChartLineGraph::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const
+{
+    painter->setPen(pen());
+    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+    if (FSeries->PointerVisible()) {
+        const QCPScatterStyle style = ChartPointerStyle(FSeries, FSeries->Color());
+        style.applyTo(painter, style.pen());
+        style.drawShape(painter, rect.center());
+    }
+}
+
+// ---- shapes ----
+
+TChartShapes::TChartShapes(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis)
+    : QCPAbstractPlottable(keyAxis, valueAxis), FSeries(series)
+{
+}
+
+QCPRange TChartShapes::getKeyRange(bool &foundRange, QCP::SignDomain) const
+{
+    double lo = 0, hi = 0;
+    FSeries->RangeOf(true, lo, hi, foundRange);
+    return QCPRange(lo, hi);
+}
+
+QCPRange TChartShapes::getValueRange(bool &foundRange, QCP::SignDomain, const QCPRange &) const
+{
+    double lo = 0, hi = 0;
+    FSeries->RangeOf(false, lo, hi, foundRange);
+    return QCPRange(lo, hi);
+}
+
+double TChartShapes::BarWidthPixels() const
+{
+    const double space = keyAxis()->axisRect()->width() / double(std::max(1, FSeries->Count()));
+    return std::max(2.0, std::floor(space * FSeries->BarWidthPercent() / 100.0));
+}
+
+QRectF TChartShapes::BarRect(int index) const
+{
+    return BarRect(index, BarWidthPixels());
+}
+
+QRectF TChartShapes::BarRect(int index, double w) const
+{
+    if (FSeries->IsNull(index))
+        return QRectF();
+    const QPointF top = coordsToPixels(FSeries->XValue(index), FSeries->YValue(index));
+    const QPointF base = coordsToPixels(FSeries->XValue(index), FSeries->Origin());
+    return QRectF(QPointF(top.x() - w / 2, top.y()), QPointF(top.x() + w / 2, base.y())).normalized();
+}
+
+QRectF TChartShapes::ShapeRect() const
+{
+    if (FSeries->Count() < 2 || FSeries->IsNull(0) || FSeries->IsNull(1))
+        return QRectF();
+    return QRectF(coordsToPixels(FSeries->XValue(0), FSeries->YValue(0)),
+                  coordsToPixels(FSeries->XValue(1), FSeries->YValue(1)))
+        .normalized();
+}
+
+void TChartShapes::DrawBars(QCPPainter *painter) const
+{
+    // Thousands of bars (echo maps): one fill call per colour, not per bar.
+    painter->setPen(Qt::NoPen);
+    const QRectF clip = keyAxis()->axisRect()->rect();
+    std::vector<std::pair<TColor, QVector<QRectF>>> byColour;
+    const double width = BarWidthPixels();
+    for (int i = 0; i < FSeries->Count(); ++i) {
+        const QRectF r = BarRect(i, width);
+        if (r.isNull() || !r.intersects(clip))
+            continue;
+        const TColor c = FSeries->PointColor(i);
+        auto it = std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; });
+        if (it == byColour.end())
+            it = byColour.insert(byColour.end(), {c, QVector<QRectF>()});
+        // Bars that start in the same pixel column merge into one rectangle.
+        QVector<QRectF> &rects = it->second;
+        if (!rects.isEmpty() && std::floor(rects.back().left()) == std::floor(r.left()))
+            rects.back() = rects.back().united(r);
+        else
+            rects.append(r);
+    }
+    for (const auto &[colour, rects] : byColour) {
+        painter->setBrush(ChartWithTransparency(ColorToQColor(colour), FSeries->Transparency()));
+        painter->drawRects(rects);
+    }
+}
+
+void TChartShapes::DrawShape(QCPPainter *painter) const
+{
+    const QRectF r = ShapeRect();
+    if (r.isNull())
+        return;
+    const TBrushPattern pattern = FSeries->BrushPattern();
+    const TColor fill = pattern == TBrushPattern::Solid ? FSeries->Color() : FSeries->BrushColor();
+    painter->setBrush(QBrush(ChartWithTransparency(ColorToQColor(fill), FSeries->Transparency()),
+                             ChartBrushStyle(pattern)));
+    painter->setPen(FSeries->OutlineVisible() ? QPen(ColorToQColor(FSeries->Color())) : QPen(Qt::NoPen));
+    painter->drawRect(r);
+}
+
+void TChartShapes::draw(QCPPainter *painter)
+{
+    painter->save();
+    switch (FSeries->Kind()) {
+    case TSeriesKind::Bar:
+        DrawBars(painter);
+        if (FSeries->Marks().Visible)
+            ChartDrawPointsAndMarks(painter, FSeries, false);
+        break;
+    case TSeriesKind::Shape: DrawShape(painter); break;
+    default: ChartDrawPointsAndMarks(painter, FSeries, FSeries->PointerVisible()); break;
+    }
+    painter->restore();
+}
+
+void TChartShapes::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const
+{
+    if (FSeries->Kind() == TSeriesKind::Point) {
+        const QCPScatterStyle style = ChartPointerStyle(FSeries, FSeries->Color());
+        style.applyTo(painter, style.pen());
+        style.drawShape(painter, rect.center());
+        return;
+    }
+    painter->setPen(QPen(Qt::black));
+    painter->setBrush(ColorToQColor(FSeries->Color()));
+    painter->drawRect(rect.adjusted(2, 1, -2, -1));
+}
+
+// ---- legend entry ----
+
+TChartLegendItem::TChartLegendItem(QCPLegend *legend, TChart *chart, TChartSeries *series)
+    : QCPAbstractLegendItem(legend), FChart(chart), FSeries(series)
+{
+}
+
+QRect TChartLegendItem::CheckBoxRect() const
+{
+    const int side = 11;
+    return QRect(mRect.left(), mRect.center().y() - side / 2, side, side);
+}
+
+QSize TChartLegendItem::minimumOuterSizeHint() const
+{
+    const QFontMetrics fm(mFont);
+    const int w = 11 + 4 + mParentLegend->iconSize().width() + mParentLegend->iconTextPadding()
+        + fm.horizontalAdvance(FSeries->Title());
+    const int h = std::max(fm.height(), mParentLegend->iconSize().height());
+    return QSize(w + mMargins.left() + mMargins.right(), h + mMargins.top() + mMargins.bottom());
+}
+
+void TChartLegendItem::draw(QCPPainter *painter)
+{
+    const QRect box = CheckBoxRect();
+    painter->setPen(QPen(Qt::black));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box);
+    if (FSeries->Active()) {
+        painter->setPen(QPen(Qt::black, 1.5));
+        painter->drawLine(QPointF(box.left() + 2, box.center().y()), QPointF(box.center().x(), box.bottom() - 2));
+        painter->drawLine(QPointF(box.center().x(), box.bottom() - 2), QPointF(box.right() - 2, box.top() + 2));
+    }
+    const QSize icon = mParentLegend->iconSize();
+    const QRectF iconRect(box.right() + 4, mRect.center().y() - icon.height() / 2.0, icon.width(), icon.height());
+    painter->save();
+    painter->setClipRect(iconRect);
+    if (auto *graph = qobject_cast<TChartLineGraph *>(FSeries->Plottable()))
+        graph->DrawIcon(painter, iconRect);
+    else if (auto *shapes = qobject_cast<TChartShapes *>(FSeries->Plottable()))
+        shapes->DrawIcon(painter, iconRect);
+    painter->restore();
+    painter->setFont(mFont);
+    painter->setPen(QPen(mTextColor));
+    const QRectF textRect(iconRect.right() + mParentLegend->iconTextPadding(), mRect.top(),
+                          mRect.right() - iconRect.right(), mRect.height());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, FSeries->Title());
+}
+
+void TChartLegendItem::mousePressEvent(QMouseEvent *event, const QVariant &)
+{
+    event->accept();
+}
+
+void TChartLegendItem::mouseReleaseEvent(QMouseEvent *event, const QPointF &)
+{
+    if (event->button() == Qt::LeftButton && mRect.contains(event->pos()))
+        FChart->LegendEntryToggled(FSeries);
+}
+
+// ---- overlay ----
+
+TChartDecorations::TChartDecorations(TChart *chart) : QCPLayerable(chart, QStringLiteral("overlay")), FChart(chart)
+{
+}
+
+void TChartDecorations::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false);
+}
+
+QRect TChartDecorations::clipRect() const
+{
+    return FChart->viewport();
+}
+
+void TChartDecorations::DrawHorizontalTitle(QCPPainter *painter, TChartAxis *axis) const
+{
+    QCPAxis *a = axis->QcpAxis();
+    QFont font = a->labelFont();
+    font.setBold(axis->TitleBold());
+    const QFontMetrics tickFm(a->tickLabelFont());
+    int labelWidth = 0;
+    for (const QString &l : a->tickVectorLabels())
+        labelWidth = std::max(labelWidth, tickFm.horizontalAdvance(l));
+    const QCPAxisRect *rect = a->axisRect();
+    const int x = axis->PixelPosition() - (a->tickLabels() ? labelWidth + a->tickLabelPadding() : 0) - 6;
+    painter->setFont(font);
+    painter->setPen(ColorToQColor(axis->TitleColor()));
+    const QRect target(0, rect->top(), std::max(0, x), rect->height());
+    painter->drawText(target, Qt::AlignRight | Qt::AlignVCenter, axis->Title());
+}
+
+void TChartDecorations::draw(QCPPainter *painter)
+{
+    for (TChartAxis *axis : FChart->AllAxes())
+        if (!axis->Horizontal() && axis->Visible() && axis->TitleVisible() && axis->TitleAngle() == 0
+            && !axis->Title().isEmpty())
+            DrawHorizontalTitle(painter, axis);
+    if (!FChart->FZoomRubber.isNull()) {
+        painter->setPen(QPen(ColorToQColor(FChart->FZoomPenColor), 1, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(FChart->FZoomRubber.normalized());
+    }
+    if (FChart->FCrossHairVisible) {
+        const QRect r = FChart->ChartRect();
+        const QPoint p = FChart->FCrossHairPos;
+        painter->setPen(QPen(ColorToQColor(FChart->FCrossHairColor)));
+        if (r.contains(p)) {
+            painter->drawLine(QPoint(r.left(), p.y()), QPoint(r.right(), p.y()));
+            painter->drawLine(QPoint(p.x(), r.top()), QPoint(p.x(), r.bottom()));
+        }
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// QCustomPlot pieces behind TChart: the ticker that labels axes the way the
+// windows ask, the axis rect that keeps pixel-placed axes where they were put,
+// the plottables that draw from a series' own points, the legend entry with
+// its check box, and the overlay with zoom rubber band and cross-hair.
+
+#include "ChartSeries.h"
+
+#include <qcustomplot.h>
+
+class TChart;
+class TChartAxis;
+
+class TChartTicker : public QCPAxisTicker
+{
+public:
+    explicit TChartTicker(TChartAxis *axis) : FAxis(axis) {}
+
+protected:
+    double getTickStep(const QCPRange &range) override;
+    int getSubTickCount(double tickStep) override;
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override;
+    QVector<double> createTickVector(double tickStep, const QCPRange &range) override;
+
+private:
+    double DateTimeStep(const QCPRange &range) const;
+    TChartAxis *FAxis;
+};
+
+// Every axis of a chart, so its own reach (offset plus labels and title) can
+// be asked for when the margins are laid out.
+class TChartQcpAxis : public QCPAxis
+{
+    Q_OBJECT
+public:
+    TChartQcpAxis(QCPAxisRect *rect, AxisType type) : QCPAxis(rect, type) {}
+    int Reach() { return offset() + calculateMargin(); }
+};
+
+// Margins: per side the larger of the chart's margin plus the standard axis,
+// and the reach of each visible custom axis at its own offset. QCustomPlot's
+// own automatic margins would restack the custom axes' offsets.
+class TChartAxisRect : public QCPAxisRect
+{
+    Q_OBJECT
+public:
+    TChartAxisRect(TChart *chart);
+
+protected:
+    int calculateAutoMargin(QCP::MarginSide side) override;
+
+private:
+    TChart *FChart;
+};
+
+// Line and fast-line series: QCustomPlot's graph (adaptive sampling for long
+// trends, NaN gaps), plus own-colour pointers and marks drawn from the series.
+class TChartLineGraph : public QCPGraph
+{
+    Q_OBJECT
+public:
+    TChartLineGraph(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis);
+    void DrawIcon(QCPPainter *painter, const QRectF &rect) const { drawLegendIcon(painter, rect); }
+    double selectTest(const QPointF &, bool, QVariant * = nullptr) const override { return -1; }
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+
+private:
+    TChartSeries *FSeries;
+};
+
+// Point, bar and shape series, drawn point by point from the series.
+class TChartShapes : public QCPAbstractPlottable
+{
+    Q_OBJECT
+public:
+    TChartShapes(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis);
+    void DrawIcon(QCPPainter *painter, const QRectF &rect) const { drawLegendIcon(painter, rect); }
+    double selectTest(const QPointF &, bool, QVariant * = nullptr) const override { return -1; }
+    QCPRange getKeyRange(bool &foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool &foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange &inKeyRange = QCPRange()) const override;
+    // Pixel width of one bar.
+    double BarWidthPixels() const;
+    // Widget rect of bar index (empty for a null point).
+    QRectF BarRect(int index) const;
+    QRectF BarRect(int index, double widthPixels) const;
+    QRectF ShapeRect() const;
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+
+private:
+    void DrawBars(QCPPainter *painter) const;
+    void DrawShape(QCPPainter *painter) const;
+    TChartSeries *FSeries;
+};
+
+class TChartLegendItem : public QCPAbstractLegendItem
+{
+    Q_OBJECT
+public:
+    TChartLegendItem(QCPLegend *legend, TChart *chart, TChartSeries *series);
+    TChartSeries *Series() const { return FSeries; }
+    QRect CheckBoxRect() const;
+
+protected:
+    void draw(QCPPainter *painter) override;
+    QSize minimumOuterSizeHint() const override;
+    void mousePressEvent(QMouseEvent *event, const QVariant &details) override;
+    void mouseReleaseEvent(QMouseEvent *event, const QPointF &startPos) override;
+
+private:
+    TChart *FChart;
+    TChartSeries *FSeries;
+};
+
+// Drawn last, on the buffered overlay layer: the zoom rubber band, the
+// cross-hair and axis titles written across vertical axes.
+class TChartDecorations : public QCPLayerable
+{
+    Q_OBJECT
+public:
+    explicit TChartDecorations(TChart *chart);
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+    QRect clipRect() const override;
+
+private:
+    void DrawHorizontalTitle(QCPPainter *painter, TChartAxis *axis) const;
+    TChart *FChart;
+};
+
+// Shared drawing of pointers and marks.
+QCPScatterStyle ChartPointerStyle(const TChartSeries *series, TColor color);
+void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks);
+void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bool pointers);

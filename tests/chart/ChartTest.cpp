@@ -1,0 +1,340 @@
+#include "Chart.h"
+#include "ChartColors.h"
+#include "ChartTestUtil.h"
+#include "ColorComboBox.h"
+#include "ScriptedDialogService.h"
+#include "DateTimeUtils.h"
+
+#include <QApplication>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+TEST(ChartColors, StoredValuesResolveAgainstThePalette)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(1, 2, 3));
+    EXPECT_EQ(ColorToQColor(clBtnFace, palette), QColor(1, 2, 3));
+    EXPECT_EQ(clBtnFace, -2147483633);
+    EXPECT_EQ(ColorToQColor(clRed, palette), QColor(255, 0, 0));
+    EXPECT_EQ(ColorToQColor(clNavy, palette), QColor(0, 0, 128));
+    EXPECT_FALSE(ColorToQColor(clNone, palette).isValid());
+    EXPECT_EQ(QColorToColor(QColor(0, 255, 255)), clAqua);
+}
+
+TEST(Chart, DateTimeXValuesReadBackBitIdentical)
+{
+    TChart chart;
+    TChartSeries *s = chart.AddSeries(TSeriesKind::Line);
+    chart.BottomAxis()->SetDateTime(true);
+    const TDateTime times[] = {EncodeDateTime(2024, 2, 29, 23, 59, 59, 999), 45123.456789123456, Now()};
+    for (TDateTime t : times)
+        s->AddXY(t, 1.0);
+    chart.Repaint();
+    auto *graph = static_cast<QCPGraph *>(s->Plottable());
+    for (int i = 0; i < 3; ++i) {
+        const double model = s->XValue(i);
+        EXPECT_EQ(std::memcmp(&times[i], &model, sizeof(double)), 0) << i;
+        bool drawn = false;
+        for (int k = 0; k < graph->data()->size(); ++k)
+            drawn = drawn || std::memcmp(&times[i], &graph->data()->at(k)->key, sizeof(double)) == 0;
+        EXPECT_TRUE(drawn) << i;
+    }
+}
+
+TEST(Chart, StairsAndNullGapsAreDrawnAsSteps)
+{
+    TChartProbe p;
+    TChartSeries *stairs = p.Chart->AddSeries(TSeriesKind::Line);
+    stairs->SetColor(clBlue);
+    stairs->SetPenWidth(3);
+    stairs->SetStairs(true);
+    stairs->AddXY(0, 0);
+    stairs->AddXY(1, -8);
+    TChartSeries *gap = p.Chart->AddSeries(TSeriesKind::FastLine);
+    gap->SetColor(clRed);
+    gap->SetPenWidth(3);
+    for (double x : {2.0, 2.5, 3.0, 3.5, 4.0})
+        x == 3.0 ? gap->AddNullXY(x) : gap->AddXY(x, -4);
+    const QImage img = p.Grab();
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(0.5, 0)), Qt::blue));   // step holds the left value
+    EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(0.5, -4)), Qt::blue)); // no diagonal
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(2.25, -4)), Qt::red));
+    EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(3.0, -4)), Qt::red)); // the null point leaves a gap
+}
+
+TEST(Chart, DownTrianglesAndOwnBarColours)
+{
+    TChartProbe p;
+    TChartSeries *tri = p.Chart->AddSeries(TSeriesKind::Point);
+    tri->SetPointerStyle(TPointerStyle::DownTriangle);
+    tri->SetPointerSize(8);
+    tri->AddXY(0.5, -2, QString(), clRed);
+    TChartSeries *bars = p.Chart->AddSeries(TSeriesKind::Bar);
+    bars->SetBarWidthPercent(50);
+    bars->SetOrigin(-12);
+    bars->AddXY(1.5, -6, QString(), clRed);
+    bars->AddXY(2.5, -6, QString(), clLime);
+    bars->AddXY(3.5, -6, QString(), clBlue);
+    const QImage img = p.Grab();
+    const QPoint c = p.At(0.5, -2);
+    auto redInRow = [&](int dy) {
+        int n = 0;
+        for (int dx = -12; dx <= 12; ++dx)
+            n += TChartProbe::Near(img.pixelColor(c + QPoint(dx, dy)), Qt::red) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(redInRow(-4), 2 * redInRow(5)); // wide side up, tip down
+    EXPECT_GT(redInRow(5), 0);
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(1.5, -9)), Qt::red));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(2.5, -9)), Qt::green, 60));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(3.5, -9)), Qt::blue));
+}
+
+TEST(Chart, BarStartsAtItsOrigin)
+{
+    TChartProbe p;
+    TChartSeries *bars = p.Chart->AddSeries(TSeriesKind::Bar);
+    bars->SetColor(clBlue);
+    bars->SetBarWidthPercent(20);
+    bars->SetOrigin(-10.5);
+    bars->AddXY(2, -10);
+    const QImage img = p.Grab();
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(2, -10.25)), Qt::blue));
+    EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(2, -9.5)), Qt::blue));
+    EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(2, -11)), Qt::blue));
+}
+
+TEST(Chart, CustomAxesSitTheirPixelsOutsideThePlot)
+{
+    TChartProbe p;
+    p.Chart->SetMarginLeft(160);
+    TChartAxis *a = p.Chart->AddCustomAxis();
+    TChartAxis *b = p.Chart->AddCustomAxis();
+    a->SetPositionPixels(-55);
+    b->SetPositionPixels(-110);
+    a->SetAxisColor(clRed);
+    b->SetAxisColor(clRed);
+    const QImage img = p.Grab();
+    const QRect plot = p.Chart->ChartRect();
+    EXPECT_EQ(a->PixelPosition(), plot.left() - 55);
+    EXPECT_EQ(b->PixelPosition(), plot.left() - 110);
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(b->PixelPosition(), plot.center().y()), Qt::red));
+    EXPECT_GE(plot.left(), 160);
+}
+
+TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)
+{
+    for (const std::vector<double> &edges : {std::vector<double>{0, 33.33, 66.67, 100},
+                                             std::vector<double>{0, 25, 50, 75, 100}}) {
+        TChartProbe p;
+        std::vector<TChartAxis *> bands;
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            TChartAxis *axis = p.Chart->AddCustomAxis();
+            axis->SetMinMax(0, 1);
+            axis->SetStartEndPositions(edges[i], edges[i + 1]);
+            TChartSeries *s = p.Chart->AddSeries(TSeriesKind::Line);
+            s->SetVertAxis(axis);
+            s->AddXY(1, 0);
+            bands.push_back(axis);
+        }
+        p.Grab();
+        const QRect plot = p.Chart->ChartRect();
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_NEAR(bands[i]->CalcPosValue(1), plot.top() + plot.height() * edges[i] / 100, 2.5);
+            EXPECT_NEAR(bands[i]->CalcPosValue(0), plot.top() + plot.height() * edges[i + 1] / 100, 2.5);
+        }
+    }
+}
+
+TEST(Chart, LabelItemsReplaceTheAutomaticLabels)
+{
+    TChartProbe p;
+    TChartAxis *axis = p.Chart->AddCustomAxis(true);
+    axis->SetMinMax(0, 4);
+    axis->AddItem({2.5, QStringLiteral("Max. Distance"), clBlue, true});
+    axis->AddItem({1, QStringLiteral("Dead zone\r(Min. Distance)"), clBlue, true});
+    p.Grab();
+    EXPECT_EQ(axis->QcpAxis()->tickVector(), (QVector<double>{1, 2.5}));
+    EXPECT_EQ(axis->QcpAxis()->tickVectorLabels(),
+              (QVector<QString>{QStringLiteral("Dead zone\n(Min. Distance)"), QStringLiteral("Max. Distance")}));
+    axis->ClearItems();
+    p.Grab();
+    EXPECT_GT(axis->QcpAxis()->tickVector().size(), 2);
+}
+
+TEST(Chart, LegendClickSwitchesTheSeriesThenReports)
+{
+    TChartProbe p;
+    p.Chart->SetLegendVisible(true);
+    TChartSeries *a = p.Chart->AddSeries(TSeriesKind::Line);
+    a->SetTitle(QStringLiteral("PV"));
+    p.Chart->AddSeries(TSeriesKind::Line)->SetTitle(QStringLiteral("Current"));
+    bool activeWhenReported = true;
+    int reports = 0;
+    p.Chart->OnClickLegend = [&](QObject *) {
+        ++reports;
+        activeWhenReported = a->Active();
+    };
+    p.Grab();
+    const QPoint entry = p.Chart->legend->item(0)->outerRect().center();
+    QTest::mouseClick(p.Chart.get(), Qt::LeftButton, Qt::NoModifier, entry);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(activeWhenReported);
+    p.Grab();
+    EXPECT_FALSE(a->Plottable()->visible());
+}
+
+TEST(Chart, ZoomByPercentAndUndoRestoresAutomaticAxes)
+{
+    TChart chart;
+    chart.resize(600, 400);
+    TChartSeries *s = chart.AddSeries(TSeriesKind::Line);
+    s->AddXY(0, 0);
+    s->AddXY(100, 10);
+    chart.Repaint();
+    ASSERT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 100);
+    chart.ZoomPercent(105);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 5);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 95);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis()->Minimum(), 0.5);
+    EXPECT_FALSE(chart.BottomAxis()->Automatic());
+    chart.ZoomPercent(95);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 99.5);
+    chart.Repaint(); // a manual axis keeps its zoomed range
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 99.5);
+    chart.UndoZoom();
+    EXPECT_TRUE(chart.BottomAxis()->Automatic());
+    EXPECT_TRUE(chart.LeftAxis()->Automatic());
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 100);
+    EXPECT_FALSE(chart.Zoomed());
+}
+
+TEST(Chart, HorizontalZoomRectangleKeepsTheVerticalRange)
+{
+    TChartProbe p;
+    p.Chart->SetZoomDirection(TZoomDirection::Horizontal);
+    int zooms = 0;
+    p.Chart->OnZoom = [&](QObject *) { ++zooms; };
+    p.Grab();
+    const QPoint from = p.At(1, 0), to = p.At(3, -10);
+    QTest::mousePress(p.Chart.get(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(p.Chart.get(), (from + to) / 2);
+    QTest::mouseMove(p.Chart.get(), to);
+    QTest::mouseRelease(p.Chart.get(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(zooms, 1);
+    EXPECT_NEAR(p.Chart->BottomAxis()->Minimum(), 1, 0.02);
+    EXPECT_NEAR(p.Chart->BottomAxis()->Maximum(), 3, 0.02);
+    EXPECT_DOUBLE_EQ(p.Chart->LeftAxis()->Minimum(), -12);
+    EXPECT_DOUBLE_EQ(p.Chart->LeftAxis()->Maximum(), 2);
+}
+
+TEST(Chart, ScrollingWithLimitCheckStopsAtTheData)
+{
+    TChart chart;
+    TChartSeries *s = chart.AddSeries(TSeriesKind::Line);
+    s->AddXY(0, 0);
+    s->AddXY(100, 1);
+    TChartAxis *bottom = chart.BottomAxis();
+    bottom->SetMinMax(80, 90);
+    bottom->Scroll(20, true);
+    EXPECT_DOUBLE_EQ(bottom->Minimum(), 90);
+    EXPECT_DOUBLE_EQ(bottom->Maximum(), 100);
+    bottom->Scroll(-200, true);
+    EXPECT_DOUBLE_EQ(bottom->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(bottom->Maximum(), 10);
+    bottom->Scroll(-5, false);
+    EXPECT_DOUBLE_EQ(bottom->Minimum(), -5);
+}
+
+TEST(Chart, HitTestAndCursorValues)
+{
+    TChartProbe p;
+    TChartSeries *s = p.Chart->AddSeries(TSeriesKind::Point);
+    s->AddXY(2, -5);
+    s->AddXY(3, -1);
+    p.Grab();
+    const QPoint at = p.At(3, -1);
+    EXPECT_EQ(s->Clicked(at.x() + 2, at.y() - 1), 1);
+    EXPECT_EQ(s->Clicked(at.x() + 40, at.y()), -1);
+    EXPECT_NEAR(s->XScreenToValue(at.x()), 3, 0.01);
+    EXPECT_NEAR(s->YScreenToValue(at.y()), -1, 0.05);
+    TChartSeries *clicked = nullptr;
+    int index = -1;
+    Qt::MouseButton button = Qt::NoButton;
+    p.Chart->OnClickSeries = [&](QObject *, TChartSeries *series, int i, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                 int, int) {
+        clicked = series;
+        index = i;
+        button = b;
+    };
+    QTest::mouseClick(p.Chart.get(), Qt::RightButton, Qt::NoModifier, p.At(2, -5));
+    EXPECT_EQ(clicked, s);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(button, Qt::RightButton);
+}
+
+TEST(Chart, AutomaticEndsFitApartAndReplotsAreQueuedOncePerTurn)
+{
+    TChart chart;
+    chart.resize(400, 300);
+    TChartAxis *left = chart.LeftAxis();
+    left->SetAutomatic(false);
+    left->SetAutomaticMinimum(false);
+    left->SetMinimum(-3);
+    left->SetAutomaticMaximum(true);
+    int draws = 0;
+    chart.OnAfterDraw = [&](QObject *) { ++draws; };
+    TChartSeries *s = chart.AddSeries(TSeriesKind::Line);
+    QApplication::processEvents();
+    draws = 0;
+    for (int i = 0; i < 100; ++i)
+        s->AddXY(i, 5 + i % 16);
+    EXPECT_TRUE(chart.ReplotQueued());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(draws, 1);
+    EXPECT_DOUBLE_EQ(left->Minimum(), -3);
+    EXPECT_DOUBLE_EQ(left->Maximum(), 20);
+}
+
+TEST(ColorComboBox, OffersStoredColoursAndAsksForCustomOnes)
+{
+    TScriptedDialogService dialogs;
+    TColorComboBox box;
+    int changes = 0;
+    box.OnChange = [&](QObject *) { ++changes; };
+    box.SetSelected(clBtnFace);
+    EXPECT_EQ(box.Selected(), clBtnFace);
+    EXPECT_EQ(changes, 0);
+    const int custom = box.count() - 1;
+    EXPECT_EQ(box.itemText(custom), QStringLiteral("Custom..."));
+    dialogs.ExpectColor(QColor()); // cancelled: the colour stays
+    emit box.activated(custom);
+    EXPECT_EQ(box.Selected(), clBtnFace);
+    dialogs.ExpectColor(QColor(0x12, 0x34, 0x56));
+    emit box.activated(box.count() - 1);
+    EXPECT_EQ(box.Selected(), RGBToColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST(Chart, CrossHairIsDrawnOnTheOverlayWithoutAReplot)
+{
+    TChartProbe p;
+    p.Grab();
+    int draws = 0;
+    p.Chart->OnAfterDraw = [&](QObject *) { ++draws; };
+    const QPoint at = p.At(1, -6);
+    p.Chart->SetCrossHair(true, at, clRed);
+    const QImage img = p.Chart->grab().toImage();
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(at.x() + 30, at.y()), Qt::red));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(at.x(), at.y() - 30), Qt::red));
+    EXPECT_EQ(draws, 0);
+    EXPECT_FALSE(p.Chart->ReplotQueued());
+    p.Chart->SetCrossHair(false);
+    EXPECT_FALSE(TChartProbe::Near(p.Chart->grab().toImage().pixelColor(at.x() + 30, at.y()), Qt::red));
+}
