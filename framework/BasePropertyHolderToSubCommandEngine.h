@@ -33,13 +33,7 @@ public:
 
     // Modified since last cleared. A change inside an open bracket counts only once
     // the bracket closes. Writing stores the flag and sends nothing.
-    bool Modified() const;
-    bool GetModified() const { return Modified(); }
-    void SetModified(bool Value);
-
-protected:
-    // A change outside a bracket sets the modified flag before it is delivered.
-    void DoChanged() override;
-
-    mutable bool FModifyed = false;
+    bool Modified() const { return ReadModified(); }
+    bool GetModified() const { return ReadModified(); }
+    void SetModified(bool Value) { WriteModified(Value); }
 };

@@ -58,6 +58,7 @@ void TCustomPropertyHolder::EndUpdate()
 
 void TCustomPropertyHolder::DoChanged()
 {
+    FModifyed = true;
     FEventLinks.Deliver(&TBaseEventLink::OnChanged, this);
     CallEvent(FOnChanged, this);
 }
@@ -72,4 +73,20 @@ void TCustomPropertyHolder::DoEndUpdate()
 {
     FEventLinks.Deliver(&TBaseEventLink::OnEndUpdate, this);
     CallEvent(FOnEndUpdate, this);
+}
+
+bool TCustomPropertyHolder::ReadModified() const
+{
+    if (FUpdateCount == 0 && FAnyChanged)
+        FModifyed = true;
+    return FModifyed;
+}
+
+void TCustomPropertyHolder::WriteModified(bool Value)
+{
+    FModifyed = Value;
+    // A change made outside an update leaves the changed flag set; without this a
+    // cleared flag would read as modified again at once.
+    if (!Value && FUpdateCount == 0)
+        FAnyChanged = false;
 }

@@ -42,9 +42,16 @@ public:
 
 protected:
     // Links' OnBeginUpdate / OnEndUpdate / OnChanged, then the holder's own.
+    // DoChanged also sets the modified flag.
     virtual void DoBeginUpdate();
     virtual void DoEndUpdate();
     virtual void DoChanged();
+
+    // The modified flag of the holders that publish one (Modified / SetModified).
+    // A change inside an open update counts only once the update closes. Writing
+    // stores the flag and sends nothing.
+    bool ReadModified() const;
+    void WriteModified(bool Value);
     // Empty; subclasses set their defaults here.
     virtual void Init() {}
 
@@ -77,6 +84,7 @@ protected:
     TNotifyEvent FOnChanged;
     TNotifyEvent FOnBeginUpdate;
     TNotifyEvent FOnEndUpdate;
+    mutable bool FModifyed = false;
 
 private:
     bool FConstructed = false; // AfterConstruction ran (debug check of NewObject use)

@@ -108,6 +108,23 @@ bool ReadBool(const pugi::xml_node &Node, const char *Name, bool &Value)
     return false;
 }
 
+bool ReadBoolAnyCase(const pugi::xml_node &Node, const char *Name, bool &Value)
+{
+    const pugi::xml_attribute a = Node.attribute(Name);
+    if (!a)
+        return false;
+    const QString text = QString::fromUtf8(a.value());
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        Value = true;
+        return true;
+    }
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        Value = false;
+        return true;
+    }
+    return false;
+}
+
 bool ReadReal(const pugi::xml_node &Node, const char *Name, double &Value)
 {
     const pugi::xml_attribute a = Node.attribute(Name);

@@ -28,6 +28,8 @@ bool ReadIntRange(const pugi::xml_node &Node, const char *Name, int64_t Low, int
 bool ReadInt(const pugi::xml_node &Node, const char *Name, int32_t &Value);
 // Exactly "true" or "false".
 bool ReadBool(const pugi::xml_node &Node, const char *Name, bool &Value);
+// "true" or "false" in any letter case (the echo data and threshold files).
+bool ReadBoolAnyCase(const pugi::xml_node &Node, const char *Name, bool &Value);
 // A decimal number with '.' (also "NAN", "INF", "-INF" as the writer gives them).
 bool ReadReal(const pugi::xml_node &Node, const char *Name, double &Value);
 

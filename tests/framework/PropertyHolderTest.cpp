@@ -1,4 +1,5 @@
 #include "BasePropertyHolder.h"
+#include "BasePropertyHolderObj.h"
 #include "BasePropertyHolderToSubCommandEngine.h"
 #include "Exceptions.h"
 
@@ -61,15 +62,19 @@ private:
 
 using TPHolder = THolder<TBasePropertyHolder>;
 using TSHolder = THolder<TBasePropertyHolderToSubCommandEngine>;
+using TOHolder = THolder<TBasePropertyHolderObj>;
 
 template <class H> struct TLinkOf;
 template <> struct TLinkOf<TPHolder> { using type = TBasePropetyHolderEventLink; };
 template <> struct TLinkOf<TSHolder> { using type = TBPropHEventLink; };
+template <> struct TLinkOf<TOHolder> { using type = TBasePropertyHolderEventLink; };
 
 void Register(TPHolder *h, TBasePropetyHolderEventLink *l) { h->RegisterEventLink(l); }
 void Register(TSHolder *h, TBPropHEventLink *l) { h->RegisterLink(l); }
 void Unregister(TPHolder *h, TBasePropetyHolderEventLink *l) { h->UnregisterEventLink(l); }
 void Unregister(TSHolder *h, TBPropHEventLink *l) { h->UnRegisterLink(l); }
+void Register(TOHolder *h, TBasePropertyHolderEventLink *l) { h->RegisterLink(l); }
+void Unregister(TOHolder *h, TBasePropertyHolderEventLink *l) { h->UnRegisterLink(l); }
 
 // Runs a script on a holder with two links and its own events and answers the log.
 // Script letters: B BeginUpdate, E EndUpdate, c a changing setter, s a setter with the
@@ -116,6 +121,7 @@ struct TBracketCase
 
 const TBracketCase kBracketCases[] = {
     {"SetterOutsideUpdateNotifiesAtOnceLinksFirst", "c", kChanged},
+    {"ThreeSettersOutsideAnUpdateSendThreeChanges", "ccc", kChanged + kChanged + kChanged},
     {"EqualValueSendsNothing", "s", {}},
     {"ThreeSettersInOneUpdateSendOneChange", "Bccc", kBegin},
     {"ThreeSettersInOneUpdateEndWithOneChangeBetweenBeginAndEnd", "BcccE", kBegin + kChanged + kEnd},
@@ -131,7 +137,7 @@ template <class H>
 class HolderBracket : public ::testing::Test
 {
 };
-using HolderTypes = ::testing::Types<TPHolder, TSHolder>;
+using HolderTypes = ::testing::Types<TPHolder, TSHolder, TOHolder>;
 TYPED_TEST_SUITE(HolderBracket, HolderTypes);
 
 TYPED_TEST(HolderBracket, ScriptsGiveTheEventSequence)
@@ -194,9 +200,17 @@ TYPED_TEST(HolderBracket, AssignCopiesAndNotifiesOnceForeignDestinationRaises)
     EXPECT_THROW(other.Assign(a.get()), EAssignError);
 }
 
-TEST(BasePropertyHolderToSubCommandEngine, ModifiedFlag)
+// The holders that publish a modified flag share its rule.
+template <class H>
+class ModifiedHolder : public ::testing::Test
 {
-    std::unique_ptr<TSHolder> h(NewObject<TSHolder>(nullptr));
+};
+using ModifiedHolderTypes = ::testing::Types<TSHolder, TOHolder>;
+TYPED_TEST_SUITE(ModifiedHolder, ModifiedHolderTypes);
+
+TYPED_TEST(ModifiedHolder, ModifiedFlag)
+{
+    std::unique_ptr<TypeParam> h(NewObject<TypeParam>(nullptr));
     EXPECT_FALSE(h->Modified());
     h->SetCount(h->Count()); // equal value
     EXPECT_FALSE(h->Modified());
@@ -205,7 +219,7 @@ TEST(BasePropertyHolderToSubCommandEngine, ModifiedFlag)
     h->SetCount(100);
     EXPECT_FALSE(h->Modified()) << "a change inside an open bracket counts when it closes";
     h->EndUpdate();
-    EXPECT_TRUE(h->GetModified());
+    EXPECT_TRUE(h->Modified());
 
     h->SetModified(false);
     EXPECT_FALSE(h->Modified()) << "a cleared flag stays cleared";
@@ -219,9 +233,9 @@ TEST(BasePropertyHolderToSubCommandEngine, ModifiedFlag)
     EXPECT_TRUE(h->Modified());
 }
 
-TEST(BasePropertyHolderToSubCommandEngine, WritingModifiedSendsNothing)
+TYPED_TEST(ModifiedHolder, WritingModifiedSendsNothing)
 {
-    std::unique_ptr<TSHolder> h(NewObject<TSHolder>(nullptr));
+    std::unique_ptr<TypeParam> h(NewObject<TypeParam>(nullptr));
     int calls = 0;
     h->SetOnChanged([&](QObject *) { ++calls; });
     h->SetModified(true);

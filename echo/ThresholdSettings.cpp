@@ -1,0 +1,454 @@
+#include "ThresholdSettings.h"
+
+#include "V3XmlValues.h"
+#include "WithinUpdate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// --- attribute values of one type
+
+enum class TThsRead { Absent, Ok, Bad };
+
+template <class T>
+TThsRead ThsRead(const pugi::xml_node &Node, const char *Name, T &Value)
+{
+    if (!V3Xml::HasAttr(Node, Name))
+        return TThsRead::Absent;
+    bool ok = false;
+    if constexpr (std::is_same_v<T, bool>) {
+        ok = V3Xml::ReadBoolAnyCase(Node, Name, Value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        ok = V3Xml::ReadReal(Node, Name, Value);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        ok = V3Xml::ReadText(Node, Name, Value);
+    } else {
+        int64_t v = 0;
+        ok = V3Xml::ReadIntRange(Node, Name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v);
+        if (ok)
+            Value = T(v);
+    }
+    return ok ? TThsRead::Ok : TThsRead::Bad;
+}
+
+template <class T>
+void ThsWrite(pugi::xml_node Node, const char *Name, const T &Value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        V3Xml::SetBool(Node, Name, Value);
+    else if constexpr (std::is_same_v<T, double>)
+        V3Xml::SetReal(Node, Name, Value);
+    else if constexpr (std::is_same_v<T, QString>)
+        V3Xml::SetText(Node, Name, Value);
+    else
+        V3Xml::SetInt(Node, Name, int64_t(Value));
+}
+
+// Reads an attribute when present into Item through Setter; a present attribute that
+// does not convert sets OnBad, or nothing without one.
+template <class T, class TSetter>
+void ThsReadInto(const pugi::xml_node &Node, const char *Name, TThresholdSettingsItem *Item, TSetter Setter,
+                 std::optional<T> OnBad = std::nullopt)
+{
+    T value{};
+    const TThsRead r = ThsRead(Node, Name, value);
+    if (r == TThsRead::Ok)
+        std::invoke(Setter, Item, value);
+    else if (r == TThsRead::Bad && OnBad)
+        std::invoke(Setter, Item, *OnBad);
+}
+
+// --- limit pairs, in the order of the "LimitSettings" element
+
+// Calls Visit(stem, checkFlagFirst, getter, setter) for every limit pair in order.
+template <class F>
+void ThsForEachLimits(F &&Visit)
+{
+    using I = TThresholdSettingsItem;
+    Visit("ADC_Value", true, &I::ADCLimits, &I::SetADCLimits);
+    Visit("DevADC_Value", false, &I::DevADCLimits, &I::SetDevADCLimits);
+    Visit("ADC_OffsetValue", false, &I::ADCOffsetLimits, &I::SetADCOffsetLimits);
+    Visit("AmplValue", false, &I::AmplLimits, &I::SetAmplLimits);
+    Visit("DistCoarseValue", false, &I::DistCoarseLimits, &I::SetDistCoarseLimits);
+    Visit("WidthCoarseValue", false, &I::WidthCoarseLimits, &I::SetWidthCoarseLimits);
+    Visit("DistValue", false, &I::DistLimits, &I::SetDistLimits);
+    Visit("DistWidthValue", false, &I::DistWidthLimits, &I::SetDistWidthLimits);
+}
+
+// The four attributes of one limit pair in file order: (name, value or flag).
+template <class T, class F>
+bool ThsLimitAttrs(const QByteArray &Stem, bool CheckFlagFirst, TThLimits<T> &Limits, F &&Visit)
+{
+    const QByteArray max = "Max_" + Stem, min = "Min_" + Stem;
+    const QByteArray maxOn = max + "CheckOn", minOn = min + "CheckOn";
+    if (CheckFlagFirst)
+        return Visit(maxOn, Limits.MaxCheckOn) && Visit(max, Limits.Max) && Visit(min, Limits.Min)
+               && Visit(minOn, Limits.MinCheckOn);
+    return Visit(max, Limits.Max) && Visit(maxOn, Limits.MaxCheckOn) && Visit(min, Limits.Min)
+           && Visit(minOn, Limits.MinCheckOn);
+}
+
+void ThsWriteLimits(pugi::xml_node Node, const TThresholdSettingsItem &Item)
+{
+    ThsForEachLimits([&](const char *stem, bool first, auto get, auto) {
+        auto limits = std::invoke(get, Item);
+        ThsLimitAttrs(stem, first, limits, [&](const QByteArray &name, const auto &value) {
+            ThsWrite(Node, name.constData(), value);
+            return true;
+        });
+    });
+}
+
+// Reads the limits up to the first missing or unreadable attribute.
+void ThsReadLimits(const pugi::xml_node &Node, TThresholdSettingsItem *Item)
+{
+    bool going = true;
+    ThsForEachLimits([&](const char *stem, bool first, auto get, auto set) {
+        if (!going)
+            return;
+        auto limits = std::invoke(get, *Item);
+        going = ThsLimitAttrs(stem, first, limits, [&](const QByteArray &name, auto &value) {
+            return ThsRead(Node, name.constData(), value) == TThsRead::Ok;
+        });
+        std::invoke(set, Item, limits); // the part read so far
+    });
+}
+
+void ThsWriteItemValues(pugi::xml_node Node, const TThresholdSettingsItem &Item)
+{
+    ThsWrite(Node, "ID", Item.ID());
+    ThsWrite(Node, "TSItemID", Item.TSItemID());
+    ThsWrite(Node, "ThGroupID", Item.ThGroupID());
+    ThsWrite(Node, "Enabled", Item.Enabled());
+    ThsWrite(Node, "CaptionName", Item.CaptionName());
+    ThsWrite(Node, "Modified", Item.Modified());
+    ThsWrite(Node, "DownloadedOk", Item.DownloadedOk());
+    ThsWrite(Node, "Selected", Item.Selected());
+    ThsWrite(Node, "ADCValue", Item.ADCValue());
+    ThsWrite(Node, "DevADCValue", Item.DevADCValue());
+    ThsWrite(Node, "AmplValue", Item.AmplValue());
+    ThsWrite(Node, "AmplValueUnitCode", Item.AmplValueUnitCode());
+    ThsWrite(Node, "AmplValueUnit", Item.AmplValueUnitStr());
+    ThsWrite(Node, "DistCoarseValue", Item.DistCoarse());
+    ThsWrite(Node, "WidthCoarseValue", Item.WidthCoarse());
+    ThsWrite(Node, "DistValue", Item.DistValue());
+    ThsWrite(Node, "DistValueUnitCode", Item.DistValueUnitCode());
+    ThsWrite(Node, "DistValueUnit", Item.DistValueUnitStr());
+    ThsWrite(Node, "DistWidthValue", Item.DistWidthValue());
+    ThsWrite(Node, "ValueOkValid", Item.ValueOkValid());
+    ThsWrite(Node, "Locked", Item.Locked());
+    ThsWrite(Node, "Tag", Item.Tag());
+    ThsWrite(Node, "AdcOffset", Item.ADCOffset());
+}
+
+void ThsReadItemValues(const pugi::xml_node &Node, TThresholdSettingsItem *S)
+{
+    using I = TThresholdSettingsItem;
+    ThsReadInto<int32_t>(Node, "Tag", S, &I::SetTag, -1);
+    ThsReadInto<int32_t>(Node, "TSItemID", S, &I::SetTSItemID, -1);
+    ThsReadInto<int32_t>(Node, "ThGroupID", S, &I::SetThGroupID, -1);
+    ThsReadInto<bool>(Node, "Enabled", S, &I::SetEnabled, false);
+    ThsReadInto<QString>(Node, "CaptionName", S, &I::SetCaptionName, QString());
+    ThsReadInto<bool>(Node, "Modified", S, &I::SetModified);
+    ThsReadInto<bool>(Node, "DownloadedOk", S, &I::SetDownloadedOk);
+    ThsReadInto<bool>(Node, "Selected", S, &I::SetSelected);
+    ThsReadInto<uint16_t>(Node, "ADCValue", S, &I::SetADCValue);
+    ThsReadInto<uint16_t>(Node, "DevADCValue", S, &I::SetDevADCValue);
+    ThsReadInto<int32_t>(Node, "AdcOffset", S, &I::SetADCOffset);
+    ThsReadInto<double>(Node, "AmplValue", S, &I::SetAmplValue);
+    ThsReadInto<uint8_t>(Node, "AmplValueUnitCode", S, &I::SetAmplValueUnitCode);
+    ThsReadInto<QString>(Node, "AmplValueUnit", S, &I::SetAmplValueUnitStr);
+    ThsReadInto<uint16_t>(Node, "DistCoarseValue", S, &I::SetDistCoarse);
+    ThsReadInto<uint16_t>(Node, "WidthCoarseValue", S, &I::SetWidthCoarse);
+    ThsReadInto<double>(Node, "DistValue", S, &I::SetDistValue);
+    ThsReadInto<uint8_t>(Node, "DistValueUnitCode", S, &I::SetDistValueUnitCode);
+    ThsReadInto<QString>(Node, "DistValueUnit", S, &I::SetDistValueUnitStr);
+    ThsReadInto<double>(Node, "DistWidthValue", S, &I::SetDistWidthValue);
+    ThsReadInto<bool>(Node, "ValueOkValid", S, &I::SetValueOkValid, false);
+    ThsReadInto<bool>(Node, "Locked", S, &I::SetLocked, false);
+}
+
+// Copies Source into Target through Target's setters, so Target's limits apply to
+// the values before its own limits are replaced.
+void ThsCopyThroughSetters(const TThresholdSettingsItem &Source, TThresholdSettingsItem *Target)
+{
+    Target->SetTag(Source.Tag());
+    Target->SetTSItemID(Source.TSItemID());
+    Target->SetDownloadedOk(Source.DownloadedOk());
+    Target->SetSelected(Source.Selected());
+    Target->SetThGroupID(Source.ThGroupID());
+    Target->SetCaptionName(Source.CaptionName());
+    Target->SetEnabled(Source.Enabled());
+    Target->SetADCValue(Source.ADCValue());
+    Target->SetDevADCValue(Source.DevADCValue());
+    Target->SetADCOffset(Source.ADCOffset());
+    Target->SetDistCoarse(Source.DistCoarse());
+    Target->SetWidthCoarse(Source.WidthCoarse());
+    Target->SetDistValue(Source.DistValue());
+    Target->SetDistValueUnitStr(Source.DistValueUnitStr());
+    Target->SetDistValueUnitCode(Source.DistValueUnitCode());
+    Target->SetDistWidthValue(Source.DistWidthValue());
+    Target->SetAmplValue(Source.AmplValue());
+    Target->SetAmplValueUnitStr(Source.AmplValueUnitStr());
+    Target->SetAmplValueUnitCode(Source.AmplValueUnitCode());
+    Target->SetModified(Source.Modified());
+    Target->SetValueOkValid(Source.ValueOkValid());
+    Target->SetLocked(Source.Locked());
+    ThsForEachLimits([&](const char *, bool, auto get, auto set) { std::invoke(set, Target, std::invoke(get, Source)); });
+}
+
+// A default item outside any collection: every limit off, so any value is stored.
+std::unique_ptr<TThresholdSettingsItem> ThsScratchItem()
+{
+    std::unique_ptr<TThresholdSettingsItem> item(new TThresholdSettingsItem());
+    item->Create(nullptr);
+    return item;
+}
+
+} // namespace
+
+TThresholdSettings::TThresholdSettings(QObject *AOwner)
+    : TMyComponent(AOwner),
+      FThresholdSettingsItems(new TThresholdSettingsItems(this)),
+      FItemsLink(new TThresholdSettingsItemsEventLink(this))
+{
+    FItemsLink->SetOnChanged([this](QObject *) { ItemsChanged(); });
+    FThresholdSettingsItems->RegisterLink(FItemsLink);
+}
+
+TThresholdSettings::~TThresholdSettings()
+{
+    // The collection goes with its items, silently: the link must not call back.
+    FThresholdSettingsItems->UnRegisterLink(FItemsLink);
+}
+
+void TThresholdSettings::AssignTo(TPersistent *Dest)
+{
+    auto *dest = dynamic_cast<TThresholdSettings *>(Dest);
+    if (!dest) {
+        TMyComponent::AssignTo(Dest);
+        return;
+    }
+    WithinUpdate(*dest, [&] {
+        dest->SetValid(FValid);
+        dest->FThresholdSettingsItems->Assign(FThresholdSettingsItems);
+        dest->SetMaxADAmplValue(FMaxADAmplValue);
+    });
+}
+
+void TThresholdSettings::SetThresholdSettingsItems(TThresholdSettingsItems *Value)
+{
+    if (Value && Value != FThresholdSettingsItems)
+        FThresholdSettingsItems->Assign(Value);
+}
+
+void TThresholdSettings::SetValid(bool Value)
+{
+    if (Value == FValid)
+        return;
+    FValid = Value;
+    Changed();
+}
+
+void TThresholdSettings::SetMinADAmplValue(int32_t Value)
+{
+    if (Value == FMinADAmplValue)
+        return;
+    FMinADAmplValue = Value;
+    Changed();
+}
+
+void TThresholdSettings::SetMaxADAmplValue(int32_t Value)
+{
+    if (Value == FMaxADAmplValue)
+        return;
+    FMaxADAmplValue = Value;
+    Changed();
+}
+
+void TThresholdSettings::BeginUpdate()
+{
+    if (FUpdateCount == 0) {
+        FChanged = false;
+        FSettingsChanged = false;
+    }
+    ++FUpdateCount;
+}
+
+void TThresholdSettings::EndUpdate()
+{
+    if (FUpdateCount <= 0)
+        return;
+    if (--FUpdateCount != 0)
+        return;
+    const bool fire = FChanged || FSettingsChanged;
+    FChanged = false;
+    FSettingsChanged = false;
+    if (fire && FOnChanged) {
+        TNotifyEvent handler = FOnChanged;
+        handler(this);
+    }
+}
+
+void TThresholdSettings::Changed()
+{
+    FChanged = true;
+    if (FUpdateCount == 0 && FOnChanged) {
+        TNotifyEvent handler = FOnChanged;
+        handler(this);
+    }
+}
+
+void TThresholdSettings::ItemsChanged()
+{
+    FSettingsChanged = true;
+    Changed();
+}
+
+bool TThresholdSettings::AddOffsetValueToAllItemADAmpl(int32_t aNewOffsetValue)
+{
+    TThresholdSettingsItems *items = FThresholdSettingsItems;
+    if (items->Count() == 0)
+        return false;
+    // The component's amplitude range as one limit pair, truncating.
+    const TThLimits<int64_t> range{FMaxADAmplValue, true, FMinADAmplValue, true};
+    WithinUpdate(*this, [&] {
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            TThresholdSettingsItem *item = items->GetItem(i);
+            int64_t sum = int64_t(item->ADCValue()) + aNewOffsetValue;
+            range.Check(sum, true);
+            item->SetADCValue(uint16_t(std::clamp<int64_t>(sum, 0, std::numeric_limits<uint16_t>::max())));
+        }
+    });
+    return true;
+}
+
+bool TThresholdSettings::SaveItemToXmlNode(pugi::xml_node aParent, TThresholdSettingsItem *aItem)
+{
+    if (!aParent || !aItem)
+        return false;
+    pugi::xml_node node = aParent.append_child("Item");
+    if (!node)
+        return false;
+    ThsWriteItemValues(node, *aItem);
+    pugi::xml_node limits = node.append_child("LimitSettings");
+    if (!limits) {
+        aParent.remove_child(node);
+        return false;
+    }
+    ThsWriteLimits(limits, *aItem);
+    return true;
+}
+
+bool TThresholdSettings::GetThresholdSettingsItemsValuesInXmlNode(pugi::xml_node aXmlRootItem,
+                                                                  TThresholdSettingsItems *aSaveItems)
+{
+    if (!aXmlRootItem || !aSaveItems)
+        return false;
+    try {
+        const int32_t count = aSaveItems->Count();
+        V3Xml::SetInt(aXmlRootItem, "RecordNumber", count);
+        V3Xml::SetBool(aXmlRootItem, "Valid", FValid);
+        V3Xml::SetInt(aXmlRootItem, "MaxADAmplValue", FMaxADAmplValue);
+        V3Xml::SetInt(aXmlRootItem, "MinADAmplValue", FMinADAmplValue);
+        pugi::xml_node data = aXmlRootItem.append_child("ItemsData");
+        if (!data)
+            return false;
+        int32_t written = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (SaveItemToXmlNode(data, aSaveItems->GetItem(i)))
+                ++written;
+        if (written == count)
+            return true;
+        if (written == 0)
+            return false;
+        V3Xml::SetInt(aXmlRootItem, "RecordNumber", written);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TThresholdSettings::LoadItemFromXmlNode(const pugi::xml_node &aNode, TThresholdSettingsItem *aTarget)
+{
+    if (!aNode || !aTarget || std::strcmp(aNode.name(), "Item") != 0)
+        return false;
+    int32_t id = 0;
+    if (!V3Xml::ReadInt(aNode, "ID", id))
+        return false; // the identifier itself is not used
+    try {
+        std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
+        ThsReadItemValues(aNode, scratch.get());
+        if (const pugi::xml_node limits = aNode.child("LimitSettings"))
+            ThsReadLimits(limits, scratch.get());
+        WithinUpdate(*aTarget, [&] { ThsCopyThroughSetters(*scratch, aTarget); });
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdSettingsItems *aLoadItems,
+                                   bool aCopyDataToDirect, int32_t &aLoaded)
+{
+    bool ok = true;
+    WithinUpdate(*aLoadItems, [&] {
+        if (!aCopyDataToDirect)
+            aLoadItems->Clear();
+        for (pugi::xml_node node = aItemsData.first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element)
+                continue; // comments, stray text
+            // A fresh scratch item each time: a value the reader drops must not keep
+            // the previous element's value.
+            std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
+            if (!LoadItemFromXmlNode(node, scratch.get())) {
+                ok = false;
+                break;
+            }
+            const bool taken = aCopyDataToDirect ? aLoadItems->CopyFromOtherItem(scratch.get())
+                                                 : aLoadItems->AddFromOtherItem(scratch.get());
+            if (taken)
+                ++aLoaded;
+        }
+    });
+    return ok;
+}
+
+bool TThresholdSettings::LoadThresholdSettingsItemsValuesFromXmlNode(const pugi::xml_node &aXmlRootItem,
+                                                                     TThresholdSettingsItems *aLoadItems,
+                                                                     bool aCopyDataToDirect)
+{
+    if (!aXmlRootItem || !aLoadItems)
+        return false;
+    FAktLoadedItemCount = -1;
+    int32_t recordNumber = 0, maxAmpl = 4096, minAmpl = 0;
+    bool valid = false;
+    if (!V3Xml::ReadInt(aXmlRootItem, "RecordNumber", recordNumber)
+        || ThsRead(aXmlRootItem, "Valid", valid) == TThsRead::Bad
+        || ThsRead(aXmlRootItem, "MaxADAmplValue", maxAmpl) == TThsRead::Bad
+        || ThsRead(aXmlRootItem, "MinADAmplValue", minAmpl) == TThsRead::Bad)
+        return false;
+    const pugi::xml_node data = aXmlRootItem.child("ItemsData");
+    if (!data)
+        return false;
+    int32_t loaded = 0;
+    bool ok = false;
+    try {
+        ok = ReadItems(data, aLoadItems, aCopyDataToDirect, loaded);
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    WithinUpdate(*this, [&] {
+        SetMinADAmplValue(minAmpl);
+        SetMaxADAmplValue(maxAmpl);
+        SetValid(valid);
+    });
+    FAktLoadedItemCount = loaded;
+    return ok && loaded == recordNumber;
+}
