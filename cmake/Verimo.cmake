@@ -37,7 +37,10 @@ endif()
 # verimo_library(<name> [DEPS <targets...>] [EXTRA <sources...>])
 # Builds every .cpp/.h of the current folder into a static library.
 function(verimo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;PCH" ${ARGN})
+  if(ARG_PCH OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; every library shares one precompiled header")
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs} ${ARG_EXTRA})

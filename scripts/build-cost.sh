@@ -25,7 +25,7 @@ command -v taskset >/dev/null && [ "$(nproc)" -ge "$jobs" ] && pin=(taskset -c "
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
-steps="$(ninja -C "$build" -n 2>/dev/null | grep -c 'Building CXX' || true)"
+steps="$(ninja -C "$build" -t commands 2>/dev/null | grep -c -- ' -c ' || true)"
 
 TIMEFORMAT='%R %U %S'
 { time "${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || {

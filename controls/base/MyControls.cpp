@@ -55,8 +55,8 @@ QColor ApplicationHintColor()
 QColor ResolveHintColor(const QWidget *control)
 {
     const auto *owner = dynamic_cast<const TMyHintColorOwner *>(control);
-    const QColor color = owner ? owner->HintColor() : clDefault;
-    if (color == clNone)
+    const QColor color = owner ? owner->HintColor() : clHintDefault;
+    if (color == clHintNone)
         return ApplicationHintColor();
     if (color.isValid())
         return color;
