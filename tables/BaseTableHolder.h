@@ -6,6 +6,7 @@
 #include "ManufacturerUnitTable.h" // TDuplicates
 #include "MyComponent.h"
 #include "UnitCodeTableComp.h"
+#include "WithinUpdate.h"
 
 #include <QPointer>
 #include <QString>
@@ -162,6 +163,19 @@ public:
     TDateTime LastValueChangedTime() const { return LastValueChangedTimeStamp(); }
     // The owning collection when it is a table, else null.
     TBaseTableItems *Table() const;
+    // Runs Body in one bracket with automatic unit texts off, then restores the
+    // flag (which, when on, derives the texts from the codes again): the readers
+    // of stored rows take texts and codes as stored.
+    template <class F>
+    void WithAutoUnitTextsOff(F &&Body)
+    {
+        const bool on = FAutoUnitByUnitCodeOn;
+        WithinUpdate(*this, [&] {
+            SetAutoUnitStrByUnitCodeOn(false);
+            Body();
+            SetAutoUnitStrByUnitCodeOn(on);
+        });
+    }
 
     const TTableItemChangedEvent &OnChanged() const { return FOnChanged; }
     void SetOnChanged(TTableItemChangedEvent Value) { FOnChanged = std::move(Value); }

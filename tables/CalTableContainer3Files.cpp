@@ -64,16 +64,13 @@ bool ReadCalItemFromXmlNode(const pugi::xml_node &aNode, TCalTableItem_V3 *aRow)
     TCalPointValue groups[CalValueGroupCount];
     for (int g = 0; g < CalValueGroupCount; ++g)
         groups[g] = ReadTableXmlValue(aNode, CalXmlNames[g], CalNumberSeparators);
-    const bool autoUnit = aRow->AutoUnitStrByUnitCodeOn();
-    WithinUpdate(*aRow, [&] {
-        aRow->SetAutoUnitStrByUnitCodeOn(false);
+    aRow->WithAutoUnitTextsOff([&] {
         aRow->SetNoIndex(id);
         for (int g = 0; g < CalValueGroupCount; ++g) {
             aRow->SetValue(TCalValueGroup(g), groups[g].Value);
             aRow->SetValueUnit(TCalValueGroup(g), groups[g].UnitStr, groups[g].UnitCode);
         }
         aRow->SetValueOkValid(true);
-        aRow->SetAutoUnitStrByUnitCodeOn(autoUnit);
     });
     return true;
 }

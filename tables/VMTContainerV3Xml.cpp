@@ -97,9 +97,7 @@ bool TVMTableHolder_V3::GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem,
         current[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators);
         saved[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators);
     }
-    const bool autoUnit = aVMTItem->AutoUnitStrByUnitCodeOn();
-    WithinUpdate(*aVMTItem, [&] {
-        aVMTItem->SetAutoUnitStrByUnitCodeOn(false);
+    aVMTItem->WithAutoUnitTextsOff([&] {
         aVMTItem->SetNoIndex(id);
         for (int k = 0; k < VMTValueKindCount; ++k) {
             aVMTItem->SetValue(TVMTValueKind(k), current[k].Value);
@@ -110,7 +108,6 @@ bool TVMTableHolder_V3::GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem,
             aVMTItem->SetSavedValue(TVMTValueKind(k), saved[k].Value);
             aVMTItem->SetSavedValueUnit(TVMTValueKind(k), saved[k].UnitStr, saved[k].UnitCode);
         }
-        aVMTItem->SetAutoUnitStrByUnitCodeOn(autoUnit);
     });
     return true;
 }

@@ -145,16 +145,8 @@ int32_t TVMTSaveAndLoaderVMTV3::BuildXmlFile(QByteArray &aBytes)
     pugi::xml_document doc;
     InitParametersDataDocument(doc);
     pugi::xml_node root = doc.append_child("VMT_Settings_File");
-    TFileHeaderWriteSettings head;
-    head.Title = FSaveLoadSettings->Title();
-    head.VersionOn = FSaveLoadSettings->IncludeVersionNumberOn();
-    head.Version = FSaveLoadSettings->VersionNum();
-    head.ModuleVersion = VMTModuleVersion;
-    head.LocalSettings = LocalSettings();
-    head.Format = fs;
-    head.Creation = Now();
+    TFileHeaderWriteSettings head = FileHeaderSettings(*FSaveLoadSettings, VMTModuleVersion);
     head.DeviceDatasOn = FSaveLoadSettings->AddDevInfoOn();
-    head.DeviceInfo = DeviceInfo();
     head.ShortDeviceDatas = true;
     head.RecordNumber = selected;
     pugi::xml_node crcNode = WriteFileHeader(root, head);

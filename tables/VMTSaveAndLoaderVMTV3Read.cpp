@@ -44,11 +44,7 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
     if (!header || !ReadFileHeader(header, FSaveLoadSettings->IncludeVersionNumberOn(), VMTReaderLegacyVersion,
                                    SnapshotFormatSettings(), head))
         return RefuseLoad(parfile::ErrHeader, false);
-    LoadedFileInfo()->SetTitle(head.Title);
-    LoadedFileInfo()->SetVersionNumber(head.Version);
-    LoadedFileInfo()->SetModuleVersionNumber(head.ModuleVersion);
-    if (head.HasCreation)
-        LoadedFileInfo()->SetCreateDate(head.Creation);
+    TakeLoadedFileHeader(head);
     ClearLoadedDeviceInfo();
     if (head.HasDeviceDatas)
         ReadFileHeaderDeviceDatas(header, *LoadedDeviceInfo(), head.Format);

@@ -299,16 +299,8 @@ int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemF
     decl.append_attribute("version").set_value("1.0");
     decl.append_attribute("encoding").set_value("utf-8");
     pugi::xml_node root = doc.append_child(RootName);
-    TFileHeaderWriteSettings head;
-    head.Title = settings->Title();
-    head.VersionOn = settings->IncludeVersionNumberOn();
-    head.Version = settings->VersionNum();
-    head.ModuleVersion = ModuleVersionText;
-    head.LocalSettings = LocalSettings();
-    head.Format = fs;
-    head.Creation = Now();
+    TFileHeaderWriteSettings head = FileHeaderSettings(*settings, ModuleVersionText);
     head.DeviceDatasOn = SystemFile;
-    head.DeviceInfo = DeviceInfo();
     head.RecordNumber = selected;
     pugi::xml_node crcNode = WriteFileHeader(root, head);
     pugi::xml_node data = root.append_child("Parameters_Data");
@@ -469,11 +461,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
                         SnapshotFormatSettings(), head))
         return fail(parfile::ErrHeader, false);
     const TFormatSettings &fileFs = head.Format;
-    LoadedFileInfo()->SetTitle(head.Title);
-    LoadedFileInfo()->SetVersionNumber(head.Version);
-    LoadedFileInfo()->SetModuleVersionNumber(head.ModuleVersion);
-    if (head.HasCreation)
-        LoadedFileInfo()->SetCreateDate(head.Creation);
+    TakeLoadedFileHeader(head);
 
     // ---- identity
     ClearLoadedDeviceInfo();
