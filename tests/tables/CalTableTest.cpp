@@ -273,9 +273,8 @@ TEST(CalTable, TextExportNeverTouchesAnOldFileOnFailure)
 
 TEST(CalTable, TextExportRoundTripsUnderEitherSeparator)
 {
-    const QLocale saved;
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
-        QLocale::setDefault(locale);
+        const testutil::TLocaleGuard guard(locale);
         QTemporaryDir dir;
         auto source = NewCalHolder();
         FillCal(*source->CalTable());
@@ -284,7 +283,6 @@ TEST(CalTable, TextExportRoundTripsUnderEitherSeparator)
         auto target = NewCalHolder();
         target->CalTable()->AutoTableCheckSettings()->SetMode(tacMode_CheckOnAfterChanged);
         EXPECT_EQ(target->LoadFromCSVFile(path), 3);
-        QLocale::setDefault(saved);
         TCalTableItems_V3 *t = target->CalTable();
         ASSERT_EQ(t->Count(), 3);
         for (int32_t i = 0; i < 3; ++i) {

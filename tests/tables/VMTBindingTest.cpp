@@ -3,6 +3,7 @@
 #include "CompPHSettings.h"
 #include "HARTValueConverter.h"
 #include "ParameterHolderV3.h"
+#include "TestUtil.h"
 #include "TypedParamItems.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,7 @@ TEST(VMTBinding, EnabledByValueWithOnlyAnOnText)
 
 TEST(VMTBinding, OnTextWithPointReadsUnderACommaLocale)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testutil::TLocaleGuard comma(QLocale(QLocale::German, QLocale::Germany));
     BindingFixture f;
     f.Decimal->SetValue(1.5);
     f.Holder->SetEnabled(false);
@@ -115,10 +115,8 @@ TEST(VMTBinding, OnTextWithPointReadsUnderACommaLocale)
     f.UseSwitch(BindingTextParam, QStringLiteral("1.5"), QString());
     const bool enabledAtOneAndAHalf = f.Holder->GetEnabled();
     f.Decimal->SetValue(2);
-    const bool enabledAtTwo = f.Holder->GetEnabled();
-    QLocale::setDefault(saved);
     EXPECT_TRUE(enabledAtOneAndAHalf);
-    EXPECT_FALSE(enabledAtTwo);
+    EXPECT_FALSE(f.Holder->GetEnabled());
 }
 
 TEST(VMTBinding, SettingsNumberChangeReEvaluatesWithTheBoundParameter)

@@ -3,6 +3,7 @@
 #include "CompPHSettings.h"
 #include "ParamItemBinding.h"
 #include "ParameterHolderV3.h"
+#include "TestUtil.h"
 #include "TypedParamItems.h"
 
 #include <gtest/gtest.h>
@@ -75,17 +76,14 @@ TEST(EnabledUsedModeEvaluator, VerdictsOfEveryRule)
 
 TEST(EnabledUsedModeEvaluator, PointInTheTextIsTheUsersDecimalSeparator)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testutil::TLocaleGuard comma(QLocale(QLocale::German, QLocale::Germany));
     TParameterHolderV3 holder;
     TBaseParamItem *item = holder.Parameters()->Add(1, ptype_Float, 7, pst_NotSegmented);
     item->SetValueAsFloat(0.5);
     TCompPHSEnabledUsedMode settings;
     settings.SetUsedMode(tcpeUMode_UsedParamOnOffValueState);
     settings.SetParamOnValue(QStringLiteral("0.5"));
-    const EvalVerdict verdict = EvaluateEnabledUsedMode(settings, holder, *item);
-    QLocale::setDefault(saved);
-    EXPECT_EQ(verdict, EvalVerdict::Enable);
+    EXPECT_EQ(EvaluateEnabledUsedMode(settings, holder, *item), EvalVerdict::Enable);
 }
 
 TEST(ParamItemBinding, ResolvesMovesAndForgetsItsItem)
