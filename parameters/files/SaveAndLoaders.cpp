@@ -1,5 +1,7 @@
 #include "SaveAndLoaders.h"
 
+#include "DevFajlSaveLoadSettings.h"
+
 TSaveAndLoader::TSaveAndLoader(QObject *AOwner) : TMyComponent(AOwner)
 {
     FLocalSettingsInfo = new TMyLocalSettingsInfo(this);
@@ -119,6 +121,30 @@ TFormatSettings TSaveAndLoader::SnapshotFormatSettings() const
     if (FLocalSettingsInfo)
         return FLocalSettingsInfo->GetFormatSettings();
     return TMyLocalSettingsInfo::GetUserActualFormatSettings();
+}
+
+TFileHeaderWriteSettings TSaveAndLoader::FileHeaderSettings(const TDeviceFajlSaveLoadSettings &Settings,
+                                                            const QString &ModuleVersion) const
+{
+    TFileHeaderWriteSettings head;
+    head.Title = Settings.Title();
+    head.VersionOn = Settings.IncludeVersionNumberOn();
+    head.Version = Settings.VersionNum();
+    head.ModuleVersion = ModuleVersion;
+    head.LocalSettings = LocalSettings();
+    head.Format = SnapshotFormatSettings();
+    head.Creation = Now();
+    head.DeviceInfo = DeviceInfo();
+    return head;
+}
+
+void TSaveAndLoader::TakeLoadedFileHeader(const TFileHeaderInfo &Info)
+{
+    FLoadedFileInfo->SetTitle(Info.Title);
+    FLoadedFileInfo->SetVersionNumber(Info.Version);
+    FLoadedFileInfo->SetModuleVersionNumber(Info.ModuleVersion);
+    if (Info.HasCreation)
+        FLoadedFileInfo->SetCreateDate(Info.Creation);
 }
 
 // ---------------------------------------------------------------- reading formatted dates

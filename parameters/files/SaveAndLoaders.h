@@ -1,11 +1,14 @@
 #pragma once
 
 #include "BaseLoadedFileInfoHolder.h"
+#include "FileHeaderXml.h"
 #include "DevIdentDataHolder.h"
 #include "MyComponent.h"
 #include "myLocalSettingsInfo.h"
 
 #include <QPointer>
+
+class TDeviceFajlSaveLoadSettings;
 #include <cstdint>
 #include <functional>
 
@@ -113,6 +116,13 @@ protected:
     // The format description of the snapshot, or of the user's current settings
     // when no snapshot is set.
     TFormatSettings SnapshotFormatSettings() const;
+    // The "Header" of a file written now: title and version of Settings,
+    // ModuleVersion, the local settings and the device identity; the caller sets
+    // DeviceDatasOn, the device data form and the record count.
+    TFileHeaderWriteSettings FileHeaderSettings(const TDeviceFajlSaveLoadSettings &Settings,
+                                                const QString &ModuleVersion) const;
+    // Title, versions and creation time of a header read go to LoadedFileInfo.
+    void TakeLoadedFileHeader(const TFileHeaderInfo &Info);
 
 private:
     QPointer<TDeviceIdentData> FDeviceInfo;
