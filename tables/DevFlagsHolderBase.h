@@ -140,6 +140,14 @@ protected:
     // Bit BitIndexAtByte of the byte that Get reads; false for a bit above 7.
     static bool ReadCopyBit(const std::function<bool(uint8_t, uint8_t &)> &Get, uint8_t ByteIndex,
                             uint8_t BitIndexAtByte, bool &BitValue);
+    // Byte Index (0..3) of a 32-bit word of bytes, byte 0 least significant; the word
+    // with that byte replaced by Value.
+    static uint8_t ByteOfWord(uint32_t Word, uint8_t Index) { return static_cast<uint8_t>(Word >> (8 * Index)); }
+    static uint32_t WordWithByte(uint32_t Word, uint8_t Index, uint8_t Value)
+    {
+        const int shift = 8 * Index;
+        return (Word & ~(0xFFu << shift)) | (uint32_t(Value) << shift);
+    }
     // Runs Copy and RefreshValueState inside one bracket.
     void CopyAndRefresh(void (TBaseDevFlagsHolder::*Copy)());
     // Inside the holder's bracket and then each collection's: First (when set),

@@ -470,18 +470,11 @@ void TDevFeatureFlagsHolder::ClearValues()
 
 // ---------------------------------------------------------------- byte storage
 
-// Word with byte Index (0..3) replaced by Value.
-static uint32_t FeatureWordWithByte(uint32_t Word, uint8_t Index, uint8_t Value)
-{
-    const int shift = 8 * Index;
-    return (Word & ~(0xFFu << shift)) | (uint32_t(Value) << shift);
-}
-
 bool TDevFeatureFlagsHolder::ReadCopyByte(uint32_t Word, const TUserFeaturesValuesType &Array, uint8_t Index,
                                           uint8_t &Value) const
 {
     if (Index <= 3)
-        Value = static_cast<uint8_t>((Word >> (8 * Index)) & 0xFF);
+        Value = ByteOfWord(Word, Index);
     else
         Value = Array[Index - 4];
     return true;
@@ -509,7 +502,7 @@ bool TDevFeatureFlagsHolder::SetByteValue(uint8_t Index, uint8_t Value)
     if (Index >= FByteCounts)
         return false;
     if (Index <= 3) {
-        SetFeatureFlagsValue(FeatureWordWithByte(FFeatureFlagsValue, Index, Value));
+        SetFeatureFlagsValue(WordWithByte(FFeatureFlagsValue, Index, Value));
         return true;
     }
     WithinUpdate(*this, [&] {
@@ -535,7 +528,7 @@ bool TDevFeatureFlagsHolder::SetSavedByteValue(uint8_t Index, uint8_t Value)
 {
     if (Index > 3)
         return WriteArrayByte(FSavedUserFeatureFlagsValues, Index, Value);
-    SetSavedFeatureFlagsValue(FeatureWordWithByte(FSavedFeatureFlagsValue, Index, Value));
+    SetSavedFeatureFlagsValue(WordWithByte(FSavedFeatureFlagsValue, Index, Value));
     return true;
 }
 
@@ -543,7 +536,7 @@ bool TDevFeatureFlagsHolder::SetDefaultByteValue(uint8_t Index, uint8_t Value)
 {
     if (Index > 3)
         return WriteArrayByte(FDefaultUserFeatureFlagsValues, Index, Value);
-    SetDefaultFeatureFlagsValue(FeatureWordWithByte(FDefaultFeatureFlagsValue, Index, Value));
+    SetDefaultFeatureFlagsValue(WordWithByte(FDefaultFeatureFlagsValue, Index, Value));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "CheckOnOffSettings.h"
 
+#include "TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -83,8 +85,7 @@ TEST(CheckOnOffSettings, EdgeCasesHold)
 
 TEST(CheckOnOffSettings, BoundsFollowTheUsersNumberFormat)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testutil::TLocaleGuard comma(QLocale(QLocale::German, QLocale::Germany));
     auto rule = CheckOnOffRule();
     int changes = 0;
     rule->SetOnChanged([&](QObject *) { ++changes; });
@@ -94,7 +95,6 @@ TEST(CheckOnOffSettings, BoundsFollowTheUsersNumberFormat)
     rule->SetMinValueStr(QStringLiteral("0,25"));
     EXPECT_EQ(rule->MinValue(), 0.25);
     EXPECT_EQ(rule->MinValueStr(), "0,25");
-    QLocale::setDefault(saved);
 }
 
 TEST(CheckOnOffSettings, AssignCopiesBoundsAndSwitches)
