@@ -84,11 +84,7 @@ bool TNumStrTypeCheckOnOffMaxMinEqSettingsItem::DoIsValueInLimit(const QString &
 
 bool TCheckOnOffMaxMinEqSettingsItem::GetFirstLimitInOkValue(double &aOkValue) const
 {
-    bool useMax = false;
-    if (!FirstLimitIsMax(useMax))
-        return false;
-    aOkValue = useMax ? FMaxValue : FMinValue;
-    return true;
+    return FirstLimitOf(FMaxValue, FMinValue, aOkValue);
 }
 
 double TCheckOnOffMaxMinEqSettingsItem::GetFirstLimitInOkValue() const
@@ -100,11 +96,7 @@ double TCheckOnOffMaxMinEqSettingsItem::GetFirstLimitInOkValue() const
 
 bool TCheckOnOffMaxMinEqSettingsItem::GetFirstLimitInOkValue(QString &aOkValue) const
 {
-    bool useMax = false;
-    if (!FirstLimitIsMax(useMax))
-        return false;
-    aOkValue = useMax ? FMaxValueInStr : FMinValueInStr;
-    return true;
+    return FirstLimitOf(FMaxValueInStr, FMinValueInStr, aOkValue);
 }
 
 QString TCheckOnOffMaxMinEqSettingsItem::GetFirstLimitInOkValueStr() const

@@ -83,4 +83,15 @@ public:
     bool GetFirstLimitInOkValue(QString &aOkValue) const;
     // The text of that bound, empty when there is none.
     QString GetFirstLimitInOkValueStr() const;
+
+private:
+    template <class T>
+    bool FirstLimitOf(const T &Max, const T &Min, T &Value) const
+    {
+        bool useMax = false;
+        if (!FirstLimitIsMax(useMax))
+            return false;
+        Value = useMax ? Max : Min;
+        return true;
+    }
 };
