@@ -162,7 +162,7 @@ void TFlagBitItem::SetSavedValueInStr(const QString &Value)
 // ---------------------------------------------------------------- TFlagItems
 
 TFlagItems::TFlagItems(QObject *AOwner, TMyCollectionItemClass ItemClass, TBaseDevFlagsHolder *Holder)
-    : TBaseItems(AOwner, std::move(ItemClass)), FHolder(Holder)
+    : TSizeLimitedItems(AOwner, std::move(ItemClass)), FHolder(Holder)
 {
 }
 
@@ -175,21 +175,13 @@ void TFlagItems::Assign(TPersistent *Source)
 {
     auto *source = dynamic_cast<TFlagItems *>(Source);
     if (!source || source->metaObject() != metaObject()) {
-        TBaseItems::Assign(Source);
+        TSizeLimitedItems::Assign(Source);
         return;
     }
     if (source == this)
         return;
-    WithinUpdate(*this, [&] {
-        Clear();
-        FItemMaxCount = source->FItemMaxCount;
-        FItemMinCount = source->FItemMinCount;
-        FDuplicates = source->FDuplicates;
-        FItemAddingEnabled = true;
-        for (int32_t i = 0; i < source->Count(); ++i)
-            AddFromOtherItem(source->GetItem(i));
-        FItemAddingEnabled = source->FItemAddingEnabled;
-    });
+    FDuplicates = source->FDuplicates;
+    AssignSizedFrom(*source, [&](int32_t i) { AddFromOtherItem(source->GetItem(i)); });
 }
 
 bool TFlagItems::AttachNewItem(TFlagItem *Item)
@@ -204,63 +196,22 @@ bool TFlagItems::AttachNewItem(TFlagItem *Item)
 
 void TFlagItems::SetItemCountSize(int32_t Value)
 {
-    if (Value == Count() || Value < 0 || FItemMaxCount == 0 || (FItemMaxCount > 0 && FItemMaxCount < Value))
-        return;
     const int32_t before = Count();
-    WithinUpdate(*this, [&] {
-        while (Count() > Value)
-            if (!Delete(Count() - 1))
-                break;
-        while (Count() < Value)
-            if (!AttachNewItem(Add()))
-                break;
-    });
+    TSizeLimitedItems::SetItemCountSize(Value);
     if (Count() != before)
         Changed();
-}
-
-void TFlagItems::SetMaxItemCount(int32_t Value)
-{
-    if (Value == FItemMaxCount)
-        return;
-    FItemMaxCount = Value;
-    Changed();
-    if (Value > 0 && Value < Count())
-        SetItemCountSize(Value);
-}
-
-void TFlagItems::SetMinItemCount(int32_t Value)
-{
-    if (Value == FItemMinCount)
-        return;
-    FItemMinCount = Value;
-    Changed();
-    if (Value > 0 && Count() > 0 && Count() < Value)
-        SetItemCountSize(Value);
-}
-
-bool TFlagItems::IsFull() const
-{
-    return FItemMaxCount == 0 || (FItemMaxCount > 0 && Count() >= FItemMaxCount);
-}
-
-bool TFlagItems::IsEmpty() const
-{
-    return FItemMinCount > 0 ? Count() == FItemMinCount : Count() == 0;
 }
 
 // ---------------------------------------------------------------- items
 
 TFlagItem *TFlagItems::GetItem(int32_t Index) const
 {
-    return static_cast<TFlagItem *>(TBaseItems::GetItem(Index));
+    return static_cast<TFlagItem *>(TSizeLimitedItems::GetItem(Index));
 }
 
 TFlagItem *TFlagItems::Add()
 {
-    if (!IsItemAddingEnabled())
-        return nullptr;
-    auto *item = static_cast<TFlagItem *>(TBaseItems::Add());
+    auto *item = static_cast<TFlagItem *>(TSizeLimitedItems::Add());
     AttachNewItem(item);
     return item;
 }
@@ -278,26 +229,9 @@ bool TFlagItems::AddFromOtherItem(TFlagItem *Other)
 
 TFlagItem *TFlagItems::Insert(int32_t Index)
 {
-    // Checked first: the collection's insertion would add the item, then fail.
-    if (Index < 0 || Index > Count())
-        return nullptr;
-    auto *item = static_cast<TFlagItem *>(TBaseItems::Insert(Index));
+    auto *item = static_cast<TFlagItem *>(TSizeLimitedItems::Insert(Index));
     AttachNewItem(item);
     return item;
-}
-
-bool TFlagItems::Delete(int32_t Index)
-{
-    return !IsMinimalSize() && TBaseItems::Delete(Index);
-}
-
-void TFlagItems::DelAllItems()
-{
-    WithinUpdate(*this, [this] {
-        while (Count() > 0 && !IsEmpty())
-            if (!Delete(0))
-                break;
-    });
 }
 
 TFlagItem *TFlagItems::AddNewItemAt(std::optional<int32_t> Index, const TFlagPosition &Position,
@@ -394,7 +328,7 @@ void TFlagItems::Update(TMyCollectionItem *Item)
 {
     if (auto *item = dynamic_cast<TFlagItem *>(Item))
         DeliverItemEvent(&TFlagItemsEventLink::OnItemChanged, FOnItemChanged, item);
-    TBaseItems::Update(Item);
+    TSizeLimitedItems::Update(Item);
 }
 
 void TFlagItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)

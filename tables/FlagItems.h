@@ -4,6 +4,7 @@
 #include "BaseItem.h"
 #include "EventLinkList.h"
 #include "ManufacturerUnitTable.h" // TDuplicates
+#include "SizeLimitedItems.h"
 
 #include <QPointer>
 #include <QString>
@@ -178,13 +179,13 @@ private:
 };
 
 // The collection of the named items of one holder: it knows its holder and gives
-// it to its items, keeps an optional maximum and minimum size, can be locked
-// against additions, refuses a second item at a taken position (Duplicates),
+// it to its items, keeps the size rules of TSizeLimitedItems, refuses a second
+// item at a taken position (Duplicates),
 // and reports every change, addition and deletion to its links and then to its
 // own events. Refusals answer nil or false and change nothing; only a duplicate
 // under dupError raises (EListError). The members add their item class, their
 // position-keyed AddNewItem and their holder kind.
-class TFlagItems : public TBaseItems
+class TFlagItems : public TSizeLimitedItems
 {
     Q_OBJECT
 public:
@@ -202,30 +203,11 @@ public:
     // Gives the collection's holder to Item; false for nil.
     virtual bool AttachNewItem(TFlagItem *Item);
 
-    // The number of items. Writing v: nothing for the current count, a negative v,
-    // a maximum of 0 or a maximum below v; otherwise the last items go (stopping
-    // at the minimum) or new ones are added (stopping when adding is refused).
-    int32_t ItemCountSize() const { return Count(); }
-    void SetItemCountSize(int32_t Value);
-    // Below 0 no maximum, 0 no item may be added; a new maximum below the count
-    // drops the last items.
-    int32_t MaxItemCount() const { return FItemMaxCount; }
-    void SetMaxItemCount(int32_t Value);
-    // Above 0 deletion stops there; a new minimum above a non-zero count fills up.
-    int32_t MinItemCount() const { return FItemMinCount; }
-    void SetMinItemCount(int32_t Value);
+    // The size change of TSizeLimitedItems (new items get the holder), then one
+    // collection change when the count changed.
+    void SetItemCountSize(int32_t Value) override;
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
-    bool ItemAddingEnabled() const { return FItemAddingEnabled; }
-    void LockAddingNewItem() { FItemAddingEnabled = false; }
-    void UnLockAddingNewItem() { FItemAddingEnabled = true; }
-
-    bool IsFull() const;
-    // With a minimum: the count equals it; otherwise the count is 0.
-    bool IsEmpty() const;
-    bool IsReallyEmpty() const { return Count() == 0; }
-    bool IsMinimalSize() const { return FItemMinCount > 0 && Count() == FItemMinCount; }
-    bool IsItemAddingEnabled() const { return FItemAddingEnabled && !IsFull(); }
 
     TFlagItem *GetItem(int32_t Index) const;
     // Nil when adding is locked or the collection is full.
@@ -235,11 +217,6 @@ public:
     // A new item at Index (0..Count), whatever the lock and the maximum; nil for
     // another index.
     TFlagItem *Insert(int32_t Index);
-    // False at the minimal size or for an index out of range.
-    bool Delete(int32_t Index);
-    bool DelItem(int32_t Index) { return Delete(Index); }
-    // Deletes from the front, inside one bracket, down to the minimum.
-    void DelAllItems();
 
     // With OnlyByteIndex >= 0 only the items of that byte count.
     bool IsAnyItemModified(int32_t OnlyByteIndex = -1) const;
@@ -280,6 +257,7 @@ protected:
     void DoBeginUpdate() override;
     void DoEndUpdate() override;
     void DoChanged() override;
+    TMyCollectionItem *NewSizedItem() override { return Add(); }
 
     // The position-keyed addition of AddNewItem (no Index: Add) and InsertNewItem
     // (Insert at Index): a taken position is refused (dupError raises), then the
@@ -293,9 +271,6 @@ private:
                           TFlagItem *Item);
 
     TEventLinkList<TFlagItemsEventLink> FEventLinks;
-    int32_t FItemMaxCount = -1;
-    int32_t FItemMinCount = -1;
-    bool FItemAddingEnabled = true;
     TDuplicates FDuplicates = dupIgnore;
     QPointer<TBaseDevFlagsHolder> FHolder;
     TNotifyEvent FOnChanged;
