@@ -20,7 +20,7 @@ constexpr uint16_t kThsDefaultMaskWidth = 20;
 } // namespace
 
 TThresholdSettingsItems::TThresholdSettingsItems(QObject *AOwner)
-    : TBaseItems(AOwner, TMyCollectionItemClass::Of<TThresholdSettingsItem>())
+    : TSizeLimitedItems(AOwner, TMyCollectionItemClass::Of<TThresholdSettingsItem>())
 {
 }
 
@@ -34,84 +34,33 @@ void TThresholdSettingsItems::Assign(TPersistent *Source)
 {
     auto *source = dynamic_cast<TThresholdSettingsItems *>(Source);
     if (!source) {
-        TBaseItems::Assign(Source);
+        TSizeLimitedItems::Assign(Source);
         return;
     }
     if (source == this)
         return;
-    WithinUpdate(*this, [&] {
-        Clear();
-        FMaxItemCount = source->FMaxItemCount;
-        FMinItemCount = source->FMinItemCount;
-        FItemAddingEnabled = true;
-        for (int32_t i = 0; i < source->Count(); ++i)
-            AddFromOtherItem(source->GetItem(i));
-        FItemAddingEnabled = source->FItemAddingEnabled;
-    });
+    AssignSizedFrom(*source, [&](int32_t i) { AddFromOtherItem(source->GetItem(i)); });
 }
 
 TThresholdSettingsItem *TThresholdSettingsItems::GetItem(int32_t aIndex) const
 {
-    return qobject_cast<TThresholdSettingsItem *>(TBaseItems::GetItem(aIndex));
+    return qobject_cast<TThresholdSettingsItem *>(TSizeLimitedItems::GetItem(aIndex));
 }
 
 void TThresholdSettingsItems::SetItem(int32_t aIndex, TThresholdSettingsItem *aValue)
 {
     if (aValue)
-        TBaseItems::SetItem(aIndex, aValue);
+        TSizeLimitedItems::SetItem(aIndex, aValue);
 }
 
 TThresholdSettingsItem *TThresholdSettingsItems::FirstItem() const
 {
-    return qobject_cast<TThresholdSettingsItem *>(TBaseItems::FirstItem());
+    return qobject_cast<TThresholdSettingsItem *>(TSizeLimitedItems::FirstItem());
 }
 
 TThresholdSettingsItem *TThresholdSettingsItems::LastItem() const
 {
-    return qobject_cast<TThresholdSettingsItem *>(TBaseItems::LastItem());
-}
-
-bool TThresholdSettingsItems::IsFull() const
-{
-    return FMaxItemCount == 0 || (FMaxItemCount > 0 && Count() >= FMaxItemCount);
-}
-
-bool TThresholdSettingsItems::IsEmpty() const
-{
-    if (FMinItemCount > 0)
-        return Count() == FMinItemCount;
-    return Count() == 0;
-}
-
-TThresholdSettingsItem *TThresholdSettingsItems::Add()
-{
-    if (!IsItemAddingEnabled())
-        return nullptr;
-    return qobject_cast<TThresholdSettingsItem *>(TBaseItems::Add());
-}
-
-TThresholdSettingsItem *TThresholdSettingsItems::Insert(int32_t aIndex)
-{
-    // Checked first: the base would add the item and only then fail to move it.
-    if (aIndex < 0 || aIndex > Count())
-        return nullptr;
-    return qobject_cast<TThresholdSettingsItem *>(TBaseItems::Insert(aIndex));
-}
-
-bool TThresholdSettingsItems::Delete(int32_t aIndex)
-{
-    if (IsMinimalSize())
-        return false;
-    return TBaseItems::Delete(aIndex);
-}
-
-void TThresholdSettingsItems::DelAllItems()
-{
-    WithinUpdate(*this, [&] {
-        while (Count() > 0 && !IsEmpty())
-            if (!Delete(0))
-                break;
-    });
+    return qobject_cast<TThresholdSettingsItem *>(TSizeLimitedItems::LastItem());
 }
 
 void TThresholdSettingsItems::DelAllSelectedItems()
@@ -428,44 +377,12 @@ void TThresholdSettingsItems::SetAllItemADCOffsetValueTo(int32_t aNewOffsetValue
     });
 }
 
-void TThresholdSettingsItems::SetMaxItemCount(int32_t Value)
+TMyCollectionItem *TThresholdSettingsItems::NewSizedItem()
 {
-    if (Value == FMaxItemCount)
-        return;
-    FMaxItemCount = Value;
-    Changed();
-    if (Value > 0 && Value < Count())
-        SetItemCountSize(Value);
-}
-
-void TThresholdSettingsItems::SetMinItemCount(int32_t Value)
-{
-    if (Value == FMinItemCount)
-        return;
-    FMinItemCount = Value;
-    Changed();
-    if (Value > 0 && Count() > 0 && Count() < Value)
-        SetItemCountSize(Value);
-}
-
-void TThresholdSettingsItems::SetItemCountSize(int32_t Value)
-{
-    if (Value < 0 || Value == Count())
-        return;
-    if (!(FMaxItemCount < 0 || (FMaxItemCount > 0 && FMaxItemCount >= Value)))
-        return;
-    // Every add and delete marks the collection changed: one notification at the end.
-    WithinUpdate(*this, [&] {
-        while (Count() > Value)
-            if (!Delete(Count() - 1))
-                break;
-        while (Count() < Value) {
-            TThresholdSettingsItem *item = Add();
-            if (!item)
-                break;
-            InitNewItem(item);
-        }
-    });
+    TThresholdSettingsItem *item = Add();
+    if (item)
+        InitNewItem(item);
+    return item;
 }
 
 void TThresholdSettingsItems::SetEnabled(bool Value)
@@ -500,7 +417,7 @@ void TThresholdSettingsItems::Update(TMyCollectionItem *Item)
         FEventLinks.Deliver(&TThresholdSettingsItemsEventLink::OnItemChanged, this, item);
         ThsItemsCall(FOnItemChanged, static_cast<QObject *>(this), item);
     }
-    TBaseItems::Update(Item);
+    TSizeLimitedItems::Update(Item);
 }
 
 void TThresholdSettingsItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)

@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "BaseItem.h"
 #include "EventLinkList.h"
+#include "SizeLimitedItems.h"
 #include "ThresholdSettingsItem.h"
 
 #include <QString>
@@ -42,15 +43,13 @@ protected:
 // A set of threshold settings items (main threshold points or mask items), each
 // TSItemID at most once through AddNewItem/InsertNewItem.
 //
-// Size rules: MaxItemCount < 0 unlimited, 0 nothing may be added, > 0 the largest
-// count (Add and AddNewItem answer null beyond it; Insert does not ask). MinItemCount
-// > 0 is the count deletions leave. Refusals are null or false answers, never
-// exceptions.
+// Size rules: those of TSizeLimitedItems (AddNewItem follows Add). Refusals are null
+// or false answers, never exceptions.
 //
 // Notices: item changed, added, deleted and selected go out at once, also inside an
 // update (links first, then the own event); the general change (OnChanged) once per
 // outermost update, or at once outside one.
-class TThresholdSettingsItems : public TBaseItems
+class TThresholdSettingsItems : public TSizeLimitedItems
 {
     Q_OBJECT
 public:
@@ -72,25 +71,12 @@ public:
     TThresholdSettingsItem *MidPoint() const { return GetItem(1); }
     TThresholdSettingsItem *EndPoint() const { return LastItem(); }
 
-    bool IsFull() const;
-    bool IsEmpty() const;
-    bool IsReallyEmpty() const { return Count() == 0; }
-    bool IsMinimalSize() const { return FMinItemCount > 0 && Count() == FMinItemCount; }
-    bool IsItemAddingEnabled() const { return FItemAddingEnabled && !IsFull(); }
-    void LockAddingNewItem() { FItemAddingEnabled = false; }
-    void UnLockAddingNewItem() { FItemAddingEnabled = true; }
-    bool ItemAddingEnabled() const { return FItemAddingEnabled; }
-
-    // A new item at the end; null when adding is locked or the collection is full.
-    TThresholdSettingsItem *Add();
-    // A new item at aIndex (0..Count), whatever the lock and MaxItemCount; null, with
-    // nothing added, for another index.
-    TThresholdSettingsItem *Insert(int32_t aIndex);
-    // False at the minimal size or out of range; else deletes.
-    bool Delete(int32_t aIndex);
-    bool DelItem(int32_t aIndex) { return Delete(aIndex); }
-    // Within one update deletes from the front down to MinItemCount items (or none).
-    void DelAllItems();
+    // TSizeLimitedItems' Add and Insert, typed.
+    TThresholdSettingsItem *Add() { return qobject_cast<TThresholdSettingsItem *>(TSizeLimitedItems::Add()); }
+    TThresholdSettingsItem *Insert(int32_t aIndex)
+    {
+        return qobject_cast<TThresholdSettingsItem *>(TSizeLimitedItems::Insert(aIndex));
+    }
     // Within one update deletes every selected item that may be deleted.
     void DelAllSelectedItems();
 
@@ -163,18 +149,6 @@ public:
     // Within one update ADCOffset (checked) of every item, or of every enabled item.
     void SetAllItemADCOffsetValueTo(int32_t aNewOffsetValue, bool aOnlyEnabled);
 
-    int32_t MaxItemCount() const { return FMaxItemCount; }
-    // A new value signals a change; a maximum above 0 below the count shrinks to it.
-    void SetMaxItemCount(int32_t Value);
-    int32_t MinItemCount() const { return FMinItemCount; }
-    // A new value signals a change; a non-empty collection below a minimum above 0
-    // grows to it.
-    void SetMinItemCount(int32_t Value);
-    int32_t ItemCountSize() const { return Count(); }
-    // Deletes from the end or adds (each new item through InitNewItem) within one
-    // update until the count is Value or no more can go or come. Nothing for a
-    // negative value or when MaxItemCount is 0 or below Value.
-    void SetItemCountSize(int32_t Value);
 
     bool Enabled() const { return FEnabled; }
     // A changed value goes to the links' OnEnabledChanged, then OnEnabledStateChanged.
@@ -217,6 +191,8 @@ protected:
     void DoChanged() override;
     // Valid items before invalid ones; valid items by ascending DistCoarse.
     int CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2) override;
+    // Add, then InitNewItem.
+    TMyCollectionItem *NewSizedItem() override;
 
 private:
     friend class TThresholdSettingsItem;
@@ -244,9 +220,6 @@ private:
                      bool aMax_DistValueCheckOn, double aMin_DistValue, bool aMin_DistValueCheckOn);
 
     TEventLinkList<TThresholdSettingsItemsEventLink> FEventLinks;
-    int32_t FMaxItemCount = -1;
-    int32_t FMinItemCount = -1;
-    bool FItemAddingEnabled = true;
     bool FEnabled = true;
     TNotifyEvent FOnEnabledStateChanged;
     TThresholdSettingsItemsItemChangedEvent FOnItemChanged;

@@ -27,6 +27,21 @@ void TMaxMinEqRuleItem::CopyRuleFieldsTo(TMaxMinEqRuleItem *Dest) const
     Dest->FEqModeOn = FEqModeOn;
 }
 
+bool TMaxMinEqRuleItem::FirstLimitIsMax(bool &UseMax) const
+{
+    if (FEqModeOn && (FMaxValueCheckOn || FMinValueCheckOn))
+        UseMax = true;
+    else if (FMaxValueCheckOn && FMinValueCheckOn)
+        UseMax = false;
+    else if (FMaxValueCheckOn)
+        UseMax = true;
+    else if (FMinValueCheckOn)
+        UseMax = false;
+    else
+        return false;
+    return true;
+}
+
 QString TMaxMinEqRuleItem::RuleDisplayName(const QString &Prefix) const
 {
     if (!FLimitCaption.isEmpty())

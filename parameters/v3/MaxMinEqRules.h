@@ -51,6 +51,10 @@ public:
 protected:
     // Copies the fields above into Dest without notification.
     void CopyRuleFieldsTo(TMaxMinEqRuleItem *Dest) const;
+    // Which bound is the first value inside the rule: the maximum of an equal rule
+    // with a check on or of a maximum-only rule, the minimum of a range or of a
+    // minimum-only rule; false with no check on.
+    bool FirstLimitIsMax(bool &UseMax) const;
     // Prefix "_03_Caption", or Prefix "_03" without a caption.
     QString RuleDisplayName(const QString &Prefix) const;
     // The check of a value against the switched-on bounds, all inclusive: equal

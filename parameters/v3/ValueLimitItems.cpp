@@ -193,21 +193,6 @@ bool TBaseMaxMinEqLimitItem::ConvertToUnit(double Value, uint8_t From, uint8_t T
     return true;
 }
 
-bool TBaseMaxMinEqLimitItem::FirstLimitIsMax(bool &UseMax) const
-{
-    if (FEqModeOn && (FMaxValueCheckOn || FMinValueCheckOn))
-        UseMax = true;
-    else if (FMaxValueCheckOn && FMinValueCheckOn)
-        UseMax = false;
-    else if (FMaxValueCheckOn)
-        UseMax = true;
-    else if (FMinValueCheckOn)
-        UseMax = false;
-    else
-        return false;
-    return true;
-}
-
 // ---------------------------------------------------------------- TNumTypeMaxMinLimitItem
 
 void TNumTypeMaxMinLimitItem::AssignTo(TPersistent *Dest)

@@ -71,10 +71,6 @@ protected:
     // Converts Value from unit From into unit To: equal codes need nothing; other
     // codes need the converter of the list's owner item. False when it cannot.
     bool ConvertToUnit(double Value, uint8_t From, uint8_t To, double &Converted) const;
-    // Which bound is the first value inside the rule: the maximum of an equal rule
-    // with a check on or of a maximum-only rule, the minimum of a range or of a
-    // minimum-only rule; false with no check on.
-    bool FirstLimitIsMax(bool &UseMax) const;
 
     bool FLimitCheckUnitCodeOn = false;
     bool FAutoConvertAtUnitCodeOn = true;
