@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <pugixml.hpp>
+
+class QIODevice;
 
 class TVMTableItem_V3;
 
@@ -370,6 +373,16 @@ public:
     bool CalcUserValuesByDevValues(bool aAbortConvertingAtError, TVMTConvMode aConvMode);
     void ClearAllItemStatusStr();
 
+    // ---- reading files: a scratch table first, the rows replaced only at the end
+    // An empty table with what reading depends on: sizes, duplicate rule and range,
+    // automatic unit texts, unit-code table, converter, conversion switches, user
+    // mode and the table-level units.
+    std::unique_ptr<TVMTableItems_V3> NewReadScratch() const;
+    // In one bracket: every row removed (whatever the minimum size), Source's
+    // table-level units and a copy of each of its rows taken, a minimum size
+    // refilled with empty rows at the end.
+    void ReplaceRowsWith(TVMTableItems_V3 &Source);
+
     // ---- settings
     bool UserValueModeUsedOn() const { return FUserValueModeUsedOn; }
     // Every row takes the flag, in one bracket.
@@ -525,6 +538,49 @@ public:
     bool UserValuesLoadedVolt() const { return FUserValuesLoadedVolt; }
     void SetUserValuesLoadedVolt(bool Value) { FUserValuesLoadedVolt = Value; }
 
+    // ---- the "Item" element of the table files (VMTContainerV3Xml.cpp)
+    // Appends one "Item" to aVMTXMLRoot: "ID", then the values written with
+    // aDecimalSeparator (shortest text that reads back the same number), their
+    // units with aShowUnit, the user pair with aShowUserValues, the saved copies
+    // with aShowSavedValues (their user part only with aShowUserValues too). False
+    // for a missing row or node.
+    bool AddVMTItemToXMLNode(const TVMTableItem_V3 *aVMTItem, pugi::xml_node aVMTXMLRoot, bool aShowUnit,
+                             bool aShowSavedValues, bool aShowUserValues,
+                             QChar aDecimalSeparator = QLatin1Char('.')) const;
+    // Reads an "Item" into aVMTItem: false for a missing row or node, another name,
+    // or an "ID" that is not an integer. Values read with any of aDecimalSeparators
+    // (not finite: 0), texts and codes as present (a bad code: 0); every value the
+    // element lacks is 0. The row becomes valid and keeps its automatic unit flag.
+    bool GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem, TVMTableItem_V3 *aVMTItem,
+                               const QString &aDecimalSeparators = QStringLiteral(".,")) const;
+
+    // ---- the table element in another document, with '.' decimals
+    // Writes the table's units and one "Item" per row (only valid rows with
+    // aOnlyValidOkItem) as attributes and children of aXmlRootItem; false, writing
+    // nothing, for no node or no row to write.
+    bool GetValuesInXmlNode(pugi::xml_node aXmlRootItem, bool aOnlyValidOkItem, bool aAddSavedValues,
+                            bool aAddUserValues);
+    // Replaces the table with the element's rows; false when "Record_Number",
+    // "InputUnit" or "OutputUnit" is missing or an attribute does not read (table
+    // untouched), when an item does not read (the rows before it stay) or the count
+    // differs.
+    bool LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem);
+
+    // ---- the older single-file layout (',' decimals)
+    // aFilePath and aFileName joined with one separator; the folder is made. 0 for
+    // an empty name, an existing file that must not be overwritten, or a failed
+    // write (the old file stays); else the rows written.
+    int32_t SaveVMTToFileOld(const QString &aFileName, const QString &AFilePath, int32_t aTypeID,
+                             const QString &aTypeName, bool aIfFileExitOwerWrite);
+    // Replaces the stream's content with the document; the rows written (0 without
+    // a stream). A stream that takes less raises EFileError after OnSaveComplete.
+    int32_t SaveVMTToStreamOld(QIODevice *aStream, int32_t aTypeID, const QString &aTypeName);
+    // 0 for an empty name, a missing or unreadable file, or no "VMT_Settings_File".
+    int32_t LoadVMTFromFileOld(const QString &aFileNameWithPath);
+    // The items walked; -1 without "Header", -4 without a readable
+    // "Record_Number", -12 without "VMT_Data" or an "Item" in it (table untouched),
+    // -200 when an item failed and the count differs.
+    int32_t LoadValuesFromXmlNodeOld(const pugi::xml_node &aXmlRootItem);
 
 protected:
     TBaseTableItems *CreateTableItems() override;
