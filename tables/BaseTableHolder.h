@@ -74,6 +74,14 @@ struct TTableRowValue
     uint8_t UnitCode = 0;
 };
 
+// Value, unit text and unit code of one value handed to a table's point operations.
+struct TTablePointValue
+{
+    double Value = 0;
+    QString UnitStr;
+    uint8_t UnitCode = 0;
+};
+
 // True when the two differ; an unordered pair (a NaN) always differs.
 inline bool TableValuesDiffer(double A, double B)
 {

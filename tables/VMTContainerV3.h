@@ -6,6 +6,7 @@
 #include "ParamHolderMultiParamToComponent.h"
 #include "ParamItemBinding.h"
 #include "ParameterHolderV3.h"
+#include "TableUnitParamBindings.h"
 
 #include <QPointer>
 #include <array>
@@ -169,13 +170,7 @@ private:
     bool FUserValueModeUsedOn = false;
 };
 
-// Value, unit text and unit code of one point value handed to the row operations.
-struct TVMTPointValue
-{
-    double Value = 0;
-    QString UnitStr;
-    uint8_t UnitCode = 0;
-};
+using TVMTPointValue = TTablePointValue;
 
 // The second-generation linearisation table: rows of TVMTableItem_V3, table-level
 // units of the four values, conversion when a unit code changes, user/device
@@ -401,15 +396,15 @@ public:
     void SetAutoConvertByUnitCodeEnabledFor(TVMTValueKind K, bool Value) { FValueAutoConvertOn[K] = Value; }
 
     // ---- parameter binding
-    TParameterHolderV3 *ParameterHolder() const { return FParameterHolder.data(); }
+    TParameterHolderV3 *ParameterHolder() const { return FUnitParams.Holder(); }
     // Releases the bindings of the old holder; with a new one looks the units and
     // the enabled parameter up and follows the holder's collection.
-    void SetParameterHolder(TParameterHolderV3 *Holder);
-    int32_t UnitParamID(TVMTValueKind K) const { return FUnitBindings[K]->ParameterNumberID(); }
-    void SetUnitParamID(TVMTValueKind K, int32_t Value);
-    TParamDigitSType UnitParamDigit(TVMTValueKind K) const { return FUnitBindings[K]->ParameterDigit(); }
-    void SetUnitParamDigit(TVMTValueKind K, TParamDigitSType Value);
-    TBaseParamItem *UnitParamItem(TVMTValueKind K) const { return FUnitBindings[K]->Item(); }
+    void SetParameterHolder(TParameterHolderV3 *Holder) { FUnitParams.SetHolder(Holder); }
+    int32_t UnitParamID(TVMTValueKind K) const { return FUnitParams.ParamID(K); }
+    void SetUnitParamID(TVMTValueKind K, int32_t Value) { FUnitParams.SetParamID(K, Value); }
+    TParamDigitSType UnitParamDigit(TVMTValueKind K) const { return FUnitParams.ParamDigit(K); }
+    void SetUnitParamDigit(TVMTValueKind K, TParamDigitSType Value) { FUnitParams.SetParamDigit(K, Value); }
+    TBaseParamItem *UnitParamItem(TVMTValueKind K) const { return FUnitParams.Item(K); }
     int32_t InputValueUnitParamID() const { return UnitParamID(vmtv_Input); }
     void SetInputValueUnitParamID(int32_t v) { SetUnitParamID(vmtv_Input, v); }
     TParamDigitSType InputValueUnitParamDigit() const { return UnitParamDigit(vmtv_Input); }
@@ -467,20 +462,12 @@ private:
                          const TVMTItemValueConvertEvent &Event);
     bool CalcValues(bool aAbortConvertingAtError, TVMTConvMode aConvMode, bool aToDevice);
     bool RowChosen(TVMTableItem_V3 *Row, TVMTConvMode aConvMode) const;
-    void ResolveBindings();
-    void ResolveUnitBinding(TVMTValueKind K);
-    void ApplyUnitOf(TVMTValueKind K);
     void ResolveEnabledParam();
-    void ReleaseBindings();
-    void ForgetParameterHolder();
     void EvaluateEnabledState();
 
     mutable std::array<TVMTDim, VMTValueKindCount> FDims; // refreshed by the getters
     bool FUserValueModeUsedOn = false;
     double FDuplicatesRange = 0;
-    QPointer<TParameterHolderV3> FParameterHolder;              // not owned
-    TParameterItemsPHV3EventLink *FPHItemsLink = nullptr;       // owned (Qt child)
-    std::array<std::unique_ptr<TParamItemBinding>, VMTValueKindCount> FUnitBindings;
     QPointer<TCompPHSEnabledUsedMode> FEnabledUsedModeSettings; // not owned
     TCompPHSettingsEventLink *FEnabledUsedModeSettingsLink = nullptr; // owned (Qt child)
     TParamItemBinding FEnabledParamBinding;
@@ -491,6 +478,8 @@ private:
     bool FAutoConvertByUnitCodeOn = false;
     std::array<bool, VMTValueKindCount> FValueAutoConvertOn{true, true, false, false};
     bool FTemporaryOnValueAutoConvertByUnitCodeOn = false;
+    // The holder and the four unit groups; last, so that it goes first.
+    TTableUnitParamBindings FUnitParams;
 };
 
 // The component windows, list views, frames, engines and file code hold: owns one

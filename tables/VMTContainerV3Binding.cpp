@@ -11,15 +11,16 @@
 // ---------------------------------------------------------------- table life
 
 TVMTableItems_V3::TVMTableItems_V3(QObject *AOwner)
-    : TBaseTableItems(AOwner, TMyCollectionItemClass::Of<TVMTableItem_V3>()), FEnabledParamBinding(this)
+    : TBaseTableItems(AOwner, TMyCollectionItemClass::Of<TVMTableItem_V3>()), FEnabledParamBinding(this),
+      FUnitParams(this, VMTValueKindCount, [this](int k, TBaseParamItem *item) {
+          SetValueUnit(TVMTValueKind(k), item->ValueUnit(), item->ValueUnitCode());
+      })
 {
-    FPHItemsLink = new TParameterItemsPHV3EventLink(this);
-    FPHItemsLink->SetOnChanged([this](QObject *) { ResolveBindings(); });
-    FPHItemsLink->SetOnBeforeDestroy([this](QObject *) { ForgetParameterHolder(); });
-    for (int k = 0; k < VMTValueKindCount; ++k) {
-        FUnitBindings[k] = std::make_unique<TParamItemBinding>(this);
-        FUnitBindings[k]->Link()->SetOnChanged([this, k](QObject *) { ApplyUnitOf(TVMTValueKind(k)); });
-    }
+    // The enabled parameter belongs to the same holder: looked up, released and
+    // forgotten with the unit groups.
+    FUnitParams.OnResolveAll = [this] { ResolveEnabledParam(); };
+    FUnitParams.OnRelease = [this] { FEnabledParamBinding.Release(); };
+    FUnitParams.OnForget = [this] { FEnabledParamBinding.Forget(); };
     FEnabledParamBinding.Link()->SetOnChanged([this](QObject *) { EvaluateEnabledState(); });
     FEnabledUsedModeSettingsLink = new TCompPHSettingsEventLink(this);
     FEnabledUsedModeSettingsLink->SetOnChanged([this](QObject *) { EvaluateEnabledState(); });
@@ -64,73 +65,11 @@ void TVMTableItems_V3::SetEnabled(bool Value)
 
 // ---------------------------------------------------------------- binding
 
-void TVMTableItems_V3::SetParameterHolder(TParameterHolderV3 *Holder)
-{
-    if (Holder == FParameterHolder.data())
-        return;
-    if (TParameterHolderV3 *old = FParameterHolder.data()) {
-        old->UnRegisterLink(FPHItemsLink);
-        ReleaseBindings();
-    }
-    FParameterHolder = Holder;
-    if (Holder) {
-        ResolveBindings();
-        Holder->RegisterLink(FPHItemsLink);
-    }
-}
-
-void TVMTableItems_V3::ReleaseBindings()
-{
-    for (auto &binding : FUnitBindings)
-        binding->Release();
-    FEnabledParamBinding.Release();
-}
-
-void TVMTableItems_V3::ForgetParameterHolder()
-{
-    // The holder's collection goes, and its items with it: nothing is called.
-    FParameterHolder = nullptr;
-    for (auto &binding : FUnitBindings)
-        binding->Forget();
-    FEnabledParamBinding.Forget();
-}
-
-void TVMTableItems_V3::ResolveBindings()
-{
-    for (int k = 0; k < VMTValueKindCount; ++k)
-        ResolveUnitBinding(TVMTValueKind(k));
-    ResolveEnabledParam();
-}
-
-void TVMTableItems_V3::ResolveUnitBinding(TVMTValueKind K)
-{
-    if (FUnitBindings[K]->Resolve(FParameterHolder.data()) && FUnitBindings[K]->Item())
-        ApplyUnitOf(K);
-}
-
-void TVMTableItems_V3::ApplyUnitOf(TVMTValueKind K)
-{
-    if (TBaseParamItem *item = FUnitBindings[K]->Item())
-        SetValueUnit(K, item->ValueUnit(), item->ValueUnitCode());
-}
-
-void TVMTableItems_V3::SetUnitParamID(TVMTValueKind K, int32_t Value)
-{
-    if (FUnitBindings[K]->SetParameterNumberID(Value))
-        ResolveUnitBinding(K);
-}
-
-void TVMTableItems_V3::SetUnitParamDigit(TVMTValueKind K, TParamDigitSType Value)
-{
-    if (FUnitBindings[K]->SetParameterDigit(Value))
-        ResolveUnitBinding(K);
-}
-
 void TVMTableItems_V3::ResolveEnabledParam()
 {
     TBaseParamItem *item = nullptr;
     if (TCompPHSEnabledUsedMode *settings = FEnabledUsedModeSettings.data())
-        item = TParamItemBinding::Lookup(FParameterHolder.data(), settings->ParameterNumberID(),
+        item = TParamItemBinding::Lookup(FUnitParams.Holder(), settings->ParameterNumberID(),
                                          settings->ParameterDigit());
     if (FEnabledParamBinding.Bind(item))
         EvaluateEnabledState();
@@ -152,7 +91,7 @@ void TVMTableItems_V3::SetEnabledUsedModeSettings(TCompPHSEnabledUsedMode *Value
 void TVMTableItems_V3::EvaluateEnabledState()
 {
     TCompPHSEnabledUsedMode *settings = FEnabledUsedModeSettings.data();
-    TParameterHolderV3 *holder = FParameterHolder.data();
+    TParameterHolderV3 *holder = FUnitParams.Holder();
     TBaseParamItem *item = FEnabledParamBinding.Item();
     if (!settings || !holder || !item)
         return;

@@ -23,48 +23,16 @@ Q_LOGGING_CATEGORY(lcVMTFiles, "verimo.tables.vmt")
 
 namespace {
 
-// Attribute names of one value of an "Item".
-struct TVMTXmlNames
-{
-    const char *Value;
-    const char *Unit;
-    const char *UnitCode;
-};
-
-const TVMTXmlNames VMTXmlCurrent[VMTValueKindCount] = {{"InputValue", "InputUnit", "InputUnitCode"},
+const TTableXmlNames VMTXmlCurrent[VMTValueKindCount] = {{"InputValue", "InputUnit", "InputUnitCode"},
                                                        {"OutputValue", "OutputUnit", "OutputUnitCode"},
                                                        {"UserInputValue", "UserInputUnit", "UserInputUnitCode"},
                                                        {"UserOutputValue", "UserOutputUnit", "UserOutputUnitCode"}};
-const TVMTXmlNames VMTXmlSaved[VMTValueKindCount] = {
+const TTableXmlNames VMTXmlSaved[VMTValueKindCount] = {
     {"SavedInputValue", "SavedInputUnit", "SavedInputUnitCode"},
     {"SavedOutputValue", "SavedOutputUnit", "SavedOutputUnitCode"},
     {"UserSavedInputValue", "UserSavedInputUnit", "UserSavedInputUnitCode"},
     {"UserSavedOutputValue", "UserSavedOutputUnit", "UserSavedOutputUnitCode"}};
 constexpr qint64 VMTMaxFileSize = 64 * 1024 * 1024;
-
-void WriteVMTXmlValue(pugi::xml_node Node, const TVMTXmlNames &Names, double Value, const QString &Unit,
-                      uint8_t Code, bool ShowUnit, QChar Sep)
-{
-    Node.append_attribute(Names.Value) = TableXmlNumber(Value, Sep).toUtf8().constData();
-    if (!ShowUnit)
-        return;
-    Node.append_attribute(Names.Unit) = Unit.toUtf8().constData();
-    Node.append_attribute(Names.UnitCode) = uint32_t(Code);
-}
-
-TVMTPointValue ReadVMTXmlValue(const pugi::xml_node &Node, const TVMTXmlNames &Names, const QString &Separators)
-{
-    TVMTPointValue v;
-    if (const pugi::xml_attribute a = Node.attribute(Names.Value); a && !ReadTableXmlNumber(a, Separators, v.Value))
-        v.Value = 0;
-    if (const pugi::xml_attribute a = Node.attribute(Names.Unit))
-        v.UnitStr = QString::fromUtf8(a.value());
-    int32_t code = 0;
-    if (const pugi::xml_attribute a = Node.attribute(Names.UnitCode);
-        a && TryStrToInt(QString::fromUtf8(a.value()), code) && code >= 0 && code <= 255)
-        v.UnitCode = uint8_t(code);
-    return v;
-}
 
 // A table-level unit pair as attributes of the table element.
 void WriteVMTNodeUnit(pugi::xml_node Node, const char *Unit, const char *Code, const QString &Text, uint8_t Value)
@@ -103,12 +71,12 @@ bool TVMTableHolder_V3::AddVMTItemToXMLNode(const TVMTableItem_V3 *aVMTItem, pug
     const int kinds = aShowUserValues ? VMTValueKindCount : 2;
     for (int k = 0; k < kinds; ++k) {
         const TVMTValueSlot &slot = aVMTItem->Slot(TVMTValueKind(k));
-        WriteVMTXmlValue(item, VMTXmlCurrent[k], slot.Value, slot.UnitStr, slot.UnitCode, aShowUnit,
+        WriteTableXmlValue(item, VMTXmlCurrent[k], slot.Value, slot.UnitStr, slot.UnitCode, aShowUnit,
                          aDecimalSeparator);
     }
     for (int k = 0; aShowSavedValues && k < kinds; ++k) {
         const TVMTValueSlot &slot = aVMTItem->Slot(TVMTValueKind(k));
-        WriteVMTXmlValue(item, VMTXmlSaved[k], slot.SavedValue, slot.SavedUnitStr, slot.SavedUnitCode, aShowUnit,
+        WriteTableXmlValue(item, VMTXmlSaved[k], slot.SavedValue, slot.SavedUnitStr, slot.SavedUnitCode, aShowUnit,
                          aDecimalSeparator);
     }
     return true;
@@ -126,8 +94,8 @@ bool TVMTableHolder_V3::GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem,
     TVMTPointValue current[VMTValueKindCount];
     TVMTPointValue saved[VMTValueKindCount];
     for (int k = 0; k < VMTValueKindCount; ++k) {
-        current[k] = ReadVMTXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators);
-        saved[k] = ReadVMTXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators);
+        current[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators);
+        saved[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators);
     }
     const bool autoUnit = aVMTItem->AutoUnitStrByUnitCodeOn();
     WithinUpdate(*aVMTItem, [&] {
@@ -350,8 +318,8 @@ int32_t TVMTableHolder_V3::LoadValuesFromXmlNodeOld(const pugi::xml_node &aXmlRo
     if (!first)
         return -12; // nothing to read: the table stays
     DoLoadStart();
-    const TVMTPointValue input = ReadVMTXmlValue(first, VMTXmlCurrent[vmtv_Input], QStringLiteral(",."));
-    const TVMTPointValue output = ReadVMTXmlValue(first, VMTXmlCurrent[vmtv_Output], QStringLiteral(",."));
+    const TVMTPointValue input = ReadTableXmlValue(first, VMTXmlCurrent[vmtv_Input], QStringLiteral(",."));
+    const TVMTPointValue output = ReadTableXmlValue(first, VMTXmlCurrent[vmtv_Output], QStringLiteral(",."));
     std::unique_ptr<TVMTableItems_V3> scratch = table->NewReadScratch();
     scratch->SetAutoUnitDimByUnitCode(false);
     scratch->SetInputAndOutputValueUnit(input.UnitStr, input.UnitCode, output.UnitStr, output.UnitCode);
