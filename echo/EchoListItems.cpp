@@ -111,14 +111,14 @@ void TEchoListItems::Assign(TPersistent *Source)
 {
     if (auto *source = dynamic_cast<TEchoListItems *>(Source); source && source != this) {
         FUplDwlChecked = source->FUplDwlChecked;
-        FUnits.CopyFrom(source->FUnits);
+        CopyListUnitsFrom(*source);
     }
     TBaseTableItems::Assign(Source);
 }
 
 bool TEchoListItems::InitNewItem(TBaseTableItem *Item)
 {
-    return FUnits.ApplyTo(qobject_cast<TEchoListItem *>(Item));
+    return ApplyListUnitsTo(qobject_cast<TEchoListItem *>(Item));
 }
 
 int32_t TEchoListItems::GetItemsRelation(TBaseTableItem *, TBaseTableItem *)

@@ -110,7 +110,7 @@ private:
 // A full table (TableMaxSize) refuses Add and every AddNewItem (null, nothing
 // changed). The fill operations run inside one update of the list, so a filled
 // row reaches observers as one OnChanged. Main thread only.
-class TEchoListItems : public TBaseTableItems
+class TEchoListItems : public TBaseTableItems, public TEchoListUnits<TEchoListItems>
 {
     Q_OBJECT
 public:
@@ -136,35 +136,7 @@ public:
     bool AddFromOtherItem(TEchoListItem *aOtherItem) { return TBaseTableItems::AddFromOtherItem(aOtherItem); }
     TEchoListItem *FoundItem(int32_t aItemNoIndex) const;
 
-    // ---- list units
-    QString DistUnitStr() const { return FUnits.Str(euk_Dist); }
-    void SetDistUnitStr(const QString &Value) { FUnits.SetStr(euk_Dist, Value); }
-    uint8_t DistUnitCode() const { return FUnits.Code(euk_Dist); }
-    void SetDistUnitCode(uint8_t Value) { FUnits.SetCode(euk_Dist, Value); }
-    QString AmplUnitStr() const { return FUnits.Str(euk_Ampl); }
-    void SetAmplUnitStr(const QString &Value) { FUnits.SetStr(euk_Ampl, Value); }
-    uint8_t AmplUnitCode() const { return FUnits.Code(euk_Ampl); }
-    void SetAmplUnitCode(uint8_t Value) { FUnits.SetCode(euk_Ampl, Value); }
-    void SetDistValueUnit(const QString &dim_str, uint8_t dim_code) { FUnits.Set(euk_Dist, dim_str, dim_code); }
-    void SetDistValueUnit(const QString &dim_str) { SetDistUnitStr(dim_str); }
-    void SetDistValueUnit(uint8_t dim_code) { SetDistUnitCode(dim_code); }
-    void SetAmplValueUnit(const QString &dim_str, uint8_t dim_code) { FUnits.Set(euk_Ampl, dim_str, dim_code); }
-    void SetAmplValueUnit(const QString &dim_str) { SetAmplUnitStr(dim_str); }
-    void SetAmplValueUnit(uint8_t dim_code) { SetAmplUnitCode(dim_code); }
-    void SetDistAndAmplUnit(const QString &dist_dim_str, uint8_t dist_dim_code, const QString &ampl_dim_str,
-                            uint8_t ampl_dim_code)
-    {
-        FUnits.SetBoth(dist_dim_str, dist_dim_code, ampl_dim_str, ampl_dim_code);
-    }
-    void SetDistAndAmplUnit(const QString &dist_dim_str, const QString &ampl_dim_str)
-    {
-        FUnits.SetBothStr(dist_dim_str, ampl_dim_str);
-    }
-    void SetDistAndAmplUnit(uint8_t dist_dim_code, uint8_t ampl_dim_code)
-    {
-        FUnits.SetBothCode(dist_dim_code, ampl_dim_code);
-    }
-
+    // ---- the list units: see the second base, TEchoListUnits
     bool UplDwlChecked() const { return FUplDwlChecked; }
     // A change signals a collection change.
     void SetUplDwlChecked(bool Value);
@@ -257,6 +229,5 @@ private:
     TEchoListItem *InsertFilled(int32_t aIndex, const TRowFill &aFill);
     bool UpdateFilled(int32_t aIndex, const TRowFill &aFill);
 
-    TEchoListUnits<TEchoListItems> FUnits{*this};
     bool FUplDwlChecked = true;
 };

@@ -18,91 +18,104 @@ inline QString EchoAmplDefaultUnitStr()
 }
 
 // The distance and amplitude units of a list of echo rows (the echo list, an echo
-// map): the units a new row gets, and the units every row shows.
+// map), as a second base of the list: the units a new row gets, and the units
+// every row shows.
 //
 // Reading answers the first row's unit and remembers it, so an emptied list keeps
 // the last unit its rows had. Setting a text is refused while the list's unit
 // texts follow the codes; a code is always stored and, on an empty list with a
 // unit-code table and texts following codes, brings the list's text too. Both go
-// to every row within one update of the list.
+// to every row within one update of the list; the two-part forms run within one
+// update, text before code, distance before amplitude.
 //
-// TList has Count(), GetItem(i) (a row with UnitStr/UnitCode/SetUnitStr/SetUnitCode
-// by kind), BeginUpdate/EndUpdate, AutoUnitDimByUnitCode() and UnitCodeTableComp().
+// TList derives from TEchoListUnits<TList> and has Count(), GetItem(i) (a row with
+// UnitStr/UnitCode/SetUnitStr/SetUnitCode by kind), BeginUpdate/EndUpdate,
+// AutoUnitDimByUnitCode() and UnitCodeTableComp().
 template <class TList>
 class TEchoListUnits
 {
 public:
-    explicit TEchoListUnits(TList &List) : FList(List)
+    QString DistUnitStr() const { return ListUnitStr(euk_Dist); }
+    void SetDistUnitStr(const QString &Value) { SetListUnitStr(euk_Dist, Value); }
+    uint8_t DistUnitCode() const { return ListUnitCode(euk_Dist); }
+    void SetDistUnitCode(uint8_t Value) { SetListUnitCode(euk_Dist, Value); }
+    QString AmplUnitStr() const { return ListUnitStr(euk_Ampl); }
+    void SetAmplUnitStr(const QString &Value) { SetListUnitStr(euk_Ampl, Value); }
+    uint8_t AmplUnitCode() const { return ListUnitCode(euk_Ampl); }
+    void SetAmplUnitCode(uint8_t Value) { SetListUnitCode(euk_Ampl, Value); }
+
+    void SetDistValueUnit(const QString &aDimStr, uint8_t aDimCode) { SetListUnit(euk_Dist, aDimStr, aDimCode); }
+    void SetDistValueUnit(const QString &aDimStr) { SetDistUnitStr(aDimStr); }
+    void SetDistValueUnit(uint8_t aDimCode) { SetDistUnitCode(aDimCode); }
+    void SetAmplValueUnit(const QString &aDimStr, uint8_t aDimCode) { SetListUnit(euk_Ampl, aDimStr, aDimCode); }
+    void SetAmplValueUnit(const QString &aDimStr) { SetAmplUnitStr(aDimStr); }
+    void SetAmplValueUnit(uint8_t aDimCode) { SetAmplUnitCode(aDimCode); }
+    void SetDistAndAmplUnit(const QString &dist_aDimStr, uint8_t dist_aDimCode, const QString &ampl_aDimStr,
+                            uint8_t ampl_aDimCode)
     {
-        FUnits[euk_Ampl] = {EchoAmplDefaultUnitStr(), EchoAmplDefaultUnitCode};
+        WithinUpdate(List(), [&] {
+            SetListUnit(euk_Dist, dist_aDimStr, dist_aDimCode);
+            SetListUnit(euk_Ampl, ampl_aDimStr, ampl_aDimCode);
+        });
+    }
+    void SetDistAndAmplUnit(const QString &dist_aDimStr, const QString &ampl_aDimStr)
+    {
+        WithinUpdate(List(), [&] {
+            SetListUnitStr(euk_Dist, dist_aDimStr);
+            SetListUnitStr(euk_Ampl, ampl_aDimStr);
+        });
+    }
+    void SetDistAndAmplUnit(uint8_t dist_aDimCode, uint8_t ampl_aDimCode)
+    {
+        WithinUpdate(List(), [&] {
+            SetListUnitCode(euk_Dist, dist_aDimCode);
+            SetListUnitCode(euk_Ampl, ampl_aDimCode);
+        });
     }
 
-    QString Str(TEchoUnitKind Kind) const
+protected:
+    TEchoListUnits() { FUnits[euk_Ampl] = {EchoAmplDefaultUnitStr(), EchoAmplDefaultUnitCode}; }
+    ~TEchoListUnits() = default;
+
+    QString ListUnitStr(TEchoUnitKind Kind) const
     {
-        if (auto *row = FList.GetItem(0))
+        if (auto *row = List().GetItem(0))
             FUnits[Kind].Str = row->UnitStr(Kind);
         return FUnits[Kind].Str;
     }
-    uint8_t Code(TEchoUnitKind Kind) const
+    uint8_t ListUnitCode(TEchoUnitKind Kind) const
     {
-        if (auto *row = FList.GetItem(0))
+        if (auto *row = List().GetItem(0))
             FUnits[Kind].Code = row->UnitCode(Kind);
         return FUnits[Kind].Code;
     }
-
-    void SetStr(TEchoUnitKind Kind, const QString &Value)
+    void SetListUnitStr(TEchoUnitKind Kind, const QString &Value)
     {
-        if (FList.AutoUnitDimByUnitCode())
+        if (List().AutoUnitDimByUnitCode())
             return;
         FUnits[Kind].Str = Value;
         ForEachRow([&](auto *row) { row->SetUnitStr(Kind, Value); });
     }
-    void SetCode(TEchoUnitKind Kind, uint8_t Value)
+    void SetListUnitCode(TEchoUnitKind Kind, uint8_t Value)
     {
         FUnits[Kind].Code = Value;
-        WithinUpdate(FList, [&] {
-            TCustomUnitCodeTableComp *table = FList.UnitCodeTableComp();
-            if (FList.AutoUnitDimByUnitCode() && table && FList.Count() == 0)
-                FUnits[Kind].Str = table->GetUnitStrByUnitCode(Value);
-            for (int32_t i = 0; i < FList.Count(); ++i)
-                FList.GetItem(i)->SetUnitCode(Kind, Value);
-        });
+        TCustomUnitCodeTableComp *table = List().UnitCodeTableComp();
+        if (List().AutoUnitDimByUnitCode() && table && List().Count() == 0)
+            FUnits[Kind].Str = table->GetUnitStrByUnitCode(Value);
+        ForEachRow([&](auto *row) { row->SetUnitCode(Kind, Value); });
     }
-    // Text before code, within one update.
-    void Set(TEchoUnitKind Kind, const QString &Str, uint8_t Code)
+    void SetListUnit(TEchoUnitKind Kind, const QString &Str, uint8_t Code)
     {
-        WithinUpdate(FList, [&] {
-            SetStr(Kind, Str);
-            SetCode(Kind, Code);
-        });
-    }
-    // Distance before amplitude, within one update.
-    void SetBoth(const QString &DistStr, uint8_t DistCode, const QString &AmplStr, uint8_t AmplCode)
-    {
-        WithinUpdate(FList, [&] {
-            Set(euk_Dist, DistStr, DistCode);
-            Set(euk_Ampl, AmplStr, AmplCode);
-        });
-    }
-    void SetBothStr(const QString &DistStr, const QString &AmplStr)
-    {
-        WithinUpdate(FList, [&] {
-            SetStr(euk_Dist, DistStr);
-            SetStr(euk_Ampl, AmplStr);
-        });
-    }
-    void SetBothCode(uint8_t DistCode, uint8_t AmplCode)
-    {
-        WithinUpdate(FList, [&] {
-            SetCode(euk_Dist, DistCode);
-            SetCode(euk_Ampl, AmplCode);
+        WithinUpdate(List(), [&] {
+            SetListUnitStr(Kind, Str);
+            SetListUnitCode(Kind, Code);
         });
     }
 
     // The list's units into a new row, within the row's update: distance text and
     // code, then amplitude text and code. False for no row.
     template <class TRow>
-    bool ApplyTo(TRow *Row) const
+    bool ApplyListUnitsTo(TRow *Row) const
     {
         if (!Row)
             return false;
@@ -116,10 +129,10 @@ public:
     }
 
     // The other list's units as its getters answer them, without notification.
-    void CopyFrom(const TEchoListUnits &Source)
+    void CopyListUnitsFrom(const TEchoListUnits &Source)
     {
         for (TEchoUnitKind kind : {euk_Dist, euk_Ampl})
-            FUnits[kind] = {Source.Str(kind), Source.Code(kind)};
+            FUnits[kind] = {Source.ListUnitStr(kind), Source.ListUnitCode(kind)};
     }
 
 private:
@@ -129,15 +142,17 @@ private:
         uint8_t Code = 0;
     };
 
+    TList &List() { return static_cast<TList &>(*this); }
+    const TList &List() const { return static_cast<const TList &>(*this); }
+
     template <class F>
     void ForEachRow(F &&Visit)
     {
-        WithinUpdate(FList, [&] {
-            for (int32_t i = 0; i < FList.Count(); ++i)
-                Visit(FList.GetItem(i));
+        WithinUpdate(List(), [&] {
+            for (int32_t i = 0; i < List().Count(); ++i)
+                Visit(List().GetItem(i));
         });
     }
 
-    TList &FList;
     mutable std::array<TUnit, 2> FUnits;
 };

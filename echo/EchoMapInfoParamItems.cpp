@@ -325,7 +325,7 @@ TEchoMapInfoParamItems::TEchoMapInfoParamItems(QObject *AOwner)
 
 TEchoMapInfoParamItems::~TEchoMapInfoParamItems()
 {
-    FEvents.Links.Free();
+    FLinks.Free();
 }
 
 TEchoMapInfoParamItemsOwnerIntf *TEchoMapInfoParamItems::LinkOwner() const
@@ -353,32 +353,32 @@ void TEchoMapInfoParamItems::Assign(TPersistent *Source)
 
 void TEchoMapInfoParamItems::Update(TMyCollectionItem *Item)
 {
-    FEvents.ItemChanged(this, Item);
+    DeliverItemChanged(this, Item);
     TBaseItems::Update(Item);
 }
 
 void TEchoMapInfoParamItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
 {
-    FEvents.ItemNotify(this, Item, Action);
+    DeliverItemNotify(this, Item, Action);
 }
 
 void TEchoMapInfoParamItems::DoChanged()
 {
     if (!UpdateInProgress())
-        FEvents.Changed(this);
+        DeliverChanged(this);
 }
 
 void TEchoMapInfoParamItems::ItemSelected(TEchoMapInfoParamItem *aItem)
 {
     if (!aItem)
         return;
-    FEvents.Links.Deliver(&TEchoMapInfoParamItemsEventLink::OnItemSelected, this, aItem);
-    FEvents.Call(FOnItemSelected, static_cast<QObject *>(this), aItem);
+    DeliverToAll(&TEchoMapInfoParamItemsEventLink::OnItemSelected, FOnItemSelected, static_cast<QObject *>(this),
+                 aItem);
 }
 
 void TEchoMapInfoParamItems::DoUserSecurityLevelChanged()
 {
-    FEvents.Links.Deliver(&TEchoMapInfoParamItemsEventLink::OnUserSecurityLevelChanged, this);
+    FLinks.Deliver(&TEchoMapInfoParamItemsEventLink::OnUserSecurityLevelChanged, this);
 }
 
 void TEchoMapInfoParamItems::SetEnabled(bool Value)
@@ -386,7 +386,7 @@ void TEchoMapInfoParamItems::SetEnabled(bool Value)
     if (Value == FEnabled)
         return;
     FEnabled = Value;
-    FEvents.EnabledChanged(this);
+    DeliverEnabledChanged(this, FOnEnabledStateChanged);
 }
 
 TEchoMapInfoParamItem *TEchoMapInfoParamItems::GetItem(int32_t aIndex) const

@@ -240,7 +240,9 @@ private:
 // changed and selected at once; OnChanged once per outermost update, or at once
 // outside one. Group and bulk operations run within one update and touch used
 // items only, except the used and selection marks. Main thread only.
-class TEchoMapInfoParamItems : public TBaseItems
+class TEchoMapInfoParamItems
+    : public TBaseItems,
+      public TEchoCollectionEvents<TEchoMapInfoParamItemsEventLink, TEchoMapInfoParamItem>
 {
     Q_OBJECT
 public:
@@ -315,38 +317,25 @@ public:
     void DeSelectAll();
     void SelectInvert();
 
-    void RegisterLink(TEchoMapInfoParamItemsEventLink *aEventLink) { FEvents.Links.Register(aEventLink); }
-    void UnRegisterLink(TEchoMapInfoParamItemsEventLink *aEventLink) { FEvents.Links.Unregister(aEventLink); }
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
     bool Enabled() const { return FEnabled; }
     // A change goes out as OnEnabledStateChanged.
     virtual void SetEnabled(bool Value);
 
-    const TEchoMapInfoParamItemsItemChangedEvent &OnItemChanged() const { return FEvents.OnItemChanged; }
-    void SetOnItemChanged(TEchoMapInfoParamItemsItemChangedEvent Value) { FEvents.OnItemChanged = std::move(Value); }
-    const TEchoMapInfoParamItemsItemChangedEvent &OnItemAdd() const { return FEvents.OnItemAdd; }
-    void SetOnItemAdd(TEchoMapInfoParamItemsItemChangedEvent Value) { FEvents.OnItemAdd = std::move(Value); }
-    const TEchoMapInfoParamItemsItemDelEvent &OnItemDel() const { return FEvents.OnItemDel; }
-    void SetOnItemDel(TEchoMapInfoParamItemsItemDelEvent Value) { FEvents.OnItemDel = std::move(Value); }
+    // Own events besides the collection's (links and item events: the second base).
     const TEchoMapInfoParamItemSelectedEvent &OnItemSelected() const { return FOnItemSelected; }
     void SetOnItemSelected(TEchoMapInfoParamItemSelectedEvent Value) { FOnItemSelected = std::move(Value); }
-    const TNotifyEvent &OnChanged() const { return FEvents.OnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FEvents.OnChanged = std::move(Value); }
-    const TNotifyEvent &OnEnabledStateChanged() const { return FEvents.OnEnabledStateChanged; }
-    void SetOnEnabledStateChanged(TNotifyEvent Value) { FEvents.OnEnabledStateChanged = std::move(Value); }
-    const TNotifyEvent &OnBeginUpdate() const { return FEvents.OnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FEvents.OnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FEvents.OnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FEvents.OnEndUpdate = std::move(Value); }
+    const TNotifyEvent &OnEnabledStateChanged() const { return FOnEnabledStateChanged; }
+    void SetOnEnabledStateChanged(TNotifyEvent Value) { FOnEnabledStateChanged = std::move(Value); }
 
     // The component that links the items, when the collection belongs to one.
     TEchoMapInfoParamItemsOwnerIntf *LinkOwner() const;
 
 protected:
     void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoBeginUpdate() override { FEvents.BeginUpdate(this); }
-    void DoEndUpdate() override { FEvents.EndUpdate(this); }
+    void DoBeginUpdate() override { DeliverBeginUpdate(this); }
+    void DoEndUpdate() override { DeliverEndUpdate(this); }
     // Nothing inside an update; else OnChanged.
     void DoChanged() override;
 
@@ -364,8 +353,8 @@ private:
     template <class F>
     int32_t CountUsed(F &&Test) const;
 
-    TEchoCollectionEvents<TEchoMapInfoParamItemsEventLink, TEchoMapInfoParamItem> FEvents;
     TEchoMapInfoParamItemSelectedEvent FOnItemSelected;
+    TNotifyEvent FOnEnabledStateChanged;
     TDuplicates FDuplicates = dupIgnore;
     bool FEnabled = true;
 };

@@ -79,7 +79,7 @@ TEchoMapItems::~TEchoMapItems()
 {
     delete FEchoMapWinInfo;
     FEchoMapWinInfo = nullptr;
-    FEvents.Links.Free();
+    FLinks.Free();
 }
 
 void TEchoMapItems::Assign(TPersistent *Source)
@@ -96,7 +96,7 @@ void TEchoMapItems::Assign(TPersistent *Source)
         FUplDwlChecked = source->FUplDwlChecked;
         SetEnabled(source->FEnabled);
         FAutoUnitDimByUnitCode = source->FAutoUnitDimByUnitCode;
-        FUnits.CopyFrom(source->FUnits);
+        CopyListUnitsFrom(*source);
         FSampleTimeInUSec = source->FSampleTimeInUSec;
         FOneSampleDistanceValue = source->FOneSampleDistanceValue;
         FOneSampleDistanceValueUnitCode = source->FOneSampleDistanceValueUnitCode;
@@ -116,7 +116,7 @@ void TEchoMapItems::Assign(TPersistent *Source)
 
 void TEchoMapItems::Update(TMyCollectionItem *Item)
 {
-    FEvents.ItemChanged(this, Item);
+    DeliverItemChanged(this, Item);
     if (Item)
         FModified = true;
     TBaseItems::Update(Item);
@@ -124,7 +124,7 @@ void TEchoMapItems::Update(TMyCollectionItem *Item)
 
 void TEchoMapItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
 {
-    FEvents.ItemNotify(this, Item, Action);
+    DeliverItemNotify(this, Item, Action);
     FModified = true;
 }
 
@@ -132,7 +132,7 @@ void TEchoMapItems::DoChanged()
 {
     // Called for every change; inside an update the outermost EndUpdate delivers.
     if (!UpdateInProgress())
-        FEvents.Changed(this);
+        DeliverChanged(this);
 }
 
 // ---------------------------------------------------------------- samples
@@ -333,22 +333,18 @@ void TEchoMapItems::SetRefreshFlag()
 {
     if (!FRefreshFlag) {
         FRefreshFlag = true;
-        FEvents.Links.Deliver(&TEchoMapItemsEventLinks::OnRefreshFlagChanged, this, true);
-        FEvents.Call(FOnRefreshFlagChanged, static_cast<QObject *>(this), true);
+        DeliverToAll(&TEchoMapItemsEventLinks::OnRefreshFlagChanged, FOnRefreshFlagChanged, static_cast<QObject *>(this), true);
     }
-    FEvents.Links.Deliver(&TEchoMapItemsEventLinks::OnSetRefreshFlag, this);
-    FEvents.Call(FOnSetRefreshFlag, static_cast<QObject *>(this));
+    DeliverToAll(&TEchoMapItemsEventLinks::OnSetRefreshFlag, FOnSetRefreshFlag, static_cast<QObject *>(this));
 }
 
 void TEchoMapItems::ClearRefreshFlag()
 {
     if (FRefreshFlag) {
         FRefreshFlag = false;
-        FEvents.Links.Deliver(&TEchoMapItemsEventLinks::OnRefreshFlagChanged, this, false);
-        FEvents.Call(FOnRefreshFlagChanged, static_cast<QObject *>(this), false);
+        DeliverToAll(&TEchoMapItemsEventLinks::OnRefreshFlagChanged, FOnRefreshFlagChanged, static_cast<QObject *>(this), false);
     }
-    FEvents.Links.Deliver(&TEchoMapItemsEventLinks::OnClearRefreshFlag, this);
-    FEvents.Call(FOnClearRefreshFlag, static_cast<QObject *>(this));
+    DeliverToAll(&TEchoMapItemsEventLinks::OnClearRefreshFlag, FOnClearRefreshFlag, static_cast<QObject *>(this));
 }
 
 // ---------------------------------------------------------------- extremes and geometry
@@ -397,7 +393,7 @@ void TEchoMapItems::SetEnabled(bool Value)
     if (Value == FEnabled)
         return;
     FEnabled = Value;
-    FEvents.EnabledChanged(this);
+    DeliverEnabledChanged(this, FOnEnabledStateChanged);
 }
 
 void TEchoMapItems::SetSiblingEchoMapItems(TEchoMapItems *Value)

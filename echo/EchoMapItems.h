@@ -117,6 +117,7 @@ private:
     TEchoMapItemsItemChangedEvent FOnItemChanged;
     TEchoMapItemsItemChangedEvent FOnItemAdd;
     TEchoMapItemsItemDelEvent FOnItemDel;
+    TNotifyEvent FOnEnabledStateChanged;
     TNotifyEvent FOnSetRefreshFlag;
     TNotifyEvent FOnClearRefreshFlag;
     TEchoMapItemsRefreshFlagChangedEvent FOnRefreshFlagChanged;
@@ -131,7 +132,9 @@ private:
 // OnChanged once per outermost update, or at once outside one; a change of the
 // window info arrives as a change of the map. Add and the fill operations run
 // inside one update, so one added sample gives one OnChanged. Main thread only.
-class TEchoMapItems : public TBaseItems
+class TEchoMapItems : public TBaseItems,
+                      public TEchoCollectionEvents<TEchoMapItemsEventLinks, TEchoMapItem>,
+                      public TEchoListUnits<TEchoMapItems>
 {
     Q_OBJECT
 public:
@@ -171,40 +174,9 @@ public:
     bool MoveItemUp(TEchoMapItem *aWhichItem, uint16_t aStepUp);
     bool MoveItemDown(TEchoMapItem *aWhichItem, uint16_t aStepDown);
 
-    // ---- observers (not owned)
-    void RegisterLink(TEchoMapItemsEventLinks *aEventLink) { FEvents.Links.Register(aEventLink); }
-    void UnRegisterLink(TEchoMapItemsEventLinks *aEventLink) { FEvents.Links.Unregister(aEventLink); }
-
-    // ---- map units
-    QString DistUnitStr() const { return FUnits.Str(euk_Dist); }
-    void SetDistUnitStr(const QString &Value) { FUnits.SetStr(euk_Dist, Value); }
-    uint8_t DistUnitCode() const { return FUnits.Code(euk_Dist); }
-    void SetDistUnitCode(uint8_t Value) { FUnits.SetCode(euk_Dist, Value); }
-    QString AmplUnitStr() const { return FUnits.Str(euk_Ampl); }
-    void SetAmplUnitStr(const QString &Value) { FUnits.SetStr(euk_Ampl, Value); }
-    uint8_t AmplUnitCode() const { return FUnits.Code(euk_Ampl); }
-    void SetAmplUnitCode(uint8_t Value) { FUnits.SetCode(euk_Ampl, Value); }
-    void SetDistValueUnit(const QString &aDimStr, uint8_t aDimCode) { FUnits.Set(euk_Dist, aDimStr, aDimCode); }
-    void SetDistValueUnit(const QString &aDimStr) { SetDistUnitStr(aDimStr); }
-    void SetDistValueUnit(uint8_t aDimCode) { SetDistUnitCode(aDimCode); }
-    void SetAmplValueUnit(const QString &aDimStr, uint8_t aDimCode) { FUnits.Set(euk_Ampl, aDimStr, aDimCode); }
-    void SetAmplValueUnit(const QString &aDimStr) { SetAmplUnitStr(aDimStr); }
-    void SetAmplValueUnit(uint8_t aDimCode) { SetAmplUnitCode(aDimCode); }
-    void SetDistAndAmplUnit(const QString &dist_aDimStr, uint8_t dist_aDimCode, const QString &ampl_aDimStr,
-                            uint8_t ampl_aDimCode)
-    {
-        FUnits.SetBoth(dist_aDimStr, dist_aDimCode, ampl_aDimStr, ampl_aDimCode);
-    }
-    void SetDistAndAmplUnit(const QString &dist_aDimStr, const QString &ampl_aDimStr)
-    {
-        FUnits.SetBothStr(dist_aDimStr, ampl_aDimStr);
-    }
-    void SetDistAndAmplUnit(uint8_t dist_aDimCode, uint8_t ampl_aDimCode)
-    {
-        FUnits.SetBothCode(dist_aDimCode, ampl_aDimCode);
-    }
+    // ---- the map units: see the base TEchoListUnits
     // The map's units into a new sample within its update; false for none.
-    bool ApplyDefaultUnits(TEchoMapItem *aItem) { return FUnits.ApplyTo(aItem); }
+    bool ApplyDefaultUnits(TEchoMapItem *aItem) { return ApplyListUnitsTo(aItem); }
 
     // ---- filling samples (each within one update of the map)
     // Texts empty, ADValue 0.
@@ -290,21 +262,10 @@ public:
     // Stored; within one update handed to every sample (the shared table).
     void SetUnitCodeTableComp(TCustomUnitCodeTableComp *aValue);
 
-    // ---- own events
-    const TEchoMapItemsItemChangedEvent &OnItemChanged() const { return FEvents.OnItemChanged; }
-    void SetOnItemChanged(TEchoMapItemsItemChangedEvent Value) { FEvents.OnItemChanged = std::move(Value); }
-    const TEchoMapItemsItemChangedEvent &OnItemAdd() const { return FEvents.OnItemAdd; }
-    void SetOnItemAdd(TEchoMapItemsItemChangedEvent Value) { FEvents.OnItemAdd = std::move(Value); }
-    const TEchoMapItemsItemDelEvent &OnItemDel() const { return FEvents.OnItemDel; }
-    void SetOnItemDel(TEchoMapItemsItemDelEvent Value) { FEvents.OnItemDel = std::move(Value); }
-    const TNotifyEvent &OnChanged() const { return FEvents.OnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FEvents.OnChanged = std::move(Value); }
-    const TNotifyEvent &OnEnabledStateChanged() const { return FEvents.OnEnabledStateChanged; }
-    void SetOnEnabledStateChanged(TNotifyEvent Value) { FEvents.OnEnabledStateChanged = std::move(Value); }
-    const TNotifyEvent &OnBeginUpdate() const { return FEvents.OnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FEvents.OnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FEvents.OnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FEvents.OnEndUpdate = std::move(Value); }
+    // ---- own events besides the collection's (links and item events: see the
+    // second base)
+    const TNotifyEvent &OnEnabledStateChanged() const { return FOnEnabledStateChanged; }
+    void SetOnEnabledStateChanged(TNotifyEvent Value) { FOnEnabledStateChanged = std::move(Value); }
     const TNotifyEvent &OnSetRefreshFlag() const { return FOnSetRefreshFlag; }
     void SetOnSetRefreshFlag(TNotifyEvent Value) { FOnSetRefreshFlag = std::move(Value); }
     const TNotifyEvent &OnClearRefreshFlag() const { return FOnClearRefreshFlag; }
@@ -317,8 +278,8 @@ public:
 
 protected:
     void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoBeginUpdate() override { FEvents.BeginUpdate(this); }
-    void DoEndUpdate() override { FEvents.EndUpdate(this); }
+    void DoBeginUpdate() override { DeliverBeginUpdate(this); }
+    void DoEndUpdate() override { DeliverEndUpdate(this); }
     // Nothing inside an update; else OnChanged.
     void DoChanged() override;
 
@@ -344,8 +305,6 @@ private:
     template <class TLess>
     TEchoMapItem *ExtremeItem(TEchoMapItemsFGSettings aWhichValue, TLess Replaces) const;
 
-    TEchoCollectionEvents<TEchoMapItemsEventLinks, TEchoMapItem> FEvents;
-    TEchoListUnits<TEchoMapItems> FUnits{*this};
     bool FUplDwlChecked = true;
     bool FEnabled = true;
     bool FModified = false;
@@ -359,6 +318,7 @@ private:
     TEchoMapWinInfo *FEchoMapWinInfo = nullptr;           // owned (Qt child)
     bool FRefreshFlag = false;
     QPointer<TCustomUnitCodeTableComp> FUnitCodeTableComp; // not owned
+    TNotifyEvent FOnEnabledStateChanged;
     TNotifyEvent FOnSetRefreshFlag;
     TNotifyEvent FOnClearRefreshFlag;
     TEchoMapItemsRefreshFlagChangedEvent FOnRefreshFlagChanged;

@@ -71,24 +71,24 @@ TEchoMapsItems::TEchoMapsItems(QObject *AOwner) : TBaseItems(AOwner, TMyCollecti
 
 TEchoMapsItems::~TEchoMapsItems()
 {
-    FEvents.Links.Free();
+    FLinks.Free();
 }
 
 void TEchoMapsItems::Update(TMyCollectionItem *Item)
 {
-    FEvents.ItemChanged(this, Item);
+    DeliverItemChanged(this, Item);
     TBaseItems::Update(Item);
 }
 
 void TEchoMapsItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
 {
-    FEvents.ItemNotify(this, Item, Action);
+    DeliverItemNotify(this, Item, Action);
 }
 
 void TEchoMapsItems::DoChanged()
 {
     if (!UpdateInProgress())
-        FEvents.Changed(this);
+        DeliverChanged(this);
 }
 
 TEchoMapsItem *TEchoMapsItems::GetItem(int32_t aIndex) const

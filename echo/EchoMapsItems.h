@@ -75,7 +75,7 @@ private:
 // Notices as the map's: entry added, removed and changed at once (links first,
 // then the own event); OnChanged once per outermost update. Changes inside an
 // entry's map stay with that map. Main thread only.
-class TEchoMapsItems : public TBaseItems
+class TEchoMapsItems : public TBaseItems, public TEchoCollectionEvents<TEchoMapsItemsEventLinks, TEchoMapsItem>
 {
     Q_OBJECT
 public:
@@ -99,9 +99,6 @@ public:
     bool DelItem(int32_t aIndex) { return Delete(aIndex); }
     // Within one update deletes the first entry until none is left.
     void DelAllItems();
-
-    void RegisterLink(TEchoMapsItemsEventLinks *aEventLink) { FEvents.Links.Register(aEventLink); }
-    void UnRegisterLink(TEchoMapsItemsEventLinks *aEventLink) { FEvents.Links.Unregister(aEventLink); }
 
     // A new entry with the id, the caption and ValueOkValid true, set within its
     // update. InsertNewItem: null, adding nothing, for a position outside 0..Count.
@@ -127,29 +124,14 @@ public:
     // Within one update empties every map; entries, ids, captions and siblings stay.
     void ClearAllItemsEchoMap();
 
-    const TEchoMapsItemsItemChangedEvent &OnItemChanged() const { return FEvents.OnItemChanged; }
-    void SetOnItemChanged(TEchoMapsItemsItemChangedEvent Value) { FEvents.OnItemChanged = std::move(Value); }
-    const TEchoMapsItemsItemChangedEvent &OnItemAdd() const { return FEvents.OnItemAdd; }
-    void SetOnItemAdd(TEchoMapsItemsItemChangedEvent Value) { FEvents.OnItemAdd = std::move(Value); }
-    const TEchoMapsItemsItemDelEvent &OnItemDel() const { return FEvents.OnItemDel; }
-    void SetOnItemDel(TEchoMapsItemsItemDelEvent Value) { FEvents.OnItemDel = std::move(Value); }
-    const TNotifyEvent &OnChanged() const { return FEvents.OnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FEvents.OnChanged = std::move(Value); }
-    const TNotifyEvent &OnBeginUpdate() const { return FEvents.OnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FEvents.OnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FEvents.OnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FEvents.OnEndUpdate = std::move(Value); }
-
 protected:
     void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoBeginUpdate() override { FEvents.BeginUpdate(this); }
-    void DoEndUpdate() override { FEvents.EndUpdate(this); }
+    void DoBeginUpdate() override { DeliverBeginUpdate(this); }
+    void DoEndUpdate() override { DeliverEndUpdate(this); }
     // Nothing inside an update; else OnChanged.
     void DoChanged() override;
 
 private:
     static void FillEntry(TEchoMapsItem *aItem, int32_t aID, const QString &aCaptionName);
     static bool PairSiblings(TEchoMapsItem *aItem, TEchoMapsItem *aSiblingItem);
-
-    TEchoCollectionEvents<TEchoMapsItemsEventLinks, TEchoMapsItem> FEvents;
 };
