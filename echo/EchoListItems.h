@@ -87,14 +87,11 @@ protected:
     void AutoUnitModeChanging(bool NewValue) override;
 
 private:
-    // A NaN never equals, so it always counts as a change.
     template <class T>
     void SetChangedField(T &Field, T Value)
     {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed(false);
+        if (EchoStoreIfChanged(Field, Value))
+            Changed(false);
     }
 
     std::array<TTableRowValue, 2> FValues;

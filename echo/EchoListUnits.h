@@ -7,6 +7,17 @@
 #include <array>
 #include <cstdint>
 
+// Stores a differing value and answers whether it differed. A NaN never equals,
+// so it always counts as a change.
+template <class T>
+bool EchoStoreIfChanged(T &Field, const T &Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
 // The two values with a unit that echo rows and samples carry.
 enum TEchoUnitKind : uint8_t { euk_Dist = 0, euk_Ampl = 1 };
 

@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "BaseItem.h"
 #include "EchoCollectionEvents.h"
+#include "EchoListUnits.h" // EchoStoreIfChanged
 #include "ItemSecurityCode.h"
 #include "ManufacturerUnitTable.h" // TDuplicates
 #include "ParamItemBinding.h"
@@ -170,14 +171,11 @@ protected:
     void DoEndUpdate() override;
 
 private:
-    // A NaN never equals, so it always counts as a change.
     template <class T>
     void SetChangedField(T &Field, T Value)
     {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed(false);
+        if (EchoStoreIfChanged(Field, Value))
+            Changed(false);
     }
     // Changes of the security word are passed to the linked item.
     bool PassesSecurityLevel() const;

@@ -23,6 +23,8 @@ TEchoMapInfoParameters::~TEchoMapInfoParameters()
     FEchoMapInfoParameters = nullptr;
 }
 
+// Group 1: values of the device's settings; group 2: values the device reports
+// with its echo data.
 void TEchoMapInfoParameters::CreateDefaultItems()
 {
     struct TDefault
@@ -33,12 +35,18 @@ void TEchoMapInfoParameters::CreateDefaultItems()
         bool UsedOn;
     };
     static const TDefault defaults[] = {
-        {4, "Max. distance", 1, true},       {5, "Dead zone", 1, true},
-        {6, "Far block", 1, true},           {10, "4mA value", 1, true},
-        {11, "20mA value", 1, true},         {29, "Treshold", 1, true},
-        {70, "Echo count", 2, true},         {71, "Measured window", 2, true},
-        {72, "Echo ampl. in window", 2, true}, {73, "Echo position in window", 2, true},
-        {74, "SNR", 2, true},                {75, "Block value", 2, true},
+        {4, "Max. distance", 1, true},
+        {5, "Dead zone", 1, true},
+        {6, "Far block", 1, true},
+        {10, "4mA value", 1, true},
+        {11, "20mA value", 1, true},
+        {29, "Treshold", 1, true},
+        {70, "Echo count", 2, true},
+        {71, "Measured window", 2, true},
+        {72, "Echo ampl. in window", 2, true},
+        {73, "Echo position in window", 2, true},
+        {74, "SNR", 2, true},
+        {75, "Block value", 2, true},
         {31, "Sound velocity at 20 degC", 1, false},
     };
     for (const TDefault &item : defaults)

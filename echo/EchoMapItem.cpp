@@ -96,29 +96,22 @@ void TEchoMapItem::SetValueOkValid(bool Value)
 
 void TEchoMapItem::SetSampleValue(TEchoUnitKind Kind, double Value)
 {
-    // A NaN never equals, so it always counts as a change.
-    if (FValues[Kind].Value == Value)
-        return;
     WithinUpdate(*this, [&] {
-        FValues[Kind].Value = Value;
-        ValueChanged();
+        if (EchoStoreIfChanged(FValues[Kind].Value, Value))
+            ValueChanged();
     });
 }
 
 void TEchoMapItem::SetFlag(bool &Field, bool Value)
 {
-    if (Field == Value)
-        return;
-    Field = Value;
-    Changed(false);
+    if (EchoStoreIfChanged(Field, Value))
+        Changed(false);
 }
 
 void TEchoMapItem::SetUnitStr(TEchoUnitKind Kind, const QString &Value)
 {
-    if (FAutoUnitStrByUnitCodeOn || FValues[Kind].UnitStr == Value)
-        return;
-    FValues[Kind].UnitStr = Value;
-    Changed(false);
+    if (!FAutoUnitStrByUnitCodeOn && EchoStoreIfChanged(FValues[Kind].UnitStr, Value))
+        Changed(false);
 }
 
 void TEchoMapItem::SetUnitCode(TEchoUnitKind Kind, uint8_t Value)

@@ -63,14 +63,11 @@ public:
     void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
 private:
-    // A NaN never equals, so it always counts as a change.
     template <class T>
     void Store(T &Field, T Value)
     {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
+        if (EchoStoreIfChanged(Field, Value))
+            Changed();
     }
     void Changed();
 
