@@ -74,6 +74,23 @@ TEchoMapsItems::~TEchoMapsItems()
     FLinks.Free();
 }
 
+void TEchoMapsItems::Assign(TPersistent *Source)
+{
+    auto *source = dynamic_cast<TEchoMapsItems *>(Source);
+    if (!source) {
+        TBaseItems::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    // Deleted one by one, so OnItemDel still sees each entry whole.
+    WithinUpdate(*this, [&] {
+        DelAllItems();
+        for (int32_t i = 0; i < source->Count(); ++i)
+            AddFromOtherItem(source->GetItem(i));
+    });
+}
+
 void TEchoMapsItems::Update(TMyCollectionItem *Item)
 {
     DeliverItemChanged(this, Item);

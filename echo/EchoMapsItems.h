@@ -82,6 +82,9 @@ public:
     explicit TEchoMapsItems(QObject *AOwner = nullptr);
     ~TEchoMapsItems() override;
 
+    // From another set, within one update: its entries deleted, then a copy of
+    // each source entry. Anything else: the collection's copy.
+    void Assign(TPersistent *Source) override;
     // An entry change: links' and own OnItemChanged, then the collection's handling.
     void Update(TMyCollectionItem *Item) override;
 
