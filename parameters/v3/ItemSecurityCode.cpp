@@ -33,6 +33,86 @@ uint16_t GetUserTypeSecurityMask(uint8_t aUserType)
     }
 }
 
+bool SecurityCodeIsReadAccess(uint16_t aCode)
+{
+    return (aCode & ParamSecurity_ReadAccess) != 0;
+}
+
+bool SecurityCodeIsWriteAccess(uint16_t aCode)
+{
+    return (aCode & ParamSecurity_WriteAccess) != 0;
+}
+
+bool SecurityCodeIsReadOnly(uint16_t aCode)
+{
+    return SecurityCodeIsReadAccess(aCode) && !SecurityCodeIsWriteAccess(aCode);
+}
+
+bool SecurityCodeIsWriteOnly(uint16_t aCode)
+{
+    return SecurityCodeIsWriteAccess(aCode) && !SecurityCodeIsReadAccess(aCode);
+}
+
+uint16_t SecurityCodeWithReadOnly(uint16_t aCode, bool aReadOnly)
+{
+    if (SecurityCodeIsReadOnly(aCode) == aReadOnly)
+        return aCode;
+    if (aReadOnly)
+        return uint16_t((aCode | ParamSecurity_ReadAccess) & ~ParamSecurity_WriteAccess);
+    // A read-only code loses its read access rather than gaining write access:
+    // giving write access is never implied.
+    return uint16_t(aCode & ~ParamSecurity_ReadAccess);
+}
+
+uint16_t SecurityCodeWithWriteOnly(uint16_t aCode, bool aWriteOnly)
+{
+    if (SecurityCodeIsWriteOnly(aCode) == aWriteOnly)
+        return aCode;
+    if (aWriteOnly)
+        return uint16_t((aCode | ParamSecurity_WriteAccess) & ~ParamSecurity_ReadAccess);
+    return uint16_t(aCode & ~ParamSecurity_WriteAccess);
+}
+
+TParamAccessLevels SecurityCodeAccessLevels(uint16_t aCode)
+{
+    return TParamAccessLevels::FromBits(aCode & ParamSecurity_AccessSetBits);
+}
+
+uint16_t SecurityCodeWithAccessLevels(uint16_t aCode, TParamAccessLevels aLevels)
+{
+    return uint16_t((aCode & ~ParamSecurity_AccessSetBits) | (aLevels.Bits() & ParamSecurity_AccessSetBits));
+}
+
+bool SecurityCodeIsVisibleMe(uint16_t aCode, uint16_t aUserSecurityLevel)
+{
+    return UserTest(aCode, aUserSecurityLevel, VisibleBits);
+}
+
+bool SecurityCodeIsEditableMe(uint16_t aCode, uint16_t aUserSecurityLevel)
+{
+    return UserTest(aCode, aUserSecurityLevel, EditableBits);
+}
+
+bool TActualUserSecurity::SetUserType(TUserTypeAccessLevel aValue)
+{
+    if (aValue == UserType)
+        return false;
+    UserType = aValue;
+    if (aValue != uALev_Special)
+        SecurityLevel = GetUserTypeSecurityMask(aValue);
+    return true;
+}
+
+bool TActualUserSecurity::SetSecurityLevel(uint16_t aValue)
+{
+    if (UserType != uALev_Special || aValue == SecurityLevel)
+        return false;
+    SecurityLevel = aValue;
+    return true;
+}
+
+// ---------------------------------------------------------------- the V3 item
+
 void TBaseParamItem::SetSecurityLevel(uint16_t Value)
 {
     if (Value == FSecurityLevel)
@@ -43,70 +123,55 @@ void TBaseParamItem::SetSecurityLevel(uint16_t Value)
 
 TParamAccessLevels TBaseParamItem::SecurityAccessLevel() const
 {
-    return TParamAccessLevels::FromBits(FSecurityLevel & ParamSecurity_AccessSetBits);
+    return SecurityCodeAccessLevels(FSecurityLevel);
 }
 
 void TBaseParamItem::SetSecurityAccessLevel(TParamAccessLevels Value)
 {
     if (Value == SecurityAccessLevel())
         return;
-    FSecurityLevel = uint16_t((FSecurityLevel & ~ParamSecurity_AccessSetBits) |
-                              (Value.Bits() & ParamSecurity_AccessSetBits));
+    FSecurityLevel = SecurityCodeWithAccessLevels(FSecurityLevel, Value);
     Changed(false);
 }
 
 bool TBaseParamItem::IsReadAccess() const
 {
-    return (FSecurityLevel & ParamSecurity_ReadAccess) != 0;
+    return SecurityCodeIsReadAccess(FSecurityLevel);
 }
 
 bool TBaseParamItem::IsWriteAccess() const
 {
-    return (FSecurityLevel & ParamSecurity_WriteAccess) != 0;
+    return SecurityCodeIsWriteAccess(FSecurityLevel);
 }
 
 bool TBaseParamItem::IsReadOnly() const
 {
-    return IsReadAccess() && !IsWriteAccess();
+    return SecurityCodeIsReadOnly(FSecurityLevel);
 }
 
 bool TBaseParamItem::IsWriteOnly() const
 {
-    return IsWriteAccess() && !IsReadAccess();
+    return SecurityCodeIsWriteOnly(FSecurityLevel);
 }
 
 void TBaseParamItem::SetReadOnly(bool aReadOnly)
 {
-    if (IsReadOnly() == aReadOnly)
-        return;
-    if (aReadOnly)
-        FSecurityLevel = uint16_t((FSecurityLevel | ParamSecurity_ReadAccess) & ~ParamSecurity_WriteAccess);
-    else
-        // A read-only item loses its read access rather than gaining write access:
-        // giving write access is never implied.
-        FSecurityLevel = uint16_t(FSecurityLevel & ~ParamSecurity_ReadAccess);
-    Changed(false);
+    SetSecurityLevel(SecurityCodeWithReadOnly(FSecurityLevel, aReadOnly));
 }
 
 void TBaseParamItem::SetWriteOnly(bool aWriteOnly)
 {
-    if (IsWriteOnly() == aWriteOnly)
-        return;
-    if (aWriteOnly)
-        FSecurityLevel = uint16_t((FSecurityLevel | ParamSecurity_WriteAccess) & ~ParamSecurity_ReadAccess);
-    else
-        FSecurityLevel = uint16_t(FSecurityLevel & ~ParamSecurity_WriteAccess);
-    Changed(false);
+    SetSecurityLevel(SecurityCodeWithWriteOnly(FSecurityLevel, aWriteOnly));
 }
 
 bool TBaseParamItem::IsVisibleMe(uint16_t user_security_level) const
 {
-    return UserTest(FSecurityLevel, user_security_level, VisibleBits);
+    return SecurityCodeIsVisibleMe(FSecurityLevel, user_security_level);
 }
 
 bool TBaseParamItem::IsEditableMe(uint16_t user_security_level) const
 {
-    return UserTest(FSecurityLevel, user_security_level, EditableBits);
+    return SecurityCodeIsEditableMe(FSecurityLevel, user_security_level);
 }
 
 bool TBaseParamItem::IsReadableMe(uint16_t user_security_level) const

@@ -50,3 +50,41 @@ enum TParameterModificationStates : uint8_t {
 // The mask of one user class ($C003, $C00C, $C030, $C0C0); 0 for any other type.
 // The type is taken modulo 128.
 uint16_t GetUserTypeSecurityMask(uint8_t aUserType);
+
+// The rules of a security code, shared by every item kind that carries one.
+bool SecurityCodeIsReadAccess(uint16_t aCode);
+bool SecurityCodeIsWriteAccess(uint16_t aCode);
+// Read access without write access.
+bool SecurityCodeIsReadOnly(uint16_t aCode);
+// Write access without read access.
+bool SecurityCodeIsWriteOnly(uint16_t aCode);
+// The code that SetReadOnly(aReadOnly) leaves: true sets bit 15 and clears bit 14;
+// false on a read-only code clears bit 15 (write access is never implied); a code
+// already in the asked state comes back unchanged.
+uint16_t SecurityCodeWithReadOnly(uint16_t aCode, bool aReadOnly);
+// The same for write-only: true sets bit 14 and clears bit 15; false on a
+// write-only code clears bit 14.
+uint16_t SecurityCodeWithWriteOnly(uint16_t aCode, bool aWriteOnly);
+// The set view of bits 0..7, 14 and 15.
+TParamAccessLevels SecurityCodeAccessLevels(uint16_t aCode);
+// Bits 0..7, 14 and 15 taken from the set; bits 8..13 kept.
+uint16_t SecurityCodeWithAccessLevels(uint16_t aCode, TParamAccessLevels aLevels);
+// True when no user bit (0..13) is set, or when the code and the user mask share a
+// visible (0, 2, 4, 6) / editable (1, 3, 5, 7) bit.
+bool SecurityCodeIsVisibleMe(uint16_t aCode, uint16_t aUserSecurityLevel);
+bool SecurityCodeIsEditableMe(uint16_t aCode, uint16_t aUserSecurityLevel);
+
+// The current user's class and security mask, with the rule that ties them:
+// every class but uALev_Special brings its own mask; a mask is set directly only
+// under uALev_Special. The owner notifies when a setter answers true.
+struct TActualUserSecurity
+{
+    TUserTypeAccessLevel UserType = uALev_NUser;
+    uint16_t SecurityLevel = 0xC003;
+
+    // A different class is stored (with its mask unless uALev_Special); answers
+    // whether it was different.
+    bool SetUserType(TUserTypeAccessLevel aValue);
+    // Only under uALev_Special and for a different mask; answers whether stored.
+    bool SetSecurityLevel(uint16_t aValue);
+};

@@ -80,8 +80,6 @@ TParameterHolderV3::TParameterHolderV3(QObject *AOwner) : TMyComponent(AOwner)
     FLastLoadedPHModuleVersion = TPHVersionType{};
     FParameters = new TParameterItemsPHV3(this, TMyCollectionItemClass::Of<TBaseParamItem>());
     FCheckOnUserSecurityLevel = false;
-    FActualUserTypeAccessLevel = uALev_NUser;
-    FActualUserSecurityLevel = GetUserTypeSecurityMask(uALev_NUser);
     FCheckOnVersionCInfo = false;
     FVersionCInfoCompPHSettings = new TParameterHolderCompPHSettings(this);
     FVersionCInfoCompPHSettings->SetOnChanged([this](QObject *) { DoVersionCInfoChanged(); });
@@ -105,8 +103,7 @@ void TParameterHolderV3::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    FActualUserTypeAccessLevel = source->FActualUserTypeAccessLevel;
-    FActualUserSecurityLevel = source->FActualUserSecurityLevel;
+    FActualUser = source->FActualUser;
     FCheckOnUserSecurityLevel = source->FCheckOnUserSecurityLevel;
     FCheckOnVersionCInfo = source->FCheckOnVersionCInfo;
     if (FParameters && source->FParameters)
@@ -189,20 +186,14 @@ void TParameterHolderV3::UnRegisterLink(TParameterItemsPHV3EventLink *aEventLink
 
 void TParameterHolderV3::SetActualUserTypeAccessLevel(TUserTypeAccessLevel Value)
 {
-    if (Value == FActualUserTypeAccessLevel)
-        return;
-    FActualUserTypeAccessLevel = Value;
-    if (Value != uALev_Special)
-        FActualUserSecurityLevel = GetUserTypeSecurityMask(Value);
-    DoUserSecurityLevelChanged();
+    if (FActualUser.SetUserType(Value))
+        DoUserSecurityLevelChanged();
 }
 
 void TParameterHolderV3::SetActualUserSecurityLevel(uint16_t Value)
 {
-    if (FActualUserTypeAccessLevel != uALev_Special || Value == FActualUserSecurityLevel)
-        return;
-    FActualUserSecurityLevel = Value;
-    DoUserSecurityLevelChanged();
+    if (FActualUser.SetSecurityLevel(Value))
+        DoUserSecurityLevelChanged();
 }
 
 void TParameterHolderV3::SetCheckOnUserSecurityLevel(bool Value)

@@ -72,11 +72,11 @@ public:
     void UnRegisterLink(TParameterItemsPHV3EventLink *aEventLink);
 
     // ---- user level
-    TUserTypeAccessLevel ActualUserTypeAccessLevel() const { return FActualUserTypeAccessLevel; }
+    TUserTypeAccessLevel ActualUserTypeAccessLevel() const { return FActualUser.UserType; }
     // A different type is stored; every type but uALev_Special also brings its own
     // mask; then the user-level notification.
     void SetActualUserTypeAccessLevel(TUserTypeAccessLevel Value);
-    uint16_t ActualUserSecurityLevel() const { return FActualUserSecurityLevel; }
+    uint16_t ActualUserSecurityLevel() const { return FActualUser.SecurityLevel; }
     // Takes effect only under uALev_Special with a different value; ignored otherwise.
     void SetActualUserSecurityLevel(uint16_t Value);
     bool CheckOnUserSecurityLevel() const { return FCheckOnUserSecurityLevel; }
@@ -227,8 +227,7 @@ private:
     TParameterHolderLoadSavedCompleteEvent FOnSaveComplete;
     TPHVersionType FLastLoadedPHModuleVersion;
     QString FLastOldLoadMessage;
-    uint16_t FActualUserSecurityLevel = 0;
-    TUserTypeAccessLevel FActualUserTypeAccessLevel = uALev_NUser;
+    TActualUserSecurity FActualUser;
     bool FCheckOnUserSecurityLevel = false;
     TNotifyEvent FOnUserSecurityLevelChanged;
     bool FCheckOnVersionCInfo = false;
