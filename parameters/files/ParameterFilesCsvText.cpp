@@ -5,6 +5,7 @@
 
 #include "Format.h"
 #include "HARTNameTables.h"
+#include "TextFileDecoding.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -34,30 +35,6 @@ const QLatin1String TxtValueKey("_VALUE");
 bool HasLineBreak(const QString &Text)
 {
     return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
-}
-
-// The file as lines: UTF-8, a leading byte-order mark dropped, lines ended by
-// CR LF, LF or CR; a line end at the very end starts no further line.
-QStringList ReadFileLines(const QByteArray &Bytes)
-{
-    QString text = QString::fromUtf8(Bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
 }
 
 // A decimal integer with an optional sign, blanks around allowed.
@@ -453,7 +430,7 @@ int32_t TParameterSaveAndLoader::WriteParamLines(
 
 int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 {
-    const QStringList lines = ReadFileLines(Bytes);
+    const QStringList lines = TextFileLines(Bytes);
     if (lines.isEmpty())
         return FailLoad(parfile::ErrFileMissing);
     const TFormatSettings fs = SnapshotFormatSettings();
@@ -497,7 +474,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 
 int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
 {
-    const QStringList lines = ReadFileLines(Bytes);
+    const QStringList lines = TextFileLines(Bytes);
     if (lines.isEmpty())
         return FailLoad(parfile::ErrFileMissing);
     TTxtHeader header;

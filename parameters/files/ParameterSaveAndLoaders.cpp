@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
+#include "FileHeaderXml.h"
 #include "Format.h"
 
 #include <QFile>
@@ -26,11 +27,6 @@ constexpr qint64 MaxParameterFileSize = 64 * 1024 * 1024;
 QByteArray Utf8(const QString &Text)
 {
     return Text.toUtf8();
-}
-
-QString NodeText(const pugi::xml_node &Node)
-{
-    return QString::fromUtf8(Node.child_value());
 }
 
 // The extension with its dot, from the last '.' of the file name; empty when none.
@@ -57,89 +53,6 @@ bool ToSingle(double Value, float &Result)
         return false;
     Result = static_cast<float>(Value);
     return true;
-}
-
-QString FormatDateSafe(const QString &Format, TDateTime Value, const TFormatSettings &Settings)
-{
-    try {
-        return FormatDateTime(Format, Value, Settings);
-    } catch (const Exception &) {
-        return QString();
-    }
-}
-
-// Firmware version as "special:major.minor".
-QString FwVersionText(const TDevInfoFwVersionType &Fw, bool TwoDigitMinor, const TFormatSettings &Settings)
-{
-    return Format(TwoDigitMinor ? QStringLiteral("%d:%d.%0.2d") : QStringLiteral("%d:%d.%0.1d"),
-                  {Fw.SpecVer, Fw.MajorVer, Fw.MinorVer}, Settings);
-}
-
-void WriteDeviceDatas(pugi::xml_node Header, const TDeviceIdentData &Info, const TFormatSettings &Settings)
-{
-    pugi::xml_node dd = Header.append_child("DeviceDatas");
-    pugi::xml_node factory = dd.append_child("FactoryInfo");
-    factory.append_attribute("FactoryID").set_value(uint32_t(Info.FactoryID()));
-    factory.append_attribute("FactoryName").set_value(Utf8(Info.FactoryName()).constData());
-    pugi::xml_node type = dd.append_child("TypeInfo");
-    type.append_attribute("TypeID").set_value(uint32_t(Info.TypeID()));
-    type.append_attribute("TypeName").set_value(Utf8(Info.TypeName()).constData());
-    dd.append_child("SerialNumber").text().set(Utf8(Info.GetSerialNumber()).constData());
-    dd.append_child("DevID").text().set(Info.DevID());
-    dd.append_child("Tag").text().set(Utf8(Info.Tag()).constData());
-    dd.append_child("Descriptor").text().set(Utf8(Info.Descriptor()).constData());
-    dd.append_child("Messages").text().set(Utf8(Info.Messages()).constData());
-    dd.append_child("Date").text().set(Utf8(FormatDateSafe(Settings.ShortDateFormat, Info.Date(), Settings)).constData());
-
-    const TDevInfoDevStaticControllersFwVersionsType &fw = Info.DevFwInfo();
-    if (fw.MainCFwVer.MajorVer == 0 && fw.MainCFwVer.MinorVer == 0 && fw.MainCFwVer.SpecVer == 0)
-        return;
-    pugi::xml_node fwNode = dd.append_child("FwInfoData");
-    fwNode.append_attribute("MainC").set_value(Utf8(FwVersionText(fw.MainCFwVer, true, Settings)).constData());
-    const struct {
-        bool Used;
-        const TDevInfoFwVersionType &Ver;
-        const char *Name;
-    } subs[] = {{fw.SubC01Used, fw.SubC01FwVer, "Sub01C"},
-                {fw.SubC02Used, fw.SubC02FwVer, "Sub02C"},
-                {fw.SubC03Used, fw.SubC03FwVer, "Sub03C"},
-                {fw.SubC04Used, fw.SubC04FwVer, "Sub04C"}};
-    for (const auto &s : subs)
-        if (s.Used)
-            fwNode.append_attribute(s.Name).set_value(Utf8(FwVersionText(s.Ver, false, Settings)).constData());
-}
-
-// Each value that cannot be read is skipped.
-void ReadDeviceDatas(const pugi::xml_node &Dd, TDeviceIdentData &Info, const TFormatSettings &Settings)
-{
-    int32_t id = 0;
-    const pugi::xml_node factory = Dd.child("FactoryInfo");
-    if (pugi::xml_attribute a = factory.attribute("FactoryID");
-        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
-        Info.SetFactoryID(uint16_t(id));
-    if (pugi::xml_attribute a = factory.attribute("FactoryName"))
-        Info.SetFactoryName(QString::fromUtf8(a.value()));
-    const pugi::xml_node type = Dd.child("TypeInfo");
-    if (pugi::xml_attribute a = type.attribute("TypeID");
-        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
-        Info.SetTypeID(uint16_t(id));
-    if (pugi::xml_attribute a = type.attribute("TypeName"))
-        Info.SetTypeName(QString::fromUtf8(a.value()));
-    if (const pugi::xml_node n = Dd.child("SerialNumber")) {
-        // The file's serial number stands on its own, not as the device id.
-        Info.SetDevSerialNumberEQDevID(false);
-        Info.SetSerialNumber(NodeText(n));
-    }
-    if (const pugi::xml_node n = Dd.child("Tag"))
-        Info.SetTag(NodeText(n));
-    if (const pugi::xml_node n = Dd.child("Descriptor"))
-        Info.SetDescriptor(NodeText(n));
-    if (const pugi::xml_node n = Dd.child("Messages"))
-        Info.SetMessages(NodeText(n));
-    TDateTime date = 0;
-    if (const pugi::xml_node n = Dd.child("Date");
-        n && TryStrToDateTimeByFormat(NodeText(n), Settings.ShortDateFormat, Settings, date))
-        Info.SetDate(date);
 }
 
 } // namespace
@@ -386,35 +299,18 @@ int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemF
     decl.append_attribute("version").set_value("1.0");
     decl.append_attribute("encoding").set_value("utf-8");
     pugi::xml_node root = doc.append_child(RootName);
-    pugi::xml_node header = root.append_child("Header");
-    header.append_child("Title").text().set(Utf8(settings->Title()).constData());
-    if (settings->IncludeVersionNumberOn())
-        header.append_child("Version").text().set(Utf8(settings->VersionNum()).constData());
-    header.append_child("ModuleVersion").text().set(ModuleVersionText.data());
-    if (LocalSettings()) {
-        LocalSettings()->SaveSettingsToXMLNode(header);
-    } else {
-        const TMyLocalSettingsInfo current;
-        current.SaveSettingsToXMLNode(header);
-    }
-    const TDateTime now = Now();
-    pugi::xml_node creation = header.append_child("Creation");
-    creation.append_attribute("Date").set_value(Utf8(FormatDateSafe(fs.ShortDateFormat, now, fs)).constData());
-    creation.append_attribute("Time").set_value(Utf8(FormatDateSafe(fs.LongTimeFormat, now, fs)).constData());
-    if (SystemFile) {
-        if (DeviceInfo()) {
-            WriteDeviceDatas(header, *DeviceInfo(), fs);
-        } else {
-            // The identity was freed: an empty one keeps the layout complete.
-            TDeviceIdentData none;
-            none.SetFactoryNameAutoComplementByFactoryID(false);
-            none.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
-            none.ClearInit();
-            WriteDeviceDatas(header, none, fs);
-        }
-    }
-    header.append_child("Record_Number").text().set(selected);
-    pugi::xml_node crcNode = header.append_child("CRC_Checksum");
+    TFileHeaderWriteSettings head;
+    head.Title = settings->Title();
+    head.VersionOn = settings->IncludeVersionNumberOn();
+    head.Version = settings->VersionNum();
+    head.ModuleVersion = ModuleVersionText;
+    head.LocalSettings = LocalSettings();
+    head.Format = fs;
+    head.Creation = Now();
+    head.DeviceDatasOn = SystemFile;
+    head.DeviceInfo = DeviceInfo();
+    head.RecordNumber = selected;
+    pugi::xml_node crcNode = WriteFileHeader(root, head);
     pugi::xml_node data = root.append_child("Parameters_Data");
 
     uint32_t crc = 0xFFFFFFFFu;
@@ -568,68 +464,28 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
     const pugi::xml_node header = root.child("Header");
     if (!header)
         return fail(parfile::ErrHeader, false);
-    const QString title = NodeText(header.child("Title"));
-    const pugi::xml_node versionNode = header.child("Version");
-    const QString version = versionNode ? NodeText(versionNode) : QString();
-    if (FParamSaveLoadSettingsClass->IncludeVersionNumberOn() && versionNode && version.isEmpty())
+    TFileHeaderInfo head;
+    if (!ReadFileHeader(header, FParamSaveLoadSettingsClass->IncludeVersionNumberOn(), ModuleVersionText,
+                        SnapshotFormatSettings(), head))
         return fail(parfile::ErrHeader, false);
-    const QString moduleVersion = NodeText(header.child("ModuleVersion"));
-    if (moduleVersion.isEmpty() && version != ModuleVersionText)
-        return fail(parfile::ErrHeader, false);
-
-    const TFormatSettings snapshot = SnapshotFormatSettings();
-    QChar decimal;
-    QChar list;
-    QString dateFormat;
-    QString timeFormat;
-    if (!ReadLocalSettingsFromXMLNode(header.child("LocalSettings"), decimal, list, dateFormat, timeFormat)) {
-        if (version != ModuleVersionText)
-            return fail(parfile::ErrHeader, false);
-        decimal = snapshot.DecimalSeparator;
-        list = snapshot.ListSeparator;
-        dateFormat = snapshot.ShortDateFormat;
-        timeFormat = snapshot.LongTimeFormat;
-    }
-    TFormatSettings fileFs = TMyLocalSettingsInfo::GetUserActualFormatSettings();
-    fileFs.DecimalSeparator = decimal;
-    fileFs.ListSeparator = list;
-    fileFs.ShortDateFormat = dateFormat;
-    fileFs.LongTimeFormat = timeFormat;
-    // The separators the file recorded; else the ones its formats show.
-    const pugi::xml_node localSettings = header.child("LocalSettings");
-    if (const QString sep = QString::fromUtf8(localSettings.attribute("DateSeparator").value()); !sep.isEmpty())
-        fileFs.DateSeparator = sep.at(0);
-    else
-        TMyLocalSettingsInfo::GetDateSeparatorFromDateFormatStr(dateFormat, fileFs.DateSeparator);
-    if (const QString sep = QString::fromUtf8(localSettings.attribute("TimeSeparator").value()); !sep.isEmpty())
-        fileFs.TimeSeparator = sep.at(0);
-    else
-        TMyLocalSettingsInfo::GetTimeSepratorFromTimeFormatStr(timeFormat, fileFs.TimeSeparator);
-
-    const pugi::xml_node creation = header.child("Creation");
-    LoadedFileInfo()->SetTitle(title);
-    LoadedFileInfo()->SetVersionNumber(version);
-    LoadedFileInfo()->SetModuleVersionNumber(moduleVersion);
-    TDateTime datePart = 0;
-    TDateTime timePart = 0;
-    if (TryStrToDateTimeByFormat(QString::fromUtf8(creation.attribute("Date").value()), dateFormat, fileFs, datePart)
-        && TryStrToDateTimeByFormat(QString::fromUtf8(creation.attribute("Time").value()), timeFormat, fileFs, timePart))
-        LoadedFileInfo()->SetCreateDate(datePart + timePart);
+    const TFormatSettings &fileFs = head.Format;
+    LoadedFileInfo()->SetTitle(head.Title);
+    LoadedFileInfo()->SetVersionNumber(head.Version);
+    LoadedFileInfo()->SetModuleVersionNumber(head.ModuleVersion);
+    if (head.HasCreation)
+        LoadedFileInfo()->SetCreateDate(head.Creation);
 
     // ---- identity
     ClearLoadedDeviceInfo();
-    if (const pugi::xml_node dd = header.child("DeviceDatas"))
-        ReadDeviceDatas(dd, *LoadedDeviceInfo(), fileFs);
+    if (head.HasDeviceDatas)
+        ReadFileHeaderDeviceDatas(header, *LoadedDeviceInfo(), fileFs);
     else if (SystemFile)
         return fail(parfile::ErrHeader, true);
 
-    int32_t recordNumber = -1;
-    if (const pugi::xml_node n = header.child("Record_Number"); !n || !TryStrToInt(NodeText(n), recordNumber))
-        recordNumber = -1;
-    uint32_t storedCrc = 0;
-    const pugi::xml_node crcNode = header.child("CRC_Checksum");
+    const int32_t recordNumber = head.RecordNumber;
+    const uint32_t storedCrc = head.StoredCrc;
     // A missing or unreadable checksum never stands for a valid one.
-    const bool crcReadable = crcNode && TCRC_Generator::TryHexToLongword(NodeText(crcNode), storedCrc);
+    const bool crcReadable = head.CrcReadable;
 
     DoLoadedDeviceInfo();
     if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(LoadedDeviceInfo()) && !AskLoadedDevicesMismatch())

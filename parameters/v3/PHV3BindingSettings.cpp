@@ -8,11 +8,10 @@
 
 // ------------------------------------------------------------ common part
 
-TParameterHolderItemBindingCustom::TParameterHolderItemBindingCustom(QObject *AOwner) : TCompSettingsPBase(AOwner)
+TParameterHolderItemBindingCustom::TParameterHolderItemBindingCustom(QObject *AOwner)
+    : TCompSettingsPBase(AOwner), FBinding(this)
 {
-    FParameterItemLink = new TParamItemEventLink(this);
-    FParameterItemLink->SetOnChanged([this](QObject *) { RefreshFromItem(); });
-    FParameterItemLink->SetOnBeforeDestroy([this](QObject *Sender) { ItemBeforeDestroy(Sender); });
+    FBinding.Link()->SetOnChanged([this](QObject *) { RefreshFromItem(); });
     // The number is still -1, so nothing resolves and no refresh runs here.
     if (auto *holder = qobject_cast<TParameterHolderV3 *>(AOwner))
         SetParameterHolder(holder);
@@ -22,9 +21,7 @@ TParameterHolderItemBindingCustom::~TParameterHolderItemBindingCustom()
 {
     BeforeDestroy();
     // Leaves the item (when it still exists) without any refresh.
-    if (TBaseParamItem *item = FParameterItem.data())
-        item->UnRegisterLink(FParameterItemLink);
-    FParameterItem = nullptr;
+    FBinding.Release();
     FParameterHolder = nullptr;
 }
 
@@ -41,9 +38,9 @@ void TParameterHolderItemBindingCustom::AssignTo(TPersistent *Dest)
 
 void TParameterHolderItemBindingCustom::CopyFieldsTo(TParameterHolderItemBindingCustom *Dest) const
 {
-    Dest->FSParameterNumberID = FSParameterNumberID;
+    Dest->FBinding.SetParameterNumberID(FBinding.ParameterNumberID());
     Dest->FSParameterID = FSParameterID;
-    Dest->FSParameterDigit = FSParameterDigit;
+    Dest->FBinding.SetParameterDigit(FBinding.ParameterDigit());
     Dest->FSInitAtLoad = FSInitAtLoad;
 }
 
@@ -74,31 +71,14 @@ void TParameterHolderItemBindingCustom::SetParameterHolder(TParameterHolderV3 *V
 
 void TParameterHolderItemBindingCustom::ResolveParameterItem()
 {
-    TBaseParamItem *item = nullptr;
-    if (TParameterHolderV3 *holder = FParameterHolder.data())
-        if (TParameterItemsPHV3 *items = holder->Parameters())
-            item = items->GetItemByParamNumberIDAndParamDigitSType(FSParameterNumberID, FSParameterDigit);
-    BindParameterItem(item);
+    BindParameterItem(
+        TParamItemBinding::Lookup(FParameterHolder.data(), FBinding.ParameterNumberID(), FBinding.ParameterDigit()));
 }
 
 void TParameterHolderItemBindingCustom::BindParameterItem(TBaseParamItem *Item)
 {
-    if (Item == FParameterItem.data())
-        return;
-    if (TBaseParamItem *old = FParameterItem.data())
-        old->UnRegisterLink(FParameterItemLink);
-    FParameterItem = Item;
-    if (Item)
-        Item->RegisterLink(FParameterItemLink);
-    if (!FDestroyProgressing)
+    if (FBinding.Bind(Item) && !FDestroyProgressing)
         RefreshFromItem();
-}
-
-void TParameterHolderItemBindingCustom::ItemBeforeDestroy(QObject *Sender)
-{
-    // The item goes away with its registration; only forget it.
-    if (Sender == FParameterItem.data())
-        FParameterItem = nullptr;
 }
 
 // ------------------------------------------------------------ version settings
@@ -139,7 +119,7 @@ int32_t VersionFromFloat(double aValue)
 
 void TParameterHolderCompPHSettingsCustom::RefreshVersionFromParam()
 {
-    TBaseParamItem *item = FParameterItem.data();
+    TBaseParamItem *item = FBinding.Item();
     if (!FParameterHolder || !item || FEventLocked)
         return;
     FEventLocked = true;
@@ -175,27 +155,27 @@ TParameterHolderOneParamSettingsCustom::TParameterHolderOneParamSettingsCustom(Q
 
 TFloatParamItem *TParameterHolderOneParamSettingsCustom::FloatParamItem() const
 {
-    return dynamic_cast<TFloatParamItem *>(FParameterItem.data());
+    return dynamic_cast<TFloatParamItem *>(FBinding.Item());
 }
 
 TIntegerParamItem *TParameterHolderOneParamSettingsCustom::IntegerParamItem() const
 {
-    return dynamic_cast<TIntegerParamItem *>(FParameterItem.data());
+    return dynamic_cast<TIntegerParamItem *>(FBinding.Item());
 }
 
 TByteParamItem *TParameterHolderOneParamSettingsCustom::ByteParamItem() const
 {
-    return dynamic_cast<TByteParamItem *>(FParameterItem.data());
+    return dynamic_cast<TByteParamItem *>(FBinding.Item());
 }
 
 TStringParamItem *TParameterHolderOneParamSettingsCustom::StringParamItem() const
 {
-    return dynamic_cast<TStringParamItem *>(FParameterItem.data());
+    return dynamic_cast<TStringParamItem *>(FBinding.Item());
 }
 
 void TParameterHolderOneParamSettingsCustom::RefreshFromItem()
 {
-    if (!FParameterHolder || !FParameterItem || FEventLocked)
+    if (!FParameterHolder || !FBinding.Item() || FEventLocked)
         return;
     FEventLocked = true;
     try {

@@ -2,6 +2,7 @@
 
 #include "BaseEventLink.h"
 #include "CompSettingsPBase.h"
+#include "ParamItemBinding.h"
 #include "ParameterItemsPHV3.h" // TParamDigitSType
 
 #include <QPointer>
@@ -48,15 +49,23 @@ public:
     // item of the number and digit looked up in its collection.
     void SetParameterHolder(TParameterHolderV3 *Value);
     // The resolved item (null when none).
-    TBaseParamItem *ParameterItem() const { return FParameterItem.data(); }
-    TParamItemEventLink *ParameterItemLink() const { return FParameterItemLink; }
+    TBaseParamItem *ParameterItem() const { return FBinding.Item(); }
+    TParamItemEventLink *ParameterItemLink() const { return FBinding.Link(); }
 
-    int32_t ParameterNumberID() const { return FSParameterNumberID; }
-    void SetParameterNumberID(int32_t Value) { Store(FSParameterNumberID, Value); }
+    int32_t ParameterNumberID() const { return FBinding.ParameterNumberID(); }
+    void SetParameterNumberID(int32_t Value)
+    {
+        if (FBinding.SetParameterNumberID(Value))
+            Changed();
+    }
     int32_t ParameterItemID() const { return FSParameterID; }
     void SetParameterItemID(int32_t Value) { Store(FSParameterID, Value); }
-    TParamDigitSType ParameterDigit() const { return FSParameterDigit; }
-    void SetParameterDigit(TParamDigitSType Value) { Store(FSParameterDigit, Value); }
+    TParamDigitSType ParameterDigit() const { return FBinding.ParameterDigit(); }
+    void SetParameterDigit(TParamDigitSType Value)
+    {
+        if (FBinding.SetParameterDigit(Value))
+            Changed();
+    }
     bool InitAtLoad() const { return FSInitAtLoad; }
     void SetInitAtLoad(bool Value) { Store(FSInitAtLoad, Value); }
 
@@ -74,14 +83,11 @@ protected:
     // The kind of binding (version or one parameter); assignment stays within a kind.
     virtual const QMetaObject *Kind() const = 0;
 
-    int32_t FSParameterNumberID = -1;
     int32_t FSParameterID = -1;
-    TParamDigitSType FSParameterDigit = pdst_NotSegmented;
     bool FSInitAtLoad = false;
     bool FDestroyProgressing = false;
     QPointer<TParameterHolderV3> FParameterHolder;
-    QPointer<TBaseParamItem> FParameterItem;
-    TParamItemEventLink *FParameterItemLink = nullptr; // owned (Qt child)
+    TParamItemBinding FBinding; // number, digit, the item and its owned link
     bool FEventLocked = false;
 
 private:
@@ -93,7 +99,6 @@ private:
         Field = Value;
         Changed();
     }
-    void ItemBeforeDestroy(QObject *Sender);
 };
 
 // Takes a numeric parameter of a V3 holder (typically the firmware version) and
@@ -107,7 +112,7 @@ public:
     explicit TParameterHolderCompPHSettingsCustom(QObject *AOwner = nullptr);
 
     // The version taken from the item while one is resolved, else the fixed value.
-    int32_t ActualVersion() const { return FParameterItem ? FVersionValueFromParam : FActualVersionValue; }
+    int32_t ActualVersion() const { return FBinding.Item() ? FVersionValueFromParam : FActualVersionValue; }
     // A different fixed value is stored, then Changed.
     void SetActualVersion(int32_t Value);
     int32_t VersionValueFromParam() const { return FVersionValueFromParam; }

@@ -4,6 +4,7 @@
 #include "BaseParamItem.h"
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
+#include "FileHeaderXml.h"
 #include "Format.h"
 #include "HARTValueConverter.h"
 #include "PHV3BindingSettings.h"
@@ -28,22 +29,6 @@ namespace {
 
 // Replaces the stream's whole content with aBytes; false when the stream does not
 // take them.
-bool ReplaceStreamContent(QIODevice *aStream, const QByteArray &aBytes)
-{
-    if (!aStream->isWritable())
-        return false;
-    if (auto *file = qobject_cast<QFileDevice *>(aStream)) {
-        if (!file->seek(0) || !file->resize(0))
-            return false;
-    } else if (auto *buffer = qobject_cast<QBuffer *>(aStream)) {
-        buffer->buffer().clear();
-        buffer->seek(0);
-    } else if (!aStream->isSequential()) {
-        aStream->seek(0);
-    }
-    return aStream->write(aBytes) == aBytes.size();
-}
-
 // "true" or "false" as the text of an element.
 bool ReadBoolText(const pugi::xml_node &aNode, bool &aValue)
 {
@@ -77,15 +62,6 @@ bool ReadElementText(const pugi::xml_node &aNode, QString &aText)
             return false;
     aText = QString::fromUtf8(aNode.child_value());
     return true;
-}
-
-QString FormatDateOrEmpty(const QString &aFormat, TDateTime aValue, const TFormatSettings &aSettings)
-{
-    try {
-        return FormatDateTime(aFormat, aValue, aSettings);
-    } catch (const Exception &) {
-        return QString();
-    }
 }
 
 struct TByteArrayWriter final : pugi::xml_writer
@@ -575,43 +551,22 @@ int32_t TParameterHolderV3::SaveToStreamOld(QIODevice *aStream, int32_t aTypeID,
     FireNotify(FOnSaveStart);
     int32_t count = 0;
     try {
-        const TFormatSettings user = TFormatSettings::Current();
         pugi::xml_document doc;
         InitParametersDataDocument(doc);
         pugi::xml_node root = doc.append_child("Parameter_Settings_File");
-        pugi::xml_node header = root.append_child("Header");
-        header.append_child("Title").text().set("parameter list");
-        header.append_child("Version").text().set("DTM Verimo2.1.2.42 szerint");
-        header.append_child("ModuleVersion").text().set(PHModuleVersionStr().toUtf8().constData());
-        pugi::xml_node local = header.append_child("LocalSettings");
-        V3Xml::SetText(local, "DecimalSeparator", QStringLiteral(","));
-        V3Xml::SetText(local, "ListItemSeparator", QString(user.ListSeparator));
-        V3Xml::SetText(local, "DateFormat", user.ShortDateFormat);
-        V3Xml::SetText(local, "DateSeparator", QString(user.DateSeparator));
-        V3Xml::SetText(local, "TimeFormat", QStringLiteral("h:mm:ss"));
-        V3Xml::SetText(local, "TimeSeparator", QString(user.TimeSeparator));
-        const TDateTime now = CreationDateTime();
-        pugi::xml_node creation = header.append_child("Creation");
-        V3Xml::SetText(creation, "Date", FormatDateOrEmpty(user.ShortDateFormat, now, user));
-        V3Xml::SetText(creation, "Time", FormatDateOrEmpty(QStringLiteral("h:mm:ss"), now, user));
-
-        pugi::xml_node device = header.append_child("DeviceDatas");
-        pugi::xml_node factory = device.append_child("FactoryInfo");
-        V3Xml::SetText(factory, "FactoryID", QStringLiteral("151"));
-        V3Xml::SetText(factory, "FactoryName", QStringLiteral("OSTRAND"));
-        pugi::xml_node type = device.append_child("TypeInfo");
-        V3Xml::SetInt(type, "TypeID", aTypeID);
-        V3Xml::SetText(type, "TypeName", aTypeName);
-        device.append_child("SerialNumber");
-        device.append_child("Tag");
-        device.append_child("Descriptor");
-        device.append_child("Messages");
-        device.append_child("Date").text().set(
-            FormatDateOrEmpty(QStringLiteral("yyyy.mm.dd."), FParameters->LastChanged(), user).toUtf8().constData());
-
-        const int32_t total = FParameters->ParameterItemsCount();
-        header.append_child("Record_Number").text().set(total);
-        header.append_child("CRC_Checksum");
+        TOlderFileHeaderSettings head;
+        head.Title = QStringLiteral("parameter list");
+        head.ModuleVersion = PHModuleVersionStr();
+        head.TimeFormat = QStringLiteral("h:mm:ss");
+        head.CreationOn = true;
+        head.Creation = CreationDateTime();
+        head.TypeID = aTypeID;
+        head.TypeName = aTypeName;
+        head.DeviceDate = FParameters->LastChanged();
+        head.RecordNumber = FParameters->ParameterItemsCount();
+        head.CrcOn = true;
+        WriteOlderFileHeader(root, head);
+        const int32_t total = head.RecordNumber;
 
         pugi::xml_node data = root.append_child("Parameters_Data");
         for (int32_t j = 0; j < total; ++j) {

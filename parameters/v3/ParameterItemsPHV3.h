@@ -272,6 +272,7 @@ public:
     // ---- observers and holder notifications
     void RegisterLink(TParameterItemsPHV3EventLink *aEventLink) { FEventLinks.Register(aEventLink); }
     void UnRegisterLink(TParameterItemsPHV3EventLink *aEventLink) { FEventLinks.Unregister(aEventLink); }
+    int32_t LinkCount() const { return FEventLinks.Count(); }
     void DoUserSecurityLevelChanged();
     void DoVersionCInfoChanged();
     // An item's Selected flag changed (the item calls it).

@@ -12,6 +12,8 @@
 #include "ValueNameLists.h"
 #include "WithinUpdate.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QStringList>
 #include <cstring>
 #include <memory>
@@ -567,4 +569,20 @@ QByteArray ParametersDataDocumentBytes(const pugi::xml_document &aDoc)
     TCrLfWriter writer;
     aDoc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     return writer.Bytes;
+}
+
+bool ReplaceStreamContent(QIODevice *aStream, const QByteArray &aBytes)
+{
+    if (!aStream->isWritable())
+        return false;
+    if (auto *file = qobject_cast<QFileDevice *>(aStream)) {
+        if (!file->seek(0) || !file->resize(0))
+            return false;
+    } else if (auto *buffer = qobject_cast<QBuffer *>(aStream)) {
+        buffer->buffer().clear();
+        buffer->seek(0);
+    } else if (!aStream->isSequential()) {
+        aStream->seek(0);
+    }
+    return aStream->write(aBytes) == aBytes.size();
 }

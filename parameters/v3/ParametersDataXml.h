@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+class QIODevice;
 class TBaseParamItem;
 class TRealParamItem;
 class TParameterItemsPHV3;
@@ -66,3 +67,6 @@ bool GetRealParamItemFromXMLNode(TParameterItemsPHV3 *aItems, pugi::xml_node aNo
 void InitParametersDataDocument(pugi::xml_document &aDoc);
 // The document's bytes: UTF-8, two blanks per level, CR LF line ends.
 QByteArray ParametersDataDocumentBytes(const pugi::xml_document &aDoc);
+// Replaces the stream's whole content with aBytes (a file or buffer is emptied
+// first); false when the stream takes less than all.
+bool ReplaceStreamContent(QIODevice *aStream, const QByteArray &aBytes);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ParametersDataXml.h"
+#include "TableTestUtil.h"
+#include "TestUtil.h"
+#include "VMTSaveAndLoaderVMTV3.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace vmtfiletest {
+
+// A holder with a save/loader bound to it, a known device and known local
+// settings (',' decimals, ';' list separator unless changed), and a folder.
+struct TFilesFixture
+{
+    QTemporaryDir Dir;
+    std::unique_ptr<TVMTableHolder_V3> Holder = tabletest::NewVMTHolder();
+    TVMTSaveAndLoaderVMTV3 Saver;
+    int32_t Completions = 0;
+    int32_t LastCompletion = -1;
+
+    explicit TFilesFixture(QChar aDecimal = QLatin1Char(','))
+    {
+        Saver.SetSavingVMTHolder(Holder.get());
+        TMyLocalSettingsInfo *local = Saver.LocalSettings();
+        local->SetLocalSettingsMode(LSMode_Manual);
+        local->InitDefaultLocalSettings();
+        local->SetDecimalSeparator(aDecimal);
+        local->SetListItemSeparator(aDecimal == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(','));
+        TDeviceIdentData *info = Saver.DeviceInfo();
+        info->SetFactoryNameAutoComplementByFactoryID(false);
+        info->SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+        info->SetFactoryID(151);
+        info->SetFactoryName(QStringLiteral("Maker"));
+        info->SetTypeID(12);
+        info->SetTypeName(QStringLiteral("Transmitter"));
+        info->SetDevSerialNumberEQDevID(false);
+        Saver.SetOnLoadCompleted([this](QObject *, int32_t aCount, int32_t) {
+            ++Completions;
+            LastCompletion = aCount;
+        });
+    }
+    TVMTableItems_V3 *Table() const { return Holder->VMTable(); }
+    QString Path(const QString &aName) const { return Dir.filePath(aName); }
+};
+
+// The rows as (input, output, user input, user output) quadruples.
+inline std::vector<std::array<double, 4>> Rows(const TVMTableItems_V3 &aTable)
+{
+    std::vector<std::array<double, 4>> rows;
+    for (int32_t i = 0; i < aTable.Count(); ++i) {
+        const TVMTableItem_V3 *r = aTable.GetItem(i);
+        rows.push_back({r->InputValue(), r->OutputValue(), r->UserInputValue(), r->UserOutputValue()});
+    }
+    return rows;
+}
+
+inline QByteArray DocumentBytes(const pugi::xml_document &aDoc)
+{
+    return ParametersDataDocumentBytes(aDoc);
+}
+
+} // namespace vmtfiletest
