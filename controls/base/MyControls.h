@@ -14,15 +14,16 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class TMyHintWindow;
 
-// The two choices of HintColor besides a plain colour. clDefault takes the hint
+// The two choices of HintColor besides a plain colour. clHintDefault takes the hint
 // colour of the nearest ancestor control that has one, else the application's
-// tool-tip colour; clNone takes the application's tool-tip colour.
-inline const QColor clDefault{};
-inline const QColor clNone{0, 0, 0, 0};
+// tool-tip colour; clHintNone takes the application's tool-tip colour.
+inline const QColor clHintDefault{};
+inline const QColor clHintNone{0, 0, 0, 0};
 
 // Makes the hint window a control's tool-tips show in (the design's hint window class).
 using TMyHintWindowClass = std::function<TMyHintWindow *()>;
@@ -32,12 +33,14 @@ struct TMyHintInfo
 {
     QWidget *HintControl = nullptr;
     QPoint CursorPos; // screen
+    // Where the hint's top-left corner goes (screen); none: below the cursor.
+    std::optional<QPoint> HintPos;
     QString HintStr;
     QColor HintColor;
     TMyHintWindowClass HintWindowClass;
 };
 
-// The hint colour a control keeps; see clDefault and clNone.
+// The hint colour a control keeps; see clHintDefault and clHintNone.
 class TMyHintColorOwner
 {
 public:
@@ -46,10 +49,10 @@ public:
     void SetHintColor(const QColor &Value) { FHintColor = Value; }
 
 private:
-    QColor FHintColor = clDefault;
+    QColor FHintColor = clHintDefault;
 };
 
-// The colour the hint of control shows in, resolving clDefault and clNone.
+// The colour the hint of control shows in, resolving clHintDefault and clHintNone.
 QColor ResolveHintColor(const QWidget *control);
 // The application's tool-tip background.
 QColor ApplicationHintColor();
