@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 TMyPHSpinEditCustom::TMyPHSpinEditCustom(QWidget *parent)
     : TPHEditorT<TMyCustomSpinEdit>(parent), FDecimalNumOrig(Decimal())
 {
@@ -58,6 +60,14 @@ double TMyPHSpinEditCustom::ClampToLimits(double v) const
 {
     // The base declares the limit check const; a bound edit reports the refusal.
     return const_cast<TMyPHSpinEditCustom *>(this)->ClampCandidate(v);
+}
+
+void TMyPHSpinEditCustom::DoSetValue(double v)
+{
+    const double allowed = ClampToLimits(v);
+    if (allowed != v && !std::isnan(v))
+        return;
+    TPHEditorT<TMyCustomSpinEdit>::DoSetValue(v);
 }
 
 double TMyPHSpinEditCustom::ClampCandidate(double v)

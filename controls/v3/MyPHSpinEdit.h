@@ -28,6 +28,8 @@ public:
 
 protected:
     double GetValue() const override;
+    // A value the item refuses leaves the text as it is.
+    void DoSetValue(double v) override;
     void WriteValue(TBaseParamItem *Item) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -17,8 +17,10 @@ TPHControlBinding::TPHControlBinding(QWidget *Control)
     FItem.Link()->SetOnChanged([this](QObject *) { Refresh(); });
     FSettingsLink->SetOnChanged([this](QObject *) { SettingsChanged(); });
     FSettingsLink->SetOnBeforeDestroy([this](QObject *Sender) {
-        if (Sender == FSettings.data())
+        if (Sender == FSettingsGuard.data()) {
             FSettings = nullptr;
+            FSettingsGuard = nullptr;
+        }
     });
     AttachSettings(new TCompPHSettings(Control));
     FHintWindow->ApplySettingsFromHintSettings(FSettings->NotValidHintSettings());
@@ -56,6 +58,8 @@ void TPHControlBinding::SetHolder(TParameterHolderV3 *Value)
     if (Value) {
         Resolve();
         Value->RegisterLink(FHolderLink.get());
+        // Also when nothing was bound: an unbound control shows so.
+        Refresh();
     }
 }
 
@@ -116,21 +120,23 @@ void TPHControlBinding::Loaded()
 void TPHControlBinding::AttachSettings(TCompPHSettings *Value)
 {
     FSettings = Value;
+    FSettingsGuard = Value;
     if (Value)
         Value->RegisterLink(FSettingsLink.get());
 }
 
 void TPHControlBinding::DetachSettings()
 {
-    if (TCompPHSettings *settings = FSettings.data())
+    if (TCompPHSettings *settings = Settings())
         settings->UnRegisterLink(FSettingsLink.get());
     FSettings = nullptr;
+    FSettingsGuard = nullptr;
 }
 
 void TPHControlBinding::SetSettings(TCompPHSettings *Value)
 {
     if (FExternal) {
-        if (Value == FSettings.data())
+        if (Value == Settings())
             return;
         DetachSettings();
         AttachSettings(Value);
@@ -138,15 +144,15 @@ void TPHControlBinding::SetSettings(TCompPHSettings *Value)
         return;
     }
     // The copy ends in the own settings' change, which reaches SettingsChanged.
-    if (Value && FSettings && Value != FSettings.data())
-        FSettings->Assign(Value);
+    if (TCompPHSettings *own = Settings(); Value && own && Value != own)
+        own->Assign(Value);
 }
 
 void TPHControlBinding::SetUseExternalSettings(bool Value)
 {
     if (Value == FExternal)
         return;
-    TCompPHSettings *previous = FSettings.data();
+    TCompPHSettings *previous = Settings();
     DetachSettings();
     if (Value)
         delete previous; // the own object
@@ -211,7 +217,7 @@ void TPHControlBinding::ApplyStateRules(TRealParamItem *Item)
 template <class TItem>
 void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable)
 {
-    const TCompPHSettings *s = FSettings.data();
+    const TCompPHSettings *s = Settings();
     if (!s || !FHolder)
         return;
     if (SecurityBranch()) {
@@ -256,8 +262,12 @@ void TPHControlBinding::ApplyEnabledRule(TItem *Item)
 // a child of a window not yet shown counts as visible unless hidden itself.
 void TPHControlBinding::SetControlVisible(bool Value, bool BySecurity)
 {
-    FHiddenBySecurity = BySecurity && !Value;
     const bool visible = !(FControl->isHidden() && FControl->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    // Only a control this rule itself hid counts as hidden by it.
+    if (Value || !BySecurity)
+        FHiddenBySecurity = false;
+    else if (visible)
+        FHiddenBySecurity = true;
     if (visible != Value)
         FControl->setVisible(Value);
 }

@@ -69,7 +69,7 @@ public:
     void Refresh();
 
     // ---- settings
-    TCompPHSettings *Settings() const { return FSettings.data(); }
+    TCompPHSettings *Settings() const { return FSettingsGuard ? FSettings : nullptr; }
     // Own settings: Value is copied into them (none is ignored). External: the
     // observed object becomes Value. Then the settings-changed handling.
     void SetSettings(TCompPHSettings *Value);
@@ -130,7 +130,10 @@ private:
     QPointer<TParameterHolderV3> FHolder;
     std::unique_ptr<TParameterItemsPHV3EventLink> FHolderLink;
     TParamItemBinding FItem;
-    QPointer<TCompPHSettings> FSettings;
+    // Guarded as a QObject: the settings announce their end from their base's
+    // destructor, when they no longer are TCompPHSettings.
+    TCompPHSettings *FSettings = nullptr;
+    QPointer<QObject> FSettingsGuard;
     std::unique_ptr<TCompPHSettingsEventLink> FSettingsLink;
     TMyParamItemHintWindow *FHintWindow = nullptr; // owned (child of the control)
     bool FExternal = false;

@@ -10,7 +10,7 @@ QString PHUnitSuffix(TParamDimUnitMode Mode, bool UnitVisible, const QString &Un
 {
     switch (Mode) {
     case pdum_ShowUnitAuto:
-        if (UnitVisible && !(SkipEmptyUnit && Unit.isEmpty()))
+        if (UnitVisible && !Unit.isEmpty())
             return QLatin1Char(' ') + Unit;
         return QString();
     case pdum_ShowUnitOn:

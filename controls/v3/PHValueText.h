@@ -8,10 +8,10 @@
 
 // Text rules of the bound controls, as pure functions.
 
-// The blank and unit a bound control appends to a value text. A label appends
-// in pdum_ShowUnitAuto the unit when the item shows it, in pdum_ShowUnitOn the
-// forced unit even when empty (a trailing blank). An editor (SkipEmptyUnit)
-// appends nothing for an empty unit.
+// The blank and unit a bound control appends to a value text: in
+// pdum_ShowUnitAuto the unit when the item shows one; in pdum_ShowUnitOn the
+// forced unit, for a label even when empty (a trailing blank), for an editor
+// (SkipEmptyUnit) only when there is one.
 QString PHUnitSuffix(TParamDimUnitMode Mode, bool UnitVisible, const QString &Unit, const QString &ForcedUnit,
                      bool SkipEmptyUnit);
 // Text without the suffix the control appended, when it still ends with it.

@@ -152,7 +152,7 @@ TEST(MyControlEx, DefaultHintColourComesFromTheNearestAncestorWithOne)
     EXPECT_EQ(ResolveHintColor(edit), QColor(Qt::green));
     parent.SetHintColor(Qt::red);
     EXPECT_EQ(ResolveHintColor(edit), QColor(Qt::red));
-    edit->SetHintColor(clNone);
+    edit->SetHintColor(clHintNone);
     EXPECT_EQ(ResolveHintColor(edit), ApplicationHintColor());
     edit->SetHintColor(Qt::blue);
     EXPECT_EQ(ResolveHintColor(edit), QColor(Qt::blue));
