@@ -8,10 +8,7 @@
 #include <QMouseEvent>
 #include <QStyleOptionFrame>
 
-TMyBaseEdit::TMyBaseEdit(QWidget *parent) : TMyCustomEditEx(parent)
-{
-    EmptyValueExit();
-}
+TMyBaseEdit::TMyBaseEdit(QWidget *parent) : TMyCustomEditEx(parent) {}
 
 // ---- empty value ----------------------------------------------------------------
 
