@@ -1,6 +1,6 @@
 #include "GalleryPages.h"
+#include "GalleryParams.h"
 
-#include "HARTValueConverter.h"
 #include "MyBaseComboBox.h"
 #include "MyBaseEdit.h"
 #include "MyHintWindow.h"
@@ -15,32 +15,17 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-// A float item in metres with two decimals, allowed 0..100 m.
+// A float item open to every user, its unit text following its unit code.
 TFloatParamItem *GalleryV3Distance(TParameterHolderV3 *holder, int32_t id, int32_t number, double value)
 {
-    auto *item = static_cast<TFloatParamItem *>(holder->Parameters()->Add(id, ptype_Float, number, pst_NotSegmented));
-    item->BeginUpdate();
-    item->SetCaption(QStringLiteral("Max. measuring distance"));
-    item->SetValueConverterComp(holder->findChild<THARTValueConverter *>());
-    item->SetValueUnit(QStringLiteral("m"));
-    item->SetValueUnitCode(45);
-    item->SetDecimalNum(2);
+    TFloatParamItem *item = GalleryDistanceItem(holder, id, number, value);
+    item->SetAutoValueUnitByValueUnitCodeOn(true);
     item->SetUsed(true);
     item->SetSecurityLevel(0xC000);
-    TFloatParamMaxMinLimitItem *range = item->MaxMinValueLimit1();
-    range->SetMinValueCheckOn(true);
-    range->SetMaxValueCheckOn(true);
-    range->SetMinValue(0.0);
-    range->SetMaxValue(100.0);
-    range->SetMinValueUnitCode(45);
-    range->SetMaxValueUnitCode(45);
-    item->SetValue(value);
-    item->EndUpdate();
     return item;
 }
 
@@ -59,43 +44,16 @@ T *GalleryV3Bound(TParameterHolderV3 *holder, int32_t number, QWidget *parent)
     return control;
 }
 
-// Shows the not-valid hint, and when the page is a window of its own (the
-// screenshot run) also opens the combo box's list and hovers its second line.
-class TGalleryV3Page : public QWidget
+// The combo box's list opened with its second line hovered.
+void GalleryV3OpenList(TMyBaseComboBox *combo)
 {
-public:
-    explicit TGalleryV3Page(QWidget *parent) : QWidget(parent) {}
-    TMyPHSpinEditCustom *NotValid = nullptr;
-    TMyBaseComboBox *Combo = nullptr;
-
-protected:
-    void showEvent(QShowEvent *e) override
-    {
-        QWidget::showEvent(e);
-        QTimer::singleShot(100, this, [this] {
-            NotValid->ShowNotValidHint();
-            if (isWindow())
-                OpenListWithHint();
-        });
-    }
-    void hideEvent(QHideEvent *e) override
-    {
-        NotValid->HideNotValidHint();
-        Combo->hidePopup();
-        QWidget::hideEvent(e);
-    }
-
-private:
-    void OpenListWithHint()
-    {
-        Combo->showPopup();
-        QAbstractItemView *view = Combo->view();
-        const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
-        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-    }
-};
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+}
 
 TMyBaseComboBox *GalleryV3Combo(QWidget *parent)
 {
@@ -111,9 +69,8 @@ TMyBaseComboBox *GalleryV3Combo(QWidget *parent)
 
 QWidget *CreateV3ControlsPage()
 {
-    auto *page = new TGalleryV3Page(nullptr);
+    auto *page = new TGalleryShowPage(nullptr);
     auto *holder = new TParameterHolderV3(page);
-    NewObject<THARTValueConverter>(holder);
     GalleryV3Distance(holder, 12, 4, 12.5);
     GalleryV3Distance(holder, 13, 5, 150);
     GalleryV3Distance(holder, 14, 6, 8.25)->SetReadOnly(true);
@@ -122,8 +79,8 @@ QWidget *CreateV3ControlsPage()
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Label"), GalleryV3Bound<TMyPHLabel>(holder, 4, page));
     form->addRow(QStringLiteral("Valid"), GalleryV3Bound<TMyPHEditCustom>(holder, 4, page));
-    page->NotValid = GalleryV3Bound<TMyPHSpinEditCustom>(holder, 5, page);
-    form->addRow(QStringLiteral("Not valid (hint)"), page->NotValid);
+    auto *notValid = GalleryV3Bound<TMyPHSpinEditCustom>(holder, 5, page);
+    form->addRow(QStringLiteral("Not valid (hint)"), notValid);
     form->addRow(QStringLiteral("Read-only"), GalleryV3Bound<TMyPHEditCustom>(holder, 6, page));
     auto *disabled = GalleryV3Bound<TMyPHEditCustom>(holder, 7, page);
     disabled->SetDisabledTextColor(QColor(160, 0, 0));
@@ -135,8 +92,18 @@ QWidget *CreateV3ControlsPage()
     readOnlyCombo->SetReadOnly(true);
     form->addRow(QStringLiteral("Read-only list"), readOnlyCombo);
     form->addItem(new QSpacerItem(0, 40));
-    page->Combo = GalleryV3Combo(page);
-    form->addRow(QStringLiteral("Open list"), page->Combo);
+    auto *combo = GalleryV3Combo(page);
+    form->addRow(QStringLiteral("Open list"), combo);
+    // The list opens only when the page is a window of its own (the screenshot run).
+    page->OnShown = [page, notValid, combo] {
+        notValid->ShowNotValidHint();
+        if (page->isWindow())
+            GalleryV3OpenList(combo);
+    };
+    page->OnHidden = [notValid, combo] {
+        notValid->HideNotValidHint();
+        combo->hidePopup();
+    };
     // Narrow fields: the not-valid hint shows to their right.
     for (QWidget *field : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (form->indexOf(field) >= 0 && !qobject_cast<QLabel *>(field))
