@@ -250,13 +250,11 @@ void TMyBaseCustomComboBox::hidePopup()
 
 bool TMyBaseCustomComboBox::eventFilter(QObject *watched, QEvent *e)
 {
-    const bool list = watched == view() || watched == view()->viewport();
-    if (list && e->type() == QEvent::MouseMove && watched == view()->viewport()) {
-        if (FShowItemHint)
-            ShowItemHintAt(static_cast<QMouseEvent *>(e)->position().toPoint());
-    } else if (list && (e->type() == QEvent::Leave || e->type() == QEvent::Hide)) {
+    QWidget *viewport = view()->viewport();
+    if (watched == viewport && e->type() == QEvent::MouseMove && FShowItemHint)
+        ShowItemHintAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+    else if ((watched == viewport || watched == view()) && (e->type() == QEvent::Leave || e->type() == QEvent::Hide))
         HideItemHint();
-    }
     return TMyCustomComboBoxEx::eventFilter(watched, e);
 }
 
