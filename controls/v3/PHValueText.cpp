@@ -58,7 +58,8 @@ bool PHValueFitsType(TV3ParamValueType Type, double Value)
     case pvt_Byte:
         return whole >= 0 && whole <= 255;
     case pvt_Integer:
-        return whole >= double(std::numeric_limits<int32_t>::min()) && whole <= double(std::numeric_limits<int32_t>::max());
+        return whole >= double(std::numeric_limits<int32_t>::min())
+               && whole <= double(std::numeric_limits<int32_t>::max());
     default:
         return true;
     }
