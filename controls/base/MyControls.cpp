@@ -79,8 +79,8 @@ void ShowControlHint(const TMyHintInfo &info)
     window->SetColor(info.HintColor);
     if (info.HintControl)
         window->setFont(info.HintControl->font());
-    // Below the cursor, as tool-tips are.
-    window->ShowHint(info.HintStr, info.CursorPos + QPoint(0, 20), Qt::AlignRight);
+    // Below the cursor, as tool-tips are, unless the control placed it.
+    window->ShowHint(info.HintStr, info.HintPos.value_or(info.CursorPos + QPoint(0, 20)), Qt::AlignRight);
     QTimer::singleShot(MyControlsHintHideMs, window, [window] {
         if (MyControlsShownHint().Window == window)
             HideControlHint();

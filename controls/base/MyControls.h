@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class TMyHintWindow;
@@ -32,6 +33,8 @@ struct TMyHintInfo
 {
     QWidget *HintControl = nullptr;
     QPoint CursorPos; // screen
+    // Where the hint's top-left corner goes (screen); none: below the cursor.
+    std::optional<QPoint> HintPos;
     QString HintStr;
     QColor HintColor;
     TMyHintWindowClass HintWindowClass;

@@ -1,4 +1,5 @@
 #include "GalleryPages.h"
+#include "GalleryParams.h"
 
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
@@ -13,14 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// A float item in metres, allowed 0..100 m, holding 150 m (not valid).
-TFloatParamItem *GalleryDistanceItem(TParameterHolderV3 *holder)
+TFloatParamItem *GalleryDistanceItem(TParameterHolderV3 *holder, int32_t id, int32_t number, double value)
 {
     auto *units = new THARTUnitCodeTableComp(holder);
     auto *converter = NewObject<THARTValueConverter>(holder);
-    auto *item = static_cast<TFloatParamItem *>(holder->Parameters()->Add(12, ptype_Float, 4, pst_NotSegmented));
+    auto *item = static_cast<TFloatParamItem *>(holder->Parameters()->Add(id, ptype_Float, number, pst_NotSegmented));
     item->BeginUpdate();
     item->SetCaption(QStringLiteral("Max. measuring distance"));
     item->SetUnitCodeTableComp(units);
@@ -34,10 +32,12 @@ TFloatParamItem *GalleryDistanceItem(TParameterHolderV3 *holder)
     range->SetMaxValue(100.0);
     range->SetMinValueUnitCode(45);
     range->SetMaxValueUnitCode(45);
-    item->SetValue(150);
+    item->SetValue(value);
     item->EndUpdate();
     return item;
 }
+
+namespace {
 
 TMySpinEdit *GallerySpinEdit(TMySpinButtonKind kind, double value, QWidget *parent)
 {
@@ -48,33 +48,13 @@ TMySpinEdit *GallerySpinEdit(TMySpinButtonKind kind, double value, QWidget *pare
     return edit;
 }
 
-// Shows the item's hint beside its spin edit whenever the page is shown.
-class TGalleryBasePage : public QWidget
-{
-public:
-    explicit TGalleryBasePage(QWidget *parent) : QWidget(parent) {}
-    TMyParamItemHintWindow *Hint = nullptr;
-
-protected:
-    void showEvent(QShowEvent *e) override
-    {
-        QWidget::showEvent(e);
-        QTimer::singleShot(100, this, [this] { Hint->ShowOwnerParamHint(); });
-    }
-    void hideEvent(QHideEvent *e) override
-    {
-        Hint->ReleaseOwnerParamHint();
-        QWidget::hideEvent(e);
-    }
-};
-
 } // namespace
 
 QWidget *CreateBaseControlsPage(QWidget *parent)
 {
-    auto *page = new TGalleryBasePage(parent);
+    auto *page = new TGalleryShowPage(parent);
     auto *holder = new TParameterHolderV3(page);
-    TFloatParamItem *item = GalleryDistanceItem(holder);
+    TFloatParamItem *item = GalleryDistanceItem(holder, 12, 4, 150);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Diagonal spin button"), GallerySpinEdit(mysbkDiagonal, 12.5, page));
@@ -96,10 +76,12 @@ QWidget *CreateBaseControlsPage(QWidget *parent)
     auto *distance = GallerySpinEdit(mysbkDiagonal, item->Value(), page);
     form->addRow(QStringLiteral("Not valid (hint)"), distance);
 
-    page->Hint = new TMyParamItemHintWindow(distance);
-    page->Hint->SetAlignToOwner(Qt::AlignLeft);
-    page->Hint->SetMaxWidth(260);
-    page->Hint->SetParameterItem(item);
+    auto *hint = new TMyParamItemHintWindow(distance);
+    hint->SetAlignToOwner(Qt::AlignLeft);
+    hint->SetMaxWidth(260);
+    hint->SetParameterItem(item);
+    page->OnShown = [hint] { hint->ShowOwnerParamHint(); };
+    page->OnHidden = [hint] { hint->ReleaseOwnerParamHint(); };
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);

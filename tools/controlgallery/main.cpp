@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 std::vector<TGalleryPage> &GalleryPages()
@@ -26,14 +27,20 @@ bool AddGalleryPages(std::vector<TGalleryPage> pages)
 
 namespace {
 
-// The page with the hint windows it shows painted over it where they are.
+// The page with the windows of its own it shows (open lists, then hints)
+// painted over it where they are.
 QPixmap GalleryGrab(QWidget *page)
 {
     QPixmap shot = page->grab();
     QPainter painter(&shot);
-    for (TMyHintWindow *hint : page->findChildren<TMyHintWindow *>())
-        if (hint->isVisible())
-            painter.drawPixmap(page->mapFromGlobal(hint->geometry().topLeft()), hint->grab());
+    QList<QWidget *> windows;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->isWindow() && w->isVisible())
+            windows.append(w);
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](QWidget *w) { return qobject_cast<TMyHintWindow *>(w) == nullptr; });
+    for (QWidget *w : windows)
+        painter.drawPixmap(page->mapFromGlobal(w->geometry().topLeft()), w->grab());
     return shot;
 }
 

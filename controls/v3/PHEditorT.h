@@ -1,0 +1,228 @@
+#pragma once
+
+#include "FlagScope.h"
+#include "Format.h"
+#include "FormatSettings.h"
+#include "MyHintWindow.h"
+#include "ParamHolderComponent.h"
+#include "PHControlBinding.h"
+#include "PHValueText.h"
+
+#include <QFocusEvent>
+#include <QScopeGuard>
+
+// What the two bound text editors (over the base edit and over the spin edit)
+// share: the binding, the unit shown while unfocused, the refresh frame, the
+// write frame with its refusal, the focus, mouse and text-change handling and
+// the not-valid hints.
+//
+// The unit: unfocused, the editor appends a blank and the unit to the value
+// (not with external settings: the composite row shows the unit itself). The
+// text getter EditorText cuts exactly that suffix, and only while the text
+// still ends with it, so the unit never reaches the item and a value that
+// contains the unit text keeps it.
+template <class TBase>
+class TPHEditorT : public TBase, public IParamHolderComponentRW
+{
+public:
+    explicit TPHEditorT(QWidget *parent) : TBase(parent), FBinding(this)
+    {
+        FBinding.OnRefresh = [this] { UpdateFromParameter(); };
+    }
+    ~TPHEditorT() override { FBinding.Release(); }
+
+    // ---- IParamHolderComponentRW
+    TParameterHolderV3 *GetParameterHolder() const override { return FBinding.Holder(); }
+    void SetParameterHolder(TParameterHolderV3 *Value) override { FBinding.SetHolder(Value); }
+    void BindParameterItem(TBaseParamItem *Item) override { FBinding.BindItem(Item); }
+    TBaseParamItem *GetParameterItem() const override { return FBinding.Item(); }
+    void ResolveParameterItem() override { FBinding.Resolve(); }
+    bool GetEventLocked() const override { return FBinding.EventLocked(); }
+    void SetEventLocked(bool Value) override { FBinding.SetEventLocked(Value); }
+    bool GetAssigmentValueWrong() const override { return FBinding.AssigmentValueWrong(); }
+    void SetAssigmentValueWrong(bool Value) override { FBinding.SetAssigmentValueWrong(Value); }
+
+    // Own settings: Value is copied into them; external: Value is observed.
+    TCompPHSettings *CPHSettings() const { return FBinding.Settings(); }
+    void SetCPHSettings(TCompPHSettings *Value) { FBinding.SetSettings(Value); }
+    bool UseExternalCPHSettings() const { return FBinding.UseExternalSettings(); }
+    void SetUseExternalCPHSettings(bool Value) { FBinding.SetUseExternalSettings(Value); }
+    TMyParamItemHintWindow *HintWindow() const { return FBinding.HintWindow(); }
+    void BeginLoading() { FBinding.BeginLoading(); }
+    void Loaded() { FBinding.Loaded(); }
+
+    // The text without the unit this editor appended.
+    QString EditorText() const { return PHTextWithoutAppendedUnit(this->text(), FAppendedUnit); }
+
+    // The refresh: value, font, visibility, enabled and read-only state from the item.
+    virtual void UpdateFromParameter() = 0;
+    // Writes the editor's value into the item unless it refuses it (then the
+    // text stays, in the not-valid font, and the parent hears of it).
+    virtual void AssignValueFromEditor()
+    {
+        TBaseParamItem *item = FBinding.Item();
+        if (!WriteAllowed(item))
+            return;
+        const int caret = this->cursorPosition();
+        const auto restore = qScopeGuard([this, caret] { this->setCursorPosition(caret); });
+        FBinding.SetAssigmentValueWrong(false);
+        if (!ValueAcceptable(item, EditorText())) {
+            RefuseValue();
+            return;
+        }
+        HideNotAssignedHint();
+        WriteValue(item);
+    }
+
+    void ShowNotValidHint() { FBinding.ShowNotValidHint(); }
+    void HideNotValidHint() { FBinding.HideNotValidHint(); }
+    void ShowNotAssignedHint() { FBinding.ShowNotAssignedHint(); }
+    void HideNotAssignedHint() { FBinding.HideNotAssignedHint(); }
+
+protected:
+    // The item's value into the item (type by type).
+    virtual void WriteValue(TBaseParamItem *Item) = 0;
+    // After leaving, before the refresh.
+    virtual void Left() {}
+
+    bool ImmediateWrite() const
+    {
+        const TCompPHSettings *s = FBinding.Settings();
+        return !s || s->ImmediatelyRefreshFromEdit();
+    }
+
+    // A number outside the item type's range would be stored wrapped: refused
+    // whatever the item's own rule. Otherwise an item that refuses wrong values
+    // is asked.
+    static bool ValueAcceptable(TBaseParamItem *Item, const QString &Text)
+    {
+        double number = 0;
+        if (TryStrToFloat(Text, number, TFormatSettings::Current()) && !PHValueFitsType(Item->ParameterType(), number))
+            return false;
+        return !Item->DisabledWrongValueAssigment() || Item->NewValueIsPossibleAssignIn(Text);
+    }
+
+    // The text stays; the not-valid font; the parent hears of it; the hint while focused.
+    void RefuseValue()
+    {
+        FBinding.SetAssigmentValueWrong(true);
+        FBinding.ApplyFont(false);
+        if (this->hasFocus())
+            ShowNotAssignedHint();
+    }
+
+    // Runs Fill with FEventLocked set, then reports the item's validity. Without
+    // a holder nothing; without an item the text is "-".
+    template <class F>
+    void RefreshFrame(F &&Fill)
+    {
+        if (!FBinding.Holder())
+            return;
+        TBaseParamItem *item = FBinding.Item();
+        if (!item) {
+            const TFlagScope lock(FBinding.EventLockedFlag());
+            FAppendedUnit.clear();
+            this->setText(QStringLiteral("-"));
+            return;
+        }
+        FBinding.SetEventLocked(true);
+        const auto finish = qScopeGuard([this] {
+            FBinding.SetEventLocked(false);
+            if (this->hasFocus())
+                ShowNotValidHint();
+            if (TBaseParamItem *bound = FBinding.Item())
+                FBinding.SetAssigmentValueWrong(!bound->ValueValid());
+        });
+        StripAppendedUnit();
+        this->setReadOnly(item->IsReadOnly());
+        if (FBinding.Settings()) {
+            FBinding.ApplyFont(item->ValueValid());
+            FBinding.ApplyStateRules(item, true);
+        }
+        Fill(item);
+    }
+
+    // The unit after a non-empty text, unfocused and with own settings only.
+    void AppendUnit(TBaseParamItem *Item)
+    {
+        const TCompPHSettings *s = FBinding.Settings();
+        if (!s || this->hasFocus() || FBinding.UseExternalSettings())
+            return;
+        const QString text = EditorText();
+        const QString suffix = PHUnitSuffix(s->DimUnitShowMode(), Item->ValueUnitVisible(), Item->ValueUnit(),
+                                            Item->GetValueUnitForced(), true);
+        if (text.isEmpty() || suffix.isEmpty())
+            return;
+        FAppendedUnit = suffix;
+        this->setText(text + suffix);
+    }
+
+    void StripAppendedUnit()
+    {
+        if (FAppendedUnit.isEmpty())
+            return;
+        const TFlagScope lock(FBinding.EventLockedFlag());
+        const QString text = EditorText();
+        FAppendedUnit.clear();
+        this->setText(text);
+    }
+
+    bool WriteAllowed(TBaseParamItem *Item) const
+    {
+        if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly())
+            return false;
+        return !FBinding.SecurityBranch() || Item->IsWriteableMe(FBinding.Holder()->ActualUserSecurityLevel());
+    }
+
+    void TextChanged() override
+    {
+        if (ImmediateWrite())
+            AssignValueFromEditor();
+        TBase::TextChanged();
+    }
+
+    void FocusReceived(QFocusEvent *e) override
+    {
+        StripAppendedUnit();
+        TBase::FocusReceived(e);
+        ShowNotValidHint();
+    }
+
+    // Another window or a popup taking the focus is no leaving.
+    void FocusLost(QFocusEvent *e) override
+    {
+        TBase::FocusLost(e);
+        if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+            return;
+        HideNotValidHint();
+        HideNotAssignedHint();
+        if (!ImmediateWrite())
+            AssignValueFromEditor();
+        Left();
+        UpdateFromParameter();
+    }
+
+    void MouseEntered() override
+    {
+        TBase::MouseEntered();
+        if (!this->hasFocus())
+            ShowNotValidHint();
+    }
+
+    void MouseLeft() override
+    {
+        TBase::MouseLeft();
+        if (!this->hasFocus())
+            HideNotValidHint();
+    }
+
+    void changeEvent(QEvent *e) override
+    {
+        TBase::changeEvent(e);
+        if (e->type() == QEvent::LayoutDirectionChange)
+            FBinding.HintWindow()->setLayoutDirection(this->layoutDirection());
+    }
+
+    TPHControlBinding FBinding;
+    QString FAppendedUnit;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QEvent>
+
+class TBaseParamItem;
+class TParameterHolderV3;
+
+// A control that shows one item of a V3 parameter holder. Lifetime stays with
+// the control (no reference counting through the interface).
+class IParamHolderComponent
+{
+public:
+    virtual TParameterHolderV3 *GetParameterHolder() const = 0;
+    virtual void SetParameterHolder(TParameterHolderV3 *Value) = 0;
+    virtual void BindParameterItem(TBaseParamItem *Item) = 0;
+    virtual TBaseParamItem *GetParameterItem() const = 0;
+    // Finds and binds the item the control's settings name.
+    virtual void ResolveParameterItem() = 0;
+    // True while the control writes its own display or the item.
+    virtual bool GetEventLocked() const = 0;
+    virtual void SetEventLocked(bool Value) = 0;
+
+protected:
+    ~IParamHolderComponent() = default;
+};
+
+// A control that also writes into its item: it reports whether the last value
+// typed or chosen was refused or the item's value is not valid.
+class IParamHolderComponentRW : public IParamHolderComponent
+{
+public:
+    virtual bool GetAssigmentValueWrong() const = 0;
+    // Stores the flag and sends TPHValueWrongEvent to the control's parent.
+    virtual void SetAssigmentValueWrong(bool Value) = 0;
+
+protected:
+    ~IParamHolderComponentRW() = default;
+};
+
+// Sent synchronously to the parent of a bound editor whenever the editor sets
+// its value-wrong flag: Wrong is true when the value typed or chosen was refused
+// or the item's value is not valid, false when it was accepted and is valid.
+// Parents that show the state (the composite parameter row) handle it; others
+// ignore it.
+class TPHValueWrongEvent : public QEvent
+{
+public:
+    explicit TPHValueWrongEvent(bool Wrong) : QEvent(EventType()), FWrong(Wrong) {}
+    bool Wrong() const { return FWrong; }
+    // Registered once per process.
+    static QEvent::Type EventType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType(QEvent::User + 3011));
+        return type;
+    }
+
+private:
+    bool FWrong;
+};

@@ -1,0 +1,272 @@
+#include "MyHintWindow.h"
+#include "MyPHEdit.h"
+#include "MyPHSpinEdit.h"
+#include "PHTestFixture.h"
+#include "PHValueText.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A fixture whose window shows an editor of class T (bound to Number, red
+// not-valid font, not-valid hints on) and a second edit to move the focus to.
+template <class T>
+struct TPHEditorWindow : phtest::TPHFixture
+{
+    T *Editor = nullptr;
+    QLineEdit *Other = new QLineEdit(&Window);
+
+    explicit TPHEditorWindow(int32_t Number, bool Immediate = true)
+    {
+        Editor = new T(&Window);
+        TCompPHSettings *s = Editor->CPHSettings();
+        TFontInfo red;
+        red.Color = Qt::red;
+        s->StyleSettings()->NotValid()->SetFont(red);
+        s->NotValidHintSettings()->SetShowNotValidHint(true);
+        s->SetImmediatelyRefreshFromEdit(Immediate);
+        s->SetParameterNumberID(Number);
+        Editor->SetParameterHolder(Holder.data());
+        auto *layout = new QVBoxLayout(&Window);
+        layout->addWidget(Editor);
+        layout->addWidget(Other);
+    }
+
+    bool Focus() { return phtest::ShowFocused(Window, Editor); }
+    void Leave()
+    {
+        Other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    void Retype(const QString &text)
+    {
+        Editor->selectAll();
+        QTest::keyClicks(Editor, text);
+    }
+    QColor TextColor() const { return Editor->palette().color(QPalette::Text); }
+};
+
+} // namespace
+
+TEST(PHValueText, CustomFormatsBecomeDisplayPatterns)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"%0.3f", "0.000"}, {"%.1f", "0.0"}, {"%8.2f", "0.00"}, {"%0.0f", "0"},
+        {"%d", ""},         {"%0.3e", ""},   {"0.00", ""},      {"%0.3f m", ""},
+    };
+    for (const auto &[format, pattern] : cases)
+        EXPECT_EQ(PHDisplayFormatOfCustomFormat(QString::fromLatin1(format)), QString::fromLatin1(pattern)) << format;
+}
+
+TEST(PHValueText, TrimmingKeepsIntegerDigitsAndExponents)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"12.500", "12.5"}, {"3.000", "3"}, {"100", "100"}, {"100.0", "100"}, {"1.50E10", "1.50E10"}, {"0.", "0"},
+    };
+    for (const auto &[text, trimmed] : cases)
+        EXPECT_EQ(PHTrimFractionZeros(QString::fromLatin1(text), QLatin1Char('.')), QString::fromLatin1(trimmed));
+}
+
+TEST(MyPHEdit, RefusedValueKeepsItsTextAndTellsTheParent)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<TMyPHEditCustom> w(phtest::PFloat);
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("150"));
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("150"));
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 15);
+    EXPECT_EQ(w.TextColor(), QColor(Qt::red));
+    ASSERT_FALSE(w.Window.Events.empty());
+    EXPECT_TRUE(w.Window.Events.back());
+    EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
+    EXPECT_TRUE(w.Editor->HintWindow()->HintText().contains(QStringLiteral("Not assigned to parameter item!")));
+    w.Retype(QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 50);
+    EXPECT_FALSE(w.Window.Events.back());
+    EXPECT_FALSE(w.Editor->HintWindow()->isVisible());
+    EXPECT_NE(w.TextColor(), QColor(Qt::red));
+}
+
+TEST(MyPHEdit, WithoutImmediateWritesEnterWritesAndEscapeReachesTheDialog)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    QDialog dialog;
+    auto *edit = new TMyPHEditCustom(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    phtest::TPHFixture f;
+    edit->CPHSettings()->SetImmediatelyRefreshFromEdit(false);
+    edit->CPHSettings()->SetParameterNumberID(phtest::PFloat);
+    edit->SetParameterHolder(f.Holder.data());
+    ASSERT_TRUE(phtest::ShowFocused(dialog, edit));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(f.Float->Value(), 12.5);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.Float->Value(), 30);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(MyPHEdit, FloatKeysKeepOneSeparatorOneSignAndTheItemsDecimals)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<TMyPHEditCustom> w(phtest::PFloat);
+    ASSERT_TRUE(w.Focus());
+    w.Editor->setText(QStringLiteral("12.34"));
+    w.Editor->setCursorPosition(4);
+    QTest::keyClick(w.Editor, Qt::Key_9); // a third decimal
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("12.34"));
+    EXPECT_EQ(w.Editor->cursorPosition(), 5);
+    w.Editor->setCursorPosition(0);
+    QTest::keyClick(w.Editor, Qt::Key_Period); // a second separator: the caret moves behind the first
+    EXPECT_EQ(w.Editor->cursorPosition(), 3);
+    QTest::keyClicks(w.Editor, QStringLiteral("-x")); // a sign only at the start; no letters
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("12.34"));
+    w.Editor->setCursorPosition(3);
+    QTest::keyClick(w.Editor, Qt::Key_Backspace); // steps over the separator
+    EXPECT_EQ(w.Editor->cursorPosition(), 2);
+    QTest::keyClick(w.Editor, Qt::Key_Delete);
+    EXPECT_EQ(w.Editor->cursorPosition(), 3);
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("12.34"));
+}
+
+TEST(MyPHEdit, PointTypesTheDecimalSeparatorInGerman)
+{
+    ctltest::TLocaleGuard locale(ctltest::German());
+    TPHEditorWindow<TMyPHEditCustom> w(phtest::PFloat);
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("1.5"));
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 1.5);
+}
+
+TEST(MyPHEdit, LeavingTrimsTrailingZerosThenShowsTheUnit)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<TMyPHEditCustom> w(phtest::PFloat);
+    QStringList shown;
+    QObject::connect(w.Editor, &QLineEdit::textChanged, [&shown](const QString &t) { shown.append(t); });
+    for (const auto &[typed, trimmed] : {std::pair{"12.500", "12.5"}, std::pair{"3.000", "3"}}) {
+        ASSERT_TRUE(w.Focus());
+        EXPECT_FALSE(w.Editor->text().endsWith(QStringLiteral(" m")));
+        w.Editor->setText(QString::fromLatin1(typed));
+        shown.clear();
+        w.Leave();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(trimmed))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(w.Editor->text().endsWith(QStringLiteral(" m")));
+    }
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 3);
+}
+
+TEST(MyPHEdit, OnlyTheUnitTheEditAppendedIsCut)
+{
+    phtest::TPHFixture f;
+    f.String->SetValueUnit(QStringLiteral("m"));
+    f.String->SetStrMaxLength(20);
+    f.String->SetValue(QStringLiteral("5 m long"));
+    auto *edit = new TMyPHEditCustom(&f.Window);
+    edit->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOn);
+    edit->CPHSettings()->SetParameterNumberID(phtest::PString);
+    edit->SetParameterHolder(f.Holder.data());
+    EXPECT_EQ(edit->text(), QStringLiteral("5 m long m"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("5 m long"));
+    EXPECT_EQ(edit->maxLength(), 20);
+    // A unit the edit did not append stays in the text.
+    edit->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
+    f.String->SetValue(QStringLiteral("7 m"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("7 m"));
+    EXPECT_EQ(f.String->Value(), QStringLiteral("7 m"));
+}
+
+TEST(MyPHEdit, NumbersOutsideTheItemTypeAreRefused)
+{
+    TPHEditorWindow<TMyPHEditCustom> w(phtest::PByte);
+    ASSERT_FALSE(w.Byte->DisabledWrongValueAssigment());
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("300"));
+    EXPECT_EQ(w.Byte->Value(), 30);
+    EXPECT_EQ(w.Editor->Text(), QStringLiteral("300"));
+    EXPECT_TRUE(w.Window.Events.back());
+    EXPECT_EQ(w.TextColor(), QColor(Qt::red));
+    w.Retype(QStringLiteral("-1"));
+    EXPECT_EQ(w.Byte->Value(), 30);
+}
+
+TEST(MyPHSpinEdit, SteppingPastARefusingLimitLeavesTheValue)
+{
+    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PFloat);
+    w.Float->SetValue(99.5);
+    w.Editor->StepUp();
+    EXPECT_DOUBLE_EQ(w.Editor->Value(), 99.5);
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 99.5);
+    EXPECT_TRUE(w.Window.Events.back());
+    w.Editor->StepDown();
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 98.5);
+    EXPECT_FALSE(w.Window.Events.back());
+}
+
+TEST(MyPHSpinEdit, ByteItemsStopAtTheirRange)
+{
+    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PByte);
+    w.Byte->SetValue(255);
+    w.Editor->StepUp();
+    EXPECT_EQ(w.Byte->Value(), 255);
+    EXPECT_EQ(w.Editor->Value(), 255);
+    EXPECT_TRUE(w.Window.Events.back());
+}
+
+TEST(MyPHSpinEdit, CustomFormatShowsItsDecimalsAndFocusKeepsTheValue)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PFloat);
+    w.Editor->CPHSettings()->SetCustomFormatModeOn(true);
+    EXPECT_EQ(w.Editor->DisplayFormat(), QStringLiteral("0.000"));
+    EXPECT_EQ(w.Editor->text(), QStringLiteral("12.500 m"));
+    ASSERT_TRUE(w.Focus());
+    EXPECT_EQ(w.Editor->text(), QStringLiteral("12.50"));
+    w.Leave();
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 12.5);
+    w.Editor->CPHSettings()->SetCustomFormatSettings(QStringLiteral("%d"));
+    EXPECT_EQ(w.Editor->DisplayFormat(), QString());
+}
+
+TEST(MyPHSpinEdit, StringItemShowsMinusOneAndKeepsItOnStepping)
+{
+    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PString);
+    EXPECT_EQ(w.Editor->Value(), -1);
+    w.Editor->StepUp();
+    EXPECT_EQ(w.Editor->Value(), -1);
+    EXPECT_EQ(w.String->Value(), QStringLiteral("abc"));
+}
+
+TEST(MyPHSpinEdit, WithoutImmediateWritesEnterWrites)
+{
+    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PInteger, false);
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("17"));
+    EXPECT_EQ(w.Integer->Value(), 42);
+    QTest::keyClick(w.Editor, Qt::Key_Return);
+    EXPECT_EQ(w.Integer->Value(), 17);
+}
+
+TEST(TValueSpinEdit, DecimalIsTheDesignersUnlessTheItemGivesIt)
+{
+    phtest::TPHFixture f;
+    auto *spin = new TValueSpinEdit(&f.Window);
+    TCompPHSettings shared;
+    shared.SetParameterNumberID(phtest::PFloat);
+    spin->SetCPHSettings(&shared);
+    spin->SetParameterHolder(f.Holder.data());
+    spin->SetDecimal(4);
+    EXPECT_EQ(spin->Decimal(), 2); // the item's
+    shared.SetCheckDecimalState(false);
+    EXPECT_EQ(spin->Decimal(), 4);
+    // No unit inside the composite row.
+    EXPECT_FALSE(spin->text().contains(QLatin1Char('m')));
+    spin->SetCPHSettings(nullptr);
+}
