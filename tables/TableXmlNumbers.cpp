@@ -3,6 +3,7 @@
 #include "Format.h"
 
 #include <QLocale>
+#include <cfloat>
 #include <cmath>
 
 QString TableXmlNumber(double Value, QChar DecimalSeparator)
@@ -27,6 +28,22 @@ bool ReadTableNumberText(const QString &Text, const QString &Separators, double 
         }
     }
     return false;
+}
+
+QString TableSingleText(float Value, QChar DecimalSeparator)
+{
+    TFormatSettings fs = TFormatSettings::Invariant();
+    fs.DecimalSeparator = DecimalSeparator;
+    return FloatToStr(double(Value), fs);
+}
+
+bool ReadTableSingleText(const QString &Text, const QString &Separators, float &Value)
+{
+    double v = 0;
+    if (!ReadTableNumberText(Text, Separators, v) || std::fabs(v) > double(FLT_MAX))
+        return false;
+    Value = float(v);
+    return true;
 }
 
 bool ReadTableXmlNumber(const pugi::xml_attribute &Attr, const QString &Separators, double &Value)

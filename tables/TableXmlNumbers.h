@@ -14,6 +14,12 @@ bool ReadTableXmlNumber(const pugi::xml_attribute &Attr, const QString &Separato
 // A finite number in a text written with one of Separators.
 bool ReadTableNumberText(const QString &Text, const QString &Separators, double &Value);
 
+// Single-precision values of the first-generation tables: written with 15
+// significant digits (they read back exactly), read as a finite number within
+// single precision with one of Separators, rounded to single.
+QString TableSingleText(float Value, QChar DecimalSeparator);
+bool ReadTableSingleText(const QString &Text, const QString &Separators, float &Value);
+
 // Attribute names of one value of a table "Item": value, unit text, unit code.
 struct TTableXmlNames
 {

@@ -1,9 +1,11 @@
 #include "VMTFileLines.h"
 
+#include "CRC32Generator.h"
 #include "Format.h"
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -107,4 +109,16 @@ QString VMTCsvLine(double Input, double Output, const TFormatSettings &Format)
     if (fs.DecimalSeparator == QLatin1Char(';'))
         fs.DecimalSeparator = QLatin1Char('.'); // a ';' decimal would split the value
     return ::Format(QStringLiteral("%f;%f"), {Input, Output}, fs);
+}
+
+uint32_t VMTPointCrc(const TCRC_Generator &Generator, double Input, double Output, uint32_t Crc)
+{
+    for (const double value : {Input, Output}) {
+        const float single = static_cast<float>(value);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &single, sizeof bits);
+        for (int b = 0; b < 4; ++b)
+            Crc = Generator.ReCountCRC(uint8_t(bits >> (8 * b)), Crc);
+    }
+    return Crc;
 }

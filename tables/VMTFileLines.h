@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class TCRC_Generator;
+
 // File types of the linearisation table files, as the extension or the content
 // tells them.
 enum TVMTFileType : int32_t {
@@ -37,3 +39,7 @@ bool ReadVMTTextLine(const QString &Line, const TFormatSettings &Format, double 
 QString VMTCsvHeader(const QString &InputUnit, const QString &OutputUnit);
 // "%f;%f" (two decimals) with Format's decimal separator ('.' where that is ';').
 QString VMTCsvLine(double Input, double Output, const TFormatSettings &Format);
+
+// The checksum step of one point: its input and then its output as IEEE single
+// precision, least significant byte first, fed into the raw register Crc.
+uint32_t VMTPointCrc(const TCRC_Generator &Generator, double Input, double Output, uint32_t Crc);

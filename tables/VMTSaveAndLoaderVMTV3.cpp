@@ -1,29 +1,11 @@
 #include "VMTSaveAndLoaderVMTV3.h"
 
-#include "AtomicFile.h"
-#include "DateTimeUtils.h"
-#include "FileHeaderXml.h"
 #include "ParameterSaveAndLoaders.h" // parfile:: error codes
 #include "ParametersDataXml.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
-#include <cstring>
-
-Q_DECLARE_LOGGING_CATEGORY(lcVMTFiles)
 
 namespace {
 
 const QLatin1String VMTModuleVersion("3.1.0");
-constexpr qint64 VMTLoaderMaxFileSize = 64 * 1024 * 1024;
-
-QString VMTFileExt(const QString &FileName)
-{
-    const QString name = QFileInfo(FileName).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
 } // namespace
 
@@ -46,26 +28,19 @@ void TVMTSLSettings::AssignTo(TPersistent *Dest)
 
 // ================================================================ save/loader
 
-TVMTSaveAndLoaderVMTV3::TVMTSaveAndLoaderVMTV3(QObject *AOwner) : TSaveAndLoader(AOwner)
+TVMTSaveAndLoaderVMTV3::TVMTSaveAndLoaderVMTV3(QObject *AOwner) : TVMTFileSaveAndLoaderBase(AOwner)
 {
-    FCRCGenerator = new TCRC_Generator(this);
     FSaveLoadSettings = new TVMTSLSettings(this);
 }
 
+TVMTSaveAndLoaderVMTV3::~TVMTSaveAndLoaderVMTV3() = default;
+
 TVMTFileType TVMTSaveAndLoaderVMTV3::GetFileTypeByExt(const QString &aFileName) const
 {
-    const QString ext = VMTFileExt(aFileName);
-    if (ext.isEmpty())
-        return vmtft_NotDefined;
-    if (ext.compare(FSaveLoadSettings->DefaultFileExt(), Qt::CaseInsensitive) == 0)
-        return vmtft_SysDefFile;
-    if (ext.compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0)
-        return vmtft_XMLFile;
-    if (ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0)
-        return vmtft_CSVFile;
-    if (ext.compare(QLatin1String(".txt"), Qt::CaseInsensitive) == 0)
+    const TVMTFileType type = TVMTFileSaveAndLoaderBase::GetFileTypeByExt(aFileName);
+    if (type == vmtft_NotDefined && aFileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return vmtft_TEXTFile;
-    return vmtft_NotDefined;
+    return type;
 }
 
 bool TVMTSaveAndLoaderVMTV3::RowIsWritten(const TVMTableItem_V3 *aItem) const
@@ -89,46 +64,12 @@ int32_t TVMTSaveAndLoaderVMTV3::GetItemsToSaveNum() const
     }
 }
 
-uint32_t TVMTSaveAndLoaderVMTV3::AddItemCrc(const TVMTableItem_V3 &aItem, uint32_t aCrc)
+uint32_t TVMTSaveAndLoaderVMTV3::AddItemCrc(const TVMTableItem_V3 &aItem, uint32_t aCrc) const
 {
-    TCRC_Generator crc;
-    for (const double value : {aItem.InputValue(), aItem.OutputValue()}) {
-        const float single = static_cast<float>(value);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &single, sizeof bits);
-        for (int b = 0; b < 4; ++b)
-            aCrc = crc.ReCountCRC(uint8_t(bits >> (8 * b)), aCrc);
-    }
-    return aCrc;
+    return VMTPointCrc(*CRCGenerator(), aItem.InputValue(), aItem.OutputValue(), aCrc);
 }
 
 // ---------------------------------------------------------------- writing
-
-int32_t TVMTSaveAndLoaderVMTV3::BeginWriter()
-{
-    const int32_t selected = GetItemsToSaveNum();
-    if (selected < 1) {
-        if (selected < 0)
-            SetSaveError(parfile::ErrNoContainer);
-        else if (FDiderozeVMTHolder->VMTable()->Count() == 0)
-            SetSaveError(parfile::ErrContainerEmpty);
-        else
-            SetSaveError(parfile::ErrNothingSelected);
-        return 0;
-    }
-    DoSaveProgress(FDiderozeVMTHolder->VMTable()->Count(), 0);
-    return selected;
-}
-
-void TVMTSaveAndLoaderVMTV3::EndWriter(int32_t aSelected, int32_t aWritten)
-{
-    if (aWritten == aSelected)
-        ResetSaveError(parfile::ErrNone);
-    else if (aWritten < aSelected)
-        SetSaveError(parfile::ErrFewerWritten);
-    else
-        SetSaveError(parfile::ErrMoreWritten);
-}
 
 int32_t TVMTSaveAndLoaderVMTV3::BuildXmlFile(QByteArray &aBytes)
 {
@@ -143,13 +84,9 @@ int32_t TVMTSaveAndLoaderVMTV3::BuildXmlFile(QByteArray &aBytes)
     const bool user = !all && table->UserValueModeUsedOn();
 
     pugi::xml_document doc;
-    InitParametersDataDocument(doc);
-    pugi::xml_node root = doc.append_child("VMT_Settings_File");
-    TFileHeaderWriteSettings head = FileHeaderSettings(*FSaveLoadSettings, VMTModuleVersion);
-    head.DeviceDatasOn = FSaveLoadSettings->AddDevInfoOn();
-    head.ShortDeviceDatas = true;
-    head.RecordNumber = selected;
-    pugi::xml_node crcNode = WriteFileHeader(root, head);
+    pugi::xml_node crcNode;
+    pugi::xml_node root =
+        BeginXmlFile(doc, VMTModuleVersion, FSaveLoadSettings->AddDevInfoOn(), selected, fs, crcNode);
     pugi::xml_node data = root.append_child("VMT_Data");
     if (table->UserValueModeUsedOn())
         data.append_attribute("UserValueModeOn") = true;
@@ -164,8 +101,7 @@ int32_t TVMTSaveAndLoaderVMTV3::BuildXmlFile(QByteArray &aBytes)
         }
         DoSaveProgress(table->Count(), i);
     }
-    if (FSaveLoadSettings->CRCCheckSumOn())
-        crcNode.text().set(TCRC_Generator::LongwordToHex(crc, true).toUtf8().constData());
+    FinishXmlFileCrc(crcNode, crc);
     EndWriter(selected, written);
     aBytes = ParametersDataDocumentBytes(doc);
     FSaveLoadSettings->SetSavedFileType(sft_XMLFile);
@@ -212,93 +148,16 @@ TVMTFileType TVMTSaveAndLoaderVMTV3::ChooseSaveLayout(const QString &aFileName) 
     return type == vmtft_CSVFile || type == vmtft_TEXTFile ? type : vmtft_XMLFile;
 }
 
-int32_t TVMTSaveAndLoaderVMTV3::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerride)
+int32_t TVMTSaveAndLoaderVMTV3::BuildFile(TVMTFileType aLayout, QByteArray &aBytes)
 {
-    ResetSaveError(parfile::ErrNone);
-    if (aFileNameWithPath.isEmpty()) {
-        SetSaveError(parfile::ErrNoFileName);
-        return 0;
-    }
-    if (!FDiderozeVMTHolder || !FDiderozeVMTHolder->VMTable()) {
-        SetSaveError(parfile::ErrNoContainer);
-        return 0;
-    }
-    QString target = aFileNameWithPath;
-    if (VMTFileExt(target).isEmpty())
-        target += FSaveLoadSettings->DefaultFileExt();
-    if (QFileInfo::exists(target) && !aIfFileExitOwerride) {
-        SetSaveError(parfile::ErrFileExists);
-        return 0;
-    }
-    const TVMTFileType layout = ChooseSaveLayout(target);
-    if (layout == vmtft_TEXTFile) {
-        SetSaveError(parfile::ErrFileType); // the text layout is read only
-        return 0;
-    }
-    FSaveLoadSettings->SetSavedFileType(sft_NotDefined);
-    QByteArray bytes;
-    int32_t written = layout == vmtft_CSVFile ? BuildCsvFile(bytes) : BuildXmlFile(bytes);
-    // Nothing reaches the disk unless the whole document is good.
-    if (written > 0 && LastErrorCodeATSave() == parfile::ErrNone) {
-        QString why;
-        if (!WriteFileAtomic(target, bytes, &why)) {
-            qCWarning(lcVMTFiles).noquote() << "table file not written:" << target << why;
-            SetSaveError(parfile::ErrWriteFailed);
-            written = 0;
-        }
-    } else {
-        written = 0;
-    }
-    if (written == 0)
-        FSaveLoadSettings->SetSavedFileType(sft_NotDefined);
-    DoSaveComplete(written);
-    return written;
+    return aLayout == vmtft_CSVFile ? BuildCsvFile(aBytes) : BuildXmlFile(aBytes);
 }
 
 // ---------------------------------------------------------------- reading
 
-int32_t TVMTSaveAndLoaderVMTV3::RefuseLoad(int32_t aCode, bool aComplete)
-{
-    SetLoadError(aCode);
-    if (aComplete)
-        DoLoadComplete(0);
-    return 0;
-}
-
-int32_t TVMTSaveAndLoaderVMTV3::ApplyScratch(TVMTableItems_V3 &aScratch, int32_t aAppended)
-{
-    FDiderozeVMTHolder->VMTable()->ReplaceRowsWith(aScratch);
-    DoLoadComplete(aAppended);
-    return aAppended;
-}
-
-int32_t TVMTSaveAndLoaderVMTV3::LoadFromFile(const QString &aFileNameWithPath)
-{
-    ResetLoadError(parfile::ErrNone);
-    if (aFileNameWithPath.isEmpty())
-        return RefuseLoad(parfile::ErrNoFileName, false);
-    if (!QFileInfo::exists(aFileNameWithPath))
-        return RefuseLoad(parfile::ErrFileMissing, false);
-    if (!FDiderozeVMTHolder || !FDiderozeVMTHolder->VMTable())
-        return RefuseLoad(parfile::ErrNoContainer, false);
-    QFile file(aFileNameWithPath);
-    if (QFileInfo(aFileNameWithPath).size() > VMTLoaderMaxFileSize || !file.open(QIODevice::ReadOnly))
-        return RefuseLoad(parfile::ErrParse, false);
-    const QByteArray bytes = file.readAll();
-    const TVMTFileType sniffed = SniffVMTFileType(bytes);
-    TVMTFileType type = GetFileTypeByExt(aFileNameWithPath);
-    if (type == vmtft_SysDefFile)
-        type = sniffed == vmtft_TEXTFile ? vmtft_TEXTFile : vmtft_SysDefFile;
-    else if (type == vmtft_NotDefined)
-        type = sniffed;
-    if (type == vmtft_NotDefined)
-        return RefuseLoad(parfile::ErrFileType, false);
-    return ReadFileBytes(bytes, type);
-}
-
 int32_t TVMTSaveAndLoaderVMTV3::ReadFileBytes(const QByteArray &aBytes, TVMTFileType aType)
 {
-    if (!FDiderozeVMTHolder || !FDiderozeVMTHolder->VMTable())
+    if (!HasTable())
         return RefuseLoad(parfile::ErrNoContainer, false);
     switch (aType) {
     case vmtft_SysDefFile:

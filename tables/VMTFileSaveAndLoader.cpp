@@ -1,0 +1,289 @@
+#include "VMTFileSaveAndLoader.h"
+
+#include "AtomicFile.h"
+#include "DateTimeUtils.h"
+#include "ParameterSaveAndLoaders.h" // parfile:: error codes
+#include "ParametersDataXml.h"
+#include "TextFileDecoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcVMTFiles)
+
+namespace {
+
+const QLatin1String VMTReaderLegacyVersion("2.0.0.0");
+constexpr qint64 VMTLoaderMaxFileSize = 64 * 1024 * 1024;
+
+QString VMTFileExt(const QString &FileName)
+{
+    const QString name = QFileInfo(FileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// -4, -14 or -5 when nothing was read.
+int32_t VMTNothingReadCode(int32_t aExpected)
+{
+    if (aExpected >= 1)
+        return parfile::ErrNoneReadWithRecords;
+    return aExpected == -1 ? parfile::ErrNoneReadNoRecordNumber : parfile::ErrNoneReadZeroRecords;
+}
+
+} // namespace
+
+TVMTFileSaveAndLoaderBase::TVMTFileSaveAndLoaderBase(QObject *AOwner) : TSaveAndLoader(AOwner)
+{
+    FCRCGenerator = new TCRC_Generator(this);
+}
+
+TVMTFileType TVMTFileSaveAndLoaderBase::GetFileTypeByExt(const QString &aFileName) const
+{
+    const QString ext = VMTFileExt(aFileName);
+    if (ext.isEmpty())
+        return vmtft_NotDefined;
+    if (ext.compare(FileSettings()->DefaultFileExt(), Qt::CaseInsensitive) == 0)
+        return vmtft_SysDefFile;
+    if (ext.compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0)
+        return vmtft_XMLFile;
+    if (ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0)
+        return vmtft_CSVFile;
+    return vmtft_NotDefined;
+}
+
+// ---------------------------------------------------------------- writing
+
+int32_t TVMTFileSaveAndLoaderBase::BeginWriter()
+{
+    const int32_t selected = ItemsToSave();
+    if (selected < 1) {
+        if (selected < 0)
+            SetSaveError(parfile::ErrNoContainer);
+        else if (TableCount() == 0)
+            SetSaveError(parfile::ErrContainerEmpty);
+        else
+            SetSaveError(parfile::ErrNothingSelected);
+        return 0;
+    }
+    DoSaveProgress(TableCount(), 0);
+    return selected;
+}
+
+void TVMTFileSaveAndLoaderBase::EndWriter(int32_t aSelected, int32_t aWritten)
+{
+    if (aWritten == aSelected)
+        ResetSaveError(parfile::ErrNone);
+    else if (aWritten < aSelected)
+        SetSaveError(parfile::ErrFewerWritten);
+    else
+        SetSaveError(parfile::ErrMoreWritten);
+}
+
+pugi::xml_node TVMTFileSaveAndLoaderBase::BeginXmlFile(pugi::xml_document &aDoc, const QString &aModuleVersion,
+                                                       bool aDeviceDatasOn, int32_t aRecordNumber,
+                                                       const TFormatSettings &aFormat, pugi::xml_node &aCrcNode)
+{
+    InitParametersDataDocument(aDoc);
+    pugi::xml_node root = aDoc.append_child("VMT_Settings_File");
+    TFileHeaderWriteSettings head = FileHeaderSettings(*FileSettings(), aModuleVersion);
+    head.Format = aFormat;
+    head.DeviceDatasOn = aDeviceDatasOn;
+    head.ShortDeviceDatas = true;
+    head.RecordNumber = aRecordNumber;
+    aCrcNode = WriteFileHeader(root, head);
+    return root;
+}
+
+void TVMTFileSaveAndLoaderBase::FinishXmlFileCrc(pugi::xml_node aCrcNode, uint32_t aCrc) const
+{
+    if (FileSettings()->CRCCheckSumOn())
+        aCrcNode.text().set(TCRC_Generator::LongwordToHex(aCrc, true).toUtf8().constData());
+}
+
+int32_t TVMTFileSaveAndLoaderBase::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerride)
+{
+    ResetSaveError(parfile::ErrNone);
+    if (aFileNameWithPath.isEmpty()) {
+        SetSaveError(parfile::ErrNoFileName);
+        return 0;
+    }
+    if (!HasTable()) {
+        SetSaveError(parfile::ErrNoContainer);
+        return 0;
+    }
+    QString target = aFileNameWithPath;
+    if (VMTFileExt(target).isEmpty())
+        target += FileSettings()->DefaultFileExt();
+    if (QFileInfo::exists(target) && !aIfFileExitOwerride) {
+        SetSaveError(parfile::ErrFileExists);
+        return 0;
+    }
+    const TVMTFileType layout = ChooseSaveLayout(target);
+    if (layout == vmtft_TEXTFile) {
+        SetSaveError(parfile::ErrFileType); // the text layout is read only
+        return 0;
+    }
+    FileSettings()->SetSavedFileType(sft_NotDefined);
+    QByteArray bytes;
+    int32_t written = BuildFile(layout, bytes);
+    // Nothing reaches the disk unless the whole document is good.
+    if (written > 0 && LastErrorCodeATSave() == parfile::ErrNone) {
+        QString why;
+        if (!WriteFileAtomic(target, bytes, &why)) {
+            qCWarning(lcVMTFiles).noquote() << "table file not written:" << target << why;
+            SetSaveError(parfile::ErrWriteFailed);
+            written = 0;
+        }
+    } else {
+        written = 0;
+    }
+    if (written == 0)
+        FileSettings()->SetSavedFileType(sft_NotDefined);
+    DoSaveComplete(written);
+    return written;
+}
+
+// ---------------------------------------------------------------- reading
+
+int32_t TVMTFileSaveAndLoaderBase::RefuseLoad(int32_t aCode, bool aComplete)
+{
+    SetLoadError(aCode);
+    if (aComplete)
+        DoLoadComplete(0);
+    return 0;
+}
+
+int32_t TVMTFileSaveAndLoaderBase::CompleteLoad(int32_t aAppended)
+{
+    DoLoadComplete(aAppended);
+    return aAppended;
+}
+
+int32_t TVMTFileSaveAndLoaderBase::LoadFromFile(const QString &aFileNameWithPath)
+{
+    ResetLoadError(parfile::ErrNone);
+    if (aFileNameWithPath.isEmpty())
+        return RefuseLoad(parfile::ErrNoFileName, false);
+    if (!QFileInfo::exists(aFileNameWithPath))
+        return RefuseLoad(parfile::ErrFileMissing, false);
+    if (!HasTable())
+        return RefuseLoad(parfile::ErrNoContainer, false);
+    QFile file(aFileNameWithPath);
+    if (QFileInfo(aFileNameWithPath).size() > VMTLoaderMaxFileSize || !file.open(QIODevice::ReadOnly))
+        return RefuseLoad(parfile::ErrParse, false);
+    const QByteArray bytes = file.readAll();
+    const TVMTFileType sniffed = SniffVMTFileType(bytes);
+    TVMTFileType type = GetFileTypeByExt(aFileNameWithPath);
+    if (type == vmtft_SysDefFile)
+        type = sniffed == vmtft_TEXTFile ? vmtft_TEXTFile : vmtft_SysDefFile;
+    else if (type == vmtft_NotDefined)
+        type = sniffed;
+    if (type == vmtft_NotDefined)
+        return RefuseLoad(parfile::ErrFileType, false);
+    return ReadFileBytes(bytes, type);
+}
+
+pugi::xml_node TVMTFileSaveAndLoaderBase::ReadXmlFileHeader(pugi::xml_document &aDoc, const QByteArray &aBytes,
+                                                            bool aDeviceDatasRequired, TFileHeaderInfo &aHead)
+{
+    LoadedFileInfo()->InitValues();
+    if (!aDoc.load_buffer(aBytes.constData(), size_t(aBytes.size()))) {
+        RefuseLoad(parfile::ErrParse, false);
+        return {};
+    }
+    pugi::xml_node root = aDoc.child("VMT_Settings_File");
+    if (!root)
+        root = aDoc.child("Verimo_VMT_Settings_File");
+    if (!root) {
+        RefuseLoad(parfile::ErrNoRoot, true);
+        return {};
+    }
+    const pugi::xml_node header = root.child("Header");
+    if (!header || !ReadFileHeader(header, FileSettings()->IncludeVersionNumberOn(), VMTReaderLegacyVersion,
+                                   SnapshotFormatSettings(), aHead)) {
+        RefuseLoad(parfile::ErrHeader, false);
+        return {};
+    }
+    TakeLoadedFileHeader(aHead);
+    ClearLoadedDeviceInfo();
+    if (aHead.HasDeviceDatas) {
+        ReadFileHeaderDeviceDatas(header, *LoadedDeviceInfo(), aHead.Format);
+    } else if (aDeviceDatasRequired) {
+        RefuseLoad(parfile::ErrHeader, false);
+        return {};
+    }
+    DoLoadedDeviceInfo();
+    if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(LoadedDeviceInfo())
+        && !AskLoadedDevicesMismatch()) {
+        RefuseLoad(parfile::ErrOtherDevice, false);
+        return {};
+    }
+    const pugi::xml_node data = root.child("VMT_Data");
+    if (!data)
+        RefuseLoad(parfile::ErrNoParametersData, true);
+    return data;
+}
+
+bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead)
+{
+    if (aCounts.Read == 0) {
+        RefuseLoad(VMTNothingReadCode(aHead.RecordNumber), true);
+        return false;
+    }
+    if (aCounts.Read == aHead.RecordNumber && aCounts.Read == aCounts.Appended)
+        ResetLoadError(parfile::ErrNone);
+    else
+        SetLoadError(aHead.RecordNumber < aCounts.Read ? parfile::ErrMoreThanRecords : parfile::ErrFewerThanRecords);
+    // A file whose checksum does not hold is refused as a whole, as the parameter files are.
+    if (FileSettings()->CRCCheckSumOn() && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
+        RefuseLoad(parfile::ErrChecksum, true);
+        return false;
+    }
+    if (aCounts.Appended == 0) {
+        RefuseLoad(parfile::ErrNothingAdded, true);
+        return false;
+    }
+    return true;
+}
+
+int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv)
+{
+    LoadedFileInfo()->InitValues();
+    const QStringList lines = TextFileLines(aBytes);
+    if (lines.isEmpty())
+        return RefuseLoad(parfile::ErrFileMissing, true);
+    const TFormatSettings fs = SnapshotFormatSettings();
+    QString inputUnit;
+    QString outputUnit;
+    const bool headerOk = aCsv ? ReadVMTCsvHeader(lines.first(), fs.ListSeparator, inputUnit, outputUnit)
+                               : !lines.first().trimmed().isEmpty();
+    if (!headerOk)
+        return RefuseLoad(parfile::ErrHeaderNotRecognised, false);
+
+    const int32_t total = int32_t(lines.size());
+    TVMTReadCounts counts;
+    DoLoadProgress(total, 0);
+    BeginLinesScratch(inputUnit, outputUnit);
+    for (int32_t i = 1; i < total; ++i) {
+        TVMTLineRow row;
+        if (aCsv ? ReadVMTCsvLine(lines.at(i), fs, row.Input, row.Output)
+                 : ReadVMTTextLine(lines.at(i), fs, row.Input, row.Output)) {
+            ++counts.Read;
+            row.Valid = aCsv || row.Input != 0 || row.Output != 0; // a text file's empty point
+            if (AppendLinesRow(row))
+                ++counts.Appended;
+        }
+        DoLoadProgress(total, i);
+    }
+    EndLinesScratch();
+    if (counts.Read == 0)
+        return RefuseLoad(parfile::ErrNoneReadNoRecordNumber, true);
+    if (counts.Read != counts.Appended)
+        SetLoadError(parfile::ErrFewerThanRecords);
+    if (counts.Appended == 0)
+        return RefuseLoad(parfile::ErrNothingAdded, true);
+    ApplyLinesScratch();
+    return CompleteLoad(counts.Appended);
+}
