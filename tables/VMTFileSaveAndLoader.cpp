@@ -34,6 +34,12 @@ int32_t VMTNothingReadCode(int32_t aExpected)
 
 } // namespace
 
+TVMTFileSettings::TVMTFileSettings(QObject *AOwner) : TDeviceFajlSaveLoadSettings(AOwner)
+{
+    SetTitle(QStringLiteral("VMT (Linarisation table)"));
+    SetDefaultFileExt(QStringLiteral(".lin"));
+}
+
 TVMTFileSaveAndLoaderBase::TVMTFileSaveAndLoaderBase(QObject *AOwner) : TSaveAndLoader(AOwner)
 {
     FCRCGenerator = new TCRC_Generator(this);
@@ -79,6 +85,33 @@ void TVMTFileSaveAndLoaderBase::EndWriter(int32_t aSelected, int32_t aWritten)
         SetSaveError(parfile::ErrFewerWritten);
     else
         SetSaveError(parfile::ErrMoreWritten);
+}
+
+int32_t TVMTFileSaveAndLoaderBase::BuildCsvFile(QByteArray &aBytes)
+{
+    aBytes.clear();
+    const int32_t selected = BeginWriter();
+    if (selected < 1)
+        return 0;
+    const TFormatSettings fs = SnapshotFormatSettings();
+    QString inputUnit;
+    QString outputUnit;
+    TableUnitTexts(inputUnit, outputUnit);
+    QString text = VMTCsvHeader(inputUnit, outputUnit) + QLatin1String("\r\n");
+    const int32_t count = TableCount();
+    int32_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        double input = 0;
+        double output = 0;
+        if (WrittenPoint(i, input, output)) {
+            text += VMTCsvLine(input, output, fs) + QLatin1String("\r\n");
+            ++written;
+        }
+        DoSaveProgress(count, i);
+    }
+    EndWriter(selected, written);
+    aBytes = text.toUtf8();
+    return written;
 }
 
 pugi::xml_node TVMTFileSaveAndLoaderBase::BeginXmlFile(pugi::xml_document &aDoc, const QString &aModuleVersion,

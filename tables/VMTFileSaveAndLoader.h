@@ -26,6 +26,18 @@ struct TVMTLineRow
     bool Valid = true;
 };
 
+// Settings both linearisation file generations share: the title, the system
+// file's extension ".lin", and default types below the read-only text layout.
+class TVMTFileSettings : public TDeviceFajlSaveLoadSettings
+{
+    Q_OBJECT
+public:
+    explicit TVMTFileSettings(QObject *AOwner = nullptr);
+
+    bool CheckDefaultSaveFileType(TDefaultSaveFajlTypes Value) const override { return Value < dsft_TEXTFile; }
+    bool CheckDefaultLoadFileType(TDefaultLoadFajlTypes Value) const override { return Value < dlft_TEXTFile; }
+};
+
 // The file handling both linearisation table generations share: the choice of
 // layout by extension and content, the XML header with the device identity, the
 // row counts and their error codes (parfile::), the CSV and text line readers.
@@ -51,6 +63,8 @@ public:
     virtual TVMTFileType GetFileTypeByExt(const QString &aFileName) const;
     // Reads a document of the type into the table; the rows appended.
     virtual int32_t ReadFileBytes(const QByteArray &aBytes, TVMTFileType aType) = 0;
+    // The CSV document a save writes; 0 when refused.
+    int32_t BuildCsvFile(QByteArray &aBytes);
 
 protected:
     virtual TDeviceFajlSaveLoadSettings *FileSettings() const = 0;
@@ -58,6 +72,10 @@ protected:
     virtual int32_t TableCount() const = 0;
     // -1 without a table; the rows the save mode takes.
     virtual int32_t ItemsToSave() const = 0;
+    // The table's input and output unit texts.
+    virtual void TableUnitTexts(QString &aInput, QString &aOutput) const = 0;
+    // The point at the index as written, false when the save mode leaves it out.
+    virtual bool WrittenPoint(int32_t aIndex, double &aInput, double &aOutput) const = 0;
     // The layout a save to the name writes; the text layout is refused.
     virtual TVMTFileType ChooseSaveLayout(const QString &aFileName) const = 0;
     // The whole file of the layout; the rows written, 0 when refused.

@@ -11,15 +11,9 @@ const QLatin1String VMTModuleVersion("3.1.0");
 
 // ================================================================ settings
 
-TVMTSLSettings::TVMTSLSettings(QObject *AOwner) : TDeviceFajlSaveLoadSettings(AOwner)
-{
-    SetTitle(QStringLiteral("VMT (Linarisation table)"));
-    SetDefaultFileExt(QStringLiteral(".lin"));
-}
-
 void TVMTSLSettings::AssignTo(TPersistent *Dest)
 {
-    TDeviceFajlSaveLoadSettings::AssignTo(Dest);
+    TVMTFileSettings::AssignTo(Dest);
     if (auto *dest = qobject_cast<TVMTSLSettings *>(Dest)) {
         dest->FSaveMode = FSaveMode;
         dest->FAddDevInfoOn = FAddDevInfoOn;
@@ -108,27 +102,20 @@ int32_t TVMTSaveAndLoaderVMTV3::BuildXmlFile(QByteArray &aBytes)
     return written;
 }
 
-int32_t TVMTSaveAndLoaderVMTV3::BuildCsvFile(QByteArray &aBytes)
+void TVMTSaveAndLoaderVMTV3::TableUnitTexts(QString &aInput, QString &aOutput) const
 {
-    aBytes.clear();
-    const int32_t selected = BeginWriter();
-    if (selected < 1)
-        return 0;
-    TVMTableItems_V3 *table = FDiderozeVMTHolder->VMTable();
-    const TFormatSettings fs = SnapshotFormatSettings();
-    QString text = VMTCsvHeader(table->InputValueUnitStr(), table->OutputValueUnitStr()) + QLatin1String("\r\n");
-    int32_t written = 0;
-    for (int32_t i = 0; i < table->Count(); ++i) {
-        const TVMTableItem_V3 *row = table->GetItem(i);
-        if (RowIsWritten(row)) {
-            text += VMTCsvLine(row->InputValue(), row->OutputValue(), fs) + QLatin1String("\r\n");
-            ++written;
-        }
-        DoSaveProgress(table->Count(), i);
-    }
-    EndWriter(selected, written);
-    aBytes = text.toUtf8();
-    return written;
+    aInput = FDiderozeVMTHolder->VMTable()->InputValueUnitStr();
+    aOutput = FDiderozeVMTHolder->VMTable()->OutputValueUnitStr();
+}
+
+bool TVMTSaveAndLoaderVMTV3::WrittenPoint(int32_t aIndex, double &aInput, double &aOutput) const
+{
+    const TVMTableItem_V3 *row = FDiderozeVMTHolder->VMTable()->GetItem(aIndex);
+    if (!row || !RowIsWritten(row))
+        return false;
+    aInput = row->InputValue();
+    aOutput = row->OutputValue();
+    return true;
 }
 
 TVMTFileType TVMTSaveAndLoaderVMTV3::ChooseSaveLayout(const QString &aFileName) const

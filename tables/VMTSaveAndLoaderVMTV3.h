@@ -15,17 +15,14 @@ enum TSLVMTMode : uint8_t {
 };
 
 // Settings of the linearisation files.
-class TVMTSLSettings : public TDeviceFajlSaveLoadSettings
+class TVMTSLSettings : public TVMTFileSettings
 {
     Q_OBJECT
 public:
-    explicit TVMTSLSettings(QObject *AOwner = nullptr);
+    explicit TVMTSLSettings(QObject *AOwner = nullptr) : TVMTFileSettings(AOwner) {}
 
     // Also the save mode and AddDevInfoOn into other linearisation settings.
     void AssignTo(TPersistent *Dest) override;
-    // The text layout is read only: default types below it.
-    bool CheckDefaultSaveFileType(TDefaultSaveFajlTypes Value) const override { return Value < dsft_TEXTFile; }
-    bool CheckDefaultLoadFileType(TDefaultLoadFajlTypes Value) const override { return Value < dlft_TEXTFile; }
 
     TSLVMTMode SaveModeSettings() const { return FSaveMode; }
     void SetSaveModeSettings(TSLVMTMode Value) { FSaveMode = Value; }
@@ -61,7 +58,6 @@ public:
 
     // The documents a save writes (for tests and other writers); 0 when refused.
     int32_t BuildXmlFile(QByteArray &aBytes);
-    int32_t BuildCsvFile(QByteArray &aBytes);
     int32_t ReadFileBytes(const QByteArray &aBytes, TVMTFileType aType) override;
 
 protected:
@@ -69,6 +65,8 @@ protected:
     bool HasTable() const override { return FDiderozeVMTHolder && FDiderozeVMTHolder->VMTable(); }
     int32_t TableCount() const override { return FDiderozeVMTHolder->VMTable()->Count(); }
     int32_t ItemsToSave() const override { return GetItemsToSaveNum(); }
+    void TableUnitTexts(QString &aInput, QString &aOutput) const override;
+    bool WrittenPoint(int32_t aIndex, double &aInput, double &aOutput) const override;
     TVMTFileType ChooseSaveLayout(const QString &aFileName) const override;
     int32_t BuildFile(TVMTFileType aLayout, QByteArray &aBytes) override;
     void BeginLinesScratch(const QString &aInputUnit, const QString &aOutputUnit) override;

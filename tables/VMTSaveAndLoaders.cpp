@@ -29,15 +29,9 @@ bool ReadVMTFileUnit(const pugi::xml_node &Item, const char *Unit, const char *C
 
 // ================================================================ settings
 
-TVMTSaveLoadSettingsClass::TVMTSaveLoadSettingsClass(QObject *AOwner) : TDeviceFajlSaveLoadSettings(AOwner)
-{
-    SetTitle(QStringLiteral("VMT (Linarisation table)"));
-    SetDefaultFileExt(QStringLiteral(".lin"));
-}
-
 void TVMTSaveLoadSettingsClass::AssignTo(TPersistent *Dest)
 {
-    TDeviceFajlSaveLoadSettings::AssignTo(Dest);
+    TVMTFileSettings::AssignTo(Dest);
     if (auto *dest = qobject_cast<TVMTSaveLoadSettingsClass *>(Dest))
         dest->FSaveMode = FSaveMode;
 }
@@ -126,27 +120,20 @@ int32_t TVMTSaveAndLoader::BuildXmlFile(bool aSystemFile, QByteArray &aBytes)
     return written;
 }
 
-int32_t TVMTSaveAndLoader::BuildCsvFile(QByteArray &aBytes)
+void TVMTSaveAndLoader::TableUnitTexts(QString &aInput, QString &aOutput) const
 {
-    aBytes.clear();
-    const int32_t selected = BeginWriter();
-    if (selected < 1)
-        return 0;
-    TVMTHolder *table = FSavingVMTHolder.data();
-    const TFormatSettings fs = SnapshotFormatSettings();
-    QString text = VMTCsvHeader(table->InputDimStr(), table->OutputDimStr()) + QLatin1String("\r\n");
-    int32_t written = 0;
-    for (int32_t i = 0; i < table->GetTableSize(); ++i) {
-        const TVMTItem *p = table->GetItem(i);
-        if (PointIsWritten(p)) {
-            text += VMTCsvLine(p->InputValue(), p->OutputValue(), fs) + QLatin1String("\r\n");
-            ++written;
-        }
-        DoSaveProgress(table->GetTableSize(), i);
-    }
-    EndWriter(selected, written);
-    aBytes = text.toUtf8();
-    return written;
+    aInput = FSavingVMTHolder->InputDimStr();
+    aOutput = FSavingVMTHolder->OutputDimStr();
+}
+
+bool TVMTSaveAndLoader::WrittenPoint(int32_t aIndex, double &aInput, double &aOutput) const
+{
+    const TVMTItem *p = FSavingVMTHolder->GetItem(aIndex);
+    if (!p || !PointIsWritten(p))
+        return false;
+    aInput = p->InputValue();
+    aOutput = p->OutputValue();
+    return true;
 }
 
 // ---------------------------------------------------------------- reading

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DevFajlSaveLoadSettings.h"
 #include "VMTContainer.h"
 #include "VMTFileSaveAndLoader.h"
 
@@ -15,17 +14,14 @@ enum TSaved_VMT_ITEM_TYPE : uint8_t {
 };
 
 // Settings of the first-generation linearisation files.
-class TVMTSaveLoadSettingsClass : public TDeviceFajlSaveLoadSettings
+class TVMTSaveLoadSettingsClass : public TVMTFileSettings
 {
     Q_OBJECT
 public:
-    explicit TVMTSaveLoadSettingsClass(QObject *AOwner = nullptr);
+    explicit TVMTSaveLoadSettingsClass(QObject *AOwner = nullptr) : TVMTFileSettings(AOwner) {}
 
     // Also the save mode into other settings of this class.
     void AssignTo(TPersistent *Dest) override;
-    // The text layout is read only: default types below it.
-    bool CheckDefaultSaveFileType(TDefaultSaveFajlTypes Value) const override { return Value < dsft_TEXTFile; }
-    bool CheckDefaultLoadFileType(TDefaultLoadFajlTypes Value) const override { return Value < dlft_TEXTFile; }
 
     TSaved_VMT_ITEM_TYPE SaveModeSettings() const { return FSaveMode; }
     void SetSaveModeSettings(TSaved_VMT_ITEM_TYPE Value) { FSaveMode = Value; }
@@ -59,6 +55,8 @@ protected:
     bool HasTable() const override { return FSavingVMTHolder; }
     int32_t TableCount() const override { return FSavingVMTHolder->GetTableSize(); }
     int32_t ItemsToSave() const override { return GetItemsToSaveNum(); }
+    void TableUnitTexts(QString &aInput, QString &aOutput) const override;
+    bool WrittenPoint(int32_t aIndex, double &aInput, double &aOutput) const override;
     TVMTFileType ChooseSaveLayout(const QString &aFileName) const override;
     int32_t BuildFile(TVMTFileType aLayout, QByteArray &aBytes) override;
     void BeginLinesScratch(const QString &aInputUnit, const QString &aOutputUnit) override;
@@ -69,7 +67,6 @@ protected:
 private:
     bool PointIsWritten(const TVMTItem *aItem) const;
     int32_t BuildXmlFile(bool aSystemFile, QByteArray &aBytes);
-    int32_t BuildCsvFile(QByteArray &aBytes);
     int32_t ReadXml(const QByteArray &aBytes, bool aSystemFile);
     // An empty table with the limits and unit mode of the bound one.
     std::unique_ptr<TVMTHolder> NewScratch() const;

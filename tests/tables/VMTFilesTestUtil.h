@@ -11,6 +11,25 @@
 
 namespace vmtfiletest {
 
+// Known local settings (',' decimals, ';' list separator, or '.' and ',') and
+// a known device (151 "Maker", type 12 "Transmitter") for a table file saver.
+inline void SetUpVMTFileSaver(TSaveAndLoader &aSaver, QChar aDecimal)
+{
+    TMyLocalSettingsInfo *local = aSaver.LocalSettings();
+    local->SetLocalSettingsMode(LSMode_Manual);
+    local->InitDefaultLocalSettings();
+    local->SetDecimalSeparator(aDecimal);
+    local->SetListItemSeparator(aDecimal == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(','));
+    TDeviceIdentData *info = aSaver.DeviceInfo();
+    info->SetFactoryNameAutoComplementByFactoryID(false);
+    info->SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+    info->SetFactoryID(151);
+    info->SetFactoryName(QStringLiteral("Maker"));
+    info->SetTypeID(12);
+    info->SetTypeName(QStringLiteral("Transmitter"));
+    info->SetDevSerialNumberEQDevID(false);
+}
+
 // A holder with a save/loader bound to it, a known device and known local
 // settings (',' decimals, ';' list separator unless changed), and a folder.
 struct TFilesFixture
@@ -24,19 +43,7 @@ struct TFilesFixture
     explicit TFilesFixture(QChar aDecimal = QLatin1Char(','))
     {
         Saver.SetSavingVMTHolder(Holder.get());
-        TMyLocalSettingsInfo *local = Saver.LocalSettings();
-        local->SetLocalSettingsMode(LSMode_Manual);
-        local->InitDefaultLocalSettings();
-        local->SetDecimalSeparator(aDecimal);
-        local->SetListItemSeparator(aDecimal == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(','));
-        TDeviceIdentData *info = Saver.DeviceInfo();
-        info->SetFactoryNameAutoComplementByFactoryID(false);
-        info->SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
-        info->SetFactoryID(151);
-        info->SetFactoryName(QStringLiteral("Maker"));
-        info->SetTypeID(12);
-        info->SetTypeName(QStringLiteral("Transmitter"));
-        info->SetDevSerialNumberEQDevID(false);
+        SetUpVMTFileSaver(Saver, aDecimal);
         Saver.SetOnLoadCompleted([this](QObject *, int32_t aCount, int32_t) {
             ++Completions;
             LastCompletion = aCount;

@@ -25,16 +25,7 @@ struct TVMT1Files
     explicit TVMT1Files(QChar aDecimal = QLatin1Char(','))
     {
         Saver.SetSavingVMTHolder(&Holder);
-        TMyLocalSettingsInfo *local = Saver.LocalSettings();
-        local->SetLocalSettingsMode(LSMode_Manual);
-        local->InitDefaultLocalSettings();
-        local->SetDecimalSeparator(aDecimal);
-        local->SetListItemSeparator(aDecimal == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(','));
-        TDeviceIdentData *info = Saver.DeviceInfo();
-        info->SetFactoryNameAutoComplementByFactoryID(false);
-        info->SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
-        info->SetFactoryID(151);
-        info->SetTypeID(12);
+        vmtfiletest::SetUpVMTFileSaver(Saver, aDecimal);
         Saver.SetOnLoadCompleted([this](QObject *, int32_t, int32_t) { ++Completions; });
     }
     QString Path(const QString &aName) const { return Dir.filePath(aName); }
