@@ -61,6 +61,22 @@ TVMTFileType TVMTFileSaveAndLoaderBase::GetFileTypeByExt(const QString &aFileNam
 
 // ---------------------------------------------------------------- writing
 
+TVMTFileType TVMTFileSaveAndLoaderBase::RequestedSaveLayout() const
+{
+    switch (FileSettings()->DefaultSaveFileType()) {
+    case dsft_SysDefFile:
+        return vmtft_SysDefFile;
+    case dsft_XMLFile:
+        return vmtft_XMLFile;
+    case dsft_CSVFile:
+        return vmtft_CSVFile;
+    case dsft_TEXTFile:
+        return vmtft_TEXTFile;
+    default:
+        return vmtft_NotDefined;
+    }
+}
+
 int32_t TVMTFileSaveAndLoaderBase::BeginWriter()
 {
     const int32_t selected = ItemsToSave();

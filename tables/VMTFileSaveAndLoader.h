@@ -87,6 +87,9 @@ protected:
     virtual void EndLinesScratch() = 0;
     virtual void ApplyLinesScratch() = 0;
 
+    // The layout the settings' default save type asks for; vmtft_NotDefined for
+    // "by extension".
+    TVMTFileType RequestedSaveLayout() const;
     // The number to write, or 0 with the error set; then the first progress.
     int32_t BeginWriter();
     void EndWriter(int32_t aSelected, int32_t aWritten);

@@ -120,17 +120,8 @@ bool TVMTSaveAndLoaderVMTV3::WrittenPoint(int32_t aIndex, double &aInput, double
 
 TVMTFileType TVMTSaveAndLoaderVMTV3::ChooseSaveLayout(const QString &aFileName) const
 {
-    switch (FSaveLoadSettings->DefaultSaveFileType()) {
-    case dsft_SysDefFile:
-    case dsft_XMLFile:
-        return vmtft_XMLFile;
-    case dsft_CSVFile:
-        return vmtft_CSVFile;
-    case dsft_TEXTFile:
-        return vmtft_TEXTFile;
-    default:
-        break;
-    }
+    if (const TVMTFileType asked = RequestedSaveLayout(); asked != vmtft_NotDefined)
+        return asked;
     const TVMTFileType type = GetFileTypeByExt(aFileName);
     return type == vmtft_CSVFile || type == vmtft_TEXTFile ? type : vmtft_XMLFile;
 }

@@ -60,18 +60,8 @@ int32_t TVMTSaveAndLoader::GetItemsToSaveNum() const
 
 TVMTFileType TVMTSaveAndLoader::ChooseSaveLayout(const QString &aFileName) const
 {
-    switch (FSaveLoadSettings->DefaultSaveFileType()) {
-    case dsft_SysDefFile:
-        return vmtft_SysDefFile;
-    case dsft_XMLFile:
-        return vmtft_XMLFile;
-    case dsft_CSVFile:
-        return vmtft_CSVFile;
-    case dsft_TEXTFile:
-        return vmtft_TEXTFile;
-    default:
-        break;
-    }
+    if (const TVMTFileType asked = RequestedSaveLayout(); asked != vmtft_NotDefined)
+        return asked;
     const TVMTFileType type = GetFileTypeByExt(aFileName);
     return type == vmtft_NotDefined ? vmtft_SysDefFile : type;
 }
