@@ -429,6 +429,9 @@ protected:
     bool BeginLongRequest(uint16_t aCmd);
     bool EndRequest(bool aLongFrame);
     bool QueryRefused(const QString &aReason);
+    // A batch step that has nothing to send: an empty request, so nothing stale goes
+    // out, and true (the walk moves on without an exchange).
+    bool NothingToSend();
 
     // Parsers of the universal and common-practice commands.
     bool Process_RDUNIQUEID();

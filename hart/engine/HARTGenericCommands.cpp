@@ -32,6 +32,12 @@ bool THART_Generic::QueryRefused(const QString &aReason)
     return false;
 }
 
+bool THART_Generic::NothingToSend()
+{
+    QueryRefused(QString());
+    return true;
+}
+
 bool THART_Generic::BeginLongRequest(uint16_t aCmd)
 {
     if (!IsLongAddressValid())

@@ -1,0 +1,92 @@
+#pragma once
+
+// Types and constants of the maker's own HART commands (128 to 191), shared by the
+// maker-generic engine, its measured-value block and the field-device simulator.
+
+#include <cstdint>
+#include <initializer_list>
+
+// Error word and status word that every maker reply carries; on the wire each word is
+// most significant byte first, the error word first.
+struct THART_ERRSTAT
+{
+    uint16_t error = 0;
+    uint16_t status = 0;
+
+    bool operator==(const THART_ERRSTAT &) const = default;
+    // From SwapES's result: the error word in the high half.
+    static THART_ERRSTAT FromSwapped(uint32_t aSwapped)
+    {
+        return THART_ERRSTAT{uint16_t(aSwapped >> 16), uint16_t(aSwapped & 0xFFFF)};
+    }
+};
+
+// Bits of the error and status words the program reads.
+namespace hartost {
+constexpr uint16_t errPVNotValid = 0x0001;
+constexpr uint16_t errCalibrationNotOk = 0x8000;
+
+constexpr uint16_t stMeasModeMask = 0x0007; // 0 distance .. 6 mass
+constexpr uint16_t stManualMode = 0x0008;
+constexpr uint16_t stRemoteMode = 0x0010;
+constexpr uint16_t stSimulation = 0x0020;
+constexpr uint16_t stUserPassword = 0x0040;
+constexpr uint16_t stRelayEnergised = 0x0080;
+constexpr uint16_t stUserLock = 0x0100;
+constexpr uint16_t stFactoryLock = 0x0200;
+constexpr uint16_t stDiagMode = 0x0800;
+constexpr uint16_t stCalibrationMode = 0x2000;
+
+// Mode bytes of command 130.
+constexpr uint8_t rmExit = 0;
+constexpr uint8_t rmEnterRemote = 1;
+constexpr uint8_t rmCancel = 2;
+constexpr uint8_t rmFactoryCalibration = 85;
+constexpr uint8_t rmSensorCalibration = 170;
+
+// Attribute of a parameter whose value travels as an unsigned 32-bit integer.
+constexpr uint8_t attrUInt32 = 17;
+
+// Number of parameters and sensor calibration points the engine keeps.
+constexpr int ParamCount = 202;
+constexpr int SensorPointCount = 11;
+constexpr int VMTMaxPairs = 32;
+
+// The device-side constants: the access code command 140 must carry, and the factory
+// password of command 191 (sent as a plain 16-bit number).
+constexpr uint16_t WriteDevIDAccessCode = 0x5A3C;
+constexpr uint16_t FactoryResetPassword = 0x7E19;
+} // namespace hartost
+
+// Remote modes a device is put into before it accepts writes.
+enum TRemoteModeEnType : uint8_t {
+    tRemMEnT_NormalMode = 0,      // remote programming
+    tRemMEnT_FactCalMode = 1,     // factory calibration mode
+    tRemMEnT_SensAndDiagMode = 2, // sensor calibration and diagnostic mode
+};
+
+// A set of remote modes in one byte, bit n for mode n.
+class TRemoteModeEnTypes
+{
+public:
+    constexpr TRemoteModeEnTypes() = default;
+    constexpr TRemoteModeEnTypes(std::initializer_list<TRemoteModeEnType> aModes)
+    {
+        for (TRemoteModeEnType m : aModes)
+            FBits = uint8_t(FBits | Bit(m));
+    }
+    static constexpr TRemoteModeEnTypes FromByte(uint8_t aBits)
+    {
+        TRemoteModeEnTypes s;
+        s.FBits = aBits;
+        return s;
+    }
+
+    constexpr bool Contains(TRemoteModeEnType aMode) const { return (FBits & Bit(aMode)) != 0; }
+    constexpr uint8_t Bits() const { return FBits; }
+    constexpr bool operator==(const TRemoteModeEnTypes &) const = default;
+
+private:
+    static constexpr uint8_t Bit(TRemoteModeEnType aMode) { return uint8_t(1u << (uint8_t(aMode) & 7)); }
+    uint8_t FBits = 0;
+};
