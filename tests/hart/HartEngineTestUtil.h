@@ -184,8 +184,10 @@ struct TWalkResult
 // Walks an engine's batch list the way a network does, one exchange per request item:
 // a separator is passed over (its function called), a control item moves on by its
 // result (0 end, 1 next, 2 skip the next item, 3 past the next separator; anything else
-// ends), an item with an index function is sent again until it answers 255. The walk
-// ends at the end of the list or at the first failed exchange.
+// ends), an item with an index function is sent again until it answers 255, and a request
+// item that builds true with an empty request has nothing to send: the walk moves on
+// without an exchange. The walk ends at the end of the list or at the first failed
+// exchange.
 inline TWalkResult WalkBatch(THART_Generic &engine, const std::function<TComError(THART_Generic &)> &exchange)
 {
     TWalkResult result;
@@ -221,6 +223,10 @@ inline TWalkResult WalkBatch(THART_Generic &engine, const std::function<TComErro
         if (!item.QueryFnc || !item.QueryFnc()) {
             result.Refused = true;
             return result;
+        }
+        if (engine.GetOutgoingFrame().isEmpty()) { // the step has nothing to send
+            i = next(i);
+            continue;
         }
         result.Sent.push_back(engine.FCmdTransmitted);
         const TComError r = exchange(engine);

@@ -536,6 +536,8 @@ THartSimReply HartSimAnswer(THartSimDevice &device, const THARTFrame &request)
     THartSimReply reply;
     if (auto own = device.Commands.find(request.Command); own != device.Commands.end() && own->second) {
         reply = own->second(device, request);
+    } else if (HartSimMakerAnswer(device, request, reply)) {
+        // a maker command of a maker device
     } else if (const THartSimStdCommand *standard = FindHartSimStdCommand(request.Command)) {
         const bool addressedByTag = request.Command == 11 || request.Command == 21;
         if (device.HARTRevision < standard->MinHARTRevision)

@@ -19,7 +19,7 @@ const std::vector<THartSimStdCommand> &HartSimStdCommands();
 const THartSimStdCommand *FindHartSimStdCommand(uint16_t command);
 
 // Answers a request addressed to the device: its own handler for the command when it
-// has one, else the standard command (after the revision, length and write-protection
+// has one, else the maker command of a maker device, else the standard command (after the revision, length and write-protection
 // checks), else "command not implemented". A reply that changes the configuration
 // sets the configuration-changed flag of both masters and, for HART 7, counts up
 // the configuration change counter.

@@ -279,6 +279,117 @@ void ReadFault(const QJsonValue &value, const QString &place, THartSimDevice &de
     device.Faults[command] = f;
 }
 
+// The items of a list key; a key that is missing gives no items.
+bool ReadListKey(TObjectReader &r, const QString &key, QJsonArray &list)
+{
+    const QJsonValue v = r.Take(key);
+    if (v.isUndefined() || r.Failed())
+        return false;
+    if (!r.List(v, list)) {
+        r.Fail(key, QStringLiteral("a list was expected"));
+        return false;
+    }
+    return true;
+}
+
+void ReadMakerParameters(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
+{
+    QJsonArray list;
+    if (!ReadListKey(r, QStringLiteral("parameters"), list))
+        return;
+    std::map<uint8_t, THartSimMakerParam> parameters;
+    for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
+        TObjectReader p(list[i].toObject(), QStringLiteral("%1, parameter %2").arg(place).arg(i), error);
+        if (!list[i].isObject())
+            p.Fail(QString(), QStringLiteral("an object was expected"));
+        if (p.Take(QStringLiteral("number")).isUndefined())
+            p.Fail(QString(), QStringLiteral("\"number\" is missing"));
+        uint8_t number = 0;
+        THartSimMakerParam param;
+        float value = 0;
+        p.Int(QStringLiteral("number"), number, 0, 201);
+        p.Float(QStringLiteral("value"), value);
+        p.Int(QStringLiteral("unit"), param.Unit, 0, 255);
+        p.Int(QStringLiteral("attribute"), param.Attribute, 0, 255);
+        p.CheckUnknown();
+        param.Value = value;
+        if (!p.Failed() && parameters.count(number))
+            p.Fail(QString(), QStringLiteral("parameter %1 twice").arg(number));
+        parameters[number] = param;
+    }
+    m.SetParameters(parameters);
+}
+
+void ReadMakerVMTable(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
+{
+    QJsonArray list;
+    if (!ReadListKey(r, QStringLiteral("vmTable"), list))
+        return;
+    if (list.size() > THartSimMaker::VMTPairs)
+        r.Fail(QStringLiteral("vmTable"), QStringLiteral("at most %1 pairs were expected").arg(THartSimMaker::VMTPairs));
+    for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
+        TObjectReader p(list[i].toObject(), QStringLiteral("%1, pair %2").arg(place).arg(i), error);
+        if (!list[i].isObject())
+            p.Fail(QString(), QStringLiteral("an object was expected"));
+        p.Float(QStringLiteral("input"), m.VMTable[size_t(i)].Input);
+        p.Float(QStringLiteral("output"), m.VMTable[size_t(i)].Output);
+        p.CheckUnknown();
+    }
+}
+
+void ReadMakerSensorTable(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
+{
+    QJsonArray list;
+    if (!ReadListKey(r, QStringLiteral("sensorTable"), list))
+        return;
+    if (list.size() > THartSimMaker::MaxSensorPoints)
+        r.Fail(QStringLiteral("sensorTable"),
+               QStringLiteral("at most %1 points were expected").arg(THartSimMaker::MaxSensorPoints));
+    std::vector<THartSimSensorPoint> points;
+    for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
+        TObjectReader p(list[i].toObject(), QStringLiteral("%1, point %2").arg(place).arg(i), error);
+        if (!list[i].isObject())
+            p.Fail(QString(), QStringLiteral("an object was expected"));
+        THartSimSensorPoint point;
+        p.Float(QStringLiteral("uncal"), point.UnCal);
+        p.Float(QStringLiteral("output"), point.Output);
+        p.Int(QStringLiteral("unit"), point.Unit, 0, 255);
+        p.Int(QStringLiteral("extraUnit"), point.ExtraUnit, 0, 255);
+        p.Float(QStringLiteral("extra"), point.Extra);
+        p.CheckUnknown();
+        points.push_back(point);
+    }
+    m.SetSensorTable(points);
+}
+
+// The "maker" object of a device: the maker's own state and tables.
+void ReadMaker(const QJsonValue &value, const QString &place, THartSimDevice &device, QString &error)
+{
+    TObjectReader r(value.toObject(), place, error);
+    if (!value.isObject()) {
+        r.Fail(QString(), QStringLiteral("an object was expected"));
+        return;
+    }
+    THartSimMaker m;
+    r.Int(QStringLiteral("password"), m.Password, 0, 9999);
+    r.Int(QStringLiteral("errorWord"), m.ErrorWord, 0, 0xFFFF);
+    r.Int(QStringLiteral("statusWord"), m.StatusBits, 0, 0xFFFF);
+    r.Float(QStringLiteral("level"), m.Level);
+    r.Int(QStringLiteral("levelUnit"), m.LevelUnit, 0, 255);
+    r.Int(QStringLiteral("totalizerUnit"), m.TotalizerUnit, 0, 255);
+    r.Float(QStringLiteral("totalizer1"), m.Totalizer1);
+    r.Float(QStringLiteral("totalizer2"), m.Totalizer2);
+    r.Int(QStringLiteral("vmtInputUnit"), m.VMTInputUnit, 0, 255);
+    r.Int(QStringLiteral("vmtOutputUnit"), m.VMTOutputUnit, 0, 255);
+    r.Int(QStringLiteral("factoryResetResult"), m.FactoryResetResult, 0, 255);
+    r.Bool(QStringLiteral("writeDeviceId"), m.WriteDevIDSupported);
+    ReadMakerParameters(r, m, place, error);
+    ReadMakerVMTable(r, m, place, error);
+    ReadMakerSensorTable(r, m, place, error);
+    r.CheckUnknown();
+    device.Maker = m;
+}
+
 THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString &error)
 {
     THartSimDevice d;
@@ -376,6 +487,10 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
     bool coldStart = false;
     r.Bool(QStringLiteral("coldStart"), coldStart);
     d.ColdStart = {coldStart, coldStart};
+
+    const QJsonValue maker = r.Take(QStringLiteral("maker"));
+    if (!maker.isUndefined() && !r.Failed())
+        ReadMaker(maker, QStringLiteral("%1, maker").arg(place), d, error);
 
     const QJsonValue faults = r.Take(QStringLiteral("faults"));
     if (!faults.isUndefined() && !r.Failed()) {

@@ -15,7 +15,19 @@ class THartSimulator;
 //     "devices": [ { "address": 0, "hartRevision": 5, "manufacturerId": 151, "deviceType": 16,
 //                    "deviceId": "0x123456", "tag": "LT-101",
 //                    "variables": [ { "code": 0, "unit": 45, "value": 1.25 } ],
-//                    "faults": [ { "command": 1, "delayMs": 300 } ] } ] }
+//                    "faults": [ { "command": 1, "delayMs": 300 } ],
+//                    "maker": { "password": 1234, "errorWord": 0, "statusWord": "0x0001",
+//                               "level": 2.5, "levelUnit": 45, "totalizerUnit": 43,
+//                               "totalizer1": 0, "totalizer2": 0,
+//                               "parameters": [ { "number": 3, "value": 1.5, "unit": 45, "attribute": 0 } ],
+//                               "vmTable": [ { "input": 0, "output": 0.5 } ], "vmtInputUnit": 45,
+//                               "vmtOutputUnit": 43,
+//                               "sensorTable": [ { "uncal": 4, "output": 0, "unit": 39, "extraUnit": 0,
+//                                                  "extra": 0 } ],
+//                               "factoryResetResult": 17, "writeDeviceId": true } } ] }
+//
+// A device with "maker" answers the maker's commands 128 to 191 (HartSimMaker.h); its
+// parameters and sensor table are also what a load default or factory reset restores.
 //
 // or from INI, with a [Simulator] section for the top-level keys and one section
 // per device whose name begins with "Device"; nested keys are dotted

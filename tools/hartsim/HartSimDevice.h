@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HARTFrame.h"
+#include "HartSimMaker.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -165,7 +166,10 @@ struct THartSimDevice
     std::array<bool, 2> ConfigChanged{};
     std::array<bool, 2> ColdStart{};
 
-    // Per-device handlers; they take precedence over the standard commands.
+    // A device of the maker also answers the maker's commands 128 to 191.
+    std::optional<THartSimMaker> Maker;
+
+    // Per-device handlers; they take precedence over the standard and maker commands.
     std::map<uint16_t, THartSimCommandHandler> Commands;
     // Scripted faults by command number (hartsim::AnyCommand for every command).
     std::map<int, THartSimFault> Faults;

@@ -365,6 +365,7 @@ bool THartSimulator::Answer(const THARTFrame &request, TOutgoing &out)
     }
 
     THartSimReply reply;
+    const THART_Laddress addressBefore = device.LongAddress();
     const bool forcedError = fault && fault->ResponseCode >= 0 && !hartsim::IsWarningCode(uint8_t(fault->ResponseCode));
     if (forcedError) {
         // An error such as busy or access restricted: the command is not carried out.
@@ -391,6 +392,9 @@ bool THartSimulator::Answer(const THARTFrame &request, TOutgoing &out)
     frame.Primary = request.Primary;
     frame.ShortAddress = request.ShortAddress;
     frame.Laddress = request.Laddress;
+    // A device whose unique id a command changed answers under its new address.
+    if (request.LongFrame && !(device.LongAddress() == addressBefore))
+        frame.Laddress = device.LongAddress();
     frame.Command = request.Command;
     frame.Expanded = request.Expanded;
     frame.ResponseCode = reply.ResponseCode;
