@@ -1,0 +1,103 @@
+// The maker-generic HART engine's reply dispatch: a fuzzed reply to a fuzzed maker (or
+// generic) command, through Process as the transport hands it over, on a fresh engine
+// each time; the engine's tables must stay inside their bounds whatever the reply says.
+//
+// Input: flags (bit 0: the engine takes command 140, bit 1: the V3 VM table is active,
+// bit 2: the reply comes from the device id a command 140 asked for, bit 3: the payload
+// is the whole received block rather than reply data, bit 4: P00 is parameter 0 and its
+// read is in flight), the command, response code, device status, the current index
+// (FLastRDWRIndex), then the payload.
+
+#include "FuzzSupport.h"
+
+#include "HARTFrame.h"
+#include "HARTOstGenMBlock.h"
+#include "HARTOstGeneric.h"
+#include "Persistent.h"
+#include "VMTContainerV3.h"
+
+#include <memory>
+
+namespace {
+
+const TDevice HartMakerReplyKey{true, 0, 0x123456, 0x97, 0x10, 2, 5};
+constexpr uint32_t HartMakerReplyNewID = 0x00ABCD;
+
+class THartMakerReplyEngine : public THART_OstGeneric
+{
+public:
+    using THART_OstGeneric::THART_OstGeneric;
+    bool Takes140 = false;
+    bool DeviceIsSupportedWriteDevIDCmd140() const override { return Takes140; }
+};
+
+QByteArray HartMakerReplyFrame(const THART_OstGeneric &aEngine, bool aFromNewID, uint16_t aCommand, uint8_t aCode,
+                               uint8_t aStatus, const QByteArray &aData)
+{
+    THARTFrame f;
+    f.Kind = THARTFrameKind::Reply;
+    f.LongFrame = true;
+    f.Laddress = aEngine.FLaddress;
+    if (aFromNewID)
+        f.Laddress = THART_Laddress::FromV5(0x97, 0x10, HartMakerReplyNewID);
+    f.Laddress.Bytes[0] &= 0x3F;
+    f.Command = aCommand;
+    f.ResponseCode = aCode;
+    f.DeviceStatus = aStatus;
+    f.Data = aData.left(0xFF - 4);
+    return BuildHARTFrame(f);
+}
+
+// Everything a window would read after a reply.
+void HartMakerReplyReadBack(THART_OstGeneric &aEngine)
+{
+    for (int i = 0; i < hartost::ParamCount; ++i)
+        (void)aEngine.GetParam(i).Status;
+    uint8_t total = 0;
+    for (uint8_t i = 0; i < hartost::SensorPointCount; ++i)
+        (void)aEngine.GetSensorCalibItem(i, total).Dim;
+    (void)aEngine.GetLastReceivedCommandNameStr();
+    (void)aEngine.GetFactoryResetState();
+    (void)aEngine.DeviceIsLocked();
+    THART_OstGenericMeasBlock *m = aEngine.GetMeasBlock();
+    (void)m->GetModeStateInStr();
+    (void)m->GetStatusStateInStr();
+    (void)m->PV_Valid();
+    const TVMTableItems_V3 *t = aEngine.NewVMT_Table()->VMTable();
+    FUZZ_CHECK(t->Count() <= hartost::VMTMaxPairs);
+    for (int32_t i = 0; i < t->Count(); ++i)
+        (void)t->GetItem(i)->InputValue();
+    FUZZ_CHECK((aEngine.GetDeviceIDData().DevID & ~0xFFFFFFu) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    fuzz::TInput input(aData, aSize);
+    const uint8_t flags = input.Byte();
+    const uint8_t command = input.Byte();
+    const uint8_t code = input.Byte();
+    const uint8_t status = input.Byte();
+    const uint8_t index = input.Byte();
+    const QByteArray payload = input.Rest();
+
+    std::unique_ptr<THartMakerReplyEngine> engine(NewObject<THartMakerReplyEngine>(nullptr));
+    engine->Takes140 = (flags & 1) != 0;
+    engine->SetNewVMTTableModeOn((flags & 2) != 0);
+    engine->SetDeviceIDData(HartMakerReplyKey);
+    engine->FNewDeviceDevID = HartMakerReplyNewID;
+    engine->FCmdTransmitted = command;
+    engine->FLastRDWRIndex = index;
+    if (flags & 16) {
+        engine->FP00NumberID = 0;
+        engine->FSpecP00ParamItem.Checked = true;
+    }
+
+    const QByteArray block =
+        (flags & 8) ? payload : HartMakerReplyFrame(*engine, (flags & 4) != 0, command, code, status, payload);
+    const TComError result = engine->Process(block);
+    FUZZ_CHECK(result <= cerr_SLAVEERROR);
+    HartMakerReplyReadBack(*engine);
+    return 0;
+}
