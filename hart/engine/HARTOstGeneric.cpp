@@ -2,6 +2,7 @@
 
 #include "DevIdentDataHolder.h"
 #include "HARTOstGenMBlock.h"
+#include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
 #include <exception>
@@ -22,9 +23,14 @@ THART_OstGeneric::~THART_OstGeneric() = default;
 void THART_OstGeneric::AfterConstruction()
 {
     // The tables first: the generic construction runs Init, which empties one of them.
+    FVMTTable = NewObject<TVMTHolder>(this);
     FNewVMTTable = NewObject<TVMTableHolder_V3>(this);
     THART_Generic::AfterConstruction();
     FDeviceIdentificationData->SetFactoryID(OstManufacturerID);
+
+    FVMTTable->SetTableMaxSize(hartost::VMTMaxPairs);
+    FVMTTable->SetTableSize(0);
+    FVMTTable->SetInputAndOutputDimUnit(GetDim(VMTInputUnitCode), GetDim(VMTOutputUnitCode));
 
     TVMTableItems_V3 *t = V3Table();
     t->SetTableMaxSize(hartost::VMTMaxPairs);
@@ -43,10 +49,10 @@ void THART_OstGeneric::Init()
     THART_Generic::Init();
     FSensorCalibAutoExitOn = false;
     FParamTable.fill(THART_OstGenericParamItem{});
-    if (FVMTNewTableModeOn) {
-        if (FNewVMTTable)
-            V3Table()->DelAllItems();
-    }
+    if (FVMTNewTableModeOn)
+        V3Table()->DelAllItems();
+    else
+        FVMTTable->DelAllItems();
     FPassword = 0;
     FNewPassword = 0;
     FFactoryResetPsw = 0;
@@ -262,16 +268,34 @@ void THART_OstGeneric::SetVMTTableMaxSize(int32_t Value)
 {
     if (FVMTNewTableModeOn)
         V3Table()->SetTableMaxSize(Value);
+    else
+        FVMTTable->SetTableMaxSize(Value);
+}
+
+void THART_OstGeneric::SetActiveVMTSize(int32_t aSize)
+{
+    if (FVMTNewTableModeOn)
+        V3Table()->SetTableSize(aSize);
+    else
+        FVMTTable->SetTableSize(aSize);
+}
+
+void THART_OstGeneric::ActiveVMTDelEmptyItems()
+{
+    if (FVMTNewTableModeOn)
+        V3Table()->DelEmptyItems();
+    else
+        FVMTTable->DelEmptyItems();
 }
 
 int32_t THART_OstGeneric::ActiveVMTSize() const
 {
-    return FVMTNewTableModeOn ? V3Table()->Count() : 0;
+    return FVMTNewTableModeOn ? V3Table()->Count() : FVMTTable->GetTableSize();
 }
 
 bool THART_OstGeneric::ActiveVMTIsFull() const
 {
-    return FVMTNewTableModeOn ? V3Table()->TableIsFull() : true;
+    return FVMTNewTableModeOn ? V3Table()->TableIsFull() : FVMTTable->TableIsFull();
 }
 
 bool THART_OstGeneric::ActiveVMTPair(int32_t aPosition, float &aInput, float &aOutput) const
@@ -284,7 +308,12 @@ bool THART_OstGeneric::ActiveVMTPair(int32_t aPosition, float &aInput, float &aO
         aOutput = float(item->OutputValue());
         return true;
     }
-    return false;
+    const TVMTItem *item = FVMTTable->GetItem(aPosition);
+    if (!item)
+        return false;
+    aInput = item->InputValue();
+    aOutput = item->OutputValue();
+    return true;
 }
 
 // --- names ---

@@ -6,6 +6,7 @@
 #include <array>
 
 class THART_OstGenericMeasBlock;
+class TVMTHolder;
 class TVMTableHolder_V3;
 class TVMTableItems_V3;
 
@@ -48,7 +49,8 @@ using TEnterSuccessEvent = std::function<void(QObject *Sender, bool SuccesOk)>;
 // maker's commands 128 to 191 and the device model they fill — a parameter table of
 // 202 entries with a checked flag each, the error and status words every maker reply
 // carries, the remote modes a write needs, the device's VM (linearisation) table in
-// the V3 container, and the sensor calibration table.
+// one of two containers (the older one, or the V3 one when NewVMTTableModeOn), and the
+// sensor calibration table.
 //
 // Create it with NewObject<THART_OstGeneric>(owner).
 //
@@ -146,6 +148,7 @@ public:
     // --- VM tables ---
     // The maximum item count of the active container.
     void SetVMTTableMaxSize(int32_t Value);
+    TVMTHolder *VMT_Table() const { return FVMTTable; }
     TVMTableHolder_V3 *NewVMT_Table() const { return FNewVMTTable; }
     bool NewVMTTableModeOn() const { return FVMTNewTableModeOn; }
     void SetNewVMTTableModeOn(bool Value) { FVMTNewTableModeOn = Value; }
@@ -328,6 +331,10 @@ protected:
     // Stores the ES at reply byte aOffset; false when the reply is too short for it.
     bool StoreESReply(int aOffset);
     bool StoreVMTPairReply(bool aSizeFromReply);
+    // The pair of reply data d into the item at FLastRDWRIndex - 1, when the reply may
+    // update it (aSizeFromReply: the reply's pair count becomes the table's size).
+    void StoreVMTPairReplyV3(const uint8_t *d, bool aSizeFromReply);
+    void StoreVMTPairReplyOlder(const uint8_t *d, bool aSizeFromReply);
     // The status text of the parameter reply, before its length test.
     void StoreParamReplyStatus();
     void StoreParamReplyValue(const uint8_t *d);
@@ -351,7 +358,10 @@ protected:
     bool ActiveVMTIsFull() const;
     bool ActiveVMTPair(int32_t aPosition, float &aInput, float &aOutput) const;
     TVMTableItems_V3 *V3Table() const;
+    void ActiveVMTDelEmptyItems();
+    void SetActiveVMTSize(int32_t aSize);
 
+    TVMTHolder *FVMTTable = nullptr;           // owned (child)
     TVMTableHolder_V3 *FNewVMTTable = nullptr; // owned (child)
     TEnterSuccessEvent FOnEnterSuccess;
     THART_OstGenericParamItems FParamTable;

@@ -176,8 +176,7 @@ uint8_t THART_OstGeneric::FirstVMTItemRDControl()
 uint8_t THART_OstGeneric::VMTWRStartControl()
 {
     FLastRDWRIndex = 1;
-    if (FVMTNewTableModeOn)
-        V3Table()->DelEmptyItems();
+    ActiveVMTDelEmptyItems();
     return ActiveVMTSize() > 0 ? hartbatch::bcNext : hartbatch::bcEnd;
 }
 
@@ -223,8 +222,7 @@ bool THART_OstGeneric::PrepareVMTDelAllItemBatch()
 {
     ClearBatchList();
     FLastRDWRIndex = 1;
-    if (FVMTNewTableModeOn)
-        V3Table()->SetTableSize(1);
+    SetActiveVMTSize(1);
     AddBatchItem([this] { return EnterRemote(); });
     AddBatchItem([this] { return WrWMT1_1ValueItem(); });
     AddBatchItem([this] { return WrDelVMTZeroItem(); });

@@ -4,6 +4,7 @@
 #include "HARTOstGeneric.h"
 
 #include "HARTEncoding.h"
+#include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
 namespace {
@@ -68,26 +69,54 @@ bool THART_OstGeneric::StoreVMTPairReply(bool aSizeFromReply)
         return false;
     const uint8_t *d = ReplyData();
     FErrStat = OstGenericTablesES(d);
-    if (FVMTNewTableModeOn) {
-        TVMTableItems_V3 *t = V3Table();
-        if (aSizeFromReply)
-            t->SetTableSize(d[4]);
-        FNewVMTTable->SetValidState(true);
-        const bool update = FLastRDWRIndex != 0 && (aSizeFromReply || t->Count() >= d[4]);
-        if (TVMTableItem_V3 *item = update ? t->GetItem(FLastRDWRIndex - 1) : nullptr) {
-            item->BeginUpdate();
-            item->SetStatus(FHARTErrorStr);
-            item->SetInputValueUnit(GetDim(d[6]), d[6]);
-            item->SetInputValue(SwapFloat(d + 7));
-            item->SetOutputValueUnit(GetDim(d[11]), d[11]);
-            item->SetOutputValue(SwapFloat(d + 12));
-            item->SetValueOkValid(true);
-            item->SetItemOkDownloaded();
-            item->EndUpdate();
-        }
-    }
+    if (FVMTNewTableModeOn)
+        StoreVMTPairReplyV3(d, aSizeFromReply);
+    else
+        StoreVMTPairReplyOlder(d, aSizeFromReply);
     DoOnChange();
     return true;
+}
+
+void THART_OstGeneric::StoreVMTPairReplyV3(const uint8_t *d, bool aSizeFromReply)
+{
+    TVMTableItems_V3 *t = V3Table();
+    if (aSizeFromReply)
+        t->SetTableSize(d[4]);
+    FNewVMTTable->SetValidState(true);
+    // A written pair updates the table only while it holds at least the device's pairs.
+    const bool update = FLastRDWRIndex != 0 && (aSizeFromReply || t->Count() >= d[4]);
+    TVMTableItem_V3 *item = update ? t->GetItem(FLastRDWRIndex - 1) : nullptr;
+    if (!item)
+        return;
+    item->BeginUpdate();
+    item->SetStatus(FHARTErrorStr);
+    item->SetInputValueUnit(GetDim(d[6]), d[6]);
+    item->SetInputValue(SwapFloat(d + 7));
+    item->SetOutputValueUnit(GetDim(d[11]), d[11]);
+    item->SetOutputValue(SwapFloat(d + 12));
+    item->SetValueOkValid(true);
+    item->SetItemOkDownloaded();
+    item->EndUpdate();
+}
+
+void THART_OstGeneric::StoreVMTPairReplyOlder(const uint8_t *d, bool aSizeFromReply)
+{
+    if (aSizeFromReply)
+        FVMTTable->SetTableSize(d[4]);
+    FVMTTable->SetValidState(true);
+    const bool update = FLastRDWRIndex != 0 && (aSizeFromReply || FVMTTable->GetTableSize() >= d[4]);
+    TVMTItem *item = update ? FVMTTable->GetItem(FLastRDWRIndex - 1) : nullptr;
+    if (!item)
+        return;
+    // The older items keep unit texts only.
+    item->BeginUpdate();
+    item->SetStatus(FHARTErrorStr);
+    item->SetInputDimStr(GetDim(d[6]));
+    item->SetInputValue(SwapFloat(d + 7));
+    item->SetOutputDimStr(GetDim(d[11]));
+    item->SetOutputValue(SwapFloat(d + 12));
+    item->SetValueOkValid(true);
+    item->EndUpdate();
 }
 
 // --- sensor calibration table ---

@@ -5,6 +5,7 @@
 
 #include "HARTEncoding.h"
 #include "HARTOstGenMBlock.h"
+#include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
 #include <gtest/gtest.h>
@@ -115,24 +116,35 @@ TEST(HARTOstGenericBatch, NothingCheckedWritesNothing)
 
 TEST(HARTOstGenericBatch, VMTableWriteSendsTheValidPairsAndAClosingPair)
 {
-    TOstInProcessDevice device(OstSimDevice());
-    for (int i = 0; i < 6; ++i)
-        device.Device.Maker->VMTable[size_t(i)] = {float(i + 10), float(i + 10)};
-    auto e = OstEngine();
-    e->SetNewVMTTableModeOn(true);
-    TVMTableItems_V3 *t = e->NewVMT_Table()->VMTable();
-    t->AddNewItem(0.5, 1.0, QString());
-    t->AddNewItem(1.0, 2.0, QString());
-    t->Add(); // empty: removed before the write
-    t->AddNewItem(2.0, 4.0, QString());
-    e->PrepareVMTWriteBatch();
-    EXPECT_EQ(OstWalk(*e, device), (QStringList{"130/1", "134/1", "134/2", "134/3", "134/4", "130/0"}));
-    EXPECT_EQ(t->Count(), 3);
-    const THartSimMaker &m = *device.Device.Maker;
-    EXPECT_EQ(m.VMTPairCount(), 3);
-    EXPECT_EQ(m.VMTable[2].Input, 2.0f);
-    EXPECT_EQ(m.VMTable[2].Output, 4.0f);
-    EXPECT_TRUE(m.VMTable[3].IsZero());
+    for (const bool v3 : {false, true}) {
+        SCOPED_TRACE(v3 ? "V3 table" : "older table");
+        TOstInProcessDevice device(OstSimDevice());
+        for (int i = 0; i < 6; ++i)
+            device.Device.Maker->VMTable[size_t(i)] = {float(i + 10), float(i + 10)};
+        auto e = OstEngine();
+        e->SetNewVMTTableModeOn(v3);
+        if (v3) {
+            TVMTableItems_V3 *t = e->NewVMT_Table()->VMTable();
+            t->AddNewItem(0.5, 1.0, QString());
+            t->AddNewItem(1.0, 2.0, QString());
+            t->Add(); // empty: removed before the write
+            t->AddNewItem(2.0, 4.0, QString());
+        } else {
+            TVMTHolder *t = e->VMT_Table();
+            t->AddNewItem(0.5f, 1.0f, QString());
+            t->AddNewItem(1.0f, 2.0f, QString());
+            t->Add();
+            t->AddNewItem(2.0f, 4.0f, QString());
+        }
+        e->PrepareVMTWriteBatch();
+        EXPECT_EQ(OstWalk(*e, device), (QStringList{"130/1", "134/1", "134/2", "134/3", "134/4", "130/0"}));
+        EXPECT_EQ(v3 ? e->NewVMT_Table()->VMTable()->Count() : e->VMT_Table()->GetTableSize(), 3);
+        const THartSimMaker &m = *device.Device.Maker;
+        EXPECT_EQ(m.VMTPairCount(), 3);
+        EXPECT_EQ(m.VMTable[2].Input, 2.0f);
+        EXPECT_EQ(m.VMTable[2].Output, 4.0f);
+        EXPECT_TRUE(m.VMTable[3].IsZero());
+    }
 }
 
 TEST(HARTOstGenericBatch, VMTableWriteOfAFullTableHasNoClosingPair)
@@ -150,16 +162,19 @@ TEST(HARTOstGenericBatch, VMTableWriteOfAFullTableHasNoClosingPair)
 
 TEST(HARTOstGenericBatch, VMTableDeleteAllLeavesOnePairInTheDevice)
 {
-    TOstInProcessDevice device(OstSimDevice());
-    for (int i = 0; i < 5; ++i)
-        device.Device.Maker->VMTable[size_t(i)] = {float(i + 10), float(i + 10)};
-    auto e = OstEngine();
-    e->SetNewVMTTableModeOn(true);
-    ASSERT_TRUE(e->PrepareVMTDelAllItemBatch());
-    EXPECT_EQ(e->NewVMT_Table()->VMTable()->Count(), 1);
-    EXPECT_EQ(OstWalk(*e, device), (QStringList{"130/1", "134/1", "134/2", "130/0"}));
-    EXPECT_EQ(device.Device.Maker->VMTPairCount(), 1);
-    EXPECT_EQ(device.Device.Maker->VMTable[0].Input, 1.0f);
+    for (const bool v3 : {false, true}) {
+        SCOPED_TRACE(v3 ? "V3 table" : "older table");
+        TOstInProcessDevice device(OstSimDevice());
+        for (int i = 0; i < 5; ++i)
+            device.Device.Maker->VMTable[size_t(i)] = {float(i + 10), float(i + 10)};
+        auto e = OstEngine();
+        e->SetNewVMTTableModeOn(v3);
+        ASSERT_TRUE(e->PrepareVMTDelAllItemBatch());
+        EXPECT_EQ(v3 ? e->NewVMT_Table()->VMTable()->Count() : e->VMT_Table()->GetTableSize(), 1);
+        EXPECT_EQ(OstWalk(*e, device), (QStringList{"130/1", "134/1", "134/2", "130/0"}));
+        EXPECT_EQ(device.Device.Maker->VMTPairCount(), 1);
+        EXPECT_EQ(device.Device.Maker->VMTable[0].Input, 1.0f);
+    }
 }
 
 TEST(HARTOstGenericBatch, VMTableReadFillsTheV3TableAndReportsTheEnd)

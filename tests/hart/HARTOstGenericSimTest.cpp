@@ -4,6 +4,7 @@
 #include "HartOstTestUtil.h"
 
 #include "HARTOstGenMBlock.h"
+#include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,24 @@ TEST_F(HARTOstGenericSim, VMTableRoundTrips)
         EXPECT_EQ(back->GetItem(i)->InputValue(), t->GetItem(i)->InputValue());
         EXPECT_EQ(back->GetItem(i)->OutputValue(), t->GetItem(i)->OutputValue());
     }
+}
+
+TEST_F(HARTOstGenericSim, OlderVMTableRoundTrips)
+{
+    auto e = Engine();
+    e->VMT_Table()->AddNewItem(0.25f, 5.0f, QString());
+    e->VMT_Table()->AddNewItem(3.0f, 60.0f, QString());
+    e->PrepareVMTWriteBatch();
+    ASSERT_FALSE(Walk(*e).EndedByError());
+
+    auto reader = Engine();
+    reader->PrepareVMTReadBatch();
+    ASSERT_FALSE(Walk(*reader).EndedByError());
+    const TVMTHolder *back = reader->VMT_Table();
+    ASSERT_EQ(back->GetTableSize(), 2);
+    EXPECT_EQ(back->GetItem(0)->InputValue(), 0.25f);
+    EXPECT_EQ(back->GetItem(1)->OutputValue(), 60.0f);
+    EXPECT_TRUE(back->GetItem(1)->ValueOkValid());
 }
 
 TEST_F(HARTOstGenericSim, AfterAPasswordChangeTheNewPasswordWritesAndTheOldIsRefused)

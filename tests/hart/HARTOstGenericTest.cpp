@@ -6,6 +6,7 @@
 #include "DevIdentDataHolder.h"
 #include "HARTEncoding.h"
 #include "HARTOstGenMBlock.h"
+#include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,12 @@ TEST(HARTOstGeneric, CreationDefaults)
     EXPECT_EQ(t->UserInputValueUnitCode(), 45);
     EXPECT_EQ(t->UserOutputValueUnitCode(), 43);
     EXPECT_EQ(t->InputValueUnitStr(), GetHARTUnitStrByCode(45));
+    const TVMTHolder *older = e->VMT_Table();
+    EXPECT_EQ(older->parent(), e.get());
+    EXPECT_EQ(older->TableMaxSize(), 32);
+    EXPECT_EQ(older->GetTableSize(), 0);
+    EXPECT_EQ(older->InputDimStr(), GetHARTUnitStrByCode(45));
+    EXPECT_EQ(older->OutputDimStr(), GetHARTUnitStrByCode(43));
 }
 
 TEST(HARTOstGeneric, CheckedParametersStayInsideTheTable)
@@ -107,6 +114,7 @@ TEST(HARTOstGeneric, RemoteModeOfTheCheckedParameters)
 TEST(HARTOstGeneric, InitResetsTheTablesAndKeepsWhatSurvives)
 {
     auto e = OstEngine();
+    ASSERT_NE(e->VMT_Table()->AddNewItem(1, 1, QString()), nullptr);
     OstFillV3Table(*e, {{1, 1}, {2, 2}});
     e->SetParam(3, 7.0);
     e->SetParamChecked(3, true);
@@ -120,6 +128,13 @@ TEST(HARTOstGeneric, InitResetsTheTablesAndKeepsWhatSurvives)
     ASSERT_TRUE(e->EnterFactCalMode());
     e->Init();
     EXPECT_EQ(e->NewVMT_Table()->VMTable()->Count(), 0);
+    EXPECT_EQ(e->VMT_Table()->GetTableSize(), 1); // only the active table is emptied
+    e->SetNewVMTTableModeOn(false);
+    OstFillV3Table(*e, {{1, 1}});
+    e->SetNewVMTTableModeOn(false);
+    e->Init();
+    EXPECT_EQ(e->VMT_Table()->GetTableSize(), 0);
+    EXPECT_EQ(e->NewVMT_Table()->VMTable()->Count(), 1);
     EXPECT_EQ(e->GetParam(3).Value, 0.0);
     EXPECT_EQ(e->GetParamCheckedNum(), 0);
     EXPECT_EQ(e->GetPassword(), 0);
@@ -177,6 +192,12 @@ TEST(HARTOstGeneric, BuildersSendTheExactRequestFrames)
              return e.WrVMTZeroItem();
          },
          OstRequest("86 09 04 00 00 00 00 00 00 00 00")},
+        {"134 a pair of the older table",
+         [](THART_OstGeneric &e) {
+             e.VMT_Table()->AddNewItem(3, 30, QString());
+             return e.WrVMTPair(1);
+         },
+         OstRequest("86 09 01 40 40 00 00 41 F0 00 00")},
         {"134 closing pair of the delete", [](THART_OstGeneric &e) { e.FLastRDWRIndex = 1; return e.WrDelVMTZeroItem(); },
          OstRequest("86 09 02 00 00 00 00 00 00 00 00")},
         {"135", [](THART_OstGeneric &e) { return e.LdDefault(3); }, OstRequest("87 01 03")},
@@ -442,6 +463,36 @@ TEST(HARTOstGeneric, VMTableRepliesInV3Mode)
     ASSERT_TRUE(e->WrVMTPair(1));
     ASSERT_EQ(ReplyLong(*e, 134, OstES("03 00 2D") + F(9.0f) + Bytes("2B") + F(9.0f)), cerr_OK);
     EXPECT_EQ(t->GetItem(0)->InputValue(), 9.0);
+}
+
+TEST(HARTOstGeneric, VMTableRepliesInOlderMode)
+{
+    auto e = OstEngine();
+    TVMTHolder *t = e->VMT_Table();
+    ASSERT_TRUE(e->RdVMTPair(0));
+    ASSERT_EQ(ReplyLong(*e, 133, OstES("02 00 2D") + F(0) + Bytes("2B") + F(0)), cerr_OK);
+    EXPECT_EQ(t->GetTableSize(), 2);
+    EXPECT_TRUE(t->Valid());
+    EXPECT_EQ(e->NewVMT_Table()->VMTable()->Count(), 0);
+    ASSERT_TRUE(e->RdVMTPair(2));
+    ASSERT_EQ(ReplyLong(*e, 133, OstES("02 00 2C") + F(1.5f) + Bytes("28") + F(7.0f)), cerr_OK);
+    const TVMTItem *item = t->GetItem(1);
+    EXPECT_EQ(item->InputValue(), 1.5f);
+    EXPECT_EQ(item->InputDimStr(), GetHARTUnitStrByCode(0x2C));
+    EXPECT_EQ(item->OutputValue(), 7.0f);
+    EXPECT_EQ(item->OutputDimStr(), GetHARTUnitStrByCode(0x28));
+    EXPECT_EQ(item->Status(), QStringLiteral("OK!"));
+    EXPECT_TRUE(item->ValueOkValid());
+    // A pair above the table stores nothing.
+    ASSERT_TRUE(e->RdVMTPair(5));
+    ASSERT_EQ(ReplyLong(*e, 133, OstES("02 00 2C") + F(9.0f) + Bytes("28") + F(9.0f)), cerr_OK);
+    EXPECT_EQ(t->GetTableSize(), 2);
+    ASSERT_TRUE(e->WrVMTPair(1));
+    ASSERT_EQ(ReplyLong(*e, 134, OstES("03 00 2D") + F(9.0f) + Bytes("2B") + F(9.0f)), cerr_OK);
+    EXPECT_NE(t->GetItem(0)->InputValue(), 9.0f);
+    ASSERT_TRUE(e->WrVMTPair(1));
+    ASSERT_EQ(ReplyLong(*e, 134, OstES("02 00 2D") + F(9.0f) + Bytes("2B") + F(9.0f)), cerr_OK);
+    EXPECT_EQ(t->GetItem(0)->InputValue(), 9.0f);
 }
 
 TEST(HARTOstGeneric, PasswordIsTakenOnlyWithErrorWordZero)
