@@ -328,6 +328,11 @@ protected:
     // Whether the reply holds the bytes of a maker reply of that minimum length
     // (byte count + 1).
     bool MakerReplyHas(int aMinimum) const { return ReplyDataCount() >= aMinimum - 3; }
+    // The error and status words at p.
+    static THART_ERRSTAT ReplyES(const uint8_t *p);
+    // What the replies of commands 128 and 129 share: ES, PV and level into the block,
+    // inside its open update.
+    void StoreDevVarHead(const uint8_t *d);
     // Stores the ES at reply byte aOffset; false when the reply is too short for it.
     bool StoreESReply(int aOffset);
     bool StoreVMTPairReply(bool aSizeFromReply);

@@ -7,12 +7,6 @@
 #include "HARTEncoding.h"
 #include "HARTOstGenMBlock.h"
 
-namespace {
-
-THART_ERRSTAT OstGenericES(const uint8_t *p) { return THART_ERRSTAT::FromSwapped(SwapES(p)); }
-
-} // namespace
-
 // --- builders ---
 
 bool THART_OstGeneric::RdDevVar_Vol() { return BuildLongRequest(128); }
@@ -110,19 +104,20 @@ bool THART_OstGeneric::StoreESReply(int aOffset)
 {
     if (ReplyDataCount() < aOffset + 4)
         return false;
-    FErrStat = OstGenericES(ReplyData() + aOffset);
+    FErrStat = ReplyES(ReplyData() + aOffset);
     DoOnChange();
     return true;
 }
 
-bool THART_OstGeneric::Process_RDDEVVAR_VOL()
+THART_ERRSTAT THART_OstGeneric::ReplyES(const uint8_t *p)
 {
-    if (!MakerReplyHas(25))
-        return false;
-    const uint8_t *d = ReplyData();
-    FErrStat = OstGenericES(d);
+    return THART_ERRSTAT::FromSwapped(SwapES(p));
+}
+
+void THART_OstGeneric::StoreDevVarHead(const uint8_t *d)
+{
+    FErrStat = ReplyES(d);
     THART_OstGenericMeasBlock *m = GetMeasBlock();
-    m->BeginUpdate();
     m->SetValidState(true);
     m->SetES(FErrStat);
     m->SetPVUnitANDUnitCode(GetDim(d[4]), d[4]);
@@ -130,6 +125,16 @@ bool THART_OstGeneric::Process_RDDEVVAR_VOL()
     m->SetPVValidStateNonNAN(!IsNaNSwapFloat(d + 5));
     m->SetLEVUnitANDUnitCode(GetDim(d[9]), d[9]);
     m->SetLEV(SwapFloat(d + 10));
+}
+
+bool THART_OstGeneric::Process_RDDEVVAR_VOL()
+{
+    if (!MakerReplyHas(25))
+        return false;
+    const uint8_t *d = ReplyData();
+    THART_OstGenericMeasBlock *m = GetMeasBlock();
+    m->BeginUpdate();
+    StoreDevVarHead(d);
     m->SetLEVPercent(SwapFloat(d + 14));
     m->SetCurrent(SwapFloat(d + 18));
     m->EndUpdate();
@@ -142,16 +147,9 @@ bool THART_OstGeneric::Process_RDDEVVAR_FLOW()
     if (!MakerReplyHas(26))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericES(d);
     THART_OstGenericMeasBlock *m = GetMeasBlock();
     m->BeginUpdate();
-    m->SetValidState(true);
-    m->SetES(FErrStat);
-    m->SetPVUnitANDUnitCode(GetDim(d[4]), d[4]);
-    m->SetPV(SwapFloat(d + 5));
-    m->SetPVValidStateNonNAN(!IsNaNSwapFloat(d + 5));
-    m->SetLEVUnitANDUnitCode(GetDim(d[9]), d[9]);
-    m->SetLEV(SwapFloat(d + 10));
+    StoreDevVarHead(d);
     m->SetTOTUnitANDUnitCode(GetDim(d[14]), d[14]);
     m->SetTOT1(double(SwapFloat(d + 15)));
     m->SetTOT2(double(SwapFloat(d + 19)));
@@ -164,7 +162,7 @@ bool THART_OstGeneric::Process_ENTEREXIT()
 {
     if (!MakerReplyHas(7))
         return false;
-    FErrStat = OstGenericES(ReplyData());
+    FErrStat = ReplyES(ReplyData());
     if (FOnEnterSuccess) {
         TEnterSuccessEvent handler = FOnEnterSuccess;
         handler(this, !DeviceIsLocked());
@@ -203,7 +201,7 @@ bool THART_OstGeneric::Process_RDPARAM()
     if (!MakerReplyHas(14))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericES(d);
+    FErrStat = ReplyES(d);
     StoreParamReplyValue(d);
     DoOnChange();
     return true;
@@ -213,7 +211,7 @@ bool THART_OstGeneric::Process_WRITEPASSWORD()
 {
     if (!MakerReplyHas(9))
         return false;
-    FErrStat = OstGenericES(ReplyData() + 2);
+    FErrStat = ReplyES(ReplyData() + 2);
     // The exit step of the password batch then sends the new password.
     if (FErrStat.error == 0)
         FPassword = FNewPassword;
@@ -226,7 +224,7 @@ bool THART_OstGeneric::Process_WRITEDEVID()
     if (!MakerReplyHas(10))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericES(d);
+    FErrStat = ReplyES(d);
     // The device reports the id it has now; a zero id is not an address it can be
     // reached under unless the device allows it.
     const uint32_t id = Swap24(d + 4);
@@ -244,7 +242,7 @@ bool THART_OstGeneric::Process_FACTORYRESET()
     if (!MakerReplyHas(8))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericES(d);
+    FErrStat = ReplyES(d);
     FFactoryReset_SecurityLevel = d[4];
     DoOnChange();
     return true;

@@ -7,12 +7,6 @@
 #include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
-namespace {
-
-THART_ERRSTAT OstGenericTablesES(const uint8_t *p) { return THART_ERRSTAT::FromSwapped(SwapES(p)); }
-
-} // namespace
-
 // --- VM table ---
 
 bool THART_OstGeneric::RdVMTPair(uint8_t item)
@@ -68,7 +62,7 @@ bool THART_OstGeneric::StoreVMTPairReply(bool aSizeFromReply)
     if (!MakerReplyHas(19))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericTablesES(d);
+    FErrStat = ReplyES(d);
     if (FVMTNewTableModeOn)
         StoreVMTPairReplyV3(d, aSizeFromReply);
     else
@@ -172,7 +166,7 @@ bool THART_OstGeneric::Process_RDSENSCALTABLE()
     if (!MakerReplyHas(23))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericTablesES(d);
+    FErrStat = ReplyES(d);
     FSensorTable.Total = d[4];
     if (point) {
         point->Index = d[5];
@@ -194,7 +188,7 @@ bool THART_OstGeneric::Process_WRSENSCALTABLE()
     if (!MakerReplyHas(9))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericTablesES(d);
+    FErrStat = ReplyES(d);
     FSensorTable.Total = d[4];
     if (point)
         point->Index = d[5];
@@ -209,7 +203,7 @@ bool THART_OstGeneric::Process_DELSENSCALTABLE()
     if (!MakerReplyHas(8))
         return false;
     const uint8_t *d = ReplyData();
-    FErrStat = OstGenericTablesES(d);
+    FErrStat = ReplyES(d);
     FSensorTable.Total = d[4];
     DoOnChange();
     return true;

@@ -1,6 +1,7 @@
 #include "HartSimCommands.h"
 
 #include "HARTEncoding.h"
+#include "HartSimOut.h"
 
 #include <QTime>
 #include <algorithm>
@@ -9,18 +10,7 @@ using namespace hartsim;
 
 namespace {
 
-// Reply data, most significant byte first.
-struct TOut
-{
-    QByteArray B;
-    TOut &U8(uint8_t v) { B.append(char(v)); return *this; }
-    TOut &U16(uint16_t v) { uint8_t t[2]; WriteBE16(t, v); return Raw(t, 2); }
-    TOut &U24(uint32_t v) { uint8_t t[3]; WriteBE24(t, v); return Raw(t, 3); }
-    TOut &U32(uint32_t v) { uint8_t t[4]; WriteBE32(t, v); return Raw(t, 4); }
-    TOut &F(float v) { uint8_t t[4]; WriteFloat(t, v); return Raw(t, 4); }
-    TOut &Raw(const uint8_t *p, int n) { B.append(reinterpret_cast<const char *>(p), n); return *this; }
-    TOut &Bytes(const QByteArray &b) { B.append(b); return *this; }
-};
+using TOut = THartSimOut;
 
 const uint8_t *Req(const THARTFrame &r) { return reinterpret_cast<const uint8_t *>(r.Data.constData()); }
 

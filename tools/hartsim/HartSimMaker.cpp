@@ -2,6 +2,7 @@
 
 #include "HARTEncoding.h"
 #include "HARTOstTypes.h"
+#include "HartSimOut.h"
 #include "HartSimDevice.h"
 
 #include <algorithm>
@@ -43,17 +44,14 @@ void THartSimMaker::SetSensorTable(const std::vector<THartSimSensorPoint> &aPoin
 
 namespace {
 
-// Reply data of the maker commands, most significant byte first.
-struct TMakerOut
+// Reply data with the maker's error and status words.
+struct TMakerOut : THartSimOut
 {
-    QByteArray B;
-    TMakerOut &U8(uint8_t v) { B.append(char(v)); return *this; }
-    TMakerOut &U16(uint16_t v) { uint8_t t[2]; WriteBE16(t, v); return Raw(t, 2); }
-    TMakerOut &U24(uint32_t v) { uint8_t t[3]; WriteBE24(t, v); return Raw(t, 3); }
-    TMakerOut &U32(uint32_t v) { uint8_t t[4]; WriteBE32(t, v); return Raw(t, 4); }
-    TMakerOut &F(float v) { uint8_t t[4]; WriteFloat(t, v); return Raw(t, 4); }
-    TMakerOut &Raw(const uint8_t *p, int n) { B.append(reinterpret_cast<const char *>(p), n); return *this; }
-    TMakerOut &ES(const THartSimMaker &m) { return U16(m.ErrorWord).U16(m.StatusWord()); }
+    TMakerOut &ES(const THartSimMaker &m)
+    {
+        U16(m.ErrorWord).U16(m.StatusWord());
+        return *this;
+    }
 };
 
 const uint8_t *MakerReq(const THARTFrame &r) { return reinterpret_cast<const uint8_t *>(r.Data.constData()); }
@@ -70,35 +68,29 @@ float MakerLevel(const THartSimDevice &d)
     return std::isnan(d.Maker->Level) ? d.PV().Value : d.Maker->Level;
 }
 
-THartSimReply MakerCmd128(THartSimDevice &d, const THARTFrame &)
+// What the replies of commands 128 and 129 begin with: ES, PV and level.
+TMakerOut MakerDevVarHead(const THartSimDevice &d)
 {
     const THartSimMaker &m = *d.Maker;
     const THartSimVariable &pv = d.PV();
-    return MakerOk(TMakerOut()
-                       .ES(m)
-                       .U8(pv.Unit)
-                       .F(pv.Value)
-                       .U8(m.LevelUnit)
-                       .F(MakerLevel(d))
-                       .F(d.PercentOfRange())
-                       .F(d.LoopCurrent())
-                       .B);
+    TMakerOut out;
+    out.ES(m).U8(pv.Unit).F(pv.Value).U8(m.LevelUnit).F(MakerLevel(d));
+    return out;
+}
+
+THartSimReply MakerCmd128(THartSimDevice &d, const THARTFrame &)
+{
+    TMakerOut out = MakerDevVarHead(d);
+    out.F(d.PercentOfRange()).F(d.LoopCurrent());
+    return MakerOk(out.B);
 }
 
 THartSimReply MakerCmd129(THartSimDevice &d, const THARTFrame &)
 {
     const THartSimMaker &m = *d.Maker;
-    const THartSimVariable &pv = d.PV();
-    return MakerOk(TMakerOut()
-                       .ES(m)
-                       .U8(pv.Unit)
-                       .F(pv.Value)
-                       .U8(m.LevelUnit)
-                       .F(MakerLevel(d))
-                       .U8(m.TotalizerUnit)
-                       .F(m.Totalizer1)
-                       .F(m.Totalizer2)
-                       .B);
+    TMakerOut out = MakerDevVarHead(d);
+    out.U8(m.TotalizerUnit).F(m.Totalizer1).F(m.Totalizer2);
+    return MakerOk(out.B);
 }
 
 THartSimReply MakerCmd130(THartSimDevice &d, const THARTFrame &r)
@@ -205,7 +197,10 @@ THartSimReply MakerCmd139(THartSimDevice &d, const THARTFrame &r)
     if (!ok)
         return THartSimReply::Error(rcInvalidSelection);
     m.Password = psw;
-    return MakerOk(TMakerOut().Raw(MakerReq(r), 2).ES(m).B, true);
+    TMakerOut out;
+    out.Raw(MakerReq(r), 2);
+    out.ES(m);
+    return MakerOk(out.B, true);
 }
 
 THartSimReply MakerCmd140(THartSimDevice &d, const THARTFrame &r)
