@@ -169,11 +169,19 @@ TEST(HARTOstGenericBatch, VMTableDeleteAllLeavesOnePairInTheDevice)
             device.Device.Maker->VMTable[size_t(i)] = {float(i + 10), float(i + 10)};
         auto e = OstEngine();
         e->SetNewVMTTableModeOn(v3);
+        if (v3)
+            e->NewVMT_Table()->VMTable()->AddNewItem(5.0, 5.0, QString());
+        else
+            e->VMT_Table()->AddNewItem(5.0f, 5.0f, QString());
         ASSERT_TRUE(e->PrepareVMTDelAllItemBatch());
         EXPECT_EQ(v3 ? e->NewVMT_Table()->VMTable()->Count() : e->VMT_Table()->GetTableSize(), 1);
         EXPECT_EQ(OstWalk(*e, device), (QStringList{"130/1", "134/1", "134/2", "130/0"}));
         EXPECT_EQ(device.Device.Maker->VMTPairCount(), 1);
         EXPECT_EQ(device.Device.Maker->VMTable[0].Input, 1.0f);
+        // The reply to the closing pair (zeros, one pair in the device) is not taken
+        // for the pair before it.
+        EXPECT_EQ(v3 ? e->NewVMT_Table()->VMTable()->GetItem(0)->InputValue() : e->VMT_Table()->GetItem(0)->InputValue(),
+                  5.0);
     }
 }
 
