@@ -4,7 +4,8 @@
 # two jobs pinned to two CPUs so that figures compare across machines.
 # Prints wall time, user and system CPU seconds, compile steps, the build
 # folder's size and the CPU cost per thousand lines of code.
-# Usage: scripts/build-cost.sh [jobs]   (default 2)
+# Usage: scripts/build-cost.sh [jobs] [revision]   (default 2, HEAD)
+# VERIMO_COST_CPUS picks the CPUs to pin to (default 0 to jobs-1).
 set -euo pipefail
 VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/common.sh
@@ -15,11 +16,12 @@ jobs="${1:-2}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 git clone -q "$VERIMO_ROOT" "$work/src"
+git -C "$work/src" checkout -q "${2:-HEAD}"
 src="$work/src"
 build="$work/build"
 
 export CCACHE_DISABLE=1
-cpus="0-$((jobs - 1))"
+cpus="${VERIMO_COST_CPUS:-0-$((jobs - 1))}"
 pin=()
 command -v taskset >/dev/null && [ "$(nproc)" -ge "$jobs" ] && pin=(taskset -c "$cpus")
 
