@@ -206,6 +206,10 @@ TEST(ThresholdCurveDescriptor, EncodedFileHidesDataAndLoadsEqual)
     TThCDPtr e = ThCDNew();
     EXPECT_EQ(e->LoadFromFile(path, true), 4);
     ThCDExpectEqual(*d, *e);
+    // None written, one accepted.
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    ThCDWrite(path, "\xEF\xBB\xBF" + bytes);
+    EXPECT_EQ(ThCDNew()->LoadFromFile(path, true), 4);
 }
 
 TEST(ThresholdCurveDescriptor, Base64LinesMatchTheStandardEncoder)
