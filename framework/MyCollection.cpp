@@ -231,9 +231,10 @@ void TMyCollection::QuickSort(int32_t L, int32_t R)
         int32_t J = R;
         int32_t P = (L + R) / 2;
         do {
-            while (CompareItems(FItems.at(I), FItems.at(P)) < 0)
+            // Bounded scans: a comparison that is no order must not walk off the range.
+            while (I < R && CompareItems(FItems.at(I), FItems.at(P)) < 0)
                 ++I;
-            while (CompareItems(FItems.at(J), FItems.at(P)) > 0)
+            while (J > L && CompareItems(FItems.at(J), FItems.at(P)) > 0)
                 --J;
             if (I <= J) {
                 if (I != J)

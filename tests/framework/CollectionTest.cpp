@@ -112,6 +112,7 @@ public:
     }
     int UpdateCalls = 0;
     int CollectionLevelUpdates = 0;
+    int ComparisonAnswer = 0; // non-zero: CompareItems answers it for any pair
     int Notifications = 0; // DoChanged outside updates
     int BeginHooks = 0;
     int EndHooks = 0;
@@ -127,6 +128,8 @@ protected:
     void DoEndUpdate() override { ++EndHooks; }
     int CompareItems(TMyCollectionItem *a, TMyCollectionItem *b) override
     {
+        if (ComparisonAnswer != 0)
+            return ComparisonAnswer; // no order at all: every item before (or after) every other
         const int va = static_cast<TTestItem *>(a)->Value(), vb = static_cast<TTestItem *>(b)->Value();
         return va < vb ? -1 : (va > vb ? 1 : 0);
     }
@@ -300,6 +303,24 @@ TEST_F(Collections, SortOrdersByCompareItemsAndKeepsTheItems)
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(before, after) << "the same items, only reordered";
+    }
+}
+
+TEST_F(Collections, SortStaysInsideTheListWhateverTheComparisonAnswers)
+{
+    for (int answer : {-1, 1}) {
+        for (int n : {2, 3, 10}) {
+            TTestItems c;
+            c.ComparisonAnswer = answer;
+            for (int i = 0; i < n; ++i)
+                c.AddValue(i);
+            EXPECT_NO_THROW(c.Sort()) << answer << " " << n;
+            QList<int> values = c.Values();
+            std::sort(values.begin(), values.end());
+            EXPECT_EQ(values.size(), n);
+            EXPECT_EQ(values.front(), 0);
+            EXPECT_EQ(values.back(), n - 1);
+        }
     }
 }
 

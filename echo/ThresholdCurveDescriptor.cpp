@@ -1,0 +1,552 @@
+#include "ThresholdCurveDescriptor.h"
+
+#include "AtomicFile.h"
+#include "CRCGeneratorV2.h"
+#include "DateTimeUtils.h"
+#include "EchoXmlPacking.h"
+#include "FormatSettings.h"
+#include "V3XmlValues.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+const char *const ThCDSetNodeNames[4] = {"CurrentActiveSet", "FactoryDefaultSettingsSet", "CalSettingsSet",
+                                         "UserSettingsSet"};
+// The order sets are written and read in.
+const TSetType ThCDSetOrder[4] = {tSType_CalSet, tSType_UserSet, tSType_FactDefSet, tSType_CActiveSet};
+const char *const ThCDGainNames[4] = {"GainMultipliers1", "GainMultipliers2", "GainMultipliers3", "GainMultipliers4"};
+constexpr qint64 ThCDMaxFileSize = 64ll * 1024 * 1024;
+
+// Reads an unsigned 16-bit attribute when present; false when present and bad.
+bool ThCDReadU16(const pugi::xml_node &Node, const char *Name, const std::function<void(uint16_t)> &Set,
+                 int64_t Max = 0xFFFF)
+{
+    if (!V3Xml::HasAttr(Node, Name))
+        return true;
+    int64_t v = 0;
+    if (!V3Xml::ReadIntRange(Node, Name, 0, Max, v))
+        return false;
+    Set(uint16_t(v));
+    return true;
+}
+
+bool ThCDReadReal(const pugi::xml_node &Node, const char *Name, const std::function<void(double)> &Set)
+{
+    double v = 0;
+    if (!V3Xml::HasAttr(Node, Name))
+        return true;
+    if (!V3Xml::ReadReal(Node, Name, v))
+        return false;
+    Set(v);
+    return true;
+}
+
+bool ThCDReadBool(const pugi::xml_node &Node, const char *Name, const std::function<void(bool)> &Set)
+{
+    bool v = false;
+    if (!V3Xml::HasAttr(Node, Name))
+        return true;
+    if (!V3Xml::ReadBoolAnyCase(Node, Name, v))
+        return false;
+    Set(v);
+    return true;
+}
+
+// A pugixml writer into a QIODevice that remembers a short write.
+struct TThCDDeviceWriter : pugi::xml_writer
+{
+    explicit TThCDDeviceWriter(QIODevice *Device) : Device(Device) {}
+    void write(const void *data, size_t size) override
+    {
+        if (Device->write(static_cast<const char *>(data), qint64(size)) != qint64(size))
+            Failed = true;
+    }
+    QIODevice *Device;
+    bool Failed = false;
+};
+
+int ThCDSetCount(TSetTypes Types)
+{
+    int n = 0;
+    for (TSetType t : ThCDSetOrder)
+        n += (Types & SetTypeBit(t)) ? 1 : 0;
+    return n;
+}
+
+// "a.b.c" or "a.b.c.d"; a fourth part that is not a number counts as 0.
+bool ThCDParseVersion(const QString &Text, TTCDSHVersionType &Version)
+{
+    const QStringList parts = Text.trimmed().split(u'.');
+    if (parts.size() < 3 || parts.size() > 4)
+        return false;
+    uint16_t values[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const uint v = parts[i].toUInt(&ok);
+        if ((!ok || v > 0xFFFF) && i < 3)
+            return false;
+        values[i] = ok && v <= 0xFFFF ? uint16_t(v) : 0;
+    }
+    Version = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+} // namespace
+
+// ================================================================ TTHSettingsType
+
+TTHSettingsType::TTHSettingsType(QObject *AOwner) : TBasePropertyHolderObj(AOwner) {}
+
+void TTHSettingsType::Init()
+{
+    FValid = false;
+    FCaptionName.clear();
+    FTHGroupID = -1;
+    FEnabled = false;
+    std::fill(std::begin(FGainMultipliers), std::end(FGainMultipliers), 0.0);
+    FAut_width_rel = FAut_height_rel = FAut_height_abs = 0;
+    FAut_width_abs = 0;
+}
+
+TThresholdSettings *TTHSettingsType::NewList(int32_t aFirstId, int32_t aCount, int32_t aGroup,
+                                             const QString &aCaption)
+{
+    auto *list = new TThresholdSettings(this);
+    SetTHGroupID(aGroup);
+    TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+    static const char *const mainCaptions[3] = {"Main threshold - Start Point", "Main threshold - Mid Point",
+                                                "Main threshold - End Point"};
+    for (int32_t i = 0; i < aCount; ++i) {
+        const int32_t id = aFirstId + i;
+        items->AddNewItem(id, true, aCaption.isEmpty() ? QString::fromLatin1(mainCaptions[i]) : aCaption, aGroup);
+        items->SetTHItemMaxMinValues(id, 4095, true, 0, true, 0, false, 0, true, 0.0, false, 0.0, false);
+    }
+    items->SetMaxItemCount(aCount);
+    items->LockAddingNewItem();
+    list->SetOnChanged([this](QObject *) { Changed(); });
+    return list;
+}
+
+void TTHSettingsType::AfterConstruction()
+{
+    TBasePropertyHolderObj::AfterConstruction();
+    FMain = NewList(1, 3, 1, QString());
+    FMask = NewList(4, 4, 2, QStringLiteral("Threshold mask item"));
+}
+
+double TTHSettingsType::GainMultiplier(int32_t Index) const
+{
+    return Index >= 0 && Index < 4 ? FGainMultipliers[Index] : 0.0;
+}
+
+void TTHSettingsType::SetGainMultiplier(int32_t Index, double Value)
+{
+    if (Index >= 0 && Index < 4)
+        SetField(FGainMultipliers[Index], Value);
+}
+
+void TTHSettingsType::SetMainThresholdSettings(TThresholdSettings *Value)
+{
+    if (Value && Value != FMain)
+        ChangeInOneUpdate([&] { FMain->Assign(Value); });
+}
+
+void TTHSettingsType::SetMaskThresholdSettings(TThresholdSettings *Value)
+{
+    if (Value && Value != FMask)
+        ChangeInOneUpdate([&] { FMask->Assign(Value); });
+}
+
+void TTHSettingsType::CopyValuesTo(TTHSettingsType *Dest) const
+{
+    Dest->ChangeInOneUpdate([&] {
+        for (int32_t i = 0; i < 4; ++i)
+            Dest->SetGainMultiplier(i, FGainMultipliers[i]);
+        Dest->SetAut_width_rel(FAut_width_rel);
+        Dest->SetAut_height_rel(FAut_height_rel);
+        Dest->SetAut_width_abs(FAut_width_abs);
+        Dest->SetAut_height_abs(FAut_height_abs);
+        Dest->FMain->Assign(FMain);
+        Dest->FMask->Assign(FMask);
+    });
+}
+
+void TTHSettingsType::AssignTo(TPersistent *Dest)
+{
+    auto *dest = dynamic_cast<TTHSettingsType *>(Dest);
+    if (!dest) {
+        TBasePropertyHolderObj::AssignTo(Dest);
+        return;
+    }
+    dest->ChangeInOneUpdate([&] {
+        dest->SetCaptionName(FCaptionName);
+        dest->SetTHGroupID(FTHGroupID);
+        dest->SetEnabled(FEnabled);
+        CopyValuesTo(dest);
+        dest->SetValid(FValid);
+    });
+}
+
+bool TTHSettingsType::SaveToXmlNode(pugi::xml_node aNode) const
+{
+    if (!aNode)
+        return false;
+    V3Xml::SetBool(aNode, "Valid", FValid);
+    V3Xml::SetText(aNode, "CaptionName", FCaptionName);
+    V3Xml::SetInt(aNode, "THGroupID", FTHGroupID);
+    V3Xml::SetBool(aNode, "Enabled", FEnabled);
+    for (int32_t i = 0; i < 4; ++i)
+        V3Xml::SetReal(aNode, ThCDGainNames[i], FGainMultipliers[i]);
+    V3Xml::SetInt(aNode, "Aut_width_rel", FAut_width_rel);
+    V3Xml::SetInt(aNode, "Aut_height_rel", FAut_height_rel);
+    V3Xml::SetReal(aNode, "Aut_width_abs", FAut_width_abs);
+    V3Xml::SetInt(aNode, "Aut_height_abs", FAut_height_abs);
+    if (!FMain->GetThresholdSettingsItemsValuesInXmlNode(aNode.append_child("MainThresholdSettings"),
+                                                         FMain->ThresholdSettingsItems()))
+        return false;
+    return FMask->GetThresholdSettingsItemsValuesInXmlNode(aNode.append_child("MaskThresholdSettings"),
+                                                           FMask->ThresholdSettingsItems());
+}
+
+bool TTHSettingsType::LoadFromXmlNode(const pugi::xml_node &aNode, bool aCopyDataToDirect)
+{
+    if (!aNode)
+        return false;
+    bool ok = true;
+    ChangeInOneUpdate([&] {
+        ok = ThCDReadBool(aNode, "Valid", [&](bool v) { SetValid(v); });
+        QString caption;
+        if (ok && V3Xml::ReadText(aNode, "CaptionName", caption))
+            SetCaptionName(caption);
+        int32_t group = 0;
+        if (ok && V3Xml::HasAttr(aNode, "THGroupID"))
+            ok = V3Xml::ReadInt(aNode, "THGroupID", group) && (SetTHGroupID(group), true);
+        ok = ok && ThCDReadBool(aNode, "Enabled", [&](bool v) { SetEnabled(v); });
+        for (int32_t i = 0; i < 4 && ok; ++i)
+            ok = ThCDReadReal(aNode, ThCDGainNames[i], [&](double v) { SetGainMultiplier(i, v); });
+        ok = ok && ThCDReadU16(aNode, "Aut_width_rel", [&](uint16_t v) { SetAut_width_rel(v); });
+        ok = ok && ThCDReadU16(aNode, "Aut_height_rel", [&](uint16_t v) { SetAut_height_rel(v); });
+        ok = ok && ThCDReadReal(aNode, "Aut_width_abs", [&](double v) { SetAut_width_abs(v); });
+        ok = ok && ThCDReadU16(aNode, "Aut_height_abs", [&](uint16_t v) { SetAut_height_abs(v); });
+        if (!ok)
+            return;
+        bool anyList = false;
+        for (auto [name, list] : {std::pair{"MainThresholdSettings", FMain}, std::pair{"MaskThresholdSettings", FMask}}) {
+            const pugi::xml_node child = aNode.child(name);
+            if (!child || !ok)
+                continue;
+            anyList = true;
+            if (!aCopyDataToDirect)
+                list->ThresholdSettingsItems()->UnLockAddingNewItem();
+            ok = list->LoadThresholdSettingsItemsValuesFromXmlNode(child, list->ThresholdSettingsItems(),
+                                                                   aCopyDataToDirect);
+        }
+        ok = ok && anyList;
+    });
+    return ok;
+}
+
+// ================================================================ descriptor
+
+TBaseThresholdCurveDescriptorSettings::TBaseThresholdCurveDescriptorSettings(QObject *AOwner)
+    : TBasePropertyHolderObj(AOwner)
+{
+}
+
+void TBaseThresholdCurveDescriptorSettings::AfterConstruction()
+{
+    TBasePropertyHolderObj::AfterConstruction();
+    static const char *const captions[4] = {"CurrentActiveSet", "FactoryDefaultSet", "CalSet", "UserSet"};
+    for (int32_t i = 0; i < 4; ++i) {
+        FSets[i] = NewObject<TTHSettingsType>(this);
+        FSets[i]->SetCaptionName(QString::fromLatin1(captions[i]));
+        FSets[i]->SetModified(false);
+        FSets[i]->SetOnChanged([this](QObject *) { Changed(); });
+    }
+}
+
+void TBaseThresholdCurveDescriptorSettings::Init()
+{
+    FDistanceUnitCode = 0;
+    FInitedValue = FTxPkAmplitude = FGain = FFix = 0;
+    FThresholdOffsetValue = 0;
+    FValid = false;
+}
+
+void TBaseThresholdCurveDescriptorSettings::AssignTo(TPersistent *Dest)
+{
+    auto *dest = dynamic_cast<TBaseThresholdCurveDescriptorSettings *>(Dest);
+    if (!dest) {
+        TBasePropertyHolderObj::AssignTo(Dest);
+        return;
+    }
+    dest->ChangeInOneUpdate([&] {
+        dest->SetDistanceUnitCode(FDistanceUnitCode);
+        dest->SetInitedValue(FInitedValue);
+        dest->SetTxPkAmplitude(FTxPkAmplitude);
+        dest->SetGain(FGain);
+        dest->SetFix(FFix);
+        dest->SetThresholdOffsetValue(FThresholdOffsetValue);
+        for (int32_t i = 0; i < 4; ++i)
+            dest->FSets[i]->Assign(FSets[i]);
+        dest->SetValid(FValid);
+    });
+}
+
+void TBaseThresholdCurveDescriptorSettings::SetSet(TSetType aType, TTHSettingsType *Value)
+{
+    if (Value && Value != FSets[aType])
+        FSets[aType]->Assign(Value);
+}
+
+double TBaseThresholdCurveDescriptorSettings::GainValueOf(const TTHSettingsType *aSet) const
+{
+    if (!aSet || FGain > 3)
+        return 1.0;
+    const double multiplier = aSet->GainMultiplier(FGain);
+    return multiplier == 0.0 ? 1.0 : multiplier;
+}
+
+bool TBaseThresholdCurveDescriptorSettings::CopySet(TSetType aFrom, TSetType aTo)
+{
+    if (!FSets[aFrom] || !FSets[aTo])
+        return false;
+    FSets[aFrom]->CopyValuesTo(FSets[aTo]);
+    Changed();
+    return true;
+}
+
+QString TBaseThresholdCurveDescriptorSettings::ModuleVersionStr() const
+{
+    const TTCDSHVersionType v = GetModuleVersion();
+    return QStringLiteral("%1.%2.%3").arg(v.MajorVer).arg(v.MinorVer).arg(v.ReleaseVer);
+}
+
+QString TBaseThresholdCurveDescriptorSettings::LastLoadedModuleVersionStr() const
+{
+    const TTCDSHVersionType &v = FLastLoadedVersion;
+    return QStringLiteral("%1.%2.%3").arg(v.MajorVer).arg(v.MinorVer).arg(v.ReleaseVer);
+}
+
+bool TBaseThresholdCurveDescriptorSettings::EncodeXmlNodeItems(pugi::xml_node aNode)
+{
+    return ::EncodeXmlNodeItems(aNode);
+}
+
+bool TBaseThresholdCurveDescriptorSettings::DecodeXmlNodeItems(pugi::xml_node aNode)
+{
+    return ::DecodeXmlNodeItems(aNode);
+}
+
+// ---------------------------------------------------------------- XML nodes
+
+bool TBaseThresholdCurveDescriptorSettings::GetThresholdCurveDescriptorSettingsInXmlNode(pugi::xml_node aXmlRootItem,
+                                                                                        TSetTypes aGetSetSettings)
+{
+    if (!aXmlRootItem)
+        return false;
+    V3Xml::SetInt(aXmlRootItem, "InitedValue", FInitedValue);
+    V3Xml::SetInt(aXmlRootItem, "TxPkAmplitude", FTxPkAmplitude);
+    V3Xml::SetInt(aXmlRootItem, "Gain", FGain);
+    V3Xml::SetInt(aXmlRootItem, "Fix", FFix);
+    V3Xml::SetReal(aXmlRootItem, "ThresholdOffset", FThresholdOffsetValue);
+    V3Xml::SetBool(aXmlRootItem, "Valid", FValid);
+    V3Xml::SetInt(aXmlRootItem, "DistUnitCode", FDistanceUnitCode);
+    for (TSetType t : ThCDSetOrder)
+        if (aGetSetSettings & SetTypeBit(t))
+            FSets[t]->SaveToXmlNode(aXmlRootItem.append_child(ThCDSetNodeNames[t]));
+    return true;
+}
+
+bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettingsFromXmlNode(
+    const pugi::xml_node &aXmlRootItem, bool aCopyDataToDirect)
+{
+    if (!aXmlRootItem)
+        return false;
+    bool ok = true;
+    ChangeInOneUpdate([&] {
+        ok = ThCDReadU16(aXmlRootItem, "DistUnitCode", [&](uint16_t v) { SetDistanceUnitCode(uint8_t(v)); }, 0xFF);
+        ok = ok && ThCDReadBool(aXmlRootItem, "Valid", [&](bool v) { SetValid(v); });
+        ok = ok && ThCDReadU16(aXmlRootItem, "InitedValue", [&](uint16_t v) { SetInitedValue(v); });
+        ok = ok && ThCDReadU16(aXmlRootItem, "TxPkAmplitude", [&](uint16_t v) { SetTxPkAmplitude(v); });
+        ok = ok && ThCDReadU16(aXmlRootItem, "Gain", [&](uint16_t v) { SetGain(v); });
+        ok = ok && ThCDReadU16(aXmlRootItem, "Fix", [&](uint16_t v) { SetFix(v); });
+        ok = ok && ThCDReadReal(aXmlRootItem, "ThresholdOffset", [&](double v) { SetThresholdOffsetValue(v); });
+        bool anySet = false;
+        for (TSetType t : ThCDSetOrder) {
+            const pugi::xml_node child = aXmlRootItem.child(ThCDSetNodeNames[t]);
+            if (!ok || !child)
+                continue;
+            anySet = true;
+            ok = FSets[t]->LoadFromXmlNode(child, aCopyDataToDirect);
+        }
+        ok = ok && anySet;
+    });
+    return ok;
+}
+
+bool TBaseThresholdCurveDescriptorSettings::GetThresholdCurveDescriptorSettingsInXmlNode(
+    pugi::xml_node aXmlRootItem, TBaseThresholdCurveDescriptorSettings *aSaveTCDSettings, TSetTypes aGetSetSettings)
+{
+    if (!aXmlRootItem)
+        return false;
+    FLastSavedItemCount = 0;
+    pugi::xml_node block = aXmlRootItem.append_child("ThresholdCurveDescriptorSettings");
+    if (!aSaveTCDSettings)
+        return false;
+    const int count = ThCDSetCount(aGetSetSettings);
+    V3Xml::SetInt(block, "DataCount", count);
+    if (!aSaveTCDSettings->GetThresholdCurveDescriptorSettingsInXmlNode(block.append_child("ThCDSettingsData"),
+                                                                         aGetSetSettings))
+        return false;
+    FLastSavedItemCount = count;
+    return true;
+}
+
+bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettingsFromXmlNode(
+    const pugi::xml_node &aXmlRootItem, TBaseThresholdCurveDescriptorSettings *aLoadTCDSettings,
+    bool aCopyDataToDirect)
+{
+    if (!aXmlRootItem || !aLoadTCDSettings)
+        return false;
+    FLastLoadedItemCount = 0;
+    const pugi::xml_node block = aXmlRootItem.child("ThresholdCurveDescriptorSettings");
+    int32_t count = 0;
+    if (!block || !V3Xml::ReadInt(block, "DataCount", count))
+        return false;
+    const pugi::xml_node data = block.child("ThCDSettingsData");
+    if (!data && count != 0)
+        return false;
+    if (data && !aLoadTCDSettings->LoadThresholdCurveDescriptorSettingsFromXmlNode(data, aCopyDataToDirect))
+        return false;
+    FLastLoadedItemCount = count;
+    return true;
+}
+
+// ---------------------------------------------------------------- the file
+
+int32_t TBaseThresholdCurveDescriptorSettings::SaveToStream(QIODevice *aStream, TSetTypes aSaveGetSetSettings,
+                                                            bool aDataEncode)
+{
+    if (!aStream)
+        return 0;
+    FLastSavedItemCount = 0;
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("utf-8");
+    pugi::xml_node root = doc.append_child("ThresholdCurveDSettingsDataBlock");
+    pugi::xml_node header = root.append_child("Header");
+    header.append_child("VersionInfo").text().set(ModuleVersionStr().toUtf8().constData());
+    pugi::xml_node creation = header.append_child("Creation");
+    const TDateTime now = Now();
+    V3Xml::SetText(creation, "Date", FormatDateTime(QStringLiteral("yyyy.mm.dd"), now, TFormatSettings::Invariant()));
+    V3Xml::SetText(creation, "Time", FormatDateTime(QStringLiteral("h:nn:ss"), now, TFormatSettings::Invariant()));
+    pugi::xml_node crcNode = header.append_child("CRC");
+    if (aDataEncode)
+        V3Xml::SetBool(header.append_child("Encoded"), "Encoded", true);
+    pugi::xml_node data = root.append_child("THCDSRoot");
+    if (!GetThresholdCurveDescriptorSettingsInXmlNode(data, this, aSaveGetSetSettings))
+        return 0;
+    const int32_t count = FLastSavedItemCount;
+    if (aDataEncode && !EncodeXmlNodeItems(data))
+        return 0;
+    TCRC_GeneratorV2 crc;
+    crcNode.text().set(crc.GetXmlCRC32InHex(&doc, QString()).toLatin1().constData());
+    if (!aStream->seek(0))
+        return 0;
+    if (auto *file = qobject_cast<QFileDevice *>(aStream))
+        file->resize(0);
+    TThCDDeviceWriter writer(aStream);
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return writer.Failed ? 0 : count;
+}
+
+int32_t TBaseThresholdCurveDescriptorSettings::LoadFromStream(QIODevice *aStream, bool aCheckCRCAtLoad,
+                                                              bool aCopyDataToDirect)
+{
+    if (!aStream || !aStream->seek(0))
+        return 0;
+    const QByteArray bytes = aStream->readAll();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), EchoXmlParseOptions, pugi::encoding_utf8))
+        return 0;
+    // One update for the whole load: observers hear of an accepted file once.
+    BeginUpdate();
+    const int32_t result = LoadDocument(doc, aCheckCRCAtLoad, aCopyDataToDirect);
+    EndUpdate();
+    return result;
+}
+
+int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &aDoc, bool aCheckCRCAtLoad,
+                                                            bool aCopyDataToDirect)
+{
+    FLastLoadedCRCIsError = false;
+    const pugi::xml_node root = aDoc.child("ThresholdCurveDSettingsDataBlock");
+    const pugi::xml_node header = root.child("Header");
+    if (!root || !header)
+        return 0;
+    if (!ThCDParseVersion(QString::fromUtf8(header.child("VersionInfo").text().get()), FLastLoadedVersion))
+        FLastLoadedVersion = {};
+    uint32_t storedCrc = 0;
+    if (pugi::xml_node crcNode = header.child("CRC")) {
+        const QString text = QString::fromUtf8(crcNode.text().get()).trimmed();
+        storedCrc = TCRC_GeneratorV2::HexToLongword(text);
+        static const QRegularExpression hex(QStringLiteral("^\\$?[0-9A-Fa-f]{1,16}$"));
+        FLastLoadedCRCIsError = !hex.match(text).hasMatch();
+        crcNode.text().set("");
+    }
+    bool encoded = false;
+    if (pugi::xml_node enc = header.child("Encoded"))
+        ThCDReadBool(enc, "Encoded", [&](bool v) { encoded = v; });
+    if (aCheckCRCAtLoad && (FLastLoadedCRCIsError || TCRC_GeneratorV2().GetXmlCRC32(&aDoc) != storedCrc)) {
+        FLastLoadedCRCIsError = true;
+        FLastLoadedVersion = {};
+        return 0;
+    }
+    pugi::xml_node data = root.child("THCDSRoot");
+    // The whole file goes into a copy with the same sets and items; the descriptor
+    // takes it only once all of it was accepted.
+    std::unique_ptr<TThresholdCurveDescriptorSettings> scratch(NewObject<TThresholdCurveDescriptorSettings>());
+    scratch->Assign(this);
+    if (!data || (encoded && !DecodeXmlNodeItems(data))
+        || !LoadThresholdCurveDescriptorSettingsFromXmlNode(data, scratch.get(), aCopyDataToDirect)) {
+        FLastLoadedVersion = {};
+        return 0;
+    }
+    if (FLastLoadedItemCount == 0)
+        return 0; // a file without sets changes nothing
+    Assign(scratch.get());
+    return FLastLoadedItemCount;
+}
+
+int32_t TBaseThresholdCurveDescriptorSettings::SaveToFile(const QString &aFileNameWithPath,
+                                                          TSetTypes aSaveGetSetSettings, bool aIfFileExitOwerWrite,
+                                                          bool aDataEncode)
+{
+    if (aFileNameWithPath.isEmpty() || (QFileInfo::exists(aFileNameWithPath) && !aIfFileExitOwerWrite))
+        return 0;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    const int32_t count = SaveToStream(&buffer, aSaveGetSetSettings ? aSaveGetSetSettings : TSetTypes(0x0F), aDataEncode);
+    if (count == 0 || !WriteFileAtomic(aFileNameWithPath, bytes))
+        return 0;
+    return count;
+}
+
+int32_t TBaseThresholdCurveDescriptorSettings::LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad)
+{
+    if (aFileNameWithPath.isEmpty())
+        return 0;
+    QFile file(aFileNameWithPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > ThCDMaxFileSize)
+        return 0;
+    return LoadFromStream(&file, aCheckCRCAtLoad, true);
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "BasePropertyHolderObj.h"
+#include "ThresholdSettings.h"
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+
+// One of the device's four threshold settings sets: gain multipliers, automatic
+// width/height values, the main threshold points (ids 1..3, group 1) and the mask
+// items (ids 4..7, group 2). Create with NewObject<TTHSettingsType>(owner): the
+// items and their limits are added after Init. Changes of either list are changes
+// of the set.
+class TTHSettingsType : public TBasePropertyHolderObj
+{
+    Q_OBJECT
+public:
+    explicit TTHSettingsType(QObject *AOwner = nullptr);
+    void AfterConstruction() override;
+
+    // Into another set: every field, both lists, Valid; one change.
+    void AssignTo(TPersistent *Dest) override;
+    // Only the values a device read fills (multipliers, automatic values, both
+    // lists); the target keeps Valid, CaptionName, THGroupID and Enabled.
+    void CopyValuesTo(TTHSettingsType *Dest) const;
+
+    bool Valid() const { return FValid; }
+    void SetValid(bool Value) { SetField(FValid, Value); }
+    const QString &CaptionName() const { return FCaptionName; }
+    void SetCaptionName(const QString &Value) { SetField(FCaptionName, Value); }
+    int32_t THGroupID() const { return FTHGroupID; }
+    void SetTHGroupID(int32_t Value) { SetField(FTHGroupID, Value); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { SetField(FEnabled, Value); }
+    // Index 0..3 (GainMultipliers1..4); other indexes read 0 and write nothing.
+    double GainMultiplier(int32_t Index) const;
+    void SetGainMultiplier(int32_t Index, double Value);
+    uint16_t Aut_width_rel() const { return FAut_width_rel; }
+    void SetAut_width_rel(uint16_t Value) { SetField(FAut_width_rel, Value); }
+    uint16_t Aut_height_rel() const { return FAut_height_rel; }
+    void SetAut_height_rel(uint16_t Value) { SetField(FAut_height_rel, Value); }
+    double Aut_width_abs() const { return FAut_width_abs; }
+    void SetAut_width_abs(double Value) { SetField(FAut_width_abs, Value); }
+    uint16_t Aut_height_abs() const { return FAut_height_abs; }
+    void SetAut_height_abs(uint16_t Value) { SetField(FAut_height_abs, Value); }
+    TThresholdSettings *MainThresholdSettings() const { return FMain; }
+    void SetMainThresholdSettings(TThresholdSettings *Value);
+    TThresholdSettings *MaskThresholdSettings() const { return FMask; }
+    void SetMaskThresholdSettings(TThresholdSettings *Value);
+
+    // The set node: twelve attributes, "MainThresholdSettings", "MaskThresholdSettings".
+    bool SaveToXmlNode(pugi::xml_node aNode) const;
+    // Reads a set node into this set within one update; false at the first value
+    // that does not convert or list that fails (what was read before stays: callers
+    // read into a scratch copy).
+    bool LoadFromXmlNode(const pugi::xml_node &aNode, bool aCopyDataToDirect);
+
+protected:
+    void Init() override;
+
+private:
+    TThresholdSettings *NewList(int32_t aFirstId, int32_t aCount, int32_t aGroup, const QString &aCaption);
+
+    bool FValid = false;
+    QString FCaptionName;
+    int32_t FTHGroupID = -1;
+    bool FEnabled = false;
+    double FGainMultipliers[4] = {0, 0, 0, 0};
+    uint16_t FAut_width_rel = 0;
+    uint16_t FAut_height_rel = 0;
+    double FAut_width_abs = 0;
+    uint16_t FAut_height_abs = 0;
+    TThresholdSettings *FMain = nullptr; // owned (child)
+    TThresholdSettings *FMask = nullptr; // owned (child)
+};
+
+struct TTCDSHVersionType
+{
+    uint16_t MajorVer = 0;
+    uint16_t MinorVer = 0;
+    uint16_t ReleaseVer = 0;
+    uint16_t BuildVer = 0;
+    bool operator==(const TTCDSHVersionType &) const = default;
+};
+
+enum TSetType : uint8_t { tSType_CActiveSet = 0, tSType_FactDefSet = 1, tSType_CalSet = 2, tSType_UserSet = 3 };
+// A set of TSetType as bits (1 << type).
+using TSetTypes = uint8_t;
+inline constexpr TSetTypes SetTypeBit(TSetType aType) { return TSetTypes(1u << aType); }
+
+// The device-wide threshold curve values and the four settings sets, with the
+// threshold settings file (.ths). Create with NewObject<...>(owner).
+//
+// Loading never half-fills the descriptor: the file is read into a scratch copy
+// (same sets and items) and taken in one update only when all of it was accepted.
+class TBaseThresholdCurveDescriptorSettings : public TBasePropertyHolderObj
+{
+    Q_OBJECT
+public:
+    explicit TBaseThresholdCurveDescriptorSettings(QObject *AOwner = nullptr);
+    void AfterConstruction() override;
+    void AssignTo(TPersistent *Dest) override;
+
+    uint8_t DistanceUnitCode() const { return FDistanceUnitCode; }
+    void SetDistanceUnitCode(uint8_t Value) { SetField(FDistanceUnitCode, Value); }
+    uint16_t InitedValue() const { return FInitedValue; }
+    void SetInitedValue(uint16_t Value) { SetField(FInitedValue, Value); }
+    uint16_t TxPkAmplitude() const { return FTxPkAmplitude; }
+    void SetTxPkAmplitude(uint16_t Value) { SetField(FTxPkAmplitude, Value); }
+    uint16_t Gain() const { return FGain; }
+    void SetGain(uint16_t Value) { SetField(FGain, Value); }
+    uint16_t Fix() const { return FFix; }
+    void SetFix(uint16_t Value) { SetField(FFix, Value); }
+    double ThresholdOffsetValue() const { return FThresholdOffsetValue; }
+    void SetThresholdOffsetValue(double Value) { SetField(FThresholdOffsetValue, Value); }
+    bool Valid() const { return FValid; }
+    void SetValid(bool Value) { SetField(FValid, Value); }
+
+    TTHSettingsType *CurrentActiveSet() const { return FSets[tSType_CActiveSet]; }
+    TTHSettingsType *FactDefSettingsSet() const { return FSets[tSType_FactDefSet]; }
+    TTHSettingsType *CalSettingsSet() const { return FSets[tSType_CalSet]; }
+    TTHSettingsType *UserSettingsSet() const { return FSets[tSType_UserSet]; }
+    TTHSettingsType *Set(TSetType aType) const { return FSets[aType]; }
+    // Copies Value into the owned set of that type when it is another object.
+    void SetSet(TSetType aType, TTHSettingsType *Value);
+
+    // The multiplier Gain selects (0..3) in that set; 1.0 for another code or 0.
+    double GetAktFactDefGaingValue() const { return GainValueOf(FactDefSettingsSet()); }
+    double GetAktUserGainValue() const { return GainValueOf(UserSettingsSet()); }
+    double GetAktCalGainValue() const { return GainValueOf(CalSettingsSet()); }
+    double GetAktCurrentGainValue() const { return GainValueOf(CurrentActiveSet()); }
+
+    bool CopyCurrentActiveSetToUser() { return CopySet(tSType_CActiveSet, tSType_UserSet); }
+    bool CopyCurrentActiveSetToCal() { return CopySet(tSType_CActiveSet, tSType_CalSet); }
+    bool InitCurrentActiveSetFromUser() { return CopySet(tSType_UserSet, tSType_CActiveSet); }
+    bool InitCurrentActiveSetFromCal() { return CopySet(tSType_CalSet, tSType_CActiveSet); }
+
+    uint8_t GetOnlyInitedValue() const { return uint8_t(FInitedValue & 1); }
+    uint8_t GetOnlySourceValue() const { return uint8_t((FInitedValue >> 1) & 3); }
+
+    virtual TTCDSHVersionType GetModuleVersion() const { return {1, 2, 0, 0}; }
+    QString ModuleVersionStr() const;
+    QString LastLoadedModuleVersionStr() const;
+    TTCDSHVersionType LastLoadedModuleVersion() const { return FLastLoadedVersion; }
+    bool LastLoadedCRCIsError() const { return FLastLoadedCRCIsError; }
+    int32_t LastLoadedItemCount() const { return FLastLoadedItemCount; }
+    int32_t LastSavedItemCount() const { return FLastSavedItemCount; }
+
+    virtual bool EncodeXmlNodeItems(pugi::xml_node aNode);
+    virtual bool DecodeXmlNodeItems(pugi::xml_node aNode);
+
+    // The data node "ThCDSettingsData" of this descriptor with the selected sets.
+    bool GetThresholdCurveDescriptorSettingsInXmlNode(pugi::xml_node aXmlRootItem, TSetTypes aGetSetSettings);
+    // Reads a data node into this descriptor (within one update); false at the
+    // first failure, with what was read before kept.
+    bool LoadThresholdCurveDescriptorSettingsFromXmlNode(const pugi::xml_node &aXmlRootItem, bool aCopyDataToDirect);
+    // The block node "ThresholdCurveDescriptorSettings" under aXmlRootItem.
+    bool GetThresholdCurveDescriptorSettingsInXmlNode(pugi::xml_node aXmlRootItem,
+                                                      TBaseThresholdCurveDescriptorSettings *aSaveTCDSettings,
+                                                      TSetTypes aGetSetSettings);
+    bool LoadThresholdCurveDescriptorSettingsFromXmlNode(const pugi::xml_node &aXmlRootItem,
+                                                         TBaseThresholdCurveDescriptorSettings *aLoadTCDSettings,
+                                                         bool aCopyDataToDirect);
+
+    // The file: the number of sets written / read, 0 on any failure (a failed load
+    // changes nothing).
+    int32_t SaveToStream(QIODevice *aStream, TSetTypes aSaveGetSetSettings, bool aDataEncode);
+    int32_t LoadFromStream(QIODevice *aStream, bool aCheckCRCAtLoad, bool aCopyDataToDirect);
+    // Empty aSaveGetSetSettings: all four sets. Written atomically: a failed save
+    // keeps the old file.
+    int32_t SaveToFile(const QString &aFileNameWithPath, TSetTypes aSaveGetSetSettings, bool aIfFileExitOwerWrite,
+                       bool aDataEncode);
+    // Files above 64 MB are refused.
+    int32_t LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
+
+protected:
+    void Init() override;
+
+private:
+    double GainValueOf(const TTHSettingsType *aSet) const;
+    bool CopySet(TSetType aFrom, TSetType aTo);
+    int32_t LoadDocument(pugi::xml_document &aDoc, bool aCheckCRCAtLoad, bool aCopyDataToDirect);
+
+    uint8_t FDistanceUnitCode = 0;
+    uint16_t FInitedValue = 0;
+    uint16_t FTxPkAmplitude = 0;
+    uint16_t FGain = 0;
+    uint16_t FFix = 0;
+    TTHSettingsType *FSets[4] = {nullptr, nullptr, nullptr, nullptr}; // owned (children)
+    double FThresholdOffsetValue = 0;
+    bool FValid = false;
+    TTCDSHVersionType FLastLoadedVersion;
+    bool FLastLoadedCRCIsError = false;
+    int32_t FLastLoadedItemCount = 0;
+    int32_t FLastSavedItemCount = 0;
+};
+
+class TThresholdCurveDescriptorSettings : public TBaseThresholdCurveDescriptorSettings
+{
+    Q_OBJECT
+public:
+    explicit TThresholdCurveDescriptorSettings(QObject *AOwner = nullptr)
+        : TBaseThresholdCurveDescriptorSettings(AOwner)
+    {
+    }
+};

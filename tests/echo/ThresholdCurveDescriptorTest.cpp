@@ -1,0 +1,277 @@
+#include "EchoXmlPacking.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+using TThCDPtr = std::unique_ptr<TThresholdCurveDescriptorSettings>;
+
+TThCDPtr ThCDNew()
+{
+    return TThCDPtr(NewObject<TThresholdCurveDescriptorSettings>());
+}
+
+// A descriptor with distinct values in every set.
+TThCDPtr ThCDFilled()
+{
+    TThCDPtr d = ThCDNew();
+    d->SetGain(2);
+    d->SetInitedValue(5);
+    d->SetThresholdOffsetValue(1.25);
+    d->SetValid(true);
+    d->SetDistanceUnitCode(45);
+    for (int32_t s = 0; s < 4; ++s) {
+        TTHSettingsType *set = d->Set(TSetType(s));
+        set->SetGainMultiplier(2, 3.5 + s);
+        set->SetAut_width_abs(0.5 * s);
+        set->SetValid(true);
+        set->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->SetADCValue(uint16_t(100 + s));
+        set->MaskThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->SetDistValue(2.5 + s);
+    }
+    return d;
+}
+
+QByteArray ThCDRead(const QString &Path)
+{
+    QFile f(Path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void ThCDWrite(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Bytes);
+}
+
+// Compares what a file carries.
+void ThCDExpectEqual(TBaseThresholdCurveDescriptorSettings &A, TBaseThresholdCurveDescriptorSettings &B)
+{
+    EXPECT_EQ(A.Gain(), B.Gain());
+    EXPECT_EQ(A.InitedValue(), B.InitedValue());
+    EXPECT_EQ(A.ThresholdOffsetValue(), B.ThresholdOffsetValue());
+    EXPECT_EQ(A.Valid(), B.Valid());
+    EXPECT_EQ(A.DistanceUnitCode(), B.DistanceUnitCode());
+    for (int32_t s = 0; s < 4; ++s) {
+        TTHSettingsType *a = A.Set(TSetType(s)), *b = B.Set(TSetType(s));
+        EXPECT_EQ(a->GainMultiplier(2), b->GainMultiplier(2)) << s;
+        EXPECT_EQ(a->Aut_width_abs(), b->Aut_width_abs()) << s;
+        EXPECT_EQ(a->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->ADCValue(),
+                  b->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->ADCValue())
+            << s;
+        EXPECT_EQ(a->MaskThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DistValue(),
+                  b->MaskThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DistValue())
+            << s;
+    }
+}
+
+} // namespace
+
+TEST(ThresholdCurveDescriptor, NewSetHasItsItemsLimitsAndGroup)
+{
+    TThCDPtr d = ThCDNew();
+    TTHSettingsType *set = d->UserSettingsSet();
+    EXPECT_EQ(set->CaptionName(), QStringLiteral("UserSet"));
+    EXPECT_EQ(set->THGroupID(), 2);
+    TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+    TThresholdSettingsItems *mask = set->MaskThresholdSettings()->ThresholdSettingsItems();
+    ASSERT_EQ(main->Count(), 3);
+    ASSERT_EQ(mask->Count(), 4);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(main->GetItem(i)->TSItemID(), i + 1);
+        EXPECT_EQ(main->GetItem(i)->ThGroupID(), 1);
+    }
+    EXPECT_EQ(main->GetItem(0)->CaptionName(), QStringLiteral("Main threshold - Start Point"));
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(mask->GetItem(i)->TSItemID(), i + 4);
+        EXPECT_EQ(mask->GetItem(i)->ThGroupID(), 2);
+        EXPECT_EQ(mask->GetItem(i)->Max_ADC_Value(), 4095);
+        EXPECT_TRUE(mask->GetItem(i)->Max_ADC_ValueCheckOn());
+        EXPECT_TRUE(mask->GetItem(i)->Min_DistCoarseValueCheckOn());
+        EXPECT_FALSE(mask->GetItem(i)->Max_DistValueCheckOn());
+    }
+    EXPECT_FALSE(main->IsItemAddingEnabled());
+    EXPECT_FALSE(mask->IsItemAddingEnabled());
+}
+
+TEST(ThresholdCurveDescriptor, GainStatusBitsAndSetCopies)
+{
+    TThCDPtr d = ThCDNew();
+    d->SetGain(2);
+    EXPECT_EQ(d->GetAktUserGainValue(), 1.0); // multiplier 0
+    d->UserSettingsSet()->SetGainMultiplier(2, 3.0);
+    EXPECT_EQ(d->GetAktUserGainValue(), 3.0);
+    d->SetGain(7);
+    EXPECT_EQ(d->GetAktUserGainValue(), 1.0);
+    d->SetInitedValue(0x0005);
+    EXPECT_EQ(d->GetOnlyInitedValue(), 1);
+    EXPECT_EQ(d->GetOnlySourceValue(), 2);
+
+    d->CurrentActiveSet()->SetGainMultiplier(0, 9.0);
+    d->CurrentActiveSet()->SetValid(true);
+    d->CurrentActiveSet()->SetEnabled(true);
+    EXPECT_TRUE(d->CopyCurrentActiveSetToUser());
+    EXPECT_EQ(d->UserSettingsSet()->GainMultiplier(0), 9.0);
+    EXPECT_FALSE(d->UserSettingsSet()->Valid());
+    EXPECT_FALSE(d->UserSettingsSet()->Enabled());
+    EXPECT_EQ(d->UserSettingsSet()->CaptionName(), QStringLiteral("UserSet"));
+    EXPECT_EQ(d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->Count(), 3);
+}
+
+TEST(ThresholdCurveDescriptor, SaveUserSetOnlyAndAllSetsInOrder)
+{
+    QTemporaryDir dir;
+    TThCDPtr d = ThCDFilled();
+    const QString user = dir.filePath(QStringLiteral("user.ths"));
+    EXPECT_EQ(d->SaveToFile(user, SetTypeBit(tSType_UserSet), false, false), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(user.toLocal8Bit().constData()));
+    pugi::xml_node block = doc.child("ThresholdCurveDSettingsDataBlock").child("THCDSRoot").child(
+        "ThresholdCurveDescriptorSettings");
+    EXPECT_STREQ(block.attribute("DataCount").value(), "1");
+    pugi::xml_node data = block.child("ThCDSettingsData");
+    EXPECT_STREQ(data.first_child().name(), "UserSettingsSet");
+    EXPECT_FALSE(data.first_child().next_sibling());
+
+    const QString all = dir.filePath(QStringLiteral("all.ths"));
+    EXPECT_EQ(d->SaveToFile(all, 0, false, false), 4);
+    ASSERT_TRUE(doc.load_file(all.toLocal8Bit().constData()));
+    QStringList names;
+    for (pugi::xml_node n : doc.child("ThresholdCurveDSettingsDataBlock").child("THCDSRoot").first_child().first_child().children())
+        names << QString::fromUtf8(n.name());
+    EXPECT_EQ(names, QStringList({"CalSettingsSet", "UserSettingsSet", "FactoryDefaultSettingsSet", "CurrentActiveSet"}));
+    EXPECT_TRUE(ThCDRead(all).startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty())
+        EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), all}), 0);
+}
+
+TEST(ThresholdCurveDescriptor, SavedFileLoadsBackWithOneChangeAndCRCGuardsContent)
+{
+    QTemporaryDir dir;
+    TThCDPtr d = ThCDFilled();
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    ASSERT_EQ(d->SaveToFile(path, 0, true, false), 4);
+    TThCDPtr e = ThCDNew();
+    int changes = 0;
+    e->SetOnChanged([&](QObject *) { ++changes; });
+    EXPECT_EQ(e->LoadFromFile(path, true), 4);
+    EXPECT_EQ(changes, 1);
+    ThCDExpectEqual(*d, *e);
+    EXPECT_EQ(e->LastLoadedModuleVersionStr(), QStringLiteral("1.2.0"));
+
+    const QByteArray good = ThCDRead(path);
+    // Indentation is not guarded.
+    QByteArray reindented = good;
+    reindented.replace("\n  ", "\n    ");
+    ThCDWrite(path, reindented);
+    EXPECT_EQ(ThCDNew()->LoadFromFile(path, true), 4);
+    // Any value or text is.
+    const QList<QPair<QByteArray, QByteArray>> edits = {{"Gain=\"2\"", "Gain=\"3\""},
+                                                        {"<VersionInfo>1.2.0", "<VersionInfo>1.2.1"},
+                                                        {"CaptionName=\"UserSet\"", "CaptionName=\"UserSex\""}};
+    for (const auto &edit : edits) {
+        QByteArray changed = good;
+        ASSERT_TRUE(changed.contains(edit.first)) << edit.first.constData();
+        ThCDWrite(path, changed.replace(edit.first, edit.second));
+        TThCDPtr f = ThCDFilled();
+        f->SetGain(1);
+        EXPECT_EQ(f->LoadFromFile(path, true), 0) << edit.first.constData();
+        EXPECT_TRUE(f->LastLoadedCRCIsError());
+        EXPECT_EQ(f->LastLoadedModuleVersionStr(), QStringLiteral("0.0.0"));
+        EXPECT_EQ(f->Gain(), 1);
+    }
+}
+
+TEST(ThresholdCurveDescriptor, EncodedFileHidesDataAndLoadsEqual)
+{
+    QTemporaryDir dir;
+    TThCDPtr d = ThCDFilled();
+    const QString path = dir.filePath(QStringLiteral("enc.ths"));
+    ASSERT_EQ(d->SaveToFile(path, 0, false, true), 4);
+    const QByteArray bytes = ThCDRead(path);
+    EXPECT_FALSE(bytes.contains("ThCDSettingsData"));
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    TThCDPtr e = ThCDNew();
+    EXPECT_EQ(e->LoadFromFile(path, true), 4);
+    ThCDExpectEqual(*d, *e);
+    // None written, one accepted.
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    ThCDWrite(path, "\xEF\xBB\xBF" + bytes);
+    EXPECT_EQ(ThCDNew()->LoadFromFile(path, true), 4);
+}
+
+TEST(ThresholdCurveDescriptor, Base64LinesMatchTheStandardEncoder)
+{
+    const QByteArray data = "<THCDSRoot><ThresholdCurveDescriptorSettings DataCount=\"1\"><ThCDSettingsData "
+                            "Gain=\"2\"/></ThresholdCurveDescriptorSettings></THCDSRoot>";
+    // base64.encodebytes of the same bytes, its line breaks as CR LF between lines.
+    const QByteArray expected = "PFRIQ0RTUm9vdD48VGhyZXNob2xkQ3VydmVEZXNjcmlwdG9yU2V0dGluZ3MgRGF0YUNvdW50PSIx\r\n"
+                                "Ij48VGhDRFNldHRpbmdzRGF0YSBHYWluPSIyIi8+PC9UaHJlc2hvbGRDdXJ2ZURlc2NyaXB0b3JT\r\n"
+                                "ZXR0aW5ncz48L1RIQ0RTUm9vdD4=";
+    EXPECT_EQ(EchoBase64Lines(data), expected);
+
+    pugi::xml_document doc;
+    pugi::xml_node node = doc.append_child("THCDSRoot");
+    node.append_child("Bad").text().set("x");
+    node.text().set("!!not base64!!");
+    EXPECT_FALSE(DecodeXmlNodeItems(node));
+    EXPECT_TRUE(node.child("Bad"));
+}
+
+TEST(ThresholdCurveDescriptor, RefusedFilesChangeNothing)
+{
+    QTemporaryDir dir;
+    TThCDPtr d = ThCDFilled();
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    ASSERT_EQ(d->SaveToFile(path, 0, false, false), 4);
+    const QByteArray good = ThCDRead(path);
+
+    // Existing file, overwrite off: untouched.
+    TThCDPtr other = ThCDNew();
+    EXPECT_EQ(other->SaveToFile(path, 0, false, false), 0);
+    EXPECT_EQ(ThCDRead(path), good);
+    // A target below a regular file.
+    EXPECT_EQ(d->SaveToFile(path + QStringLiteral("/x.ths"), 0, true, false), 0);
+
+    // "DataCount" 0 without data.
+    QByteArray empty = good;
+    const qsizetype from = empty.indexOf("<ThresholdCurveDescriptorSettings");
+    const qsizetype to = empty.indexOf("</ThresholdCurveDescriptorSettings>") + 35;
+    empty.replace(from, to - from, "<ThresholdCurveDescriptorSettings DataCount=\"0\" />");
+    ThCDWrite(path, empty);
+    TThCDPtr e = ThCDFilled();
+    EXPECT_EQ(e->LoadFromFile(path, false), 0);
+    ThCDExpectEqual(*d, *e);
+
+    // A value that is no number.
+    QByteArray bad = good;
+    ASSERT_TRUE(bad.contains("GainMultipliers1=\"0\""));
+    bad.replace("GainMultipliers1=\"0\"", "GainMultipliers1=\"zz\"");
+    ThCDWrite(path, bad);
+    TThCDPtr fresh = ThCDNew();
+    EXPECT_EQ(fresh->LoadFromFile(path, false), 0);
+    ThCDExpectEqual(*ThCDNew(), *fresh);
+
+    // Cut anywhere before the last '>'.
+    const qsizetype last = good.lastIndexOf('>');
+    TThCDPtr t = ThCDNew();
+    for (qsizetype cut = 0; cut < last; ++cut) {
+        QBuffer buffer;
+        buffer.setData(good.left(cut));
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_EQ(t->LoadFromStream(&buffer, false, true), 0) << cut;
+    }
+    ThCDExpectEqual(*ThCDNew(), *t);
+}
