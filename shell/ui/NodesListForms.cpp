@@ -1,5 +1,7 @@
 #include "NodesListForms.h"
 
+#include "ShellPictures.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -9,12 +11,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-
-// Resource initialisation must be called from the global namespace.
-static void NodesListInitPictures()
-{
-    Q_INIT_RESOURCE(shell_pictures);
-}
 
 namespace {
 constexpr int NodesListIndexRole = Qt::UserRole + 1; // the item's running number
@@ -28,7 +24,7 @@ QIcon NodesListIcon(int aImage)
 
 TNodeokListForm::TNodeokListForm(QWidget *AOwner, bool aTreeViewMode) : QWidget(AOwner, Qt::Window)
 {
-    NodesListInitPictures();
+    ShellInitPictures();
     setWindowTitle(tr("Network list"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     resize(202, 433);
