@@ -27,7 +27,7 @@ TNodeokListForm::TNodeokListForm(QWidget *AOwner, bool aTreeViewMode) : QWidget(
     ShellInitPictures();
     setWindowTitle(tr("Network list"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    resize(202, 433);
+    resize(270, 433); // wide enough for "Network 01 [ttyUSB0]" and its devices
     BuildWidgets();
     BuildMenu();
     FAddNetwork->setEnabled(false);
@@ -46,15 +46,19 @@ void TNodeokListForm::BuildWidgets()
     NodeokTreeView = new QTreeWidget(FGroupBox);
     NodeokTreeView->setHeaderHidden(true);
     NodeokTreeView->setIndentation(21);
+    // Captions are never cut short: the tree scrolls sideways instead.
+    NodeokTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    NodeokTreeView->header()->setStretchLastSection(false);
+    NodeokTreeView->setTextElideMode(Qt::ElideNone);
     NodeokTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NodeokTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     NodeokTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     NodeokListView = new QTreeWidget(FGroupBox);
     NodeokListView->setRootIsDecorated(false);
     NodeokListView->setHeaderLabels({tr("No."), tr("Port"), tr("Device Num."), tr("Status")});
-    NodeokListView->setColumnWidth(0, 68);
+    NodeokListView->setColumnWidth(0, 110); // the tick box and "Network 01"
     NodeokListView->setColumnWidth(1, 55);
-    NodeokListView->setColumnWidth(2, 75);
+    NodeokListView->setColumnWidth(2, 90);
     NodeokListView->header()->setMinimumSectionSize(40);
     NodeokListView->header()->setStretchLastSection(true);
     NodeokListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
