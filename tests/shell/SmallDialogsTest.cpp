@@ -179,6 +179,16 @@ TEST(SupportedDeviceItems, DeleteNotifiesNothing)
     EXPECT_EQ(items.Count(), 1);
 }
 
+TEST(SupportedDeviceListHolder, RefusedCatalogueKeepsTheList)
+{
+    TSupportedDeviceListHolder holder;
+    ASSERT_TRUE(holder.LoadCatalogue());
+    EXPECT_FALSE(holder.LoadCatalogue(QStringLiteral(":/shell/NoSuchFile.json")));
+    EXPECT_FALSE(holder.LoadCatalogue(QStringLiteral(":/shell/Device.svg")));
+    EXPECT_EQ(holder.SupportedDevices().Count(), 22);
+    EXPECT_EQ(holder.SupportedDevices()[19]->TypeID(), 0x970D);
+}
+
 TEST(SupportedDevicesWindow, ShowsCatalogueAndDescribesFirst)
 {
     TIsmertKeszulekekListaForm form;
