@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the shell's compiled-in pictures (":/shell/...") available; safe to call often.
+void ShellInitPictures();
