@@ -19,7 +19,7 @@ TScanningNetworkForm::TScanningNetworkForm(QWidget *AOwner) : QDialog(AOwner)
     FFoundDeviceMsgLabel = new QLabel(FGroupBox);
     // Fixed pitch keeps the cells under each other while they fill.
     FFoundDeviceMsgLabel->setFont(QFont(QStringLiteral("Monospace")));
-    FFoundDeviceMsgLabel->setWordWrap(true);
+    FFoundDeviceMsgLabel->setWordWrap(false);
     box->addWidget(FFoundDeviceMsgLabel);
     FProgressBar = new QProgressBar(FGroupBox);
     FProgressBar->setRange(0, 15);
