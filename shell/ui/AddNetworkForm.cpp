@@ -530,7 +530,8 @@ void TAddNetworkForm::ClearDefaultsClick()
 
 void TAddNetworkForm::OkClick()
 {
-    if (!FCommunationPortLista)
+    // Without a list nothing; during the dialog's own refresh OK waits for its end.
+    if (!FCommunationPortLista || FSelfRefreshProgress)
         return;
     if (SelectedComPort().isEmpty() || FComportCombo->ItemIndex() < 0) {
         DialogService().MessageDlg(tr("Please select a communication channel!"), mtWarning, {mbOK});

@@ -265,3 +265,54 @@ TEST_F(AddNetworkFormTest, SpinEditRules)
 }
 
 } // namespace
+
+// Saves pictures of the dialog (less and more) when VERIMO_SHOT_DIR is set.
+TEST_F(AddNetworkFormTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    AddPorts({{"ttyUSB0", 1000, true, false, false}});
+    TCommunicationPortListItem *item = FList->ComportListItems()->Items(0);
+    item->SetHasMoreModemSettings(true);
+    item->SetEnabledMoreModemSettings(true);
+    FForm->SetOnClickMoreModemSettingsGomb([](QObject *, QString &, int32_t) { return 0; });
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FForm->SetSelectedComPort(QStringLiteral("ttyUSB0"));
+    FForm->SetSpecialDetectModeEnabledAndVisible(true);
+    FForm->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->SelfRefreshProgress(); }, 5000));
+    // The fake system lists no port: the refresh emptied the list.
+    AddPorts({{"ttyUSB0", 1000, true, false, false}});
+    FList->ComportListItems()->Items(0)->SetHasMoreModemSettings(true);
+    FList->ComportListItems()->Items(0)->SetEnabledMoreModemSettings(true);
+    FForm->RefreshAllNetworkSettingsFromOut();
+    QTest::qWait(100);
+    FForm->grab().save(dir + "/addnetwork_less.png");
+    FForm->MoreLessSettingsGomb()->click();
+    QTest::qWait(100);
+    FForm->grab().save(dir + "/addnetwork_more.png");
+    FForm->hide();
+}
+
+TEST_F(AddNetworkFormTest, CancelClosesDuringRefreshAndOkWaits)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    int shown = 0;
+    FForm->SetOnAfterShowForm([&](QObject *) { ++shown; });
+    QMetaObject::invokeMethod(
+        FForm.get(),
+        [&] {
+            EXPECT_TRUE(FForm->SelfRefreshProgress());
+            FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+            FForm->OkGomb()->click(); // OK waits for the refresh's end
+            EXPECT_TRUE(FForm->isVisible());
+            FForm->CancelGomb()->click();
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(FForm->exec(), QDialog::Rejected);
+    EXPECT_EQ(shown, 1);
+    // The late end of the refresh only clears the flags.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->SelfRefreshProgress(); }, 5000));
+    EXPECT_FALSE(FForm->isVisible());
+}
