@@ -1,0 +1,318 @@
+#include "AddNetworkForm.h"
+
+#include "BluetoothEnumerator.h"
+#include "CommPortListHolder.h"
+#include "CommPortListItems.h"
+#include "FakeBLEBackend.h"
+#include "FakeDeviceEventSource.h"
+#include "FakeFtdiChipBackend.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "NodeNetworkSettingsHolder.h"
+#include "ScriptedDialogService.h"
+#include "SerialPortEnumerator.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct TAddNetworkPort
+{
+    const char *Name;
+    int32_t Group;
+    bool Compatible; // one of the maker's USB modems
+    bool Used;
+    bool OutUsed;
+};
+
+class AddNetworkFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TCommPortListSystem system;
+        system.PortEnumerator = std::make_unique<TFakeSerialPortEnumerator>();
+        system.FtdiBackend = std::make_unique<TFakeFtdiChipBackend>();
+        system.DeviceEventSource = [] { return std::make_unique<TFakeDeviceEventSource>(); };
+        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
+        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
+        FList = std::make_unique<TCommunicationPortList>(nullptr, std::move(system));
+        FDefaults.reset(new TNodeNetworkSettingsHolder);
+        FForm = std::make_unique<TAddNetworkForm>();
+        FForm->SetCommunicationPortList(FList.get());
+        FForm->SetDefaultNetworkSettings(FDefaults.get());
+    }
+
+    void AddPorts(std::initializer_list<TAddNetworkPort> aPorts)
+    {
+        for (const TAddNetworkPort &p : aPorts) {
+            TCommunicationPortListItem *item = FList->ComportListItems()->Add();
+            item->SetComportNev(QString::fromLatin1(p.Name));
+            item->SetCaption(QStringLiteral("Port ") + p.Name);
+            item->SetGroupID(p.Group);
+            item->SetOstUSBModem(p.Compatible);
+            item->SetUsed(p.Used);
+            item->SetOutUsed(p.OutUsed);
+        }
+    }
+
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (const QString &line : FForm->ComportComboBox()->Items())
+            names << line.section(FForm->ComportComboBox()->CaptionValueSeparator(), -1);
+        return names;
+    }
+
+    void SetMode(int32_t aMode, bool aOnlyCompatible)
+    {
+        FForm->AktNetworkSettings()->SetShowOnlyCompatible(aOnlyCompatible);
+        FForm->AktNetworkSettings()->SetSelectedCommunicationMode(TCommunicationMode(aMode));
+        FForm->RefreshAllNetworkSettingsFromOut();
+    }
+
+    std::unique_ptr<TCommunicationPortList> FList;
+    std::unique_ptr<TNodeNetworkSettingsHolder> FDefaults;
+    std::unique_ptr<TAddNetworkForm> FForm;
+    TScriptedDialogService FDialogs;
+};
+
+TEST_F(AddNetworkFormTest, PortFilterByModeAndCompatibility)
+{
+    AddPorts({{"ttyS0", 1000, false, false, false},
+              {"ttyUSB0", 1000, true, false, false},
+              {"ble0", 2000, true, false, false},
+              {"spec0", 6000, false, false, false}});
+    struct TCase
+    {
+        int32_t Mode;
+        bool OnlyCompatible;
+        QStringList Expected;
+    };
+    const TCase cases[] = {
+        {0, false, {"ttyS0", "ttyUSB0"}}, {0, true, {"ttyUSB0"}},
+        {1, false, {"ble0"}},             {1, true, {"ble0"}},
+        {2, false, {"ttyS0", "spec0"}},   {2, true, {}},
+    };
+    for (const TCase &c : cases) {
+        SetMode(c.Mode, c.OnlyCompatible);
+        EXPECT_EQ(Listed(), c.Expected) << "mode " << c.Mode << " compatible " << c.OnlyCompatible;
+    }
+    SetMode(2, false);
+    EXPECT_TRUE(FForm->ModBusAdditionalSettingsGomb()->isVisibleTo(FForm.get()) ||
+                !FForm->SelectedComPortListItem());
+    FForm->SetSelectedComPort(QStringLiteral("ttyS0"));
+    EXPECT_TRUE(FForm->ModBusAdditionalSettingsGomb()->isVisibleTo(FForm.get()));
+    EXPECT_FALSE(FForm->TimeOutSpinEdit()->isEnabled());
+    EXPECT_FALSE(FForm->GapTimeSpinEdit()->isEnabled());
+}
+
+TEST_F(AddNetworkFormTest, OkWithoutChoiceWarnsAndStays)
+{
+    AddPorts({{"ttyS0", 1000, false, false, false}});
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FDialogs.ExpectMessageDlg(mrOk, QStringLiteral("Please select a communication channel!"));
+    FForm->OkGomb()->click();
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(FForm->result(), QDialog::Rejected);
+    EXPECT_FALSE(FList->ComportNameIsUsed(QStringLiteral("ttyS0")));
+}
+
+TEST_F(AddNetworkFormTest, OkOnPortsInUse)
+{
+    AddPorts({{"ttyS0", 1000, false, true, false},
+              {"ttyS1", 1000, false, false, true},
+              {"ttyS2", 1000, false, false, false}});
+    FForm->RefreshAllNetworkSettingsFromOut();
+    struct TCase
+    {
+        const char *Port;
+        TModalResult Answer;
+        const char *TextPart;
+        bool Closed;
+    };
+    const TCase cases[] = {
+        {"ttyS0", mrYes, "already in use!", false},
+        {"ttyS0", mrNo, "already in use!", true},
+        {"ttyS1", mrYes, "this port use by another program!", false},
+        {"ttyS1", mrNo, "this port use by another program!", true},
+    };
+    for (const TCase &c : cases) {
+        int closes = 0;
+        FForm->SetOnAfterClosedForm([&](QObject *, TCloseAction &) { ++closes; });
+        FForm->SetSelectedComPort(QString::fromLatin1(c.Port));
+        FDialogs.ExpectMessageDlg(c.Answer, QString::fromLatin1(c.TextPart));
+        FForm->OkGomb()->click();
+        EXPECT_TRUE(FDialogs.AllAnsweredAsScripted()) << c.Port;
+        EXPECT_EQ(closes, c.Closed ? 1 : 0) << c.Port;
+        if (c.Closed)
+            EXPECT_EQ(FForm->result(), QDialog::Rejected);
+        EXPECT_TRUE(FDialogs.Requests().back().Text.endsWith(QStringLiteral("\r\nChoose another port?")));
+    }
+}
+
+TEST_F(AddNetworkFormTest, SaveAndClearDefaults)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+    FForm->AktNetworkSettings()->SetGapTime(1234);
+    FForm->SaveSettingsAsDefaultCheckBox()->setChecked(true);
+    FForm->OkGomb()->click();
+    EXPECT_EQ(FForm->result(), QDialog::Accepted);
+    EXPECT_TRUE(FList->ComportNameIsUsed(QStringLiteral("ttyS2")));
+    EXPECT_EQ(FDefaults->GapTime(), 1234);
+    EXPECT_EQ(FDefaults->SelectedComPort(), QStringLiteral("ttyS2"));
+    EXPECT_TRUE(FDefaults->ChangedSettings());
+    FDefaults->SetChangedSettings(false);
+    FForm->ClearDefaultSettingsGomb()->click();
+    EXPECT_TRUE(FDefaults->ChangedSettings());
+    EXPECT_NE(FDefaults->GapTime(), 1234);
+    EXPECT_EQ(FForm->AktNetworkSettings()->GapTime(), FDefaults->GapTime());
+}
+
+TEST_F(AddNetworkFormTest, LoopPowerAndResistorSwitches)
+{
+    AddPorts({{"ttyUSB0", 1000, true, false, false}});
+    TCommunicationPortListItem *item = FList->ComportListItems()->Items(0);
+    item->SetHasMoreModemSettings(true);
+    item->SetEnabledMoreModemSettings(true);
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FForm->SetSelectedComPort(QStringLiteral("ttyUSB0"));
+    QPushButton *lp = FForm->SelModemSettingsLPOnGomb();
+    QPushButton *rs = FForm->SelModemSettingsRSOnGomb();
+    ASSERT_TRUE(lp->isVisibleTo(FForm.get()));
+    struct TRow
+    {
+        bool StartLP, StartRS, PressLP, Answer, ShownLP, ShownRS;
+        int Sent;
+    };
+    const TRow rows[] = {
+        {false, false, true, true, true, true, 3},    // LP down: both down, (on, on)
+        {true, true, true, true, false, false, 0},    // LP up: both up, (off, off)
+        {false, false, false, true, false, true, 1},  // RS down with LP up: (off, on)
+        {true, true, false, true, false, true, 1},    // RS up with both confirmed on: (off, on)
+        {false, true, false, true, false, false, 0},  // RS up with LP up: (off, off)
+        {false, false, true, false, false, false, 3}, // refused: the confirmed states again
+    };
+    for (const TRow &r : rows) {
+        int sent = -1;
+        FForm->UpadateRSLPButtonsStates(r.StartLP, r.StartRS);
+        FForm->SetOnMoreModemSettingsSendCmd([&](QObject *, const QString &port, int32_t, bool aLP, bool aRS) {
+            EXPECT_EQ(port, QStringLiteral("ttyUSB0"));
+            sent = int(aLP) * 2 + int(aRS);
+            return r.Answer;
+        });
+        (r.PressLP ? lp : rs)->click();
+        EXPECT_EQ(lp->isChecked(), r.ShownLP);
+        EXPECT_EQ(rs->isChecked(), r.ShownRS);
+        EXPECT_EQ(sent, r.Sent);
+    }
+}
+
+TEST_F(AddNetworkFormTest, ModemButtonResults)
+{
+    AddPorts({{"ttyUSB0", 1000, true, false, false}, {"ttyUSB1", 1000, true, false, false}});
+    TCommunicationPortListItem *item = FList->ComportListItems()->Items(0);
+    item->SetHasMoreModemSettings(true);
+    item->SetEnabledMoreModemSettings(true);
+    FForm->RefreshAllNetworkSettingsFromOut();
+    struct TCase
+    {
+        int32_t Result;
+        const char *Returned;
+        const char *Selected;
+        int Closed; // -1 open, else the dialog's result
+    };
+    const TCase cases[] = {
+        {0, "gone", "ttyUSB0", -1}, {1, "ttyUSB1", "ttyUSB1", QDialog::Accepted},
+        {2, "ttyUSB1", "ttyUSB1", -1}, {3, "ttyUSB1", "ttyUSB1", QDialog::Accepted},
+        {-2, "ttyUSB1", "ttyUSB0", QDialog::Rejected},
+    };
+    for (const TCase &c : cases) {
+        FList->SetComportNameUsedState(QStringLiteral("ttyUSB1"), false);
+        FForm->setResult(-1);
+        FForm->SetOnClickMoreModemSettingsGomb([&](QObject *, QString &port, int32_t) {
+            port = QString::fromLatin1(c.Returned);
+            return c.Result;
+        });
+        FForm->SetSelectedComPort(QStringLiteral("ttyUSB0"));
+        ASSERT_TRUE(FForm->SelectedModemSettingsGomb()->isEnabled());
+        FForm->SelectedModemSettingsGomb()->click();
+        EXPECT_EQ(FForm->SelectedComPort(), QString::fromLatin1(c.Selected)) << c.Result;
+        EXPECT_EQ(FForm->result(), c.Closed) << c.Result;
+    }
+}
+
+TEST_F(AddNetworkFormTest, SpinEditRules)
+{
+    FForm->RefreshAllNetworkSettingsFromOut();
+    const int32_t before = FForm->AktNetworkSettings()->CycleTime();
+    FForm->TimeOutSpinEdit()->SetIntegerValue(0);
+    EXPECT_EQ(FForm->AktNetworkSettings()->CycleTime(), before);
+    FForm->TimeOutSpinEdit()->SetIntegerValue(1500);
+    EXPECT_EQ(FForm->AktNetworkSettings()->CycleTime(), 1500);
+    FForm->StartAddressSpinEdit()->SetIntegerValue(7);
+    EXPECT_EQ(FForm->EndAddressSpinEdit()->MinValue(), 7);
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Add networks..."));
+    FForm->SetNodeID(3);
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Node settings [Node 03]"));
+}
+
+} // namespace
+
+// Saves pictures of the dialog (less and more) when VERIMO_SHOT_DIR is set.
+TEST_F(AddNetworkFormTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    AddPorts({{"ttyUSB0", 1000, true, false, false}});
+    TCommunicationPortListItem *item = FList->ComportListItems()->Items(0);
+    item->SetHasMoreModemSettings(true);
+    item->SetEnabledMoreModemSettings(true);
+    FForm->SetOnClickMoreModemSettingsGomb([](QObject *, QString &, int32_t) { return 0; });
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FForm->SetSelectedComPort(QStringLiteral("ttyUSB0"));
+    FForm->SetSpecialDetectModeEnabledAndVisible(true);
+    FForm->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->SelfRefreshProgress(); }, 5000));
+    // The fake system lists no port: the refresh emptied the list.
+    AddPorts({{"ttyUSB0", 1000, true, false, false}});
+    FList->ComportListItems()->Items(0)->SetHasMoreModemSettings(true);
+    FList->ComportListItems()->Items(0)->SetEnabledMoreModemSettings(true);
+    FForm->RefreshAllNetworkSettingsFromOut();
+    QTest::qWait(100);
+    FForm->grab().save(dir + "/addnetwork_less.png");
+    FForm->MoreLessSettingsGomb()->click();
+    QTest::qWait(100);
+    FForm->grab().save(dir + "/addnetwork_more.png");
+    FForm->hide();
+}
+
+TEST_F(AddNetworkFormTest, CancelClosesDuringRefreshAndOkWaits)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    int shown = 0;
+    FForm->SetOnAfterShowForm([&](QObject *) { ++shown; });
+    QMetaObject::invokeMethod(
+        FForm.get(),
+        [&] {
+            EXPECT_TRUE(FForm->SelfRefreshProgress());
+            FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+            FForm->OkGomb()->click(); // OK waits for the refresh's end
+            EXPECT_TRUE(FForm->isVisible());
+            FForm->CancelGomb()->click();
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(FForm->exec(), QDialog::Rejected);
+    EXPECT_EQ(shown, 1);
+    // The late end of the refresh only clears the flags.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->SelfRefreshProgress(); }, 5000));
+    EXPECT_FALSE(FForm->isVisible());
+}
