@@ -69,7 +69,7 @@ QSet<int> EnabledTablePopupTags(const TTablePopupInput &In)
     if (rows && !In.TableIsMinimalSize)
         on << DelItems << DelContents;
     if (rows)
-        on << SelectAll << DeSelectAll << SelectInvert << DelEmpty << Renumbering << CheckInvert << UnCheckAll << CheckAll;
+        on << SelAll << DeSelAll << SelInvert << DelEmpty << Renumbering << CheckInvert << UnCheckAll << CheckAll;
     if (rows && In.LoadEn && In.LoadOn && In.LoadAccess)
         on << LoadFromFile;
     if (rows && In.SaveEn && In.SaveOn && In.SaveAccess)

@@ -54,7 +54,7 @@ QString CutCellText(const QString &Text, int CellWidth, const std::function<int(
 namespace lvtag {
 inline constexpr int CheckInvert = 96, UnCheckAll = 97, CheckAll = 98, Sep99 = 99;
 inline constexpr int Edit = 100, Add = 101, Insert = 102, DelItems = 103, DelContents = 104, Sep105 = 105;
-inline constexpr int SelectAll = 106, DeSelectAll = 107, SelectInvert = 108, Sep109 = 109, DelEmpty = 110;
+inline constexpr int SelAll = 106, DeSelAll = 107, SelInvert = 108, Sep109 = 109, DelEmpty = 110;
 inline constexpr int Renumbering = 111, Sep112 = 112, LoadFromFile = 113, SaveToFile = 114, Sep115 = 115;
 inline constexpr int Move = 116, MoveUp = 117, MoveDown = 118;
 } // namespace lvtag
