@@ -280,16 +280,16 @@ void TCustomBaseTableListView::BuildEditModePopupMenu()
         return;
     using namespace lvtag;
     AddMenuItem(m, Sep115, QStringLiteral("-"), {}, FItemMoveEnabled, true);
-    QAction *move = FindMenuItem(Move);
+    QAction *move = FindMenuItem(lvtag::Move);
     if (!move) {
-        auto *sub = new QMenu(tr("Move Item"), m);
+        auto *sub = new QMenu(tr("lvtag::Move Item"), m);
         move = sub->menuAction();
-        move->setData(Move);
+        move->setData(lvtag::Move);
         m->addAction(move);
     }
     move->setVisible(FItemMoveEnabled);
-    AddMenuItem(move->menu(), MoveUp, tr("Move Up"), QKeySequence(Qt::CTRL | Qt::Key_U), FItemMoveEnabled, false);
-    AddMenuItem(move->menu(), MoveDown, tr("Move Down"), QKeySequence(Qt::CTRL | Qt::Key_D), FItemMoveEnabled, false);
+    AddMenuItem(move->menu(), lvtag::MoveUp, tr("lvtag::Move Up"), QKeySequence(Qt::CTRL | Qt::Key_U), FItemMoveEnabled, false);
+    AddMenuItem(move->menu(), lvtag::MoveDown, tr("lvtag::Move Down"), QKeySequence(Qt::CTRL | Qt::Key_D), FItemMoveEnabled, false);
 }
 
 void TCustomBaseTableListView::ExecutePopupCommand(QAction *Entry)
@@ -331,14 +331,14 @@ void TCustomBaseTableListView::ApplyEditModeOnAccessSettings(const TEditModeOnAc
         {emas_DelItems, DelItems},       {emas_DelItemsContents, DelContents}, {emas_DelEmptyItems, DelEmpty},
         {emas_SelectAll, SelAll},     {emas_DeSelectAll, DeSelAll}, {emas_SelectInvert, SelInvert},
         {emas_Renumbering, Renumbering}, {emas_LoadFromFile, LoadFromFile}, {emas_SaveToFile, SaveToFile},
-        {emas_MoveItemUp, MoveUp},       {emas_MoveItemDown, MoveDown}, {emas_CheckAll, CheckAll},
+        {emas_MoveItemUp, lvtag::MoveUp},       {emas_MoveItemDown, lvtag::MoveDown}, {emas_CheckAll, CheckAll},
         {emas_UnCheckAll, UnCheckAll},   {emas_CheckInvert, CheckInvert},
     };
     for (const auto &[member, tag] : entries)
         ShowMenuItem(tag, Value.contains(member));
     const bool moving = Value.contains(emas_MoveItemUp) || Value.contains(emas_MoveItemDown);
     FItemMoveEnabled = moving;
-    ShowMenuItem(Move, moving);
+    ShowMenuItem(lvtag::Move, moving);
     ShowMenuItem(Sep115, moving);
 }
 
@@ -368,7 +368,8 @@ void TCustomBaseTableListView::SetShowRenumberingMenu(bool Value)
 void TCustomBaseTableListView::CopySelectionToRows()
 {
     TBaseTableItems *t = Table();
-    const QSet<int> chosen(SelectedRows().cbegin(), SelectedRows().cend());
+    const QList<int> rows = SelectedRows();
+    const QSet<int> chosen(rows.cbegin(), rows.cend());
     WithinUpdate(*t, [&] {
         for (int i = 0; i < t->Count(); ++i)
             t->GetItem(i)->SetSelected(chosen.contains(i));
