@@ -282,14 +282,14 @@ void TCustomBaseTableListView::BuildEditModePopupMenu()
     AddMenuItem(m, Sep115, QStringLiteral("-"), {}, FItemMoveEnabled, true);
     QAction *move = FindMenuItem(lvtag::Move);
     if (!move) {
-        auto *sub = new QMenu(tr("lvtag::Move Item"), m);
+        auto *sub = new QMenu(tr("Move Item"), m);
         move = sub->menuAction();
         move->setData(lvtag::Move);
         m->addAction(move);
     }
     move->setVisible(FItemMoveEnabled);
-    AddMenuItem(move->menu(), lvtag::MoveUp, tr("lvtag::Move Up"), QKeySequence(Qt::CTRL | Qt::Key_U), FItemMoveEnabled, false);
-    AddMenuItem(move->menu(), lvtag::MoveDown, tr("lvtag::Move Down"), QKeySequence(Qt::CTRL | Qt::Key_D), FItemMoveEnabled, false);
+    AddMenuItem(move->menu(), lvtag::MoveUp, tr("Move Up"), QKeySequence(Qt::CTRL | Qt::Key_U), FItemMoveEnabled, false);
+    AddMenuItem(move->menu(), lvtag::MoveDown, tr("Move Down"), QKeySequence(Qt::CTRL | Qt::Key_D), FItemMoveEnabled, false);
 }
 
 void TCustomBaseTableListView::ExecutePopupCommand(QAction *Entry)

@@ -265,7 +265,7 @@ void TMyCustomListViewV2::SetHideSelection(bool Value)
 void TMyCustomListViewV2::SetCheckboxes(bool Value)
 {
     FCheckboxes = Value;
-    InvalidateItems();
+    ApplyColumns();
 }
 
 void TMyCustomListViewV2::SetCheckBoxColumn(int Value)
@@ -377,11 +377,24 @@ void TMyCustomListViewV2::ApplyColumns()
         const TListViewColumn &c = FColumns[i];
         const bool last = i == FColumns.size() - 1;
         header()->setSectionResizeMode(i, c.AutoSize && last ? QHeaderView::Stretch : QHeaderView::Interactive);
-        header()->resizeSection(i, qMax(c.Width, c.MinWidth));
+        header()->resizeSection(i, ShownWidth(i));
     }
     if (current.isValid() && current.row() < FModel->rowCount())
         setCurrentIndex(FModel->index(current.row(), 0));
     FApplyingColumns = false;
+}
+
+// The given width, at least the minimum and the caption; a column that also
+// holds the check box or the row picture is wider by them, so its text is not cut.
+int TMyCustomListViewV2::ShownWidth(int Column) const
+{
+    const TListViewColumn &c = FColumns[Column];
+    int w = qMax(qMax(c.Width, c.MinWidth), header()->fontMetrics().horizontalAdvance(c.Caption) + 12);
+    if (Column == 0 && !FSmallImages.isEmpty())
+        w += 21;
+    if (FCheckboxes && Column == FCheckBoxPoz)
+        w += 18;
+    return w;
 }
 
 void TMyCustomListViewV2::ColumnResized(int Logical, int, int NewSize)

@@ -184,6 +184,7 @@ private:
     friend class TBaseStyleColorSettings;
     void MenuActionTriggered();
     void ApplyColumns();
+    int ShownWidth(int Column) const;
     void ColumnResized(int Logical, int OldSize, int NewSize);
     void ApplyBaseColour();
 
