@@ -263,7 +263,30 @@ void TCustomBaseTableListView::SetDecimalNum(int Value)
         return;
     FDecimalNum = Value;
     FFormatSettings = DecimalFormat(Value);
+    if (!FDifferentFormatSettingsOn)
+        for (int k = 0; k < 4; ++k)
+            FValueDecimal[k] = Value, FValueFormats[k] = FFormatSettings;
     InvalidateItems();
+}
+
+void TCustomBaseTableListView::SetDifferentFormatSettings(bool Value)
+{
+    FDifferentFormatSettingsOn = Value;
+    InvalidateItems();
+}
+
+void TCustomBaseTableListView::SetValueDecimalNum(int K, int Value)
+{
+    if (K < 0 || K >= 4 || !AcceptDecimalNum(FValueDecimal[K], Value))
+        return;
+    FValueDecimal[K] = Value;
+    FValueFormats[K] = DecimalFormat(Value);
+    InvalidateItems();
+}
+
+QString TCustomBaseTableListView::ValueFormat(int K) const
+{
+    return FDifferentFormatSettingsOn && K >= 0 && K < 4 ? FValueFormats[K] : FFormatSettings;
 }
 
 TCustomBaseTLVShowValueValidSettings *TCustomBaseTableListView::CreateValueValidVisibilitySettings()

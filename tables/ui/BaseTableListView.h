@@ -100,7 +100,16 @@ public:
     void SetCheckEnabledState(bool Value) { FCheckEnabledState = Value; }
     int DecimalNum() const { return FDecimalNum; }
     QString FormatSettings() const { return FFormatSettings; }
+    // Also copies the common count into the four value columns while they share it.
     virtual void SetDecimalNum(int Value);
+    // Value columns (0..3, left to right) with their own decimal counts when on.
+    bool DifferentFormatSettings() const { return FDifferentFormatSettingsOn; }
+    void SetDifferentFormatSettings(bool Value);
+    int ValueDecimalNum(int K) const { return K >= 0 && K < 4 ? FValueDecimal[K] : -1; }
+    // 0..9 for value column K; others ignored.
+    void SetValueDecimalNum(int K, int Value);
+    // The value column's format while formats differ, else the common one.
+    QString ValueFormat(int K) const;
     TCustomBaseTLVShowValueValidSettings *ValueValidVisibilitySettings() const { return FValueValidVisibilitySettingsObj; }
 
     // Picture index by row state.
@@ -161,6 +170,9 @@ protected:
 
     int FDecimalNum = 2;
     QString FFormatSettings = DecimalFormat(2);
+    bool FDifferentFormatSettingsOn = false;
+    int FValueDecimal[4] = {2, 2, 2, 2};
+    QString FValueFormats[4] = {DecimalFormat(2), DecimalFormat(2), DecimalFormat(2), DecimalFormat(2)};
     bool FStatusColumnOn = false;
 
 private:

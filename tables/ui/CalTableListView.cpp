@@ -7,8 +7,6 @@ bool TCalTLVShowValueValidSettings::ShowNotValidValues() const
 
 TCalTableListView::TCalTableListView(QWidget *Parent) : TCustomBaseTableListView(Parent)
 {
-    for (QString &f : FFormats)
-        f = DecimalFormat(2);
     Initialise();
 }
 
@@ -65,31 +63,6 @@ void TCalTableListView::SetExtraColumns(int Which, bool Value)
     InvalidateItems();
 }
 
-void TCalTableListView::SetDifferentFormatSettings(bool Value)
-{
-    FDifferentFormatSettingsOn = Value;
-    InvalidateItems();
-}
-
-void TCalTableListView::SetDecimalNum(int Value)
-{
-    if (!AcceptDecimalNum(FDecimalNum, Value))
-        return;
-    TCustomBaseTableListView::SetDecimalNum(Value);
-    if (!FDifferentFormatSettingsOn)
-        for (int g = 0; g < 4; ++g)
-            FDecimal[g] = Value, FFormats[g] = FFormatSettings;
-}
-
-void TCalTableListView::SetColumnDecimalNum(TCalValueGroup Group, int Value)
-{
-    if (Group > calg_Extra2 || !AcceptDecimalNum(FDecimal[Group], Value))
-        return;
-    FDecimal[Group] = Value;
-    FFormats[Group] = DecimalFormat(Value);
-    InvalidateItems();
-}
-
 QString TCalTableListView::ValueText(TBaseTableItem *Row, int Tag) const
 {
     auto *r = qobject_cast<TCalTableItem_V3 *>(Row);
@@ -105,7 +78,7 @@ QString TCalTableListView::ValueText(TBaseTableItem *Row, int Tag) const
     const bool isExtra = group == calg_Extra || group == calg_Extra2;
     if (CalValueShown(fullyValid, s->ShowNotValidValues(), s->ShowNotValid(group), r->ValueValid(group), isExtra,
                       checksExtra))
-        return FormatValue(FDifferentFormatSettingsOn ? FFormats[group] : FFormatSettings, r->Value(group));
+        return FormatValue(ValueFormat(group), r->Value(group));
     return s->NotValidValueReplacmentText();
 }
 

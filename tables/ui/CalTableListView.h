@@ -47,11 +47,9 @@ public:
     void SetExtra2ValueColumnOn(bool Value) { SetExtraColumns(1, Value); }
     int ExtraValueColumnIndex = -1, ExtraValueUnitColumnIndex = -1;
     int Extra2ValueColumnIndex = -1, Extra2ValueUnitColumnIndex = -1;
-    bool DifferentFormatSettings() const { return FDifferentFormatSettingsOn; }
-    void SetDifferentFormatSettings(bool Value);
-    void SetDecimalNum(int Value) override;
-    int ColumnDecimalNum(TCalValueGroup Group) const { return FDecimal[Group]; }
-    void SetColumnDecimalNum(TCalValueGroup Group, int Value);
+    // Decimal count per value column; 0..9, others ignored.
+    int ColumnDecimalNum(TCalValueGroup Group) const { return ValueDecimalNum(Group); }
+    void SetColumnDecimalNum(TCalValueGroup Group, int Value) { SetValueDecimalNum(Group, Value); }
 
     TCalTableLVItemModifyEvent OnUserAddItem, OnUserEditItem, OnUserInsertItem;
 
@@ -70,7 +68,4 @@ private:
     std::unique_ptr<TCalTableItem_V3> NewScratchRow() const;
 
     bool FExtraOn[2] = {false, false};
-    bool FDifferentFormatSettingsOn = false;
-    int FDecimal[4] = {2, 2, 2, 2};
-    QString FFormats[4];
 };

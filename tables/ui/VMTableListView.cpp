@@ -7,8 +7,6 @@ bool TVMTLVShowValueValidSettings::ShowNotValidValues() const
 
 TVMTableListView::TVMTableListView(QWidget *Parent) : TCustomBaseTableListView(Parent)
 {
-    for (QString &f : FFormats)
-        f = DecimalFormat(3);
     TCustomBaseTableListView::SetDecimalNum(3);
     Initialise();
 }
@@ -85,36 +83,6 @@ void TVMTableListView::SetShowValuesSettings(const TVMTShowValueSettings &Value)
     InvalidateItems();
 }
 
-void TVMTableListView::SetDifferentFormatSettings(bool Value)
-{
-    FDifferentFormatSettingsOn = Value;
-    InvalidateItems();
-}
-
-void TVMTableListView::SetDecimalNum(int Value)
-{
-    if (!AcceptDecimalNum(FDecimalNum, Value))
-        return;
-    TCustomBaseTableListView::SetDecimalNum(Value);
-    if (!FDifferentFormatSettingsOn)
-        for (int k = 0; k < 4; ++k)
-            FDecimal[k] = Value, FFormats[k] = FFormatSettings;
-}
-
-void TVMTableListView::SetColumnDecimalNum(TVMTValueKind Kind, int Value)
-{
-    if (!AcceptDecimalNum(FDecimal[Kind], Value))
-        return;
-    FDecimal[Kind] = Value;
-    FFormats[Kind] = DecimalFormat(Value);
-    InvalidateItems();
-}
-
-QString TVMTableListView::FormatOf(TVMTValueKind Kind) const
-{
-    return FDifferentFormatSettingsOn ? FFormats[Kind] : FFormatSettings;
-}
-
 QString TVMTableListView::ValueText(TBaseTableItem *Row, int Tag) const
 {
     auto *r = qobject_cast<TVMTableItem_V3 *>(Row);
@@ -126,7 +94,7 @@ QString TVMTableListView::ValueText(TBaseTableItem *Row, int Tag) const
         return r->UnitStr(kind);
     const TVMTLVShowValueValidSettings *s = ShowSettings();
     if (VMTValueShown(r->ValueOkValid(), s->ShowNotValidValues(), s->ShowNotValid(kind), r->ValueValid(kind)))
-        return FormatValue(FormatOf(kind), r->Value(kind));
+        return FormatValue(ValueFormat(kind), r->Value(kind));
     return s->NotValidValueReplacmentText();
 }
 

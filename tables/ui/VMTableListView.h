@@ -46,12 +46,9 @@ public:
     void SetShowValuesSettings(const TVMTShowValueSettings &Value);
     TVMTEditValueType VMTEditValueSettings() const { return FVMTEditValueSettings; }
     void SetVMTEditValueSettings(TVMTEditValueType Value) { FVMTEditValueSettings = Value; }
-    bool DifferentFormatSettings() const { return FDifferentFormatSettingsOn; }
-    void SetDifferentFormatSettings(bool Value);
-    void SetDecimalNum(int Value) override;
-    // Decimal count per value kind; 0..9, others ignored.
-    int ColumnDecimalNum(TVMTValueKind Kind) const { return FDecimal[Kind]; }
-    void SetColumnDecimalNum(TVMTValueKind Kind, int Value);
+    // Decimal count per value column; 0..9, others ignored.
+    int ColumnDecimalNum(TVMTValueKind Kind) const { return ValueDecimalNum(Kind); }
+    void SetColumnDecimalNum(TVMTValueKind Kind, int Value) { SetValueDecimalNum(Kind, Value); }
 
     TVMTableLVItemModifyEvent OnUserAddItem, OnUserEditItem, OnUserInsertItem;
 
@@ -71,13 +68,9 @@ protected:
     void DoInsertNewItem() override;
 
 private:
-    QString FormatOf(TVMTValueKind Kind) const;
     std::unique_ptr<TVMTableItem_V3> NewScratchRow() const;
     void AddGroup(bool User, bool Update, int Shift);
 
     TVMTShowValueSettings FShowValuesSettings{tvmt_ShowValue_DevValues};
     TVMTEditValueType FVMTEditValueSettings = tvmtEdit_DevValues;
-    bool FDifferentFormatSettingsOn = false;
-    int FDecimal[4] = {3, 3, 3, 3};
-    QString FFormats[4];
 };

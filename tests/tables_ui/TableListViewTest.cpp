@@ -170,6 +170,10 @@ TEST(TableListView, VMTReplacementTexts)
     view.ShowSettings()->SetShowNotValidValue(true);
     EXPECT_EQ(view.ItemText(0, 1003), "0.000");
     EXPECT_EQ(view.ItemText(0, 1005), "-");
+    view.SetColumnDecimalNum(vmtv_Input, 1); // held until the columns format apart
+    EXPECT_EQ(view.ItemText(0, 1003), "0.000");
+    view.SetDifferentFormatSettings(true);
+    EXPECT_EQ(view.ItemText(0, 1003), "0.0");
 }
 
 TEST(TableListView, VMTEditAddInsert)
