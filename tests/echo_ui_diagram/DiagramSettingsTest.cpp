@@ -5,11 +5,11 @@
 #include "EchoMapDiagramSettingsForm.h"
 #include "FileSizeLimit.h"
 #include "IniFile.h"
+#include "MySpinEdit.h"
 #include "ScriptedDialogService.h"
 #include "TestUtil.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -183,8 +183,8 @@ TEST_F(TDiagramFixture, ApplyOkAndCancel)
     left->AutomaticCheck()->click(); // off
     left->MinimumAutoCheck()->click();
     left->MaximumAutoCheck()->click();
-    left->MinimumEdit()->setValue(-2);
-    left->MaximumEdit()->setValue(8);
+    left->MinimumEdit()->SetValue(-2);
+    left->MaximumEdit()->SetValue(8);
     form->OkButton()->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(chart->LeftAxis()->Automatic());
@@ -341,4 +341,42 @@ TEST_F(TDiagramFixture, EchoVariantKeepsTheSelectedEchoColour)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("EchoListMapDiagram.SelectedItemProperties"),
                               QStringLiteral("Selected_Item_Color"), 0),
               clBlue);
+}
+
+TEST(DiagramAxisSettingsFrame, LimitsHoldOnlyWhileTheirCheckIsOn)
+{
+    TDiagramAxisSettingsFrame frame;
+    frame.SetScalesMinimumMin(5);
+    frame.SetScalesMinimumMax(-5); // crossing limits, both open: nothing clamps
+    frame.SetScalesMaximumMin(-20);
+    frame.SetScalesMaximumMax(20);
+    struct TCase { double Typed; bool MinOn; bool MaxOn; double Kept; };
+    for (const TCase &c : {TCase{-1e6, false, false, -1e6}, TCase{1e6, false, false, 1e6}, TCase{2, false, false, 2},
+                           TCase{-1e6, true, false, -20}, TCase{1e6, true, false, 1e6}, TCase{1e6, false, true, 20},
+                           TCase{-1e6, false, true, -1e6}, TCase{7.25, true, true, 7.25}}) {
+        frame.SetScalesMaximumMinCheckOn(c.MinOn);
+        frame.SetScalesMaximumMaxCheckOn(c.MaxOn);
+        frame.SetScalesMaximumValue(c.Typed);
+        EXPECT_DOUBLE_EQ(frame.ScalesMaximumValue(), c.Kept) << c.Typed << ' ' << c.MinOn << c.MaxOn;
+    }
+    // Switching a check on clamps the value already there; off again keeps it.
+    frame.SetScalesMinimumValue(-3);
+    frame.SetScalesMinimumMax(-5);
+    frame.SetScalesMinimumMaxCheckOn(true);
+    EXPECT_DOUBLE_EQ(frame.ScalesMinimumValue(), -5);
+    frame.SetScalesMinimumMaxCheckOn(false);
+    frame.SetScalesMinimumValue(-3);
+    EXPECT_DOUBLE_EQ(frame.ScalesMinimumValue(), -3);
+}
+
+TEST(DiagramAxisSettingsFrame, EditsShowThreeDecimalsWithTheUsersSeparator)
+{
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        TDiagramAxisSettingsFrame frame;
+        frame.SetScalesMinimumValue(1.23456);
+        EXPECT_EQ(frame.MinimumEdit()->text(), QStringLiteral("1") + locale.decimalPoint() + QStringLiteral("235"));
+        EXPECT_DOUBLE_EQ(frame.ScalesMinimumValue(), 1.235);
+    }
+    QLocale::setDefault(QLocale::c());
 }

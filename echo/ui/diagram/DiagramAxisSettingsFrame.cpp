@@ -5,15 +5,15 @@
 #include "DiagramSpinEdit.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-QGroupBox *AxisFrameEndGroup(const QString &title, QCheckBox *&autoBox, QDoubleSpinBox *&edit, QWidget *parent)
+QGroupBox *AxisFrameEndGroup(const QString &title, QCheckBox *&autoBox, TMySpinEdit *&edit, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
     auto *layout = new QVBoxLayout(group);
@@ -61,11 +61,11 @@ TDiagramAxisSettingsFrame::TDiagramAxisSettingsFrame(QWidget *parent) : QWidget(
     connect(FMinAuto, &QCheckBox::clicked, this, [this] { AutoClicked(); });
     connect(FMaxAuto, &QCheckBox::clicked, this, [this] { AutoClicked(); });
     connect(FInverted, &QCheckBox::clicked, this, [this] { UserChanged(); });
-    connect(FMinValue, &QDoubleSpinBox::valueChanged, this, [this] {
+    FMinValue->SetOnChange([this](QObject *) {
         if (FUpdating == 0)
             AutoClicked();
     });
-    connect(FMaxValue, &QDoubleSpinBox::valueChanged, this, [this] {
+    FMaxValue->SetOnChange([this](QObject *) {
         if (FUpdating == 0)
             UserChanged();
     });
@@ -138,20 +138,20 @@ void TDiagramAxisSettingsFrame::SetScalesInverted(bool value)
         FInverted->setChecked(value);
 }
 
-int TDiagramAxisSettingsFrame::ScalesDecimalNum() const { return FMinValue->decimals(); }
+int TDiagramAxisSettingsFrame::ScalesDecimalNum() const { return FMinValue->Decimal(); }
 
 void TDiagramAxisSettingsFrame::SetScalesDecimalNum(int value)
 {
     ++FUpdating;
-    FMinValue->setDecimals(value);
-    FMaxValue->setDecimals(value);
+    FMinValue->SetDecimal(uint8_t(std::clamp(value, 0, 255)));
+    FMaxValue->SetDecimal(uint8_t(std::clamp(value, 0, 255)));
     --FUpdating;
 }
 
 bool TDiagramAxisSettingsFrame::ScalesMinimumAuto() const { return FMinAuto->isChecked(); }
 bool TDiagramAxisSettingsFrame::ScalesMaximumAuto() const { return FMaxAuto->isChecked(); }
-double TDiagramAxisSettingsFrame::ScalesMinimumValue() const { return FMinValue->value(); }
-double TDiagramAxisSettingsFrame::ScalesMaximumValue() const { return FMaxValue->value(); }
+double TDiagramAxisSettingsFrame::ScalesMinimumValue() const { return FMinValue->Value(); }
+double TDiagramAxisSettingsFrame::ScalesMaximumValue() const { return FMaxValue->Value(); }
 
 void TDiagramAxisSettingsFrame::SetScalesMinimumAuto(bool value)
 {
@@ -170,7 +170,7 @@ void TDiagramAxisSettingsFrame::SetScalesMinimumValue(double value)
     if (!FEnabledScales)
         return;
     ++FUpdating;
-    FMinValue->setValue(value);
+    FMinValue->SetValue(value);
     --FUpdating;
 }
 
@@ -179,7 +179,7 @@ void TDiagramAxisSettingsFrame::SetScalesMaximumValue(double value)
     if (!FEnabledScales)
         return;
     ++FUpdating;
-    FMaxValue->setValue(value);
+    FMaxValue->SetValue(value);
     --FUpdating;
 }
 

@@ -6,10 +6,10 @@
 #include <functional>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class TColorComboBox;
 class TChartAxis;
+class TMySpinEdit;
 
 // Colours and scale of one axis. Values set by the program fire nothing; every
 // user change fires OnChanged. The scale setters do nothing while the scale
@@ -78,8 +78,8 @@ public:
     QCheckBox *AutomaticCheck() const { return FAutomatic; }
     QCheckBox *MinimumAutoCheck() const { return FMinAuto; }
     QCheckBox *MaximumAutoCheck() const { return FMaxAuto; }
-    QDoubleSpinBox *MinimumEdit() const { return FMinValue; }
-    QDoubleSpinBox *MaximumEdit() const { return FMaxValue; }
+    TMySpinEdit *MinimumEdit() const { return FMinValue; }
+    TMySpinEdit *MaximumEdit() const { return FMaxValue; }
     TColorComboBox *AxisColorBox() const { return FAxisColor; }
 
 private:
@@ -99,8 +99,8 @@ private:
     QGroupBox *FMaxGroup;
     QCheckBox *FMinAuto;
     QCheckBox *FMaxAuto;
-    QDoubleSpinBox *FMinValue;
-    QDoubleSpinBox *FMaxValue;
+    TMySpinEdit *FMinValue;
+    TMySpinEdit *FMaxValue;
     QCheckBox *FInverted;
     bool FEnabledScales = true;
     int FUpdating = 0;

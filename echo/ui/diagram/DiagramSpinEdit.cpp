@@ -1,20 +1,24 @@
 #include "DiagramSpinEdit.h"
 
-#include <limits>
-
-QDoubleSpinBox *CreateDiagramFloatSpinEdit(QWidget *parent)
+TMySpinEdit *CreateDiagramFloatSpinEdit(QWidget *parent)
 {
-    auto *edit = new QDoubleSpinBox(parent);
-    edit->setDecimals(3);
-    edit->setLocale(QLocale());
-    edit->setKeyboardTracking(false);
+    auto *edit = new TMySpinEdit(parent);
+    edit->SetValueType(vtFloat);
+    edit->SetDecimal(3);
     SetDiagramFloatSpinEditLimits(edit, 0, false, 0, false);
     return edit;
 }
 
-void SetDiagramFloatSpinEditLimits(QDoubleSpinBox *edit, double minimum, bool minimumOn, double maximum,
+void SetDiagramFloatSpinEditLimits(TMySpinEdit *edit, double minimum, bool minimumOn, double maximum,
                                    bool maximumOn)
 {
-    const double open = 1e12; // wide enough for any axis, narrow enough for a sensible box width
-    edit->setRange(minimumOn ? minimum : -open, maximumOn ? maximum : open);
+    // The edit keeps a check on while its limit is nonzero and switches checks
+    // as limits cross zero, so an open limit is stored as zero, the checks are
+    // set last, and the value taken before is clamped only by the final limits.
+    const double value = edit->Value();
+    edit->SetMinValue(minimumOn ? minimum : 0);
+    edit->SetMaxValue(maximumOn ? maximum : 0);
+    edit->SetCheckMinValue(minimumOn);
+    edit->SetCheckMaxValue(maximumOn);
+    edit->SetValue(value);
 }
