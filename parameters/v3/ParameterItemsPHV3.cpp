@@ -20,11 +20,6 @@ bool IsSegmentType(TParamSegmentedType aSegmentType)
     return aSegmentType >= pst_SegmentedA && aSegmentType <= pst_SegmentedD;
 }
 
-bool IsSegmentedLayout(TRParamType aType)
-{
-    return aType == ptype_Segmented || aType == ptype_Segmented_DC_BA || aType == ptype_Segmented_D_C_BA;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -543,7 +538,7 @@ TRealParamItem *TParameterItemsPHV3::AddNewParameters(int32_t aParamNumberID, TR
     if (aParamNumberID == -1)
         return nullptr;
     TBaseParamItem *outcome = nullptr;
-    if (IsSegmentedLayout(aParamType)) {
+    if (TRealParamItem::IsSegmentedLayout(aParamType)) {
         if (aParamDigits.Bits() == 0)
             return nullptr;
         WithinUpdate(*this, [&] {

@@ -174,10 +174,14 @@ void TRealParamItem::EndUpdate()
             sub->EndUpdate();
 }
 
+bool TRealParamItem::IsSegmentedLayout(TRParamType aType)
+{
+    return aType == ptype_Segmented || aType == ptype_Segmented_DC_BA || aType == ptype_Segmented_D_C_BA;
+}
+
 bool TRealParamItem::IsSegmented() const
 {
-    return FParamType == ptype_Segmented || FParamType == ptype_Segmented_DC_BA ||
-           FParamType == ptype_Segmented_D_C_BA;
+    return IsSegmentedLayout(FParamType);
 }
 
 // ---- texts and states
@@ -1053,14 +1057,17 @@ bool TRealParamItems::AddParamFromSubItem(TBaseParamItem *aParamSubItem)
         layout = S->ParameterSegmentedType() == pst_NotSegmented ? ptype_Byte : S->RealParamTypeValue();
         break;
     }
+    // A segment of a single layout has no place to go: no device parameter is made for it.
+    const bool single = S->ParameterSegmentedType() == pst_NotSegmented;
+    if (single == TRealParamItem::IsSegmentedLayout(layout))
+        return false;
     QPointer<TRealParamItem> X = Add(S->ParameterNumberID(), layout);
     if (!X)
         return false;
-    if (S->ParameterSegmentedType() == pst_NotSegmented)
+    if (single)
         X->SetParameter(S);
     else
         X->SetSegment(pos, S);
-    // A layout that has no place for S (a segment of a single layout) leaves it out.
     return X && X->GetParamSubItem(pos) == S;
 }
 

@@ -80,6 +80,8 @@ public:
     int32_t ParameterNumberID() const { return FParamNumberID; }
     TRParamType ParameterType() const { return FParamType; }
     bool IsSegmented() const;
+    // Whether a layout splits its value into byte segments.
+    static bool IsSegmentedLayout(TRParamType aType);
     QString CaptionName() const { return FNameCaption; }
     void SetCaptionName(const QString &Value);
     QString Description() const { return FDescription; }

@@ -371,6 +371,27 @@ TEST(RealParamItems, ASecondItemOfTheSameNumberIsNotAttached)
     EXPECT_EQ(items->ParameterItemsCount(), 1);
 }
 
+TEST(RealParamItems, ASegmentWithoutAPlaceInItsLayoutMakesNoDeviceParameter)
+{
+    struct Case { const char *what; TRParamType type; int32_t number; TParamSegmentedType segment; bool attached; };
+    const Case cases[] = {
+        {"float item as segment B", ptype_Float, 9, pst_SegmentedB, false},
+        {"byte item of a single layout as segment A", ptype_Byte, 10, pst_SegmentedA, false},
+        {"byte item of a segmented layout as segment C", ptype_Segmented, 11, pst_SegmentedC, true},
+    };
+    auto items = NewItems();
+    TRealParamItems *list = items->RealParameterItems();
+    for (const Case &c : cases) {
+        TBaseParamItem *item = items->Add(c.type, c.number, c.segment);
+        ASSERT_NE(item, nullptr) << c.what;
+        EXPECT_EQ(list->ItemIsExist(c.number), c.attached) << c.what;
+        EXPECT_EQ(item->MyRealParamItem() != nullptr, c.attached) << c.what;
+        EXPECT_EQ(list->AddParamFromSubItem(item), c.attached) << c.what;
+        EXPECT_FALSE(list->ItemIsEmpty(c.number)) << c.what;
+    }
+    EXPECT_EQ(list->Count(), 1);
+}
+
 TEST(RealParamItems, AutoDeleteRemovesAnEmptiedDeviceParameterOutsideItsUpdate)
 {
     auto items = NewItems();
