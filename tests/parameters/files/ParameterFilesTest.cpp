@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <sstream>
+#include <vector>
 #include <zlib.h>
 
 using partest::AddParam;
@@ -75,6 +78,17 @@ QString HeaderText(const QByteArray &File, const char *Element)
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(File.constData(), size_t(File.size())));
     return QString::fromUtf8(doc.document_element().child("Header").child(Element).child_value());
+}
+
+// The file with its document changed by Edit.
+QByteArray Edited(const QByteArray &File, const std::function<void(pugi::xml_node Root)> &Edit)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(File.constData(), size_t(File.size())));
+    Edit(doc.document_element());
+    std::ostringstream out;
+    doc.save(out);
+    return QByteArray::fromStdString(out.str());
 }
 
 void AppendLE(QByteArray &Out, uint32_t Value)
@@ -195,6 +209,109 @@ TEST_F(ParameterFiles, LoadErrorCodesOfDamagedFiles)
     EXPECT_EQ(Sl.LastErrorCodeATLoad(), -1);
     EXPECT_EQ(Sl.LoadFromFile(QString()), 0);
     EXPECT_EQ(Sl.LastErrorCodeATLoad(), -202);
+}
+
+TEST_F(ParameterFiles, RecordNumberHeaderAndRootVerdictsOfTheReader)
+{
+    const QByteArray good = SaveTo("good.par");
+    using TEdit = std::function<void(pugi::xml_node)>;
+    const auto records = [](const char *Number) {
+        return TEdit([Number](pugi::xml_node r) {
+            pugi::xml_node header = r.child("Header");
+            if (Number)
+                header.child("Record_Number").text().set(Number);
+            else
+                header.remove_child("Record_Number");
+        });
+    };
+    const auto nothingReadable = [&](const char *Number) {
+        return TEdit([=](pugi::xml_node r) {
+            records(Number)(r);
+            pugi::xml_node data = r.child("Parameters_Data");
+            while (data.first_child())
+                data.remove_child(data.first_child());
+        });
+    };
+    const auto version = [](const char *Text, bool ModuleVersion) {
+        return TEdit([=](pugi::xml_node r) {
+            pugi::xml_node header = r.child("Header");
+            header.child("Version").text().set(Text);
+            if (!ModuleVersion)
+                header.remove_child("ModuleVersion");
+        });
+    };
+    // Code: the verdict reported through OnLoadError (0: none). Applying the values
+    // resets the stored code, so an applied file ends with 0.
+    struct Case {
+        const char *What;
+        TEdit Edit;
+        int32_t Code;
+        int32_t Applied;
+    } cases[] = {
+        {"as saved", [](pugi::xml_node) {}, 0, 5},
+        {"fewer records than items", records("1"), parfile::ErrMoreThanRecords, 5},
+        {"more records than items", records("9"), parfile::ErrFewerThanRecords, 5},
+        {"no record number", records(nullptr), parfile::ErrMoreThanRecords, 5},
+        {"nothing readable of 2 records", nothingReadable("2"), parfile::ErrNoneReadWithRecords, 0},
+        {"nothing readable of 0 records", nothingReadable("0"), parfile::ErrNoneReadZeroRecords, 0},
+        {"nothing readable, no record number", nothingReadable(nullptr), parfile::ErrNoneReadNoRecordNumber, 0},
+        {"empty version", version("", true), parfile::ErrHeader, 0},
+        {"no module version", version("1.0.0.0", false), parfile::ErrHeader, 0},
+        {"no module version, version 2.0.0.0", version("2.0.0.0", false), 0, 5},
+        {"older root name", [](pugi::xml_node r) { r.set_name("Verimo_Parameter_Settings_File"); }, 0, 5},
+    };
+    std::vector<int32_t> reported;
+    Sl.SetOnLoadError([&](QObject *, int32_t code) { reported.push_back(code); });
+    for (const Case &c : cases) {
+        ASSERT_TRUE(testutil::writeFile(Path("case.par"), Edited(good, c.Edit))) << c.What;
+        Scramble();
+        reported.clear();
+        EXPECT_EQ(Sl.LoadFromFile(Path("case.par")), c.Applied) << c.What;
+        EXPECT_EQ(reported, c.Code ? std::vector<int32_t>{c.Code} : std::vector<int32_t>()) << c.What;
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), c.Applied ? 0 : c.Code) << c.What;
+        if (c.Applied)
+            ExpectOriginal();
+        else
+            ExpectScrambled();
+    }
+}
+
+TEST_F(ParameterFiles, FirmwareVersionsAndDescriptionsAreWrittenWhenAsked)
+{
+    const auto itemOne = [](const QByteArray &File) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_buffer(File.constData(), size_t(File.size())));
+        return QString::fromUtf8(doc.document_element().child("Parameters_Data").first_child().attribute("Description").value());
+    };
+    const auto fwInfo = [](const QByteArray &File) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_buffer(File.constData(), size_t(File.size())));
+        QStringList attributes;
+        const pugi::xml_node fw = doc.document_element().child("Header").child("DeviceDatas").child("FwInfoData");
+        for (pugi::xml_attribute a = fw.first_attribute(); a; a = a.next_attribute())
+            attributes << QStringLiteral("%1=%2").arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+        return fw ? attributes.join(' ') : QStringLiteral("none");
+    };
+    Device.Parameters()->GetItemByPID(1)->SetDescription(QStringLiteral("Level & more"));
+
+    QByteArray file = SaveTo("plain.par");
+    EXPECT_EQ(fwInfo(file), QStringLiteral("none")) << "main controller version 0.0.0";
+    EXPECT_FALSE(file.contains("Description=")) << "not asked for";
+
+    TDevInfoDevStaticControllersFwVersionsType fw;
+    fw.MainCFwVer.SpecVer = 1;
+    fw.MainCFwVer.MajorVer = 2;
+    fw.MainCFwVer.MinorVer = 3;
+    fw.SubC02Used = true;
+    fw.SubC02FwVer.SpecVer = 4;
+    fw.SubC02FwVer.MajorVer = 5;
+    fw.SubC02FwVer.MinorVer = 6;
+    fw.SubC03FwVer.MajorVer = 9; // not used: not written
+    Sl.DeviceInfo()->SetDevFwInfo(fw);
+    Settings()->SetSaveExtraFields(TFieldTypes{ftParameterDescriptor});
+    file = SaveTo("full.par");
+    EXPECT_EQ(fwInfo(file), QStringLiteral("MainC=1:2.03 Sub02C=4:5.6"));
+    EXPECT_EQ(itemOne(file), QStringLiteral("Level & more"));
 }
 
 TEST_F(ParameterFiles, FileWithoutLocalSettingsReadsWithTheSnapshotWhenVersionIs2000)

@@ -182,6 +182,11 @@ TEST(ValueLimitItems, UnitCodesTakePartInTheCheckByTheRuleSettings)
         {"range, each bound in its unit", true, true, true, Range, DegC, DegF, 0, 212, 50, DegC, true},
         {"range, below the low bound", true, true, true, Range, DegC, DegF, 0, 212, -1, DegC, false},
         {"range, above the high bound", true, true, true, Range, DegC, DegF, 0, 212, 101, DegC, false},
+        {"range, on the high bound held in another unit", true, true, true, Range, DegC, DegF, 0, 212, 100, DegC, true},
+        {"range, on the low bound held in another unit", true, true, true, Range, DegF, DegC, 32, 100, 0, DegC, true},
+        {"range, on the low bound converted", true, true, true, Range, DegC, DegF, 0, 212, 32, DegF, true},
+        {"max only, on the bound converted", true, true, true, MaxOnly, DegC, DegC, 0, 100, 212, DegF, true},
+        {"min only, on the bound converted", true, true, true, MinOnly, DegC, DegC, 0, 100, 32, DegF, true},
         {"equal converted", true, true, true, Equal, DegC, DegC, 0, 0, 32, DegF, true},
         {"equal not convertible", true, true, true, Equal, DegC, DegC, 0, 0, 0, Metre, false},
     };
@@ -201,6 +206,29 @@ TEST(ValueLimitItems, UnitCodesTakePartInTheCheckByTheRuleSettings)
         }
         EXPECT_EQ(r->IsValueInLimit(c.unit, c.value), c.ok) << c.what;
     }
+
+    // Whole-number rules convert through the same check: both bounds inclusive.
+    TLimitsTestOwner owner;
+    owner.Converter = converter.get();
+    const auto shapeInUnits = [](TNumTypeMaxMinLimitItem *r) {
+        Shape(r, Range, 0, 212);
+        r->SetCheckUnitCodeOn(true);
+        r->SetAutoConvertAtUnitCodeOn(true);
+        r->SetMinValueUnitCode(DegC);
+        r->SetMaxValueUnitCode(DegF);
+    };
+    auto *ints = new TIntegerParamMaxMinEqLimitItems(&owner);
+    TIntegerParamMaxMinLimitItem *i = ints->Add();
+    shapeInUnits(i);
+    auto *bytes = new TByteParamMaxMinEqLimitItems(&owner);
+    TByteParamMaxMinLimitItem *b = bytes->Add();
+    shapeInUnits(b);
+    EXPECT_TRUE(i->IsValueInLimit(int32_t(100), DegC));
+    EXPECT_TRUE(i->IsValueInLimit(int32_t(32), DegF));
+    EXPECT_FALSE(i->IsValueInLimit(int32_t(101), DegC));
+    EXPECT_TRUE(b->IsValueInLimit(uint8_t(100), DegC));
+    EXPECT_TRUE(b->IsValueInLimit(uint8_t(32), DegF));
+    EXPECT_FALSE(b->IsValueInLimit(uint8_t(31), DegF));
 }
 
 TEST(ValueLimitItems, ConversionNeedsTheListOwnersConverter)
