@@ -563,10 +563,9 @@ bool TKUL702CommandEngine::SendCMDSwitchToUsbSerialCommMode()
     return BuildTextCmd(KUL702Cmd::BTSwitchToUsbSerial, Ascii("AT+SU"));
 }
 
+// The value is kept even where it cannot go out now, so a later send carries it.
 bool TKUL702CommandEngine::SendCMDSetBTModuleName(const QString &aBTModuleName)
 {
-    if (FProcessingProgress || FSendAndGetMsgBluetooth)
-        return false;
     FBTModulASettings->SetBTModulAdditionalName(aBTModuleName);
     return SendCMDSetBTModuleName();
 }
@@ -592,9 +591,11 @@ bool TKUL702CommandEngine::SendCMDGetBTModuleName()
 
 bool TKUL702CommandEngine::SendCMDSetBTModulePSW(const QString &aBTModulePSW)
 {
-    if (FProcessingProgress || FSendAndGetMsgBluetooth || aBTModulePSW.size() > MaxPINLength)
+    if (aBTModulePSW.size() > MaxPINLength)
         return false;
     FBTModulASettings->SetPINCode(aBTModulePSW);
+    if (FProcessingProgress || FSendAndGetMsgBluetooth)
+        return false;
     return BuildTextCmd(KUL702Cmd::SetBTPIN, Ascii("AT+P=") + FBTModulASettings->PINCode().toLatin1());
 }
 

@@ -606,6 +606,34 @@ TEST_F(TKulFixture, PinLengthLimits)
     EXPECT_EQ(E->BTModulAdditionalSettings()->PINCode(), "123456");
 }
 
+// A name or PIN that cannot go out now is still kept, so the next send carries it.
+TEST_F(TKulFixture, NameAndPinAreStoredWhereTheyCannotBeSent)
+{
+    TKUL702BTModulAdditionalSettings *bt = E->BTModulAdditionalSettings();
+    E->SetCommunicationModeState(kulCommMode_BTSerialPort);
+    Frames.clear();
+    EXPECT_FALSE(E->SendCMDSetBTModuleName(QStringLiteral("LINK")));
+    EXPECT_FALSE(E->SendCMDSetBTModulePSW(QStringLiteral("2222")));
+    EXPECT_TRUE(Frames.isEmpty());
+    EXPECT_EQ(bt->BTModulAdditionalName(), "LINK");
+    EXPECT_EQ(bt->PINCode(), "2222");
+
+    E->SetCommunicationModeState(kulCommMode_USBSerialPort);
+    bool sentInside = true;
+    E->SetOnChanged([&](QObject *) {
+        sentInside = E->SendCMDSetBTModuleName(QStringLiteral("BUSY"));
+        sentInside |= E->SendCMDSetBTModulePSW(QStringLiteral("3333"));
+    });
+    ASSERT_TRUE(E->SendCMDGetStatus());
+    Reply(Bin(0x01, 0x00));
+    EXPECT_FALSE(sentInside);
+    EXPECT_EQ(bt->BTModulAdditionalName(), "BUSY");
+    EXPECT_EQ(bt->PINCode(), "3333");
+    E->SetOnChanged(nullptr);
+    ASSERT_TRUE(E->SendCMDSetBTModuleName());
+    EXPECT_EQ(LastFrame(), "AT+N=BUSY");
+}
+
 TEST_F(TKulFixture, EverySendIsRefusedWhileAReplyIsProcessed)
 {
     std::vector<std::pair<QString, bool>> results;
