@@ -136,6 +136,8 @@ public:
     uint8_t MaxRetryCount() const { return FMaxRetryCount; }
     void SetMaxRetryCount(uint8_t Value); // 10 or more is ignored
     uint8_t RetryCount() const { return FRetryCount; }
+    // Retries already spent on the current frame; the next time-out compares it with MaxRetryCount.
+    void SetRetryCount(uint8_t Value) { FRetryCount = Value; }
     // Where the log lines go (not owned); nothing is logged without one.
     TLogModel *LogForm() const { return FLogForm; }
     void SetLogForm(TLogModel *Value) { FLogForm = Value; }

@@ -277,6 +277,17 @@ TEST_F(SerialEngine, SilenceIsRetriedThenNoAnswerOnce)
     EXPECT_EQ(E.RetryCount(), 2);
 }
 
+TEST_F(SerialEngine, ARetryCountSetDuringTheWaitCountsTowardsTheMaximum)
+{
+    E.SetMaxRetryCount(3);
+    ASSERT_TRUE(E.Send(Bytes("0102")));
+    E.SetRetryCount(3);
+    EXPECT_EQ(E.RetryCount(), 3);
+    ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+    EXPECT_EQ(Writes(), QStringList{"01 02"}); // no retry left
+    EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
+}
+
 TEST_F(SerialEngine, TheGapGrowsWithTheRetries)
 {
     E.SetMaxRetryCount(1);
@@ -495,6 +506,23 @@ TEST_F(SerialEngine, OtherPortErrorsChangeNothing)
     EXPECT_EQ(E.ComState(), cst_WAIT);
     EXPECT_FALSE(E.TerminatedErrorOn());
     EXPECT_EQ(F.Rec.CountPrefix(QStringLiteral("terminated")), 0);
+}
+
+// The network waits for the exchange to end on its own terms: a retry lost on the
+// line reports the failed write and the loss, never "No answer!".
+TEST_F(SerialEngine, ARetryWhoseWriteFailsReportsTheWriteAndTheLossOnly)
+{
+    E.SetMaxRetryCount(1);
+    ASSERT_TRUE(E.Send(Bytes("0102")));
+    F.Serial->WriteFails = true; // the line goes before the retry
+    ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.CountPrefix(QStringLiteral("terminated ")) > 0; }));
+    Settle(150);
+    EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")),
+              QStringList{"errorBySend Error: 0 byte send (@resend)!"});
+    EXPECT_EQ(F.Rec.CountPrefix(QStringLiteral("terminated ")), 1);
+    EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("ERR Failed to send bytes of data! Send byte: 0/2")));
+    EXPECT_EQ(E.ComState(), cst_FAILED);
+    EXPECT_TRUE(E.InTransaction());
 }
 
 TEST_F(SerialEngine, ALossWhileWritingIsReportedByTheWriteAlone)
