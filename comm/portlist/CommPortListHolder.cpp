@@ -35,21 +35,6 @@ void Guarded(const char *aWhat, F &&aCall)
     }
 }
 
-// The modem port flashes DTR once it has learnt to; until then the blink is a no-op.
-template <class TPort>
-void PortFlashingDTROff(TPort *aPort)
-{
-    if constexpr (requires(TPort *p) { p->FlashingDTROff(); })
-        aPort->FlashingDTROff();
-}
-
-template <class TPort>
-void PortFlashingDTROn(TPort *aPort, const QString &aPortName, int32_t aDelayMs)
-{
-    if constexpr (requires(TPort *p) { p->FlashingDTROn(aPortName, aDelayMs); })
-        aPort->FlashingDTROn(aPortName, aDelayMs);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TCommPortListEventLink
@@ -704,12 +689,12 @@ void TCommunicationPortList::SetDTRBlinking(const QString &aPortName, bool aBlin
 
 void TCommunicationPortList::FlashingDTROff()
 {
-    PortFlashingDTROff(FtempComportDTRBlink);
+    FtempComportDTRBlink->FlashingDTROff();
 }
 
 void TCommunicationPortList::FlashingDTROn(const QString &aPortName, int32_t aFlashingDelayTimeInMSec)
 {
-    PortFlashingDTROn(FtempComportDTRBlink, aPortName, aFlashingDelayTimeInMSec);
+    FtempComportDTRBlink->FlashingDTROn(aPortName, aFlashingDelayTimeInMSec);
 }
 
 // ---------------------------------------------------------------- device watch

@@ -17,10 +17,6 @@
 // DTR flashing of the modem port, on the recording serial backend: the order
 // and number of the DTR changes, not their timing.
 
-// The port list blinks a modem through exactly these calls.
-static_assert(requires(TKUL702ComPort *p, const QString &name, int32_t ms) { p->FlashingDTROn(name, ms); });
-static_assert(requires(TKUL702ComPort *p) { p->FlashingDTROff(); });
-
 namespace {
 
 constexpr int kPhaseMs = 20;
