@@ -327,6 +327,39 @@ TEST_F(CommPortListTest, BracketAndProgressRules)
     EXPECT_FALSE(FList->IsRefreshUpdateProgress());
 }
 
+TEST_F(CommPortListTest, ResetOfAListWithEntriesEndsTheBracketAtOnceAndKeepsItCreated)
+{
+    MakeList();
+    FList->ComportListItems()->AddNewItem("ttyUSB0", "usbserial", QString());
+    FList->BeginListUpdate();
+    FList->BeginListUpdate();
+    FList->ResetListUpdate();
+    EXPECT_FALSE(FList->IsRefreshUpdateProgress());
+    FList->EndListUpdate(); // the bracket is closed already: the end goes out again
+    EXPECT_EQ(FEvents, Seq({"start", "end", "end"}));
+    EXPECT_TRUE(FList->ListCreateOk());
+}
+
+// The safety timer counts whole seconds: one expiry is awaited, once.
+TEST_F(CommPortListTest, SafetyTimerIgnoresStartsWhileRunningAndStopsOnlyForItsOwnId)
+{
+    MakeList();
+    FList->StartSafetyTimer(60, 1);
+    FList->StartSafetyTimer(1, 2); // ignored: it would expire within the wait below
+    FList->StopSafetyTimer(2);     // another id: keeps running
+    FList->StartSafetyTimer(1, 3); // still running: ignored
+    testutil::waitFor([] { return false; }, 1500);
+    EXPECT_FALSE(FList->SafetyTimerTimeOut());
+
+    FList->StopSafetyTimer(1);
+    FList->StartSafetyTimer(1, 3);
+    ASSERT_TRUE(testutil::waitFor([&] { return FList->SafetyTimerTimeOut(); }, 5000));
+    // The expiry stopped it: a new start is taken and clears the flag.
+    FList->StartSafetyTimer(60, 4);
+    EXPECT_FALSE(FList->SafetyTimerTimeOut());
+    FList->StopSafetyTimer(4);
+}
+
 TEST_F(CommPortListTest, ListenersHearBeforeTheListsOwnHandlerAndAFailingOneStopsNobody)
 {
     MakeList();
