@@ -259,7 +259,8 @@ class TExtendedEngine : public THART_Generic
 public:
     using THART_Generic::THART_Generic;
     int Parsed = 0;
-    bool BuildCmd(uint8_t cmd)
+    int LastDataCount = -1;
+    bool BuildCmd(uint16_t cmd)
     {
         if (!BeginLongRequest(cmd))
             return false;
@@ -273,6 +274,11 @@ protected:
         RegisterReplyParser(41, [this] { ++Parsed; return ReplyDataCount() >= 1; });
         RegisterReplyParser(2, [this] { Parsed += 10; return true; });
         RegisterReplyParser(42, []() -> bool { throw Exception(QStringLiteral("broken parser")); });
+        // An expanded command whose reply needs four data bytes.
+        RegisterReplyParser(1000, [this] {
+            LastDataCount = ReplyDataCount();
+            return LastDataCount >= 4;
+        });
     }
 };
 
@@ -294,6 +300,18 @@ TEST(HARTGeneric, DerivedEngineExtendsTheReplyDispatch)
     ASSERT_TRUE(e->RdPrimaryVariable());
     EXPECT_EQ(ReplyLong(*e, 1, Bytes("2D") + F(3)), cerr_OK);
     EXPECT_FLOAT_EQ(e->MeasBlock()->PV(), 3.0f);
+}
+
+TEST(HARTGeneric, ReplyDataOfAnExpandedCommandLeavesOutItsNumber)
+{
+    std::unique_ptr<TExtendedEngine> e(NewObject<TExtendedEngine>(nullptr));
+    e->SetDeviceIDData(Hart7Key); // expanded commands need HART 7
+    ASSERT_TRUE(e->BuildCmd(1000));
+    EXPECT_EQ(ReplyLong(*e, 1000, Bytes("01 02 03 04")), cerr_OK);
+    EXPECT_EQ(e->LastDataCount, 4);
+    ASSERT_TRUE(e->BuildCmd(1000));
+    EXPECT_EQ(ReplyLong(*e, 1000, Bytes("01 02")), cerr_SLAVEERROR) << "two bytes short";
+    EXPECT_EQ(e->LastDataCount, 2);
 }
 
 // --- command 0 ---
