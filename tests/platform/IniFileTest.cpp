@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -219,12 +218,23 @@ TEST_F(IniFileTest, FailedSaveReportsFailureAndKeepsTheOldFile)
     }
     EXPECT_EQ(testutil::readFile(path()), old);
 
-    // The folder may not be written (only meaningful without root's rights).
-    if (geteuid() != 0) {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_FALSE(ini.UpdateFile());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(testutil::readFile(path()), old);
+    // Nothing can be written where the file's folder was (a plain file took its name),
+    // whatever the user's rights; the old file is kept.
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+        ASSERT_TRUE(testutil::writeFile(path("sub/settings.ini"), old));
+        TIniFile nested(path("sub/settings.ini"));
+        nested.WriteString("New", "key", "v");
+        ASSERT_TRUE(QDir(dir.path()).rename("sub", "sub.away"));
+        ASSERT_TRUE(testutil::writeFile(path("sub"), "x"));
+        EXPECT_FALSE(nested.UpdateFile());
+        EXPECT_FALSE(nested.ErrorString().isEmpty());
+        ASSERT_TRUE(QFile::remove(path("sub")));
+        ASSERT_TRUE(QDir(dir.path()).rename("sub.away", "sub"));
+        EXPECT_EQ(testutil::readFile(path("sub/settings.ini")), old);
+        EXPECT_EQ(QDir(path("sub")).entryList(QDir::Files), QStringList{"settings.ini"});
+        EXPECT_TRUE(nested.UpdateFile());
+        EXPECT_TRUE(TIniFile(path("sub/settings.ini")).ValueExists("New", "key"));
     }
 
     // The content is still there and saves once the disk allows it.
@@ -235,6 +245,19 @@ TEST_F(IniFileTest, FailedSaveReportsFailureAndKeepsTheOldFile)
 
 TEST_F(IniFileTest, UnreadableFileKeepsTheContentAndReportsFailure)
 {
+    // Readable at first, then a folder takes the file's name (unreadable for root too).
+    ASSERT_TRUE(testutil::writeFile(path(), "[A]\nx=1\n[B]\ny=2\n"));
+    TIniFile loaded(path());
+    ASSERT_TRUE(loaded.LoadedOk());
+    const QStringList before = loaded.GetStrings();
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("settings.ini"));
+    EXPECT_FALSE(loaded.Reload());
+    EXPECT_FALSE(loaded.LoadedOk());
+    EXPECT_FALSE(loaded.ErrorString().isEmpty());
+    EXPECT_EQ(loaded.GetStrings(), before);
+    EXPECT_EQ(loaded.ReadString("B", "y", "-"), QStringLiteral("2"));
+
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
     TIniFile ini(path("folder.ini"));
     EXPECT_FALSE(ini.LoadedOk());
