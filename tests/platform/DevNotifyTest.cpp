@@ -4,10 +4,13 @@
 #include "UdevDeviceEventSource.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -68,13 +71,30 @@ TEST(DevNotify, HandlerMayFreeTheSource)
     EXPECT_EQ(count, 1);
 }
 
-TEST(DevNotify, UdevSourceStartsOrReportsThatItCannot)
+// Containers may have no udev monitor: then the source reports it and stays silent.
+// Started, it watches one netlink socket from its event loop, however often it is started.
+TEST(DevNotify, UdevSourceWatchesOneNetlinkSocketOnceStarted)
 {
-    // Containers may have no udev; either way the source must come and go cleanly.
     TUdevDeviceEventSource source;
+    EXPECT_FALSE(source.Started());
+    EXPECT_TRUE(source.findChildren<QSocketNotifier *>().isEmpty());
     const bool started = source.Start({QStringLiteral("tty"), QStringLiteral("usb")});
-    EXPECT_EQ(source.Started(), started);
-    QCoreApplication::processEvents();
+    const QList<QSocketNotifier *> watches = source.findChildren<QSocketNotifier *>();
+    if (!started) {
+        EXPECT_FALSE(source.Started());
+        EXPECT_TRUE(watches.isEmpty());
+        return;
+    }
+    EXPECT_TRUE(source.Started());
+    ASSERT_EQ(watches.size(), 1);
+    EXPECT_EQ(watches.first()->type(), QSocketNotifier::Read);
+    EXPECT_TRUE(watches.first()->isEnabled());
+    int domain = 0;
+    socklen_t length = sizeof(domain);
+    ASSERT_EQ(getsockopt(int(watches.first()->socket()), SOL_SOCKET, SO_DOMAIN, &domain, &length), 0);
+    EXPECT_EQ(domain, AF_NETLINK);
+    EXPECT_TRUE(source.Start({QStringLiteral("tty")}));
+    EXPECT_EQ(source.findChildren<QSocketNotifier *>().size(), 1);
 }
 
 class DevicePortHoldTest : public ::testing::Test

@@ -2,6 +2,7 @@
 #include "DevicePortHold.h"
 #include "FakeDeviceEventSource.h"
 #include "TestUtil.h"
+#include "UdevDeviceEventSource.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -142,12 +143,14 @@ TEST_F(DeviceNotifierTest, CallbackMayDestroyTheNotifier)
     EXPECT_TRUE(FRecorder.Lines.isEmpty());
 }
 
-TEST(DeviceNotifier, SystemWatchComesAndGoesCleanly)
+TEST(DeviceNotifier, SystemWatchIsRegisteredWhereTheSystemGivesDeviceEvents)
 {
-    // Registered where the system has udev; silent otherwise.
+    // Where a udev monitor can start here, the notifier's own watch is registered; else not.
+    TUdevDeviceEventSource probe;
+    const bool systemWatchable = probe.Start({QStringLiteral("tty")});
     TDeviceNotifier notifier(DEVICE_INTERFACE_COMPORT);
     EXPECT_EQ(notifier.DeviceInterfaceClass(), QStringLiteral("tty"));
-    QCoreApplication::processEvents();
+    EXPECT_EQ(notifier.Registered(), systemWatchable);
 }
 
 TEST(DeviceNotifier, FailedWatchIsNotRegistered)
