@@ -3,6 +3,7 @@
 #include "BaseParamItem.h"
 #include "CompPHSettings.h"
 #include "EnabledUsedModeEvaluator.h"
+#include "EnabledUsedModeLink.h"
 #include "Format.h"
 #include "FormatSettings.h"
 #include "ParameterHolderV3.h"
@@ -415,15 +416,8 @@ void TDevErrorMasksHolder::ForgetParameterHolder()
 
 void TDevErrorMasksHolder::SetEnabledUsedModeSettings(TCompPHSEnabledUsedMode *Value)
 {
-    if (Value == FEnabledUsedModeSettings.data())
-        return;
-    if (TCompPHSEnabledUsedMode *old = FEnabledUsedModeSettings.data())
-        old->UnRegisterLink(FEnabledUsedModeSettingsLink);
-    FEnabledUsedModeSettings = Value;
-    if (Value) {
-        Value->RegisterLink(FEnabledUsedModeSettingsLink);
+    if (RelinkEnabledUsedModeSettings(FEnabledUsedModeSettings, Value, FEnabledUsedModeSettingsLink))
         ApplyEnabledUsedMode();
-    }
 }
 
 void TDevErrorMasksHolder::ApplyEnabledUsedMode()

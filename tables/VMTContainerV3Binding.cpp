@@ -4,6 +4,7 @@
 
 #include "CompPHSettings.h"
 #include "EnabledUsedModeEvaluator.h"
+#include "EnabledUsedModeLink.h"
 #include "HARTValueConverter.h"
 #include "ParameterHolderV3.h"
 #include "WithinUpdate.h"
@@ -77,15 +78,8 @@ void TVMTableItems_V3::ResolveEnabledParam()
 
 void TVMTableItems_V3::SetEnabledUsedModeSettings(TCompPHSEnabledUsedMode *Value)
 {
-    if (Value == FEnabledUsedModeSettings.data())
-        return;
-    if (TCompPHSEnabledUsedMode *old = FEnabledUsedModeSettings.data())
-        old->UnRegisterLink(FEnabledUsedModeSettingsLink);
-    FEnabledUsedModeSettings = Value;
-    if (Value) {
-        Value->RegisterLink(FEnabledUsedModeSettingsLink);
+    if (RelinkEnabledUsedModeSettings(FEnabledUsedModeSettings, Value, FEnabledUsedModeSettingsLink))
         EvaluateEnabledState();
-    }
 }
 
 void TVMTableItems_V3::EvaluateEnabledState()
