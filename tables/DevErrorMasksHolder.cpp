@@ -422,19 +422,8 @@ void TDevErrorMasksHolder::SetEnabledUsedModeSettings(TCompPHSEnabledUsedMode *V
 
 void TDevErrorMasksHolder::ApplyEnabledUsedMode()
 {
-    TCompPHSEnabledUsedMode *settings = FEnabledUsedModeSettings.data();
-    TParameterHolderV3 *holder = FParameterHolder.data();
-    TBaseParamItem *item = FUseModeItem.Item();
-    if (!settings || !holder || !item || !FUsedParameterHolder)
+    if (!FUsedParameterHolder)
         return;
-    switch (EvaluateEnabledUsedMode(*settings, *holder, *item)) {
-    case TEnabledUsedModeVerdict::Enable:
-        TBaseDevErrorMasksHolder::SetEnabled(true);
-        break;
-    case TEnabledUsedModeVerdict::Disable:
-        TBaseDevErrorMasksHolder::SetEnabled(false);
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<bool> on = EnabledUsedModeTarget(FEnabledUsedModeSettings.data(), FParameterHolder.data(), FUseModeItem.Item()))
+        TBaseDevErrorMasksHolder::SetEnabled(*on);
 }

@@ -84,21 +84,8 @@ void TVMTableItems_V3::SetEnabledUsedModeSettings(TCompPHSEnabledUsedMode *Value
 
 void TVMTableItems_V3::EvaluateEnabledState()
 {
-    TCompPHSEnabledUsedMode *settings = FEnabledUsedModeSettings.data();
-    TParameterHolderV3 *holder = FUnitParams.Holder();
-    TBaseParamItem *item = FEnabledParamBinding.Item();
-    if (!settings || !holder || !item)
-        return;
-    switch (EvaluateEnabledUsedMode(*settings, *holder, *item)) {
-    case TEnabledUsedModeVerdict::Enable:
-        TBaseTableItems::SetEnabled(true);
-        break;
-    case TEnabledUsedModeVerdict::Disable:
-        TBaseTableItems::SetEnabled(false);
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<bool> on = EnabledUsedModeTarget(FEnabledUsedModeSettings.data(), FUnitParams.Holder(), FEnabledParamBinding.Item()))
+        TBaseTableItems::SetEnabled(*on);
 }
 
 // ================================================================ holder
