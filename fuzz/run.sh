@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (clang-16, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer; once, through ccache) and runs each fuzz target for the
+# given time, several at a time, then prints one line per target: executions,
+# executions per second, corpus size and findings.
+#
+#   fuzz/run.sh [seconds] [target...]    fuzz (default 120 s; default every target)
+#   fuzz/run.sh --merge [target...]      fold what the runs found into fuzz/corpus/<target>,
+#                                        minimised with -merge=1
+#
+# VERIMO_FUZZ_JOBS sets how many targets run at once (default: the number of cores);
+# VERIMO_FUZZ_RUNS, when set, also ends each target after that many executions.
+# New inputs go to build/fuzz/work/<target>, findings to build/fuzz/findings/<target>:
+# each finding is fixed in the code and its input kept in fuzz/corpus/<target>.
+set -euo pipefail
+VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=../scripts/common.sh
+. "$VERIMO_ROOT/scripts/common.sh"
+
+verimo_install_packages "${VERIMO_FUZZ_PACKAGES[@]}"
+verimo_setup_ccache
+
+merge=0
+if [ "${1:-}" = "--merge" ]; then
+  merge=1
+  shift
+fi
+seconds=120
+if [ $merge -eq 0 ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
+
+build="${VERIMO_FUZZ_BUILD:-$VERIMO_ROOT/build/fuzz}"
+cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_COMPILER=clang++-16 \
+      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link" \
+      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
+cmake --build "$build" -j "$(verimo_jobs)" --target verimo_fuzz_all
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in "$VERIMO_ROOT"/fuzz/targets/*.cpp; do
+    targets+=("$(basename "$dir" .cpp)")
+  done
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+
+if [ $merge -eq 1 ]; then
+  for t in "${targets[@]}"; do
+    seeds="$VERIMO_ROOT/fuzz/corpus/$t"
+    merged="$build/merged/$t"
+    rm -rf "$merged" && mkdir -p "$merged" "$seeds"
+    "$build/fuzz/fuzz_$t" -merge=1 -timeout=1 -rss_limit_mb=512 "$merged" "$seeds" \
+      "$build/work/$t" "$build/findings/$t" >"$build/merged/$t.log" 2>&1 || true
+    rm -f "$seeds"/*
+    cp "$merged"/* "$seeds"/ 2>/dev/null || true
+    echo "$t: $(find "$seeds" -type f | wc -l) inputs in fuzz/corpus/$t"
+  done
+  exit 0
+fi
+
+run_target() {
+  local t=$1 work="$build/work/$1" findings="$build/findings/$1" log="$build/logs/$1.log"
+  mkdir -p "$work" "$findings" "$build/logs"
+  local runs=()
+  [ -n "${VERIMO_FUZZ_RUNS:-}" ] && runs=(-runs="$VERIMO_FUZZ_RUNS")
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout=1 -rss_limit_mb=512 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true
+}
+
+jobs_max="${VERIMO_FUZZ_JOBS:-$(verimo_jobs)}"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+    wait -n || true
+  done
+  run_target "$t" &
+done
+wait
+
+stat() { grep -o "stat::$1: *[0-9]*" "$2" 2>/dev/null | grep -o '[0-9]*$' | tail -1; }
+printf '%-22s %14s %10s %8s %s\n' target executions exec/s corpus findings
+status=0
+for t in "${targets[@]}"; do
+  log="$build/logs/$t.log"
+  corpus=$(find "$build/work/$t" "$VERIMO_ROOT/fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
+  found=$(find "$build/findings/$t" -type f 2>/dev/null | wc -l)
+  [ "$found" -gt 0 ] && status=1
+  printf '%-22s %14s %10s %8s %s\n' "$t" "$(stat number_of_executed_units "$log")" \
+    "$(stat average_exec_per_sec "$log")" "$corpus" "$found"
+done
+exit $status
