@@ -9,7 +9,9 @@
 #                                        minimised with -merge=1
 #
 # VERIMO_FUZZ_JOBS sets how many targets run at once (default: the number of cores);
-# VERIMO_FUZZ_RUNS, when set, also ends each target after that many executions.
+# VERIMO_FUZZ_RUNS, when set, also ends each target after that many executions;
+# VERIMO_FUZZ_TIMEOUT is the seconds one input may take (default 1; a machine shared with
+# other builds may need more, and a reported timeout is then checked by running it alone).
 # New inputs go to build/fuzz/work/<target>, findings to build/fuzz/findings/<target>:
 # each finding is fixed in the code and its input kept in fuzz/corpus/<target>.
 set -euo pipefail
@@ -45,7 +47,11 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+# A small quarantine and no malloc fill: the loaders allocate much per input, and ASan's
+# defaults would spend most of the time in its allocator.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1"
+ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
+export ASAN_SYMBOLIZER_PATH
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
@@ -68,7 +74,7 @@ run_target() {
   mkdir -p "$work" "$findings" "$build/logs"
   local runs=()
   [ -n "${VERIMO_FUZZ_RUNS:-}" ] && runs=(-runs="$VERIMO_FUZZ_RUNS")
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout=1 -rss_limit_mb=512 -print_final_stats=1 \
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" -rss_limit_mb=512 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true
 }
 

@@ -3,8 +3,8 @@
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 
-#include <QBuffer>
-#include <pugixml.hpp>
+#include <QStringList>
+#include <cstring>
 
 namespace {
 
@@ -20,15 +20,6 @@ TParameterItem *FuzzParametersAdd(TParameterItems *aItems, int32_t aNumber, TPar
         p->SetValue(aValue);
     return p;
 }
-
-struct TFuzzParametersWriter final : pugi::xml_writer
-{
-    void write(const void *aData, size_t aSize) override
-    {
-        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
-    }
-    QByteArray Bytes;
-};
 
 } // namespace
 
@@ -49,15 +40,31 @@ void FillSampleParameters(TParameterHolder &aHolder)
 
 QByteArray ParameterSnapshot(const TParameterHolder &aHolder)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    aHolder.SaveToStream(&buffer);
-    pugi::xml_document doc;
-    if (!doc.load_buffer(buffer.data().constData(), size_t(buffer.data().size())))
-        return buffer.data();
-    TFuzzParametersWriter writer;
-    doc.document_element().child("Parameters_Data").print(writer, "", pugi::format_raw);
-    return writer.Bytes;
+    // What the parameter list carries of each parameter, as text (floats by their bits,
+    // so that -0 and NaN compare as they are).
+    QString text;
+    const auto bits = [](float aValue) {
+        uint32_t b = 0;
+        std::memcpy(&b, &aValue, sizeof b);
+        return QString::number(b, 16);
+    };
+    const TParameterItems *items = aHolder.Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        const TParameterItem *p = items->GetItem(i);
+        text += QStringList{QString::number(p->ParameterNumberID()), QString::number(int(p->ValueType())),
+                            QString::number(p->Used()), p->Name(), p->Description(),
+                            QString::number(int(p->DigitSegmentedType())), QString::number(int(p->ParamGroup())),
+                            bits(p->DefaultValue()), p->DefaultValueInStr(), bits(p->MaxValue()),
+                            QString::number(p->MaxValueCheck()), bits(p->MinValue()),
+                            QString::number(p->MinValueCheck()), bits(p->Value()), p->ValueInStr(),
+                            QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
+                            p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
+                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel()),
+                            QString::number(p->ReadOnlyParameter())}
+                    .join(QLatin1Char('|'));
+        text += QLatin1Char('\n');
+    }
+    return text.toUtf8();
 }
 
 } // namespace fuzz

@@ -10,7 +10,7 @@ namespace fuzz {
 // Five used parameters of every value type: 1 single 12.25 (at most 100, checked),
 // 2 integer 42, 3 four-character text "ABCD", 4 text "text", 5 single -0.1.
 void FillSampleParameters(TParameterHolder &aHolder);
-// What the container holds, as its parameter list writes it (the part without dates).
+// What the container holds: every attribute its parameter list carries, per parameter.
 QByteArray ParameterSnapshot(const TParameterHolder &aHolder);
 
 } // namespace fuzz

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -36,7 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static char *appArgv[] = {appName, nullptr};
     (void)argc;
     (void)argv;
+    // A fixed zone: the C library would look at the zone file on every local-time call.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "UTC");
     qInstallMessageHandler(FuzzSupportQuietMessages);
+    // Not even formatted: the loaders report every refused entry.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
     FuzzSupportApp = new QCoreApplication(appArgc, appArgv);
     QCoreApplication::setOrganizationName(QStringLiteral("VerimoFuzz"));
     QCoreApplication::setApplicationName(QStringLiteral("VerimoFuzz"));
@@ -57,19 +63,27 @@ void Fail(const char *aCheck, const char *aFile, int aLine, const QString &aWhy)
     std::abort();
 }
 
-QString Describe(const QByteArray &aBytes)
+QString DescribeDifference(const QString &a, const QString &b)
 {
-    return QString::fromLatin1(aBytes.left(2048).toHex(' '));
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a.at(at) == b.at(at))
+        ++at;
+    const qsizetype from = qMax<qsizetype>(0, at - 120);
+    return QStringLiteral("first difference at %1 (sizes %2 and %3):\n  ...%4\n  vs\n  ...%5")
+        .arg(at)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(from, 400), b.mid(from, 400));
 }
 
-QString Describe(const QString &aText)
+QString DescribeDifference(const QByteArray &a, const QByteArray &b)
 {
-    return QLatin1Char('"') + aText.left(2048) + QLatin1Char('"');
+    return DescribeDifference(QString::fromLatin1(a), QString::fromLatin1(b));
 }
 
-QString Describe(const QStringList &aLines)
+QString DescribeDifference(const QStringList &a, const QStringList &b)
 {
-    return Describe(aLines.join(QLatin1Char('\n')));
+    return DescribeDifference(a.join(QLatin1Char('\n')), b.join(QLatin1Char('\n')));
 }
 
 uint8_t TInput::Byte()
@@ -92,6 +106,10 @@ QByteArray TInput::Rest()
 
 QString ScratchPath(const QString &aName)
 {
+    // VERIMO_FUZZ_SCRATCH keeps the files in a folder of one's choice, to look at them.
+    const QString kept = qEnvironmentVariable("VERIMO_FUZZ_SCRATCH");
+    if (!kept.isEmpty())
+        return kept + QLatin1Char('/') + aName;
     if (!FuzzSupportScratch)
         FuzzSupportScratch = std::make_unique<QTemporaryDir>();
     return FuzzSupportScratch->filePath(aName);

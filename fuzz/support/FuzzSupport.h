@@ -29,26 +29,32 @@ namespace fuzz {
         if (!(cond))                                                                                                 \
             ::fuzz::Fail(#cond, __FILE__, __LINE__, (why));                                                          \
     } while (0)
-// Two values that must be equal; both are printed when they are not.
+// Two values that must be equal; where they first differ is printed when they are not.
 #define FUZZ_CHECK_EQ(a, b)                                                                                          \
     do {                                                                                                             \
         const auto &fuzzA_ = (a);                                                                                    \
         const auto &fuzzB_ = (b);                                                                                    \
         if (!(fuzzA_ == fuzzB_))                                                                                     \
-            ::fuzz::Fail(#a " == " #b, __FILE__, __LINE__, ::fuzz::Describe(fuzzA_) + QStringLiteral("\n  vs\n") +  \
-                                                               ::fuzz::Describe(fuzzB_));                            \
+            ::fuzz::Fail(#a " == " #b, __FILE__, __LINE__, ::fuzz::DescribeDifference(fuzzA_, fuzzB_));             \
     } while (0)
 
-QString Describe(const QByteArray &aBytes);
-QString Describe(const QString &aText);
-QString Describe(const QStringList &aLines);
+// The texts around the first place where the two differ.
+QString DescribeDifference(const QByteArray &a, const QByteArray &b);
+QString DescribeDifference(const QString &a, const QString &b);
+QString DescribeDifference(const QStringList &a, const QStringList &b);
 template <class T>
-QString Describe(const T &aValue)
+QString DescribeDifference(const T &a, const T &b)
 {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
-        return QString::number(static_cast<double>(aValue), 'g', 17);
+        return QString::number(static_cast<double>(a), 'g', 17) + QStringLiteral(" vs ") +
+               QString::number(static_cast<double>(b), 'g', 17);
     else
-        return QStringLiteral("(value)");
+        return QString();
+}
+template <class T, class U>
+QString DescribeDifference(const T &a, const U &b)
+{
+    return DescribeDifference(static_cast<qint64>(a), static_cast<qint64>(b));
 }
 
 // Reads the fuzz input from the front: a few steering bytes, then the rest as payload.
@@ -74,7 +80,8 @@ inline QByteArray Bytes(const uint8_t *aData, size_t aSize)
     return QByteArray(reinterpret_cast<const char *>(aData), qsizetype(aSize));
 }
 
-// A folder of this process for loaders that only read files; emptied at exit.
+// A folder of this process for loaders that only read files; emptied at exit
+// (VERIMO_FUZZ_SCRATCH names a folder that is kept instead).
 QString ScratchPath(const QString &aName);
 // Writes the bytes to ScratchPath(aName) and answers the path.
 QString WriteScratchFile(const QString &aName, const QByteArray &aBytes);

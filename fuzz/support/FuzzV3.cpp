@@ -4,6 +4,7 @@
 #include "TypedParamItems.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 namespace fuzz {
 
@@ -38,6 +39,12 @@ QByteArray SaveV3(TParameterHolderV3 &aHolder)
     buffer.open(QIODevice::ReadWrite);
     aHolder.SaveToStream(&buffer);
     return buffer.data();
+}
+
+QByteArray SnapshotV3(TParameterHolderV3 &aHolder)
+{
+    static const QRegularExpression stamps(QStringLiteral(" Last(Value)?ChangedTime=\"[^\"]*\""));
+    return QString::fromUtf8(SaveV3(aHolder)).remove(stamps).toUtf8();
 }
 
 int32_t LoadV3(TParameterHolderV3 &aHolder, const QByteArray &aBytes)

@@ -22,6 +22,8 @@ protected:
 void FillSampleV3(TParameterHolderV3 &aHolder);
 // The definition document the holder writes.
 QByteArray SaveV3(TParameterHolderV3 &aHolder);
+// The document without the items' change times, which follow the clock when values change.
+QByteArray SnapshotV3(TParameterHolderV3 &aHolder);
 int32_t LoadV3(TParameterHolderV3 &aHolder, const QByteArray &aBytes);
 
 } // namespace fuzz

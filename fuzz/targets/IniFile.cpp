@@ -5,7 +5,6 @@
 
 #include "IniFile.h"
 
-#include <QFile>
 
 namespace {
 
@@ -53,11 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     FUZZ_CHECK_EQ(copy.GetStrings(), lines);
     IniFileLookUps(ini);
 
-    // What is saved reads back equal.
-    const QString outPath = fuzz::ScratchPath(QStringLiteral("out.ini"));
-    QFile::remove(outPath);
+    // Saved as the program saves it (loaded, then written in place) it reads back equal.
+    const QString outPath = fuzz::WriteScratchFile(QStringLiteral("out.ini"), fuzz::Bytes(aData, aSize));
     TIniFile out(outPath);
-    out.SetStrings(lines);
     FUZZ_CHECK(out.UpdateFile());
     TIniFile reread(outPath);
     FUZZ_CHECK_EQ(reread.GetStrings(), lines);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const QByteArray before = fuzz::SaveV3(holder);
     const int32_t loaded = fuzz::LoadV3(holder, bytes);
     FUZZ_CHECK(loaded >= 0);
-    const bool empty = holder.Parameters()->Count() == 0 && holder.Parameters()->ParameterItemsCount() == 0;
-    if (loaded == 0 && !empty) {
+    // 0 also answers a definition without parameter items that was taken.
+    if (loaded == 0 && holder.Parameters()->Count() != 0) {
         FUZZ_CHECK_EQ(fuzz::SaveV3(holder), before);
         return 0;
     }

@@ -34,14 +34,14 @@ void V3ValueFileOld(const QByteArray &aBytes)
         FUZZ_CHECK_EQ(fuzz::SaveV3(holder), before);
         return;
     }
-    const QByteArray loaded = fuzz::SaveV3(holder);
+    const QByteArray loaded = fuzz::SnapshotV3(holder);
     QBuffer written;
     written.open(QIODevice::ReadWrite);
     FUZZ_CHECK(holder.SaveToStreamOld(&written, V3ValueFileTypeID, V3ValueFileTypeName) > 0);
     fuzz::TFixedClockHolderV3 second;
     fuzz::FillSampleV3(second);
     FUZZ_CHECK(V3ValueFileLoadOld(second, written.data()) > 0);
-    FUZZ_CHECK_EQ(fuzz::SaveV3(second), loaded);
+    FUZZ_CHECK_EQ(fuzz::SnapshotV3(second), loaded);
 }
 
 void V3ValueFileExchange(const QByteArray &aBytes, bool aSkip)
@@ -59,12 +59,12 @@ void V3ValueFileExchange(const QByteArray &aBytes, bool aSkip)
         FUZZ_CHECK_EQ(fuzz::SaveV3(holder), before);
         return;
     }
-    const QByteArray loaded = fuzz::SaveV3(holder);
+    const QByteArray loaded = fuzz::SnapshotV3(holder);
     const QString text = holder.GetParameterValuesInXmlStr();
     fuzz::TFixedClockHolderV3 second;
     fuzz::FillSampleV3(second);
     FUZZ_CHECK(second.LoadParameterValuesFromXmlStr(text, false));
-    FUZZ_CHECK_EQ(fuzz::SaveV3(second), loaded);
+    FUZZ_CHECK_EQ(fuzz::SnapshotV3(second), loaded);
 }
 
 } // namespace
