@@ -38,15 +38,22 @@ void FillSampleParameters(TParameterHolder &aHolder)
     items->ValuesChangedOK();
 }
 
-QByteArray ParameterSnapshot(const TParameterHolder &aHolder)
+QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals)
 {
     // What the parameter list carries of each parameter, as text (floats by their bits,
-    // so that -0 and NaN compare as they are).
+    // so that -0 and NaN compare as they are). The value text of a number is only its
+    // display form and is left out.
     QString text;
     const auto bits = [](float aValue) {
         uint32_t b = 0;
         std::memcpy(&b, &aValue, sizeof b);
         return QString::number(b, 16);
+    };
+    const auto value = [&](const TParameterItem *p) {
+        return aValueDecimals >= 0 ? QString::number(double(p->Value()), 'f', aValueDecimals) : bits(p->Value());
+    };
+    const auto valueText = [](const TParameterItem *p) {
+        return p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString();
     };
     const TParameterItems *items = aHolder.Parameters();
     for (int32_t i = 0; i < items->Count(); ++i) {
@@ -56,7 +63,7 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder)
                             QString::number(int(p->DigitSegmentedType())), QString::number(int(p->ParamGroup())),
                             bits(p->DefaultValue()), p->DefaultValueInStr(), bits(p->MaxValue()),
                             QString::number(p->MaxValueCheck()), bits(p->MinValue()),
-                            QString::number(p->MinValueCheck()), bits(p->Value()), p->ValueInStr(),
+                            QString::number(p->MinValueCheck()), value(p), valueText(p),
                             QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
                             p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
                             QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel()),

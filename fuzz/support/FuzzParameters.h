@@ -11,6 +11,8 @@ namespace fuzz {
 // 2 integer 42, 3 four-character text "ABCD", 4 text "text", 5 single -0.1.
 void FillSampleParameters(TParameterHolder &aHolder);
 // What the container holds: every attribute its parameter list carries, per parameter.
-QByteArray ParameterSnapshot(const TParameterHolder &aHolder);
+// aValueDecimals >= 0 compares values only to that many decimals (the precision of a
+// layout that writes them so).
+QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals = -1);
 
 } // namespace fuzz

@@ -46,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     }
 
     // Save what the device holds now in the same layout and load it into a fresh device.
-    const QByteArray loaded = fuzz::ParameterSnapshot(device);
+    // The CSV and text layouts write numbers with six decimals.
     const QString suffix = QFileInfo(path).suffix();
+    const int decimals = suffix == QLatin1String("csv") || suffix == QLatin1String("txt") ? 6 : -1;
+    const QByteArray loaded = fuzz::ParameterSnapshot(device, decimals);
     const QString outPath = fuzz::ScratchPath(QStringLiteral("out.") + (suffix.isEmpty() ? QStringLiteral("par") : suffix));
     QFile::remove(outPath);
     if (loader.SaveToFile(outPath, true) <= 0)
@@ -57,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     TParameterSaveAndLoader secondLoader;
     ParameterFileBind(secondLoader, second);
     FUZZ_CHECK(secondLoader.LoadFromFile(outPath) > 0);
-    FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(second), loaded);
+    FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(second, decimals), loaded);
     return 0;
 }
