@@ -56,14 +56,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
 if [ $merge -eq 1 ]; then
+  # Inputs named fault-* stay as they are: each once showed a fault.
   for t in "${targets[@]}"; do
     seeds="$VERIMO_ROOT/fuzz/corpus/$t"
-    merged="$build/merged/$t"
-    rm -rf "$merged" && mkdir -p "$merged" "$seeds"
-    "$build/fuzz/fuzz_$t" -merge=1 -timeout=1 -rss_limit_mb=512 "$merged" "$seeds" \
-      "$build/work/$t" "$build/findings/$t" >"$build/merged/$t.log" 2>&1 || true
-    rm -f "$seeds"/*
-    cp "$merged"/* "$seeds"/ 2>/dev/null || true
+    merged="$build/merged/$t" old="$build/merged/$t.old"
+    rm -rf "$merged" "$old" && mkdir -p "$merged" "$old" "$seeds"
+    find "$seeds" -maxdepth 1 -type f ! -name 'fault-*' -exec mv {} "$old"/ \;
+    "$build/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=512 "$merged" "$old" "$build/work/$t" \
+      >"$build/merged/$t.log" 2>&1 || true
+    cp "$merged"/* "$seeds"/ 2>/dev/null || cp "$old"/* "$seeds"/
     echo "$t: $(find "$seeds" -type f | wc -l) inputs in fuzz/corpus/$t"
   done
   exit 0
@@ -74,8 +75,9 @@ run_target() {
   mkdir -p "$work" "$findings" "$build/logs"
   local runs=()
   [ -n "${VERIMO_FUZZ_RUNS:-}" ] && runs=(-runs="$VERIMO_FUZZ_RUNS")
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" -rss_limit_mb=512 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" \
+    -rss_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true
 }
 
 jobs_max="${VERIMO_FUZZ_JOBS:-$(verimo_jobs)}"
@@ -88,6 +90,8 @@ done
 wait
 
 stat() { grep -o "stat::$1: *[0-9]*" "$2" 2>/dev/null | grep -o '[0-9]*$' | tail -1; }
+# A run that stopped at a finding prints no final statistics: its last status line counts.
+executed() { stat number_of_executed_units "$1" || true; grep -o '^#[0-9]*' "$1" 2>/dev/null | tail -1 | tr -d '#'; }
 printf '%-22s %14s %10s %8s %s\n' target executions exec/s corpus findings
 status=0
 for t in "${targets[@]}"; do
@@ -95,7 +99,7 @@ for t in "${targets[@]}"; do
   corpus=$(find "$build/work/$t" "$VERIMO_ROOT/fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
   found=$(find "$build/findings/$t" -type f 2>/dev/null | wc -l)
   [ "$found" -gt 0 ] && status=1
-  printf '%-22s %14s %10s %8s %s\n' "$t" "$(stat number_of_executed_units "$log")" \
+  printf '%-22s %14s %10s %8s %s\n' "$t" "$(executed "$log" | head -1)" \
     "$(stat average_exec_per_sec "$log")" "$corpus" "$found"
 done
 exit $status

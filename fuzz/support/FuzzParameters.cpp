@@ -41,10 +41,12 @@ void FillSampleParameters(TParameterHolder &aHolder)
 QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals)
 {
     // What the parameter list carries of each parameter, as text (floats by their bits,
-    // so that -0 and NaN compare as they are). The value text of a number is only its
+    // so that NaN compares as it is). The value text of a number is only its
     // display form and is left out.
     QString text;
     const auto bits = [](float aValue) {
+        if (aValue == 0)
+            aValue = 0; // the sign of a zero carries nothing
         uint32_t b = 0;
         std::memcpy(&b, &aValue, sizeof b);
         return QString::number(b, 16);

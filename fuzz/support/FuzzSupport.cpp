@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -110,8 +111,13 @@ QString ScratchPath(const QString &aName)
     const QString kept = qEnvironmentVariable("VERIMO_FUZZ_SCRATCH");
     if (!kept.isEmpty())
         return kept + QLatin1Char('/') + aName;
-    if (!FuzzSupportScratch)
-        FuzzSupportScratch = std::make_unique<QTemporaryDir>();
+    if (!FuzzSupportScratch) {
+        // In memory where the machine has it: saves sync their files, which a disk makes slow.
+        const QString shm = QStringLiteral("/dev/shm");
+        FuzzSupportScratch = QFileInfo(shm).isWritable()
+                                 ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/verimo-fuzz-XXXXXX"))
+                                 : std::make_unique<QTemporaryDir>();
+    }
     return FuzzSupportScratch->filePath(aName);
 }
 

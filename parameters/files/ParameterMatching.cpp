@@ -189,7 +189,11 @@ int32_t TParameterSaveAndLoader::CopyCheckedParamItems()
         TParameterItem *T = items->GetItemByPID(L->ParameterNumberID());
         if (!T)
             continue;
-        if (T->ValueType() != t_pvalue_string4)
+        // The text and CSV layouts carry no type: a number read for an integer parameter
+        // is cut toward zero, as the XML layouts read it, never stored with its fraction.
+        if (T->ValueType() == t_pvalue_integer)
+            T->SetValueTruncated(L->Value());
+        else if (T->ValueType() != t_pvalue_string4)
             T->AssignValueChecked(L->Value());
         T->SetValueInStr(L->ValueInStr());
         // Files carry no unit: the device's own unit stays unless one was loaded.

@@ -80,7 +80,7 @@ TEST_F(ParameterMatching, FloatForAnIntegerTargetIsConvertedAndApplied)
     EXPECT_EQ(Seen[5].Status, pstTypeNotMatch);
     EXPECT_TRUE(Seen[5].Checked);
     EXPECT_EQ(Seen[5].Type, t_pvalue_integer);
-    EXPECT_EQ(t->Value(), 12.5f);
+    EXPECT_EQ(t->Value(), 12.0f); // cut toward zero: an integer parameter holds no fraction
     EXPECT_EQ(t->StatusIndex(), pstValidated);
 }
 
