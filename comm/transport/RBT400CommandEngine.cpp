@@ -256,20 +256,16 @@ TCommandEngineCommError TRBT400CommandEngine::ProcessReceivedData(const uint8_t 
             LogProcessResult();
             return SCmErr_WRONGCMD;
         }
-        bool parsed = false;
-        bool hasParser = true;
+        // A reply without data bytes leaves no answer to unpack; the owner reports that.
         switch (FReceivedModbusFunctionCode) {
-        case RBT400Fnc::ReadHoldingRegisters: parsed = ParseReadRegisters(); break;
-        case RBT400Fnc::ReadWriteMultipleRegisters: parsed = ParseReadWriteRegisters(); break;
-        case RBT400Fnc::HARTFrame: parsed = ParseHARTFrame(); break;
-        default:
-            hasParser = false;
-            FLastCommError = SCmErr_UNKOWNCMD;
-            break;
+        case RBT400Fnc::ReadHoldingRegisters: ParseReadRegisters(); break;
+        case RBT400Fnc::ReadWriteMultipleRegisters: ParseReadWriteRegisters(); break;
+        case RBT400Fnc::HARTFrame: ParseHARTFrame(); break;
+        default: FLastCommError = SCmErr_UNKOWNCMD; break; // no request was pending
         }
     }
     LogProcessResult();
-    return result;
+    return FLastCommError;
 }
 
 bool TRBT400CommandEngine::ParseReadRegisters()

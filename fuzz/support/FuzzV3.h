@@ -1,29 +1,23 @@
 #pragma once
 
-#include "DateTimeUtils.h"
-#include "ParameterHolderV3.h"
+#include "V3HolderTestUtil.h" // the tests' fixed-clock holder and sample definition
 
 #include <QByteArray>
 
 // Helpers of the targets that load into a V3 parameter holder.
 namespace fuzz {
 
-// A holder whose documents carry a fixed creation time, so two saves compare.
-class TFixedClockHolderV3 : public TParameterHolderV3
-{
-public:
-    explicit TFixedClockHolderV3(QObject *AOwner = nullptr) : TParameterHolderV3(AOwner) {}
+using TFixedClockHolderV3 = v3holdertest::TFixedClockHolder;
 
-protected:
-    TDateTime CreationDateTime() const override { return EncodeDateTime(2025, 11, 7, 9, 38, 35, 0); }
-};
-
-// A float parameter P4 (0.3 m, default 6, three decimals) and a byte parameter P0 digit A.
-void FillSampleV3(TParameterHolderV3 &aHolder);
+// A float parameter P4 and a byte parameter P0 digit A (the tests' sample).
+inline void FillSampleV3(TParameterHolderV3 &aHolder) { v3holdertest::FillSample(aHolder); }
 // The definition document the holder writes.
-QByteArray SaveV3(TParameterHolderV3 &aHolder);
+inline QByteArray SaveV3(TParameterHolderV3 &aHolder) { return v3holdertest::SaveToBytes(aHolder); }
+inline int32_t LoadV3(TParameterHolderV3 &aHolder, const QByteArray &aBytes)
+{
+    return v3holdertest::LoadFromBytes(aHolder, aBytes);
+}
 // The document without the items' change times, which follow the clock when values change.
 QByteArray SnapshotV3(TParameterHolderV3 &aHolder);
-int32_t LoadV3(TParameterHolderV3 &aHolder, const QByteArray &aBytes);
 
 } // namespace fuzz

@@ -18,61 +18,61 @@ namespace {
 constexpr std::array<uint8_t, 7> FtdiEepromChipCodes{0, 1, 4, 5, 6, 7, 8};
 
 // libftdi's coder needs a context opened on a chip, but for these chip types it only
-// checks that a device handle is set: a stand-in handle lets it work without a chip.
-class TFtdiEepromOfflineContext
+// checks that a device handle is set: a stand-in handle lets it work without a chip. A
+// context starts libusb, which costs far more than decoding: each chip type keeps one
+// for the whole run.
+struct TFtdiEepromChip
 {
-public:
-    explicit TFtdiEepromOfflineContext(uint8_t aChipTypeCode)
-    {
-        FContext = ftdi_new();
-        FContext->type = ftdi_chip_type(FtdiLibChipType(aChipTypeCode));
-        FContext->usb_dev = reinterpret_cast<libusb_device_handle *>(&FStandIn);
-        ftdi_eeprom_initdefaults(FContext, nullptr, nullptr, nullptr);
-    }
-    ~TFtdiEepromOfflineContext()
-    {
-        FContext->usb_dev = nullptr;
-        ftdi_free(FContext);
-    }
-    TFtdiEepromOfflineContext(const TFtdiEepromOfflineContext &) = delete;
-    TFtdiEepromOfflineContext &operator=(const TFtdiEepromOfflineContext &) = delete;
-    ftdi_context *Get() const { return FContext; }
-
-private:
-    ftdi_context *FContext = nullptr;
-    char FStandIn = 0;
+    ftdi_context *Context = nullptr;
+    int Size = 0; // of the type's EEPROM, as libftdi lays it out
 };
+
+// aPurpose 0 decodes, 1 encodes: libftdi's defaults after a decode would lose its texts.
+TFtdiEepromChip &FtdiEepromChip(uint8_t aChip, int aPurpose)
+{
+    static std::array<std::array<TFtdiEepromChip, 16>, 2> chips{};
+    static char standIn = 0;
+    TFtdiEepromChip &chip = chips[aPurpose & 1][aChip & 0x0F];
+    if (!chip.Context) {
+        chip.Context = ftdi_new();
+        chip.Context->type = ftdi_chip_type(FtdiLibChipType(aChip));
+        chip.Context->usb_dev = reinterpret_cast<libusb_device_handle *>(&standIn);
+        ftdi_eeprom_initdefaults(chip.Context, nullptr, nullptr, nullptr);
+        if (ftdi_eeprom_build(chip.Context) < 0 || ftdi_get_eeprom_value(chip.Context, CHIP_SIZE, &chip.Size) != 0)
+            chip.Size = 0;
+    }
+    return chip;
+}
 
 // The chip layer's read: the image has the size of the chip type's EEPROM (the bytes are
 // padded with 0xFF or cut); check, hand it to libftdi, decode, map.
 bool FtdiEepromDecode(uint8_t aChip, const QByteArray &aBytes, TFTDI_Program_Data &aData, TFtdiEepromTexts &aTexts)
 {
-    TFtdiEepromOfflineContext context(aChip);
-    int size = 0;
-    if (ftdi_eeprom_build(context.Get()) < 0 || ftdi_get_eeprom_value(context.Get(), CHIP_SIZE, &size) != 0 ||
-        size <= 0)
+    TFtdiEepromChip &chip = FtdiEepromChip(aChip, 0);
+    if (chip.Size <= 0)
         return false;
-    QByteArray image = aBytes.left(size);
-    image.append(QByteArray(size - image.size(), char(0xFF)));
+    QByteArray image = aBytes.left(chip.Size);
+    image.append(QByteArray(chip.Size - image.size(), char(0xFF)));
     QString error;
     if (!FtdiCheckEepromImage(image, &error))
         return false;
-    if (ftdi_set_eeprom_buf(context.Get(), reinterpret_cast<const unsigned char *>(image.constData()), size) != 0 ||
-        ftdi_eeprom_decode(context.Get(), 0) != 0)
+    if (ftdi_set_eeprom_buf(chip.Context, reinterpret_cast<const unsigned char *>(image.constData()), chip.Size) != 0 ||
+        ftdi_eeprom_decode(chip.Context, 0) != 0)
         return false;
-    return FtdiEepromToProgramData(context.Get(), image, aData, aTexts, &error);
+    return FtdiEepromToProgramData(chip.Context, image, aData, aTexts, &error);
 }
 
+// The chip layer's programming.
 QByteArray FtdiEepromEncode(uint8_t aChip, const TFTDI_Program_Data &aData, const TFtdiEepromTexts &aTexts)
 {
-    TFtdiEepromOfflineContext context(aChip);
+    ftdi_context *context = FtdiEepromChip(aChip, 1).Context;
     QString error;
-    if (!FtdiProgramDataToEeprom(context.Get(), aData, aTexts, &error) || ftdi_eeprom_build(context.Get()) < 0)
+    if (!FtdiProgramDataToEeprom(context, aData, aTexts, &error) || ftdi_eeprom_build(context) < 0)
         return QByteArray();
     int size = 0;
-    ftdi_get_eeprom_value(context.Get(), CHIP_SIZE, &size);
+    ftdi_get_eeprom_value(context, CHIP_SIZE, &size);
     QByteArray image(size, '\0');
-    if (size <= 0 || ftdi_get_eeprom_buf(context.Get(), reinterpret_cast<unsigned char *>(image.data()), size) != 0)
+    if (size <= 0 || ftdi_get_eeprom_buf(context, reinterpret_cast<unsigned char *>(image.data()), size) != 0)
         return QByteArray();
     return image;
 }

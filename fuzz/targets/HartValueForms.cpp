@@ -6,6 +6,7 @@
 // then the XML.
 
 #include "FuzzSupport.h"
+#include "FuzzXml.h"
 
 #include "HARTGenAStatusErrors.h"
 #include "HARTGenMBlock.h"
@@ -17,22 +18,11 @@
 
 namespace {
 
-struct THartValueFormsWriter final : pugi::xml_writer
-{
-    void write(const void *aData, size_t aSize) override
-    {
-        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
-    }
-    QByteArray Bytes;
-};
-
 QByteArray HartValueFormsMeas(const THART_GenericMeasBlock &aBlock)
 {
     pugi::xml_document doc;
     aBlock.GetMeasValuesInXmlNode(doc.append_child("MeasValues"));
-    THartValueFormsWriter writer;
-    doc.print(writer, "", pugi::format_raw);
-    return writer.Bytes;
+    return fuzz::XmlText(doc);
 }
 
 void HartValueFormsMeasBlock(const pugi::xml_node &aNode)

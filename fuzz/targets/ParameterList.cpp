@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzParameters.h"
+#include "FuzzXml.h"
 
 #include "Exceptions.h"
 #include "ParameterHolder.h"
@@ -19,10 +20,7 @@ constexpr const char *ParameterListRoot = "Verimo_Parameter_Settings_Data_Block"
 
 int32_t ParameterListLoad(TParameterHolder &aHolder, const QByteArray &aBytes)
 {
-    QByteArray copy = aBytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return aHolder.LoadFromStream(&buffer);
+    return fuzz::LoadFromBytes(aBytes, [&](QIODevice *aStream) { return aHolder.LoadFromStream(aStream); });
 }
 
 // A list the loader must refuse as a whole leaves the container as it was; a loaded

@@ -5,6 +5,7 @@
 // Input: one selector byte (0: table document, 1: unit code list element), then the XML.
 
 #include "FuzzSupport.h"
+#include "FuzzXml.h"
 
 #include "ManufacturerUnitTable.h"
 
@@ -14,22 +15,11 @@
 
 namespace {
 
-struct TUnitCodeTableWriter final : pugi::xml_writer
-{
-    void write(const void *aData, size_t aSize) override
-    {
-        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
-    }
-    QByteArray Bytes;
-};
-
 QByteArray UnitCodeListSnapshot(const THMSUnitCodeTItems &aItems)
 {
     pugi::xml_document doc;
     aItems.GetValuesInXmlNode(doc.append_child("TItems"));
-    TUnitCodeTableWriter writer;
-    doc.print(writer, "", pugi::format_raw);
-    return writer.Bytes;
+    return fuzz::XmlText(doc);
 }
 
 QByteArray UnitCodeTableSnapshot(const THMSUnitCodeTableOneDevice &aTable)
@@ -41,10 +31,7 @@ QByteArray UnitCodeTableSnapshot(const THMSUnitCodeTableOneDevice &aTable)
 
 int32_t UnitCodeTableLoad(THMSUnitCodeTableOneDevice &aTable, const QByteArray &aBytes)
 {
-    QByteArray copy = aBytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return aTable.LoadFromStream(&buffer);
+    return fuzz::LoadFromBytes(aBytes, [&](QIODevice *aStream) { return aTable.LoadFromStream(aStream); });
 }
 
 void UnitCodeTableDocument(const QByteArray &aBytes)

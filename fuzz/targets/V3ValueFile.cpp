@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzV3.h"
+#include "FuzzXml.h"
 
 #include "Exceptions.h"
 
@@ -19,10 +20,9 @@ const QString V3ValueFileTypeName = QStringLiteral("KMQ700");
 
 int32_t V3ValueFileLoadOld(TParameterHolderV3 &aHolder, const QByteArray &aBytes)
 {
-    QByteArray copy = aBytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return aHolder.LoadFromStreamOld(&buffer, V3ValueFileTypeID, V3ValueFileTypeName);
+    return fuzz::LoadFromBytes(aBytes, [&](QIODevice *aStream) {
+        return aHolder.LoadFromStreamOld(aStream, V3ValueFileTypeID, V3ValueFileTypeName);
+    });
 }
 
 void V3ValueFileOld(const QByteArray &aBytes)

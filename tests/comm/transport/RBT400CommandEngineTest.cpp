@@ -145,6 +145,14 @@ TEST_F(Gateway, AFrameShorterThanItsByteCountIsRefused)
     }
 }
 
+// With no request pending, a well-formed reply answers no function: not a success.
+TEST_F(Gateway, AReplyWhenNoRequestIsPendingIsAnUnknownCommand)
+{
+    Engine->Init();
+    EXPECT_FALSE(Process(WithCRC(Bytes("010000"))));
+    EXPECT_EQ(Engine->LastCommError(), SCmErr_UNKOWNCMD);
+}
+
 TEST_F(Gateway, ACRCMismatchNamesBothValues)
 {
     ASSERT_TRUE(Engine->SendHARTFrame(reinterpret_cast<const uint8_t *>("\x01"), 1));
