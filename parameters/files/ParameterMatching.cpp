@@ -81,8 +81,9 @@ bool TParameterSaveAndLoader::CheckParamItemsMatching()
                 L->SetStatusIndex(pstOk);
                 L->SetChecked(true);
             } else {
-                // A text never stands for a number: its float field holds no value.
-                const bool accepts = !(IsTextValueType(L->ValueType()) && !IsTextValueType(T->ValueType()))
+                // A text never stands for a number (its float field holds no value), nor a
+                // number for a text (a four-character text would take the number's bits).
+                const bool accepts = IsTextValueType(L->ValueType()) == IsTextValueType(T->ValueType())
                                      && T->ThisValueIsPossibleAssignIn(L->Value());
                 if (T->ReadOnlyParameter()) {
                     L->SetStatusIndex(pstReadOnly);

@@ -531,7 +531,8 @@ bool TParameterHolder::ReadListItem(const pugi::xml_node &Node)
         p->SetValueInStr(text);
     }
     readInt("Decimal", 0, 255, [&](int32_t i) { p->SetValueDecimalNum(uint8_t(i)); });
-    readInt("MaxStrLength", 0, 65535, [&](int32_t i) { p->SetValueInStrMaxLength(uint16_t(i)); });
+    if (p->ValueType() == t_pvalue_string) // the four-character type keeps its length of 4
+        readInt("MaxStrLength", 0, 65535, [&](int32_t i) { p->SetValueInStrMaxLength(uint16_t(i)); });
     if (AttrGiven(Node, "Unit", text))
         p->SetValueUnitDim(text);
     readInt("UnitCode", 0, 255, [&](int32_t i) { p->SetValueUnitDimCode(uint8_t(i)); });
