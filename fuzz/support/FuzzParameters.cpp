@@ -42,7 +42,8 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
 {
     // What the parameter list carries of each parameter, as text (floats by their bits,
     // so that NaN compares as it is). The value text of a number is only its
-    // display form and is left out.
+    // display form and is left out; the list carries the low byte of the security level
+    // and no read-only flag.
     QString text;
     const auto bits = [](float aValue) {
         if (aValue == 0)
@@ -68,8 +69,7 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
                             QString::number(p->MinValueCheck()), value(p), valueText(p),
                             QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
                             p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
-                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel()),
-                            QString::number(p->ReadOnlyParameter())}
+                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF)}
                     .join(QLatin1Char('|'));
         text += QLatin1Char('\n');
     }

@@ -54,7 +54,10 @@ QString DescribeDifference(const T &a, const T &b)
 template <class T, class U>
 QString DescribeDifference(const T &a, const U &b)
 {
-    return DescribeDifference(static_cast<qint64>(a), static_cast<qint64>(b));
+    if constexpr ((std::is_arithmetic_v<T> || std::is_enum_v<T>) && (std::is_arithmetic_v<U> || std::is_enum_v<U>))
+        return DescribeDifference(static_cast<double>(a), static_cast<double>(b));
+    else
+        return QString();
 }
 
 // Reads the fuzz input from the front: a few steering bytes, then the rest as payload.

@@ -30,10 +30,16 @@ void V3ValueFileOld(const QByteArray &aBytes)
     fuzz::TFixedClockHolderV3 holder;
     fuzz::FillSampleV3(holder);
     const QByteArray before = fuzz::SaveV3(holder);
-    if (V3ValueFileLoadOld(holder, aBytes) <= 0) {
+    // Entries not named "Item" are applied but not counted: whether anything was taken
+    // is told by the message, which only a refused file leaves.
+    const int32_t applied = V3ValueFileLoadOld(holder, aBytes);
+    if (!holder.LastOldLoadMessage().isEmpty()) {
+        FUZZ_CHECK(applied <= 0);
         FUZZ_CHECK_EQ(fuzz::SaveV3(holder), before);
         return;
     }
+    if (applied <= 0)
+        return; // nothing counted: the round trip below writes Items only
     const QByteArray loaded = fuzz::SnapshotV3(holder);
     QBuffer written;
     written.open(QIODevice::ReadWrite);
