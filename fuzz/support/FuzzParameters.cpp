@@ -53,6 +53,8 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
         return QString::number(b, 16);
     };
     const auto value = [&](const TParameterItem *p) {
+        if (p->ValueType() == t_pvalue_string)
+            return QString(); // a text's float field holds no value
         return aValueDecimals >= 0 ? QString::number(double(p->Value()), 'f', aValueDecimals) : bits(p->Value());
     };
     const auto valueText = [](const TParameterItem *p) {
