@@ -8,6 +8,8 @@ VERIMO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libmodbus-dev
   xvfb xauth
 )
+# Only fuzz/run.sh needs these: libFuzzer comes with clang.
+VERIMO_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 
 verimo_install_packages() {
   local missing=()

@@ -222,6 +222,10 @@ TCommandEngineFrameError TRBT400CommandEngine::CheckInboundFrame()
         FByteCountReceived = f[2];
         crcPos = FByteCountReceived + 3;
     }
+    // A frame shorter than its byte count announces is refused: its missing bytes would
+    // read as the buffer's zeros, and a CRC over them can match by chance.
+    if (int32_t(FInboundIndex) < crcPos + 2)
+        return scfErr_Length;
     // The positions lie inside the zeroed frame buffer whatever came.
     FLastReceivedCRC = uint16_t(f[crcPos] | (f[crcPos + 1] << 8));
     FLastCalcCRC = ModbusCRC16(f, crcPos);
@@ -240,32 +244,28 @@ TCommandEngineCommError TRBT400CommandEngine::ProcessReceivedData(const uint8_t 
 {
     TFlagGuard processing(FProcessingProgress);
     const TCommandEngineCommError result = TBaseCommandEngine::ProcessReceivedData(aBuffer, aCount);
-    if (result != SCmErr_OK) {
+    if (result != SCmErr_OK || FLastFrameError == scfErr_Length) {
+        if (FLastFrameError == scfErr_Length)
+            FLastCommError = SCmErr_FRAMEERROR;
         LogProcessResult();
-        return result;
+        return FLastCommError;
     }
-    if (FLastFrameError == scfErr_None || FLastFrameError == scfErr_Length) {
+    if (FLastFrameError == scfErr_None) {
         if (FReceivedModbusFunctionCode != FSendedModbusFunctionCode) {
             FLastCommError = SCmErr_WRONGCMD;
             LogProcessResult();
             return SCmErr_WRONGCMD;
         }
-        bool parsed = false;
-        bool hasParser = true;
+        // A reply without data bytes leaves no answer to unpack; the owner reports that.
         switch (FReceivedModbusFunctionCode) {
-        case RBT400Fnc::ReadHoldingRegisters: parsed = ParseReadRegisters(); break;
-        case RBT400Fnc::ReadWriteMultipleRegisters: parsed = ParseReadWriteRegisters(); break;
-        case RBT400Fnc::HARTFrame: parsed = ParseHARTFrame(); break;
-        default:
-            hasParser = false;
-            FLastCommError = SCmErr_UNKOWNCMD;
-            break;
+        case RBT400Fnc::ReadHoldingRegisters: ParseReadRegisters(); break;
+        case RBT400Fnc::ReadWriteMultipleRegisters: ParseReadWriteRegisters(); break;
+        case RBT400Fnc::HARTFrame: ParseHARTFrame(); break;
+        default: FLastCommError = SCmErr_UNKOWNCMD; break; // no request was pending
         }
-        if (hasParser && !parsed && FLastFrameError == scfErr_Length)
-            FLastCommError = SCmErr_FRAMEERROR;
     }
     LogProcessResult();
-    return result;
+    return FLastCommError;
 }
 
 bool TRBT400CommandEngine::ParseReadRegisters()

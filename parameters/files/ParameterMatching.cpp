@@ -81,8 +81,9 @@ bool TParameterSaveAndLoader::CheckParamItemsMatching()
                 L->SetStatusIndex(pstOk);
                 L->SetChecked(true);
             } else {
-                // A text never stands for a number: its float field holds no value.
-                const bool accepts = !(IsTextValueType(L->ValueType()) && !IsTextValueType(T->ValueType()))
+                // A text never stands for a number (its float field holds no value), nor a
+                // number for a text (a four-character text would take the number's bits).
+                const bool accepts = IsTextValueType(L->ValueType()) == IsTextValueType(T->ValueType())
                                      && T->ThisValueIsPossibleAssignIn(L->Value());
                 if (T->ReadOnlyParameter()) {
                     L->SetStatusIndex(pstReadOnly);
@@ -189,7 +190,11 @@ int32_t TParameterSaveAndLoader::CopyCheckedParamItems()
         TParameterItem *T = items->GetItemByPID(L->ParameterNumberID());
         if (!T)
             continue;
-        if (T->ValueType() != t_pvalue_string4)
+        // The text and CSV layouts carry no type: a number read for an integer parameter
+        // is cut toward zero, as the XML layouts read it, never stored with its fraction.
+        if (T->ValueType() == t_pvalue_integer)
+            T->SetValueTruncated(L->Value());
+        else if (T->ValueType() != t_pvalue_string4)
             T->AssignValueChecked(L->Value());
         T->SetValueInStr(L->ValueInStr());
         // Files carry no unit: the device's own unit stays unless one was loaded.

@@ -313,9 +313,12 @@ int32_t TParameterItems::LoadParametersFromXML_STR(const QString &xml_str, const
             float value = 0;
             switch (p->ValueType()) {
             case t_pvalue_single:
-            case t_pvalue_integer:
                 if (ToSingle(item.Value, value))
                     p->AssignValueChecked(value);
+                break;
+            case t_pvalue_integer: // a fraction is cut toward zero, never stored
+                if (ToSingle(item.Value, value))
+                    p->SetValueTruncated(value);
                 break;
             default:
                 p->SetValueInStr(item.ValueStr);
@@ -528,7 +531,8 @@ bool TParameterHolder::ReadListItem(const pugi::xml_node &Node)
         p->SetValueInStr(text);
     }
     readInt("Decimal", 0, 255, [&](int32_t i) { p->SetValueDecimalNum(uint8_t(i)); });
-    readInt("MaxStrLength", 0, 65535, [&](int32_t i) { p->SetValueInStrMaxLength(uint16_t(i)); });
+    if (p->ValueType() == t_pvalue_string) // the four-character type keeps its length of 4
+        readInt("MaxStrLength", 0, 65535, [&](int32_t i) { p->SetValueInStrMaxLength(uint16_t(i)); });
     if (AttrGiven(Node, "Unit", text))
         p->SetValueUnitDim(text);
     readInt("UnitCode", 0, 255, [&](int32_t i) { p->SetValueUnitDimCode(uint8_t(i)); });
@@ -589,8 +593,10 @@ bool TParameterHolder::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootIte
         QString Text;
     };
     std::vector<TBefore> before;
-    before.reserve(size_t(items->Count()));
-    for (int32_t i = 0; i < items->Count(); ++i) {
+    // Parameters the node adds (aCreateNotExistItem) are appended; a refused node removes them.
+    const int32_t countBefore = items->Count();
+    before.reserve(size_t(countBefore));
+    for (int32_t i = 0; i < countBefore; ++i) {
         TParameterItem *p = items->GetItem(i);
         before.push_back({p, p->ValueType(), p->ValueInStrMaxLength(), p->ValueInStr()});
     }
@@ -625,7 +631,10 @@ bool TParameterHolder::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootIte
                     float value = 0;
                     if (!ReadSingle(AttrText(child, "Value"), fs, value))
                         return false;
-                    p->AssignValueChecked(value);
+                    if (type == t_pvalue_integer) // a fraction is cut toward zero, never stored
+                        p->SetValueTruncated(value);
+                    else
+                        p->AssignValueChecked(value);
                 } else {
                     p->SetValueInStr(AttrText(child, "Value"));
                 }
@@ -641,6 +650,8 @@ bool TParameterHolder::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootIte
     }
     if (!ok) {
         try {
+            while (items->Count() > countBefore)
+                items->Delete(items->Count() - 1);
             for (const TBefore &b : before) {
                 TParameterItem *p = b.Item.data();
                 if (!p)

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -419,7 +420,8 @@ int32_t TParameterHolderV3::ReadDefinition(const QByteArray &aBytes, int32_t &aL
     int32_t realRecords = 0;
     V3Xml::ReadInt(items, "Record_Number", itemRecords);
     V3Xml::ReadInt(reals, "Record_Number", realRecords);
-    const int32_t total = itemRecords + realRecords;
+    // The record numbers are the document's word: their sum only sizes the progress.
+    const auto total = int32_t(std::clamp<int64_t>(int64_t(itemRecords) + realRecords, 0, INT32_MAX));
     temp->DelAllParameters();
     FireProgress(FOnLoadProgressParamItems, total, 0);
 

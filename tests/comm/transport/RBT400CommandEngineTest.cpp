@@ -130,6 +130,29 @@ TEST_F(Gateway, RepliesThatAreNotOursAreInvalidFrames)
     EXPECT_EQ(Engine->LastFrameError(), scfErr_NoFrame);
 }
 
+// A frame shorter than its byte count announces is refused, even when the CRC taken over
+// the missing bytes (read as zeros) happens to match.
+TEST_F(Gateway, AFrameShorterThanItsByteCountIsRefused)
+{
+    for (const QByteArray &reply : {WithCRC(Bytes("0141")), Bytes("0141031122"), Bytes("01C106")}) {
+        ASSERT_TRUE(Engine->SendHARTFrame(reinterpret_cast<const uint8_t *>("\x01"), 1));
+        EXPECT_FALSE(Process(reply)) << reply.toHex().constData();
+        EXPECT_EQ(Engine->LastFrameError(), scfErr_Length);
+        EXPECT_EQ(Engine->LastCommError(), SCmErr_FRAMEERROR);
+        uint8_t buffer[16] = {};
+        uint16_t count = 0;
+        EXPECT_FALSE(Engine->GetReceivedHARTFrame(buffer, sizeof buffer, count));
+    }
+}
+
+// With no request pending, a well-formed reply answers no function: not a success.
+TEST_F(Gateway, AReplyWhenNoRequestIsPendingIsAnUnknownCommand)
+{
+    Engine->Init();
+    EXPECT_FALSE(Process(WithCRC(Bytes("010000"))));
+    EXPECT_EQ(Engine->LastCommError(), SCmErr_UNKOWNCMD);
+}
+
 TEST_F(Gateway, ACRCMismatchNamesBothValues)
 {
     ASSERT_TRUE(Engine->SendHARTFrame(reinterpret_cast<const uint8_t *>("\x01"), 1));

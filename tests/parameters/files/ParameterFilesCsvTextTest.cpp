@@ -241,6 +241,31 @@ TEST_F(CsvTextFiles, TextLinesGuessTheirTypeUnlessTheDeviceHoldsAText)
     EXPECT_EQ(loaded->GetItem(4)->ValueInStr(), QStringLiteral("12,5"));
 }
 
+// Parameter 2 is an integer: a number with a fraction is cut toward zero, as the XML
+// layouts read it, and never stored with its fraction.
+TEST_F(CsvTextFiles, FractionsForAnIntegerParameterAreCutTowardZero)
+{
+    Sl.SetMonitoringDeviceInfoIsMatchOn(false);
+    const struct {
+        const char *Name;
+        QStringList Lines;
+        float Expected;
+    } cases[] = {
+        {"text", {QStringLiteral("[TypeID=5]"), QStringLiteral("TAG="), QStringLiteral("DESCRIPTOR="),
+                  QStringLiteral("MESSAGE="), QStringLiteral("RECORD_NUMBER=1"), QStringLiteral("P02_VALUE=-7,9")},
+         -7},
+        {"csv", {QStringLiteral("Parameter Identification Number;Parameter Type;Parameter Value"),
+                 QStringLiteral("P2;1;41,6")},
+         41},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = WriteLines(QStringLiteral("int.") + QLatin1String(c.Name), c.Lines);
+        EXPECT_EQ(Sl.LoadFromFile(file), 1);
+        EXPECT_EQ(Device.Parameters()->GetItemByPID(2)->Value(), c.Expected);
+    }
+}
+
 TEST_F(CsvTextFiles, DamagedFilesApplyNothing)
 {
     const QByteArray csvHeader = "Parameter Identification Number;Parameter Type;Parameter Value\r\n";

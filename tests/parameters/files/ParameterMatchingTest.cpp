@@ -80,7 +80,7 @@ TEST_F(ParameterMatching, FloatForAnIntegerTargetIsConvertedAndApplied)
     EXPECT_EQ(Seen[5].Status, pstTypeNotMatch);
     EXPECT_TRUE(Seen[5].Checked);
     EXPECT_EQ(Seen[5].Type, t_pvalue_integer);
-    EXPECT_EQ(t->Value(), 12.5f);
+    EXPECT_EQ(t->Value(), 12.0f); // cut toward zero: an integer parameter holds no fraction
     EXPECT_EQ(t->StatusIndex(), pstValidated);
 }
 
@@ -95,13 +95,18 @@ TEST_F(ParameterMatching, ValuesOutsideTheTargetsRangeAreNotApplied)
     TParameterItem *ro = AddParam(Target.Parameters(), 9, t_pvalue_single, 1);
     ro->SetReadOnlyParameter(true);
     TParameterItem *text = AddParam(Target.Parameters(), 10, t_pvalue_single, 1);
+    TParameterItem *four = AddParam(Target.Parameters(), 11, t_pvalue_string4, 0, QStringLiteral("ABCD"));
     EXPECT_EQ(Load([](TParameterItems *ps) {
                   AddParam(ps, 7, t_pvalue_single, 150);
                   AddParam(ps, 8, t_pvalue_single, -3);
                   AddParam(ps, 9, t_pvalue_single, 3);
                   AddParam(ps, 10, t_pvalue_string, 0, QStringLiteral("abc"));
+                  AddParam(ps, 11, t_pvalue_integer, 42);
               }),
               0);
+    // Nor a number a text for a four-character text parameter.
+    EXPECT_EQ(four->ValueInStr(), QStringLiteral("ABCD"));
+    EXPECT_NE(four->StatusIndex(), pstValidated);
     EXPECT_EQ(Seen[7].Status, pstTooHigh);
     EXPECT_EQ(Seen[8].Status, pstTooLow);
     EXPECT_EQ(Seen[9].Status, pstReadOnly);

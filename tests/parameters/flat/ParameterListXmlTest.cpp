@@ -386,6 +386,12 @@ TEST(ParameterList, ValueNodeAppliesAllOrNothing)
         EXPECT_EQ(ps->GetParamChangedNum(), 0);
         EXPECT_EQ(notes, QStringList({"begin", "changed", "end"}));
     }
+    // A refused node that was allowed to add parameters takes them out again.
+    EXPECT_FALSE(apply(R"(<P Record_Number="3"><Item ID="8" Type="0" Value="1"/><Item ID="9" Type="1" Value="2"/></P>)",
+                       true));
+    EXPECT_EQ(ps->Count(), 3);
+    EXPECT_EQ(ps->GetItemByPID(8), nullptr);
+    EXPECT_EQ(values(), before);
 
     EXPECT_TRUE(apply(R"(<P Record_Number="3"><Item ID="1" Type="0" Value="10,5"/>
         <Item ID="3" Type="3" Value="after"/><Item ID="7" Type="1" Value="4"/></P>)",
@@ -395,6 +401,16 @@ TEST(ParameterList, ValueNodeAppliesAllOrNothing)
     EXPECT_EQ(ps->GetItemByPID(7)->Value(), 4.0f);
     EXPECT_EQ(ps->GetParamChangedNum(), 0);
     EXPECT_FALSE(holder.LoadParameterValuesFromXmlNode(pugi::xml_node(), false));
+
+    // Parameter 2 holds an integer: a fraction is cut toward zero, never stored.
+    ps->GetItemByPID(2)->SetValueType(t_pvalue_integer);
+    EXPECT_TRUE(apply(R"(<P Record_Number="1"><Item ID="2" Type="1" Value="-3,75"/></P>)", false));
+    EXPECT_EQ(ps->GetItemByPID(2)->Value(), -3.0f);
+    EXPECT_EQ(ps->LoadParametersFromXML_STR(
+                  QStringLiteral(R"(<Values><Parameters_Data><Item ID="2" Type="1" Value="6,5"/></Parameters_Data></Values>)"),
+                  QStringLiteral("Values")),
+              1);
+    EXPECT_EQ(ps->GetItemByPID(2)->Value(), 6.0f);
 }
 
 TEST(ParameterList, ValueTextCarriesWritableParameters)

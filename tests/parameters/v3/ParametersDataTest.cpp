@@ -335,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<ParameterItems Record_Number=\"3\">", 2},
         RefusedCase{"device record count too low", "<RealParameterItems Record_Number=\"2\">",
                     "<RealParameterItems Record_Number=\"1\">", 2},
+        RefusedCase{"item record count at the integer limit", "<ParameterItems Record_Number=\"2\">",
+                    "<ParameterItems Record_Number=\"2147483647\">", 2},
         RefusedCase{"byte item without Value", "SLCode=\"49405\" Attribute=\"-1\" Value=\"1\"",
                     "SLCode=\"49405\" Attribute=\"-1\"", 1},
         RefusedCase{"two items with one id", "<Item ID=\"124\"", "<Item ID=\"12\"", 1},

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+class TParameterHolder;
+
+// Helpers of the targets that load into a flat parameter container.
+namespace fuzz {
+
+// Five used parameters of every value type: 1 single 12.25 (at most 100, checked),
+// 2 integer 42, 3 four-character text "ABCD", 4 text "text", 5 single -0.1.
+void FillSampleParameters(TParameterHolder &aHolder);
+// What the container holds: every attribute its parameter list carries, per parameter.
+// aValueDecimals >= 0 compares values only to that many decimals (the precision of a
+// layout that writes them so).
+QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals = -1);
+
+} // namespace fuzz

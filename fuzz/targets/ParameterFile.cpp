@@ -1,0 +1,64 @@
+// Parameter files in every layout (system .par and plain XML, CSV, text), loaded into a
+// device with known values: a refused file changes no value, and the values a file
+// brought in save and load back equal.
+//
+// Input: one selector byte (the file's extension: .par, .xml, .csv, .txt or none, which
+// makes the loader look at the content), then the file.
+
+#include "FuzzSupport.h"
+#include "FuzzParameters.h"
+
+#include "ParameterSaveAndLoaders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+const std::array<const char *, 5> ParameterFileNames{"in.par", "in.xml", "in.csv", "in.txt", "in"};
+
+// A loader bound to the device (device type 5) that saves every used parameter.
+void ParameterFileBind(TParameterSaveAndLoader &aLoader, TParameterHolder &aDevice)
+{
+    aLoader.SetSaveLoadParameterHolder(&aDevice);
+    aLoader.DeviceInfo()->SetTypeID(5);
+    aLoader.SaveAndLoadSettings()->SetSavedModeSettings(SL_All_param);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    fuzz::TInput input(aData, aSize);
+    const char *name = ParameterFileNames[input.Byte() % ParameterFileNames.size()];
+    const QString path = fuzz::WriteScratchFile(QString::fromLatin1(name), input.Rest());
+
+    TParameterHolder device;
+    fuzz::FillSampleParameters(device);
+    TParameterSaveAndLoader loader;
+    ParameterFileBind(loader, device);
+    const QByteArray before = fuzz::ParameterSnapshot(device);
+    const int32_t applied = loader.LoadFromFile(path);
+    if (applied <= 0) {
+        FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
+        return 0;
+    }
+
+    // Save what the device holds now in the same layout and load it into a fresh device.
+    // The CSV and text layouts write numbers with six decimals.
+    const QString suffix = QFileInfo(path).suffix();
+    const int decimals = suffix == QLatin1String("csv") || suffix == QLatin1String("txt") ? 6 : -1;
+    const QByteArray loaded = fuzz::ParameterSnapshot(device, decimals);
+    const QString outPath = fuzz::ScratchPath(QStringLiteral("out.") + (suffix.isEmpty() ? QStringLiteral("par") : suffix));
+    QFile::remove(outPath);
+    if (loader.SaveToFile(outPath, true) <= 0)
+        return 0; // a value the layout cannot carry refuses the whole save
+    TParameterHolder second;
+    fuzz::FillSampleParameters(second);
+    TParameterSaveAndLoader secondLoader;
+    ParameterFileBind(secondLoader, second);
+    FUZZ_CHECK(secondLoader.LoadFromFile(outPath) > 0);
+    FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(second, decimals), loaded);
+    return 0;
+}
