@@ -106,6 +106,9 @@ void TMyCustomJediSpinEdit::RefreshFromParameter()
     const TFlagScope guard(FBinding.GuardFlag());
     ApplyLimits(item);
     const uint16_t digit = ParameterDigitNum();
+    // Type and decimals first: the value is shown with them.
+    SetValueType(item->ValueType() == t_pvalue_single && digit == 0 ? vtFloat : vtInteger);
+    SetDecimal(digit == 0 ? item->ValueDecimalNum() : 0);
     if (item->ValueType() == t_pvalue_single && digit == 0) {
         SetValue(item->Value());
     } else if (item->ValueType() == t_pvalue_integer || item->ValueType() == t_pvalue_single) {
@@ -115,7 +118,6 @@ void TMyCustomJediSpinEdit::RefreshFromParameter()
         else if (item->GetValueATDigit(digit, digitValue))
             SetValue(digitValue);
     }
-    SetDecimal(digit == 0 ? item->ValueDecimalNum() : 0);
 }
 
 void TMyCustomJediSpinEdit::TextChanged()
