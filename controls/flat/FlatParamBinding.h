@@ -70,6 +70,33 @@ private:
     bool FGuard = false;
 };
 
+// A control over TBase bound to one parameter of a flat holder: the binding's
+// properties; the control's RefreshFromParameter runs on every change of the item.
+template <class TBase>
+class TFlatBoundT : public TBase
+{
+public:
+    explicit TFlatBoundT(QWidget *parent) : TBase(parent), FBinding(this)
+    {
+        FBinding.OnRefresh = [this] { RefreshFromParameter(); };
+    }
+
+    TParameterHolder *ParametersHolder() const { return FBinding.Holder(); }
+    void SetParametersHolder(TParameterHolder *Value) { FBinding.SetHolder(Value); }
+    int32_t ParameterIDNum() const { return FBinding.ParameterIDNum(); }
+    void SetParameterIDNum(int32_t Value) { FBinding.SetParameterIDNum(Value); }
+    uint16_t ParameterDigitNum() const { return FBinding.ParameterDigitNum(); }
+    void SetParameterDigitNum(uint16_t Value) { FBinding.SetParameterDigitNum(Value); }
+    bool InitValueAtLoad() const { return FBinding.InitValueAtLoad(); }
+    void SetInitValueAtLoad(bool Value) { FBinding.SetInitValueAtLoad(Value); }
+    void Loaded() { FBinding.Loaded(); }
+
+    virtual void RefreshFromParameter() = 0;
+
+protected:
+    TFlatParamBinding FBinding;
+};
+
 // How the label and static text show a value.
 struct TFlatLabelSettings
 {

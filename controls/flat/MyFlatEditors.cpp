@@ -9,9 +9,8 @@
 
 // ---- combo box ------------------------------------------------------------------
 
-TMyCustomComboBox::TMyCustomComboBox(QWidget *parent) : TMyBaseCustomComboBox(parent), FBinding(this)
+TMyCustomComboBox::TMyCustomComboBox(QWidget *parent) : TFlatBoundT<TMyBaseCustomComboBox>(parent)
 {
-    FBinding.OnRefresh = [this] { RefreshFromParameter(); };
     SetCaptionValueMode(false);
     SetCaptionValueSeparator(QLatin1Char('='));
     connect(this, &QComboBox::currentIndexChanged, this, &TMyCustomComboBox::SelectionChanged);
@@ -68,16 +67,15 @@ void TMyCustomComboBox::SelectionChanged(int Index)
 
 void TMyCustomComboBox::Change()
 {
-    TMyBaseCustomComboBox::Change();
+    TFlatBoundT<TMyBaseCustomComboBox>::Change();
     if (ItemIndex() >= 0)
         FLastValue = ValueOfItemIndex(ItemIndex());
 }
 
 // ---- spin edit ------------------------------------------------------------------
 
-TMyCustomJediSpinEdit::TMyCustomJediSpinEdit(QWidget *parent) : TMyCustomSpinEdit(parent), FBinding(this)
+TMyCustomJediSpinEdit::TMyCustomJediSpinEdit(QWidget *parent) : TFlatBoundT<TMyCustomSpinEdit>(parent)
 {
-    FBinding.OnRefresh = [this] { RefreshFromParameter(); };
     FBinding.RefreshOnlyWithItem = true;
 }
 
@@ -122,7 +120,7 @@ void TMyCustomJediSpinEdit::RefreshFromParameter()
 
 void TMyCustomJediSpinEdit::TextChanged()
 {
-    TMyCustomSpinEdit::TextChanged();
+    TFlatBoundT<TMyCustomSpinEdit>::TextChanged();
     TParameterItem *item = FBinding.Item();
     if (FBinding.Guard() || !item || !item->Used())
         return;

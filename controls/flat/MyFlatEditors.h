@@ -11,21 +11,11 @@ class TParameterHolder;
 // of the line ("On=1"). A selection, by the user or the program, writes the
 // selected line's value; nothing is written for no selection nor while the box
 // shows the parameter's own value. A value without a line leaves the selection.
-class TMyCustomComboBox : public TMyBaseCustomComboBox
+class TMyCustomComboBox : public TFlatBoundT<TMyBaseCustomComboBox>
 {
     Q_OBJECT
 public:
     explicit TMyCustomComboBox(QWidget *parent = nullptr);
-
-    TParameterHolder *ParametersHolder() const { return FBinding.Holder(); }
-    void SetParametersHolder(TParameterHolder *Value) { FBinding.SetHolder(Value); }
-    int32_t ParameterIDNum() const { return FBinding.ParameterIDNum(); }
-    void SetParameterIDNum(int32_t Value) { FBinding.SetParameterIDNum(Value); }
-    uint16_t ParameterDigitNum() const { return FBinding.ParameterDigitNum(); }
-    void SetParameterDigitNum(uint16_t Value) { FBinding.SetParameterDigitNum(Value); }
-    bool InitValueAtLoad() const { return FBinding.InitValueAtLoad(); }
-    void SetInitValueAtLoad(bool Value) { FBinding.SetInitValueAtLoad(Value); }
-    void Loaded() { FBinding.Loaded(); }
 
     // The last value shown or written (-1 at first).
     int32_t LastValue() const { return FLastValue; }
@@ -35,7 +25,7 @@ public:
     // Value itself, or the first line with that value (-1 when none).
     int ItemIndexOfValue(int32_t Value) const;
 
-    void RefreshFromParameter();
+    void RefreshFromParameter() override;
 
 protected:
     void Change() override;
@@ -43,7 +33,6 @@ protected:
 private:
     void SelectionChanged(int Index);
 
-    TFlatParamBinding FBinding;
     int32_t FLastValue = -1;
 };
 
@@ -57,31 +46,19 @@ public:
 // A spin edit of a parameter of a flat holder: limits, limit checks and decimals
 // from the parameter (0..9 or 0..99 and no decimals for a digit code), the value
 // or the digit shown, and every change of the user written back.
-class TMyCustomJediSpinEdit : public TMyCustomSpinEdit
+class TMyCustomJediSpinEdit : public TFlatBoundT<TMyCustomSpinEdit>
 {
     Q_OBJECT
 public:
     explicit TMyCustomJediSpinEdit(QWidget *parent = nullptr);
 
-    TParameterHolder *ParametersHolder() const { return FBinding.Holder(); }
-    void SetParametersHolder(TParameterHolder *Value) { FBinding.SetHolder(Value); }
-    int32_t ParameterIDNum() const { return FBinding.ParameterIDNum(); }
-    void SetParameterIDNum(int32_t Value) { FBinding.SetParameterIDNum(Value); }
-    uint16_t ParameterDigitNum() const { return FBinding.ParameterDigitNum(); }
-    void SetParameterDigitNum(uint16_t Value) { FBinding.SetParameterDigitNum(Value); }
-    bool InitValueAtLoad() const { return FBinding.InitValueAtLoad(); }
-    void SetInitValueAtLoad(bool Value) { FBinding.SetInitValueAtLoad(Value); }
-    void Loaded() { FBinding.Loaded(); }
-
-    void RefreshFromParameter();
+    void RefreshFromParameter() override;
 
 protected:
     void TextChanged() override;
 
 private:
     void ApplyLimits(const TParameterItem *Item);
-
-    TFlatParamBinding FBinding;
 };
 
 class TMySpinEditJedi : public TMyCustomJediSpinEdit

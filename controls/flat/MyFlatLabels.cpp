@@ -7,11 +7,6 @@ TMyCustomStaticText::TMyCustomStaticText(QWidget *parent) : TFlatLabelT<TMyBaseL
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
-TMyCustomEdit::TMyCustomEdit(QWidget *parent) : TMyCustomEditEx(parent), FBinding(this)
-{
-    FBinding.OnRefresh = [this] { RefreshFromParameter(); };
-}
-
 void TMyCustomEdit::RefreshFromParameter()
 {
     if (!FBinding.Bound()) {
@@ -30,7 +25,7 @@ void TMyCustomEdit::RefreshFromParameter()
 
 void TMyCustomEdit::TextChanged()
 {
-    TMyCustomEditEx::TextChanged();
+    TFlatBoundT<TMyCustomEditEx>::TextChanged();
     TParameterItem *item = FBinding.Item();
     if (!FBinding.Guard() && item && item->Used())
         item->SetValueInStr(text());

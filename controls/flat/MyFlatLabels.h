@@ -11,23 +11,10 @@ class TParameterHolder;
 // A label showing one parameter of a flat holder with its unit (see
 // FlatParamLabelText); enabled exactly when the parameter is used.
 template <class TBase>
-class TFlatLabelT : public TBase
+class TFlatLabelT : public TFlatBoundT<TBase>
 {
 public:
-    explicit TFlatLabelT(QWidget *parent) : TBase(parent), FBinding(this)
-    {
-        FBinding.OnRefresh = [this] { RefreshFromParameter(); };
-    }
-
-    TParameterHolder *ParametersHolder() const { return FBinding.Holder(); }
-    void SetParametersHolder(TParameterHolder *Value) { FBinding.SetHolder(Value); }
-    int32_t ParameterIDNum() const { return FBinding.ParameterIDNum(); }
-    void SetParameterIDNum(int32_t Value) { FBinding.SetParameterIDNum(Value); }
-    uint16_t ParameterDigitNum() const { return FBinding.ParameterDigitNum(); }
-    void SetParameterDigitNum(uint16_t Value) { FBinding.SetParameterDigitNum(Value); }
-    bool InitValueAtLoad() const { return FBinding.InitValueAtLoad(); }
-    void SetInitValueAtLoad(bool Value) { FBinding.SetInitValueAtLoad(Value); }
-    void Loaded() { FBinding.Loaded(); }
+    explicit TFlatLabelT(QWidget *parent) : TFlatBoundT<TBase>(parent) {}
 
     bool ParameterCustomFormatModeOn() const { return FSettings.CustomFormatModeOn; }
     void SetParameterCustomFormatModeOn(bool Value) { FSettings.CustomFormatModeOn = Value; }
@@ -38,22 +25,21 @@ public:
     bool ParameterShowOnlyDimUnit() const { return FSettings.ShowOnlyDimUnit; }
     void SetParameterShowOnlyDimUnit(bool Value) { FSettings.ShowOnlyDimUnit = Value; }
 
-    void RefreshFromParameter()
+    void RefreshFromParameter() override
     {
-        if (!FBinding.Bound()) {
+        if (!this->FBinding.Bound()) {
             this->update();
             return;
         }
-        const TFlagScope guard(FBinding.GuardFlag());
-        const TParameterItem *item = FBinding.Item();
-        if (const std::optional<QString> text = FlatParamLabelText(item, ParameterDigitNum(), FSettings))
+        const TFlagScope guard(this->FBinding.GuardFlag());
+        const TParameterItem *item = this->FBinding.Item();
+        if (const std::optional<QString> text = FlatParamLabelText(item, this->ParameterDigitNum(), FSettings))
             this->setText(*text);
         if (item)
             this->setEnabled(item->Used());
     }
 
 private:
-    TFlatParamBinding FBinding;
     TFlatLabelSettings FSettings;
 };
 
@@ -89,29 +75,16 @@ public:
 // An edit of one text parameter: shows its value text ("-" for a missing or
 // unused parameter) and hands every typed change to the parameter (which takes
 // it only for the two text value types).
-class TMyCustomEdit : public TMyCustomEditEx
+class TMyCustomEdit : public TFlatBoundT<TMyCustomEditEx>
 {
     Q_OBJECT
 public:
-    explicit TMyCustomEdit(QWidget *parent = nullptr);
+    explicit TMyCustomEdit(QWidget *parent = nullptr) : TFlatBoundT<TMyCustomEditEx>(parent) {}
 
-    TParameterHolder *ParametersHolder() const { return FBinding.Holder(); }
-    void SetParametersHolder(TParameterHolder *Value) { FBinding.SetHolder(Value); }
-    int32_t ParameterIDNum() const { return FBinding.ParameterIDNum(); }
-    void SetParameterIDNum(int32_t Value) { FBinding.SetParameterIDNum(Value); }
-    uint16_t ParameterDigitNum() const { return FBinding.ParameterDigitNum(); }
-    void SetParameterDigitNum(uint16_t Value) { FBinding.SetParameterDigitNum(Value); }
-    bool InitValueAtLoad() const { return FBinding.InitValueAtLoad(); }
-    void SetInitValueAtLoad(bool Value) { FBinding.SetInitValueAtLoad(Value); }
-    void Loaded() { FBinding.Loaded(); }
-
-    void RefreshFromParameter();
+    void RefreshFromParameter() override;
 
 protected:
     void TextChanged() override;
-
-private:
-    TFlatParamBinding FBinding;
 };
 
 class TMyEdit : public TMyCustomEdit

@@ -180,15 +180,10 @@ void TMyBaseControlForDTM::changeEvent(QEvent *e)
 // ---- the bound row --------------------------------------------------------------
 
 TMyBaseControlWithPHForDTM::TMyBaseControlWithPHForDTM(QWidget *parent)
-    : TMyBaseControlForDTM(parent), FBinding(this)
+    : TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>(parent)
 {
     FBinding.OnRefresh = [this] { UpdateFromParameter(); };
     FBinding.OnSetEnabled = [this](bool value) { SetEnabled(value); };
-}
-
-TMyBaseControlWithPHForDTM::~TMyBaseControlWithPHForDTM()
-{
-    FBinding.Release();
 }
 
 void TMyBaseControlWithPHForDTM::UpdateFromParameter()
@@ -253,11 +248,6 @@ bool TMyBaseControlWithPHForDTM::ValueFocused() const
     return ValueObject() && ValueObject()->hasFocus();
 }
 
-void TMyBaseControlWithPHForDTM::ShowNotValidHint()
-{
-    FBinding.ShowNotValidHint();
-}
-
 // The value-wrong report of the value control: the not-assigned hint while it
 // has the focus; an accepted value takes the hint away.
 bool TMyBaseControlWithPHForDTM::event(QEvent *e)
@@ -269,7 +259,7 @@ bool TMyBaseControlWithPHForDTM::event(QEvent *e)
             ShowNotAssignedHint();
         return true;
     }
-    return TMyBaseControlForDTM::event(e);
+    return TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>::event(e);
 }
 
 bool TMyBaseControlWithPHForDTM::eventFilter(QObject *watched, QEvent *e)
@@ -286,19 +276,19 @@ bool TMyBaseControlWithPHForDTM::eventFilter(QObject *watched, QEvent *e)
             HideNotAssignedHint();
         }
     }
-    return TMyBaseControlForDTM::eventFilter(watched, e);
+    return TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>::eventFilter(watched, e);
 }
 
 void TMyBaseControlWithPHForDTM::enterEvent(QEnterEvent *e)
 {
-    TMyBaseControlForDTM::enterEvent(e);
+    TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>::enterEvent(e);
     if (!ValueFocused())
         ShowNotValidHint();
 }
 
 void TMyBaseControlWithPHForDTM::leaveEvent(QEvent *e)
 {
-    TMyBaseControlForDTM::leaveEvent(e);
+    TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>::leaveEvent(e);
     if (!ValueFocused())
         HideNotValidHint();
 }

@@ -5,8 +5,7 @@
 #include "MyPHComboBox.h"
 #include "MyPHEdit.h"
 #include "MyPHSpinEdit.h"
-#include "ParamHolderComponent.h"
-#include "PHControlBinding.h"
+#include "PHBoundControlT.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -119,35 +118,13 @@ private:
 // binding's rules, caption from the item (UsedParamItemCaption), state icon,
 // unit text, and the not-valid hints beside the row. The value control shows
 // the row's settings and holder and the bare value.
-class TMyBaseControlWithPHForDTM : public TMyBaseControlForDTM, public IParamHolderComponent
+class TMyBaseControlWithPHForDTM : public TPHBoundControlT<TMyBaseControlForDTM, IParamHolderComponent>
 {
     Q_OBJECT
 public:
     explicit TMyBaseControlWithPHForDTM(QWidget *parent = nullptr);
-    ~TMyBaseControlWithPHForDTM() override;
-
-    // ---- IParamHolderComponent
-    TParameterHolderV3 *GetParameterHolder() const override { return FBinding.Holder(); }
-    void SetParameterHolder(TParameterHolderV3 *Value) override { FBinding.SetHolder(Value); }
-    void BindParameterItem(TBaseParamItem *Item) override { FBinding.BindItem(Item); }
-    TBaseParamItem *GetParameterItem() const override { return FBinding.Item(); }
-    void ResolveParameterItem() override { FBinding.Resolve(); }
-    bool GetEventLocked() const override { return FBinding.EventLocked(); }
-    void SetEventLocked(bool Value) override { FBinding.SetEventLocked(Value); }
-
-    // The own settings; assigning copies Value into them.
-    TCompPHSettings *CPHSettings() const { return FBinding.Settings(); }
-    void SetCPHSettings(TCompPHSettings *Value) { FBinding.SetSettings(Value); }
-    TMyParamItemHintWindow *HintWindow() const { return FBinding.HintWindow(); }
-    void BeginLoading() { FBinding.BeginLoading(); }
-    void Loaded() { FBinding.Loaded(); }
 
     void UpdateFromParameter() override;
-
-    void ShowNotValidHint();
-    void HideNotValidHint() { FBinding.HideNotValidHint(); }
-    void ShowNotAssignedHint() { FBinding.ShowNotAssignedHint(); }
-    void HideNotAssignedHint() { FBinding.HideNotAssignedHint(); }
 
 protected:
     // The icon the item's state asks for.
@@ -159,8 +136,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
-
-    TPHControlBinding FBinding;
 
 private:
     bool ValueFocused() const;

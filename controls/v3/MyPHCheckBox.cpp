@@ -55,7 +55,7 @@ TPHCheckClick PHCheckClickWrite(Qt::CheckState Clicked, bool CheckedOn, bool Unc
 // ---- control --------------------------------------------------------------------
 
 TMyPHCheckBoxCustom::TMyPHCheckBoxCustom(QWidget *parent)
-    : TMyBaseCheckBox(parent), FBinding(this),
+    : TPHBoundControlT<TMyBaseCheckBox>(parent),
       FChecked(TMyCollectionItem::CreateIn<TCheckOnOffMaxMinEqSettingsItem>(nullptr)),
       FUnChecked(TMyCollectionItem::CreateIn<TCheckOnOffMaxMinEqSettingsItem>(nullptr)),
       FGrayed(TMyCollectionItem::CreateIn<TCheckOnOffMaxMinEqSettingsItem>(nullptr)), FLastBeforeState(checkState())
@@ -155,13 +155,6 @@ void TMyPHCheckBoxCustom::UpdateFromParameter()
 
 // ---- write ----------------------------------------------------------------------
 
-bool TMyPHCheckBoxCustom::WriteAllowed(const TBaseParamItem *Item) const
-{
-    if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly())
-        return false;
-    return !FBinding.SecurityBranch() || Item->IsWriteableMe(FBinding.Holder()->ActualUserSecurityLevel());
-}
-
 TCheckOnOffMaxMinEqSettingsItem *TMyPHCheckBoxCustom::RuleOf(TPHCheckWriteRule Rule) const
 {
     switch (Rule) {
@@ -243,26 +236,26 @@ void TMyPHCheckBoxCustom::nextCheckState()
 
 void TMyPHCheckBoxCustom::FocusReceived(QFocusEvent *e)
 {
-    TMyBaseCheckBox::FocusReceived(e);
+    TPHBoundControlT<TMyBaseCheckBox>::FocusReceived(e);
     ShowNotValidHint();
 }
 
 void TMyPHCheckBoxCustom::FocusLost(QFocusEvent *e)
 {
-    TMyBaseCheckBox::FocusLost(e);
+    TPHBoundControlT<TMyBaseCheckBox>::FocusLost(e);
     HideNotValidHint();
 }
 
 void TMyPHCheckBoxCustom::MouseEntered()
 {
-    TMyBaseCheckBox::MouseEntered();
+    TPHBoundControlT<TMyBaseCheckBox>::MouseEntered();
     if (!hasFocus())
         ShowNotValidHint();
 }
 
 void TMyPHCheckBoxCustom::MouseLeft()
 {
-    TMyBaseCheckBox::MouseLeft();
+    TPHBoundControlT<TMyBaseCheckBox>::MouseLeft();
     if (!hasFocus())
         HideNotValidHint();
 }

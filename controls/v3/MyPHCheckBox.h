@@ -2,8 +2,7 @@
 
 #include "CheckOnOffSettings.h"
 #include "MyStdCtrls.h"
-#include "ParamHolderComponent.h"
-#include "PHControlBinding.h"
+#include "PHBoundControlT.h"
 
 #include <memory>
 
@@ -51,29 +50,15 @@ TPHCheckClick PHCheckClickWrite(Qt::CheckState Clicked, bool CheckedOn, bool Unc
 // for the refresh's correction (a value outside both rules, shown unchecked,
 // becomes the unchecked value). A refused click snaps back and the parent hears
 // of it.
-class TMyPHCheckBoxCustom : public TMyBaseCheckBox, public IParamHolderComponentRW
+class TMyPHCheckBoxCustom : public TPHBoundControlT<TMyBaseCheckBox>
 {
     Q_OBJECT
 public:
     explicit TMyPHCheckBoxCustom(QWidget *parent = nullptr);
     ~TMyPHCheckBoxCustom() override;
 
-    // ---- IParamHolderComponentRW
-    TParameterHolderV3 *GetParameterHolder() const override { return FBinding.Holder(); }
-    void SetParameterHolder(TParameterHolderV3 *Value) override { FBinding.SetHolder(Value); }
-    void BindParameterItem(TBaseParamItem *Item) override { FBinding.BindItem(Item); }
-    TBaseParamItem *GetParameterItem() const override { return FBinding.Item(); }
-    void ResolveParameterItem() override { FBinding.Resolve(); }
-    bool GetEventLocked() const override { return FBinding.EventLocked(); }
-    void SetEventLocked(bool Value) override { FBinding.SetEventLocked(Value); }
     bool GetAssigmentValueWrong() const override { return FBinding.AssigmentValueWrong(); }
     void SetAssigmentValueWrong(bool Value) override { FBinding.SetAssigmentValueWrong(Value); }
-
-    TCompPHSettings *CPHSettings() const { return FBinding.Settings(); }
-    void SetCPHSettings(TCompPHSettings *Value) { FBinding.SetSettings(Value); }
-    TMyParamItemHintWindow *HintWindow() const { return FBinding.HintWindow(); }
-    void BeginLoading() { FBinding.BeginLoading(); }
-    void Loaded() { FBinding.Loaded(); }
 
     // ---- rules (owned; assigning copies another rule into the owned one)
     TCheckOnOffMaxMinEqSettingsItem *ParameterCheckedValueSettings() const { return FChecked.get(); }
@@ -100,11 +85,6 @@ public:
     // Writes the value of the shown state's rule (a click, or the correction).
     void AssignValueFromState();
 
-    void ShowNotValidHint() { FBinding.ShowNotValidHint(); }
-    void HideNotValidHint() { FBinding.HideNotValidHint(); }
-    void ShowNotAssignedHint() { FBinding.ShowNotAssignedHint(); }
-    void HideNotAssignedHint() { FBinding.HideNotAssignedHint(); }
-
 protected:
     // The user's click: the next state, then its value is written.
     void nextCheckState() override;
@@ -117,12 +97,10 @@ private:
     void AssignRule(TCheckOnOffMaxMinEqSettingsItem &Own, TCheckOnOffMaxMinEqSettingsItem *Value);
     TPHCheckRuleState RuleState(TCheckOnOffMaxMinEqSettingsItem &Rule, TBaseParamItem *Item, bool Counts);
     TCheckOnOffMaxMinEqSettingsItem *RuleOf(TPHCheckWriteRule Rule) const;
-    bool WriteAllowed(const TBaseParamItem *Item) const;
     bool WriteRuleValue(TBaseParamItem *Item, TCheckOnOffMaxMinEqSettingsItem *Rule, bool Truncate);
     void ShowState(Qt::CheckState State);
     void RefuseClick();
 
-    TPHControlBinding FBinding;
     std::unique_ptr<TCheckOnOffMaxMinEqSettingsItem> FChecked;
     std::unique_ptr<TCheckOnOffMaxMinEqSettingsItem> FUnChecked;
     std::unique_ptr<TCheckOnOffMaxMinEqSettingsItem> FGrayed;

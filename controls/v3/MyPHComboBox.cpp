@@ -33,7 +33,7 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
     return lines;
 }
 
-TPHCustomComboBox::TPHCustomComboBox(QWidget *parent) : TMyBaseCustomComboBox(parent), FBinding(this)
+TPHCustomComboBox::TPHCustomComboBox(QWidget *parent) : TPHBoundControlT<TMyBaseCustomComboBox>(parent)
 {
     FBinding.OnRefresh = [this] { UpdateFromParameter(); };
     SetCaptionValueMode(true);
@@ -150,13 +150,6 @@ void TPHCustomComboBox::SetUseValueNameList(bool Value)
 
 // ---- write ----------------------------------------------------------------------
 
-bool TPHCustomComboBox::WriteAllowed(const TBaseParamItem *Item) const
-{
-    if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly())
-        return false;
-    return !FBinding.SecurityBranch() || Item->IsWriteableMe(FBinding.Holder()->ActualUserSecurityLevel());
-}
-
 void TPHCustomComboBox::AssignValueFromEditor()
 {
     TBaseParamItem *item = FBinding.Item();
@@ -197,19 +190,19 @@ void TPHCustomComboBox::Change()
     const TCompPHSettings *s = FBinding.Settings();
     if (!s || s->ImmediatelyRefreshFromEdit())
         AssignValueFromEditor();
-    TMyBaseCustomComboBox::Change();
+    TPHBoundControlT<TMyBaseCustomComboBox>::Change();
 }
 
 void TPHCustomComboBox::FocusReceived(QFocusEvent *e)
 {
-    TMyBaseCustomComboBox::FocusReceived(e);
+    TPHBoundControlT<TMyBaseCustomComboBox>::FocusReceived(e);
     ShowNotValidHint();
 }
 
 // The box's own list taking the focus is no leaving.
 void TPHCustomComboBox::FocusLost(QFocusEvent *e)
 {
-    TMyBaseCustomComboBox::FocusLost(e);
+    TPHBoundControlT<TMyBaseCustomComboBox>::FocusLost(e);
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
         return;
     HideNotValidHint();
@@ -222,14 +215,14 @@ void TPHCustomComboBox::FocusLost(QFocusEvent *e)
 
 void TPHCustomComboBox::MouseEntered()
 {
-    TMyBaseCustomComboBox::MouseEntered();
+    TPHBoundControlT<TMyBaseCustomComboBox>::MouseEntered();
     if (!hasFocus())
         ShowNotValidHint();
 }
 
 void TPHCustomComboBox::MouseLeft()
 {
-    TMyBaseCustomComboBox::MouseLeft();
+    TPHBoundControlT<TMyBaseCustomComboBox>::MouseLeft();
     if (!hasFocus())
         HideNotValidHint();
 }

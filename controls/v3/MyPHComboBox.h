@@ -1,8 +1,7 @@
 #pragma once
 
 #include "MyBaseComboBox.h"
-#include "ParamHolderComponent.h"
-#include "PHControlBinding.h"
+#include "PHBoundControlT.h"
 
 class TValueNameList;
 
@@ -18,31 +17,15 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
 // value is shown, and choosing a line writes that line's (first) value. An item
 // without a list, or with an empty one, leaves the box empty and disabled.
 // A refused choice stays shown in the not-valid font and the parent hears of it.
-class TPHCustomComboBox : public TMyBaseCustomComboBox, public IParamHolderComponentRW
+class TPHCustomComboBox : public TPHBoundControlT<TMyBaseCustomComboBox>
 {
     Q_OBJECT
 public:
     explicit TPHCustomComboBox(QWidget *parent = nullptr);
     ~TPHCustomComboBox() override;
 
-    // ---- IParamHolderComponentRW
-    TParameterHolderV3 *GetParameterHolder() const override { return FBinding.Holder(); }
-    void SetParameterHolder(TParameterHolderV3 *Value) override { FBinding.SetHolder(Value); }
-    void BindParameterItem(TBaseParamItem *Item) override { FBinding.BindItem(Item); }
-    TBaseParamItem *GetParameterItem() const override { return FBinding.Item(); }
-    void ResolveParameterItem() override { FBinding.Resolve(); }
-    bool GetEventLocked() const override { return FBinding.EventLocked(); }
-    void SetEventLocked(bool Value) override { FBinding.SetEventLocked(Value); }
     bool GetAssigmentValueWrong() const override { return FBinding.AssigmentValueWrong(); }
     void SetAssigmentValueWrong(bool Value) override { FBinding.SetAssigmentValueWrong(Value); }
-
-    TCompPHSettings *CPHSettings() const { return FBinding.Settings(); }
-    void SetCPHSettings(TCompPHSettings *Value) { FBinding.SetSettings(Value); }
-    bool UseExternalCPHSettings() const { return FBinding.UseExternalSettings(); }
-    void SetUseExternalCPHSettings(bool Value) { FBinding.SetUseExternalSettings(Value); }
-    TMyParamItemHintWindow *HintWindow() const { return FBinding.HintWindow(); }
-    void BeginLoading() { FBinding.BeginLoading(); }
-    void Loaded() { FBinding.Loaded(); }
 
     bool UseValueNameList() const { return FUseValueNameList; }
     // Switching on reloads the lines at once; switching off keeps them.
@@ -61,11 +44,6 @@ public:
     // lines differs from the list's entries (merged lines: at every refresh).
     bool NeedsValueNameListReload() const;
 
-    void ShowNotValidHint() { FBinding.ShowNotValidHint(); }
-    void HideNotValidHint() { FBinding.HideNotValidHint(); }
-    void ShowNotAssignedHint() { FBinding.ShowNotAssignedHint(); }
-    void HideNotAssignedHint() { FBinding.HideNotAssignedHint(); }
-
 protected:
     void Change() override;
     void FocusReceived(QFocusEvent *e) override;
@@ -73,10 +51,7 @@ protected:
     void MouseEntered() override;
     void MouseLeft() override;
 
-    TPHControlBinding FBinding;
-
 private:
-    bool WriteAllowed(const TBaseParamItem *Item) const;
     void SelectItemValue(TBaseParamItem *Item);
     void WriteSelected(TBaseParamItem *Item);
     void ApplyEnabledAfterLoad(TBaseParamItem *Item);

@@ -110,6 +110,9 @@ TEST(FlatControls, ComboWorksBothWaysAndWritesOnlyRealLines)
     f.Integer->SetValue(7); // no line: the selection stays, nothing is written
     EXPECT_EQ(combo->Caption(), QStringLiteral("Off"));
     EXPECT_EQ(f.Integer->Value(), 7);
+    combo->SetItemIndex(1); // a selection by the program writes its line
+    EXPECT_EQ(f.Integer->Value(), 1);
+    f.Integer->SetValue(7);
     combo->SetItemIndex(-1);
     combo->SetItems({});
     EXPECT_EQ(f.Integer->Value(), 7);
