@@ -318,8 +318,14 @@ void TMyPHComboBoxForDTM::EnableValueObject(bool Value)
     TMyPHForDTMT<TValueComboBox>::EnableValueObject(Value && !empty);
 }
 
+// The box may refresh after the row (both hear the item): the icon follows
+// the box's state either way.
 void TMyPHComboBoxForDTM::ComboEnabledChanged()
 {
-    if (ComboEmptyAndDisabled() && StateImageList())
+    if (!StateImageList())
+        return;
+    if (ComboEmptyAndDisabled())
         ShowStateIcon(tmi_Empty);
+    else if (const TBaseParamItem *item = GetParameterItem())
+        ShowStateIcon(StateIconType(item));
 }

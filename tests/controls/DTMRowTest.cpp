@@ -203,6 +203,13 @@ TEST(DTMRow, EmptyDisabledComboShowsTheEmptyIcon)
     row->SetEnabled(false);
     row->SetEnabled(true);
     EXPECT_FALSE(row->ValueComboBox()->isEnabled());
+    // A list arrives: the row hears the item before its box does.
+    TValueNameListItem *entry = f.Integer->ValueNameListsTable()->Add()->ValueNameList()->Add();
+    entry->SetCaption(QStringLiteral("A"));
+    entry->SetValue(42);
+    f.Integer->Changed(false);
+    EXPECT_TRUE(row->ValueComboBox()->isEnabled());
+    EXPECT_NE(row->StateImage()->Picture().toImage(), empty.pixmap(row->StateImage()->size()).toImage());
 }
 
 TEST(DTMRow, DisabledRowKeepsAForcedEnabledCaption)

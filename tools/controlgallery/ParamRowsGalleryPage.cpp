@@ -108,7 +108,8 @@ QWidget *GalleryRowsV3Column(QWidget *page)
     layout->addWidget(GalleryRow<TMyPHComboBoxForDTM>(holder, icons, 10, QStringLiteral("Empty list"), column));
     auto *above = GalleryRow<TMyPHSpinEditForDTM>(holder, icons, 4, QStringLiteral("Caption above"), column);
     above->CaptionLabel()->SetPosition(blpAbove);
-    above->setFixedHeight(46);
+    above->setFixedHeight(48);
+    above->SetBevelOuter(bvLowered);
     layout->addWidget(above);
     layout->addWidget(new QLabel(QStringLiteral("Check boxes"), column));
     layout->addWidget(GalleryRowsCheckBox(holder, 11, QStringLiteral("Unchecked (0)"), column));
