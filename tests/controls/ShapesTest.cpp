@@ -75,15 +75,16 @@ TEST(MyGroupBox, ClickHandsTheFocusToTheEnclosingBoxOrTheGrandparent)
 {
     QWidget window;
     auto *edit = new QLineEdit(&window);
-    auto *outer = new TMyGroupBox(QStringLiteral("Outer"), &window);
+    auto *panel = new QWidget(&window);
+    auto *outer = new TMyGroupBox(QStringLiteral("Outer"), panel);
     auto *inner = new TMyGroupBox(QStringLiteral("Inner"), outer);
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(edit);
-    layout->addWidget(outer);
+    layout->addWidget(panel);
     ASSERT_TRUE(phtest::ShowFocused(window, edit));
     inner->Click();
     EXPECT_TRUE(outer->hasFocus());
     edit->setFocus();
-    outer->Click(); // parent is the window: its parent is none, nothing moves
-    EXPECT_TRUE(edit->hasFocus());
+    outer->Click(); // the parent is no group box: its parent takes the focus
+    EXPECT_TRUE(window.hasFocus());
 }
