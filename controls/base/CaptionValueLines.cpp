@@ -1,5 +1,8 @@
 #include "CaptionValueLines.h"
 
+#include "Format.h"
+#include "FormatSettings.h"
+
 QString CaptionOfLine(const QString &Line, QChar Separator)
 {
     const qsizetype at = Line.indexOf(Separator);
@@ -50,4 +53,9 @@ int IndexOfLineWithCaption(const QStringList &Lines, const QString &Caption, QCh
         if (CaptionOfLine(Lines.at(i), Separator) == Caption)
             return int(i);
     return -1;
+}
+
+QString CaptionValueTextOfFloat(double Value)
+{
+    return FloatToStr(Value, TFormatSettings::Current());
 }

@@ -26,5 +26,9 @@ bool LineHasValue(const QString &Line, const QString &Value, QChar Separator, co
 // The first line that has Value; -1 when none.
 int IndexOfLineWithValue(const QStringList &Lines, const QString &Value, QChar Separator,
                          const QString &MultiSeparator);
+// The value text of a number in a line, as the program writes and looks it up
+// (the user's current number format), so lines built from numbers are found by
+// the same numbers.
+QString CaptionValueTextOfFloat(double Value);
 // The first line whose caption part equals Caption; -1 when none.
 int IndexOfLineWithCaption(const QStringList &Lines, const QString &Caption, QChar Separator);

@@ -147,7 +147,7 @@ double TMyBaseCustomComboBox::GetCaptionValueInFloat() const
 void TMyBaseCustomComboBox::SetCaptionValueInFloat(double Value)
 {
     if (FCaptionValueMode)
-        SetCaptionValue(FloatToStr(Value, TFormatSettings::Current()));
+        SetCaptionValue(CaptionValueTextOfFloat(Value));
 }
 
 int32_t TMyBaseCustomComboBox::GetCaptionValueInInteger() const

@@ -230,7 +230,7 @@ void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadabl
             SetControlVisible(true, false);
         if (WriteRule) {
             if (!Item->IsWriteableMe(level))
-                FControl->setEnabled(false);
+                SetControlEnabled(false);
             else if (s->CheckEnabledState())
                 ApplyEnabledRule(Item);
         }
@@ -255,7 +255,15 @@ template <class TItem>
 void TPHControlBinding::ApplyEnabledRule(TItem *Item)
 {
     const bool version = !FSettings->CheckVersionCInfo() || FHolder->GetVersionEditable(Item);
-    FControl->setEnabled(Item->Enabled() && version);
+    SetControlEnabled(Item->Enabled() && version);
+}
+
+void TPHControlBinding::SetControlEnabled(bool Value)
+{
+    if (OnSetEnabled)
+        OnSetEnabled(Value);
+    else
+        FControl->setEnabled(Value);
 }
 
 // The control's own shown/hidden state, not whether its window is on screen:

@@ -44,6 +44,9 @@ public:
     // The holder is left or going away: drop any other binding into it (the
     // label's device parameter).
     std::function<void()> OnUnbind;
+    // Sets the enabled state the rules decide; unset: the control's setEnabled
+    // (a composite row keeps its own property and passes it to its parts).
+    std::function<void(bool)> OnSetEnabled;
 
     QWidget *Control() const { return FControl; }
     // Leaves the holder, the item and shared settings; no refresh runs
@@ -121,6 +124,7 @@ private:
     template <class TItem>
     void ApplyEnabledRule(TItem *Item);
     void SetControlVisible(bool Value, bool BySecurity);
+    void SetControlEnabled(bool Value);
     bool HintAllowed() const;
     void HolderGone();
     void AttachSettings(TCompPHSettings *Value);

@@ -4,8 +4,7 @@
 #include "Format.h"
 #include "FormatSettings.h"
 #include "MyHintWindow.h"
-#include "ParamHolderComponent.h"
-#include "PHControlBinding.h"
+#include "PHBoundControlT.h"
 #include "PHValueText.h"
 
 #include <QFocusEvent>
@@ -22,34 +21,23 @@
 // still ends with it, so the unit never reaches the item and a value that
 // contains the unit text keeps it.
 template <class TBase>
-class TPHEditorT : public TBase, public IParamHolderComponentRW
+class TPHEditorT : public TPHBoundControlT<TBase>
 {
+    using TBound = TPHBoundControlT<TBase>;
+
 public:
-    explicit TPHEditorT(QWidget *parent) : TBase(parent), FBinding(this)
+    explicit TPHEditorT(QWidget *parent) : TBound(parent)
     {
         FBinding.OnRefresh = [this] { UpdateFromParameter(); };
     }
     ~TPHEditorT() override { FBinding.Release(); }
 
-    // ---- IParamHolderComponentRW
-    TParameterHolderV3 *GetParameterHolder() const override { return FBinding.Holder(); }
-    void SetParameterHolder(TParameterHolderV3 *Value) override { FBinding.SetHolder(Value); }
-    void BindParameterItem(TBaseParamItem *Item) override { FBinding.BindItem(Item); }
-    TBaseParamItem *GetParameterItem() const override { return FBinding.Item(); }
-    void ResolveParameterItem() override { FBinding.Resolve(); }
-    bool GetEventLocked() const override { return FBinding.EventLocked(); }
-    void SetEventLocked(bool Value) override { FBinding.SetEventLocked(Value); }
     bool GetAssigmentValueWrong() const override { return FBinding.AssigmentValueWrong(); }
     void SetAssigmentValueWrong(bool Value) override { FBinding.SetAssigmentValueWrong(Value); }
-
-    // Own settings: Value is copied into them; external: Value is observed.
-    TCompPHSettings *CPHSettings() const { return FBinding.Settings(); }
-    void SetCPHSettings(TCompPHSettings *Value) { FBinding.SetSettings(Value); }
-    bool UseExternalCPHSettings() const { return FBinding.UseExternalSettings(); }
-    void SetUseExternalCPHSettings(bool Value) { FBinding.SetUseExternalSettings(Value); }
-    TMyParamItemHintWindow *HintWindow() const { return FBinding.HintWindow(); }
-    void BeginLoading() { FBinding.BeginLoading(); }
-    void Loaded() { FBinding.Loaded(); }
+    using TBound::HideNotAssignedHint;
+    using TBound::HideNotValidHint;
+    using TBound::ShowNotAssignedHint;
+    using TBound::ShowNotValidHint;
 
     // The text without the unit this editor appended.
     QString EditorText() const { return PHTextWithoutAppendedUnit(this->text(), FAppendedUnit); }
@@ -74,12 +62,10 @@ public:
         WriteValue(item);
     }
 
-    void ShowNotValidHint() { FBinding.ShowNotValidHint(); }
-    void HideNotValidHint() { FBinding.HideNotValidHint(); }
-    void ShowNotAssignedHint() { FBinding.ShowNotAssignedHint(); }
-    void HideNotAssignedHint() { FBinding.HideNotAssignedHint(); }
-
 protected:
+    using TBound::FBinding;
+    using TBound::WriteAllowed;
+
     // The item's value into the item (type by type).
     virtual void WriteValue(TBaseParamItem *Item) = 0;
     // After leaving, before the refresh.
@@ -167,13 +153,6 @@ protected:
         this->setText(text);
     }
 
-    bool WriteAllowed(TBaseParamItem *Item) const
-    {
-        if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly())
-            return false;
-        return !FBinding.SecurityBranch() || Item->IsWriteableMe(FBinding.Holder()->ActualUserSecurityLevel());
-    }
-
     void TextChanged() override
     {
         if (ImmediateWrite())
@@ -223,6 +202,5 @@ protected:
             FBinding.HintWindow()->setLayoutDirection(this->layoutDirection());
     }
 
-    TPHControlBinding FBinding;
     QString FAppendedUnit;
 };
