@@ -42,8 +42,8 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
 {
     // What the parameter list carries of each parameter, as text (floats by their bits,
     // so that NaN compares as it is). The value text of a number is only its
-    // display form and is left out; the list carries the low byte of the security level
-    // and no read-only flag.
+    // display form and is left out; the list carries the low byte of the security level,
+    // and the read-only flag follows its read-only bit.
     QString text;
     const auto bits = [](float aValue) {
         if (aValue == 0)
@@ -71,7 +71,7 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
                             QString::number(p->MinValueCheck()), value(p), valueText(p),
                             QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
                             p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
-                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF)}
+                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF), QString::number(p->ReadOnlyParameter())}
                     .join(QLatin1Char('|'));
         text += QLatin1Char('\n');
     }

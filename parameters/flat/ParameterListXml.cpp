@@ -458,6 +458,7 @@ bool TParameterHolder::ReadListItem(const pugi::xml_node &Node)
     if (p) {
         Report(QStringLiteral("%1 appears more than once; the later entry replaces the earlier one").arg(label));
         p->Init();
+        p->SetReadOnlyParameter(false); // Init keeps it; the earlier entry's flag must not outlive its byte
     } else {
         p = FParameters->AddUsed();
         p->SetParameterNumberID(id);

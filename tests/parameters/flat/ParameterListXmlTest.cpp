@@ -214,7 +214,7 @@ TEST(ParameterList, ReaderAppliesTheListOrderAndTheInformationRule)
 TEST(ParameterList, RepeatedNumberKeepsOneParameterWithTheLaterData)
 {
     TParameterHolder holder;
-    EXPECT_EQ(Load(holder, ListDocument(R"(<Item ID="5" Used="true" Name="first" Type="0" Value="1" Unit="m"/>
+    EXPECT_EQ(Load(holder, ListDocument(R"(<Item ID="5" Used="true" Name="first" Group="2" Type="0" Value="1" Unit="m"/>
 <Item ID="6" Used="true" Name="six"/>
 <Item ID="5" Used="true" Name="second" Value="2"/>
 )")),
@@ -224,6 +224,9 @@ TEST(ParameterList, RepeatedNumberKeepsOneParameterWithTheLaterData)
     EXPECT_EQ(p->Name(), "second");
     EXPECT_EQ(p->Value(), 2.0f);
     EXPECT_TRUE(p->ValueUnitDim().isEmpty());
+    // The earlier entry made an information parameter read-only; the later one is not.
+    EXPECT_FALSE(p->ReadOnlyParameter());
+    EXPECT_EQ(p->SecurityLevel(), 0);
     EXPECT_TRUE(MessagesMention(holder, QStringLiteral("P5 appears more than once")));
 }
 
