@@ -55,7 +55,12 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
     const auto value = [&](const TParameterItem *p) {
         if (p->ValueType() == t_pvalue_string)
             return QString(); // a text's float field holds no value
-        return aValueDecimals >= 0 ? QString::number(double(p->Value()), 'f', aValueDecimals) : bits(p->Value());
+        if (aValueDecimals < 0)
+            return bits(p->Value());
+        QString rounded = QString::number(double(p->Value()), 'f', aValueDecimals);
+        if (rounded.startsWith(QLatin1Char('-')) && rounded.count(QLatin1Char('0')) == rounded.size() - 2)
+            rounded.remove(0, 1); // a tiny negative rounds to a zero that carries no sign
+        return rounded;
     };
     const auto valueText = [](const TParameterItem *p) {
         return p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString();

@@ -414,6 +414,14 @@ TEST(ParameterList, ValueNodeAppliesAllOrNothing)
                   QStringLiteral("Values")),
               1);
     EXPECT_EQ(ps->GetItemByPID(2)->Value(), 6.0f);
+
+    // A node that turns a fraction-holding parameter into an integer with a value beyond
+    // its limit: the kept value loses its fraction too.
+    ps->GetItemByPID(1)->SetMaxValue(100);
+    ps->GetItemByPID(1)->SetMaxValueCheck(true);
+    EXPECT_TRUE(apply(R"(<P Record_Number="1"><Item ID="1" Type="1" Value="1201490116"/></P>)", false));
+    EXPECT_EQ(ps->GetItemByPID(1)->ValueType(), t_pvalue_integer);
+    EXPECT_EQ(ps->GetItemByPID(1)->Value(), 10.0f);
 }
 
 TEST(ParameterList, ValueTextCarriesWritableParameters)
