@@ -42,8 +42,8 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
 {
     // What the parameter list carries of each parameter, as text (floats by their bits,
     // so that NaN compares as it is). The value text of a number is only its
-    // display form and is left out; the list carries the low byte of the security level
-    // and no read-only flag.
+    // display form and is left out; the list carries the low byte of the security level,
+    // and the read-only flag follows its read-only bit.
     QString text;
     const auto bits = [](float aValue) {
         if (aValue == 0)
@@ -55,7 +55,12 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
     const auto value = [&](const TParameterItem *p) {
         if (p->ValueType() == t_pvalue_string)
             return QString(); // a text's float field holds no value
-        return aValueDecimals >= 0 ? QString::number(double(p->Value()), 'f', aValueDecimals) : bits(p->Value());
+        if (aValueDecimals < 0)
+            return bits(p->Value());
+        QString rounded = QString::number(double(p->Value()), 'f', aValueDecimals);
+        if (rounded.startsWith(QLatin1Char('-')) && rounded.count(QLatin1Char('0')) == rounded.size() - 2)
+            rounded.remove(0, 1); // a tiny negative rounds to a zero that carries no sign
+        return rounded;
     };
     const auto valueText = [](const TParameterItem *p) {
         return p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString();
@@ -71,7 +76,7 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
                             QString::number(p->MinValueCheck()), value(p), valueText(p),
                             QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
                             p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
-                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF)}
+                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF), QString::number(p->ReadOnlyParameter())}
                     .join(QLatin1Char('|'));
         text += QLatin1Char('\n');
     }

@@ -254,7 +254,7 @@ void TParameterSaveAndLoader::EndParamWriter(int32_t Selected, int32_t Written)
         SetSaveError(parfile::ErrMoreWritten);
 }
 
-void TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item,
+bool TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item,
                                                       const TFormatSettings &Settings) const
 {
     const TFieldTypes extra = FParamSaveLoadSettingsClass->SaveExtraFields();
@@ -283,6 +283,7 @@ void TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TPara
         Node.append_attribute("Unit").set_value(Utf8(Item->ValueUnitDim()).constData());
     if (extra.Contains(ftParameterUnitCode))
         Node.append_attribute("UnitCode").set_value(uint32_t(Item->ValueUnitDimCode()));
+    return !value.contains(QChar(0));
 }
 
 int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemFile)
@@ -291,6 +292,12 @@ int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemF
     const int32_t selected = BeginParamWriter();
     if (selected < 1)
         return 0;
+    if (const TDeviceIdentData *info = DeviceInfo();
+        info && (info->Tag().contains(QChar(0)) || info->Descriptor().contains(QChar(0)) || info->Messages().contains(QChar(0)))) {
+        qCWarning(lcParameterFiles) << "XML file not written: the device identity holds a NUL character";
+        SetSaveError(parfile::ErrNulInText);
+        return 0;
+    }
     TParamSaveLoadSettingsClass *settings = FParamSaveLoadSettingsClass;
     const TFormatSettings fs = SnapshotFormatSettings();
 
@@ -306,10 +313,18 @@ int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemF
     pugi::xml_node data = root.append_child("Parameters_Data");
 
     uint32_t crc = 0xFFFFFFFFu;
+    int32_t refused = 0;
     const int32_t written = WriteSelectedParams([&](TParameterItem *p) {
-        WriteParamItemToXMLNode(data.append_child("Item"), p, fs);
+        if (!WriteParamItemToXMLNode(data.append_child("Item"), p, fs) && refused == 0)
+            refused = p->ParameterNumberID();
         crc = ReCountParamItemCRC(p, crc);
     });
+    if (refused != 0) {
+        qCWarning(lcParameterFiles) << "XML file not written: the text of parameter" << refused
+                                    << "holds a NUL character";
+        SetSaveError(parfile::ErrNulInText);
+        return 0;
+    }
     if (settings->CRCCheckSumOn())
         crcNode.text().set(Utf8(TCRC_Generator::LongwordToHex(crc, true)).constData());
     EndParamWriter(selected, written);

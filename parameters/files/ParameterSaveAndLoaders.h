@@ -79,6 +79,8 @@ inline constexpr int32_t ErrFileExists = -506;
 inline constexpr int32_t ErrWriteFailed = -507;
 // A text of a line-oriented layout (CSV, text) holds a line break: nothing written.
 inline constexpr int32_t ErrLineBreakInText = -508;
+// A text holds a NUL character, which XML cannot carry: nothing written.
+inline constexpr int32_t ErrNulInText = -509;
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups
@@ -225,7 +227,8 @@ protected:
     int32_t SaveParamsToXML(QByteArray &Bytes, bool SystemFile);
     int32_t SaveParamsToCSV(QByteArray &Bytes);
     int32_t SaveParamsToTXT(QByteArray &Bytes);
-    void WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item, const TFormatSettings &Settings) const;
+    // False when the value holds a NUL character (XML would cut the text there).
+    bool WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item, const TFormatSettings &Settings) const;
 
     // ---- readers: parse the whole file, answer the number applied
     int32_t LoadParamsFromXML(const QByteArray &Bytes, bool SystemFile);

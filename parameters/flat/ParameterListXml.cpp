@@ -458,6 +458,7 @@ bool TParameterHolder::ReadListItem(const pugi::xml_node &Node)
     if (p) {
         Report(QStringLiteral("%1 appears more than once; the later entry replaces the earlier one").arg(label));
         p->Init();
+        p->SetReadOnlyParameter(false); // Init keeps it; the earlier entry's flag must not outlive its byte
     } else {
         p = FParameters->AddUsed();
         p->SetParameterNumberID(id);
@@ -631,9 +632,12 @@ bool TParameterHolder::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootIte
                     float value = 0;
                     if (!ReadSingle(AttrText(child, "Value"), fs, value))
                         return false;
-                    if (type == t_pvalue_integer) // a fraction is cut toward zero, never stored
-                        p->SetValueTruncated(value);
-                    else
+                    // A fraction is cut toward zero, never stored: also in a value the
+                    // parameter keeps when the new one is refused.
+                    if (type == t_pvalue_integer) {
+                        if (!p->SetValueTruncated(value))
+                            p->SetValueTruncated(p->Value());
+                    } else
                         p->AssignValueChecked(value);
                 } else {
                     p->SetValueInStr(AttrText(child, "Value"));

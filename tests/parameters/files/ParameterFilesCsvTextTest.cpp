@@ -355,3 +355,23 @@ TEST_F(CsvTextFiles, TextWithALineBreakIsNotWritten)
     EXPECT_EQ(testutil::readFile(Path(QStringLiteral("keep.txt"))), old);
     EXPECT_EQ(Sl.SaveToFile(Path(QStringLiteral("keep.csv")), true), 8); // CSV carries no identity
 }
+
+// A text file can bring a NUL into a text parameter; XML would cut the text there, so
+// the XML layouts refuse the save and keep the old file.
+TEST_F(CsvTextFiles, TextWithANulIsNotWrittenAsXml)
+{
+    const QByteArray old = "previous contents";
+    for (const char *name : {"keep.par", "keep.xml"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(testutil::writeFile(Path(QString::fromLatin1(name)), old));
+        Device.Parameters()->GetItemByPID(4)->SetValueInStr(QStringLiteral("te") + QChar(0) + QStringLiteral("xt"));
+        EXPECT_EQ(Sl.SaveToFile(Path(QString::fromLatin1(name)), true), 0);
+        EXPECT_EQ(Sl.LastErrorCodeATSave(), parfile::ErrNulInText);
+        EXPECT_EQ(testutil::readFile(Path(QString::fromLatin1(name))), old);
+        Device.Parameters()->GetItemByPID(4)->SetValueInStr(Quoted);
+    }
+    Sl.DeviceInfo()->SetMessages(QStringLiteral("nul") + QChar(0));
+    EXPECT_EQ(Sl.SaveToFile(Path(QStringLiteral("keep.par")), true), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATSave(), parfile::ErrNulInText);
+    EXPECT_EQ(testutil::readFile(Path(QStringLiteral("keep.par"))), old);
+}

@@ -214,7 +214,7 @@ TEST(ParameterList, ReaderAppliesTheListOrderAndTheInformationRule)
 TEST(ParameterList, RepeatedNumberKeepsOneParameterWithTheLaterData)
 {
     TParameterHolder holder;
-    EXPECT_EQ(Load(holder, ListDocument(R"(<Item ID="5" Used="true" Name="first" Type="0" Value="1" Unit="m"/>
+    EXPECT_EQ(Load(holder, ListDocument(R"(<Item ID="5" Used="true" Name="first" Group="2" Type="0" Value="1" Unit="m"/>
 <Item ID="6" Used="true" Name="six"/>
 <Item ID="5" Used="true" Name="second" Value="2"/>
 )")),
@@ -224,6 +224,9 @@ TEST(ParameterList, RepeatedNumberKeepsOneParameterWithTheLaterData)
     EXPECT_EQ(p->Name(), "second");
     EXPECT_EQ(p->Value(), 2.0f);
     EXPECT_TRUE(p->ValueUnitDim().isEmpty());
+    // The earlier entry made an information parameter read-only; the later one is not.
+    EXPECT_FALSE(p->ReadOnlyParameter());
+    EXPECT_EQ(p->SecurityLevel(), 0);
     EXPECT_TRUE(MessagesMention(holder, QStringLiteral("P5 appears more than once")));
 }
 
@@ -411,6 +414,14 @@ TEST(ParameterList, ValueNodeAppliesAllOrNothing)
                   QStringLiteral("Values")),
               1);
     EXPECT_EQ(ps->GetItemByPID(2)->Value(), 6.0f);
+
+    // A node that turns a fraction-holding parameter into an integer with a value beyond
+    // its limit: the kept value loses its fraction too.
+    ps->GetItemByPID(1)->SetMaxValue(100);
+    ps->GetItemByPID(1)->SetMaxValueCheck(true);
+    EXPECT_TRUE(apply(R"(<P Record_Number="1"><Item ID="1" Type="1" Value="1201490116"/></P>)", false));
+    EXPECT_EQ(ps->GetItemByPID(1)->ValueType(), t_pvalue_integer);
+    EXPECT_EQ(ps->GetItemByPID(1)->Value(), 10.0f);
 }
 
 TEST(ParameterList, ValueTextCarriesWritableParameters)
