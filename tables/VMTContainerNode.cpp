@@ -25,19 +25,6 @@ bool ReadVMTNodeSingle(const pugi::xml_node &Node, const char *Name, float &Valu
     return a && ReadTableSingleText(QString::fromUtf8(a.value()), VMTNodeSeparators, Value);
 }
 
-// A unit code that is present must be 0..255; a missing one reads 0.
-bool ReadVMTNodeCode(const pugi::xml_node &Node, const char *Name, uint8_t &Code)
-{
-    Code = 0;
-    if (!V3Xml::HasAttr(Node, Name))
-        return true;
-    int64_t v = 0;
-    if (!V3Xml::ReadIntRange(Node, Name, 0, 255, v))
-        return false;
-    Code = uint8_t(v);
-    return true;
-}
-
 bool ReadVMTNodePoint(const pugi::xml_node &Child, TVMTNodePoint &Point)
 {
     return std::strcmp(Child.name(), "Item") == 0 && V3Xml::ReadInt(Child, "ID", Point.ID)
@@ -89,8 +76,8 @@ bool TVMTHolder::LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem)
     uint8_t inCode = 0;
     uint8_t outCode = 0;
     if (!aXmlRootItem || !V3Xml::ReadInt(aXmlRootItem, "Record_Number", records)
-        || !ReadVMTNodeCode(aXmlRootItem, "InputUnitCode", inCode)
-        || !ReadVMTNodeCode(aXmlRootItem, "OutputUnitCode", outCode))
+        || !ReadTableXmlUnitCode(aXmlRootItem, "InputUnitCode", inCode)
+        || !ReadTableXmlUnitCode(aXmlRootItem, "OutputUnitCode", outCode))
         return false;
     V3Xml::ReadText(aXmlRootItem, "InputUnit", inText);
     V3Xml::ReadText(aXmlRootItem, "OutputUnit", outText);
