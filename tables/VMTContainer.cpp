@@ -248,11 +248,11 @@ TVMTHolder::~TVMTHolder()
 {
     FDestroying = true;
     FEventLinks.Free();
-    for (std::unique_ptr<TVMTItem> &item : FItems) {
+    while (!FItems.Empty()) {
+        std::unique_ptr<TVMTItem> item = FItems.Take(GetTableSize() - 1);
         item->FVMTHolder = nullptr;
         item->FHolderHook = nullptr;
     }
-    FItems.clear();
 }
 
 void TVMTHolder::AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex)
@@ -261,18 +261,15 @@ void TVMTHolder::AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex)
     aItem->FHolderHook = [this](QObject *Sender, TVMTItemChangedList Which) {
         ItemChanged(static_cast<TVMTItem *>(Sender), Which);
     };
-    FItems.insert(FItems.begin() + aIndex, std::move(aItem));
+    FItems.Insert(std::move(aItem), aIndex);
 }
 
 int32_t TVMTHolder::DetachItem(TVMTItem *aItem)
 {
-    const auto it = std::find_if(FItems.begin(), FItems.end(),
-                                 [aItem](const std::unique_ptr<TVMTItem> &p) { return p.get() == aItem; });
-    if (it == FItems.end())
+    // The point is being destroyed by its own destructor.
+    const int32_t index = FItems.Release(aItem);
+    if (index < 0)
         return -1;
-    const auto index = int32_t(it - FItems.begin());
-    it->release(); // the point is being destroyed by its own destructor
-    FItems.erase(it);
     aItem->FVMTHolder = nullptr;
     aItem->FHolderHook = nullptr;
     DoItemDeleted(index);
@@ -281,8 +278,7 @@ int32_t TVMTHolder::DetachItem(TVMTItem *aItem)
 
 void TVMTHolder::FreeItemAt(int32_t aIndex)
 {
-    std::unique_ptr<TVMTItem> item = std::move(FItems[size_t(aIndex)]);
-    FItems.erase(FItems.begin() + aIndex);
+    std::unique_ptr<TVMTItem> item = FItems.Take(aIndex);
     item->FVMTHolder = nullptr;
     item->FHolderHook = nullptr;
     item.reset();
@@ -291,16 +287,8 @@ void TVMTHolder::FreeItemAt(int32_t aIndex)
 
 bool TVMTHolder::MoveItemTo(TVMTItem *aItem, int32_t aNewIndex)
 {
-    const int32_t from = aItem ? aItem->GetIndex() : -1;
-    if (from < 0 || aItem->FVMTHolder != this)
+    if (!aItem || aItem->FVMTHolder != this || !FItems.Move(aItem, aNewIndex))
         return false;
-    const int32_t to = std::clamp(aNewIndex, 0, GetTableSize() - 1);
-    if (to == from)
-        return false;
-    if (from < to)
-        std::rotate(FItems.begin() + from, FItems.begin() + from + 1, FItems.begin() + to + 1);
-    else
-        std::rotate(FItems.begin() + to, FItems.begin() + from, FItems.begin() + from + 1);
     DoChanged();
     return true;
 }
@@ -343,7 +331,7 @@ void TVMTHolder::DelItem(int32_t Index)
 void TVMTHolder::DelAllItems()
 {
     WithinUpdate(*this, [&] {
-        while (!FItems.empty())
+        while (!FItems.Empty())
             FreeItemAt(GetTableSize() - 1);
         DoChanged();
     });
@@ -352,14 +340,14 @@ void TVMTHolder::DelAllItems()
 void TVMTHolder::DelAllSelectedItems()
 {
     for (int32_t i = GetTableSize() - 1; i >= 0; --i)
-        if (i < GetTableSize() && FItems[size_t(i)]->Selected())
+        if (i < GetTableSize() && FItems.At(i)->Selected())
             FreeItemAt(i);
 }
 
 void TVMTHolder::DelEmptyItems()
 {
     for (int32_t i = GetTableSize() - 1; i >= 0; --i)
-        if (i < GetTableSize() && !FItems[size_t(i)]->ValueOkValid())
+        if (i < GetTableSize() && !FItems.At(i)->ValueOkValid())
             FreeItemAt(i);
 }
 
@@ -382,7 +370,7 @@ void TVMTHolder::ReNumbering()
 {
     WithinUpdate(*this, [&] {
         for (int32_t i = 0; i < GetTableSize(); ++i)
-            FItems[size_t(i)]->SetNoIndex(i + 1);
+            FItems.At(i)->SetNoIndex(i + 1);
     });
 }
 
@@ -410,10 +398,7 @@ bool TVMTHolder::MoveItemDown(int32_t ItemNoIndex, uint16_t StepDown)
 
 TVMTItem *TVMTHolder::FoundItem(int32_t ItemNoIndex) const
 {
-    for (const std::unique_ptr<TVMTItem> &item : FItems)
-        if (item->NoIndex() == ItemNoIndex)
-            return item.get();
-    return nullptr;
+    return FItems.FindFirst([&](const TVMTItem *p) { return p->NoIndex() == ItemNoIndex; });
 }
 
 void TVMTHolder::SelectAll()
@@ -433,7 +418,7 @@ void TVMTHolder::SelectInvert()
 
 TVMTItem *TVMTHolder::GetItem(int32_t Index) const
 {
-    return Index >= 0 && Index < GetTableSize() ? FItems[size_t(Index)].get() : nullptr;
+    return FItems.At(Index);
 }
 
 void TVMTHolder::SetItem(int32_t Index, TVMTItem *Point)
@@ -507,8 +492,7 @@ bool TVMTHolder::UpdateItem(int32_t aIndex, float InputValue, const QString &Inp
 
 int32_t TVMTHolder::GetValidItemNum() const
 {
-    return int32_t(std::count_if(FItems.begin(), FItems.end(),
-                                 [](const std::unique_ptr<TVMTItem> &p) { return p->ValueOkValid(); }));
+    return FItems.CountIf([](const TVMTItem *p) { return p->ValueOkValid(); });
 }
 
 TVMTItem *TVMTHolder::GetItemWhereMaxInputValue() const
@@ -535,14 +519,12 @@ TVMTItem *TVMTHolder::GetItemWhereMaxOutputValue() const
 
 bool TVMTHolder::TableIsFull() const
 {
-    return !(FTableMaxSize < 0 || (FTableMaxSize > 0 && FTableMaxSize > GetTableSize()));
+    return RecordTableIsFull(FTableMaxSize, GetTableSize());
 }
 
 void TVMTHolder::SetTableSize(int32_t Value)
 {
-    if (Value == GetTableSize() || Value < 0)
-        return;
-    if (!(FTableMaxSize < 0 || (FTableMaxSize > 0 && FTableMaxSize >= Value)))
+    if (Value == GetTableSize() || !RecordTableSizeFits(FTableMaxSize, Value))
         return;
     WithinUpdate(*this, [&] {
         while (GetTableSize() > Value)
@@ -563,29 +545,29 @@ void TVMTHolder::SetTableMaxSize(int32_t Value)
 
 QString TVMTHolder::InputDimStr() const
 {
-    if (!FItems.empty())
-        FInputDimStr = FItems.front()->InputDimStr();
+    if (!FItems.Empty())
+        FInputDimStr = FItems.At(0)->InputDimStr();
     return FInputDimStr;
 }
 
 uint8_t TVMTHolder::InputDimCode() const
 {
-    if (!FItems.empty())
-        FInputDimCode = FItems.front()->InputDimCode();
+    if (!FItems.Empty())
+        FInputDimCode = FItems.At(0)->InputDimCode();
     return FInputDimCode;
 }
 
 QString TVMTHolder::OutputDimStr() const
 {
-    if (!FItems.empty())
-        FOutputDimStr = FItems.front()->OutputDimStr();
+    if (!FItems.Empty())
+        FOutputDimStr = FItems.At(0)->OutputDimStr();
     return FOutputDimStr;
 }
 
 uint8_t TVMTHolder::OutputDimCode() const
 {
-    if (!FItems.empty())
-        FOutputDimCode = FItems.front()->OutputDimCode();
+    if (!FItems.Empty())
+        FOutputDimCode = FItems.At(0)->OutputDimCode();
     return FOutputDimCode;
 }
 

@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "DateTimeUtils.h"
 #include "EventLinkList.h"
+#include "OwnedRecordList.h"
 #include "Persistent.h"
 
 #include <QString>
@@ -284,8 +285,8 @@ public:
 
     // ---- size
     bool TableIsFull() const;
-    bool TableIsEmpty() const { return FItems.empty(); }
-    int32_t GetTableSize() const { return int32_t(FItems.size()); }
+    bool TableIsEmpty() const { return FItems.Empty(); }
+    int32_t GetTableSize() const { return FItems.Size(); }
     void SetTableSize(int32_t Value);
     int32_t TableMaxSize() const { return FTableMaxSize; }
     void SetTableMaxSize(int32_t Value);
@@ -380,15 +381,14 @@ private:
     template <class F>
     void ForEachItem(F &&Visit) const
     {
-        for (const std::unique_ptr<TVMTItem> &item : FItems)
-            Visit(item.get());
+        FItems.ForEach(Visit);
     }
     // The check itself (steps before the OnTableCheckIsOk event).
     bool CheckPoints(VMTContainer::TTableCheckError &aError, TVMTItem *&aWrong);
 
     int32_t FUpdateCount = 0;
     bool FChanged = false;
-    std::vector<std::unique_ptr<TVMTItem>> FItems;
+    TOwnedRecordList<TVMTItem> FItems;
     TEventLinkList<TVMTHolderEventsLink> FEventLinks;
     int32_t FTableMaxSize = -1;
     mutable QString FInputDimStr;

@@ -47,7 +47,7 @@ bool TVMTHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem)
         V3Xml::SetInt(aXmlRootItem, "InputUnitCode", InputDimCode());
         V3Xml::SetText(aXmlRootItem, "OutputUnit", OutputDimStr());
         V3Xml::SetInt(aXmlRootItem, "OutputUnitCode", OutputDimCode());
-        for (const std::unique_ptr<TVMTItem> &p : FItems) {
+        ForEachItem([&](const TVMTItem *p) {
             if (p->ValueOkValid()) {
                 pugi::xml_node item = aXmlRootItem.append_child("Item");
                 V3Xml::SetInt(item, "ID", p->NoIndex());
@@ -57,7 +57,7 @@ bool TVMTHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem)
             }
             if (const TVMTItemsProgressEvent handler = FOnSaveProgress)
                 handler(this, valid, written);
-        }
+        });
         if (written > 0 && written < valid)
             V3Xml::SetInt(aXmlRootItem, "Record_Number", written);
     } catch (...) {
@@ -98,7 +98,7 @@ bool TVMTHolder::LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem)
     if (!points.empty()) {
         const bool autoUnit = FAutoUnitByUnitCodeOn;
         WithinUpdate(*this, [&] {
-            while (!FItems.empty())
+            while (!FItems.Empty())
                 FreeItemAt(GetTableSize() - 1);
             SetAutoUnitDimByUnitCode(false);
             SetInputAndOutputDimUnit(inText, inCode, outText, outCode);
