@@ -52,32 +52,27 @@ void TEchoMapItem::SetIndex(int32_t Value)
 
 QString TEchoMapItem::GetNamePath() const
 {
-    if (!FHolder)
-        return QStringLiteral("TEchoMapItem");
-    return QStringLiteral("%1[%2]").arg(FHolder->objectName()).arg(GetIndex());
+    return OwnedRecordNamePath(FHolder, GetIndex(), "TEchoMapItem");
 }
 
 void TEchoMapItem::BeginUpdate()
 {
-    if (FUpdateCount++ == 0)
-        FChanged = false;
+    FUpdate.Begin();
 }
 
 void TEchoMapItem::EndUpdate()
 {
-    if (FUpdateCount == 0)
-        return;
-    if (--FUpdateCount == 0 && FChanged)
+    if (FUpdate.End())
         Changed(emiGeneral);
 }
 
 void TEchoMapItem::Changed(TEchoMapItemChange aWhich)
 {
-    FChanged = true;
+    FUpdate.Changed = true;
     FLastChangedTime = Now();
     if (FHolder)
         FHolder->RecordChanged(this, aWhich);
-    if (FUpdateCount == 0)
+    if (!FUpdate.Open())
         if (const TEchoMapItemDataChangedEvent handler = FOnDataChanged)
             handler(this, GetIndex());
 }

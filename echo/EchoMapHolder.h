@@ -67,7 +67,7 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
-    bool UpdateInProgress() const { return FUpdateCount > 0; }
+    bool UpdateInProgress() const { return FUpdate.Open(); }
 
     int32_t NoIndex() const { return FNoIndex; }
     void SetNoIndex(int32_t Value);
@@ -123,8 +123,7 @@ private:
     void SetValue(float &aValue, float aNewValue, TEchoMapItemChange aWhich);
 
     TEchoMapHolder *FHolder = nullptr;
-    int32_t FUpdateCount = 0;
-    bool FChanged = false;
+    TRecordUpdateBracket FUpdate;
     TEchoMapItemDataChangedEvent FOnDataChanged;
     int32_t FNoIndex = -1;
     float FDistValue = 0;
@@ -379,6 +378,7 @@ private:
     // A record frees itself: out of the list, item deleted.
     void RecordFreed(TEchoMapItem *aItem);
     bool MoveRecordTo(TEchoMapItem *aItem, int32_t aNewIndex);
+    bool MoveRecordBy(TEchoMapItem *aItem, int32_t aDelta);
     void Attach(std::unique_ptr<TEchoMapItem> aItem, int32_t aIndex);
     void FreeItemAt(int32_t aIndex);
     std::unique_ptr<TEchoMapItem> NewRecord() const;

@@ -123,26 +123,32 @@ void TEchoMapHolder::ClearAllSelectedItemsValue()
     });
 }
 
+bool TEchoMapHolder::MoveRecordBy(TEchoMapItem *aItem, int32_t aDelta)
+{
+    if (!FItems.MoveBy(aItem, aDelta))
+        return false;
+    DoChanged();
+    return true;
+}
+
 bool TEchoMapHolder::MoveItemUp(TEchoMapItem *Item, uint16_t Step)
 {
-    const int32_t from = FItems.IndexOf(Item);
-    return from >= 0 && MoveRecordTo(Item, from - int32_t(Step));
+    return MoveRecordBy(Item, -int32_t(Step));
 }
 
 bool TEchoMapHolder::MoveItemUp(int32_t ItemNoIndex, uint16_t Step)
 {
-    return MoveItemUp(FoundItem(ItemNoIndex), Step);
+    return MoveRecordBy(FoundItem(ItemNoIndex), -int32_t(Step));
 }
 
 bool TEchoMapHolder::MoveItemDown(TEchoMapItem *Item, uint16_t Step)
 {
-    const int32_t from = FItems.IndexOf(Item);
-    return from >= 0 && MoveRecordTo(Item, from + int32_t(Step));
+    return MoveRecordBy(Item, Step);
 }
 
 bool TEchoMapHolder::MoveItemDown(int32_t ItemNoIndex, uint16_t Step)
 {
-    return MoveItemDown(FoundItem(ItemNoIndex), Step);
+    return MoveRecordBy(FoundItem(ItemNoIndex), Step);
 }
 
 TEchoMapItem *TEchoMapHolder::FoundItem(int32_t ItemNoIndex) const

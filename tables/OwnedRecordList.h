@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,35 @@ inline bool RecordTableIsFull(int32_t MaxSize, int32_t Size)
 inline bool RecordTableSizeFits(int32_t MaxSize, int32_t Size)
 {
     return Size >= 0 && (MaxSize < 0 || (MaxSize > 0 && MaxSize >= Size));
+}
+
+// The nesting of a record's own BeginUpdate/EndUpdate with its changed flag.
+struct TRecordUpdateBracket
+{
+    int32_t Count = 0;
+    bool Changed = false;
+
+    void Begin()
+    {
+        if (Count++ == 0)
+            Changed = false;
+    }
+    // True when this End closes the outermost level after a change.
+    bool End()
+    {
+        if (Count == 0)
+            return false;
+        return --Count == 0 && Changed;
+    }
+    bool Open() const { return Count > 0; }
+};
+
+// "<table name>[<index>]" of a record in a table; the record's class name without one.
+inline QString OwnedRecordNamePath(const QObject *Table, int32_t Index, const char *ClassName)
+{
+    if (!Table)
+        return QString::fromLatin1(ClassName);
+    return QStringLiteral("%1[%2]").arg(Table->objectName()).arg(Index);
 }
 
 // The records an older table owns, in list order. It only keeps them: the table
@@ -77,6 +108,12 @@ public:
         else
             std::rotate(FItems.begin() + to, FItems.begin() + from, FItems.begin() + from + 1);
         return true;
+    }
+    // Moves the record by Delta places, clamped to the list.
+    bool MoveBy(const TRecord *Record, int32_t Delta)
+    {
+        const int32_t from = IndexOf(Record);
+        return from >= 0 && Move(Record, from + Delta);
     }
     template <class F>
     void ForEach(F &&Visit) const

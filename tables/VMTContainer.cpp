@@ -72,34 +72,29 @@ QString TVMTItem::GetDisplayName() const
 
 QString TVMTItem::GetNamePath() const
 {
-    if (!FVMTHolder)
-        return QStringLiteral("TVMTItem");
-    return QStringLiteral("%1[%2]").arg(FVMTHolder->objectName()).arg(GetIndex());
+    return OwnedRecordNamePath(FVMTHolder, GetIndex(), "TVMTItem");
 }
 
 void TVMTItem::BeginUpdate()
 {
-    if (FUpdateCount++ == 0)
-        FChanged = false;
+    FUpdate.Begin();
 }
 
 void TVMTItem::EndUpdate()
 {
-    if (FUpdateCount == 0)
-        return;
-    if (--FUpdateCount == 0 && FChanged)
+    if (FUpdate.End())
         Changed(vmcAll);
 }
 
 void TVMTItem::Changed(TVMTItemChangedList aWhich)
 {
-    FChanged = true;
+    FUpdate.Changed = true;
     const TDateTime now = Now();
     FLastChangedTimeStamp = now;
     if (aWhich >= vmcInputValue && aWhich <= vmcOutputDim)
         FLastValueChangedTimeStamp = now;
     // Inside the point's own bracket only the selection goes on, at once.
-    const bool bracketed = FUpdateCount > 0;
+    const bool bracketed = FUpdate.Open();
     if (bracketed && aWhich != vmcSelectedState)
         return;
     if (const TVMTDataChangedEvent hook = FHolderHook)
@@ -376,24 +371,30 @@ void TVMTHolder::ReNumbering()
 
 bool TVMTHolder::MoveItemUp(TVMTItem *WhichItem, uint16_t StepUp)
 {
-    const int32_t from = WhichItem && WhichItem->FVMTHolder == this ? WhichItem->GetIndex() : -1;
-    return from >= 0 && MoveItemTo(WhichItem, from - int32_t(StepUp));
+    return MoveItemBy(WhichItem, -int32_t(StepUp));
 }
 
 bool TVMTHolder::MoveItemUp(int32_t ItemNoIndex, uint16_t StepUp)
 {
-    return MoveItemUp(FoundItem(ItemNoIndex), StepUp);
+    return MoveItemBy(FoundItem(ItemNoIndex), -int32_t(StepUp));
 }
 
 bool TVMTHolder::MoveItemDown(TVMTItem *WhichItem, uint16_t StepDown)
 {
-    const int32_t from = WhichItem && WhichItem->FVMTHolder == this ? WhichItem->GetIndex() : -1;
-    return from >= 0 && MoveItemTo(WhichItem, from + int32_t(StepDown));
+    return MoveItemBy(WhichItem, StepDown);
 }
 
 bool TVMTHolder::MoveItemDown(int32_t ItemNoIndex, uint16_t StepDown)
 {
-    return MoveItemDown(FoundItem(ItemNoIndex), StepDown);
+    return MoveItemBy(FoundItem(ItemNoIndex), StepDown);
+}
+
+bool TVMTHolder::MoveItemBy(TVMTItem *aItem, int32_t aDelta)
+{
+    if (!FItems.MoveBy(aItem, aDelta))
+        return false;
+    DoChanged();
+    return true;
 }
 
 TVMTItem *TVMTHolder::FoundItem(int32_t ItemNoIndex) const

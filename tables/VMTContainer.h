@@ -113,7 +113,7 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
-    bool UpdateInProgress() const { return FUpdateCount > 0; }
+    bool UpdateInProgress() const { return FUpdate.Open(); }
 
     int32_t NoIndex() const { return FNoIndex; }
     void SetNoIndex(int32_t Value);
@@ -166,8 +166,7 @@ private:
     TVMTHolder *FVMTHolder = nullptr;
     // The table's hook; set while the point is in a table.
     TVMTDataChangedEvent FHolderHook;
-    int32_t FUpdateCount = 0;
-    bool FChanged = false;
+    TRecordUpdateBracket FUpdate;
     TVMTDataChangedEvent FOnChanged;
     int32_t FNoIndex = -1;
     float FInputValue = 0;
@@ -374,6 +373,7 @@ private:
     void AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex);
     void FreeItemAt(int32_t aIndex);
     bool MoveItemTo(TVMTItem *aItem, int32_t aNewIndex);
+    bool MoveItemBy(TVMTItem *aItem, int32_t aDelta);
     // The table change now, or at the outermost EndUpdate.
     void DoChanged();
     void DoItemAdded(int32_t aIndex, TVMTItem *aItem, bool aInserted);
