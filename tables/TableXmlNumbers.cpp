@@ -1,6 +1,7 @@
 #include "TableXmlNumbers.h"
 
 #include "Format.h"
+#include "V3XmlValues.h"
 
 #include <QLocale>
 #include <cfloat>
@@ -73,4 +74,16 @@ TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNa
         a && TryStrToInt(QString::fromUtf8(a.value()), code) && code >= 0 && code <= 255)
         v.UnitCode = uint8_t(code);
     return v;
+}
+
+bool ReadTableXmlUnitCode(const pugi::xml_node &Node, const char *Name, uint8_t &Code)
+{
+    Code = 0;
+    if (!V3Xml::HasAttr(Node, Name))
+        return true;
+    int64_t v = 0;
+    if (!V3Xml::ReadIntRange(Node, Name, 0, 255, v))
+        return false;
+    Code = uint8_t(v);
+    return true;
 }

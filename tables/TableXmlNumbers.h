@@ -33,3 +33,7 @@ void WriteTableXmlValue(pugi::xml_node Node, const TTableXmlNames &Names, double
 // The value, text and code as present: a value that does not read is 0, a text
 // missing is empty, a code missing or outside 0..255 is 0.
 TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNames &Names, const QString &Separators);
+
+// A unit code attribute of a table node: one that is present must be 0..255
+// (false otherwise); a missing one reads 0.
+bool ReadTableXmlUnitCode(const pugi::xml_node &Node, const char *Name, uint8_t &Code);

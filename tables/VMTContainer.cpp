@@ -72,34 +72,29 @@ QString TVMTItem::GetDisplayName() const
 
 QString TVMTItem::GetNamePath() const
 {
-    if (!FVMTHolder)
-        return QStringLiteral("TVMTItem");
-    return QStringLiteral("%1[%2]").arg(FVMTHolder->objectName()).arg(GetIndex());
+    return OwnedRecordNamePath(FVMTHolder, GetIndex(), "TVMTItem");
 }
 
 void TVMTItem::BeginUpdate()
 {
-    if (FUpdateCount++ == 0)
-        FChanged = false;
+    FUpdate.Begin();
 }
 
 void TVMTItem::EndUpdate()
 {
-    if (FUpdateCount == 0)
-        return;
-    if (--FUpdateCount == 0 && FChanged)
+    if (FUpdate.End())
         Changed(vmcAll);
 }
 
 void TVMTItem::Changed(TVMTItemChangedList aWhich)
 {
-    FChanged = true;
+    FUpdate.Changed = true;
     const TDateTime now = Now();
     FLastChangedTimeStamp = now;
     if (aWhich >= vmcInputValue && aWhich <= vmcOutputDim)
         FLastValueChangedTimeStamp = now;
     // Inside the point's own bracket only the selection goes on, at once.
-    const bool bracketed = FUpdateCount > 0;
+    const bool bracketed = FUpdate.Open();
     if (bracketed && aWhich != vmcSelectedState)
         return;
     if (const TVMTDataChangedEvent hook = FHolderHook)
@@ -248,11 +243,11 @@ TVMTHolder::~TVMTHolder()
 {
     FDestroying = true;
     FEventLinks.Free();
-    for (std::unique_ptr<TVMTItem> &item : FItems) {
+    while (!FItems.Empty()) {
+        std::unique_ptr<TVMTItem> item = FItems.Take(GetTableSize() - 1);
         item->FVMTHolder = nullptr;
         item->FHolderHook = nullptr;
     }
-    FItems.clear();
 }
 
 void TVMTHolder::AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex)
@@ -261,18 +256,15 @@ void TVMTHolder::AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex)
     aItem->FHolderHook = [this](QObject *Sender, TVMTItemChangedList Which) {
         ItemChanged(static_cast<TVMTItem *>(Sender), Which);
     };
-    FItems.insert(FItems.begin() + aIndex, std::move(aItem));
+    FItems.Insert(std::move(aItem), aIndex);
 }
 
 int32_t TVMTHolder::DetachItem(TVMTItem *aItem)
 {
-    const auto it = std::find_if(FItems.begin(), FItems.end(),
-                                 [aItem](const std::unique_ptr<TVMTItem> &p) { return p.get() == aItem; });
-    if (it == FItems.end())
+    // The point is being destroyed by its own destructor.
+    const int32_t index = FItems.Release(aItem);
+    if (index < 0)
         return -1;
-    const auto index = int32_t(it - FItems.begin());
-    it->release(); // the point is being destroyed by its own destructor
-    FItems.erase(it);
     aItem->FVMTHolder = nullptr;
     aItem->FHolderHook = nullptr;
     DoItemDeleted(index);
@@ -281,8 +273,7 @@ int32_t TVMTHolder::DetachItem(TVMTItem *aItem)
 
 void TVMTHolder::FreeItemAt(int32_t aIndex)
 {
-    std::unique_ptr<TVMTItem> item = std::move(FItems[size_t(aIndex)]);
-    FItems.erase(FItems.begin() + aIndex);
+    std::unique_ptr<TVMTItem> item = FItems.Take(aIndex);
     item->FVMTHolder = nullptr;
     item->FHolderHook = nullptr;
     item.reset();
@@ -291,16 +282,8 @@ void TVMTHolder::FreeItemAt(int32_t aIndex)
 
 bool TVMTHolder::MoveItemTo(TVMTItem *aItem, int32_t aNewIndex)
 {
-    const int32_t from = aItem ? aItem->GetIndex() : -1;
-    if (from < 0 || aItem->FVMTHolder != this)
+    if (!aItem || aItem->FVMTHolder != this || !FItems.Move(aItem, aNewIndex))
         return false;
-    const int32_t to = std::clamp(aNewIndex, 0, GetTableSize() - 1);
-    if (to == from)
-        return false;
-    if (from < to)
-        std::rotate(FItems.begin() + from, FItems.begin() + from + 1, FItems.begin() + to + 1);
-    else
-        std::rotate(FItems.begin() + to, FItems.begin() + from, FItems.begin() + from + 1);
     DoChanged();
     return true;
 }
@@ -343,7 +326,7 @@ void TVMTHolder::DelItem(int32_t Index)
 void TVMTHolder::DelAllItems()
 {
     WithinUpdate(*this, [&] {
-        while (!FItems.empty())
+        while (!FItems.Empty())
             FreeItemAt(GetTableSize() - 1);
         DoChanged();
     });
@@ -352,14 +335,14 @@ void TVMTHolder::DelAllItems()
 void TVMTHolder::DelAllSelectedItems()
 {
     for (int32_t i = GetTableSize() - 1; i >= 0; --i)
-        if (i < GetTableSize() && FItems[size_t(i)]->Selected())
+        if (i < GetTableSize() && FItems.At(i)->Selected())
             FreeItemAt(i);
 }
 
 void TVMTHolder::DelEmptyItems()
 {
     for (int32_t i = GetTableSize() - 1; i >= 0; --i)
-        if (i < GetTableSize() && !FItems[size_t(i)]->ValueOkValid())
+        if (i < GetTableSize() && !FItems.At(i)->ValueOkValid())
             FreeItemAt(i);
 }
 
@@ -382,38 +365,41 @@ void TVMTHolder::ReNumbering()
 {
     WithinUpdate(*this, [&] {
         for (int32_t i = 0; i < GetTableSize(); ++i)
-            FItems[size_t(i)]->SetNoIndex(i + 1);
+            FItems.At(i)->SetNoIndex(i + 1);
     });
 }
 
 bool TVMTHolder::MoveItemUp(TVMTItem *WhichItem, uint16_t StepUp)
 {
-    const int32_t from = WhichItem && WhichItem->FVMTHolder == this ? WhichItem->GetIndex() : -1;
-    return from >= 0 && MoveItemTo(WhichItem, from - int32_t(StepUp));
+    return MoveItemBy(WhichItem, -int32_t(StepUp));
 }
 
 bool TVMTHolder::MoveItemUp(int32_t ItemNoIndex, uint16_t StepUp)
 {
-    return MoveItemUp(FoundItem(ItemNoIndex), StepUp);
+    return MoveItemBy(FoundItem(ItemNoIndex), -int32_t(StepUp));
 }
 
 bool TVMTHolder::MoveItemDown(TVMTItem *WhichItem, uint16_t StepDown)
 {
-    const int32_t from = WhichItem && WhichItem->FVMTHolder == this ? WhichItem->GetIndex() : -1;
-    return from >= 0 && MoveItemTo(WhichItem, from + int32_t(StepDown));
+    return MoveItemBy(WhichItem, StepDown);
 }
 
 bool TVMTHolder::MoveItemDown(int32_t ItemNoIndex, uint16_t StepDown)
 {
-    return MoveItemDown(FoundItem(ItemNoIndex), StepDown);
+    return MoveItemBy(FoundItem(ItemNoIndex), StepDown);
+}
+
+bool TVMTHolder::MoveItemBy(TVMTItem *aItem, int32_t aDelta)
+{
+    if (!FItems.MoveBy(aItem, aDelta))
+        return false;
+    DoChanged();
+    return true;
 }
 
 TVMTItem *TVMTHolder::FoundItem(int32_t ItemNoIndex) const
 {
-    for (const std::unique_ptr<TVMTItem> &item : FItems)
-        if (item->NoIndex() == ItemNoIndex)
-            return item.get();
-    return nullptr;
+    return FItems.FindFirst([&](const TVMTItem *p) { return p->NoIndex() == ItemNoIndex; });
 }
 
 void TVMTHolder::SelectAll()
@@ -433,7 +419,7 @@ void TVMTHolder::SelectInvert()
 
 TVMTItem *TVMTHolder::GetItem(int32_t Index) const
 {
-    return Index >= 0 && Index < GetTableSize() ? FItems[size_t(Index)].get() : nullptr;
+    return FItems.At(Index);
 }
 
 void TVMTHolder::SetItem(int32_t Index, TVMTItem *Point)
@@ -507,8 +493,7 @@ bool TVMTHolder::UpdateItem(int32_t aIndex, float InputValue, const QString &Inp
 
 int32_t TVMTHolder::GetValidItemNum() const
 {
-    return int32_t(std::count_if(FItems.begin(), FItems.end(),
-                                 [](const std::unique_ptr<TVMTItem> &p) { return p->ValueOkValid(); }));
+    return FItems.CountIf([](const TVMTItem *p) { return p->ValueOkValid(); });
 }
 
 TVMTItem *TVMTHolder::GetItemWhereMaxInputValue() const
@@ -535,14 +520,12 @@ TVMTItem *TVMTHolder::GetItemWhereMaxOutputValue() const
 
 bool TVMTHolder::TableIsFull() const
 {
-    return !(FTableMaxSize < 0 || (FTableMaxSize > 0 && FTableMaxSize > GetTableSize()));
+    return RecordTableIsFull(FTableMaxSize, GetTableSize());
 }
 
 void TVMTHolder::SetTableSize(int32_t Value)
 {
-    if (Value == GetTableSize() || Value < 0)
-        return;
-    if (!(FTableMaxSize < 0 || (FTableMaxSize > 0 && FTableMaxSize >= Value)))
+    if (Value == GetTableSize() || !RecordTableSizeFits(FTableMaxSize, Value))
         return;
     WithinUpdate(*this, [&] {
         while (GetTableSize() > Value)
@@ -563,29 +546,29 @@ void TVMTHolder::SetTableMaxSize(int32_t Value)
 
 QString TVMTHolder::InputDimStr() const
 {
-    if (!FItems.empty())
-        FInputDimStr = FItems.front()->InputDimStr();
+    if (!FItems.Empty())
+        FInputDimStr = FItems.At(0)->InputDimStr();
     return FInputDimStr;
 }
 
 uint8_t TVMTHolder::InputDimCode() const
 {
-    if (!FItems.empty())
-        FInputDimCode = FItems.front()->InputDimCode();
+    if (!FItems.Empty())
+        FInputDimCode = FItems.At(0)->InputDimCode();
     return FInputDimCode;
 }
 
 QString TVMTHolder::OutputDimStr() const
 {
-    if (!FItems.empty())
-        FOutputDimStr = FItems.front()->OutputDimStr();
+    if (!FItems.Empty())
+        FOutputDimStr = FItems.At(0)->OutputDimStr();
     return FOutputDimStr;
 }
 
 uint8_t TVMTHolder::OutputDimCode() const
 {
-    if (!FItems.empty())
-        FOutputDimCode = FItems.front()->OutputDimCode();
+    if (!FItems.Empty())
+        FOutputDimCode = FItems.At(0)->OutputDimCode();
     return FOutputDimCode;
 }
 

@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "DateTimeUtils.h"
 #include "EventLinkList.h"
+#include "OwnedRecordList.h"
 #include "Persistent.h"
 
 #include <QString>
@@ -112,7 +113,7 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
-    bool UpdateInProgress() const { return FUpdateCount > 0; }
+    bool UpdateInProgress() const { return FUpdate.Open(); }
 
     int32_t NoIndex() const { return FNoIndex; }
     void SetNoIndex(int32_t Value);
@@ -165,8 +166,7 @@ private:
     TVMTHolder *FVMTHolder = nullptr;
     // The table's hook; set while the point is in a table.
     TVMTDataChangedEvent FHolderHook;
-    int32_t FUpdateCount = 0;
-    bool FChanged = false;
+    TRecordUpdateBracket FUpdate;
     TVMTDataChangedEvent FOnChanged;
     int32_t FNoIndex = -1;
     float FInputValue = 0;
@@ -284,8 +284,8 @@ public:
 
     // ---- size
     bool TableIsFull() const;
-    bool TableIsEmpty() const { return FItems.empty(); }
-    int32_t GetTableSize() const { return int32_t(FItems.size()); }
+    bool TableIsEmpty() const { return FItems.Empty(); }
+    int32_t GetTableSize() const { return FItems.Size(); }
     void SetTableSize(int32_t Value);
     int32_t TableMaxSize() const { return FTableMaxSize; }
     void SetTableMaxSize(int32_t Value);
@@ -373,6 +373,7 @@ private:
     void AttachItem(std::unique_ptr<TVMTItem> aItem, int32_t aIndex);
     void FreeItemAt(int32_t aIndex);
     bool MoveItemTo(TVMTItem *aItem, int32_t aNewIndex);
+    bool MoveItemBy(TVMTItem *aItem, int32_t aDelta);
     // The table change now, or at the outermost EndUpdate.
     void DoChanged();
     void DoItemAdded(int32_t aIndex, TVMTItem *aItem, bool aInserted);
@@ -380,15 +381,14 @@ private:
     template <class F>
     void ForEachItem(F &&Visit) const
     {
-        for (const std::unique_ptr<TVMTItem> &item : FItems)
-            Visit(item.get());
+        FItems.ForEach(Visit);
     }
     // The check itself (steps before the OnTableCheckIsOk event).
     bool CheckPoints(VMTContainer::TTableCheckError &aError, TVMTItem *&aWrong);
 
     int32_t FUpdateCount = 0;
     bool FChanged = false;
-    std::vector<std::unique_ptr<TVMTItem>> FItems;
+    TOwnedRecordList<TVMTItem> FItems;
     TEventLinkList<TVMTHolderEventsLink> FEventLinks;
     int32_t FTableMaxSize = -1;
     mutable QString FInputDimStr;

@@ -117,7 +117,7 @@ void TVMTHolder::Assign(TPersistent *Source)
         FTableMaxSize = source->FTableMaxSize;
         SetTableSize(source->GetTableSize());
         for (int32_t i = 0; i < GetTableSize(); ++i)
-            FItems[size_t(i)]->Assign(source->GetItem(i));
+            FItems.At(i)->Assign(source->GetItem(i));
         FInputDimStr = source->InputDimStr();
         FInputDimCode = source->InputDimCode();
         FOutputDimStr = source->OutputDimStr();
@@ -135,12 +135,10 @@ void TVMTHolder::TakeItemsFrom(TVMTHolder &Source)
     if (&Source == this)
         return;
     WithinUpdate(*this, [&] {
-        while (!FItems.empty())
+        while (!FItems.Empty())
             FreeItemAt(GetTableSize() - 1);
-        std::vector<std::unique_ptr<TVMTItem>> moved = std::move(Source.FItems);
-        Source.FItems.clear();
-        for (std::unique_ptr<TVMTItem> &item : moved)
-            AttachItem(std::move(item), GetTableSize());
+        while (!Source.FItems.Empty())
+            AttachItem(Source.FItems.Take(0), GetTableSize());
         FInputDimStr = Source.FInputDimStr;
         FInputDimCode = Source.FInputDimCode;
         FOutputDimStr = Source.FOutputDimStr;

@@ -25,19 +25,6 @@ bool ReadVMTNodeSingle(const pugi::xml_node &Node, const char *Name, float &Valu
     return a && ReadTableSingleText(QString::fromUtf8(a.value()), VMTNodeSeparators, Value);
 }
 
-// A unit code that is present must be 0..255; a missing one reads 0.
-bool ReadVMTNodeCode(const pugi::xml_node &Node, const char *Name, uint8_t &Code)
-{
-    Code = 0;
-    if (!V3Xml::HasAttr(Node, Name))
-        return true;
-    int64_t v = 0;
-    if (!V3Xml::ReadIntRange(Node, Name, 0, 255, v))
-        return false;
-    Code = uint8_t(v);
-    return true;
-}
-
 bool ReadVMTNodePoint(const pugi::xml_node &Child, TVMTNodePoint &Point)
 {
     return std::strcmp(Child.name(), "Item") == 0 && V3Xml::ReadInt(Child, "ID", Point.ID)
@@ -60,7 +47,7 @@ bool TVMTHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem)
         V3Xml::SetInt(aXmlRootItem, "InputUnitCode", InputDimCode());
         V3Xml::SetText(aXmlRootItem, "OutputUnit", OutputDimStr());
         V3Xml::SetInt(aXmlRootItem, "OutputUnitCode", OutputDimCode());
-        for (const std::unique_ptr<TVMTItem> &p : FItems) {
+        ForEachItem([&](const TVMTItem *p) {
             if (p->ValueOkValid()) {
                 pugi::xml_node item = aXmlRootItem.append_child("Item");
                 V3Xml::SetInt(item, "ID", p->NoIndex());
@@ -70,7 +57,7 @@ bool TVMTHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem)
             }
             if (const TVMTItemsProgressEvent handler = FOnSaveProgress)
                 handler(this, valid, written);
-        }
+        });
         if (written > 0 && written < valid)
             V3Xml::SetInt(aXmlRootItem, "Record_Number", written);
     } catch (...) {
@@ -89,8 +76,8 @@ bool TVMTHolder::LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem)
     uint8_t inCode = 0;
     uint8_t outCode = 0;
     if (!aXmlRootItem || !V3Xml::ReadInt(aXmlRootItem, "Record_Number", records)
-        || !ReadVMTNodeCode(aXmlRootItem, "InputUnitCode", inCode)
-        || !ReadVMTNodeCode(aXmlRootItem, "OutputUnitCode", outCode))
+        || !ReadTableXmlUnitCode(aXmlRootItem, "InputUnitCode", inCode)
+        || !ReadTableXmlUnitCode(aXmlRootItem, "OutputUnitCode", outCode))
         return false;
     V3Xml::ReadText(aXmlRootItem, "InputUnit", inText);
     V3Xml::ReadText(aXmlRootItem, "OutputUnit", outText);
@@ -111,7 +98,7 @@ bool TVMTHolder::LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem)
     if (!points.empty()) {
         const bool autoUnit = FAutoUnitByUnitCodeOn;
         WithinUpdate(*this, [&] {
-            while (!FItems.empty())
+            while (!FItems.Empty())
                 FreeItemAt(GetTableSize() - 1);
             SetAutoUnitDimByUnitCode(false);
             SetInputAndOutputDimUnit(inText, inCode, outText, outCode);

@@ -17,13 +17,6 @@ namespace {
 const QLatin1String VMTReaderLegacyVersion("2.0.0.0");
 constexpr qint64 VMTLoaderMaxFileSize = 64 * 1024 * 1024;
 
-QString VMTFileExt(const QString &FileName)
-{
-    const QString name = QFileInfo(FileName).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
 // -4, -14 or -5 when nothing was read.
 int32_t VMTNothingReadCode(int32_t aExpected)
 {
@@ -47,7 +40,7 @@ TVMTFileSaveAndLoaderBase::TVMTFileSaveAndLoaderBase(QObject *AOwner) : TSaveAnd
 
 TVMTFileType TVMTFileSaveAndLoaderBase::GetFileTypeByExt(const QString &aFileName) const
 {
-    const QString ext = VMTFileExt(aFileName);
+    const QString ext = ExtractFileExt(aFileName);
     if (ext.isEmpty())
         return vmtft_NotDefined;
     if (ext.compare(FileSettings()->DefaultFileExt(), Qt::CaseInsensitive) == 0)
@@ -80,27 +73,12 @@ TVMTFileType TVMTFileSaveAndLoaderBase::RequestedSaveLayout() const
 int32_t TVMTFileSaveAndLoaderBase::BeginWriter()
 {
     const int32_t selected = ItemsToSave();
-    if (selected < 1) {
-        if (selected < 0)
-            SetSaveError(parfile::ErrNoContainer);
-        else if (TableCount() == 0)
-            SetSaveError(parfile::ErrContainerEmpty);
-        else
-            SetSaveError(parfile::ErrNothingSelected);
-        return 0;
-    }
-    DoSaveProgress(TableCount(), 0);
-    return selected;
+    return BeginCountedSave(selected, selected < 0 ? 0 : TableCount());
 }
 
 void TVMTFileSaveAndLoaderBase::EndWriter(int32_t aSelected, int32_t aWritten)
 {
-    if (aWritten == aSelected)
-        ResetSaveError(parfile::ErrNone);
-    else if (aWritten < aSelected)
-        SetSaveError(parfile::ErrFewerWritten);
-    else
-        SetSaveError(parfile::ErrMoreWritten);
+    EndCountedSave(aSelected, aWritten);
 }
 
 int32_t TVMTFileSaveAndLoaderBase::BuildCsvFile(QByteArray &aBytes)
@@ -163,7 +141,7 @@ int32_t TVMTFileSaveAndLoaderBase::SaveToFile(const QString &aFileNameWithPath, 
         return 0;
     }
     QString target = aFileNameWithPath;
-    if (VMTFileExt(target).isEmpty())
+    if (ExtractFileExt(target).isEmpty())
         target += FileSettings()->DefaultFileExt();
     if (QFileInfo::exists(target) && !aIfFileExitOwerride) {
         SetSaveError(parfile::ErrFileExists);

@@ -29,14 +29,6 @@ QByteArray Utf8(const QString &Text)
     return Text.toUtf8();
 }
 
-// The extension with its dot, from the last '.' of the file name; empty when none.
-QString ExtractFileExt(const QString &FileName)
-{
-    const QString name = QFileInfo(FileName).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
 struct TByteArrayWriter final : pugi::xml_writer
 {
     QByteArray &Out;
@@ -215,17 +207,7 @@ uint32_t TParameterSaveAndLoader::ReCountParamItemCRC(const TParameterItem *Item
 int32_t TParameterSaveAndLoader::BeginParamWriter()
 {
     const int32_t selected = GetSavedParamNum();
-    if (selected < 1) {
-        if (selected == -1)
-            SetSaveError(parfile::ErrNoContainer);
-        else if (FDiderozeParametersHolder->Parameters()->Count() == 0)
-            SetSaveError(parfile::ErrContainerEmpty);
-        else
-            SetSaveError(parfile::ErrNothingSelected);
-        return 0;
-    }
-    DoSaveProgress(FDiderozeParametersHolder->Parameters()->Count(), 0);
-    return selected;
+    return BeginCountedSave(selected, selected < 0 ? 0 : FDiderozeParametersHolder->Parameters()->Count());
 }
 
 int32_t TParameterSaveAndLoader::WriteSelectedParams(const std::function<void(TParameterItem *)> &WriteItem)
@@ -246,12 +228,7 @@ int32_t TParameterSaveAndLoader::WriteSelectedParams(const std::function<void(TP
 
 void TParameterSaveAndLoader::EndParamWriter(int32_t Selected, int32_t Written)
 {
-    if (Written == Selected)
-        ResetSaveError(parfile::ErrNone);
-    else if (Written < Selected)
-        SetSaveError(parfile::ErrFewerWritten);
-    else
-        SetSaveError(parfile::ErrMoreWritten);
+    EndCountedSave(Selected, Written);
 }
 
 bool TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TParameterItem *Item,

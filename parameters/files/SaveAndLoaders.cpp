@@ -1,6 +1,9 @@
 #include "SaveAndLoaders.h"
 
 #include "DevFajlSaveLoadSettings.h"
+#include "ParameterSaveAndLoaders.h" // parfile:: error codes
+
+#include <QFileInfo>
 
 TSaveAndLoader::TSaveAndLoader(QObject *AOwner) : TMyComponent(AOwner)
 {
@@ -90,6 +93,38 @@ void TSaveAndLoader::DoSaveProgress(int32_t total, int32_t position)
 {
     if (FOnSaveProgress)
         FOnSaveProgress(this, total, position);
+}
+
+QString ExtractFileExt(const QString &FileName)
+{
+    const QString name = QFileInfo(FileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+int32_t TSaveAndLoader::BeginCountedSave(int32_t Selected, int32_t Total)
+{
+    if (Selected < 1) {
+        if (Selected < 0)
+            SetSaveError(parfile::ErrNoContainer);
+        else if (Total == 0)
+            SetSaveError(parfile::ErrContainerEmpty);
+        else
+            SetSaveError(parfile::ErrNothingSelected);
+        return 0;
+    }
+    DoSaveProgress(Total, 0);
+    return Selected;
+}
+
+void TSaveAndLoader::EndCountedSave(int32_t Selected, int32_t Written)
+{
+    if (Written == Selected)
+        ResetSaveError(parfile::ErrNone);
+    else if (Written < Selected)
+        SetSaveError(parfile::ErrFewerWritten);
+    else
+        SetSaveError(parfile::ErrMoreWritten);
 }
 
 void TSaveAndLoader::DoLoadProgress(int32_t total, int32_t position)

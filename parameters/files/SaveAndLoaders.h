@@ -18,6 +18,9 @@ class TDeviceFajlSaveLoadSettings;
 bool TryStrToDateTimeByFormat(const QString &Text, const QString &Format, const TFormatSettings &Settings,
                               TDateTime &Value);
 
+// The extension with its dot, from the last '.' of the file name; empty when none.
+QString ExtractFileExt(const QString &FileName);
+
 using TSL_ProgressEvent = std::function<void(QObject *Sender, int32_t TotalSize, int32_t ProgressPoz)>;
 using TSL_LoadSavedCompleteEvent = std::function<void(QObject *Sender, int32_t LoadedSavedNum, int32_t ErrorCode)>;
 using TSL_LoadSaveErrorEvent = std::function<void(QObject *Sender, int32_t ErrorCode)>;
@@ -107,6 +110,14 @@ protected:
     // Store the code without an event.
     void ResetSaveError(int32_t code = 0) { FLastErrCode_AT_Save = code; }
     void ResetLoadError(int32_t code = 0) { FLastErrCode_AT_Load = code; }
+    // The first step of a save that counts its records: Selected of Total are to be
+    // written (-1: there is no container). Below 1 it sets -500 (no container), -502
+    // (an empty one) or -503 (none selected) and answers 0; otherwise it sends the
+    // first progress (Total, 0) and answers Selected.
+    int32_t BeginCountedSave(int32_t Selected, int32_t Total);
+    // The verdict of a counted save: 0 when Written equals Selected, else -504
+    // (fewer) or -505 (more).
+    void EndCountedSave(int32_t Selected, int32_t Written);
     void DoSaveProgress(int32_t total, int32_t position);
     void DoLoadProgress(int32_t total, int32_t position);
     void DoSaveComplete(int32_t count);
