@@ -45,14 +45,23 @@ TBaseHARTNetwork::~TBaseHARTNetwork()
 // The transport outlives no network binding: its events must not call a freed network.
 void TBaseHARTNetwork::ReleaseTransport()
 {
-    if (!FComEngine)
-        return;
-    DiscardExchange();
-    FComEngine->SetOnReceived(nullptr);
-    FComEngine->SetOnError(nullptr);
-    FComEngine->SetOnErrorByDataSend(nullptr);
-    FComEngine->SetOnLineLost(nullptr);
+    IHartLineTransport *line = ComEngine();
+    if (line) {
+        DiscardExchange();
+        line->SetOnReceived(nullptr);
+        line->SetOnError(nullptr);
+        line->SetOnErrorByDataSend(nullptr);
+        line->SetOnLineLost(nullptr);
+    }
+    FExchangeInFlight = false;
     FComEngine = nullptr;
+    FComEngineObject = nullptr;
+    FComEngineTracked = false;
+}
+
+IHartLineTransport *TBaseHARTNetwork::ComEngine() const
+{
+    return FComEngineTracked && FComEngineObject.isNull() ? nullptr : FComEngine;
 }
 
 void TBaseHARTNetwork::SetComEngine(IHartLineTransport *Value)
@@ -61,6 +70,8 @@ void TBaseHARTNetwork::SetComEngine(IHartLineTransport *Value)
         return;
     ReleaseTransport();
     FComEngine = Value;
+    FComEngineObject = dynamic_cast<QObject *>(Value);
+    FComEngineTracked = !FComEngineObject.isNull();
     if (FComEngine)
         BindSingleBatchHandlers();
 }
@@ -161,7 +172,8 @@ void TBaseHARTNetwork::LinkExceptionSwallowed(std::exception_ptr aError)
 
 void TBaseHARTNetwork::Log(const QString &aClass, const QString &aMsg, TLogClassType aLevel)
 {
-    if (TLogModel *log = FComEngine ? FComEngine->LogForm() : nullptr)
+    IHartLineTransport *line = ComEngine();
+    if (TLogModel *log = line ? line->LogForm() : nullptr)
         log->Add_Log(aClass, aMsg, aLevel);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -38,7 +39,8 @@ public:
     virtual TDev_HartGeneric *CreateDeviceController(const TDevice &Ident, int32_t DevIndex);
 
     // The line's transport (not owned); the single-batch handlers are bound to it.
-    IHartLineTransport *ComEngine() const { return FComEngine; }
+    // Null once a transport that is a QObject has been destroyed.
+    IHartLineTransport *ComEngine() const;
     void SetComEngine(IHartLineTransport *Value);
 
     // --- device list ---
@@ -246,6 +248,8 @@ protected:
     bool FTimeOutTimer_Progress = false;
     uint32_t FTimeOutTimer_TimeOutValue = 5000;
     IHartLineTransport *FComEngine = nullptr;
+    QPointer<QObject> FComEngineObject; // the transport as a QObject, to notice when it goes
+    bool FComEngineTracked = false;
     QList<TDev_HartGeneric *> FDevices; // owned
     int32_t FMyID = 0;
     QTimer *FAutoRepeatTimer = nullptr; // child

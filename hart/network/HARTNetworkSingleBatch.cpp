@@ -50,6 +50,8 @@ bool TBaseHARTNetwork::PreWalk(const TBatchList &aList)
 bool TBaseHARTNetwork::StartBatchRun(uint8_t index, TSystemStatus sys_status)
 {
     THART_Generic *engine = GetDevice(index);
+    if (!engine)
+        return false;
     detectindex = 0;
     batchcmdindex = 0;
     FAktCmdBatchCommandNum = int32_t(engine->BatchList().size());
@@ -59,21 +61,22 @@ bool TBaseHARTNetwork::StartBatchRun(uint8_t index, TSystemStatus sys_status)
         engine->ClearBatchList();
         return false;
     }
-    if (FComEngine)
-        FComEngine->SetMaxRetryCount(3);
+    if (IHartLineTransport *line = ComEngine())
+        line->SetMaxRetryCount(3);
     SetInProgressFlags();
     SetSystemStatus(sys_status);
     if (!FBatchRunning || GetDevice(index) != engine)
         return true;
     const TBatchListItem *item = CurrentItem();
+    const auto query = item ? item->QueryFnc : nullptr; // a copy: the call may change the list
     engine->ClearOutgoing();
-    const bool built = item && item->QueryFnc && item->QueryFnc();
+    const bool built = query && query();
     AddExpectedPageOrParamCount(engine, sys_status);
     FireOneDeviceCmdStart();
     if (!FBatchRunning)
         return true;
     if (!built) {
-        const QString reason = item && item->QueryFnc ? engine->GetLastQueryErrorStr() : QString();
+        const QString reason = query ? engine->GetLastQueryErrorStr() : QString();
         EndSingleBatch(true);
         RaiseOneDeviceCmdError(reason.isEmpty() ? QStringLiteral("No request to send!") : reason,
                                rt_errMode_immediately_end_process);
@@ -127,6 +130,7 @@ void TBaseHARTNetwork::SendDeviceFrame(uint8_t index)
         return;
     FSingleLastCMDNoAnswerError = false;
     const QByteArray frame = engine->GetOutgoingFrame();
+    // (A normal-mode recording that counts its exchanges counts here too.)
     if (FSystemStatus == sys_stat_NetworkPolling)
         engine->IncTxCount();
     FLastCmdDeviceIndex = index;

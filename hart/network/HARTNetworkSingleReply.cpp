@@ -1,8 +1,8 @@
 #include "HARTNetwork.h"
 
+#include "ComEngine.h"
 #include "Format.h"
 #include "HARTOstGeneric.h"
-#include "ComEngine.h"
 
 // Replies, transport errors and the window's retry decisions of a single-device
 // batch, and its two ends.
@@ -221,8 +221,8 @@ void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorM
     case rt_errMode_End:
     case rt_errMode_EndError: EndSingleBatch(true); break;
     case rt_errMode_RetryClearRetryNumber:
-        if (FComEngine)
-            FComEngine->ClearReSendLastFrameNum();
+        if (IHartLineTransport *line = ComEngine())
+            line->ClearReSendLastFrameNum();
         TransportReSend();
         break;
     default: EndOnIdleDecision(mode); break;
@@ -305,7 +305,6 @@ bool TBaseHARTNetwork::SendLeaveRemote(THART_Generic *aEngine, bool aTestNoAnswe
     if (!maker->CancelRemote())
         return false; // nothing built, nothing sent
     FLeaveRemotePending = true;
-    LogSending(maker);
     TransportSend(maker->GetOutgoingFrame());
     return true;
 }

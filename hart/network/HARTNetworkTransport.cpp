@@ -21,14 +21,15 @@ static void HARTNetworkTransport_Guard(const std::function<void()> &aCall,
 void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
 {
     FBoundHandlers = std::move(aHandlers);
-    if (!FComEngine)
+    IHartLineTransport *line = ComEngine();
+    if (!line)
         return;
     const auto logError = [this](const QString &text) {
         Log(QStringLiteral("ERR"), QStringLiteral("Network handler error: ") + text, LogClass_AutoByClassName);
     };
     // Each wrapper takes the outcome of the exchange in flight; an outcome of an
     // abandoned exchange (nothing in flight) is dropped.
-    FComEngine->SetOnReceived([this, logError](QObject *, TComEngineBuffer &buffer, uint16_t &count) {
+    line->SetOnReceived([this, logError](QObject *, TComEngineBuffer &buffer, uint16_t &count) {
         if (!FExchangeInFlight)
             return;
         FExchangeInFlight = false;
@@ -37,7 +38,7 @@ void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
         if (const auto handler = FBoundHandlers.Received)
             HARTNetworkTransport_Guard([&] { handler(frame); }, logError);
     });
-    FComEngine->SetOnError([this, logError](QObject *, const QString &text) {
+    line->SetOnError([this, logError](QObject *, const QString &text) {
         if (!FExchangeInFlight)
             return;
         FExchangeInFlight = false;
@@ -50,12 +51,13 @@ void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
         if (!FExchangeInFlight)
             return;
         FExchangeInFlight = false;
-        FComEngine->LastFrameDiscard();
+        if (IHartLineTransport *current = ComEngine())
+            current->LastFrameDiscard();
         if (const auto handler = FBoundHandlers.ErrorBySend)
             HARTNetworkTransport_Guard([&] { handler(text); }, logError);
     };
-    FComEngine->SetOnErrorByDataSend([sendFailed](QObject *, const QString &text) { sendFailed(text); });
-    FComEngine->SetOnLineLost([sendFailed](QObject *, const QString &text, int32_t) { sendFailed(text); });
+    line->SetOnErrorByDataSend([sendFailed](QObject *, const QString &text) { sendFailed(text); });
+    line->SetOnLineLost([sendFailed](QObject *, const QString &text, int32_t) { sendFailed(text); });
 }
 
 void TBaseHARTNetwork::BindSingleBatchHandlers()
@@ -73,14 +75,15 @@ bool TBaseHARTNetwork::TransportSend(const QByteArray &aFrame)
         Log(QStringLiteral("ERR"), QStringLiteral("Send refused: an exchange is in flight!"), LogClass_AutoByClassName);
         return false;
     }
-    if (!FComEngine) {
+    IHartLineTransport *line = ComEngine();
+    if (!line) {
         Log(QStringLiteral("ERR"), QStringLiteral("Send refused: no transport!"), LogClass_AutoByClassName);
         if (const auto handler = FBoundHandlers.ErrorBySend)
             handler(QStringLiteral("No Port for send!"));
         return false;
     }
     FExchangeInFlight = true;
-    const bool sent = FComEngine->Send(aFrame);
+    const bool sent = line->Send(aFrame);
     if (!sent && FExchangeInFlight) {
         // Refused without an outcome: the exchange still gets one.
         FExchangeInFlight = false;
@@ -92,12 +95,19 @@ bool TBaseHARTNetwork::TransportSend(const QByteArray &aFrame)
 
 bool TBaseHARTNetwork::TransportReSend()
 {
-    if (!FComEngine || FExchangeInFlight) {
-        Q_ASSERT_X(!FExchangeInFlight, "TBaseHARTNetwork::TransportReSend", "a resend while an exchange is in flight");
+    IHartLineTransport *line = ComEngine();
+    if (FExchangeInFlight) {
+        Q_ASSERT_X(false, "TBaseHARTNetwork::TransportReSend", "a resend while an exchange is in flight");
+        Log(QStringLiteral("ERR"), QStringLiteral("Resend refused: an exchange is in flight!"), LogClass_AutoByClassName);
+        return false;
+    }
+    if (!line) {
+        if (const auto handler = FBoundHandlers.ErrorBySend)
+            handler(QStringLiteral("No Port for send!"));
         return false;
     }
     FExchangeInFlight = true;
-    const bool sent = FComEngine->ReSendLastFrame();
+    const bool sent = line->ReSendLastFrame();
     if (!sent && FExchangeInFlight) {
         FExchangeInFlight = false;
         if (const auto handler = FBoundHandlers.ErrorBySend)
@@ -111,11 +121,12 @@ void TBaseHARTNetwork::DiscardExchange()
     if (!FExchangeInFlight)
         return;
     FExchangeInFlight = false;
-    if (FComEngine)
-        FComEngine->LastFrameDiscard();
+    if (IHartLineTransport *line = ComEngine())
+        line->LastFrameDiscard();
 }
 
 int32_t TBaseHARTNetwork::TransportReSendNum() const
 {
-    return FComEngine ? FComEngine->GetReSendLastFrameNum() : 0;
+    const IHartLineTransport *line = ComEngine();
+    return line ? line->GetReSendLastFrameNum() : 0;
 }

@@ -117,7 +117,6 @@ private:
     uint8_t PutPreamblesBytes();
     int DeviceHARTRev() const;
 
-
     TDeviceIdentData *FFrameIdentData = nullptr;
     uint8_t FLastShortAddress = 0; // used when there is no identification data
     bool FOutgoingOpen = false;     // a Begin was called and its End is pending
