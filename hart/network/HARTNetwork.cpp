@@ -1,7 +1,6 @@
 #include "HARTNetwork.h"
 
 #include "DevHartGeneric.h"
-#include "DevIdentDataHolder.h"
 #include "Exceptions.h"
 #include "Format.h"
 

@@ -184,6 +184,7 @@ protected:
     void SetInProgressFlags();
     void AddExpectedPageOrParamCount(THART_Generic *aEngine, TSystemStatus aState);
     void SendDeviceFrame(uint8_t index);
+    bool BeginSingleCommand(THART_Generic *aEngine, TSystemStatus aState);
     void DoNextBatchStep(bool advance);
     void LandOn();
     void ArriveOn();
@@ -202,6 +203,7 @@ protected:
 
     // --- replies, errors, decisions and ends (HARTNetworkSingleReply.cpp) ---
     void OnSingleBatchReceived(const QByteArray &aFrame);
+    void OnSingleBatchFailed(THART_Generic *engine, TSystemStatus state);
     void OnSingleBatchError(const QString &aText);
     void OnSingleBatchErrorBySend(const QString &aText);
     bool ManualMenuOrBusyLock(THART_Generic *aEngine);

@@ -134,17 +134,22 @@ void TBaseHARTNetwork::SendDeviceFrame(uint8_t index)
     if (FSystemStatus == sys_stat_NetworkPolling)
         engine->IncTxCount();
     FLastCmdDeviceIndex = index;
-    if (FSystemStatus == sys_stat_IDLE) { // a single command sent from idle
-        SetInProgressFlags();
-        SetSystemStatus(sys_stat_OneCMD);
-        FAktCmdBatchCommandNum = int32_t(engine->BatchList().size());
-        FAktCmdBatchIndexNum = 0;
-        FireOneDeviceCmdStart();
-        if (!FBatchRunning || GetDevice(index) != engine)
-            return;
-    }
+    if (FSystemStatus == sys_stat_IDLE && !BeginSingleCommand(engine, sys_stat_OneCMD))
+        return; // a single command sent from idle, ended by its start event
     LogSending(engine);
     TransportSend(frame);
+}
+
+// The in-progress flags, state, totals and start event of a single command; false
+// when a handler of the start ended it or took its device away.
+bool TBaseHARTNetwork::BeginSingleCommand(THART_Generic *aEngine, TSystemStatus aState)
+{
+    SetInProgressFlags();
+    SetSystemStatus(aState);
+    FAktCmdBatchCommandNum = int32_t(aEngine->BatchList().size());
+    FAktCmdBatchIndexNum = 0;
+    FireOneDeviceCmdStart();
+    return FBatchRunning && GetDevice(FLastCmdDeviceIndex) == aEngine;
 }
 
 void TBaseHARTNetwork::SendOneCmd(uint8_t index)
@@ -170,12 +175,7 @@ void TBaseHARTNetwork::SendOneCmdAtBackground(uint8_t aIndex)
     FSingleLastCMDNoAnswerError = false;
     const QByteArray frame = engine->GetOutgoingFrame();
     FLastCmdDeviceIndex = aIndex;
-    SetInProgressFlags();
-    SetSystemStatus(sys_stat_OneCMDAtBackground);
-    FAktCmdBatchCommandNum = int32_t(engine->BatchList().size());
-    FAktCmdBatchIndexNum = 0;
-    FireOneDeviceCmdStart();
-    if (!FBatchRunning || GetDevice(aIndex) != engine)
+    if (!BeginSingleCommand(engine, sys_stat_OneCMDAtBackground))
         return;
     LogSending(engine);
     TransportSend(frame);

@@ -62,6 +62,12 @@ void TBaseHARTNetwork::OnSingleBatchReceived(const QByteArray &aFrame)
             handler(this, engine, state);
         return;
     }
+    OnSingleBatchFailed(engine, state);
+}
+
+// A reply with an error that is not resent: the window decides.
+void TBaseHARTNetwork::OnSingleBatchFailed(THART_Generic *engine, TSystemStatus state)
+{
     TRetryErrorMode mode = rt_errMode_EndErrorQuery;
     if (const TNDeviceChangedEventPrgWF handler = FOnDeviceErrorPrgWF)
         handler(this, FLastCmdDeviceIndex, state, mode);

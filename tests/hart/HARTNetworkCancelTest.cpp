@@ -199,18 +199,7 @@ TEST(HARTNetworkLog, SendingAndProcessingLinesAreExact)
     int n = 0;
     f.Line.Responder = [&](const QByteArray &request, int) {
         QByteArray reply = SimReplyTo(f.Sim, request);
-        THARTFrame r;
-        ParseHARTFrame(request, r);
-        const auto coded = [&](uint8_t rc, QByteArray data) {
-            THARTFrame x;
-            x.Kind = THARTFrameKind::Reply;
-            x.LongFrame = true;
-            x.Laddress = f.Sim.LongAddress();
-            x.Command = r.Command;
-            x.ResponseCode = rc;
-            x.Data = std::move(data);
-            return TFakeOutcome::Answer(BuildHARTFrame(x));
-        };
+        const auto coded = [&](uint8_t rc, QByteArray data) { return CodedReply(f.Sim, request, rc, std::move(data)); };
         switch (n++) {
         case 0: return TFakeOutcome::Answer(reply);
         case 1: reply[reply.size() - 1] = char(reply.back() ^ 1); return TFakeOutcome::Answer(reply);

@@ -15,18 +15,9 @@ enum class TDecisionFault { None, Crc, Length, ComError, Busy, NoAnswer, Invalid
 TFakeOutcome DecisionFaulty(THartSimDevice &sim, const QByteArray &request, TDecisionFault fault)
 {
     QByteArray reply = SimReplyTo(sim, request);
-    THARTFrame r;
-    ParseHARTFrame(request, r);
     const auto coded = [&](uint8_t rc) {
-        THARTFrame f;
-        f.Kind = THARTFrameKind::Reply;
-        f.LongFrame = true;
-        f.Laddress = sim.LongAddress();
-        f.Command = r.Command;
-        f.ResponseCode = rc;
-        if (rc == 0)
-            f.Data = QByteArray(1, '\0'); // too short for any reading parser
-        return TFakeOutcome::Answer(BuildHARTFrame(f));
+        // (rc 0: one data byte, too short for any reading parser)
+        return CodedReply(sim, request, rc, rc == 0 ? QByteArray(1, '\0') : QByteArray());
     };
     switch (fault) {
     case TDecisionFault::None: return TFakeOutcome::Answer(reply);
@@ -141,6 +132,8 @@ TEST(HARTNetworkDecision, WithoutAnErrorHandlerTheBatchEndsOnce)
     }
 }
 
+namespace {
+
 struct TModeCase
 {
     int Mode;
@@ -149,6 +142,21 @@ struct TModeCase
     const char *End;
     bool IdleLogged = false;
 };
+
+// Runs the case's batch and checks what was sent, reported and how it ended.
+void CheckModeCase(TDecisionRun &run, const TModeCase &c, bool checkReports)
+{
+    run.Run(sys_stat_BatchReading);
+    EXPECT_EQ(run.F.Line.WrittenCommands(), c.Sent);
+    if (checkReports) {
+        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), c.Reports);
+    }
+    EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{c.End});
+    const QString idle = QStringLiteral("SYS Batch ended: decision %1 leaves nothing to wait for!").arg(c.Mode);
+    EXPECT_EQ(run.F.Line.LogLines().contains(idle), c.IdleLogged);
+}
+
+} // namespace
 
 // The window's decision after an answered exchange (only the first decision is the
 // case's; later ones are OK).
@@ -173,12 +181,7 @@ TEST(HARTNetworkDecision, AnsweredDecisionsActAsTheTableSays)
         run.F.Rec.OnAnsweredDecision = [&](TRetryErrorMode m) {
             return ++calls == 1 ? TRetryErrorMode(c.Mode) : m;
         };
-        run.Run(sys_stat_BatchReading);
-        EXPECT_EQ(run.F.Line.WrittenCommands(), c.Sent);
-        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), c.Reports);
-        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{c.End});
-        const QString idle = QStringLiteral("SYS Batch ended: decision %1 leaves nothing to wait for!").arg(c.Mode);
-        EXPECT_EQ(run.F.Line.LogLines().contains(idle), c.IdleLogged);
+        CheckModeCase(run, c, true);
     }
 }
 
@@ -206,12 +209,7 @@ TEST(HARTNetworkDecision, FailedDecisionsActAsTheTableSays)
         run.F.Rec.OnFailedDecision = [&](TRetryErrorMode m) {
             return ++calls == 1 || c.Mode == 8 ? TRetryErrorMode(c.Mode) : m;
         };
-        run.Run(sys_stat_BatchReading);
-        EXPECT_EQ(run.F.Line.WrittenCommands(), c.Sent);
-        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), c.Reports);
-        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{c.End});
-        const QString idle = QStringLiteral("SYS Batch ended: decision %1 leaves nothing to wait for!").arg(c.Mode);
-        EXPECT_EQ(run.F.Line.LogLines().contains(idle), c.IdleLogged);
+        CheckModeCase(run, c, true);
     }
 }
 
@@ -231,11 +229,7 @@ TEST(HARTNetworkDecision, ReportAnswersActAsTheTableSays)
         run.F.Rec.OnErrorDecision = [&](const QString &, TRetryErrorMode m) {
             return ++calls == 1 ? TRetryErrorMode(c.Mode) : m;
         };
-        run.Run(sys_stat_BatchReading);
-        EXPECT_EQ(run.F.Line.WrittenCommands(), c.Sent);
-        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{c.End});
-        const QString idle = QStringLiteral("SYS Batch ended: decision %1 leaves nothing to wait for!").arg(c.Mode);
-        EXPECT_EQ(run.F.Line.LogLines().contains(idle), c.IdleLogged);
+        CheckModeCase(run, c, false);
     }
 }
 

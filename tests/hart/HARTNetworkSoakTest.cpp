@@ -72,15 +72,7 @@ struct TSoak
         ParseHARTFrame(request, r);
         THartSimDevice &dev = r.Laddress == Maker.LongAddress() ? Maker : F.Sim;
         QByteArray reply = SimReplyTo(dev, request);
-        const auto coded = [&](uint8_t rc) {
-            THARTFrame x;
-            x.Kind = THARTFrameKind::Reply;
-            x.LongFrame = true;
-            x.Laddress = dev.LongAddress();
-            x.Command = r.Command;
-            x.ResponseCode = rc;
-            return TFakeOutcome::Answer(BuildHARTFrame(x));
-        };
+        const auto coded = [&](uint8_t rc) { return CodedReply(dev, request, rc); };
         TFakeOutcome o = TFakeOutcome::Answer(reply);
         switch (Pick(Cancelling ? 14 : 24)) {
         case 0: return TFakeOutcome::Fail(TComEngine::NoAnswerText); // silence

@@ -60,6 +60,22 @@ inline QByteArray SimReplyTo(THartSimDevice &device, const QByteArray &request)
     return BuildHARTFrame(f);
 }
 
+// A long reply of the device to the request's command with a response code (and data).
+inline TFakeOutcome CodedReply(const THartSimDevice &device, const QByteArray &request, uint8_t responseCode,
+                               QByteArray data = {})
+{
+    THARTFrame r;
+    ParseHARTFrame(request, r);
+    THARTFrame f;
+    f.Kind = THARTFrameKind::Reply;
+    f.LongFrame = true;
+    f.Laddress = device.LongAddress();
+    f.Command = r.Command;
+    f.ResponseCode = responseCode;
+    f.Data = std::move(data);
+    return TFakeOutcome::Answer(BuildHARTFrame(f));
+}
+
 // A line transport on a script: every write asks Responder what happens; outcomes
 // come from the event loop (a refusal at once, as the real transport's). Checks that
 // no exchange starts while one is in flight and counts what happened.
