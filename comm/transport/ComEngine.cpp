@@ -59,6 +59,7 @@ TComEngine::~TComEngine()
 {
     FDestroying = true;
     FOnError = nullptr;
+    FOnLineLost = nullptr;
     FTimer->SetOnTimer(nullptr);
     FShadowTime->SetOnTimer(nullptr);
     // Ports first, each without its events: closing must not call back into a
@@ -125,6 +126,7 @@ void TComEngine::Init()
     StopTimer();
     FShadowTime->SetEnabled(false);
     FOnError = nullptr;
+    FOnLineLost = nullptr;
     FInTransaction = false;
     FMaxRetryCount = 5;
     FRetryCount = 0;
@@ -876,6 +878,8 @@ void TComEngine::PortException(TCustomComPort *, const QString &aComportMessage,
                                    .arg(aWinMessage));
     if (!FTerminatedErrorOn) {
         FTerminatedErrorOn = true;
+        if (const TComEngineTerminatedErrorEvent lost = FOnLineLost)
+            lost(this, TerminatedErrorText, -1);
         if (const TComEngineTerminatedErrorEvent handler = FOnTerminatedError)
             handler(this, TerminatedErrorText, -1);
     }

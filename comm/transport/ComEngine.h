@@ -2,6 +2,7 @@
 
 #include "BLEGattLink.h"
 #include "ComPort.h"
+#include "HartLineTransport.h"
 #include "MyComponent.h"
 #include "MyPLModbusSettings.h"
 
@@ -40,17 +41,9 @@ enum TComState : int32_t {
     cst_FAILED = 6
 };
 
-inline constexpr int32_t ComEngineBufferSize = 1024;
-using TComEngineBuffer = std::array<uint8_t, ComEngineBufferSize>;
-
-// The answer frame, in the engine's own buffer (read it at once).
-using TComReceivedEvent = std::function<void(QObject *Sender, TComEngineBuffer &Buffer, uint16_t &Count)>;
-using TComMessageEvent = std::function<void(QObject *Sender, const QString &Msg)>;
 using TCEMessageEvent = std::function<void(QObject *Sender, const QString &Messagestr)>;
 using TCEStateChangedEvent = std::function<void(QObject *Sender, const QString &Messagestr)>;
 using TComStateChangedEvent = std::function<void(QObject *Sender, TComState ComState)>;
-using TComEngineTerminatedErrorEvent =
-    std::function<void(QObject *Sender, const QString &ErrorStr, int32_t ErrorCode)>;
 using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool ConnectedSuccesfull)>;
 
 // Transport of one network. The HART network hands it one complete request
@@ -66,7 +59,7 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // port. Everything runs on the GUI thread. Open in the Bluetooth LE mode and
 // Close of a Bluetooth LE link run the event loop while they wait.
 //
-class TComEngine : public TMyComponent
+class TComEngine : public TMyComponent, public IHartLineTransport
 {
     Q_OBJECT
 public:
@@ -86,16 +79,16 @@ public:
     // Sends one frame and starts an exchange; true when it was written (or, in
     // the Bluetooth LE mode, queued for when the link is up).
     bool Send(const uint8_t *aBuffer, uint16_t aCount);
-    bool Send(const QByteArray &aFrame);
+    bool Send(const QByteArray &aFrame) override;
     // The last frame again, on the caller's order (counts GetReSendLastFrameNum).
-    bool ReSendLastFrame();
+    bool ReSendLastFrame() override;
     // Abandons the exchange: state IDLE and the open ports' queues purged; no
     // outcome follows for it.
-    void LastFrameDiscard();
+    void LastFrameDiscard() override;
 
     uint32_t GetAktMaxRetryCount() const;
-    int32_t GetReSendLastFrameNum() const { return FReSendLastFrameNum; }
-    void ClearReSendLastFrameNum() { FReSendLastFrameNum = 0; }
+    int32_t GetReSendLastFrameNum() const override { return FReSendLastFrameNum; }
+    void ClearReSendLastFrameNum() override { FReSendLastFrameNum = 0; }
     void ClearRetryCount() { FRetryCount = 0; }
     void GetInboundFrame(const uint8_t *&aBuffer, uint16_t &aCount) const;
 
@@ -134,12 +127,12 @@ public:
     bool InTransaction() const { return FInTransaction; }
     void SetInTransaction(bool Value) { FInTransaction = Value; }
     uint8_t MaxRetryCount() const { return FMaxRetryCount; }
-    void SetMaxRetryCount(uint8_t Value); // 10 or more is ignored
+    void SetMaxRetryCount(uint8_t Value) override; // 10 or more is ignored
     uint8_t RetryCount() const { return FRetryCount; }
     // Retries already spent on the current frame; the next time-out compares it with MaxRetryCount.
     void SetRetryCount(uint8_t Value) { FRetryCount = Value; }
     // Where the log lines go (not owned); nothing is logged without one.
-    TLogModel *LogForm() const { return FLogForm; }
+    TLogModel *LogForm() const override { return FLogForm; }
     void SetLogForm(TLogModel *Value) { FLogForm = Value; }
     bool DTRChangeDisabled() const;
     void SetDTRChangeDisabled(bool Value);
@@ -165,10 +158,10 @@ public:
     void SetBLECloseWaitTimeout(int32_t Value) { FBLELink->SetCloseWaitTimeout(Value); }
 
     // --- events
-    const TComReceivedEvent &OnReceived() const { return FOnReceived; }
-    void SetOnReceived(TComReceivedEvent Value) { FOnReceived = std::move(Value); }
-    const TComMessageEvent &OnError() const { return FOnError; }
-    void SetOnError(TComMessageEvent Value) { FOnError = std::move(Value); }
+    const TComReceivedEvent &OnReceived() const override { return FOnReceived; }
+    void SetOnReceived(TComReceivedEvent Value) override { FOnReceived = std::move(Value); }
+    const TComMessageEvent &OnError() const override { return FOnError; }
+    void SetOnError(TComMessageEvent Value) override { FOnError = std::move(Value); }
     const TCEMessageEvent &OnMessage() const { return FOnMessage; }
     void SetOnMessage(TCEMessageEvent Value) { FOnMessage = std::move(Value); }
     const TCEStateChangedEvent &OnStateChanged() const { return FOnStateChanged; }
@@ -177,8 +170,11 @@ public:
     void SetOnComStateChanged(TComStateChangedEvent Value) { FOnComStateChanged = std::move(Value); }
     const TComEngineTerminatedErrorEvent &OnComEngineTerminatedError() const { return FOnTerminatedError; }
     void SetOnComEngineTerminatedError(TComEngineTerminatedErrorEvent Value) { FOnTerminatedError = std::move(Value); }
-    const TComMessageEvent &OnErrorByDataSend() const { return FOnErrorBySend; }
-    void SetOnErrorByDataSend(TComMessageEvent Value) { FOnErrorBySend = std::move(Value); }
+    const TComMessageEvent &OnErrorByDataSend() const override { return FOnErrorBySend; }
+    void SetOnErrorByDataSend(TComMessageEvent Value) override { FOnErrorBySend = std::move(Value); }
+    // The network's hook on the loss of the port (fired just before OnComEngineTerminatedError).
+    const TComEngineTerminatedErrorEvent &OnLineLost() const override { return FOnLineLost; }
+    void SetOnLineLost(TComEngineTerminatedErrorEvent Value) override { FOnLineLost = std::move(Value); }
     const TNotifyEvent &OnStartConnecting() const { return FOnStartConnectingEvent; }
     void SetOnStartConnecting(TNotifyEvent Value) { FOnStartConnectingEvent = std::move(Value); }
     const TComEngineConnectedEvent &OnConnectingEnd() const { return FOnConnectingEndEvent; }
@@ -301,6 +297,7 @@ private:
     TComStateChangedEvent FOnComStateChanged;
     TComEngineTerminatedErrorEvent FOnTerminatedError;
     TComMessageEvent FOnErrorBySend;
+    TComEngineTerminatedErrorEvent FOnLineLost;
     bool FErrorFlagByErrorSend = false;
     uint32_t Fcount_by_sended_byte = 0;
     int32_t FReSendLastFrameNum = 0;

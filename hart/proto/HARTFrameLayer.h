@@ -52,6 +52,8 @@ public:
     // at most 20.
     uint8_t RequestPreambleCount() const;
     QByteArray GetOutgoingFrame() const;
+    // No request: GetOutgoingFrame answers empty until the next one is built.
+    void ClearOutgoing();
 
     uint8_t Put8bit(uint8_t value);
     uint8_t Put16bit(uint16_t value);
@@ -114,7 +116,6 @@ private:
     bool EndFrame(int headerSize);
     uint8_t PutPreamblesBytes();
     int DeviceHARTRev() const;
-    void ClearOutgoing();
 
     TDeviceIdentData *FFrameIdentData = nullptr;
     uint8_t FLastShortAddress = 0; // used when there is no identification data

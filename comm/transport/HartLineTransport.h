@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TLogModel;
+
+inline constexpr int32_t ComEngineBufferSize = 1024;
+using TComEngineBuffer = std::array<uint8_t, ComEngineBufferSize>;
+
+// The answer frame, in the engine's own buffer (read it at once).
+using TComReceivedEvent = std::function<void(QObject *Sender, TComEngineBuffer &Buffer, uint16_t &Count)>;
+using TComMessageEvent = std::function<void(QObject *Sender, const QString &Msg)>;
+using TComEngineTerminatedErrorEvent =
+    std::function<void(QObject *Sender, const QString &ErrorStr, int32_t ErrorCode)>;
+
+// What a HART network uses of its line's transport: one request frame at a time,
+// and exactly one outcome per exchange that was accepted: OnReceived with the
+// answer, OnError, or OnErrorByDataSend when a write failed. A send may be refused
+// at once (false), with its outcome raised before Send returns. The network binds
+// the three outcome events per mode and restores them.
+//
+// OnLineLost is the network's own hook on the loss of the port, apart from
+// OnComEngineTerminatedError, which belongs to the windows.
+class IHartLineTransport
+{
+public:
+    virtual ~IHartLineTransport() = default;
+
+    virtual bool Send(const QByteArray &aFrame) = 0;
+    // The last frame again (counts GetReSendLastFrameNum).
+    virtual bool ReSendLastFrame() = 0;
+    // Abandons the exchange: no outcome follows for it.
+    virtual void LastFrameDiscard() = 0;
+    virtual int32_t GetReSendLastFrameNum() const = 0;
+    virtual void ClearReSendLastFrameNum() = 0;
+    virtual void SetMaxRetryCount(uint8_t Value) = 0;
+    // Where log lines go; null: nothing is logged.
+    virtual TLogModel *LogForm() const = 0;
+
+    virtual const TComReceivedEvent &OnReceived() const = 0;
+    virtual void SetOnReceived(TComReceivedEvent Value) = 0;
+    virtual const TComMessageEvent &OnError() const = 0;
+    virtual void SetOnError(TComMessageEvent Value) = 0;
+    virtual const TComMessageEvent &OnErrorByDataSend() const = 0;
+    virtual void SetOnErrorByDataSend(TComMessageEvent Value) = 0;
+    virtual const TComEngineTerminatedErrorEvent &OnLineLost() const = 0;
+    virtual void SetOnLineLost(TComEngineTerminatedErrorEvent Value) = 0;
+};

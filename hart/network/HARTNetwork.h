@@ -1,0 +1,317 @@
+#pragma once
+
+#include "EventLinkList.h"
+#include "HARTGeneric.h"
+#include "HARTNetworkTypes.h"
+#include "HartLineTransport.h"
+#include "LogModel.h"
+#include "MyComponent.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <exception>
+
+class QTimer;
+class TDev_HartGeneric;
+
+// The HART network of one communication line: the device controllers found on the
+// line and every exchange on the line's transport, one in flight at a time, all on
+// the GUI thread. This class is split by concern over several units
+// (HARTNetwork*.cpp); this one keeps the object, state, links, device list, log,
+// the cancel watchdog and the single-device batch.
+//
+// The single-device batch walks a device engine's batch list one exchange per item.
+// The window steers retries through the PrgWF and error events (TRetryErrorMode).
+// A batch ends once: later end calls do nothing. Each exchange ends with one
+// outcome of the transport (reply, error or send failure); an outcome that arrives
+// when nothing is in flight (after a forced end discarded its exchange) is dropped.
+class TBaseHARTNetwork : public TMyComponent
+{
+    Q_OBJECT
+public:
+    TBaseHARTNetwork(QObject *AOwner, int32_t myNID);
+    ~TBaseHARTNetwork() override;
+
+    // The device factory: a controller for the identification, to take list index DevIndex.
+    virtual TDev_HartGeneric *CreateDeviceController(const TDevice &Ident, int32_t DevIndex);
+
+    // The line's transport (not owned); the single-batch handlers are bound to it.
+    // Null once a transport that is a QObject has been destroyed.
+    IHartLineTransport *ComEngine() const;
+    void SetComEngine(IHartLineTransport *Value);
+
+    // --- device list ---
+    void Devices_FreeAll();
+    THART_Generic *GetDevice(uint8_t index) const;
+    TDev_HartGeneric *GetDevice_(uint8_t index) const;
+    THART_Generic *GetDeviceByDevID(uint32_t aDevID) const;
+    int32_t GetDeviceCount() const { return int32_t(FDevices.size()); }
+    // True when a device other than the one at AktAdr has that polling address.
+    bool DevicePollingAddressIsUsed(uint8_t KeresendoSAddress, uint8_t AktAdr) const;
+
+    // --- state and links ---
+    void RegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Register(Item); }
+    void UnRegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Unregister(Item); }
+    TSystemStatus GetSystemStatus() const { return FSystemStatus; }
+    void SetSystemStatus(TSystemStatus value);
+
+    // --- single-device work (callers test GetSystemStatus first) ---
+    void StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status);
+    void CancelSingleBatch();
+    void SendOneCmd(uint8_t index);
+    void SendOneCmdAtBackground(uint8_t aIndex);
+    void StartSingleBatchCommandListAutoTimerRepeatMode(uint8_t index, int32_t AutoRepeatTimeInSec,
+                                                        TSystemStatus sys_status);
+    void StopAutoTimerRepeatMode();
+    void CancelInProgressProcess();
+    void TerminatedInProgressProcess();
+    void GetParamsCancel() { FGetParamsCancelRequest = true; }
+    void SendParamsCancel() { FSendParamsCancelRequest = true; }
+
+    // --- what runs (read by windows and tests) ---
+    bool OneDeviceCmdInProgress() const { return FOneDeviceCmdInProgress; }
+    bool OneDeviceCmdCancelRequest() const { return FOneDeviceCmdCancelRequest; }
+    bool OneDeviceCmdCancelProgress() const { return FOneDivceCmdCancelProgress; }
+    // An exchange waits for its outcome.
+    bool ExchangeInFlight() const { return FExchangeInFlight; }
+    bool TimeOutTimerArmed() const { return FTimeOutTimer_Progress; }
+    bool AutoRepeatModeActive() const { return FAutoRepeatTimerModeAktiv; }
+    bool AutoRepeatTimerRunning() const;
+    int32_t AutoRepeatStateIndex() const { return FAutoRepeatTimerStateIndex; }
+    uint8_t LastCmdDeviceIndex() const { return FLastCmdDeviceIndex; }
+    uint8_t BatchCmdIndex() const { return batchcmdindex; }
+    int32_t AktCmdBatchCommandNum() const { return FAktCmdBatchCommandNum; }
+    int32_t AktCmdBatchIndexNum() const { return FAktCmdBatchIndexNum; }
+    int32_t MyID() const { return FMyID; }
+
+    // --- settings ---
+    uint32_t TimeOutTimer_TimeOutValue() const { return FTimeOutTimer_TimeOutValue; }
+    void SetTimeOutTimer_TimeOutValue(uint32_t ms) { FTimeOutTimer_TimeOutValue = ms; }
+    // The auto-repeat tick (1000 ms).
+    void SetAutoRepeatTickInterval(int32_t ms);
+    int32_t MaxReSendRetryNum() const { return FMaxReSendRetryNum; }
+    void SetMaxReSendRetryNum(int32_t Value) { FMaxReSendRetryNum = Value; }
+
+    // Texts of the network's own error reports.
+    static QString ManualMenuLockText();
+    static QString SlaveEngineErrorText(); // "HART ENGINE SLAVE ERROR!"
+    static QString TimeOutHaltText();      // "ERROR: HALT PROGRESS @ TIME OUT!"
+
+    // --- events ---
+    TDeviceRepeatTimerProgressEvent OnRepeatTimerProgress() const { return FOnRepeatTimerProgress; }
+    void SetOnRepeatTimerProgress(TDeviceRepeatTimerProgressEvent v) { FOnRepeatTimerProgress = std::move(v); }
+    TNDeviceChangedEvent OnDeviceChanged() const { return FOnDeviceChanged; }
+    void SetOnDeviceChanged(TNDeviceChangedEvent v) { FOnDeviceChanged = std::move(v); }
+    TNDeviceChangedEvent OnFrameError() const { return FOnFrameError; }
+    void SetOnFrameError(TNDeviceChangedEvent v) { FOnFrameError = std::move(v); }
+    TNDeviceChangedEventPrgWF OnDeviceChangedPrgWF() const { return FOnDeviceChangedPrgWF; }
+    void SetOnDeviceChangedPrgWF(TNDeviceChangedEventPrgWF v) { FOnDeviceChangedPrgWF = std::move(v); }
+    TNDeviceChangedEventPrgWF OnDeviceErrorPrgWF() const { return FOnDeviceErrorPrgWF; }
+    void SetOnDeviceErrorPrgWF(TNDeviceChangedEventPrgWF v) { FOnDeviceErrorPrgWF = std::move(v); }
+    TDeviceSimpleCMDStartEvent OnOneDeviceCMDStart() const { return FOnOneDeviceCMDStart; }
+    void SetOnOneDeviceCMDStart(TDeviceSimpleCMDStartEvent v) { FOnOneDeviceCMDStart = std::move(v); }
+    TDeviceSimpleCMDProgressEvent OnOneDeviceCMDProgress() const { return FOnOneDeviceCMDProgress; }
+    void SetOnOneDeviceCMDProgress(TDeviceSimpleCMDProgressEvent v) { FOnOneDeviceCMDProgress = std::move(v); }
+    TDeviceSimpleCMDCancelEvent OnOneDeviceCMDCancel() const { return FOnOneDeviceCMDCancel; }
+    void SetOnOneDeviceCMDCancel(TDeviceSimpleCMDCancelEvent v) { FOnOneDeviceCMDCancel = std::move(v); }
+    TDeviceSimpleCMDEndEvent OnOneDeviceCMDEnd() const { return FOnOneDeviceCMDEnd; }
+    void SetOnOneDeviceCMDEnd(TDeviceSimpleCMDEndEvent v) { FOnOneDeviceCMDEnd = std::move(v); }
+    TDeviceSimpleCMDEndCancelEvent OnOneDeviceCMDEndCancel() const { return FOnOneDeviceCMDEndCancel; }
+    void SetOnOneDeviceCMDEndCancel(TDeviceSimpleCMDEndCancelEvent v) { FOnOneDeviceCMDEndCancel = std::move(v); }
+    TDeviceSimpleCMDErrorEvent OnOneDeviceCMDError() const { return FOnOneDeviceCMDError; }
+    void SetOnOneDeviceCMDError(TDeviceSimpleCMDErrorEvent v) { FOnOneDeviceCMDError = std::move(v); }
+    TSystemStateChangedEvent OnSystemStateChangedEvent() const { return FOnSystemStateChangedEvent; }
+    void SetOnSystemStateChangedEvent(TSystemStateChangedEvent v) { FOnSystemStateChangedEvent = std::move(v); }
+
+protected:
+    // The three outcome handlers of one mode.
+    struct TTransportHandlers
+    {
+        std::function<void(const QByteArray &Frame)> Received;
+        std::function<void(const QString &Text)> Error;
+        std::function<void(const QString &Text)> ErrorBySend;
+    };
+
+    // --- device list (detection appends) ---
+    void Devices_Append(TDev_HartGeneric *aController);
+
+    // --- transport binding and the one exchange in flight (HARTNetworkTransport.cpp) ---
+    // Binds the transport's received, error and send-failure events to a mode's handlers.
+    void BindComEngineHandlers(TTransportHandlers aHandlers);
+    void BindSingleBatchHandlers();
+    // Starts an exchange. A refusal's outcome reaches the bound handlers before this
+    // returns false.
+    bool TransportSend(const QByteArray &aFrame);
+    bool TransportReSend();
+    // Abandons the exchange in flight, if any: its outcome, should one come, is dropped.
+    void DiscardExchange();
+    int32_t TransportReSendNum() const;
+
+    // --- log ---
+    void Log(const QString &aClass, const QString &aMsg, TLogClassType aLevel);
+    void LogProcessedReply(TComError aResult, THART_Generic *aEngine);
+    void LogSending(THART_Generic *aEngine);
+    static QString DeviceIdText(THART_Generic *aEngine);
+
+    // --- links; an exception of one link is swallowed and the next one still runs ---
+    template <class TEvent, class... Args>
+    void DeliverToLinks(TEvent THARTNetworkEventLinks::*aEvent, Args &&...args)
+    {
+        FEventLinks.ForEach([&](THARTNetworkEventLinks *link) {
+            const TEvent callback = link->*aEvent;
+            if (!callback)
+                return;
+            try {
+                callback(std::forward<Args>(args)...);
+            } catch (...) {
+                LinkExceptionSwallowed(std::current_exception());
+            }
+        });
+    }
+    void LinkExceptionSwallowed(std::exception_ptr aError);
+
+    // --- cancel watchdog ---
+    void ArmTimeOutTimer();
+    void StopTimeOutTimer();
+    void TimeOutTimerFired();
+
+    // --- single batch (HARTNetworkSingleBatch.cpp) ---
+    bool PreWalk(const TBatchList &aList);
+    bool StartBatchRun(uint8_t index, TSystemStatus sys_status);
+    void SetInProgressFlags();
+    void AddExpectedPageOrParamCount(THART_Generic *aEngine, TSystemStatus aState);
+    void SendDeviceFrame(uint8_t index);
+    bool BeginSingleCommand(THART_Generic *aEngine, TSystemStatus aState);
+    void DoNextBatchStep(bool advance);
+    void LandOn();
+    void ArriveOn();
+    void SendItem();
+    void PassSeparator();
+    uint8_t NextIndex(uint8_t i) const;
+    uint8_t JumpIndex(uint8_t i);
+    const TBatchListItem *CurrentItem() const;
+    THART_Generic *BatchEngine() const { return GetDevice(FLastCmdDeviceIndex); }
+    void ProgressSent();
+    void ProgressReceived();
+    void FireOneDeviceCmdStart();
+    // Page-table engines: when the engine reads and writes parameters by pages, sets
+    // aCount to its page count and answers true. The page-table engine hooks in here.
+    virtual bool PageTableParamPageCount(THART_Generic *aEngine, int32_t &aCount) const;
+
+    // --- replies, errors, decisions and ends (HARTNetworkSingleReply.cpp) ---
+    void OnSingleBatchReceived(const QByteArray &aFrame);
+    void OnSingleBatchFailed(THART_Generic *engine, TSystemStatus state);
+    void OnSingleBatchError(const QString &aText);
+    void OnSingleBatchErrorBySend(const QString &aText);
+    bool ManualMenuOrBusyLock(THART_Generic *aEngine);
+    bool FrameErrorToResend(THART_Generic *aEngine) const;
+    void ActOnAnsweredMode(TRetryErrorMode aMode, THART_Generic *aEngine);
+    void ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEngine);
+    void GoOnUnlessCancelled();
+    void ResendOrCancel();
+    void RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode);
+    void EndOnIdleDecision(TRetryErrorMode aMode);
+    static QString HartDeviceText(THART_Generic *aEngine);
+    void AskOneDeviceCmdCancel();
+    void EndSingleBatch(bool error);
+    void CancelEndSingleBatch();
+    bool SendLeaveRemote(THART_Generic *aEngine, bool aTestNoAnswer);
+    void FinishSingleBatch();
+    void LeaveRemoteOutcome(const QByteArray *aFrame);
+
+    // --- auto-repeat (HARTNetworkAutoRepeat.cpp) ---
+    bool RunAutoRepeatCycle();
+    void ReArmAutoRepeat();
+    void AutoRepeatTick();
+    void ReportAutoRepeat();
+
+    // --- other concerns: detection, multi-device batches, polling, recording ---
+    void DetectCancel();
+    void CancelEndDetectByTimeOut();
+    void CancelMultiBatchProgress();
+    bool MultiBatchInProgress() const;
+    void EndMultiBatchByTimeOut();
+    void DevicesPollingStop();
+    void DevicesPollingStopAtOnce();
+    void StopRecordingAtOnce();
+    // Recording hooks: a silent background recording is suspended before single work,
+    // and the idle checker starts when the network turns idle.
+    void SuspendSilentRecording();
+    void StartRecordingIdleCheckIfNeeded();
+
+    // --- fields common to every mode ---
+    THART_Generic *HART_DeviceForDetection = nullptr;
+    TEventLinkList<THARTNetworkEventLinks> FEventLinks;
+    bool FDevIDPossibleZeroModeOn = false;
+    QTimer *FTimeOutTimer_CancelTime = nullptr; // child
+    bool FTimeOutTimer_Progress = false;
+    uint32_t FTimeOutTimer_TimeOutValue = 5000;
+    IHartLineTransport *FComEngine = nullptr;
+    QPointer<QObject> FComEngineObject; // the transport as a QObject, to notice when it goes
+    bool FComEngineTracked = false;
+    QList<TDev_HartGeneric *> FDevices; // owned
+    int32_t FMyID = 0;
+    QTimer *FAutoRepeatTimer = nullptr; // child
+    bool FAutoRepeatTimerModeAktiv = false;
+    int32_t FAutoRepeatTimerStateIndex = 0;
+    uint32_t FAutoRepeatTimerTimeValue = 10;
+    uint32_t FAktRepeatTimerTimeValue = 10;
+    uint8_t FAutoRepeatTimerDevIndex = 0;
+    TSystemStatus FAutoRepeatTimerDevSysStat = sys_stat_IDLE;
+    TDeviceRepeatTimerProgressEvent FOnRepeatTimerProgress;
+    TNDeviceChangedEvent FOnDeviceChanged;
+    TNDeviceChangedEvent FOnFrameError;
+    TNDeviceChangedEventPrgWF FOnDeviceChangedPrgWF;
+    TNDeviceChangedEventPrgWF FOnDeviceErrorPrgWF;
+    TDeviceSimpleCMDStartEvent FOnOneDeviceCMDStart;
+    TDeviceSimpleCMDProgressEvent FOnOneDeviceCMDProgress;
+    TDeviceSimpleCMDCancelEvent FOnOneDeviceCMDCancel;
+    TDeviceSimpleCMDEndEvent FOnOneDeviceCMDEnd;
+    TDeviceSimpleCMDEndCancelEvent FOnOneDeviceCMDEndCancel;
+    TDeviceSimpleCMDErrorEvent FOnOneDeviceCMDError;
+    int32_t FMaxReSendRetryNum = 5;
+    bool FDetectStopRequest = false;
+    bool FDetectInProgress = false;
+    TSystemStatus FSystemStatus = sys_stat_IDLE;
+    bool FGetParamsCancelRequest = false;
+    bool FSendParamsCancelRequest = false;
+    bool FOneDeviceCmdInProgress = false;
+    bool FOneDeviceCmdCancelRequest = false;
+    bool FOneDivceCmdCancelProgress = false;
+    int32_t FLasDevProgWinIndex = 0;
+    TSystemStateChangedEvent FOnSystemStateChangedEvent;
+    QObject *FOwner = nullptr;
+    uint8_t detectindex = 0;
+    uint8_t batchcmdindex = 0;
+    uint8_t FLastCmdDeviceIndex = 0;
+    bool FSingleLastCMDNoAnswerError = false;
+    int32_t FAktCmdBatchCommandNum = 0;
+    int32_t FAktCmdBatchIndexNum = 0;
+
+    // --- the one exchange and the one end of a batch ---
+    TTransportHandlers FBoundHandlers;
+    bool FExchangeInFlight = false;
+    // A single batch or single command runs and has not ended.
+    bool FBatchRunning = false;
+    // The leave-remote request of an ended batch waits for its outcome; the state
+    // stays busy until then. What the end still has to do:
+    bool FLeaveRemotePending = false;
+    TSystemStatus FEndingState = sys_stat_IDLE;
+    bool FEndingStopsAutoRepeat = false;
+
+private:
+    void ClearBatchListOf(uint8_t index);
+    void ReleaseTransport();
+};
+
+// The network the main window creates for every line; it only replaces the device factory.
+class THARTNetwork : public TBaseHARTNetwork
+{
+    Q_OBJECT
+public:
+    using TBaseHARTNetwork::TBaseHARTNetwork;
+    TDev_HartGeneric *CreateDeviceController(const TDevice &Ident, int32_t DevIndex) override;
+};

@@ -1,0 +1,336 @@
+#include "HARTNetwork.h"
+
+#include "ComEngine.h"
+#include "Format.h"
+#include "HARTOstGeneric.h"
+
+// Replies, transport errors and the window's retry decisions of a single-device
+// batch, and its two ends.
+
+namespace {
+constexpr uint16_t HARTNetworkReply_LockedDeviceType = 236;
+constexpr uint8_t HARTNetworkReply_Busy = 32;
+constexpr uint16_t HARTNetworkReply_Maker = 151;
+
+bool HARTNetworkReply_IsReadingState(TSystemStatus s)
+{
+    switch (s) {
+    case sys_stat_GETDevINFO:
+    case sys_stat_GetDevSTATUS:
+    case sys_stat_NetworkPolling:
+    case sys_stat_GETParams:
+    case sys_stat_GETVMT:
+    case sys_stat_OneCMD:
+    case sys_stat_ReadSettings:
+    case sys_stat_ReadingDeviceData: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void TBaseHARTNetwork::OnSingleBatchReceived(const QByteArray &aFrame)
+{
+    if (FLeaveRemotePending) {
+        LeaveRemoteOutcome(&aFrame);
+        return;
+    }
+    THART_Generic *engine = BatchEngine();
+    if (!FBatchRunning || !engine)
+        return EndSingleBatch(true);
+    detectindex = FLastCmdDeviceIndex;
+    const TComError result = engine->Process(aFrame);
+    LogProcessedReply(result, engine);
+    if (ManualMenuOrBusyLock(engine))
+        return;
+    const TSystemStatus state = FSystemStatus;
+    if (result == cerr_OK) {
+        TRetryErrorMode mode = rt_errMode_OK;
+        if (const TNDeviceChangedEventPrgWF handler = FOnDeviceChangedPrgWF)
+            handler(this, FLastCmdDeviceIndex, state, mode);
+        if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
+            handler(this, engine, state);
+        if (FBatchRunning)
+            ActOnAnsweredMode(mode, BatchEngine());
+        return;
+    }
+    if (result == cerr_FRAMEERROR && FrameErrorToResend(engine))
+        return ResendOrCancel();
+    if (result == cerr_SLAVEERROR) {
+        EndSingleBatch(true);
+        RaiseOneDeviceCmdError(SlaveEngineErrorText(), rt_errMode_immediately_end_process);
+        if (const TNDeviceChangedEvent handler = FOnFrameError)
+            handler(this, engine, state);
+        return;
+    }
+    OnSingleBatchFailed(engine, state);
+}
+
+// A reply with an error that is not resent: the window decides.
+void TBaseHARTNetwork::OnSingleBatchFailed(THART_Generic *engine, TSystemStatus state)
+{
+    TRetryErrorMode mode = rt_errMode_EndErrorQuery;
+    if (const TNDeviceChangedEventPrgWF handler = FOnDeviceErrorPrgWF)
+        handler(this, FLastCmdDeviceIndex, state, mode);
+    if (const TNDeviceChangedEvent handler = FOnFrameError)
+        handler(this, engine, state);
+    engine = BatchEngine();
+    if (!FBatchRunning || !engine)
+        return;
+    const bool paramState = state == sys_stat_GETParams || state == sys_stat_SendParams
+                            || state == sys_stat_SendSettings || state == sys_stat_ReadSettings;
+    if (paramState && engine->FHARTErrorStr == QLatin1String("INVALID SELECTION!")
+        && (mode == rt_errMode_EndErrorQuery || mode == rt_errMode_RetryIfNotUptoLimitQwery)
+        && engine->GetDeviceIDData().DevTypeID != HARTNetworkReply_LockedDeviceType)
+        mode = rt_errMode_Next; // the rejected item is skipped
+    ActOnFailedMode(mode, engine);
+}
+
+// A maker device held by its manual menu, or a busy device of type 236: the batch
+// ends with the manual-menu text.
+bool TBaseHARTNetwork::ManualMenuOrBusyLock(THART_Generic *aEngine)
+{
+    const auto *maker = qobject_cast<THART_OstGeneric *>(aEngine);
+    const TSystemStatus state = FSystemStatus;
+    if (state != sys_stat_GetDevSTATUS && maker && maker->DeviceIsManualMode()) {
+        EndSingleBatch(true);
+        RaiseOneDeviceCmdError(ManualMenuLockText(), rt_errMode_immediately_end_process);
+    } else if (aEngine->GetDeviceIDData().DevTypeID == HARTNetworkReply_LockedDeviceType
+               && aEngine->LastResponseCodes().ResponsesCMD == HARTNetworkReply_Busy) {
+        RaiseOneDeviceCmdError(ManualMenuLockText(), rt_errMode_immediately_end_process);
+        EndSingleBatch(true);
+    } else {
+        return false;
+    }
+    if (const TNDeviceChangedEvent handler = FOnFrameError)
+        handler(this, aEngine, state);
+    return true;
+}
+
+// A damaged or busy answer to a reading request is asked again, up to the limit.
+bool TBaseHARTNetwork::FrameErrorToResend(THART_Generic *aEngine) const
+{
+    const QString text = aEngine->GetLastFrameErrorStr();
+    const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
+    const bool damaged = text == QLatin1String("CRC") || text == QLatin1String("LENGTH") || codes.Com_Error != 0
+                         || (text == QLatin1String("OK") && codes.ResponsesCMD == HARTNetworkReply_Busy);
+    return damaged && HARTNetworkReply_IsReadingState(FSystemStatus) && TransportReSendNum() < FMaxReSendRetryNum;
+}
+
+void TBaseHARTNetwork::ResendOrCancel()
+{
+    if (FOneDeviceCmdCancelRequest)
+        CancelEndSingleBatch();
+    else
+        TransportReSend();
+}
+
+void TBaseHARTNetwork::OnSingleBatchError(const QString &aText)
+{
+    if (FLeaveRemotePending)
+        return LeaveRemoteOutcome(nullptr);
+    if (!FBatchRunning)
+        return;
+    const bool noAnswer = aText == TComEngine::NoAnswerText;
+    if (noAnswer)
+        FSingleLastCMDNoAnswerError = true;
+    if (TransportReSendNum() >= FMaxReSendRetryNum || !noAnswer)
+        RaiseOneDeviceCmdError(aText, rt_errMode_EndError);
+    else
+        ResendOrCancel();
+}
+
+void TBaseHARTNetwork::OnSingleBatchErrorBySend(const QString &aText)
+{
+    if (FLeaveRemotePending)
+        return LeaveRemoteOutcome(nullptr);
+    if (!FBatchRunning)
+        return;
+    RaiseOneDeviceCmdError(aText, rt_errMode_immediately_end_process);
+    EndSingleBatch(true);
+}
+
+// ============================================================ decisions
+
+QString TBaseHARTNetwork::HartDeviceText(THART_Generic *aEngine)
+{
+    return QStringLiteral("HART: ") + aEngine->GetLastFrameErrorStr() + QStringLiteral("\r\nDevice : ")
+           + aEngine->FHARTErrorStr;
+}
+
+void TBaseHARTNetwork::GoOnUnlessCancelled()
+{
+    if (FOneDeviceCmdCancelRequest) {
+        StopTimeOutTimer();
+        AskOneDeviceCmdCancel();
+        if (!FBatchRunning)
+            return;
+    }
+    DoNextBatchStep(true);
+}
+
+void TBaseHARTNetwork::ActOnAnsweredMode(TRetryErrorMode aMode, THART_Generic *aEngine)
+{
+    switch (aMode) {
+    case rt_errMode_OK:
+    case rt_errMode_Next: GoOnUnlessCancelled(); break;
+    case rt_errMode_immediately_end_process: EndSingleBatch(true); break;
+    case rt_errMode_Retry: TransportReSend(); break;
+    case rt_errMode_End: EndSingleBatch(false); break;
+    case rt_errMode_EndError:
+    case rt_errModeEndErrorAndShowErr:
+        EndSingleBatch(true);
+        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process);
+        break;
+    default: EndOnIdleDecision(aMode); break;
+    }
+}
+
+void TBaseHARTNetwork::ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEngine)
+{
+    switch (aMode) {
+    case rt_errMode_OK:
+    case rt_errMode_Next: GoOnUnlessCancelled(); break;
+    case rt_errMode_immediately_end_process:
+    case rt_errMode_EndError: EndSingleBatch(true); break;
+    case rt_errMode_Retry: TransportReSend(); break;
+    case rt_errMode_End: EndSingleBatch(false); break;
+    case rt_errModeEndErrorAndShowErr:
+        EndSingleBatch(true);
+        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process);
+        break;
+    case rt_errMode_EndErrorQuery: RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError); break;
+    case rt_errMode_RetryIfNotUptoLimitQwery:
+        if (TransportReSendNum() < FMaxReSendRetryNum)
+            TransportReSend();
+        else
+            RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError);
+        break;
+    default: EndOnIdleDecision(aMode); break;
+    }
+}
+
+// Mode 1 passed in is a notification after the batch already ended.
+void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode)
+{
+    const TDeviceSimpleCMDErrorEvent handler = FOnOneDeviceCMDError;
+    if (!handler) {
+        EndSingleBatch(true);
+        return;
+    }
+    TRetryErrorMode mode = aMode;
+    handler(this, aText, FLastCmdDeviceIndex, mode);
+    if (aMode == rt_errMode_immediately_end_process || !FBatchRunning)
+        return;
+    switch (mode) {
+    case rt_errMode_Retry: TransportReSend(); break;
+    case rt_errMode_Next: DoNextBatchStep(true); break;
+    case rt_errMode_End:
+    case rt_errMode_EndError: EndSingleBatch(true); break;
+    case rt_errMode_RetryClearRetryNumber:
+        if (IHartLineTransport *line = ComEngine())
+            line->ClearReSendLastFrameNum();
+        TransportReSend();
+        break;
+    default: EndOnIdleDecision(mode); break;
+    }
+}
+
+// A decision that sends nothing and ends nothing would leave the batch busy with no
+// exchange to wait for: it ends with an error instead.
+void TBaseHARTNetwork::EndOnIdleDecision(TRetryErrorMode aMode)
+{
+    Log(QStringLiteral("SYS"),
+        Format(QStringLiteral("Batch ended: decision %d leaves nothing to wait for!"), {int(aMode)},
+               TFormatSettings::Invariant()),
+        LogClass_Warning);
+    EndSingleBatch(true);
+}
+
+void TBaseHARTNetwork::AskOneDeviceCmdCancel()
+{
+    if (FOneDivceCmdCancelProgress)
+        return;
+    if (const TDeviceSimpleCMDCancelEvent handler = FOnOneDeviceCMDCancel)
+        handler(this, FLastCmdDeviceIndex, uint8_t(FAktCmdBatchIndexNum), uint8_t(FAktCmdBatchCommandNum),
+                FOneDeviceCmdCancelRequest);
+    if (FOneDeviceCmdCancelRequest)
+        CancelEndSingleBatch();
+}
+
+// ============================================================ ends
+
+void TBaseHARTNetwork::EndSingleBatch(bool error)
+{
+    if (!FBatchRunning)
+        return;
+    FBatchRunning = false;
+    DiscardExchange();
+    if (THART_Generic *engine = BatchEngine(); engine && !FAutoRepeatTimerModeAktiv)
+        engine->ClearBatchList();
+    FEndingState = FSystemStatus;
+    FEndingStopsAutoRepeat = error;
+    if (const TDeviceSimpleCMDEndEvent handler = FOnOneDeviceCMDEnd)
+        handler(this, error);
+    DeliverToLinks(&THARTNetworkEventLinks::FOnOneDeviceCMDEnd, this, error);
+    if (error && SendLeaveRemote(BatchEngine(), true))
+        return;
+    FinishSingleBatch();
+}
+
+void TBaseHARTNetwork::CancelEndSingleBatch()
+{
+    if (!FBatchRunning)
+        return;
+    FBatchRunning = false;
+    DiscardExchange();
+    ClearBatchListOf(FLastCmdDeviceIndex);
+    FEndingState = FSystemStatus;
+    FEndingStopsAutoRepeat = true;
+    const uint8_t passed = uint8_t(FAktCmdBatchIndexNum);
+    const uint8_t total = uint8_t(FAktCmdBatchCommandNum);
+    DeliverToLinks(&THARTNetworkEventLinks::FOnOneDeviceCMDEndCancel, this, FLastCmdDeviceIndex, passed, total);
+    if (const TDeviceSimpleCMDEndCancelEvent handler = FOnOneDeviceCMDEndCancel)
+        handler(this, FLastCmdDeviceIndex, passed, total);
+    FOneDeviceCmdInProgress = false;
+    FOneDivceCmdCancelProgress = true;
+    if (SendLeaveRemote(BatchEngine(), false))
+        return;
+    FinishSingleBatch();
+}
+
+// A maker device left in remote mode by a failed or cancelled batch is sent its
+// leave-remote request. The network stays busy until that exchange's one outcome.
+bool TBaseHARTNetwork::SendLeaveRemote(THART_Generic *aEngine, bool aTestNoAnswer)
+{
+    auto *maker = qobject_cast<THART_OstGeneric *>(aEngine);
+    if (!maker || maker->GetDeviceIDData().DevFactID != HARTNetworkReply_Maker || !maker->DeviceIsRemoteMode()
+        || maker->GetAktRemoteModeIndex() == hartost::rmFactoryCalibration)
+        return false;
+    if (aTestNoAnswer && FSingleLastCMDNoAnswerError)
+        return false;
+    if (!maker->CancelRemote())
+        return false; // nothing built, nothing sent
+    FLeaveRemotePending = true;
+    TransportSend(maker->GetOutgoingFrame());
+    return true;
+}
+
+void TBaseHARTNetwork::LeaveRemoteOutcome(const QByteArray *aFrame)
+{
+    if (THART_Generic *engine = BatchEngine(); engine && aFrame)
+        LogProcessedReply(engine->Process(*aFrame), engine);
+    FinishSingleBatch();
+}
+
+void TBaseHARTNetwork::FinishSingleBatch()
+{
+    FLeaveRemotePending = false;
+    FOneDeviceCmdInProgress = false;
+    if (FSystemStatus == FEndingState)
+        SetSystemStatus(sys_stat_IDLE);
+    StopTimeOutTimer();
+    if (FEndingStopsAutoRepeat)
+        StopAutoTimerRepeatMode();
+    else
+        ReArmAutoRepeat();
+}
