@@ -197,6 +197,8 @@ void TFeFHCustomComboBox::LoadItemsFromValueNameList()
     }
     SetItems(lines);
     FLoadedValueNameListIndex = entry->Index();
+    // Putting the selection back is no choice of the user: nothing is written.
+    const TFlagScope lock(FEventLocked);
     SetCaptionValue(remembered);
     if (CaptionValue() != remembered)
         SetItemIndex(-1);
