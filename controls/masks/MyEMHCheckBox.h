@@ -3,6 +3,7 @@
 #include "CompErrorMasksSettings.h"
 #include "DevErrorMasksHolder.h"
 #include "FlagItemRef.h"
+#include "FlagsComponent.h"
 #include "MyStdCtrls.h"
 
 #include <QPointer>
@@ -16,7 +17,7 @@
 // watched), the settings (CEMHSettings: BitID or ByteIndexID/BitIndexIDAtByte,
 // checks, saved-value mode), the bit found again at every holder or collection
 // change. Clicks arrive through nextCheckState. GUI thread only.
-class TMyErrorMasksCheckBoxCustom : public TMyBaseCheckBox
+class TMyErrorMasksCheckBoxCustom : public TMyBaseCheckBox, public IErrorMasksComponentRWBitsItem
 {
     Q_OBJECT
 public:
@@ -29,11 +30,17 @@ public:
     // Copies Value into the own settings (none is ignored).
     void SetCEMHSettings(TCompErrorMasksSettingsWOnlyBitsItem *Value);
 
-    void BindErrorMasksBitsItem(TErrorMasksBitsItem *Item);
+    void BindErrorMasksBitsItem(TErrorMasksBitsItem *Item) override;
     TErrorMasksBitsItem *ErrorMasksBitsItem() const { return FBit.Item(); }
-    void ResolveErrorMasksBitsItem();
+    void ResolveErrorMasksBitsItem() override;
     bool EventLocked() const { return FEventLocked; }
-    void SetEventLocked(bool Value) { FEventLocked = Value; }
+
+    // IErrorMasksComponentRWBitsItem
+    TDevErrorMasksHolder *GetErrorMasksHolder() const override { return DevErrorMasksHolder(); }
+    void SetErrorMasksHolder(TDevErrorMasksHolder *Value) override { SetDevErrorMasksHolder(Value); }
+    TErrorMasksBitsItem *GetErrorMasksBitsItem() const override { return ErrorMasksBitsItem(); }
+    bool GetEventLocked() const override { return FEventLocked; }
+    void SetEventLocked(bool Value) override { FEventLocked = Value; }
 
     void BeginLoading() { FLoading = true; }
     void Loaded();

@@ -3,6 +3,7 @@
 #include "CompFeFlagsSettings.h"
 #include "FeaturesFlagsHolder.h"
 #include "FlagItemRef.h"
+#include "FlagsComponent.h"
 #include "MyBaseComboBox.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@
 // found again at every change of the holder or its collections, so an item the
 // collection deletes is never read. Life: construct, set the settings and the
 // holder (inside BeginLoading()/Loaded() when building a form). GUI thread only.
-class TFeFHCustomComboBox : public TMyBaseCustomComboBox
+class TFeFHCustomComboBox : public TMyBaseCustomComboBox, public IFeaturesFlagsComponentRW
 {
     Q_OBJECT
 public:
@@ -35,15 +36,22 @@ public:
     // On from off rebuilds the lines at once; off keeps the current lines.
     void SetUseValueNameList(bool Value);
 
-    void BindFeatureDigitsItem(TFeatureDigitsItem *Item);
+    void BindFeatureDigitsItem(TFeatureDigitsItem *Item) override;
     TFeatureDigitsItem *FeatureDigitsItem() const { return FDigit.Item(); }
-    void ResolveFeatureDigitsItem();
+    void ResolveFeatureDigitsItem() override;
     // Bound and observed, not shown.
-    void BindFeatureBitsItem(TFeatureBitsItem *Item) { FBit.Bind(Item); }
+    void BindFeatureBitsItem(TFeatureBitsItem *Item) override { FBit.Bind(Item); }
     TFeatureBitsItem *FeatureBitsItem() const { return FBit.Item(); }
-    void ResolveFeatureBitsItem();
+    void ResolveFeatureBitsItem() override;
     bool EventLocked() const { return FEventLocked; }
-    void SetEventLocked(bool Value) { FEventLocked = Value; }
+
+    // IFeaturesFlagsComponentRW
+    TDevFeatureFlagsHolder *GetFeaturesFlagsHolder() const override { return DevFeaturesFlagsHolder(); }
+    void SetFeaturesFlagsHolder(TDevFeatureFlagsHolder *Value) override { SetDevFeaturesFlagsHolder(Value); }
+    TFeatureDigitsItem *GetFeatureDigitsItem() const override { return FeatureDigitsItem(); }
+    TFeatureBitsItem *GetFeatureBitsItem() const override { return FeatureBitsItem(); }
+    bool GetEventLocked() const override { return FEventLocked; }
+    void SetEventLocked(bool Value) override { FEventLocked = Value; }
 
     // Form building: no refreshes until Loaded, which resolves the items and
     // refreshes when InitAtLoad is on.
