@@ -2,13 +2,9 @@
 
 #include "PasswordSyntax.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TOpenDeviceServicePasswordForm::TOpenDeviceServicePasswordForm(QWidget *AOwner)
     : TPasswordDialogBase(AOwner, tr("Device Access password..."))
@@ -23,18 +19,7 @@ TOpenDeviceServicePasswordForm::TOpenDeviceServicePasswordForm(QWidget *AOwner)
     edit->setMaxLength(PasswordNumMaxLength);
     ChainEntries();
 
-    auto *inner = new QVBoxLayout(FGroup);
-    inner->addWidget(label1);
-    inner->addWidget(label2);
-    inner->addWidget(edit);
-    inner->addWidget(FHidePass);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FOkGomb);
-    buttons->addWidget(FCancelGomb);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FGroup);
-    layout->addLayout(buttons);
+    LayOutOneEntry(label1, label2, edit);
 }
 
 void TOpenDeviceServicePasswordForm::OkClick()

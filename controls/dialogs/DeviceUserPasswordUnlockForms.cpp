@@ -2,13 +2,9 @@
 
 #include "PasswordSyntax.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TOpenDevicePasswordForm::TOpenDevicePasswordForm(QWidget *AOwner, bool NumberMode)
     : TPasswordDialogBase(AOwner, tr("Device password..."))
@@ -22,18 +18,7 @@ TOpenDevicePasswordForm::TOpenDevicePasswordForm(QWidget *AOwner, bool NumberMod
     QLineEdit *edit = AddEntry(QStringLiteral("PasswordEdit"));
     ChainEntries();
 
-    auto *inner = new QVBoxLayout(FGroup);
-    inner->addWidget(label1);
-    inner->addWidget(label2);
-    inner->addWidget(edit);
-    inner->addWidget(FHidePass);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FOkGomb);
-    buttons->addWidget(FCancelGomb);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FGroup);
-    layout->addLayout(buttons);
+    LayOutOneEntry(label1, label2, edit);
     SetPasswordFormModeIsNumberMode(NumberMode);
 }
 

@@ -16,7 +16,7 @@ constexpr int DeviceWaitWidth = 380;
 } // namespace
 
 TDeviceHozzaferesForm::TDeviceHozzaferesForm(QWidget *AOwner, bool Embedded)
-    : QWidget(AOwner, Embedded ? Qt::Widget : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : TOwnerClosedForm(AOwner, Embedded ? Qt::Widget : WaitFormWindowFlags),
       FEmbedded(Embedded)
 {
     setObjectName(QStringLiteral("DeviceHozzaferesForm"));
@@ -151,29 +151,9 @@ void TDeviceHozzaferesForm::FormRepozToOwnerFormPoz(QWidget *OwnerForm, int Poz)
         FormRepozToOwnerForm(this, OwnerForm, Poz);
 }
 
-void TDeviceHozzaferesForm::CancelClick()
-{
-    if (!FAbortRequest)
-        return;
-    FMessageLabel->setText(tr("The aborting in progress"));
-    const TNotifyEvent handler = FAbortRequest;
-    handler(this);
-}
+void TDeviceHozzaferesForm::CancelClick() { WaitFormAbortRequest(FMessageLabel, FAbortRequest, this); }
 
-void TDeviceHozzaferesForm::Close()
-{
-    FOwnerCloses = true;
-    close();
-    FOwnerCloses = false;
-}
 
-void TDeviceHozzaferesForm::closeEvent(QCloseEvent *event)
-{
-    if (FOwnerCloses)
-        event->accept();
-    else
-        event->ignore();
-}
 
 void TDeviceHozzaferesForm::keyPressEvent(QKeyEvent *event)
 {

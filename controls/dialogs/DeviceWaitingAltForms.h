@@ -18,7 +18,7 @@ class QPushButton;
 // and 143 without, and refuses every close request (Alt+F4, the window manager)
 // except the owner's Close(). Embedded, it is a plain child widget that the
 // owner's layout places and sizes. GUI thread only.
-class TDeviceHozzaferesForm : public QWidget
+class TDeviceHozzaferesForm : public TOwnerClosedForm
 {
     Q_OBJECT
 public:
@@ -63,8 +63,6 @@ public:
     const TNotifyEvent &OnAbortDevice() const { return FAbortRequest; }
     void SetOnAbortDevice(TNotifyEvent Value) { FAbortRequest = std::move(Value); }
     void CancelClick();
-    // The owner's close; the only one the window accepts.
-    void Close();
 
     QLabel *MessageTitleLabel() const { return FMessageTitleLabel; }
     QLabel *MessageLabel() const { return FMessageLabel; }
@@ -72,7 +70,6 @@ public:
     QPushButton *CancelGomb() const { return FCancelGomb; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -88,5 +85,4 @@ private:
     QString FixMessageStr;
     TFormPozType FOwnerFormPoz = fp_Center;
     bool FEmbedded = false;
-    bool FOwnerCloses = false;
 };

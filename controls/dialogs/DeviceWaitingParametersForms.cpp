@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TDeviceWaitingParameterForm::TDeviceWaitingParameterForm(QWidget *AOwner)
-    : QWidget(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TOwnerClosedForm(AOwner, WaitFormWindowFlags)
 {
     setObjectName(QStringLiteral("DeviceWaitingParameterForm"));
     auto *group = new QGroupBox(this);
@@ -58,29 +58,9 @@ void TDeviceWaitingParameterForm::Update(const QString &Message, int Position)
     FProgressBar->setValue(Position);
 }
 
-void TDeviceWaitingParameterForm::CancelClick()
-{
-    if (!FAbortRequest)
-        return;
-    FMessageLabel->setText(tr("The aborting in progress"));
-    const TNotifyEvent handler = FAbortRequest;
-    handler(this);
-}
+void TDeviceWaitingParameterForm::CancelClick() { WaitFormAbortRequest(FMessageLabel, FAbortRequest, this); }
 
-void TDeviceWaitingParameterForm::Close()
-{
-    FOwnerCloses = true;
-    close();
-    FOwnerCloses = false;
-}
 
-void TDeviceWaitingParameterForm::closeEvent(QCloseEvent *event)
-{
-    if (FOwnerCloses)
-        event->accept();
-    else
-        event->ignore();
-}
 
 void TDeviceWaitingParameterForm::keyPressEvent(QKeyEvent *event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistent.h"
+#include "WaitFormPlacement.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ class QPushButton;
 // The program-wide progress form (the main window creates one and keeps it):
 // caption, message line, progress bar and Cancel. It refuses every close
 // request except the owner's Close(); Escape clicks Cancel. GUI thread only.
-class TDeviceWaitingParameterForm : public QWidget
+class TDeviceWaitingParameterForm : public TOwnerClosedForm
 {
     Q_OBJECT
 public:
@@ -27,14 +28,12 @@ public:
     const TNotifyEvent &OnAbortDevice() const { return FAbortRequest; }
     void SetOnAbortDevice(TNotifyEvent Value) { FAbortRequest = std::move(Value); }
     void CancelClick();
-    void Close();
 
     QLabel *MessageLabel() const { return FMessageLabel; }
     QProgressBar *ProgressBar() const { return FProgressBar; }
     QPushButton *AbortButton() const { return FAbortButton; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -42,5 +41,4 @@ private:
     QLabel *FMessageLabel = nullptr;      // child
     QProgressBar *FProgressBar = nullptr; // child
     TNotifyEvent FAbortRequest;
-    bool FOwnerCloses = false;
 };

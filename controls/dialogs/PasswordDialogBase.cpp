@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 TPasswordDialogBase::TPasswordDialogBase(QWidget *AOwner, const QString &Caption)
     : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -36,6 +38,22 @@ QLineEdit *TPasswordDialogBase::AddEntry(const QString &Name, bool UpperCase)
         PasswordEntry::MakeUpperCase(edit);
     FEntries.append(edit);
     return edit;
+}
+
+void TPasswordDialogBase::LayOutOneEntry(QWidget *Top, QWidget *Caption, QLineEdit *Edit)
+{
+    auto *inner = new QVBoxLayout(FGroup);
+    inner->addWidget(Top);
+    inner->addWidget(Caption);
+    inner->addWidget(Edit);
+    inner->addWidget(FHidePass);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FOkGomb);
+    buttons->addWidget(FCancelGomb);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FGroup);
+    layout->addLayout(buttons);
 }
 
 void TPasswordDialogBase::ChainEntries()

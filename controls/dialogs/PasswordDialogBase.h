@@ -35,6 +35,9 @@ protected:
 
     // An upper-case entry named Name in the group box (text dialogs pass false).
     QLineEdit *AddEntry(const QString &Name, bool UpperCase = true);
+    // Top (centred message), Caption, Edit and HidePass in the group; OK and
+    // Cancel below on the right.
+    void LayOutOneEntry(QWidget *Top, QWidget *Caption, QLineEdit *Edit);
     // After the entries: chains Enter from each entry to the next, the last to OK.
     void ChainEntries();
     // The warning, then the focus back on Entry.

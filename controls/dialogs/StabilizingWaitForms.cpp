@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TStabilizingWaitForm::TStabilizingWaitForm(QWidget *AOwner)
-    : QWidget(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TOwnerClosedForm(AOwner, WaitFormWindowFlags)
 {
     setObjectName(QStringLiteral("StabilizingWaitForm"));
     setWindowTitle(tr("Stabilizing..."));
@@ -62,20 +62,7 @@ bool TStabilizingWaitForm::AbortGombVisible() const { return !FAbortCancelGomb->
 
 void TStabilizingWaitForm::SetAbortGombVisible(bool Value) { FAbortCancelGomb->setVisible(Value); }
 
-void TStabilizingWaitForm::Close()
-{
-    FOwnerCloses = true;
-    close();
-    FOwnerCloses = false;
-}
 
-void TStabilizingWaitForm::closeEvent(QCloseEvent *event)
-{
-    if (FOwnerCloses)
-        event->accept();
-    else
-        event->ignore();
-}
 
 void TStabilizingWaitForm::keyPressEvent(QKeyEvent *event) { event->accept(); }
 

@@ -12,7 +12,7 @@ class QPushButton;
 // "Stabilizing..." wait form: its owner counts a settling time down with its own
 // timer and shows it here as minutes and seconds. Every key is swallowed; only
 // the owner's Close() closes it. GUI thread only.
-class TStabilizingWaitForm : public QWidget
+class TStabilizingWaitForm : public TOwnerClosedForm
 {
     Q_OBJECT
 public:
@@ -28,13 +28,11 @@ public:
     // "Abort" calls it when set; the owner stops the countdown and closes the form.
     const TNotifyEvent &OnAbortGomb() const { return FOnAbortGomb; }
     void SetOnAbortGomb(TNotifyEvent Value) { FOnAbortGomb = std::move(Value); }
-    void Close();
 
     QLabel *TimerValueLabel() const { return FTimerValue; }
     QPushButton *AbortCancelGomb() const { return FAbortCancelGomb; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,5 +40,4 @@ private:
     QLabel *FTimerValue = nullptr;          // child
     QPushButton *FAbortCancelGomb = nullptr; // child
     TNotifyEvent FOnAbortGomb;
-    bool FOwnerCloses = false;
 };

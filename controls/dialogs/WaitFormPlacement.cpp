@@ -1,7 +1,8 @@
 #include "WaitFormPlacement.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QWidget>
+#include <QLabel>
 
 QPoint FormPozTopLeft(const QRect &Form, const QRect &Owner, int Poz)
 {
@@ -44,4 +45,28 @@ QWidget *WaitFormOwnerForm(const QWidget *Form)
 {
     QWidget *parent = Form ? Form->parentWidget() : nullptr;
     return parent ? parent->window() : nullptr;
+}
+
+void TOwnerClosedForm::Close()
+{
+    FOwnerCloses = true;
+    close();
+    FOwnerCloses = false;
+}
+
+void TOwnerClosedForm::closeEvent(QCloseEvent *event)
+{
+    if (FOwnerCloses)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void WaitFormAbortRequest(QLabel *MessageLabel, const TNotifyEvent &Handler, QObject *Sender)
+{
+    if (!Handler)
+        return;
+    MessageLabel->setText(QCoreApplication::translate("TDeviceHozzaferesForm", "The aborting in progress"));
+    const TNotifyEvent handler = Handler;
+    handler(Sender);
 }
