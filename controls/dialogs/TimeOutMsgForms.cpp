@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,7 +103,10 @@ int TTimeOutMsgForm::ShowModal(const QString &Caption, const QString &Title, uin
     QEventLoop loop;
     FModalLoop = &loop;
     show();
+    const QPointer<TTimeOutMsgForm> self(this); // the owner may free the form meanwhile
     loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return QDialog::Rejected;
     FModalLoop = nullptr;
     setWindowModality(Qt::NonModal);
     return result();
@@ -137,10 +142,31 @@ void TTimeOutMsgForm::OkClick() { EndForm(); }
 void TTimeOutMsgForm::EndForm()
 {
     FAutoCloseTimer->stop();
+    FEnding = true;
     if (FModalLoop)
         done(QDialog::Accepted);
     else
         close();
+    FEnding = false;
+}
+
+// Without "Ok" the user has no way to close the form: Escape and the window
+// manager's close (Alt+F4) are refused; the time-out still ends it.
+void TTimeOutMsgForm::closeEvent(QCloseEvent *event)
+{
+    if (FOkGombVisibleYet || FEnding)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TTimeOutMsgForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !FOkGombVisibleYet) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TTimeOutMsgForm::SetShowRemaningTimeOnInMsgText(bool Value)

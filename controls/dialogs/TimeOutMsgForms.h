@@ -10,7 +10,8 @@ class QTimer;
 
 // A message that ends itself after a time-out and may show the remaining time
 // in its text ("<REMANING_TIME>" in the template). Stays on top; the close box is
-// there exactly while "Ok" is. GUI thread only.
+// there exactly while "Ok" is, and without "Ok" neither Escape nor Alt+F4 closes
+// it. GUI thread only.
 //
 // ShowModal runs a local event loop of its own rather than exec(): hiding "Ok"
 // changes the window flags, which hides and re-shows the window, and that must
@@ -57,6 +58,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Start(const QString &Caption, const QString &Title, uint32_t TimeOutSec, const QString &Message);
@@ -75,4 +78,5 @@ private:
     uint32_t FTimeOutTimeInSec = 0;
     QEventLoop *FModalLoop = nullptr; // while ShowModal runs
     bool FReshowing = false;
+    bool FEnding = false;
 };

@@ -228,6 +228,9 @@ TEST(TimeOutMsgForm, CloseBoxFollowsOk)
     EXPECT_TRUE(form.OkGomb()->isHidden());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.AutoCloseTimer()->isActive());
+    EXPECT_FALSE(form.close()); // no close box: no Alt+F4 either
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
     form.RestoryOkGombVisibility();
     EXPECT_FALSE(form.OkGomb()->isHidden());
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::CustomizeWindowHint));
