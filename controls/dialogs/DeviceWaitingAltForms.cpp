@@ -157,7 +157,8 @@ void TDeviceHozzaferesForm::CancelClick() { WaitFormAbortRequest(FMessageLabel, 
 
 void TDeviceHozzaferesForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // Embedded without a handler, Escape belongs to the window around the form.
+    if (event->key() == Qt::Key_Escape && (FAbortRequest || !FEmbedded)) {
         CancelClick();
         event->accept();
         return;

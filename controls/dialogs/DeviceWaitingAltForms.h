@@ -59,7 +59,7 @@ public:
 
     // Cancel and Escape: only with a handler, the message line shows "The
     // aborting in progress" and the handler is called with the form, which stays
-    // open.
+    // open. Embedded without a handler, Escape passes to the window around it.
     const TNotifyEvent &OnAbortDevice() const { return FAbortRequest; }
     void SetOnAbortDevice(TNotifyEvent Value) { FAbortRequest = std::move(Value); }
     void CancelClick();

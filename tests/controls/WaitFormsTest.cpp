@@ -5,6 +5,8 @@
 #include "TimeOutMsgForms.h"
 #include "WaitFormPlacement.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,6 +142,9 @@ TEST(DeviceHozzaferesForm, EmbeddedFormUpdatesInsideItsOwner)
     EXPECT_EQ(form->MessageLabel()->text(), QStringLiteral("Open the port"));
     EXPECT_EQ(form->ProgressBar()->value(), 2);
     EXPECT_GT(form->height(), 143); // the layout sizes it
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_FALSE(escape.isAccepted()); // no handler: the owner's window gets it
 }
 
 TEST(DeviceWaitingParameterForm, ShowUpdateAndCancel)
