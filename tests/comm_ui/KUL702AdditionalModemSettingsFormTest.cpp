@@ -94,10 +94,12 @@ protected:
         QTest::qWait(20);
     }
 
-    // As the user picks the item of the value.
+    // As the user picks the item of the value: one change event.
     static void Pick(TMyBaseComboBox *aCombo, int32_t aValue)
     {
+        aCombo->SetChangedEventOnAfterCaptionValueChanged(false);
         aCombo->SetCaptionValueInInteger(aValue);
+        aCombo->SetChangedEventOnAfterCaptionValueChanged(true);
         emit aCombo->activated(aCombo->currentIndex());
     }
 
@@ -159,6 +161,7 @@ TEST_F(ModemSettingsFormTest, SendImmediatelyWritesEachChange)
         ASSERT_TRUE(AwaitIdle());
         EXPECT_EQ(FSim.State().LPRSBits, s.Wire) << s.Value;
     }
+    EXPECT_TRUE(FDialogs.Unexpected().empty());
 }
 
 TEST_F(ModemSettingsFormTest, OkWritesChangesAndClosesOnlyAfterSuccess)
@@ -289,6 +292,9 @@ TEST_F(ModemSettingsFormTest, SilentModemEndsBothWaits)
     FForm->SetAndSendLPRSStateFromOut(true, true);
     EXPECT_TRUE(FPort.IsDeviceBusy()) << "the wait gave up before the port did";
     ASSERT_TRUE(AwaitIdle(10000));
+    QTest::qWait(20);
+    ASSERT_FALSE(FDialogs.Requests().empty());
+    EXPECT_EQ(FDialogs.Requests().front().Text, QStringLiteral("Error: No Answer - TimeOut"));
 }
 
 } // namespace
