@@ -3,6 +3,7 @@
 #include "BluetoothEnumerator.h"
 #include "CPLThread.h"
 #include "CommPortListHolder.h"
+#include "ComPort.h"
 #include "CommPortListItems.h"
 #include "FakeBLEBackend.h"
 #include "FakeDeviceEventSource.h"
@@ -233,6 +234,26 @@ TEST_F(AddNetworkRefreshTest, LeavingTheEntryPortMovesTheUsedMark)
     EXPECT_TRUE(FList->ComportNameIsUsed(Port(1)));
     EXPECT_TRUE(FForm->EntryComport().isEmpty());
     EXPECT_TRUE(FDialogs.Requests().empty());
+}
+
+TEST_F(AddNetworkRefreshTest, PortHeldElsewhereAsksTheOtherProgramQuestion)
+{
+    TComPort holder; // another program's hold on the port
+    holder.SetPort(Port(2));
+    holder.Open();
+    ASSERT_TRUE(holder.Connected());
+    ListPorts({0, 1, 2}); // a new port: the list tests whether it is free
+    FList->RefreshComportListAndUSBModemToList(true, true, false, false, false);
+    TCommunicationPortListItem *item = FList->ComportListItems()->FoundItemByComportNev(Port(2));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->OutUsed());
+    FForm->RefreshAllNetworkSettingsFromOut();
+    FForm->SetSelectedComPort(Port(2));
+    FDialogs.ExpectMessageDlg(mrYes, QStringLiteral("already in use, this port use by another program!\r\n"
+                                                    "Choose another port?"));
+    FForm->OkGomb()->click();
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(FList->ComportNameIsUsed(Port(2)));
 }
 
 TEST_F(AddNetworkRefreshTest, ManualBluetoothRefreshWithoutPairedDeviceWarns)
