@@ -26,6 +26,8 @@ TBTModulSetPINCodeForm::TBTModulSetPINCodeForm(QWidget *AOwner) : QDialog(AOwner
     for (QLineEdit *edit : {FPINCodeEdit, FRetryPINCodeEdit}) {
         edit->setMaxLength(4);
         edit->setValidator(digits);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
+
     }
     grid->addWidget(new QLabel(tr("Password:"), group), 0, 0);
     grid->addWidget(FPINCodeEdit, 0, 1);

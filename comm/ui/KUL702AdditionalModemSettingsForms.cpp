@@ -91,6 +91,7 @@ void TKUL702AdditionalModemSettingsForm::CreateControls()
     auto *settings = new QGroupBox(this);
     auto *settingsLayout = new QVBoxLayout(settings);
     FPages = new QTabWidget(settings);
+    FPages->setUsesScrollButtons(false); // every tab caption in full
     FModemTab = CreateModemTab();
     FBluetoothTab = CreateBluetoothTab();
     FSpecialTab = CreateSpecialTab();
@@ -156,7 +157,7 @@ QWidget *TKUL702AdditionalModemSettingsForm::CreateModemTab()
     FLPRSSettingsCBox->SetItems({tr("Loop Power & RS Off") + "=0", tr("Loop Power & RS On") + "=3",
                                  tr("Only RS On") + "=1"});
     FLPRSSettingsCBox->SetOnChange([this](QObject *) { LPRSChanged(); });
-    form->addRow(tr("Loop power & RS settings:"), FLPRSSettingsCBox);
+    form->addRow(tr("Loop power && RS settings:"), FLPRSSettingsCBox);
     auto *row = new QHBoxLayout;
     FRefreshGomb = KUL702FormButton(tab, tr("Refresh"), tr("Read Modem version, status and settings info"));
     FResetGomb = KUL702FormButton(tab, tr("Reset settings"), tr("Reset modem settings to default (Send reset command)"));

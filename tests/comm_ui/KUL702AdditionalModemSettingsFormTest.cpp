@@ -1,5 +1,8 @@
 #include "KUL702AdditionalModemSettingsForms.h"
 
+#include "BTModulSetPINCodeForms.h"
+#include "KUL702SelectedBTComportForms.h"
+
 #include "BluetoothEnumerator.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
@@ -92,6 +95,22 @@ protected:
         ASSERT_TRUE(testutil::waitFor([&] { return FPort.IsDeviceBusy(); }, 2000));
         ASSERT_TRUE(AwaitIdle());
         QTest::qWait(20);
+    }
+
+    // The modem on its Bluetooth serial link, the port talking through it.
+    void SwitchPortToBluetooth()
+    {
+        TKUL702PortTimings t;
+        t.FindBTTimeOut = 250;
+        t.FindBTReadyWait = 80;
+        t.FindBTGap = 40;
+        t.SwitchToBTWait = 800;
+        FPort.SetTimings(t);
+        FSim.State().FWMinor = 0;
+        FPort.Open();
+        FPort.SendSwitchToBTSerialCommModeWithBTPortPTest(FSim.BtPortName());
+        ASSERT_TRUE(testutil::waitFor([&] { return !FPort.IsDeviceBusy(); }, 8000));
+        ASSERT_EQ(FPort.CommunicationMode(), kulCommMode_BTSerialPort);
     }
 
     // As the user picks the item of the value: one change event.
@@ -216,17 +235,7 @@ TEST_F(ModemSettingsFormTest, SwitchBackToUsbClosesWithOkAndTheUsbPortName)
 {
     const QString usb = FSim.UsbPortName();
     const QString bt = FSim.BtPortName();
-    TKUL702PortTimings t;
-    t.FindBTTimeOut = 250;
-    t.FindBTReadyWait = 80;
-    t.FindBTGap = 40;
-    t.SwitchToBTWait = 800;
-    FPort.SetTimings(t);
-    FSim.State().FWMinor = 0;
-    FPort.Open();
-    FPort.SendSwitchToBTSerialCommModeWithBTPortPTest(bt);
-    ASSERT_TRUE(testutil::waitFor([&] { return !FPort.IsDeviceBusy(); }, 8000));
-    ASSERT_EQ(FPort.CommunicationMode(), kulCommMode_BTSerialPort);
+    ASSERT_NO_FATAL_FAILURE(SwitchPortToBluetooth());
     TCommunicationPortListItem *btItem = AddItem(bt, 2000);
     btItem->SetBluetoothModem(true);
     btItem->SetOstBTModem(true);
@@ -242,6 +251,34 @@ TEST_F(ModemSettingsFormTest, SwitchBackToUsbClosesWithOkAndTheUsbPortName)
     EXPECT_EQ(FForm->GetSwitchedToUsbSerialPortName(), usb);
     EXPECT_FALSE(btItem->EnabledMoreModemSettings());
     EXPECT_EQ(FSim.State().Link, TModemSimulator::LinkUsb);
+}
+
+TEST_F(ModemSettingsFormTest, ReopenedDialogReadsAgain)
+{
+    ShowAndRead();
+    FForm->CancelGomb()->click();
+    ASSERT_FALSE(FForm->HandlersInstalled());
+    FSim.ClearHistory();
+    ShowAndRead();
+    EXPECT_TRUE(FForm->HandlersInstalled());
+    EXPECT_GT(FSim.RequestCount(), 0);
+    EXPECT_EQ(FOwnSuccesses, 0);
+}
+
+TEST_F(ModemSettingsFormTest, OutsideReadKeepsAModemOnItsBluetoothLink)
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchPortToBluetooth());
+    AddItem(FSim.BtPortName(), 2000)->SetBluetoothModem(true);
+    FSim.State().LPRSBits = 1;
+    FSim.ClearHistory();
+    Prepare();
+    bool lp = true, rs = false;
+    FForm->RefreshStatusSettingsFromModem(lp, rs);
+    EXPECT_EQ(FPort.CommunicationMode(), kulCommMode_BTSerialPort);
+    ASSERT_EQ(FSim.RequestCount(), 1);
+    EXPECT_EQ(FSim.Requests().first().Port, TModemSimRequest::BtPort);
+    EXPECT_FALSE(lp);
+    EXPECT_TRUE(rs);
 }
 
 TEST_F(ModemSettingsFormTest, RefreshStatusFromOutsideAnswersLoopPowerAndRS)
@@ -298,3 +335,31 @@ TEST_F(ModemSettingsFormTest, SilentModemEndsBothWaits)
 }
 
 } // namespace
+
+// Saves pictures of the three dialogs when VERIMO_SHOT_DIR is set.
+TEST_F(ModemSettingsFormTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    FSim.State().BTModulOn = true;
+    ShowAndRead();
+    FForm->grab().save(dir + "/modem_settings.png");
+    FForm->PageControl()->setCurrentWidget(FForm->BluetoothTab());
+    QTest::qWait(50);
+    FForm->grab().save(dir + "/modem_bluetooth.png");
+    FForm->PageControl()->setCurrentWidget(FForm->SpecialTab());
+    QTest::qWait(50);
+    FForm->grab().save(dir + "/modem_special.png");
+    FForm->CancelGomb()->click();
+    TBTModulSetPINCodeForm pin;
+    pin.show();
+    QTest::keyClicks(pin.PINCodeEdit(), QStringLiteral("12"));
+    QTest::qWait(50);
+    pin.grab().save(dir + "/modem_pin.png");
+    TKUL702SelectedBTPortForm port;
+    port.SetComPortItemsList({QStringLiteral("rfcomm0 (KUL702 Bluetooth modem)=rfcomm0")});
+    port.show();
+    QTest::qWait(50);
+    port.grab().save(dir + "/modem_btport.png");
+}
