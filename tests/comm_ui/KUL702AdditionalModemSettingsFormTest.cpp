@@ -15,12 +15,14 @@
 #include "SerialPortEnumerator.h"
 #include "TestUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -97,8 +99,8 @@ protected:
         QTest::qWait(20);
     }
 
-    // The modem on its Bluetooth serial link, the port talking through it.
-    void SwitchPortToBluetooth()
+    // Short waits of the link switch; a modem whose switch needs no module query.
+    void QuickSwitch()
     {
         TKUL702PortTimings t;
         t.FindBTTimeOut = 250;
@@ -107,6 +109,27 @@ protected:
         t.SwitchToBTWait = 800;
         FPort.SetTimings(t);
         FSim.State().FWMinor = 0;
+    }
+
+    // Answers the next modal dialog of type T from a timer (not from a nested
+    // wait, so the dialogs' own queued calls run), until aAct returns true.
+    template <class T>
+    std::unique_ptr<QTimer> DriveModal(std::function<bool(T *)> aAct)
+    {
+        auto timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get(), aAct] {
+            if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
+                if (aAct(d))
+                    t->stop();
+        });
+        timer->start(20);
+        return timer;
+    }
+
+    // The modem on its Bluetooth serial link, the port talking through it.
+    void SwitchPortToBluetooth()
+    {
+        QuickSwitch();
         FPort.Open();
         FPort.SendSwitchToBTSerialCommModeWithBTPortPTest(FSim.BtPortName());
         ASSERT_TRUE(testutil::waitFor([&] { return !FPort.IsDeviceBusy(); }, 8000));
@@ -251,6 +274,66 @@ TEST_F(ModemSettingsFormTest, SwitchBackToUsbClosesWithOkAndTheUsbPortName)
     EXPECT_EQ(FForm->GetSwitchedToUsbSerialPortName(), usb);
     EXPECT_FALSE(btItem->EnabledMoreModemSettings());
     EXPECT_EQ(FSim.State().Link, TModemSimulator::LinkUsb);
+}
+
+TEST_F(ModemSettingsFormTest, NameEditKeepsATypedNameUntilSent)
+{
+    FSim.State().BTModulOn = true;
+    ShowAndRead();
+    QLineEdit *edit = FForm->BTAdditionalNameEdit();
+    ASSERT_TRUE(edit->isEnabled());
+    EXPECT_EQ(edit->text(), FPort.BluetoothModuleAdditionalName());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("PUMP-7"));
+    FForm->RefreshGomb()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return FPort.IsDeviceBusy(); }, 2000));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(edit->text(), QStringLiteral("PUMP-7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_TRUE(FSim.State().BTName.contains(QStringLiteral("PUMP-7"))) << FSim.State().BTName.toStdString();
+    EXPECT_FALSE(edit->isModified());
+}
+
+TEST_F(ModemSettingsFormTest, ChangePINSendsTheFourDigits)
+{
+    FSim.State().BTModulOn = true;
+    ShowAndRead();
+    auto driver = DriveModal<TBTModulSetPINCodeForm>([](TBTModulSetPINCodeForm *pin) {
+        pin->PINCodeEdit()->setText(QStringLiteral("42"));
+        pin->RetryPINCodeEdit()->setText(QStringLiteral("42"));
+        pin->OkGomb()->click();
+        return true;
+    });
+    ASSERT_TRUE(FForm->ChangePINGomb()->isEnabled());
+    FForm->ChangePINGomb()->click();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(FSim.State().BTPIN, QStringLiteral("0042"));
+}
+
+TEST_F(ModemSettingsFormTest, SwitchToBluetoothThroughTheSiblingClosesWithOk)
+{
+    QuickSwitch();
+    TCommunicationPortListItem *btItem = AddItem(FSim.BtPortName(), 2000);
+    btItem->SetBluetoothModem(true);
+    btItem->SetOstBTModem(true);
+    btItem->SetEnabledMoreModemSettings(false);
+    btItem->SetSiblingComportNev(FSim.UsbPortName());
+    FUsbItem->SetSiblingComportNev(FSim.BtPortName());
+    ShowAndRead();
+    QString offered;
+    auto driver = DriveModal<TKUL702SelectedBTPortForm>([&](TKUL702SelectedBTPortForm *ports) {
+        offered = ports->SelectedComPort();
+        ports->OkGomb()->click();
+        return true;
+    });
+    FForm->SwitchToBTGomb()->click();
+    EXPECT_EQ(offered, FSim.BtPortName());
+    ASSERT_TRUE(testutil::waitFor([&] { return !FForm->isVisible(); }, 8000));
+    EXPECT_EQ(FForm->result(), QDialog::Accepted);
+    EXPECT_EQ(FSim.State().Link, TModemSimulator::LinkBluetooth);
+    EXPECT_TRUE(btItem->EnabledMoreModemSettings());
+    EXPECT_TRUE(FDialogs.Requests().empty());
 }
 
 TEST_F(ModemSettingsFormTest, ReopenedDialogReadsAgain)
