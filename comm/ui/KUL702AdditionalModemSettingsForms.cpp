@@ -160,7 +160,8 @@ QWidget *TKUL702AdditionalModemSettingsForm::CreateModemTab()
     form->addRow(tr("Loop power && RS settings:"), FLPRSSettingsCBox);
     auto *row = new QHBoxLayout;
     FRefreshGomb = KUL702FormButton(tab, tr("Refresh"), tr("Read Modem version, status and settings info"));
-    FResetGomb = KUL702FormButton(tab, tr("Reset settings"), tr("Reset modem settings to default (Send reset command)"));
+    FResetGomb =
+        KUL702FormButton(tab, tr("Reset settings"), tr("Reset modem settings to default (Send reset command)"));
     row->addWidget(FRefreshGomb);
     row->addWidget(FResetGomb);
     row->addStretch();
@@ -238,9 +239,11 @@ QString TKUL702AdditionalModemSettingsForm::StatusPanelText(int aPanel) const
 
 QString TKUL702AdditionalModemSettingsForm::CommandEngineStateText(TCommandEngineState aState)
 {
-    static const char *const texts[] = {QT_TR_NOOP("Idle"),  QT_TR_NOOP("Tx"),     QT_TR_NOOP("Wait"),   QT_TR_NOOP("Rx"),          QT_TR_NOOP("Ready"),
-                                        QT_TR_NOOP("TimeOut"), QT_TR_NOOP("Failed"), QT_TR_NOOP("Idle-StepNextCmd"), QT_TR_NOOP("WaitBTFound"),
-                                        QT_TR_NOOP("WaitSwitchToBTSerMode"), QT_TR_NOOP("WaitConnectTo")};
+    static const char *const texts[] = {
+        QT_TR_NOOP("Idle"),    QT_TR_NOOP("Tx"),     QT_TR_NOOP("Wait"),
+        QT_TR_NOOP("Rx"),      QT_TR_NOOP("Ready"),  QT_TR_NOOP("TimeOut"),
+        QT_TR_NOOP("Failed"),  QT_TR_NOOP("Idle-StepNextCmd"), QT_TR_NOOP("WaitBTFound"),
+        QT_TR_NOOP("WaitSwitchToBTSerMode"), QT_TR_NOOP("WaitConnectTo")};
     const int i = int(aState);
     return i >= 0 && i < int(std::size(texts)) ? tr(texts[i]) : QString();
 }
@@ -333,7 +336,9 @@ void TKUL702AdditionalModemSettingsForm::ApplyLogMode()
     case TLogMsg_Off: FKUL702ComPort->OnLogMsg = nullptr; break;
     case TLogMsg_OnOriginal: FKUL702ComPort->OnLogMsg = FKUL702StackLinkList.OnLogMsg; break;
     case TLogMsg_OnInnerLog:
-        FKUL702ComPort->OnLogMsg = [this](QObject *, const QString &c, const QString &m, int32_t t) { PortLog(c, m, t); };
+        FKUL702ComPort->OnLogMsg = [this](QObject *, const QString &c, const QString &m, int32_t t) {
+            PortLog(c, m, t);
+        };
         break;
     }
 }

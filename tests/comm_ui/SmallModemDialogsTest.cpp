@@ -50,7 +50,8 @@ TEST_F(BTModulSetPINCodeFormTest, EachRefusalShowsItsMessageAndFocus)
     for (const TPINCase &c : cases) {
         FForm.PINCodeEdit()->setText(QString::fromLatin1(c.Pin));
         FForm.RetryPINCodeEdit()->setText(QString::fromLatin1(c.Retry));
-        FDialogs.ExpectMessageDlg(mrOk, QStringLiteral("Wrong password input!\r\n") + QString::fromLatin1(c.SecondLine));
+        const QString text = QStringLiteral("Wrong password input!\r\n") + QString::fromLatin1(c.SecondLine);
+        FDialogs.ExpectMessageDlg(mrOk, text);
         FForm.OkGomb()->click();
         EXPECT_TRUE(FDialogs.AllAnsweredAsScripted()) << c.Pin << "/" << c.Retry;
         EXPECT_EQ(FForm.SyntaxErrCode(), c.Code);
