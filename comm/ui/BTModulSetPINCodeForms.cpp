@@ -1,11 +1,11 @@
 #include "BTModulSetPINCodeForms.h"
 
 #include "DialogService.h"
+#include "ModemDialogButtons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,15 +36,7 @@ TBTModulSetPINCodeForm::TBTModulSetPINCodeForm(QWidget *AOwner) : QDialog(AOwner
     FHideCheck = new QCheckBox(tr("Hide password"), group);
     grid->addWidget(FHideCheck, 2, 1);
     layout->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    FOkGomb = new QPushButton(tr("Ok"), this);
-    FCancelGomb = new QPushButton(tr("Cancel"), this);
-    // Enter belongs to the edits, not to a default button.
-    for (QPushButton *b : {FOkGomb, FCancelGomb}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    auto *buttons = ModemDialogOkCancelRow(this, tr("Ok"), tr("Cancel"), FOkGomb, FCancelGomb);
     layout->addLayout(buttons);
 
     connect(FHideCheck, &QCheckBox::clicked, this, [this](bool on) { SetPasswordHide(on); });
@@ -57,7 +49,6 @@ TBTModulSetPINCodeForm::TBTModulSetPINCodeForm(QWidget *AOwner) : QDialog(AOwner
             FOkGomb->click();
     });
     connect(FOkGomb, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(FCancelGomb, &QPushButton::clicked, this, &QDialog::reject);
     SetPasswordHide(true);
 }
 

@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "KUL702CommandEngine.h"
 #include "KUL702SelectedBTComportForms.h"
+#include "ModemDialogButtons.h"
 #include "MyBaseComboBox.h"
 
 #include <QApplication>
@@ -33,14 +34,6 @@ namespace {
 constexpr int32_t KUL702FormOutsideWaitMs = 3000;
 // Sub type of a Bluetooth LE modem talking through its Bluetooth link.
 constexpr int32_t KUL702FormBLESubType = 2001;
-
-QPushButton *KUL702FormButton(QWidget *parent, const QString &aText, const QString &aHint)
-{
-    auto *b = new QPushButton(aText, parent);
-    b->setToolTip(aHint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -120,9 +113,9 @@ void TKUL702AdditionalModemSettingsForm::CreateControls()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    FOkGomb = KUL702FormButton(this, tr("Ok"), QString());
-    FCancelGomb = KUL702FormButton(this, tr("Cancel"), QString());
-    FApplyGomb = KUL702FormButton(this, tr("Apply"), QString());
+    FOkGomb = ModemDialogButton(this, tr("Ok"), QString());
+    FCancelGomb = ModemDialogButton(this, tr("Cancel"), QString());
+    FApplyGomb = ModemDialogButton(this, tr("Apply"), QString());
     buttons->addWidget(FOkGomb);
     buttons->addWidget(FCancelGomb);
     buttons->addWidget(FApplyGomb);
@@ -159,9 +152,9 @@ QWidget *TKUL702AdditionalModemSettingsForm::CreateModemTab()
     FLPRSSettingsCBox->SetOnChange([this](QObject *) { LPRSChanged(); });
     form->addRow(tr("Loop power && RS settings:"), FLPRSSettingsCBox);
     auto *row = new QHBoxLayout;
-    FRefreshGomb = KUL702FormButton(tab, tr("Refresh"), tr("Read Modem version, status and settings info"));
+    FRefreshGomb = ModemDialogButton(tab, tr("Refresh"), tr("Read Modem version, status and settings info"));
     FResetGomb =
-        KUL702FormButton(tab, tr("Reset settings"), tr("Reset modem settings to default (Send reset command)"));
+        ModemDialogButton(tab, tr("Reset settings"), tr("Reset modem settings to default (Send reset command)"));
     row->addWidget(FRefreshGomb);
     row->addWidget(FResetGomb);
     row->addStretch();
@@ -187,14 +180,14 @@ QWidget *TKUL702AdditionalModemSettingsForm::CreateBluetoothTab()
     FBTNameEdit = new QLineEdit(tab);
     FBTNameEdit->setMaxLength(10);
     FBTNameEdit->setEnabled(false);
-    FSetNameGomb = KUL702FormButton(tab, tr("Set Name"), QString());
+    FSetNameGomb = ModemDialogButton(tab, tr("Set Name"), QString());
     FSetNameGomb->setFlat(true);
     FSetNameGomb->setEnabled(false);
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(FBTNameEdit, 1);
     nameRow->addWidget(FSetNameGomb);
     form->addRow(tr("Bluetooth additional name:"), nameRow);
-    FChangePINGomb = KUL702FormButton(
+    FChangePINGomb = ModemDialogButton(
         tab, tr("Change PIN code"),
         tr("The default PIN code of the Bluetooth module: %1").arg(QString::fromLatin1(KUL702FactoryDefaultBTPIN)));
     FChangePINGomb->setFlat(true);
@@ -217,9 +210,9 @@ QWidget *TKUL702AdditionalModemSettingsForm::CreateSpecialTab()
 {
     auto *tab = new QWidget(FPages);
     auto *v = new QVBoxLayout(tab);
-    FSwitchToBTGomb = KUL702FormButton(tab, tr("Switch to BT-serial mode"), tr("Switch to Bluetooth-serial mode"));
-    FSwitchToUSBGomb = KUL702FormButton(tab, tr("Switch to USB-serial mode"), tr("Switch to USB-serial mode"));
-    FSleepGomb = KUL702FormButton(tab, tr("Switch to sleep mode"), tr("Switch the modem in standby mode"));
+    FSwitchToBTGomb = ModemDialogButton(tab, tr("Switch to BT-serial mode"), tr("Switch to Bluetooth-serial mode"));
+    FSwitchToUSBGomb = ModemDialogButton(tab, tr("Switch to USB-serial mode"), tr("Switch to USB-serial mode"));
+    FSleepGomb = ModemDialogButton(tab, tr("Switch to sleep mode"), tr("Switch the modem in standby mode"));
     for (QPushButton *b : {FSwitchToBTGomb, FSwitchToUSBGomb, FSleepGomb})
         v->addWidget(b);
     v->addStretch();
@@ -996,9 +989,13 @@ void TKUL702AdditionalModemSettingsForm::RefreshStatusSettingsFromModem(bool &aL
     }
     if (!FKUL702ComPort)
         return;
-    const TKUL702LPRSMode lprs = FKUL702ComPort->AdditionalConfigSettings()->LPRSSettings();
-    aLPOnOffSt = lprs == kulLPRSMode_LoopPowerOnRSOn;
-    aRSOnOffSt = aLPOnOffSt || lprs == kulLPRSMode_RSOnlyOn;
+    LPRSSwitchStates(FKUL702ComPort->AdditionalConfigSettings()->LPRSSettings(), aLPOnOffSt, aRSOnOffSt);
+}
+
+void TKUL702AdditionalModemSettingsForm::LPRSSwitchStates(TKUL702LPRSMode aMode, bool &aLPOnOffSt, bool &aRSOnOffSt)
+{
+    aLPOnOffSt = aMode == kulLPRSMode_LoopPowerOnRSOn;
+    aRSOnOffSt = aLPOnOffSt || aMode == kulLPRSMode_RSOnlyOn;
 }
 
 void TKUL702AdditionalModemSettingsForm::SetAndSendLPRSStateFromOut(bool aLPOnOffSt, bool aRSOnOffSt)

@@ -116,6 +116,8 @@ public:
     QPushButton *CancelGomb() const { return FCancelGomb; }
     QPushButton *ApplyGomb() const { return FApplyGomb; }
 
+    // The loop power and RS switch states of a setting: loop power includes RS.
+    static void LPRSSwitchStates(TKUL702LPRSMode aMode, bool &aLPOnOffSt, bool &aRSOnOffSt);
     static QString CommandEngineStateText(TCommandEngineState aState);
     static QString CommandSendErrorText(TCommandSendError aError);
 

@@ -1,11 +1,11 @@
 #include "KUL702SelectedBTComportForms.h"
 
 #include "DialogService.h"
+#include "ModemDialogButtons.h"
 #include "MyBaseComboBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -39,17 +39,9 @@ TKUL702SelectedBTPortForm::TKUL702SelectedBTPortForm(QWidget *AOwner) : QDialog(
     FCombo->installEventFilter(this);
     form->addRow(tr("Selected Comport:"), FCombo);
     layout->addWidget(comboGroup);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    FOkGomb = new QPushButton(tr("Ok"), this);
-    FCancelGomb = new QPushButton(tr("Cancel"), this);
-    for (QPushButton *b : {FOkGomb, FCancelGomb}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    auto *buttons = ModemDialogOkCancelRow(this, tr("Ok"), tr("Cancel"), FOkGomb, FCancelGomb);
     layout->addLayout(buttons);
     connect(FOkGomb, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(FCancelGomb, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, sizeHint().height());
 }
 

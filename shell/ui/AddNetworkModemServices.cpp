@@ -114,9 +114,8 @@ bool TAddNetworkModemServices::MoreModemSettingsRefreshStatus(QObject *Sender, c
     FModemForm->SetCommunicationPortList(FPortList);
     TKUL702ComPort *port = FModemForm->ComPortKUL702();
     if (FModemForm->RefreshingProgress() && port) {
-        const TKUL702LPRSMode lprs = port->AdditionalConfigSettings()->LPRSSettings();
-        aLP = lprs == kulLPRSMode_LoopPowerOnRSOn;
-        aRS = aLP || lprs == kulLPRSMode_RSOnlyOn;
+        TKUL702AdditionalModemSettingsForm::LPRSSwitchStates(port->AdditionalConfigSettings()->LPRSSettings(), aLP,
+                                                             aRS);
     } else {
         AttachPort(aPort);
         FModemForm->RefreshStatusSettingsFromModem(aLP, aRS);
@@ -131,7 +130,7 @@ void TAddNetworkModemServices::SettingsStatusChanged()
     TKUL702ComPort *port = FModemForm ? FModemForm->ComPortKUL702() : nullptr;
     if (!port || !FForm || !FForm->isVisible())
         return;
-    const TKUL702LPRSMode lprs = port->AdditionalConfigSettings()->LPRSSettings();
-    const bool lp = lprs == kulLPRSMode_LoopPowerOnRSOn;
-    FForm->UpadateRSLPButtonsStates(lp, lp || lprs == kulLPRSMode_RSOnlyOn);
+    bool lp = false, rs = false;
+    TKUL702AdditionalModemSettingsForm::LPRSSwitchStates(port->AdditionalConfigSettings()->LPRSSettings(), lp, rs);
+    FForm->UpadateRSLPButtonsStates(lp, rs);
 }

@@ -3,16 +3,12 @@
 #include "BTModulSetPINCodeForms.h"
 #include "KUL702SelectedBTComportForms.h"
 
-#include "BluetoothEnumerator.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
-#include "FakeBLEBackend.h"
-#include "FakeDeviceEventSource.h"
-#include "FakeFtdiChipBackend.h"
+#include "FakeCommPortListSystem.h"
 #include "ModemSimulator.h"
 #include "MyBaseComboBox.h"
 #include "ScriptedDialogService.h"
-#include "SerialPortEnumerator.h"
 #include "TestUtil.h"
 
 #include <QApplication>
@@ -38,13 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
-        TCommPortListSystem system;
-        system.PortEnumerator = std::make_unique<TFakeSerialPortEnumerator>();
-        system.FtdiBackend = std::make_unique<TFakeFtdiChipBackend>();
-        system.DeviceEventSource = [] { return std::make_unique<TFakeDeviceEventSource>(); };
-        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
-        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
-        FList = std::make_unique<TCommunicationPortList>(nullptr, std::move(system));
+        FList = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem());
         FUsbItem = AddItem(FSim.UsbPortName(), 2);
         FUsbItem->SetOstUSBModem(true);
         // The user's line as a network's transport sets it, without parity: a

@@ -1,16 +1,12 @@
 #include "AddNetworkModemServices.h"
 
 #include "AddNetworkForm.h"
-#include "BluetoothEnumerator.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
-#include "FakeBLEBackend.h"
-#include "FakeDeviceEventSource.h"
-#include "FakeFtdiChipBackend.h"
+#include "FakeCommPortListSystem.h"
 #include "KUL702AdditionalModemSettingsForms.h"
 #include "ModemSimulator.h"
 #include "ScriptedDialogService.h"
-#include "SerialPortEnumerator.h"
 #include "TestUtil.h"
 
 #include <QApplication>
@@ -34,13 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
-        TCommPortListSystem system;
-        system.PortEnumerator = std::make_unique<TFakeSerialPortEnumerator>();
-        system.FtdiBackend = std::make_unique<TFakeFtdiChipBackend>();
-        system.DeviceEventSource = [] { return std::make_unique<TFakeDeviceEventSource>(); };
-        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
-        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
-        FList = std::make_unique<TCommunicationPortList>(nullptr, std::move(system));
+        FList = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem());
         TCommunicationPortListItem *item = FList->ComportListItems()->Add();
         item->SetComportNev(FSim.UsbPortName());
         item->SetCaption(QStringLiteral("Modem"));

@@ -1,17 +1,13 @@
 #include "AddNetworkForm.h"
 
-#include "BluetoothEnumerator.h"
 #include "CPLThread.h"
 #include "CommPortListHolder.h"
 #include "ComPort.h"
 #include "CommPortListItems.h"
-#include "FakeBLEBackend.h"
-#include "FakeDeviceEventSource.h"
-#include "FakeFtdiChipBackend.h"
+#include "FakeCommPortListSystem.h"
 #include "MyBaseComboBox.h"
 #include "NodeNetworkSettingsHolder.h"
 #include "ScriptedDialogService.h"
-#include "SerialPortEnumerator.h"
 #include "TestUtil.h"
 
 #include <QApplication>
@@ -65,16 +61,8 @@ protected:
     {
         for (const TAddNetworkPty &p : FPty)
             ASSERT_FALSE(p.Name().isEmpty());
-        auto ports = std::make_unique<TFakeSerialPortEnumerator>();
-        FPorts = ports.get();
+        FList = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem(&FPorts));
         ListPorts({0, 1});
-        TCommPortListSystem system;
-        system.PortEnumerator = std::move(ports);
-        system.FtdiBackend = std::make_unique<TFakeFtdiChipBackend>();
-        system.DeviceEventSource = [] { return std::make_unique<TFakeDeviceEventSource>(); };
-        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
-        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
-        FList = std::make_unique<TCommunicationPortList>(nullptr, std::move(system));
         FList->CreateComportListAndRefreshUSBModemToList();
         ASSERT_EQ(FList->ComportListItems()->Count(), 2);
         // Spy: the five flags of every threaded refresh, read from its worker.
