@@ -23,6 +23,16 @@ void TAddNetworkModemServices::Connect(TAddNetworkForm *aForm)
         [this](QObject *s, const QString &port, int32_t mode, bool &lp, bool &rs) {
             return MoreModemSettingsRefreshStatus(s, port, mode, lp, rs);
         });
+    aForm->SetOnAfterClosedForm([this](QObject *, TCloseAction &) { ReleaseModemPort(); });
+}
+
+void TAddNetworkModemServices::ReleaseModemPort()
+{
+    if (!FModemForm || !FModemForm->ComPortKUL702())
+        return;
+    if (FModemForm->CommunicationMode() == 1)
+        FModemForm->ComPortKUL702()->CloseForcedBLEConnection(false);
+    FModemForm->SetComPortKUL702(nullptr);
 }
 
 TAddNetworkForm *TAddNetworkModemServices::FormOf(QObject *Sender, const QString &aPort) const

@@ -21,8 +21,12 @@ public:
     // aDialogOwner owns the modem dialog once it is needed.
     TAddNetworkModemServices(QWidget *aDialogOwner, TCommunicationPortList *aPortList);
 
-    // Sets the add-network dialog's three modem events to these services.
+    // Sets the add-network dialog's three modem events to these services, and
+    // its after-close event to ReleaseModemPort.
     void Connect(TAddNetworkForm *aForm);
+    // The modem dialog lets go of its port (a Bluetooth LE link closes first),
+    // so a network's port gets its own handlers back.
+    void ReleaseModemPort();
 
     // The transport port object of the network with the node id; none when no
     // such network is open.

@@ -326,6 +326,26 @@ TEST_F(ModemSettingsFormTest, SwitchToBluetoothThroughTheSiblingClosesWithOk)
     EXPECT_TRUE(FDialogs.Requests().empty());
 }
 
+TEST_F(ModemSettingsFormTest, LogShortcutTogglesTheLogRouting)
+{
+    QStringList lines;
+    FForm->SetOnLogMsgEvent([&](QObject *, const QString &c, const QString &m, int32_t) { lines << c + m; });
+    ShowAndRead();
+    QApplication::setActiveWindow(FForm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    const Qt::KeyboardModifiers keys = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    for (TLogMsgOnType expected : {TLogMsg_OnOriginal, TLogMsg_OnInnerLog}) {
+        FDialogs.ExpectShowMessage(QStringLiteral("Ok - Communication log Enabled"));
+        QTest::keyClick(FForm.get(), Qt::Key_F10, keys);
+        EXPECT_EQ(FForm->LogMsgOnMode(), expected);
+    }
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    FForm->RefreshGomb()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return FPort.IsDeviceBusy(); }, 2000));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_FALSE(lines.isEmpty()) << "the port's log reaches the dialog's log event";
+}
+
 TEST_F(ModemSettingsFormTest, ReopenedDialogReadsAgain)
 {
     ShowAndRead();

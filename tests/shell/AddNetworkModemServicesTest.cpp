@@ -70,6 +70,10 @@ TEST_F(AddNetworkModemServicesTest, LoopPowerSwitchWritesThroughTheModemDialog)
     ASSERT_NE(FServices->ModemForm(), nullptr);
     EXPECT_FALSE(FServices->ModemForm()->isVisible());
     EXPECT_TRUE(FDialogs.Requests().empty());
+    // Closing the add-network dialog lets go of the modem port.
+    ASSERT_NE(FServices->ModemForm()->ComPortKUL702(), nullptr);
+    FForm->CancelGomb()->click();
+    EXPECT_EQ(FServices->ModemForm()->ComPortKUL702(), nullptr);
 }
 
 TEST_F(AddNetworkModemServicesTest, FurtherModemSettingsOpensTheModemDialog)
