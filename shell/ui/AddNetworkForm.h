@@ -55,6 +55,7 @@ public:
     QString SelectedComPort() const;
     void SetSelectedComPort(const QString &Value);
     TCommunicationPortListItem *SelectedComPortListItem() const;
+    int32_t NodeID() const { return FAktNodeID; }
     void SetNodeID(int32_t Value);
     void SetSpecialDetectModeEnabledAndVisible(bool Value);
     void SetOnClickMoreModemSettingsGomb(TMoreModemSettingsEvent Value);

@@ -1,16 +1,12 @@
 #include "AddNetworkForm.h"
 
-#include "BluetoothEnumerator.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
-#include "FakeBLEBackend.h"
-#include "FakeDeviceEventSource.h"
-#include "FakeFtdiChipBackend.h"
+#include "FakeCommPortListSystem.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "NodeNetworkSettingsHolder.h"
 #include "ScriptedDialogService.h"
-#include "SerialPortEnumerator.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -35,13 +31,7 @@ class AddNetworkFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TCommPortListSystem system;
-        system.PortEnumerator = std::make_unique<TFakeSerialPortEnumerator>();
-        system.FtdiBackend = std::make_unique<TFakeFtdiChipBackend>();
-        system.DeviceEventSource = [] { return std::make_unique<TFakeDeviceEventSource>(); };
-        system.BluetoothEnumerator = std::make_unique<TFakeBluetoothEnumerator>();
-        system.BLEBackend = std::make_unique<TFakeBLEBackend>();
-        FList = std::make_unique<TCommunicationPortList>(nullptr, std::move(system));
+        FList = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem());
         FDefaults.reset(new TNodeNetworkSettingsHolder);
         FForm = std::make_unique<TAddNetworkForm>();
         FForm->SetCommunicationPortList(FList.get());
