@@ -194,20 +194,20 @@ void TCommunicationPortList::WorkerEnded(QObject *Sender)
     }
 }
 
-void TCommunicationPortList::CreateComportListAndRefreshUSBModemToListWithThread()
+bool TCommunicationPortList::CreateComportListAndRefreshUSBModemToListWithThread()
 {
     PrepareThread();
-    FMyBackSzal->StartCreateList();
+    return FMyBackSzal->StartCreateList();
 }
 
-void TCommunicationPortList::RefreshComportListAndUSBModemToListWithThread(bool aCheckUsedState,
+bool TCommunicationPortList::RefreshComportListAndUSBModemToListWithThread(bool aCheckUsedState,
                                                                            bool aNotListCreateList,
                                                                            bool aRefreshPortSiblingsIfNeed,
                                                                            bool aRefreshBTInfoAndModemStates,
                                                                            bool aRefreshBLEDevicesList)
 {
     PrepareThread();
-    FMyBackSzal->StartRefreshList(aCheckUsedState, aNotListCreateList, aRefreshPortSiblingsIfNeed,
+    return FMyBackSzal->StartRefreshList(aCheckUsedState, aNotListCreateList, aRefreshPortSiblingsIfNeed,
                                   aRefreshBTInfoAndModemStates, aRefreshBLEDevicesList);
 }
 

@@ -165,9 +165,9 @@ public:
                                              bool aRefreshPortSiblingsIfNeed, bool aRefreshBTInfoAndModemStates,
                                              bool aRefreshBLEDevicesList);
     // The same on a worker thread; they return at once. A call while a worker builds does
-    // nothing.
-    void CreateComportListAndRefreshUSBModemToListWithThread();
-    void RefreshComportListAndUSBModemToListWithThread(bool aCheckUsedState, bool aNotListCreateList,
+    // nothing and answers false, so a caller waiting for the build's end knows none comes.
+    bool CreateComportListAndRefreshUSBModemToListWithThread();
+    bool RefreshComportListAndUSBModemToListWithThread(bool aCheckUsedState, bool aNotListCreateList,
                                                        bool aRefreshPortSiblingsIfNeed,
                                                        bool aRefreshBTInfoAndModemStates, bool aRefreshBLEDevicesList);
 

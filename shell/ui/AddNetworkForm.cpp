@@ -646,31 +646,37 @@ void TAddNetworkForm::StartRefresh(TStartRefreshMode aMode)
     FRefreshModeState = aMode;
     const bool bluetooth = FAktNetworkSettings->SelectedCommunicationMode() == tComMode_Bluetooth;
     TCommunicationPortList *list = FCommunationPortLista;
+    bool started = true;
     switch (aMode) {
-    case tSRefM_Idle: FSelfRefreshProgress = false; break;
+    case tSRefM_Idle: started = false; break;
     case tSRefM_ManualRefresh:
         if (bluetooth)
             list->RefreshBLEListToList();
         else
-            list->RefreshComportListAndUSBModemToListWithThread(true, true, false, true, true);
+            started = list->RefreshComportListAndUSBModemToListWithThread(true, true, false, true, true);
         break;
     case tSRefM_ManualRefreshDevArrived:
     case tSRefM_ManualRefreshDevRemoved:
-        list->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, true);
+        started = list->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, true);
         break;
     case tSRefM_AutoRefreshDevArrived:
     case tSRefM_AutoRefreshDevRemoved:
-        list->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, false);
+        started = list->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, false);
         break;
     case tSRefM_FirstShow:
         if (bluetooth) {
-            FSelfRefreshProgress = false;
-            FRefreshModeState = tSRefM_Idle;
+            started = false;
             ShowSelectedPort();
         } else {
-            list->RefreshComportListAndUSBModemToListWithThread(false, true, false, false, true);
+            started = list->RefreshComportListAndUSBModemToListWithThread(false, true, false, false, true);
         }
         break;
+    }
+    // A refresh the list did not start (another build still runs) has no end to wait for:
+    // waiting would block every later refresh of this dialog.
+    if (!started) {
+        FSelfRefreshProgress = false;
+        FRefreshModeState = tSRefM_Idle;
     }
 }
 

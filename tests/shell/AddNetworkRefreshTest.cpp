@@ -95,8 +95,14 @@ protected:
 
     bool AwaitQuiet()
     {
-        return testutil::waitFor([&] { return !FForm->SelfRefreshProgress() && !FList->IsRefreshUpdateProgress(); },
-                                 8000);
+        // The worker ends a moment after the build's end notice; a refresh asked for before
+        // that is not started.
+        return testutil::waitFor(
+            [&] {
+                return !FForm->SelfRefreshProgress() && !FList->IsRefreshUpdateProgress() &&
+                       (!FList->BackgroundWorker() || !FList->BackgroundWorker()->isRunning());
+            },
+            8000);
     }
 
     // Shown and active, with the first-show refresh done.
@@ -144,6 +150,18 @@ TEST_F(AddNetworkRefreshTest, EachRefreshModeStartsItsFlags)
     FForm->StartRefresh(tSRefM_Idle);
     EXPECT_FALSE(FForm->SelfRefreshProgress());
     EXPECT_TRUE(FFlags.isEmpty());
+
+    // A refresh asked for while the list's own build runs is not started: the dialog
+    // does not wait for an end that never comes, and refreshes again afterwards.
+    ASSERT_TRUE(FList->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, false));
+    FForm->StartRefresh(tSRefM_ManualRefresh);
+    EXPECT_FALSE(FForm->SelfRefreshProgress());
+    EXPECT_EQ(FForm->RefreshModeState(), tSRefM_Idle);
+    ASSERT_TRUE(AwaitQuiet());
+    FFlags.clear();
+    FForm->StartRefresh(tSRefM_ManualRefresh);
+    ASSERT_TRUE(AwaitQuiet());
+    EXPECT_EQ(FFlags.size(), 1);
 }
 
 TEST_F(AddNetworkRefreshTest, ArrivalAsksOnlyWhileActiveUnlessAutomatic)
