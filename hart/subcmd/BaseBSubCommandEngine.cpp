@@ -1,6 +1,7 @@
 #include "BaseBSubCommandEngine.h"
 
 #include "HARTEncoding.h"
+#include "HARTGenericTexts.h"
 #include "LogModel.h"
 #include "SubCommandDataHolders.h"
 
@@ -199,7 +200,7 @@ uint16_t TBaseBSubCommandEngine::PutText(const QString &Text, int Length)
 
 uint16_t TBaseBSubCommandEngine::PutPackedText(const QString &Text, int Length)
 {
-    const QByteArray bytes = PackASCIIStrToBytes(PadStrWithSpaces(Text, Length));
+    const QByteArray bytes = hartgenerictexts::PackField(Text, Length);
     PutNBytes(reinterpret_cast<const uint8_t *>(bytes.constData()), uint8_t(bytes.size()));
     return FOutgoingIndex;
 }
@@ -211,10 +212,7 @@ QString TBaseBSubCommandEngine::PadStrWithSpaces(const QString &Text, int Length
 
 QString TBaseBSubCommandEngine::TrimTrailingSpaces(const QString &Text)
 {
-    qsizetype n = Text.size();
-    while (n > 0 && Text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return Text.left(n);
+    return hartgenerictexts::TrimRightSpaces(Text);
 }
 
 // --- readers ---

@@ -12,8 +12,14 @@ bool TSubCommand200Carriage::Request(uint16_t aSubCommandNum, uint8_t aIndex, ui
 {
     THART_OstGeneric *e = FEngine.data();
     TBaseBSubCommandEngine *s = FSubCommandEngine.data();
-    if (!e || !s || !e->IsLongAddressValid() || !s->SubCommandExecute(aSubCommandNum, aIndex, aParamB))
+    if (!e)
         return false;
+    if (!s || !e->IsLongAddressValid() || !s->SubCommandExecute(aSubCommandNum, aIndex, aParamB)) {
+        // Nothing of an earlier request may go out in place of the refused one.
+        e->FOutgoingFrame.fill(0);
+        e->FOutgoingIndex = 0;
+        return false;
+    }
     e->BeginLongSlaveFrame(e->FLaddress, Command);
     e->PutNByte(s->OutgoingFrame().data(), s->OutgoingFrameActualSize());
     return e->EndLongSlaveFrame();

@@ -289,12 +289,13 @@ public:
     static constexpr int CounterCount = 21;
     // Counters the short form of the reply carries.
     static constexpr int BasicCounterCount = 13;
+    // Positions of the counters.
     enum TCounter {
-        F0ErrorCounter, F1ErrorCounter, U0ErrorCounter, U1ErrorCounter, F0toF1Counter, F1toF0Counter,
-        U0toU1Counter, U1toU0Counter, F0_F1_FailCounter, U0_U1_FailCounter, F0_F1_NotEqCounter,
-        U0_U1_NotEqCounter, F0toUserCounter, ErrorCntPrevCmdPA_6, ErrorCntPrevCmdPA_6_InTime,
-        ErrorCntPrevCmdNoPA_6, ErrorCntPrevCmdPA_130, ErrorCntPrevCmdPA_130_In_Time, ErrorCntPrevCmdNoPA_130,
-        HART_PA_always_0, ErrorCntSaveU_PA,
+        ecF0ErrorCounter, ecF1ErrorCounter, ecU0ErrorCounter, ecU1ErrorCounter, ecF0toF1Counter,
+        ecF1toF0Counter, ecU0toU1Counter, ecU1toU0Counter, ecF0_F1_FailCounter, ecU0_U1_FailCounter,
+        ecF0_F1_NotEqCounter, ecU0_U1_NotEqCounter, ecF0toUserCounter, ecErrorCntPrevCmdPA_6,
+        ecErrorCntPrevCmdPA_6_InTime, ecErrorCntPrevCmdNoPA_6, ecErrorCntPrevCmdPA_130,
+        ecErrorCntPrevCmdPA_130_In_Time, ecErrorCntPrevCmdNoPA_130, ecHART_PA_always_0, ecErrorCntSaveU_PA,
     };
 
     using TBasePropertyHolderToSubCommandEngine::TBasePropertyHolderToSubCommandEngine;
@@ -303,6 +304,48 @@ public:
     // Out-of-range counters read 0 and are not written.
     int16_t Counter(int aCounter) const;
     void SetCounter(int aCounter, int16_t v);
+    int16_t F0ErrorCounter() const { return Counter(ecF0ErrorCounter); }
+    void SetF0ErrorCounter(int16_t v) { SetCounter(ecF0ErrorCounter, v); }
+    int16_t F1ErrorCounter() const { return Counter(ecF1ErrorCounter); }
+    void SetF1ErrorCounter(int16_t v) { SetCounter(ecF1ErrorCounter, v); }
+    int16_t U0ErrorCounter() const { return Counter(ecU0ErrorCounter); }
+    void SetU0ErrorCounter(int16_t v) { SetCounter(ecU0ErrorCounter, v); }
+    int16_t U1ErrorCounter() const { return Counter(ecU1ErrorCounter); }
+    void SetU1ErrorCounter(int16_t v) { SetCounter(ecU1ErrorCounter, v); }
+    int16_t F0toF1Counter() const { return Counter(ecF0toF1Counter); }
+    void SetF0toF1Counter(int16_t v) { SetCounter(ecF0toF1Counter, v); }
+    int16_t F1toF0Counter() const { return Counter(ecF1toF0Counter); }
+    void SetF1toF0Counter(int16_t v) { SetCounter(ecF1toF0Counter, v); }
+    int16_t U0toU1Counter() const { return Counter(ecU0toU1Counter); }
+    void SetU0toU1Counter(int16_t v) { SetCounter(ecU0toU1Counter, v); }
+    int16_t U1toU0Counter() const { return Counter(ecU1toU0Counter); }
+    void SetU1toU0Counter(int16_t v) { SetCounter(ecU1toU0Counter, v); }
+    int16_t F0_F1_FailCounter() const { return Counter(ecF0_F1_FailCounter); }
+    void SetF0_F1_FailCounter(int16_t v) { SetCounter(ecF0_F1_FailCounter, v); }
+    int16_t U0_U1_FailCounter() const { return Counter(ecU0_U1_FailCounter); }
+    void SetU0_U1_FailCounter(int16_t v) { SetCounter(ecU0_U1_FailCounter, v); }
+    int16_t F0_F1_NotEqCounter() const { return Counter(ecF0_F1_NotEqCounter); }
+    void SetF0_F1_NotEqCounter(int16_t v) { SetCounter(ecF0_F1_NotEqCounter, v); }
+    int16_t U0_U1_NotEqCounter() const { return Counter(ecU0_U1_NotEqCounter); }
+    void SetU0_U1_NotEqCounter(int16_t v) { SetCounter(ecU0_U1_NotEqCounter, v); }
+    int16_t F0toUserCounter() const { return Counter(ecF0toUserCounter); }
+    void SetF0toUserCounter(int16_t v) { SetCounter(ecF0toUserCounter, v); }
+    int16_t ErrorCntPrevCmdPA_6() const { return Counter(ecErrorCntPrevCmdPA_6); }
+    void SetErrorCntPrevCmdPA_6(int16_t v) { SetCounter(ecErrorCntPrevCmdPA_6, v); }
+    int16_t ErrorCntPrevCmdPA_6_InTime() const { return Counter(ecErrorCntPrevCmdPA_6_InTime); }
+    void SetErrorCntPrevCmdPA_6_InTime(int16_t v) { SetCounter(ecErrorCntPrevCmdPA_6_InTime, v); }
+    int16_t ErrorCntPrevCmdNoPA_6() const { return Counter(ecErrorCntPrevCmdNoPA_6); }
+    void SetErrorCntPrevCmdNoPA_6(int16_t v) { SetCounter(ecErrorCntPrevCmdNoPA_6, v); }
+    int16_t ErrorCntPrevCmdPA_130() const { return Counter(ecErrorCntPrevCmdPA_130); }
+    void SetErrorCntPrevCmdPA_130(int16_t v) { SetCounter(ecErrorCntPrevCmdPA_130, v); }
+    int16_t ErrorCntPrevCmdPA_130_In_Time() const { return Counter(ecErrorCntPrevCmdPA_130_In_Time); }
+    void SetErrorCntPrevCmdPA_130_In_Time(int16_t v) { SetCounter(ecErrorCntPrevCmdPA_130_In_Time, v); }
+    int16_t ErrorCntPrevCmdNoPA_130() const { return Counter(ecErrorCntPrevCmdNoPA_130); }
+    void SetErrorCntPrevCmdNoPA_130(int16_t v) { SetCounter(ecErrorCntPrevCmdNoPA_130, v); }
+    int16_t HART_PA_always_0() const { return Counter(ecHART_PA_always_0); }
+    void SetHART_PA_always_0(int16_t v) { SetCounter(ecHART_PA_always_0, v); }
+    int16_t ErrorCntSaveU_PA() const { return Counter(ecErrorCntSaveU_PA); }
+    void SetErrorCntSaveU_PA(int16_t v) { SetCounter(ecErrorCntSaveU_PA, v); }
 
 protected:
     void Init() override;

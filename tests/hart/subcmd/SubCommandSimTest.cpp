@@ -154,3 +154,20 @@ TEST_F(SubCommandSim, StatusBitsAndFaults)
     EXPECT_EQ(Run(16), cerr_SLAVEERROR);
     EXPECT_TRUE(FEngine->Log.Line(FEngine->Log.Count() - 1).Message.contains(QLatin1String("Frame error")));
 }
+
+TEST(SubCommandCarriage, NothingIsBuiltWhenEitherLayerRefuses)
+{
+    std::unique_ptr<TSubCmdMakerEngine> e(NewObject<TSubCmdMakerEngine>(nullptr));
+    EXPECT_FALSE(e->Carriage->Request(16, 0)); // no usable long address
+    e->SetDeviceIDData(Hart5Key);
+    ASSERT_TRUE(e->Carriage->Request(16, 0));
+    EXPECT_FALSE(e->Carriage->Request(59, 0)); // no such sub-command
+    EXPECT_TRUE(e->GetOutgoingFrame().isEmpty()); // the earlier request is not sent again
+    ASSERT_TRUE(e->Carriage->Request(1, 0));
+    THARTFrame request;
+    ASSERT_EQ(ParseHARTFrame(e->GetOutgoingFrame(), request), hferr_NONE);
+    EXPECT_EQ(request.Command, 200);
+    EXPECT_EQ(request.Data, Hex("01000020"));
+    // A reply to another command is left to the maker layer.
+    EXPECT_EQ(e->Carriage->ProcessReply(cerr_OK), cerr_OK);
+}
