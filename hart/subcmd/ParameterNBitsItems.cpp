@@ -6,7 +6,7 @@
 
 void TParameterNBitsItem::InitValues()
 {
-    TBaseItem::InitValues();
+    TLinkedBaseItem::InitValues();
     FUsedOn = true;
     FEnabled = true;
     FParamNum = -1;
@@ -21,7 +21,7 @@ void TParameterNBitsItem::AssignTo(TPersistent *Dest)
 {
     auto *d = qobject_cast<TParameterNBitsItem *>(Dest);
     if (!d) {
-        TBaseItem::AssignTo(Dest);
+        TLinkedBaseItem::AssignTo(Dest);
         return;
     }
     d->FUsedOn = FUsedOn;
@@ -37,41 +37,10 @@ void TParameterNBitsItem::AssignTo(TPersistent *Dest)
     d->Changed(false);
 }
 
-void TParameterNBitsItem::Changed(bool AllItems)
-{
-    TBaseItem::Changed(AllItems);
-    if (FUpdateCount == 0)
-        FEventLinkList.Deliver(&TBaseEventLink::OnChanged, static_cast<QObject *>(this));
-}
-
-void TParameterNBitsItem::ValueChanged()
-{
-    TBaseItem::ValueChanged();
-    FEventLinkList.Deliver(&TBaseItemEventLink::OnValueChanged, static_cast<QObject *>(this));
-}
-
-void TParameterNBitsItem::ValidChanged()
-{
-    TBaseItem::ValidChanged();
-    FEventLinkList.Deliver(&TBaseItemEventLink::OnValidChanged, static_cast<QObject *>(this));
-}
-
-void TParameterNBitsItem::DoBeginUpdate()
-{
-    TBaseItem::DoBeginUpdate();
-    FEventLinkList.Deliver(&TBaseEventLink::OnBeginUpdate, static_cast<QObject *>(this));
-}
-
-void TParameterNBitsItem::DoEndUpdate()
-{
-    TBaseItem::DoEndUpdate();
-    FEventLinkList.Deliver(&TBaseEventLink::OnEndUpdate, static_cast<QObject *>(this));
-}
-
 void TParameterNBitsItem::BeforeDestruction()
 {
-    FEventLinkList.Deliver(&TBaseEventLink::OnBeforeDestroy, static_cast<QObject *>(this));
-    TBaseItem::BeforeDestruction();
+    FEventLinks.Deliver(&TBaseEventLink::OnBeforeDestroy, static_cast<QObject *>(this));
+    TLinkedBaseItem::BeforeDestruction();
 }
 
 void TParameterNBitsItem::SetEnabled(bool v)
@@ -80,7 +49,7 @@ void TParameterNBitsItem::SetEnabled(bool v)
         return;
     FEnabled = v;
     Changed(false);
-    FEventLinkList.Deliver(&TBaseEventLink::OnEnabledChanged, static_cast<QObject *>(this));
+    DeliverEnabledChanged();
 }
 
 TParameterNItem *TParameterNBitsItem::Row() const

@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "BaseTableHolder.h"
 #include "EventLinkList.h"
+#include "LinkedBaseItem.h"
 #include "SizeLimitedItems.h"
 
 #include <QPointer>
@@ -102,19 +103,14 @@ public:
 };
 
 // One named bit of a numbered parameter. It keeps no value: it reads and writes the
-// bit of the row ParamNum of its table.
-class TParameterNBitsItem : public TBaseItem
+// bit of the row ParamNum of its table. Its links (TParameterNBitsItemEventLink) also
+// get OnBeforeDestroy before it is freed.
+class TParameterNBitsItem : public TLinkedBaseItem
 {
     Q_OBJECT
 public:
-    void RegisterLink(TParameterNBitsItemEventLink *Link) { FEventLinkList.Register(Link); }
-    void UnRegisterLink(TParameterNBitsItemEventLink *Link) { FEventLinkList.Unregister(Link); }
-
     // Into another bit item: every setting but ParamNum, then its change.
     void AssignTo(TPersistent *Dest) override;
-    void Changed(bool AllItems) override;
-    void ValueChanged() override;
-    void ValidChanged() override;
     void BeforeDestruction() override;
 
     bool UsedOn() const { return FUsedOn; }
@@ -155,8 +151,6 @@ public:
 
 protected:
     void InitValues() override;
-    void DoBeginUpdate() override;
-    void DoEndUpdate() override;
 
 private:
     template <class T>
@@ -169,7 +163,6 @@ private:
     }
     TParameterNItem *Row() const;
 
-    TEventLinkList<TParameterNBitsItemEventLink> FEventLinkList;
     bool FUsedOn = true;
     bool FEnabled = true;
     int32_t FParamNum = -1;
