@@ -14,6 +14,9 @@ class TBaseSubCommandEngineDataHoldersStorage;
 // the processor of the echoed code for a valid reply. A processor refuses (changing
 // nothing) a reply with fewer data bytes than it needs; without a storage it still
 // accepts and fires OnChanged. Bytes that were not received are never read.
+//
+// Init (run by NewObject after the constructors) clears the access codes: a family
+// sets its codes in its AfterConstruction override, after this class's.
 class TBaseSubCommandEngine : public TBaseBSubCommandEngine
 {
     Q_OBJECT

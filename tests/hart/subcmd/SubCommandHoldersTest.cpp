@@ -158,3 +158,17 @@ TEST(ParameterNBitsItems, SizeLimitsAndDuplicates)
     EXPECT_NE(bits.AddNewItem(1, 0, 0, true, true, QString()), nullptr);
     EXPECT_EQ(bits.Count(), 21);
 }
+
+TEST(ParameterNBitsItems, HolderCopyKeepsTheBitsOnTheirParameters)
+{
+    std::unique_ptr<TParameterNHolderToSubCommandEngine> a(NewObject<TParameterNHolderToSubCommandEngine>(nullptr));
+    std::unique_ptr<TParameterNHolderToSubCommandEngine> b(NewObject<TParameterNHolderToSubCommandEngine>(nullptr));
+    a->ParameterNTable()->AddNewItem(1, 0x8000);
+    a->ParameterNTableBits()->AddNewItem(1, 1, 7, true, true, QStringLiteral("Calibrated"));
+    b->Assign(a.get());
+    TParameterNBitsItem *bit = b->ParameterNTableBits()->GetItem(0);
+    ASSERT_NE(bit, nullptr);
+    EXPECT_EQ(bit->ParamNum(), 1);
+    EXPECT_EQ(bit->ParameterNItemsObj(), b->ParameterNTable());
+    EXPECT_TRUE(bit->Value());
+}
