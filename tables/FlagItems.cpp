@@ -7,7 +7,7 @@
 
 void TFlagItem::InitValues()
 {
-    TBaseItem::InitValues();
+    TLinkedBaseItem::InitValues();
     FUsedOn = true;
     FEnabled = true;
     FByteIndex = 0;
@@ -20,7 +20,7 @@ void TFlagItem::AssignTo(TPersistent *Dest)
 {
     auto *dest = dynamic_cast<TFlagItem *>(Dest);
     if (!dest || dest->metaObject() != metaObject()) {
-        TBaseItem::AssignTo(Dest);
+        TLinkedBaseItem::AssignTo(Dest);
         return;
     }
     CopyFieldsTo(dest);
@@ -37,44 +37,13 @@ void TFlagItem::CopyFieldsTo(TFlagItem *Dest) const
     Dest->FDownloadedOk = FDownloadedOk;
 }
 
-void TFlagItem::Changed(bool AllItems)
-{
-    TBaseItem::Changed(AllItems);
-    if (FUpdateCount == 0)
-        FEventLinks.Deliver(&TBaseEventLink::OnChanged, static_cast<QObject *>(this));
-}
-
-void TFlagItem::ValueChanged()
-{
-    TBaseItem::ValueChanged();
-    FEventLinks.Deliver(&TBaseItemEventLink::OnValueChanged, static_cast<QObject *>(this));
-}
-
-void TFlagItem::ValidChanged()
-{
-    TBaseItem::ValidChanged();
-    FEventLinks.Deliver(&TBaseItemEventLink::OnValidChanged, static_cast<QObject *>(this));
-}
-
-void TFlagItem::DoBeginUpdate()
-{
-    TBaseItem::DoBeginUpdate();
-    FEventLinks.Deliver(&TBaseEventLink::OnBeginUpdate, static_cast<QObject *>(this));
-}
-
-void TFlagItem::DoEndUpdate()
-{
-    TBaseItem::DoEndUpdate();
-    FEventLinks.Deliver(&TBaseEventLink::OnEndUpdate, static_cast<QObject *>(this));
-}
-
 void TFlagItem::SetEnabled(bool Value)
 {
     if (Value == FEnabled)
         return;
     FEnabled = Value;
     Changed(false);
-    FEventLinks.Deliver(&TBaseEventLink::OnEnabledChanged, static_cast<QObject *>(this));
+    DeliverEnabledChanged();
 }
 
 // ---------------------------------------------------------------- TFlagBitItem

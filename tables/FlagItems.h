@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BaseEventLink.h"
-#include "BaseItem.h"
 #include "EventLinkList.h"
+#include "LinkedBaseItem.h"
 #include "ManufacturerUnitTable.h" // TDuplicates
 #include "SizeLimitedItems.h"
 
@@ -43,21 +43,13 @@ struct TFlagPosition
 // change, OnValidChanged, OnBeginUpdate/OnEndUpdate. They get no OnBeforeDestroy:
 // observers stop using an item before it goes. Every setter stores only a
 // differing value and then calls Changed.
-class TFlagItem : public TBaseItem
+class TFlagItem : public TLinkedBaseItem
 {
     Q_OBJECT
 public:
-    // Adds the link once; removes it when present.
-    void RegisterLink(TBaseItemEventLink *Link) { FEventLinks.Register(Link); }
-    void UnRegisterLink(TBaseItemEventLink *Link) { FEventLinks.Unregister(Link); }
-
     // Into an item of the same class: the settings and both flags, without events,
     // then Dest's Changed; the holder stays Dest's own. Other classes: the base copy.
     void AssignTo(TPersistent *Dest) override;
-
-    void Changed(bool AllItems) override;
-    void ValueChanged() override;
-    void ValidChanged() override;
 
     bool UsedOn() const { return FUsedOn; }
     void SetUsedOn(bool Value) { Store(FUsedOn, Value); }
@@ -84,8 +76,6 @@ public:
 
 protected:
     void InitValues() override;
-    void DoBeginUpdate() override;
-    void DoEndUpdate() override;
     // Copies this class's settings into Dest (same class) without events.
     virtual void CopyFieldsTo(TFlagItem *Dest) const;
 
@@ -98,7 +88,6 @@ protected:
         Changed(false);
     }
 
-    TEventLinkList<TBaseItemEventLink> FEventLinks;
     bool FUsedOn = true;
     bool FEnabled = true;
     uint8_t FByteIndex = 0;

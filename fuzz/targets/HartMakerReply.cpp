@@ -5,15 +5,19 @@
 // Input: flags (bit 0: the engine takes command 140, bit 1: the V3 VM table is active,
 // bit 2: the reply comes from the device id a command 140 asked for, bit 3: the payload
 // is the whole received block rather than reply data, bit 4: P00 is parameter 0 and its
-// read is in flight), the command, response code, device status, the current index
-// (FLastRDWRIndex), then the payload.
+// read is in flight, bit 5: the engine carries sub-commands in command 200 and the index
+// is the sub-command in flight), the command, response code, device status, the
+// current index (FLastRDWRIndex), then the payload.
 
 #include "FuzzSupport.h"
 
 #include "HARTFrame.h"
 #include "HARTOstGenMBlock.h"
+#include "BaseSubCommandEngine.h"
 #include "HARTOstGeneric.h"
 #include "Persistent.h"
+#include "SubCommandCarriage.h"
+#include "SubCommandDataHolders.h"
 #include "VMTContainerV3.h"
 
 #include <memory>
@@ -29,6 +33,26 @@ public:
     using THART_OstGeneric::THART_OstGeneric;
     bool Takes140 = false;
     bool DeviceIsSupportedWriteDevIDCmd140() const override { return Takes140; }
+
+    // With a sub-command engine, replies to command 200 go through the carriage.
+    void CarrySubCommands(uint8_t aSubCommand)
+    {
+        Sub = NewObject<TBaseSubCommandEngine>(this);
+        auto *storage = NewObject<TBaseSubCommandEngineDataHoldersStorage>(this);
+        Sub->SetDataHolderStorage(storage);
+        storage->DeviceCalibrationData()->SetCalibrationPointNumber(3);
+        Sub->SubCommandExecute(aSubCommand, 1);
+        Carriage = std::make_unique<TSubCommand200Carriage>(this, Sub);
+    }
+    using THART_OstGeneric::Process;
+    TComError Process(const uint8_t *Buffer, int Count) override
+    {
+        const TComError result = THART_OstGeneric::Process(Buffer, Count);
+        return Carriage ? Carriage->ProcessReply(result) : result;
+    }
+
+    TBaseSubCommandEngine *Sub = nullptr; // owned (child)
+    std::unique_ptr<TSubCommand200Carriage> Carriage;
 };
 
 QByteArray HartMakerReplyFrame(const THART_OstGeneric &aEngine, bool aFromNewID, uint16_t aCommand, uint8_t aCode,
@@ -89,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     engine->FNewDeviceDevID = HartMakerReplyNewID;
     engine->FCmdTransmitted = command;
     engine->FLastRDWRIndex = index;
+    if (flags & 32)
+        engine->CarrySubCommands(index);
     if (flags & 16) {
         engine->FP00NumberID = 0;
         engine->FSpecP00ParamItem.Checked = true;

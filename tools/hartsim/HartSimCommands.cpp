@@ -528,6 +528,8 @@ THartSimReply HartSimAnswer(THartSimDevice &device, const THARTFrame &request)
         reply = own->second(device, request);
     } else if (HartSimMakerAnswer(device, request, reply)) {
         // a maker command of a maker device
+    } else if (HartSimSubCmdAnswer(device, request, reply)) {
+        // a sub-command of a compact family device
     } else if (const THartSimStdCommand *standard = FindHartSimStdCommand(request.Command)) {
         const bool addressedByTag = request.Command == 11 || request.Command == 21;
         if (device.HARTRevision < standard->MinHARTRevision)

@@ -2,6 +2,7 @@
 
 #include "HARTFrame.h"
 #include "HartSimMaker.h"
+#include "HartSimSubCmd.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -168,6 +169,8 @@ struct THartSimDevice
 
     // A device of the maker also answers the maker's commands 128 to 191.
     std::optional<THartSimMaker> Maker;
+    // A device of the compact families also answers sub-commands in command 200.
+    std::optional<THartSimSubCmd> SubCmd;
 
     // Per-device handlers; they take precedence over the standard and maker commands.
     std::map<uint16_t, THartSimCommandHandler> Commands;
