@@ -1,8 +1,10 @@
 #include "KUL702AdditionalModemSettingsForms.h"
 
+
 #include "BTModulSetPINCodeForms.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
+#include "DeviceWaitingAltForms.h"
 #include "DialogService.h"
 #include "KUL702CommandEngine.h"
 #include "KUL702SelectedBTComportForms.h"
@@ -70,16 +72,13 @@ void TKUL702AdditionalModemSettingsForm::CreateControls()
     infoForm->addRow(FModulStateLabel);
     layout->addWidget(info);
 
-    // Stand-in wait panel (see WaitPanelShow).
-    FWaitPanel = new QGroupBox(this);
-    auto *waitLayout = new QVBoxLayout(FWaitPanel);
-    FWaitTitleLabel = new QLabel(FWaitPanel);
-    FWaitTitleLabel->setAlignment(Qt::AlignCenter);
-    FWaitMessageLabel = new QLabel(FWaitPanel);
-    FWaitMessageLabel->setAlignment(Qt::AlignCenter);
-    waitLayout->addWidget(FWaitTitleLabel);
-    waitLayout->addWidget(FWaitMessageLabel);
-    layout->addWidget(FWaitPanel);
+    // The wait panel: the device access wait form, embedded, without Cancel.
+    FWaitConnectDHF = new TDeviceHozzaferesForm(this, true);
+    FWaitConnectDHF->SetMessageTitle(QStringLiteral(" "));
+    FWaitConnectDHF->SetMessageStr(tr("Open the communication port is in progress..."));
+    FWaitConnectDHF->SetCancelAbortGombVisible(false);
+    FWaitConnectDHF->setVisible(false);
+    layout->addWidget(FWaitConnectDHF);
 
     auto *settings = new QGroupBox(this);
     auto *settingsLayout = new QVBoxLayout(settings);
@@ -512,20 +511,20 @@ bool TKUL702AdditionalModemSettingsForm::ShowsWaitPanel() const
 
 QString TKUL702AdditionalModemSettingsForm::WaitPanelMessage() const
 {
-    return FWaitPanel->isVisibleTo(this) ? FWaitMessageLabel->text() : QString();
+    return FWaitConnectDHF->isVisibleTo(this) ? FWaitConnectDHF->MessageLabel()->text() : QString();
 }
 
 void TKUL702AdditionalModemSettingsForm::WaitPanelShow(const QString &aTitle, const QString &aMessage)
 {
-    FWaitTitleLabel->setText(aTitle.isEmpty() ? tr("Device read / write in progress...") : aTitle);
-    FWaitMessageLabel->setText(aMessage);
-    FWaitPanel->setVisible(true);
+    FWaitConnectDHF->SetMessageTitle(aTitle);
+    FWaitConnectDHF->SetMessageStr(aMessage);
+    FWaitConnectDHF->Show();
     setEnabled(false);
 }
 
 void TKUL702AdditionalModemSettingsForm::WaitPanelClose()
 {
-    FWaitPanel->setVisible(false);
+    FWaitConnectDHF->hide();
     setEnabled(true);
 }
 

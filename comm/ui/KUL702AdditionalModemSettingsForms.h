@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class TDeviceHozzaferesForm;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -157,8 +158,8 @@ private:
     bool WaitWhilePortBusy(int32_t aMs);
     void ApplyForcedBLEMode();
     bool ShowsWaitPanel() const;
-    // Stand-in for the device access wait form until it exists in controls:
-    // the message in a panel of the dialog, the dialog disabled meanwhile.
+    // The embedded device access wait form with the message; the dialog is disabled
+    // meanwhile.
     void WaitPanelShow(const QString &aTitle, const QString &aMessage);
     void WaitPanelClose();
 
@@ -206,9 +207,7 @@ private:
     int32_t FSelectedCommMode = 0;
     bool FWaiting = false; // re-entry guard of WaitWhilePortBusy
 
-    QWidget *FWaitPanel = nullptr;
-    QLabel *FWaitTitleLabel = nullptr;
-    QLabel *FWaitMessageLabel = nullptr;
+    TDeviceHozzaferesForm *FWaitConnectDHF = nullptr; // child, embedded
     QLabel *FVersionLabel = nullptr;
     QLabel *FCommModeLabel = nullptr;
     QLabel *FModulStateLabel = nullptr;
