@@ -324,6 +324,7 @@ private:
     template <class TGetter, class TOwn, class... Args>
     void FireEvent(TGetter LinkEvent, const TOwn &OwnEvent, const Args &...args);
     void ApplyUnitCodeTable(TCustomUnitCodeTableComp *aTable);
+    void AssignEchoMaps(TEchoMapsItems *aSource);
     TThresholdMapItem *EditablePoint(int32_t aIndex) const;
 
     // File internals (EchoInfoStorageFile.cpp, EchoInfoStorageCsv.cpp). The block
