@@ -11,7 +11,7 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
-Q_DECLARE_LOGGING_CATEGORY(lcEchoFiles)
+Q_DECLARE_LOGGING_CATEGORY(lcEchoStoreFiles)
 
 namespace {
 
@@ -89,13 +89,13 @@ int32_t TEchoInfoStorageHolder::SaveToStreamCSV(QIODevice *aStream)
                 result = aStream->write(bytes) == bytes.size() ? count : 0;
             }
         } catch (const std::exception &e) {
-            qCWarning(lcEchoFiles).noquote() << "echo CSV export failed:" << e.what();
+            qCWarning(lcEchoStoreFiles).noquote() << "echo CSV export failed:" << e.what();
             result = 0;
         }
         FSaveUpdateCount = std::min(FSaveUpdateCount, 1);
         EndSaveProgress(result);
     } catch (...) {
-        qCWarning(lcEchoFiles).noquote() << "echo CSV export: a progress handler raised";
+        qCWarning(lcEchoStoreFiles).noquote() << "echo CSV export: a progress handler raised";
     }
     return result;
 }
@@ -113,7 +113,7 @@ int32_t TEchoInfoStorageHolder::SaveToCSVFile(const QString &aFileNameWithPath, 
         return 0;
     QString why;
     if (!WriteFileAtomic(aFileNameWithPath, bytes, &why)) {
-        qCWarning(lcEchoFiles).noquote() << "echo CSV file not written:" << aFileNameWithPath << why;
+        qCWarning(lcEchoStoreFiles).noquote() << "echo CSV file not written:" << aFileNameWithPath << why;
         return 0;
     }
     return count;

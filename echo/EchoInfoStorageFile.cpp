@@ -20,7 +20,7 @@
 #include <cstring>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcEchoFiles, "verimo.echo.files")
+Q_LOGGING_CATEGORY(lcEchoStoreFiles, "verimo.echo.store")
 
 namespace {
 
@@ -225,9 +225,9 @@ void EISFNoThrow(const char *What, F &&Step)
     try {
         Step();
     } catch (const std::exception &e) {
-        qCWarning(lcEchoFiles).noquote() << What << "raised:" << e.what();
+        qCWarning(lcEchoStoreFiles).noquote() << What << "raised:" << e.what();
     } catch (...) {
-        qCWarning(lcEchoFiles).noquote() << What << "raised";
+        qCWarning(lcEchoStoreFiles).noquote() << What << "raised";
     }
 }
 
@@ -548,11 +548,11 @@ int32_t TEchoInfoStorageHolder::LoadFromStream(QIODevice *aStream, bool aCheckCR
     try {
         result = LoadDocument(aStream, aCheckCRCAtLoad, aCopyFromOnlyValuesToIn);
     } catch (const std::exception &e) {
-        qCWarning(lcEchoFiles).noquote() << "echo data not loaded:" << e.what();
+        qCWarning(lcEchoStoreFiles).noquote() << "echo data not loaded:" << e.what();
         result = 0;
         FLastLoadedModuleVersion = {};
     } catch (...) {
-        qCWarning(lcEchoFiles).noquote() << "echo data not loaded";
+        qCWarning(lcEchoStoreFiles).noquote() << "echo data not loaded";
         result = 0;
         FLastLoadedModuleVersion = {};
     }
@@ -983,7 +983,7 @@ int32_t TEchoInfoStorageHolder::SaveToFile(const QString &aFileNameWithPath, boo
     if (count == 0)
         return 0;
     if (!WriteFileAtomic(aFileNameWithPath, bytes, &why)) {
-        qCWarning(lcEchoFiles).noquote() << "echo data file not written:" << aFileNameWithPath << why;
+        qCWarning(lcEchoStoreFiles).noquote() << "echo data file not written:" << aFileNameWithPath << why;
         return 0;
     }
     return count;
@@ -1020,7 +1020,12 @@ int32_t TEchoInfoStorageHolder::SaveToFileOnlyUserThresholdDescriptorSettings(co
 {
     if (!FDescriptor)
         return 0;
-    return FDescriptor->SaveToFile(aFileNameWithPath, SetTypeBit(tSType_UserSet), aIfFileExitOwerWrite, aDataEncode);
+    int32_t result = 0;
+    EISFNoThrow("threshold settings save", [&] {
+        result = FDescriptor->SaveToFile(aFileNameWithPath, SetTypeBit(tSType_UserSet), aIfFileExitOwerWrite,
+                                         aDataEncode);
+    });
+    return result;
 }
 
 int32_t TEchoInfoStorageHolder::LoadOnlyThresholdDescriptorSettingsValuesFromFile(const QString &aFileNameWithPath,
@@ -1028,9 +1033,11 @@ int32_t TEchoInfoStorageHolder::LoadOnlyThresholdDescriptorSettingsValuesFromFil
 {
     if (!FDescriptor)
         return 0;
-    const int32_t result = FDescriptor->LoadFromFile(aFileNameWithPath, aCheckCRCAtLoad);
+    int32_t result = 0;
+    EISFNoThrow("threshold settings load", [&] { result = FDescriptor->LoadFromFile(aFileNameWithPath, aCheckCRCAtLoad); });
+    // The descriptor has taken the file: a failing recompute is logged, not a failed load.
     if (result > 0)
-        StartReCalcThresholdMaps();
+        EISFNoThrow("threshold recompute", [&] { StartReCalcThresholdMaps(); });
     return result;
 }
 

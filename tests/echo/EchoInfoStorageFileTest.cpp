@@ -231,6 +231,38 @@ TEST(EchoInfoStorageFile, ValuesOnlyReplacesValuesDescriptorAndAddsNoInfoItem)
     EXPECT_DOUBLE_EQ(target.Holder->MDistValue(), 5.5);
 }
 
+TEST(EchoInfoStorageFile, AHalfReadDescriptorBlockLeavesTheDescriptorAsItWas)
+{
+    QByteArray bytes = EISFTFilledFile();
+    const qsizetype factory = bytes.indexOf("<FactoryDefaultSettingsSet"); // read after the cal and user sets
+    const qsizetype attr = bytes.indexOf("Aut_width_rel=\"", factory) + 15;
+    bytes.insert(attr, "x");
+    TFixture target;
+    FillHolder(*target.Holder, 6.0);
+    EXPECT_GT(EISFTLoad(*target.Holder, bytes, false), 0);
+    EXPECT_DOUBLE_EQ(target.Holder->EchoList()->GetItem(0)->DistValue(), 1.0); // the rest was taken
+    // The cal and user sets were read before the refusal; none of it was taken.
+    EXPECT_DOUBLE_EQ(target.Descriptor->CalSettingsSet()->GainMultiplier(2), 8.0);
+    EXPECT_DOUBLE_EQ(target.Descriptor->UserSettingsSet()->GainMultiplier(2), 9.0);
+    EXPECT_DOUBLE_EQ(target.Descriptor->ThresholdOffsetValue(), 6.25);
+}
+
+TEST(EchoInfoStorageFile, AFullLoadKeepsTheMapObjectsAndPairsThemAmongThemselves)
+{
+    QByteArray bytes = EISFTFilledFile();
+    const qsizetype from = bytes.indexOf("<EchoMapsSiblingsSettings");
+    const qsizetype to = bytes.indexOf("</EchoMapsSiblingsSettings>") + int(sizeof("</EchoMapsSiblingsSettings>") - 1);
+    bytes.remove(from, to - from); // no pairing block: the pairing the maps came with
+    TEchoInfoStorageHolder target;
+    TEchoMapItems *map0 = target.EchoMap(0);
+    target.EchoMaps()->SetItemSibling(1, 2);
+    EXPECT_GT(EISFTLoad(target, bytes, false), 0);
+    EXPECT_EQ(target.EchoMap(0), map0);
+    EXPECT_EQ(map0->Count(), 5);
+    EXPECT_EQ(target.EchoMap(0)->SiblingEchoMapItems(), target.EchoMap(2));
+    EXPECT_EQ(target.EchoMap(3)->SiblingEchoMapItems(), target.EchoMap(1));
+}
+
 // The load fails, raises nothing and leaves holder and descriptor as they were;
 // the refresh flag is set during the load and clear after it.
 void EISFTExpectRefused(const QByteArray &aBytes, bool aCrc, const char *aWhat,
