@@ -92,7 +92,7 @@ int32_t TEchoInfoStorageHolder::SaveToStreamCSV(QIODevice *aStream)
             qCWarning(lcEchoStoreFiles).noquote() << "echo CSV export failed:" << e.what();
             result = 0;
         }
-        FSaveUpdateCount = std::min(FSaveUpdateCount, 1);
+        FSave.UpdateCount = std::min(FSave.UpdateCount, 1);
         EndSaveProgress(result);
     } catch (...) {
         qCWarning(lcEchoStoreFiles).noquote() << "echo CSV export: a progress handler raised";

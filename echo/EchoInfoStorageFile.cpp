@@ -174,19 +174,6 @@ void EISFReadSample(const pugi::xml_node &Item, TEchoMapItem *Sample)
     Sample->SetNegativ(EISFBoolOr(Item, "Negative", false));
 }
 
-// A pugixml writer into a QIODevice that remembers a short write.
-struct TEISFDeviceWriter : pugi::xml_writer
-{
-    explicit TEISFDeviceWriter(QIODevice *Device) : Device(Device) {}
-    void write(const void *data, size_t size) override
-    {
-        if (Device->write(static_cast<const char *>(data), qint64(size)) != qint64(size))
-            Failed = true;
-    }
-    QIODevice *Device;
-    bool Failed = false;
-};
-
 // Position 0, size 0.
 bool EISFEmptyStream(QIODevice *Stream)
 {
@@ -252,7 +239,7 @@ int32_t TEchoInfoStorageHolder::SaveToStream(QIODevice *aStream, bool aDataEncod
             result = SaveDocument(aStream, aDataEncode);
         } catch (...) {
             result = 0;
-            FSaveUpdateCount = 1; // blocks the exception left open
+            FSave.UpdateCount = 1; // blocks the exception left open
             EndSaveProgress(0);
             throw;
         }
@@ -299,7 +286,7 @@ int32_t TEchoInfoStorageHolder::SaveDocument(QIODevice *aStream, bool aDataEncod
 
     if (!EISFEmptyStream(aStream))
         return 0;
-    TEISFDeviceWriter writer(aStream);
+    TEchoXmlDeviceWriter writer(aStream);
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     return writer.Failed ? 0 : result;
 }
@@ -333,65 +320,67 @@ int32_t TEchoInfoStorageHolder::WriteItemBlocks(pugi::xml_node aRoot, bool aData
     return result;
 }
 
-bool TEchoInfoStorageHolder::WriteEchoListBlock(TEchoListItems *aList, pugi::xml_node aBlock, bool aEncode)
+template <class TColl, class FHeader, class FItem>
+bool TEchoInfoStorageHolder::WriteBlock(TColl *aColl, pugi::xml_node aBlock, bool aEncode, FHeader &&Header,
+                                        FItem &&WriteItem)
 {
-    if (!aBlock || !aList)
+    if (!aBlock || !aColl)
         return false;
-    BeginSaveProgress(aList->Count());
-    V3Xml::SetInt(aBlock, "RecordNumber", aList->Count());
-    V3Xml::SetText(aBlock, "DistanceUnit", aList->DistUnitStr());
-    V3Xml::SetInt(aBlock, "DistanceUnitCode", aList->DistUnitCode());
-    V3Xml::SetText(aBlock, "AmplitudeUnit", aList->AmplUnitStr());
-    V3Xml::SetInt(aBlock, "AmplitudeUnitCode", aList->AmplUnitCode());
-    V3Xml::SetInt(aBlock, "SelectedPeak", aList->SelectedPeakIndex());
-    V3Xml::SetBool(aBlock, "AutoUnitByUnitCodeOn", aList->AutoUnitDimByUnitCode());
+    const int32_t count = aColl->Count();
+    BeginSaveProgress(count);
+    Header(aBlock);
     pugi::xml_node items = aBlock.append_child("ItemsData");
     if (aEncode)
         V3Xml::SetBool(items, "Encoded", true);
-    for (int32_t i = 0; i < aList->Count(); ++i) {
-        TEchoListItem *row = aList->GetItem(i);
-        pugi::xml_node item = items.append_child("Item");
+    for (int32_t i = 0; i < count; ++i) {
+        WriteItem(items.append_child("Item"), aColl->GetItem(i));
+        SaveProgressStep(1);
+    }
+    const bool ok = !aEncode || EncodeXmlNodeItems(items);
+    EndSaveProgress(ok ? count : 0);
+    return ok;
+}
+
+bool TEchoInfoStorageHolder::WriteEchoListBlock(TEchoListItems *aList, pugi::xml_node aBlock, bool aEncode)
+{
+    auto header = [&](pugi::xml_node block) {
+        V3Xml::SetInt(block, "RecordNumber", aList->Count());
+        V3Xml::SetText(block, "DistanceUnit", aList->DistUnitStr());
+        V3Xml::SetInt(block, "DistanceUnitCode", aList->DistUnitCode());
+        V3Xml::SetText(block, "AmplitudeUnit", aList->AmplUnitStr());
+        V3Xml::SetInt(block, "AmplitudeUnitCode", aList->AmplUnitCode());
+        V3Xml::SetInt(block, "SelectedPeak", aList->SelectedPeakIndex());
+        V3Xml::SetBool(block, "AutoUnitByUnitCodeOn", aList->AutoUnitDimByUnitCode());
+    };
+    return WriteBlock(aList, aBlock, aEncode, header, [](pugi::xml_node item, TEchoListItem *row) {
         V3Xml::SetInt(item, "ID", row->NoIndex());
         V3Xml::SetReal(item, "DistanceValue", row->DistValue());
         V3Xml::SetReal(item, "AmplitudeValue", row->AmplValue());
         V3Xml::SetReal(item, "ExtraValue", row->ExtraValue());
         V3Xml::SetReal(item, "ExtraValue2", row->ExtraValue2());
         V3Xml::SetInt(item, "AmplADValue", row->AmplADValue());
-        SaveProgressStep(1);
-    }
-    const bool ok = !aEncode || EncodeXmlNodeItems(items);
-    EndSaveProgress(ok ? aList->Count() : 0);
-    return ok;
+    });
 }
 
 bool TEchoInfoStorageHolder::WriteEchoMapBlock(TEchoMapItems *aMap, pugi::xml_node aBlock, bool aEncode)
 {
-    if (!aBlock || !aMap)
-        return false;
-    BeginSaveProgress(aMap->Count());
-    V3Xml::SetInt(aBlock, "RecordNumber", aMap->Count());
-    EISFWriteMapAttributes(aBlock, aMap);
-    const TEchoMapWinInfo *w = aMap->EchoMapWinInfo();
-    pugi::xml_node win = aBlock.append_child("EchoMapWinInfoData");
-    V3Xml::SetBool(win, "ValueOkValid", w->ValueOkValid());
-    V3Xml::SetInt(win, "StartPozIndex", w->StartPozIndex());
-    V3Xml::SetInt(win, "WidthItemCount", w->WidthItemCount());
-    V3Xml::SetReal(win, "StartPozDist", w->StartPozDist());
-    V3Xml::SetReal(win, "WidthInDist", w->WidthInDist());
-    V3Xml::SetInt(win, "DistUnitCode", w->DistUnitCode());
-    V3Xml::SetReal(win, "Height", w->Height());
-    V3Xml::SetInt(win, "HeightUnitCode", w->HeightUnitCode());
-    pugi::xml_node items = aBlock.append_child("ItemsData");
-    if (aEncode)
-        V3Xml::SetBool(items, "Encoded", true);
-    for (int32_t i = 0; i < aMap->Count(); ++i) {
-        TEchoMapItem *sample = aMap->GetItem(i);
-        EISFWriteSample(items.append_child("Item"), sample->ID(), sample);
-        SaveProgressStep(1);
-    }
-    const bool ok = !aEncode || EncodeXmlNodeItems(items);
-    EndSaveProgress(ok ? aMap->Count() : 0);
-    return ok;
+    auto header = [&](pugi::xml_node block) {
+        V3Xml::SetInt(block, "RecordNumber", aMap->Count());
+        EISFWriteMapAttributes(block, aMap);
+        const TEchoMapWinInfo *w = aMap->EchoMapWinInfo();
+        pugi::xml_node win = block.append_child("EchoMapWinInfoData");
+        V3Xml::SetBool(win, "ValueOkValid", w->ValueOkValid());
+        V3Xml::SetInt(win, "StartPozIndex", w->StartPozIndex());
+        V3Xml::SetInt(win, "WidthItemCount", w->WidthItemCount());
+        V3Xml::SetReal(win, "StartPozDist", w->StartPozDist());
+        V3Xml::SetReal(win, "WidthInDist", w->WidthInDist());
+        V3Xml::SetInt(win, "DistUnitCode", w->DistUnitCode());
+        V3Xml::SetReal(win, "Height", w->Height());
+        V3Xml::SetInt(win, "HeightUnitCode", w->HeightUnitCode());
+    };
+    return WriteBlock(aMap, aBlock, aEncode, header, [](pugi::xml_node item, TEchoMapItem *sample) {
+        EISFWriteSample(item, sample->ID(), sample);
+    });
 }
 
 bool TEchoInfoStorageHolder::WriteEchoMapsEntryBlock(TEchoMapsItem *aEntry, pugi::xml_node aBlock, bool aEncode)
@@ -406,21 +395,15 @@ bool TEchoInfoStorageHolder::WriteEchoMapsEntryBlock(TEchoMapsItem *aEntry, pugi
 
 bool TEchoInfoStorageHolder::WriteThresholdMapBlock(TThresholdMapItems *aMap, pugi::xml_node aBlock, bool aEncode)
 {
-    if (!aBlock || !aMap)
-        return false;
-    BeginSaveProgress(aMap->Count());
-    V3Xml::SetInt(aBlock, "THMapID", aMap->TresholdMapID());
-    V3Xml::SetText(aBlock, "THMapCaptionName", aMap->CaptionName());
-    V3Xml::SetBool(aBlock, "UplDwlChecked", aMap->UplDwlChecked());
-    V3Xml::SetBool(aBlock, "ShowInhibitItems", aMap->ShowInhibitItems());
-    V3Xml::SetInt(aBlock, "RecordNumber", aMap->Count());
-    EISFWriteMapAttributes(aBlock, aMap);
-    pugi::xml_node items = aBlock.append_child("ItemsData");
-    if (aEncode)
-        V3Xml::SetBool(items, "Encoded", true);
-    for (int32_t i = 0; i < aMap->Count(); ++i) {
-        TThresholdMapItem *p = aMap->GetItem(i);
-        pugi::xml_node item = items.append_child("Item");
+    auto header = [&](pugi::xml_node block) {
+        V3Xml::SetInt(block, "THMapID", aMap->TresholdMapID());
+        V3Xml::SetText(block, "THMapCaptionName", aMap->CaptionName());
+        V3Xml::SetBool(block, "UplDwlChecked", aMap->UplDwlChecked());
+        V3Xml::SetBool(block, "ShowInhibitItems", aMap->ShowInhibitItems());
+        V3Xml::SetInt(block, "RecordNumber", aMap->Count());
+        EISFWriteMapAttributes(block, aMap);
+    };
+    return WriteBlock(aMap, aBlock, aEncode, header, [](pugi::xml_node item, TThresholdMapItem *p) {
         V3Xml::SetInt(item, "ID", p->ID());
         V3Xml::SetInt(item, "ADValue", p->ADValue());
         V3Xml::SetReal(item, "DistanceValue", p->DistValue());
@@ -438,25 +421,13 @@ bool TEchoInfoStorageHolder::WriteThresholdMapBlock(TThresholdMapItems *aMap, pu
         V3Xml::SetReal(item, "YAxisMovableMinValue", p->YAxisMovableMinValue());
         V3Xml::SetReal(item, "YAxisMovableMaxValue", p->YAxisMovableMaxValue());
         V3Xml::SetBool(item, "Locked", p->Locked());
-        SaveProgressStep(1);
-    }
-    const bool ok = !aEncode || EncodeXmlNodeItems(items);
-    EndSaveProgress(ok ? aMap->Count() : 0);
-    return ok;
+    });
 }
 
 bool TEchoInfoStorageHolder::WriteInfoBlock(TEchoMapInfoParamItems *aItems, pugi::xml_node aBlock, bool aEncode)
 {
-    if (!aBlock || !aItems)
-        return false;
-    BeginSaveProgress(aItems->Count());
-    V3Xml::SetInt(aBlock, "RecordNumber", aItems->Count());
-    pugi::xml_node items = aBlock.append_child("ItemsData");
-    if (aEncode)
-        V3Xml::SetBool(items, "Encoded", true);
-    for (int32_t i = 0; i < aItems->Count(); ++i) {
-        TEchoMapInfoParamItem *p = aItems->GetItem(i);
-        pugi::xml_node item = items.append_child("Item");
+    auto header = [&](pugi::xml_node block) { V3Xml::SetInt(block, "RecordNumber", aItems->Count()); };
+    return WriteBlock(aItems, aBlock, aEncode, header, [](pugi::xml_node item, TEchoMapInfoParamItem *p) {
         V3Xml::SetInt(item, "PID", p->ItemNumberID());
         V3Xml::SetBool(item, "UsedOn", p->UsedOn());
         V3Xml::SetInt(item, "ParamDigitSType", int(p->ItemDigit()));
@@ -474,11 +445,7 @@ bool TEchoInfoStorageHolder::WriteInfoBlock(TEchoMapInfoParamItems *aItems, pugi
         V3Xml::SetInt(item, "SecurityLevel", p->SecurityLevel());
         V3Xml::SetBool(item, "UseSecLevelSepPItem", p->UseSecurityLevelSeparetFromParamItem());
         V3Xml::SetBool(item, "WriteSecLevValueToPItemEnabled", p->WriteSecurityLevelValueToParamItemEnabled());
-        SaveProgressStep(1);
-    }
-    const bool ok = !aEncode || EncodeXmlNodeItems(items);
-    EndSaveProgress(ok ? aItems->Count() : 0);
-    return ok;
+    });
 }
 
 void TEchoInfoStorageHolder::WriteMeasuredDistance(pugi::xml_node aRoot) const
@@ -556,7 +523,7 @@ int32_t TEchoInfoStorageHolder::LoadFromStream(QIODevice *aStream, bool aCheckCR
         result = 0;
         FLastLoadedModuleVersion = {};
     }
-    FLoadUpdateCount = std::min(FLoadUpdateCount, 1); // blocks an exception left open
+    FLoad.UpdateCount = std::min(FLoad.UpdateCount, 1); // blocks an exception left open
     EISFNoThrow("echo data load end", [&] { EndLoadProgress(result); });
     EISFNoThrow("echo data refresh", [&] { ClearRefreshFlag(); });
     return result;
@@ -693,111 +660,116 @@ bool EISFItemsData(const pugi::xml_node &Block, pugi::xml_node &ItemsData, bool 
     return ItemsData && (!V3Xml::HasAttr(ItemsData, "Encoded") || V3Xml::ReadBoolAnyCase(ItemsData, "Encoded", Encoded));
 }
 
-// The header's AutoUnitByUnitCodeOn (malformed or missing: Before).
-bool EISFAutoUnit(const pugi::xml_node &Block, bool Before)
+} // namespace
+
+template <class TColl, class FPrepare, class FItem, class FFinish>
+bool TEchoInfoStorageHolder::ReadUnitBlock(TColl *aColl, pugi::xml_node aBlock, const char *const *aUnitNames,
+                                           FPrepare &&Prepare, FItem &&ReadItem, FFinish &&Finish)
 {
-    return EISFBoolOr(Block, "AutoUnitByUnitCodeOn", Before);
+    int32_t records = 0;
+    TEISFUnits units;
+    pugi::xml_node itemsData;
+    bool encoded = false;
+    if (!aBlock || !aColl || !EISFInt(aBlock, "RecordNumber", records)
+        || !EISFReadUnits(aBlock, aUnitNames[0], aUnitNames[1], aUnitNames[2], aUnitNames[3], units)
+        || !EISFItemsData(aBlock, itemsData, encoded))
+        return false;
+    BeginLoadProgress(records);
+    const bool autoBefore = aColl->AutoUnitDimByUnitCode();
+    int32_t count = 0;
+    bool ok = false;
+    WithinUpdate(*aColl, [&] {
+        aColl->DelAllItems();
+        aColl->SetAutoUnitDimByUnitCode(false);
+        aColl->SetDistAndAmplUnit(units.DistStr, units.DistCode, units.AmplStr, units.AmplCode);
+        Prepare();
+        ok = ReadItemsData(itemsData, encoded, count, [&](const pugi::xml_node &node) {
+            int32_t id = 0;
+            return EISFIsItem(node, aUnitNames[4], id) && ReadItem(node, id, units);
+        });
+        Finish();
+    });
+    EndLoadProgress(count);
+    aColl->SetAutoUnitDimByUnitCode(EISFBoolOr(aBlock, "AutoUnitByUnitCodeOn", autoBefore));
+    return ok && count == records;
+}
+
+namespace {
+
+const char *const EISFListUnitNames[5] = {"DistanceUnit", "DistanceUnitCode", "AmplitudeUnit", "AmplitudeUnitCode",
+                                          "ID"};
+const char *const EISFMapUnitNames[5] = {"DistanceValueUnit", "DistanceValueUnitCode", "AmplitudeValueUnit",
+                                         "AmplitudeValueUnitCode", "ID"};
+
+// A fresh sample or point with the map's units, its texts not following codes.
+void EISFPrepareSample(TEchoMapItem &Sample, const TEISFUnits &Units)
+{
+    Sample.SetAutoUnitStrByUnitCodeOn(false);
+    Sample.SetUnitStr(euk_Dist, Units.DistStr);
+    Sample.SetUnitCode(euk_Dist, Units.DistCode);
+    Sample.SetUnitStr(euk_Ampl, Units.AmplStr);
+    Sample.SetUnitCode(euk_Ampl, Units.AmplCode);
+}
+
+// The measuring window; a missing one or one without a Boolean ValueOkValid
+// only clears ValueOkValid.
+void EISFReadWindow(const pugi::xml_node &Block, TEchoMapWinInfo *Window)
+{
+    const pugi::xml_node win = Block.child("EchoMapWinInfoData");
+    bool valid = false;
+    if (!win || !V3Xml::ReadBoolAnyCase(win, "ValueOkValid", valid)) {
+        Window->SetValueOkValid(false);
+        return;
+    }
+    WithinUpdate(*Window, [&] {
+        Window->SetValueOkValid(valid);
+        Window->SetStartPozIndex(EISFIntOr(win, "StartPozIndex", -1));
+        Window->SetWidthItemCount(EISFIntOr(win, "WidthItemCount", -1));
+        Window->SetStartPozDist(EISFRealOr(win, "StartPozDist", 0.0));
+        Window->SetWidthInDist(EISFRealOr(win, "WidthInDist", 0.0));
+        Window->SetDistUnitCode(uint8_t(EISFIntOr(win, "DistUnitCode", 0, 0, 255)));
+        Window->SetHeight(EISFRealOr(win, "Height", 0.0));
+        Window->SetHeightUnitCode(uint8_t(EISFIntOr(win, "HeightUnitCode", 0, 0, 255)));
+    });
 }
 
 } // namespace
 
 bool TEchoInfoStorageHolder::ReadEchoListBlock(TEchoListItems *aList, pugi::xml_node aBlock)
 {
-    int32_t records = 0, selected = 0;
-    TEISFUnits units;
-    pugi::xml_node itemsData;
-    bool encoded = false;
-    if (!aBlock || !aList || !EISFInt(aBlock, "RecordNumber", records) || !EISFInt(aBlock, "SelectedPeak", selected)
-        || !EISFReadUnits(aBlock, "DistanceUnit", "DistanceUnitCode", "AmplitudeUnit", "AmplitudeUnitCode", units)
-        || !EISFItemsData(aBlock, itemsData, encoded))
+    int32_t selected = 0;
+    if (!EISFInt(aBlock, "SelectedPeak", selected))
         return false;
-    BeginLoadProgress(records);
-    const bool autoBefore = aList->AutoUnitDimByUnitCode();
-    int32_t count = 0;
-    bool ok = false;
-    WithinUpdate(*aList, [&] {
-        aList->Clear();
-        aList->SetAutoUnitDimByUnitCode(false);
-        aList->SetDistAndAmplUnit(units.DistStr, units.DistCode, units.AmplStr, units.AmplCode);
-        ok = ReadItemsData(itemsData, encoded, count, [&](const pugi::xml_node &node) {
-            int32_t id = 0;
-            if (!EISFIsItem(node, "ID", id))
-                return false;
-            TEchoListItem row;
-            row.SetDistUnit(units.DistStr, units.DistCode);
-            row.SetAmplUnit(units.AmplStr, units.AmplCode);
-            row.SetNoIndex(id);
-            double v = 0;
-            if (V3Xml::ReadReal(node, "DistanceValue", v))
-                row.SetDistValue(v);
-            if (EISFHasText(node, "AmplitudeValue") && V3Xml::ReadReal(node, "AmplitudeValue", v))
-                row.SetAmplValue(v);
-            row.SetIndexSPeak(EISFHasText(node, "SelectedPeak") ? EISFIntOr(node, "SelectedPeak", -1) : selected);
-            row.SetExtraValue(EISFRealOr(node, "ExtraValue", -1.0));
-            row.SetExtraValue2(EISFRealOr(node, "ExtraValue2", -1.0));
-            row.SetAmplADValue(uint16_t(EISFIntOr(node, "AmplADValue", 0, 0, 0xFFFF)));
-            return aList->AddFromOtherItem(&row);
-        });
-    });
-    EndLoadProgress(count);
-    aList->SetAutoUnitDimByUnitCode(EISFAutoUnit(aBlock, autoBefore));
-    return ok && count == records;
+    auto readRow = [&](const pugi::xml_node &node, int32_t id, const TEISFUnits &units) {
+        TEchoListItem row;
+        row.SetDistUnit(units.DistStr, units.DistCode);
+        row.SetAmplUnit(units.AmplStr, units.AmplCode);
+        row.SetNoIndex(id);
+        double v = 0;
+        if (V3Xml::ReadReal(node, "DistanceValue", v))
+            row.SetDistValue(v);
+        if (EISFHasText(node, "AmplitudeValue") && V3Xml::ReadReal(node, "AmplitudeValue", v))
+            row.SetAmplValue(v);
+        row.SetIndexSPeak(EISFHasText(node, "SelectedPeak") ? EISFIntOr(node, "SelectedPeak", -1) : selected);
+        row.SetExtraValue(EISFRealOr(node, "ExtraValue", -1.0));
+        row.SetExtraValue2(EISFRealOr(node, "ExtraValue2", -1.0));
+        row.SetAmplADValue(uint16_t(EISFIntOr(node, "AmplADValue", 0, 0, 0xFFFF)));
+        return aList->AddFromOtherItem(&row);
+    };
+    return ReadUnitBlock(aList, aBlock, EISFListUnitNames, [] {}, readRow, [] {});
 }
 
 bool TEchoInfoStorageHolder::ReadEchoMapBlock(TEchoMapItems *aMap, pugi::xml_node aBlock)
 {
-    int32_t records = 0;
-    TEISFUnits units;
-    pugi::xml_node itemsData;
-    bool encoded = false;
-    if (!aBlock || !aMap || !EISFInt(aBlock, "RecordNumber", records)
-        || !EISFReadUnits(aBlock, "DistanceValueUnit", "DistanceValueUnitCode", "AmplitudeValueUnit",
-                          "AmplitudeValueUnitCode", units)
-        || !EISFItemsData(aBlock, itemsData, encoded))
-        return false;
-    BeginLoadProgress(records);
-    const bool autoBefore = aMap->AutoUnitDimByUnitCode();
-    int32_t count = 0;
-    bool ok = false;
-    WithinUpdate(*aMap, [&] {
-        aMap->DelAllItems();
-        aMap->SetAutoUnitDimByUnitCode(false);
-        aMap->SetDistAndAmplUnit(units.DistStr, units.DistCode, units.AmplStr, units.AmplCode);
-        EISFReadMapAttributes(aBlock, aMap);
-        ok = ReadItemsData(itemsData, encoded, count, [&](const pugi::xml_node &node) {
-            int32_t id = 0;
-            if (!EISFIsItem(node, "ID", id))
-                return false;
-            TEchoMapItem sample;
-            sample.SetAutoUnitStrByUnitCodeOn(false);
-            sample.SetUnitStr(euk_Dist, units.DistStr);
-            sample.SetUnitCode(euk_Dist, units.DistCode);
-            sample.SetUnitStr(euk_Ampl, units.AmplStr);
-            sample.SetUnitCode(euk_Ampl, units.AmplCode);
-            EISFReadSample(node, &sample);
-            return aMap->AddFromOtherItem(&sample);
-        });
-        TEchoMapWinInfo *w = aMap->EchoMapWinInfo();
-        const pugi::xml_node win = aBlock.child("EchoMapWinInfoData");
-        bool valid = false;
-        if (!win || !V3Xml::ReadBoolAnyCase(win, "ValueOkValid", valid)) {
-            w->SetValueOkValid(false);
-            return;
-        }
-        WithinUpdate(*w, [&] {
-            w->SetValueOkValid(valid);
-            w->SetStartPozIndex(EISFIntOr(win, "StartPozIndex", -1));
-            w->SetWidthItemCount(EISFIntOr(win, "WidthItemCount", -1));
-            w->SetStartPozDist(EISFRealOr(win, "StartPozDist", 0.0));
-            w->SetWidthInDist(EISFRealOr(win, "WidthInDist", 0.0));
-            w->SetDistUnitCode(uint8_t(EISFIntOr(win, "DistUnitCode", 0, 0, 255)));
-            w->SetHeight(EISFRealOr(win, "Height", 0.0));
-            w->SetHeightUnitCode(uint8_t(EISFIntOr(win, "HeightUnitCode", 0, 0, 255)));
-        });
-    });
-    EndLoadProgress(count);
-    aMap->SetAutoUnitDimByUnitCode(EISFAutoUnit(aBlock, autoBefore));
-    return ok && count == records;
+    auto readSample = [&](const pugi::xml_node &node, int32_t, const TEISFUnits &units) {
+        TEchoMapItem sample;
+        EISFPrepareSample(sample, units);
+        EISFReadSample(node, &sample);
+        return aMap->AddFromOtherItem(&sample);
+    };
+    return ReadUnitBlock(
+        aMap, aBlock, EISFMapUnitNames, [&] { EISFReadMapAttributes(aBlock, aMap); }, readSample,
+        [&] { EISFReadWindow(aBlock, aMap->EchoMapWinInfo()); });
 }
 
 bool TEchoInfoStorageHolder::ReadEchoMapsEntryBlock(TEchoMapsItem *aEntry, pugi::xml_node aBlock)
@@ -815,48 +787,26 @@ bool TEchoInfoStorageHolder::ReadEchoMapsEntryBlock(TEchoMapsItem *aEntry, pugi:
 
 bool TEchoInfoStorageHolder::ReadThresholdMapBlock(TThresholdMapItems *aMap, pugi::xml_node aBlock)
 {
-    int32_t records = 0;
-    TEISFUnits units;
-    pugi::xml_node itemsData;
-    bool encoded = false;
-    if (!aBlock || !aMap || !EISFInt(aBlock, "RecordNumber", records)
-        || !EISFReadUnits(aBlock, "DistanceValueUnit", "DistanceValueUnitCode", "AmplitudeValueUnit",
-                          "AmplitudeValueUnitCode", units)
-        || !EISFItemsData(aBlock, itemsData, encoded))
-        return false;
-    BeginLoadProgress(records);
-    const bool autoBefore = aMap->AutoUnitDimByUnitCode();
-    int32_t count = 0;
-    bool ok = false;
-    WithinUpdate(*aMap, [&] {
-        aMap->DelAllItems();
-        aMap->SetAutoUnitDimByUnitCode(false);
-        aMap->SetDistAndAmplUnit(units.DistStr, units.DistCode, units.AmplStr, units.AmplCode);
+    auto prepare = [&] {
         EISFReadMapAttributes(aBlock, aMap);
         aMap->SetTresholdMapID(EISFIntOr(aBlock, "THMapID", -1));
         aMap->SetCaptionName(EISFTextOr(aBlock, "THMapCaptionName"));
         aMap->SetUplDwlChecked(EISFBoolOr(aBlock, "UplDwlChecked", false));
         aMap->SetShowInhibitItems(EISFBoolOr(aBlock, "ShowInhibitItems", false));
-        ok = ReadItemsData(itemsData, encoded, count, [&](const pugi::xml_node &node) {
-            int32_t id = 0;
-            if (!EISFIsItem(node, "ID", id))
-                return false;
-            TThresholdMapItem point;
-            point.SetAutoUnitStrByUnitCodeOn(false);
-            point.SetDistUnit(units.DistStr, units.DistCode);
-            point.SetAmplUnit(units.AmplStr, units.AmplCode);
-            EISFReadSample(node, &point);
-            point.SetThreholdSettingsItemID(EISFIntOr(node, "TrSeItemID", -1));
-            point.SetVisible(EISFBoolOr(node, "Visible", true));
-            point.SetGroupID(EISFIntOr(node, "GroupID", -1));
-            point.SetTypeID(EISFIntOr(node, "TypeID", -1));
-            point.SetLocked(EISFBoolOr(node, "Locked", false));
-            return aMap->AddFromOtherItem(&point);
-        });
-    });
-    EndLoadProgress(count);
-    aMap->SetAutoUnitDimByUnitCode(EISFAutoUnit(aBlock, autoBefore));
-    return ok && count == records;
+    };
+    // EditableThisPoint and the movable ranges are not restored.
+    auto readPoint = [&](const pugi::xml_node &node, int32_t, const TEISFUnits &units) {
+        TThresholdMapItem point;
+        EISFPrepareSample(point, units);
+        EISFReadSample(node, &point);
+        point.SetThreholdSettingsItemID(EISFIntOr(node, "TrSeItemID", -1));
+        point.SetVisible(EISFBoolOr(node, "Visible", true));
+        point.SetGroupID(EISFIntOr(node, "GroupID", -1));
+        point.SetTypeID(EISFIntOr(node, "TypeID", -1));
+        point.SetLocked(EISFBoolOr(node, "Locked", false));
+        return aMap->AddFromOtherItem(&point);
+    };
+    return ReadUnitBlock(aMap, aBlock, EISFMapUnitNames, prepare, readPoint, [] {});
 }
 
 bool TEchoInfoStorageHolder::ReadInfoBlock(TEchoMapInfoParamItems *aItems, pugi::xml_node aBlock)

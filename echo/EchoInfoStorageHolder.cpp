@@ -517,83 +517,80 @@ bool TEchoInfoStorageHolder::CopyValuesTo(TEchoInfoStorageHolder *aTarget) const
 
 // ================================================================ progress
 
+// Begin: the first (outermost) block resets the counters, takes n as the total
+// and reports the start. Step: the block counter grows. End: the outermost block
+// reports completion with the running total; an inner one sets the block counter
+// to n and adds n to the running total.
+void TEchoInfoStorageHolder::BeginProgress(TProgressCounters &c, const TProgressEvents &e, int32_t n)
+{
+    c.LastAktCount = n;
+    if (c.UpdateCount == 0) {
+        c.AktCount = 0;
+        c.AllCount = 0;
+        c.ItemCount = n;
+        if (e.Start)
+            e.Start(this);
+    }
+    ++c.UpdateCount;
+}
+
+void TEchoInfoStorageHolder::ProgressStep(TProgressCounters &c, const TProgressEvents &e, int32_t k)
+{
+    c.AktCount += k;
+    if (e.Progress)
+        e.Progress(this, c.ItemCount, c.AktCount);
+}
+
+void TEchoInfoStorageHolder::EndProgress(TProgressCounters &c, const TProgressEvents &e, int32_t n)
+{
+    if (c.UpdateCount == 0)
+        return;
+    if (--c.UpdateCount == 0) {
+        if (e.Complete)
+            e.Complete(this, c.AllCount);
+        return;
+    }
+    c.AktCount = n;
+    c.AllCount += n;
+    if (e.Progress)
+        e.Progress(this, c.ItemCount, c.AllCount);
+}
+
 void TEchoInfoStorageHolder::BeginSaveProgress(int32_t n)
 {
-    FLastAktSaveingItemCount = n;
-    if (FSaveUpdateCount == 0) {
-        FAktSavedItemCount = 0;
-        FAllSavedItemCount = 0;
-        FSaveingItemCount = n;
-        if (FOnSaveStart)
-            FOnSaveStart(this);
-    }
-    ++FSaveUpdateCount;
+    BeginProgress(FSave, SaveEvents(), n);
 }
 
 void TEchoInfoStorageHolder::SaveProgressStep(int32_t k)
 {
-    FAktSavedItemCount += k;
-    if (FOnSaveProgress)
-        FOnSaveProgress(this, FSaveingItemCount, FAktSavedItemCount);
+    ProgressStep(FSave, SaveEvents(), k);
 }
 
 void TEchoInfoStorageHolder::EndSaveProgress(int32_t n)
 {
-    if (FSaveUpdateCount == 0)
-        return;
-    --FSaveUpdateCount;
-    if (FSaveUpdateCount == 0) {
-        if (FOnSaveComplete)
-            FOnSaveComplete(this, FAllSavedItemCount);
-        return;
-    }
-    FAktSavedItemCount = n;
-    FAllSavedItemCount += n;
-    if (FOnSaveProgress)
-        FOnSaveProgress(this, FSaveingItemCount, FAllSavedItemCount);
+    EndProgress(FSave, SaveEvents(), n);
 }
 
 void TEchoInfoStorageHolder::BeginLoadProgress(int32_t n)
 {
-    FLastAktLoadingItemCount = n;
-    if (FLoadUpdateCount == 0) {
-        FAktLoadedItemCount = 0;
-        FAllLoadedItemCount = 0;
-        FLoadingItemCount = n;
-        if (FOnLoadStart)
-            FOnLoadStart(this);
-    }
-    ++FLoadUpdateCount;
+    BeginProgress(FLoad, LoadEvents(), n);
 }
 
 void TEchoInfoStorageHolder::LoadProgressStep(int32_t k)
 {
-    FAktLoadedItemCount += k;
-    if (FOnLoadProgress)
-        FOnLoadProgress(this, FLoadingItemCount, FAktLoadedItemCount);
+    ProgressStep(FLoad, LoadEvents(), k);
 }
 
 void TEchoInfoStorageHolder::EndLoadProgress(int32_t n)
 {
-    if (FLoadUpdateCount == 0)
-        return;
-    --FLoadUpdateCount;
-    if (FLoadUpdateCount == 0) {
-        if (FOnLoadComplete)
-            FOnLoadComplete(this, FAllLoadedItemCount);
-        return;
-    }
-    FAktLoadedItemCount = n;
-    FAllLoadedItemCount += n;
-    if (FOnLoadProgress)
-        FOnLoadProgress(this, FLoadingItemCount, FAllLoadedItemCount);
+    EndProgress(FLoad, LoadEvents(), n);
 }
 
 void TEchoInfoStorageHolder::SetLoadProgressTotal(int32_t n)
 {
-    FLoadingItemCount = n;
+    FLoad.ItemCount = n;
     if (FOnLoadProgress)
-        FOnLoadProgress(this, n, FAktLoadedItemCount);
+        FOnLoadProgress(this, n, FLoad.AktCount);
 }
 
 // ================================================================ hooks

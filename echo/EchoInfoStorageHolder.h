@@ -171,7 +171,7 @@ public:
     TEInfoSHVersionType LastLoadedModuleVersion() const { return FLastLoadedModuleVersion; }
     bool LastLoadedCRCIsError() const { return FLastLoadedCRCIsError; }
     bool RefreshFlag() const { return FRefreshFlag; }
-    int32_t AktLoadedItemCount() const { return FAktLoadedItemCount; }
+    int32_t AktLoadedItemCount() const { return FLoad.AktCount; }
     // "a.b.c" or "a.b.c.d" (a fourth part that is not a number gives build 0);
     // false, Version untouched, for anything else.
     static bool StrToModuleVersion(const QString &aText, TEInfoSHVersionType &Version);
@@ -344,6 +344,17 @@ private:
     bool ReadThresholdMapBlock(TThresholdMapItems *aMap, pugi::xml_node aBlock);
     bool WriteInfoBlock(TEchoMapInfoParamItems *aItems, pugi::xml_node aBlock, bool aEncode);
     bool ReadInfoBlock(TEchoMapInfoParamItems *aItems, pugi::xml_node aBlock);
+    // The frame of an item block writer: progress, Header(block), one Item per item
+    // through WriteItem, packing when asked.
+    template <class TColl, class FHeader, class FItem>
+    bool WriteBlock(TColl *aColl, pugi::xml_node aBlock, bool aEncode, FHeader &&Header, FItem &&WriteItem);
+    // The frame of the echo list and map block readers: RecordNumber, the units
+    // (attribute names, then the item key), ItemsData; within the collection's
+    // update it is emptied and takes the units, then Prepare, the items through
+    // ReadItem(node, key, units), Finish; AutoUnitByUnitCodeOn afterwards.
+    template <class TColl, class FPrepare, class FItem, class FFinish>
+    bool ReadUnitBlock(TColl *aColl, pugi::xml_node aBlock, const char *const *aUnitNames, FPrepare &&Prepare,
+                       FItem &&ReadItem, FFinish &&Finish);
     // The item loop shared by the readers: every child of ItemsData through
     // ReadItem (false refuses it); the count appended.
     template <class F>
@@ -376,16 +387,28 @@ private:
     TEInfoSHVersionType FLastLoadedModuleVersion;
     bool FLastLoadedCRCIsError = false;
 
-    int32_t FSaveUpdateCount = 0;
-    int32_t FSaveingItemCount = 0;
-    int32_t FAktSavedItemCount = 0;
-    int32_t FAllSavedItemCount = 0;
-    int32_t FLastAktSaveingItemCount = 0;
-    int32_t FLoadUpdateCount = 0;
-    int32_t FLoadingItemCount = 0;
-    int32_t FAktLoadedItemCount = 0;
-    int32_t FAllLoadedItemCount = 0;
-    int32_t FLastAktLoadingItemCount = 0;
+    // The counters of one direction (save or load) of the progress reporting.
+    struct TProgressCounters
+    {
+        int32_t UpdateCount = 0;  // nesting depth of open blocks
+        int32_t ItemCount = 0;    // the total
+        int32_t AktCount = 0;     // the block counter
+        int32_t AllCount = 0;     // the running total of closed blocks
+        int32_t LastAktCount = 0; // size of the last block begun
+    };
+    struct TProgressEvents
+    {
+        const TNotifyEvent &Start;
+        const TEchoInfoSHProgressEvent &Progress;
+        const TEchoInfoSHLoadSavedCompleteEvent &Complete;
+    };
+    void BeginProgress(TProgressCounters &c, const TProgressEvents &e, int32_t n);
+    void ProgressStep(TProgressCounters &c, const TProgressEvents &e, int32_t k);
+    void EndProgress(TProgressCounters &c, const TProgressEvents &e, int32_t n);
+    TProgressEvents SaveEvents() const { return {FOnSaveStart, FOnSaveProgress, FOnSaveComplete}; }
+    TProgressEvents LoadEvents() const { return {FOnLoadStart, FOnLoadProgress, FOnLoadComplete}; }
+    TProgressCounters FSave;
+    TProgressCounters FLoad;
 
     TNotifyEvent FOnParamInfoChanged;
     TNotifyEvent FOnSetRefreshFlag;
