@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <pugixml.hpp>
 
 // The Base64 packing of an XML element that the echo data file and the threshold
@@ -22,3 +23,16 @@ bool DecodeXmlNodeItems(pugi::xml_node aNode);
 
 // Base64 of Data in 76-character lines joined by CR LF.
 QByteArray EchoBase64Lines(const QByteArray &Data);
+
+// A pugixml writer into a QIODevice that remembers a short write.
+struct TEchoXmlDeviceWriter : pugi::xml_writer
+{
+    explicit TEchoXmlDeviceWriter(QIODevice *aDevice) : Device(aDevice) {}
+    void write(const void *data, size_t size) override
+    {
+        if (Device->write(static_cast<const char *>(data), qint64(size)) != qint64(size))
+            Failed = true;
+    }
+    QIODevice *Device;
+    bool Failed = false;
+};

@@ -58,19 +58,6 @@ bool ThCDReadBool(const pugi::xml_node &Node, const char *Name, const std::funct
     return true;
 }
 
-// A pugixml writer into a QIODevice that remembers a short write.
-struct TThCDDeviceWriter : pugi::xml_writer
-{
-    explicit TThCDDeviceWriter(QIODevice *Device) : Device(Device) {}
-    void write(const void *data, size_t size) override
-    {
-        if (Device->write(static_cast<const char *>(data), qint64(size)) != qint64(size))
-            Failed = true;
-    }
-    QIODevice *Device;
-    bool Failed = false;
-};
-
 int ThCDSetCount(TSetTypes Types)
 {
     int n = 0;
@@ -463,7 +450,7 @@ int32_t TBaseThresholdCurveDescriptorSettings::SaveToStream(QIODevice *aStream, 
         return 0;
     if (auto *file = qobject_cast<QFileDevice *>(aStream))
         file->resize(0);
-    TThCDDeviceWriter writer(aStream);
+    TEchoXmlDeviceWriter writer(aStream);
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     return writer.Failed ? 0 : count;
 }

@@ -3,7 +3,9 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 
+#include <QDateTime>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -168,7 +170,17 @@ QTime DateTimeToQTime(TDateTime value)
 
 TDateTime Now()
 {
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    // The zone offset is looked up at most once a second per thread: each lookup
+    // re-reads the zone file when TZ is unset, and item change stamps call Now()
+    // for every value they store. Offsets only change on whole seconds.
+    thread_local qint64 lookedUpSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 offsetMs = 0;
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    if (utcMs / 1000 != lookedUpSecond) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+        lookedUpSecond = utcMs / 1000;
+    }
+    return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(utcMs + offsetMs, Qt::UTC));
 }
 
 TDateTime NowUTC()
