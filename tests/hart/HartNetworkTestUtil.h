@@ -235,6 +235,17 @@ public:
         Devices_Append(c);
         return e;
     }
+
+    // A controller of class TController for the device, appended as detection would.
+    template <class TController>
+    TController *AddController(const TDevice &key)
+    {
+        auto *c = NewObject<TController>(this, FMyID, GetDeviceCount());
+        c->DeviceHARTEngine()->SetDeviceIDData(key);
+        c->DeviceHARTEngine()->SetIndex(uint8_t(GetDeviceCount()));
+        Devices_Append(c);
+        return c;
+    }
 };
 
 // Every event of a network as a line, and the window's scripted decisions.
