@@ -54,13 +54,13 @@ void DevHartReply(THART_Generic &engine, THartSimDevice &device, const std::func
     ASSERT_EQ(engine.Process(SimReplyTo(device, engine.GetOutgoingFrame())), cerr_OK);
 }
 
+} // namespace
+
 struct DevController : public ::testing::Test
 {
     TNetFixture Fix{false};
     TFakeWindows Windows;
 };
-
-} // namespace
 
 TEST_F(DevController, CreationBindsTheChangeEventAfterInitAndRegistersTheLink)
 {
@@ -377,4 +377,107 @@ TEST_F(DevController, FreeingTheControllerFreesItsWindowsWithoutTheTrendEvents)
     // The network's state change no longer reaches a freed controller's link.
     Fix.Net.SetSystemStatus(sys_stat_NetworkPolling);
     Fix.Net.SetSystemStatus(sys_stat_IDLE);
+}
+
+namespace {
+
+class TFakeMarkersWin : public IDevMarkersWindow
+{
+public:
+    ~TFakeMarkersWin() override
+    {
+        if (OnClosed)
+            OnClosed();
+    }
+    void Show() override { Shown = true; }
+    void Close() override { Shown = false; }
+    bool Showing() const override { return Shown; }
+    void SetOnWinClosed(TDevWinNotify Value) override { OnClosed = std::move(Value); }
+    bool Shown = false;
+    TDevWinNotify OnClosed;
+};
+
+class TFakeEchoWin : public IDevEchoMapWindow
+{
+public:
+    void Show() override { Shown = true; }
+    void Close() override
+    {
+        Shown = false;
+        ++Closes;
+    }
+    bool Showing() const override { return Shown; }
+    bool IsMinimized() const override { return Minimized; }
+    void ShowNormal() override { Minimized = false; }
+    bool IsModal() const override { return false; }
+    void SetModalResult(int) override {}
+    void SetOnWinShow(TDevWinNotify) override {}
+    void SetOnWinClosed(TDevWinNotify Value) override { OnClosed = std::move(Value); }
+    void SetRefreshEnabled(bool Value) override { Refresh = Value; }
+    void SetUserSecurityLevel(uint8_t) override {}
+    void SetCaption(const QString &Value) override { Caption = Value; }
+    void SetOnRefreshGomb(TDevWinNotify Value) override { OnRefreshGomb = std::move(Value); }
+    bool Shown = false, Minimized = true, Refresh = false;
+    int Closes = 0;
+    QString Caption;
+    TDevWinNotify OnClosed, OnRefreshGomb;
+};
+
+// A family with a markers and an echo map window.
+class TEchoFamilyController : public TDev_HartOstGeneric
+{
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    bool IsDeviceHasMarkersWindow() const override { return true; }
+    bool IsDeviceHasEchoMapWindow() const override { return true; }
+    void ReadDevEchoMapData() override { ++Reads; }
+    TFakeMarkersWin *Markers = nullptr;
+    TFakeEchoWin *Echo = nullptr;
+    int Reads = 0;
+
+protected:
+    void CreateDevMarkersWin() override { FMarkersWindow = Markers = new TFakeMarkersWin; }
+    void CreateDevEchoMapWin() override { FEchoMapWindow = Echo = new TFakeEchoWin; }
+};
+
+} // namespace
+
+TEST_F(DevController, FamilyMarkersAndEchoMapWindowsFollowTheirLifeCycles)
+{
+    TDevice key = Hart5Key;
+    auto *c = Fix.Net.AddController<TEchoFamilyController>(key);
+    c->DeviceHARTEngine()->SetTag(QStringLiteral("TANK1"));
+    c->ShowDevMarkersWin();
+    ASSERT_NE(c->Markers, nullptr);
+    EXPECT_TRUE(c->IsDeviceShowingMarkersWindow());
+    c->CloseDevMarkersWin(); // closed, not freed
+    EXPECT_EQ(c->MarkersWin(), c->Markers);
+    EXPECT_FALSE(c->IsDeviceShowingMarkersWindow());
+    delete c->Markers; // it goes by itself
+    EXPECT_EQ(c->MarkersWin(), nullptr);
+
+    c->ShowDevEchoMapWin();
+    ASSERT_NE(c->Echo, nullptr);
+    EXPECT_EQ(c->Echo->Caption, QStringLiteral("Echo map - Node [07] - [97.10.123456] TANK1"));
+    EXPECT_TRUE(c->Echo->Refresh);
+    EXPECT_FALSE(c->Echo->Minimized);
+    EXPECT_TRUE(c->IsDeviceShowingEchoMapWindow());
+    Fix.Net.SetSystemStatus(sys_stat_NetworkPolling);
+    EXPECT_FALSE(c->Echo->Refresh);
+    Fix.Net.SetSystemStatus(sys_stat_IDLE);
+    EXPECT_TRUE(c->Echo->Refresh);
+    c->Echo->OnRefreshGomb();
+    EXPECT_EQ(c->Reads, 1);
+    c->Echo->OnClosed(); // still showing: closed, kept
+    EXPECT_EQ(c->Echo->Closes, 1);
+    EXPECT_TRUE(c->IsDeviceEchoMapCreatedOk());
+    c->CloseDevEchoMapWin(true);
+    EXPECT_FALSE(c->IsDeviceEchoMapCreatedOk());
+}
+
+TEST(HartTextStore, TheProgramStoreAnswersEmptyForAnUntranslatedKey)
+{
+    TQtHartTextStore store;
+    EXPECT_EQ(store.Text(QStringLiteral("DevOstT400_ParameterList.P05_Name")), QString());
+    EXPECT_EQ(HartTextStore().Text(QStringLiteral("anything")), QString());
 }
