@@ -2,6 +2,7 @@
 
 #include "DevHartWindows.h"
 #include "MyComponent.h"
+#include "ParameterItem.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,21 +35,7 @@ enum TUpdateOption : uint8_t {
 };
 
 // A set of TUpdateOption (one bit each).
-class TUpdateOptions
-{
-public:
-    constexpr TUpdateOptions() = default;
-    constexpr TUpdateOptions(std::initializer_list<TUpdateOption> options)
-    {
-        for (TUpdateOption o : options)
-            FBits = uint8_t(FBits | (1u << o));
-    }
-    constexpr bool Contains(TUpdateOption o) const { return (FBits >> o) & 1u; }
-    constexpr bool operator==(const TUpdateOptions &) const = default;
-
-private:
-    uint8_t FBits = 0;
-};
+using TUpdateOptions = TParamSet<TUpdateOption, uint8_t>;
 
 // The controller of one detected device of a network. It owns the device's protocol
 // engine (made by CreateDeviceHARTEngine, whose owner is the network), its flat

@@ -16,20 +16,15 @@ using namespace devharttest;
 
 namespace {
 
+// A device that also answers the maker commands.
 THartSimDevice DevSimDevice(const TDevice &key, uint8_t hartRevision)
 {
-    THartSimDevice d;
-    d.PollingAddress = key.Saddress;
-    d.HARTRevision = hartRevision;
-    d.ManufacturerID = key.DevFactID;
-    d.DeviceType = key.DevTypeID;
-    d.DeviceID = key.DevID;
-    d.Variables[0].Value = 2.5f;
+    THartSimDevice d = SimLineDevice(key, hartRevision);
     d.Maker = THartSimMaker{};
     return d;
 }
 
-struct TSimCase
+struct TDevSimCase
 {
     bool Maker;
     const TDevice *Key;
@@ -37,52 +32,20 @@ struct TSimCase
 
 } // namespace
 
-struct DevControllersOnSimLine : public ::testing::Test
+struct DevControllersOnSimLine : public TSimLineNetworkTest
 {
-    THartSimulator Sim;
-    std::unique_ptr<TComEngine> Engine;
-    TLogModel Log;
-    std::unique_ptr<TTestNetwork> Net;
-    TNetRecorder Rec;
-
     void SetUp() override
     {
         Sim.AddDevice(DevSimDevice(Hart5Key, 5));
         Sim.AddDevice(DevSimDevice(Hart7Key, 7));
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Engine = std::make_unique<TComEngine>();
-        Engine->SetComMode(tComM_SerialPort);
-        Engine->SetPort(Sim.PortName());
-        Engine->Open();
-        ASSERT_TRUE(Engine->Connected());
-        Engine->SetWaitTimeout(60);
-        Engine->SetGapTime(15);
-        Engine->SetLogForm(&Log);
-        Net = std::make_unique<TTestNetwork>();
-        Net->SetComEngine(Engine.get());
-        Rec.Attach(*Net);
-    }
-    void TearDown() override
-    {
-        Net.reset();
-        Engine.reset();
-        Sim.Stop();
-    }
-    bool WaitIdle(int ms = 5000)
-    {
-        return testutil::waitFor(
-            [this] {
-                return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight()
-                       && !Net->OneDeviceCmdInProgress() && Engine->ComState() == cst_IDLE;
-            },
-            ms);
+        StartLine();
     }
 };
 
 TEST_F(DevControllersOnSimLine, BothClassesPushRealRepliesIntoTheirWindows)
 {
-    const TSimCase cases[] = {{false, &Hart5Key}, {false, &Hart7Key}, {true, &Hart5Key}, {true, &Hart7Key}};
-    for (const TSimCase &c : cases) {
+    const TDevSimCase cases[] = {{false, &Hart5Key}, {false, &Hart7Key}, {true, &Hart5Key}, {true, &Hart7Key}};
+    for (const TDevSimCase &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.Maker ? "maker" : "generic") << " HART " << c.Key->DevHARTType);
         TFakeWindows windows;
         TDev_HartGeneric *controller = c.Maker ? static_cast<TDev_HartGeneric *>(Net->AddController<TDev_HartOstGeneric>(*c.Key))
