@@ -31,7 +31,6 @@ void TDev_HartGeneric::AfterConstruction()
     // The engine's Init cleared its change event; binding it here makes it stay.
     SetUpdateSettingOptions({uAutoUpdateProgWinFields, uAutoUpdateStatusWinFields});
     LoadParameterList();
-    // The stored level starts at 17 too, so nothing is applied for it.
     SetUserSecurityLevel(17);
 }
 

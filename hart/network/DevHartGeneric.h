@@ -194,7 +194,7 @@ protected:
     int32_t FMyDevID = 0;
     bool FSelected = false;
     TUpdateOptions FUpdateFieldsOption;
-    uint8_t FUserSecurityLevel = 17;
+    uint8_t FUserSecurityLevel = 0; // creation sets 17 and applies it
     THARTNetworkEventLinks *FHARTNetworkEventsLinks = nullptr; // child
     QPointer<THART_Generic> FDeviceHARTEngine;
     TParameterHolder *FDeviceParametersData = nullptr; // child

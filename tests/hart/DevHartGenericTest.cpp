@@ -106,7 +106,11 @@ TEST_F(DevController, TheParameterListLoadsAndTranslatesByKey)
     TParameterItem *six = items->GetItemByPID(6);
     EXPECT_NE(six->Name(), QString());
     EXPECT_EQ(six->Description(), QLatin1String("Nur Beschreibung"));
-    EXPECT_EQ(c->Applied, 0); // the level starts at 17: nothing to apply
+    EXPECT_EQ(c->Applied, 1); // creation applies the normal user's level once
+    c->SetUserSecurityLevel(17);
+    EXPECT_EQ(c->Applied, 1);
+    c->SetUserSecurityLevel(51);
+    EXPECT_EQ(c->Applied, 2);
 }
 
 TEST_F(DevController, TranslationSkipsUnnumberedAndUntranslatedItemsAndRunsOnlyOnANewLocale)
