@@ -1,6 +1,7 @@
 #include "HARTNetwork.h"
 
 #include "DevHartGeneric.h"
+#include "DeviceRegistry.h"
 #include "Exceptions.h"
 #include "Format.h"
 
@@ -75,14 +76,17 @@ void TBaseHARTNetwork::SetComEngine(IHartLineTransport *Value)
         BindSingleBatchHandlers();
 }
 
-TDev_HartGeneric *TBaseHARTNetwork::CreateDeviceController(const TDevice &, int32_t DevIndex)
+// The base network knows only the maker-generic and the generic controller.
+TDev_HartGeneric *TBaseHARTNetwork::CreateDeviceController(const TDevice &Ident, int32_t DevIndex)
 {
-    return NewObject<TDev_HartGeneric>(this, FMyID, DevIndex);
+    if (Ident.DevFactID == 151)
+        return TDeviceRegistry::NewOstGeneric(this, FMyID, DevIndex);
+    return TDeviceRegistry::NewGeneric(this, FMyID, DevIndex);
 }
 
 TDev_HartGeneric *THARTNetwork::CreateDeviceController(const TDevice &Ident, int32_t DevIndex)
 {
-    return TBaseHARTNetwork::CreateDeviceController(Ident, DevIndex);
+    return TDeviceRegistry::Create(Ident, this, FMyID, DevIndex);
 }
 
 // ============================================================ device list

@@ -52,6 +52,9 @@ public:
     // True when a device other than the one at AktAdr has that polling address.
     bool DevicePollingAddressIsUsed(uint8_t KeresendoSAddress, uint8_t AktAdr) const;
 
+    // A line of the line's log (nothing without a transport or its log).
+    void AddLog(const QString &aClass, const QString &aMsg, TLogClassType aLevel) { Log(aClass, aMsg, aLevel); }
+
     // --- state and links ---
     void RegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Register(Item); }
     void UnRegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Unregister(Item); }

@@ -13,63 +13,22 @@ using namespace hartnettest;
 
 namespace {
 
-THartSimDevice NetSimDevice(const TDevice &key, uint8_t hartRevision)
+// A HART 5 and a HART 7 device on the simulator's line.
+struct NetworkOnSimLine : public TSimLineNetworkTest
 {
-    THartSimDevice d;
-    d.PollingAddress = key.Saddress;
-    d.HARTRevision = hartRevision;
-    d.ManufacturerID = key.DevFactID;
-    d.DeviceType = key.DevTypeID;
-    d.DeviceID = key.DevID;
-    d.Variables[0].Value = 2.5f;
-    return d;
-}
-
-// The simulator with a HART 5 and a HART 7 device, the transport on its line and a network.
-struct NetworkOnSimLine : public ::testing::Test
-{
-    THartSimulator Sim;
-    std::unique_ptr<TComEngine> Engine;
-    TLogModel Log;
-    std::unique_ptr<TTestNetwork> Net;
-    TNetRecorder Rec;
     int Dev5 = -1, Dev7 = -1;
     THART_Generic *E5 = nullptr;
     THART_Generic *E7 = nullptr;
 
     void SetUp() override
     {
-        Dev5 = Sim.AddDevice(NetSimDevice(Hart5Key, 5));
-        Dev7 = Sim.AddDevice(NetSimDevice(Hart7Key, 7));
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Engine = std::make_unique<TComEngine>();
-        Engine->SetComMode(tComM_SerialPort);
-        Engine->SetPort(Sim.PortName());
-        Engine->Open();
-        ASSERT_TRUE(Engine->Connected());
-        Engine->SetWaitTimeout(60);
-        Engine->SetGapTime(15);
-        Engine->SetLogForm(&Log);
-        Net = std::make_unique<TTestNetwork>();
-        Net->SetComEngine(Engine.get());
-        Rec.Attach(*Net);
+        Dev5 = Sim.AddDevice(SimLineDevice(Hart5Key, 5));
+        Dev7 = Sim.AddDevice(SimLineDevice(Hart7Key, 7));
+        StartLine();
+        if (HasFatalFailure())
+            return;
         E5 = Net->AddDevice(Hart5Key);
         E7 = Net->AddDevice(Hart7Key);
-    }
-    void TearDown() override
-    {
-        Net.reset();
-        Engine.reset();
-        Sim.Stop();
-    }
-    bool WaitIdle(int ms = 5000)
-    {
-        return testutil::waitFor(
-            [this] {
-                return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight()
-                       && !Net->OneDeviceCmdInProgress() && Engine->ComState() == cst_IDLE;
-            },
-            ms);
     }
 };
 

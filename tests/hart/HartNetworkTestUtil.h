@@ -7,16 +7,20 @@
 #include "HartEngineTestUtil.h"
 #include "HartOstTestUtil.h"
 
+#include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "HARTNetwork.h"
 #include "HartLineTransport.h"
 #include "HartSimCommands.h"
+#include "HartSimulator.h"
 #include "LogModel.h"
 #include "TestUtil.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 namespace hartnettest {
 
@@ -235,6 +239,17 @@ public:
         Devices_Append(c);
         return e;
     }
+
+    // A controller of class TController for the device, appended as detection would.
+    template <class TController>
+    TController *AddController(const TDevice &key)
+    {
+        auto *c = NewObject<TController>(this, FMyID, GetDeviceCount());
+        c->DeviceHARTEngine()->SetDeviceIDData(key);
+        c->DeviceHARTEngine()->SetIndex(uint8_t(GetDeviceCount()));
+        Devices_Append(c);
+        return c;
+    }
 };
 
 // Every event of a network as a line, and the window's scripted decisions.
@@ -331,6 +346,62 @@ struct TNetFixture
             },
             ms);
     }
+};
+
+// A simulated device with the key's identity; its PV is 2.5.
+inline THartSimDevice SimLineDevice(const TDevice &key, uint8_t hartRevision)
+{
+    THartSimDevice d;
+    d.PollingAddress = key.Saddress;
+    d.HARTRevision = hartRevision;
+    d.ManufacturerID = key.DevFactID;
+    d.DeviceType = key.DevTypeID;
+    d.DeviceID = key.DevID;
+    d.Variables[0].Value = 2.5f;
+    return d;
+}
+
+// The HART simulator, the real transport engine on its line and a network: add the
+// simulator's devices, then StartLine.
+class TSimLineNetworkTest : public ::testing::Test
+{
+protected:
+    void StartLine()
+    {
+        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
+        Engine = std::make_unique<TComEngine>();
+        Engine->SetComMode(tComM_SerialPort);
+        Engine->SetPort(Sim.PortName());
+        Engine->Open();
+        ASSERT_TRUE(Engine->Connected());
+        Engine->SetWaitTimeout(60);
+        Engine->SetGapTime(15);
+        Engine->SetLogForm(&Log);
+        Net = std::make_unique<TTestNetwork>();
+        Net->SetComEngine(Engine.get());
+        Rec.Attach(*Net);
+    }
+    void TearDown() override
+    {
+        Net.reset();
+        Engine.reset();
+        Sim.Stop();
+    }
+    bool WaitIdle(int ms = 5000)
+    {
+        return testutil::waitFor(
+            [this] {
+                return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight()
+                       && !Net->OneDeviceCmdInProgress() && Engine->ComState() == cst_IDLE;
+            },
+            ms);
+    }
+
+    THartSimulator Sim;
+    std::unique_ptr<TComEngine> Engine;
+    TLogModel Log;
+    std::unique_ptr<TTestNetwork> Net;
+    TNetRecorder Rec;
 };
 
 } // namespace hartnettest

@@ -21,14 +21,17 @@ TEST(ParameterListResources, EveryShippedListLoadsCompletely)
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size())));
         const size_t items = doc.select_nodes("/Verimo_Parameter_Settings_Data_Block/Parameters_Data/Item").size();
-        EXPECT_GT(items, 0u);
+        // The maker-generic list ships empty until its rows are known.
+        const bool placeholder = name == QLatin1String("DevOstGeneric_ParameterList");
+        EXPECT_EQ(items > 0, !placeholder);
 
         stream->seek(0);
         TParameterHolder holder;
         EXPECT_EQ(holder.LoadFromStream(stream.get()), int32_t(items));
         EXPECT_TRUE(holder.LastLoadMessages().isEmpty()) << holder.LastLoadMessages().join('\n').toStdString();
         EXPECT_EQ(holder.Parameters()->Count(), int32_t(items));
-        EXPECT_GT(holder.Parameters()->GetUsedParamNum(), 0);
+        if (!placeholder)
+            EXPECT_GT(holder.Parameters()->GetUsedParamNum(), 0);
     }
 }
 
