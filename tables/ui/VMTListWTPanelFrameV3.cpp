@@ -67,6 +67,13 @@ QGroupBox *VMTPanelColumnGroup(const QString &Caption, QWidget *Parent, TMyPHCom
 
 } // namespace
 
+void FitDTMCaption(TMyBaseControlForDTM *Row, int MinWidth)
+{
+    TCaptionLabel *caption = Row->CaptionLabel();
+    caption->setFixedWidth(caption->fontMetrics().horizontalAdvance(caption->text()) + 6);
+    Row->setMinimumSize(MinWidth, 26);
+}
+
 void TVMTListWTPanel_FrameV3::BuildTopPanel()
 {
     FTopVMTPanel = new QWidget(VMTList_GroupBox());
@@ -82,7 +89,8 @@ void TVMTListWTPanel_FrameV3::BuildTopPanel()
     FCalc = new QPushButton(tr("Calc. table values"), FTopVMTPanel);
     FTotalVolume = new TMyPHSpinEditForDTM(FTopVMTPanel);
     FTotalVolume->CaptionLabel()->SetCaption(tr("Total tank volume:"));
-    FTotalVolume->setMinimumSize(300, 26);
+    FitDTMCaption(FTotalVolume, 300);
+    FTotalVolume->ValueObject()->setFixedWidth(100);
 
     auto *grid = new QGridLayout(FTopVMTPanel);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -9,11 +9,16 @@
 class QCheckBox;
 class QPushButton;
 class TMyPHComboBox;
+class TMyBaseControlForDTM;
 class TMyPHSpinEditForDTM;
 class TParameterHolderOneParamSettings;
 class TParameterHolderV3;
 class THARTValueConverter;
 struct TVMTUserDataParams;
+
+// Widens a composite row's caption to its text (the row lays its parts out by
+// the caption's width), and gives the row at least MinWidth.
+void FitDTMCaption(TMyBaseControlForDTM *Row, int MinWidth);
 
 // The linearisation table frame on which the user keeps the table in their own
 // values and units: a top panel binds the column relations (700, 701), the

@@ -18,7 +18,7 @@ TVMT_OnOffListWTP_FrameV3::TVMT_OnOffListWTP_FrameV3(QWidget *Parent) : TVMTList
     FCalculationMode->CaptionLabel()->SetCaption(tr("Calculation Mode:"));
     FCalculationMode->CPHSettings()->SetParameterDigit(pdst_DigitD);
     FCalculationMode->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
-    FCalculationMode->setMinimumSize(320, 26);
+    FitDTMCaption(FCalculationMode, 320);
     FOnState = new TMyPHCheckBox(FOnOffGroup);
     FOnState->setObjectName(QStringLiteral("VMTOnStateCheckBox"));
     FOnState->setText(tr("VMT mode On"));
