@@ -64,8 +64,7 @@ void TVMTButtonPanel::ApplyGombokEnabled(bool Enabled)
     FFrame->UpdateSendSaveState();
 }
 
-TVMT_FrameV3::TVMT_FrameV3(QWidget *Parent) : TVMTList_FrameV3(Parent), FPanel(new TVMTButtonPanel(this))
+TVMT_FrameV3::TVMT_FrameV3(QWidget *Parent) : TVMTButtonPanelFrameT<TVMTList_FrameV3>(Parent)
 {
     VMTList_GroupBox()->setTitle(tr("OCT list"));
-    FrameLayout()->addWidget(FPanel);
 }

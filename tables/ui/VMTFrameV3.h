@@ -2,6 +2,8 @@
 
 #include "VMTListFrameV3.h"
 
+#include <QLayout>
+
 class QPushButton;
 
 // The right-hand button panel of the linearisation table frames: "Get", "Send"
@@ -32,12 +34,16 @@ private:
     QPushButton *FBetolt = nullptr, *FMentes = nullptr;
 };
 
-// The linearisation table frame with the button panel at its right.
-class TVMT_FrameV3 : public TVMTList_FrameV3
+// A linearisation table frame (TBase) with the button panel at its right, the
+// panel deciding the three button-state slots.
+template <class TBase>
+class TVMTButtonPanelFrameT : public TBase
 {
-    Q_OBJECT
 public:
-    explicit TVMT_FrameV3(QWidget *Parent = nullptr);
+    explicit TVMTButtonPanelFrameT(QWidget *Parent) : TBase(Parent), FPanel(new TVMTButtonPanel(this))
+    {
+        this->FrameLayout()->addWidget(FPanel);
+    }
 
     void ApplySendSaveGombState(bool Enabled) override { FPanel->ApplySendSaveGombState(Enabled); }
     void ApplyDelAllGombState(bool Enabled) override { FPanel->ApplyDelAllGombState(Enabled); }
@@ -47,4 +53,12 @@ public:
 
 private:
     TVMTButtonPanel *FPanel; // child
+};
+
+// The linearisation table frame with the button panel at its right.
+class TVMT_FrameV3 : public TVMTButtonPanelFrameT<TVMTList_FrameV3>
+{
+    Q_OBJECT
+public:
+    explicit TVMT_FrameV3(QWidget *Parent = nullptr);
 };

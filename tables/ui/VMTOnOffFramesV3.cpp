@@ -64,9 +64,3 @@ void TVMT_OnOffListWTP_FrameV3::OnStateClicked()
     FMsgGroup->setVisible(on && FMsgLabelVisible);
     SetListEnabled(on);
 }
-
-TVMT_OnOffWitRPanelListWTP_FrameV3::TVMT_OnOffWitRPanelListWTP_FrameV3(QWidget *Parent)
-    : TVMT_OnOffListWTP_FrameV3(Parent), FPanel(new TVMTButtonPanel(this))
-{
-    FrameLayout()->addWidget(FPanel);
-}

@@ -42,18 +42,12 @@ private:
 };
 
 // The on/off user-data frame with the button panel at its right.
-class TVMT_OnOffWitRPanelListWTP_FrameV3 : public TVMT_OnOffListWTP_FrameV3
+class TVMT_OnOffWitRPanelListWTP_FrameV3 : public TVMTButtonPanelFrameT<TVMT_OnOffListWTP_FrameV3>
 {
     Q_OBJECT
 public:
-    explicit TVMT_OnOffWitRPanelListWTP_FrameV3(QWidget *Parent = nullptr);
-
-    void ApplySendSaveGombState(bool Enabled) override { FPanel->ApplySendSaveGombState(Enabled); }
-    void ApplyDelAllGombState(bool Enabled) override { FPanel->ApplyDelAllGombState(Enabled); }
-    void ApplyGombokEnabled(bool Enabled) override { FPanel->ApplyGombokEnabled(Enabled); }
-
-    TVMTButtonPanel *VMTListJobbPanel() const { return FPanel; }
-
-private:
-    TVMTButtonPanel *FPanel; // child
+    explicit TVMT_OnOffWitRPanelListWTP_FrameV3(QWidget *Parent = nullptr)
+        : TVMTButtonPanelFrameT<TVMT_OnOffListWTP_FrameV3>(Parent)
+    {
+    }
 };
