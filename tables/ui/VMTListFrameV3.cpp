@@ -49,7 +49,12 @@ TVMTList_FrameV3::TVMTList_FrameV3(QWidget *Parent)
     FLinkVMTHolder->SetOnBeginUpdate([this](QObject *) { VMTBeginUpdate(); });
     FLinkVMTHolder->SetOnEndUpdate([this](QObject *) { VMTEndUpdate(); });
     FLinkVMTHolder->SetOnEndDownloadProcess([this](QObject *) { VMTEndDownloadProcess(); });
-    FLinkVMTHolder->SetOnBeforeDestroy([this](QObject *) { FLinkedTable = nullptr; });
+    // The table goes with its holder: nothing is left to press.
+    FLinkVMTHolder->SetOnBeforeDestroy([this](QObject *) {
+        FLinkedTable = nullptr;
+        FGombokEnabled = false;
+        ApplyGombokEnabled(false);
+    });
     ApplyListEnabled();
 }
 

@@ -140,6 +140,7 @@ TEST(VMTFrames, FrameLeavesTheTableWhenDestroyedOrTheHolderGoes)
     frame.SetVMT_Holders(holder.get());
     holder.reset();
     EXPECT_EQ(frame.VMT_Holders(), nullptr);
+    EXPECT_FALSE(frame.VMTListJobbPanel()->VMT_LekerGomb()->isEnabled());
     int32_t code = 0, row = 0;
     EXPECT_FALSE(frame.CheckVMTTable(code, row));
     EXPECT_EQ(code, VMTCheck_NoHolder);
