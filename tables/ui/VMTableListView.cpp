@@ -32,7 +32,7 @@ void TVMTableListView::AddGroup(bool User, bool Update, int Shift)
     const QString caps[4] = {User ? tr("Source (User)") : tr("Source"), tr("Unit"),
                              User ? tr("Output (User)") : tr("Output"), tr("Unit")};
     const int mins[4] = {50, 30, 50, 40};
-    const int widths[4] = {User ? 80 : 60, 40, User ? 80 : 60, 40};
+    const int widths[4] = {80, 40, 80, 40}; // room for "1000.000"
     for (int i = 0; i < 4; ++i)
         AddOrUpdateColumn(base + i, caps[i], true, Update, at[i] - Shift, i == 3 && User, mins[i], widths[i]);
 }

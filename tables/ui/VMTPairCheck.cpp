@@ -1,0 +1,70 @@
+#include "VMTPairCheck.h"
+
+#include "VMTContainerV3.h"
+
+#include <cmath>
+
+namespace {
+
+// Strictly rising; NaN on either side is not.
+bool VMTPairCheckRises(double From, double To)
+{
+    return !std::isnan(From) && !std::isnan(To) && From < To;
+}
+
+bool VMTPairCheckFail(int32_t Code, int32_t Row, int32_t &ErrorCode, int32_t &ErrorHely)
+{
+    ErrorCode = Code;
+    ErrorHely = Row;
+    return false;
+}
+
+} // namespace
+
+bool CheckVMTPairs(const std::vector<TVMTCheckPair> &Pairs, bool LehetNullaKetOutElem, int32_t &ErrorCode,
+                   int32_t &ErrorHely)
+{
+    ErrorHely = -1;
+    ErrorCode = 0;
+    if (Pairs.empty()) {
+        ErrorCode = VMTCheck_EmptyTable;
+        return false;
+    }
+    if (Pairs.size() == 1) {
+        const TVMTCheckPair &p = Pairs.front();
+        // A NaN is no usable point, although it differs from 0.
+        const bool usable = p.Input != 0 && p.Output != 0 && !std::isnan(p.Input) && !std::isnan(p.Output);
+        return usable || VMTPairCheckFail(VMTCheck_ZeroOnly, 1, ErrorCode, ErrorHely);
+    }
+    for (std::size_t i = 0; i + 1 < Pairs.size(); ++i) {
+        const TVMTCheckPair &a = Pairs[i];
+        const TVMTCheckPair &b = Pairs[i + 1];
+        const int32_t row = static_cast<int32_t>(i) + 2;
+        if (!VMTPairCheckRises(a.Input, b.Input))
+            return VMTPairCheckFail(VMTCheck_InputNotRising, row, ErrorCode, ErrorHely);
+        if (LehetNullaKetOutElem && a.Output == 0) {
+            if (i < 2 && !std::isnan(b.Output))
+                continue;
+            return VMTPairCheckFail(VMTCheck_OutputNotRising, row, ErrorCode, ErrorHely);
+        }
+        if (!VMTPairCheckRises(a.Output, b.Output))
+            return VMTPairCheckFail(VMTCheck_OutputNotRising, row, ErrorCode, ErrorHely);
+    }
+    return true;
+}
+
+bool CheckVMTTable(const TVMTableHolder_V3 *Holder, bool LehetNullaKetOutElem, int32_t &ErrorCode,
+                   int32_t &ErrorHely)
+{
+    const TVMTableItems_V3 *table = Holder ? Holder->VMTable() : nullptr;
+    if (!table) {
+        ErrorHely = -1;
+        ErrorCode = VMTCheck_NoHolder;
+        return false;
+    }
+    std::vector<TVMTCheckPair> pairs;
+    pairs.reserve(static_cast<std::size_t>(table->Count()));
+    for (int32_t i = 0; i < table->Count(); ++i)
+        pairs.push_back({table->GetItem(i)->InputValue(), table->GetItem(i)->OutputValue()});
+    return CheckVMTPairs(pairs, LehetNullaKetOutElem, ErrorCode, ErrorHely);
+}

@@ -1,0 +1,315 @@
+#include "ModalDialogHelper.h"
+#include "MyPHCheckBox.h"
+#include "MySpinEdit.h"
+#include "ScriptedDialogService.h"
+#include "TestUtil.h"
+#include "VMTFramesTestUtil.h"
+#include "VMTOnOffFramesV3.h"
+#include "VMTPairCheck.h"
+#include "VMTSaveAndLoaderVMTV3.h"
+#include "VMTableListView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vmtframetest;
+
+namespace {
+
+std::unique_ptr<TVMTableHolder_V3> FramesHolder(std::initializer_list<std::pair<double, double>> Pairs)
+{
+    std::unique_ptr<TVMTableHolder_V3> h(NewObject<TVMTableHolder_V3>());
+    h->SetEnabled(true);
+    for (auto [in, out] : Pairs)
+        h->VMTable()->AddNewItem(in, out, QString());
+    return h;
+}
+
+// Get, Send, Del All, Load, Save: enabled or not.
+std::array<bool, 5> FramesButtons(const TVMTButtonPanel *P)
+{
+    return {P->VMT_LekerGomb()->isEnabled(), P->VMT_ElkuldGomb()->isEnabled(), P->VMT_DelAllGomb()->isEnabled(),
+            P->VMT_BetoltGomb()->isEnabled(), P->VMT_MentesGomb()->isEnabled()};
+}
+
+// A frame with a known device (151, type 12) and a folder for its files.
+struct FilesFixture
+{
+    QTemporaryDir Dir;
+    TDeviceIdentData Info;
+    std::unique_ptr<TVMTableHolder_V3> Holder = FramesHolder({{1, 10}, {2, 20}, {3, 30}});
+    TVMT_FrameV3 Frame;
+    TScriptedDialogService Dialogs;
+    int Changes = 0;
+
+    FilesFixture()
+    {
+        Info.SetFactoryNameAutoComplementByFactoryID(false);
+        Info.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+        Info.SetFactoryID(151);
+        Info.SetTypeID(12);
+        Frame.SetVMT_DeviceInfo(&Info);
+        Frame.SetVMT_Holders(Holder.get());
+        Frame.OnVMTItemChange = [this](QObject *) { ++Changes; };
+    }
+    QString Path(const char *Name) const { return Dir.filePath(QLatin1String(Name)); }
+    bool Save(const char *Name, int32_t Filter = 1)
+    {
+        Dialogs.ExpectSaveFile(Path(Name), Filter);
+        return Frame.VMTSaveToFile(true);
+    }
+};
+
+} // namespace
+
+// ---- buttons --------------------------------------------------------------------
+
+TEST(VMTFrames, ButtonStatesFollowHolderRowsListAndDelAllFlag)
+{
+    TVMT_FrameV3 frame;
+    const TVMTButtonPanel *p = frame.VMTListJobbPanel();
+    using B = std::array<bool, 5>;
+    EXPECT_EQ(FramesButtons(p), (B{false, false, false, false, false}));
+    EXPECT_FALSE(frame.VMTableListView()->isEnabled());
+    auto empty = FramesHolder({});
+    frame.SetVMT_Holders(empty.get());
+    EXPECT_EQ(FramesButtons(p), (B{true, false, false, true, false}));
+    auto rows = FramesHolder({{1, 1}, {2, 2}});
+    frame.SetVMT_Holders(rows.get());
+    EXPECT_EQ(FramesButtons(p), (B{true, true, false, true, true}));
+    frame.SetDelAllGombEnabled(true);
+    EXPECT_EQ(FramesButtons(p), (B{true, true, true, true, true}));
+    frame.SetListEnabled(false);
+    EXPECT_EQ(FramesButtons(p), (B{true, false, false, true, false}));
+    frame.SetListEnabled(true);
+    rows->VMTable()->DelAllItems(); // the table's change reaches the buttons
+    EXPECT_EQ(FramesButtons(p), (B{true, false, false, true, false}));
+    frame.SetVMT_Holders(nullptr);
+    EXPECT_EQ(FramesButtons(p), (B{false, false, false, false, false}));
+}
+
+TEST(VMTFrames, SendDropsEmptyRowsAndRaisesOnlyWithRowsLeft)
+{
+    TVMT_FrameV3 frame;
+    auto holder = FramesHolder({});
+    holder->VMTable()->Add();
+    holder->VMTable()->Add();
+    frame.SetVMT_Holders(holder.get());
+    int sends = 0;
+    frame.OnVMTSendButton = [&](QObject *) { ++sends; };
+    frame.VMTSend();
+    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(holder->VMTable()->Count(), 0);
+    holder->VMTable()->AddNewItem(1.0, 2.0, QStringLiteral("old status"));
+    frame.VMTSend();
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(holder->VMTable()->GetItem(0)->Status(), QString());
+}
+
+TEST(VMTFrames, DelAllKeepsRowsWhenTheOwnerRefuses)
+{
+    TVMT_FrameV3 frame;
+    auto holder = FramesHolder({{1, 1}, {2, 2}});
+    frame.SetVMT_Holders(holder.get());
+    frame.OnVMTDelAllButton = [](QObject *, bool &go) { go = false; };
+    frame.VMTDelAll();
+    EXPECT_EQ(holder->VMTable()->Count(), 2);
+    frame.OnVMTDelAllButton = nullptr;
+    frame.VMTDelAll();
+    EXPECT_EQ(holder->VMTable()->Count(), 0);
+}
+
+TEST(VMTFrames, FrameLeavesTheTableWhenDestroyedOrTheHolderGoes)
+{
+    auto holder = FramesHolder({{1, 1}});
+    const int32_t before = holder->VMTable()->LinkCount();
+    {
+        TVMT_FrameV3 frame;
+        frame.SetVMT_Holders(holder.get());
+        EXPECT_GT(holder->VMTable()->LinkCount(), before);
+    }
+    EXPECT_EQ(holder->VMTable()->LinkCount(), before);
+    TVMT_FrameV3 frame;
+    frame.SetVMT_Holders(holder.get());
+    holder.reset();
+    EXPECT_EQ(frame.VMT_Holders(), nullptr);
+    EXPECT_FALSE(frame.VMTListJobbPanel()->VMT_LekerGomb()->isEnabled());
+    int32_t code = 0, row = 0;
+    EXPECT_FALSE(frame.CheckVMTTable(code, row));
+    EXPECT_EQ(code, VMTCheck_NoHolder);
+}
+
+// ---- files ----------------------------------------------------------------------
+
+TEST(VMTFrames, SaveForcesTheExtensionOfTheChosenFilter)
+{
+    FilesFixture f;
+    EXPECT_TRUE(f.Save("a.txt", 1));
+    EXPECT_TRUE(QFile::exists(f.Path("a.lin")));
+    EXPECT_TRUE(f.Save("b", 2));
+    EXPECT_TRUE(QFile::exists(f.Path("b.csv")));
+    EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.Title, QStringLiteral("Save VMT list to file..."));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(VMTFrames, CancelAtOverwriteReopensAndCancellingWritesNothing)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.lin"));
+    const QByteArray before = testutil::readFile(f.Path("a.lin"));
+    f.Holder->VMTable()->AddNewItem(4.0, 40.0, QString());
+    f.Dialogs.ExpectSaveFile(f.Path("a.lin"), 1);
+    f.Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The file already exists!"));
+    f.Dialogs.ExpectSaveFile(QString());
+    EXPECT_FALSE(f.Frame.VMTSaveToFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
+}
+
+TEST(VMTFrames, GoodLoadReplacesTheRowsAndRaisesItemChange)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.lin"));
+    f.Holder->VMTable()->DelAllItems();
+    f.Changes = 0;
+    f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
+    EXPECT_TRUE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_EQ(f.Holder->VMTable()->Count(), 3);
+    EXPECT_GE(f.Changes, 1);
+    EXPECT_EQ(f.Frame.VMTSaveLoaders()->SavingVMTHolder(), nullptr);
+}
+
+TEST(VMTFrames, FileOfAnotherDeviceLoadsOnlyAfterYes)
+{
+    for (TModalResult answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer);
+        FilesFixture f;
+        ASSERT_TRUE(f.Save("a.lin"));
+        f.Holder->VMTable()->DelAllItems();
+        f.Info.SetTypeID(13);
+        f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
+        f.Dialogs.ExpectMessageDlg(answer, QStringLiteral("The device type does not match the current one!"));
+        EXPECT_EQ(f.Frame.VMTLoadFromFile(true), answer == mrYes);
+        EXPECT_EQ(f.Holder->VMTable()->Count(), answer == mrYes ? 3 : 0);
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted()); // No: no failure box
+    }
+}
+
+TEST(VMTFrames, DamagedFileWarnsAndLeavesTheTable)
+{
+    FilesFixture f;
+    ASSERT_TRUE(testutil::writeFile(f.Path("bad.lin"), QByteArray("<VMT_Settings_File><Header>")));
+    f.Dialogs.ExpectOpenFile(f.Path("bad.lin"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!"));
+    EXPECT_FALSE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_EQ(f.Holder->VMTable()->Count(), 3);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    f.Dialogs.ExpectOpenFile(QString());
+    EXPECT_FALSE(f.Frame.VMTLoadFromFile(true)); // cancelled: no box
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// ---- pair editor ----------------------------------------------------------------
+
+TEST(VMTFrames, PairEditorShowsTheModeAndSwitchesToTheDevicePair)
+{
+    auto holder = FramesHolder({});
+    TVMTableItem_V3 *row = holder->VMTable()->AddNewItemWithUserData(1.0, 2.0, 30.0, 40.0, QString());
+    row->SetNoIndex(3);
+    TV3VMTEditForm form;
+    form.SetEditItem(row);
+    EXPECT_EQ(form.ItemNameValueLabel()->text(), QStringLiteral("No. 03 [Device data]"));
+    EXPECT_TRUE(form.DevValueEditModeOnCheckBox()->isHidden());
+    form.SetVMTDataMode(tvmtd_UserData);
+    EXPECT_EQ(form.ItemNameValueLabel()->text(), QStringLiteral("No. 03 [User data]"));
+    EXPECT_DOUBLE_EQ(form.SourceValueSpE()->Value(), 30.0);
+    EXPECT_FALSE(form.DevValueEditModeOnCheckBox()->isHidden());
+    form.DevValueEditModeOnCheckBox()->click();
+    EXPECT_EQ(form.ItemNameValueLabel()->text(), QStringLiteral("No. 03 [Device data]"));
+    EXPECT_DOUBLE_EQ(form.SourceValueSpE()->Value(), 1.0);
+    form.SourceValueSpE()->SetValue(1.5);
+    form.OutputValueSpE()->SetValue(2.5);
+    row->SetStatus(QStringLiteral("old"));
+    form.OkGomb()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(row->InputValue(), 1.5);
+    EXPECT_DOUBLE_EQ(row->OutputValue(), 2.5);
+    EXPECT_DOUBLE_EQ(row->UserInputValue(), 30.0);
+    EXPECT_EQ(row->Status(), QString());
+    EXPECT_EQ(row->ItemState(), BTItemS_ItemValueOk);
+}
+
+TEST(VMTFrames, PairEditorKeysWalkToOkAndEscapeCancels)
+{
+    auto holder = FramesHolder({{1, 2}});
+    TV3VMTEditForm form;
+    form.SetEditItem(holder->VMTable()->GetItem(0));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.SourceValueSpE()->hasFocus());
+    QTest::keyClick(form.SourceValueSpE(), Qt::Key_Return);
+    EXPECT_TRUE(form.OutputValueSpE()->hasFocus());
+    QTest::keyClick(form.OutputValueSpE(), Qt::Key_Return);
+    EXPECT_TRUE(form.OkGomb()->hasFocus());
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST(VMTFrames, ListEditOpensThePairEditorOnTheFramesPair)
+{
+    TVMT_FrameV3 frame;
+    auto holder = FramesHolder({{1, 2}, {3, 4}});
+    frame.SetVMT_Holders(holder.get());
+    frame.VMTableListView()->SetEditModeOn(true);
+    frame.VMTableListView()->SetSelected(1);
+    auto ran = testutil::DriveNextModal([](QDialog *d) {
+        auto *form = qobject_cast<TV3VMTEditForm *>(d);
+        ASSERT_NE(form, nullptr);
+        form->OutputValueSpE()->SetValue(5.0);
+        form->OkGomb()->click();
+    });
+    frame.VMTableListView()->StartEditItem();
+    EXPECT_TRUE(*ran);
+    EXPECT_DOUBLE_EQ(holder->VMTable()->GetItem(1)->OutputValue(), 5.0);
+}
+
+// ---- on/off frame ---------------------------------------------------------------
+
+TEST(VMTFrames, OnOffSwitchEnablesListAndPanelAndShowsTheWarningWhenAsked)
+{
+    for (bool msg : {true, false}) {
+        SCOPED_TRACE(msg);
+        TUserDataParams p;
+        auto *mode = FrameParam<TIntegerParamItem>(*p.Params, 20, ptype_Integer, 110);
+        mode->SetValue(0);
+        auto holder = UserRowsHolder({{1, 10}});
+        TVMT_OnOffWitRPanelListWTP_FrameV3 frame;
+        frame.SetMsgLabelVisible(msg);
+        frame.VMTOnStateCheckBox()->CPHSettings()->SetParameterDigit(pdst_NotSegmented);
+        frame.VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(110);
+        frame.SetVMT_Holders(holder.get());
+        frame.SetParameterHolder(p.Params.get());
+        EXPECT_FALSE(frame.ListEnabled());
+        EXPECT_FALSE(frame.VMTCalcGomb()->isEnabled());
+        EXPECT_FALSE(frame.VMTListJobbPanel()->VMT_ElkuldGomb()->isEnabled());
+        frame.VMTOnStateCheckBox()->click();
+        EXPECT_EQ(mode->Value(), 1);
+        EXPECT_TRUE(frame.ListEnabled());
+        EXPECT_TRUE(frame.VMTCalcGomb()->isEnabled());
+        EXPECT_TRUE(frame.VMTListJobbPanel()->VMT_ElkuldGomb()->isEnabled());
+        EXPECT_EQ(!frame.Top0MsgGroupBox()->isHidden(), msg);
+        frame.VMTOnStateCheckBox()->click();
+        EXPECT_EQ(mode->Value(), 0);
+        EXPECT_FALSE(frame.ListEnabled());
+        EXPECT_TRUE(frame.Top0MsgGroupBox()->isHidden());
+    }
+}
