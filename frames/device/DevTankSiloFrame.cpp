@@ -14,10 +14,14 @@
 
 namespace {
 
-void DevTankSiloSetCaption(TMyBaseControlForDTM *Row, const QString &Caption)
+// A row of fixed parts: caption, value control, then the unit.
+void DevTankSiloSetCaption(TMyBaseControlForDTM *Row, const QString &Caption, int CaptionWidth, int ValueWidth)
 {
     Row->CaptionLabel()->SetUsedParamItemCaption(false);
     Row->CaptionLabel()->SetCaption(Caption);
+    Row->CaptionLabel()->setFixedWidth(CaptionWidth);
+    Row->ValueObject()->setFixedWidth(ValueWidth);
+    Row->setFixedSize(CaptionWidth + ValueWidth + 80, 26);
 }
 
 int32_t DevTankSiloComboValue(TMyPHComboBoxForDTM *Row)
@@ -34,17 +38,16 @@ TDevTankSiloFrame::TDevTankSiloFrame(QWidget *parent) : QWidget(parent)
     auto *shapeGroup = new QGroupBox(tr("Tank / Silo Shape settings"), this);
     FShape = new TMyPHComboBoxForDTM(shapeGroup);
     FShape->setObjectName(QStringLiteral("TartalyAlakzat"));
-    DevTankSiloSetCaption(FShape, tr("Tank Shape:"));
+    DevTankSiloSetCaption(FShape, tr("Tank Shape:"), 150, 280);
     FShape->CPHSettings()->SetParameterDigit(pdst_DigitA);
     FShape->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
     FBottom = new TMyPHComboBoxForDTM(shapeGroup);
     FBottom->setObjectName(QStringLiteral("TartalyAlakzatBValue"));
-    DevTankSiloSetCaption(FBottom, tr("Bottom Shape (P40-b):"));
+    DevTankSiloSetCaption(FBottom, tr("Bottom Shape (P40-b):"), 150, 280);
     FBottom->CPHSettings()->SetParameterDigit(pdst_DigitB);
     FBottom->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
     auto *shapeLayout = new QVBoxLayout(shapeGroup);
     for (TMyPHComboBoxForDTM *row : {FShape, FBottom}) {
-        row->setMinimumSize(420, 26);
         shapeLayout->addWidget(row);
         row->ValueComboBox()->SetOnChange([this](QObject *) { UpdateTankPicture(); });
         row->ValueComboBox()->SetOnCaptionValueChanged([this](QObject *) { UpdateTankPicture(); });
@@ -63,11 +66,10 @@ TDevTankSiloFrame::TDevTankSiloFrame(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 5; ++i) {
         auto *row = new TMyPHSpinEditForDTM(dimGroup);
         row->setObjectName(QStringLiteral("TartalyDimenzioP%1").arg(41 + i));
-        DevTankSiloSetCaption(row, tr("DIM%1 (P%2):").arg(i + 1).arg(41 + i));
+        DevTankSiloSetCaption(row, tr("DIM%1 (P%2):").arg(i + 1).arg(41 + i), 90, 100);
         row->CPHSettings()->SetCustomFormatSettings(QStringLiteral("%0.3f"));
         row->CPHSettings()->SetCustomFormatModeOn(true);
         row->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitAuto);
-        row->setMinimumSize(240, 26);
         dimLayout->addWidget(row);
         FDims[size_t(i)] = row;
     }
@@ -90,6 +92,7 @@ TDevTankSiloFrame::TDevTankSiloFrame(QWidget *parent) : QWidget(parent)
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(dimGroup);
+    rightLayout->addWidget(FVMTOn);
     rightLayout->addWidget(FMsgGroup);
     rightLayout->addStretch();
 

@@ -56,7 +56,7 @@ THangTerjedeseSelectForm::THangTerjedeseSelectForm(QWidget *AOwner) : QDialog(AO
     FList->setRootIsDecorated(false);
     FList->setColumnCount(3);
     FList->setHeaderLabels({tr("Material (Gas) Name"), tr("Formula"), QString()});
-    FList->header()->setStretchLastSection(false);
+    FList->header()->setStretchLastSection(true); // the velocity column takes the rest of the width
     FList->header()->setMinimumSectionSize(80);
     FList->setColumnWidth(0, 175);
     FList->setColumnWidth(1, 85);
@@ -109,13 +109,6 @@ void THangTerjedeseSelectForm::FillList()
         new QTreeWidgetItem(FList, {gas.Name, gas.Formula, SoundVelocityText(gas.Velocity)});
         FAnyagLista.push_back(std::move(gas));
     }
-    SizeVelocityColumn(-16);
-}
-
-void THangTerjedeseSelectForm::SizeVelocityColumn(int Extra)
-{
-    const int width = FList->viewport()->width() - FList->columnWidth(0) - FList->columnWidth(1) + Extra;
-    FList->setColumnWidth(2, std::max(130, width));
 }
 
 float THangTerjedeseSelectForm::ShownVelocity(size_t Row) const
@@ -190,10 +183,4 @@ void THangTerjedeseSelectForm::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void THangTerjedeseSelectForm::resizeEvent(QResizeEvent *e)
-{
-    QDialog::resizeEvent(e);
-    SizeVelocityColumn(0);
 }

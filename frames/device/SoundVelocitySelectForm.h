@@ -46,12 +46,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void FillList();
     float ShownVelocity(size_t Row) const;
-    void SizeVelocityColumn(int Extra);
 
     bool FMeterORFtMode = true;
     bool FCancelled = false;
