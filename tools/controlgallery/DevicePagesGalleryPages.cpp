@@ -11,6 +11,8 @@
 #include "StringHolder.h"
 #include "TankFlowFrames.h"
 
+#include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 
@@ -130,6 +132,26 @@ QWidget *GalleryInfoBoxPage()
     return box;
 }
 
+// Every picture of the device pages with its name, half size.
+QWidget *GalleryPicturesPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    QLabel probe; // loads the frames resources
+    LoadBitmapFromResource(&probe, QStringLiteral("Device"));
+    const QStringList names = QDir(QStringLiteral(":/frames")).entryList(QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto *cell = new QLabel(page);
+        QLabel image;
+        LoadBitmapFromResource(&image, names[i]);
+        cell->setPixmap(image.pixmap().scaledToWidth(150, Qt::SmoothTransformation));
+        grid->addWidget(cell, int(i / 6) * 2, int(i % 6));
+        grid->addWidget(new QLabel(names[i], page), int(i / 6) * 2 + 1, int(i % 6));
+    }
+    page->resize(960, 720);
+    return page;
+}
+
 const bool DevicePagesGalleryRegistered = AddGalleryPages({
     {QStringLiteral("page-application"), GalleryApplicationPage},
     {QStringLiteral("page-tank-silo"), GalleryTankPage},
@@ -141,6 +163,7 @@ const bool DevicePagesGalleryRegistered = AddGalleryPages({
     {QStringLiteral("page-simulation"), GallerySimulationPage},
     {QStringLiteral("page-identification"), GalleryIdentPage},
     {QStringLiteral("page-device-info"), GalleryInfoBoxPage},
+    {QStringLiteral("page-device-pictures"), GalleryPicturesPage},
 });
 
 } // namespace
