@@ -125,8 +125,7 @@ void TApplication_Frame::SetOperatingModeTable(const TStringHolder *Value)
 
 void TApplication_Frame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TApplication_Frame::DoChangeCalcSystem(bool Metric)
@@ -182,8 +181,7 @@ void TApplication_Frame::CalculationSystem_ComboBoxChange()
 
 void TOutputsFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TOutputsFrame::SetCalcSystemType(int32_t Value)
@@ -255,8 +253,7 @@ void TMeasureOptimalizeFrame::Init()
 
 void TMeasureOptimalizeFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TMeasureOptimalizeFrame::DoSpecificGravityChanged(float Value)
@@ -303,8 +300,7 @@ void TMeasureOptimalizeFrame::SetDampingTime(int32_t Value)
 
 void TMeasureConfigFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TMeasureConfigFrame::DoMeasureModeChange()

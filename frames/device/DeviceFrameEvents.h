@@ -14,6 +14,14 @@ using TChange_Event_EUnit = std::function<void(QObject *Sender, int32_t EUnitCod
 using TSpecificGravityChangedEvent = std::function<void(QObject *Sender, float NewValue)>;
 using TChange_EventMeasureMode = std::function<void(QObject *Sender, int32_t AktMeasureModeIndex)>;
 
+// What every page's DoChange does: the event, unless a code write is running.
+inline void RaiseChangeEvent(const TChange_Event &Event, bool Disabled, QObject *Sender, uint8_t pszam,
+                             uint16_t digit_num, float pvalue)
+{
+    if (Event && !Disabled)
+        Event(Sender, pszam, digit_num, pvalue);
+}
+
 // Sets a page's change-suppression flag for a code write and puts back the
 // value it had, so a write nested in another write's apply hook does not let
 // the outer write's control changes through.

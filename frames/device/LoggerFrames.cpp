@@ -187,8 +187,7 @@ void TLoggerFrame::UpdateDayLimit()
 
 void TLoggerFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TLoggerFrame::ApplyMode(int32_t Mode)

@@ -101,8 +101,7 @@ TTankSiloAlakFrame::TTankSiloAlakFrame(QWidget *parent) : QWidget(parent)
 
 void TTankSiloAlakFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TTankSiloAlakFrame::SetCalcSystemType(int32_t Value)
@@ -244,8 +243,7 @@ TAramlasMeresFrame::TAramlasMeresFrame(QWidget *parent) : QWidget(parent)
 
 void TAramlasMeresFrame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
 {
-    if (FOnChange && !FEventChangeDisabled)
-        FOnChange(this, pszam, digit_num, pvalue);
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
 }
 
 void TAramlasMeresFrame::SetCalcSystemType(int32_t Value)
