@@ -31,6 +31,8 @@ QStringList TStringHolder::Normalised(QStringList List) const
 
 void TStringHolder::SetStrings(const QStringList &Value)
 {
+    if (&Value == &FStrings)
+        return;
     QStringList next = Normalised(Value); // refuses before anything changes
     if (FOnChanging)
         FOnChanging(this);
@@ -83,7 +85,7 @@ void TStringHolder::SetSorted(bool Value)
 {
     FSorted = Value;
     if (Value)
-        SetStrings(FStrings);
+        SetStrings(QStringList(FStrings));
 }
 
 namespace {

@@ -32,7 +32,7 @@ public:
     void Assign(const TStringHolder &Source) { SetStrings(Source.Strings()); }
     void Assign(const QStringList &Source) { SetStrings(Source); }
     void AssignTo(QStringList &Dest) const { Dest = FStrings; }
-    void Clear() { SetStrings({}); }
+    void Clear() { SetStrings(QStringList()); }
 
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }

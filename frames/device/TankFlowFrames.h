@@ -31,6 +31,16 @@ public:
     // Dimension Index 0..4 is P41..P45.
     float TartalySiloMeret(int Index) const;
     void SetTartalySiloMeret(int Index, float Value);
+    float TartalySiloMeret_P41() const { return TartalySiloMeret(0); }
+    void SetTartalySiloMeret_P41(float Value) { SetTartalySiloMeret(0, Value); }
+    float TartalySiloMeret_P42() const { return TartalySiloMeret(1); }
+    void SetTartalySiloMeret_P42(float Value) { SetTartalySiloMeret(1, Value); }
+    float TartalySiloMeret_P43() const { return TartalySiloMeret(2); }
+    void SetTartalySiloMeret_P43(float Value) { SetTartalySiloMeret(2, Value); }
+    float TartalySiloMeret_P44() const { return TartalySiloMeret(3); }
+    void SetTartalySiloMeret_P44(float Value) { SetTartalySiloMeret(3, Value); }
+    float TartalySiloMeret_P45() const { return TartalySiloMeret(4); }
+    void SetTartalySiloMeret_P45(float Value) { SetTartalySiloMeret(4, Value); }
     void SetOnChangeParamValue(TChange_Event Value) { FOnChange = std::move(Value); }
 
     void DoChange(uint8_t pszam, uint16_t digit_num, float pvalue);

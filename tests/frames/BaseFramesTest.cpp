@@ -14,7 +14,8 @@ using TBaseFramesEvent = std::tuple<int, int, float>;
 
 // An outputs page whose controls report like a family page's: the apply hooks
 // write the spin edit, whose change handler calls DoChange. Setting the unit
-// text nests a 4 mA maximum write, as a family's unit hook does.
+// text nests both maximum writes before it changes the spin edit, so the
+// nested writes must put the outer suppression back.
 class TRecOutputsFrame : public TOutputsFrame
 {
 public:
@@ -30,11 +31,13 @@ protected:
     void ApplyMertekegyseg(const QString &) override
     {
         SetOutputMaxValueFor4mA(50);
+        SetOutputMAxValueFor20mA(60);
         Spin->SetValue(Spin->Value() + 1);
     }
     void ApplyOutputValueFor4mA(float Value) override { Spin->SetValue(Value); }
     void ApplyOutputMaxValueFor4mA(float Value) override { Spin->SetValue(Value); }
     void ApplyOutputValueFor20mA(float Value) override { Spin->SetValue(Value); }
+    void ApplyOutputMAxValueFor20mA(float Value) override { Spin->SetValue(Value); }
     void ApplyErrorIndication_ItemIndex(int32_t Value) override { Spin->SetValue(Value); }
 };
 
@@ -77,6 +80,7 @@ TEST(OutputsFrame, CodeWritesIncludingNestedOnesAreSilent)
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(frame.EventChangeDisabled());
     EXPECT_EQ(frame.OutputMaxValueFor4mA(), 50);
+    EXPECT_EQ(frame.OutputMAxValueFor20mA(), 60);
     frame.Spin->SetValue(7); // a user's edit reaches the window
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], TBaseFramesEvent(10, 0, 7.f));

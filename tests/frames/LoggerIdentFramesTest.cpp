@@ -61,12 +61,27 @@ TEST(HangTerjedeseSelectForm, TableUnitsAndRoundTrips)
 
 TEST(HangTerjedeseSelectForm, CancelGivesMinusOneAndOkTheValue)
 {
-    for (bool ok : {false, true}) {
+    using TAct = std::function<void(THangTerjedeseSelectForm &)>;
+    const std::pair<TAct, float> cases[] = {
+        {[](THangTerjedeseSelectForm &f) { f.CancelGomb()->click(); }, -1.f},
+        {[](THangTerjedeseSelectForm &f) { QTest::keyClick(f.HangTerjedeseListView(), Qt::Key_Escape); }, -1.f},
+        {[](THangTerjedeseSelectForm &f) { f.OkGomb()->click(); }, 340.8f},
+        {[](THangTerjedeseSelectForm &f) {
+             QTreeWidget *list = f.HangTerjedeseListView();
+             emit list->itemDoubleClicked(list->currentItem(), 0);
+         }, 340.8f},
+        {[](THangTerjedeseSelectForm &f) {
+             QTest::keyClick(&f, Qt::Key_Return); // moves the focus to Ok, ends nothing
+             EXPECT_TRUE(f.isVisible());
+             f.OkGomb()->click();
+         }, 340.8f},
+    };
+    for (const auto &[act, expected] : cases) {
         THangTerjedeseSelectForm form;
         form.SetSelectedValue(340.8);
-        testutil::DriveNextModal([&](QDialog *) { (ok ? form.OkGomb() : form.CancelGomb())->click(); });
+        testutil::DriveNextModal([&](QDialog *) { act(form); });
         form.exec();
-        EXPECT_FLOAT_EQ(form.GetSelectedValue(), ok ? 340.8f : -1.f);
+        EXPECT_FLOAT_EQ(form.GetSelectedValue(), expected);
     }
 }
 
@@ -104,9 +119,10 @@ TEST(LoggerFrame, ModeStates)
     EXPECT_TRUE(events.empty());
     frame.NaplozasMod_ComboBox()->setCurrentIndex(4);
     emit frame.NaplozasMod_ComboBox()->activated(4);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), TLoggerEvent(34, 1, 4.f));
+    // The user's mode resets P35 and P36 to 1 on the page, so the window hears of them too.
+    EXPECT_EQ(events, (std::vector<TLoggerEvent>{{35, 0, 1.f}, {36, 0, 1.f}, {34, 1, 4.f}}));
     EXPECT_EQ(frame.P36_Label()->text(), QStringLiteral("High"));
+    EXPECT_EQ(frame.StatuszNaplozasa_ItemIndex(), 0);
 }
 
 TEST(LoggerFrame, DayLimitFollowsMonthAndLeapYear)

@@ -48,10 +48,10 @@ TEST(TankSiloAlakFrame, UserChoicesAndCodeWrites)
     TTankSiloAlakFrame frame;
     std::vector<TTankFlowEvent> events;
     frame.SetOnChangeParamValue([&](QObject *, uint8_t p, uint16_t d, float v) { events.emplace_back(p, d, v); });
-    frame.SetTartalySiloMeret(0, 12.5f);
+    frame.SetTartalySiloMeret_P41(12.5f);
     frame.SetMertekegyseg(QStringLiteral("ft"));
     EXPECT_TRUE(events.empty());
-    EXPECT_FLOAT_EQ(frame.TartalySiloMeret(0), 12.5f);
+    EXPECT_FLOAT_EQ(frame.TartalySiloMeret_P41(), 12.5f);
     EXPECT_EQ(frame.UnitLabel(4)->text(), QStringLiteral("ft"));
     struct Case { int shape; std::vector<TTankFlowEvent> expected; };
     const Case cases[] = {{3, {{40, 2, 0.f}, {40, 1, 3.f}}}, {1, {{40, 2, -1.f}, {40, 1, 1.f}}}};
