@@ -37,8 +37,8 @@ TApplication_Frame::TApplication_Frame(QWidget *parent) : QWidget(parent)
     QFont bold = attention->font();
     bold.setBold(true);
     attention->setFont(bold);
-    auto *text = new QLabel(tr("Any change in these parameters will result in resetting of all other user parameters!!"),
-                            warning);
+    auto *text = new QLabel(
+        tr("Any change in these parameters will result in resetting of all other user parameters!!"), warning);
     text->setWordWrap(true);
     warningLayout->addWidget(attention);
     warningLayout->addWidget(text);

@@ -66,6 +66,7 @@ private:
     QString FMertekEgyseg;
     const TMultiStrings *FMERAndME = nullptr;
     const TStringHolder *FOperatingModeTable = nullptr;
+    // The controls below are owned (children).
     TMyBaseComboBox *FCalculationSystem;
     TMyBaseComboBox *FEngineeringUnits;
     TMyBaseComboBox *FOperatingMode;
@@ -144,7 +145,10 @@ public:
     int32_t GetDampingTime() const { return FDampingTime; }
     void SetDampingTime(int32_t Value);
     void SetOnChangeParamValue(TChange_Event Value) { FOnChange = std::move(Value); }
-    void SetOnChangeSpecificGravity(TSpecificGravityChangedEvent Value) { FOnSpecificGravityChanged = std::move(Value); }
+    void SetOnChangeSpecificGravity(TSpecificGravityChangedEvent Value)
+    {
+        FOnSpecificGravityChanged = std::move(Value);
+    }
 
     void DoChange(uint8_t pszam, uint16_t digit_num, float pvalue);
     void DoSpecificGravityChanged(float Value);

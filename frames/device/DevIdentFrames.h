@@ -73,6 +73,7 @@ private:
     QGroupBox *BuildTagGroup();
 
     bool FEventChangeDisabled = false;
+    // The controls below are owned (children).
     TMySpinEdit *FAddress;
     TMyBaseEdit *FTag;
     TMyBaseEdit *FDescriptor;
@@ -133,6 +134,7 @@ private:
     QString FDeviceHWVerzio;
     QString FDeviceSWFWVerzio;
     TDateTime FDeviceDate = 0;
+    // The controls below are owned (children).
     QLabel *FNameText;
     QLabel *FManufacturerText;
     QLabel *FSerialText;

@@ -42,6 +42,7 @@ public:
 
 private:
     bool FMsgLabelVisible = true;
+    // The controls below are owned (children).
     TMyPHComboBoxForDTM *FShape;
     TMyPHComboBoxForDTM *FBottom;
     std::array<TMyPHSpinEditForDTM *, 5> FDims{};

@@ -154,7 +154,8 @@ void TLoggerFrame::BuildClockGroup()
     FSystemTime->setToolTip(tr("Set the current system time"));
     auto *row = new QHBoxLayout(FClockGroup);
     const std::pair<QString, TMySpinEdit *> fields[] = {
-        {tr("Year:"), FYear}, {tr("Month:"), FMonth}, {tr("Day:"), FDay}, {tr("Clock:"), FHour}, {QStringLiteral(":"), FMinute}};
+        {tr("Year:"), FYear}, {tr("Month:"), FMonth},   {tr("Day:"), FDay},
+        {tr("Clock:"), FHour}, {QStringLiteral(":"), FMinute}};
     for (const auto &[caption, spin] : fields) {
         row->addWidget(new QLabel(caption, FClockGroup));
         row->addWidget(spin);

@@ -85,6 +85,7 @@ private:
     TChange_Event FOnChange;
     TRTC_Type FRTC_Value;
     std::function<QDateTime()> FClock;
+    // The controls below are owned (children).
     QLabel *FNotice;
     QGroupBox *FModeGroup;
     QWidget *FErrorStatusPanel;
@@ -140,6 +141,7 @@ public:
     TMySpinEdit *SimOverAllTimeValueSPE() const { return FOverall; }
 
 private:
+    // The controls below are owned (children).
     TMyBaseComboBox *FMode;
     TMySpinEdit *FCycle;
     TMySpinEdit *FLower;

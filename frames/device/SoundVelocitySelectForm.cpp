@@ -66,7 +66,8 @@ THangTerjedeseSelectForm::THangTerjedeseSelectForm(QWidget *AOwner) : QDialog(AO
 
     auto *comment = new QGroupBox(tr("Comment"), this);
     auto *commentLayout = new QVBoxLayout(comment);
-    commentLayout->addWidget(new QLabel(tr("The following table contains the sound velocity of various gases measured at 20°C !"), comment));
+    commentLayout->addWidget(new QLabel(
+        tr("The following table contains the sound velocity of various gases measured at 20°C !"), comment));
     commentLayout->addWidget(new QLabel(tr("1ft=0.3048 meter"), comment));
     FFeetMeter = new QCheckBox(tr("meter/ft"), comment);
     FFeetMeter->setObjectName(QStringLiteral("FeetMeterValto"));

@@ -54,6 +54,7 @@ private:
     bool FMeterORFtMode = true;
     bool FCancelled = false;
     std::vector<TSoundVelocityGas> FAnyagLista;
+    // The controls below are owned (children).
     QTreeWidget *FList;
     QCheckBox *FFeetMeter;
     QPushButton *FOk;

@@ -67,6 +67,7 @@ private:
     int32_t FMertekEgysegRendszerTyp = 0;
     QString FMertekegysegStr = QStringLiteral("m");
     TChange_Event FOnChange;
+    // The controls below are owned (children).
     TMyBaseComboBox *FShape;
     TMyBaseComboBox *FBottom;
     QLabel *FImage;
@@ -120,6 +121,7 @@ private:
     int32_t FMertekEgysegRendszerTyp = 0;
     QString FMertekegysegStr = QStringLiteral("m");
     TChange_Event FOnChange;
+    // The controls below are owned (children).
     TMyBaseComboBox *FMethod;
     QLabel *FImage;
     TMySpinEdit *FP41;

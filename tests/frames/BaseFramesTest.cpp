@@ -137,8 +137,11 @@ TEST(ApplicationFrame, ChoosingCalcSystemOneRaisesUnitTwiceThenParamsThenMode)
                               {QStringLiteral("ft"), QStringLiteral("in")}};
     frame.SetCalcSystemAndEngUnitsTable(&table);
     QStringList log;
-    frame.SetOnChangeEngineeringUnit([&](QObject *, int32_t i, const QString &u) { log << QStringLiteral("unit %1 %2").arg(i).arg(u); });
-    frame.SetOnChangeParamValue([&](QObject *, uint8_t p, uint16_t d, float v) { log << QStringLiteral("param %1 %2 %3").arg(p).arg(d).arg(v); });
+    frame.SetOnChangeEngineeringUnit(
+        [&](QObject *, int32_t i, const QString &u) { log << QStringLiteral("unit %1 %2").arg(i).arg(u); });
+    frame.SetOnChangeParamValue([&](QObject *, uint8_t p, uint16_t d, float v) {
+        log << QStringLiteral("param %1 %2 %3").arg(p).arg(d).arg(v);
+    });
     frame.SetOnChangeCalcSystemMode([&](QObject *, bool m) { log << QStringLiteral("metric %1").arg(int(m)); });
     frame.SetEngineeringUnits_ItemIndex(1); // code write: the unit event only
     EXPECT_EQ(log, QStringList{QStringLiteral("unit 1 cm")});

@@ -53,8 +53,8 @@ TEST(HangTerjedeseSelectForm, TableUnitsAndRoundTrips)
             form.HangTerjedeseListView()->setCurrentItem(form.HangTerjedeseListView()->topLevelItem(row));
             const float value = form.GetSelectedValue();
             form.SetSelectedValue(value);
-            EXPECT_EQ(form.HangTerjedeseListView()->indexOfTopLevelItem(form.HangTerjedeseListView()->currentItem()), row)
-                << metres << " " << row;
+            QTreeWidget *list = form.HangTerjedeseListView();
+            EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), row) << metres << " " << row;
         }
     }
 }
@@ -100,8 +100,9 @@ TEST(HangTerjedeseSelectForm, CommaLocaleShowsCommas)
 TEST(LoggerFrame, ModeStates)
 {
     struct Case { int mode; bool p35; const char *unit35; bool p36; const char *unit36; int combos; };
-    const Case cases[] = {{0, false, "", false, "", -1}, {1, true, "minute", false, "", 0}, {2, true, "abs", false, "", 0},
-                          {3, true, "%", false, "", 0},   {4, true, "Low", true, "High", 0}, {-1, false, "", false, "", -1}};
+    const Case cases[] = {{0, false, "", false, "", -1}, {1, true, "minute", false, "", 0},
+                          {2, true, "abs", false, "", 0}, {3, true, "%", false, "", 0},
+                          {4, true, "Low", true, "High", 0}, {-1, false, "", false, "", -1}};
     TLoggerFrame frame;
     std::vector<TLoggerEvent> events;
     LoggerRecord(frame, events);
