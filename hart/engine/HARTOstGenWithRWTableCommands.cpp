@@ -154,24 +154,16 @@ void THART_OstGenWithRWTableCmds::DoOnChange()
 
 // --- names ---
 
-namespace {
-QString PageTableNumbered(const QString &aPattern, int aFirst, int aSecond = -1)
-{
-    QString s = aPattern.arg(aFirst, 2, 10, QLatin1Char('0'));
-    return aSecond < 0 ? s : s.arg(aSecond, 2, 10, QLatin1Char('0'));
-}
-} // namespace
-
 QString THART_OstGenWithRWTableCmds::GetCommandNameStr(uint8_t command_code) const
 {
     const bool counted = FAllReadableWriteablePageCount != 0;
     const auto pages = [&](const QString &aMany, const QString &aOne) {
-        return counted ? PageTableNumbered(aMany, FAllReadableWriteablePageCount, FLastTableRWPageIndex)
-                       : PageTableNumbered(aOne, FLastTableRWPageIndex);
+        return counted ? NumberedName(aMany, FAllReadableWriteablePageCount, FLastTableRWPageIndex)
+                       : NumberedName(aOne, FLastTableRWPageIndex);
     };
     switch (command_code) {
     case 136:
-        return PageTableNumbered(tr("Read single data pair from Echo list (%1/%2)"),
+        return NumberedName(tr("Read single data pair from Echo list (%1/%2)"),
                                  FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoList()->Count() : 0,
                                  FLastRDWRIndex);
     case 141: return tr("Read Device variables (EXT)");

@@ -248,6 +248,8 @@ protected:
     void StoreVMTPagePairs(int32_t aPage, const uint8_t *d);
 
     // --- steps ---
+    // Steps 1 to 3 of the firmware test: skipped once run, the read, its take-over.
+    void AddBatchTo_FwTestReadSteps();
     uint8_t FwTestSkipIfRunControl();
     uint8_t FwTestMarkRunControl();
     uint8_t ParamPagesAfterTestControl();

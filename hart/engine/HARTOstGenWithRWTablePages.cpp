@@ -187,11 +187,16 @@ uint8_t THART_OstGenWithRWTableCmds::FwTestMarkRunControl()
     return hartbatch::bcNext;
 }
 
-void THART_OstGenWithRWTableCmds::AddBatchTo_RdFwVersionReadBatch()
+void THART_OstGenWithRWTableCmds::AddBatchTo_FwTestReadSteps()
 {
     AddBatchItem({}, {}, [this] { return FwTestSkipIfRunControl(); });
     AddBatchItem([this] { return RdFwVersionParamForBatch(); });
     AddBatchItem({}, {}, [this] { return TakeOverFwVersionInfo(); });
+}
+
+void THART_OstGenWithRWTableCmds::AddBatchTo_RdFwVersionReadBatch()
+{
+    AddBatchTo_FwTestReadSteps();
     AddBatchItem({}, {}, [this] { return FwTestMarkRunControl(); });
 }
 
@@ -309,9 +314,7 @@ void THART_OstGenWithRWTableCmds::AddBatchTo_ParamsRDBatch()
         AddBatchItem({}, {}, [this] { return BuildParamPageListControl(); });
         AddBatchItem({}, {}, [this] { return FewParamsControl(); });
     } else {
-        AddBatchItem({}, {}, [this] { return FwTestSkipIfRunControl(); });
-        AddBatchItem([this] { return RdFwVersionParamForBatch(); });
-        AddBatchItem({}, {}, [this] { return TakeOverFwVersionInfo(); });
+        AddBatchTo_FwTestReadSteps();
         AddBatchItem({}, {}, [this] { return ParamPagesAfterTestControl(); });
     }
     AddBatchTo_ParamPageLoop();
@@ -401,9 +404,7 @@ void THART_OstGenWithRWTableCmds::AddBatchTo_VMTRDBatch()
         AddBatchItem({}, {}, [this] { return VMTRDEndControl(); });
         return;
     }
-    AddBatchItem({}, {}, [this] { return FwTestSkipIfRunControl(); });
-    AddBatchItem([this] { return RdFwVersionParamForBatch(); });
-    AddBatchItem({}, {}, [this] { return TakeOverFwVersionInfo(); });
+    AddBatchTo_FwTestReadSteps();
     AddBatchItem({}, {}, [this] { return VMTPagesAfterTestControl(); });
     AddBatchTo_VMTPageSteps();
     AddBatchItem({}, {}, [this] { return VMTPairsAfterPagesControl(); });
