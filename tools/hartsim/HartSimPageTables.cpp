@@ -22,10 +22,12 @@ THartSimReply PageTableParams(const THartSimMaker &m, uint8_t page)
     THartSimOut out = PageTableES(m);
     out.U8(0).U8(page);
     for (int i = 0; i < 10; ++i) {
-        const auto it = m.Parameters.find(uint8_t(page * 10 + i));
-        const THartSimMakerParam p = (page * 10 + i < 256 && it != m.Parameters.end()) ? it->second : THartSimMakerParam{};
-        // A parameter the device has always carries a non-zero attribute.
-        const uint8_t attribute = it != m.Parameters.end() && p.Attribute == 0 ? 1 : p.Attribute;
+        const int n = page * 10 + i;
+        const auto it = n < 256 ? m.Parameters.find(uint8_t(n)) : m.Parameters.end();
+        const bool present = it != m.Parameters.end();
+        const THartSimMakerParam p = present ? it->second : THartSimMakerParam{};
+        // A parameter the device has always carries a non-zero attribute on a page.
+        const uint8_t attribute = present && p.Attribute == 0 ? 1 : p.Attribute;
         out.U8(attribute).U8(p.Unit);
         if (attribute == hartost::attrUInt32)
             out.U32(uint32_t(p.Value));
