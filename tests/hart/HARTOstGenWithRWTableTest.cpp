@@ -530,3 +530,21 @@ TEST(HARTOstGenWithRWTable, EchoMapsFollowTheReadSet)
     e->PrepareParamReadBatch();
     EXPECT_EQ(PageWalk(*e, device).size(), 6); // one by one
 }
+
+TEST(HARTOstGenWithRWTable, LoopStepsAtIndex255SendNothing)
+{
+    auto e = PageEngine(120);
+    e->PrepareVMTReadBatch();
+    const TBatchList &vmt = e->BatchList();
+    ASSERT_EQ(vmt.size(), 5u);
+    ASSERT_TRUE(vmt[3].IndexFnc);
+    e->FLastRDWRIndex = hartbatch::IndexDone;
+    EXPECT_TRUE(vmt[3].QueryFnc());
+    EXPECT_TRUE(e->GetOutgoingFrame().isEmpty());
+
+    e->SweepControlDataSettings()->UserSweepControlSettings()->SetFrequencyInHz(5);
+    ASSERT_TRUE(e->PrepareWriteChangedSweepControlSettingsWriteBatch());
+    e->FLastRDWRIndex = hartbatch::IndexDone;
+    EXPECT_TRUE(e->BatchList()[3].QueryFnc());
+    EXPECT_TRUE(e->GetOutgoingFrame().isEmpty());
+}
