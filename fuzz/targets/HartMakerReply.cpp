@@ -6,14 +6,18 @@
 // bit 2: the reply comes from the device id a command 140 asked for, bit 3: the payload
 // is the whole received block rather than reply data, bit 4: P00 is parameter 0 and its
 // read is in flight, bit 5: the engine carries sub-commands in command 200 and the index
-// is the sub-command in flight), the command, response code, device status, the
-// current index (FLastRDWRIndex), then the payload.
+// is the sub-command in flight, bit 6: the page-table engine answers instead, and the
+// table and page of its last page request follow the index), the command, response
+// code, device status, the current index (FLastRDWRIndex, and for the page-table engine
+// also the feature field written), then the payload.
 
 #include "FuzzSupport.h"
 
 #include "HARTFrame.h"
 #include "HARTOstGenMBlock.h"
 #include "BaseSubCommandEngine.h"
+#include "FeaturesFlagsHolder.h"
+#include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "Persistent.h"
 #include "SubCommandCarriage.h"
@@ -55,6 +59,40 @@ public:
     std::unique_ptr<TSubCommand200Carriage> Carriage;
 };
 
+// A page-table family engine: page mode, sweep control and feature flags on, a feature
+// holder of 34 bytes with fields below and from index 10.
+class THartPageReplyEngine : public THART_OstGenWithRWTableCmds
+{
+public:
+    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    bool RdFwVersionParamForBatch() override { return RdParam(96); }
+    uint8_t TakeOverFwVersionInfo() override { return hartbatch::bcNext; }
+    bool IsFastTableByPageReadWriteModeSupported() const override { return true; }
+    bool IsDevSweepControlRWSupported() const override { return true; }
+    bool IsDevFeatureFlagsRWSupported() const override { return true; }
+    TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder() override
+    {
+        TDevFeatureFlagsHolder *h = THART_OstGenWithRWTableCmds::CreateDevFeatureFlagsHolder();
+        h->SetByteCounts(34);
+        h->FeatureFlagsDigits()->AddNewItem(1, 1, 0, 3, 4, true, true, QStringLiteral("D1"));
+        h->FeatureFlagsDigits()->AddNewItem(2, 10, 4, 7, 4, true, true, QStringLiteral("D2"));
+        h->FeatureFlagsDigits()->AddNewItem(3, 33, 27, 3, 4, true, true, QStringLiteral("D3"));
+        return h;
+    }
+};
+
+// What a window reads of the page-table engine after a reply.
+void HartPageReplyReadBack(THART_OstGenWithRWTableCmds &aEngine)
+{
+    const TSweepControlDataSettingsHolder *h = aEngine.SweepControlDataSettings();
+    (void)h->GetChangedUserSettingsList();
+    (void)aEngine.GetCommandNameStr(144);
+    FUZZ_CHECK(aEngine.LastTableSuccessRWPageIndex() >= -1 && aEngine.LastTableSuccessRWPageIndex() <= 255);
+    uint8_t b = 0;
+    for (uint8_t i = 0; i < 34; ++i)
+        (void)aEngine.DevFeatureFlagsHolder()->GetValue(i, b);
+}
+
 QByteArray HartMakerReplyFrame(const THART_OstGeneric &aEngine, bool aFromNewID, uint16_t aCommand, uint8_t aCode,
                                uint8_t aStatus, const QByteArray &aData)
 {
@@ -94,6 +132,29 @@ void HartMakerReplyReadBack(THART_OstGeneric &aEngine)
     FUZZ_CHECK((aEngine.GetDeviceIDData().DevID & ~0xFFFFFFu) == 0);
 }
 
+// The page-table engine after its request of the table and page, with the feature
+// field of the index written last.
+int HartPageReplyRun(uint8_t aFlags, uint8_t aCommand, uint8_t aCode, uint8_t aStatus, uint8_t aIndex,
+                     fuzz::TInput &aInput)
+{
+    const uint8_t table = aInput.Byte();
+    const uint8_t page = aInput.Byte();
+    const QByteArray payload = aInput.Rest();
+    std::unique_ptr<THartPageReplyEngine> engine(NewObject<THartPageReplyEngine>(nullptr));
+    engine->SetNewVMTTableModeOn((aFlags & 2) != 0);
+    engine->SetDeviceIDData(HartMakerReplyKey);
+    engine->ReadTableByPageCmd144(table, page);
+    engine->SetFeatureFlags_Cmd206(0, aIndex, 0);
+    engine->FCmdTransmitted = aCommand;
+    engine->FLastRDWRIndex = aIndex;
+    const QByteArray block =
+        (aFlags & 8) ? payload : HartMakerReplyFrame(*engine, false, aCommand, aCode, aStatus, payload);
+    FUZZ_CHECK(engine->Process(block) <= cerr_SLAVEERROR);
+    HartMakerReplyReadBack(*engine);
+    HartPageReplyReadBack(*engine);
+    return 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
@@ -104,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t code = input.Byte();
     const uint8_t status = input.Byte();
     const uint8_t index = input.Byte();
+    if (flags & 64)
+        return HartPageReplyRun(flags, command, code, status, index, input);
     const QByteArray payload = input.Rest();
 
     std::unique_ptr<THartMakerReplyEngine> engine(NewObject<THartMakerReplyEngine>(nullptr));

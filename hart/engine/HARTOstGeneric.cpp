@@ -318,15 +318,11 @@ bool THART_OstGeneric::ActiveVMTPair(int32_t aPosition, float &aInput, float &aO
 
 // --- names ---
 
-namespace {
-
-QString OstGenericNumbered(const QString &aPattern, int aFirst, int aSecond = -1)
+QString THART_OstGeneric::NumberedName(const QString &aPattern, int aFirst, int aSecond)
 {
     QString s = aPattern.arg(aFirst, 2, 10, QLatin1Char('0'));
     return aSecond < 0 ? s : s.arg(aSecond, 2, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 QString THART_OstGeneric::GetCommandNameStr(uint8_t command_code) const
 {
@@ -346,16 +342,16 @@ QString THART_OstGeneric::GetCommandNameStr(uint8_t command_code) const
         case hartost::rmSensorCalibration: return tr("Enter remote calibration mode...");
         default: return tr("Enter/Exit remote programming mode");
         }
-    case 131: return OstGenericNumbered(tr("Read Parameter (P%1)"), FLastRDWRIndex);
-    case 132: return OstGenericNumbered(tr("Write Parameter (P%1)"), FLastRDWRIndex);
+    case 131: return NumberedName(tr("Read Parameter (P%1)"), FLastRDWRIndex);
+    case 132: return NumberedName(tr("Write Parameter (P%1)"), FLastRDWRIndex);
     case 133:
         if (FLastRDWRIndex == 0)
             return tr("Read single data pair from VM table, read table size...");
-        return OstGenericNumbered(tr("Read single data pair from VM table (%1/%2)"), ActiveVMTSize(), FLastRDWRIndex);
+        return NumberedName(tr("Read single data pair from VM table (%1/%2)"), ActiveVMTSize(), FLastRDWRIndex);
     case 134:
         if (ActiveVMTSize() < FLastRDWRIndex)
             return tr("Write single data pair to VM table (Closing item)");
-        return OstGenericNumbered(tr("Write single data pair to VM table (%1/%2)"), ActiveVMTSize(), FLastRDWRIndex);
+        return NumberedName(tr("Write single data pair to VM table (%1/%2)"), ActiveVMTSize(), FLastRDWRIndex);
     case 135: return tr("Load default...");
     case 137: return tr("Clear TOT1");
     case 138: return tr("Clear TOT2");
@@ -365,9 +361,9 @@ QString THART_OstGeneric::GetCommandNameStr(uint8_t command_code) const
     case 142: return tr("Read Extended Device Info");
     case 149: return tr("Read process value, optimized for FLOW, TOTs in LONG !!!");
     case 150:
-        return OstGenericNumbered(tr("Read Sensor Calibration Table (%1/%2)"), FSensorTable.Total, FLastRDWRIndex + 1);
+        return NumberedName(tr("Read Sensor Calibration Table (%1/%2)"), FSensorTable.Total, FLastRDWRIndex + 1);
     case 151:
-        return OstGenericNumbered(tr("Write Sensor Calibration Table (%1/%2)"), FSensorTable.Total, FLastRDWRIndex + 1);
+        return NumberedName(tr("Write Sensor Calibration Table (%1/%2)"), FSensorTable.Total, FLastRDWRIndex + 1);
     case 152: return tr("Delete Sensor Calibration Table Item");
     case 153: return tr("Clear Sensor Info");
     case 154: return tr("Read/Write PWM Calibration");

@@ -297,6 +297,9 @@ public:
 protected:
     using TReplyParser = THART_Generic::TReplyParser;
 
+    // A progress name: the pattern's %1 (and %2) as two-digit numbers.
+    static QString NumberedName(const QString &aPattern, int aFirst, int aSecond = -1);
+
     void AllocMeasBlock() override;
 
     // The maker's reply parsers by command number; a derived engine adds or replaces

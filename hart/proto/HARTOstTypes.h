@@ -56,6 +56,8 @@ constexpr int VMTMaxPairs = 32;
 // password of command 191 (sent as a plain 16-bit number).
 constexpr uint16_t WriteDevIDAccessCode = 0x5A3C;
 constexpr uint16_t FactoryResetPassword = 0x7E19;
+// The access code a feature-field write of command 206 must carry (reads send 0).
+constexpr uint16_t FeatureFlagsWriteAccessCode = 0x4C2B;
 } // namespace hartost
 
 // Remote modes a device is put into before it accepts writes.

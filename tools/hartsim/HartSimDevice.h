@@ -167,7 +167,8 @@ struct THartSimDevice
     std::array<bool, 2> ConfigChanged{};
     std::array<bool, 2> ColdStart{};
 
-    // A device of the maker also answers the maker's commands 128 to 191.
+    // A device of the maker also answers the maker's commands 128 to 191, and 141, 144
+    // (tables 0 and 1), 201 to 203 and 206 (HartSimPageTables.h).
     std::optional<THartSimMaker> Maker;
     // A device of the compact families also answers sub-commands in command 200.
     std::optional<THartSimSubCmd> SubCmd;

@@ -331,9 +331,11 @@ const TMakerCommand *FindMakerCommand(uint16_t command)
 
 bool HartSimMakerAnswer(THartSimDevice &device, const THARTFrame &request, THartSimReply &reply)
 {
-    const TMakerCommand *command = device.Maker ? FindMakerCommand(request.Command) : nullptr;
-    if (!command)
+    if (!device.Maker)
         return false;
+    const TMakerCommand *command = FindMakerCommand(request.Command);
+    if (!command)
+        return HartSimPageTableAnswer(device, request, reply);
     const THartSimMaker &m = *device.Maker;
     if (request.Data.size() < command->MinRequestBytes)
         reply = THartSimReply::Error(rcTooFewData);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HartSimPageTables.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +74,8 @@ struct THartSimMaker
     int LastLoadDefaultMode = -1;
     int LastClearSensorInfoMode = -1;
     int LastFactoryResetMode = -1;
+    // Sweep control, feature flags and table pages (commands 141, 144, 201..206).
+    THartSimPageTables PageTables;
 
     uint16_t StatusWord() const;
     bool InRemoteMode() const { return RemoteMode != 0; }
