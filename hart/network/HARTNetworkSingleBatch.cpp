@@ -1,5 +1,6 @@
 #include "HARTNetwork.h"
 
+#include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 
 // Starting, sending and walking a single-device batch. The walk keeps its place in
@@ -111,10 +112,15 @@ void TBaseHARTNetwork::AddExpectedPageOrParamCount(THART_Generic *aEngine, TSyst
         FAktCmdBatchCommandNum += maker->GetParamCheckedNum();
 }
 
-// The page-table engine is not part of this build yet: no engine reads by pages.
-bool TBaseHARTNetwork::PageTableParamPageCount(THART_Generic *, int32_t &) const
+// A page-table engine that will read or write by pages counts its pages, not its
+// checked parameters.
+bool TBaseHARTNetwork::PageTableParamPageCount(THART_Generic *aEngine, int32_t &aCount) const
 {
-    return false;
+    const auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(aEngine);
+    if (!pages || !pages->IsPossibleUsedFastTableByPageReadWriteMode())
+        return false;
+    aCount = pages->GetParamRWPageCountWFTPg();
+    return true;
 }
 
 void TBaseHARTNetwork::FireOneDeviceCmdStart()

@@ -1,4 +1,5 @@
 #include "HartNetworkTestUtil.h"
+#include "HartPageTableTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,37 @@ TEST(HARTNetwork, ATransportThatGoesFirstIsNotCalledAgain)
     rec.Attach(net);
     net.SendOneCmd(0);
     EXPECT_EQ(rec.Only(QStringLiteral("end")), QStringList{"end 1"});
+}
+
+// A page-table engine that reads by pages adds its pages to the batch's expected
+// total; out of page mode its checked parameters are added instead.
+TEST(HARTNetwork, PageModeBatchesCountPages)
+{
+    int added[2] = {0, 0};     // what the engine should add: pages, then checked parameters
+    int announced[2] = {0, 0}; // the total the start event carried
+    for (const bool pageMode : {true, false}) {
+        SCOPED_TRACE(pageMode);
+        TNetFixture f;
+        f.Line.Responder = [](const QByteArray &, int) { return TFakeOutcome::Quiet(); };
+        f.Net.SetTimeOutTimer_TimeOutValue(10);
+        auto *e = f.Net.AddDevice<hartpagetest::TPageTableTestEngine>(Hart5Key);
+        e->FwVersion = pageMode ? 120 : 114;
+        e->SetFastTableByPageReadWriteModeEnabled(true);
+        e->SetUserFastTableByPageReadWriteModeEnabled(true);
+        e->ClearParamTableChecked();
+        for (uint8_t p : {0, 7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77})
+            e->SetParamChecked(p, true);
+        e->PrepareParamReadBatchWFTPg(); // the same batch in both: its first step builds the page list
+        f.Net.StartSingleBatchCommandList(0, sys_stat_GETParams);
+        const int i = pageMode ? 0 : 1;
+        added[i] = pageMode ? e->GetParamRWPageCountWFTPg() : e->GetParamCheckedNum();
+        const QStringList starts = f.Rec.Only(QStringLiteral("start"));
+        ASSERT_FALSE(starts.isEmpty());
+        announced[i] = starts.first().section(QLatin1Char(' '), 2, 2).toInt();
+        f.Net.CancelSingleBatch();
+        ASSERT_TRUE(f.WaitIdle());
+    }
+    ASSERT_GT(added[0], 0);
+    ASSERT_NE(added[0], added[1]);
+    EXPECT_EQ(announced[0] - added[0], announced[1] - added[1]);
 }
