@@ -618,7 +618,9 @@ bool TParameterHolder::LoadParameterValuesFromXmlNode(pugi::xml_node aXmlRootIte
                 if (!TryStrToInt(AttrText(child, "ID"), id))
                     return false;
                 TParameterItem *p = items->GetItemByPID(id);
-                if (!p && aCreateNotExistItem) {
+                // A negative number names no parameter: one added under it could never
+                // be found again.
+                if (!p && aCreateNotExistItem && id >= 0) {
                     p = items->AddUsed();
                     p->SetParameterNumberID(id);
                 }

@@ -395,6 +395,9 @@ TEST(ParameterList, ValueNodeAppliesAllOrNothing)
     EXPECT_EQ(ps->Count(), 3);
     EXPECT_EQ(ps->GetItemByPID(8), nullptr);
     EXPECT_EQ(values(), before);
+    // Nor does one that names a parameter by a negative number, which no parameter has.
+    EXPECT_FALSE(apply(R"(<P Record_Number="1"><Item ID="-2" Type="0" Value="1"/></P>)", true));
+    EXPECT_EQ(ps->Count(), 3);
 
     EXPECT_TRUE(apply(R"(<P Record_Number="3"><Item ID="1" Type="0" Value="10,5"/>
         <Item ID="3" Type="3" Value="after"/><Item ID="7" Type="1" Value="4"/></P>)",
