@@ -67,6 +67,13 @@ TEST_F(TEchoWinFixture, AttachSameStorageDoesNothingAndNilKeepsTheSixFixedSeries
     EXPECT_EQ(w->SelectedEchoListBarSeries()->Tag(), TBaseListMapWForm::SelectedEchoSeriesTag);
 }
 
+TEST(EchoWinCursor, DragCopyCursorIsDrawn)
+{
+    const QPixmap pixmap = TBaseListMapWForm::DragCopyCursor().pixmap();
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_NE(pixmap.toImage().pixelColor(4, 8).alpha(), 0); // the arrow
+}
+
 TEST_F(TEchoWinFixture, StorageFreedFirstIsForgotten)
 {
     auto w = NewWindow();
