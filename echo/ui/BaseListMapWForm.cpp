@@ -89,6 +89,8 @@ TBaseListMapWForm::~TBaseListMapWForm()
 const QCursor &TBaseListMapWForm::DragCopyCursor()
 {
     static const QCursor cursor = [] {
+        // The resources of a static library are registered by hand.
+        Q_INIT_RESOURCE(echo_ui);
         QPixmap pixmap(32, 32);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -591,12 +593,13 @@ void TBaseListMapWForm::DoRefreshRequest()
 
 void TBaseListMapWForm::BeforeEchoInfoStorageHolderChange() {}
 
-void TBaseListMapWForm::AfterEchoInfoStorageHolderChange()
+void TBaseListMapWForm::PassAccessLevel(uint8_t level)
 {
     if (FEchoInfoStorageHolder && FEchoInfoStorageHolder->EchoMapParamInfos())
-        FEchoInfoStorageHolder->EchoMapParamInfos()->SetActualUserTypeAccessLevel(
-            EchoInfoAccessLevelOf(FUserSecurityLevel));
+        FEchoInfoStorageHolder->EchoMapParamInfos()->SetActualUserTypeAccessLevel(EchoInfoAccessLevelOf(level));
 }
+
+void TBaseListMapWForm::AfterEchoInfoStorageHolderChange() { PassAccessLevel(FUserSecurityLevel); }
 
 void TBaseListMapWForm::DoAfterShow()
 {
@@ -643,11 +646,7 @@ void TBaseListMapWForm::ShowNoEchoMapDataMsg()
     FNoEchoSignalMsgInfoLabel->show();
 }
 
-void TBaseListMapWForm::UserSecurityLevelChanged(uint8_t level)
-{
-    if (FEchoInfoStorageHolder && FEchoInfoStorageHolder->EchoMapParamInfos())
-        FEchoInfoStorageHolder->EchoMapParamInfos()->SetActualUserTypeAccessLevel(EchoInfoAccessLevelOf(level));
-}
+void TBaseListMapWForm::UserSecurityLevelChanged(uint8_t level) { PassAccessLevel(level); }
 
 TEchoMapDiagramSettingsForm *TBaseListMapWForm::CreateDiagramSettingsForm()
 {

@@ -247,6 +247,8 @@ private:
     void ChartZoomed();
     void ScaleCustomAxes(bool zoomIn);
     void ApplyMouseZoomToCustomAxes();
+    void UpdateScrollBar(QScrollBar *bar, TChartAxis *axis);
+    void PassAccessLevel(uint8_t level);
     void HorizScrollBarChanged(int position);
     void VertScrollBarChanged(int position);
     bool HandleKey(QKeyEvent *event);

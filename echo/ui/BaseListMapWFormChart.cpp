@@ -476,35 +476,23 @@ void TBaseListMapWForm::ApplyMouseZoomToCustomAxes()
 
 // ---- scroll bars ----
 
-void TBaseListMapWForm::UpdateHorizScrollBar()
+void TBaseListMapWForm::UpdateScrollBar(QScrollBar *bar, TChartAxis *axis)
 {
-    if (!FHorizScrollBar->isVisibleTo(this))
+    if (!bar->isVisibleTo(this))
         return;
     FDiagramScrollBarChanging = true;
-    TChartAxis *axis = FChart->BottomAxis();
     double lo = 0, hi = 0;
     const bool enabled = !axis->Automatic() && EchoMapSeries()->Count() > 0;
-    FHorizScrollBar->setEnabled(enabled);
+    bar->setEnabled(enabled);
     if (enabled && axis->DataRange(lo, hi))
         if (std::optional<int> pos = EchoScrollBarPosition(axis->Minimum(), lo, hi - lo))
-            FHorizScrollBar->setValue(*pos);
+            bar->setValue(*pos);
     FDiagramScrollBarChanging = false;
 }
 
-void TBaseListMapWForm::UpdateVertScrollBar()
-{
-    if (!FVertScrollBar->isVisibleTo(this))
-        return;
-    FDiagramScrollBarChanging = true;
-    TChartAxis *axis = FChart->LeftAxis();
-    double lo = 0, hi = 0;
-    const bool enabled = !axis->Automatic() && EchoMapSeries()->Count() > 0;
-    FVertScrollBar->setEnabled(enabled);
-    if (enabled && axis->DataRange(lo, hi))
-        if (std::optional<int> pos = EchoScrollBarPosition(axis->Minimum(), lo, hi - lo))
-            FVertScrollBar->setValue(*pos);
-    FDiagramScrollBarChanging = false;
-}
+void TBaseListMapWForm::UpdateHorizScrollBar() { UpdateScrollBar(FHorizScrollBar, FChart->BottomAxis()); }
+
+void TBaseListMapWForm::UpdateVertScrollBar() { UpdateScrollBar(FVertScrollBar, FChart->LeftAxis()); }
 
 void TBaseListMapWForm::HorizScrollBarChanged(int position)
 {
