@@ -84,6 +84,34 @@ TEST_F(TEchoFrameFixture, ShowDiagramOpensTheWindowOnTheStorageAndItsRefreshRuns
     EXPECT_TRUE(Frame->WarningMsgEchoDrawNotSupportedLabel()->text().contains(QStringLiteral("1.15")));
 }
 
+TEST_F(TEchoFrameFixture, EitherSideMayGoFirst)
+{
+    Frame->SetEchoInfoStorageHolder(&Storage);
+    Frame->SetEchoMapPossibleUseEnabled(true);
+    Frame->ShowEchoMapDiagram();
+    delete Frame->GetEchoListMapDiagramForm();
+    EXPECT_EQ(Frame->GetEchoListMapDiagramForm(), nullptr);
+    EXPECT_FALSE(Frame->IsEchoMapDiagramShowing());
+    Frame->ShowEchoMapDiagram();
+    ASSERT_NE(Frame->GetEchoListMapDiagramForm(), nullptr);
+    Frame.reset(); // takes its open window along
+}
+
+TEST_F(TEchoFrameFixture, SaveCommandFollowsTheData)
+{
+    TRecordingEventIntf intf;
+    Frame->SetSaveLoadEventIntf(&intf);
+    Frame->SetEchoInfoStorageHolder(&Storage);
+    EXPECT_FALSE(Frame->GetEchoSaveToFileEnabled());
+    Storage.EchoList()->AddNewItem(1.0, 2.0, QString());
+    EXPECT_TRUE(Frame->GetEchoSaveToFileEnabled());
+    Frame->SetEchoLoadFromFileEnabled(false);
+    EXPECT_EQ(intf.Calls.first(), QStringLiteral("Save 0"));
+    EXPECT_TRUE(intf.Calls.contains(QStringLiteral("Save 1")));
+    EXPECT_EQ(intf.Calls.last(), QStringLiteral("Load 0"));
+    Frame->SetSaveLoadEventIntf(nullptr);
+}
+
 TEST_F(TEchoFrameFixture, SaveResults)
 {
     EXPECT_EQ(Frame->SaveEchoDataToFile(Path("a.dat"), false), -1003);
