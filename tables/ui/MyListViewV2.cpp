@@ -145,7 +145,9 @@ public:
         in.ViewFocused = FView->hasFocus();
         in.HideSelection = FView->HideSelection();
         in.Column = Index.column();
-        const TCellColors c = ResolveCellColors(in, [this](TListViewStyleKind k) { return FView->StyleColors(k); });
+        TCellColors c = ResolveCellColors(in, [this](TListViewStyleKind k) { return FView->StyleColors(k); });
+        QFont font = Option.font;
+        FView->AdjustCellStyle(Index.row(), in, c, font);
         P->save();
         P->fillRect(Option.rect, c.Brush);
         if (c.Pen.isValid() && c.Pen != c.Brush) {
@@ -157,10 +159,10 @@ public:
         QRect text = Option.rect.adjusted(4, 0, -4, 0);
         DrawCheckAndPicture(P, Index, Option.rect, text);
         P->setPen(c.Text);
-        const QFontMetrics fm(Option.font);
+        const QFontMetrics fm(font);
         const QString cut = CutCellText(Index.data(Qt::DisplayRole).toString(), text.width(),
                                         [&fm](const QString &s) { return fm.horizontalAdvance(s); });
-        P->setFont(Option.font);
+        P->setFont(font);
         P->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cut);
         P->restore();
     }

@@ -166,6 +166,8 @@ protected:
     virtual void DoRenumbering() = 0;
     virtual void DoLoadFromFile() = 0;
     virtual void DoSaveToFile() = 0;
+    // Last word on a cell's colours and font (a row drawn apart, such as a selected peak).
+    virtual void AdjustCellStyle(int Row, const TCellStyleInput &In, TCellColors &Colors, QFont &Font) const {}
     // Extra drawing over a cell before its text.
     virtual void DrawColumnExtra(QPainter *Painter, int Row, int Column, const QRect &Cell) {}
 
