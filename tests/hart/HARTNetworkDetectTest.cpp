@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace hartnettest;
@@ -294,4 +295,234 @@ TEST(HARTNetworkDetect, WatchdogEndsAStuckScanAsCancelled)
     EXPECT_EQ(t.Events.last(), QStringLiteral("endcancel 0"));
     EXPECT_EQ(t.Line.Discards, 1);
     EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+}
+
+// ============================================================ multi-device batches
+
+namespace {
+
+// The detect line with its devices in the network (as detection would add them) and
+// a recorder of the multi-device batch events.
+struct TMultiLine : TDetectLine
+{
+    QStringList Multi;
+    std::function<TRetryErrorMode(const QString &, TRetryErrorMode)> Decide;
+    std::function<bool()> CancelAnswer;
+
+    TMultiLine()
+    {
+        Net.SetOnDevicesBatchCMDStart([this](QObject *, uint8_t dev, int32_t total) {
+            Multi << QStringLiteral("start %1 %2").arg(dev).arg(total);
+        });
+        Net.SetOnDevicesBatchCMDProgress([this](QObject *, bool query, int32_t dev, int32_t total, uint8_t,
+                                                int32_t passed, uint8_t cmd, const QString &) {
+            Multi << QStringLiteral("%1 %2:%3 %4/%5").arg(query ? "sent" : "done").arg(dev).arg(cmd).arg(passed).arg(total);
+        });
+        Net.SetOnDevicesBatchCMDEnd([this](QObject *, bool error) {
+            ++Ends;
+            Multi << QStringLiteral("end %1").arg(error ? 1 : 0);
+        });
+        Net.SetOnDevicesBatchCMDEndCancel([this](QObject *, uint8_t dev, int32_t, uint8_t) {
+            ++Ends;
+            Multi << QStringLiteral("endcancel %1").arg(dev);
+        });
+        Net.SetOnDevicesBatchCMDError([this](QObject *, const QString &text, uint8_t dev, TRetryErrorMode &mode) {
+            Multi << QStringLiteral("error %1 %2 [%3]").arg(dev).arg(int(mode)).arg(text);
+            if (Decide)
+                mode = Decide(text, mode);
+        });
+        Net.SetOnDevicesBatchCMDCancel([this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) {
+            Multi << QStringLiteral("cancel?");
+            if (CancelAnswer)
+                enabled = CancelAnswer();
+        });
+    }
+    THART_Generic *Put(uint8_t address, uint32_t id, uint8_t rev = 5)
+    {
+        const THartSimDevice &d = Add(address, 0x97, rev == 7 ? 0xE2B4 : 0x10, id, rev);
+        return Net.AddDevice(TDevice{true, address, id, d.ManufacturerID, d.DeviceType, 1, rev});
+    }
+    bool WaitMultiEnd(int ends = 1)
+    {
+        return testutil::waitFor([&] { return Ends >= ends && !Net.BatchInProgress() && !Net.ExchangeInFlight(); },
+                                 5000);
+    }
+};
+
+} // namespace
+
+TEST(HARTNetworkTags, AllIdsZeroWithoutZeroModeEndAtOnce)
+{
+    TMultiLine t;
+    t.Put(0, 0);
+    t.Put(1, 0);
+    t.Net.GetTagsMessage();
+    EXPECT_EQ(t.Multi, QStringList{QStringLiteral("end 1")});
+    EXPECT_TRUE(t.Line.Written.isEmpty());
+    EXPECT_FALSE(t.Net.BatchInProgress());
+}
+
+TEST(HARTNetworkTags, TotalIsTwiceTheDevicesAndTextsAreRead)
+{
+    TMultiLine t;
+    t.Put(0, 0x111111, 5);
+    t.Put(4, 0x0000AB, 7);
+    t.Put(5, 0); // id 0 without zero mode: left out
+    t.Net.GetTagsMessage();
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Multi.first(), QStringLiteral("start 0 4"));
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
+    for (const QString &e : t.Multi.filter(QRegularExpression(QStringLiteral("^(sent|done)"))))
+        EXPECT_TRUE(e.endsWith(QLatin1String("/4"))) << e.toStdString();
+    EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{13, 12, 1, 13, 12, 1, 20}));
+    EXPECT_EQ(t.Net.GetDevice(1)->GetTag(), QStringLiteral("TAG4"));
+    EXPECT_EQ(t.Net.GetDevice(0)->GetMessage(), QStringLiteral("MESSAGE OF 0"));
+    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    EXPECT_TRUE(t.Net.GetDevice(0)->IsBatchListEmpty());
+}
+
+TEST(HARTNetworkTags, CancelConfirmedOrWithdrawnAndForbiddenAbort)
+{
+    for (const bool confirm : {true, false}) {
+        TMultiLine t;
+        t.Put(0, 0x111111);
+        t.Put(1, 0x222222);
+        t.CancelAnswer = [confirm] { return confirm; };
+        bool asked = false;
+        t.Net.SetOnDevicesBatchCMDProgress([&](QObject *, bool query, int32_t, int32_t, uint8_t, int32_t, uint8_t,
+                                               const QString &) {
+            if (query && !asked) {
+                asked = true;
+                t.Net.CancelInProgressProcess();
+            }
+        });
+        t.Net.GetTagsMessage();
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_EQ(t.Multi.last(), confirm ? QStringLiteral("endcancel 0") : QStringLiteral("end 0"));
+        EXPECT_EQ(t.Line.Written.size(), confirm ? 1 : 6);
+        EXPECT_FALSE(t.Net.TimeOutTimerArmed());
+    }
+    // A device that forbids aborting keeps the reading going.
+    TMultiLine t;
+    t.Put(0, 0x111111);
+    t.Net.SetOnDevicesBatchCMDStart([&](QObject *, uint8_t, int32_t) {
+        t.Net.GetDevice(0)->FDisableAbortBatchListProcess = true;
+        t.Net.CancelMultiBatchProgress();
+    });
+    t.Net.GetTagsMessage();
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
+    EXPECT_FALSE(t.Multi.contains(QStringLiteral("cancel?")));
+}
+
+TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
+{
+    struct TCase
+    {
+        TRetryErrorMode Answer;
+        QList<uint16_t> Written;
+        QString Last;
+    };
+    const std::vector<TCase> cases{{rt_errMode_Retry, {13, 13, 12, 1, 13, 12, 1}, QStringLiteral("end 0")},
+                                   {rt_errMode_Next, {13, 13, 12, 1}, QStringLiteral("end 0")},
+                                   {rt_errMode_End, {13}, QStringLiteral("end 1")}};
+    for (const TCase &c : cases) {
+        TMultiLine t;
+        t.Put(0, 0x111111);
+        t.Put(1, 0x222222);
+        int silent = 1;
+        t.Override = [&](const THARTFrame &, int) -> std::optional<TFakeOutcome> {
+            if (silent-- > 0)
+                return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+            return std::nullopt;
+        };
+        t.Decide = [&](const QString &, TRetryErrorMode) { return c.Answer; };
+        t.Net.GetTagsMessage();
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_EQ(t.Line.WrittenCommands(), c.Written) << int(c.Answer);
+        EXPECT_EQ(t.Multi.last(), c.Last);
+        EXPECT_TRUE(t.Multi.contains(QStringLiteral("error 0 2 [Error: No answer!\r\nDevice: 0]")));
+    }
+}
+
+TEST(HARTNetworkGeneral, OnlySelectedTakingPartDevicesWithBatchesRun)
+{
+    TMultiLine t;
+    THART_Generic *a = t.Put(0, 0x111111);
+    THART_Generic *unselected = t.Put(1, 0x222222);
+    THART_Generic *zero = t.Put(2, 0);
+    THART_Generic *empty = t.Put(3, 0x333333);
+    THART_Generic *b = t.Put(4, 0x444444);
+    for (int i : {0, 2, 3, 4})
+        t.Net.GetDevice_(uint8_t(i))->SetSelected(true);
+    for (THART_Generic *e : {a, unselected, zero, b})
+        e->AddBatchItem([e] { return e->RdPrimaryVariable(); });
+    // A leading control item moves on; a repeating item is sent while its index runs.
+    int repeats = 0;
+    b->AddBatchItem({}, {}, [] { return hartbatch::bcNext; });
+    b->AddBatchItem([b] { return b->RdMessage(); }, [&repeats] { return uint8_t(++repeats < 3 ? 0 : 255); });
+    (void)empty;
+    t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{1, 1, 12, 12, 12}));
+    EXPECT_EQ(t.Multi.first(), QStringLiteral("start 0 4"));
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
+    // Each repeat adds one to the total and to the items passed.
+    const QStringList sent12 = t.Multi.filter(QStringLiteral("sent 4:12"));
+    ASSERT_EQ(sent12.size(), 3);
+    EXPECT_TRUE(sent12.first().endsWith(QLatin1String("/4"))) << sent12.join('|').toStdString();
+    EXPECT_TRUE(sent12.last().endsWith(QLatin1String("/6"))) << sent12.join('|').toStdString();
+    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    EXPECT_FALSE(unselected->IsBatchListEmpty()); // not selected: its batch is kept
+    EXPECT_TRUE(b->IsBatchListEmpty());
+}
+
+TEST(HARTNetworkGeneral, DamagedRepliesResentToTheLimitThenReported)
+{
+    TMultiLine t;
+    THART_Generic *a = t.Put(0, 0x111111);
+    t.Net.GetDevice_(0)->SetSelected(true);
+    a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+    t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+        QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
+        reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+        return TFakeOutcome::Answer(reply);
+    };
+    t.Decide = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
+    t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Line.ReSends, 5); // while below 5
+    ASSERT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(t.Multi.filter(QStringLiteral("error")).first().startsWith(QLatin1String("error 0 4 [Error!\r\nHART: CRC")));
+    // An answer other than Retry or Next ends the batch with error, nothing left in flight.
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 1"));
+    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+}
+
+TEST(HARTNetworkGeneral, CancelEndAndTheStateRule)
+{
+    TMultiLine t;
+    THART_Generic *a = t.Put(0, 0x111111);
+    t.Net.GetDevice_(0)->SetSelected(true);
+    a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+    a->AddBatchItem([a] { return a->RdMessage(); });
+    t.CancelAnswer = [] { return true; };
+    t.Net.SetOnDevicesBatchCMDStart([&](QObject *, uint8_t, int32_t) { t.Net.CancelMultiBatchProgress(); });
+    t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("endcancel 0"));
+    EXPECT_TRUE(t.Net.MultiBatchDevicesCmdCancelProgress());
+    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+
+    // A state changed meanwhile is not taken back to idle by the end.
+    a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+    t.Net.SetOnDevicesBatchCMDStart(nullptr);
+    t.Net.SetOnDevicesBatchCMDEnd([&](QObject *, bool) {
+        ++t.Ends;
+        t.Net.SetSystemStatus(sys_stat_OneCMD);
+    });
+    t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+    ASSERT_TRUE(t.WaitMultiEnd(2));
+    EXPECT_FALSE(t.Net.MultiBatchDevicesCmdCancelProgress());
+    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_OneCMD);
 }
