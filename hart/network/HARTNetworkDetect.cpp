@@ -2,6 +2,7 @@
 
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
+#include "DevIdentDataHolder.h"
 #include "Format.h"
 
 // Detection over the polling addresses: a temporary generic engine walks its
@@ -126,6 +127,13 @@ void TBaseHARTNetwork::StartDetect()
 void TBaseHARTNetwork::DetectAddress()
 {
     THART_Generic *det = HART_DeviceForDetection;
+    // The texts of the device at the previous address must not pass to a new device
+    // whose own texts are not read.
+    det->SetTag(QString());
+    det->SetDescriptor(QString());
+    det->SetMessage(QString());
+    det->SetDate(0);
+    det->DeviceIdentData()->SetLongTag(QString());
     det->PrepareReadCmd000AndDevIDInfos(detectindex, FMaxDetectIndex);
     DetectProgress(detectindex, f_searching);
     FAktCmdBatchCommandNum = int32_t(det->BatchList().size());
