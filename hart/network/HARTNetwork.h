@@ -373,6 +373,7 @@ protected:
     void WalkRefused(const QString &aReason);
     void WalkProgress(bool aQuery);
 
+    bool LineBusyForMultiWork() const;
     enum TDetectAddResult : uint8_t { det_Added, det_AlreadyInList, det_NotSupported };
     void StartDetect();
     void DetectAddress();

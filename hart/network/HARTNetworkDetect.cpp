@@ -90,12 +90,18 @@ bool TBaseHARTNetwork::GetDevIDPossibleZeroModeATDevIndex(int32_t devIndex) cons
 
 // ============================================================ the scan
 
-// A scan starts only on a quiet line: a second exchange must never overlap one in flight.
+// A scan or multi-device batch starts only on a quiet line: a second exchange must
+// never overlap one in flight.
+bool TBaseHARTNetwork::LineBusyForMultiWork() const
+{
+    return FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight || FLeaveRemotePending;
+}
+
 void TBaseHARTNetwork::StartDetect()
 {
     StopAutoTimerRepeatMode();
     StopRecordingAtOnce();
-    if (FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight || FLeaveRemotePending) {
+    if (LineBusyForMultiWork()) {
         Log(QStringLiteral("ERR"), QStringLiteral("Detect refused: the line is busy!"), LogClass_AutoByClassName);
         return;
     }

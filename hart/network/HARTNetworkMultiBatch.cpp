@@ -55,8 +55,7 @@ void TBaseHARTNetwork::GetTagsMessage()
 {
     StopAutoTimerRepeatMode();
     StopRecordingAtOnce();
-    if (FDevices.isEmpty() || FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight
-        || FLeaveRemotePending)
+    if (FDevices.isEmpty() || LineBusyForMultiWork())
         return;
     int32_t n = 0;
     for (int32_t i = 0; i < FDevices.size(); ++i)
@@ -72,8 +71,7 @@ void TBaseHARTNetwork::StartMultiBatchCommandList(TSystemStatus sys_status)
 {
     StopAutoTimerRepeatMode();
     StopRecordingAtOnce();
-    if (FDevices.isEmpty() || FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight
-        || FLeaveRemotePending)
+    if (FDevices.isEmpty() || LineBusyForMultiWork())
         return;
     int32_t total = 0;
     for (int32_t i = GetNextMultiBatchDevIndex(-1); i >= 0; i = GetNextMultiBatchDevIndex(i))
