@@ -109,6 +109,11 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     if (const TDeviceBatchCMDStartEvent handler = FOnDevicesBatchCMDStart)
         handler(this, uint8_t(aFirst), aTotal);
     SetSystemStatus(aState);
+    // The general batch's leading control items: one that ends or leaves nothing to send ends with error.
+    if (FBatchInProgress && aOwner == walkGeneral && !PreWalk(GetDevice(uint8_t(aFirst))->BatchList())) {
+        EndMulti(true);
+        return true;
+    }
     if (FBatchInProgress)
         LandOn();
     return true;

@@ -477,6 +477,32 @@ TEST(HARTNetworkGeneral, OnlySelectedTakingPartDevicesWithBatchesRun)
     EXPECT_TRUE(b->IsBatchListEmpty());
 }
 
+TEST(HARTNetworkGeneral, LeadingControlItemsOfTheFirstDevice)
+{
+    struct TCase
+    {
+        uint8_t Control;
+        QList<uint16_t> Written;
+        QString Last;
+    };
+    const std::vector<TCase> cases{{hartbatch::bcNext, {1, 12}, QStringLiteral("end 0")},
+                                   {hartbatch::bcSkipNext, {12}, QStringLiteral("end 0")},
+                                   {hartbatch::bcEnd, {}, QStringLiteral("end 1")},
+                                   {7, {}, QStringLiteral("end 1")}};
+    for (const TCase &c : cases) {
+        TMultiLine t;
+        THART_Generic *a = t.Put(0, 0x111111);
+        t.Net.GetDevice_(0)->SetSelected(true);
+        a->AddBatchItem({}, {}, [&c] { return c.Control; });
+        a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+        a->AddBatchItem([a] { return a->RdMessage(); });
+        t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+        ASSERT_TRUE(t.WaitMultiEnd()) << int(c.Control);
+        EXPECT_EQ(t.Line.WrittenCommands(), c.Written) << int(c.Control);
+        EXPECT_EQ(t.Multi.last(), c.Last);
+    }
+}
+
 TEST(HARTNetworkGeneral, DamagedRepliesResentToTheLimitThenReported)
 {
     TMultiLine t;
