@@ -90,11 +90,13 @@ bool TBaseHARTNetwork::GetDevIDPossibleZeroModeATDevIndex(int32_t devIndex) cons
 
 // ============================================================ the scan
 
-// A scan or multi-device batch starts only on a quiet line: a second exchange must
-// never overlap one in flight.
+// A scan or multi-device batch starts only on a quiet, idle line: a second exchange
+// must never overlap one in flight, nor another operation's walk.
 bool TBaseHARTNetwork::LineBusyForMultiWork() const
 {
-    return FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight || FLeaveRemotePending;
+    const bool idle = FSystemStatus == sys_stat_IDLE || FSystemStatus == sys_stat_IDLE_BUT_AutoRepeatTimerActive;
+    return !idle || FDetectInProgress || FBatchInProgress || FBatchRunning || FExchangeInFlight
+           || FLeaveRemotePending;
 }
 
 void TBaseHARTNetwork::StartDetect()

@@ -105,7 +105,12 @@ TEST(HARTNetworkDetect, SpecialDetectRangeRules)
     TDetectLine t;
     t.Net.SpecialDetect(1, false, 10, 5, false);
     t.Net.SpecialDetect(1, false, 64, 70, false);
+    // A busy network starts no scan.
+    t.Net.SetSystemStatus(sys_stat_OneCMD);
+    t.Net.Detect(63);
     EXPECT_TRUE(t.Line.Written.isEmpty());
+    EXPECT_FALSE(t.Net.DetectingIsProgress());
+    t.Net.SetSystemStatus(sys_stat_IDLE);
     EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
 
     t.Net.SpecialDetect(1, false, 60, 100, false);
