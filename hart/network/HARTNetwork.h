@@ -196,7 +196,11 @@ protected:
     uint8_t NextIndex(uint8_t i) const;
     uint8_t JumpIndex(uint8_t i);
     const TBatchListItem *CurrentItem() const;
-    THART_Generic *BatchEngine() const { return GetDevice(FLastCmdDeviceIndex); }
+    // The detection engine while a scan walks its batch, else the current device's.
+    THART_Generic *BatchEngine() const
+    {
+        return HART_DeviceForDetection ? HART_DeviceForDetection : GetDevice(FLastCmdDeviceIndex);
+    }
     void ProgressSent();
     void ProgressReceived();
     void FireOneDeviceCmdStart();
@@ -232,9 +236,7 @@ protected:
     void ReportAutoRepeat();
 
     // --- other concerns: detection, multi-device batches, polling, recording ---
-    void DetectCancel();
     void CancelEndDetectByTimeOut();
-    void CancelMultiBatchProgress();
     bool MultiBatchInProgress() const;
     void EndMultiBatchByTimeOut();
     void DevicesPollingStop();
@@ -304,6 +306,139 @@ protected:
     bool FLeaveRemotePending = false;
     TSystemStatus FEndingState = sys_stat_IDLE;
     bool FEndingStopsAutoRepeat = false;
+
+    // ===== detection, tag reading and the general multi-device batch =====
+    // (HARTNetworkDetect.cpp, HARTNetworkMultiBatch.cpp)
+public:
+    // A plain scan of the polling addresses 0..aMaxAddress (at most 63).
+    void Detect(uint8_t aMaxAddress);
+    // A scan of start_cim..end_cim (end clamped to 63); ignored when end is below
+    // start or start is 64 or more.
+    void SpecialDetect(uint8_t MaxRetryNum, bool OnlyFirstDetectOn, uint8_t start_cim, uint8_t end_cim,
+                       bool aNoClearDeviceListBeforeStarDetect);
+    // Asks the running scan to stop; it ends after the window confirms.
+    void DetectCancel();
+    bool DetectingIsProgress() const { return FDetectInProgress; }
+    bool GetDetectingIsProgress() const { return FDetectInProgress; }
+    bool OnlyFirstDetect() const { return FOnlyFirstDetect; }
+    void SetOnlyFirstDetect(bool Value) { FOnlyFirstDetect = Value; }
+    bool SpecialDetectMethodOn() const { return FSpecialDetectMetodOn; }
+    uint8_t SpecialDetectFirstAddress() const { return FSpecialDetectKezdoCim; }
+    uint8_t SpecialDetectLastAddress() const { return FSpecialDetectVegCim; }
+    uint8_t MaxDetectIndex() const { return FMaxDetectIndex; }
+    uint8_t DetectIndex() const { return detectindex; }
+    TFoundTypes DetectStateProgress() const { return FDetectStateProgress; }
+    // Device-id-zero mode: devices whose 24-bit id is 0 take part in multi-device work.
+    bool GetDeviceIDPossibleZeroModeEnabled() const { return FDevIDPossibleZeroModeOn; }
+    bool DeviceIDPossibleZeroModeEnabled() const { return FDevIDPossibleZeroModeOn; }
+    void SetDeviceIDPossibleZeroModeEnabled(bool Value);
+    void SetDevIDPossibleZeroModeATDevIndex(int32_t devIndex, bool enabled);
+    bool GetDevIDPossibleZeroModeATDevIndex(int32_t devIndex) const;
+
+    // Re-reads tag, descriptor, date, message and PV of every device that takes part.
+    void GetTagsMessage();
+    // Runs the batch filled in each selected device's engine, under sys_status.
+    void StartMultiBatchCommandList(TSystemStatus sys_status);
+    // Ignored while the current device's engine forbids aborting its batch.
+    void CancelMultiBatchProgress();
+    // The first device after last_dev_index (from 0 when negative) that takes part; -1 when none.
+    int32_t GetNextMultiBatchDevIndex(int32_t last_dev_index) const;
+    bool BatchInProgress() const { return FBatchInProgress; }
+    bool MultiBatchDevicesCmdCancelProgress() const { return FMultiBatchDevicesCmdCancelProgress; }
+
+    void SetOnDeviceSearchingStart(TDeviceSearchingStartEvent v) { FOnDeviceSearchingStart = std::move(v); }
+    void SetOnDeviceSearchingProgress(TDeviceSearchingProgressEvent v) { FOnDeviceSearchingProgress = std::move(v); }
+    void SetOnCancelOfDetect(TDeviceSearchingCancelEvent v) { FOnCancelOfDetect = std::move(v); }
+    void SetOnEndOfDetect(TNEndOfDetectEvent v) { FOnEndOfDetect = std::move(v); }
+    void SetOnCancelEndOfDetect(TDeviceSearchingEndCancelEvent v) { FOnCancelEndOfDetect = std::move(v); }
+    void SetOnErrorOfDetect(TErrorOfDetectEvent v) { FOnErrorOfDetect = std::move(v); }
+    void SetOnDevicesBatchCMDStart(TDeviceBatchCMDStartEvent v) { FOnDevicesBatchCMDStart = std::move(v); }
+    void SetOnDevicesBatchCMDProgress(TDeviceBatchCMDProgressEvent v) { FOnDevicesBatchCMDProgress = std::move(v); }
+    void SetOnDevicesBatchCMDCancel(TDeviceBatchCMCancelEvent v) { FOnDevicesBatchCMDCancel = std::move(v); }
+    void SetOnDevicesBatchCMDEnd(TDeviceBatchCMDEndEvent v) { FOnDevicesBatchCMDEnd = std::move(v); }
+    void SetOnDevicesBatchCMDEndCancel(TDeviceBatchCMDEndCancelEvent v) { FOnDevicesBatchCMDEndCancel = std::move(v); }
+    void SetOnDevicesBatchCMDError(TDeviceBatchCMDErrorEvent v) { FOnDevicesBatchCMDError = std::move(v); }
+
+protected:
+    // Who walks a batch list with the single batch's walk: its ends, sends and
+    // progress go to the owner's handlers.
+    enum TWalkOwner : uint8_t { walkSingle, walkDetect, walkTags, walkGeneral };
+    bool WalkRunning() const;
+    // Past the last item of the current list (a multi-device batch goes on with the next device).
+    void WalkPastEnd();
+    // A control item ended the walk.
+    void WalkEnd(bool error);
+    void WalkSendFrame();
+    // The current item's request could not be built.
+    void WalkRefused(const QString &aReason);
+    void WalkProgress(bool aQuery);
+
+    bool LineBusyForMultiWork() const;
+    enum TDetectAddResult : uint8_t { det_Added, det_AlreadyInList, det_NotSupported };
+    void StartDetect();
+    void DetectAddress();
+    void DetectNextAddress();
+    bool DetectCancelConfirmed();
+    void DetectProgress(uint8_t aPosition, TFoundTypes aKind, const QString &aText = QString());
+    void RaiseErrorOfDetect(const QString &aText, bool aProcessEnd);
+    void OnDetectReceived(const QByteArray &aFrame);
+    void DetectReplyFailed(TComError aResult, THART_Generic *aDet);
+    void DetectFoundDevice(THART_Generic *aDet);
+    void RefreshKnownDevice(THART_Generic *aDet);
+    void OnDetectError(const QString &aText);
+    TDetectAddResult AddDetectedDevice();
+    TDev_HartGeneric *FindDeviceByUniqueId(const TDevice &aId) const;
+    void AbortDetect(const QString &aText);
+    void FinishDetect();
+    void EndDetect();
+    void CancelEndDetect();
+
+    bool TakesPart(int32_t index) const;
+    int32_t NextGeneralDevice(int32_t last_dev_index) const;
+    int32_t MultiTotal() const;
+    bool BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, int32_t aFirst, int32_t aTotal);
+    void OnMultiReceived(const QByteArray &aFrame);
+    bool MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult);
+    void OnMultiError(const QString &aText);
+    void OnMultiErrorBySend(const QString &aText);
+    void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode);
+    void MultiResendOrCancel();
+    void MultiNextDevice();
+    void EndMulti(bool error);
+    void CancelEndMulti();
+    void FinishMulti();
+
+    TWalkOwner FWalkOwner = walkSingle;
+    bool FOnlyFirstDetect = true;
+    bool FSpecialDetectMetodOn = false;
+    uint8_t FSpecialDetectKezdoCim = 0;
+    uint8_t FSpecialDetectVegCim = 63;
+    uint8_t FSpecialDetectMaxRetryNum = 1;
+    bool FSpecialDetectOnlyFirstDetectOn = false;
+    bool FSpecialDetectModeNoClearDevList = false;
+    TFoundTypes FDetectStateProgress = f_searching;
+    uint8_t FMaxDetectIndex = 63;
+    TDeviceSearchingStartEvent FOnDeviceSearchingStart;
+    TDeviceSearchingProgressEvent FOnDeviceSearchingProgress;
+    TDeviceSearchingCancelEvent FOnCancelOfDetect;
+    TNEndOfDetectEvent FOnEndOfDetect;
+    TDeviceSearchingEndCancelEvent FOnCancelEndOfDetect;
+    TErrorOfDetectEvent FOnErrorOfDetect;
+    TDeviceBatchCMDStartEvent FOnDevicesBatchCMDStart;
+    TDeviceBatchCMDProgressEvent FOnDevicesBatchCMDProgress;
+    TDeviceBatchCMCancelEvent FOnDevicesBatchCMDCancel;
+    TDeviceBatchCMDEndEvent FOnDevicesBatchCMDEnd;
+    TDeviceBatchCMDEndCancelEvent FOnDevicesBatchCMDEndCancel;
+    TDeviceBatchCMDErrorEvent FOnDevicesBatchCMDError;
+    bool FMultiBatchDevicesCmdCancelProgress = false;
+    int32_t FMultiBatchLastDeviceIndex = 0;
+    uint8_t FMultiBatchLastCmdIndex = 0;
+    int32_t FMultiBatchCmdDbNum = 0;
+    int32_t FTagsDeviceNum = 0; // n of tag reading; its total is 2 x n
+    TSystemStatus FMultiState = sys_stat_IDLE;
+    bool FBatchStopRequest = false;
+    bool FBatchInProgress = false;
+    // ===== end of detection and multi-device batches =====
 
 private:
     void ClearBatchListOf(uint8_t index);

@@ -1,16 +1,354 @@
 #include "HARTNetwork.h"
 
-// Multi-device batches and tag reading live here; until they are built none runs.
+#include "ComEngine.h"
+#include "DevHartGeneric.h"
+#include "Format.h"
 
-void TBaseHARTNetwork::CancelMultiBatchProgress()
+// Batches over several devices, one exchange at a time, device after device, with
+// the single batch's walk: tag reading (the identification batch of every device that
+// takes part, in sys_stat_GETDevINFO) and the general batch (the batch each selected
+// device's engine holds, in the caller's state). The current device is
+// FLastCmdDeviceIndex, its item batchcmdindex.
+
+namespace {
+constexpr uint8_t HARTNetworkMulti_Busy = 32;
+}
+
+// A device whose id is 0 takes part only in device-id-zero mode: its long address
+// would be ambiguous otherwise.
+bool TBaseHARTNetwork::TakesPart(int32_t index) const
 {
+    const THART_Generic *engine = index >= 0 && index < FDevices.size() ? GetDevice(uint8_t(index)) : nullptr;
+    return engine && (engine->GetDeviceIDData().DevID != 0 || engine->DevIDIsPossibleZeroModeOn());
+}
+
+int32_t TBaseHARTNetwork::GetNextMultiBatchDevIndex(int32_t last_dev_index) const
+{
+    for (int32_t i = last_dev_index < 0 ? 0 : last_dev_index + 1; i < FDevices.size(); ++i)
+        if (TakesPart(i))
+            return i;
+    return -1;
+}
+
+// The general batch's next device: selected, taking part and with a batch to run.
+int32_t TBaseHARTNetwork::NextGeneralDevice(int32_t last_dev_index) const
+{
+    for (int32_t i = GetNextMultiBatchDevIndex(last_dev_index); i >= 0; i = GetNextMultiBatchDevIndex(i))
+        if (FDevices.at(i)->Selected() && !GetDevice(uint8_t(i))->IsBatchListEmpty())
+            return i;
+    return -1;
+}
+
+int32_t TBaseHARTNetwork::MultiTotal() const
+{
+    return FWalkOwner == walkTags ? 2 * FTagsDeviceNum : FAktCmdBatchCommandNum;
 }
 
 bool TBaseHARTNetwork::MultiBatchInProgress() const
 {
-    return false;
+    return FBatchInProgress;
+}
+
+// ============================================================ starts
+
+void TBaseHARTNetwork::GetTagsMessage()
+{
+    StopAutoTimerRepeatMode();
+    StopRecordingAtOnce();
+    if (FDevices.isEmpty() || LineBusyForMultiWork())
+        return;
+    int32_t n = 0;
+    for (int32_t i = 0; i < FDevices.size(); ++i)
+        if (TakesPart(i)) {
+            GetDevice(uint8_t(i))->PrepareIdentBatch();
+            ++n;
+        }
+    FTagsDeviceNum = n;
+    BeginMultiRun(sys_stat_GETDevINFO, walkTags, GetNextMultiBatchDevIndex(-1), 2 * n);
+}
+
+void TBaseHARTNetwork::StartMultiBatchCommandList(TSystemStatus sys_status)
+{
+    StopAutoTimerRepeatMode();
+    StopRecordingAtOnce();
+    if (FDevices.isEmpty() || LineBusyForMultiWork())
+        return;
+    int32_t total = 0;
+    for (int32_t i = GetNextMultiBatchDevIndex(-1); i >= 0; i = GetNextMultiBatchDevIndex(i))
+        if (FDevices.at(i)->Selected())
+            total += int32_t(GetDevice(uint8_t(i))->BatchList().size());
+    if (total == 0)
+        return;
+    FMultiBatchDevicesCmdCancelProgress = false;
+    BeginMultiRun(sys_status, walkGeneral, NextGeneralDevice(-1), total);
+}
+
+// Binds the handlers and walks to the first request of aFirst; no device (-1) ends with error.
+bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, int32_t aFirst, int32_t aTotal)
+{
+    if (IHartLineTransport *line = ComEngine())
+        line->SetMaxRetryCount(1);
+    BindComEngineHandlers({[this](const QByteArray &frame) { OnMultiReceived(frame); },
+                           [this](const QString &text) { OnMultiError(text); },
+                           [this](const QString &text) { OnMultiErrorBySend(text); }});
+    FWalkOwner = aOwner;
+    FMultiState = aState;
+    if (aFirst < 0) {
+        EndMulti(true);
+        return false;
+    }
+    FLastCmdDeviceIndex = uint8_t(aFirst);
+    FMultiBatchLastDeviceIndex = aFirst;
+    detectindex = uint8_t(aFirst);
+    batchcmdindex = 0;
+    FAktCmdBatchIndexNum = 0;
+    FAktCmdBatchCommandNum = aTotal;
+    FMultiBatchCmdDbNum = aTotal;
+    FBatchStopRequest = false;
+    FBatchInProgress = true;
+    if (const TDeviceBatchCMDStartEvent handler = FOnDevicesBatchCMDStart)
+        handler(this, uint8_t(aFirst), aTotal);
+    SetSystemStatus(aState);
+    // The general batch's leading control items: one that ends or leaves nothing to send ends with error.
+    if (FBatchInProgress && aOwner == walkGeneral && !PreWalk(GetDevice(uint8_t(aFirst))->BatchList())) {
+        EndMulti(true);
+        return true;
+    }
+    if (FBatchInProgress)
+        LandOn();
+    return true;
+}
+
+void TBaseHARTNetwork::WalkProgress(bool aQuery)
+{
+    THART_Generic *engine = BatchEngine();
+    if (FWalkOwner == walkDetect || !engine)
+        return;
+    detectindex = FLastCmdDeviceIndex;
+    FMultiBatchLastDeviceIndex = FLastCmdDeviceIndex;
+    FMultiBatchLastCmdIndex = batchcmdindex;
+    if (const TDeviceBatchCMDProgressEvent handler = FOnDevicesBatchCMDProgress)
+        handler(this, aQuery, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FAktCmdBatchIndexNum,
+                uint8_t(aQuery ? engine->FCmdTransmitted : engine->FCmdReceived), engine->FHARTErrorStr);
+}
+
+// Past the end of a device's batch: item 0 of the next device, or the end.
+void TBaseHARTNetwork::MultiNextDevice()
+{
+    if (!FBatchInProgress)
+        return;
+    const int32_t next = FWalkOwner == walkGeneral ? NextGeneralDevice(FLastCmdDeviceIndex)
+                                                   : GetNextMultiBatchDevIndex(FLastCmdDeviceIndex);
+    if (next < 0) {
+        EndMulti(false);
+        return;
+    }
+    FLastCmdDeviceIndex = uint8_t(next);
+    batchcmdindex = 0;
+    LandOn();
+}
+
+// ============================================================ replies
+
+void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
+{
+    THART_Generic *engine = BatchEngine();
+    if (!FBatchInProgress || !engine)
+        return;
+    const TComError result = engine->Process(aFrame);
+    LogProcessedReply(result, engine);
+    const TSystemStatus state = FSystemStatus;
+    if (result != cerr_OK) {
+        if (const TNDeviceChangedEvent handler = FOnFrameError)
+            handler(this, engine, state);
+        if (!FBatchInProgress || MultiFrameErrorResent(engine, result))
+            return;
+    } else if (const TNDeviceChangedEvent handler = FOnDeviceChanged) {
+        handler(this, engine, state);
+    }
+    if (!FBatchInProgress)
+        return;
+    if (FBatchStopRequest) {
+        StopTimeOutTimer();
+        if (const TDeviceBatchCMCancelEvent handler = FOnDevicesBatchCMDCancel)
+            handler(this, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FBatchStopRequest);
+        if (FBatchStopRequest) {
+            CancelEndMulti();
+            return;
+        }
+    }
+    // Tag reading takes any other failed reply as answered; the general batch asks again.
+    if (result != cerr_OK && FWalkOwner == walkGeneral) {
+        WalkProgress(false);
+        if (TransportReSendNum() < FMaxReSendRetryNum)
+            TransportReSend();
+        else
+            RaiseDevicesBatchError(HartDeviceText(engine), FLastCmdDeviceIndex, rt_errMode_EndError);
+        return;
+    }
+    DoNextBatchStep(true);
+}
+
+// A damaged (or, in tag reading, busy) reply is asked again below the limit, and
+// reported at it. True when the reply was dealt with here.
+bool TBaseHARTNetwork::MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult)
+{
+    const QString text = aEngine->GetLastFrameErrorStr();
+    const bool busy = FWalkOwner == walkTags && text == QLatin1String("OK")
+                      && aEngine->LastResponseCodes().ResponsesCMD == HARTNetworkMulti_Busy;
+    if (aResult != cerr_FRAMEERROR
+        || !(text == QLatin1String("CRC") || text == QLatin1String("LENGTH") || busy))
+        return false;
+    if (TransportReSendNum() < FMaxReSendRetryNum) {
+        MultiResendOrCancel();
+        return true;
+    }
+    RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + text + QStringLiteral("\r\nDevice : ")
+                               + aEngine->FHARTErrorStr,
+                           FLastCmdDeviceIndex, rt_errMode_End);
+    return true;
+}
+
+void TBaseHARTNetwork::MultiResendOrCancel()
+{
+    if (FBatchStopRequest)
+        CancelEndMulti();
+    else
+        TransportReSend();
+}
+
+void TBaseHARTNetwork::OnMultiError(const QString &aText)
+{
+    if (!FBatchInProgress)
+        return;
+    const TFormatSettings &fs = TFormatSettings::Invariant();
+    if (aText != TComEngine::NoAnswerText) {
+        Log(QStringLiteral("ERR"),
+            QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), process end!"), {FLastCmdDeviceIndex}, fs),
+            LogClass_AutoByClassName);
+        RaiseDevicesBatchError(QStringLiteral("Error: ") + aText, FLastCmdDeviceIndex,
+                               rt_errMode_immediately_end_process);
+        return;
+    }
+    if (FBatchStopRequest) {
+        CancelEndMulti();
+        return;
+    }
+    if (FWalkOwner == walkGeneral && TransportReSendNum() < FMaxReSendRetryNum) {
+        TransportReSend();
+        return;
+    }
+    RaiseDevicesBatchError(QStringLiteral("Error: ") + aText + Format(QStringLiteral("\r\nDevice: %d"),
+                                                                      {FLastCmdDeviceIndex}, fs),
+                           FLastCmdDeviceIndex, rt_errMode_Retry);
+}
+
+void TBaseHARTNetwork::OnMultiErrorBySend(const QString &aText)
+{
+    if (!FBatchInProgress)
+        return;
+    const QString text = QStringLiteral("Fatal error! Error: ") + aText;
+    Log(QStringLiteral("ERR"), text, LogClass_AutoByClassName);
+    RaiseDevicesBatchError(text, FLastCmdDeviceIndex, rt_errMode_immediately_end_process);
+}
+
+// The window decides on a proposal; a proposal of rt_errMode_immediately_end_process
+// ends whatever the answer. Only Retry and Next go on: any other answer ends with
+// error, so the batch never stays busy with nothing in flight.
+void TBaseHARTNetwork::RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode)
+{
+    const TDeviceBatchCMDErrorEvent handler = FOnDevicesBatchCMDError;
+    if (!handler) {
+        EndMulti(true);
+        return;
+    }
+    TRetryErrorMode mode = aMode;
+    handler(this, aText, aDevice, mode);
+    if (!FBatchInProgress)
+        return;
+    const TFormatSettings &fs = TFormatSettings::Invariant();
+    if (aMode == rt_errMode_immediately_end_process) {
+        EndMulti(true);
+    } else if (mode == rt_errMode_Retry) {
+        Log(QStringLiteral("ERR"),
+            QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), retry..."), {aDevice}, fs),
+            LogClass_AutoByClassName);
+        TransportReSend();
+    } else if (mode == rt_errMode_Next) {
+        Log(QStringLiteral("ERR"),
+            QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), go to next..."), {aDevice}, fs),
+            LogClass_AutoByClassName);
+        MultiNextDevice();
+    } else {
+        EndMulti(true);
+    }
+}
+
+// ============================================================ ends
+
+void TBaseHARTNetwork::CancelMultiBatchProgress()
+{
+    if (!FBatchInProgress)
+        return;
+    const THART_Generic *engine = GetDevice(FLastCmdDeviceIndex);
+    if (engine && engine->FDisableAbortBatchListProcess)
+        return;
+    FBatchStopRequest = true;
+    ArmTimeOutTimer();
 }
 
 void TBaseHARTNetwork::EndMultiBatchByTimeOut()
 {
+    if (!FBatchInProgress)
+        return;
+    DiscardExchange();
+    EndMulti(false);
+}
+
+void TBaseHARTNetwork::EndMulti(bool error)
+{
+    FinishMulti();
+    if (const TDeviceBatchCMDEndEvent handler = FOnDevicesBatchCMDEnd)
+        handler(this, error);
+    if (FSystemStatus == FMultiState)
+        SetSystemStatus(sys_stat_IDLE);
+    StopTimeOutTimer();
+}
+
+void TBaseHARTNetwork::CancelEndMulti()
+{
+    const uint8_t device = FLastCmdDeviceIndex;
+    const uint8_t item = batchcmdindex;
+    const int32_t total = MultiTotal();
+    const bool general = FWalkOwner == walkGeneral;
+    FinishMulti();
+    if (general)
+        FMultiBatchDevicesCmdCancelProgress = true;
+    if (const TDeviceBatchCMDEndCancelEvent handler = FOnDevicesBatchCMDEndCancel)
+        handler(this, device, total, item);
+    if (FSystemStatus == FMultiState)
+        SetSystemStatus(sys_stat_IDLE);
+    StopTimeOutTimer();
+}
+
+// Clears the batch lists the run used and hands the line back to the single batch.
+void TBaseHARTNetwork::FinishMulti()
+{
+    DiscardExchange();
+    const bool general = FWalkOwner == walkGeneral;
+    for (int32_t i = 0; i < FDevices.size(); ++i)
+        if (!general || FDevices.at(i)->Selected())
+            if (THART_Generic *engine = GetDevice(uint8_t(i)))
+                engine->ClearBatchList();
+    FWalkOwner = walkSingle;
+    BindSingleBatchHandlers();
+    FBatchInProgress = false;
+    FBatchStopRequest = false;
+    detectindex = 0;
+    batchcmdindex = 0;
+    FAktCmdBatchIndexNum = 0;
+    FAktCmdBatchCommandNum = 0;
+    FMultiBatchCmdDbNum = 0;
+    FMultiBatchLastDeviceIndex = 0;
+    FMultiBatchLastCmdIndex = 0;
 }

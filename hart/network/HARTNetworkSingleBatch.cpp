@@ -224,6 +224,8 @@ uint8_t TBaseHARTNetwork::JumpIndex(uint8_t i)
 
 void TBaseHARTNetwork::ProgressSent()
 {
+    if (FWalkOwner != walkSingle)
+        return WalkProgress(true);
     THART_Generic *engine = BatchEngine();
     if (const TDeviceSimpleCMDProgressEvent handler = FOnOneDeviceCMDProgress; handler && engine)
         handler(this, true, FLastCmdDeviceIndex, uint8_t(FAktCmdBatchCommandNum), uint8_t(FAktCmdBatchIndexNum),
@@ -232,6 +234,8 @@ void TBaseHARTNetwork::ProgressSent()
 
 void TBaseHARTNetwork::ProgressReceived()
 {
+    if (FWalkOwner != walkSingle)
+        return WalkProgress(false);
     THART_Generic *engine = BatchEngine();
     if (const TDeviceSimpleCMDProgressEvent handler = FOnOneDeviceCMDProgress; handler && engine)
         handler(this, false, FLastCmdDeviceIndex, uint8_t(FAktCmdBatchCommandNum), uint8_t(FAktCmdBatchIndexNum),
@@ -243,11 +247,11 @@ void TBaseHARTNetwork::ProgressReceived()
 void TBaseHARTNetwork::DoNextBatchStep(bool advance)
 {
     ProgressReceived();
-    if (!FBatchRunning)
+    if (!WalkRunning())
         return;
     const TBatchListItem *x = CurrentItem();
     if (!x) { // an empty list (or one emptied meanwhile)
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
     if (x->IsSeparatorItem()) {
@@ -257,7 +261,8 @@ void TBaseHARTNetwork::DoNextBatchStep(bool advance)
     if (x->IndexFnc) {
         const auto indexFnc = x->IndexFnc;
         if (indexFnc() != hartbatch::IndexDone) {
-            if (FSystemStatus != sys_stat_GETParams && FSystemStatus != sys_stat_SendParams)
+            if (FWalkOwner != walkSingle
+                || (FSystemStatus != sys_stat_GETParams && FSystemStatus != sys_stat_SendParams))
                 ++FAktCmdBatchCommandNum;
             ++FAktCmdBatchIndexNum;
             SendItem();
@@ -268,7 +273,7 @@ void TBaseHARTNetwork::DoNextBatchStep(bool advance)
     if (advance) {
         batchcmdindex = NextIndex(batchcmdindex);
         if (batchcmdindex == HARTNetworkBatch_End) {
-            EndSingleBatch(false);
+            WalkPastEnd();
             return;
         }
     }
@@ -283,10 +288,11 @@ void TBaseHARTNetwork::PassSeparator()
     separator();
     batchcmdindex = NextIndex(batchcmdindex);
     if (batchcmdindex == HARTNetworkBatch_End) {
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
-    ++FAktCmdBatchCommandNum;
+    if (FWalkOwner == walkSingle)
+        ++FAktCmdBatchCommandNum;
     DoNextBatchStep(false);
 }
 
@@ -294,7 +300,7 @@ void TBaseHARTNetwork::LandOn()
 {
     const TBatchListItem *y = CurrentItem();
     if (!y) {
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
     if (y->IsSeparatorItem()) {
@@ -309,13 +315,13 @@ void TBaseHARTNetwork::LandOn()
     const uint8_t r = control();
     const uint8_t from = batchcmdindex;
     switch (r) {
-    case hartbatch::bcEnd: EndSingleBatch(false); return;
+    case hartbatch::bcEnd: WalkEnd(false); return;
     case hartbatch::bcNext:
-        if (THART_Generic *engine = BatchEngine(); engine && FOnOneDeviceCMDProgress)
+        if (THART_Generic *engine = BatchEngine(); engine && FOnOneDeviceCMDProgress && FWalkOwner == walkSingle)
             FOnOneDeviceCMDProgress(this, true, FLastCmdDeviceIndex, uint8_t(FAktCmdBatchCommandNum),
                                     uint8_t(FAktCmdBatchIndexNum), uint8_t(engine->FCmdReceived),
                                     engine->FHARTErrorStr);
-        if (!FBatchRunning)
+        if (!WalkRunning())
             return;
         batchcmdindex = NextIndex(batchcmdindex);
         FAktCmdBatchIndexNum += 1;
@@ -335,7 +341,7 @@ void TBaseHARTNetwork::LandOn()
     default: SendItem(); return;
     }
     if (batchcmdindex == HARTNetworkBatch_End) {
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
     ArriveOn();
@@ -346,7 +352,7 @@ void TBaseHARTNetwork::ArriveOn()
 {
     const TBatchListItem *z = CurrentItem();
     if (!z) {
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
     if (z->IsControlItem())
@@ -365,23 +371,82 @@ void TBaseHARTNetwork::SendItem()
     THART_Generic *engine = BatchEngine();
     const TBatchListItem *item = CurrentItem();
     if (!engine || !item) {
-        EndSingleBatch(false);
+        WalkPastEnd();
         return;
     }
     engine->ClearOutgoing();
     const auto query = item->QueryFnc;
     if (!query || !query()) {
         const QString reason = query ? engine->GetLastQueryErrorStr() : QString();
-        EndSingleBatch(true);
-        RaiseOneDeviceCmdError(reason.isEmpty() ? QStringLiteral("No request to send!") : reason,
-                               rt_errMode_immediately_end_process);
+        WalkRefused(reason.isEmpty() ? QStringLiteral("No request to send!") : reason);
         return;
     }
     if (engine->GetOutgoingFrame().isEmpty()) {
         DoNextBatchStep(true);
         return;
     }
-    SendDeviceFrame(FLastCmdDeviceIndex);
-    if (FBatchRunning && FExchangeInFlight)
+    WalkSendFrame();
+    if (WalkRunning() && FExchangeInFlight)
         ProgressSent();
+}
+
+// ================================================================ walk owners
+
+bool TBaseHARTNetwork::WalkRunning() const
+{
+    switch (FWalkOwner) {
+    case walkDetect: return FDetectInProgress;
+    case walkTags:
+    case walkGeneral: return FBatchInProgress;
+    default: return FBatchRunning;
+    }
+}
+
+void TBaseHARTNetwork::WalkPastEnd()
+{
+    switch (FWalkOwner) {
+    case walkDetect: DetectNextAddress(); break;
+    case walkTags:
+    case walkGeneral: MultiNextDevice(); break;
+    default: EndSingleBatch(false); break;
+    }
+}
+
+void TBaseHARTNetwork::WalkEnd(bool error)
+{
+    switch (FWalkOwner) {
+    case walkDetect: DetectNextAddress(); break;
+    case walkTags:
+    case walkGeneral: EndMulti(error); break;
+    default: EndSingleBatch(error); break;
+    }
+}
+
+void TBaseHARTNetwork::WalkSendFrame()
+{
+    if (FWalkOwner == walkSingle)
+        return SendDeviceFrame(FLastCmdDeviceIndex);
+    THART_Generic *engine = BatchEngine();
+    FSingleLastCMDNoAnswerError = false;
+    LogSending(engine);
+    TransportSend(engine->GetOutgoingFrame());
+}
+
+
+// Nothing stale is sent: a single batch ends with the builder's reason, a scan gives
+// the address up, a multi-device batch reports it as a fatal error.
+void TBaseHARTNetwork::WalkRefused(const QString &aReason)
+{
+    switch (FWalkOwner) {
+    case walkDetect:
+        Log(QStringLiteral("ERR"), QStringLiteral("Request not built: ") + aReason, LogClass_AutoByClassName);
+        DetectNextAddress();
+        break;
+    case walkTags:
+    case walkGeneral: RaiseDevicesBatchError(aReason, FLastCmdDeviceIndex, rt_errMode_immediately_end_process); break;
+    default:
+        EndSingleBatch(true);
+        RaiseOneDeviceCmdError(aReason, rt_errMode_immediately_end_process);
+        break;
+    }
 }

@@ -106,6 +106,24 @@ using TDeviceSearchingEndCancelEvent = std::function<void(QObject *Sender, uint8
 using TErrorOfDetectEvent =
     std::function<void(QObject *Sender, uint8_t Count, const QString &ErrorMsg, bool process_end)>;
 
+// Multi-device batch notifications (tag reading and the general batch).
+using TDeviceBatchCMDStartEvent =
+    std::function<void(QObject *Sender, uint8_t Dev_index_send_cmd, int32_t dev_batch_count_num)>;
+// True after a request was sent, false after a reply: device, expected total, item
+// index, items passed, command number and the engine's status text.
+using TDeviceBatchCMDProgressEvent =
+    std::function<void(QObject *Sender, bool MULTI_CMD_QUERY_STATE_OR_ANSWER_STATE, int32_t Dev_index_send_cmd,
+                       int32_t dev_batch_count_num, uint8_t akt_bacth_index, int32_t aktindexsumnum,
+                       uint8_t SendedRecivedCMD, const QString &AktMultiCMD_StatusStr)>;
+using TDeviceBatchCMCancelEvent = std::function<void(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                     int32_t dev_batch_count_num, uint8_t akt_bacth_index,
+                                                     bool &EnabledCancel)>;
+using TDeviceBatchCMDEndEvent = std::function<void(QObject *Sender, bool ProgressEnd_EndError)>;
+using TDeviceBatchCMDEndCancelEvent = std::function<void(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                         int32_t dev_batch_count_num, uint8_t akt_bacth_index)>;
+using TDeviceBatchCMDErrorEvent = std::function<void(QObject *Sender, const QString &ErrorMsg,
+                                                     uint8_t ErrorDevIndex, TRetryErrorMode &RetryReSendMode)>;
+
 // Observer link of a network: the observer creates and owns it (Qt parent), assigns
 // the callbacks it wants and registers it with RegisterLink. Unassigned ones are skipped.
 class THARTNetworkEventLinks : public QObject
