@@ -661,14 +661,14 @@ TEST_F(CommPortListBLETest, ScanThatNeverEndsIsGivenUpAfterTwoDiscoveryTimesAndI
     FBLE->DiscoveryEnd = TFakeBLEEnvironment::deNever;
     FBLE->Cancel = TFakeBLEEnvironment::caNeverEnds;
     // The component gives a discovery up itself after three discovery times; the list
-    // must have given up before.
-    FList->BluetoothBLSettings()->SetMaxDiscoveryTimeInMiliSec(400);
+    // must have given up before (a whole discovery time earlier: room for a loaded machine).
+    FList->BluetoothBLSettings()->SetMaxDiscoveryTimeInMiliSec(1000);
     QElapsedTimer clock;
     clock.start();
     FList->RefreshBLEListToList();
     ASSERT_TRUE(FList->DiscoveringIsProgress());
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_GE(clock.elapsed(), 790);
+    EXPECT_GE(clock.elapsed(), 1990);
     EXPECT_FALSE(FList->DiscoveringIsProgress());
     EXPECT_EQ(Events(), BtSeq({"start", "33", "35", "end"}));
     EXPECT_TRUE(FBLE->Trace.contains("cancel"));
