@@ -171,6 +171,8 @@ void TGenMarkersForm::CreateLayout()
     buttonsLayout->setContentsMargins(2, 2, 2, 2);
     for (QAction *action : {Action_ZoomMinusz, Action_ZoomPlusz, Action_ResetZoom, Action_DiagramSettings,
                             Action_SaveToFile}) {
+        // Buttons show the whole caption, "..." included.
+        action->setIconText(action->text());
         auto *button = new QToolButton(buttonsPanel);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
