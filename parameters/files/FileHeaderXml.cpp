@@ -140,7 +140,8 @@ pugi::xml_node WriteFileHeader(pugi::xml_node Root, const TFileHeaderWriteSettin
     header.append_child("Title").text().set(HeaderUtf8(Settings.Title).constData());
     if (Settings.VersionOn)
         header.append_child("Version").text().set(HeaderUtf8(Settings.Version).constData());
-    header.append_child("ModuleVersion").text().set(HeaderUtf8(Settings.ModuleVersion).constData());
+    if (Settings.ModuleVersionOn)
+        header.append_child("ModuleVersion").text().set(HeaderUtf8(Settings.ModuleVersion).constData());
     if (Settings.LocalSettings) {
         Settings.LocalSettings->SaveSettingsToXMLNode(header);
     } else {

@@ -19,6 +19,8 @@ struct TFileHeaderWriteSettings
     QString Title;
     bool VersionOn = true;
     QString Version;
+    // Files without a module version (the markers file) switch it off.
+    bool ModuleVersionOn = true;
     QString ModuleVersion;
     // The formats recorded in "LocalSettings"; null records the user's current ones.
     const TMyLocalSettingsInfo *LocalSettings = nullptr;
