@@ -14,27 +14,14 @@
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace {
 
 enum TParameterListColumn { ColCaption = 0, ColValue, ColUnit, ColStatus };
-constexpr int ParameterListGroupCount = 5;
 
 bool ParameterListRowWanted(const TParameterItem *item, uint8_t level)
 {
     return item->Used() && item->IsVisibleMe(level) && item->ParamGroup() != pt_Hidden;
-}
-
-// The value cut toward zero, saturated to 32 bits (NaN reads as 0).
-int32_t ParameterListTruncated(float value)
-{
-    if (!(value == value))
-        return 0;
-    const double cut = std::trunc(double(value));
-    return static_cast<int32_t>(std::clamp(cut, double(INT32_MIN), double(INT32_MAX)));
 }
 
 } // namespace
@@ -43,35 +30,13 @@ TParameterList_Frame::TParameterList_Frame(QWidget *parent) : QFrame(parent)
 {
     FListGroup = new QGroupBox(tr("Parameters list"), this);
     FListView = new QTreeWidget(FListGroup);
-    FListView->setColumnCount(4);
-    FListView->setHeaderLabels({tr("P.No."), tr("Value"), tr("Units"), tr("Status")});
-    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FListView->setRootIsDecorated(false);
-    FListView->setUniformRowHeights(true);
-    FListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    FListView->header()->setMinimumSectionSize(40);
-    FListView->setColumnWidth(ColCaption, 150);
-    FListView->setColumnWidth(ColValue, 60);
-    FListView->setColumnWidth(ColUnit, 80);
-    FListView->header()->setStretchLastSection(true);
+    SetUpParameterListView(FListView, tr("Units"), 80);
     FListView->installEventFilter(this);
     auto *groupLayout = new QVBoxLayout(FListGroup);
     groupLayout->addWidget(FListView);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FListGroup);
-
-    const char *groupNames[ParameterListGroupCount] = {"Parameters", "Info parameters (Read only!)",
-                                                       "Calibration parameters", "Service parameters", "Other..."};
-    for (int g = 0; g < ParameterListGroupCount; ++g) {
-        FGroupHeaders[g] = new QTreeWidgetItem({tr(groupNames[g])});
-        FGroupHeaders[g]->setFlags(Qt::ItemIsEnabled);
-        QFont bold = FGroupHeaders[g]->font(0);
-        bold.setBold(true);
-        FGroupHeaders[g]->setFont(0, bold);
-    }
 
     CreateActions();
     CreatePopupMenu();
@@ -103,12 +68,7 @@ TParameterList_Frame::TParameterList_Frame(QWidget *parent) : QFrame(parent)
 TParameterList_Frame::~TParameterList_Frame()
 {
     SetParameterHolder(nullptr);
-    for (QTreeWidgetItem *header : FGroupHeaders) {
-        const int at = FListView->indexOfTopLevelItem(header);
-        if (at >= 0)
-            FListView->takeTopLevelItem(at);
-        delete header;
-    }
+    ClearRows();
 }
 
 QAction *TParameterList_Frame::NewAction(const char *aCategory, const QString &aCaption)
@@ -263,7 +223,7 @@ void TParameterList_Frame::SetFocusParameterListView()
 
 QTreeWidgetItem *TParameterList_Frame::GroupHeader(int aGroupId) const
 {
-    return aGroupId >= 0 && aGroupId < ParameterListGroupCount ? FGroupHeaders[aGroupId] : nullptr;
+    return FGroupHeaders.Header(aGroupId);
 }
 
 int TParameterList_Frame::GroupIdOf(const TParameterItem *aItem)
@@ -277,25 +237,13 @@ int TParameterList_Frame::GroupIdOf(const TParameterItem *aItem)
     }
 }
 
-QString TParameterList_Frame::RowValueText(const TParameterItem *aItem)
-{
-    if (aItem->ValueType() == t_pvalue_integer)
-        return Format(QStringLiteral("%0.4d"), {ParameterListTruncated(aItem->Value())}, TFormatSettings::Invariant());
-    return aItem->ValueInStr();
-}
-
 // ---------------------------------------------------------------- rows
 
 void TParameterList_Frame::ClearRows()
 {
     QScopedValueRollback guard(FWritingRows, true);
-    for (QTreeWidgetItem *header : FGroupHeaders) {
-        const int at = FListView->indexOfTopLevelItem(header);
-        if (at >= 0)
-            FListView->takeTopLevelItem(at);
-        qDeleteAll(header->takeChildren());
-    }
-    FListView->clear();
+    FGroupHeaders.TakeOut(FListView);
+    qDeleteAll(FRows); // a deleted row leaves the list by itself
     FRows.clear();
 }
 
@@ -331,31 +279,17 @@ void TParameterList_Frame::WriteRow(TParameterListRow *aRow, TParameterItem *aIt
     QString changed = aItem->ValueChanged() ? QStringLiteral("*") : QString();
     if (state.Text == QLatin1String("OK!"))
         changed.clear();
-    const bool rdo = aItem->SecurityLevel() != 0
-                     && (aItem->ReadOnlyParameter() || !aItem->IsEditableMe(FUserSecurityLevel));
     aRow->SetItem(aItem);
     aRow->setCheckState(ColCaption, aItem->Checked() ? Qt::Checked : Qt::Unchecked);
-    aRow->setText(ColCaption, aItem->Name().isEmpty() ? aItem->NumStr() : aItem->NumStr() + u' ' + aItem->Name());
-    aRow->setText(ColValue, RowValueText(aItem));
+    aRow->setText(ColCaption, ParameterRowCaption(aItem));
+    aRow->setText(ColValue, ParameterRowValueText(aItem));
     aRow->setText(ColUnit, aItem->ValueUnitDim());
     aRow->setText(ColStatus, state.Text);
     aRow->setData(ColCaption, TParameterListRow::RoleIconIndex, state.IconIndex);
     aRow->setIcon(ColCaption, FVisibleStatesImages ? ParameterStateIcon(state.IconIndex) : QIcon());
-    aRow->setData(ColCaption, TParameterListRow::RoleRdo, rdo ? QStringLiteral("RDO") : QString());
-    aRow->setData(ColCaption, TParameterListRow::RoleChangedMark, changed);
-    aRow->setData(ColCaption, TParameterListRow::RoleNumber, QString::number(aItem->ParameterNumberID()));
-    aRow->setData(ColCaption, TParameterListRow::RoleGroup, GroupIdOf(aItem));
-
-    const bool alarm = IsParameterStatusAlarm(state.Text);
-    QFont font = FListView->font();
-    font.setBold(alarm || !changed.isEmpty());
-    const QBrush brush = alarm ? QBrush(Qt::red)
-                         : aItem->ParamGroup() == pt_Service ? QBrush(Qt::blue)
-                                                             : QBrush(FListView->palette().text());
-    for (int c = ColCaption; c <= ColStatus; ++c) {
-        aRow->setFont(c, font);
-        aRow->setForeground(c, brush);
-    }
+    aRow->SetMarks(ParameterRowReadOnly(aItem, FUserSecurityLevel), changed, aItem->ParameterNumberID(),
+                   GroupIdOf(aItem));
+    aRow->Paint(IsParameterStatusAlarm(state.Text), FListView->palette());
 }
 
 void TParameterList_Frame::UpdateRow(TParameterListRow *aRow, TParameterItem *aItem)
@@ -429,12 +363,9 @@ TParameterListRow *TParameterList_Frame::RowOfItem(const TParameterItem *aItem) 
 
 TParameterListRow *TParameterList_Frame::RowOfNumber(int32_t aNumber) const
 {
-    for (TParameterListRow *row : FRows) {
-        bool ok = false;
-        const int32_t number = row->NumberText().toInt(&ok);
-        if (ok && number == aNumber)
+    for (TParameterListRow *row : FRows)
+        if (row->Number() == aNumber && row->Number() != -1)
             return row;
-    }
     return nullptr;
 }
 
@@ -444,31 +375,7 @@ void TParameterList_Frame::ApplyGroupView()
     QScopedValueRollback guard(FWritingRows, true);
     const QSignalBlocker block(FListView);
     TParameterListRow *selected = SelectedRow();
-    for (TParameterListRow *row : FRows) {
-        if (QTreeWidgetItem *parent = row->parent())
-            parent->removeChild(row);
-        else if (const int at = FListView->indexOfTopLevelItem(row); at >= 0)
-            FListView->takeTopLevelItem(at);
-    }
-    for (QTreeWidgetItem *header : FGroupHeaders)
-        if (const int at = FListView->indexOfTopLevelItem(header); at >= 0)
-            FListView->takeTopLevelItem(at);
-    if (!FGroupViewModeOn) {
-        for (TParameterListRow *row : FRows)
-            FListView->addTopLevelItem(row);
-    } else {
-        for (int g = 0; g < ParameterListGroupCount; ++g) {
-            QTreeWidgetItem *header = FGroupHeaders[g];
-            for (TParameterListRow *row : FRows)
-                if (row->GroupId() == g)
-                    header->addChild(row);
-            if (header->childCount() == 0)
-                continue;
-            FListView->addTopLevelItem(header);
-            header->setFirstColumnSpanned(true);
-            header->setExpanded(true);
-        }
-    }
+    FGroupHeaders.LayOut(FListView, FRows, FGroupViewModeOn);
     if (selected)
         FListView->setCurrentItem(selected);
 }

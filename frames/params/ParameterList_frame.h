@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ParameterListRows.h"
+
 #include <QFrame>
-#include <QPointer>
-#include <QTreeWidgetItem>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -11,28 +12,6 @@ class QMenu;
 class QTreeWidget;
 class TParameterHolder;
 class TParameterHolderEventLinks;
-#include "ParameterItem.h"
-
-// One row of the parameter list. It holds a guarded pointer to its parameter,
-// so the row of a parameter freed by its collection is found (null) and no
-// freed parameter is ever reached through a row.
-class TParameterListRow : public QTreeWidgetItem
-{
-public:
-    // Hidden sub-items, kept as data of column 0.
-    enum TRole { RoleRdo = Qt::UserRole + 1, RoleChangedMark, RoleNumber, RoleGroup, RoleIconIndex };
-
-    TParameterItem *Item() const { return FItem.data(); }
-    void SetItem(TParameterItem *aItem) { FItem = aItem; }
-    QString RdoMark() const { return data(0, RoleRdo).toString(); }
-    QString ChangedMark() const { return data(0, RoleChangedMark).toString(); }
-    // The number sub-item as written ("" when none).
-    QString NumberText() const { return data(0, RoleNumber).toString(); }
-    int GroupId() const { return data(0, RoleGroup).toInt(); }
-
-private:
-    QPointer<TParameterItem> FItem;
-};
 
 // The parameters of a flat parameter holder with value, unit and state, grouped
 // by kind. It follows the holder live through the holder's collection events,
@@ -91,8 +70,6 @@ public:
 
     // The row group of a parameter kind (0 parameters .. 4 other).
     static int GroupIdOf(const TParameterItem *aItem);
-    // The value text of a row.
-    static QString RowValueText(const TParameterItem *aItem);
 
 protected:
     // Called when ParametersEditable changes; derived frames react here.
@@ -142,5 +119,5 @@ private:
     QMenu *FPopupMenu = nullptr;
     std::vector<QAction *> FActions;
     std::vector<TParameterListRow *> FRows;
-    QTreeWidgetItem *FGroupHeaders[5] = {};
+    TParameterGroupHeaders FGroupHeaders;
 };
