@@ -97,6 +97,10 @@ void TParameterGroupHeaders::LayOut(QTreeWidget *aList, const std::vector<TParam
     for (TParameterListRow *row : aRows)
         if (!aGroupView || !Header(row->GroupId()))
             aList->addTopLevelItem(row);
+    // Captions are not cut: the first column grows to its longest caption.
+    const int captionWidth = aList->columnWidth(0);
+    aList->resizeColumnToContents(0);
+    aList->setColumnWidth(0, std::max(captionWidth, aList->columnWidth(0)));
 }
 
 QString ParameterRowCaption(const TParameterItem *aItem)

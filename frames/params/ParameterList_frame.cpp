@@ -285,6 +285,7 @@ void TParameterList_Frame::WriteRow(TParameterListRow *aRow, TParameterItem *aIt
     aRow->setText(ColValue, ParameterRowValueText(aItem));
     aRow->setText(ColUnit, aItem->ValueUnitDim());
     aRow->setText(ColStatus, state.Text);
+    aRow->setToolTip(ColStatus, state.Text);
     aRow->setData(ColCaption, TParameterListRow::RoleIconIndex, state.IconIndex);
     aRow->setIcon(ColCaption, FVisibleStatesImages ? ParameterStateIcon(state.IconIndex) : QIcon());
     aRow->SetMarks(ParameterRowReadOnly(aItem, FUserSecurityLevel), changed, aItem->ParameterNumberID(),
