@@ -1,9 +1,11 @@
 #include "ParameterListRows.h"
 
+#include "DialogService.h"
 #include "Format.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <algorithm>
 #include <climits>
@@ -140,4 +142,33 @@ void SetUpParameterListView(QTreeWidget *aList, const QString &aUnitCaption, int
     aList->setColumnWidth(1, 60);
     aList->setColumnWidth(2, aUnitWidth);
     aList->header()->setStretchLastSection(true);
+}
+
+bool IsPlainEnterKeyPress(const QEvent *aEvent)
+{
+    if (aEvent->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(aEvent);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+TParameterListRow *SelectedParameterRow(const QTreeWidget *aList)
+{
+    const QList<QTreeWidgetItem *> selected = aList->selectedItems();
+    return selected.isEmpty() ? nullptr : dynamic_cast<TParameterListRow *>(selected.first());
+}
+
+bool WarnParameterNotEditable(const TParameterItem *aItem, uint8_t aUserLevel)
+{
+    if (aItem->IsEditableMe(aUserLevel))
+        return false;
+    const QString format =
+        aItem->ReadOnlyParameter()
+            ? QCoreApplication::translate("TParameterList_Frame", "The selected parameter (P%0.2d) is read only!")
+            : QCoreApplication::translate("TParameterList_Frame",
+                                          "The selected parameters (P%0.2d) can not be edited!\nCheck your eligibility level!");
+    DialogService().MessageDlg(Format(format, {aItem->ParameterNumberID()}, TFormatSettings::Invariant()), mtWarning,
+                               {mbOK});
+    return true;
 }

@@ -69,5 +69,12 @@ QString ParameterRowValueText(const TParameterItem *aItem);
 // The "RDO" mark: a security level is set and the parameter is read-only or
 // not editable at the user's level.
 bool ParameterRowReadOnly(const TParameterItem *aItem, uint8_t aUserLevel);
+// A Return or Enter key press without shift, control or alt.
+bool IsPlainEnterKeyPress(const QEvent *aEvent);
+// The selected row of a parameter list, or null.
+TParameterListRow *SelectedParameterRow(const QTreeWidget *aList);
+// Warns (through the dialog service) when the parameter may not be edited at
+// the user's level: read-only, or not editable at that level. True when it warned.
+bool WarnParameterNotEditable(const TParameterItem *aItem, uint8_t aUserLevel);
 // Sets up a parameter list view: check boxes, row selection, the four columns.
 void SetUpParameterListView(QTreeWidget *aList, const QString &aUnitCaption, int aUnitWidth);

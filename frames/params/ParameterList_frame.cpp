@@ -385,8 +385,7 @@ void TParameterList_Frame::ApplyGroupView()
 
 TParameterListRow *TParameterList_Frame::SelectedRow() const
 {
-    const QList<QTreeWidgetItem *> selected = FListView->selectedItems();
-    return selected.isEmpty() ? nullptr : dynamic_cast<TParameterListRow *>(selected.first());
+    return SelectedParameterRow(FListView);
 }
 
 void TParameterList_Frame::OnSelectionChanged()
@@ -434,13 +433,8 @@ TParameterItem *TParameterList_Frame::SelectedEditableItem() const
 // Warns when the parameter may not be edited at the user's level; answers true then.
 bool TParameterList_Frame::WarnNotEditable(TParameterItem *aItem)
 {
-    if (aItem->IsEditableMe(FUserSecurityLevel))
+    if (!WarnParameterNotEditable(aItem, FUserSecurityLevel))
         return false;
-    const QString format = aItem->ReadOnlyParameter()
-                               ? tr("The selected parameter (P%0.2d) is read only!")
-                               : tr("The selected parameters (P%0.2d) can not be edited!\nCheck your eligibility level!");
-    DialogService().MessageDlg(Format(format, {aItem->ParameterNumberID()}, TFormatSettings::Invariant()), mtWarning,
-                               {mbOK});
     SetFocusParameterListView();
     return true;
 }
@@ -470,13 +464,9 @@ void TParameterList_Frame::ResetSelectedParameter(bool aToDefault)
 
 bool TParameterList_Frame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FListView && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            EditSelectedParameter();
-            return true;
-        }
+    if (watched == FListView && IsPlainEnterKeyPress(event)) {
+        EditSelectedParameter();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

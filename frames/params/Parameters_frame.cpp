@@ -370,8 +370,7 @@ void TParameters_Frame::SelectRows(const std::function<bool(TParameterListRow *)
 
 TParameterListRow *TParameters_Frame::SelectedRow() const
 {
-    const QList<QTreeWidgetItem *> selected = FListView->selectedItems();
-    return selected.isEmpty() ? nullptr : dynamic_cast<TParameterListRow *>(selected.first());
+    return SelectedParameterRow(FListView);
 }
 
 // ---------------------------------------------------------------- replies
@@ -493,14 +492,7 @@ void TParameters_Frame::ParametersDefaultButtonClick()
 
 bool TParameters_Frame::WarnNotEditable(TParameterItem *aItem) const
 {
-    if (aItem->IsEditableMe(FUserSecurityLevel))
-        return false;
-    const QString format = aItem->ReadOnlyParameter()
-                               ? tr("The selected parameter (P%0.2d) is read only!")
-                               : tr("The selected parameters (P%0.2d) can not be edited!\nCheck your eligibility level!");
-    DialogService().MessageDlg(Format(format, {aItem->ParameterNumberID()}, TFormatSettings::Invariant()), mtWarning,
-                               {mbOK});
-    return true;
+    return WarnParameterNotEditable(aItem, FUserSecurityLevel);
 }
 
 // A service-level user changing a calibration parameter confirms it first.
@@ -564,13 +556,9 @@ void TParameters_Frame::ResetSelectedParameter(bool aToDefault)
 
 bool TParameters_Frame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FListView && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            EditSelectedParameter();
-            return true;
-        }
+    if (watched == FListView && IsPlainEnterKeyPress(event)) {
+        EditSelectedParameter();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }
