@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterItem.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -9,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TMySpinEdit;
-#include "ParameterItem.h"
 
 // Edits the value of one parameter and writes it straight into the parameter.
 // "Ok" ends the dialog only when the entry was accepted.

@@ -3,12 +3,12 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "ParameterEditForms.h"
+#include "ParameterFileDialogs.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
 #include "ParameterStateView.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,8 +21,6 @@
 namespace {
 
 enum TParametersFrameColumn { PFColCaption = 0, PFColValue, PFColDim, PFColStatus };
-
-const char *const ParametersFrameSaveFilter = "Parameters list file|*.par|Parameters text list file|*.txt|*.csv file|*.csv";
 
 int ParametersFrameGroupOf(const TParameterItem *item)
 {
@@ -567,32 +565,7 @@ bool TParameters_Frame::eventFilter(QObject *watched, QEvent *event)
 
 bool TParameters_Frame::ShowSaveDialogAndGetSaveFileName(QString &aFileName)
 {
-    TFileDialogOptions options;
-    options.Title = tr("Save parameters to file...");
-    options.Filter = tr(ParametersFrameSaveFilter);
-    options.DefaultExt = QStringLiteral("par");
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
-        if (!chosen.Accepted())
-            return false;
-        const QString ext = chosen.FilterIndex == 2 ? QStringLiteral(".txt")
-                            : chosen.FilterIndex == 3 ? QStringLiteral(".csv")
-                                                      : QStringLiteral(".par");
-        QString name = chosen.FileName;
-        const QString suffix = QFileInfo(name).suffix().toLower();
-        if (suffix == u"par" || suffix == u"txt" || suffix == u"csv")
-            name.chop(suffix.size() + 1);
-        name += ext;
-        if (QFileInfo::exists(name)
-            && DialogService().MessageDlg(tr("The file already exists!\nOverwrite?"), mtConfirmation, {mbYes, mbCancel})
-                   != mrYes) {
-            options.FileName = chosen.FileName;
-            options.FilterIndex = chosen.FilterIndex;
-            continue;
-        }
-        aFileName = name;
-        return true;
-    }
+    return AskParameterSaveFileName(aFileName);
 }
 
 void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
@@ -626,7 +599,7 @@ bool TParameters_Frame::LoadParamFromFileExecute()
 {
     TFileDialogOptions options;
     options.Title = tr("Load parameters from file...");
-    options.Filter = tr(ParametersFrameSaveFilter) + QStringLiteral("|") + tr("Any file") + QStringLiteral("|*.*");
+    options.Filter = ParameterFileSaveFilter() + QStringLiteral("|") + tr("Any file") + QStringLiteral("|*.*");
     options.DefaultExt = QStringLiteral("par");
     options.FileMustExist = true;
     const TFileDialogResult chosen = DialogService().OpenFileDialog(options);

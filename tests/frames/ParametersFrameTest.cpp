@@ -175,6 +175,16 @@ TEST_F(ParametersFrame, SaveForcesTheFilterExtensionAndMismatchAnsweredNoShowsNo
     frame.SaveParamToFileExecute(parFile);
     ASSERT_TRUE(QFileInfo::exists(parFile));
 
+    // An existing file: Cancel asks for a name again, Yes takes it.
+    dialogs.ExpectSaveFile(parFile, 1);
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The file already exists!"));
+    dialogs.ExpectSaveFile(parFile, 1);
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The file already exists!"));
+    ASSERT_TRUE(frame.ShowSaveDialogAndGetSaveFileName(name));
+    EXPECT_EQ(name, parFile);
+    dialogs.ExpectSaveFile(QString());
+    EXPECT_FALSE(frame.ShowSaveDialogAndGetSaveFileName(name));
+
     frame.SetDeviceInfo(&other);
     dialogs.ExpectOpenFile(parFile);
     dialogs.ExpectMessageDlg(mrNo, QStringLiteral("The device type does not match the current one!"));
