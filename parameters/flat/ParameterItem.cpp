@@ -496,6 +496,20 @@ bool TParameterItem::AssignValueChecked(float new_value)
     return accepted;
 }
 
+bool TParameterItem::AssignValueFromDevice(float new_value)
+{
+    if (FPValueType == t_pvalue_string)
+        return false;
+    const bool withinLimits = ThisValueIsPossibleAssignIn(new_value);
+    FPOldval = FPValue;
+    FPValue = new_value;
+    FPValueChangedAtLastAssignment = new_value != FPOldval;
+    RefreshValueStr();
+    if (FPValueChangedAtLastAssignment)
+        NotifyChange(pChangedValue);
+    return withinLimits;
+}
+
 bool TParameterItem::SetValueTruncated(float new_value)
 {
     int64_t i = 0;

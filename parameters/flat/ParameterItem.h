@@ -307,6 +307,11 @@ public:
     // The guarded assignment: refused outside the enforced limits (too-big or
     // too-small events), a value notification when accepted. Answers acceptance.
     bool AssignValueChecked(float new_value);
+    // A value read from the device: stored even outside the enforced limits, since
+    // it is what the device holds; a value notification when it changed. Answers
+    // whether the value is within the limits (false for t_pvalue_string, which
+    // takes no number).
+    bool AssignValueFromDevice(float new_value);
     // Guarded assignment of the value cut toward zero to an integer.
     bool SetValueTruncated(float new_value);
     void ResetValueDefault();

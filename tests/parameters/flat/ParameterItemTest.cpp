@@ -189,6 +189,24 @@ TEST_F(ParameterItemTest, RefusedValuesAreReportedEvenInsideAnUpdate)
     Item->EndUpdate();
 }
 
+TEST_F(ParameterItemTest, DeviceValuesAreStoredOutsideTheLimits)
+{
+    Item->SetMaxValue(10);
+    Item->SetMaxValueCheck(true);
+    Item->SetMinValue(-5);
+    Item->SetMinValueCheck(true);
+    struct Case { float x; bool within; };
+    for (const Case c : {Case{50, false}, Case{-6, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(Item->AssignValueFromDevice(c.x), c.within);
+        EXPECT_FLOAT_EQ(Item->Value(), c.x);
+        EXPECT_TRUE(Item->ValueChanged());
+    }
+    Item->SetValueType(t_pvalue_string);
+    EXPECT_FALSE(Item->AssignValueFromDevice(1));
+    EXPECT_FLOAT_EQ(Item->Value(), 3);
+}
+
 TEST_F(ParameterItemTest, SettersNotifyOnlyRealChangesAndSilentOnesNever)
 {
     TItemRecorder rec(Item);

@@ -1,0 +1,49 @@
+#include "BatchErrorQuestion.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+bool BatchErrorEnds(TRetryErrorMode mode)
+{
+    return mode == rt_errMode_immediately_end_process || mode == rt_errMode_EndError;
+}
+
+} // namespace
+
+TBatchErrorTexts DefaultBatchErrorTexts()
+{
+    return {QCoreApplication::translate("TBatchErrorQuestion",
+                                        "The device is password protected!\nThe entered password is wrong, enter the "
+                                        "correct password and try again!"),
+            QCoreApplication::translate("TBatchErrorQuestion", "Retry, Cancel, or jump to the next item (Ignore)?")};
+}
+
+TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
+{
+    const QString error = QCoreApplication::translate("TBatchErrorQuestion", "Error: ") + aMessage;
+    if (BatchErrorEnds(aMode)) {
+        const bool writeProtected = aMessage.contains(QLatin1String("INWRITE PROTECT!"));
+        return {writeProtected ? aTexts.WriteProtected : error, mtError, {mbOK}, mbOK};
+    }
+    if (aMode == rt_errMode_Next)
+        return {error + u'\n' + aTexts.RetryCancelIgnore, mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel};
+    return {error, mtError, {mbCancel, mbRetry}, mbCancel};
+}
+
+TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult)
+{
+    if (BatchErrorEnds(aMode))
+        return aMode;
+    if (aResult == mrRetry)
+        return rt_errMode_Retry;
+    if (aResult == mrIgnore && aMode == rt_errMode_Next)
+        return rt_errMode_Next;
+    return rt_errMode_End;
+}
+
+TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
+{
+    const TBatchErrorQuestion q = BatchErrorQuestion(aMessage, aMode, aTexts);
+    return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton));
+}
