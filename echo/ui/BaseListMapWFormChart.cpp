@@ -405,24 +405,9 @@ void TBaseListMapWForm::DrawNoiseSeries()
 
 // ---- zoom ----
 
-void TBaseListMapWForm::ZoomPlus()
-{
-    FDiagramNagyitasManual = FDiagramNagyit = true;
-    FChart->ZoomPercent(105);
-    FChart->setFocus();
-    FDiagramNagyitasManual = FDiagramNagyit = false;
-}
+void TBaseListMapWForm::ZoomPlus() { EchoManualZoom(FChart, true, FDiagramNagyitasManual, FDiagramNagyit); }
 
-void TBaseListMapWForm::ZoomMinus()
-{
-    if (!(FChart->BottomAxis()->Minimum() > 0))
-        return;
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = false;
-    FChart->ZoomPercent(95);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
-}
+void TBaseListMapWForm::ZoomMinus() { EchoManualZoom(FChart, false, FDiagramNagyitasManual, FDiagramNagyit); }
 
 void TBaseListMapWForm::ResetZoom()
 {

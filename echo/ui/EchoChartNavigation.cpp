@@ -1,11 +1,23 @@
 #include "EchoChartNavigation.h"
 
+#include "Chart.h"
 #include "ChartAxis.h"
 #include "EchoListMapLogic.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+
+void EchoManualZoom(TChart *chart, bool zoomIn, bool &manual, bool &zoomInFlag)
+{
+    if (!zoomIn && !(chart->BottomAxis()->Minimum() > 0))
+        return;
+    manual = true;
+    zoomInFlag = zoomIn;
+    chart->ZoomPercent(zoomIn ? 105 : 95);
+    chart->setFocus();
+    manual = zoomInFlag = false;
+}
 
 void EchoScaleAxesByStep(const std::vector<TChartAxis *> &axes, bool zoomIn)
 {

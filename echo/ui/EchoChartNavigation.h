@@ -5,11 +5,16 @@
 
 class QKeyEvent;
 class QScrollBar;
+class TChart;
 class TChartAxis;
 
 // Zoom, scroll-bar and key steps shared by the echo chart windows. Null axes in
 // the lists are skipped.
 
+// Zoom + (to 105 percent) or Zoom - (to 95 percent, only while the bottom axis
+// minimum is above 0). manual and zoomInFlag are set during the step for the
+// chart's zoom handler, which then scales the extra axes by EchoScaleAxesByStep.
+void EchoManualZoom(TChart *chart, bool zoomIn, bool &manual, bool &zoomInFlag);
 // A manual zoom step: each axis grows or shrinks by 5 percent of its span per side.
 void EchoScaleAxesByStep(const std::vector<TChartAxis *> &axes, bool zoomIn);
 // After a mouse zoom: each axis takes the zoom rectangle (horizontal axes its

@@ -221,20 +221,12 @@ QWidget *TEchoMapFrame::BuildControlColumn()
 
 void TEchoMapFrame::SetEchoMapHolder(::EchoMapHolder::TEchoMapHolder *holder)
 {
-    if (holder == FHolder.data())
+    auto freed = [this] {
+        FHolder.clear();
+        HolderChanged();
+    };
+    if (!EchoMapRebindHolder(FHolder, holder, FLink.get(), FHolderDestroyedConnection, this, freed))
         return;
-    if (FHolder) {
-        FHolder->UnRegisterLink(FLink.get());
-        disconnect(FHolderDestroyedConnection);
-    }
-    FHolder = holder;
-    if (holder) {
-        holder->RegisterLink(FLink.get());
-        FHolderDestroyedConnection = connect(holder, &QObject::destroyed, this, [this] {
-            FHolder.clear();
-            HolderChanged();
-        });
-    }
     if (FWindow && FWindow->EchoMapHolder())
         FWindow->SetEchoMapHolder(holder);
     FModel->SetHolder(holder);

@@ -204,23 +204,33 @@ TChartSeries *TEchoMapWindowForm::ThresholdSeries() const { return FChart->Serie
 
 // ---- holder ----
 
+bool EchoMapRebindHolder(QPointer<::EchoMapHolder::TEchoMapHolder> &current, ::EchoMapHolder::TEchoMapHolder *holder,
+                         ::EchoMapHolder::TEchomapEventsLink *link, QMetaObject::Connection &freedConnection,
+                         QObject *context, std::function<void()> freed)
+{
+    if (holder == current.data())
+        return false;
+    if (current) {
+        current->UnRegisterLink(link);
+        QObject::disconnect(freedConnection);
+    }
+    current = holder;
+    if (holder) {
+        holder->RegisterLink(link);
+        freedConnection = QObject::connect(holder, &QObject::destroyed, context, std::move(freed));
+    }
+    return true;
+}
+
 void TEchoMapWindowForm::SetEchoMapHolder(::EchoMapHolder::TEchoMapHolder *holder)
 {
-    if (holder == FHolder.data())
+    auto freed = [this] { HolderDestroyed(); };
+    if (!EchoMapRebindHolder(FHolder, holder, FLink.get(), FHolderDestroyedConnection, this, freed))
         return;
-    if (FHolder) {
-        FHolder->UnRegisterLink(FLink.get());
-        disconnect(FHolderDestroyedConnection);
-    }
-    FHolder = holder;
-    if (!holder) {
+    if (holder)
+        RefreshDiagram();
+    else
         ClearDiagramData();
-        return;
-    }
-    FHolderDestroyedConnection =
-        connect(holder, &QObject::destroyed, this, &TEchoMapWindowForm::HolderDestroyed);
-    holder->RegisterLink(FLink.get());
-    RefreshDiagram();
 }
 
 void TEchoMapWindowForm::HolderDestroyed()
@@ -311,24 +321,9 @@ void TEchoMapWindowForm::SetShowNoiseSeries(bool value)
 
 // ---- zoom, scroll and keys ----
 
-void TEchoMapWindowForm::ZoomPlus()
-{
-    FDiagramNagyitasManual = FDiagramNagyit = true;
-    FChart->ZoomPercent(105);
-    FChart->setFocus();
-    FDiagramNagyitasManual = FDiagramNagyit = false;
-}
+void TEchoMapWindowForm::ZoomPlus() { EchoManualZoom(FChart, true, FDiagramNagyitasManual, FDiagramNagyit); }
 
-void TEchoMapWindowForm::ZoomMinus()
-{
-    if (!(FChart->BottomAxis()->Minimum() > 0))
-        return;
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = false;
-    FChart->ZoomPercent(95);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
-}
+void TEchoMapWindowForm::ZoomMinus() { EchoManualZoom(FChart, false, FDiagramNagyitasManual, FDiagramNagyit); }
 
 void TEchoMapWindowForm::ResetZoom()
 {

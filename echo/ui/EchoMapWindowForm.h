@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "EchoMapHolder.h"
@@ -14,6 +15,13 @@ class TChart;
 class TChartAxis;
 class TChartSeries;
 class TEchoMapDiagramSettingsForm;
+
+// Moves link from the holder in current to holder and has freed run when the new
+// holder is freed first (current is then already null). Nothing for the same holder;
+// false then.
+bool EchoMapRebindHolder(QPointer<::EchoMapHolder::TEchoMapHolder> &current, ::EchoMapHolder::TEchoMapHolder *holder,
+                         ::EchoMapHolder::TEchomapEventsLink *link, QMetaObject::Connection &freedConnection,
+                         QObject *context, std::function<void()> freed);
 
 // The chart window of the older devices' echo map: the holder's records as bars,
 // the selected echo in its own colour, a noise band and marks of the device's

@@ -89,7 +89,7 @@ std::vector<TEchoMapMark> EchoMapMarksOf(const ::EchoMapHolder::TEchoMapHolder &
 std::vector<QString> EchoMapRowOf(const ::EchoMapHolder::TEchoMapItem &item)
 {
     std::vector<QString> row(EchoMapRowCells);
-    row[0] = QString::asprintf("%0.2d", int(item.NoIndex()));
+    row[0] = QString::asprintf("%.2d", int(item.NoIndex()));
     if (!item.ValueValidOk())
         return row;
     row[1] = QString::asprintf("%0.2f", double(item.DistValue()));
