@@ -8,6 +8,26 @@
 #include <QScrollBar>
 #include <algorithm>
 
+void EchoAddExtraHorizAxes(TChart *chart)
+{
+    const struct { int Position; TColor Color; Qt::PenStyle Style; } horiz[2] = {
+        {-20, clBlue, Qt::DashDotDotLine}, {-50, clRed, Qt::SolidLine}};
+    for (const auto &h : horiz) {
+        TChartAxis *axis = chart->AddCustomAxis(true, false);
+        axis->SetAxisLineVisible(false);
+        axis->SetTicksVisible(false);
+        axis->SetTitleVisible(false);
+        axis->SetTitle(QStringLiteral("NO_VISIBLE_AXES"));
+        axis->SetIncrement(1);
+        axis->SetPositionPixels(h.Position);
+        axis->SetGridColor(h.Color);
+        axis->SetGridStyle(h.Style);
+        axis->SetGridWidth(2);
+        axis->SetLabelsColor(h.Color);
+        axis->SetLabelsBold(true);
+    }
+}
+
 void EchoManualZoom(TChart *chart, bool zoomIn, bool &manual, bool &zoomInFlag)
 {
     if (!zoomIn && !(chart->BottomAxis()->Minimum() > 0))

@@ -11,6 +11,11 @@ class TChartAxis;
 // Zoom, scroll-bar and key steps shared by the echo chart windows. Null axes in
 // the lists are skipped.
 
+// The two extra horizontal axes that carry the parameter marks, added to the
+// chart's custom axes: lines and titles hidden ("NO_VISIBLE_AXES"), a blue
+// dash-dot-dot grid at -20 pixels and a red one at -50, bold labels in the grid colour.
+void EchoAddExtraHorizAxes(TChart *chart);
+
 // Zoom + (to 105 percent) or Zoom - (to 95 percent, only while the bottom axis
 // minimum is above 0). manual and zoomInFlag are set during the step for the
 // chart's zoom handler, which then scales the extra axes by EchoScaleAxesByStep.

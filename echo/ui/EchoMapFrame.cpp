@@ -69,7 +69,8 @@ int TEchoMapListModel::columnCount(const QModelIndex &parent) const
 
 QVariant TEchoMapListModel::data(const QModelIndex &index, int role) const
 {
-    const ::EchoMapHolder::TEchoMapItem *item = FHolder && index.row() < FRows ? FHolder->GetItem(index.row()) : nullptr;
+    const ::EchoMapHolder::TEchoMapItem *item =
+        FHolder && index.row() < FRows ? FHolder->GetItem(index.row()) : nullptr;
     if (!item || (role != Qt::DisplayRole && role != Qt::FontRole))
         return {};
     const std::vector<QString> row = EchoMapRowOf(*item);

@@ -98,20 +98,7 @@ void TEchoMapWindowForm::BuildChart()
     FChart->RightAxis()->SetVisible(false);
     FChart->RightAxis()->SetMinMax(0, 22);
     FChart->TopAxis()->SetVisible(false);
-    const struct { int Position; TColor Color; Qt::PenStyle Style; } horiz[2] = {
-        {-20, clBlue, Qt::DashDotDotLine}, {-50, clRed, Qt::SolidLine}};
-    for (const auto &h : horiz) {
-        TChartAxis *axis = FChart->AddCustomAxis(true, false);
-        axis->SetAxisLineVisible(false);
-        axis->SetTicksVisible(false);
-        axis->SetTitleVisible(false);
-        axis->SetTitle(QStringLiteral("NO_VISIBLE_AXES"));
-        axis->SetPositionPixels(h.Position);
-        axis->SetGridColor(h.Color);
-        axis->SetGridStyle(h.Style);
-        axis->SetLabelsColor(h.Color);
-        axis->SetLabelsBold(true);
-    }
+    EchoAddExtraHorizAxes(FChart);
     FBottom2Axes = FChart->CustomAxis(0);
     FBottom3Axes = FChart->CustomAxis(1);
     FChart->OnZoom = [this](QObject *) { ChartZoomed(); };

@@ -17,7 +17,8 @@ QString EchoMapBarLabel(const ::EchoMapHolder::TEchoMapItem &item, bool millimet
 }
 } // namespace
 
-TEchoMapBars EchoMapBarsOf(const ::EchoMapHolder::TEchoMapHolder &holder, bool offsetting, bool leftInverted, double previousOrigin)
+TEchoMapBars EchoMapBarsOf(const ::EchoMapHolder::TEchoMapHolder &holder, bool offsetting, bool leftInverted,
+                           double previousOrigin)
 {
     TEchoMapBars bars;
     const int count = holder.GetTableSize();
@@ -74,7 +75,8 @@ std::vector<TEchoMapMark> EchoMapMarksOf(const ::EchoMapHolder::TEchoMapHolder &
     };
     const QString dist = infos->DistanceUnit(), current = infos->Assigned4And20mAValueUnit();
     return {
-        {0, infos->MaxDistance(), text("Max. Distance (P%0.2d=%0.3f%s)", infos->MaxDistanceID(), infos->MaxDistance(), dist)},
+        {0, infos->MaxDistance(),
+         text("Max. Distance (P%0.2d=%0.3f%s)", infos->MaxDistanceID(), infos->MaxDistance(), dist)},
         {0, infos->BlockingValue1(),
          text("Dead zone\r(Close-end blocking, Min. Distance, P%0.2d=%0.3f%s)", infos->BlockingValue1ID(),
               infos->BlockingValue1(), dist)},
