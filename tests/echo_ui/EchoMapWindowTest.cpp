@@ -157,6 +157,16 @@ TEST_F(TEchoMapWinFixture, DrawsOneRecord)
     EXPECT_EQ(Win->Bottom3Axes()->Maximum(), 4);
     Win->SetShowNoiseSeries(false);
     EXPECT_EQ(Win->NoiseSeries()->Count(), 0);
+    // A band never outlives its selected peak; an emptied table keeps the axis range.
+    Win->SetShowNoiseSeries(true);
+    Holder.GetItem(0)->SetSelectedPeak(false);
+    Holder.ClearRefreshFlag();
+    EXPECT_EQ(Win->NoiseSeries()->Count(), 0);
+    Holder.DelAllItems();
+    Holder.ClearRefreshFlag();
+    EXPECT_EQ(Win->EchoMapBarSeries()->Count(), 0);
+    EXPECT_EQ(Win->EchoMapChart()->BottomAxis()->Maximum(), 4);
+    EXPECT_TRUE(Win->Bottom2Axes()->Items().empty());
 }
 
 TEST_F(TEchoMapWinFixture, MillimetreTitle)
