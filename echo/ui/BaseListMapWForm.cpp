@@ -4,6 +4,7 @@
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoListMapLogic.h"
+#include "EchoChartNavigation.h"
 #include "EchoMapDiagramSettingsForm.h"
 #include "EchoMapInfoParameters.h"
 #include "EchoMapItems.h"
@@ -274,22 +275,7 @@ void TBaseListMapWForm::BuildChart()
     right->SetTitleAngle(90);
     right->SetAxisColor(clGreen);
     FChart->TopAxis()->SetVisible(false);
-    const struct { int Position; TColor Color; Qt::PenStyle Style; } horiz[2] = {
-        {-20, clBlue, Qt::DashDotDotLine}, {-50, clRed, Qt::SolidLine}};
-    for (const auto &h : horiz) {
-        TChartAxis *axis = FChart->AddCustomAxis(true, false);
-        axis->SetAxisLineVisible(false);
-        axis->SetTicksVisible(false);
-        axis->SetTitleVisible(false);
-        axis->SetTitle(QStringLiteral("NO_VISIBLE_AXES"));
-        axis->SetIncrement(1);
-        axis->SetPositionPixels(h.Position);
-        axis->SetGridColor(h.Color);
-        axis->SetGridStyle(h.Style);
-        axis->SetGridWidth(2);
-        axis->SetLabelsColor(h.Color);
-        axis->SetLabelsBold(true);
-    }
+    EchoAddExtraHorizAxes(FChart);
     FExtraAxisPozVekt[0] = {0, QString()};
     FExtraAxisPozVekt[1] = {0, QString()};
     FChart->OnZoom = [this](QObject *) { ChartZoomed(); };

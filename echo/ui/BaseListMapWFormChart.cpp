@@ -2,6 +2,7 @@
 #include "BaseListMapWForm.h"
 
 #include "Chart.h"
+#include "EchoChartNavigation.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoListMapLogic.h"
@@ -404,24 +405,9 @@ void TBaseListMapWForm::DrawNoiseSeries()
 
 // ---- zoom ----
 
-void TBaseListMapWForm::ZoomPlus()
-{
-    FDiagramNagyitasManual = FDiagramNagyit = true;
-    FChart->ZoomPercent(105);
-    FChart->setFocus();
-    FDiagramNagyitasManual = FDiagramNagyit = false;
-}
+void TBaseListMapWForm::ZoomPlus() { EchoManualZoom(FChart, true, FDiagramNagyitasManual, FDiagramNagyit); }
 
-void TBaseListMapWForm::ZoomMinus()
-{
-    if (!(FChart->BottomAxis()->Minimum() > 0))
-        return;
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = false;
-    FChart->ZoomPercent(95);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
-}
+void TBaseListMapWForm::ZoomMinus() { EchoManualZoom(FChart, false, FDiagramNagyitasManual, FDiagramNagyit); }
 
 void TBaseListMapWForm::ResetZoom()
 {
@@ -440,54 +426,32 @@ void TBaseListMapWForm::ChartZoomed()
 
 void TBaseListMapWForm::ScaleCustomAxes(bool zoomIn)
 {
-    auto scale = [zoomIn](TChartAxis *axis) {
-        const double d = (axis->Maximum() - axis->Minimum()) / 100.0 * 5.0;
-        if (zoomIn)
-            axis->SetMinMax(axis->Minimum() + d, axis->Maximum() - d);
-        else
-            axis->SetMinMax(axis->Minimum() - d, axis->Maximum() + d);
-    };
+    std::vector<TChartAxis *> axes;
     if (FChart->ZoomDirection() != TZoomDirection::Horizontal)
         for (int s = 0; s < FChart->SeriesCount(); ++s)
             if (TChartAxis *axis = FChart->Series(s)->VertAxis(); axis && axis->IsCustom())
-                scale(axis);
-    for (TChartAxis *axis : {FBottom2Axes, FBottom3Axes})
-        if (axis)
-            scale(axis);
+                axes.push_back(axis);
+    axes.insert(axes.end(), {FBottom2Axes, FBottom3Axes});
+    EchoScaleAxesByStep(axes, zoomIn);
 }
 
 void TBaseListMapWForm::ApplyMouseZoomToCustomAxes()
 {
-    const QRect r = FChart->LastZoomRect();
-    if (r.isNull())
-        return;
+    std::vector<TChartAxis *> axes;
     if (FChart->ZoomDirection() != TZoomDirection::Horizontal)
         for (int s = 0; s < FChart->SeriesCount(); ++s)
-            if (TChartAxis *axis = FChart->Series(s)->VertAxis(); axis && axis->IsCustom() && !axis->Horizontal()) {
-                const double a = axis->CalcPosPoint(r.bottom()), b = axis->CalcPosPoint(r.top());
-                axis->SetMinMax(std::min(a, b), std::max(a, b));
-            }
-    for (TChartAxis *axis : {FBottom2Axes, FBottom3Axes})
-        if (axis) {
-            const double a = axis->CalcPosPoint(r.left()), b = axis->CalcPosPoint(r.right());
-            axis->SetMinMax(std::min(a, b), std::max(a, b));
-        }
+            if (TChartAxis *axis = FChart->Series(s)->VertAxis(); axis && axis->IsCustom() && !axis->Horizontal())
+                axes.push_back(axis);
+    axes.insert(axes.end(), {FBottom2Axes, FBottom3Axes});
+    EchoFitAxesToZoomRect(axes, FChart->LastZoomRect());
 }
 
 // ---- scroll bars ----
 
 void TBaseListMapWForm::UpdateScrollBar(QScrollBar *bar, TChartAxis *axis)
 {
-    if (!bar->isVisibleTo(this))
-        return;
-    FDiagramScrollBarChanging = true;
-    double lo = 0, hi = 0;
-    const bool enabled = !axis->Automatic() && EchoMapSeries()->Count() > 0;
-    bar->setEnabled(enabled);
-    if (enabled && axis->DataRange(lo, hi))
-        if (std::optional<int> pos = EchoScrollBarPosition(axis->Minimum(), lo, hi - lo))
-            bar->setValue(*pos);
-    FDiagramScrollBarChanging = false;
+    if (bar->isVisibleTo(this))
+        EchoUpdateScrollBar(bar, axis, EchoMapSeries()->Count() > 0, FDiagramScrollBarChanging);
 }
 
 void TBaseListMapWForm::UpdateHorizScrollBar() { UpdateScrollBar(FHorizScrollBar, FChart->BottomAxis()); }
@@ -496,15 +460,8 @@ void TBaseListMapWForm::UpdateVertScrollBar() { UpdateScrollBar(FVertScrollBar, 
 
 void TBaseListMapWForm::HorizScrollBarChanged(int position)
 {
-    if (FDiagramScrollBarChanging)
-        return;
-    for (TChartAxis *axis : {FChart->BottomAxis(), FBottom2Axes, FBottom3Axes}) {
-        double lo = 0, hi = 0, newMin = 0, newMax = 0;
-        if (!axis || !axis->DataRange(lo, hi))
-            continue;
-        if (EchoHorizScrollTarget(position, lo, hi - lo, axis->Maximum() - axis->Minimum(), newMin, newMax))
-            axis->SetMinMax(newMin, newMax);
-    }
+    if (!FDiagramScrollBarChanging)
+        EchoScrollAxesToBar(position, {FChart->BottomAxis(), FBottom2Axes, FBottom3Axes});
 }
 
 void TBaseListMapWForm::VertScrollBarChanged(int position)
@@ -532,22 +489,17 @@ bool TBaseListMapWForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TBaseListMapWForm::HandleKey(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (event->modifiers() & Qt::AltModifier) {
-        if (key != Qt::Key_F4)
-            return false;
-        close();
-        return true;
+    switch (EchoChartKeyOf(event)) {
+    case TEchoChartKey::None: return false;
+    case TEchoChartKey::Close: close(); break;
+    case TEchoChartKey::ZoomPlus: ZoomPlus(); break;
+    case TEchoChartKey::ZoomMinus: ZoomMinus(); break;
+    case TEchoChartKey::Left: ScrollByKey(Qt::Key_Left); break;
+    case TEchoChartKey::Right: ScrollByKey(Qt::Key_Right); break;
+    case TEchoChartKey::Up: ScrollByKey(Qt::Key_Up); break;
+    case TEchoChartKey::Down: ScrollByKey(Qt::Key_Down); break;
     }
-    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-        ScrollByKey(key);
-        return true;
-    }
-    if ((event->modifiers() & Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
-        key == Qt::Key_Plus ? ZoomPlus() : ZoomMinus();
-        return true;
-    }
-    return false;
+    return true;
 }
 
 void TBaseListMapWForm::ScrollByKey(int key)
@@ -557,16 +509,12 @@ void TBaseListMapWForm::ScrollByKey(int key)
     const int sign = (key == Qt::Key_Left || key == Qt::Key_Down) ? -1 : 1;
     if (horizontal) {
         TChartAxis *h = bars->HorizAxis() ? bars->HorizAxis() : FChart->BottomAxis();
-        const double step = sign * (h->Maximum() - h->Minimum()) / 100.0;
-        for (TChartAxis *axis : {FChart->BottomAxis(), FChart->TopAxis(), FBottom2Axes, FBottom3Axes})
-            if (axis)
-                axis->Scroll(step, true);
+        EchoScrollAxesBy({FChart->BottomAxis(), FChart->TopAxis(), FBottom2Axes, FBottom3Axes},
+                         sign * (h->Maximum() - h->Minimum()) / 100.0);
         UpdateHorizScrollBar();
     } else {
         TChartAxis *v = bars->VertAxis() ? bars->VertAxis() : FChart->LeftAxis();
-        const double step = sign * (v->Maximum() - v->Minimum()) / 100.0;
-        for (TChartAxis *axis : {FChart->LeftAxis(), FChart->RightAxis()})
-            axis->Scroll(step, true);
+        EchoScrollAxesBy({FChart->LeftAxis(), FChart->RightAxis()}, sign * (v->Maximum() - v->Minimum()) / 100.0);
         UpdateVertScrollBar();
     }
     FChart->setFocus();

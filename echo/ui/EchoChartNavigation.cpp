@@ -1,0 +1,117 @@
+#include "EchoChartNavigation.h"
+
+#include "Chart.h"
+#include "ChartAxis.h"
+#include "EchoListMapLogic.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+void EchoAddExtraHorizAxes(TChart *chart)
+{
+    const struct { int Position; TColor Color; Qt::PenStyle Style; } horiz[2] = {
+        {-20, clBlue, Qt::DashDotDotLine}, {-50, clRed, Qt::SolidLine}};
+    for (const auto &h : horiz) {
+        TChartAxis *axis = chart->AddCustomAxis(true, false);
+        axis->SetAxisLineVisible(false);
+        axis->SetTicksVisible(false);
+        axis->SetTitleVisible(false);
+        axis->SetTitle(QStringLiteral("NO_VISIBLE_AXES"));
+        axis->SetIncrement(1);
+        axis->SetPositionPixels(h.Position);
+        axis->SetGridColor(h.Color);
+        axis->SetGridStyle(h.Style);
+        axis->SetGridWidth(2);
+        axis->SetLabelsColor(h.Color);
+        axis->SetLabelsBold(true);
+    }
+}
+
+void EchoManualZoom(TChart *chart, bool zoomIn, bool &manual, bool &zoomInFlag)
+{
+    if (!zoomIn && !(chart->BottomAxis()->Minimum() > 0))
+        return;
+    manual = true;
+    zoomInFlag = zoomIn;
+    chart->ZoomPercent(zoomIn ? 105 : 95);
+    chart->setFocus();
+    manual = zoomInFlag = false;
+}
+
+void EchoScaleAxesByStep(const std::vector<TChartAxis *> &axes, bool zoomIn)
+{
+    for (TChartAxis *axis : axes) {
+        if (!axis)
+            continue;
+        const double d = (axis->Maximum() - axis->Minimum()) / 100.0 * 5.0;
+        if (zoomIn)
+            axis->SetMinMax(axis->Minimum() + d, axis->Maximum() - d);
+        else
+            axis->SetMinMax(axis->Minimum() - d, axis->Maximum() + d);
+    }
+}
+
+void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &rect)
+{
+    if (rect.isNull())
+        return;
+    for (TChartAxis *axis : axes) {
+        if (!axis)
+            continue;
+        const double a = axis->CalcPosPoint(axis->Horizontal() ? rect.left() : rect.bottom());
+        const double b = axis->CalcPosPoint(axis->Horizontal() ? rect.right() : rect.top());
+        axis->SetMinMax(std::min(a, b), std::max(a, b));
+    }
+}
+
+void EchoUpdateScrollBar(QScrollBar *bar, TChartAxis *axis, bool hasPoints, bool &guard)
+{
+    guard = true;
+    double lo = 0, hi = 0;
+    const bool enabled = !axis->Automatic() && hasPoints;
+    bar->setEnabled(enabled);
+    if (enabled && axis->DataRange(lo, hi))
+        if (std::optional<int> pos = EchoScrollBarPosition(axis->Minimum(), lo, hi - lo))
+            bar->setValue(*pos);
+    guard = false;
+}
+
+void EchoScrollAxesToBar(int position, const std::vector<TChartAxis *> &axes)
+{
+    for (TChartAxis *axis : axes) {
+        double lo = 0, hi = 0, newMin = 0, newMax = 0;
+        if (!axis || !axis->DataRange(lo, hi))
+            continue;
+        if (EchoHorizScrollTarget(position, lo, hi - lo, axis->Maximum() - axis->Minimum(), newMin, newMax))
+            axis->SetMinMax(newMin, newMax);
+    }
+}
+
+void EchoScrollAxesBy(const std::vector<TChartAxis *> &axes, double step)
+{
+    for (TChartAxis *axis : axes)
+        if (axis)
+            axis->Scroll(step, true);
+}
+
+TEchoChartKey EchoChartKeyOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() & Qt::AltModifier)
+        return key == Qt::Key_F4 ? TEchoChartKey::Close : TEchoChartKey::None;
+    switch (key) {
+    case Qt::Key_Left: return TEchoChartKey::Left;
+    case Qt::Key_Right: return TEchoChartKey::Right;
+    case Qt::Key_Up: return TEchoChartKey::Up;
+    case Qt::Key_Down: return TEchoChartKey::Down;
+    default: break;
+    }
+    if (event->modifiers() & Qt::KeypadModifier) {
+        if (key == Qt::Key_Plus)
+            return TEchoChartKey::ZoomPlus;
+        if (key == Qt::Key_Minus)
+            return TEchoChartKey::ZoomMinus;
+    }
+    return TEchoChartKey::None;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+#include <vector>
+
+class QKeyEvent;
+class QScrollBar;
+class TChart;
+class TChartAxis;
+
+// Zoom, scroll-bar and key steps shared by the echo chart windows. Null axes in
+// the lists are skipped.
+
+// The two extra horizontal axes that carry the parameter marks, added to the
+// chart's custom axes: lines and titles hidden ("NO_VISIBLE_AXES"), a blue
+// dash-dot-dot grid at -20 pixels and a red one at -50, bold labels in the grid colour.
+void EchoAddExtraHorizAxes(TChart *chart);
+
+// Zoom + (to 105 percent) or Zoom - (to 95 percent, only while the bottom axis
+// minimum is above 0). manual and zoomInFlag are set during the step for the
+// chart's zoom handler, which then scales the extra axes by EchoScaleAxesByStep.
+void EchoManualZoom(TChart *chart, bool zoomIn, bool &manual, bool &zoomInFlag);
+// A manual zoom step: each axis grows or shrinks by 5 percent of its span per side.
+void EchoScaleAxesByStep(const std::vector<TChartAxis *> &axes, bool zoomIn);
+// After a mouse zoom: each axis takes the zoom rectangle (horizontal axes its
+// left and right, vertical ones its bottom and top). A null rectangle does nothing.
+void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &rect);
+// The bar (0..100) follows the axis: disabled while the axis is automatic or
+// the chart has no points. guard is set while the bar is moved here, so that its
+// change handler can tell the move from the user's.
+void EchoUpdateScrollBar(QScrollBar *bar, TChartAxis *axis, bool hasPoints, bool &guard);
+// A horizontal bar position moves each axis over its data range, keeping its width.
+void EchoScrollAxesToBar(int position, const std::vector<TChartAxis *> &axes);
+// Scrolls each axis by step (within its limits).
+void EchoScrollAxesBy(const std::vector<TChartAxis *> &axes, double step);
+
+// The chart windows' keys: arrows scroll, keypad + and - zoom, Alt+F4 closes.
+enum class TEchoChartKey { None, Close, Left, Right, Up, Down, ZoomPlus, ZoomMinus };
+TEchoChartKey EchoChartKeyOf(const QKeyEvent *event);
