@@ -278,3 +278,27 @@ TEST(HARTOstGenWithRWTableEchoBatch, WriteOfSelectedInfoParameters)
     EXPECT_FALSE(infos->FindItemByParamNumberID(5)->SelectedToDownload());
     EXPECT_FALSE(high->SelectedToDownload());
 }
+
+TEST(HARTOstGenWithRWTableEchoBatch, UnconfirmedPage0SkipsTheLoop)
+{
+    TOstInProcessDevice device(EchoBatchDevice());
+    auto e = EchoEngine(120);
+    // An earlier transfer left a page count of 2.
+    e->PrepareLFEchoMapOnlyReadBatchWFTPg();
+    PageWalk(*e, device);
+    ASSERT_EQ(e->PossibleTablePageCount(), 2);
+    // Now the device confirms page 1 to the request of page 0, and the window goes on.
+    e->PrepareLFEchoMapOnlyReadBatchWFTPg();
+    device.Requests.clear();
+    WalkBatch(*e, [&device](THART_Generic &x) {
+        THARTFrame request;
+        ParseHARTFrame(x.GetOutgoingFrame(), request);
+        device.Requests.push_back(request);
+        QByteArray data = HartSimAnswer(device.Device, request).Data;
+        data[5] = 1;
+        EXPECT_EQ(x.Process(LongReply(x.FLaddress, request.Command, data)), cerr_UNKOWNCMD);
+        return cerr_OK;
+    });
+    EXPECT_EQ(PageSent(device.Requests), QStringList{"144/4/0"});
+    EXPECT_FALSE(e->EchoInfoStorageHolder()->EchoMap(0)->RefreshFlag());
+}
