@@ -106,28 +106,18 @@ TEST(HARTOstGenWithEchoMap, ShortAndStrayReplies)
     EXPECT_FALSE(e->EchoMap()->GetItem(1)->ValueValidOk());
 }
 
-class HARTEchoTransferSim : public ::testing::Test
+// The line's fixture with the echo device and a second device beside it.
+class HARTEchoTransferSim : public TSimLineTest
 {
 protected:
-    void Start(THartSimDevice d)
+    void Start(const THartSimDevice &d)
     {
-        ASSERT_TRUE(FSim.Start()) << FSim.ErrorString().toStdString();
-        FSim.AddDevice(d);
-        FLine = std::make_unique<TTestExchanger>(FSim.PortName());
-        ASSERT_TRUE(FLine->IsOpen());
+        THartSimDevice other = hartosttest::OstSimDevice();
+        other.PollingAddress = Hart7Key.Saddress;
+        other.DeviceID = Hart7Key.DevID;
+        StartSim(d, other);
     }
-    void TearDown() override
-    {
-        FLine.reset();
-        FSim.Stop();
-    }
-    TWalkResult Walk(THART_Generic &e)
-    {
-        return WalkBatch(e, [this](THART_Generic &x) { return FLine->Exchange(x); });
-    }
-
-    THartSimulator FSim;
-    std::unique_ptr<TTestExchanger> FLine;
+    TWalkResult Walk(THART_Generic &e) { return WalkBatch(e, Exchange()); }
 };
 
 TEST_F(HARTEchoTransferSim, EchoListByPagesAndByPairsAndTheLFMap)
