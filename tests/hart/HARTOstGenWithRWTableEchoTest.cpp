@@ -310,4 +310,10 @@ TEST(HARTOstGenWithRWTableEcho, XmlHeader)
     EXPECT_FALSE(info.attribute("Sub01C"));
     EXPECT_FALSE(info.attribute("Sub03C"));
     EXPECT_FALSE(e->AddExtendedDataToXMLHeader(pugi::xml_node()));
+    // The storage asks the engine through its header event when it saves a file.
+    TEchoInfoStorageHolder *s = e->EchoInfoStorageHolder();
+    pugi::xml_node third = doc.append_child("Header3");
+    ASSERT_TRUE(s->OnAddExtendedDataToXMLHeader());
+    EXPECT_TRUE(s->OnAddExtendedDataToXMLHeader()(s, third));
+    EXPECT_TRUE(third.child("DeviceIdentifyInfo"));
 }
