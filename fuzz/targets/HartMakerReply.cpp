@@ -7,7 +7,8 @@
 // is the whole received block rather than reply data, bit 4: P00 is parameter 0 and its
 // read is in flight, bit 5: the engine carries sub-commands in command 200 and the index
 // is the sub-command in flight, bit 6: the page-table engine answers instead, and the
-// table and page of its last page request follow the index), the command, response
+// table and page of its last page request follow the index, bit 7: the older echo map
+// pair engine answers instead), the command, response
 // code, device status, the current index (FLastRDWRIndex, and for the page-table engine
 // also the feature field written), then the payload.
 
@@ -17,6 +18,11 @@
 #include "HARTOstGenMBlock.h"
 #include "BaseSubCommandEngine.h"
 #include "FeaturesFlagsHolder.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapHolder.h"
+#include "EchoMapItems.h"
+#include "HARTOstGenWithEchoMap.h"
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "Persistent.h"
@@ -91,6 +97,32 @@ void HartPageReplyReadBack(THART_OstGenWithRWTableCmds &aEngine)
     uint8_t b = 0;
     for (uint8_t i = 0; i < 34; ++i)
         (void)aEngine.DevFeatureFlagsHolder()->GetValue(i, b);
+    TEchoInfoStorageHolder *s = aEngine.EchoInfoStorageHolder();
+    FUZZ_CHECK(s->EchoList()->Count() <= 255);
+    for (int k = 0; k < 4; ++k)
+        FUZZ_CHECK(s->EchoMap(k)->Count() <= 65535);
+    FUZZ_CHECK(aEngine.ReCalcEchoListAmplADValues(true));
+    (void)aEngine.GetCommandNameStr(136);
+}
+
+QByteArray HartMakerReplyFrame(const THART_OstGeneric &aEngine, bool aFromNewID, uint16_t aCommand, uint8_t aCode,
+                               uint8_t aStatus, const QByteArray &aData);
+
+// The older echo map engine with the record of the index in flight.
+int HartEchoMapReplyRun(uint8_t aFlags, uint8_t aCommand, uint8_t aCode, uint8_t aStatus, uint8_t aIndex,
+                        const QByteArray &aPayload)
+{
+    std::unique_ptr<THART_OstGenWithEchoMap> engine(NewObject<THART_OstGenWithEchoMap>(nullptr));
+    engine->SetDeviceIDData(HartMakerReplyKey);
+    engine->RdEchoMapPair(aIndex);
+    engine->FCmdTransmitted = aCommand;
+    const QByteArray block =
+        (aFlags & 8) ? aPayload : HartMakerReplyFrame(*engine, false, aCommand, aCode, aStatus, aPayload);
+    FUZZ_CHECK(engine->Process(block) <= cerr_SLAVEERROR);
+    FUZZ_CHECK(engine->EchoMap()->GetTableSize() <= 255);
+    (void)engine->GetCommandNameStr(136);
+    (void)engine->EchoMapParamsRDEndControl();
+    return 0;
 }
 
 QByteArray HartMakerReplyFrame(const THART_OstGeneric &aEngine, bool aFromNewID, uint16_t aCommand, uint8_t aCode,
@@ -165,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t code = input.Byte();
     const uint8_t status = input.Byte();
     const uint8_t index = input.Byte();
+    if (flags & 128)
+        return HartEchoMapReplyRun(flags, command, code, status, index, input.Rest());
     if (flags & 64)
         return HartPageReplyRun(flags, command, code, status, index, input);
     const QByteArray payload = input.Rest();

@@ -35,6 +35,8 @@ void THART_OstGenWithRWTableCmds::AfterConstruction()
     FEchoInfoStorageHolder = new TEchoInfoStorageHolder(this);
     FEchoInfoStorageHolder->SetOnStartReCalcThreholdMaps([this](QObject *) { DoStartReCalcThresholdMaps(); });
     FEchoInfoStorageHolder->SetOnEndReCalcThresholdMaps([this](QObject *) { DoEndReCalcThresholdMaps(); });
+    FEchoInfoStorageHolder->SetOnAddExtendedDataToXMLHeader(
+        [this](QObject *, pugi::xml_node aHeader) { return AddExtendedDataToXMLHeader(aHeader); });
     FReadWritePageItemsListForParams = new TReadWritePageListItems(this);
     for (int k = 0; k < 4; ++k)
         if (TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(k))

@@ -6,6 +6,8 @@
 
 #include <QFlags>
 
+#include <pugixml.hpp>
+
 class TDevFeatureFlagsHolder;
 class TEchoInfoStorageHolder;
 class THARTUnitCodeTableComp;
@@ -117,27 +119,65 @@ public:
     virtual void DoStartReCalcThresholdMaps() {}
     virtual void DoEndReCalcThresholdMaps() {}
 
-    // --- echo transfer (filled by the echo transfer; here they store nothing) ---
-    virtual double CalcEchoMapSampleDistance(int32_t /*aSampleIndex*/, uint8_t /*aFromUnitCode*/,
-                                             uint8_t /*aToUnitCode*/, double /*aSampleDistance*/)
-    {
-        return 0;
-    }
-    // -1: no sample.
-    virtual int32_t DistanceToSampleIndex(uint8_t /*aDistUnitCode*/, uint8_t /*aMapUnitCode*/, double /*aDistance*/,
-                                          double /*aSampleDistance*/)
-    {
-        return -1;
-    }
+    // --- echo transfer ---
+    // Index times one-sample distance, plus the offset of parameter 98 when the
+    // info list has it, converted between the units.
+    virtual double CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode, uint8_t aToUnitCode,
+                                             double aSampleDistance);
+    // -1: no sample (no positive sample distance, no conversion, a quotient that is
+    // not finite or does not fit).
+    virtual int32_t DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode, double aDistance,
+                                          double aSampleDistance);
     virtual int32_t DistanceToLFSampleIndex(uint8_t /*aDistUnitCode*/, double /*aDistance*/) { return 0; }
-    virtual uint16_t AmplDBToADValue(double /*aAmplInDB*/) { return 0; }
-    virtual bool ReCalcEchoListAmplADValues(bool /*aFinalPass*/) { return false; }
+    // Parameter 68 times 10^(dB/20), nearest (halves to even), held to 0..65535; NaN 0.
+    virtual uint16_t AmplDBToADValue(double aAmplInDB);
+    virtual bool ReCalcEchoListAmplADValues(bool aFinalPass);
+    // Two 12-bit samples out of three bytes; the flag form hands out bit 0 of each.
+    static void Unpack12BitSamplePair(const uint8_t *aBytes, uint16_t &aFirst, uint16_t &aSecond);
+    static void Unpack12BitSamplePairWithFlags(const uint8_t *aBytes, uint16_t &aFirst, bool &aFirstFlag,
+                                               uint16_t &aSecond, bool &aSecondFlag);
+    // The device identity and firmware versions into an echo file header.
+    bool AddExtendedDataToXMLHeader(pugi::xml_node aHeader);
+    bool RdEchoListPairCmd136(uint8_t aPairIndex);
     // Control steps of the echo batches; each goes on (1).
-    virtual uint8_t EchoListAndLFMapReadDone() { return hartbatch::bcNext; }
-    virtual uint8_t FinishEchoListAndMapsRead() { return hartbatch::bcNext; }
-    // Refreshes the window distances of the sweep holder from maps 0 and 1; 1.
+    virtual uint8_t EchoListAndLFMapReadDone();
+    virtual uint8_t FinishEchoListAndMapsRead();
+    // Refreshes the window distances of the sweep holder from maps 0 and 1, then the
+    // measuring windows of the maps; 1.
     virtual uint8_t UpdateEchoMapWindowInfoFromSweep();
-    virtual bool PrepareWriteEchoInfoAllSelectedToDownloadParam() { return false; }
+    virtual bool PrepareWriteEchoInfoAllSelectedToDownloadParam();
+
+    // --- echo batches ---
+    void PrepareEchoListReadBatchSimpleCmds();
+    void PrepareEchoListOnlyReadBatchSimpleCmds();
+    void PrepareEchoListAndParamReadBatchWFTPg();
+    void PrepareEchoListOnlyReadBatchWFTPg();
+    void PrepareLFEchoMapOnlyReadBatchWFTPg() { PrepareEchoMapOnlyReadBatchWFTPg(0); }
+    void PrepareSFEchoMapOnlyReadBatchWFTPg() { PrepareEchoMapOnlyReadBatchWFTPg(1); }
+    void PrepareLWEchoMapOnlyReadBatchWFTPg() { PrepareEchoMapOnlyReadBatchWFTPg(2); }
+    void PrepareSWEchoMapOnlyReadBatchWFTPg() { PrepareEchoMapOnlyReadBatchWFTPg(3); }
+    void PrepareEchoMapOnlyReadBatchWFTPg(int aMap);
+    void PrepareEchoListAndLFEchoMapReadBatchWFTPg(bool aClearInfoParamFirstReadStatusFlag);
+    void PrepareEchoListWithParametersReadBatch();
+    void PrepareEchoListOnlyReadBatch();
+    void PrepareEchoListAndLFEchoMapReadBatch(bool aReadAllEchoInfoParams);
+    bool PrepareReadSelectedEchoListAndMapsReadBatch(TFastPageTableSupportedModes aSelection,
+                                                     bool aCheckStateOfUplDwlChecked, bool aReadAllEchoInfoParams,
+                                                     bool aSwitchOnContinousMeasModeAfterReadEnd,
+                                                     bool aStartWithOffAnalyze,
+                                                     bool aClearAllEchoInfoStorageHolderDataBeforeDownloadNew);
+    bool PrepareReadSupportedEchoListAndMapsReadBatch(bool aCheckStateOfUplDwlChecked, bool aReadAllEchoInfoParams,
+                                                      bool aSwitchOnContinousMeasModeAfterReadEnd,
+                                                      bool aStartWithOffAnalyze,
+                                                      bool aClearAllEchoInfoStorageHolderDataBeforeDownloadNew);
+    // Switching it off ticks every used info parameter for the next read.
+    void SetEchoListMapOnlyInfoParamAutoTimerRepeatRefreshModeOn(bool Value);
+    bool EchoListMapOnlyInfoParamAutoTimerRepeatRefreshModeOn() const
+    {
+        return FEchoListMapOnlyInfoParamAutoTimerRepeatRefreshModeOn;
+    }
+    bool EchoListMapOnlyInfoParamFirstReadSuccess() const { return FEchoListMapOnlyInfoParamFirstReadSuccess; }
+    bool ReadParamtersAtEchoReadingProcess() const { return FReadParamtersAtEchoReadingProcess; }
 
     // --- page mode ---
     bool IsPossibleUsedFastTableByPageReadWriteMode() const;
@@ -227,13 +267,16 @@ protected:
     void DoOnChange() override;
 
     // --- parsers ---
-    virtual bool Process_RdEchoListPairCmd136() { return false; }
+    virtual bool Process_RdEchoListPairCmd136();
     virtual bool Process_RdTablePageCmd144();
-    virtual bool Process_RdEchoListPage() { return false; }
-    virtual bool Process_RdLFEchoMapPage() { return false; }
-    virtual bool Process_RdSFEchoMapPage() { return false; }
-    virtual bool Process_RdLWEchoMapPage() { return false; }
-    virtual bool Process_RdSWEchoMapPage() { return false; }
+    bool Process_RdEchoListPage();
+    virtual bool Process_RdLFEchoMapPage() { return StoreEchoMapPage(0); }
+    virtual bool Process_RdSFEchoMapPage() { return StoreEchoMapPage(1); }
+    virtual bool Process_RdLWEchoMapPage() { return StoreEchoMapPage(2); }
+    virtual bool Process_RdSWEchoMapPage() { return StoreEchoMapPage(3); }
+    bool StoreEchoMapPage(int aMap);
+    void RefreshOneSampleDistance(int aMap);
+    double EchoInfoValue(int32_t aParamNumber, bool &aFound) const;
     virtual bool Process_RdExtTablePageCmd144(uint8_t /*aTableIndex*/) { return false; }
     virtual void PutTablePageData(uint8_t /*aTableIndex*/, uint8_t /*aPageIndex*/) {}
     virtual bool Process_WrTablePageCmd145();
@@ -275,6 +318,23 @@ protected:
     bool WrSelectedFeatureForBatch();
     uint8_t NextModifiedFeatureForBatch();
     void AddBatchTo_FeatureFieldWrite(bool aForcedExitCalModeEnabled);
+    // Echo step groups: E1 pairs, E2 list pages, M(k) map pages, P1..P3 info parameters.
+    void AddBatchTo_EchoListPairs();
+    void AddBatchTo_EchoTablePages(uint8_t aTable);
+    void AddBatchTo_EchoListPages() { AddBatchTo_EchoTablePages(tTRWIMode_EchoList); }
+    void AddBatchTo_EchoMapPages(int aMap);
+    void AddBatchTo_EchoInfoParamsOneByOne();
+    void AddBatchTo_EchoInfoParamsByPages(bool aAutoRefresh);
+    uint8_t EchoPageAfterPage0Control();
+    uint8_t NextEchoPageForBatch();
+    uint8_t EchoPairIndexForBatch();
+    void MarkEchoInfoParamsToRead();
+    void TakeOverEchoInfoParamValues();
+    uint8_t EchoInfoParamsEndControl();
+    void ClearEchoListAndMapValues();
+    void RefreshEchoMapWindow(int aMap, int32_t aStart, double aStartDist, uint8_t aUnit, bool aValid);
+    uint8_t SetStorageRefreshControl();
+    uint8_t ClearStorageRefreshControl();
 
     // --- fields ---
     TEchoInfoStorageHolder *FEchoInfoStorageHolder = nullptr; // owned (child)

@@ -148,12 +148,6 @@ void THART_OstGenWithRWTableCmds::RefreshSweepWindowDistances()
     h->EndUpdate();
 }
 
-uint8_t THART_OstGenWithRWTableCmds::UpdateEchoMapWindowInfoFromSweep()
-{
-    RefreshSweepWindowDistances();
-    return hartbatch::bcNext;
-}
-
 bool THART_OstGenWithRWTableCmds::SweepUserValue(TUSwChangedType aType, uint32_t &aValue) const
 {
     const double v = FSweepControlDataSettingsHolder->UserSweepControlSettings()->SettingValue(aType);

@@ -335,7 +335,7 @@ bool HartSimMakerAnswer(THartSimDevice &device, const THARTFrame &request, THart
         return false;
     const TMakerCommand *command = FindMakerCommand(request.Command);
     if (!command)
-        return HartSimPageTableAnswer(device, request, reply);
+        return HartSimEchoAnswer(device, request, reply) || HartSimPageTableAnswer(device, request, reply);
     const THartSimMaker &m = *device.Maker;
     if (request.Data.size() < command->MinRequestBytes)
         reply = THartSimReply::Error(rcTooFewData);

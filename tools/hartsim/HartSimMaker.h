@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HartSimEchoData.h"
 #include "HartSimPageTables.h"
 
 #include <array>
@@ -76,6 +77,8 @@ struct THartSimMaker
     int LastFactoryResetMode = -1;
     // Sweep control, feature flags and table pages (commands 141, 144, 201..206).
     THartSimPageTables PageTables;
+    // Echo list and echo maps (commands 136 and 144 tables 3..7).
+    THartSimEchoData Echo;
 
     uint16_t StatusWord() const;
     bool InRemoteMode() const { return RemoteMode != 0; }
