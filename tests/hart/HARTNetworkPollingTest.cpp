@@ -364,3 +364,50 @@ TEST_F(Polling, NoWindowModeKeepsItsListAndImmediateStopDiscardsTheExchange)
 }
 
 } // namespace
+
+// Two HART 5 devices and one HART 7 polled through the real transport over the
+// simulator's line; the second device first stays silent, then sends bad checksums.
+class PollingSimLine : public TSimLineNetworkTest
+{
+};
+
+TEST_F(PollingSimLine, ErrorsComeAndGoValuesRefreshAndNothingIsInFlightAtTheEnd)
+{
+    TDevice second = Hart5Key;
+    second.DevID = 0x222222;
+    second.Saddress = 2;
+    for (const auto &[key, revision] : {std::pair{Hart5Key, 5}, std::pair{second, 5}, std::pair{Hart7Key, 7}})
+        Sim.AddDevice(SimLineDevice(key, uint8_t(revision)));
+    THartSimFault silentSpell;
+    silentSpell.DropFirst = 10; // five exchanges of a request and its one retry
+    Sim.SetFault(1, hartsim::AnyCommand, silentSpell);
+    THartSimFault badChecksums;
+    badChecksums.CorruptChecksum = true;
+    badChecksums.Times = 2;
+    Sim.SetFault(1, 2, badChecksums);
+    StartLine();
+    THART_Generic *first = Net->AddDevice(Hart5Key);
+    THART_Generic *flaky = Net->AddDevice(second);
+    THART_Generic *h7 = Net->AddDevice(Hart7Key);
+    QStringList errors;
+    Net->SetOnPollingDeviceError([&](QObject *, const QString &text, int32_t dev) {
+        errors << QStringLiteral("%1 %2").arg(dev).arg(text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    });
+    int periodEnds = 0;
+    Net->SetOnPollingNoMoreDeviceError([&](QObject *, int32_t dev) { periodEnds += dev == 1 ? 1 : 0; });
+    Net->SetPollingNoWindowModeEnabled(true);
+    for (uint8_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(Net->AddItemToPollingList(i));
+    ASSERT_TRUE(Net->DevicePollingOn_ATNoWindowModeEnabled());
+    ASSERT_TRUE(testutil::waitFor([&] { return periodEnds == 1; }, 20000)) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(errors.value(0), QStringLiteral("1 No answer!"));
+    EXPECT_GE(flaky->WrongCRCErrorRxCount(), 2u);
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.Variables[0].Value = 7.5f; });
+    ASSERT_TRUE(testutil::waitFor([&] { return first->MeasBlock()->PV() == 7.5f; }, 10000));
+    EXPECT_GT(h7->RxCount(), 3u);
+    Net->DevicesPollingStop();
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
+    EXPECT_FALSE(Net->ExchangeInFlight());
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
+}
