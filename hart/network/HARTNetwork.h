@@ -517,6 +517,7 @@ protected:
     void MovedOnFromRemovedItem();
     void EndPollingIfNothingLeft();
     void LogPollingStart();
+    bool TakePollingOutcome(THART_Generic *&aEngine, std::shared_ptr<TPollingListItem> &aItem, int32_t &aDev);
     void OnPollingReceived(const QByteArray &aFrame);
     void OnPollingError(const QString &aText);
     void OnPollingErrorBySend(const QString &aText);

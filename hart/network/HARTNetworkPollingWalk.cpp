@@ -18,18 +18,31 @@ constexpr int32_t HARTNetworkPolling_CycleWait = 2;
 
 // ============================================================ outcomes
 
-void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
+// The engine, item and device index the outcome belongs to; false when there is
+// nothing to process (polling ended, or the engine went and polling went on).
+bool TBaseHARTNetwork::TakePollingOutcome(THART_Generic *&aEngine, std::shared_ptr<TPollingListItem> &aItem,
+                                          int32_t &aDev)
 {
-    THART_Generic *engine = FPollingSentEngine.data();
-    const std::shared_ptr<TPollingListItem> item = FPollingSentItem.lock();
-    const int32_t dev = FPollingSentDevIndex;
+    aEngine = FPollingSentEngine.data();
+    aItem = FPollingSentItem.lock();
+    aDev = FPollingSentDevIndex;
     FPollingSentEngine = nullptr;
     if (!FPollingInProgress)
-        return;
-    if (!engine) { // its device went meanwhile
+        return false;
+    if (!aEngine) { // its device went meanwhile
         PollingGoOnAfterLostEngine();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
+{
+    THART_Generic *engine = nullptr;
+    std::shared_ptr<TPollingListItem> item;
+    int32_t dev = -1;
+    if (!TakePollingOutcome(engine, item, dev))
+        return;
     const TComError result = engine->Process(aFrame);
     LogProcessedReply(result, engine);
     if (result != cerr_OK) {
@@ -75,16 +88,11 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
 
 void TBaseHARTNetwork::OnPollingError(const QString &aText)
 {
-    THART_Generic *engine = FPollingSentEngine.data();
-    const std::shared_ptr<TPollingListItem> item = FPollingSentItem.lock();
-    const int32_t dev = FPollingSentDevIndex;
-    FPollingSentEngine = nullptr;
-    if (!FPollingInProgress)
+    THART_Generic *engine = nullptr;
+    std::shared_ptr<TPollingListItem> item;
+    int32_t dev = -1;
+    if (!TakePollingOutcome(engine, item, dev))
         return;
-    if (!engine) { // its device went meanwhile
-        PollingGoOnAfterLostEngine();
-        return;
-    }
     const bool noAnswer = aText == TComEngine::NoAnswerText;
     if (noAnswer) {
         const int32_t retries = TransportReSendNum();
