@@ -87,7 +87,9 @@ bool HartLineBench_WaitFor(const std::function<bool()> &aDone, int aMs)
     while (!aDone()) {
         if (t.elapsed() > aMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop loop; // sleeps until an event or the 5 ms check
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
