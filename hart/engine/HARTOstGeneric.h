@@ -9,6 +9,7 @@ class THART_OstGenericMeasBlock;
 class TVMTHolder;
 class TVMTableHolder_V3;
 class TVMTableItems_V3;
+class TPollingParameterHolder;
 
 // One parameter as the maker engine keeps it.
 struct THART_OstGenericParamItem
@@ -293,6 +294,21 @@ public:
     THART_OstGenericParamItem FSpecP00ParamItem;
     bool FEnabledReadPollingParametersAtPolling = true;
     TRemoteModeEnTypes FUserRemoteModeSettings{tRemMEnT_NormalMode};
+
+    // --- polling parameters (HARTOstGenericPolling.cpp) ---
+    // The device's polling parameter list; created on first use, owned (Qt child).
+    TPollingParameterHolder *PollingParameterHolder();
+    bool HasPollingParameterHolder() const { return FPollingParameterHolder != nullptr; }
+    // Appends the polling-parameter read group when any item takes part in the reads.
+    virtual void AddBatchTo_ReadPollingParameters();
+    void AddBatchTo_ReadPollingParametersIfEnabledRead();
+    uint8_t PollingParamsRDStartControl();
+    uint8_t PollingParamsRDEndControl();
+    uint8_t PollingParamsRDSeparatorFnc() { return hartbatch::bcNext; }
+    // Whether a reply to the table entry (checked by the start control) was processed
+    // since the start control of this cycle. Engines that read by pages answer from their page reads.
+    virtual bool PollingParamReadThisCycle(uint8_t aIndex) const;
+    TPollingParameterHolder *FPollingParameterHolder = nullptr;
 
 protected:
     using TReplyParser = THART_Generic::TReplyParser;

@@ -6,6 +6,7 @@
 #include "HartLineTransport.h"
 #include "LogModel.h"
 #include "MyComponent.h"
+#include "PollingList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,8 +14,10 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 class QTimer;
+enum TComState : int32_t;
 class TDev_HartGeneric;
 
 // The HART network of one communication line: the device controllers found on the
@@ -239,7 +242,6 @@ protected:
     void CancelEndDetectByTimeOut();
     bool MultiBatchInProgress() const;
     void EndMultiBatchByTimeOut();
-    void DevicesPollingStop();
     void DevicesPollingStopAtOnce();
     void StopRecordingAtOnce();
     // Recording hooks: a silent background recording is suspended before single work,
@@ -439,6 +441,168 @@ protected:
     bool FBatchStopRequest = false;
     bool FBatchInProgress = false;
     // ===== end of detection and multi-device batches =====
+
+    // ====================================================== polling (HARTNetworkPolling*.cpp)
+    // The measurement batches of the listed devices, one command per exchange, device
+    // after device, cycle after cycle. Every outcome is processed by the engine its
+    // request was built by; the next request goes out only after it.
+public:
+    bool DevicesPollingOn_ATMeasWindowMode();
+    bool DevicePollingOn_ATNoWindowModeEnabled();
+    bool DevicePollingOn_ONECycle();
+    void DevicesPollingStop();
+    void DevicesPollingStopImmediately();
+    void DevicesPollingPause();
+    void DevicesPollingResume();
+    bool AddItemToPollingList(uint8_t dev_index_id);
+    bool DelItemFromPollingList(uint8_t dev_index_id);
+    bool ClearAllItemFromPollingList();
+    TPollingListItem *FoundPollingListItemByDevIndexID(uint8_t dev_index_id) const;
+    // Enters or removes a window's device; true when added (or, removing, when listed).
+    bool UpdatePollingList(uint8_t dev_index, bool add, TPollingItemType itemType);
+    int32_t PollingListCount() const { return int32_t(FPollingList.size()); }
+    const TPollingListItem *PollingListItem(int32_t i) const { return FPollingList.value(i).get(); }
+
+    void SetDevicePollingUserMaxTimerMode(bool max_timer_mode_active, uint32_t max_timer_value);
+    bool GetPollingUserMaxTimerActive() const { return FPollingUserMaxTimerModeEnabled; }
+    bool GetPollingSystemMaxTimerActive() const { return FPollingGlobalMaxTimerModeEnabled; }
+    void SetPollingSystemMaxTimerMode(bool aActive, uint32_t aValue);
+    uint32_t PollingUserMaxTimeLeft() const { return FAktPollingUserMaxTimerValue; }
+    uint32_t PollingGlobalMaxTimeLeft() const { return FAktPollingGlobalMaxTimerValue; }
+    bool PollingGlobalMaxTimeRanOut() const { return FPollingGlobalMaxTimerMarLejartEgyszer; }
+    // The 1 s tick of the maximum times (tests call it directly).
+    void PollingMaxTimerTick();
+
+    bool GetPollingStateIsProgress() const { return FPollingInProgress; }
+    bool GetPollingStateIsPaused() const { return FPollingIsPaused; }
+    int32_t GetLastPollingDeviceIndex() const { return FPollingInProgress ? -1 : int32_t(FPollingDeviceIndex); }
+    int32_t GetPollingProgressState() const { return FPollingInProgress ? FLastPollingState : -1; }
+    bool GetPollingNoWindowModeEnabled() const { return FPollingIsNoWindowModeEN; }
+    void SetPollingNoWindowModeEnabled(bool Value) { FPollingIsNoWindowModeEN = Value; }
+    int32_t PollingErrorNumThreshold() const { return FPollingErrorNumThreshold; }
+    void SetPollingErrorNumThreshold(int32_t Value) { FPollingErrorNumThreshold = Value; }
+    // Wait times in ms (applied with time management on); above 999 ms multiples of 100.
+    void SetPollingTimeManagement(bool aOn, uint32_t aNextCmdMs, uint32_t aNextDeviceMs, uint32_t aNextCycleMs);
+    int32_t PollingDeviceIndex() const { return FPollingDeviceIndex; }
+    int32_t PollingCmdIndex() const { return FPollingCmdIndex; }
+    int32_t PausedDevIndex() const { return FPaused_DevIndex; }
+    int32_t PausedPollingCmdIndex() const { return FPaused_PollingCmdIndex; }
+
+    void SetOnPollingStart(TDeviceStartPollingEvent v) { FOnPollingStart = std::move(v); }
+    void SetOnPollingProgress(TDevicePollingProgressEvent v) { FOnPollingProgress = std::move(v); }
+    void SetOnPollingMaxTimerProgress(TDevicePollingProgressMaxTimerEvent v) { FOnPollingMaxTimerProgress = std::move(v); }
+    void SetOnPollingGlobalMaxTimerProgress(TDevicePollingProgressMaxTimerEvent v)
+    {
+        FOnPollingGlobalMaxTimerProgress = std::move(v);
+    }
+    void SetOnPollingPaused(TDevicePollingPausedEvent v) { FOnPollingPaused = std::move(v); }
+    void SetOnPollingResumed(TDevicePollingPausedEvent v) { FOnPollingResumed = std::move(v); }
+    void SetOnPollingDeviceEnd(TDevicePollingEndEvent v) { FOnPollingDeviceEnd = std::move(v); }
+    void SetOnPollingDeviceError(TDevicePollingErrorEvent v) { FOnPollingDeviceError = std::move(v); }
+    void SetOnPollingNoMoreDeviceError(TDevicePollingNoMoreErrorEvent v) { FOnPollingNoMoreDeviceError = std::move(v); }
+
+protected:
+    bool StartPolling();
+    bool PollingRefusedByGlobalMax();
+    bool AnyPollingWindow() const;
+    void EnterWindowDevices();
+    bool PrepareListedBatches();
+    void BindPollingHandlers();
+    void RestoreAfterPolling();
+    bool NextPollingItem(int32_t from);
+    void PurgeMarkedPollingItems();
+    TPollingListItem *CurrentPollingItem() const;
+    void MarkForRemoval(TPollingListItem *aItem, TPollingItemType aType);
+    bool DeleteOrShrink(int32_t aPos, TPollingItemType aType);
+    void MovedOnFromRemovedItem();
+    void EndPollingIfNothingLeft();
+    void LogPollingStart();
+    bool TakePollingOutcome(THART_Generic *&aEngine, std::shared_ptr<TPollingListItem> &aItem, int32_t &aDev);
+    void OnPollingReceived(const QByteArray &aFrame);
+    void OnPollingError(const QString &aText);
+    void OnPollingErrorBySend(const QString &aText);
+    void OnPollingComState(int32_t aState);
+    void CountPollingError(TPollingListItem *aItem, TComError aResult, const QString &aText, THART_Generic *aEngine);
+    void ReportPollingError(const QString &aText, THART_Generic *aEngine, int32_t aDev);
+    void PollingAfterOutcome();
+    void AdvanceAfterAnswer();
+    void PollingGoOnAfterLostEngine();
+    void NextPollingCommand();
+    void NextPollingDevice();
+    void ContinueWithCurrentItem();
+    void SendPollingItem();
+    void PollingRequestNotBuilt(THART_Generic *aEngine);
+    void PollingGoOnLater(std::function<void()> aStep);
+    void SendPollingFrame(THART_Generic *aEngine);
+    bool StartPollingWait(int32_t aKind, std::function<void()> aThen);
+    void PollingWaitTick(int32_t aKind);
+    void StopPollingWaits();
+    bool PollingWaitRunning() const;
+    void PausePolling();
+    void EndPolling();
+    void PollingProgress(int32_t aDevIndex, int32_t aCmdIndex, int32_t aState);
+    void StartPollingMaxTimers();
+    void StopPollingMaxTimer();
+    void CountUserMaxDown();
+    void ReportUserMax(bool aElapsed);
+    void ReportGlobalMax(bool aElapsed);
+    THART_Generic *PollingEngine() const { return GetDevice(FPollingDeviceIndex); }
+
+    QList<std::shared_ptr<TPollingListItem>> FPollingList;
+    int32_t FLastPollingIndex = 0;
+    int32_t FPollingErrorNumThreshold = 3;
+    int32_t FPollingErrorDevThreshold = 1;
+    int32_t FPollingErrorByFrameNumTh = 3; // set, not consulted
+    bool FPollingInProgress = false;
+    bool FPollingCancelRequest = false;
+    bool FPollingPauseRequest = false;
+    bool FPollingIsPaused = false;
+    bool FPollingIsNoWindowModeEN = false;
+    bool FPollingStartOneCycleMode = false;
+    bool FPollingIsTimeManagmentOn = false;
+    bool FPollingUserMaxTimerModeEnabled = false;
+    uint32_t FPollingUserMaxTimerValue = 0;
+    bool FPollingGlobalMaxTimerModeEnabled = true;
+    uint32_t FPollingGlobalMaxTimerValue = 2592000;
+    uint32_t FAktPollingUserMaxTimerValue = 0;
+    uint32_t FAktPollingGlobalMaxTimerValue = 0;
+    bool FPollingTimerImmediatelyStop = false;
+    bool FPollingGlobalMaxTimerMarLejartEgyszer = false;
+    uint32_t FPollingWaitTime[3] = {0, 0, 0};    // next command, device, cycle (ms)
+    uint32_t FAktPollingWaitTime[3] = {0, 0, 0}; // time left (ms)
+    QTimer *FPollingWaitTimer[3] = {nullptr, nullptr, nullptr}; // children, only while polling
+    QTimer *FPollingMaxTimeTimer = nullptr;                     // child, 1000 ms
+    int32_t FPaused_DevIndex = -1;
+    int32_t FPaused_PollingIndex = -1;
+    int32_t FPaused_PollingCmdIndex = -1;
+    TDeviceStartPollingEvent FOnPollingStart;
+    TDevicePollingProgressEvent FOnPollingProgress;
+    TDevicePollingProgressMaxTimerEvent FOnPollingMaxTimerProgress;
+    TDevicePollingProgressMaxTimerEvent FOnPollingGlobalMaxTimerProgress;
+    TDevicePollingPausedEvent FOnPollingPaused;
+    TDevicePollingPausedEvent FOnPollingResumed;
+    TDevicePollingEndEvent FOnPollingDeviceEnd;
+    TDevicePollingErrorEvent FOnPollingDeviceError;
+    TDevicePollingNoMoreErrorEvent FOnPollingNoMoreDeviceError;
+    uint8_t FPollingDeviceIndex = 0;
+    uint8_t FPollingCmdIndex = 0;
+    int32_t FLastPollingState = 0;
+    // The engine and item whose request is in flight (its outcome goes to them).
+    QPointer<THART_Generic> FPollingSentEngine;
+    std::weak_ptr<TPollingListItem> FPollingSentItem;
+    // The polled item was removed while its request was in flight: the position has
+    // moved on already, and its first request goes out after the outcome.
+    bool FPollingMovedOn = false;
+    int32_t FPollingSentDevIndex = -1;
+    // What runs when the running wait ends.
+    std::function<void()> FPollingAfterWait;
+    // Devices passed in a row without a request sent; bounds the walk over batches
+    // that send nothing.
+    int32_t FPollingIdlePasses = 0;
+    // Bumped at each end, so a deferred step of an ended polling does nothing.
+    uint32_t FPollingGeneration = 0;
+    std::function<void(QObject *, TComState)> FPollingSavedComState;
+    // ====================================================== end of polling
 
 private:
     void ClearBatchListOf(uint8_t index);

@@ -95,6 +95,8 @@ using TDevicePollingErrorEvent = std::function<void(QObject *Sender, const QStri
 using TDevicePollingNoMoreErrorEvent = std::function<void(QObject *Sender, int32_t dev_id)>;
 using TDevicePollingProgressMaxTimerEvent =
     std::function<void(QObject *Sender, uint32_t RemainingTimerValueInSec, uint32_t Elapsed)>;
+// Where polling paused or resumed: device index and command index.
+using TDevicePollingPausedEvent = std::function<void(QObject *Sender, int32_t DevIndex, int32_t DevCmdIndex)>;
 
 // Detection notifications.
 using TDeviceSearchingStartEvent = std::function<void(QObject *Sender, int32_t position, bool SpecialDetectModeOn)>;

@@ -57,7 +57,7 @@ THartSimReply PageTableCmd144(THartSimDevice &d, const THARTFrame &r)
         return PageTableParams(*d.Maker, page);
     if (table == 1)
         return PageTableVMT(*d.Maker, page);
-    return THartSimReply::Error(rcInvalidSelection);
+    return THartSimReply::Error(hartsim::rcInvalidSelection);
 }
 
 THartSimReply PageTableCmd201(THartSimDevice &d, const THARTFrame &r)
@@ -110,7 +110,7 @@ bool PageTableStoreSweep(THartSimSweepRecord &s, uint8_t index, uint32_t v)
 THartSimReply PageTableCmd203(THartSimDevice &d, const THARTFrame &r)
 {
     if (!PageTableStoreSweep(d.Maker->PageTables.Sweep, PageTableReq(r)[0], SwapLong(PageTableReq(r) + 1)))
-        return THartSimReply::Error(rcInvalidSelection);
+        return THartSimReply::Error(hartsim::rcInvalidSelection);
     THartSimReply reply = THartSimReply::Ok(PageTableSweepReply(*d.Maker));
     reply.ConfigChanged = true;
     return reply;
@@ -136,13 +136,13 @@ THartSimReply PageTableCmd206(THartSimDevice &d, const THARTFrame &r)
     if (code == 0 && index == 0)
         return THartSimReply::Ok(PageTableFeatureReply(*d.Maker, 0));
     if (code != hartost::FeatureFlagsWriteAccessCode)
-        return THartSimReply::Error(rcAccessRestricted);
+        return THartSimReply::Error(hartsim::rcAccessRestricted);
     if (index >= 10 && index < 40)
         t.FeatureBytes[size_t(index - 6)] = value;
     else if (index >= 1 && index <= 9)
         t.Digits[index] = value;
     else
-        return THartSimReply::Error(rcInvalidSelection);
+        return THartSimReply::Error(hartsim::rcInvalidSelection);
     t.LastFeatureWriteIndex = index;
     THartSimReply reply = THartSimReply::Ok(PageTableFeatureReply(*d.Maker, index));
     reply.ConfigChanged = true;
@@ -171,9 +171,9 @@ bool HartSimPageTableAnswer(THartSimDevice &device, const THARTFrame &request, T
         if (c.Command != request.Command)
             continue;
         if (request.Data.size() < c.MinRequestBytes)
-            reply = THartSimReply::Error(rcTooFewData);
+            reply = THartSimReply::Error(hartsim::rcTooFewData);
         else if (c.NeedsCalibrationMode && !device.Maker->InCalibrationMode())
-            reply = THartSimReply::Error(rcAccessRestricted);
+            reply = THartSimReply::Error(hartsim::rcAccessRestricted);
         else
             reply = c.Handler(device, request);
         return true;

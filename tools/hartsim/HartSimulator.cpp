@@ -260,6 +260,8 @@ void THartSimulator::Run()
         if (FStopRequest)
             break;
         if (n > 0 && (fds[0].revents & POLLIN)) {
+            if (FInput.isEmpty())
+                FInputStart = steady_clock::now();
             for (;;) {
                 const ssize_t got = ::read(FMasterFd, buffer, sizeof buffer);
                 if (got <= 0)
@@ -308,6 +310,10 @@ void THartSimulator::HandleInput()
             return;
         }
         FInput.remove(0, consumed);
+        // The request took its characters' time on the line; what follows it in the
+        // buffer came after it.
+        FInputStart += std::chrono::duration_cast<steady_clock::duration>(CharacterTime * consumed);
+        out.HoldUntil = FInputStart;
         if (answer)
             Send(out);
     }
@@ -476,6 +482,8 @@ bool THartSimulator::AnswerBadChecksum(const uint8_t *bytes, int count, TOutgoin
 
 void THartSimulator::Send(const TOutgoing &out)
 {
+    if (FPaced && !WaitUntil(out.HoldUntil))
+        return;
     if (out.DelayMs > 0 && !WaitUntil(steady_clock::now() + milliseconds(out.DelayMs)))
         return;
     if (!FPaced) {

@@ -45,8 +45,10 @@ public:
     // The device side, e.g. /dev/pts/7 (empty while stopped).
     QString PortName() const;
 
-    // Paced output sends each byte one character time after the previous one, as a
-    // 1200 baud line would; otherwise replies go out at once.
+    // Paced output holds each reply until the request's own line time (its characters
+    // at 1200 baud) has passed since its first byte came in, then sends each byte one
+    // character time after the previous one, as a 1200 baud line would; otherwise
+    // replies go out at once.
     void SetPaced(bool value) { FPaced = value; }
     bool Paced() const { return FPaced; }
 
@@ -91,6 +93,7 @@ private:
         QByteArray Bytes;
         int DelayMs = 0;
         int Device = -1;
+        std::chrono::steady_clock::time_point HoldUntil{}; // paced: not before the request's line time
     };
 
     // The device at an index (EListError when there is none); FMutex held.
@@ -122,4 +125,5 @@ private:
     int FSlaveFd = -1; // kept open so the master never sees a hang-up between users
     int FWakeFds[2] = {-1, -1};
     QByteArray FInput; // received bytes not yet taken as a frame
+    std::chrono::steady_clock::time_point FInputStart{}; // when FInput's first byte came in
 };
