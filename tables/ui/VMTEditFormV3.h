@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VMTContainerV3.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -8,7 +10,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class TMySpinEdit;
-class TVMTableItem_V3;
 
 // Which pair of a linearisation row the pair editor edits.
 enum TVMTDataMode : uint8_t { tvmtd_DevData, tvmtd_UserData };

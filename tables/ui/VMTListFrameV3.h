@@ -2,6 +2,7 @@
 
 #include "BaseEventLink.h"
 #include "DevIdentDataHolder.h"
+#include "VMTContainerV3.h"
 #include "VMTEditFormV3.h"
 
 #include <QPointer>
@@ -13,8 +14,6 @@ class QVBoxLayout;
 class TBaseTableEventLinks;
 class TBaseTableItems;
 class TDeviceIdentData;
-class TVMTableHolder_V3;
-class TVMTableItem_V3;
 class TVMTableListView;
 class TVMTSaveAndLoaderVMTV3;
 

@@ -3,6 +3,7 @@
 #include "UserSecurityLevelUnlockForms.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 

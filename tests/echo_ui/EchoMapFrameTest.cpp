@@ -1,5 +1,6 @@
 #include "EchoMapFrame.h"
 
+#include "ChartSeries.h"
 #include "EchoMapWindowForm.h"
 #include "EchomapSaveAndLoader.h"
 #include "MySpinEdit.h"

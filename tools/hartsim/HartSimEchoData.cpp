@@ -68,7 +68,7 @@ bool HartSimEchoAnswer(THartSimDevice &device, const THARTFrame &request, THartS
         return false;
     const auto *req = reinterpret_cast<const uint8_t *>(request.Data.constData());
     if (request.Command == 136) {
-        reply = request.Data.size() < 1 ? THartSimReply::Error(rcTooFewData) : HartSimEchoPair(*device.Maker, req[0]);
+        reply = request.Data.size() < 1 ? THartSimReply::Error(hartsim::rcTooFewData) : HartSimEchoPair(*device.Maker, req[0]);
         return true;
     }
     if (request.Command != 144 || request.Data.size() < 2 || req[0] < 3 || req[0] > 7)
