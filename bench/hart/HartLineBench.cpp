@@ -7,8 +7,8 @@
 // over). The program's own overhead is what the measured time adds to it. Targets:
 // model/measured >= 0.95 in every case, CPU time per exchange under 1 ms (Release).
 //
-// The scan cases send command 0 at every address as single-device batches of the
-// network; they move to the network's detection once it is built.
+// The scan cases run the network's detection over every address: command 0, then the
+// text reads of each device it finds.
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "HARTNetwork.h"
@@ -104,7 +104,9 @@ struct THartLineBench
     std::atomic<int> Requests{0};
     std::atomic<int> Replies{0};
 
-    void AddDevice(uint8_t aAddress, uint8_t aRevision)
+    // A simulated device; with aInNetwork also in the network's list, as detection
+    // would have put it.
+    void AddDevice(uint8_t aAddress, uint8_t aRevision, bool aInNetwork = true)
     {
         THartSimDevice d;
         d.PollingAddress = aAddress;
@@ -113,6 +115,8 @@ struct THartLineBench
         d.DeviceType = aRevision >= 7 ? 0xE2B4 : 0x10;
         d.DeviceID = 0x1000 + aAddress;
         Sim.AddDevice(d);
+        if (!aInNetwork)
+            return;
         TDevice key{true, aAddress, d.DeviceID, 0x97, uint16_t(d.DeviceType), 1, aRevision};
         Net->Add(key);
     }
@@ -167,7 +171,7 @@ struct THartLineBench
     }
 };
 
-// Command 0 at every address 0..aLast, one single-device batch each.
+// Detection over the addresses 0..aLast, a device at each.
 void BM_Scan(benchmark::State &state)
 {
     const int last = int(state.range(0));
@@ -176,23 +180,26 @@ void BM_Scan(benchmark::State &state)
         if (!b.Start())
             return state.SkipWithError("no simulator line");
         for (int a = 0; a <= last; ++a)
-            b.AddDevice(uint8_t(a), a > 15 ? 7 : 5);
+            b.AddDevice(uint8_t(a), a > 15 ? 7 : 5, false);
         if (!b.Open())
             return state.SkipWithError("transport not open");
+        bool ended = false;
+        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) { ended = true; });
+        b.Net->SetOnlyFirstDetect(false);
         const double cpu0 = HartLineBench_CpuSeconds();
         QElapsedTimer t;
         t.start();
-        for (int a = 0; a <= last; ++a) {
-            THART_Generic *e = b.Net->GetDevice(uint8_t(a));
-            e->ClearBatchList();
-            e->AddBatchItem([e, a] { return e->RdUniqueID(uint8_t(a)); });
-            b.Net->StartSingleBatchCommandList(uint8_t(a), sys_stat_BatchReading);
-            if (!HartLineBench_WaitFor([&] { return b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight(); },
-                                       10000))
-                return state.SkipWithError("scan stuck");
-        }
+        b.Net->Detect(uint8_t(last));
+        const auto done = [&] {
+            return ended && b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight();
+        };
+        if (!HartLineBench_WaitFor(done, 60000 + 2000 * last))
+            return state.SkipWithError("scan stuck");
         const double measured = t.nsecsElapsed() / 1e9;
-        b.Report(state, last == 15 ? "scan 0-15" : "scan 0-63", measured, HartLineBench_CpuSeconds() - cpu0, last + 1);
+        if (b.Net->GetDeviceCount() != last + 1)
+            return state.SkipWithError("scan missed devices");
+        b.Report(state, last == 15 ? "scan 0-15" : "scan 0-63", measured, HartLineBench_CpuSeconds() - cpu0,
+                 int(b.Requests));
     }
 }
 
