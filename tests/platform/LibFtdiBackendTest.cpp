@@ -57,8 +57,10 @@ TEST(LibFtdiBackend, TtyOpenedByThisProcessCountsAsInUse)
     const QString name = slave.mid(5); // "pts/N"
     EXPECT_TRUE(TLibFtdiChipBackend::TtyInUse(name));
     ::close(fd);
-    ::close(master);
+    // The master still holds the number, so no other process (tests run in parallel)
+    // can be given the same pts meanwhile.
     EXPECT_FALSE(TLibFtdiChipBackend::TtyInUse(name));
+    ::close(master);
     EXPECT_FALSE(TLibFtdiChipBackend::TtyInUse(QString()));
 }
 
