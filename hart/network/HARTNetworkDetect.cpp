@@ -108,8 +108,10 @@ void TBaseHARTNetwork::StartDetect()
         return;
     }
     FDetectStopRequest = false;
-    if (!FSpecialDetectModeNoClearDevList)
+    if (!FSpecialDetectModeNoClearDevList) {
+        FPollingList.clear(); // its items name devices by index: none outlives the list
         Devices_FreeAll();
+    }
     detectindex = 0;
     batchcmdindex = 0;
     if (IHartLineTransport *line = ComEngine())

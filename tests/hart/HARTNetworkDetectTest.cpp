@@ -150,6 +150,21 @@ TEST(HARTNetworkDetect, FindsDevicesWithTextsAndSilentAddressesGoOn)
     EXPECT_EQ(t.Line.Overlaps, 0);
 }
 
+TEST(HARTNetworkDetect, ANewScanEmptiesThePollingListUnlessItKeepsTheDevices)
+{
+    TDetectLine t;
+    t.Add(1, 0x97, 0x10, 0x111111);
+    t.Net.Detect(1);
+    ASSERT_TRUE(t.WaitEnd());
+    ASSERT_EQ(t.Net.GetDeviceCount(), 1);
+    t.Net.SetPollingNoWindowModeEnabled(true);
+    ASSERT_TRUE(t.Net.AddItemToPollingList(0));
+    t.Net.Detect(1);
+    ASSERT_TRUE(t.WaitEnd());
+    EXPECT_EQ(t.Net.PollingListCount(), 0);
+    EXPECT_EQ(t.Net.GetDeviceCount(), 1);
+}
+
 TEST(HARTNetworkDetect, FirstDeviceOnlyStopsAfterTheFirst)
 {
     TDetectLine t; // FOnlyFirstDetect defaults to true
