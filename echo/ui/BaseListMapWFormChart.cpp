@@ -2,6 +2,7 @@
 #include "BaseListMapWForm.h"
 
 #include "Chart.h"
+#include "ChartNamedAxis.h"
 #include "EchoChartNavigation.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
@@ -27,19 +28,8 @@ bool TBaseListMapWForm::AddExtraAxis(const QString &axisName, const QString &tit
     TChartAxisWName *axis = FChart->AddCustomAxis(false, otherSide);
     if (!axis)
         return false;
-    axis->SetAxisName(axisName);
-    axis->SetTitle(title);
-    axis->SetTitleColor(color);
-    axis->SetTitleBold(true);
-    axis->SetTitleAngle(90);
-    if (automatic)
-        axis->SetAutomatic(true);
-    else
-        axis->SetMinMax(minimum, maximum);
-    axis->SetIncrement(increment);
-    axis->SetAxisColor(color);
+    ApplyNamedAxisLook(axis, {axisName, title, color, 90, automatic, minimum, maximum, increment, visible});
     axis->SetPositionPixels(position);
-    axis->SetVisible(visible);
     FExtraAxisPozVekt[FExtraAxisNum] = {position, axisName};
     ++FExtraAxisNum;
     DiagramChanged(1);

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Chart.h"
+#include "ChartNamedAxis.h"
 #include "DevHartGeneric.h"
 #include "DevIdentDataHolder.h"
 #include "DialogService.h"
@@ -270,19 +271,8 @@ TChartAxis *TGenMarkersForm::AddMarkerAxis(const QString &aName, const QString &
     TChartAxisWName *axis = FChart->AddCustomAxis();
     if (!axis)
         return nullptr;
-    axis->SetAxisName(aName);
-    axis->SetTitle(aCaption);
-    axis->SetTitleColor(aColor);
-    axis->SetTitleBold(true);
-    axis->SetTitleAngle(0);
-    if (aAutomatic)
-        axis->SetAutomatic(true);
-    else
-        axis->SetMinMax(aMinimum, aMaximum);
-    axis->SetIncrement(aIncrement);
-    axis->SetAxisColor(aColor);
+    ApplyNamedAxisLook(axis, {aName, aCaption, aColor, 0, aAutomatic, aMinimum, aMaximum, aIncrement, aVisible});
     axis->SetOtherSide(false);
-    axis->SetVisible(aVisible);
     axis->SetLabelsVisible(true);
     return axis;
 }
