@@ -1,0 +1,317 @@
+#include "TrendArchiveFile.h"
+
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "TrendArchive.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cmath>
+
+namespace {
+constexpr int64_t FirstLineCap = 64 * 1024;
+
+TArchiveFreeSpaceQuery &FreeSpaceQuery()
+{
+    static TArchiveFreeSpaceQuery query;
+    return query;
+}
+
+int64_t SystemFreeSpace(const QString &Folder)
+{
+    const QStorageInfo info(Folder);
+    if (!info.isValid() || !info.isReady())
+        return -1;
+    return info.bytesAvailable();
+}
+} // namespace
+
+QString GetArchiveErrorText(int Code)
+{
+    switch (Code) {
+    case arcCannotOpen:
+        return QCoreApplication::translate("TrendArchive",
+                                           "Error! Could not open the file! Check the file or choose another file!");
+    case arcCannotCreate:
+        return QCoreApplication::translate(
+            "TrendArchive",
+            "Error! Failed to create file!\r\nCheck the drive, the available space and your authority! And try again!");
+    case arcCannotWrite:
+        return QCoreApplication::translate("TrendArchive", "Error! Unable to write to disk, check the disk drive!");
+    case arcUnsuitable:
+        return QCoreApplication::translate(
+            "TrendArchive", "Selected archive file has unsuitable format! Please select another file for archiving!");
+    case arcCannotRead:
+        return QCoreApplication::translate("TrendArchive",
+                                           "Error! The selected file can not be read! Please select another file.");
+    default:
+        return QString();
+    }
+}
+
+QString ArchiveTimeStampText()
+{
+    return QCoreApplication::translate("TrendArchive", "Time stamp");
+}
+
+TArchiveLineFormat PrepareArchiveLineFormat(const TArchiveSettings &Settings)
+{
+    const TCSV_FileSettings *csv = Settings.CSV_FileSettings();
+    TArchiveLineFormat f;
+    f.DateFormat = TFormatSettings::Current();
+    f.NumberFormat = TFormatSettings::Invariant();
+    f.NumberFormat.DecimalSeparator = csv->DecimalSeparator();
+    f.DateTimePattern = csv->DateFormat() + QLatin1Char(' ') + csv->TimeFormat();
+    f.ListSeparator = csv->ListItemSeparator();
+    const TDataFieldsMapping *map = Settings.DataFieldsMap();
+    for (int i = 0; i < map->Count(); ++i)
+        if (map->GetItem(i)->Active())
+            f.ActiveFields.push_back(i);
+    return f;
+}
+
+QString BuildArchiveHeaderLine(const TArchiveSettings &Settings, const QString &PVSeriesName,
+                               const QString &PVModeText)
+{
+    const TCSV_FileSettings *csv = Settings.CSV_FileSettings();
+    const QChar sep = csv->ListItemSeparator();
+    QString line = ArchiveTimeStampText()
+                   + QStringLiteral(" [%1 %2]").arg(csv->DateFormat(), csv->TimeFormat());
+    const TDataFieldsMapping *map = Settings.DataFieldsMap();
+    const bool withUnit = Settings.AttachUnitToDataFieldHeader();
+    for (int i = 0; i < map->Count(); ++i) {
+        const TMappingDataFieldsItem *item = map->GetItem(i);
+        if (!item->Active())
+            continue;
+        line += sep;
+        line += item->FieldValue();
+        if (withUnit && !item->MeasureUnit().isEmpty())
+            line += QStringLiteral(" [") + item->MeasureUnit() + QLatin1Char(']');
+        if (!PVModeText.isEmpty() && !PVSeriesName.isEmpty() && item->SeriesName() == PVSeriesName)
+            line += QStringLiteral(" - (") + PVModeText + QLatin1Char(')');
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArchiveSource &Source, int Index)
+{
+    if (Source.SeriesCount() < 1 || Index < 0 || Index >= Source.PointCount(0))
+        return QString();
+    const double x = Source.XValue(0, Index);
+    // Points of one second share their X: the n-th PV point there pairs with the
+    // n-th point of every other series there.
+    int nth = 0;
+    for (int j = Index - 1; j >= 0 && Source.XValue(0, j) == x; --j)
+        ++nth;
+    QString line;
+    try {
+        line = FormatDateTime(Format.DateTimePattern, x, Format.DateFormat);
+    } catch (...) {
+        return QString();
+    }
+    line.reserve(line.size() + int(Format.ActiveFields.size()) * 12 + 2);
+    for (int field : Format.ActiveFields) {
+        line += Format.ListSeparator;
+        double y = std::nan("");
+        if (field == 0) {
+            y = Source.YValue(0, Index);
+        } else if (field < Source.SeriesCount()) {
+            int lo = 0, hi = Source.PointCount(field);
+            const int count = hi;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (Source.XValue(field, mid) < x)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            const int p = lo + nth;
+            if (p < count && Source.XValue(field, p) == x)
+                y = Source.YValue(field, p);
+        }
+        if (std::isnan(y))
+            line += QLatin1String("null");
+        else
+            line += ::Format(QStringLiteral("%0.4f"), {y}, Format.NumberFormat);
+    }
+    line += QLatin1String("\r\n");
+    return line;
+}
+
+bool ArchiveFirstLineAccepted(bool HeaderOn, const QString &FirstLine, const QString &FreshHeader, QChar ListSeparator)
+{
+    if (HeaderOn)
+        return FirstLine == FreshHeader;
+    const int sepPos = FirstLine.indexOf(ListSeparator);
+    if (sepPos < 0)
+        return true;
+    // A header's first column names the time stamp.
+    return !FirstLine.left(sepPos).contains(ArchiveTimeStampText());
+}
+
+TArchiveHeaderChange ArchiveHeaderChangeOf(bool HeaderOn, const QString &FreshHeader, const QString &AktHeader,
+                                           int64_t FileSize)
+{
+    const bool changed = HeaderOn ? FreshHeader != AktHeader : !AktHeader.isEmpty();
+    if (!changed)
+        return TArchiveHeaderChange::None;
+    if (FileSize != int64_t(AktHeader.toUtf8().size()))
+        return TArchiveHeaderChange::Refuse;
+    return HeaderOn ? TArchiveHeaderChange::Rewrite : TArchiveHeaderChange::Empty;
+}
+
+bool ReadArchiveFirstLine(QIODevice &Device, QString &Line)
+{
+    const int64_t oldPos = Device.pos();
+    if (!Device.isSequential() && !Device.seek(0))
+        return false;
+    QByteArray bytes;
+    while (bytes.size() < FirstLineCap) {
+        char buffer[4096];
+        const int64_t want = std::min<int64_t>(int64_t(sizeof buffer), FirstLineCap - bytes.size());
+        const int64_t got = Device.read(buffer, want);
+        if (got <= 0)
+            break;
+        const int64_t before = bytes.size();
+        bytes.append(buffer, qsizetype(got));
+        if (bytes.indexOf('\n', before) >= 0)
+            break;
+    }
+    if (!Device.isSequential())
+        Device.seek(oldPos);
+    const int end = bytes.indexOf('\n');
+    if (end >= 0)
+        bytes.truncate(end);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.isEmpty())
+        return false;
+    Line = QString::fromUtf8(bytes) + QStringLiteral("\r\n");
+    return true;
+}
+
+int64_t ArchiveFreeSpace(const QString &Path)
+{
+    const QString folder = Path.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(Path).absolutePath();
+    if (const TArchiveFreeSpaceQuery &query = FreeSpaceQuery())
+        return query(folder);
+    return SystemFreeSpace(folder);
+}
+
+TArchiveFreeSpaceQuery SetArchiveFreeSpaceQuery(TArchiveFreeSpaceQuery Query)
+{
+    return std::exchange(FreeSpaceQuery(), std::move(Query));
+}
+
+int TTrendArchiveFile::Open(const QString &Path, bool HeaderOn, const QString &FreshHeader, QChar ListSeparator,
+                            bool &NewFile)
+{
+    NewFile = false;
+    if (FFile.isOpen()) {
+        switch (ArchiveHeaderChangeOf(HeaderOn, FreshHeader, FHeaderStr, Size())) {
+        case TArchiveHeaderChange::None:
+            return arcOk;
+        case TArchiveHeaderChange::Refuse:
+            Close();
+            return arcUnsuitable;
+        case TArchiveHeaderChange::Rewrite:
+        case TArchiveHeaderChange::Empty: {
+            const bool rewrite = HeaderOn;
+            bool ok = FFile.resize(0) && FFile.seek(0);
+            if (ok && rewrite)
+                ok = FFile.write(FreshHeader.toUtf8()) >= 0 && FFile.flush();
+            if (!ok) {
+                Close();
+                return arcCannotWrite;
+            }
+            FHeaderStr = rewrite ? FreshHeader : QString();
+            FStartPos = FFile.pos();
+            FCutPending = false;
+            return arcOk;
+        }
+        }
+        return arcOk;
+    }
+
+    FHeaderStr.clear();
+    FCutPending = false;
+    FFile.setFileName(Path);
+    const QFileInfo info(Path);
+    if (info.exists()) {
+        if (info.isDir() || !FFile.open(QIODevice::ReadWrite))
+            return arcCannotOpen;
+    } else if (!FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        return arcCannotCreate;
+    }
+
+    if (FFile.size() > 0) {
+        QString first;
+        if (!ReadArchiveFirstLine(FFile, first)) {
+            Close();
+            return arcCannotRead;
+        }
+        if (!ArchiveFirstLineAccepted(HeaderOn, first, FreshHeader, ListSeparator)) {
+            Close();
+            return arcUnsuitable;
+        }
+        if (HeaderOn)
+            FHeaderStr = first;
+        if (!FFile.seek(FFile.size())) {
+            Close();
+            return arcCannotRead;
+        }
+        FStartPos = FFile.pos();
+        return arcOk;
+    }
+
+    if (HeaderOn) {
+        if (FFile.write(FreshHeader.toUtf8()) < 0 || !FFile.flush()) {
+            Close();
+            return arcCannotWrite;
+        }
+        FHeaderStr = FreshHeader;
+    }
+    NewFile = true;
+    FStartPos = FFile.pos();
+    return arcOk;
+}
+
+void TTrendArchiveFile::Close()
+{
+    if (FFile.isOpen())
+        FFile.close();
+    FCutPending = false;
+}
+
+bool TTrendArchiveFile::Rewind()
+{
+    if (!FFile.isOpen() || !FFile.seek(FStartPos))
+        return false;
+    FCutPending = true;
+    return true;
+}
+
+bool TTrendArchiveFile::WriteLine(const QString &Line)
+{
+    if (!FFile.isOpen() || Line.isEmpty())
+        return false;
+    if (FCutPending) {
+        const int64_t pos = FFile.pos();
+        if (!FFile.resize(pos) || !FFile.seek(pos))
+            return false;
+        FCutPending = false;
+    }
+    const QByteArray bytes = Line.toUtf8();
+    return FFile.write(bytes) == bytes.size();
+}
+
+bool TTrendArchiveFile::Flush()
+{
+    return FFile.isOpen() && FFile.flush();
+}
+
+int64_t TTrendArchiveFile::Size() const
+{
+    return FFile.isOpen() ? int64_t(FFile.size()) : -1;
+}

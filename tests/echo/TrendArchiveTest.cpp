@@ -1,0 +1,292 @@
+#include "TrendArchive.h"
+#include "TrendArchiveFile.h"
+
+#include "DateTimeUtils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct TSeriesData
+{
+    std::vector<double> X, Y;
+};
+
+class TVectorSource : public ITrendArchiveSource
+{
+public:
+    std::vector<TSeriesData> Series;
+    int SeriesCount() const override { return int(Series.size()); }
+    int PointCount(int s) const override { return int(Series[size_t(s)].X.size()); }
+    double XValue(int s, int i) const override { return Series[size_t(s)].X[size_t(i)]; }
+    double YValue(int s, int i) const override { return Series[size_t(s)].Y[size_t(i)]; }
+};
+
+// Settings with the program's defaults, hours as "hh", PV and Current.
+void FillSettings(TArchiveSettings &s)
+{
+    s.SetFileSaveMode(sfMode_CSV);
+    TCSV_FileSettings *csv = s.CSV_FileSettings();
+    csv->InitDefaultLocalSettings();
+    ASSERT_TRUE(csv->SetTimeFormat(QStringLiteral("hh:mm:ss")));
+    TMappingDataFieldsItem *pv = s.DataFieldsMap()->AddItem();
+    pv->SetFieldName(QStringLiteral("PV"));
+    pv->SetFieldValue(QStringLiteral("PV"));
+    pv->SetSeriesName(QStringLiteral("Series_PV"));
+    pv->SetMeasureUnit(QStringLiteral("m"));
+    TMappingDataFieldsItem *cur = s.DataFieldsMap()->AddItem();
+    cur->SetFieldName(QStringLiteral("Current"));
+    cur->SetFieldValue(QStringLiteral("Current"));
+    cur->SetSeriesName(QStringLiteral("Series_Current"));
+    cur->SetMeasureUnit(QStringLiteral("mA"));
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Computed on use: the date tables of another unit may not be set up during static initialisation.
+double T0() { return EncodeDateTime(2026, 3, 4, 10, 20, 30, 0); }
+const double Sec = 1.0 / 86400;
+
+} // namespace
+
+TEST(TrendArchive, MappingNotifiesLinksAndKeepsIds)
+{
+    TDataFieldsMapping map;
+    std::vector<QString> log;
+    TDataFieldItemLinks link;
+    link.OnAddItem = [&](QObject *, TMappingDataFieldsItem *i) { log.push_back(QStringLiteral("add %1").arg(i->IndexID())); };
+    link.OnChangedItem = [&](QObject *, TMappingDataFieldsItem *i) { log.push_back(QStringLiteral("chg %1").arg(i->IndexID())); };
+    link.OnDelItem = [&](QObject *, int id, const QString &name) { log.push_back(QStringLiteral("del %1 %2").arg(id).arg(name)); };
+    map.RegisterLink(&link);
+    map.RegisterLink(&link);
+    map.AddItem()->SetFieldName(QStringLiteral("A"));
+    map.AddItem()->SetFieldName(QStringLiteral("B"));
+    map.GetItem(1)->SetFieldName(QStringLiteral("B")); // equal: no event
+    EXPECT_TRUE(map.DelItem(0));
+    EXPECT_FALSE(map.DelItem(1));
+    EXPECT_EQ(map.AddItem()->IndexID(), 2); // the count after adding, never renumbered
+    map.SetAllInvert();
+    EXPECT_FALSE(map.GetItem(0)->Active());
+    EXPECT_EQ(map.GetItemByFieldName(QStringLiteral("B")), map.GetItem(0));
+    EXPECT_EQ(map.GetItemByFieldName(QString()), nullptr);
+    const std::vector<QString> expected = {QStringLiteral("add 1"), QStringLiteral("chg 1"), QStringLiteral("add 2"),
+                                           QStringLiteral("chg 2"), QStringLiteral("del 1 A"), QStringLiteral("add 2"),
+                                           QStringLiteral("chg 2"), QStringLiteral("chg 2")};
+    EXPECT_EQ(log, expected);
+    map.UnRegisterLink(&link);
+    map.DelAllItem();
+    EXPECT_EQ(map.Count(), 0);
+    EXPECT_EQ(log.size(), expected.size());
+}
+
+TEST(TrendArchive, SettingsDefaults)
+{
+    TArchiveSettings s;
+    EXPECT_EQ(s.FileSaveMode(), sfMode_none_def);
+    s.CSV_FileSettings()->SetFilePath(QStringLiteral("/tmp/a.csv"));
+    EXPECT_EQ(s.FilePath(), QString());
+    s.SetFileSaveMode(sfMode_CSV);
+    EXPECT_EQ(s.FilePath(), QStringLiteral("/tmp/a.csv"));
+    EXPECT_EQ(s.CSV_FileSettings()->LocalSettingsMode(), LSMode_Manual);
+    EXPECT_TRUE(s.AttachUnitToDataFieldHeader());
+    s.SetIncludeDateFieldHeader(false);
+    EXPECT_FALSE(s.AttachUnitToDataFieldHeader());
+    EXPECT_EQ(s.ArchiveLineSizeEstimate(), 20);
+}
+
+TEST(TrendArchive, HeaderAndRecordLines)
+{
+    TArchiveSettings s;
+    FillSettings(s);
+    EXPECT_EQ(BuildArchiveHeaderLine(s, QStringLiteral("Series_PV"), QStringLiteral("Lev")),
+              QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV [m] - (Lev);Current [mA]\r\n"));
+    s.SetAttachUnitToDataFieldHeader(false);
+    EXPECT_EQ(BuildArchiveHeaderLine(s, QStringLiteral("Series_PV"), QString()),
+              QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV;Current\r\n"));
+
+    TMappingDataFieldsItem *third = s.DataFieldsMap()->AddItem();
+    third->SetFieldValue(QStringLiteral("SV"));
+    TVectorSource src;
+    src.Series = {{{T0(), T0() + Sec}, {1.5, -2.25}}, {{T0()}, {4.12345}}, {{T0(), T0() + Sec}, {7, std::nan("")}}};
+    TArchiveLineFormat f = PrepareArchiveLineFormat(s);
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 0), QStringLiteral("2026.03.04 10:20:30;1,5000;4,1235;7,0000\r\n"));
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 1), QStringLiteral("2026.03.04 10:20:31;-2,2500;null;null\r\n"));
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 2), QString());
+    s.DataFieldsMap()->GetItem(1)->SetActive(false);
+    f = PrepareArchiveLineFormat(s);
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 0), QStringLiteral("2026.03.04 10:20:30;1,5000;7,0000\r\n"));
+}
+
+TEST(TrendArchive, SameSecondPointsKeepTheirOwnValues)
+{
+    TArchiveSettings s;
+    FillSettings(s);
+    TVectorSource src;
+    src.Series = {{{T0(), T0(), T0() + Sec}, {1, 2, 3}}, {{T0(), T0(), T0() + Sec}, {10, 20, 30}}};
+    const TArchiveLineFormat f = PrepareArchiveLineFormat(s);
+    EXPECT_DOUBLE_EQ(src.XValue(0, 0), T0());
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 0), QStringLiteral("2026.03.04 10:20:30;1,0000;10,0000\r\n"));
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 1), QStringLiteral("2026.03.04 10:20:30;2,0000;20,0000\r\n"));
+    EXPECT_EQ(BuildArchiveRecordLine(f, src, 2), QStringLiteral("2026.03.04 10:20:31;3,0000;30,0000\r\n"));
+}
+
+TEST(TrendArchive, FirstLineDecisions)
+{
+    const QString header = QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n");
+    const struct { bool HeaderOn; const char *First; bool Accepted; } cases[] = {
+        {true, "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n", true},
+        {true, "Time stamp [yyyy.mm.dd hh:mm:ss];SV\r\n", false},
+        {true, "2026.03.04 10:20:30;1,0000\r\n", false},
+        {false, "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n", false},
+        {false, "2026.03.04 10:20:30;1,0000\r\n", true},
+        {false, "no separator Time stamp\r\n", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ArchiveFirstLineAccepted(c.HeaderOn, QString::fromUtf8(c.First), header, QLatin1Char(';')), c.Accepted)
+            << c.HeaderOn << " " << c.First;
+
+    const struct { bool HeaderOn; const char *Fresh, *Akt; int64_t Size; TArchiveHeaderChange Change; } changes[] = {
+        {true, "H\r\n", "H\r\n", 50, TArchiveHeaderChange::None},
+        {false, "H\r\n", "", 50, TArchiveHeaderChange::None},
+        {true, "G\r\n", "H\r\n", 3, TArchiveHeaderChange::Rewrite},
+        {true, "G\r\n", "", 0, TArchiveHeaderChange::Rewrite},
+        {false, "H\r\n", "H\r\n", 3, TArchiveHeaderChange::Empty},
+        {true, "G\r\n", "H\r\n", 40, TArchiveHeaderChange::Refuse},
+        {false, "H\r\n", "H\r\n", 40, TArchiveHeaderChange::Refuse},
+    };
+    for (const auto &c : changes)
+        EXPECT_EQ(ArchiveHeaderChangeOf(c.HeaderOn, QString::fromUtf8(c.Fresh), QString::fromUtf8(c.Akt), c.Size), c.Change)
+            << c.Fresh << " " << c.Akt << " " << c.Size;
+}
+
+TEST(TrendArchive, FirstLineReadsPastOneKilobyte)
+{
+    const QByteArray longHeader = "Time stamp [x]" + QByteArray(3000, 'a') + "\r\nrest\r\n";
+    QBuffer buffer;
+    buffer.setData(longHeader);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    buffer.seek(5);
+    QString line;
+    ASSERT_TRUE(ReadArchiveFirstLine(buffer, line));
+    EXPECT_EQ(line.size(), 14 + 3000 + 2);
+    EXPECT_EQ(buffer.pos(), 5);
+    QBuffer empty;
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ReadArchiveFirstLine(empty, line));
+}
+
+TEST(TrendArchive, OpeningCases)
+{
+    QTemporaryDir dir;
+    const QString header = QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n");
+    const QByteArray rec = "2026.03.04 10:20:30;1,0000\r\n";
+    const struct {
+        const char *Name;
+        const char *Content; // nullptr: no file
+        bool HeaderOn;
+        int Code;
+        bool NewFile;
+    } cases[] = {
+        {"new.csv", nullptr, true, arcOk, true},
+        {"equal.csv", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1,0000\r\n", true, arcOk, false},
+        {"other.csv", "Time stamp [yyyy.mm.dd hh:mm:ss];SV\r\n", true, arcUnsuitable, false},
+        {"hdr-off.csv", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n", false, arcUnsuitable, false},
+        {"plain.csv", "2026.03.04 10:20:30;1,0000\r\n", false, arcOk, false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.Name));
+        if (c.Content)
+            WriteAll(path, c.Content);
+        TTrendArchiveFile file;
+        bool newFile = false;
+        EXPECT_EQ(file.Open(path, c.HeaderOn, header, QLatin1Char(';'), newFile), c.Code) << c.Name;
+        EXPECT_EQ(newFile, c.NewFile) << c.Name;
+        EXPECT_EQ(file.IsOpen(), c.Code == arcOk) << c.Name;
+        if (c.Code == arcOk) {
+            EXPECT_TRUE(file.WriteLine(QString::fromLatin1(rec)));
+            file.Close();
+            const QByteArray before = c.Content ? QByteArray(c.Content) : header.toUtf8();
+            EXPECT_EQ(ReadAll(path), before + rec) << c.Name;
+        }
+    }
+    EXPECT_EQ(GetArchiveErrorText(arcUnsuitable),
+              QStringLiteral("Selected archive file has unsuitable format! Please select another file for archiving!"));
+
+    const struct { QString Path; int Code; } bad[] = {
+        {dir.path(), arcCannotOpen},
+        {dir.filePath(QStringLiteral("missing/a.csv")), arcCannotCreate},
+        {QStringLiteral("/dev/full"), arcCannotWrite},
+    };
+    for (const auto &c : bad) {
+        TTrendArchiveFile file;
+        bool newFile = false;
+        EXPECT_EQ(file.Open(c.Path, true, header, QLatin1Char(';'), newFile), c.Code) << c.Path.toStdString();
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
+TEST(TrendArchive, ToggledHeaderOnAnOpenFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    const QString header = QStringLiteral("Time stamp [x];PV\r\n");
+    const QString header2 = QStringLiteral("Time stamp [x];PV [m]\r\n");
+    TTrendArchiveFile file;
+    bool newFile = false;
+    ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+    EXPECT_EQ(file.Open(path, true, header2, QLatin1Char(';'), newFile), arcOk); // rewritten
+    EXPECT_EQ(ReadAll(path), header2.toUtf8());
+    EXPECT_EQ(file.Open(path, false, header2, QLatin1Char(';'), newFile), arcOk); // emptied
+    EXPECT_EQ(ReadAll(path), QByteArray());
+    EXPECT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk); // header again
+    EXPECT_EQ(ReadAll(path), header.toUtf8());
+    ASSERT_TRUE(file.WriteLine(QStringLiteral("r1\r\n")));
+    ASSERT_TRUE(file.Flush());
+    EXPECT_EQ(file.Open(path, false, header, QLatin1Char(';'), newFile), arcUnsuitable); // records present
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(TrendArchive, RewindCutsTheOldTail)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    const QString header = QStringLiteral("H;PV\r\n");
+    TTrendArchiveFile file;
+    bool newFile = false;
+    ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+    for (const char *l : {"r1\r\n", "r2\r\n", "r3\r\n"})
+        ASSERT_TRUE(file.WriteLine(QString::fromLatin1(l)));
+    ASSERT_TRUE(file.Rewind());
+    ASSERT_TRUE(file.WriteLine(QStringLiteral("n1\r\n")));
+    ASSERT_TRUE(file.Flush());
+    EXPECT_EQ(ReadAll(path), QByteArray("H;PV\r\nn1\r\n"));
+}
+
+TEST(TrendArchive, FreeSpaceQueryIsReplaceable)
+{
+    QString asked;
+    const TArchiveFreeSpaceQuery old = SetArchiveFreeSpaceQuery([&](const QString &folder) {
+        asked = folder;
+        return int64_t(5000);
+    });
+    EXPECT_EQ(ArchiveFreeSpace(QStringLiteral("/tmp/x/a.csv")), 5000);
+    EXPECT_EQ(asked, QStringLiteral("/tmp/x"));
+    SetArchiveFreeSpaceQuery(old);
+    EXPECT_GT(ArchiveFreeSpace(QStringLiteral("/tmp/a.csv")), 0);
+}
