@@ -424,7 +424,14 @@ bool TCalTableHolder::UpdateItemValueNewPoz(int32_t item_index, int32_t new_poz,
 
 bool TCalTableHolder::DelItem(int32_t item_index)
 {
-    if (!GetItem(item_index) || TableIsMinimalSize())
+    if (TableIsMinimalSize())
+        return false;
+    return RemoveItem(item_index);
+}
+
+bool TCalTableHolder::RemoveItem(int32_t item_index)
+{
+    if (!GetItem(item_index))
         return false;
     std::unique_ptr<TCalTableOneItem> item = std::move(FCalTableItems[size_t(item_index)]);
     FCalTableItems.erase(FCalTableItems.begin() + item_index);

@@ -182,7 +182,11 @@ public:
                           const QString &nExtraUnitStr);
     bool UpdateItemValueNewPoz(int32_t item_index, int32_t new_poz, float nSourceValue, float nTargetValue,
                                float nExtraValue);
+    // Refused at the minimum size.
     bool DelItem(int32_t item_index);
+    // Removes the point whatever the minimum size (taking back a point that was
+    // just added and not confirmed).
+    bool RemoveItem(int32_t item_index);
     bool DelAllItems(bool except_minimal_size);
     void DelAllSelectedItems();
     void ClearAllItemsValue();
