@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "HartUiWindows.h"
 #include "LanguagePack.h"
 #include "LogForm.h"
 #include "MainFormSettings.h"
@@ -101,5 +102,6 @@ int main(int argc, char **argv)
 
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
+    RegisterHartUiWindows();
     return RunMainWindow(languagePack, instance);
 }

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "HARTGenericPrgWForm.h"
+
+class QAction;
+class QCheckBox;
+class QShortcut;
+class QToolButton;
+
+// The programming window with a second, simplified presentation of the same device:
+// in profile mode a "basic" page set (the pages of a second page control on the
+// "ProfileMode" page) beside the "advanced" one (the normal pages), the mode in the
+// caption, load and save of settings files, a "Refresh" button and the user
+// security level dialog. Derived windows fill in the file operations and the basic
+// pages' refresh.
+class THARTGenericProfilePrgWForm : public THARTGenericPrgWForm
+{
+    Q_OBJECT
+public:
+    ~THARTGenericProfilePrgWForm() override;
+
+    bool ProfileModeOn() const { return FProfileModeOn; }
+    void SetProfileModeOn(bool Value);
+    bool BasicAdvancedMode() const { return FBasicAdvancedMode; }
+    // True: basic mode.
+    void SetBasicAdvancedMode(bool Value);
+    bool ProfileModeSwitchEnabled() const { return FProfileSwitchEn; }
+    void SetProfileModeSwitchEnabled(bool Value);
+    bool ProfileModeSwitchVisible() const { return FProfileSwitchVisble; }
+    void SetProfileModeSwitchVisible(bool Value);
+    bool DownloadDeviceSettingsButtonOn() const { return FDeviceSettingsDownloadGombVisible; }
+    void SetDownloadDeviceSettingsButtonOn(bool Value);
+    bool DownloadDeviceSettingsButtonEnabled() const { return FDeviceSettingsDownloadGombEn; }
+    void SetDownloadDeviceSettingsButtonEnabled(bool Value);
+    bool ShowProfileModeStateInCaption() const { return FShowModeStateInCaption; }
+    void SetShowProfileModeStateInCaption(bool Value);
+    uint8_t SystemCalculationMode() const { return FMetricOrUSImperial; }
+    void SetSystemCalculationMode(uint8_t Value) { FMetricOrUSImperial = Value; }
+    bool EnabledUserSecurityLevelChange() const { return FEnabledUserSecurityLevelChange; }
+    void SetEnabledUserSecurityLevelChange(bool Value) { FEnabledUserSecurityLevelChange = Value; }
+    void SetSuperUserSecurityLevelPossible(bool Value) { FSuperUserSecurityLevelPossible = Value; }
+    void SetCalUserSecurityLevelPossible(bool Value) { FCalUserSecurityLevelPossible = Value; }
+    void SetServiceUserSecurityLevelPossible(bool Value) { FServiceUserSecurityLevelPossible = Value; }
+    bool GetLastDevSettingsLoadFromFileIsOk() const { return FLastDevSettingsLoadFromFileIsOk; }
+    void SetLastDevSettingsLoadFromFileIsOk(bool Value) { FLastDevSettingsLoadFromFileIsOk = Value; }
+    void SetLastItemIndexATBasicMode(int32_t Value) { FLastItemIndexATBasicMode = Value; }
+    int32_t LastItemIndexATBasicMode() const { return FLastItemIndexATBasicMode; }
+    uint32_t LastItemIndexATAdvancedMode() const { return FLastItemIndexATAdvancedMode; }
+
+    // Nesting of settings-file load sections: the first opening runs
+    // OnLoadFileUpdateBegin, the last closing OnLoadFileUpdateEnd; an unmatched
+    // closing does nothing.
+    void BeginLoadFileUpdate();
+    void EndLoadFileUpdate();
+    bool IsLoadFileUpdating() const { return FLoadFileUpdateCount != 0; }
+
+    // "Enter the service mode...": with OK the window takes the level chosen there.
+    bool ShowUserSecurityLevelDialog();
+    // The mode switch button's click (only while profile mode is on).
+    void ProfileSwitchClick();
+
+    void UpdateDeviceAllFields() override;
+
+    // --- controls ---
+    QStackedWidget *BasicPageControl() const { return FBasicPageControl; }
+    QWidget *ProfileModePage() const { return FProfileModePage; }
+    QWidget *CalibrationPage() const { return Page(pg_Calibration); }
+    QPushButton *ProfileSwitchGomb() const { return FProfileSwitchGomb; }
+    QPushButton *RefreshGomb() const { return FRefreshGomb; }
+    QAction *LoadFromFileAction() const { return FLoadAction; }
+    QAction *SaveToFileAction() const { return FSaveAction; }
+    QAction *SaveAllParamsAction() const { return FSaveAllParamsAction; }
+    // Adds a page to the basic page set.
+    QWidget *AddBasicPage(const QString &aCaption, const QString &aHint = QString());
+
+protected:
+    THARTGenericProfilePrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
+    void Init() override;
+
+    virtual void UpdateProfileFields() {}
+    virtual void RefreshAllParameterItems() {}
+    virtual void SaveDevSettingsToFile() = 0;
+    virtual void LoadDevSettingsFromFile() = 0;
+    virtual void OnLoadFileUpdateBegin() {}
+    virtual void OnLoadFileUpdateEnd() {}
+    // "Refresh": what to download from the device (nothing here).
+    virtual void RefreshClick() {}
+
+    void ApplyUserSecurityLevel(uint8_t Value) override;
+    void TreeItemSelected(int aAbsIndex) override;
+    void ApplyBasicAdvancedMode();
+    void UpdateModeStateInCaption();
+
+private:
+    void FollowSwitchButton();
+    void FollowRefreshButton();
+    void LevelDialogByKey();
+
+    bool FProfileModeOn = false;
+    bool FShowModeStateInCaption = false;
+    bool FProfileSwitchEn = true;
+    bool FProfileSwitchVisble = false;
+    bool FBasicAdvancedMode = false;
+    bool FDeviceSettingsDownloadGombVisible = false;
+    bool FDeviceSettingsDownloadGombEn = false;
+    int32_t FLastItemIndexATBasicMode = 1;
+    uint32_t FLastItemIndexATAdvancedMode = 0;
+    uint8_t FMetricOrUSImperial = 1;
+    bool FEnabledUserSecurityLevelChange = false;
+    bool FSuperUserSecurityLevelPossible = true;
+    bool FCalUserSecurityLevelPossible = false;
+    bool FServiceUserSecurityLevelPossible = false;
+    bool FLastDevSettingsLoadFromFileIsOk = false;
+    int32_t FLoadFileUpdateCount = 0;
+    bool FCalibrationListed = true;
+
+    QWidget *FProfileModePage = nullptr;
+    QStackedWidget *FBasicPageControl = nullptr;
+    QPushButton *FProfileSwitchGomb = nullptr;
+    QPushButton *FRefreshGomb = nullptr;
+    QToolButton *FLoadGomb = nullptr;
+    QToolButton *FSaveGomb = nullptr;
+    QCheckBox *FSaveAllParamsCheck = nullptr;
+    QAction *FLoadAction = nullptr;
+    QAction *FSaveAction = nullptr;
+    QAction *FSaveAllParamsAction = nullptr;
+};
