@@ -53,11 +53,10 @@ QString HartPrgModeCaption(const QString &aCaption, bool aShowMode, bool aBasicM
     if (!aShowMode)
         return bracket >= 0 ? aCaption.left(bracket) : aCaption;
     const QString mode = (aBasicMode ? HartPrgTr("Basic") : HartPrgTr("Advanced")) + u' ' + HartPrgTr("Mode");
-    if (bracket < 0)
-        return aCaption + QStringLiteral(" [") + mode + u']';
-    if (aCaption.mid(bracket) == u'[' + mode + u']')
+    if (bracket >= 0 && aCaption.mid(bracket) == u'[' + mode + u']')
         return aCaption;
-    QString base = aCaption.left(bracket);
+    // A caption cut before its bracket earlier keeps its blank: it is not doubled.
+    QString base = bracket >= 0 ? aCaption.left(bracket) : aCaption;
     if (base.endsWith(u' '))
         base.chop(1);
     return base + QStringLiteral(" [") + mode + u']';

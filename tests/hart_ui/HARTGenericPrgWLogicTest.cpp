@@ -47,6 +47,7 @@ TEST(HARTGenericPrgWLogic, ModeCaption)
         {"Dev", true, false, "Dev [Advanced Mode]"},
         {"Dev [Advanced Mode]", false, false, "Dev "},
         {"Dev", false, true, "Dev"},
+        {"Dev ", true, false, "Dev [Advanced Mode]"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HartPrgModeCaption(QString::fromLatin1(c.Caption), c.Show, c.Basic), QString::fromLatin1(c.Result))
