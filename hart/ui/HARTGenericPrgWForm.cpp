@@ -406,6 +406,10 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
         if (!FEngine)
             return;
         THART_RdWrPVRangeValue value = FEngine->PVRangeValue();
+        // Before any range write the record has no unit, which a device refuses: the
+        // edits show the output info's values, so its unit goes with them.
+        if (value.RangeUnitCode == 0)
+            value.RangeUnitCode = FEngine->OutputInfo().PVrangeUnitCode;
         value.Upper = float(FUpperRangeEdit->Value());
         value.Lower = float(FLowerRangeEdit->Value());
         FEngine->SetPVRangeValue(value);
