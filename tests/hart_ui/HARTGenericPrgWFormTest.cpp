@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -362,5 +363,18 @@ TEST(HARTGenericPrgWForm, PageTreeListsThePagesAndRootSelectionOffSelectsNoPage)
     EXPECT_EQ(w->PageControl()->currentIndex(), THARTGenericPrgWForm::pg_Device);
     w->SetRootElemTabSheetOn(false);
     EXPECT_EQ(w->SelectedTreeItemIndex(), 1);
+    delete w;
+}
+
+TEST(HARTGenericPrgWForm, MinimisingTheWindowMinimisesTheMainWindow)
+{
+    TPrgWinFixture f;
+    QMainWindow main;
+    main.show();
+    auto *w = THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(f.Engine, nullptr, 0);
+    w->show();
+    w->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.isMinimized());
     delete w;
 }

@@ -176,3 +176,29 @@ TEST(HARTGenericProfilePrgWForm, RefreshButtonFollowsItsTwoSettings)
     f.W->SetDownloadDeviceSettingsButtonEnabled(true);
     EXPECT_TRUE(f.W->RefreshGomb()->isEnabled());
 }
+
+TEST(HARTGenericProfilePrgWForm, LevelDialogOpensByKeyOnlyWhenEnabledAndInAdvancedMode)
+{
+    TProfileFixture f;
+    f.W->show();
+    f.W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.W));
+    const struct { bool Enabled; bool Basic; bool Opens; } cases[] = {
+        {false, false, false}, {true, true, false}, {true, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Enabled << c.Basic);
+        f.W->SetProfileModeOn(true);
+        f.W->SetBasicAdvancedMode(c.Basic);
+        f.W->SetEnabledUserSecurityLevelChange(c.Enabled);
+        QString title;
+        // The dialog would open inside the key press: the driver's first look finds it.
+        auto ran = testutil::DriveNextModal([&](QDialog *d) { title = d->windowTitle(); }, 0);
+        QTest::keyClick(f.W, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(*ran, c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(title, QStringLiteral("Enter the service mode..."));
+        }
+        EXPECT_EQ(f.W->UserSecurityLevel(), 17);
+    }
+}
