@@ -103,7 +103,6 @@ void TThresholdSettingsItemEditForm::CreateControls()
     bottom->addWidget(CancelGomb);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget *panel : {TopPanel1, TopPanel2, TopPanel3, BottomPanel})
         layout->addWidget(panel);
     for (QWidget *w : findChildren<QWidget *>())
@@ -115,6 +114,7 @@ void TThresholdSettingsItemEditForm::SetEditAllFieldsEnabled(bool Value)
     FEditAllFieldsEnabled = Value;
     TopPanel2->setVisible(true);
     TopPanel3->setVisible(Value);
+    adjustSize();
 }
 
 void TThresholdSettingsItemEditForm::SetThresholdSettingsItem(TThresholdSettingsItem *Value)

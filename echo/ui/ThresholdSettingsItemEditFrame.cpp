@@ -166,6 +166,8 @@ QWidget *TThresholdSettingsItemEditFrame::CreateTopTopPanel()
     InterfaceOffsetValueCaptionLabel->setToolTip(tr("Interface Threshold offset (P35)"));
     IntfMainTHOffsetValueSPE = NewThresholdValueSpinEdit(panel, "IntfMainTHOffsetValueSPE", false);
     IntfMainTHOffsetValueSPE->hide();
+    // The family window shows the edit when its device has an interface threshold.
+    IntfMainTHOffsetValueSPE->installEventFilter(this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(MainTHOffsetValueCaptionLabel, 0, 0);
@@ -269,6 +271,14 @@ void TThresholdSettingsItemEditFrame::ShowPanels()
     TopPanel2->setVisible(item);
     TopPanel3->setVisible(item && FEditAllFieldsEnabled);
     updateGeometry();
+}
+
+bool TThresholdSettingsItemEditFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == IntfMainTHOffsetValueSPE &&
+        (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent))
+        InterfaceOffsetValueCaptionLabel->setVisible(Event->type() == QEvent::ShowToParent);
+    return QWidget::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------- item

@@ -129,6 +129,10 @@ public:
     QLabel *WidthCoarseValueCaptionLabel = nullptr;
     TMySpinEdit *WithCoarseValueSPE = nullptr;
 
+protected:
+    // Keeps the interface offset caption with its edit.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     struct TWatchedParam
     {

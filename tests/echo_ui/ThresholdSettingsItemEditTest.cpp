@@ -1,10 +1,13 @@
 #include "EchoInfoStorageHolder.h"
+#include "ListViewLogic.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
 #include "ThresholdSettings.h"
 #include "ThresholdSettingsItemEditForm.h"
 #include "ThresholdSettingsItemEditFrame.h"
+#include "ThresholdSettingsListView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,8 +152,9 @@ TEST_F(TThsEditFixture, OffsetEditsShowAndWriteTheParameters)
     Storage.EchoInfoParameters()->GetItem(5)->SetValue(30.0);
     Aux1->SetValue(7.0);
     Aux2->SetValue(2.5);
-    frame.IntfMainTHOffsetValueSPE->show();
+    EXPECT_TRUE(frame.InterfaceOffsetValueCaptionLabel->isHidden());
     frame.SetEchoInfoStorageHolder(&Storage);
+    frame.IntfMainTHOffsetValueSPE->show();
     EXPECT_EQ(frame.MainTHOffsetValueSPE->Value(), 30);
     EXPECT_EQ(frame.IntfMainTHOffsetValueSPE->Value(), 7);
     EXPECT_FALSE(frame.InterfaceOffsetValueCaptionLabel->isHidden());
@@ -220,7 +224,8 @@ TEST_F(TThsEditFixture, AFrameOutlivesItsStorageAndSet)
 TEST_F(TThsEditFixture, FormOkRenamesAndMarksModified)
 {
     TThresholdSettingsItemEditForm form;
-    EXPECT_GE(form.minimumWidth(), 475);
+    form.SetEditAllFieldsEnabled(true);
+    EXPECT_GE(form.width(), 475);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Threshold settings item... [Edit]"));
     form.SetThresholdSettingsItem(Mask);
     EXPECT_EQ(form.NameValueEdit->text(), QStringLiteral("Mask 1"));
@@ -253,4 +258,31 @@ TEST_F(TThsEditFixture, FormWithoutItemStaysOpenOnOk)
     EXPECT_FALSE(form.TopPanel3->isHidden());
     form.ApplyGombClick();
     EXPECT_EQ(form.result(), 0);
+}
+
+TEST_F(TThsEditFixture, AViewsEditItemOpensTheFormOnACopy)
+{
+    TThresholdSettingsListView view;
+    view.SetThresholdSettingsHolder(&Set);
+    view.SetEditModeOn(true);
+    view.SetSelected(1);
+    view.OnUserEditItem = [&view](QObject *, TThresholdSettingsItem *Item, bool &Ok, const TShowColumnsSettings &) {
+        Ok = TThresholdSettingsItemEditForm::EditItem(&view, Item, false);
+    };
+    auto driven = testutil::DriveNextModal([this](QDialog *dialog) {
+        auto *form = qobject_cast<TThresholdSettingsItemEditForm *>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_NE(form->ThresholdSettingsItem(), Mask); // a copy
+        EXPECT_EQ(form->NameValueEdit->text(), QStringLiteral("Mask 1"));
+        form->NameValueEdit->setText(QStringLiteral("Mask 2"));
+        form->ApplyGomb->click();
+    });
+    view.UpdatePopupMenuItems();
+    QAction *edit = view.FindMenuItem(lvtag::Edit);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
+    EXPECT_TRUE(*driven);
+    EXPECT_EQ(Mask->CaptionName(), QStringLiteral("Mask 2"));
+    EXPECT_TRUE(Mask->Modified());
 }
