@@ -29,7 +29,8 @@ const QList<TThsColumnGroup> &ThsColumnGroups()
 {
     using namespace thslv;
     static const QList<TThsColumnGroup> groups = {
-        {SColSet_ADCValue, std::nullopt, {{ADCValue, QT_TRANSLATE_NOOP("TCustomBaseThresholdSettingsListView", "ADCValue"), 60}}},
+        {SColSet_ADCValue, std::nullopt,
+         {{ADCValue, QT_TRANSLATE_NOOP("TCustomBaseThresholdSettingsListView", "ADCValue"), 60}}},
         {SColSet_AmplitudeValue, std::nullopt,
          {{Amplitude, QT_TRANSLATE_NOOP("TCustomBaseThresholdSettingsListView", "Amplitude"), 60},
           {AmplitudeUnit, QT_TRANSLATE_NOOP("TCustomBaseThresholdSettingsListView", "Unit"), 60}}},

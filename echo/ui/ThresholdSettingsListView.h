@@ -22,8 +22,9 @@ enum TShowColumnsSetting : uint32_t {
 using TShowColumnsSettings = QSet<TShowColumnsSetting>;
 
 // Asks the host to fill or change Item; the host sets ModifySuccess to take it.
-using TThresholdSettingsLVItemModifyEvent = std::function<void(
-    QObject *Sender, TThresholdSettingsItem *Item, bool &ModifySuccess, const TShowColumnsSettings &aAktShowColumnsSettings)>;
+using TThresholdSettingsLVItemModifyEvent =
+    std::function<void(QObject *Sender, TThresholdSettingsItem *Item, bool &ModifySuccess,
+                       const TShowColumnsSettings &aAktShowColumnsSettings)>;
 
 // Column tags of the threshold settings view.
 namespace thslv {

@@ -30,7 +30,8 @@ void GalleryThresholdSets(QObject *parent, TThresholdSettings *&main, TThreshold
         {1, "Start point", 2400, 12, 0, 0.35, true}, {2, "Mid point", 900, 160, 0, 4.8, true},
         {3, "End point", 420, 540, 0, 16.2, false}};
     for (const auto &p : points) {
-        TThresholdSettingsItem *item = main->ThresholdSettingsItems()->AddNewItem(p.Id, true, QString::fromLatin1(p.Name), 1);
+        TThresholdSettingsItem *item =
+            main->ThresholdSettingsItems()->AddNewItem(p.Id, true, QString::fromLatin1(p.Name), 1);
         item->SetADCValue(p.Adc);
         item->SetDistCoarse(p.Coarse);
         item->SetDistValue(p.Dist);
@@ -39,7 +40,8 @@ void GalleryThresholdSets(QObject *parent, TThresholdSettings *&main, TThreshold
     const struct { int Id; const char *Name; uint16_t Adc, Coarse, Width; double Dist; bool Valid; } masks[] = {
         {1, "Mask 1", 1800, 75, 20, 2.25, true}, {2, "Mask 2", 1500, 310, 35, 9.3, true}};
     for (const auto &p : masks) {
-        TThresholdSettingsItem *item = mask->ThresholdSettingsItems()->AddNewItem(p.Id, p.Id == 1, QString::fromLatin1(p.Name), 2);
+        TThresholdSettingsItem *item =
+            mask->ThresholdSettingsItems()->AddNewItem(p.Id, p.Id == 1, QString::fromLatin1(p.Name), 2);
         item->SetADCValue(p.Adc);
         item->SetDistCoarse(p.Coarse);
         item->SetWidthCoarse(p.Width);
