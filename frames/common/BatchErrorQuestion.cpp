@@ -4,9 +4,9 @@
 
 namespace {
 
-bool BatchErrorEnds(TRetryErrorMode mode)
+bool BatchErrorEnds(TRetryErrorMode mode, const TBatchErrorTexts &texts)
 {
-    return mode == rt_errMode_immediately_end_process || mode == rt_errMode_EndError;
+    return mode == rt_errMode_immediately_end_process || (mode == rt_errMode_EndError && !texts.EndErrorAsks);
 }
 
 } // namespace
@@ -22,18 +22,20 @@ TBatchErrorTexts DefaultBatchErrorTexts()
 TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
 {
     const QString error = QCoreApplication::translate("TBatchErrorQuestion", "Error: ") + aMessage;
-    if (BatchErrorEnds(aMode)) {
-        const bool writeProtected = aMessage.contains(QLatin1String("INWRITE PROTECT!"));
-        return {writeProtected ? aTexts.WriteProtected : error, mtError, {mbOK}, mbOK};
+    if (BatchErrorEnds(aMode, aTexts)) {
+        const QLatin1String protect("INWRITE PROTECT!");
+        const bool writeProtected = aTexts.WriteProtectedExactly ? aMessage == protect : aMessage.contains(protect);
+        const QString shown = aTexts.EndingShowsMessageOnly ? aMessage : error;
+        return {writeProtected ? aTexts.WriteProtected : shown, mtError, {mbOK}, mbOK};
     }
     if (aMode == rt_errMode_Next)
         return {error + u'\n' + aTexts.RetryCancelIgnore, mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel};
     return {error, mtError, {mbCancel, mbRetry}, mbCancel};
 }
 
-TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult)
+TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult, const TBatchErrorTexts &aTexts)
 {
-    if (BatchErrorEnds(aMode))
+    if (BatchErrorEnds(aMode, aTexts))
         return aMode;
     if (aResult == mrRetry)
         return rt_errMode_Retry;
@@ -45,5 +47,5 @@ TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult)
 TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
 {
     const TBatchErrorQuestion q = BatchErrorQuestion(aMessage, aMode, aTexts);
-    return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton));
+    return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton), aTexts);
 }

@@ -13,6 +13,13 @@ struct TBatchErrorTexts
     QString WriteProtected;
     // Appended on a new line when the batch may go on with the next item.
     QString RetryCancelIgnore;
+    // Write protection only when the message is exactly "INWRITE PROTECT!"
+    // (otherwise when the message contains it).
+    bool WriteProtectedExactly = false;
+    // rt_errMode_EndError asks like any other retrying mode instead of only reporting.
+    bool EndErrorAsks = false;
+    // A reported (ending) error shows the message without "Error: " before it.
+    bool EndingShowsMessageOnly = false;
 };
 
 // The texts of the device parameter windows.
@@ -32,6 +39,7 @@ struct TBatchErrorQuestion
 TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts);
 // The retry mode an answer gives: Cancel ends, Retry retries, Ignore goes on;
 // ending modes keep their mode.
-TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult);
+TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult,
+                                 const TBatchErrorTexts &aTexts = TBatchErrorTexts());
 // Asks through the dialog service and answers the new retry mode.
 TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts);
