@@ -53,22 +53,32 @@ inline void CallQuietSlots(TBaseHARTNetwork &net)
         h.DeviceError(nullptr, 0, sys_stat_IDLE, mode);
 }
 
-// Calls all ten slots.
+// Calls every slot that is set.
 inline void CallAllSlots(TBaseHARTNetwork &net)
 {
     const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(&net);
     TRetryErrorMode mode = rt_errMode_OK;
     bool enabled = true;
-    h.StateChanged(nullptr, {});
-    h.Message(nullptr, {});
-    h.DeviceChanged(nullptr, 0, sys_stat_IDLE, mode);
-    h.DeviceError(nullptr, 0, sys_stat_IDLE, mode);
-    h.CmdStart(nullptr, 0, 0, sys_stat_IDLE);
-    h.CmdProgress(nullptr, true, 0, 0, 0, 0, QString());
-    h.CmdCancel(nullptr, 0, 0, 0, enabled);
-    h.CmdEnd(nullptr, false);
-    h.CmdEndCancel(nullptr, 0, 0, 0);
-    h.CmdError(nullptr, {}, 0, mode);
+    if (h.StateChanged)
+        h.StateChanged(nullptr, {});
+    if (h.Message)
+        h.Message(nullptr, {});
+    if (h.DeviceChanged)
+        h.DeviceChanged(nullptr, 0, sys_stat_IDLE, mode);
+    if (h.DeviceError)
+        h.DeviceError(nullptr, 0, sys_stat_IDLE, mode);
+    if (h.CmdStart)
+        h.CmdStart(nullptr, 0, 0, sys_stat_IDLE);
+    if (h.CmdProgress)
+        h.CmdProgress(nullptr, true, 0, 0, 0, 0, QString());
+    if (h.CmdCancel)
+        h.CmdCancel(nullptr, 0, 0, 0, enabled);
+    if (h.CmdEnd)
+        h.CmdEnd(nullptr, false);
+    if (h.CmdEndCancel)
+        h.CmdEndCancel(nullptr, 0, 0, 0);
+    if (h.CmdError)
+        h.CmdError(nullptr, {}, 0, mode);
 }
 
 } // namespace calwintest

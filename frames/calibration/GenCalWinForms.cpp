@@ -1,0 +1,66 @@
+#include "GenCalWinForms.h"
+
+#include <QHideEvent>
+
+TGenericCalWForm::TGenericCalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
+    : QDialog(parent), FOwner(AOwner), FParameterHolder(aParameterHolder)
+{
+    setObjectName(QStringLiteral("TGenericCalWForm"));
+}
+
+TGenericCalWForm::~TGenericCalWForm()
+{
+    FParameterHolder = nullptr;
+    FireClosed();
+}
+
+void TGenericCalWForm::FireClosed()
+{
+    if (FClosedFired)
+        return;
+    FClosedFired = true;
+    if (FOnCalWindowClosed)
+        FOnCalWindowClosed(this);
+    if (FWinClosed)
+        FWinClosed();
+}
+
+int TGenericCalWForm::ShowDeviceCalWindow(uint8_t dev_index)
+{
+    FMyDeviceSAddress = dev_index;
+    return exec();
+}
+
+void TGenericCalWForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FOnCalWindowShow)
+        FOnCalWindowShow(this);
+    if (FWinShow)
+        FWinShow();
+    InstallNetworkHandlers();
+    FHandlersInstalled = true;
+    // The opening work waits until the window is on screen.
+    QMetaObject::invokeMethod(this, [this] { DoCalWindowAfterShow(); }, Qt::QueuedConnection);
+}
+
+void TGenericCalWForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (FWinClose && !event->spontaneous())
+        FWinClose();
+}
+
+void TGenericCalWForm::DoCalWindowAfterShow()
+{
+    if (FOnAfterShow)
+        FOnAfterShow(this);
+}
+
+void TGenericCalWForm::ReleaseNetworkHandlers()
+{
+    if (!FHandlersInstalled)
+        return;
+    FHandlersInstalled = false;
+    RemoveNetworkHandlers();
+}
