@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,6 +47,13 @@ QIcon CalStateIcon(int image)
     if (image < 0)
         return {};
     return QIcon(QStringLiteral(":/frames/CalTableState%1.svg").arg(image));
+}
+
+// The design width, widened where the caption would not fit.
+void SetCalColumnWidth(QTreeWidget *list, int column, int width)
+{
+    const int caption = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)) + 16;
+    list->setColumnWidth(column, std::max(width, caption));
 }
 
 bool PlainEnter(const QKeyEvent *key)
@@ -97,7 +105,7 @@ TCalibrationTableFrame::TCalibrationTableFrame(QWidget *parent) : QWidget(parent
     FListView->setHeaderLabels({tr("No."), tr("Source Value"), tr("Unit"), tr("Target Value"), tr("Unit")});
     const int widths[] = {50, 75, 35, 75, 35};
     for (int i = 0; i < 5; ++i)
-        FListView->setColumnWidth(i, widths[i]);
+        SetCalColumnWidth(FListView, i, widths[i]);
     FListView->header()->setMinimumSectionSize(35);
     for (int column : {1, 3})
         FListView->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
@@ -198,8 +206,8 @@ void TCalibrationTableFrame::SetShowExtraValues(bool Value)
         header->setText(5, tr("Extra Value"));
         header->setText(6, tr("Unit"));
         header->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-        FListView->setColumnWidth(5, 75);
-        FListView->setColumnWidth(6, 35);
+        SetCalColumnWidth(FListView, 5, 75);
+        SetCalColumnWidth(FListView, 6, 35);
     } else {
         FListView->setColumnCount(5);
     }
