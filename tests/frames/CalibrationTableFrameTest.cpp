@@ -75,15 +75,16 @@ TEST(CalibrationTableFrame, RowsShowValuesStatesAndDashes)
 TEST(CalibrationTableFrame, UnknownTargetOffersTheSuggestedValue)
 {
     TCalTableHolder h;
-    FillDownloaded(h, {1, 2});
-    h.AddNewItem(0, 0, 0);
-    h.AddNewItem(0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        h.AddNewItem(0, 0, 0); // new points: every target shows "-"
     TCalibrationTableFrame f;
     f.SetPossibleEditMaxTargetValue(14);
     f.SetManualEditModeOn(true);
     f.SetCalTableHolder(&h);
     struct Case { int row; float offered; };
-    for (const Case c : {Case{2, 10.5f}, Case{3, 14.0f}}) {
+    for (const Case c : {Case{1, 7.0f}, Case{0, 0.0f}, Case{3, 14.0f}}) {
+        SCOPED_TRACE(c.row);
+        ASSERT_EQ(CalRowTexts(f, c.row)[3], QStringLiteral("-"));
         float target = -1, source = -1;
         QString caption;
         auto ran = testutil::DriveNextModal([&](QDialog *d) {
@@ -99,8 +100,7 @@ TEST(CalibrationTableFrame, UnknownTargetOffersTheSuggestedValue)
         EXPECT_FLOAT_EQ(source, c.offered);
         EXPECT_EQ(caption, QStringLiteral("Edit Calibration Item... (No. %1)").arg(c.row, 2, 10, QChar('0')));
     }
-    EXPECT_FLOAT_EQ(f.SuggestedValue(1), 7.0f);
-    EXPECT_FLOAT_EQ(f.SuggestedValue(0), 0.0f);
+    EXPECT_EQ(h.Count(), 4);
 }
 
 TEST(CalibrationTableFrame, CancelledAddLeavesTheTableAsItWas)

@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,31 @@ TEST_F(GraphCalWin, CloseQueryMatrix)
         EXPECT_EQ(w->CalModify(), c.modifyAfter);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     }
+}
+
+TEST_F(GraphCalWin, EveryCloseGoesThroughTheCloseQuery)
+{
+    auto w = Window();
+    w->OnContinue = [](TTestGraphCalWin &win) { win.EndWait(); };
+    w->show();
+    ASSERT_TRUE(testutil::waitFor([this] { return Record->Continued == 1; }, 3000));
+    ASSERT_TRUE(F.WaitIdle());
+    w->SetCalModify(true);
+    w->Unsaved = true;
+    TScriptedDialogService dialogs;
+    QTest::keyClick(w.get(), Qt::Key_F4, Qt::AltModifier); // swallowed: nothing asked
+    EXPECT_TRUE(w->isVisible());
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The calibration settings changed!"));
+    w->close(); // the title bar's close
+    EXPECT_TRUE(w->isVisible());
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The calibration settings changed!"));
+    w->reject(); // Escape
+    EXPECT_TRUE(w->isVisible());
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure to exit without saving?"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->CancelOn());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
 TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
