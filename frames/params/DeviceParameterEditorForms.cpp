@@ -183,7 +183,8 @@ void TDeviceParameterEditorForm::CreateControls()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FContent, 1);
     layout->addWidget(FDeviceStatusBar);
-    resize(720, 520);
+    FDeviceStatusBar->SetPanelText(TDeviceStatusBar::ConnectionPanel, tr("Not Connected"));
+    resize(900, 560);
 
     connect(ApplyAllGomb, &QPushButton::clicked, this, &TDeviceParameterEditorForm::ApplyAllClick);
     connect(LoadFromFileGomb, &QPushButton::clicked, FParameterList_Frm->Action_LoadFromFile, &QAction::trigger);
@@ -457,8 +458,15 @@ void TDeviceParameterEditorForm::RunLoad()
     ShowParameterHolderInList(FParameterSaveAndLoader->TemporaryParameterHolder());
 
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(FParameterHolder);
+    FMatchingEnded = false;
     const int32_t loaded = FParameterSaveAndLoader->LoadFromFile(name);
     CloseWait();
+    if (loaded == 0 && !FMatchingEnded && FParameterList_Frm->AktParameterNum() > 0
+        && FParameterSaveAndLoader->LastErrorCodeATLoad() == parfile::ErrNone) {
+        // A device without parameter definitions checks nothing: the file's values
+        // wait in the list like values that did not fit, and the user is told so.
+        EndCheckParametersMatching(false);
+    }
     if (loaded > 0)
         FNewParamHolderLoadedOk = true;
     else if (FParameterList_Frm->AktParameterNum() > 0 && FAnyError)
@@ -491,6 +499,7 @@ void TDeviceParameterEditorForm::LoadCompleted(int32_t, int32_t)
 
 void TDeviceParameterEditorForm::EndCheckParametersMatching(bool aSuccess)
 {
+    FMatchingEnded = true;
     CloseWait();
     if (aSuccess) {
         FNewParamHolderLoadedOk = true;

@@ -176,6 +176,7 @@ private:
     bool FNewParamHolderLoadedOk = false;
     bool FQuickMode = false;
     bool FAnyError = false;
+    bool FMatchingEnded = false;
     bool FDownloadModeEnabled = true;
     bool FShowFormATFoundError = true;
     bool FStartDownloadSettingsToDeviceOn = false;

@@ -26,15 +26,20 @@ void TParameterListRow::SetMarks(bool aRdo, const QString &aChangedMark, int32_t
     setData(0, RoleGroup, aGroupId);
 }
 
-void TParameterListRow::Paint(bool aAlarm, const QPalette &aPalette)
+void TParameterListRow::Paint(bool aAlarm, const QPalette &)
 {
     QFont font = treeWidget() ? treeWidget()->font() : QFont();
     font.setBold(aAlarm || !ChangedMark().isEmpty());
     const bool service = Item() && Item()->ParamGroup() == pt_Service;
-    const QBrush brush = aAlarm ? QBrush(Qt::red) : service ? QBrush(Qt::blue) : aPalette.text();
+    const QBrush brush = aAlarm ? QBrush(Qt::red) : QBrush(Qt::blue);
     for (int c = 0; c < 4; ++c) {
         setFont(c, font);
-        setForeground(c, brush);
+        // Plain rows take the list's own text colour when painted, so a row written
+        // while the list was disabled does not stay grey.
+        if (aAlarm || service)
+            setForeground(c, brush);
+        else
+            setData(c, Qt::ForegroundRole, QVariant());
     }
 }
 
@@ -141,6 +146,9 @@ void SetUpParameterListView(QTreeWidget *aList, const QString &aUnitCaption, int
     aList->setColumnWidth(0, 150);
     aList->setColumnWidth(1, 60);
     aList->setColumnWidth(2, aUnitWidth);
+    // Names and values are never cut: those columns follow their longest text.
+    aList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    aList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     aList->header()->setStretchLastSection(true);
 }
 

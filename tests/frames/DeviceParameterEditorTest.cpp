@@ -390,3 +390,18 @@ TEST(DeviceParameterViewer, ChosenTypeMakesItsControllerAndAutomaticDropsIt)
     EXPECT_EQ(viewer->LoadedDeviceType_StaticText->text(), QStringLiteral("-"));
     EXPECT_FALSE(viewer->DeviceType_ComboBox->isEnabled());
 }
+
+TEST(DeviceParameterViewer, TypeWithoutDefinitionsSaysTheFileWasNotChecked)
+{
+    TScriptedDialogService dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TDeviceParameterEditorViewerForm> viewer(NewObject<TDeviceParameterEditorViewerForm>());
+    const QString file = dir.filePath(QStringLiteral("kl800.par"));
+    ASSERT_TRUE(WriteParameterFile(file, 151, 1, {{1, 2}, {2, 3}}));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error checking of the parameters!"));
+    EXPECT_EQ(viewer->LoadFromFile(false, file), 3);
+    EXPECT_EQ(viewer->LoadedDeviceType_StaticText->text(), QStringLiteral("KL800"));
+    EXPECT_EQ(viewer->ParameterListFrame()->AktParameterNum(), 2);
+    EXPECT_TRUE(viewer->ApplyAllGomb->isEnabled());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}

@@ -1,13 +1,18 @@
 #include "GalleryPages.h"
 
 #include "BatchErrorQuestion.h"
+#include "DevHartGeneric.h"
+#include "DevIdentDataHolder.h"
+#include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceStatusBar.h"
 #include "EditParameterForms.h"
 #include "ParameterEditForms.h"
 #include "ParameterHolder.h"
 #include "ParameterList_frame.h"
 #include "Parameters_frame.h"
+#include "ScriptedDialogService.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -117,10 +122,86 @@ QWidget *CreateParameterDialogsPage()
     return page;
 }
 
+// A parameter file of a device type with the values given, in the temporary folder.
+QString GalleryParameterFile(const QString &name, uint16_t type, const std::vector<std::pair<int, float>> &values)
+{
+    TParameterHolder holder;
+    for (const auto &[number, value] : values) {
+        TParameterItem *item = holder.Parameters()->AddUsed();
+        item->SetParameterNumberID(number);
+        item->SetParamGroup(pt_Normal);
+        item->SetValueType(t_pvalue_single);
+        item->SetValue(value);
+        item->SetChecked(true);
+    }
+    TDeviceIdentData info;
+    info.SetFactoryID(151);
+    info.SetTypeID(type);
+    TParameterSaveAndLoader saver;
+    saver.SetSaveLoadParameterHolder(&holder);
+    saver.SetDeviceInfo(&info);
+    const QString file = QDir::temp().filePath(name);
+    saver.SaveToFile(file, true);
+    return file;
+}
+
+// The editor of a maker device, after loading a file with one value above its limit.
+QWidget *CreateDeviceParameterEditorPage()
+{
+    auto *page = new QWidget;
+    auto *device = NewObject<TDev_HartOstGeneric>(page, -1, -1);
+    TDevice ident;
+    ident.DevFactID = 151;
+    ident.DevTypeID = 10;
+    device->DeviceHARTEngine()->SetDeviceIDData(ident);
+    TParameterHolder *gallery = GalleryParamHolder(page);
+    TParameterItems *items = device->DeviceParameterHolder()->Parameters();
+    for (int32_t i = 0; i < gallery->Parameters()->Count(); ++i) {
+        TParameterItem *item = items->AddUsed();
+        gallery->Parameters()->Items(i)->AssignTo(item);
+        item->SetChecked(false);
+        item->SetMinValue(0);
+        item->SetMinValueCheck(true);
+        item->SetMaxValue(100);
+        item->SetMaxValueCheck(true);
+    }
+    auto *editor = NewObject<TDeviceParameterEditorForm>(page, device, page);
+    editor->setWindowFlags(Qt::Widget);
+    editor->SetShowFormATFoundError(false); // the page shows it instead of a modal show
+    {
+        TScriptedDialogService answers;
+        answers.ExpectMessageDlg(mrOk);
+        editor->LoadFromFile(true, GalleryParameterFile(QStringLiteral("gallery-editor.par"), 10,
+                                                        {{2, 11.5f}, {3, 250}, {4, 12}}));
+    }
+    (new QVBoxLayout(page))->addWidget(editor);
+    page->resize(940, 600);
+    return page;
+}
+
+// The viewer after loading a file of a type it lists.
+QWidget *CreateParameterFileViewerPage()
+{
+    auto *page = new QWidget;
+    auto *viewer = NewObject<TDeviceParameterEditorViewerForm>(page);
+    viewer->setWindowFlags(Qt::Widget);
+    {
+        TScriptedDialogService answers;
+        answers.ExpectMessageDlg(mrOk);
+        viewer->LoadFromFile(false, GalleryParameterFile(QStringLiteral("gallery-viewer.par"), 1,
+                                                         {{1, 2}, {2, 11.5f}, {3, 0.4f}}));
+    }
+    (new QVBoxLayout(page))->addWidget(viewer);
+    page->resize(940, 600);
+    return page;
+}
+
 } // namespace
 
 static const bool ParamFramesPagesRegistered = AddGalleryPages({
     {QStringLiteral("parameter-list-frame"), [] { return CreateParameterListFramePage(); }},
     {QStringLiteral("parameters-frame"), [] { return CreateParametersFramePage(); }},
     {QStringLiteral("parameter-dialogs"), [] { return CreateParameterDialogsPage(); }},
+    {QStringLiteral("device-parameter-editor"), [] { return CreateDeviceParameterEditorPage(); }},
+    {QStringLiteral("parameter-file-viewer"), [] { return CreateParameterFileViewerPage(); }},
 });
