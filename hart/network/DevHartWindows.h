@@ -92,8 +92,18 @@ public:
     virtual bool Showing() const = 0;
 };
 
-// What a trend window does when the user closes it.
-enum TTrendWinCloseSettings : uint8_t { twcs_WinCloseHide = 0, twcs_WinCloseMinimize = 1 };
+// What a trend window does when the user closes it (twcs_None: it stays open).
+enum TTrendWinCloseSettings : uint8_t {
+    twcs_WinCloseHide = 0,
+    twcs_WinCloseMinimize = 1,
+    twcs_WinCloseFree = 2,
+    twcs_None = 3,
+};
+
+class IDevTrendWindow;
+// Asked as the user closes a trend window, with its close setting as the action; the
+// handler may change the action.
+using TTrendWinCloseActionQuery = std::function<void(IDevTrendWindow *Window, TTrendWinCloseSettings &Action)>;
 
 // The trend window.
 class IDevTrendWindow
@@ -116,6 +126,12 @@ public:
     virtual void SetOnTrendWinHide(TDevWinNotify Value) = 0;
     // Asked before the window closes; setting CanClose false keeps it.
     virtual void SetOnTrendWinCloseQuery(std::function<void(bool &CanClose)> Value) = 0;
+    // The close setting in force. (A window that keeps no setting closes by hiding.)
+    virtual TTrendWinCloseSettings CloseSetting() const { return twcs_WinCloseHide; }
+    // The network's question before a user's close: the action the window then takes
+    // (hide, minimise, free, or stay open with twcs_None). A window without the
+    // question ignores it.
+    virtual void SetOnTrendWinCloseAction(TTrendWinCloseActionQuery Value) { (void)Value; }
 };
 
 // Show, close, showing: what the controller needs of the status, markers, echo map and

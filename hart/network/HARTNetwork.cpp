@@ -31,12 +31,17 @@ TBaseHARTNetwork::TBaseHARTNetwork(QObject *AOwner, int32_t myNID)
     FAutoRepeatTimer = new QTimer(this);
     FAutoRepeatTimer->setInterval(1000);
     connect(FAutoRepeatTimer, &QTimer::timeout, this, [this] { AutoRepeatTick(); });
+    FRecordingCmdList = new TRecordingCmdList(this);
+    FRecordingIDLECheckerTimer = new QTimer(this);
+    FRecordingIDLECheckerTimer->setInterval(1000);
+    connect(FRecordingIDLECheckerTimer, &QTimer::timeout, this, [this] { RecordingIdleCheckTick(); });
 }
 
 TBaseHARTNetwork::~TBaseHARTNetwork()
 {
     FTimeOutTimer_CancelTime->stop();
     FAutoRepeatTimer->stop();
+    FRecordingIDLECheckerTimer->stop();
     ReleaseTransport();
     Devices_FreeAll();
     FEventLinks.Free();

@@ -7,10 +7,12 @@
 #include "LogModel.h"
 #include "MyComponent.h"
 #include "PollingList.h"
+#include "RecordingCmdList.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -19,6 +21,9 @@
 class QTimer;
 enum TComState : int32_t;
 class TDev_HartGeneric;
+class IDevProgWindow;
+class IDevTrendWindow;
+enum TTrendWinCloseSettings : uint8_t;
 
 // The HART network of one communication line: the device controllers found on the
 // line and every exchange on the line's transport, one in flight at a time, all on
@@ -243,10 +248,10 @@ protected:
     bool MultiBatchInProgress() const;
     void EndMultiBatchByTimeOut();
     void DevicesPollingStopAtOnce();
+    // Ends a recording in progress now (detection and multi-device work, the cancel
+    // watchdog, CancelInProgressProcess).
     void StopRecordingAtOnce();
-    // Recording hooks: a silent background recording is suspended before single work,
-    // and the idle checker starts when the network turns idle.
-    void SuspendSilentRecording();
+    // The idle check starts when the network turns idle (HARTNetworkRecording.cpp).
     void StartRecordingIdleCheckIfNeeded();
 
     // --- fields common to every mode ---
@@ -603,6 +608,202 @@ protected:
     uint32_t FPollingGeneration = 0;
     std::function<void(QObject *, TComState)> FPollingSavedComState;
     // ====================================================== end of polling
+
+    // ====================================================== recording (HARTNetworkRecording*.cpp)
+    // One device's recording batch, copied into FRecordingCmdList and run cyclically
+    // until stopped, so that the engine stores what every reply carries. Normal mode
+    // holds the network; silent background mode gives way to every other operation
+    // (suspended) and resumes after the network has been idle for FRecordingSuspendReTime.
+public:
+    bool StartRecordingNow(int32_t aRecordingMode, int32_t aRecordingOptions, int32_t aDevIndexID);
+    bool StartRecordingAndWaitStartTrigger(int32_t aRecordingMode, int32_t aRecordingOptions, int32_t aDevIndexID);
+    // The start trigger of an armed recording; for another device it ends the recording
+    // and answers false.
+    bool StartRecordingStartTrigger(int32_t aDevIndexID);
+    // -1 for any device.
+    void StopRecording(int32_t aDevIndexID, bool aStopImmediately);
+    // Before a foreground operation: a running silent recording gives way. With
+    // aStartIdleCheck false (a device window is being shown) the idle check is held off
+    // until ResumeSilentRecording.
+    void SuspendSilentRecording(bool aStartIdleCheck = true);
+    void ResumeSilentRecording();
+
+    bool RecordingIsProgress() const { return FRecordingProgress; }
+    bool RecordingProgressReally() const { return FRecordingProgressReally; }
+    bool RecordingSuspended() const { return FRecordingSuspended; }
+    bool RecordingStopRequest() const { return FRecordingStopRequest; }
+    bool RecordingFirstCycleEnd() const { return FRecordingFirstCycleEnd; }
+    TRecordingState RecordingState() const { return FRecordingState; }
+    TRecordingStatusIn RecordingStatus() const { return FRecordingStatus; }
+    int32_t RecordingMode() const { return FRecordingMode; }
+    int32_t RecordingDevIndexID() const { return FRecordingDevIndexID; }
+    uint8_t RecordingCmdIndex() const { return FRecordingCmdIndex; }
+    const TRecordingCmdList *RecordingCmdList() const { return FRecordingCmdList; }
+    bool RecordingIdleCheckRunning() const;
+    int32_t RecordingIdleTimeLeft() const { return FRecordingAktSuspendReTime; }
+    bool RecordingEnabledSuspendMode() const { return FRecordingEnabledSuspendMode; }
+    void SetRecordingEnabledSuspendMode(bool Value) { FRecordingEnabledSuspendMode = Value; }
+    uint32_t RecordingSuspendReTime() const { return FRecordingSuspendReTime; }
+    void SetRecordingSuspendReTime(uint32_t aSeconds) { FRecordingSuspendReTime = aSeconds; }
+    // The idle check's tick (1000 ms).
+    void SetRecordingIdleCheckInterval(int32_t ms);
+    int32_t RecordingMaxErrRetry() const { return FRecordingMaxErrRetry; }
+    void SetRecordingMaxErrRetry(int32_t Value) { FRecordingMaxErrRetry = Value; }
+    int32_t RecordingReSendMaxRetryNum() const { return FRecordingReSendMaxRetryNum; }
+    void SetRecordingReSendMaxRetryNum(int32_t Value) { FRecordingReSendMaxRetryNum = Value; }
+    bool CountTxRxWhileRecordingOn() const { return FCountTxRxWhileRecordingOn; }
+    void SetCountTxRxWhileRecordingOn(bool Value) { FCountTxRxWhileRecordingOn = Value; }
+
+    void SetOnRecordingStart(TRecordingStartEvent v) { FOnRecordingStart = std::move(v); }
+    void SetOnRecordingStartButWaitStartTriggerSignal(TRecordingStartEvent v)
+    {
+        FOnRecordingStartButWaitStartTriggerSignal = std::move(v);
+    }
+    void SetOnRecordingProgress(TRecordingProgressEvent v) { FOnRecordingProgress = std::move(v); }
+    void SetOnRecordingStop(TRecordingStopEvent v) { FOnRecordingStop = std::move(v); }
+    void SetOnRecordingFirstCycleEnd(TRecordingFirstCycleEndEvent v) { FOnRecordingFirstCycleEnd = std::move(v); }
+    void SetOnRecordingError(TRecordingErrorEvent v) { FOnRecordingError = std::move(v); }
+    void SetOnRecordingIDLECheckerTimerProgress(TRecordingIDLECheckerProgressEvent v)
+    {
+        FOnRecordingIDLECheckerTimerProgress = std::move(v);
+    }
+
+protected:
+    bool PrepareRecording(int32_t aRecordingMode, int32_t aRecordingOptions, int32_t aDevIndexID);
+    THART_Generic *RecordingEngine() const;
+    void BindRecordingHandlers();
+    void LogRecording(const QString &aText);
+    void ReportRecording(TRecordingState aState, int32_t aCmd);
+    void ReportRecordingSent();
+    void SuspendAtStart();
+    void SendNextRecordingCommand();
+    // Sends the current item; an item whose request cannot be built skips its group.
+    void SendRecordingItem();
+    void AdvanceRecordingItem();
+    void JumpRecordingItem();
+    void RecordingStep();
+    void SkipRecordingGroup();
+    // True (and the recording ended) when the walk went round without sending.
+    bool RecordingWalkStalled();
+    void OnRecordingReceived(const QByteArray &aFrame);
+    void OnRecordingError(const QString &aText);
+    void OnRecordingErrorBySend(const QString &aText);
+    bool RecordingManualMenuLock(THART_Generic *aEngine);
+    void RaiseRecordingError(const QString &aText);
+    void RecordingGoOnAfterError();
+    void StartRecordingIdleCheck();
+    void StopRecordingIdleCheck();
+    void RecordingIdleCheckTick();
+    void ReportRecordingIdleCheck(int32_t aSecondsLeft);
+    bool NetworkIdleForRecording() const;
+    void DetachRecordingFromTransport();
+    void EndRecording(bool StopByError);
+    void FinishEndRecording(bool StopByError);
+    void RecordingLeaveRemoteOutcome(const QByteArray *aFrame);
+
+    TRecordingCmdList *FRecordingCmdList = nullptr; // child
+    QTimer *FRecordingIDLECheckerTimer = nullptr;   // child, 1000 ms
+    bool FAutoStartIDLECheckTimerTempDisabled = false;
+    TRecordingState FRecordingState = rec_stat_NotDefined;
+    TRecordingStatusIn FRecordingStatus = rstatus_NotDefined;
+    TRecordingStatusIn FRecordingStatusBeforeSuspend = rstatus_NotDefined;
+    int32_t FRecordingMode = 0;
+    int32_t FRecordingOptions = 0;
+    bool FRecordingProgress = false;
+    bool FRecordingProgressReally = false;
+    int32_t FRecordingDevIndexID = 0;
+    uint8_t FRecordingCmdIndex = 0;
+    bool FRecordingStopRequest = false;
+    bool FRecordingFirstCycleEnd = false;
+    bool FRecordingEnabledSuspendMode = true;
+    bool FRecordingSuspended = false;
+    uint32_t FRecordingSuspendReTime = 10;
+    int32_t FRecordingAktSuspendReTime = 0;
+    int32_t FRecordingMaxErrRetry = 3;
+    int32_t FRecordingReSendMaxRetryNum = 3;
+    bool FCountTxRxWhileRecordingOn = false;
+    TRecordingStartEvent FOnRecordingStart;
+    TRecordingStartEvent FOnRecordingStartButWaitStartTriggerSignal;
+    TRecordingProgressEvent FOnRecordingProgress;
+    TRecordingStopEvent FOnRecordingStop;
+    TRecordingFirstCycleEndEvent FOnRecordingFirstCycleEnd;
+    TRecordingErrorEvent FOnRecordingError;
+    TRecordingIDLECheckerProgressEvent FOnRecordingIDLECheckerTimerProgress;
+    // Items evaluated since the last request went out; bounds a walk that sends nothing.
+    int32_t FRecordingStepsWithoutSend = 0;
+    // The leave-remote request of a recording ended by an error waits for its outcome.
+    bool FRecordingLeaveRemotePending = false;
+    QPointer<THART_Generic> FRecordingLeaveRemoteEngine;
+    // ====================================================== end of recording
+
+    // ====================================================== device windows (HARTNetworkWindows.cpp)
+    // The device list window opens and closes a device's windows here: measurement and
+    // trend windows change what polling reads, programming and calibration windows give
+    // a silent recording's line to the window. An index not below the device count does
+    // nothing (false, or -1 from ShowDeviceFactoryCalWinModal).
+public:
+    void ShowDeviceMeroAblak(uint8_t dev_index, const QRect &myRect);
+    void HideDeviceMeroAblak(uint8_t dev_index);
+    void HideAllDeviceMeroAblak();
+    // Modal: returns when the window has closed.
+    void ShowDeviceProgAblak(uint8_t dev_index);
+    void ShowDeviceCalAblak(uint8_t dev_index);
+    void ShowDeviceTrendAblak(uint8_t dev_index);
+    void CloseDeviceTrendAblak(uint8_t dev_index, bool Win_Free_AT_Close);
+    void CloseAllDeviceTrendAblak(bool Win_Free_AT_Close);
+    bool IsDeviceEchoMapSupported(uint8_t aDevIndex) const;
+    bool IsDeviceEchoMapCreatedOk(uint8_t aDevIndex) const;
+    void ShowDeviceEchoMapAblak(uint8_t aDevIndex);
+    void CloseDeviceEchoMapAblak(uint8_t aDevIndex, bool aWinFreeAtClose);
+    bool IsDeviceHasFactoryCalWindow(uint8_t aDevIndex) const;
+    bool IsDeviceSupportedFactoryCalWindow(uint8_t aDevIndex) const;
+    bool IsDeviceShowingFactoryCalWindow(uint8_t aDevIndex) const;
+    bool IsDeviceFactoryCalWindowShowEnabled(uint8_t aDevIndex) const;
+    bool IsDeviceFactoryCalWinCreatedOk(uint8_t aDevIndex) const;
+    int32_t ShowDeviceFactoryCalWinModal(uint8_t aDevIndex);
+    void ShowDeviceFactoryCalWinNormal(uint8_t aDevIndex);
+    void CloseDeviceFactoryCalWin(uint8_t aDevIndex, bool aFreeAndDestroyWindow);
+    int32_t GetMeasWindowNumbers() const;
+    int32_t GetTrendWindowNumbers() const;
+    int32_t GetVisibleTrendWindowNumbers() const;
+    int32_t MeasWindowNumbers() const { return GetMeasWindowNumbers(); }
+    int32_t TrendWindowNumbers() const { return GetTrendWindowNumbers(); }
+    int32_t VisibleTrendWindowNumbers() const { return GetVisibleTrendWindowNumbers(); }
+    // The programming window of the device whose programming window was shown last.
+    IDevProgWindow *GetDevicePrgWin() const;
+    bool DeviceCalibrateIsEnabled(uint8_t dev_index) const;
+    int32_t LasDevProgWinIndex() const { return FLasDevProgWinIndex; }
+    // "Node [07] - [61.0a.123456]": the node and the device at the index.
+    QString DeviceWindowIdText(uint8_t dev_index) const;
+    static QString TrendCloseQuestionText(); // with %s for the window
+
+    void SetOnDevProgWinShow(TProgWinShowEvent v) { FOnDevProgWinShow = std::move(v); }
+    void SetOnDevProgWinClose(TProgWinCloseEvent v) { FOnDevProgWinClose = std::move(v); }
+    void SetOnDevCalWinShow(TCalWinShowEvent v) { FOnDevCalWinShow = std::move(v); }
+    void SetOnDevCalWinClose(TCalWinCloseEvent v) { FOnDevCalWinClose = std::move(v); }
+
+protected:
+    void LogDeviceWindow(const QString &aText, int32_t aDevIndex);
+    void TrendWinShown(uint8_t aDevIndex);
+    void TrendWinClose(uint8_t aDevIndex);
+    void TrendWinClosed(uint8_t aDevIndex);
+    void TrendWinHidden(uint8_t aDevIndex);
+    void TrendWinCloseQuery(IDevTrendWindow *aWindow, TTrendWinCloseSettings &aAction);
+    // Closes the device's trend window (free or hide); a window the controller keeps
+    // stays in the polling list.
+    void CloseTrendWindowOf(uint8_t aDevIndex, bool aFree);
+    int32_t DeviceIndexOfTrendWindow(const IDevTrendWindow *aWindow) const;
+    // Polling waits while a question is open; false when it did not run.
+    bool PausePollingForQuestion();
+    void ResumePollingAfterQuestion(bool aPaused);
+
+    int32_t FLasDevCalWinIndex = 0;
+    bool FTrendWinClosedSeen = false;
+    TProgWinShowEvent FOnDevProgWinShow;
+    TProgWinCloseEvent FOnDevProgWinClose;
+    TCalWinShowEvent FOnDevCalWinShow;
+    TCalWinCloseEvent FOnDevCalWinClose;
+    // ====================================================== end of device windows
 
 private:
     void ClearBatchListOf(uint8_t index);

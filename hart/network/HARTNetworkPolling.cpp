@@ -68,7 +68,12 @@ bool TBaseHARTNetwork::StartPolling()
         return false;
     if (FPollingInProgress)
         return true;
-    if (FExchangeInFlight || (FSystemStatus != sys_stat_IDLE && FSystemStatus != sys_stat_IDLE_BUT_AutoRepeatTimerActive))
+    // A running silent recording gives way (its exchange is dropped below).
+    const bool silentRecordingGivesWay = FSystemStatus == sys_stat_RecordingSilentMode && FRecordingProgress
+                                         && FRecordingMode == RecordingMode_SilentBackground
+                                         && FRecordingEnabledSuspendMode && !FRecordingStopRequest;
+    if (!silentRecordingGivesWay
+        && (FExchangeInFlight || (FSystemStatus != sys_stat_IDLE && FSystemStatus != sys_stat_IDLE_BUT_AutoRepeatTimerActive)))
         return false;
     FPollingCancelRequest = FPollingPauseRequest = FPollingIsPaused = false;
     FPaused_DevIndex = FPaused_PollingIndex = FPaused_PollingCmdIndex = -1;

@@ -126,6 +126,55 @@ using TDeviceBatchCMDEndCancelEvent = std::function<void(QObject *Sender, uint8_
 using TDeviceBatchCMDErrorEvent = std::function<void(QObject *Sender, const QString &ErrorMsg,
                                                      uint8_t ErrorDevIndex, TRetryErrorMode &RetryReSendMode)>;
 
+// Device window notifications the network passes on: (network, node id, device index).
+using TProgWinShowEvent = std::function<void(QObject *Sender, int32_t NodeID, int32_t DevID)>;
+using TProgWinCloseEvent = TProgWinShowEvent;
+using TCalWinShowEvent = TProgWinShowEvent;
+using TCalWinCloseEvent = TProgWinShowEvent;
+
+// What the last report of a recording said.
+enum TRecordingState : uint8_t {
+    rec_stat_NotDefined = 0,
+    rec_stat_IDLE = 1,
+    rec_stat_CmdQwery = 2, // request sent
+    rec_stat_CmdAnswer = 3,
+    rec_stat_CmdNoAnswer = 4,
+    rec_stat_CmdAnswerButError = 5,
+    rec_stat_CmdError = 6,
+    rec_stat_NormalModeWaitStartTrigger = 7,
+    rec_stat_SilentModeWaitStartTrigger = 8,
+    rec_stat_Suspended = 9,
+    rec_stat_StartNormalMode = 10,
+    rec_stat_StartSilentBackgroundMode = 11,
+};
+
+// The phase of a recording.
+enum TRecordingStatusIn : uint8_t {
+    rstatus_NotDefined = 0,
+    rstatus_IDLE = 1,
+    rstatus_NormalNow = 2,
+    rstatus_NormalWaitStartTime = 3,
+    rstatus_NormalStartAtTime = 4,
+    rstatus_SilentNow = 5,
+    rstatus_SilentWaitStartTime = 6,
+    rstatus_SilentStartAtTime = 7,
+    rstatus_Suspended = 8,
+};
+
+// Recording modes.
+constexpr int32_t RecordingMode_Normal = 0;
+constexpr int32_t RecordingMode_SilentBackground = 1;
+
+// Recording notifications.
+using TRecordingStartEvent = std::function<void(QObject *Sender, int32_t RecordingMode)>;
+using TRecordingProgressEvent = std::function<void(QObject *Sender, int32_t DevIndex, int32_t DevCmdIndex,
+                                                   TRecordingState RecordingProgressState, int32_t RecordingMode)>;
+using TRecordingStopEvent = std::function<void(QObject *Sender, bool StopByError)>;
+using TRecordingFirstCycleEndEvent = std::function<void(QObject *Sender)>;
+using TRecordingErrorEvent = std::function<void(QObject *Sender, const QString &Error_msg)>;
+// Seconds left of the idle check; -1 when the check stopped.
+using TRecordingIDLECheckerProgressEvent = std::function<void(QObject *Sender, int32_t SecondsLeft)>;
+
 // Observer link of a network: the observer creates and owns it (Qt parent), assigns
 // the callbacks it wants and registers it with RegisterLink. Unassigned ones are skipped.
 class THARTNetworkEventLinks : public QObject

@@ -333,7 +333,7 @@ TEST_F(DevController, TheTrendWindowHidesOrGoesUnlessTheUserKeepsARecording)
     c->SetOnTrendWinClosed([&](QObject *, int32_t, int32_t) { events << "closed"; });
     EXPECT_FALSE(c->CloseDevTrendWin(false));
     ASSERT_EQ(c->ShowDevTrendWin(), Windows.Trend);
-    EXPECT_EQ(Windows.Trend->CloseSetting, twcs_WinCloseHide);
+    EXPECT_EQ(Windows.Trend->Setting, twcs_WinCloseHide);
     EXPECT_TRUE(c->CloseDevTrendWin(false));
     EXPECT_FALSE(Windows.Trend->Shown);
     Windows.Trend->Recording = true;

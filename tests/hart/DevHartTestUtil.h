@@ -86,20 +86,69 @@ public:
         ++Questions;
         return !Recording || AnswerYes;
     }
-    bool IsTrendEmpty() const override { return true; }
+    bool IsTrendEmpty() const override { return !HasData; }
     void UpdateMeasValues() override { ++Updates; }
-    void SetCloseSetting(TTrendWinCloseSettings Value) override { CloseSetting = Value; }
+    void SetCloseSetting(TTrendWinCloseSettings Value) override { Setting = Value; }
+    TTrendWinCloseSettings CloseSetting() const override { return Setting; }
+    void SetOnTrendWinCloseAction(TTrendWinCloseActionQuery Value) override { OnCloseAction = std::move(Value); }
+
+    // The user closes the window: the close setting, as the query leaves it, decides.
+    // Answers the action taken; after twcs_WinCloseFree the window is gone.
+    TTrendWinCloseSettings UserClose()
+    {
+        TTrendWinCloseSettings action = Setting;
+        if (OnCloseAction)
+            OnCloseAction(this, action);
+        switch (action) {
+        case twcs_WinCloseHide:
+            Hide();
+            if (OnClose)
+                OnClose();
+            break;
+        case twcs_WinCloseFree: delete this; break;
+        default: break;
+        }
+        return action;
+    }
     void SetOnTrendWinShow(TDevWinNotify Value) override { OnShow = std::move(Value); }
     void SetOnTrendWinClose(TDevWinNotify Value) override { OnClose = std::move(Value); }
     void SetOnTrendWinClosed(TDevWinNotify Value) override { OnClosed = std::move(Value); }
     void SetOnTrendWinHide(TDevWinNotify Value) override { OnHide = std::move(Value); }
     void SetOnTrendWinCloseQuery(std::function<void(bool &)> Value) override { OnCloseQuery = std::move(Value); }
 
-    bool Shown = false, Recording = false, AnswerYes = false;
+    bool Shown = false, Recording = false, AnswerYes = false, HasData = false;
     int Questions = 0, Updates = 0;
-    TTrendWinCloseSettings CloseSetting = twcs_WinCloseMinimize;
+    TTrendWinCloseSettings Setting = twcs_WinCloseMinimize;
     TDevWinNotify OnShow, OnClose, OnClosed, OnHide;
     std::function<void(bool &)> OnCloseQuery;
+    TTrendWinCloseActionQuery OnCloseAction;
+};
+
+class TFakeCalWin : public IDevUserCalWindow
+{
+public:
+    explicit TFakeCalWin(QStringList &log) : Log(log) {}
+    ~TFakeCalWin() override { Log << QStringLiteral("cal freed"); }
+
+    // Shown, then closed at once unless OnModal says otherwise.
+    int ShowModalForDevice(uint8_t aDevIndex) override
+    {
+        Log << QStringLiteral("cal modal %1").arg(aDevIndex);
+        if (OnShow)
+            OnShow();
+        const int result = OnModal ? OnModal(*this) : devwin::mrOk;
+        if (OnClosed)
+            OnClosed();
+        return result;
+    }
+    void EndModal(int aModalResult) override { Log << QStringLiteral("cal end %1").arg(aModalResult); }
+    void SetOnWinShow(TDevWinNotify Value) override { OnShow = std::move(Value); }
+    void SetOnWinClose(TDevWinNotify Value) override { OnClose = std::move(Value); }
+    void SetOnWinClosed(TDevWinNotify Value) override { OnClosed = std::move(Value); }
+
+    QStringList &Log;
+    std::function<int(TFakeCalWin &)> OnModal;
+    TDevWinNotify OnShow, OnClose, OnClosed;
 };
 
 // Both status kinds: what the controller pushes shows which one it took it for.
@@ -152,7 +201,9 @@ struct TFakeWindows
     TFakeMeasWin *Meas = nullptr;
     TFakeTrendWin *Trend = nullptr;
     TFakeStatusWin *Status = nullptr;
+    TFakeCalWin *Cal = nullptr;
     std::function<void(TFakeProgWin &)> OnProgMade;
+    std::function<void(TFakeCalWin &)> OnCalMade;
     bool MakeStatus = true;
 
     TFakeWindows()
@@ -170,6 +221,13 @@ struct TFakeWindows
         };
         f.GenericTrendWin = [this](THART_Generic *, int32_t, int32_t) { return Trend = new TFakeTrendWin; };
         f.OstGenericTrendWin = f.GenericTrendWin;
+        f.GenericUserCalWin = [this](THART_Generic *, int32_t n, int32_t d, TParameterHolder *) {
+            Log << QStringLiteral("cal %1 %2").arg(n).arg(d);
+            Cal = new TFakeCalWin(Log);
+            if (OnCalMade)
+                OnCalMade(*Cal);
+            return Cal;
+        };
         f.H7GenStatusWin = [this](QObject *, int32_t, int32_t) { return MakeStatusWin("h7"); };
         f.OstGenStatusWin = [this](QObject *, int32_t, int32_t) { return MakeStatusWin("ost"); };
     }
