@@ -1,38 +1,9 @@
 #pragma once
 
+#include "VMTButtonPanel.h"
 #include "VMTListFrameV3.h"
 
 #include <QLayout>
-
-class QPushButton;
-
-// The right-hand button panel of the linearisation table frames: "Get", "Send"
-// and "Del All" in the group "OCT", "Load" and "Save" in the group "File". The
-// buttons call the frame's routines; the frame decides their states.
-class TVMTButtonPanel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TVMTButtonPanel(TVMTList_FrameV3 *Frame);
-
-    // The three state slots of a button-panel frame.
-    void ApplySendSaveGombState(bool Enabled);
-    void ApplyDelAllGombState(bool Enabled);
-    void ApplyGombokEnabled(bool Enabled);
-
-    QPushButton *VMT_LekerGomb() const { return FLeker; }
-    QPushButton *VMT_ElkuldGomb() const { return FElkuld; }
-    QPushButton *VMT_DelAllGomb() const { return FDelAll; }
-    QPushButton *VMT_BetoltGomb() const { return FBetolt; }
-    QPushButton *VMT_MentesGomb() const { return FMentes; }
-
-private:
-    QPushButton *Button(QWidget *Group, const char *Name, const QString &Caption, const QString &Hint);
-
-    TVMTList_FrameV3 *FFrame; // the parent
-    QPushButton *FLeker = nullptr, *FElkuld = nullptr, *FDelAll = nullptr; // children
-    QPushButton *FBetolt = nullptr, *FMentes = nullptr;
-};
 
 // A linearisation table frame (TBase) with the button panel at its right, the
 // panel deciding the three button-state slots.
@@ -40,7 +11,7 @@ template <class TBase>
 class TVMTButtonPanelFrameT : public TBase
 {
 public:
-    explicit TVMTButtonPanelFrameT(QWidget *Parent) : TBase(Parent), FPanel(new TVMTButtonPanel(this))
+    explicit TVMTButtonPanelFrameT(QWidget *Parent) : TBase(Parent), FPanel(NewPanel())
     {
         this->FrameLayout()->addWidget(FPanel);
     }
@@ -52,6 +23,25 @@ public:
     TVMTButtonPanel *VMTListJobbPanel() const { return FPanel; }
 
 private:
+    // Send and Del All need the list on; "Del All" follows its flag when the buttons come on.
+    TVMTButtonPanel *NewPanel()
+    {
+        TVMTButtonPanelHooks hooks;
+        hooks.Get = [this] { this->VMTGet(); };
+        hooks.Send = [this] { this->VMTSend(); };
+        hooks.DelAll = [this] { this->VMTDelAll(); };
+        hooks.Load = [this] { this->VMTLoadFromFile(true); };
+        hooks.Save = [this] { this->VMTSaveToFile(true); };
+        hooks.Gate = [this] { return this->ListEnabled(); };
+        hooks.RefreshOn = [this] {
+            this->ApplyDelAllGombState(this->DelAllGombEnabled());
+            this->UpdateSendSaveState();
+        };
+        auto *panel = new TVMTButtonPanel(this, QObject::tr("OCT"), std::move(hooks));
+        panel->setObjectName(QStringLiteral("VMTListJobbPanel"));
+        return panel;
+    }
+
     TVMTButtonPanel *FPanel; // child
 };
 

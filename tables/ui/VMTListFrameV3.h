@@ -4,6 +4,7 @@
 #include "DevIdentDataHolder.h"
 #include "VMTContainerV3.h"
 #include "VMTEditFormV3.h"
+#include "VMTFrameEvents.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,9 +18,6 @@ class TDeviceIdentData;
 class TVMTableListView;
 class TVMTSaveAndLoaderVMTV3;
 
-using TDownloadStart_Event = std::function<void(QObject *Sender)>;
-using TUploadStart_Event = std::function<void(QObject *Sender)>;
-using TDeleteAll_Event = std::function<void(QObject *Sender, bool &DelEnabled)>;
 
 // The frame of a second-generation linearisation table: a list view bound to a
 // table holder, the table's file save/loader and the button routines (read, send,
