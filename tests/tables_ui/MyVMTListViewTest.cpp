@@ -257,3 +257,30 @@ TEST(OldVMTListView, CutTextFollowsTheSharedRule)
     TVMTListView view;
     EXPECT_NE(dynamic_cast<TMyCustomListViewV2 *>(&view), nullptr);
 }
+
+namespace {
+
+// Counts the check-mark changes the view reports.
+class OldViewCheckCounter : public TVMTListView
+{
+public:
+    void ItemCheckedChanged(int Row, bool Checked) override { Changes << qMakePair(Row, Checked); }
+    QList<QPair<int, bool>> Changes;
+};
+
+} // namespace
+
+TEST(OldVMTListView, InvertCheckedFlipsEveryMarkAndReportsEach)
+{
+    auto table = OldViewTable(3);
+    OldViewCheckCounter view;
+    view.SetVMTHolder(table.get());
+    view.SetCheckboxes(true);
+    view.SetItemChecked(1, true);
+    view.Changes.clear();
+    view.InvertChecked();
+    EXPECT_EQ(view.Changes, (QList<QPair<int, bool>>{{0, true}, {1, false}, {2, true}}));
+    EXPECT_TRUE(view.ItemChecked(0));
+    EXPECT_FALSE(view.ItemChecked(1));
+    EXPECT_EQ(view.CheckBoxColumn(), 0);
+}
