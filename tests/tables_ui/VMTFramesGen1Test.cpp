@@ -498,3 +498,49 @@ TEST(VMTFramesGen1, PointEditorKeysWalkToOkAndEscapeCancels)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
+
+TEST(VMTFramesGen1, SelectVMTItemSelectsOneShownRowAndVMTEnabledColoursTheList)
+{
+    auto table = Gen1Table({{1, 10}, {2, 20}, {3, 30}});
+    TVMTList_Frame frame;
+    frame.SetVMT_Holders(table.get());
+    frame.SelectVMTItem(2); // hidden: ignored
+    EXPECT_TRUE(frame.VMT_TableListView()->selectedItems().isEmpty());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    Gen1Select(frame, {0, 2});
+    for (int32_t outside : {0, 4})
+        frame.SelectVMTItem(outside);
+    EXPECT_EQ(frame.VMT_TableListView()->selectedItems().size(), 2);
+    frame.SelectVMTItem(2);
+    ASSERT_EQ(frame.VMT_TableListView()->selectedItems().size(), 1);
+    EXPECT_EQ(frame.VMT_TableListView()->currentItem(), frame.VMT_TableListView()->topLevelItem(1));
+
+    const QColor enabled = frame.VMT_TableListView()->palette().color(QPalette::Base);
+    frame.SetVMTEnabled(false);
+    EXPECT_FALSE(frame.VMT_TableListView()->isEnabled());
+    EXPECT_NE(frame.VMT_TableListView()->palette().color(QPalette::Base), enabled);
+    EXPECT_FALSE(frame.GombokEnabled());
+    frame.SetVMTEnabled(true);
+    EXPECT_EQ(frame.VMT_TableListView()->palette().color(QPalette::Base), enabled);
+    EXPECT_TRUE(frame.GombokEnabled());
+}
+
+TEST(VMTFramesGen1, DoubleClickEditsAndCancelChangesNothing)
+{
+    auto table = Gen1Table({{1, 10}, {2, 20}});
+    TVMTList_Frame frame;
+    frame.SetVMT_Holders(table.get());
+    int changes = 0;
+    frame.OnVMTItemChange = [&](QObject *) { ++changes; };
+    Gen1Select(frame, {0});
+    auto ran = testutil::DriveNextModal([](QDialog *d) {
+        static_cast<TVMTEditForm *>(d)->SourceEdit()->SetValue(9.0);
+        d->reject();
+    });
+    QTreeWidget *list = frame.VMT_TableListView();
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    ASSERT_TRUE(*ran);
+    EXPECT_FLOAT_EQ(table->GetItem(0)->InputValue(), 1.0f);
+    EXPECT_EQ(changes, 0);
+}
