@@ -274,7 +274,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FDeviceIDEdit->setObjectName(QStringLiteral("DeviceIDEdit"));
     FDeviceIDEdit->setEnabled(false);
     // The device id write belongs to the maker's devices.
-    FDeviceIDWrGomb = MakeButton(tr("Write"), QStringLiteral("DeviceIDWrGomb"), [] {});
+    FDeviceIDWrGomb = MakeButton(tr("Write"), QStringLiteral("DeviceIDWrGomb"), [this] { WriteDeviceIDGombClick(); });
     FDeviceIDWrGomb->setVisible(false);
     FDeviceIDWrGomb->setEnabled(false);
     addRow(tr("Device ID:"), FDeviceIDEdit, nullptr, FDeviceIDWrGomb);
@@ -778,6 +778,18 @@ void THARTGenericPrgWForm::SendBuiltRequest(bool aBuilt)
         return;
     }
     Network()->SendOneCmd(FDeviceSAddressIndex);
+}
+
+bool THARTGenericPrgWForm::StartDeviceBatch(TSystemStatus aState)
+{
+    if (!FEngineGuard)
+        return false;
+    if (FEngine->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+        FEngine->ClearBatchList();
+        return false;
+    }
+    Network()->StartSingleBatchCommandList(FDeviceSAddressIndex, aState);
+    return true;
 }
 
 bool THARTGenericPrgWForm::AddressConflictCheck(uint8_t aAddress)

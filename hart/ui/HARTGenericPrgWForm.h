@@ -107,6 +107,8 @@ public:
     bool OffLineModeAktiv() const { return FOffLineModeAktiv; }
     void SetOffLineModeAktiv(bool Value);
     bool HARTNetworkConnected() const { return FHARTNetworkConnected; }
+    // A set of TDwnlSetATFormShow, one bit each (DwnlSet).
+    static constexpr uint8_t DwnlSet(TDwnlSetATFormShow a) { return uint8_t(1u << a); }
     uint8_t DownloadSettingATFormShow() const { return FAutoDownloadDeviceSettingsATFormShow; }
     void SetDownloadSettingATFormShow(uint8_t aSetOfTDwnlSetATFormShow) { FAutoDownloadDeviceSettingsATFormShow = aSetOfTDwnlSetATFormShow; }
     // The "Send" button is visible when Value is true and the window is not off-line.
@@ -144,8 +146,8 @@ public:
     QLabel *StatusPanel(int aPanel) const { return FStatusPanels[size_t(aPanel)]; }
 
     // --- network events (public: tests and the network call them) ---
-    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                              TRetryErrorMode &RetryReSendMode);
+    virtual void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                                      TRetryErrorMode &RetryReSendMode);
     virtual void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                                     TRetryErrorMode &RetryReSendMode);
     virtual void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
@@ -168,6 +170,7 @@ public:
     QPushButton *SendGomb() const { return FSendGomb; }
     QPushButton *FindButton(const QString &aObjectName) const;
     TMySpinEdit *DeviceIDEdit() const { return FDeviceIDEdit; }
+    QPushButton *DeviceIDWrGomb() const { return FDeviceIDWrGomb; }
     TMySpinEdit *FinalAssNumEdit() const { return FFinalAssNumEdit; }
     TMySpinEdit *PollingAddressEdit() const { return FPollingAddressEdit; }
     QLineEdit *TagEdit() const { return FTagEdit; }
@@ -241,6 +244,17 @@ protected:
 
     // The close query: true lets the window close.
     virtual bool CloseQuery();
+    // The "Write" beside the device id (kept hidden here).
+    virtual void WriteDeviceIDGombClick() {}
+    // Whether the last processed reply was taken without any error.
+    bool LastReplySuccessful() const;
+    // Sends the engine's built request as one command; a request not built or a busy
+    // network sends nothing and gives back any held identification.
+    void SendBuiltRequest(bool aBuilt);
+    bool NetworkReadyForCommand() const;
+    // Starts the engine's batch list for the device; false (and the list cleared)
+    // when the network cannot take it.
+    bool StartDeviceBatch(TSystemStatus aState);
 
     THART_Generic *FEngine = nullptr; // the owner
     QPointer<QObject> FEngineGuard;
@@ -266,12 +280,6 @@ private:
     void DevSettingsEdited(TDevSettingsGroup aGroup);
     // Fills under the guard flag, which stays cleared after an exception.
     void Filling(const std::function<void()> &aFill);
-    // Whether the last processed reply was taken without any error.
-    bool LastReplySuccessful() const;
-    // Sends the engine's built request as one command; a request not built or a busy
-    // network sends nothing and gives back any held identification.
-    void SendBuiltRequest(bool aBuilt);
-    bool NetworkReadyForCommand() const;
     // The address-conflict question; true when the write may go on.
     bool AddressConflictCheck(uint8_t aAddress);
     // Reads the date edit into the identification's date; an invalid date is ignored.

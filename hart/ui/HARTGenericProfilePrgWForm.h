@@ -74,6 +74,7 @@ public:
     QWidget *AddBasicPage(const QString &aCaption, const QString &aHint = QString());
 
 protected:
+    friend class THARTGenericPrgWForm; // Create runs the two construction phases
     THARTGenericProfilePrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
     void Init() override;
 

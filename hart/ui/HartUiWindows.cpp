@@ -2,6 +2,7 @@
 
 #include "DevHartWindows.h"
 #include "HARTGenericPrgWForm.h"
+#include "HARTOstGenericPrgWForm.h"
 
 void RegisterHartUiWindows()
 {
@@ -9,5 +10,9 @@ void RegisterHartUiWindows()
     factory.GenericProgWin = [](THART_Generic *Owner, int32_t, int32_t DevID,
                                 TParameterHolder *Parameters) -> IDevProgWindow * {
         return THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(Owner, Parameters, uint8_t(DevID));
+    };
+    factory.OstGenericProgWin = [](THART_Generic *Owner, int32_t, int32_t DevID,
+                                   TParameterHolder *Parameters) -> IDevProgWindow * {
+        return THARTGenericPrgWForm::Create<THARTOstGenericPrgWForm>(Owner, Parameters, uint8_t(DevID));
     };
 }

@@ -29,7 +29,11 @@ struct TPrgWinFixture : hartnettest::TNetFixture
     THART_Generic *Engine = nullptr;
     TDev_HartGeneric *Controller = nullptr;
 
-    explicit TPrgWinFixture(const TDevice &key = Hart5Key) : hartnettest::TNetFixture(false)
+    // Adds the device's controller to the network; answers its engine.
+    using TAddDevice = std::function<THART_Generic *(hartnettest::TTestNetwork &, const TDevice &)>;
+
+    explicit TPrgWinFixture(const TDevice &key = Hart5Key, const TAddDevice &add = {})
+        : hartnettest::TNetFixture(false)
     {
         RegisterHartUiWindows();
         Sim.PollingAddress = key.Saddress;
@@ -37,7 +41,7 @@ struct TPrgWinFixture : hartnettest::TNetFixture
         Sim.DeviceType = key.DevTypeID;
         Sim.DeviceID = key.DevID;
         Sim.HARTRevision = uint8_t(key.DevHARTType);
-        Engine = Net.AddDevice(key);
+        Engine = add ? add(Net, key) : Net.AddDevice(key);
         Controller = Net.GetDevice_(0);
     }
     ~TPrgWinFixture() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }

@@ -1,0 +1,987 @@
+#include "HARTOstGenericPrgWForm.h"
+
+#include "DevIdentDataHolder.h"
+#include "DevIdentFrames.h"
+#include "DeviceUserPasswordUnlockForms.h"
+#include "DialogService.h"
+#include "Format.h"
+#include "HARTNetwork.h"
+#include "HARTOstGenWithRWTableCommands.h"
+#include "HARTOstGeneric.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "Parameters_frame.h"
+#include "SetSecurityPSWForms.h"
+#include "VMTFrameV3.h"
+#include "VMTableListView.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr int HartOstParamTableSize = 202;
+constexpr int HartOstParamsPerPage = 10;
+
+// The parameters the full read, the first read and the settings file take.
+bool HartOstSelectedParam(const TParameterItem *aItem)
+{
+    return aItem->Used() && (aItem->ParamGroup() == pt_Normal || aItem->ParamGroup() == pt_Info)
+           && aItem->ParameterNumberID() >= 0 && aItem->ParameterNumberID() < HartOstParamTableSize;
+}
+
+bool HartOstEngineNumber(const TParameterItem *aItem)
+{
+    return aItem->ParameterNumberID() >= 0 && aItem->ParameterNumberID() < HartOstParamTableSize;
+}
+} // namespace
+
+// ============================================================ creation
+
+THARTOstGenericPrgWForm::THARTOstGenericPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTGenericProfilePrgWForm(AOwner, aParameterHolder)
+{
+    setObjectName(QStringLiteral("HARTOstGenericPrgWForm"));
+    setWindowTitle(tr("Ostrand Generic Device..."));
+    BuildOstPages();
+}
+
+void THARTOstGenericPrgWForm::BuildOstPages()
+{
+    Page(pg_Device)->setWindowTitle(tr("Device (HART OstGeneric)"));
+    FDeviceInfoBox = new TDeviceInfoBox(DeviceInfoGroup());
+    auto *infoLayout = new QVBoxLayout(DeviceInfoGroup());
+    infoLayout->addWidget(FDeviceInfoBox);
+
+    // The basic page set: the identification frame.
+    QWidget *identPage = AddBasicPage(tr("Device Identification"));
+    FDevIDAndInfoFrame = new TDevIDAndInfo_Frame(identPage);
+    auto *identLayout = new QVBoxLayout(identPage);
+    identLayout->addWidget(FDevIDAndInfoFrame);
+    identLayout->addStretch();
+
+    FParametersPage = AddPage(FPageControl, tr("Parameters"));
+    FParametersFrame = new TParameters_Frame(FParametersPage);
+    auto *paramsLayout = new QVBoxLayout(FParametersPage);
+    paramsLayout->setContentsMargins(0, 0, 0, 0);
+    paramsLayout->addWidget(FParametersFrame);
+
+    FVMTPage = AddPage(FPageControl, tr("Linearisation table (VMT)"));
+    auto *vmtLayout = new QVBoxLayout(FVMTPage);
+    vmtLayout->setContentsMargins(0, 0, 0, 0);
+    if (THART_OstGeneric *ost = OstEngine(); ost && ost->NewVMTTableModeOn()) {
+        FVMTFrame = new TVMT_FrameV3(FVMTPage);
+        vmtLayout->addWidget(FVMTFrame);
+    } else {
+        // The older table kind has no frame in this program yet.
+        vmtLayout->addWidget(new QLabel(tr("The linearisation table of this device cannot be edited here.")));
+        vmtLayout->addStretch();
+    }
+
+    FSpecialPage = AddPage(FPageControl, tr("Special"));
+    auto *specialLayout = new QVBoxLayout(FSpecialPage);
+    auto group = [&](const QString &caption, std::initializer_list<QPushButton *> buttons) {
+        auto *box = new QGroupBox(caption);
+        auto *row = new QHBoxLayout(box);
+        for (QPushButton *b : buttons) {
+            b->setAutoDefault(false);
+            b->setMinimumWidth(130);
+            row->addWidget(b);
+        }
+        row->addStretch();
+        specialLayout->addWidget(box);
+    };
+    auto button = [this](const QString &caption, const char *name, void (THARTOstGenericPrgWForm::*click)()) {
+        auto *b = new QPushButton(caption);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
+        return b;
+    };
+    FChangePswGomb = button(tr("Change password"), "ChangePswGomb", &THARTOstGenericPrgWForm::ChangePasswordClick);
+    FClearPswGomb = button(tr("Clear password"), "ClearPswGomb", &THARTOstGenericPrgWForm::ClearPasswordClick);
+    group(tr("Security"), {FChangePswGomb, FClearPswGomb});
+    group(tr("Device Restart"), {button(tr("Restart"), "RestartGomb", &THARTOstGenericPrgWForm::RestartClick)});
+    group(tr("Special settings"), {button(tr("Login"), "LoginGomb", &THARTOstGenericPrgWForm::LoginClick)});
+    auto *defaults = new QPushButton(tr("Device parameters"));
+    defaults->setObjectName(QStringLiteral("DefaultParamsGomb"));
+    connect(defaults, &QPushButton::clicked, this, [this] {
+        bool setDefault = true;
+        ParametersFrameDefaultClick(setDefault);
+    });
+    group(tr("Load default settings"), {defaults});
+    specialLayout->addStretch();
+}
+
+void THARTOstGenericPrgWForm::Init()
+{
+    THARTGenericProfilePrgWForm::Init();
+    SetEnabledUserSecurityLevelChange(true);
+    SetServiceUserSecurityLevelPossible(true);
+    FEnabledDevIDEdit = true;
+    FVMT_LinearizalasOn = false;
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status));
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+
+    THART_OstGeneric *ost = OstEngine();
+    if (FVMTFrame && ost) {
+        FVMTFrame->SetVMT_Holders(ost->NewVMT_Table());
+        FVMTFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
+        FVMTFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+        FVMTFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+        FVMTFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+        FVMTFrame->OnVMTDelAllButton = [this](QObject *, bool &enabled) { VMTFrameDelAllClick(enabled); };
+    }
+    FParametersFrame->SetUserSecurityLevel(UserSecurityLevel());
+    FParametersFrame->SetParameterHolder(ParameterHolder());
+    if (Engine())
+        FParametersFrame->SetDeviceInfo(Engine()->DeviceIdentData());
+    FParametersFrame->OnParametersChange = [this](QObject *, uint8_t, float) { ParametersFrameChanged(); };
+    FParametersFrame->OnParametersGetButton = [this](QObject *) { ParametersFrameGetClick(); };
+    FParametersFrame->OnParametersSendButton = [this](QObject *) { ParametersFrameSendClick(); };
+    FParametersFrame->OnParametersDefaultButton = [this](QObject *, bool &setDefault) {
+        ParametersFrameDefaultClick(setDefault);
+    };
+
+    // The identification frame mirrors into the edits of the identification page.
+    FDevIDAndInfoFrame->SetOnDevAddressChanged([this](QObject *, uint8_t v) { PollingAddressEdit()->SetValue(v); });
+    FDevIDAndInfoFrame->SetOnDevTagChanged([this](QObject *, const QString &v) { TagEdit()->setText(v); });
+    FDevIDAndInfoFrame->SetOnDevDestriptionChanged(
+        [this](QObject *, const QString &v) { DescriptorEdit()->setText(v); });
+    FDevIDAndInfoFrame->SetOnDevDateChanged([this](QObject *, TDateTime v) {
+        const QDate date = DateTimeToQDate(v);
+        if (date.isValid() && date >= DateEdit()->minimumDate() && date <= DateEdit()->maximumDate())
+            DateEdit()->setDate(date);
+    });
+    FDevIDAndInfoFrame->SetOnDevMessageChanged([this](QObject *, const QString &v) { MessageEdit()->setText(v); });
+    FDevIDAndInfoFrame->SetOnDevLongTagChanged([this](QObject *, const QString &v) { LongTagEdit()->setText(v); });
+    FDevIDAndInfoFrame->SetOnTagDestrDateRefreshButtonClick([this](QObject *) {
+        FindButton(QStringLiteral("TagDescDateRdGomb"))->click();
+    });
+    FDevIDAndInfoFrame->SetOnMessageRefreshButtonClick([this](QObject *) {
+        FindButton(QStringLiteral("MessageRdGomb"))->click();
+    });
+    FDevIDAndInfoFrame->SetOnLongTagRefreshButtonClick([this](QObject *) {
+        FindButton(QStringLiteral("LongTagRdGomb"))->click();
+    });
+
+    WatchHwCodeParameter();
+    BuildPageTree(pg_Identification);
+    ApplyBasicAdvancedMode();
+    UpdateDevIDEditState(FEnabledDevIDEdit);
+    ClearDevSettingsChanged();
+}
+
+THARTOstGenericPrgWForm::~THARTOstGenericPrgWForm()
+{
+    if (FWatchedItem && FHwCodeParameterLink)
+        FWatchedItem->UnRegisterLink(FHwCodeParameterLink);
+    FWatchedItem = nullptr;
+}
+
+THART_OstGeneric *THARTOstGenericPrgWForm::OstEngine() const { return qobject_cast<THART_OstGeneric *>(Engine()); }
+
+void THARTOstGenericPrgWForm::WatchHwCodeParameter()
+{
+    TParameterHolder *holder = ParameterHolder();
+    FWatchedItem = holder ? holder->Parameters()->GetItemByPID(FHwCodeParameterIDNum) : nullptr;
+    if (!FWatchedItem)
+        return;
+    FHwCodeParameterLink = new TParamEventsLink(this);
+    FHwCodeParameterLink->SetOnValueChange([this](QObject *, float, float) { HwCodeParameterChanged(FWatchedItem); });
+    FWatchedItem->RegisterLink(FHwCodeParameterLink);
+}
+
+void THARTOstGenericPrgWForm::showEvent(QShowEvent *event)
+{
+    THARTGenericProfilePrgWForm::showEvent(event);
+    if (FWatchedItem)
+        HwCodeParameterChanged(FWatchedItem);
+}
+
+// ============================================================ change tracking
+
+bool THARTOstGenericPrgWForm::IsAnyDevSettingsGroupChanged() const
+{
+    return THARTGenericProfilePrgWForm::IsAnyDevSettingsGroupChanged() || FVMT_ItemSettingsChanged
+           || FParameterItemChanged;
+}
+
+void THARTOstGenericPrgWForm::MarkDevSettingsChanged()
+{
+    // Values that arrive during the first read are not the user's changes.
+    if (FFirstSettingsDownloadATFormShow)
+        return;
+    THARTGenericProfilePrgWForm::MarkDevSettingsChanged();
+}
+
+void THARTOstGenericPrgWForm::ParametersFrameChanged()
+{
+    if (FFirstSettingsDownloadATFormShow)
+        return;
+    FParameterItemChanged = true;
+    MarkDevSettingsChanged();
+}
+
+void THARTOstGenericPrgWForm::VMTFrameChanged()
+{
+    if (FFirstSettingsDownloadATFormShow)
+        return;
+    FVMT_ItemSettingsChanged = true;
+    MarkDevSettingsChanged();
+}
+
+void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue)
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (aDigit == -1 || !holder)
+        return;
+    TParameterItems *items = holder->Parameters();
+    if (!items->SetPValueATDigit(aParamNumber, uint16_t(aDigit), aValue))
+        return;
+    TParameterItem *item = items->GetItemByPID(aParamNumber);
+    if (!item || !item->ValueChangedAtLastAssign())
+        return;
+    item->SetChecked(true);
+    item->SetCheckedForDownloadUpload(true);
+    FParameterItemChanged = true;
+    MarkDevSettingsChanged();
+}
+
+// ============================================================ first read and parameter reads
+
+int THARTOstGenericPrgWForm::MarkSelectedParamsForDownload()
+{
+    TParameterHolder *holder = ParameterHolder();
+    THART_OstGeneric *ost = OstEngine();
+    if (!holder || !ost)
+        return 0;
+    TParameterItems *items = holder->Parameters();
+    items->ClearAll_DownloadUploadCheckedState();
+    ost->ClearParamTableChecked();
+    int marked = 0;
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        if (!HartOstSelectedParam(item))
+            continue;
+        item->SetCheckedForDownloadUpload(true);
+        ost->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
+        ++marked;
+    }
+    return marked;
+}
+
+void THARTOstGenericPrgWForm::StartFirstReadAtFormShow()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    ost->ClearBatchList();
+    const uint8_t set = DownloadSettingATFormShow();
+    const bool status = set & DwnlSet(t_dwnl_status);
+    const bool settings = set & DwnlSet(t_dwnl_pr_settings);
+    TSystemStatus state = sys_stat_IDLE;
+    if (status && settings) {
+        ost->PrepareGetDeviceStatusBatch();
+        if (MarkSelectedParamsForDownload() > 0)
+            ost->AddBatchTo_ParamsRDBatch();
+        ost->AddBatchTo_GetInfosAfterParamRDBatch();
+        state = sys_stat_ReadSettings;
+    } else if (status) {
+        ost->PrepareGetDeviceStatusBatch();
+        ost->AddBatchTo_GetInfosAfterParamRDBatch();
+        state = sys_stat_GetDevSTATUS;
+    } else if (settings) {
+        ost->PrepareStartInfoBatch();
+        ost->AddBatchTo_GetInfosAfterParamRDBatch();
+        state = sys_stat_ReadSettings;
+    } else {
+        return;
+    }
+    BeforeFirstSettingsRead();
+    FFirstReadRunning = true;
+    if (state == sys_stat_ReadSettings)
+        FFirstSettingsDownloadATFormShow = true;
+    if (!StartDeviceBatch(state)) {
+        FFirstReadRunning = false;
+        FFirstSettingsDownloadATFormShow = false;
+    }
+}
+
+void THARTOstGenericPrgWForm::ReadAllParamsFromDevice()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || MarkSelectedParamsForDownload() == 0)
+        return;
+    ost->PrepareParamReadBatch();
+    BeforeParamsReadBatchStart();
+    StartDeviceBatch(sys_stat_GETParams);
+}
+
+void THARTOstGenericPrgWForm::DownloadDeviceSettings()
+{
+    BeforeDownloadDeviceSettings();
+    if (FParametersFrame->GetParamCheckedNum() == 0)
+        ReadAllParamsFromDevice();
+    else
+        FParametersFrame->ParametersGetButtonClick();
+}
+
+void THARTOstGenericPrgWForm::RefreshClick()
+{
+    if (!RefreshGomb()->isVisible() || !RefreshGomb()->isEnabled())
+        return;
+    if (BasicAdvancedMode())
+        ReadAllParamsFromDevice();
+    else
+        DownloadDeviceSettings();
+}
+
+void THARTOstGenericPrgWForm::ParametersFrameGetClick()
+{
+    TParameterHolder *holder = ParameterHolder();
+    THART_OstGeneric *ost = OstEngine();
+    if (!holder || !ost || holder->Parameters()->GetDownloadUploadCheckedNum() <= 0)
+        return;
+    ost->ClearParamTableChecked();
+    TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        if (item->Used() && item->CheckedForDownloadUpload() && HartOstEngineNumber(item))
+            ost->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
+    }
+    ost->PrepareParamReadBatch();
+    StartDeviceBatch(sys_stat_GETParams);
+}
+
+// ============================================================ writes
+
+bool THARTOstGenericPrgWForm::AskDevicePasswordIfLocked()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !ost->DeviceIsLocked())
+        return true;
+    TOpenDevicePasswordForm dialog(this, true);
+    dialog.SetPasswordHide(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    ost->SetPassword(dialog.Password());
+    return true;
+}
+
+void THARTOstGenericPrgWForm::CopyCheckedParamsToEngine()
+{
+    TParameterHolder *holder = ParameterHolder();
+    THART_OstGeneric *ost = OstEngine();
+    if (!holder || !ost)
+        return;
+    ost->ClearParamTableChecked();
+    TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        if (!item->Used() || !item->CheckedForDownloadUpload() || !HartOstEngineNumber(item))
+            continue;
+        ost->SetParam(item->ParameterNumberID(), double(item->Value()));
+        ost->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
+    }
+}
+
+void THARTOstGenericPrgWForm::ParametersFrameSendClick()
+{
+    TParameterHolder *holder = ParameterHolder();
+    THART_OstGeneric *ost = OstEngine();
+    if (!holder || !ost || !AskDevicePasswordIfLocked())
+        return;
+    if (holder->Parameters()->GetDownloadUploadCheckedNum() <= 0)
+        return;
+    CopyCheckedParamsToEngine();
+    ost->PrepareParamWriteBatch();
+    StartDeviceBatch(sys_stat_SendParams);
+}
+
+bool THARTOstGenericPrgWForm::PrepareUploadChangedSettingsBatch()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !THARTGenericProfilePrgWForm::PrepareUploadChangedSettingsBatch())
+        return false;
+    if (BasicAdvancedMode())
+        RefreshAllParameterItems();
+    if (!AskDevicePasswordIfLocked())
+        return false;
+    if (FVMT_ItemSettingsChanged) {
+        int32_t code = 0;
+        int32_t row = -1;
+        const bool acceptable = FVMTFrame && FVMTFrame->CheckVMTTable(code, row);
+        if (acceptable) {
+            const TModalResult answer = DialogService().MessageDlg(
+                tr("The VMT table has been modified, downloads the new values?"), mtWarning, mbYesNoCancel);
+            if (answer == mrYes) {
+                ost->AddBatchTo_VMTWRBatch();
+            } else if (answer == mrNo) {
+                FVMT_ItemSettingsChanged = false;
+                RecheckDevSettingsChanged();
+            } else {
+                return false;
+            }
+        } else if (code == 255) {
+            FVMT_ItemSettingsChanged = false; // an empty table is not sent
+        } else {
+            const TModalResult answer = DialogService().MessageDlg(
+                tr("The Linearisation Table (VMT) has been modified, but the filling is not correct!\nPlease fix it "
+                   "and try again!\nOr is ignored and continue the process without downloading the table?\nIf yes, "
+                   "then click the \"Ignore\" button. (The table values will be lost!)"),
+                mtWarning, {mbOK, mbIgnore});
+            if (answer != mrIgnore)
+                return false;
+            FVMT_ItemSettingsChanged = false;
+        }
+    }
+    TParameterHolder *holder = ParameterHolder();
+    if (holder
+        && (FParametersFrame->GetParamCheckedNum() > 0 || holder->Parameters()->GetDownloadUploadCheckedNum() > 0
+            || FParameterItemChanged)) {
+        if (!BasicAdvancedMode()) {
+            TParameterItems *items = holder->Parameters();
+            for (int32_t i = 0; i < items->Count(); ++i)
+                if (TParameterItem *item = items->Items(i); item->Used() && item->Checked())
+                    item->SetCheckedForDownloadUpload(true);
+        }
+        CopyCheckedParamsToEngine();
+        ost->AddBatchTo_ParamsWRBatch();
+    }
+    return true;
+}
+
+void THARTOstGenericPrgWForm::ParametersFrameDefaultClick(bool &aSetDefaultValue)
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    if (DialogService().MessageDlg(tr("The device is reset to the default values for the parameters! \n All current "
+                                      "parameter settings will be lost! \n Are you sure to continue? "),
+                                   mtWarning, {mbYes, mbNo})
+            != mrYes
+        || !AskDevicePasswordIfLocked()) {
+        aSetDefaultValue = false;
+        return;
+    }
+    ost->PrepareLoadDefaultBatch(1);
+    StartDeviceBatch(sys_stat_SendSettings);
+}
+
+// ============================================================ linearisation table
+
+void THARTOstGenericPrgWForm::SelectVMTRow(int aRow)
+{
+    if (!FVMTFrame || aRow < 1)
+        return;
+    if (TVMTableListView *view = FVMTFrame->VMTableListView())
+        view->SetSelected(aRow - 1);
+}
+
+bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
+{
+    if (!FVMTFrame)
+        return false;
+    int32_t code = 0;
+    int32_t row = -1;
+    if (FVMTFrame->CheckVMTTable(code, row))
+        return true;
+    if (code == 255)
+        return false;
+    if (code == -1) {
+        DialogService().MessageDlg(tr("The table contains values of only 0.0 items! \n Please check the values"),
+                                   mtWarning, {mbOK});
+        SelectVMTRow(row);
+    } else if (code == -2) {
+        DialogService().MessageDlg(tr("The first table element is zero (0)!\nPlease check your values!"), mtWarning,
+                                   {mbOK});
+        SelectVMTRow(1);
+    } else if (code > 0) {
+        DialogService().MessageDlg(
+            Format(tr("The table values are not strictly monotone increasing! [%d/%d] \nPlease check your values!"),
+                   {row, code}, TFormatSettings::Invariant()),
+            mtWarning, {mbOK});
+        SelectVMTRow(row);
+    }
+    return false;
+}
+
+void THARTOstGenericPrgWForm::VMTFrameGetClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !AskDevicePasswordIfLocked())
+        return;
+    ost->PrepareVMTReadBatch();
+    StartDeviceBatch(sys_stat_GETVMT);
+}
+
+void THARTOstGenericPrgWForm::VMTFrameSendClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !CheckVMTTableBeforeSend() || !AskDevicePasswordIfLocked())
+        return;
+    ost->PrepareVMTWriteBatch();
+    StartDeviceBatch(sys_stat_SendVMT);
+}
+
+void THARTOstGenericPrgWForm::VMTFrameDelAllClick(bool &aDelEnabled)
+{
+    THART_OstGeneric *ost = OstEngine();
+    aDelEnabled = false;
+    if (!ost
+        || DialogService().MessageDlg(tr("Are you sure you want to delete the entire table contents?"),
+                                      mtConfirmation, {mbYes, mbCancel})
+               != mrYes
+        || !AskDevicePasswordIfLocked())
+        return;
+    aDelEnabled = ost->PrepareVMTDelAllItemBatch();
+    if (aDelEnabled)
+        StartDeviceBatch(sys_stat_SendVMT);
+}
+
+void THARTOstGenericPrgWForm::SetVMTInputUnit(const QString &, uint8_t) {}
+void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &, uint8_t) {}
+
+// ============================================================ special page
+
+void THARTOstGenericPrgWForm::SendPasswordWrite()
+{
+    THART_OstGeneric *ost = OstEngine();
+    ost->PreparePasswordWriteBatch();
+    const TBatchList &list = ost->BatchList();
+    // The first request goes out as one command; the network walks the rest.
+    SendBuiltRequest(!list.empty() && list.front().QueryFnc && list.front().QueryFnc());
+}
+
+void THARTOstGenericPrgWForm::ChangePasswordClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !AskDevicePasswordIfLocked())
+        return;
+    TSetDeviceSecurityPSW dialog(this, true);
+    dialog.SetPasswordHide(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ost->SetNewPassword(dialog.Password());
+    SendPasswordWrite();
+}
+
+void THARTOstGenericPrgWForm::ClearPasswordClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    TOpenDevicePasswordForm dialog(this, true);
+    dialog.SetPasswordHide(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ost->SetPassword(dialog.Password());
+    ost->SetNewPassword(0);
+    SendPasswordWrite();
+}
+
+void THARTOstGenericPrgWForm::RestartClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    SendBuiltRequest(ost && ost->PerformMasterReset());
+}
+
+void THARTOstGenericPrgWForm::LoginClick() { ShowUserSecurityLevelDialog(); }
+
+void THARTOstGenericPrgWForm::TreeItemSelected(int aAbsIndex)
+{
+    THARTGenericProfilePrgWForm::TreeItemSelected(aAbsIndex);
+    if (FPageControl->currentWidget() == FSpecialPage)
+        if (THART_OstGeneric *ost = OstEngine())
+            FClearPswGomb->setEnabled(ost->DeviceIsLocked());
+}
+
+// ============================================================ device id
+
+void THARTOstGenericPrgWForm::WriteDeviceIDGombClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    const double value = DeviceIDEdit()->Value();
+    // Command 140 carries 24 bits.
+    if (value <= 0 || value > 16777215.0) {
+        DialogService().MessageDlg(tr("Invalid Device ID!"), mtWarning, {mbOK});
+        return;
+    }
+    if (ost->PrepareWriteOstDevID(uint32_t(std::lround(value))))
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstGenericPrgWForm::SetEnabledDevIDEdit(bool Value)
+{
+    if (Value == FEnabledDevIDEdit)
+        return;
+    FEnabledDevIDEdit = Value;
+    UpdateDevIDEditState(Value);
+}
+
+void THARTOstGenericPrgWForm::UpdateDevIDEditState(bool aEnabled)
+{
+    THART_OstGeneric *ost = OstEngine();
+    const bool on = aEnabled && ost && ost->DeviceIsSupportedWriteDevIDCmd140() && UserSecurityLevel() > 126;
+    DeviceIDEdit()->setEnabled(on);
+    DeviceIDWrGomb()->setEnabled(on);
+    DeviceIDWrGomb()->setVisible(on);
+}
+
+void THARTOstGenericPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
+{
+    THARTGenericProfilePrgWForm::ApplyUserSecurityLevel(Value);
+    if (!FParametersFrame)
+        return;
+    FParametersFrame->SetUserSecurityLevel(Value);
+    UpdateDevIDEditState(FEnabledDevIDEdit);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        uint8_t bits = ost->UserRemoteModeSettings().Bits();
+        const uint8_t factCal = TRemoteModeEnTypes{tRemMEnT_FactCalMode}.Bits();
+        bits = Value >= 127 ? uint8_t(bits | factCal) : uint8_t(bits & ~factCal);
+        ost->SetUserRemoteModeSettings(TRemoteModeEnTypes::FromByte(bits));
+    }
+}
+
+// ============================================================ replies
+
+void THARTOstGenericPrgWForm::UpdateParameterItem(int aIndex)
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || aIndex < 0 || aIndex >= HartOstParamTableSize)
+        return;
+    const THART_OstGenericParamItem record = ost->GetParam(aIndex);
+    FParametersFrame->UpdateParameterItem(uint8_t(aIndex), record);
+    UpdateFieldsFromParameter(aIndex, record);
+}
+
+void THARTOstGenericPrgWForm::UpdateParameterItemsATError(int aIndex, const QString &aError)
+{
+    if (aIndex >= 0 && aIndex < HartOstParamTableSize)
+        FParametersFrame->UpdateParameterItemATError(uint8_t(aIndex), aError);
+}
+
+void THARTOstGenericPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
+{
+    const QString text =
+        Format(QStringLiteral("%0.4d"), {int32_t(std::trunc(aRecord.Value))}, TFormatSettings::Invariant());
+    if (aIndex == 97)
+        FDeviceInfoBox->SetDeviceSW_Version(text);
+    else if (aIndex == 98)
+        FDeviceInfoBox->SetDeviceHW_Version(text);
+}
+
+void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
+                                                   TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
+{
+    THARTGenericProfilePrgWForm::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || ChangedDeviceIndex != DevIndex())
+        return;
+    const uint16_t cmd = ost->FCmdReceived;
+    if (cmd == 131 || cmd == 132) {
+        UpdateParameterItem(ost->LastRDWRIndex());
+    } else if (cmd == 144) {
+        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
+        if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
+            return;
+        const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
+        for (int i = first; i < first + HartOstParamsPerPage; ++i)
+            if (ost->GetParam(i).Attrib != 0)
+                UpdateParameterItem(i);
+    }
+}
+
+void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
+                                                 TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
+{
+    THARTGenericProfilePrgWForm::DoDeviceErrorPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    RetryReSendMode = rt_errMode_RetryIfNotUptoLimitQwery;
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || ChangedDeviceIndex != DevIndex())
+        return;
+    const uint16_t cmd = ost->FCmdReceived;
+    const QString frameError = ost->GetLastFrameErrorStr();
+    if (cmd == 131 || cmd == 132) {
+        if (frameError == QLatin1String("OK") && ost->FHARTErrorStr != QLatin1String("OK!"))
+            UpdateParameterItemsATError(ost->LastRDWRIndex(), ost->FHARTErrorStr);
+        else
+            UpdateParameterItemsATError(ost->LastRDWRIndex(), QStringLiteral("HART: ") + frameError
+                                                                  + QStringLiteral(" error"));
+    } else if (cmd == 144) {
+        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
+        if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
+            return;
+        const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
+        for (int i = first; i < first + HartOstParamsPerPage; ++i)
+            if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0)
+                UpdateParameterItemsATError(i, p.Status);
+    }
+}
+
+void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
+                                                  TRetryErrorMode &RetryReSendMode)
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (ost && ost->FCmdReceived == 132 && !ErrorMsg.contains(QLatin1String("INWRITE PROTECT!"))) {
+        DialogService().MessageDlg(Format(tr("Value set for > P%s < not accapted by device!"),
+                                          {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant()),
+                                   mtError, {mbOK});
+        return;
+    }
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
+}
+
+// ============================================================ batch ends
+
+void THARTOstGenericPrgWForm::PostParametersSynchronized(int aKind, int aMarks)
+{
+    QMetaObject::invokeMethod(this, [this, aKind, aMarks] { WMParametersSynchronized(aKind, aMarks); },
+                              Qt::QueuedConnection);
+}
+
+void THARTOstGenericPrgWForm::ValuesAccepted()
+{
+    if (TParameterHolder *holder = ParameterHolder()) {
+        holder->Parameters()->AllValuesChangedOKAndClearCheckedStateWhenDownloadUploadStateChecked();
+        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+    PostParametersSynchronized(2, 3);
+}
+
+void THARTOstGenericPrgWForm::CloseLater()
+{
+    QMetaObject::invokeMethod(this, [this] { done(mrCancel); }, Qt::QueuedConnection);
+}
+
+QString THARTOstGenericPrgWForm::ManualModeWarningText()
+{
+    return tr("Remote mode locked by manual menu!\nPlease exit from the device's manual menu\nand try again!");
+}
+
+void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
+{
+    TBaseHARTNetwork *net = Network();
+    const TSystemStatus state = net ? net->GetSystemStatus() : sys_stat_IDLE;
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    THART_OstGeneric *ost = OstEngine();
+    TParameterHolder *holder = ParameterHolder();
+    const bool firstRead = FFirstReadRunning;
+    FFirstReadRunning = false;
+    if (!ost)
+        return;
+    if (ProgressEnd_EndError) {
+        if (state == sys_stat_GETParams) {
+            UpdateProfileFields();
+            if (holder)
+                holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+            PostParametersSynchronized(0, 3);
+        }
+        if (firstRead) {
+            FFirstSettingsDownloadATFormShow = false;
+            if (ost->DeviceIsManualMode()) {
+                ClearDevSettingsChanged();
+                CloseLater();
+            }
+        }
+        return;
+    }
+    switch (state) {
+    case sys_stat_GetDevSTATUS:
+        if (ost->DeviceIsManualMode()) {
+            DialogService().MessageDlg(ManualModeWarningText(), mtWarning, {mbOK});
+            if (firstRead) {
+                ClearDevSettingsChanged();
+                CloseLater();
+            }
+        }
+        FFirstSettingsDownloadATFormShow = false;
+        break;
+    case sys_stat_GETParams:
+        UpdateProfileFields();
+        ValuesAccepted();
+        break;
+    case sys_stat_SendParams:
+        FParameterItemChanged = false;
+        RecheckDevSettingsChanged();
+        ValuesAccepted();
+        break;
+    case sys_stat_SendVMT:
+        FVMT_ItemSettingsChanged = false;
+        if (!holder || holder->Parameters()->GetParamCheckedNum() <= 0)
+            ClearDevSettingsChanged();
+        RecheckDevSettingsChanged();
+        break;
+    case sys_stat_SendSettings:
+        FVMT_ItemSettingsChanged = false;
+        FParameterItemChanged = false;
+        RecheckDevSettingsChanged();
+        ValuesAccepted();
+        break;
+    case sys_stat_ReadSettings:
+        UpdateProfileFields();
+        if (holder) {
+            holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+            holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
+        }
+        ClearDevSettingsChanged();
+        FFirstSettingsDownloadATFormShow = false;
+        PostParametersSynchronized(1, 3);
+        break;
+    default: break;
+    }
+}
+
+void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
+{
+    TBaseHARTNetwork *net = Network();
+    const TSystemStatus state = net ? net->GetSystemStatus() : sys_stat_IDLE;
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
+    TParameterHolder *holder = ParameterHolder();
+    const bool firstRead = FFirstReadRunning;
+    FFirstReadRunning = false;
+    if (state == sys_stat_GETParams) {
+        UpdateProfileFields();
+        if (holder)
+            holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+        if (!firstRead)
+            PostParametersSynchronized(0, 3);
+    }
+    if (firstRead) {
+        if (holder) {
+            holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+            holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
+        }
+        PostParametersSynchronized(1, 3);
+        ClearDevSettingsChanged();
+        FFirstSettingsDownloadATFormShow = false;
+    }
+}
+
+// ============================================================ status panel and identification
+
+void THARTOstGenericPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost) {
+        THARTGenericProfilePrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
+        return;
+    }
+    FClearPswGomb->setEnabled(ost->DeviceIsLocked());
+    QString text;
+    if (ost->DeviceIsLocked())
+        text = (ost->UserPSWIsPresent() ? tr("User PSW present, ") : QString()) + tr("Device is locked");
+    else
+        text = tr("Device is unlocked");
+    if (ost->SimulationIsActive())
+        text += u'\n' + tr("Simulation is active!");
+    if (ost->DeviceIsManualMode())
+        text = tr("Remote mode locked by manual menu!");
+    SetDeviceStatusPanelStr(text);
+}
+
+void THARTOstGenericPrgWForm::UpdateAddressingFields()
+{
+    THARTGenericProfilePrgWForm::UpdateAddressingFields();
+    if (!Engine())
+        return;
+    const TDeviceIdentData *id = Engine()->DeviceIdentData();
+    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(id->MaxPossibleDevShortAddress());
+    FDevIDAndInfoFrame->SetDevAddress(id->ShortAddress());
+    FDeviceInfoBox->SetDeviceSerialNumber(id->SerialNumber());
+    QString name = FDeviceInfoBox->DeviceName();
+    if (name.isEmpty())
+        name = id->TypeName();
+    if (!id->DevicePartNumber().isEmpty()) {
+        if (const qsizetype open = name.indexOf(QLatin1String(" (")); open >= 0)
+            name = name.left(open);
+        name += QStringLiteral(" (") + id->DevicePartNumber() + u')';
+    }
+    FDeviceInfoBox->SetDeviceName(name);
+}
+
+void THARTOstGenericPrgWForm::UpdateTagAndDateFields()
+{
+    THARTGenericProfilePrgWForm::UpdateTagAndDateFields();
+    if (!Engine())
+        return;
+    const TDeviceIdentData *id = Engine()->DeviceIdentData();
+    FDevIDAndInfoFrame->SetDevTag(id->Tag());
+    FDevIDAndInfoFrame->SetDevDate(id->Date());
+    FDeviceInfoBox->SetDeviceDate(id->Date());
+    FDevIDAndInfoFrame->SetDevDesctription(id->Descriptor());
+    FDevIDAndInfoFrame->SetDevLongTag(id->LongTag());
+    FDevIDAndInfoFrame->SetDevLongTagUseable(id->DeviceHARTRev() > 6);
+}
+
+void THARTOstGenericPrgWForm::UpdateMessageFields()
+{
+    THARTGenericProfilePrgWForm::UpdateMessageFields();
+    if (Engine())
+        FDevIDAndInfoFrame->SetDevMessage(Engine()->DeviceIdentData()->Messages());
+}
+
+void THARTOstGenericPrgWForm::RefreshAllParameterItems()
+{
+    if (FParametersFrame)
+        FParametersFrame->RefreshAllParameterItemFromParametersHolder();
+}
+
+// ============================================================ settings files
+
+void THARTOstGenericPrgWForm::SaveDevSettingsToFile()
+{
+    TParameterHolder *holder = ParameterHolder();
+    QString fileName;
+    if (!holder || !FParametersFrame->ShowSaveDialogAndGetSaveFileName(fileName) || fileName.isEmpty())
+        return;
+    TParameterItems *items = holder->Parameters();
+    items->ClearAll_DownloadUploadCheckedState();
+    const bool all = SaveAllParamsAction()->isChecked();
+    // The frame saves its checked rows: they carry the choice for the file and get
+    // their own state back afterwards.
+    std::vector<std::pair<TParameterListRow *, Qt::CheckState>> before;
+    for (TParameterListRow *row : FParametersFrame->Rows()) {
+        before.emplace_back(row, row->checkState(0));
+        const TParameterItem *item = FParametersFrame->GetParameterItemATPIndexNum(row->Number());
+        const bool wanted = all || (item && item->Used() && !item->ReadOnlyParameter()
+                                    && (item->ParamGroup() == pt_Normal || item->ParamGroup() == pt_Info));
+        row->setCheckState(0, wanted ? Qt::Checked : Qt::Unchecked);
+    }
+    FParametersFrame->SaveParamToFileExecute(fileName);
+    for (const auto &[row, state] : before)
+        row->setCheckState(0, state);
+    // The marks chose what the file got; left set, a later upload would write them all.
+    items->ClearAll_DownloadUploadCheckedState();
+}
+
+void THARTOstGenericPrgWForm::LoadDevSettingsFromFile()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    BeginLoadFileUpdate();
+    const bool ok = FParametersFrame->LoadParamFromFileExecute();
+    if (ok) {
+        if (BasicAdvancedMode())
+            UpdateProfileFields();
+        FParameterItemChanged = true;
+        MarkDevSettingsChanged();
+        TParameterItems *items = holder->Parameters();
+        for (int32_t i = 0; i < items->Count(); ++i)
+            if (TParameterItem *item = items->Items(i); item->Used() && item->Checked())
+                item->SetCheckedForDownloadUpload(true);
+    }
+    SetLastDevSettingsLoadFromFileIsOk(ok);
+    EndLoadFileUpdate();
+}

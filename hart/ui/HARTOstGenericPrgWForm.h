@@ -1,0 +1,149 @@
+#pragma once
+
+#include "HARTGenericProfilePrgWForm.h"
+
+class QPushButton;
+class TDevIDAndInfo_Frame;
+class TDeviceInfoBox;
+class THART_OstGeneric;
+class TParamEventsLink;
+class TParameterItem;
+class TParameters_Frame;
+class TVMT_FrameV3;
+struct THART_OstGenericParamItem;
+
+// The programming window of the maker's devices and the base of every maker family's
+// programming window: the numbered parameters in the parameters frame, the
+// linearisation table, the device-id write, the device password before every write,
+// parameter read and write batches, settings files, a "Special" page and a status
+// panel built from the maker's status word. Its engine is a THART_OstGeneric.
+class THARTOstGenericPrgWForm : public THARTGenericProfilePrgWForm
+{
+    Q_OBJECT
+public:
+    ~THARTOstGenericPrgWForm() override;
+
+    THART_OstGeneric *OstEngine() const;
+
+    // Ignored for digit -1; a changed value marks the item (checked, for download) and
+    // the window changed.
+    void SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue);
+    void SetEnabledDevIDEdit(bool Value);
+    bool EnabledDevIDEdit() const { return FEnabledDevIDEdit; }
+    bool ParameterItemChanged() const { return FParameterItemChanged; }
+    bool VMTItemSettingsChanged() const { return FVMT_ItemSettingsChanged; }
+
+    bool IsAnyDevSettingsGroupChanged() const override;
+    bool PrepareUploadChangedSettingsBatch() override;
+    void UpdateDeviceStatusPanelFromHART_ErrANDStat() override;
+    void UpdateAddressingFields() override;
+    void UpdateTagAndDateFields() override;
+    void UpdateMessageFields() override;
+
+    // --- network events ---
+    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                              TRetryErrorMode &RetryReSendMode) override;
+    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                            TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
+    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
+    void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
+                             TRetryErrorMode &RetryReSendMode) override;
+
+    // --- operations ---
+    virtual void ReadAllParamsFromDevice();
+    virtual void DownloadDeviceSettings();
+    // The visible table frame's check with its warnings; true when the table may go.
+    virtual bool CheckVMTTableBeforeSend();
+    virtual void UpdateParameterItem(int aIndex);
+    virtual void UpdateParameterItemsATError(int aIndex, const QString &aError);
+    void ParametersFrameGetClick();
+    void ParametersFrameSendClick();
+    void ParametersFrameDefaultClick(bool &aSetDefaultValue);
+    void VMTFrameGetClick();
+    void VMTFrameSendClick();
+    void VMTFrameDelAllClick(bool &aDelEnabled);
+    void ChangePasswordClick();
+    void ClearPasswordClick();
+    void RestartClick();
+    void LoginClick();
+    void WriteDeviceIDGombClick() override;
+    void RefreshClick() override;
+
+    // --- controls ---
+    TParameters_Frame *ParametersFrame() const { return FParametersFrame; }
+    TVMT_FrameV3 *VMTFrame() const { return FVMTFrame; }
+    TDevIDAndInfo_Frame *DevIDAndInfoFrame() const { return FDevIDAndInfoFrame; }
+    TDeviceInfoBox *DeviceInfoBox() const { return FDeviceInfoBox; }
+    QWidget *ParametersPage() const { return FParametersPage; }
+    QWidget *VMTPage() const { return FVMTPage; }
+    QWidget *SpecialPage() const { return FSpecialPage; }
+    QPushButton *ClearPasswordGomb() const { return FClearPswGomb; }
+
+    static QString ManualModeWarningText();
+
+protected:
+    friend class THARTGenericPrgWForm; // Create runs the two construction phases
+    THARTOstGenericPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
+    void Init() override;
+
+    void StartFirstReadAtFormShow() override;
+    void ApplyUserSecurityLevel(uint8_t Value) override;
+    void MarkDevSettingsChanged() override;
+    void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
+    void SetVMTOutputUnit(const QString &aText, uint8_t aCode) override;
+    void RefreshAllParameterItems() override;
+    void SaveDevSettingsToFile() override;
+    void LoadDevSettingsFromFile() override;
+    void TreeItemSelected(int aAbsIndex) override;
+    void showEvent(QShowEvent *event) override;
+
+    virtual void BeforeParamsReadBatchStart() {}
+    virtual void BeforeDownloadDeviceSettings() {}
+    virtual void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord);
+    virtual void UpdateDevIDEditState(bool aEnabled);
+    virtual void HwCodeParameterChanged(TParameterItem *) {}
+    // The parameters are in step with the device: kind 0 read failed, 1 settings read,
+    // 2 values written; aMarks 3: the family window clears its own download marks.
+    // Called queued after the batch end; empty here.
+    virtual void WMParametersSynchronized(int aKind, int aMarks) {}
+
+    // Asks the device password when the device is locked; false when refused.
+    bool AskDevicePasswordIfLocked();
+    void CopyCheckedParamsToEngine();
+    // Marks every selected parameter (used, classification 1 or 2) in the container and
+    // the engine; answers how many.
+    int MarkSelectedParamsForDownload();
+    void ValuesAccepted();
+    void PostParametersSynchronized(int aKind, int aMarks);
+
+private:
+    void BuildOstPages();
+    void ParametersFrameChanged();
+    void VMTFrameChanged();
+    void SelectVMTRow(int aRow);
+    void WatchHwCodeParameter();
+    void SendPasswordWrite();
+    // Closes the window after the end handlers returned.
+    void CloseLater();
+
+    TParamEventsLink *FHwCodeParameterLink = nullptr; // child
+    int32_t FHwCodeParameterIDNum = 98;
+    bool FEnabledDevIDEdit = true;
+    bool FParameterItemChanged = false;
+    bool FVMT_ItemSettingsChanged = false;
+    bool FVMT_LinearizalasOn = false; // nothing sets it; the upload treats the table as off
+    TParameterItem *FWatchedItem = nullptr;
+    // The read started at show runs (any kind, the status read too).
+    bool FFirstReadRunning = false;
+
+    TParameters_Frame *FParametersFrame = nullptr;
+    TVMT_FrameV3 *FVMTFrame = nullptr;
+    TDevIDAndInfo_Frame *FDevIDAndInfoFrame = nullptr;
+    TDeviceInfoBox *FDeviceInfoBox = nullptr;
+    QWidget *FParametersPage = nullptr;
+    QWidget *FVMTPage = nullptr;
+    QWidget *FSpecialPage = nullptr;
+    QPushButton *FChangePswGomb = nullptr;
+    QPushButton *FClearPswGomb = nullptr;
+};

@@ -1,0 +1,390 @@
+#include "HartUiTestUtil.h"
+
+#include "DevIdentFrames.h"
+#include "DeviceUserPasswordUnlockForms.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "Parameters_frame.h"
+#include "SetSecurityPSWForms.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace hartuitest;
+
+namespace {
+
+// A maker engine that offers the device-id write.
+class TOst140Engine : public THART_OstGeneric
+{
+public:
+    using THART_OstGeneric::THART_OstGeneric;
+    bool DeviceIsSupportedWriteDevIDCmd140() const override { return true; }
+};
+
+// The window with a count of its synchronisation notes.
+class TTestOstPrgWForm : public THARTOstGenericPrgWForm
+{
+public:
+    using THARTOstGenericPrgWForm::THARTOstGenericPrgWForm;
+    QList<int> Synchronized;
+
+protected:
+    void WMParametersSynchronized(int aKind, int aMarks) override { Synchronized << aKind * 10 + aMarks; }
+    friend class THARTGenericPrgWForm;
+};
+
+TParameterItem *OstAdd(TParameterHolder *holder, int number, TParamItemBesorolasType group, bool used = true,
+                       bool readOnly = false)
+{
+    TParameterItem *item = used ? holder->Parameters()->AddUsed() : holder->Parameters()->Add();
+    item->SetParameterNumberID(number);
+    item->SetNumStr(QStringLiteral("P%1").arg(number, 2, 10, QLatin1Char('0')));
+    item->SetParamGroup(group);
+    item->SetValueType(t_pvalue_single);
+    item->SetMaxValue(100000);
+    item->SetValue(1);
+    item->SetReadOnlyParameter(readOnly);
+    item->ValueChangeOK();
+    return item;
+}
+
+struct TOstFixture : TPrgWinFixture
+{
+    THART_OstGeneric *Ost = nullptr;
+    TParameterHolder *Holder = nullptr;
+    TTestOstPrgWForm *W = nullptr;
+
+    explicit TOstFixture(bool devId = false)
+        : TPrgWinFixture(Hart5Key, [devId](hartnettest::TTestNetwork &n, const TDevice &key) -> THART_Generic * {
+              return devId ? static_cast<THART_Generic *>(n.AddDevice<TOst140Engine>(key))
+                           : static_cast<THART_Generic *>(n.AddDevice<THART_OstGeneric>(key));
+          })
+    {
+        Ost = qobject_cast<THART_OstGeneric *>(Engine);
+        THartSimMaker maker;
+        maker.SetParameters({{1, {12.5, 45, 0}}, {2, {3, 0, 0}}, {3, {9, 0, 0}}, {97, {215, 0, 0}}, {98, {7, 0, 0}}});
+        Sim.Maker = maker;
+        Holder = Controller->DeviceParameterHolder();
+        OstAdd(Holder, 1, pt_Normal);
+        OstAdd(Holder, 2, pt_Normal, true, true);
+        OstAdd(Holder, 3, pt_Calibrate);
+        OstAdd(Holder, 4, pt_Normal, false);
+        OstAdd(Holder, 97, pt_Info);
+        OstAdd(Holder, 98, pt_Info);
+        TDevWindowFactory::Instance().GenericProgWin = [this](THART_Generic *owner, int32_t, int32_t dev,
+                                                              TParameterHolder *params) -> IDevProgWindow * {
+            W = THARTGenericPrgWForm::Create<TTestOstPrgWForm>(owner, params, uint8_t(dev));
+            W->SetDownloadSettingATFormShow(Download);
+            return W;
+        };
+    }
+    uint8_t Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status);
+    std::unique_ptr<TTestOstPrgWForm> Owned;
+
+    // A window made here (not shown through the controller); freed by the fixture.
+    TTestOstPrgWForm *Make()
+    {
+        W = THARTGenericPrgWForm::Create<TTestOstPrgWForm>(Engine, Holder, 0);
+        Owned.reset(W);
+        return W;
+    }
+    // Opens the window from the controller, as the device list does, and runs aBody
+    // in it once the first read ended.
+    bool Show(const std::function<void(TTestOstPrgWForm *)> &aBody)
+    {
+        auto ran = testutil::DriveNextModal([&](QDialog *) {
+            WaitIdle();
+            QCoreApplication::processEvents();
+            if (!W->isVisible())
+                return;
+            aBody(W);
+            if (W->isVisible()) {
+                WaitIdle();
+                W->done(THARTGenericPrgWForm::mrNo);
+            }
+        });
+        Controller->ShowDevProgWin();
+        W = nullptr;
+        return *ran;
+    }
+    int Count(uint16_t cmd) const { return int(Commands().count(cmd)); }
+    int32_t Marks() const { return std::max(0, Holder->Parameters()->GetDownloadUploadCheckedNum()); }
+};
+
+// Answers the next password dialogs with a number (an empty one cancels).
+void AnswerPassword(const QString &aPassword)
+{
+    testutil::DriveNextModal([aPassword](QDialog *d) {
+        auto *p = qobject_cast<TPasswordDialogBase *>(d);
+        ASSERT_NE(p, nullptr);
+        if (aPassword.isEmpty()) {
+            p->reject();
+            return;
+        }
+        for (int i = 0; p->Entry(i); ++i)
+            p->Entry(i)->setText(aPassword);
+        p->OkGomb()->click();
+    });
+}
+
+} // namespace
+
+TEST(HARTOstGenericPrgWForm, DefaultFirstReadIsOneStatusBatchWithoutParameters)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        EXPECT_FALSE(w->SendGomb()->isEnabled());
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand Generic Device..."));
+    }));
+    EXPECT_FALSE(f.Commands().isEmpty());
+    EXPECT_EQ(f.Count(131), 0);
+}
+
+TEST(HARTOstGenericPrgWForm, FirstReadWithSettingsReadsTheSelectedParametersAndMarksNothing)
+{
+    TOstFixture f;
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        EXPECT_FALSE(w->SendGomb()->isEnabled());
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Value(), 12.5f);
+        EXPECT_EQ(w->Synchronized, QList<int>({13}));
+    }));
+    // P1, P2 (read-only but classification 1), P97, P98; not the calibration or unused one.
+    EXPECT_EQ(f.Count(131), 4);
+}
+
+TEST(HARTOstGenericPrgWForm, ParameterWriteSendsTheEditedValueAndAcceptsIt)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        w->SetParamValueAtDigit(1, 0, 42.0f);
+        EXPECT_TRUE(w->ParameterItemChanged());
+        EXPECT_TRUE(w->SendGomb()->isEnabled());
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(f.WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->ParameterItemChanged());
+        EXPECT_FALSE(w->SendGomb()->isEnabled());
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_EQ(w->Synchronized, QList<int>({23}));
+    }));
+    EXPECT_EQ(f.Count(132), 1);
+    EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(1).Value, 42.0);
+}
+
+TEST(HARTOstGenericPrgWForm, LockedDeviceAsksThePasswordAndCancelSendsNothing)
+{
+    TOstFixture f;
+    f.Sim.Maker->Password = 1234;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        EXPECT_TRUE(f.Ost->DeviceIsLocked());
+        EXPECT_TRUE(w->ClearPasswordGomb()->isEnabled());
+        EXPECT_EQ(w->DeviceStatusPanelStr(), QStringLiteral("User PSW present, Device is locked"));
+        w->SetParamValueAtDigit(1, 0, 42.0f);
+        const int before = f.Commands().size();
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        AnswerPassword(QString());
+        w->SendGomb()->click();
+        f.WaitIdle();
+        EXPECT_EQ(f.Commands().size(), before);
+        EXPECT_TRUE(w->ParameterItemChanged());
+    }));
+    EXPECT_EQ(f.Count(132), 0);
+}
+
+TEST(HARTOstGenericPrgWForm, PasswordChangeAndClearRunEnterWriteAndLeave)
+{
+    TOstFixture f;
+    f.Sim.Maker->Password = 1234;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        const int before = f.Commands().size();
+        testutil::DriveNextModal([](QDialog *d) {
+            auto *open = qobject_cast<TOpenDevicePasswordForm *>(d);
+            ASSERT_NE(open, nullptr);
+            open->Entry(0)->setText(QStringLiteral("1234"));
+            open->OkGomb()->click();
+            // The new password is asked once this dialog has gone.
+            testutil::DriveNextModal([](QDialog *d2) {
+                auto *p = qobject_cast<TSetDeviceSecurityPSW *>(d2);
+                ASSERT_NE(p, nullptr);
+                p->Entry(0)->setText(QStringLiteral("4321"));
+                p->Entry(1)->setText(QStringLiteral("4321"));
+                p->OkGomb()->click();
+            });
+        });
+        w->ChangePasswordClick();
+        ASSERT_TRUE(f.WaitIdle());
+        EXPECT_EQ(f.Commands().mid(before), QList<uint16_t>({130, 139, 130}));
+        EXPECT_EQ(f.Sim.Maker->Password, 4321);
+        AnswerPassword(QStringLiteral("4321"));
+        w->ClearPasswordClick();
+        ASSERT_TRUE(f.WaitIdle());
+    }));
+    EXPECT_EQ(f.Sim.Maker->Password, 0);
+}
+
+TEST(HARTOstGenericPrgWForm, RefusedParameterWriteShowsItsMessageAndMarksTheRow)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        f.Line.Responder = [&f](const QByteArray &request, int) {
+            THARTFrame r;
+            ParseHARTFrame(request, r);
+            if (r.Command == 132)
+                return hartnettest::CodedReply(f.Sim, request, 3);
+            return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+        };
+        w->SetParamValueAtDigit(1, 0, 99999.0f);
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Value set for > P1 < not accapted by device!"));
+        f.Holder->Parameters()->GetItemByPID(1)->SetCheckedForDownloadUpload(true);
+        w->ParametersFrameSendClick();
+        ASSERT_TRUE(f.WaitIdle(10000));
+        EXPECT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Status(), QStringLiteral("PARAMETER TOO LARGE!"));
+        EXPECT_TRUE(w->ParameterItemChanged());
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, UpdateParameterItemBeyond201ChangesNothing)
+{
+    TOstFixture f;
+    f.Make();
+    f.W->UpdateParameterItem(202);
+    f.W->UpdateParameterItem(97);
+    EXPECT_EQ(f.W->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0000"));
+}
+
+TEST(HARTOstGenericPrgWForm, StatusPanelTexts)
+{
+    const struct { uint16_t Bits; uint16_t Password; const char *Text; } cases[] = {
+        {0x0001, 0, "Device is unlocked"},
+        {0x0001, 5, "User PSW present, Device is locked"},
+        {0x0021, 0, "Device is unlocked\nSimulation is active!"},
+        {0x0029, 5, "Remote mode locked by manual menu!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TOstFixture f;
+        f.Sim.Maker->StatusBits = c.Bits;
+        f.Sim.Maker->Password = c.Password;
+        if (c.Bits & 0x0008)
+            f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Remote mode locked by manual menu!"));
+        QString shown;
+        f.Show([&](TTestOstPrgWForm *w) { shown = w->DeviceStatusPanelStr(); });
+        if (!(c.Bits & 0x0008)) {
+            EXPECT_EQ(shown, QString::fromLatin1(c.Text));
+        }
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, ManualModeAtOpeningClosesTheWindowAfterTheWarning)
+{
+    TOstFixture f;
+    f.Sim.Maker->StatusBits = 0x0009;
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Remote mode locked by manual menu!\nPlease exit"));
+    bool ranBody = false;
+    QString shown;
+    // The window closes by itself once the status read ended; the body never runs.
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *) { ranBody = true; }));
+    EXPECT_FALSE(ranBody);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, TwoAddressingRefreshesLeaveOnePartNumber)
+{
+    TOstFixture f;
+    f.Make();
+    f.Engine->DeviceIdentData()->SetDevicePartNumber(QStringLiteral("AB-12"));
+    f.W->DeviceInfoBox()->SetDeviceName(QStringLiteral("Level meter"));
+    f.W->UpdateAddressingFields();
+    f.W->UpdateAddressingFields();
+    EXPECT_EQ(f.W->DeviceInfoBox()->DeviceName(), QStringLiteral("Level meter (AB-12)"));
+}
+
+TEST(HARTOstGenericPrgWForm, DeviceIdWriteOnlyAtLevel127)
+{
+    TOstFixture f(true);
+    f.Make();
+    f.W->SetUserSecurityLevel(126);
+    EXPECT_TRUE(f.W->DeviceIDWrGomb()->isHidden());
+    EXPECT_FALSE(f.W->DeviceIDEdit()->isEnabled());
+    EXPECT_FALSE(f.Ost->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+    f.W->SetUserSecurityLevel(127);
+    EXPECT_FALSE(f.W->DeviceIDWrGomb()->isHidden());
+    EXPECT_TRUE(f.W->DeviceIDEdit()->isEnabled());
+    EXPECT_TRUE(f.Ost->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+}
+
+TEST(HARTOstGenericPrgWForm, DeviceIdOutside24BitsIsRefusedAndNothingIsSent)
+{
+    for (double value : {0.0, 16777216.0}) {
+        SCOPED_TRACE(value);
+        TOstFixture f(true);
+        f.Make();
+        f.W->SetUserSecurityLevel(127);
+        f.W->DeviceIDEdit()->SetMaxValue(1e9);
+        f.W->DeviceIDEdit()->SetValue(value);
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Invalid Device ID!"));
+        f.W->DeviceIDWrGomb()->click();
+        EXPECT_TRUE(f.Commands().isEmpty());
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, DeviceIdWriteAcceptedAndRefused)
+{
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        TOstFixture f(true);
+        f.Sim.Maker->WriteDevIDSupported = !refused;
+        const uint32_t oldId = f.Engine->DeviceIdentData()->DevID();
+        ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+            w->SetUserSecurityLevel(127);
+            w->DeviceIDEdit()->SetValue(0x2468);
+            if (refused)
+                f.Dialogs.ExpectMessageDlg(mrOk);
+            w->DeviceIDWrGomb()->click();
+            ASSERT_TRUE(f.WaitIdle());
+        }));
+        EXPECT_GE(f.Count(140), 1);
+        EXPECT_EQ(f.Engine->DeviceIdentData()->DevID(), refused ? oldId : 0x2468u);
+        EXPECT_EQ(f.Sim.DeviceID, refused ? oldId : 0x2468u);
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, SettingsFileSavedAndLoadedBackMarksTheValuesChanged)
+{
+    TOstFixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.par"));
+    f.Make();
+    f.Holder->Parameters()->GetItemByPID(1)->SetValue(33);
+    f.Holder->Parameters()->GetItemByPID(1)->ValueChangeOK();
+    f.Dialogs.ExpectSaveFile(file);
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+    f.W->SaveToFileAction()->trigger();
+    EXPECT_EQ(f.Marks(), 0);
+    EXPECT_FALSE(f.W->IsAnyDevSettingsGroupChanged());
+
+    f.Holder->Parameters()->GetItemByPID(1)->SetValue(5);
+    f.Holder->Parameters()->GetItemByPID(1)->ValueChangeOK();
+    f.Dialogs.ExpectOpenFile(file);
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("loaded"));
+    f.W->LoadFromFileAction()->trigger();
+    EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Value(), 33.0f);
+    EXPECT_TRUE(f.W->ParameterItemChanged());
+    EXPECT_TRUE(f.W->SendGomb()->isEnabled());
+    EXPECT_FALSE(f.W->IsLoadFileUpdating());
+    EXPECT_TRUE(f.W->GetLastDevSettingsLoadFromFileIsOk());
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
