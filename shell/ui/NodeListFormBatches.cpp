@@ -1,0 +1,179 @@
+// The wait form of the network's single-device and multi-device batches, their
+// cancel questions and the error questions that decide how a batch goes on.
+
+#include "NodeListForm.h"
+
+#include "DeviceWaitingAltForms.h"
+#include "DialogService.h"
+#include "Format.h"
+#include "HARTNetwork.h"
+
+namespace {
+QString PasswordProtectedText()
+{
+    return QCoreApplication::translate(
+        "TNodeListForm",
+        "The device is password protected!\r\nThe given password is wrong, enter the correct password and try again!");
+}
+bool IsWriteProtectError(const QString &aError)
+{
+    return aError == QLatin1String("INWRITE PROTECT!");
+}
+} // namespace
+
+void TNodeListForm::HookBatchEvents()
+{
+    THARTNetwork *n = FHartNetworks;
+    n->SetOnOneDeviceCMDStart(
+        [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
+    n->SetOnOneDeviceCMDProgress([this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd,
+                                        const QString &) { OneDeviceCmdProgress(query, dev, count, index, cmd); });
+    n->SetOnOneDeviceCMDCancel([this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    n->SetOnOneDeviceCMDEnd([this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
+    n->SetOnOneDeviceCMDEndCancel([this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
+    n->SetOnOneDeviceCMDError(
+        [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
+    n->SetOnDevicesBatchCMDStart([this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
+    n->SetOnDevicesBatchCMDProgress([this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed,
+                                           uint8_t cmd, const QString &) { DevicesBatchProgress(dev, count, passed, cmd); });
+    n->SetOnDevicesBatchCMDCancel(
+        [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    n->SetOnDevicesBatchCMDEnd([this](QObject *, bool) { DevicesBatchEnd(); });
+    n->SetOnDevicesBatchCMDEndCancel([this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
+    n->SetOnDevicesBatchCMDError(
+        [this](QObject *, const QString &error, uint8_t dev, TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
+}
+
+QString TNodeListForm::DeviceProgressText(int32_t aShownIndex, int32_t aDev, uint8_t aCmd) const
+{
+    THART_Generic *engine = FHartNetworks && aDev >= 0 && aDev < 256 ? FHartNetworks->GetDevice(uint8_t(aDev)) : nullptr;
+    const uint32_t devId = engine ? engine->GetDeviceIDData().DevID : 0;
+    const QString command = engine ? engine->GetCommandNameStr(aCmd) : QString();
+    return Fmt(tr("Device: %0.2d [%s], %s"), {aShownIndex, Fmt(QStringLiteral("%0.6x"), {devId}), command});
+}
+
+// ============================================================ single-device batches
+
+void TNodeListForm::OneDeviceCmdStart(uint8_t, uint8_t aCount, TSystemStatus aState)
+{
+    TDeviceHozzaferesForm *f = FDeviceHozzaferesForm;
+    f->SetProgressBarState(aCount, aCount > 0);
+    f->SetCancelAbortGombVisible(true);
+    f->setWindowTitle(Fmt(QStringLiteral("Node [%0.2d]"), {FMyID}));
+    f->UpdateForm(QString(), 0);
+    f->SetOnAbortDevice([this](QObject *) {
+        if (FHartNetworks)
+            FHartNetworks->CancelSingleBatch();
+    });
+    QString title;
+    if (aState == sys_stat_GetDevSTATUS)
+        title = tr("The device status query...");
+    else if (aState == sys_stat_GETParams || aState == sys_stat_ReadSettings)
+        title = tr("Device parameters, settings reading...");
+    else if (aState == sys_stat_SendParams)
+        title = tr("Downloading the device settings...");
+    f->SetMessageTitle(title);
+    FormRepozToOwnerForm(f, this, fp_Center);
+    f->Show();
+    SetFormEnabled(false);
+}
+
+void TNodeListForm::OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCount, uint8_t aIndex, uint8_t aCmd)
+{
+    if (aQuery)
+        FDeviceHozzaferesForm->UpdateProgressbarMax(aCount);
+    else
+        FDeviceHozzaferesForm->UpdateForm(DeviceProgressText(aDev + 1, aDev, aCmd), aIndex + 1, aCount);
+}
+
+void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel)
+{
+    if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
+        return;
+    if (DialogService().MessageDlg(tr("Are you sure the process terminated?"), mtConfirmation, {mbYes, mbNo}) == mrYes)
+        aEnabledCancel = true;
+}
+
+// A settings save or load waiting for the batch is not run from here yet: both
+// waiting flags are cleared at every end.
+void TNodeListForm::OneDeviceCmdEnd(bool, bool)
+{
+    FDeviceHozzaferesForm->Close();
+    FDeviceHozzaferesForm->SetOnAbortDevice({});
+    SetFormEnabled(true);
+    FocusListWhenActive();
+    FSettingsSaveWhenSuccessDWNL = false;
+    FSettingsLoadWhenSuccessDWNL = false;
+}
+
+void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
+{
+    if (aMode == rt_errMode_immediately_end_process) {
+        DialogService().MessageDlg(IsWriteProtectError(aError) ? PasswordProtectedText() : tr("Error: ") + aError,
+                                   mtError, {mbOK});
+        FSettingsSaveWhenSuccessDWNL = false;
+        FSettingsLoadWhenSuccessDWNL = false;
+        return;
+    }
+    if (aMode == rt_errMode_Next) {
+        const TModalResult answer = DialogService().MessageDlg(
+            tr("Error: ") + aError + QStringLiteral("\r\n") + tr("Retry, process Cancel, or jump to the next item (Ignore)?"),
+            mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel);
+        aMode = answer == mrRetry ? rt_errMode_Retry : answer == mrIgnore ? rt_errMode_Next : rt_errMode_End;
+    } else {
+        const TModalResult answer =
+            DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbCancel, mbRetry}, mbCancel);
+        aMode = answer == mrRetry ? rt_errMode_Retry : rt_errMode_End;
+    }
+    if (aMode != rt_errMode_Retry && aMode != rt_errMode_Next && aMode != rt_errMode_RetryIfNotUptoLimitQwery) {
+        FSettingsSaveWhenSuccessDWNL = false;
+        FSettingsLoadWhenSuccessDWNL = false;
+    }
+}
+
+// ============================================================ multi-device batches
+
+void TNodeListForm::DevicesBatchStart(int32_t aCount)
+{
+    TDeviceHozzaferesForm *f = FDeviceHozzaferesForm;
+    f->SetCancelAbortGombVisible(true);
+    FormRepozToOwnerForm(f, this, fp_Center);
+    f->SetOnAbortDevice([this](QObject *) {
+        if (FHartNetworks)
+            FHartNetworks->CancelMultiBatchProgress();
+    });
+    f->setWindowTitle(Fmt(QStringLiteral("Node [%0.2d]"), {FMyID}));
+    f->SetMessageTitle(tr("Reading the devices \"Tag\" processing..."));
+    f->SetProgressBarState(aCount, true);
+    f->Show();
+    SetFormEnabled(false);
+}
+
+void TNodeListForm::DevicesBatchProgress(int32_t aDev, int32_t aCount, int32_t aPassed, uint8_t aCmd)
+{
+    FDeviceHozzaferesForm->UpdateForm(DeviceProgressText(aDev, aDev, aCmd), aPassed, aCount);
+}
+
+void TNodeListForm::DevicesBatchEnd()
+{
+    FDeviceHozzaferesForm->Close();
+    FDeviceHozzaferesForm->SetOnAbortDevice({});
+    SetFormEnabled(true);
+    FocusListWhenActive();
+}
+
+void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetryErrorMode &aMode)
+{
+    if (FHartNetworks && FHartNetworks->GetDevice(aDev))
+        SetDeviceStatusStr(aDev, aError);
+    if (aMode == rt_errMode_immediately_end_process) {
+        DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbOK});
+    } else if (IsWriteProtectError(aError)) {
+        const TModalResult answer = DialogService().MessageDlg(PasswordProtectedText(), mtError, {mbOK, mbIgnore});
+        aMode = answer == mrOk ? rt_errMode_Retry : rt_errMode_End;
+    } else {
+        const TModalResult answer =
+            DialogService().MessageDlg(aError, mtError, {mbCancel, mbAbort, mbRetry}, mbCancel);
+        aMode = answer == mrRetry ? rt_errMode_Retry : answer == mrAbort ? rt_errMode_Next : rt_errMode_End;
+    }
+}

@@ -1,0 +1,590 @@
+// The window's handlers on its transport engine and its network (the two hook
+// sets), the transport state, detection, connection, polling and the progress of
+// the network's batches.
+
+#include "NodeListForm.h"
+
+#include "ComEngine.h"
+#include "DevHartGeneric.h"
+#include "DeviceWaitingAltForms.h"
+#include "DialogService.h"
+#include "Format.h"
+#include "HARTNetwork.h"
+#include "LogForm.h"
+#include "NodeNetworkSettingsHolder.h"
+#include "NodeStatusBar.h"
+#include "ScanningNetworkForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+QString CouldNotOpenPortText()
+{
+    return QCoreApplication::translate("TNodeListForm", "Could not open port!\r\nCheck the settings and the port!");
+}
+} // namespace
+
+// ============================================================ hook sets
+
+void TNodeListForm::HookAllEvents()
+{
+    HookTransport(true);
+    HookNetworkPart(true);
+    HookWindowEvents(true);
+}
+
+void TNodeListForm::UnhookNetworkEvents()
+{
+    HookNetworkPart(false);
+}
+
+void TNodeListForm::UnhookAllEvents()
+{
+    HookTransport(false);
+    HookNetworkPart(false);
+    HookWindowEvents(false);
+}
+
+void TNodeListForm::HookTransport(bool aOn)
+{
+    TComEngine *engine = ComEngine();
+    if (!engine)
+        return;
+    FTransportHooked = aOn;
+    if (!aOn) {
+        engine->SetOnStateChanged({});
+        engine->SetOnMessage({});
+        engine->SetOnComEngineTerminatedError({});
+        engine->SetOnStartConnecting({});
+        engine->SetOnConnectingEnd({});
+        return;
+    }
+    engine->SetOnStateChanged([this](QObject *, const QString &s) { ComStateChanged(s); });
+    engine->SetOnMessage([this](QObject *, const QString &m) { ComMessage(m); });
+    engine->SetOnComEngineTerminatedError(
+        [this](QObject *, const QString &e, int32_t code) { ComTerminatedError(e, code); });
+    engine->SetOnStartConnecting([this](QObject *) { ComConnectingStart(); });
+    engine->SetOnConnectingEnd([this](QObject *, bool ok) { ComConnectingEnd(ok); });
+}
+
+// The device windows' show and close events reach the window through the routing
+// of the programming and calibration windows; nothing to install here.
+void TNodeListForm::HookWindowEvents(bool aOn)
+{
+    FWindowEventsHooked = aOn && FHartNetworks;
+}
+
+void TNodeListForm::HookNetworkPart(bool aOn)
+{
+    THARTNetwork *n = FHartNetworks;
+    if (!n)
+        return;
+    FNetworkHooked = aOn;
+    if (!aOn) {
+        n->SetOnDeviceSearchingStart({});
+        n->SetOnDeviceSearchingProgress({});
+        n->SetOnEndOfDetect({});
+        n->SetOnCancelOfDetect({});
+        n->SetOnCancelEndOfDetect({});
+        n->SetOnErrorOfDetect({});
+        n->SetOnDeviceChanged({});
+        n->SetOnFrameError({});
+        n->SetOnDevicesBatchCMDStart({});
+        n->SetOnDevicesBatchCMDProgress({});
+        n->SetOnDevicesBatchCMDCancel({});
+        n->SetOnDevicesBatchCMDEnd({});
+        n->SetOnDevicesBatchCMDEndCancel({});
+        n->SetOnDevicesBatchCMDError({});
+        n->SetOnPollingStart({});
+        n->SetOnPollingDeviceEnd({});
+        n->SetOnPollingDeviceError({});
+        n->SetOnPollingProgress({});
+        n->SetOnPollingNoMoreDeviceError({});
+        n->SetOnPollingMaxTimerProgress({});
+        n->SetOnPollingGlobalMaxTimerProgress({});
+        n->SetOnOneDeviceCMDStart({});
+        n->SetOnOneDeviceCMDProgress({});
+        n->SetOnOneDeviceCMDCancel({});
+        n->SetOnOneDeviceCMDEnd({});
+        n->SetOnOneDeviceCMDEndCancel({});
+        n->SetOnOneDeviceCMDError({});
+        return;
+    }
+    n->SetOnDeviceSearchingStart([this](QObject *, int32_t, bool special) { DetectStart(special); });
+    n->SetOnDeviceSearchingProgress([this](QObject *, int32_t pos, int32_t, TFoundTypes found, const QString &msg) {
+        DetectProgress(pos, found, msg);
+    });
+    n->SetOnCancelOfDetect([](QObject *, uint8_t, bool &enabled) { enabled = true; });
+    n->SetOnEndOfDetect([this](QObject *, uint8_t count) { DetectEnd(count, false); });
+    n->SetOnCancelEndOfDetect([this](QObject *, uint8_t count) { DetectEnd(count, true); });
+    n->SetOnErrorOfDetect([this](QObject *, uint8_t count, const QString &error, bool end) {
+        DetectError(count, error, end);
+    });
+    n->SetOnDeviceChanged([this](QObject *, THART_Generic *device, TSystemStatus) { DeviceChanged(device); });
+    n->SetOnFrameError([this](QObject *, THART_Generic *device, TSystemStatus) { FrameError(device); });
+    HookBatchEvents();
+    n->SetOnPollingStart([this](QObject *, int32_t) { PollingStarted(); });
+    n->SetOnPollingDeviceEnd([this](QObject *) { PollingEnded(); });
+    n->SetOnPollingDeviceError([this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); });
+    n->SetOnPollingNoMoreDeviceError([this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); });
+    n->SetOnPollingProgress([this](QObject *, int32_t dev, int32_t cmd, int32_t state) { PollingProgress(dev, cmd, state); });
+    n->SetOnPollingMaxTimerProgress([](QObject *, uint32_t, uint32_t) {});
+    n->SetOnPollingGlobalMaxTimerProgress([](QObject *, uint32_t, uint32_t) {});
+}
+
+// ============================================================ transport
+
+void TNodeListForm::ComStateChanged(const QString &aState)
+{
+    NodeStatusBar->SetPanelText(1, aState);
+}
+
+void TNodeListForm::ComMessage(const QString &aMessage)
+{
+    NodeStatusBar->SetPanelText(0, aMessage);
+    if (FSystemLogForm)
+        FSystemLogForm->Add_Log(QStringLiteral("SYS"), aMessage, LogClass_AutoByClassName);
+}
+
+bool TNodeListForm::PortOpen() const
+{
+    const TComEngine *engine = ComEngine();
+    return engine && engine->Connected();
+}
+
+void TNodeListForm::OpenPortIfClosed()
+{
+    TComEngine *engine = ComEngine();
+    if (engine && !engine->Connected() && !PollingRunning())
+        engine->Open(true);
+}
+
+void TNodeListForm::SetFormEnabled(bool aOn)
+{
+    // The content, not the widget: the wait and scanning windows are its children.
+    DeviceNode_ToolBar->setEnabled(aOn);
+    BottomClientPanel->setEnabled(aOn);
+}
+
+bool TNodeListForm::FormEnabled() const
+{
+    return BottomClientPanel->isEnabled();
+}
+
+void TNodeListForm::FocusListWhenActive()
+{
+    if (isActiveWindow() && isVisible())
+        DeviceListView->setFocus();
+}
+
+void TNodeListForm::ComConnectingStart()
+{
+    FWaitConnectDHF->SetMessageTitle(QStringLiteral(" "));
+    FWaitConnectDHF->SetMessageStr(tr("Open the communication port is in progress..."));
+    FWaitConnectDHF->SetCancelAbortGombVisible(false);
+    FormRepozToOwnerForm(FWaitConnectDHF, this, fp_Center);
+    FWaitConnectDHF->Show();
+    SetFormEnabled(false);
+}
+
+void TNodeListForm::ComConnectingEnd(bool aSuccess)
+{
+    if (aSuccess) {
+        Action_Connect->setEnabled(false);
+        Action_Disconnect->setEnabled(true);
+    }
+    FWaitConnectDHF->Close();
+    SetFormEnabled(true);
+    FocusListWhenActive();
+}
+
+void TNodeListForm::ComTerminatedError(const QString &, int32_t aCode)
+{
+    if (aCode != -1)
+        return;
+    for (int i = 0; i < 3; ++i)
+        NodeStatusBar->SetPanelText(i, QString());
+    DialogService().MessageDlg(
+        tr("The communication port disappeared or no longer exists!\r\nCheck the Modem and / or the communication port!"),
+        mtError, {mbOK});
+    if (FHartNetworks)
+        FHartNetworks->TerminatedInProgressProcess();
+    FDeviceHozzaferesForm->Close();
+    FScanningNetworkForm->close();
+    SetFormEnabled(true);
+    EnterModemErrorState();
+    QCoreApplication::processEvents();
+}
+
+// ============================================================ connection and the modem error
+
+void TNodeListForm::TryConnectToCommunicationPort()
+{
+    LeaveModemErrorState();
+    OpenPortIfClosed();
+}
+
+void TNodeListForm::ConnectExecute()
+{
+    TryConnectToCommunicationPort();
+}
+
+void TNodeListForm::DisconnectFromCommunicationPort()
+{
+    DisconnectExecute();
+}
+
+void TNodeListForm::DisconnectExecute()
+{
+    if (!FHartNetworks)
+        return;
+    if (PollingRunning() || FHartNetworks->GetSystemStatus() != sys_stat_IDLE) {
+        DialogService().MessageDlg(tr("You can not disconnect because the polling is progressing now!"), mtWarning,
+                                   {mbOK});
+        return;
+    }
+    if (TComEngine *engine = ComEngine())
+        engine->Close();
+    Action_Connect->setEnabled(true);
+    DisablePollingAction();
+}
+
+void TNodeListForm::SetEnableDisableFormAtModemError(bool aFormEnabled)
+{
+    if (aFormEnabled)
+        LeaveModemErrorState();
+    else
+        EnterModemErrorState();
+}
+
+void TNodeListForm::EnterModemErrorState()
+{
+    if (FHartNetworks)
+        FHartNetworks->TerminatedInProgressProcess();
+    AllMeasWindowCloseExecute();
+    RouteCloseAllTrendWindows(false);
+    for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_PollingStartStop,
+                       Action_DeviceSettings, Action_DeviceUserCalibration, Action_TrendWindowOn,
+                       Action_TrendWindowClose, Action_AllTrendWindowOn, Action_AllTrendWindowClose,
+                       Action_ShowDeviceEchoMapWindow, Action_DeviceFactoryCalibration})
+        a->setEnabled(false);
+    FErrorModem = true;
+    DeviceListView->setEnabled(false);
+    QPalette p = DeviceListView->palette();
+    p.setColor(QPalette::Base, QColor(160, 160, 164));
+    DeviceListView->setPalette(p);
+    PaintAllRows();
+    if (TComEngine *engine = ComEngine())
+        engine->Close();
+    for (QAction *a : {Action_NodeSettings, Action_Connect, Action_Disconnect})
+        a->setEnabled(true);
+}
+
+void TNodeListForm::LeaveModemErrorState()
+{
+    if (!FErrorModem)
+        return;
+    for (int32_t r = 0; r < RowCount(); ++r)
+        SetDeviceStatusStr(r, QString());
+    for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_NodeSettings, Action_DeviceSettings})
+        a->setEnabled(true);
+    DeviceListView->setEnabled(true);
+    DeviceListView->setPalette(QPalette());
+    FErrorModem = false;
+    PaintAllRows();
+}
+
+// ============================================================ detection
+
+void TNodeListForm::NodeDetectStart()
+{
+    if (Action_DeviceDetecting->isEnabled() && !(FHartNetworks && FHartNetworks->DetectingIsProgress())
+        && !RecordingInProgress())
+        Action_DeviceDetecting->trigger();
+}
+
+void TNodeListForm::NodeDetectStop()
+{
+    if (Action_StopDeviceDetecting->isEnabled())
+        Action_StopDeviceDetecting->trigger();
+}
+
+void TNodeListForm::DetectExecute(bool aAll)
+{
+    if (!FHartNetworks)
+        return;
+    RouteHideAllMeasWindows();
+    DisablePollingAction();
+    ClearDeviceList();
+    HookAllEvents();
+    Action_StopDeviceDetecting->setEnabled(true);
+    if (!PortOpen() && !PollingRunning())
+        OpenPortIfClosed();
+    if (!PortOpen()) {
+        DialogService().MessageDlg(CouldNotOpenPortText(), mtWarning, {mbOK});
+        return;
+    }
+    const TNodeNetworkSettingsHolder *s = FMyNodeNetworkSettings;
+    if (aAll)
+        FHartNetworks->Detect(s->GetAktMaxSAddressByFullRangeSettings());
+    else if (s->SpecialDetectOn())
+        FHartNetworks->SpecialDetect(s->MaxRetryCount(), s->OnlyFirstDetect(), s->SDStartAddress(),
+                                     s->SDEndAddress(), false);
+    else
+        FHartNetworks->Detect(s->GetAktMaxSAddressBy());
+}
+
+void TNodeListForm::StopDetectExecute()
+{
+    if (FHartNetworks)
+        FHartNetworks->DetectCancel();
+}
+
+void TNodeListForm::DisableActionsForDetect()
+{
+    for (QAction *a : {Action_NodeSettings, Action_PollingStartStop, Action_LogWindowOnOff, Action_HideNodeCloseNode,
+                       Action_LoadDeviceSettingsFromFile, Action_SaveDeviceSettingsToFile, Action_MeasWindowOn,
+                       Action_AllMeasWindowOn, Action_AllMeasWindowClose, Action_SelectInvertMeasWindow,
+                       Action_TrendWindowOn, Action_TrendWindowExist, Action_TrendWindowClose,
+                       Action_AllTrendWindowOn, Action_AllTrendWindowClose, Action_ShowDeviceEchoMapWindow,
+                       Action_CloseEchoMapWindow, Action_DeviceFactoryCalibration, Action_CloseFactoryCalWindow,
+                       Action_ShowDeviceStatusWindow, Action_DeviceSettings, Action_DeviceUserCalibration,
+                       Action_DeviceRecording, Action_DeleteDevice})
+        a->setEnabled(false);
+    Action_TrendWindowOn->setChecked(false);
+    Action_TrendWindowExist->setChecked(false);
+    Action_DeviceRecording->setVisible(false);
+    Action_ShowDeviceMarkersWindow->setVisible(false);
+    DeviceSettingSubMenu->setEnabled(false);
+}
+
+void TNodeListForm::DetectStart(bool aSpecialMode)
+{
+    Log(aSpecialMode ? tr("Detection process started... (Advanced detection mode...)")
+                     : tr("Detection process started..."));
+    FScanningNetworkForm->setWindowTitle(tr("Scanning network...") + QStringLiteral(" (")
+                                         + Fmt(QStringLiteral("Node %0.2d[%s]"), {FMyID, FComNev})
+                                         + QLatin1Char(')'));
+    FScanningNetworkForm->SetOnAbortScanning([this](QObject *) { StopDetectExecute(); });
+    const int32_t position = FHartNetworks ? FHartNetworks->DetectIndex() : 0;
+    FScanningNetworkForm->InitState(FHartNetworks ? FHartNetworks->MaxDetectIndex() : 15);
+    FScanningNetworkForm->UpdateLabelsAndProgressBar(tr("Detecting...  Short address: ") + QString::number(position),
+                                                     position, 0);
+    FScanningNetworkForm->ShowFormCenterOnOwner();
+    FScanningNetworkForm->show();
+    SetFormEnabled(false);
+    DisableActionsForDetect();
+}
+
+void TNodeListForm::DetectProgress(int32_t aPosition, TFoundTypes aFound, const QString &aMessage)
+{
+    if (!aMessage.isEmpty()) {
+        FScanningNetworkForm->UpdateLabels(aMessage);
+        return;
+    }
+    static const char *const texts[] = {"", QT_TR_NOOP("Device found"), QT_TR_NOOP("Device Not found"),
+                                        QT_TR_NOOP("not found, go to next"), QT_TR_NOOP("found, go to next"),
+                                        QT_TR_NOOP("Device found, not supported")};
+    static const int32_t marks[] = {0, 2, 1, 1, 2, 1};
+    const int kind = int(aFound) < 6 ? int(aFound) : 0;
+    const QString text = kind == 0 ? QString() : tr(texts[kind]);
+    FScanningNetworkForm->UpdateLabelsAndProgressBar(
+        tr("Detecting...  Short address: ") + QString::number(aPosition) + QStringLiteral(", ") + text, aPosition,
+        marks[kind]);
+    if (FEnabledAddNewDevToLVOnFly && aFound == f_found && FHartNetworks)
+        AddDeviceToListView(FHartNetworks->GetDeviceCount() - 1);
+}
+
+void TNodeListForm::DetectFinishCommon()
+{
+    Action_StopDeviceDetecting->setEnabled(false);
+    Action_NodeSettings->setEnabled(true);
+    Action_LogWindowOnOff->setEnabled(FLogForm != nullptr);
+    FScanningNetworkForm->close();
+    FScanningNetworkForm->SetOnAbortScanning({});
+}
+
+void TNodeListForm::DetectEnd(uint8_t aCount, bool aCancelled)
+{
+    DetectFinishCommon();
+    SetFormEnabled(true);
+    if (auto handler = FDeviceDetectEndEvent)
+        handler(this, FMyID, aCount);
+    Log(Fmt(aCancelled ? tr("Detection aborted by the User, the number of devices found: %d")
+                          : tr("Detection process is complete, the number of devices found: %d"),
+               {aCount}));
+    if (aCount == 0)
+        return;
+    // Rows added on the fly go: the list is rebuilt from the network's devices.
+    if (FEnabledAddNewDevToLVOnFly)
+        ClearDeviceList();
+    for (int32_t i = 0; i < aCount; ++i) {
+        AddDeviceToListView(i);
+        RefreshDeviceInListView(i);
+    }
+    if (FAutomatikDeviceTagAndMessageOn && FHartNetworks)
+        FHartNetworks->GetTagsMessage();
+}
+
+void TNodeListForm::DetectError(uint8_t aCount, const QString &aError, bool aProcessEnd)
+{
+    if (!aProcessEnd)
+        return;
+    DetectFinishCommon();
+    if (auto handler = FDeviceDetectEndEvent)
+        handler(this, FMyID, aCount);
+    Log(Fmt(tr("Detection process is aborted! Error while searching: %s"), {aError}));
+    DialogService().MessageDlg(aError, mtError, {mbOK});
+    SetFormEnabled(true);
+}
+
+// ============================================================ polling
+
+void TNodeListForm::PollingON()
+{
+    if (Action_PollingStartStop->isEnabled())
+        Action_PollingStartStop->trigger();
+}
+
+void TNodeListForm::PollingOFF()
+{
+    if (Action_PollingStartStop->isEnabled())
+        Action_PollingStartStop->trigger();
+}
+
+// The actions a running polling disables, and gives back when it ends.
+void TNodeListForm::FollowPollingState(bool aPolling)
+{
+    Action_PollingStartStop->setChecked(aPolling);
+    if (aPolling)
+        Action_DeviceDetecting->setEnabled(false);
+    else if (!RecordingInProgress())
+        Action_DeviceDetecting->setEnabled(true);
+    const bool detect = Action_DeviceDetecting->isEnabled();
+    for (QAction *a : {Action_DeviceSettings, Action_NodeSettings, Action_DeviceDetectingAll})
+        a->setEnabled(detect);
+    const int32_t r = SelectedRow();
+    TDev_HartGeneric *controller = Controller(r);
+    if (aPolling) {
+        for (QAction *a : {Action_DeviceUserCalibration, Action_ShowDeviceEchoMapWindow, Action_CloseEchoMapWindow,
+                           Action_DeviceFactoryCalibration, Action_CloseFactoryCalWindow})
+            a->setEnabled(false);
+    } else if (controller) {
+        Action_ShowDeviceEchoMapWindow->setEnabled(detect && controller->IsDeviceHasEchoMapWindow());
+        Action_DeviceFactoryCalibration->setEnabled(controller->IsDeviceHasFactoryCalWindow()
+                                                    && controller->IsDeviceFactoryCalWindowShowEnabled());
+        Action_CloseEchoMapWindow->setEnabled(Action_ShowDeviceEchoMapWindow->isEnabled());
+        Action_CloseFactoryCalWindow->setEnabled(Action_DeviceFactoryCalibration->isEnabled());
+    }
+}
+
+void TNodeListForm::PollingExecute()
+{
+    EndItemEdit();
+    if (!FHartNetworks)
+        return;
+    OpenPortIfClosed();
+    if (!PortOpen()) {
+        Action_PollingStartStop->setChecked(false);
+        DialogService().MessageDlg(CouldNotOpenPortText(), mtWarning, {mbOK});
+        return;
+    }
+    if (PollingRunning()) {
+        FHartNetworks->DevicesPollingStop();
+        FollowPollingState(false);
+        return;
+    }
+    for (int32_t r = 0; r < RowCount(); ++r)
+        if (RowTicked(r))
+            RouteShowMeasWindow(r);
+    FollowPollingState(FHartNetworks->DevicesPollingOn_ATMeasWindowMode());
+}
+
+void TNodeListForm::PollingStarted()
+{
+    if (!Action_PollingStartStop->isChecked())
+        FollowPollingState(true);
+}
+
+void TNodeListForm::PollingEnded()
+{
+    Action_PollingStartStop->setChecked(false);
+    Action_PollingStartStop->setEnabled(AnyRowTicked() || MeasWindowNumbers() > 0 || VisibleTrendWindowNumbers() > 0);
+    if (!RecordingInProgress())
+        Action_DeviceDetecting->setEnabled(true);
+    Action_DeviceDetectingAll->setEnabled(Action_DeviceDetecting->isEnabled());
+    Action_DeviceSettings->setEnabled(true);
+    Action_NodeSettings->setEnabled(true);
+    const int32_t r = SelectedRow();
+    if (TDev_HartGeneric *controller = Controller(r)) {
+        Action_DeviceUserCalibration->setEnabled(DeviceCalibrateIsEnabled(r));
+        Action_DeviceFactoryCalibration->setEnabled(controller->IsDeviceHasFactoryCalWindow()
+                                                    && controller->IsDeviceFactoryCalWindowShowEnabled());
+        Action_CloseFactoryCalWindow->setEnabled(Action_DeviceFactoryCalibration->isEnabled());
+    }
+    NodeStatusBar->SetPanelText(2, QString());
+}
+
+void TNodeListForm::PollingDeviceError(const QString &aError, int32_t aDev)
+{
+    if (aError != QLatin1String("Error: 0 byte send (@send)!"))
+        SetDeviceStatusStr(aDev, aError);
+    if (TDev_HartGeneric *controller = Controller(aDev); controller && controller->DeviceMeasWin())
+        controller->DeviceMeasWin()->SetDeviceErrorModeOn(true);
+}
+
+void TNodeListForm::PollingNoMoreDeviceError(int32_t aDev)
+{
+    if (TDev_HartGeneric *controller = Controller(aDev); controller && controller->DeviceMeasWin())
+        controller->DeviceMeasWin()->SetDeviceErrorModeOn(false);
+}
+
+void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
+{
+    TDev_HartGeneric *controller = Controller(aDev);
+    if (!controller)
+        return;
+    // The controller refreshes its measurement and trend windows from the engine's replies.
+    const QString tag = controller->DeviceHARTEngine() ? controller->DeviceHARTEngine()->GetTag() : QString();
+    const uint32_t ms = uint32_t(aCmd);
+    const QString wait = Fmt(QStringLiteral("%d:%0.2d.%0.2d,%d"),
+                                {uint8_t(ms / 3600000), uint8_t(ms / 60000 % 60), uint8_t(ms / 1000 % 60),
+                                 uint8_t(ms / 100 % 10)});
+    QString text;
+    if (aState >= 0 && aState <= 2)
+        text = Fmt(tr("Polling progress...  %s, %d"), {tag, aState});
+    else if (aState == 9)
+        text = Fmt(tr("Polling progress...  %s, wait next cmd (%s)"), {tag, wait});
+    else if (aState == 10)
+        text = Fmt(tr("Polling progress...  %s, wait next device (%s)"), {tag, wait});
+    else if (aState == 11)
+        text = Fmt(tr("Polling progress...  %s, wait next cycle time (%s)"), {tag, wait});
+    NodeStatusBar->SetPanelText(2, text);
+}
+
+// ============================================================ node settings
+
+void TNodeListForm::NodeSettingsShow()
+{
+    if (Action_NodeSettings->isEnabled())
+        Action_NodeSettings->trigger();
+}
+
+// The settings dialog is the main window's; without it only polling stops.
+void TNodeListForm::NodeSettingsExecute()
+{
+    EndItemEdit();
+    if (PollingRunning()) {
+        FHartNetworks->DevicesPollingStop();
+        Action_PollingStartStop->setChecked(false);
+        if (!RecordingInProgress())
+            Action_DeviceDetecting->setEnabled(true);
+    }
+    Action_DeviceDetectingAll->setEnabled(Action_DeviceDetecting->isEnabled());
+}
