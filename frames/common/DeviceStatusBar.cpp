@@ -7,7 +7,7 @@ TExchangeStateStyle ExchangeStateStyle(const QString &aText)
     if (aText == QLatin1String("WAIT") || aText == QLatin1String("TX"))
         return {true, QColor(Qt::yellow)};
     if (aText == QLatin1String("RX"))
-        return {true, QColor(0, 128, 0)}; // the dark "green" of the state colours, not lime
+        return {true, QColor(Qt::green)};
     if (aText == QLatin1String("FAILED"))
         return {true, QColor(Qt::red)};
     return {};

@@ -7,7 +7,7 @@
 class QLabel;
 
 // How the exchange state text is drawn: "WAIT" and "TX" bold on yellow, "RX"
-// bold on green (0, 128, 0), "FAILED" bold on red; anything else normal on the button face
+// bold on green, "FAILED" bold on red; anything else normal on the button face
 // (an invalid colour).
 struct TExchangeStateStyle
 {

@@ -29,6 +29,9 @@ TStatePanelLook TNodeStatePanel::Look(const QString &aText, const QPalette &aPal
     TStatePanelLook look;
     look.Bold = style.Bold;
     look.Background = style.Background.isValid() ? style.Background : aPalette.color(QPalette::Button);
+    // This panel's "RX" green is the dark one (0, 128, 0), not the lime of the device windows.
+    if (aText == QLatin1String("RX"))
+        look.Background = QColor(0, 128, 0);
     look.Text = aPalette.color(QPalette::WindowText);
     return look;
 }

@@ -34,7 +34,7 @@ TEST(BatchErrorQuestion, RetryModesGiveButtonsAndAnswers)
 TEST(DeviceStatusBar, ExchangeStateColours)
 {
     struct Case { const char *text; bool bold; QColor background; };
-    const Case cases[] = {{"WAIT", true, Qt::yellow}, {"TX", true, Qt::yellow}, {"RX", true, QColor(0, 128, 0)},
+    const Case cases[] = {{"WAIT", true, Qt::yellow}, {"TX", true, Qt::yellow}, {"RX", true, Qt::green},
                           {"FAILED", true, Qt::red},  {"IDLE", false, QColor()}, {"", false, QColor()}};
     TDeviceStatusBar bar;
     for (const Case &c : cases) {
