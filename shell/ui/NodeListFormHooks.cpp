@@ -73,11 +73,23 @@ void TNodeListForm::HookTransport(bool aOn)
     engine->SetOnConnectingEnd([this](QObject *, bool ok) { ComConnectingEnd(ok); });
 }
 
-// The device windows' show and close events reach the window through the routing
-// of the programming and calibration windows; nothing to install here.
 void TNodeListForm::HookWindowEvents(bool aOn)
 {
-    FWindowEventsHooked = aOn && FHartNetworks;
+    THARTNetwork *n = FHartNetworks;
+    if (!n)
+        return;
+    FWindowEventsHooked = aOn;
+    if (!aOn) {
+        n->SetOnDevProgWinShow({});
+        n->SetOnDevProgWinClose({});
+        n->SetOnDevCalWinShow({});
+        n->SetOnDevCalWinClose({});
+        return;
+    }
+    n->SetOnDevProgWinShow([this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); });
+    n->SetOnDevProgWinClose([this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); });
+    n->SetOnDevCalWinShow([this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); });
+    n->SetOnDevCalWinClose([this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); });
 }
 
 void TNodeListForm::HookNetworkPart(bool aOn)

@@ -1,113 +1,76 @@
 // The network's window operations the list uses: a device's windows open and close
-// through here, so that polling follows what is shown.
+// through the network, so that polling and a running recording follow what is shown.
 
 #include "NodeListForm.h"
 
-#include "DevHartGeneric.h"
 #include "HARTNetwork.h"
+
+namespace {
+bool IsDeviceIndex(int32_t r)
+{
+    return r >= 0 && r < 256;
+}
+} // namespace
 
 void TNodeListForm::RouteShowMeasWindow(int32_t r)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller || controller->DeviceMeasWin())
-        return;
-    const QRect rect = MeasWindowRect();
-    controller->ShowDevMeasWin(rect.left(), rect.top(), rect.width(), rect.height());
-    FHartNetworks->UpdatePollingList(uint8_t(r), true, pit_MeasWinItem);
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->ShowDeviceMeroAblak(uint8_t(r), MeasWindowRect());
 }
 
 void TNodeListForm::RouteHideMeasWindow(int32_t r)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller)
-        return;
-    FHartNetworks->UpdatePollingList(uint8_t(r), false, pit_MeasWinItem);
-    controller->CloseDevMeasWin();
-    if (PollingRunning() && MeasWindowNumbers() == 0 && VisibleTrendWindowNumbers() == 0)
-        FHartNetworks->DevicesPollingStop();
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->HideDeviceMeroAblak(uint8_t(r));
 }
 
 void TNodeListForm::RouteHideAllMeasWindows()
 {
-    if (!FHartNetworks)
-        return;
-    FHartNetworks->DevicesPollingStop();
-    for (int32_t i = 0; i < FHartNetworks->GetDeviceCount(); ++i)
-        RouteHideMeasWindow(i);
+    if (FHartNetworks)
+        FHartNetworks->HideAllDeviceMeroAblak();
 }
 
 void TNodeListForm::RouteShowProgWindow(int32_t r)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller)
-        return;
-    controller->SetOnPrgWinShow([this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); });
-    controller->SetOnPrgWinClosed([this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); });
-    controller->ShowDevProgWin();
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->ShowDeviceProgAblak(uint8_t(r));
 }
 
 void TNodeListForm::RouteShowCalWindow(int32_t r)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller)
-        return;
-    controller->SetOnCalWinShow([this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); });
-    controller->SetOnCalWinClosed([this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); });
-    controller->ShowDevUserCalWin();
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->ShowDeviceCalAblak(uint8_t(r));
 }
 
 void TNodeListForm::RouteShowTrendWindow(int32_t r)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller)
-        return;
-    if (IDevTrendWindow *trend = controller->DeviceTrendWin()) {
-        trend->Show();
-        return;
-    }
-    if (controller->ShowDevTrendWin())
-        FHartNetworks->UpdatePollingList(uint8_t(r), true, pit_TrendWinItem);
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->ShowDeviceTrendAblak(uint8_t(r));
 }
 
 void TNodeListForm::RouteCloseTrendWindow(int32_t r, bool aFree)
 {
-    TDev_HartGeneric *controller = Controller(r);
-    if (!controller || !controller->DeviceTrendWin())
-        return;
-    FHartNetworks->UpdatePollingList(uint8_t(r), false, pit_TrendWinItem);
-    if (!controller->CloseDevTrendWin(aFree))
-        FHartNetworks->UpdatePollingList(uint8_t(r), true, pit_TrendWinItem);
+    if (FHartNetworks && IsDeviceIndex(r))
+        FHartNetworks->CloseDeviceTrendAblak(uint8_t(r), aFree);
 }
 
 void TNodeListForm::RouteCloseAllTrendWindows(bool aFree)
 {
-    if (!FHartNetworks)
-        return;
-    for (int32_t i = 0; i < FHartNetworks->GetDeviceCount(); ++i)
-        RouteCloseTrendWindow(i, aFree);
+    if (FHartNetworks)
+        FHartNetworks->CloseAllDeviceTrendAblak(aFree);
 }
 
 int32_t TNodeListForm::MeasWindowNumbers() const
 {
-    int32_t n = 0;
-    for (int32_t i = 0; FHartNetworks && i < FHartNetworks->GetDeviceCount(); ++i)
-        if (TDev_HartGeneric *controller = Controller(i); controller && controller->DeviceMeasWin())
-            ++n;
-    return n;
+    return FHartNetworks ? FHartNetworks->GetMeasWindowNumbers() : 0;
 }
 
 int32_t TNodeListForm::VisibleTrendWindowNumbers() const
 {
-    int32_t n = 0;
-    for (int32_t i = 0; FHartNetworks && i < FHartNetworks->GetDeviceCount(); ++i)
-        if (TDev_HartGeneric *controller = Controller(i);
-            controller && controller->DeviceTrendWin() && controller->DeviceTrendWin()->Showing())
-            ++n;
-    return n;
+    return FHartNetworks ? FHartNetworks->GetVisibleTrendWindowNumbers() : 0;
 }
 
 bool TNodeListForm::DeviceCalibrateIsEnabled(int32_t r) const
 {
-    const TDev_HartGeneric *controller = Controller(r);
-    return controller && controller->DeviceCalibrateIsExist();
+    return FHartNetworks && IsDeviceIndex(r) && FHartNetworks->DeviceCalibrateIsEnabled(uint8_t(r));
 }

@@ -429,7 +429,7 @@ void TNodeListForm::TrendActionStates()
 
 bool TNodeListForm::RecordingInProgress() const
 {
-    return false; // recording is not started from this window yet
+    return FHartNetworks && FHartNetworks->RecordingIsProgress();
 }
 
 void TNodeListForm::DeviceListViewSelectItem(QTreeWidgetItem *Item, bool Selected)
