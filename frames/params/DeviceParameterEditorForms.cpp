@@ -19,6 +19,8 @@
 #include "ParameterStateView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMainWindow>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -854,9 +856,12 @@ void TDeviceParameterEditorForm::AfterShowMessage()
 void TDeviceParameterEditorForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr; main && !main->isMinimized())
-            main->showMinimized();
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Minimising the editor takes the whole program with it.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !w->isMinimized())
+            w->showMinimized();
 }
 
 // ---------------------------------------------------------------- entry points

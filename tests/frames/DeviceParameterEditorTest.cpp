@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -404,4 +405,60 @@ TEST(DeviceParameterViewer, TypeWithoutDefinitionsSaysTheFileWasNotChecked)
     EXPECT_EQ(viewer->ParameterListFrame()->AktParameterNum(), 2);
     EXPECT_TRUE(viewer->ApplyAllGomb->isEnabled());
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(DeviceParameterEditor, DeviceValueOutsideTheLimitsIsStoredAndFlagged)
+{
+    Sim.Maker->Parameters[2].Value = 500; // above the program's limit of 100
+    Sim.Maker->Parameters[3].Value = 33;
+    auto *engine = static_cast<THART_OstGeneric *>(Device->DeviceHARTEngine());
+    engine->ClearParamTableChecked();
+    engine->SetParamChecked(2, true);
+    engine->SetParamChecked(3, true);
+    engine->PrepareParamReadBatch();
+    Net.StartSingleBatchCommandList(0, sys_stat_GETParams); // the replies reach the editor
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FLOAT_EQ(Item(2)->Value(), 500.0f);
+    EXPECT_EQ(Item(2)->StatusIndex(), pstTooHigh);
+    EXPECT_TRUE(Item(2)->ValueChanged()); // not confirmed
+    EXPECT_FLOAT_EQ(Item(3)->Value(), 33.0f);
+    EXPECT_EQ(Item(3)->StatusIndex(), pstSavedOk);
+    EXPECT_FALSE(Item(3)->ValueChanged());
+}
+
+TEST_F(DeviceParameterEditor, QuickLoadThatNeedsCorrectionsShowsTheWindowWhichClosesAfterTheWrite)
+{
+    ASSERT_TRUE(WriteParameterFile(Path("fix.par"), 151, 10, {{1, 21}, {2, 500}}));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error checking of the parameters!"));
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+    int afterShow = 0;
+    Editor->SetOnWindowAfterShow([&afterShow](QObject *) { ++afterShow; });
+    auto ran = testutil::DriveNextModal([this](QDialog *d) {
+        ASSERT_EQ(d, Editor.get());
+        ASSERT_TRUE(testutil::waitFor([this] { return !Editor->QuickMode(); })); // after the posted message
+        TParameterItem *wrong = Editor->ParameterSaveAndLoader()->TemporaryParameterHolder()->Parameters()->GetItemByPID(2);
+        wrong->SetValue(52);
+        wrong->SetChecked(true);
+        Editor->ApplyAllGomb->click();
+        Editor->DownloadToDeviceGomb->click();
+        ASSERT_TRUE(testutil::waitFor([d] { return !d->isVisible(); }));
+    });
+    EXPECT_EQ(Editor->LoadFromFile(true, Path("fix.par")), QDialog::Accepted);
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(afterShow, 1);
+    // Outside quick mode the question is the download question alone.
+    EXPECT_TRUE(Dialogs.Requests().back().Text.startsWith(QStringLiteral("Are you sure download")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_DOUBLE_EQ(Sim.Maker->Parameters[1].Value, 21.0);
+    EXPECT_DOUBLE_EQ(Sim.Maker->Parameters[2].Value, 52.0);
+}
+
+TEST_F(DeviceParameterEditor, MinimisingTheEditorMinimisesTheMainWindow)
+{
+    QMainWindow main;
+    main.show();
+    Editor->show();
+    Editor->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.isMinimized());
 }
