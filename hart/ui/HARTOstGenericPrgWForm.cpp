@@ -12,6 +12,7 @@
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "VMTFrame.h"
 #include "VMTFrameV3.h"
 #include "VMTableListView.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -80,9 +82,8 @@ void THARTOstGenericPrgWForm::BuildOstPages()
         FVMTFrame = new TVMT_FrameV3(FVMTPage);
         vmtLayout->addWidget(FVMTFrame);
     } else {
-        // The older table kind has no frame in this program yet.
-        vmtLayout->addWidget(new QLabel(tr("The linearisation table of this device cannot be edited here.")));
-        vmtLayout->addStretch();
+        FOldVMTFrame = new TVMT_Frame(FVMTPage);
+        vmtLayout->addWidget(FOldVMTFrame);
     }
 
     FSpecialPage = AddPage(FPageControl, tr("Special"));
@@ -138,6 +139,14 @@ void THARTOstGenericPrgWForm::Init()
         FVMTFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
         FVMTFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
         FVMTFrame->OnVMTDelAllButton = [this](QObject *, bool &enabled) { VMTFrameDelAllClick(enabled); };
+    }
+    if (FOldVMTFrame && ost) {
+        FOldVMTFrame->SetVMT_Holders(ost->VMT_Table());
+        FOldVMTFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
+        FOldVMTFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+        FOldVMTFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+        FOldVMTFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+        FOldVMTFrame->OnVMTDelAllButton = [this](QObject *, bool &enabled) { VMTFrameDelAllClick(enabled); };
     }
     FParametersFrame->SetUserSecurityLevel(UserSecurityLevel());
     FParametersFrame->SetParameterHolder(ParameterHolder());
@@ -418,7 +427,7 @@ bool THARTOstGenericPrgWForm::PrepareUploadChangedSettingsBatch()
     if (FVMT_ItemSettingsChanged) {
         int32_t code = 0;
         int32_t row = -1;
-        const bool acceptable = FVMTFrame && FVMTFrame->CheckVMTTable(code, row);
+        const bool acceptable = CheckVMTTableOfFrame(code, row);
         if (acceptable) {
             const TModalResult answer = DialogService().MessageDlg(
                 tr("The VMT table has been modified, downloads the new values?"), mtWarning, mbYesNoCancel);
@@ -478,21 +487,35 @@ void THARTOstGenericPrgWForm::ParametersFrameDefaultClick(bool &aSetDefaultValue
 
 // ============================================================ linearisation table
 
+bool THARTOstGenericPrgWForm::CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const
+{
+    aCode = 0;
+    aRow = -1;
+    if (FVMTFrame)
+        return FVMTFrame->CheckVMTTable(aCode, aRow);
+    if (FOldVMTFrame)
+        return FOldVMTFrame->CheckVMTTable(aCode, aRow);
+    return false;
+}
+
 void THARTOstGenericPrgWForm::SelectVMTRow(int aRow)
 {
-    if (!FVMTFrame || aRow < 1)
+    if (aRow < 1)
         return;
-    if (TVMTableListView *view = FVMTFrame->VMTableListView())
-        view->SetSelected(aRow - 1);
+    if (FVMTFrame) {
+        if (TVMTableListView *view = FVMTFrame->VMTableListView())
+            view->SetSelected(aRow - 1);
+    } else if (FOldVMTFrame) {
+        if (QTreeWidget *view = FOldVMTFrame->VMT_TableListView(); view && aRow - 1 < view->topLevelItemCount())
+            view->setCurrentItem(view->topLevelItem(aRow - 1));
+    }
 }
 
 bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
 {
-    if (!FVMTFrame)
-        return false;
     int32_t code = 0;
     int32_t row = -1;
-    if (FVMTFrame->CheckVMTTable(code, row))
+    if (CheckVMTTableOfFrame(code, row))
         return true;
     if (code == 255)
         return false;

@@ -9,6 +9,7 @@ class THART_OstGeneric;
 class TParamEventsLink;
 class TParameterItem;
 class TParameters_Frame;
+class TVMT_Frame;
 class TVMT_FrameV3;
 struct THART_OstGenericParamItem;
 
@@ -72,7 +73,9 @@ public:
 
     // --- controls ---
     TParameters_Frame *ParametersFrame() const { return FParametersFrame; }
+    // The table frame of the new table kind, or of the older one (only one exists).
     TVMT_FrameV3 *VMTFrame() const { return FVMTFrame; }
+    TVMT_Frame *OldVMTFrame() const { return FOldVMTFrame; }
     TDevIDAndInfo_Frame *DevIDAndInfoFrame() const { return FDevIDAndInfoFrame; }
     TDeviceInfoBox *DeviceInfoBox() const { return FDeviceInfoBox; }
     QWidget *ParametersPage() const { return FParametersPage; }
@@ -122,6 +125,8 @@ private:
     void ParametersFrameChanged();
     void VMTFrameChanged();
     void SelectVMTRow(int aRow);
+    // The table frame's check: acceptable, with its code and 1-based row.
+    bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
     void WatchHwCodeParameter();
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.
@@ -139,6 +144,7 @@ private:
 
     TParameters_Frame *FParametersFrame = nullptr;
     TVMT_FrameV3 *FVMTFrame = nullptr;
+    TVMT_Frame *FOldVMTFrame = nullptr;
     TDevIDAndInfo_Frame *FDevIDAndInfoFrame = nullptr;
     TDeviceInfoBox *FDeviceInfoBox = nullptr;
     QWidget *FParametersPage = nullptr;

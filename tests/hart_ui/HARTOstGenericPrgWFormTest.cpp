@@ -7,6 +7,8 @@
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "VMTContainer.h"
+#include "VMTFrame.h"
 
 #include <QAction>
 #include <QLabel>
@@ -387,4 +389,60 @@ TEST(HARTOstGenericPrgWForm, SettingsFileSavedAndLoadedBackMarksTheValuesChanged
     EXPECT_FALSE(f.W->IsLoadFileUpdating());
     EXPECT_TRUE(f.W->GetLastDevSettingsLoadFromFileIsOk());
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+
+TEST(HARTOstGenericPrgWForm, UploadDecidesAboutAnEditedTable)
+{
+    const struct { std::vector<std::pair<float, float>> Pairs; const char *Question; TModalResult Answer;
+                   bool Result; bool StillEdited; bool TableWritten; } cases[] = {
+        {{}, nullptr, mrNone, true, false, false},
+        {{{0, 0}}, "but the filling is not correct!", mrOk, false, true, false},
+        {{{0, 0}}, "but the filling is not correct!", mrIgnore, true, false, false},
+        {{{1, 10}, {2, 20}}, "The VMT table has been modified", mrYes, true, true, true},
+        {{{1, 10}, {2, 20}}, "The VMT table has been modified", mrNo, true, false, false},
+        {{{1, 10}, {2, 20}}, "The VMT table has been modified", mrCancel, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Pairs.size() << " " << c.Answer);
+        TOstFixture f;
+        f.Make();
+        TVMTHolder *table = f.Ost->VMT_Table();
+        table->DelAllItems();
+        for (const auto &[in, out] : c.Pairs)
+            table->AddNewItem(in, out, QString());
+        QCoreApplication::processEvents();
+        f.W->OldVMTFrame()->OnVMTItemChange(f.W->OldVMTFrame());
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        if (c.Question)
+            f.Dialogs.ExpectMessageDlg(c.Answer, QString::fromLatin1(c.Question));
+        EXPECT_EQ(f.W->PrepareUploadChangedSettingsBatch(), c.Result);
+        EXPECT_EQ(f.W->VMTItemSettingsChanged(), c.StillEdited);
+        EXPECT_EQ(!f.Ost->IsBatchListEmpty(), c.TableWritten);
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, TableCheckMessagesBeforeASend)
+{
+    const struct { std::vector<std::pair<float, float>> Pairs; const char *Message; } cases[] = {
+        {{}, nullptr},
+        {{{0, 0}}, "The table contains values of only 0.0 items!"},
+        {{{2, 10}, {1, 20}}, "The table values are not strictly monotone increasing! [2/1]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Pairs.size());
+        TOstFixture f;
+        f.Make();
+        TVMTHolder *table = f.Ost->VMT_Table();
+        table->DelAllItems();
+        for (const auto &[in, out] : c.Pairs)
+            table->AddNewItem(in, out, QString());
+        QCoreApplication::processEvents();
+        if (c.Message)
+            f.Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Message));
+        EXPECT_FALSE(f.W->CheckVMTTableBeforeSend());
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+        EXPECT_TRUE(f.Dialogs.Requests().size() == (c.Message ? 1u : 0u));
+    }
 }
