@@ -446,3 +446,17 @@ TEST(HARTOstGenericPrgWForm, TableCheckMessagesBeforeASend)
         EXPECT_TRUE(f.Dialogs.Requests().size() == (c.Message ? 1u : 0u));
     }
 }
+
+TEST(HARTOstGenericPrgWForm, MakerControllerOpensTheMakerWindow)
+{
+    TPrgWinFixture f(Hart5Key, [](hartnettest::TTestNetwork &n, const TDevice &key) {
+        return n.AddController<TDev_HartOstGeneric>(key)->DeviceHARTEngine();
+    });
+    f.Sim.Maker = THartSimMaker{};
+    bool maker = false;
+    ASSERT_TRUE(f.Run([&](THARTGenericPrgWForm *w) {
+        maker = qobject_cast<THARTOstGenericPrgWForm *>(w) != nullptr;
+        f.WaitIdle();
+    }));
+    EXPECT_TRUE(maker);
+}
