@@ -60,7 +60,7 @@ constexpr TColumnDef Columns[TNodeListForm::ColumnCount] = {
     {QT_TRANSLATE_NOOP("TNodeListForm", "Descriptor"), 70, 70},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Date"), 80, 50},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Message"), 80, 80},
-    {QT_TRANSLATE_NOOP("TNodeListForm", "Status"), 100, 50},
+    {QT_TRANSLATE_NOOP("TNodeListForm", "Status"), 200, 50}, // wide enough for the device id warning
     {QT_TRANSLATE_NOOP("TNodeListForm", "Factory"), 60, 60},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Device type ID"), 90, 80},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Device ID"), 70, 60},

@@ -24,6 +24,12 @@ const QColor SilverColor(192, 192, 192);
 const QColor ConflictColor(255, 255, 0);
 const QColor InvalidIdColor(255, 0, 0);
 
+// The locale's short date; a device whose date was never read shows none.
+QString DeviceDateText(TDateTime aDate)
+{
+    return aDate == 0 ? QString() : DateToStr(aDate, TFormatSettings::Current());
+}
+
 QString InvalidDeviceIdText()
 {
     return QCoreApplication::translate("TNodeListForm", "WARNING: Invalid DeviceID!");
@@ -209,7 +215,7 @@ void TNodeListForm::RefreshDeviceInListView(int32_t i)
     item->setText(colDevID, Fmt(QStringLiteral("%0.6x"), {dev.DevID}));
     item->setText(colTag, engine->GetTag());
     item->setText(colDescriptor, engine->GetDescriptor());
-    item->setText(colDate, DateToStr(engine->GetDate(), TFormatSettings::Current()));
+    item->setText(colDate, DeviceDateText(engine->GetDate()));
     item->setText(colMessage, engine->GetMessage());
     FRowUpdateByWindow = false;
     if (dev.DevID != 0)
@@ -285,7 +291,7 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
     case 18:
         item->setText(colTag, aDevice->GetTag());
         item->setText(colDescriptor, aDevice->GetDescriptor());
-        item->setText(colDate, DateToStr(aDevice->GetDate(), TFormatSettings::Current()));
+        item->setText(colDate, DeviceDateText(aDevice->GetDate()));
         break;
     case 131:
     case 132:

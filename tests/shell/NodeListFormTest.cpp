@@ -17,6 +17,7 @@
 #include "TestUtil.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -581,4 +582,30 @@ TEST(NodeStatePanel, StateTextsAreDrawnByTheirLook)
         EXPECT_EQ(QColor(shot.pixel(1, shot.height() - 2)), TNodeStatePanel::Look(panel.Text(), panel.palette()).Background);
     }
     EXPECT_EQ(TNodeStatePanel::TextLeft(60, 25), 17);
+}
+
+// A picture for a look by eye: only with VERIMO_GRAB_DIR set (run under xvfb-run).
+TEST_F(NodeListOnSimLine, GrabRowsInEveryStateAndTheStatePanel)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    Sim.AddDevice(SimDevice(3, 151, 0x0C, 0x100004, "FT104"));
+    Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
+    Form->show();
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Form->RowCount() == 4 && Cell(3, 2) == "FT104"; }, 10000));
+    Form->SetRowState(1, TNodeListForm::rsAddressConflict);
+    Form->SetDeviceStatusStr(1, "Error! \"Polling Address\" conflict!");
+    Form->SetRowState(3, TNodeListForm::rsDeleted);
+    Form->Row(0)->setCheckState(0, Qt::Checked);
+    Form->NodeStatusBar->SetPanelText(1, "RX");
+    Form->NodeStatusBar->SetPanelText(0, "Port opened");
+    Select(0);
+    QCoreApplication::processEvents();
+    Form->grab().save(QDir(dir).filePath("node_list.png"));
+    Form->NodeStatusBar->SetPanelText(1, "WAIT");
+    QCoreApplication::processEvents();
+    Form->NodeStatusBar->grab().save(QDir(dir).filePath("node_list_status_wait.png"));
 }
