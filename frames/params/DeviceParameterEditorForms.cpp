@@ -1,5 +1,6 @@
 #include "DeviceParameterEditorForms.h"
 
+#include "BatchErrorQuestion.h"
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "DevIdentDataHolder.h"
@@ -7,7 +8,6 @@
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DeviceWaitingAltForms.h"
 #include "DialogService.h"
-#include "BatchErrorQuestion.h"
 #include "Format.h"
 #include "HARTNameTables.h"
 #include "HARTNetwork.h"
@@ -42,8 +42,8 @@ QString EditorText(const char *aText)
 
 QString ParameterOpenFilter()
 {
-    return ParameterFileSaveFilter()
-           + EditorText("|All supported file|*.par;*.txt;*.csv|Any file|*.*");
+    return ParameterFileSaveFilter() + u'|' + EditorText("All supported file") + QStringLiteral("|*.par;*.txt;*.csv|")
+           + EditorText("Any file") + QStringLiteral("|*.*");
 }
 
 bool HasIdentity(const TDeviceIdentData *aInfo)

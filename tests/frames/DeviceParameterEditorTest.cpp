@@ -11,6 +11,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -143,6 +144,10 @@ TEST_F(DeviceParameterEditor, MatchingFileShowsTheDeviceParametersAndEnablesDown
     EXPECT_FALSE(Editor->DownloadToDeviceGomb->isEnabled());
     EXPECT_EQ(Editor->windowTitle(), QStringLiteral("Device parameter Editor"));
     LoadMatchingFile();
+    const TFileDialogOptions &open = Dialogs.Requests().front().FileOptions;
+    EXPECT_EQ(open.Title, QStringLiteral("Load parameters from file..."));
+    EXPECT_EQ(open.Filter, QStringLiteral("Parameters list file|*.par|Parameters text list file|*.txt|*.csv file|*.csv|"
+                                          "All supported file|*.par;*.txt;*.csv|Any file|*.*"));
     EXPECT_EQ(Editor->ParameterListFrame()->ParameterHolder(), Device->DeviceParameterHolder());
     EXPECT_FLOAT_EQ(Item(2)->Value(), 12.0f);
     EXPECT_TRUE(Item(2)->Checked());
@@ -461,4 +466,15 @@ TEST_F(DeviceParameterEditor, MinimisingTheEditorMinimisesTheMainWindow)
     Editor->setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.isMinimized());
+}
+
+TEST_F(DeviceParameterEditor, SaveButtonSavesTheCheckedParametersOfTheList)
+{
+    EXPECT_FALSE(Editor->SaveToFileGomb->isEnabled());
+    LoadMatchingFile();
+    Dialogs.ExpectSaveFile(Path("params"), 2);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The parameters saved successfully done! (Saved num: 04)"));
+    Editor->SaveToFileGomb->click();
+    EXPECT_TRUE(QFileInfo::exists(Path("params.txt")));
+    EXPECT_TRUE(Editor->LastSaveSucceeded());
 }
