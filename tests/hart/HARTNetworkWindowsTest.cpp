@@ -202,8 +202,9 @@ TEST_F(DeviceWindows, AWindowTheControllerKeepsStaysInThePollingList)
     for (bool polling : {false, true}) {
         TFakeTrendWin *w = OpenTrend(0, false);
         w->Recording = true; // the window's own question is answered No
-        if (polling)
+        if (polling) {
             ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
+        }
         Net.CloseDeviceTrendAblak(0, true);
         EXPECT_EQ(w->Questions, 1);
         ASSERT_NE(Listed(0), nullptr) << polling;

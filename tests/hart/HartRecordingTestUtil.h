@@ -7,6 +7,8 @@
 #include "DevHartTestUtil.h"
 #include "HartNetworkTestUtil.h"
 
+#include "HARTOstGeneric.h"
+
 #include <deque>
 #include <optional>
 
@@ -94,6 +96,33 @@ protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TRecEngine>(AOwner); }
 };
 
+// A maker engine whose recording batch enters remote mode, then reads commands 128
+// and 129 in two groups.
+class TRecOstEngine : public THART_OstGeneric
+{
+public:
+    using THART_OstGeneric::THART_OstGeneric;
+    void PrepareRecordingCMDBatch(int32_t, int32_t) override
+    {
+        ClearBatchList();
+        AddBatchItem([this] { return EnterRemote(); });
+        AddBatchItem([this] { return RdDevVar_Vol(); });
+        AddBatchItem({}, {}, {}, [] { return uint8_t(0); });
+        AddBatchItem([this] { return RdDevVar_Flow(); });
+        AddBatchItem({}, {}, {}, [] { return uint8_t(0); });
+    }
+};
+
+class TRecOstController : public TDev_HartGeneric
+{
+public:
+    using TDev_HartGeneric::TDev_HartGeneric;
+    bool IsDeviceHasRecordingMode() const override { return true; }
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TRecOstEngine>(AOwner); }
+};
+
 // Simulated devices on a scripted line: each write is answered by the device it is
 // addressed to, unless Script decides otherwise.
 struct TSimLine
@@ -101,8 +130,8 @@ struct TSimLine
     TFakeLineTransport Line;
     TTestNetwork Net;
     std::deque<THartSimDevice> Sims;
-    // (device, command, resend number) -> the outcome; nullopt: the simulated reply.
-    std::function<std::optional<TFakeOutcome>(int dev, uint16_t cmd, int resend)> Script;
+    // (device, command, resend number, request) -> the outcome; nullopt: the simulated reply.
+    std::function<std::optional<TFakeOutcome>(int dev, uint16_t cmd, int resend, const QByteArray &req)> Script;
     // "dev:cmd" of every write, resends included.
     QStringList Writes;
 
@@ -122,7 +151,7 @@ struct TSimLine
                 continue;
             Writes << QStringLiteral("%1:%2").arg(i).arg(f.Command);
             if (Script)
-                if (std::optional<TFakeOutcome> o = Script(i, f.Command, resend))
+                if (std::optional<TFakeOutcome> o = Script(i, f.Command, resend, req))
                     return *o;
             return TFakeOutcome::Answer(hartnettest::SimReplyTo(Sims[size_t(i)], req));
         }
@@ -142,6 +171,14 @@ struct TSimLine
         const TDevice key = KeyOf(id);
         Sims.push_back(hartnettest::SimLineDevice(key, 5));
         return Net.AddController<TController>(key);
+    }
+    // A maker device of the simulator.
+    template <class TController>
+    TController *AddMaker(uint32_t id)
+    {
+        TController *c = Add<TController>(id);
+        Sims.back().Maker = THartSimMaker{};
+        return c;
     }
     // A reply of the device with a damaged checksum.
     TFakeOutcome DamagedReply(int dev, uint16_t cmd)
