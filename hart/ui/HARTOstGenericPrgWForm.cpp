@@ -922,6 +922,7 @@ void THARTOstGenericPrgWForm::UpdateAddressingFields()
     FDevIDAndInfoFrame->SetDevMaxPossibleAddress(id->MaxPossibleDevShortAddress());
     FDevIDAndInfoFrame->SetDevAddress(id->ShortAddress());
     FDeviceInfoBox->SetDeviceSerialNumber(id->SerialNumber());
+    FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());
     QString name = FDeviceInfoBox->DeviceName();
     if (name.isEmpty())
         name = id->TypeName();

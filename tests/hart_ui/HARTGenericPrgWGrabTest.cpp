@@ -1,6 +1,8 @@
 #include "HartUiTestUtil.h"
 
 #include "HARTGenericProfilePrgWForm.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "ParameterHolder.h"
 
 #include <QDir>
 #include <QLabel>
@@ -81,4 +83,40 @@ TEST(HARTGenericPrgWGrab, EveryPage)
     profile->SetBasicAdvancedMode(true);
     GrabEveryItem(profile, dir, QStringLiteral("profile_basic"));
     delete profile;
+}
+
+TEST(HARTGenericPrgWGrab, MakerPages)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    hartuitest::TPrgWinFixture f(hartuitest::Hart5Key, [](hartnettest::TTestNetwork &n, const TDevice &key) {
+        return n.AddDevice<THART_OstGeneric>(key);
+    });
+    f.Sim.Maker = THartSimMaker{};
+    TParameterHolder *holder = f.Controller->DeviceParameterHolder();
+    for (int number : {1, 2, 3, 97, 98}) {
+        TParameterItem *item = holder->Parameters()->AddUsed();
+        item->SetParameterNumberID(number);
+        item->SetNumStr(QStringLiteral("P%1").arg(number, 2, 10, QLatin1Char('0')));
+        item->SetParamGroup(number > 90 ? pt_Info : pt_Normal);
+        item->SetValueType(t_pvalue_single);
+        item->SetValue(float(number) * 1.5f);
+        item->ValueChangeOK();
+    }
+    auto *w = THARTGenericPrgWForm::Create<THARTOstGenericPrgWForm>(f.Engine, holder, 0);
+    w->SetUserSecurityLevel(127);
+    w->UpdateDeviceAllFields();
+    w->show();
+    f.WaitIdle(); // the status read at show
+    for (QWidget *page : {w->ParametersPage(), w->VMTPage(), w->SpecialPage(), w->Page(0)}) {
+        w->SetRootElemTabSheetOn(page == w->Page(0));
+        for (int i = 0; i < 12; ++i)
+            if (w->TreeItemAt(i) && w->TreeItemAt(i)->text(0) == page->windowTitle())
+                w->SelectTreeItem(i);
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("maker_%1.png").arg(page->windowTitle().left(10).simplified())));
+    }
+    delete w;
 }
