@@ -1,7 +1,9 @@
 #include "HARTOstGenericPrgWForm.h"
 
 #include "DevIdentDataHolder.h"
+#include "DevHartGeneric.h"
 #include "DevIdentFrames.h"
+#include "DeviceParameterEditorForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DialogService.h"
 #include "Format.h"
@@ -992,10 +994,20 @@ void THARTOstGenericPrgWForm::SaveDevSettingsToFile()
 void THARTOstGenericPrgWForm::LoadDevSettingsFromFile()
 {
     TParameterHolder *holder = ParameterHolder();
-    if (!holder)
+    TBaseHARTNetwork *net = Network();
+    TDev_HartGeneric *device = net ? net->GetDevice_(DevIndex()) : nullptr;
+    if (!holder || !device)
         return;
     BeginLoadFileUpdate();
-    const bool ok = FParametersFrame->LoadParamFromFileExecute();
+    bool ok = false;
+    {
+        // Owned by the window, not the network: it must not take the window's handlers.
+        std::unique_ptr<TDeviceParameterEditorForm> editor(
+            NewObject<TDeviceParameterEditorForm>(this, device, this));
+        editor->SetExitOnApply(true);
+        editor->SetUserSecurityLevel(UserSecurityLevel());
+        ok = editor->LoadFromFile(false, QString()) > 0;
+    }
     if (ok) {
         if (BasicAdvancedMode())
             UpdateProfileFields();

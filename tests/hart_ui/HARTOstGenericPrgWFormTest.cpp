@@ -380,8 +380,7 @@ TEST(HARTOstGenericPrgWForm, SettingsFileSavedAndLoadedBackMarksTheValuesChanged
 
     f.Holder->Parameters()->GetItemByPID(1)->SetValue(5);
     f.Holder->Parameters()->GetItemByPID(1)->ValueChangeOK();
-    f.Dialogs.ExpectOpenFile(file);
-    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("loaded"));
+    f.Dialogs.ExpectOpenFile(file); // the parameter editor loads it without notices
     f.W->LoadFromFileAction()->trigger();
     EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Value(), 33.0f);
     EXPECT_TRUE(f.W->ParameterItemChanged());
