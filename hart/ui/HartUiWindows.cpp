@@ -1,8 +1,22 @@
 #include "HartUiWindows.h"
 
 #include "DevHartWindows.h"
+#include "H7GenAStatusForm.h"
+#include "HARTGenericMeasWForm.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "OstGenDeviceStatusANDErrorForm.h"
+
+namespace {
+// Constructed, then the second phase that runs the overridden creation steps.
+template <class TForm, class... TArgs>
+TForm *HartUiNewWindow(TArgs... aArgs)
+{
+    auto *form = new TForm(aArgs...);
+    form->AfterConstruction();
+    return form;
+}
+} // namespace
 
 void RegisterHartUiWindows()
 {
@@ -14,5 +28,20 @@ void RegisterHartUiWindows()
     factory.OstGenericProgWin = [](THART_Generic *Owner, int32_t, int32_t DevID,
                                    TParameterHolder *Parameters) -> IDevProgWindow * {
         return THARTGenericPrgWForm::Create<THARTOstGenericPrgWForm>(Owner, Parameters, uint8_t(DevID));
+    };
+    factory.GenericMeasWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
+                                int32_t Width, int32_t Height) -> IDevMeasWindow * {
+        return HartUiNewWindow<THARTGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
+    };
+    factory.OstGenericMeasWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
+                                   int32_t Width, int32_t Height) -> IDevMeasWindow * {
+        return HartUiNewWindow<THARTOstGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
+    };
+    // The generic controller asks for it only above HART revision 6.
+    factory.H7GenStatusWin = [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+        return HartUiNewWindow<TH7GenAStatusForm>(Owner, NodeID, DevID);
+    };
+    factory.OstGenStatusWin = [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+        return HartUiNewWindow<TOstGenDeviceStatusANDErrorForm>(Owner, NodeID, DevID);
     };
 }

@@ -1,0 +1,171 @@
+#include "HARTGenericMeasWForm.h"
+
+#include "ChartColors.h"
+#include "Format.h"
+#include "HARTGenMBlock.h"
+#include "HARTOstGenMBlock.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTime>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QLabel *MeasValueLabel(QWidget *aParent, const char *aName)
+{
+    auto *label = new QLabel(QStringLiteral("-"), aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QFormLayout *MeasFormIn(QVBoxLayout *aLayout, QWidget *aOwner)
+{
+    auto *fields = new QWidget(aOwner);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    aLayout->addWidget(fields);
+    aLayout->addStretch(1);
+    return form;
+}
+
+QString MeasNowText()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+int MeasWinLevelBarPosition(double aLevelPercent)
+{
+    if (std::isnan(aLevelPercent))
+        return 0;
+    const double rounded = std::nearbyint(aLevelPercent);
+    return int(std::clamp(rounded, 0.0, 100.0));
+}
+
+// ================================================================ THARTGenericMeasWForm
+
+THARTGenericMeasWForm::THARTGenericMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft,
+                                             int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    QFormLayout *form = MeasFormIn(MeasurementsLayout(), this);
+    PrimaryValueLabel = MeasValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = MeasValueLabel(this, "CurrentValueLabel");
+    SecondaryValueLabel = MeasValueLabel(this, "SecondaryValueLabel");
+    TVValueLabel = MeasValueLabel(this, "TVValueLabel");
+    QVValueLabel = MeasValueLabel(this, "QVValueLabel");
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+    form->addRow(tr("Secondary value:"), SecondaryValueLabel);
+    form->addRow(tr("TV:"), TVValueLabel);
+    form->addRow(tr("QV:"), QVValueLabel);
+}
+
+void THARTGenericMeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    const THART_Generic *engine = OwnerEngine();
+    const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
+    if (block) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(MeasNowText());
+        PrimaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        CurrentValueLabel->setText(Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
+        SecondaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
+        TVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
+        QVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
+    }
+    DoAfterMeasValueUpdate();
+}
+
+// ================================================================ THARTOstGenericMeasWForm
+
+THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                                   int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    QFormLayout *form = MeasFormIn(MeasurementsLayout(), this);
+    PrimaryValueLabel = MeasValueLabel(this, "PrimaryValueLabel");
+    MeasModeValueLabel = MeasValueLabel(this, "MeasModeValueLabel");
+    CurrentValueLabel = MeasValueLabel(this, "CurrentValueLabel");
+    LevelValueLabel = MeasValueLabel(this, "LevelValueLabel");
+    StatusValueLabel = MeasValueLabel(this, "StatusValueLabel");
+    TotaliserValueLabel = MeasValueLabel(this, "TotaliserValueLabel");
+    TotaliserValueLabel->setText(QString());
+
+    LevelBar = new QProgressBar(this);
+    LevelBar->setObjectName(QStringLiteral("LevelBar"));
+    LevelBar->setRange(0, 100);
+    LevelBar->setValue(0);
+    LevelBar->setFormat(QStringLiteral("-"));
+    LevelBar->setAlignment(Qt::AlignCenter);
+    Over100Marker = new QLabel(tr("Over 100%"), this);
+    Over100Marker->setObjectName(QStringLiteral("Over100Marker"));
+    Less0Marker = new QLabel(tr("Less 0%"), this);
+    Less0Marker->setObjectName(QStringLiteral("Less0Marker"));
+    auto *bar = new QWidget(this);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(LevelBar, 1);
+    barLayout->addWidget(Less0Marker);
+    barLayout->addWidget(Over100Marker);
+    SetMarker(Over100Marker, false, clRed);
+    SetMarker(Less0Marker, false, clBlue);
+
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Measurement mode:"), MeasModeValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+    form->addRow(tr("Level:"), LevelValueLabel);
+    form->addRow(tr("Level %:"), bar);
+    form->addRow(tr("Status:"), StatusValueLabel);
+    form->addRow(QString(), TotaliserValueLabel);
+}
+
+// A marker that is on is filled with its colour; off, it is greyed.
+void THARTOstGenericMeasWForm::SetMarker(QLabel *aMarker, bool aOn, TColor aColor)
+{
+    aMarker->setEnabled(aOn);
+    aMarker->setStyleSheet(aOn ? QStringLiteral("background-color: %1; color: white; padding: 1px 4px;")
+                                     .arg(ColorToQColor(aColor).name())
+                               : QStringLiteral("padding: 1px 4px;"));
+}
+
+void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    const THART_Generic *engine = OwnerEngine();
+    const auto *block = engine ? qobject_cast<const THART_OstGenericMeasBlock *>(engine->MeasBlock()) : nullptr;
+    if (block) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(MeasNowText());
+        PrimaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        const double percent = block->GetLEVpercent();
+        LevelValueLabel->setText(
+            Format(QStringLiteral("%0.4f %s; %f%%"), {block->GetLEV(), block->GetLEVunit(), percent}, fs));
+        LevelBar->setValue(MeasWinLevelBarPosition(percent));
+        LevelBar->setFormat(Format(QStringLiteral("%0.2f%%"), {percent}, fs));
+        FOver100On = percent > 100;
+        FLess0On = percent < 0;
+        SetMarker(Over100Marker, FOver100On, clRed);
+        SetMarker(Less0Marker, FLess0On, clBlue);
+        TotaliserValueLabel->setText(Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
+                                            {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
+        StatusValueLabel->setText(block->GetStatusStateInStr());
+        StatusValueLabel->setToolTip(block->GetStatusStateInStr());
+        MeasModeValueLabel->setText(block->GetModeStateInStr());
+        SetRelayBoxOn(block->RelayPresent());
+        RelayStateLabel->setText(block->RelayStateInStr());
+    }
+    DoAfterMeasValueUpdate();
+}
