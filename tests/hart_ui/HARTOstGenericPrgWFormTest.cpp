@@ -2,6 +2,7 @@
 
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
+#include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
@@ -28,6 +29,15 @@ class TOst140Engine : public THART_OstGeneric
 public:
     using THART_OstGeneric::THART_OstGeneric;
     bool DeviceIsSupportedWriteDevIDCmd140() const override { return true; }
+};
+
+// A page-table engine with the two firmware steps it leaves open.
+class TOstPageEngine : public THART_OstGenWithRWTableCmds
+{
+public:
+    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    bool RdFwVersionParamForBatch() override { return RdParam(96); }
+    uint8_t TakeOverFwVersionInfo() override { return hartbatch::bcNext; }
 };
 
 // The window with a count of its synchronisation notes.
@@ -63,10 +73,15 @@ struct TOstFixture : TPrgWinFixture
     TParameterHolder *Holder = nullptr;
     TTestOstPrgWForm *W = nullptr;
 
-    explicit TOstFixture(bool devId = false)
-        : TPrgWinFixture(Hart5Key, [devId](hartnettest::TTestNetwork &n, const TDevice &key) -> THART_Generic * {
-              return devId ? static_cast<THART_Generic *>(n.AddDevice<TOst140Engine>(key))
-                           : static_cast<THART_Generic *>(n.AddDevice<THART_OstGeneric>(key));
+    enum TKind { Plain, DevId, PageTable };
+    explicit TOstFixture(bool devId = false) : TOstFixture(devId ? DevId : Plain) {}
+    explicit TOstFixture(TKind kind)
+        : TPrgWinFixture(Hart5Key, [kind](hartnettest::TTestNetwork &n, const TDevice &key) -> THART_Generic * {
+              if (kind == DevId)
+                  return n.AddDevice<TOst140Engine>(key);
+              if (kind == PageTable)
+                  return n.AddDevice<TOstPageEngine>(key);
+              return n.AddDevice<THART_OstGeneric>(key);
           })
     {
         Ost = qobject_cast<THART_OstGeneric *>(Engine);
@@ -458,4 +473,45 @@ TEST(HARTOstGenericPrgWForm, MakerControllerOpensTheMakerWindow)
         f.WaitIdle();
     }));
     EXPECT_TRUE(maker);
+}
+
+TEST(HARTOstGenericPrgWForm, AParameterPageUpdatesOnlyTheRowsWhoseAttributeTheEngineHolds)
+{
+    TOstFixture f(TOstFixture::PageTable);
+    f.Sim.Maker->SetParameters({{1, {12.5, 45, 1}}, {2, {3, 0, 1}}, {96, {100, 0, 1}}, {97, {215, 0, 1}}});
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(f.Ost);
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(pages->ReadTableByPageCmd144(0, 0));
+        f.Net.SendOneCmd(0);
+        ASSERT_TRUE(f.WaitIdle());
+        EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Value(), 12.5f);
+        EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(2)->Value(), 3.0f);
+        EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(3)->Value(), 1.0f); // absent on the device
+        EXPECT_FLOAT_EQ(f.Holder->Parameters()->GetItemByPID(97)->Value(), 1.0f); // not on page 0
+        (void)w;
+    }));
+    EXPECT_EQ(f.Count(144), 1);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, AFailedParameterReadEndsWithReadFailed)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        f.Line.Responder = [&f](const QByteArray &request, int) {
+            THARTFrame r;
+            ParseHARTFrame(request, r);
+            if (r.Command == 131)
+                return hartnettest::CodedReply(f.Sim, request, 16);
+            return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+        };
+        f.Dialogs.ExpectMessageDlg(mrOk);
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(f.WaitIdle(10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Synchronized, QList<int>({3}));
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_FALSE(f.Holder->Parameters()->GetItemByPID(1)->Status().isEmpty());
+    }));
 }
