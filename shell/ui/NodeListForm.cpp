@@ -15,6 +15,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -248,6 +249,7 @@ void TNodeListForm::CreateListView()
     DeviceList_Edit->setFrame(false);
     DeviceList_Edit->setText(QStringLiteral("address"));
     DeviceList_Edit->hide();
+    DeviceList_Edit->installEventFilter(this);
 }
 
 // A menu entry or button of an action under its own caption: it follows the action's
@@ -365,7 +367,14 @@ void TNodeListForm::ConnectActions()
     connect(DeviceListView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { DeviceListViewSelectItem(current, current != nullptr); });
     connect(DeviceListView, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item, int) { DeviceListDoubleClick(item); });
+            [this](QTreeWidgetItem *item, int column) { DeviceListDoubleClick(item, column); });
+    on(Action_DeleteDevice, &TNodeListForm::DeleteDeviceExecute);
+    on(Action_ClearAllDeviceCounters, &TNodeListForm::ClearAllDeviceCountersExecute);
+    on(Action_ClearSelectedDeviceCounters, &TNodeListForm::ClearSelectedDeviceCountersExecute);
+    on(Action_DeviceFactoryCalibration, &TNodeListForm::FactoryCalibrationExecute);
+    on(Action_CloseFactoryCalWindow, &TNodeListForm::CloseFactoryCalWindowExecute);
+    on(Action_ShowDeviceEchoMapWindow, &TNodeListForm::EchoDiagramExecute);
+    on(Action_CloseEchoMapWindow, &TNodeListForm::EchoDiagramCloseExecute);
 }
 
 // ============================================================ properties
@@ -499,6 +508,14 @@ void TNodeListForm::WatchSubWindow()
 
 bool TNodeListForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DeviceList_Edit) {
+        if (event->type() == QEvent::KeyPress && EditorKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        // Leaving the editor ends the edit without applying it.
+        if (event->type() == QEvent::FocusOut && !FEditorHiding)
+            EndItemEdit();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == FWatchedSubWindow) {
         if (event->type() == QEvent::Close) {
             event->ignore();

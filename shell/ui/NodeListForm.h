@@ -14,6 +14,7 @@
 
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
@@ -127,6 +128,8 @@ public:
     void FormMutat();
     // The window's caption: "Node %0.2d[%s] - Device list...".
     QString NodeCaption() const;
+    // A polling wait in ms as "h:mm.ss,t" (each part one byte).
+    static QString PollingWaitText(uint32_t aMs);
     // The 240 x 260 rectangle measurement windows open at.
     QRect MeasWindowRect() const;
 
@@ -281,7 +284,22 @@ private:
     void ShowDeviceStatusWindowExecute();
     void ShowDeviceMarkersWindowExecute();
     void LogWindowOnOffExecute();
-    void DeviceListDoubleClick(QTreeWidgetItem *aItem);
+    // --- device commands (NodeListFormCommands.cpp) ---
+    void DeviceListDoubleClick(QTreeWidgetItem *aItem, int aColumn);
+    bool StartItemEdit(int32_t r, int32_t aSubItem);
+    bool EditorKey(QKeyEvent *aEvent);
+    void HideEditorKeepIndexes();
+    void ApplyItemEdit();
+    void ApplyAddressEdit(THART_Generic *aEngine, const QString &aText);
+    void ApplyTextEdit(THART_Generic *aEngine, const QString &aText);
+    void DeleteDeviceExecute();
+    void ClearAllDeviceCountersExecute();
+    void ClearSelectedDeviceCountersExecute();
+    void FactoryCalibrationExecute();
+    void CloseFactoryCalWindowExecute();
+    void EchoDiagramExecute();
+    void EchoDiagramCloseExecute();
+    void PollingMaxTimerProgress(uint32_t aRemaining, bool aElapsed, bool aGlobal);
     void EndItemEdit();
     void FollowDetect();
 
@@ -384,6 +402,8 @@ private:
     bool FWindowEventsHooked = false;
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;
+    // Set while the editor loses the focus without ending the edit.
+    bool FEditorHiding = false;
     QPointer<QWidget> FWatchedSubWindow;
     QList<QAction *> FNoEntryActions;
 };

@@ -8,6 +8,8 @@
 #include "Format.h"
 #include "HARTNetwork.h"
 
+#include <QCoreApplication>
+
 namespace {
 QString PasswordProtectedText()
 {

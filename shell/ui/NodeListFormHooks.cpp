@@ -16,6 +16,7 @@
 #include "ScanningNetworkForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -146,8 +147,10 @@ void TNodeListForm::HookNetworkPart(bool aOn)
     n->SetOnPollingDeviceError([this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); });
     n->SetOnPollingNoMoreDeviceError([this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); });
     n->SetOnPollingProgress([this](QObject *, int32_t dev, int32_t cmd, int32_t state) { PollingProgress(dev, cmd, state); });
-    n->SetOnPollingMaxTimerProgress([](QObject *, uint32_t, uint32_t) {});
-    n->SetOnPollingGlobalMaxTimerProgress([](QObject *, uint32_t, uint32_t) {});
+    n->SetOnPollingMaxTimerProgress(
+        [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, false); });
+    n->SetOnPollingGlobalMaxTimerProgress(
+        [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, true); });
 }
 
 // ============================================================ transport
@@ -557,6 +560,12 @@ void TNodeListForm::PollingNoMoreDeviceError(int32_t aDev)
         controller->DeviceMeasWin()->SetDeviceErrorModeOn(false);
 }
 
+QString TNodeListForm::PollingWaitText(uint32_t aMs)
+{
+    return Fmt(QStringLiteral("%d:%0.2d.%0.2d,%d"), {uint8_t(aMs / 3600000), uint8_t(aMs / 60000 % 60),
+                                                      uint8_t(aMs / 1000 % 60), uint8_t(aMs / 100 % 10)});
+}
+
 void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
 {
     TDev_HartGeneric *controller = Controller(aDev);
@@ -564,10 +573,7 @@ void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
         return;
     // The controller refreshes its measurement and trend windows from the engine's replies.
     const QString tag = controller->DeviceHARTEngine() ? controller->DeviceHARTEngine()->GetTag() : QString();
-    const uint32_t ms = uint32_t(aCmd);
-    const QString wait = Fmt(QStringLiteral("%d:%0.2d.%0.2d,%d"),
-                                {uint8_t(ms / 3600000), uint8_t(ms / 60000 % 60), uint8_t(ms / 1000 % 60),
-                                 uint8_t(ms / 100 % 10)});
+    const QString wait = PollingWaitText(uint32_t(aCmd));
     QString text;
     if (aState >= 0 && aState <= 2)
         text = Fmt(tr("Polling progress...  %s, %d"), {tag, aState});
@@ -578,6 +584,23 @@ void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
     else if (aState == 11)
         text = Fmt(tr("Polling progress...  %s, wait next cycle time (%s)"), {tag, wait});
     NodeStatusBar->SetPanelText(2, text);
+}
+
+// The user's maximum time counts down in panel 3; the system's only when the user's is off.
+void TNodeListForm::PollingMaxTimerProgress(uint32_t aRemaining, bool aElapsed, bool aGlobal)
+{
+    const QString left = Fmt(QStringLiteral("%d:%0.2d:%0.2d"),
+                             {aRemaining / 3600, aRemaining / 60 % 60, aRemaining % 60});
+    if (!aGlobal) {
+        const bool show = FHartNetworks->GetPollingUserMaxTimerActive() && !aElapsed;
+        NodeStatusBar->SetPanelText(3, show ? Fmt(tr("Polling User Max Timer Active! - Remaining time: %s"), {left})
+                                            : QString());
+        return;
+    }
+    if (FHartNetworks->GetPollingUserMaxTimerActive() || !FHartNetworks->GetPollingSystemMaxTimerActive())
+        return;
+    NodeStatusBar->SetPanelText(3, aElapsed ? QString()
+                                            : Fmt(tr("Polling Max Timer Active! - Remaining time: %s"), {left}));
 }
 
 // ============================================================ node settings

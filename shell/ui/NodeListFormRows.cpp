@@ -14,6 +14,7 @@
 #include "ParameterHolder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTreeWidget>
 

@@ -210,15 +210,6 @@ void TNodeListForm::ShowDeviceMarkersWindowExecute()
         controller->ShowDevMarkersWin();
 }
 
-void TNodeListForm::DeviceListDoubleClick(QTreeWidgetItem *aItem)
-{
-    const int32_t r = DeviceListView->indexOfTopLevelItem(aItem);
-    if (r < 0 || PollingRunning())
-        return;
-    if (RowState(r) != rsNoDevice)
-        ProgWindowOnOFF(r, true);
-}
-
 // ============================================================ while a device window is open
 
 // The actions that follow Detect's enabled state while a device window is open.

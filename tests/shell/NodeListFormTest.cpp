@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -608,4 +609,163 @@ TEST_F(NodeListOnSimLine, GrabRowsInEveryStateAndTheStatePanel)
     Form->NodeStatusBar->SetPanelText(1, "WAIT");
     QCoreApplication::processEvents();
     Form->NodeStatusBar->grab().save(QDir(dir).filePath("node_list_status_wait.png"));
+}
+
+// ---------------------------------------------------------------- device commands
+
+namespace {
+// Double-clicks the cell, types the text and presses Enter in the editor.
+void EditCell(TNodeListForm &form, int row, int column, const QString &text)
+{
+    emit form.DeviceListView->itemDoubleClicked(form.Row(row), column);
+    ASSERT_TRUE(form.DeviceList_Edit->isVisible());
+    form.DeviceList_Edit->setText(text);
+    QTest::keyClick(form.DeviceList_Edit, Qt::Key_Return);
+}
+} // namespace
+
+TEST_F(NodeListOnSimLine, TagEditTakesEightPackedCharactersAndWarnsBeyond)
+{
+    Form->show();
+    ASSERT_TRUE(Detect());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "Too long, max length is: 8");
+    EditCell(*Form, 0, TNodeListForm::colTag, "abcdefghi");
+    EXPECT_TRUE(Form->DeviceList_Edit->isVisible()); // stays open after the warning
+    dialogs.ExpectMessageDlg(mrOk, "Error! Incorrect syntax for Tag fields!");
+    Form->DeviceList_Edit->setText("ab~d");
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Return);
+    EXPECT_TRUE(Form->DeviceList_Edit->isVisible());
+    Form->DeviceList_Edit->setText("abcdefgh");
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Return);
+    EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(0, TNodeListForm::colTag) == "ABCDEFGH"; }, 5000));
+    EXPECT_EQ(Sim.Device(0).Tag, "ABCDEFGH");
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, AddressOfAnotherDeviceAsksAndMarksTheOtherRowAfterTheReply)
+{
+    Form->show();
+    ASSERT_TRUE(Detect());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "Only can be numbers");
+    EditCell(*Form, 0, TNodeListForm::colAddress, "x1");
+    dialogs.ExpectMessageDlg(mrOk, "between 0 and 63");
+    Form->DeviceList_Edit->setText("64");
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Return);
+    dialogs.ExpectMessageDlg(mrYes, "Address conflict! The specified address (1) is already in use!");
+    Form->DeviceList_Edit->setText("1");
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(0, TNodeListForm::colAddress) == "1"; }, 5000));
+    EXPECT_EQ(Form->RowState(0), TNodeListForm::rsUsable);
+    EXPECT_EQ(Form->RowState(1), TNodeListForm::rsAddressConflict);
+    EXPECT_EQ(Cell(1, TNodeListForm::colStatus), "Error! \"Polling Address\" conflict!");
+    EXPECT_EQ(Background(1, TNodeListForm::colTag), QColor(255, 255, 0));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, DoubleClickOpensEditsOrDoesNothingByCellAndRowState)
+{
+    ASSERT_TRUE(Detect());
+    int shown = 0;
+    gWhileProgShown = [&] { ++shown; };
+    Form->show();
+    emit Form->DeviceListView->itemDoubleClicked(Form->Row(0), TNodeListForm::colDate);
+    EXPECT_EQ(shown, 1);
+    emit Form->DeviceListView->itemDoubleClicked(Form->Row(2), TNodeListForm::colAddress); // state 2
+    EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
+    EXPECT_EQ(shown, 1);
+    Select(1);
+    Form->Action_DeleteDevice->trigger();
+    EXPECT_EQ(Form->RowState(1), TNodeListForm::rsDeleted);
+    emit Form->DeviceListView->itemDoubleClicked(Form->Row(1), TNodeListForm::colAddress);
+    EXPECT_TRUE(Form->DeviceList_Edit->isVisible());
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Escape);
+    EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
+    emit Form->DeviceListView->itemDoubleClicked(Form->Row(1), TNodeListForm::colTag); // not usable: no editor
+    EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
+}
+
+TEST_F(NodeListOnSimLine, UnsupportedEchoDiagramAndFactoryCalibrationWarn)
+{
+    ASSERT_TRUE(Detect());
+    gAnswers.EchoMap = true;
+    gAnswers.FactoryCal = true;
+    gAnswers.FactoryCalShow = true;
+    Select(0);
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "The echo diagram reading and drawing function is not supported");
+    Form->Action_ShowDeviceEchoMapWindow->trigger();
+    dialogs.ExpectMessageDlg(mrOk, "The factory cal window function is not supported on this unit!");
+    Form->Action_DeviceFactoryCalibration->trigger();
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_TRUE(Form->NetworkEventsHooked());
+}
+
+TEST_F(NodeListOnSimLine, PortLossEntersTheModemErrorStateAndConnectLeavesIt)
+{
+    ASSERT_TRUE(Detect());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    Engine->OnComEngineTerminatedError()(Engine.get(), "gone", -1);
+    EXPECT_TRUE(Form->IsFormDisabledAtModemError());
+    EXPECT_FALSE(Form->DeviceListView->isEnabled());
+    EXPECT_EQ(Form->DeviceListView->palette().color(QPalette::Base), QColor(160, 160, 164));
+    EXPECT_EQ(Form->Row(2)->background(TNodeListForm::colStatus).style(), Qt::NoBrush);
+    EXPECT_FALSE(Form->Action_DeviceDetecting->isEnabled());
+    EXPECT_TRUE(Form->Action_Connect->isEnabled());
+    EXPECT_FALSE(Engine->Connected());
+    Form->Action_Connect->trigger();
+    EXPECT_FALSE(Form->IsFormDisabledAtModemError());
+    EXPECT_TRUE(Form->DeviceListView->isEnabled());
+    EXPECT_TRUE(Form->Action_DeviceDetecting->isEnabled());
+    EXPECT_TRUE(Engine->Connected());
+    EXPECT_EQ(Background(2, TNodeListForm::colStatus), QColor(255, 0, 0));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, SingleBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
+{
+    ASSERT_TRUE(Detect());
+    struct Case { TRetryErrorMode proposed; const char *error; TModalResult answer; const char *text;
+                  TRetryErrorMode result; };
+    const Case cases[] = {
+        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_immediately_end_process},
+        {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
+        {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
+        {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_Retry},
+        {rt_errMode_Retry, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(c.answer, c.text);
+        TRetryErrorMode mode = c.proposed;
+        Net->OnOneDeviceCMDError()(Net, c.error, 1, mode);
+        EXPECT_EQ(mode, c.result);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST_F(NodeListOnSimLine, TagReadingErrorMarksTheRowAndCancelEndsTheBatch)
+{
+    ASSERT_TRUE(Detect());
+    THartSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(1, hartsim::AnyCommand, silent);
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrCancel);
+    Net->GetTagsMessage();
+    EXPECT_FALSE(Form->FormEnabled());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 10000));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(Cell(1, TNodeListForm::colStatus).isEmpty());
+    EXPECT_EQ(Cell(0, TNodeListForm::colTag), "LT101");
+}
+
+TEST(NodeListPolling, WaitTexts)
+{
+    EXPECT_EQ(TNodeListForm::PollingWaitText(3723400), "1:02.03,4");
+    EXPECT_EQ(TNodeListForm::PollingWaitText(0), "0:00.00,0");
 }
