@@ -14,6 +14,8 @@
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "VMTContainer.h"
+#include "VMTContainerV3.h"
 #include "VMTFrame.h"
 #include "VMTFrameV3.h"
 #include "VMTableListView.h"
@@ -572,8 +574,45 @@ void THARTOstGenericPrgWForm::VMTFrameDelAllClick(bool &aDelEnabled)
         StartDeviceBatch(sys_stat_SendVMT);
 }
 
-void THARTOstGenericPrgWForm::SetVMTInputUnit(const QString &, uint8_t) {}
-void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &, uint8_t) {}
+void THARTOstGenericPrgWForm::SetVMTInputUnit(const QString &aText, uint8_t aCode)
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    if (ost->NewVMTTableModeOn()) {
+        if (TVMTableItems_V3 *t = ost->NewVMT_Table() ? ost->NewVMT_Table()->VMTable() : nullptr) {
+            t->BeginUpdate();
+            t->SetInputValueUnitStr(aText);
+            t->SetInputValueUnitCode(aCode);
+            t->EndUpdate();
+        }
+    } else if (TVMTHolder *h = ost->VMT_Table()) {
+        h->BeginUpdate();
+        h->SetInputDimStr(aText);
+        h->SetInputDimCode(aCode);
+        h->EndUpdate();
+    }
+}
+
+void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCode)
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    if (ost->NewVMTTableModeOn()) {
+        if (TVMTableItems_V3 *t = ost->NewVMT_Table() ? ost->NewVMT_Table()->VMTable() : nullptr) {
+            t->BeginUpdate();
+            t->SetOutputValueUnitStr(aText);
+            t->SetOutputValueUnitCode(aCode);
+            t->EndUpdate();
+        }
+    } else if (TVMTHolder *h = ost->VMT_Table()) {
+        h->BeginUpdate();
+        h->SetOutputDimStr(aText);
+        h->SetOutputDimCode(aCode);
+        h->EndUpdate();
+    }
+}
 
 // ============================================================ special page
 

@@ -46,6 +46,8 @@ class TTestOstPrgWForm : public THARTOstGenericPrgWForm
 public:
     using THARTOstGenericPrgWForm::THARTOstGenericPrgWForm;
     QList<int> Synchronized;
+    using THARTOstGenericPrgWForm::SetVMTInputUnit;
+    using THARTOstGenericPrgWForm::SetVMTOutputUnit;
 
 protected:
     void WMParametersSynchronized(int aKind, int aMarks) override { Synchronized << aKind * 10 + aMarks; }
@@ -514,4 +516,16 @@ TEST(HARTOstGenericPrgWForm, AFailedParameterReadEndsWithReadFailed)
         EXPECT_EQ(f.Marks(), 0);
         EXPECT_FALSE(f.Holder->Parameters()->GetItemByPID(1)->Status().isEmpty());
     }));
+}
+
+TEST(HARTOstGenericPrgWForm, TableUnitsGoToTheEnginesTable)
+{
+    TOstFixture f;
+    f.Make();
+    f.W->SetVMTInputUnit(QStringLiteral("m"), 45);
+    f.W->SetVMTOutputUnit(QStringLiteral("m3"), 43);
+    EXPECT_EQ(f.Ost->VMT_Table()->InputDimStr(), QStringLiteral("m"));
+    EXPECT_EQ(f.Ost->VMT_Table()->InputDimCode(), 45);
+    EXPECT_EQ(f.Ost->VMT_Table()->OutputDimStr(), QStringLiteral("m3"));
+    EXPECT_EQ(f.Ost->VMT_Table()->OutputDimCode(), 43);
 }
