@@ -47,7 +47,12 @@ void TBaseHARTNetwork::HideDeviceMeroAblak(uint8_t dev_index)
     TDev_HartGeneric *controller = GetDevice_(dev_index);
     if (!controller)
         return;
-    UpdatePollingList(dev_index, false, pit_MeasWinItem);
+    // A device without a measurement window has no measurement part to give up:
+    // removing one would take its trend window's entry instead.
+    const TPollingListItem *item = FoundPollingListItemByDevIndexID(dev_index);
+    const bool measListed = item && (item->fItemType == pit_MeasWinItem || item->fItemType == pit_MeasTrendWinItem);
+    if (controller->DeviceMeasWin() || measListed)
+        UpdatePollingList(dev_index, false, pit_MeasWinItem);
     controller->CloseDevMeasWin();
     if (FPollingInProgress && GetMeasWindowNumbers() == 0 && GetVisibleTrendWindowNumbers() == 0)
         DevicesPollingStop();

@@ -86,6 +86,9 @@ TEST_F(DeviceWindows, AVisibleTrendWindowKeepsPollingRunning)
     Net.ShowDeviceMeroAblak(0, QRect());
     OpenTrend(1, false);
     ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
+    Net.HideDeviceMeroAblak(1); // no measurement window: its trend entry stays
+    ASSERT_NE(Listed(1), nullptr);
+    EXPECT_FALSE(Listed(1)->fItem_del);
     Net.HideDeviceMeroAblak(0);
     ASSERT_TRUE(WaitSends(6));
     EXPECT_TRUE(Polling());
