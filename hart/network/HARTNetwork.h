@@ -641,8 +641,9 @@ public:
     const TRecordingCmdList *RecordingCmdList() const { return FRecordingCmdList; }
     bool RecordingIdleCheckRunning() const;
     int32_t RecordingIdleTimeLeft() const { return FRecordingAktSuspendReTime; }
+    // Always on: a silent recording that could not give way would collide with the
+    // foreground work on the line.
     bool RecordingEnabledSuspendMode() const { return FRecordingEnabledSuspendMode; }
-    void SetRecordingEnabledSuspendMode(bool Value) { FRecordingEnabledSuspendMode = Value; }
     uint32_t RecordingSuspendReTime() const { return FRecordingSuspendReTime; }
     void SetRecordingSuspendReTime(uint32_t aSeconds) { FRecordingSuspendReTime = aSeconds; }
     // The idle check's tick (1000 ms).
