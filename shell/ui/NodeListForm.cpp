@@ -369,6 +369,8 @@ void TNodeListForm::ConnectActions()
     connect(DeviceListView, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item, int column) { DeviceListDoubleClick(item, column); });
     on(Action_DeleteDevice, &TNodeListForm::DeleteDeviceExecute);
+    on(Action_LoadDeviceSettingsFromFile, &TNodeListForm::LoadSettingsExecute);
+    on(Action_SaveDeviceSettingsToFile, &TNodeListForm::SaveSettingsExecute);
     on(Action_ClearAllDeviceCounters, &TNodeListForm::ClearAllDeviceCountersExecute);
     on(Action_ClearSelectedDeviceCounters, &TNodeListForm::ClearSelectedDeviceCountersExecute);
     on(Action_DeviceFactoryCalibration, &TNodeListForm::FactoryCalibrationExecute);

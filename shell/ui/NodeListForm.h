@@ -5,6 +5,7 @@
 #include "LogForm.h"
 #include "LogModel.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -300,6 +301,12 @@ private:
     void EchoDiagramExecute();
     void EchoDiagramCloseExecute();
     void PollingMaxTimerProgress(uint32_t aRemaining, bool aElapsed, bool aGlobal);
+    // --- settings files (NodeListFormSettingsFiles.cpp) ---
+    void LoadSettingsExecute();
+    void RunWaitingLoad();
+    void SaveSettingsExecute();
+    void SaveSettingsNow(int32_t r);
+    void RunWaitingSettingsFile();
     void EndItemEdit();
     void FollowDetect();
 
@@ -391,6 +398,12 @@ private:
     bool FRecordingNeedInit = false;
     bool FSettingsSaveWhenSuccessDWNL = false;
     bool FSettingsLoadWhenSuccessDWNL = false;
+    int32_t FSettingsSaveDevIndexWhenSuccessDWNL = 0;
+    int32_t FSettingsLoadDevIndexWhenSuccessDWNL = 0;
+    bool FRefreshSettingsBeforeSave = true;
+    QDateTime FLastTimeWhenRefreshSettingsBeforeSave; // invalid: never
+    int32_t FLastRefreshesSettingsIndexID = 0;
+    QString FAktSaveSettingsFileName;
     TChangeNodeSettingsEvent FChangeNodeSettings;
     TCloseNodeDeviceListFormEvent FNodeDeviceFormClose;
     TAddDeviceToNodeEvent FAddDeviceToNodeEvent;

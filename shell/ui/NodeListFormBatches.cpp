@@ -96,14 +96,16 @@ void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel)
         aEnabledCancel = true;
 }
 
-// A settings save or load waiting for the batch is not run from here yet: both
-// waiting flags are cleared at every end.
-void TNodeListForm::OneDeviceCmdEnd(bool, bool)
+// A settings save or load waiting for the batch runs when it ended without error;
+// both waiting flags are cleared at every end.
+void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 {
     FDeviceHozzaferesForm->Close();
     FDeviceHozzaferesForm->SetOnAbortDevice({});
     SetFormEnabled(true);
     FocusListWhenActive();
+    if (!aError && !aCancelled)
+        RunWaitingSettingsFile();
     FSettingsSaveWhenSuccessDWNL = false;
     FSettingsLoadWhenSuccessDWNL = false;
 }

@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -768,4 +770,46 @@ TEST(NodeListPolling, WaitTexts)
 {
     EXPECT_EQ(TNodeListForm::PollingWaitText(3723400), "1:02.03,4");
     EXPECT_EQ(TNodeListForm::PollingWaitText(0), "0:00.00,0");
+}
+
+TEST_F(NodeListOnSimLine, SettingsSaveReadsTheDeviceFirstUnlessItWasReadJustNow)
+{
+    ASSERT_TRUE(Detect());
+    TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
+    item->SetParameterNumberID(5);
+    item->SetUsed(true);
+    item->SetName(QStringLiteral("Level"));
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    ASSERT_TRUE(Form->Action_SaveDeviceSettingsToFile->isEnabled());
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.par"), second = dir.filePath("second.par");
+    TScriptedDialogService dialogs;
+    dialogs.ExpectSaveFile(first);
+    Form->Action_SaveDeviceSettingsToFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(first); }, 5000));
+    EXPECT_EQ(Sim.RequestCount(0, 131), 1);
+    EXPECT_EQ(item->Value(), 12.5f);
+
+    dialogs.ExpectSaveFile(second);
+    Form->Action_SaveDeviceSettingsToFile->trigger();
+    EXPECT_TRUE(QFile::exists(second)); // at once, without reading again
+    EXPECT_EQ(Sim.RequestCount(0, 131), 1);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, SettingsLoadIntoADeviceInItsManualMenuIsRefused)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.Maker->StatusBits |= 0x0008; });
+    ASSERT_TRUE(Detect());
+    TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
+    item->SetParameterNumberID(5);
+    item->SetUsed(true);
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "Remote mode locked by manual menu!");
+    Form->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 5000));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted()); // no file dialog
 }
