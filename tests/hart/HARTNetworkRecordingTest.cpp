@@ -278,6 +278,50 @@ TEST_F(Recording, ASingleBatchDuringASilentRecordingDropsItsPendingRequest)
     ExpectQuietLine();
 }
 
+TEST_F(Recording, PollingAndASingleCommandTakeTheLineFromASilentRecording)
+{
+    TFakeWindows windows;
+    L.Add(0x10);
+    L.Add(0x20);
+    ASSERT_TRUE(Net.StartRecordingNow(RecSilent, 0, 0));
+    ASSERT_TRUE(WaitCount(QStringLiteral("0:2"), 1));
+
+    // A single command: its own state, its one outcome, then the recording again.
+    THART_Generic *b = Net.GetDevice(1);
+    ASSERT_TRUE(b->RdMessage());
+    int from = int(L.Writes.size());
+    Net.SendOneCmd(1);
+    EXPECT_EQ(Net.GetSystemStatus(), sys_stat_OneCMD);
+    EXPECT_TRUE(Net.RecordingSuspended());
+    ASSERT_TRUE(WaitWrites([&] { return L.Writes.size() >= from + 2; }));
+    EXPECT_EQ(L.Writes.mid(from, 2), QStringList({"1:12", "0:1"}));
+    EXPECT_EQ(R.Only(QStringLiteral("end")), QStringList({QStringLiteral("end 0")}));
+
+    // Polling starts although the recording holds the line, and gives it back at its end.
+    ASSERT_NE(Net.GetDevice_(1)->ShowDevMeasWin(0, 0, 0, 0), nullptr);
+    const int discards = L.Line.Discards;
+    const bool recordingInFlight = Net.ExchangeInFlight();
+    ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
+    EXPECT_EQ(L.Line.Discards, discards + (recordingInFlight ? 1 : 0));
+    EXPECT_TRUE(Net.RecordingSuspended());
+    from = int(L.Writes.size());
+    ASSERT_TRUE(WaitWrites([&] { return L.Writes.size() >= from + 4; }));
+    for (const QString &w : L.Writes.mid(from, 4))
+        EXPECT_TRUE(w.startsWith(QStringLiteral("1:"))) << w.toStdString();
+    Net.DevicesPollingStop();
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net.GetPollingStateIsProgress(); }, 5000));
+    from = int(L.Writes.size());
+    ASSERT_TRUE(WaitWrites([&] { return L.Writes.size() >= from + 1; }));
+    EXPECT_EQ(L.Writes.at(from), QStringLiteral("0:1"));
+    EXPECT_EQ(Net.GetSystemStatus(), sys_stat_RecordingSilentMode);
+    EXPECT_EQ(L.Line.Overlaps, 0);
+    Net.StopRecording(1, false); // another device: ignored
+    EXPECT_TRUE(Net.RecordingIsProgress());
+    Net.CancelInProgressProcess();
+    EXPECT_FALSE(Net.RecordingIsProgress());
+    EXPECT_TRUE(WaitEnded());
+}
+
 TEST_F(Recording, TheManualMenuBitEndsItWithTheTextAfterLeavingRemoteMode)
 {
     L.AddMaker<TRecOstController>(0x10);
