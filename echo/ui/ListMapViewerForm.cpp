@@ -1,0 +1,551 @@
+#include "ListMapViewerForm.h"
+
+#include "Chart.h"
+#include "DialogService.h"
+#include "EchoInfoParamListView.h"
+#include "EchoMapInfoParameters.h"
+#include "EchoMapItems.h"
+#include "Format.h"
+#include "HARTUnitCodeTable.h"
+#include "HARTValueConverter.h"
+#include "TimeOutMsgForms.h"
+#include "UserSecurityLevelUnlockForms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const ViewerDatFilter = QT_TRANSLATE_NOOP("TListMapViewerForm", "Device Echo map data file|*.dat");
+const char *const ViewerCsvFilter = QT_TRANSLATE_NOOP("TListMapViewerForm", "Device Echo map data file csv|*.csv");
+
+constexpr int SeriesEchoMap = 2, SeriesThreshold = 3, SeriesEchoList = 5;
+constexpr int SeriesEchoMapAD = 6, SeriesThresholdAD = 7, SeriesEchoListAD = 8;
+constexpr int ADIncAxisIndex = 2;
+
+} // namespace
+
+// ---- creation ----
+
+TListMapViewerForm::TListMapViewerForm(QWidget *owner) : TBaseListMapWForm(owner)
+{
+    // The loaded identification (38669, -1) is already in place for Init's
+    // CreateADIncAndUVSeries through the member initialisers.
+    setWindowTitle(tr("Echo Diagram - Diagram Viewer"));
+    BuildViewerWidgets();
+}
+
+TListMapViewerForm *TListMapViewerForm::Create(QWidget *owner)
+{
+    auto *viewer = new TListMapViewerForm(owner);
+    viewer->Init();
+    return viewer;
+}
+
+void TListMapViewerForm::Init()
+{
+    TBaseListMapWForm::Init();
+    if (FViewerInitDone)
+        return;
+    FViewerInitDone = true;
+    SetPossibleUseRightPanel(true);
+    SetPossibleUseButtonPanel(true);
+    Action(QStringLiteral("Action_ShowButtonsPanel"))->trigger();
+    // The information list is what a file viewer is looked at for.
+    SetRightPanelVisible(true);
+    SetRefreshEnabled(false);
+    SetShowNoiseSeries(false);
+    FEnabledAutoOpenAtStart = false;
+    FSettings.UVoltDiv = 1.0;
+    SetDistGainModeOn(true);
+    SetShowAdoJel(false);
+    SetNotShowAdoJelOffszetDist(0.0);
+    SetThresholdLineLogOrLinMode(1);
+    SetLeftManginInPixel(30);
+    SetEnableShowADIncremensSerieses(false);
+    FUnitCodeTable = new THARTUnitCodeTableComp(this);
+    FValueUnitConverter = NewObject<TOstHARTValueConverter>(this);
+    FValueUnitConverter->SetUnitCodeTable(FUnitCodeTable);
+    FMyEchoInfoStorageHolder = new TEchoInfoStorageHolder(this);
+    FMyEchoInfoStorageHolder->EchoMapParamInfos()->SetCheckOnUserSecurityLevel(true);
+    FMyEchoInfoStorageHolder->SetOnEndReadExtendedDataFromXMLHeader(
+        [this](QObject *holder, pugi::xml_node node) { return ReadExtendedHeaderData(holder, node); });
+    SetEchoInfoStorageHolder(FMyEchoInfoStorageHolder);
+}
+
+TListMapViewerForm::~TListMapViewerForm()
+{
+    delete FValueUnitConverter;
+    FValueUnitConverter = nullptr;
+    delete FUnitCodeTable;
+    FUnitCodeTable = nullptr;
+    SetEchoInfoStorageHolder(nullptr);
+    delete FMyEchoInfoStorageHolder;
+    FMyEchoInfoStorageHolder = nullptr;
+}
+
+void TListMapViewerForm::BuildViewerWidgets()
+{
+    resize(907, height());
+    TChart *chart = EchoListMapChart();
+    chart->LeftAxis()->SetIncrement(5);
+    EchoListBarSeries()->SetActive(false);
+    EchoListBarSeries()->SetShowInLegend(false);
+    ThresholdSeries()->SetActive(true);
+    EchoListTriangleSeries()->SetActive(true);
+    EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
+
+    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
+    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
+    FEchoInfoParamLV->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
+    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_SelectAll, emas_DeSelectAll, emas_SelectInvert, emas_EditItem});
+    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    auto *right = new QVBoxLayout(JobbPanel());
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FEchoInfoParamLV);
+    // Wide enough for the three columns (150 + 60 + 60).
+    JobbPanel()->setMinimumWidth(290);
+
+    QAction *load = Action(QStringLiteral("Action_LoadDataFromFile"));
+    connect(load, &QAction::triggered, this, [this] { LoadDataFromFile(QString(), true); });
+    FActionSaveDataToCSVFile = new QAction(tr("Save to csv file..."), this);
+    FActionSaveDataToCSVFile->setObjectName(QStringLiteral("Action_SaveDataToCSVFile"));
+    FActionSaveDataToCSVFile->setProperty("category", QStringLiteral("FileOperations"));
+    addAction(FActionSaveDataToCSVFile);
+    connect(FActionSaveDataToCSVFile, &QAction::triggered, this, [this] { SaveDataToCSVFile(QString(), true); });
+
+    FLoadFromFileGomb = new QToolButton(ButtonsPanel());
+    FLoadFromFileGomb->setObjectName(QStringLiteral("LoadFromFileGomb"));
+    // A tool button shows the icon text, which drops a trailing "..." unless set.
+    load->setIconText(load->text());
+    FLoadFromFileGomb->setDefaultAction(load);
+    FLoadFromFileGomb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (auto *row = qobject_cast<QHBoxLayout *>(ButtonsPanel()->layout()))
+        row->insertWidget(0, FLoadFromFileGomb);
+
+    FFileOperationsMenu = PopupMenu()->addMenu(tr("File Operations"));
+    FFileOperationsMenu->setObjectName(QStringLiteral("FileOperationsMenu"));
+    FFileOperationsMenu->addAction(load);
+    FFileOperationsMenu->addAction(FActionSaveDataToCSVFile);
+}
+
+// ---- identification from the file ----
+
+bool TListMapViewerForm::ReadExtendedHeaderData(QObject *, pugi::xml_node node)
+{
+    if (!node)
+        return true;
+    const pugi::xml_node info = node.child("DeviceIdentifyInfo");
+    if (!info)
+        return true;
+    // Taken only when the whole file loads (ApplyPendingIdentification).
+    auto read = [](pugi::xml_node element, std::optional<int32_t> &target) {
+        if (!element)
+            return true;
+        int32_t value = 0;
+        if (!TryStrToInt(QString::fromUtf8(element.text().get()).trimmed(), value))
+            return false;
+        target = value;
+        return true;
+    };
+    return read(info.child("DevTypeID"), FPendingDevTypeID) && read(info.child("DevID"), FPendingDevID);
+}
+
+void TListMapViewerForm::ApplyPendingIdentification()
+{
+    if (FPendingDevID)
+        SetLoadedDevID(*FPendingDevID);
+    if (FPendingDevTypeID && *FPendingDevTypeID != FLoadedDevDevTypeID) {
+        SetLoadedDevTypeID(*FPendingDevTypeID);
+        RefreshDiagramFromStorage();
+    }
+    FPendingDevTypeID.reset();
+    FPendingDevID.reset();
+}
+
+void TListMapViewerForm::SetLoadedDevTypeID(int32_t id)
+{
+    if (id == FLoadedDevDevTypeID)
+        return;
+    RemoveADIncSeries();
+    FLoadedDevDevTypeID = id;
+    CreateADIncAndUVSeries();
+}
+
+void TListMapViewerForm::SetLoadedDevID(int32_t id)
+{
+    if (id != FLoadedDevDevID)
+        FLoadedDevDevID = id;
+}
+
+// ---- files ----
+
+int TListMapViewerForm::LoadDataFromFile(const QString &aFileName, bool aShowMessages)
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return -1003;
+    QString name = aFileName;
+    if (name.isEmpty()) {
+        TFileDialogOptions options;
+        options.Filter = tr(ViewerDatFilter);
+        options.FileMustExist = true;
+        name = DialogService().OpenFileDialog(options).FileName;
+    }
+    if (name.isEmpty())
+        return -1;
+    FPendingDevTypeID.reset();
+    FPendingDevID.reset();
+    const int32_t count = storage->LoadFromFile(name, true);
+    if (storage->LastLoadedCRCIsError()) {
+        FPendingDevTypeID.reset();
+        FPendingDevID.reset();
+        if (aShowMessages)
+            DialogService().MessageDlg(tr("Error loading file") + tr(" :") + tr("incorrect checksum") + tr("!") +
+                                           QStringLiteral("\r\n") + tr("Loading failed!"),
+                                       mtError, {mbOK});
+        return -2;
+    }
+    if (count <= 0) {
+        FPendingDevTypeID.reset();
+        FPendingDevID.reset();
+        if (aShowMessages)
+            DialogService().MessageDlg(tr("Error loading file") + tr("!") + QStringLiteral("\r\n") +
+                                           tr("Loading failed!"),
+                                       mtError, {mbOK});
+        return -3;
+    }
+    ApplyPendingIdentification();
+    if (aShowMessages)
+        DialogService().MessageDlg(tr("Load successful!"), mtInformation, {mbOK});
+    return 1;
+}
+
+int TListMapViewerForm::SaveDataToCSVFile(const QString &aFileName, bool aShowMessages)
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return -1003;
+    TEchoMapItems *map = storage->EchoMap(0);
+    if (!map || map->Count() == 0) {
+        if (aShowMessages)
+            DialogService().MessageDlg(tr("You must read the data file to save the data!\r\n"
+                                          "Please read the data file again and press the save button again!"),
+                                       mtWarning, {mbOK});
+        return -2;
+    }
+    QString name = aFileName;
+    for (;;) {
+        if (name.isEmpty()) {
+            TFileDialogOptions options;
+            options.Filter = tr(ViewerCsvFilter);
+            options.DefaultExt = QStringLiteral("csv");
+            const QString chosen = DialogService().SaveFileDialog(options).FileName;
+            if (!chosen.isEmpty()) {
+                const QFileInfo info(chosen);
+                name = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".csv");
+            }
+        }
+        if (name.isEmpty())
+            return -1;
+        const bool exists = QFileInfo::exists(name);
+        if (exists) {
+            const TModalResult answer =
+                aShowMessages ? DialogService().MessageDlg(tr("The specified file already exists!\r\nOverwrite?"),
+                                                           mtConfirmation, mbYesNoCancel)
+                              : mrNo;
+            if (answer == mrNo)
+                return -3;
+            if (answer != mrYes) {
+                name.clear();
+                continue;
+            }
+        }
+        if (storage->SaveToCSVFile(name, exists) < 1)
+            return 0;
+        if (aShowMessages)
+            DialogService().ShowMessage(tr("Save successful!"));
+        return 1;
+    }
+}
+
+// ---- display switches ----
+
+void TListMapViewerForm::SetDistGainModeOn(bool value)
+{
+    FSettings.DistGainModeOn = value;
+    RefreshDiagramFromStorage();
+}
+
+void TListMapViewerForm::SetShowAdoJel(bool value)
+{
+    FSettings.ShowAdoJel = value;
+    RefreshDiagramFromStorage();
+}
+
+void TListMapViewerForm::SetNotShowAdoJelOffszetDist(double distance)
+{
+    FSettings.NotShowAdoJelOffszetDist = distance;
+    RefreshDiagramFromStorage();
+}
+
+void TListMapViewerForm::SetThresholdLineLogOrLinMode(uint8_t value)
+{
+    FSettings.ThresholdLineLogOrLinMode = value;
+    RefreshDiagramFromStorage();
+}
+
+void TListMapViewerForm::SetUVoltDivValue(double value)
+{
+    FSettings.UVoltDiv = value;
+    RefreshDiagramFromStorage();
+}
+
+// ---- AD-increment series ----
+
+void TListMapViewerForm::SetEnableShowADIncremensSerieses(bool value)
+{
+    if (value == FEnableShowADIncremensSeries)
+        return;
+    FEnableShowADIncremensSeries = value;
+    CreateADIncAndUVSeries();
+    RefreshDiagramFromStorage();
+    const int shown[] = {SeriesEchoMap, SeriesEchoList, SeriesThreshold};
+    if (value) {
+        for (int s : shown)
+            SetSeriesActive(s, false);
+    } else if (!IsSeriesActive(SeriesEchoMap) && !IsSeriesActive(SeriesEchoList) && !IsSeriesActive(SeriesThreshold)) {
+        for (int s : shown)
+            SetSeriesActive(s, true);
+    }
+    ArrangeExtraAxes();
+}
+
+void TListMapViewerForm::CreateADIncAndUVSeries()
+{
+    if (FLoadedDevDevTypeID == -1)
+        return;
+    if (!FEnableShowADIncremensSeries) {
+        RemoveADIncSeries();
+        return;
+    }
+    // "Inkremens" in the base's axis, "Incremens" here: both are looked up by name.
+    AddExtraAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]"), false, 0, 4096, 1, false, clRed,
+                 -55, false);
+    AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr,
+                       ADIncAxisIndex, QStringLiteral("#.###"));
+    AddExtraLineSeries(QStringLiteral("SeriesThresholdADInkremens"), tr("Threshold (AD inc.)"), clAqua, 2, true,
+                       nullptr, ADIncAxisIndex, QStringLiteral("#.###"));
+    AddExtraPointSeries(QStringLiteral("SeriesTriangeEchoListADInckremens"), tr("Echo list (AD inc.)"),
+                        EchoListTriangleSeries()->Color(), 2, true, nullptr, ADIncAxisIndex, QStringLiteral("#.###"));
+    for (int s : {SeriesThresholdAD, SeriesEchoMapAD, SeriesEchoListAD})
+        SetSeriesCustomAxis(s, ADIncAxisIndex);
+    SetSeriesPointerVisible(SeriesThresholdAD, false);
+}
+
+void TListMapViewerForm::RemoveADIncSeries()
+{
+    if (FLoadedDevDevTypeID == -1)
+        return;
+    DeleteExtraAxis(QStringLiteral("EchoMapADIncremensAxis"));
+    DeleteSeriesByName(QStringLiteral("SeriesTriangeEchoListADInckremens"));
+    DeleteSeriesByName(QStringLiteral("SeriesThresholdADInkremens"));
+    DeleteSeriesByName(QStringLiteral("SeriesEchoMapADInkremens"));
+}
+
+void TListMapViewerForm::UserSecurityLevelChanged(uint8_t level)
+{
+    TBaseListMapWForm::UserSecurityLevelChanged(level);
+    SetEnableShowADIncremensSerieses(level > 17);
+}
+
+// ---- drawing ----
+
+void TListMapViewerForm::FillSeries(int index, const std::vector<TEchoViewerPoint> &points)
+{
+    const TColor selected = SelectedEchoListBarSeries()->Color();
+    for (const TEchoViewerPoint &p : points)
+        AddSeriesXY(index, p.X, p.Y, p.Label, p.Selected ? selected : clDefault);
+}
+
+void TListMapViewerForm::RefreshDiagramFromStorage()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage || FLoadedDevDevTypeID == -1)
+        return;
+    const bool adInc = EchoViewerIsADIncType(FLoadedDevDevTypeID);
+    const bool withAD = FEnableShowADIncremensSeries;
+    TChart *chart = EchoListMapChart();
+    BeginUpdate();
+    ClearSeries(SeriesEchoMap);
+    if (withAD) {
+        ClearSeries(SeriesEchoMapAD);
+        ClearSeries(SeriesEchoListAD);
+    }
+    const TEchoViewerDrawing d = adInc ? EchoViewerADIncDrawing(*storage, FSettings, withAD)
+                                       : EchoViewerMicroVoltDrawing(*storage, FSettings, FValueUnitConverter, withAD);
+    SetAxisTitleUnit(d.DistUnit, chart->BottomAxis());
+    chart->BottomAxis()->SetIncrement(d.BottomIncrement);
+    SetSeriesUnit(d.AmplUnit, SeriesEchoList, true);
+    SetSeriesUnit(d.AmplUnit, SeriesEchoMap, true);
+    SetSeriesUnit(d.AmplUnit, SeriesThreshold, false);
+    if (withAD)
+        FillSeries(SeriesEchoMapAD, d.EchoMapAD);
+    FillSeries(SeriesEchoMap, d.EchoMap);
+    if (adInc) {
+        ClearSeries(SeriesThreshold);
+        FillSeries(SeriesThreshold, d.Threshold);
+        if (withAD) {
+            // Emptied first too, so that redraws do not pile points up.
+            ClearSeries(SeriesThresholdAD);
+            FillSeries(SeriesThresholdAD, d.ThresholdAD);
+        }
+    }
+    ClearSeries(SeriesEchoList);
+    FillSeries(SeriesEchoList, d.EchoList);
+    if (withAD)
+        FillSeries(SeriesEchoListAD, d.EchoListAD);
+    DrawNoiseSeries();
+    TEchoMapItems *map = storage->EchoMap(0);
+    const std::optional<TEchoViewerRange> range =
+        EchoViewerBottomRange(d.EchoMap, EchoListBarSeries()->Count() > 0 ? EchoListBarSeries()->MaxXValue() : 0.0,
+                              map && map->Count() > 0, adInc);
+    for (TChartAxis *axis : {chart->BottomAxis(), Bottom2Axes(), Bottom3Axes()}) {
+        if (!axis)
+            continue;
+        if (range) {
+            axis->SetAutomatic(false);
+            axis->SetMinMax(range->Minimum, range->Maximum);
+        } else {
+            axis->SetAutomatic(true);
+        }
+    }
+    EchoInfoParamsChanged();
+    EndUpdate();
+}
+
+void TListMapViewerForm::EchoInfoParamsChanged()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage || !Bottom2Axes() || !Bottom3Axes() || FLoadedDevDevTypeID == -1)
+        return;
+    const bool adInc = EchoViewerIsADIncType(FLoadedDevDevTypeID);
+    Bottom2Axes()->ClearItems();
+    Bottom3Axes()->ClearItems();
+    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, adInc))
+        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
+    Bottom3Axes()->SetVisible(false);
+    if (adInc)
+        return;
+    const bool withAD = FEnableShowADIncremensSeries;
+    const TEchoViewerThreshold t = EchoViewerThresholdLine(*storage, FSettings, EchoMapSeries()->Count(), withAD);
+    ClearSeries(SeriesThreshold);
+    if (withAD)
+        ClearSeries(SeriesThresholdAD);
+    if (!t.Drawn)
+        return;
+    if (t.Proximity) {
+        SetTopLeftInfoText(tr("Proximity measurement is active."));
+        SetTopLeftInfoVisible(true);
+    } else {
+        SetTopLeftInfoText(QString());
+        SetTopLeftInfoVisible(false);
+    }
+    FillSeries(SeriesThreshold, t.Line);
+    if (withAD)
+        FillSeries(SeriesThresholdAD, t.LineAD);
+}
+
+// ---- other overrides ----
+
+void TListMapViewerForm::AfterEchoInfoStorageHolderChange()
+{
+    TBaseListMapWForm::AfterEchoInfoStorageHolderChange();
+    if (FEchoInfoParamLV) {
+        TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+        FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    }
+}
+
+void TListMapViewerForm::DoAfterShow()
+{
+    TBaseListMapWForm::DoAfterShow();
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TEchoMapItems *map = storage ? storage->EchoMap(0) : nullptr;
+    if (FEnabledAutoOpenAtStart && map && map->Count() == 0)
+        ActionLoadDataFromFile()->trigger();
+}
+
+TUserSecurityLevelUnlockForm *TListMapViewerForm::CreateUserLevelDialog()
+{
+    return new TUserSecurityLevelUnlockForm(this);
+}
+
+void TListMapViewerForm::ShowUserSecurityLevelDialog()
+{
+    std::unique_ptr<TUserSecurityLevelUnlockForm> dialog(CreateUserLevelDialog());
+    dialog->SetSuperUserEnabled(true);
+    dialog->SetCalUserEnabled(false);
+    dialog->SetServiceUserEnabled(true);
+    if (dialog->exec() == QDialog::Accepted)
+        SetUserSecurityLevel(dialog->UserSecurityLevel());
+}
+
+bool TListMapViewerForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (TBaseListMapWForm::eventFilter(watched, event))
+        return true;
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget *>(watched)->window() != this)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_F10 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        ShowUserSecurityLevelDialog();
+        return true;
+    }
+    return false;
+}
+
+// ---- the main window's entry points ----
+
+TListMapViewerForm *EchoMapFileViewerOf(QWidget *mainWindow)
+{
+    return mainWindow ? mainWindow->findChild<TListMapViewerForm *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ShowEchoMapFileViewer(QWidget *mainWindow)
+{
+    if (TListMapViewerForm *existing = EchoMapFileViewerOf(mainWindow)) {
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
+        return;
+    }
+    TListMapViewerForm *viewer = nullptr;
+    {
+        TTimeOutMsgForm wait(mainWindow);
+        wait.SetOkGombVisible(false);
+        wait.Show(TListMapViewerForm::tr("Echo Diagram - Diagram Viewer"), TListMapViewerForm::tr("Please wait..."),
+                  5, TListMapViewerForm::tr("The echo data viewer is being opened."));
+        QCoreApplication::processEvents();
+        viewer = TListMapViewerForm::Create(mainWindow);
+        wait.close();
+    }
+    viewer->exec();
+    delete viewer;
+}
+
+bool LoadEchoMapFileViewerFromCommandLine(QWidget *mainWindow, const QString &aFileName)
+{
+    TListMapViewerForm *viewer = EchoMapFileViewerOf(mainWindow);
+    if (!viewer)
+        viewer = TListMapViewerForm::Create(mainWindow);
+    return viewer->LoadDataFromFile(aFileName, false) == 1;
+}
