@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -106,11 +107,15 @@ void TListMapViewerForm::BuildViewerWidgets()
     FEchoInfoParamLV->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
     FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_SelectAll, emas_DeSelectAll, emas_SelectInvert, emas_EditItem});
     FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    // Wide enough that the captions ("P31 - Sound velocity at 20 degC") and values
+    // such as "2410.000" show whole in this platform's list font.
+    FEchoInfoParamLV->AddOrUpdateColumn(eiplv::Name, tr("Name"), true, false, -1, false, eiplv::ColumnMinWidth, 215);
+    FEchoInfoParamLV->AddOrUpdateColumn(eiplv::Value, tr("Value"), true, false, -1, false, eiplv::ColumnMinWidth, 75);
+    FEchoInfoParamLV->AddOrUpdateColumn(eiplv::Unit, tr("Unit"), true, false, -1, false, 40, 45);
     auto *right = new QVBoxLayout(JobbPanel());
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(FEchoInfoParamLV);
-    // Wide enough for the three columns (150 + 60 + 60).
-    JobbPanel()->setMinimumWidth(290);
+    JobbPanel()->setMinimumWidth(355);
 
     QAction *load = Action(QStringLiteral("Action_LoadDataFromFile"));
     connect(load, &QAction::triggered, this, [this] { LoadDataFromFile(QString(), true); });
@@ -427,7 +432,30 @@ void TListMapViewerForm::RefreshDiagramFromStorage()
         }
     }
     EchoInfoParamsChanged();
+    FitLeftAxisMaximum();
     EndUpdate();
+}
+
+void TListMapViewerForm::FitLeftAxisMaximum()
+{
+    // Rounded up with room above the highest point for the echo marks' labels.
+    double highest = 0;
+    bool any = false;
+    for (int s : {SeriesEchoMap, SeriesThreshold, SeriesEchoList})
+        if (TChartSeries *series = EchoListMapChart()->Series(s); series && series->Count() > 0) {
+            highest = any ? std::max(highest, series->MaxYValue()) : series->MaxYValue();
+            any = true;
+        }
+    TChartAxis *left = EchoListMapChart()->LeftAxis();
+    const std::optional<double> maximum = any ? EchoViewerLeftAxisMaximum(highest, left->Increment()) : std::nullopt;
+    if (!maximum) {
+        left->SetAutomatic(true);
+        return;
+    }
+    left->SetAutomatic(false);
+    left->SetAutomaticMinimum(true);
+    left->SetAutomaticMaximum(false);
+    left->SetMaximum(*maximum);
 }
 
 void TListMapViewerForm::EchoInfoParamsChanged()

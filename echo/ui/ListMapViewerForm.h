@@ -90,6 +90,7 @@ private:
     void BuildViewerWidgets();
     void ApplyPendingIdentification();
     void FillSeries(int index, const std::vector<TEchoViewerPoint> &points);
+    void FitLeftAxisMaximum();
 
     int32_t FLoadedDevDevTypeID = EchoViewerDefaultDevType;
     int32_t FLoadedDevDevID = -1;

@@ -283,6 +283,15 @@ std::optional<TEchoViewerRange> EchoViewerBottomRange(const std::vector<TEchoVie
     return range;
 }
 
+std::optional<double> EchoViewerLeftAxisMaximum(double highest, double increment)
+{
+    if (!std::isfinite(highest) || !(highest > 0))
+        return std::nullopt;
+    const double step = std::isfinite(increment) && increment > 0 ? increment : 1.0;
+    const double maximum = std::ceil(highest * 1.6 / step) * step;
+    return std::isfinite(maximum) ? std::optional<double>(maximum) : std::nullopt;
+}
+
 std::vector<TEchoViewerAxisLabel> EchoViewerAxisLabels(const TEchoInfoStorageHolder &storage, bool adIncDrawing)
 {
     std::vector<TEchoViewerAxisLabel> out;

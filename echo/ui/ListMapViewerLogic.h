@@ -98,6 +98,11 @@ struct TEchoViewerRange
 std::optional<TEchoViewerRange> EchoViewerBottomRange(const std::vector<TEchoViewerPoint> &echoMap,
                                                       double barsMaxX, bool mapHasSamples, bool adIncDrawing);
 
+// The left axis' maximum for the highest point: three fifths more, rounded up to the
+// increment, so that the marks' labels above the points fit; nothing when the
+// highest point is not above 0 or not finite.
+std::optional<double> EchoViewerLeftAxisMaximum(double highest, double increment);
+
 // The labels of the first extra horizontal axis (maximum distance and dead zone).
 struct TEchoViewerAxisLabel
 {

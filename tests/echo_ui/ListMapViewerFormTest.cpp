@@ -133,7 +133,7 @@ TEST_F(TListMapViewerFixture, CreationLayout)
     EXPECT_EQ(v->EchoInfoParamLV()->EchoInfoParamHolder(), v->EchoInfoStorageHolder()->EchoMapParamInfos());
     const QList<TListViewColumn> &columns = v->EchoInfoParamLV()->Columns();
     ASSERT_EQ(columns.size(), 3);
-    const struct { const char *Caption; int Width; } expected[] = {{"Name", 150}, {"Value", 60}, {"Unit", 60}};
+    const struct { const char *Caption; int Width; } expected[] = {{"Name", 215}, {"Value", 75}, {"Unit", 45}};
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(columns[c].Caption, QString::fromLatin1(expected[c].Caption));
         EXPECT_EQ(columns[c].Width, expected[c].Width);

@@ -133,6 +133,11 @@ TEST(ListMapViewerLogic, RoundingGainAndArguments)
     EXPECT_EQ(g.Corrected(uint16_t(c + 100), 0), c + 100);
     EXPECT_DOUBLE_EQ(EchoViewerMicroVolt(1000, 2.0), ADIncToMicroVolt(1000, 0) / 2.0);
 
+    EXPECT_EQ(EchoViewerLeftAxisMaximum(100, 5), 160.0);
+    EXPECT_EQ(EchoViewerLeftAxisMaximum(101, 5), 165.0);
+    EXPECT_FALSE(EchoViewerLeftAxisMaximum(0, 5).has_value());
+    EXPECT_FALSE(EchoViewerLeftAxisMaximum(NaN, 5).has_value());
+
     EXPECT_TRUE(IsEchoDataFileArgument({QStringLiteral("/tmp/a.dat")}));
     EXPECT_FALSE(IsEchoDataFileArgument({QStringLiteral("/tmp/a.par")}));
     EXPECT_FALSE(IsEchoDataFileArgument({QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
