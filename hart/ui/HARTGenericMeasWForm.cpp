@@ -52,6 +52,12 @@ int MeasWinLevelBarPosition(double aLevelPercent)
     return int(std::clamp(rounded, 0.0, 100.0));
 }
 
+bool MeasWinStatusWinShowing(TGenericMeasWForm *aForm, bool aOn)
+{
+    IDevStatusWinSwitch *handle = aForm->MyDevHandle();
+    return aOn && handle && handle->StatusWinShowingQuery() == 1;
+}
+
 // ================================================================ THARTGenericMeasWForm
 
 THARTGenericMeasWForm::THARTGenericMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft,
@@ -69,6 +75,11 @@ THARTGenericMeasWForm::THARTGenericMeasWForm(THART_Generic *AOwner, int32_t MyNo
     form->addRow(tr("Secondary value:"), SecondaryValueLabel);
     form->addRow(tr("TV:"), TVValueLabel);
     form->addRow(tr("QV:"), QVValueLabel);
+}
+
+void THARTGenericMeasWForm::ShowDeviceStatusWinState(bool on)
+{
+    TGenericMeasWFormGenGraphic::ShowDeviceStatusWinState(MeasWinStatusWinShowing(this, on));
 }
 
 void THARTGenericMeasWForm::UpdateMeasValueInWindow()
@@ -138,6 +149,11 @@ void THARTOstGenericMeasWForm::SetMarker(QLabel *aMarker, bool aOn, TColor aColo
     aMarker->setStyleSheet(aOn ? QStringLiteral("background-color: %1; color: white; padding: 1px 4px;")
                                      .arg(ColorToQColor(aColor).name())
                                : QStringLiteral("padding: 1px 4px;"));
+}
+
+void THARTOstGenericMeasWForm::ShowDeviceStatusWinState(bool on)
+{
+    TGenericMeasWFormGenGraphic::ShowDeviceStatusWinState(MeasWinStatusWinShowing(this, on));
 }
 
 void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()

@@ -16,6 +16,8 @@ public:
                           int32_t mwWidth, int32_t mwHeight);
 
     void UpdateMeasValueInWindow() override;
+    // The box shows on only while the controller's status window shows.
+    void ShowDeviceStatusWinState(bool on) override;
 
     QLabel *PrimaryValueLabel = nullptr;
     QLabel *CurrentValueLabel = nullptr;
@@ -35,6 +37,8 @@ public:
                              int32_t mwTop, int32_t mwWidth, int32_t mwHeight);
 
     void UpdateMeasValueInWindow() override;
+    // The box shows on only while the controller's status window shows.
+    void ShowDeviceStatusWinState(bool on) override;
 
     bool Over100MarkerOn() const { return FOver100On; }
     bool Less0MarkerOn() const { return FLess0On; }
@@ -54,6 +58,10 @@ private:
     bool FOver100On = false;
     bool FLess0On = false;
 };
+
+// A device without a status window (a HART 5 device under the generic controller)
+// leaves the box off after the user ticked it.
+bool MeasWinStatusWinShowing(TGenericMeasWForm *aForm, bool aOn);
 
 // The level bar's position for a level percent: rounded, and kept within 0..100 (a bar
 // ignores a value outside its range; the markers tell the rest).
