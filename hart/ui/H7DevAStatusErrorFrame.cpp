@@ -5,6 +5,7 @@
 #include "RollOutSection.h"
 #include "StatusBitCheckList.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -78,13 +79,16 @@ TH7DevAStatusErrorFrame::~TH7DevAStatusErrorFrame()
 
 void TH7DevAStatusErrorFrame::CreateControls()
 {
+    // The named bytes in two columns, so the window stays on a screen.
     auto *named = new QWidget(this);
-    auto *namedLayout = new QVBoxLayout(named);
+    auto *namedLayout = new QGridLayout(named);
     namedLayout->setContentsMargins(0, 0, 0, 0);
     namedLayout->setSpacing(2);
-    for (const TH7NamedByte &b : H7NamedBytes())
-        namedLayout->addWidget(AddByteRollOut(named, tr(b.Caption), b.ByteIndex, b.Bits));
-    namedLayout->addStretch(1);
+    const QList<TH7NamedByte> bytes = H7NamedBytes();
+    for (int i = 0; i < bytes.size(); ++i)
+        namedLayout->addWidget(AddByteRollOut(named, tr(bytes[i].Caption), bytes[i].ByteIndex, bytes[i].Bits), i / 2,
+                               i % 2, Qt::AlignTop);
+    namedLayout->setRowStretch(int(bytes.size() + 1) / 2, 1);
 
     // The device-specific bytes: "Status 0:" to "Status 5:" are bytes 0 to 5, the rest
     // bytes 14 to 24.
