@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddNetworkForm.h"
 #include "Format.h"
 #include "HARTNetworkTypes.h"
 #include "LogForm.h"
@@ -14,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class TAddNetworkForm;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
@@ -90,6 +92,9 @@ public:
     void SetLogForm(TLogForm *Value);
     // The program's system log window (not owned); transport messages go there too.
     void SetSystemLogForm(TLogForm *Value) { FSystemLogForm = Value; }
+    // The program's add-network dialog (not owned), with which Node Settings edits
+    // this network's settings.
+    void SetNodeSettingsDialog(TAddNetworkForm *Value) { FNodeSettingsDialog = Value; }
     bool DownloadAutomatikDeviceInfoTagAndMessage() const { return FAutomatikDeviceTagAndMessageOn; }
     void SetDownloadAutomatikDeviceInfoTagAndMessage(bool Value) { FAutomatikDeviceTagAndMessageOn = Value; }
     bool DownloadDeviceStatusAutomatikATDShowDevicePrgWin() const { return FAutomatikDeviceStatusLekeresOn; }
@@ -368,6 +373,7 @@ private:
     void EnterModemErrorState();
     void LeaveModemErrorState();
     void NodeSettingsExecute();
+    void ApplyNodeSettings(TAddNetworkForm *aDialog, TComEngine *aEngine);
     void Log(const QString &aMsg, TLogClassType aLevel = LogClass_AutoByClassName);
     // Format with the program's own number conventions.
     static QString Fmt(const QString &aFormat, std::initializer_list<TVarRec> aArgs);
@@ -383,6 +389,7 @@ private:
     THARTNetwork *FHartNetworks = nullptr; // owned once bound
     QPointer<TLogForm> FLogForm;           // not owned
     QPointer<TLogForm> FSystemLogForm;     // not owned
+    QPointer<TAddNetworkForm> FNodeSettingsDialog; // not owned
     TScanningNetworkForm *FScanningNetworkForm = nullptr; // owned (child)
     TDeviceHozzaferesForm *FDeviceHozzaferesForm = nullptr; // owned (child)
     TDeviceHozzaferesForm *FWaitConnectDHF = nullptr;       // owned (child)

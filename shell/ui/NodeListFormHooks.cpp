@@ -4,7 +4,9 @@
 
 #include "NodeListForm.h"
 
+#include "AddNetworkForm.h"
 #include "ComEngine.h"
+#include "CommPortListItems.h"
 #include "DevHartGeneric.h"
 #include "DeviceWaitingAltForms.h"
 #include "DialogService.h"
@@ -611,7 +613,8 @@ void TNodeListForm::NodeSettingsShow()
         Action_NodeSettings->trigger();
 }
 
-// The settings dialog is the main window's; without it only polling stops.
+// The settings dialog is the main window's add-network dialog; without it only
+// polling stops.
 void TNodeListForm::NodeSettingsExecute()
 {
     EndItemEdit();
@@ -622,4 +625,74 @@ void TNodeListForm::NodeSettingsExecute()
             Action_DeviceDetecting->setEnabled(true);
     }
     Action_DeviceDetectingAll->setEnabled(Action_DeviceDetecting->isEnabled());
+    TAddNetworkForm *dialog = FNodeSettingsDialog;
+    TComEngine *engine = ComEngine();
+    if (!dialog || !engine)
+        return;
+    dialog->SetNodeID(FMyID);
+    FMyNodeNetworkSettings->SetModBusSettings(engine->PLModbusSettings());
+    dialog->SetNetworkSettings(FMyNodeNetworkSettings);
+    if (engine->ComMode() == tComM_BluetoothBLE) {
+        // The link takes a while to close: the wait form shows until the dialog is up.
+        dialog->SetOnAfterShowForm([this](QObject *) {
+            FDeviceHozzaferesForm->Close();
+            SetFormEnabled(true);
+        });
+        FDeviceHozzaferesForm->SetCancelAbortGombVisible(false);
+        FDeviceHozzaferesForm->SetProgressBarState(0, false);
+        FDeviceHozzaferesForm->SetMessageTitle(QString());
+        FDeviceHozzaferesForm->SetOnAbortDevice({});
+        FormRepozToOwnerForm(FDeviceHozzaferesForm, this, fp_Center);
+        FDeviceHozzaferesForm->Show();
+    }
+    engine->Close();
+    Action_Connect->setEnabled(true);
+    Action_Disconnect->setEnabled(false);
+    const QString enginePort = engine->Port();
+    dialog->SetSelectedComPort(enginePort);
+    int result = QDialog::Rejected;
+    try {
+        result = dialog->exec();
+    } catch (...) {
+        result = QDialog::Rejected;
+    }
+    dialog->SetOnAfterShowForm({});
+    const bool apply = result == QDialog::Accepted
+                       || (dialog->SelectedComPort() == enginePort
+                           && FMyNodeNetworkSettings->SelectedComPort() != enginePort);
+    if (apply)
+        ApplyNodeSettings(dialog, engine);
+}
+
+void TNodeListForm::ApplyNodeSettings(TAddNetworkForm *aDialog, TComEngine *aEngine)
+{
+    FMyNodeNetworkSettings->Assign(aDialog->AktNetworkSettings());
+    const QString port = aDialog->SelectedComPort();
+    if (port.isEmpty())
+        return;
+    if (auto handler = FChangeNodeSettings)
+        handler(this, FComNev, port, FMyID);
+    SetFormTitleComName(port);
+    if (const TCommunicationPortListItem *item = aDialog->SelectedComPortListItem())
+        aEngine->SetDTRChangeDisabled(item->DisabledModemDTRChanged());
+    const TNodeNetworkSettingsHolder *s = FMyNodeNetworkSettings;
+    const TComMode mode = s->SelectedCommunicationMode() == tComMode_Bluetooth         ? tComM_BluetoothBLE
+                          : s->SelectedCommunicationMode() == tComMode_ModBusOverPlur ? tComM_PlurentaModBUSOverHART
+                                                                                      : tComM_SerialPort;
+    const bool connected = aEngine->Connected();
+    if (!connected || port != aEngine->Port()) {
+        if (connected)
+            aEngine->Close();
+        aEngine->SetComMode(mode);
+        aEngine->SetPort(port);
+    }
+    aEngine->SetWaitTimeout(uint32_t(qMax(0, s->CycleTime())));
+    aEngine->SetGapTime(s->GapTime());
+    aEngine->SetPLModbusSettings(s->ModBusSettings());
+    if (connected) {
+        aEngine->Open(true);
+        if (!aEngine->Connected())
+            DialogService().ShowMessage(tr("Error! Unable to open com port!"));
+    }
+    LeaveModemErrorState();
 }

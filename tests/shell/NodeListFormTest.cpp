@@ -4,7 +4,12 @@
 
 #include "NodeListForm.h"
 
+#include "AddNetworkForm.h"
 #include "ComEngine.h"
+#include "CommPortListHolder.h"
+#include "CommPortListItems.h"
+#include "FakeCommPortListSystem.h"
+#include "ModalDialogHelper.h"
 #include "DevHartGeneric.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
@@ -24,6 +29,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -812,4 +818,44 @@ TEST_F(NodeListOnSimLine, SettingsLoadIntoADeviceInItsManualMenuIsRefused)
     Form->Action_LoadDeviceSettingsFromFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 5000));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted()); // no file dialog
+}
+
+TEST_F(NodeListOnSimLine, NodeSettingsCancelledWithTheSamePortLeavesThePortClosed)
+{
+    auto list = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem());
+    TCommunicationPortListItem *port = list->ComportListItems()->Add();
+    port->SetComportNev(Sim.PortName());
+    port->SetGroupID(1000);
+    TNodeNetworkSettingsHolder defaults;
+    TAddNetworkForm dialog;
+    dialog.SetCommunicationPortList(list.get());
+    dialog.SetDefaultNetworkSettings(&defaults);
+    Form->SetNodeSettingsDialog(&dialog);
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(Engine->Connected());
+    QStringList changes;
+    Form->SetOnChangeNodeSettings([&](QObject *, const QString &from, const QString &to, int32_t id) {
+        changes << QStringLiteral("%1>%2@%3").arg(from, to).arg(id);
+    });
+
+    auto cancel = [](QDialog *d) { static_cast<TAddNetworkForm *>(d)->CancelGomb()->click(); };
+    Form->MyNodeNetworkSettings()->SetSelectedComPort(Sim.PortName());
+    auto ran = testutil::DriveNextModal(cancel);
+    Form->Action_NodeSettings->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_FALSE(Engine->Connected());
+    EXPECT_TRUE(Form->Action_Connect->isEnabled());
+    EXPECT_FALSE(Form->Action_Disconnect->isEnabled());
+    EXPECT_TRUE(changes.isEmpty());
+
+    // The stored settings name another port while the dialog keeps the line's port:
+    // the cancel applies it.
+    Form->MyNodeNetworkSettings()->SetSelectedComPort(QStringLiteral("ttyOLD"));
+    ran = testutil::DriveNextModal(cancel);
+    Form->Action_NodeSettings->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(changes, QStringList{QStringLiteral("ttySIM>%1@1").arg(Sim.PortName())});
+    EXPECT_EQ(Form->FormTitleComName(), Sim.PortName());
+    EXPECT_FALSE(Engine->Connected());
+    Form->SetNodeSettingsDialog(nullptr);
 }
