@@ -479,3 +479,21 @@ TEST_F(TListMapViewerFixture, CommandLineLoadAnswersWhetherToShow)
     }
     EXPECT_TRUE(Dialogs.Requests().empty());
 }
+
+TEST_F(TListMapViewerFixture, AutoOpenAfterShowOnlyWhileNothingIsLoaded)
+{
+    auto v = NewViewer();
+    v->SetEnabledAutoOpenAtStart(true);
+    TScriptedDialogService dialogs;
+    dialogs.ExpectOpenFile(KR);
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Load successful!"));
+    v->show();
+    QCoreApplication::processEvents(); // the after-show step is queued
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(v->EchoInfoStorageHolder()->EchoMap(0)->Count(), viewertest::KRSamples);
+    // Shown again with data: no dialog.
+    v->hide();
+    v->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Requests().size(), 2u);
+}
