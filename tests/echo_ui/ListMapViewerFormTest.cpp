@@ -497,3 +497,18 @@ TEST_F(TListMapViewerFixture, AutoOpenAfterShowOnlyWhileNothingIsLoaded)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.Requests().size(), 2u);
 }
+
+TEST_F(TListMapViewerFixture, RedrawsOfTheADIncrementDrawingDoNotPileUpThresholdPoints)
+{
+    auto v = NewViewer();
+    ASSERT_EQ(v->LoadDataFromFile(GL, false), 1);
+    v->SetUserSecurityLevel(51);
+    ASSERT_EQ(v->EchoListMapChart()->SeriesCount(), 9);
+    for (int i = 0; i < 3; ++i)
+        v->RefreshDiagramFromStorage();
+    EXPECT_EQ(S(*v, 3)->Count(), 3);
+    EXPECT_EQ(S(*v, 7)->Count(), 3);
+    EXPECT_EQ(S(*v, 7)->YValue(0), 1200);
+    EXPECT_EQ(S(*v, 8)->Count(), 2);
+    EXPECT_EQ(S(*v, 8)->YValue(0), 35.0);
+}

@@ -192,3 +192,23 @@ TEST(ListMapViewerLogic, MicroVoltDrawingWithZeroSampleDistanceKeepsTheRows)
     EXPECT_DOUBLE_EQ(range->Minimum, 0.0);
     EXPECT_DOUBLE_EQ(range->Maximum, 1.2 * 2.99);
 }
+
+TEST(ListMapViewerLogic, HardwareCodeThatIsNotFiniteCountsAsMissing)
+{
+    TEchoInfoStorageHolder h;
+    viewertest::FillKR700Like(h);
+    TEchoMapInfoParamItem *p98 =
+        h.EchoInfoParameters()->AddNew(98, pdst_NotSegmented, true, nullptr, QStringLiteral("HW code"), 1, 0xC0FF);
+    p98->SetValue(9100.7);
+    TEchoGainCorrection g = EchoViewerGainCorrection(h, true);
+    ASSERT_TRUE(g.HwCode.has_value());
+    EXPECT_EQ(*g.HwCode, 9100.0f); // truncated
+    EXPECT_EQ(g.Floor, 200);
+    EXPECT_EQ(g.CurveValue(0), HWCodeToCurveValue(0, false, 9100.0f));
+    for (double bad : {NaN, Inf}) {
+        p98->SetValue(bad);
+        g = EchoViewerGainCorrection(h, true);
+        EXPECT_FALSE(g.HwCode.has_value());
+        EXPECT_EQ(g.CurveValue(0), 0);
+    }
+}
