@@ -573,7 +573,17 @@ void ShowEchoMapFileViewer(QWidget *mainWindow)
 bool LoadEchoMapFileViewerFromCommandLine(QWidget *mainWindow, const QString &aFileName)
 {
     TListMapViewerForm *viewer = EchoMapFileViewerOf(mainWindow);
-    if (!viewer)
+    const bool created = viewer == nullptr;
+    if (created)
         viewer = TListMapViewerForm::Create(mainWindow);
-    return viewer->LoadDataFromFile(aFileName, false) == 1;
+    if (viewer->LoadDataFromFile(aFileName, false) == 1) {
+        // Shown without a modal loop after the start: closing it frees it, so that
+        // the Tools action opens a fresh one later.
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        return true;
+    }
+    // An empty viewer left behind would only answer the Tools action instead of a new one.
+    if (created)
+        delete viewer;
+    return false;
 }

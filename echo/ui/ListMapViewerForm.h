@@ -118,5 +118,7 @@ TListMapViewerForm *EchoMapFileViewerOf(QWidget *mainWindow);
 // mainWindow is created, then the viewer runs modally and is freed when closed.
 void ShowEchoMapFileViewer(QWidget *mainWindow);
 // The command-line load: creates the main window's viewer when there is none and
-// loads aFileName into it without messages. True when the viewer should be shown.
+// loads aFileName into it without messages. True when the viewer should be shown
+// (ShowEchoMapFileViewer then shows it; closed, it is freed); a viewer this call
+// created for a file that does not load is freed at once.
 bool LoadEchoMapFileViewerFromCommandLine(QWidget *mainWindow, const QString &aFileName);

@@ -427,5 +427,5 @@ TEchoViewerThreshold EchoViewerThresholdLine(const TEchoInfoStorageHolder &stora
 
 bool IsEchoDataFileArgument(const QStringList &arguments)
 {
-    return arguments.size() == 1 && arguments.first().contains(QLatin1String(".dat"));
+    return arguments.size() == 1 && arguments.first().endsWith(QLatin1String(".dat"));
 }

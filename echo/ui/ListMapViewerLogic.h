@@ -155,5 +155,6 @@ struct TEchoViewerThreshold
 TEchoViewerThreshold EchoViewerThresholdLine(const TEchoInfoStorageHolder &storage,
                                              const TEchoViewerSettings &settings, int32_t echoMapPoints, bool withAD);
 
-// The command line names an echo data file: exactly one argument containing ".dat".
+// The command line names an echo data file: exactly one argument ending in ".dat"
+// (a parameter file "plant.data.par" is not one).
 bool IsEchoDataFileArgument(const QStringList &arguments);

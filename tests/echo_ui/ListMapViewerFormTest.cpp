@@ -467,15 +467,20 @@ TEST_F(TListMapViewerFixture, CommandLineLoadAnswersWhetherToShow)
         ASSERT_TRUE(v);
         EXPECT_EQ(v->EchoInfoStorageHolder()->EchoMap(0)->Count(), viewertest::KRSamples);
         EXPECT_FALSE(v->isVisible());
-        // The action then shows that viewer.
+        // The action then shows that viewer; closed, it is freed.
         ShowEchoMapFileViewer(&main);
         EXPECT_TRUE(v->isVisible());
         EXPECT_EQ(EchoMapFileViewerOf(&main), v);
+        QPointer<TListMapViewerForm> watched = v;
+        v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull());
     }
     {
         QWidget main;
         EXPECT_FALSE(LoadEchoMapFileViewerFromCommandLine(&main, Crc));
         EXPECT_FALSE(LoadEchoMapFileViewerFromCommandLine(&main, Damaged));
+        EXPECT_EQ(EchoMapFileViewerOf(&main), nullptr);
     }
     EXPECT_TRUE(Dialogs.Requests().empty());
 }

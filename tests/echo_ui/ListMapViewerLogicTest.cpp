@@ -140,6 +140,7 @@ TEST(ListMapViewerLogic, RoundingGainAndArguments)
 
     EXPECT_TRUE(IsEchoDataFileArgument({QStringLiteral("/tmp/a.dat")}));
     EXPECT_FALSE(IsEchoDataFileArgument({QStringLiteral("/tmp/a.par")}));
+    EXPECT_FALSE(IsEchoDataFileArgument({QStringLiteral("/tmp/plant.data.par")}));
     EXPECT_FALSE(IsEchoDataFileArgument({QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
     EXPECT_FALSE(IsEchoDataFileArgument({}));
 }
