@@ -12,6 +12,7 @@
 #include "TimeOutMsgForms.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>

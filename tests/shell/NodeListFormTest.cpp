@@ -11,6 +11,8 @@
 #include "FakeCommPortListSystem.h"
 #include "ModalDialogHelper.h"
 #include "DevHartGeneric.h"
+#include "DeviceWaitingAltForms.h"
+#include "ScanningNetworkForm.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
 #include "HartSimulator.h"
@@ -251,8 +253,9 @@ TEST_F(NodeListOnSimLine, NoEventReachesTheWindowBeforeTheFirstDetection)
     EXPECT_FALSE(Form->NetworkEventsHooked());
     EXPECT_FALSE(bool(Engine->OnStateChanged()));
     EXPECT_FALSE(bool(Net->OnDeviceChanged()));
-    Engine->Open();
+    Form->Action_Connect->trigger();
     ASSERT_TRUE(Engine->Connected());
+    EXPECT_FALSE(Form->WaitConnectForm()->isVisible()); // no wait form either
     EXPECT_EQ(Form->NodeStatusBar->PanelText(1), QString()); // the state is not shown
     EXPECT_EQ(Form->windowTitle(), "Node 01[ttySIM] - Device list...");
 }
@@ -858,4 +861,52 @@ TEST_F(NodeListOnSimLine, NodeSettingsCancelledWithTheSamePortLeavesThePortClose
     EXPECT_EQ(Form->FormTitleComName(), Sim.PortName());
     EXPECT_FALSE(Engine->Connected());
     Form->SetNodeSettingsDialog(nullptr);
+}
+
+TEST_F(NodeListOnSimLine, TransportStateAndMessagesReachThePanelsAndTheSystemLog)
+{
+    TLogForm systemLog(nullptr, false, -1);
+    Form->SetSystemLogForm(&systemLog);
+    ASSERT_TRUE(Detect());
+    Engine->OnStateChanged()(Engine.get(), QStringLiteral("RX"));
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(1), "RX");
+    Engine->OnMessage()(Engine.get(), QStringLiteral("Port opened"));
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(0), "Port opened");
+    ASSERT_GT(systemLog.LogModel()->Count(), 0);
+    const TLogLine &last = systemLog.LogModel()->Line(systemLog.LogModel()->Count() - 1);
+    EXPECT_EQ(last.ClassWord, "SYS");
+    EXPECT_EQ(last.Message, "Port opened");
+    Form->SetSystemLogForm(nullptr);
+}
+
+TEST_F(NodeListOnSimLine, DisconnectIsRefusedWhilePollingAndClosesThePortOtherwise)
+{
+    ASSERT_TRUE(Detect());
+    Form->Row(0)->setCheckState(0, Qt::Checked);
+    Form->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(Net->GetPollingStateIsProgress());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "You can not disconnect because the polling is progressing now!");
+    Form->Action_Disconnect->trigger();
+    EXPECT_TRUE(Engine->Connected());
+    Form->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && !Net->GetPollingStateIsProgress(); }, 5000));
+    Form->Action_Disconnect->trigger();
+    EXPECT_FALSE(Engine->Connected());
+    EXPECT_TRUE(Form->Action_Connect->isEnabled());
+    EXPECT_FALSE(Form->Action_PollingStartStop->isEnabled());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, DetectionWithoutDevicesLeavesTheListEmpty)
+{
+    for (int i = 0; i < 3; ++i)
+        Sim.ModifyDevice(i, [](THartSimDevice &d) { d.Enabled = false; });
+    ASSERT_TRUE(Detect());
+    EXPECT_EQ(DetectEnds, 0);
+    EXPECT_EQ(Form->RowCount(), 0);
+    EXPECT_FALSE(Form->Action_StopDeviceDetecting->isEnabled());
+    EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
+    EXPECT_FALSE(Form->ScanningNetworkForm()->isVisible());
+    EXPECT_TRUE(LogLines().contains("SYS Detection process is complete, the number of devices found: 0"));
 }
