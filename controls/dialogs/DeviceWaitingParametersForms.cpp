@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,4 +71,24 @@ void TDeviceWaitingParameterForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+QPointer<TDeviceWaitingParameterForm> &ProgramDeviceWaitingParameterForm()
+{
+    static QPointer<TDeviceWaitingParameterForm> form;
+    return form;
+}
+
+} // namespace
+
+TDeviceWaitingParameterForm *DeviceWaitingParameterForm()
+{
+    return ProgramDeviceWaitingParameterForm();
+}
+
+void SetDeviceWaitingParameterForm(TDeviceWaitingParameterForm *aForm)
+{
+    ProgramDeviceWaitingParameterForm() = aForm;
 }

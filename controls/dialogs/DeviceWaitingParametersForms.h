@@ -42,3 +42,8 @@ private:
     QProgressBar *FProgressBar = nullptr; // child
     TNotifyEvent FAbortRequest;
 };
+
+// The program's one progress form; null until the main window made it and after it
+// is gone.
+TDeviceWaitingParameterForm *DeviceWaitingParameterForm();
+void SetDeviceWaitingParameterForm(TDeviceWaitingParameterForm *aForm);

@@ -1,0 +1,498 @@
+// The main window: networks with their node ids, the ten-network limit, port release,
+// the active-window actions, the node log menu, port removal and arrival, the relay of
+// device ticks, the command line, the help and view actions and the close.
+
+#include "Verimo2MainForm.h"
+
+#include "AboutForm.h"
+#include "AddNetworkForm.h"
+#include "AddNetworkModemServices.h"
+#include "ComEngine.h"
+#include "CommPortListItems.h"
+#include "FakeCommPortListSystem.h"
+#include "FastPageRWMode.h"
+#include "HARTNetwork.h"
+#include "HartSimulator.h"
+#include "IniFile.h"
+#include "KUL702AdditionalModemSettingsForms.h"
+#include "LanguagePack.h"
+#include "LogForm.h"
+#include "ModalDialogHelper.h"
+#include "ModemSimulator.h"
+#include "NodeListForm.h"
+#include "NodeNetworkSettingsHolder.h"
+#include "NodesListForms.h"
+#include "OneNetworksNodeItem.h"
+#include "ProgramSettingsFile.h"
+#include "ScriptedDialogService.h"
+#include "SettingsStore.h"
+#include "SupportedDevicesForm.h"
+#include "TestUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString LastLine(TLogForm *aLog)
+{
+    TLogModel *model = aLog->LogModel();
+    return model->Count() ? model->Line(model->Count() - 1).Message : QString();
+}
+
+struct MainFormFixture : ::testing::Test
+{
+    QTemporaryDir Folder;
+    QTemporaryDir Store;
+    TScriptedDialogService Dialogs;
+    TFakeSerialPortEnumerator *Ports = nullptr;
+    std::unique_ptr<TVerimo2_MainForm> Form;
+
+    void SetUp() override
+    {
+        TSettingsStore::SetStorageRoot(Store.path());
+        SetSettingsFileNameWithPath(Folder.filePath(QStringLiteral("verimo.ini")));
+        SetProgramRegistryPath(QStringLiteral("VerimoMainFormTest"));
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TSettingsStore::SetStorageRoot(QString());
+    }
+
+    // The window on a port list that lists aPorts.
+    void Create(const QStringList &aPorts, QStringList aArguments = {}, TLanguagePack *aPack = nullptr)
+    {
+        QList<TSerialPortEntry> entries;
+        for (const QString &port : aPorts)
+            entries.append({port, QStringLiteral("Port ") + port});
+        TMainFormStartup startup;
+        startup.Arguments = std::move(aArguments);
+        startup.LanguagePack = aPack;
+        startup.ShowSplash = false;
+        startup.BuildPortList = false;
+        startup.PortListFactory = [this, entries](QObject *owner) {
+            auto list = std::make_unique<TCommunicationPortList>(owner, testutil::FakeCommPortListSystem(&Ports));
+            Ports->SetPorts(entries);
+            list->CreateComportListAndRefreshUSBModemToList();
+            // Names without a device fail the in-use test; here they count as free.
+            for (int i = 0; i < list->ComportListItems()->Count(); ++i)
+                list->ComportListItems()->Items(i)->SetOutUsed(false);
+            return list;
+        };
+        Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
+        Form->DefaultNetworkSettings()->SetSDStartAddress(0);
+        Form->DefaultNetworkSettings()->SetSDEndAddress(2);
+        Form->DefaultNetworkSettings()->SetCycleTime(60);
+        Form->DefaultNetworkSettings()->SetGapTime(15);
+    }
+
+    // Add Network with the dialog confirmed on aPort.
+    bool Add(const QString &aPort)
+    {
+        auto driven = testutil::DriveNextModal([&](QDialog *dialog) {
+            auto *add = qobject_cast<TAddNetworkForm *>(dialog);
+            ASSERT_NE(add, nullptr);
+            testutil::waitFor([add] { return !add->SelfRefreshProgress(); });
+            add->SetSelectedComPort(aPort);
+            add->OkGomb()->click();
+        });
+        const bool added = Form->AddNetwork();
+        EXPECT_TRUE(*driven);
+        return added;
+    }
+
+    std::vector<int32_t> Ids() const
+    {
+        std::vector<int32_t> ids;
+        for (const auto &item : Form->NodeLists())
+            ids.push_back(item->NodeID());
+        return ids;
+    }
+    void Activate(int32_t aNodeID)
+    {
+        TOneNetworksNodeItem *item = Form->NodeItemByID(aNodeID);
+        Form->MDIArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(item->NodeForm()->parentWidget()));
+    }
+    static QStringList PortNames(int aCount)
+    {
+        QStringList ports;
+        for (int i = 0; i < aCount; ++i)
+            ports << QStringLiteral("ttyV%1").arg(i);
+        return ports;
+    }
+};
+
+TEST_F(MainFormFixture, NodeIdsCountUpAndStartAgainAtZeroWhenNoNetworkIsLeft)
+{
+    Create(PortNames(4));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Verimo - ") + Form->VerzioStr());
+    EXPECT_TRUE(Form->VerzioStr().startsWith(QLatin1Char('V')));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    EXPECT_FALSE(Form->DocumentTabsVisible());
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    EXPECT_TRUE(Form->DocumentTabsVisible());
+    ASSERT_TRUE(Add(QStringLiteral("ttyV2")));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(LastLine(Form->SystemLogForm()), QStringLiteral("Hálózat (Network) hozzáadva: Node [02], com port: ttyV2"));
+    EXPECT_EQ(Form->NodeokListForm()->NodesNum(), 3);
+
+    ASSERT_TRUE(Form->DeleteNetworkByNodeID(1));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 2, 3}));
+
+    Form->DeleteAllNetworks();
+    EXPECT_EQ(Form->NodeNums(), 0);
+    EXPECT_FALSE(Form->MainFormAction_DelAllNetwork->isEnabled());
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 1}));
+    ASSERT_TRUE(Form->DeleteNetwork(1));
+    ASSERT_TRUE(Form->DeleteNetwork(0));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV3")));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(Form->MDIArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainFormFixture, TenNetworksDisableAddAndAnEleventhIsRefusedWithTheMaximumMessage)
+{
+    Create(PortNames(11));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    EXPECT_FALSE(Form->MainFormAction_AddNetwork->isEnabled());
+    // The network list's add request does nothing while the action is off.
+    Form->NodeokListForm()->OnAddNetwork(Form->NodeokListForm());
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The maximum number of nodes: 10, you can not create more!"));
+    EXPECT_FALSE(Form->AddNetwork());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(Form->NodeNums(), 10);
+    ASSERT_TRUE(Form->DeleteNetwork(9));
+    EXPECT_TRUE(Form->MainFormAction_AddNetwork->isEnabled());
+}
+
+TEST_F(MainFormFixture, CancelledDialogCreatesNothing)
+{
+    Create(PortNames(1));
+    auto driven = testutil::DriveNextModal([](QDialog *dialog) { dialog->reject(); });
+    EXPECT_FALSE(Form->AddNetwork());
+    EXPECT_TRUE(*driven);
+    EXPECT_EQ(Form->NodeNums(), 0);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+TEST_F(MainFormFixture, DeletionFreesThePortAndLogsWithOrWithoutItsName)
+{
+    Create(PortNames(2));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    TCommunicationPortList *list = Form->CommunicationPortsList();
+    EXPECT_TRUE(list->ComportNameIsUsed(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Form->DeleteNetworkByNodeID(0));
+    EXPECT_FALSE(list->ComportNameIsUsed(QStringLiteral("ttyV0")));
+    EXPECT_EQ(LastLine(Form->SystemLogForm()), QStringLiteral("Network delete: Node [00], com port is free again (ttyV0)."));
+
+    // A port the list no longer has.
+    Form->NodeItemByID(1)->NodeForm()->MyNodeNetworkSettings()->SetSelectedComPort(QStringLiteral("gone"));
+    ASSERT_TRUE(Form->DeleteNetworkByNodeID(1));
+    EXPECT_EQ(LastLine(Form->SystemLogForm()), QStringLiteral("Network delete: Node [01], com port is free again."));
+    EXPECT_FALSE(Form->DeleteNetworkByNodeID(1));
+}
+
+TEST_F(MainFormFixture, DelNetworkActsOnTheActiveDeviceListWindowOnly)
+{
+    Create(PortNames(3));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    Activate(1);
+    ASSERT_EQ(Form->ActiveNodeItem(), Form->NodeItemByID(1));
+    Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("Are you sure you want to delete 01 Node?"));
+    Form->MainFormAction_DelNetwork->trigger();
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 1, 2}));
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to delete 01 Node?"));
+    Form->MainFormAction_DelNetwork->trigger();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 2}));
+
+    // No window shown: nothing is asked.
+    for (const auto &item : Form->NodeLists())
+        item->NodeForm()->FormElrejt();
+    const size_t asked = Dialogs.Requests().size();
+    Form->MainFormAction_DelNetwork->trigger();
+    Form->MainFormAction_TryConnect->trigger();
+    EXPECT_EQ(Dialogs.Requests().size(), asked);
+    EXPECT_EQ(Form->NodeNums(), 2);
+}
+
+TEST_F(MainFormFixture, NodeLogMenuEntryTogglesTheRightLogAfterEarlierDeletions)
+{
+    Create(PortNames(3));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    ASSERT_TRUE(Form->DeleteNetworkByNodeID(0));
+    Form->RefreshNodeLogWindowsMenu();
+    QAction *entry = nullptr;
+    for (QAction *a : Form->NodeLogWindowsMenu()->actions())
+        if (a->data().toInt() == 2 + TVerimo2_MainForm::NodeLogMenuTagBase)
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Log Window - Node [02]"));
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(Form->NodeItemByID(2)->NodeLogFormVisible());
+    EXPECT_FALSE(Form->NodeItemByID(1)->NodeLogFormVisible());
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger();
+    EXPECT_FALSE(Form->NodeItemByID(2)->NodeLogFormVisible());
+    Form->MainFormAction_ShowAllNodeLogWindows->trigger();
+    EXPECT_TRUE(Form->NodeItemByID(1)->NodeLogFormVisible());
+    EXPECT_TRUE(Form->NodeItemByID(2)->NodeLogFormVisible());
+    // Deleting a network takes its entry away.
+    ASSERT_TRUE(Form->DeleteNetworkByNodeID(2));
+    for (QAction *a : Form->NodeLogWindowsMenu()->actions())
+        EXPECT_NE(a->data().toInt(), 2 + TVerimo2_MainForm::NodeLogMenuTagBase);
+}
+
+TEST_F(MainFormFixture, PortRemovedOrArrivedDisablesOrEnablesItsNetworkWindow)
+{
+    Create(PortNames(2));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    TCommunicationPortList *list = Form->CommunicationPortsList();
+    list->PortRemoved(nullptr, QStringLiteral("ttyV1"));
+    EXPECT_TRUE(Form->NodeItemByID(1)->NodeForm()->IsFormDisabledAtModemError());
+    EXPECT_FALSE(Form->NodeItemByID(0)->NodeForm()->IsFormDisabledAtModemError());
+    list->PortArrived(nullptr, QStringLiteral("ttyV1"));
+    EXPECT_FALSE(Form->NodeItemByID(1)->NodeForm()->IsFormDisabledAtModemError());
+}
+
+TEST_F(MainFormFixture, CommandLineFlags)
+{
+    struct TCase
+    {
+        QStringList Arguments;
+        bool ZeroMode;
+        bool LogOn;
+    };
+    const TCase cases[] = {
+        {{QStringLiteral("LOG_FORM_ON"), QStringLiteral("DEVID=0")}, true, true},
+        {{QStringLiteral("DEVID=0")}, true, false},
+        {{QStringLiteral("LOG_FORM_ON")}, false, true},
+        {{QStringLiteral("devid=0"), QStringLiteral("other")}, false, false},
+        // A single echo file: the flags are not looked at.
+        {{QStringLiteral("plant.dat")}, false, false},
+        {{QStringLiteral("plant.dat"), QStringLiteral("DEVID=0")}, true, false},
+    };
+    for (const TCase &c : cases) {
+        Create({}, c.Arguments);
+        EXPECT_EQ(Form->DevIDPossibleZeroModeOn(), c.ZeroMode) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(Form->VisibleOnMainLogForm(), c.LogOn) << c.Arguments.join(' ').toStdString();
+        Form.reset();
+    }
+}
+
+// Devices at addresses 0 and 1; the one at 1 has device id 0.
+struct MainFormOnSimLine : MainFormFixture
+{
+    THartSimulator Sim;
+
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        for (uint8_t address : {0, 1}) {
+            THartSimDevice d;
+            d.PollingAddress = address;
+            d.ManufacturerID = 38;
+            d.DeviceType = 5;
+            d.DeviceID = address == 0 ? 0x100001 : 0;
+            d.Tag = QStringLiteral("TAG%1").arg(address);
+            Sim.AddDevice(d);
+        }
+        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        Sim.Stop();
+        MainFormFixture::TearDown();
+    }
+    bool Detect(TNodeListForm *aForm)
+    {
+        int ends = -1;
+        aForm->SetOnDeviceDetectEnd([&](QObject *, int32_t, int32_t n) { ends = n; });
+        aForm->NodeDetectStart();
+        const bool done = testutil::waitFor([&] { return ends >= 0 && aForm->FormEnabled(); }, 15000);
+        return done;
+    }
+};
+
+TEST_F(MainFormOnSimLine, DeviceIdZeroModeFromTheCommandLineGivesAUsableRow)
+{
+    Create({Sim.PortName()}, {QStringLiteral("DEVID=0"), QStringLiteral("LOG_FORM_ON")});
+    EXPECT_TRUE(Form->DevIDPossibleZeroModeOn());
+    EXPECT_TRUE(Form->VisibleOnMainLogForm());
+    ASSERT_TRUE(Add(Sim.PortName()));
+    TNodeListForm *list = Form->NodeItemByID(0)->NodeForm();
+    EXPECT_TRUE(list->HartNetwork()->DeviceIDPossibleZeroModeEnabled());
+    ASSERT_TRUE(Detect(list));
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_TRUE(list->RowUsable(0));
+    EXPECT_TRUE(list->RowUsable(1));
+    EXPECT_EQ(list->RowState(1), TNodeListForm::rsZeroIdAccepted);
+}
+
+TEST_F(MainFormOnSimLine, DeviceTicksAreRelayedBothWaysWithoutAnEcho)
+{
+    Create({Sim.PortName()});
+    ASSERT_TRUE(Add(Sim.PortName()));
+    TNodeListForm *list = Form->NodeItemByID(0)->NodeForm();
+    ASSERT_TRUE(Detect(list));
+    ASSERT_EQ(list->RowCount(), 2);
+    TNodeokListForm *tree = Form->NodeokListForm();
+    // The detection's devices are in the network list.
+    int devices = 0;
+    for (const auto &item : tree->Items())
+        if (item->dev && item->dev->NodeID == 0)
+            ++devices;
+    EXPECT_EQ(devices, 2);
+
+    int treeEvents = 0;
+    auto relay = tree->OnChangeDeviceCheckedState;
+    tree->OnChangeDeviceCheckedState = [&](QObject *s, int32_t n, int32_t d, bool c) {
+        ++treeEvents;
+        relay(s, n, d, c);
+    };
+    // The tree's tick ticks the row.
+    relay(tree, 0, 0, true);
+    EXPECT_TRUE(list->RowTicked(0));
+    EXPECT_EQ(treeEvents, 0);
+    // The row's tick ticks the tree's device.
+    list->Row(1)->setCheckState(0, Qt::Checked);
+    bool treeTicked = false;
+    for (const auto &item : tree->Items())
+        if (item->dev && item->dev->NodeID == 0 && item->dev->ID == 1 && item->tv_item_id)
+            treeTicked = item->tv_item_id->checkState(0) == Qt::Checked;
+    EXPECT_TRUE(treeTicked);
+    EXPECT_EQ(treeEvents, 0);
+}
+
+TEST_F(MainFormOnSimLine, ConnectAndDisconnectActOnTheActiveWindow)
+{
+    Create({Sim.PortName(), QStringLiteral("ttyV9")});
+    ASSERT_TRUE(Add(Sim.PortName()));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV9")));
+    Activate(0);
+    Form->MainFormAction_TryConnect->trigger();
+    EXPECT_TRUE(testutil::waitFor([&] { return Form->NodeItemByID(0)->ComEngine()->Connected(); }));
+    EXPECT_FALSE(Form->NodeItemByID(1)->ComEngine()->Connected());
+    Form->MainFormAction_Disconnect->trigger();
+    EXPECT_TRUE(testutil::waitFor([&] { return !Form->NodeItemByID(0)->ComEngine()->Connected(); }));
+}
+
+TEST_F(MainFormFixture, HelpAndViewActionsOpenAndToggleTheirWindows)
+{
+    Create({});
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    // "Program started." reaches the system log although its window is hidden.
+    EXPECT_FALSE(Form->MainLogFormDockPanel()->isVisible());
+    EXPECT_EQ(LastLine(Form->SystemLogForm()), QStringLiteral("Program started."));
+
+    QString seen;
+    auto about = testutil::DriveNextModal([&](QDialog *d) { seen = d->metaObject()->className(); d->accept(); });
+    Form->MainFormAction_About->trigger();
+    EXPECT_TRUE(*about);
+    EXPECT_EQ(seen, QStringLiteral("TAboutForm"));
+    auto devices = testutil::DriveNextModal([&](QDialog *d) { seen = d->metaObject()->className(); d->accept(); });
+    Form->MainFormAction_TamogatottKeszulekekLista->trigger();
+    EXPECT_TRUE(*devices);
+    EXPECT_EQ(seen, QStringLiteral("TIsmertKeszulekekListaForm"));
+
+    QDockWidget *project = Form->ProjectDockPanel();
+    ASSERT_TRUE(project->isVisible());
+    EXPECT_TRUE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
+    QTest::keyClick(Form.get(), Qt::Key_F3);
+    EXPECT_FALSE(project->isVisible());
+    EXPECT_FALSE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
+    Form->MainFormAction_ProjectWindowShowHide->trigger();
+    EXPECT_TRUE(project->isVisible());
+    EXPECT_TRUE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
+
+    // The fast page mode reaches the engines through their hook.
+    EXPECT_TRUE(IsFastPageRWModeEnabled());
+    Form->MainFormAction_FastPageRWModeDisabled->trigger();
+    EXPECT_FALSE(IsFastPageRWModeEnabled());
+}
+
+TEST_F(MainFormFixture, CloseWritesTheSettingsFileAndTheLanguageChoice)
+{
+    TLanguagePack pack;
+    Create(PortNames(1), {}, &pack);
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+    TIniFile file(SettingsFileNameWithPath());
+    EXPECT_TRUE(file.SectionExists(QStringLiteral("MainForm")));
+    EXPECT_TRUE(file.ValueExists(QStringLiteral("ProjectForm"), QStringLiteral("Visible")));
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKeyReadOnly(ProgramRegistryPath()));
+    EXPECT_EQ(store.ReadInteger(TLanguagePack::LanguageIDValueName), TLanguagePack::EnglishLocaleID);
+}
+
+TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
+{
+    TModemSimulator modem;
+    ASSERT_TRUE(modem.Start()) << modem.ErrorString().toStdString();
+    Create({modem.UsbPortName()});
+    TCommunicationPortListItem *item =
+        Form->CommunicationPortsList()->ComportListItems()->FoundItemByComportNev(modem.UsbPortName());
+    ASSERT_NE(item, nullptr);
+    item->SetOstUSBModem(true);
+    item->SetSubTypeID(2);
+    item->SetHasMoreModemSettings(true);
+    item->SetEnabledMoreModemSettings(true);
+    // The dialog exists once the window was shown.
+    Form->AfterShowInit();
+    TAddNetworkForm *add = Form->AddNetworkForm();
+    ASSERT_NE(add, nullptr);
+    QString port = modem.UsbPortName();
+
+    // Cancel: -1, the port stays.
+    auto cancel = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
+    EXPECT_EQ(Form->MoreModemSettingsClick(add, port, 0), -1);
+    EXPECT_TRUE(*cancel);
+    EXPECT_EQ(port, modem.UsbPortName());
+    // OK without a switch: 0 with the dialog's port.
+    auto ok = testutil::DriveNextModal([](QDialog *d) {
+        testutil::waitFor([d] { return !static_cast<TKUL702AdditionalModemSettingsForm *>(d)->RefreshingProgress(); });
+        static_cast<TKUL702AdditionalModemSettingsForm *>(d)->OkGomb()->click();
+    });
+    EXPECT_EQ(Form->MoreModemSettingsClick(add, port, 0), 0);
+    EXPECT_TRUE(*ok);
+    EXPECT_EQ(port, modem.UsbPortName());
+    // A port removed while the modem dialog is open on it cancels it.
+    auto removed = testutil::DriveNextModal([&](QDialog *) {
+        Form->CommunicationPortsList()->PortRemoved(nullptr, modem.UsbPortName());
+    });
+    EXPECT_EQ(Form->MoreModemSettingsClick(add, port, 0), -1);
+    EXPECT_TRUE(*removed);
+    // Not the add-network dialog, or no port: refused.
+    bool lp = false, rs = false;
+    EXPECT_FALSE(Form->MoreModemSettingsRefreshStatus(Form.get(), port, 0, lp, rs));
+    EXPECT_FALSE(Form->MoreModemSettingsRefreshStatus(add, QString(), 0, lp, rs));
+    modem.Stop();
+}
+
+} // namespace
