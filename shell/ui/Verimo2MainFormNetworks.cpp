@@ -80,7 +80,7 @@ TOneNetworksNodeItem *TVerimo2_MainForm::NodeItemByForm(const QObject *aForm) co
 TOneNetworksNodeItem *TVerimo2_MainForm::ActiveNodeItem() const
 {
     QMdiSubWindow *sub = FMDIArea->currentSubWindow();
-    if (!sub || !sub->isVisible())
+    if (!sub || sub->isHidden())
         return nullptr;
     return NodeItemByForm(sub->widget());
 }

@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -62,7 +63,7 @@ struct MainFormFixture : ::testing::Test
     {
         TSettingsStore::SetStorageRoot(Store.path());
         SetSettingsFileNameWithPath(Folder.filePath(QStringLiteral("verimo.ini")));
-        SetProgramRegistryPath(QStringLiteral("VerimoMainFormTest"));
+        SetProgramRegistryPath(QString(ProgramRegistryKey));
     }
     void TearDown() override
     {
@@ -95,6 +96,10 @@ struct MainFormFixture : ::testing::Test
         Form->DefaultNetworkSettings()->SetSDEndAddress(2);
         Form->DefaultNetworkSettings()->SetCycleTime(60);
         Form->DefaultNetworkSettings()->SetGapTime(15);
+        Form->DefaultNetworkSettings()->SetOnlyFirstDetect(false);
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QApplication::setActiveWindow(Form.get());
     }
 
     // Add Network with the dialog confirmed on aPort.
@@ -326,13 +331,17 @@ struct MainFormOnSimLine : MainFormFixture
         Sim.Stop();
         MainFormFixture::TearDown();
     }
-    bool Detect(TNodeListForm *aForm)
+    // The main window keeps its own detection handlers on the window.
+    static bool Detect(TNodeListForm *aForm)
     {
-        int ends = -1;
-        aForm->SetOnDeviceDetectEnd([&](QObject *, int32_t, int32_t n) { ends = n; });
         aForm->NodeDetectStart();
-        const bool done = testutil::waitFor([&] { return ends >= 0 && aForm->FormEnabled(); }, 15000);
-        return done;
+        THARTNetwork *net = aForm->HartNetwork();
+        return testutil::waitFor(
+            [&] {
+                return aForm->RowCount() == 2 && !net->DetectingIsProgress() && !net->ExchangeInFlight() &&
+                       aForm->FormEnabled();
+            },
+            15000);
     }
 };
 
@@ -399,11 +408,32 @@ TEST_F(MainFormOnSimLine, ConnectAndDisconnectActOnTheActiveWindow)
     EXPECT_TRUE(testutil::waitFor([&] { return !Form->NodeItemByID(0)->ComEngine()->Connected(); }));
 }
 
+// Saves pictures of the window with two networks when VERIMO_SHOT_DIR is set.
+TEST_F(MainFormOnSimLine, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    Create({Sim.PortName(), QStringLiteral("ttyV1")});
+    Form->resize(1100, 720);
+    ASSERT_TRUE(Add(Sim.PortName()));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    Form->NodeItemByID(0)->SetNodeLogFormVisible(true);
+    Activate(0);
+    ASSERT_TRUE(Detect(Form->NodeItemByID(0)->NodeForm()));
+    QTest::qWait(200);
+    Form->grab().save(dir + "/mainform_two_networks.png");
+    Form->RefreshNodeLogWindowsMenu();
+    Form->NodeLogWindowsMenu()->grab().save(dir + "/mainform_nodelog_menu.png");
+    Form->MainFormAction_ToolsMenu->menu();
+    for (QMenu *menu : Form->menuBar()->findChildren<QMenu *>())
+        if (!menu->title().isEmpty())
+            menu->grab().save(dir + "/mainform_menu_" + menu->title().remove('&') + ".png");
+}
+
 TEST_F(MainFormFixture, HelpAndViewActionsOpenAndToggleTheirWindows)
 {
     Create({});
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     // "Program started." reaches the system log although its window is hidden.
     EXPECT_FALSE(Form->MainLogFormDockPanel()->isVisible());
     EXPECT_EQ(LastLine(Form->SystemLogForm()), QStringLiteral("Program started."));
@@ -421,7 +451,8 @@ TEST_F(MainFormFixture, HelpAndViewActionsOpenAndToggleTheirWindows)
     QDockWidget *project = Form->ProjectDockPanel();
     ASSERT_TRUE(project->isVisible());
     EXPECT_TRUE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
-    QTest::keyClick(Form.get(), Qt::Key_F3);
+    EXPECT_EQ(Form->MainFormAction_ProjectWindowShowHide->shortcut(), QKeySequence(Qt::Key_F3));
+    Form->MainFormAction_ProjectWindowShowHide->trigger();
     EXPECT_FALSE(project->isVisible());
     EXPECT_FALSE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
     Form->MainFormAction_ProjectWindowShowHide->trigger();
@@ -439,8 +470,6 @@ TEST_F(MainFormFixture, CloseWritesTheSettingsFileAndTheLanguageChoice)
     TLanguagePack pack;
     Create(PortNames(1), {}, &pack);
     ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->close();
     EXPECT_FALSE(Form->isVisible());
     TIniFile file(SettingsFileNameWithPath());
