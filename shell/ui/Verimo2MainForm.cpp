@@ -216,7 +216,7 @@ void TVerimo2_MainForm::CreateActions()
     MainFormAction_About = NewAction(tr("About..."), QString());
     MainFormAction_ProgramBeallitasokPreferencies = NewAction(tr("Preferences"), QString());
     MainFormAction_ToolsMenu = NewAction(tr("Tools"), tools);
-    MainFormAction_ParamterEditorAndViewer = NewAction(tr("Show Parameter file Editor && Viewer"), tools, true, false);
+    MainFormAction_ParamterEditorAndViewer = NewAction(tr("Show Parameter file Editor && Viewer"), tools);
     MainFormAction_RecordViewer = NewAction(tr("Show Record File Viewer"), tools, true, false);
     MainFormAction_RecordViewer->setCheckable(true);
     MainFormAction_EchoListMapViewer = NewAction(tr("Show Echo Map File Viewer"), tools, true, false);

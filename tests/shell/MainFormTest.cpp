@@ -5,6 +5,10 @@
 #include "Verimo2MainForm.h"
 
 #include "AboutForm.h"
+#include "DevHartGeneric.h"
+#include "DevIdentDataHolder.h"
+#include "DeviceParameterEditorAndViewerForms.h"
+#include "DeviceRegistry.h"
 #include "AddNetworkForm.h"
 #include "AddNetworkModemServices.h"
 #include "ComEngine.h"
@@ -23,6 +27,8 @@
 #include "NodeNetworkSettingsHolder.h"
 #include "NodesListForms.h"
 #include "OneNetworksNodeItem.h"
+#include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ProgramSettingsFile.h"
 #include "ScriptedDialogService.h"
 #include "SettingsStore.h"
@@ -304,6 +310,82 @@ TEST_F(MainFormFixture, CommandLineFlags)
         EXPECT_EQ(Form->VisibleOnMainLogForm(), c.LogOn) << c.Arguments.join(' ').toStdString();
         Form.reset();
     }
+}
+
+// A GL200 parameter file the viewer accepts: its controller knows parameters 1 and 2.
+class TMainFormTestGL200 : public TDev_HartGeneric
+{
+public:
+    using TDev_HartGeneric::TDev_HartGeneric;
+    void AfterConstruction() override
+    {
+        TDev_HartGeneric::AfterConstruction();
+        TParameterItems *items = DeviceParameterHolder()->Parameters();
+        for (int number : {1, 2}) {
+            TParameterItem *item = items->AddUsed();
+            item->SetParameterNumberID(number);
+            item->SetParamGroup(pt_Normal);
+            item->SetValueType(t_pvalue_single);
+            item->SetMaxValue(100);
+            item->SetMaxValueCheck(true);
+        }
+    }
+};
+
+bool WriteGL200File(const QString &aFile)
+{
+    TParameterHolder holder;
+    for (int number : {1, 2}) {
+        TParameterItem *item = holder.Parameters()->AddUsed();
+        item->SetParameterNumberID(number);
+        item->SetParamGroup(pt_Normal);
+        item->SetValueType(t_pvalue_single);
+        item->SetValue(float(number));
+        item->SetChecked(true);
+    }
+    TDeviceIdentData info;
+    info.SetFactoryID(151);
+    info.SetTypeID(236);
+    TParameterSaveAndLoader saver;
+    saver.SetSaveLoadParameterHolder(&holder);
+    saver.SetDeviceInfo(&info);
+    return saver.SaveToFile(aFile, true) == 2;
+}
+
+TEST_F(MainFormFixture, ParameterFileOnTheCommandLineIsShownAfterStartAndToolsOpensTheViewer)
+{
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstGL200"), [](QObject *owner, int32_t node, int32_t dev) {
+        return static_cast<TDev_HartGeneric *>(NewObject<TMainFormTestGL200>(owner, node, dev));
+    });
+    // A name with ".dat" inside is still a parameter file.
+    const QString file = Folder.filePath(QStringLiteral("plant.data.par"));
+    ASSERT_TRUE(WriteGL200File(file));
+    Create({}, {file});
+    auto *viewer = Form->findChild<TDeviceParameterEditorViewerForm *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(testutil::waitFor([viewer] { return viewer->isVisible(); }));
+    // While it is open the Tools entry opens no second one.
+    Form->MainFormAction_ParamterEditorAndViewer->trigger();
+    EXPECT_EQ(Form->findChildren<TDeviceParameterEditorViewerForm *>().size(), 1);
+    viewer->close();
+    EXPECT_TRUE(testutil::waitFor([this] { return Form->findChildren<TDeviceParameterEditorViewerForm *>().empty(); }));
+
+    QString seen;
+    auto driven = testutil::DriveNextModal([&](QDialog *d) { seen = d->metaObject()->className(); d->reject(); });
+    Form->MainFormAction_ParamterEditorAndViewer->trigger();
+    EXPECT_TRUE(*driven);
+    EXPECT_EQ(seen, QStringLiteral("TDeviceParameterEditorViewerForm"));
+    EXPECT_TRUE(Form->findChildren<TDeviceParameterEditorViewerForm *>().empty());
+    Form.reset();
+
+    // A file that does not load: no viewer after the start.
+    const QString bad = Folder.filePath(QStringLiteral("bad.par"));
+    ASSERT_TRUE(testutil::writeFile(bad, "not a parameter file"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("File load error"));
+    Create({}, {bad});
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(Form->findChild<TDeviceParameterEditorViewerForm *>(), nullptr);
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstGL200"), {});
 }
 
 // Devices at addresses 0 and 1; the one at 1 has device id 0.
