@@ -157,7 +157,9 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
         FreeNetworkWindows(FNodeLists.back().get());
         FNodeLists.pop_back();
     }
-    FSettings->FreeAllDockPanels();
+    FSettings->FreeAllDockPanels(); // with the system log and the network list in them
+    FMainLogForm = nullptr;
+    FNodeokListForm = nullptr;
     delete FAddNetworkForm;
     FAddNetworkForm = nullptr;
     delete FModemServices; // with the modem dialog

@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -593,6 +594,20 @@ TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
     EXPECT_EQ(Form->MoreModemSettingsClick(add, port, 0), 0);
     EXPECT_TRUE(*ok);
     EXPECT_EQ(port, modem.UsbPortName());
+    // The status read, and a second one asked while it waits for the modem is refused.
+    modem.State().LPRSBits = 2;
+    bool lp = false, rs = false;
+    bool second = true, secondRan = false;
+    QTimer::singleShot(0, [&] {
+        bool l = false, r = false;
+        second = Form->MoreModemSettingsRefreshStatus(add, port, 0, l, r);
+        secondRan = true;
+    });
+    EXPECT_TRUE(Form->MoreModemSettingsRefreshStatus(add, port, 0, lp, rs));
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(lp);
+    EXPECT_TRUE(rs);
     // A port removed while the modem dialog is open on it cancels it.
     auto removed = testutil::DriveNextModal([&](QDialog *) {
         Form->CommunicationPortsList()->PortRemoved(nullptr, modem.UsbPortName());
@@ -600,7 +615,6 @@ TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
     EXPECT_EQ(Form->MoreModemSettingsClick(add, port, 0), -1);
     EXPECT_TRUE(*removed);
     // Not the add-network dialog, or no port: refused.
-    bool lp = false, rs = false;
     EXPECT_FALSE(Form->MoreModemSettingsRefreshStatus(Form.get(), port, 0, lp, rs));
     EXPECT_FALSE(Form->MoreModemSettingsRefreshStatus(add, QString(), 0, lp, rs));
     modem.Stop();
