@@ -167,6 +167,7 @@ bool TVerimo2_MainForm::AddNetwork()
     form->SetHartNetwork(network);
     form->SetLogForm(log);
     form->SetSystemLogForm(FMainLogForm);
+    form->SetNodeSettingsDialog(FAddNetworkForm);
     form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
     form->SetDownloadDeviceStatusAutomatikATDShowDevicePrgWin(true);
     form->SetMyNodeNetworkSettings(settings);
