@@ -521,7 +521,7 @@ void TVerimo2_MainForm::PortRemoved(const QString &aPortName)
         }
     TKUL702AdditionalModemSettingsForm *modem = FModemServices->ModemForm();
     if (modem && modem->isVisible() && modem->ComPortName() == aPortName)
-        modem->reject();
+        modem->CloseFormCancelNotDoAnything();
 }
 
 void TVerimo2_MainForm::PortArrived(const QString &aPortName)
