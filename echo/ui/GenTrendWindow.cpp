@@ -808,10 +808,18 @@ void TGenTrendWindow::SetLeftManginInPixel(int Value)
     if (FLeftManginInPixel == Value)
         return;
     FLeftManginInPixel = Value;
-    // Switching the PV forces a new arrangement with the new margin.
+    ApplyMarginChange();
+}
+
+void TGenTrendWindow::ApplyMarginChange()
+{
+    // Switching the PV forces a new arrangement with the new margin; the second run
+    // places the axes for the PV shown again (the first one shifted them as if it
+    // were hidden).
     FSeriesPV->SetActive(!FSeriesPV->Active());
     RearrangeExtraAxes();
     FSeriesPV->SetActive(!FSeriesPV->Active());
+    RearrangeExtraAxes();
 }
 
 void TGenTrendWindow::SetRightManginInPixel(int Value)
@@ -819,9 +827,7 @@ void TGenTrendWindow::SetRightManginInPixel(int Value)
     if (FRightManginInPixel == Value)
         return;
     FRightManginInPixel = Value;
-    FSeriesPV->SetActive(!FSeriesPV->Active());
-    RearrangeExtraAxes();
-    FSeriesPV->SetActive(!FSeriesPV->Active());
+    ApplyMarginChange();
 }
 
 // ---------------------------------------------------------------- zoom and scroll
@@ -1153,6 +1159,8 @@ void TGenTrendWindow::closeEvent(QCloseEvent *event)
     TTrendWinCloseSettings settings = FTrenWinMyCloseSettings;
     if (OnTrendWinCloseQwery)
         OnTrendWinCloseQwery(this, settings);
+    if (FOnCloseAction)
+        FOnCloseAction(this, settings);
     if (FOnCloseQuery) {
         bool canClose = true;
         FOnCloseQuery(canClose);

@@ -67,6 +67,8 @@ public:
     void SetOnTrendWinClosed(TDevWinNotify Value) override { FOnClosed = std::move(Value); }
     void SetOnTrendWinHide(TDevWinNotify Value) override { FOnHide = std::move(Value); }
     void SetOnTrendWinCloseQuery(std::function<void(bool &CanClose)> Value) override { FOnCloseQuery = std::move(Value); }
+    TTrendWinCloseSettings CloseSetting() const override { return FTrenWinMyCloseSettings; }
+    void SetOnTrendWinCloseAction(TTrendWinCloseActionQuery Value) override { FOnCloseAction = std::move(Value); }
 
     void UpdateMeasValues(int pstate);
     // The polling LED only.
@@ -263,11 +265,13 @@ private:
     bool AskStopRecording();
     void FreeWindow();
     void SetLed(bool On, TColor Color);
+    void ApplyMarginChange();
 
     TMyDeviceConnectID FMyConnetID;
     QPointer<QObject> FOwner;
     TDevWinNotify FOnShow, FOnClose, FOnClosed, FOnHide;
     std::function<void(bool &)> FOnCloseQuery;
+    TTrendWinCloseActionQuery FOnCloseAction;
 
     int FUpdateCount = 0;
     TTrendWinCloseSettings FTrenWinMyCloseSettings = twcs_WinCloseMinimize;

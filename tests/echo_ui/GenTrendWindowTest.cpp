@@ -527,3 +527,14 @@ TEST_F(TrendWindowTest, SettingsActionTakesThePath)
     EXPECT_EQ(Win->AktFilePath(), path);
     EXPECT_EQ(Win->ArchiveFilePathEdit()->text(), path);
 }
+
+TEST_F(TrendWindowTest, MarginChangeKeepsTheLeftAxisOutside)
+{
+    Win->AddExtraAxis(QStringLiteral("Axis_L"), QStringLiteral("Left"), true, 0, 10, 1, false, clBlue, -55, false);
+    Win->AddExtraSeries(QStringLiteral("Series_L"), QStringLiteral("L"), clBlue, 1, true, nullptr, 0, QString(), nullptr);
+    EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55);
+    Win->SetLeftManginInPixel(35);
+    EXPECT_EQ(Win->TrendChart()->MarginLeft(), 35 + 55);
+    EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55); // not shifted as if the PV were hidden
+    EXPECT_TRUE(Win->Series_PV()->Active());
+}
