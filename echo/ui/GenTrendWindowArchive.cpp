@@ -46,7 +46,7 @@ private:
 TBaseHARTNetwork *TGenTrendWindow::OwnerNetwork() const
 {
     for (QObject *o = FOwner.data(); o; o = o->parent())
-        if (auto *network = qobject_cast<THARTNetwork *>(o))
+        if (auto *network = qobject_cast<TBaseHARTNetwork *>(o))
             return network;
     return nullptr;
 }
