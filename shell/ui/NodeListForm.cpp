@@ -2,7 +2,9 @@
 
 #include "ComEngine.h"
 #include "DeviceWaitingAltForms.h"
+#include "DateTimeUtils.h"
 #include "Format.h"
+#include "FormatSettings.h"
 #include "HARTNetwork.h"
 #include "LogForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -61,7 +64,7 @@ constexpr TColumnDef Columns[TNodeListForm::ColumnCount] = {
     {QT_TRANSLATE_NOOP("TNodeListForm", "Descriptor"), 70, 70},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Date"), 80, 50},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Message"), 80, 80},
-    {QT_TRANSLATE_NOOP("TNodeListForm", "Status"), 200, 50}, // wide enough for the device id warning
+    {QT_TRANSLATE_NOOP("TNodeListForm", "Status"), 190, 50}, // wide enough for the device id warning
     {QT_TRANSLATE_NOOP("TNodeListForm", "Factory"), 60, 60},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Device type ID"), 90, 80},
     {QT_TRANSLATE_NOOP("TNodeListForm", "Device ID"), 70, 60},
@@ -236,8 +239,16 @@ void TNodeListForm::CreateListView()
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(30);
-    for (int c = 0; c < ColumnCount; ++c)
-        DeviceListView->setColumnWidth(c, Columns[c].Width);
+    // The designed widths, but never narrower than the caption or the locale's date.
+    const QFontMetrics metrics(DeviceListView->font());
+    const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    for (int c = 0; c < ColumnCount; ++c) {
+        int width = qMax(Columns[c].Width, metrics.horizontalAdvance(captions.at(c)) + margin);
+        if (c == colDate)
+            width = qMax(width, metrics.horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28), TFormatSettings::Current()))
+                                    + margin);
+        DeviceListView->setColumnWidth(c, width);
+    }
     // A column is not made narrower than its own minimum.
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int w) {
         if (c >= 0 && c < ColumnCount && w < Columns[c].MinWidth)

@@ -6,6 +6,7 @@
 #include "GenDeviceStatusANDErrorForm.h"
 #include "GenericMeasWForm.h"
 #include "HARTGeneric.h"
+#include "MySpinEdit.h"
 #include "ThresholdSettings.h"
 #include "ThresholdSettingsItemEditForm.h"
 #include "ThresholdSettingsItemEditFrame.h"
