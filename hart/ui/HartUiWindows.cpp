@@ -2,6 +2,7 @@
 
 #include "DevHartWindows.h"
 #include "H7GenAStatusForm.h"
+#include "HARTGenTrendWindow.h"
 #include "HARTGenericMeasWForm.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
@@ -36,6 +37,12 @@ void RegisterHartUiWindows()
     factory.OstGenericMeasWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
                                    int32_t Width, int32_t Height) -> IDevMeasWindow * {
         return HartUiNewWindow<THARTOstGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
+    };
+    factory.GenericTrendWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
+        return NewObject<THARTGenTrendWindow>(Owner, NodeID, DevID);
+    };
+    factory.OstGenericTrendWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
+        return NewObject<THARTOstGenTrendWindow>(Owner, NodeID, DevID);
     };
     // The generic controller asks for it only above HART revision 6.
     factory.H7GenStatusWin = [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {

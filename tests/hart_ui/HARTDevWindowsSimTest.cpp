@@ -1,7 +1,10 @@
 #include "HartUiTestUtil.h"
 
 #include "H7DevAStatusErrorFrame.h"
+#include "Chart.h"
+#include "ChartSeries.h"
 #include "H7GenAStatusForm.h"
+#include "HARTGenTrendWindow.h"
 #include "HARTGenericMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 #include "StatusBitCheckList.h"
@@ -126,4 +129,26 @@ TEST_F(DevWindowsOnSimLine, AHart5DeviceUnderTheGenericControllerHasNoStatusWind
     w->ShowDeviceStatusCheckBox->click();
     EXPECT_EQ(Net->GetDevice_(0)->DeviceStatusWin(), nullptr);
     EXPECT_FALSE(w->ShowDeviceStatusCheckBox->isChecked());
+}
+
+TEST_F(DevWindowsOnSimLine, TrendGetsOnePointPerAnsweredCycleAndNoneWhileSilent)
+{
+    // The device list hands each polling progress to the device's trend window.
+    Net->SetOnPollingProgress([this](QObject *, int32_t dev, int32_t, int32_t state) {
+        if (auto *w = dynamic_cast<TGenTrendWindow *>(Net->GetDevice_(uint8_t(dev))->DeviceTrendWin()))
+            w->UpdateMeasValues(int(state));
+    });
+    Net->ShowDeviceTrendAblak(0);
+    auto *trend = dynamic_cast<THARTGenTrendWindow *>(Net->GetDevice_(0)->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        ASSERT_TRUE(Net->DevicePollingOn_ONECycle());
+        ASSERT_TRUE(WaitIdle(10000));
+        EXPECT_EQ(trend->TrendChart()->Series(0)->Count(), cycle);
+    }
+    EXPECT_NEAR(trend->TrendChart()->Series(0)->YValue(1), 1.23456, 1e-5);
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.Enabled = false; });
+    ASSERT_TRUE(Net->DevicePollingOn_ONECycle());
+    ASSERT_TRUE(WaitIdle(20000));
+    EXPECT_EQ(trend->TrendChart()->Series(0)->Count(), 2);
 }

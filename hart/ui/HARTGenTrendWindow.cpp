@@ -1,0 +1,265 @@
+#include "HARTGenTrendWindow.h"
+
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "HARTGenMBlock.h"
+#include "HARTGenericMeasWForm.h"
+#include "HARTNetwork.h"
+#include "HARTOstGenMBlock.h"
+#include "HARTOstGeneric.h"
+#include "PollingParameterHolder.h"
+#include "Chart.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QLabel *TrendValueLabel(QWidget *aParent, const char *aName)
+{
+    auto *label = new QLabel(QStringLiteral("-"), aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QFormLayout *TrendPanelForm(QGroupBox *aGroup)
+{
+    auto *fields = new QWidget(aGroup);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(aGroup->layout()))
+        layout->addWidget(fields);
+    return form;
+}
+
+const TBaseHARTNetwork *TrendNetworkOf(const THART_Generic *aEngine)
+{
+    return aEngine ? qobject_cast<const TBaseHARTNetwork *>(aEngine->parent()) : nullptr;
+}
+
+} // namespace
+
+bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork)
+{
+    if (!aNetwork || !aNetwork->GetPollingStateIsProgress())
+        return false;
+    const int32_t state = aNetwork->GetPollingProgressState();
+    return state == 12 || state == 13;
+}
+
+// ================================================================ THARTGenTrendWindow
+
+THARTGenTrendWindow::THARTGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    QFormLayout *form = TrendPanelForm(MeasuredValuesGroup());
+    PrimaryValueLabel = TrendValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = TrendValueLabel(this, "CurrentValueLabel");
+    SVValueLabel = TrendValueLabel(this, "SVValueLabel");
+    TVValueLabel = TrendValueLabel(this, "TVValueLabel");
+    QVValueLabel = TrendValueLabel(this, "QVValueLabel");
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+    form->addRow(tr("SV:"), SVValueLabel);
+    form->addRow(tr("TV:"), TVValueLabel);
+    form->addRow(tr("QV:"), QVValueLabel);
+}
+
+void THARTGenTrendWindow::CreateExtraAxesAndSeries()
+{
+    AddExtraAxis(QStringLiteral("SV_Axis"), QStringLiteral("SV"), true, 0, 0, 0.001, true, clBlue, -55, false);
+    AddExtraAxis(QStringLiteral("TV_Axis"), QStringLiteral("TV"), true, 0, 0, 0.001, true, clBlue, -110, false);
+    AddExtraAxis(QStringLiteral("QV_Axis"), QStringLiteral("QV"), true, 0, 0, 0.001, true, clBlue, -50, true);
+    const QString format = QStringLiteral("#.###");
+    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, false, nullptr, 0, format, nullptr);
+    AddExtraSeries(QStringLiteral("Series_TV"), QStringLiteral("TV"), clNavy, 1, false, nullptr, 1, format, nullptr);
+    AddExtraSeries(QStringLiteral("Series_QV"), QStringLiteral("QV"), clBlack, 1, false, nullptr, 2, format, nullptr);
+}
+
+void THARTGenTrendWindow::RefreshSeriesUnits()
+{
+    const THART_Generic *engine = OwnerEngine();
+    const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->SVUnit(), 2);
+    SetSeriesUnit(block->TVUnit(), 3);
+    SetSeriesUnit(block->QVUnit(), 4);
+}
+
+bool THARTGenTrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_Generic *engine = OwnerEngine();
+    const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
+    if (!block || !TrendWinPollingCycleAnswered(TrendNetworkOf(engine)))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(1, QString(), t, block->Current());
+    AddSeriesValue(2, QString(), t, block->SV());
+    AddSeriesValue(3, QString(), t, block->TV());
+    AddSeriesValue(4, QString(), t, block->QV());
+    RefreshSeriesUnits();
+    const TFormatSettings fs = TFormatSettings::Current();
+    PrimaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    SVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
+    TVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
+    QVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
+    return true;
+}
+
+// ================================================================ THARTOstGenTrendWindow
+
+THARTOstGenTrendWindow::THARTOstGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    QFormLayout *form = TrendPanelForm(MeasuredValuesGroup());
+    PrimaryValueLabel = TrendValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = TrendValueLabel(this, "CurrentValueLabel");
+    LevelValueLabel = TrendValueLabel(this, "LevelValueLabel");
+    LevelBar = new QProgressBar(this);
+    LevelBar->setObjectName(QStringLiteral("LevelBar"));
+    LevelBar->setRange(0, 100);
+    LevelBar->setValue(0);
+    LevelBar->setFormat(QStringLiteral("-"));
+    LevelBar->setAlignment(Qt::AlignCenter);
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+    form->addRow(tr("Level:"), LevelValueLabel);
+    form->addRow(tr("Level %:"), LevelBar);
+}
+
+// Polling of the parameters the window showed ends with it.
+THARTOstGenTrendWindow::~THARTOstGenTrendWindow()
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    if (engine && engine->HasPollingParameterHolder())
+        if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
+            items->UnCheckedAll();
+}
+
+void THARTOstGenTrendWindow::AfterConstruction()
+{
+    TGenTrendWindow::AfterConstruction();
+    SetLeftManginInPixel(35);
+}
+
+TPollingParamItem *THARTOstGenTrendWindow::PollingItem(int aNumber) const
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    if (!engine || !engine->HasPollingParameterHolder())
+        return nullptr;
+    TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable();
+    return items ? items->FoundItem(aNumber) : nullptr;
+}
+
+bool THARTOstGenTrendWindow::PolledAndChecked(const TPollingParamItem *aItem)
+{
+    return aItem && aItem->UplDwnl() && aItem->Checked();
+}
+
+void THARTOstGenTrendWindow::CreateExtraAxesAndSeries()
+{
+    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    AddExtraAxis(QStringLiteral("LevelSz_Axis"), QStringLiteral("LEV%"), true, 0, 100, 0.1, false, clBlue, -110,
+                 false);
+    AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -165, false);
+    AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
+                 true);
+    const QString format = QStringLiteral("#.###");
+    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
+                   nullptr);
+    AddExtraSeries(QStringLiteral("Series_LevelSz"), QStringLiteral("LEV%"), clNavy, 1, false, nullptr, 1, format,
+                   nullptr);
+    if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber)) {
+        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 2,
+                       format, nullptr);
+        FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
+    if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber)) {
+        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
+                       nullptr, 3, format, nullptr);
+        FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
+}
+
+void THARTOstGenTrendWindow::RefreshSeriesUnits()
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    const THART_OstGenericMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    SetSeriesUnit(block->GetLEVpercentUnit(), 3);
+    if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber); FTOT1SeriesIndex >= 0 && PolledAndChecked(tot))
+        SetSeriesUnit(tot->ValueUnitStr(), FTOT1SeriesIndex);
+    if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber); FAmplSeriesIndex >= 0 && PolledAndChecked(ampl))
+        SetSeriesUnit(ampl->ValueUnitStr(), FAmplSeriesIndex);
+}
+
+// Every series gets a point at each time: a parameter not read in this cycle (or not
+// polled) is a gap, never its old value passed off as a new measurement.
+void THARTOstGenTrendWindow::AddPollingParamPoint(int aSeries, int aNumber, double aTime)
+{
+    if (aSeries < 0)
+        return;
+    const TPollingParamItem *item = PollingItem(aNumber);
+    const bool fresh = PolledAndChecked(item) && item->ValidValue();
+    AddSeriesValue(aSeries, QString(), aTime, fresh ? item->Value() : std::numeric_limits<double>::quiet_NaN());
+    if (PolledAndChecked(item))
+        SetSeriesUnit(item->ValueUnitStr(), aSeries);
+}
+
+bool THARTOstGenTrendWindow::AddMeasValuesFromDevice()
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    const THART_OstGenericMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
+    if (!block || !TrendWinPollingCycleAnswered(TrendNetworkOf(engine)))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    if (block->PV_Valid()) {
+        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueLabel->setText(pv);
+        LevelValueLabel->setText(Format(QStringLiteral("%0.4f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        LevelBar->setValue(MeasWinLevelBarPosition(block->GetLEVpercent()));
+        LevelBar->setFormat(Format(QStringLiteral("%f%%"), {block->GetLEVpercent()}, fs));
+    } else {
+        PrimaryValueLabel->setText(tr("Not valid"));
+        LevelValueLabel->setText(QStringLiteral("-"));
+    }
+    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(1, QString(), t, block->Current());
+    AddSeriesValue(2, QString(), t, block->GetLEV());
+    AddSeriesValue(3, QString(), t, block->GetLEVpercent());
+    AddPollingParamPoint(FTOT1SeriesIndex, TOT1ParamNumber, t);
+    AddPollingParamPoint(FAmplSeriesIndex, AmplParamNumber, t);
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    SetSeriesUnit(block->GetLEVpercentUnit(), 3);
+    return true;
+}
+
+// Showing a series switches its value's polling on, hiding it off.
+void THARTOstGenTrendWindow::LegendClicked()
+{
+    TGenTrendWindow::LegendClicked();
+    if (TPollingParamItem *tot = PollingItem(TOT1ParamNumber); tot && FTOT1SeriesIndex >= 0)
+        tot->SetChecked(TrendChart()->Series(FTOT1SeriesIndex)->Active());
+    if (TPollingParamItem *ampl = PollingItem(AmplParamNumber); ampl && FAmplSeriesIndex >= 0)
+        ampl->SetChecked(TrendChart()->Series(FAmplSeriesIndex)->Active());
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "GenTrendWindow.h"
+
+class QLabel;
+class QProgressBar;
+class TBaseHARTNetwork;
+class TPollingParamItem;
+
+// The trend window of a HART device under the generic controller: PV and current,
+// and SV, TV and QV on three extra axes (shown after a click on the legend). A point
+// is added for each polling cycle in which the device answered. Create it with
+// NewObject<THARTGenTrendWindow>(engine, node id, device index).
+class THARTGenTrendWindow : public TGenTrendWindow
+{
+    Q_OBJECT
+public:
+    THARTGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
+
+    QLabel *PrimaryValueLabel = nullptr;
+    QLabel *CurrentValueLabel = nullptr;
+    QLabel *SVValueLabel = nullptr;
+    QLabel *TVValueLabel = nullptr;
+    QLabel *QVValueLabel = nullptr;
+
+protected:
+    bool AddMeasValuesFromDevice() override;
+    void CreateExtraAxesAndSeries() override;
+    void RefreshSeriesUnits() override;
+};
+
+// The trend window of the maker's devices: PV and current, level and level percent,
+// and the totaliser (polling parameter 77) and echo amplitude (72) where the device
+// lists them; showing either series switches that parameter's polling on. A parameter
+// not read in a cycle leaves a gap. Going, the window unchecks every polling parameter.
+class THARTOstGenTrendWindow : public TGenTrendWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int TOT1ParamNumber = 77;
+    static constexpr int AmplParamNumber = 72;
+
+    THARTOstGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
+    ~THARTOstGenTrendWindow() override;
+    void AfterConstruction() override;
+
+    // The chart index of "Series_TOT1" and "Series_Ampl"; -1 when the device has none.
+    int TOT1SeriesIndex() const { return FTOT1SeriesIndex; }
+    int AmplSeriesIndex() const { return FAmplSeriesIndex; }
+
+    QLabel *PrimaryValueLabel = nullptr;
+    QLabel *CurrentValueLabel = nullptr;
+    QLabel *LevelValueLabel = nullptr;
+    QProgressBar *LevelBar = nullptr;
+
+protected:
+    bool AddMeasValuesFromDevice() override;
+    void CreateExtraAxesAndSeries() override;
+    void RefreshSeriesUnits() override;
+    void LegendClicked() override;
+
+private:
+    // The item of the engine's polling table, null when the device does not list it.
+    TPollingParamItem *PollingItem(int aNumber) const;
+    // Listed, read in polling and checked.
+    static bool PolledAndChecked(const TPollingParamItem *aItem);
+    void AddPollingParamPoint(int aSeries, int aNumber, double aTime);
+
+    int FTOT1SeriesIndex = -1;
+    int FAmplSeriesIndex = -1;
+};
+
+// Whether the device's last polling cycle gives a trend point: the network polls and
+// its last progress state is 12 (every command answered) or 13 (some answered).
+bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork);
