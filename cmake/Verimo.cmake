@@ -14,6 +14,9 @@ if(VERIMO_SANITIZE)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
   string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+  # Unity chunks put test fixtures from anonymous namespaces next to each other;
+  # GCC then warns about every TEST_F, which buries the warnings that matter.
+  list(APPEND VERIMO_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 find_program(VERIMO_MOLD mold)
 if(VERIMO_MOLD)
