@@ -142,6 +142,9 @@ void THARTGenericProfilePrgWForm::SetProfileModeOn(bool Value)
     }
     FProfileModeOn = Value;
     FProfileSwitchGomb->setVisible(Value);
+    // The switch names the mode it leads to, also before its first press.
+    if (Value)
+        FProfileSwitchGomb->setText(FBasicAdvancedMode ? tr("Advanced") : tr("Basic"));
     UpdateModeStateInCaption();
 }
 

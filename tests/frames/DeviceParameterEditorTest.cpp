@@ -412,6 +412,24 @@ TEST(DeviceParameterViewer, TypeWithoutDefinitionsSaysTheFileWasNotChecked)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
+TEST(DeviceParameterViewer, AMakerTypeMissingFromTheListShowsAsUnknownWithAController)
+{
+    TScriptedDialogService dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TDeviceParameterEditorViewerForm> viewer(NewObject<TDeviceParameterEditorViewerForm>());
+    const QString file = dir.filePath(QStringLiteral("gl900.par"));
+    ASSERT_TRUE(WriteParameterFile(file, 151, 38718, {{1, 2}}));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error checking of the parameters!"));
+    const int result = viewer->LoadFromFile(false, file);
+    EXPECT_TRUE(result == 1 || result == 3) << result;
+    EXPECT_EQ(viewer->LoadedDeviceType_StaticText->text(),
+              TDeviceParameterEditorForm::UnknownLoadedTypeText(QString(), 38718));
+    EXPECT_TRUE(viewer->LoadedDeviceType_StaticText->property("warning").toBool());
+    ASSERT_NE(viewer->Device(), nullptr);
+    EXPECT_EQ(viewer->DeviceInfo()->TypeID(), 38718);
+    EXPECT_EQ(viewer->DeviceType_ComboBox->GetCaptionValueInInteger(), -1); // automatic selection stays
+}
+
 TEST_F(DeviceParameterEditor, DeviceValueOutsideTheLimitsIsStoredAndFlagged)
 {
     Sim.Maker->Parameters[2].Value = 500; // above the program's limit of 100

@@ -110,6 +110,19 @@ TEST_F(ParameterListFrame, ItemThatBecomesInvisibleLosesItsRowAtItsNextUpdate)
     EXPECT_FALSE(frame.Action_SelectAll->isEnabled());
 }
 
+TEST_F(ParameterListFrame, ALevelThatNoLongerSeesAParameterRemovesItsRow)
+{
+    PLFAdd(holder, {1, pt_Normal, 0x01}); // seen by the levels with bit 0
+    PLFAdd(holder, {2, pt_Normal, 0});
+    ASSERT_NE(Row(1), nullptr);
+    frame.SetUserSecurityLevel(18); // 0x12: bit 0 is off
+    EXPECT_EQ(Row(1), nullptr);
+    EXPECT_NE(Row(2), nullptr);
+    EXPECT_EQ(frame.AktParameterNum(), 1);
+    frame.SetUserSecurityLevel(UserSecurityLevel_Normal);
+    EXPECT_NE(Row(1), nullptr);
+}
+
 TEST_F(ParameterListFrame, IntegerValueTextAndStatusColouring)
 {
     TParameterItem *item = PLFAdd(holder, {1, pt_Normal, 0, t_pvalue_integer});

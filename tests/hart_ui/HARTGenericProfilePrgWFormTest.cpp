@@ -81,6 +81,7 @@ TEST(HARTGenericProfilePrgWForm, SwitchingBasicAdvancedBasicRestoresEachModesIte
     TProfileFixture f;
     f.W->SetProfileModeOn(true);
     EXPECT_FALSE(f.W->ProfileSwitchGomb()->isHidden());
+    EXPECT_EQ(f.W->ProfileSwitchGomb()->text(), QStringLiteral("Basic")); // leads to basic mode
     f.W->SelectTreeItem(3); // "Output and PV"
     f.W->ProfileSwitchClick();
     ASSERT_TRUE(f.W->BasicAdvancedMode());
