@@ -853,6 +853,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         }
         if (firstRead) {
             FFirstSettingsDownloadATFormShow = false;
+            // The marks chose what the failed read would fetch; left set, a later upload
+            // would write values that never came from the device.
+            if (holder)
+                holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             if (ost->DeviceIsManualMode()) {
                 ClearDevSettingsChanged();
                 CloseLater();
