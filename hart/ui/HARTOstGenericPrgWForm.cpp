@@ -69,6 +69,10 @@ void THARTOstGenericPrgWForm::BuildOstPages()
     // The basic page set: the identification frame.
     QWidget *identPage = AddBasicPage(tr("Device Identification"));
     FDevIDAndInfoFrame = new TDevIDAndInfo_Frame(identPage);
+    // This window names the polling address in its own words.
+    if (auto *box = FDevIDAndInfoFrame->findChild<QGroupBox *>(QStringLiteral("PollingAddressGroupBox")))
+        if (auto *label = box->findChild<QLabel *>())
+            label->setText(tr("HART Device Short Address:"));
     auto *identLayout = new QVBoxLayout(identPage);
     identLayout->addWidget(FDevIDAndInfoFrame);
     identLayout->addStretch();

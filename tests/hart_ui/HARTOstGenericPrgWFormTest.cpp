@@ -12,6 +12,7 @@
 #include "VMTFrame.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -806,4 +807,26 @@ TEST(HARTOstGenericPrgWForm, SavingAllParametersLeavesNoMarkForALaterUpload)
     EXPECT_TRUE(f.W->PrepareUploadChangedSettingsBatch());
     EXPECT_EQ(f.Ost->GetParamCheckedNum(), 1);
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, PagesAndCaptions)
+{
+    TOstFixture f;
+    f.Make();
+    EXPECT_EQ(f.W->windowTitle(), QStringLiteral("Ostrand Generic Device..."));
+    EXPECT_EQ(f.W->Page(0)->windowTitle(), QStringLiteral("Device (HART OstGeneric)"));
+    EXPECT_EQ(f.W->ParametersPage()->windowTitle(), QStringLiteral("Parameters"));
+    EXPECT_EQ(f.W->VMTPage()->windowTitle(), QStringLiteral("Linearisation table (VMT)"));
+    EXPECT_EQ(f.W->SpecialPage()->windowTitle(), QStringLiteral("Special"));
+    // The older table kind: only the older frame exists.
+    EXPECT_NE(f.W->OldVMTFrame(), nullptr);
+    EXPECT_EQ(f.W->VMTFrame(), nullptr);
+    auto *box = f.W->DevIDAndInfoFrame()->findChild<QGroupBox *>(QStringLiteral("PollingAddressGroupBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->findChild<QLabel *>(), nullptr);
+    EXPECT_EQ(box->findChild<QLabel *>()->text(), QStringLiteral("HART Device Short Address:"));
+    QStringList groups;
+    for (QGroupBox *g : f.W->SpecialPage()->findChildren<QGroupBox *>())
+        groups << g->title();
+    EXPECT_EQ(groups, QStringList({"Security", "Device Restart", "Special settings", "Load default settings"}));
 }
