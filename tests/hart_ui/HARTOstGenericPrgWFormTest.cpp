@@ -830,3 +830,37 @@ TEST(HARTOstGenericPrgWForm, PagesAndCaptions)
         groups << g->title();
     EXPECT_EQ(groups, QStringList({"Security", "Device Restart", "Special settings", "Load default settings"}));
 }
+
+TEST(HARTOstGenericPrgWForm, ACancelledReadClearsTheMarksAndReportsItsKind)
+{
+    // Cancelled during the first read with settings: "settings read"; later, a plain
+    // parameter read: "read failed".
+    TOstFixture f;
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    bool cancelOnRead = true;
+    f.Line.Responder = [&](const QByteArray &request, int) {
+        THARTFrame r;
+        ParseHARTFrame(request, r);
+        if (r.Command == 131 && cancelOnRead) {
+            cancelOnRead = false;
+            f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure abort the current process?"));
+            f.Net.CancelSingleBatch();
+        }
+        return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+    };
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Synchronized, QList<int>({13}));
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(f.Count(131), 1);
+        cancelOnRead = true;
+        w->ReadAllParamsFromDevice();
+        EXPECT_TRUE(f.WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Synchronized, QList<int>({13, 3}));
+        EXPECT_EQ(f.Marks(), 0);
+    }));
+    EXPECT_EQ(f.Count(131), 2);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
