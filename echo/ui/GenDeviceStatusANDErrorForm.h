@@ -53,10 +53,10 @@ public:
     void SetOnCloseEvent(TDevWinNotify Value) override;
     void SetOnClosedEvent(TDevWinNotify Value) override;
     void SetOnRefreshEvent(TDevWinRefreshRequest Value) override;
-    // IDevErrStatWindow: the error word in the high half.
+    // IDevErrStatWindow: the status word in the high half, the error word in the low.
     void SetDeviceErrorAndStatus(uint32_t aErrorAndStatus) override
     {
-        SetDeviceStatusAndErrors(THART_ERRSTAT::FromSwapped(aErrorAndStatus));
+        SetDeviceStatusAndErrors(THART_ERRSTAT{uint16_t(aErrorAndStatus & 0xFFFF), uint16_t(aErrorAndStatus >> 16)});
     }
 
     TDeviceStatusRefreshEvent OnRefreshEvent;

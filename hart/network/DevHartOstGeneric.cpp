@@ -39,7 +39,7 @@ void TDev_HartOstGeneric::PushStatusToStatusWin()
     if (!window || !engine)
         return;
     const THART_ERRSTAT es = engine->ErrStat();
-    window->SetDeviceErrorAndStatus(uint32_t(es.error) << 16 | es.status);
+    window->SetDeviceErrorAndStatus(uint32_t(es.status) << 16 | es.error);
 }
 
 void TDev_HartOstGeneric::UpdateDevMeasWinFields()

@@ -167,8 +167,8 @@ public:
     virtual void SetAdditionalStatus(TBaseStatusAndErrorHolder *aHolder) = 0;
 };
 
-// A status window of the maker's devices: shows the error word (high half) and the
-// status word (low half).
+// A status window of the maker's devices: shows the status word (high half) and the
+// error word (low half).
 class IDevErrStatWindow
 {
 public:

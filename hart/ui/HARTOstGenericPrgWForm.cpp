@@ -69,6 +69,10 @@ void THARTOstGenericPrgWForm::BuildOstPages()
     // The basic page set: the identification frame.
     QWidget *identPage = AddBasicPage(tr("Device Identification"));
     FDevIDAndInfoFrame = new TDevIDAndInfo_Frame(identPage);
+    // This window names the polling address in its own words.
+    if (auto *box = FDevIDAndInfoFrame->findChild<QGroupBox *>(QStringLiteral("PollingAddressGroupBox")))
+        if (auto *label = box->findChild<QLabel *>())
+            label->setText(tr("HART Device Short Address:"));
     auto *identLayout = new QVBoxLayout(identPage);
     identLayout->addWidget(FDevIDAndInfoFrame);
     identLayout->addStretch();
@@ -853,6 +857,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         }
         if (firstRead) {
             FFirstSettingsDownloadATFormShow = false;
+            // The marks chose what the failed read would fetch; left set, a later upload
+            // would write values that never came from the device.
+            if (holder)
+                holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             if (ost->DeviceIsManualMode()) {
                 ClearDevSettingsChanged();
                 CloseLater();

@@ -119,14 +119,14 @@ protected:
     int MarkSelectedParamsForDownload();
     void ValuesAccepted();
     void PostParametersSynchronized(int aKind, int aMarks);
+    // The visible table frame's check: acceptable, with its code and 1-based row.
+    virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 
 private:
     void BuildOstPages();
     void ParametersFrameChanged();
     void VMTFrameChanged();
     void SelectVMTRow(int aRow);
-    // The table frame's check: acceptable, with its code and 1-based row.
-    bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
     void WatchHwCodeParameter();
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.

@@ -211,7 +211,7 @@ TEST(GenDeviceStatusANDErrorForm, CreationRefreshAndWord)
     form.AfterConstruction();
     EXPECT_EQ(form.RefreshChanges, QList<bool>{true});
     EXPECT_EQ(form.Inits, 1);
-    form.SetDeviceErrorAndStatus(0x00010020);
+    form.SetDeviceErrorAndStatus(0x00200001); // status word high, error word low
     form.SetDeviceStatusAndErrors(THART_ERRSTAT{1, 0x20});
     ASSERT_EQ(form.Shown.size(), 1);
     EXPECT_EQ(form.Shown[0], (THART_ERRSTAT{1, 0x20}));

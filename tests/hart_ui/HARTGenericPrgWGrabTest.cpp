@@ -118,5 +118,16 @@ TEST(HARTGenericPrgWGrab, MakerPages)
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath(QStringLiteral("maker_%1.png").arg(page->windowTitle().left(10).simplified())));
     }
+    // The identification page with the identification frame.
+    w->SetRootElemTabSheetOn(false);
+    for (int i = 0; i < 12; ++i)
+        if (w->TreeItemAt(i) && w->TreeItemAt(i)->text(0) == QStringLiteral("Device Identification"))
+            w->SelectTreeItem(i);
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(QStringLiteral("maker_ident.png")));
+    // Basic mode: the identification frame of the basic page set.
+    w->SetProfileModeOn(true);
+    w->SetBasicAdvancedMode(true);
+    GrabEveryItem(w, dir, QStringLiteral("maker_basic"));
     delete w;
 }

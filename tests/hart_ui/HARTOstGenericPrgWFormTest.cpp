@@ -12,6 +12,7 @@
 #include "VMTFrame.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -48,9 +49,19 @@ public:
     QList<int> Synchronized;
     using THARTOstGenericPrgWForm::SetVMTInputUnit;
     using THARTOstGenericPrgWForm::SetVMTOutputUnit;
+    // When set, the table check answers this code and row instead of the frame.
+    std::optional<std::pair<int32_t, int32_t>> ScriptedCheck;
 
 protected:
     void WMParametersSynchronized(int aKind, int aMarks) override { Synchronized << aKind * 10 + aMarks; }
+    bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const override
+    {
+        if (!ScriptedCheck)
+            return THARTOstGenericPrgWForm::CheckVMTTableOfFrame(aCode, aRow);
+        aCode = ScriptedCheck->first;
+        aRow = ScriptedCheck->second;
+        return false;
+    }
     friend class THARTGenericPrgWForm;
 };
 
@@ -137,10 +148,11 @@ struct TOstFixture : TPrgWinFixture
     int32_t Marks() const { return std::max(0, Holder->Parameters()->GetDownloadUploadCheckedNum()); }
 };
 
-// Answers the next password dialogs with a number (an empty one cancels).
-void AnswerPassword(const QString &aPassword)
+// Answers the next password dialog with a number (an empty one cancels); the flag
+// tells whether the dialog came.
+std::shared_ptr<bool> AnswerPassword(const QString &aPassword)
 {
-    testutil::DriveNextModal([aPassword](QDialog *d) {
+    return testutil::DriveNextModal([aPassword](QDialog *d) {
         auto *p = qobject_cast<TPasswordDialogBase *>(d);
         ASSERT_NE(p, nullptr);
         if (aPassword.isEmpty()) {
@@ -528,4 +540,327 @@ TEST(HARTOstGenericPrgWForm, TableUnitsGoToTheEnginesTable)
     EXPECT_EQ(f.Ost->VMT_Table()->InputDimCode(), 45);
     EXPECT_EQ(f.Ost->VMT_Table()->OutputDimStr(), QStringLiteral("m3"));
     EXPECT_EQ(f.Ost->VMT_Table()->OutputDimCode(), 43);
+}
+
+TEST(HARTOstGenericPrgWForm, EveryWritePathAsksThePasswordOfALockedDeviceAndCancelSendsNothing)
+{
+    struct TPath
+    {
+        const char *Name;
+        std::function<void(TOstFixture &, TTestOstPrgWForm *)> Before; // questions before the password
+        std::function<void(TTestOstPrgWForm *)> Run;
+    };
+    const TPath paths[] = {
+        {"parameter send",
+         [](TOstFixture &f, TTestOstPrgWForm *) { f.Holder->Parameters()->GetItemByPID(1)->SetCheckedForDownloadUpload(true); },
+         [](TTestOstPrgWForm *w) { w->ParametersFrameSendClick(); }},
+        {"upload",
+         [](TOstFixture &f, TTestOstPrgWForm *w) {
+             w->SetParamValueAtDigit(1, 0, 42.0f);
+             f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+         },
+         [](TTestOstPrgWForm *w) { w->SendGomb()->click(); }},
+        {"table read", {}, [](TTestOstPrgWForm *w) { w->VMTFrameGetClick(); }},
+        {"table send",
+         [](TOstFixture &f, TTestOstPrgWForm *) {
+             f.Ost->VMT_Table()->AddNewItem(1, 10, QString());
+             f.Ost->VMT_Table()->AddNewItem(2, 20, QString());
+             QCoreApplication::processEvents();
+         },
+         [](TTestOstPrgWForm *w) { w->VMTFrameSendClick(); }},
+        {"table delete all",
+         [](TOstFixture &f, TTestOstPrgWForm *) {
+             f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("delete the entire table contents"));
+         },
+         [](TTestOstPrgWForm *w) {
+             bool made = true;
+             w->VMTFrameDelAllClick(made);
+             EXPECT_FALSE(made);
+         }},
+        {"default load",
+         [](TOstFixture &f, TTestOstPrgWForm *) {
+             f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("reset to the default values"));
+         },
+         [](TTestOstPrgWForm *w) {
+             bool setDefault = true;
+             w->ParametersFrameDefaultClick(setDefault);
+             EXPECT_FALSE(setDefault);
+         }},
+        {"password change", {}, [](TTestOstPrgWForm *w) { w->ChangePasswordClick(); }},
+    };
+    for (const TPath &path : paths) {
+        SCOPED_TRACE(path.Name);
+        TOstFixture f;
+        f.Sim.Maker->Password = 1234;
+        ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+            ASSERT_TRUE(f.Ost->DeviceIsLocked());
+            if (path.Before)
+                path.Before(f, w);
+            const int before = int(f.Commands().size());
+            auto asked = AnswerPassword(QString());
+            path.Run(w);
+            f.WaitIdle();
+            EXPECT_TRUE(*asked);
+            EXPECT_EQ(int(f.Commands().size()), before);
+            EXPECT_TRUE(f.Ost->IsBatchListEmpty() || f.Net.GetSystemStatus() == sys_stat_IDLE);
+        }));
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, AnUnlockedDeviceWritesWithoutAPasswordAndClearPasswordIsOff)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        EXPECT_FALSE(f.Ost->DeviceIsLocked());
+        EXPECT_FALSE(w->ClearPasswordGomb()->isEnabled());
+        EXPECT_EQ(w->DeviceStatusPanelStr(), QStringLiteral("Device is unlocked"));
+        f.Holder->Parameters()->GetItemByPID(1)->SetValue(7);
+        f.Holder->Parameters()->GetItemByPID(1)->SetCheckedForDownloadUpload(true);
+        w->ParametersFrameSendClick(); // a password dialog here would block the test
+        ASSERT_TRUE(f.WaitIdle());
+    }));
+    EXPECT_EQ(f.Count(132), 1);
+    EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(1).Value, 7.0);
+}
+
+TEST(HARTOstGenericPrgWForm, ClearPasswordRunsEnterWriteAndLeave)
+{
+    TOstFixture f;
+    f.Sim.Maker->Password = 1234;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        const int before = int(f.Commands().size());
+        auto asked = AnswerPassword(QStringLiteral("1234"));
+        w->ClearPasswordClick();
+        ASSERT_TRUE(f.WaitIdle());
+        EXPECT_TRUE(*asked);
+        EXPECT_EQ(f.Commands().mid(before), QList<uint16_t>({130, 139, 130}));
+    }));
+    EXPECT_EQ(f.Sim.Maker->Password, 0);
+}
+
+TEST(HARTOstGenericPrgWForm, TableCheckCodesGiveTheirMessagesAndSelectTheRow)
+{
+    const struct { int32_t Code; int32_t Row; const char *Message; int Selected; } cases[] = {
+        {-1, 1, "The table contains values of only 0.0 items! \n Please check the values", 0},
+        {-2, 3, "The first table element is zero (0)!\nPlease check your values!", 0},
+        {2, 3, "The table values are not strictly monotone increasing! [3/2] \nPlease check your values!", 2},
+        {255, -1, nullptr, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        TOstFixture f;
+        f.Make();
+        TVMTHolder *table = f.Ost->VMT_Table();
+        table->DelAllItems();
+        for (int i = 1; i <= 3; ++i)
+            table->AddNewItem(float(i), float(10 * i), QString());
+        QCoreApplication::processEvents();
+        QTreeWidget *view = f.W->OldVMTFrame()->VMT_TableListView();
+        ASSERT_NE(view, nullptr);
+        view->setCurrentItem(nullptr);
+        f.W->ScriptedCheck = std::make_pair(c.Code, c.Row);
+        if (c.Message)
+            f.Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Message));
+        EXPECT_FALSE(f.W->CheckVMTTableBeforeSend());
+        // A refused table is not sent either.
+        f.W->VMTFrameSendClick();
+        if (c.Message)
+            f.Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Message));
+        EXPECT_TRUE(f.Commands().isEmpty());
+        EXPECT_EQ(f.Dialogs.Requests().size(), c.Message ? 2u : 0u);
+        EXPECT_EQ(view->currentItem() ? view->indexOfTopLevelItem(view->currentItem()) : -1, c.Selected);
+    }
+}
+
+TEST(HARTOstGenericPrgWForm, AFailedFrameMarksTheRowWithTheFrameError)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        f.Line.Responder = [&f](const QByteArray &request, int) {
+            THARTFrame r;
+            ParseHARTFrame(request, r);
+            QByteArray reply = hartnettest::SimReplyTo(f.Sim, request);
+            if (r.Command == 131)
+                reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A); // a wrong checksum
+            return hartnettest::TFakeOutcome::Answer(reply);
+        };
+        for (int i = 0; i < 4; ++i)
+            f.Dialogs.ExpectMessageDlg(mrOk);
+        f.Holder->Parameters()->GetItemByPID(1)->SetCheckedForDownloadUpload(true);
+        w->ParametersFrameGetClick();
+        ASSERT_TRUE(f.WaitIdle(10000));
+        const QString status = f.Holder->Parameters()->GetItemByPID(1)->Status();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("HART: "))) << status.toStdString();
+        EXPECT_TRUE(status.endsWith(QStringLiteral(" error"))) << status.toStdString();
+        EXPECT_NE(status, QStringLiteral("HART: OK error"));
+    }));
+}
+
+TEST(HARTOstGenericPrgWForm, NoSelectedParameterStartsNoParameterRead)
+{
+    TOstFixture f;
+    // Only an unused item and a calibration item left to read.
+    for (int number : {1, 2, 97, 98})
+        f.Holder->Parameters()->GetItemByPID(number)->SetUsed(false);
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        const int before = int(f.Commands().size());
+        w->ReadAllParamsFromDevice();
+        f.WaitIdle();
+        EXPECT_EQ(int(f.Commands().size()), before);
+        EXPECT_EQ(f.Net.GetSystemStatus(), sys_stat_IDLE);
+        w->RefreshClick();
+        f.WaitIdle();
+        EXPECT_EQ(int(f.Commands().size()), before);
+    }));
+    EXPECT_EQ(f.Count(131), 0);
+}
+
+TEST(HARTOstGenericPrgWForm, BatchEndsClearTheirFlagsAndReportTheSynchronisation)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        auto settle = [&] {
+            EXPECT_TRUE(f.WaitIdle());
+            QCoreApplication::processEvents();
+        };
+        // A full read: values accepted, marks cleared, "settings read" is not claimed.
+        w->ReadAllParamsFromDevice();
+        settle();
+        EXPECT_EQ(w->Synchronized, QList<int>({23}));
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_EQ(f.Count(131), 4);
+
+        // A table write clears the table flag and, with no parameter checked, the change.
+        f.Ost->VMT_Table()->AddNewItem(1, 10, QString());
+        f.Ost->VMT_Table()->AddNewItem(2, 20, QString());
+        QCoreApplication::processEvents();
+        w->OldVMTFrame()->OnVMTItemChange(w->OldVMTFrame());
+        EXPECT_TRUE(w->VMTItemSettingsChanged());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        w->VMTFrameSendClick();
+        settle();
+        EXPECT_FALSE(w->VMTItemSettingsChanged());
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(w->Synchronized, QList<int>({23}));
+
+        // A default load ends as a settings write: both flags cleared, values written.
+        w->SetParamValueAtDigit(1, 0, 8.0f);
+        w->OldVMTFrame()->OnVMTItemChange(w->OldVMTFrame());
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("reset to the default values"));
+        bool setDefault = true;
+        w->ParametersFrameDefaultClick(setDefault);
+        settle();
+        EXPECT_TRUE(setDefault);
+        EXPECT_FALSE(w->ParameterItemChanged());
+        EXPECT_FALSE(w->VMTItemSettingsChanged());
+        EXPECT_EQ(w->Synchronized, QList<int>({23, 23}));
+        EXPECT_EQ(f.Marks(), 0);
+    }));
+    EXPECT_EQ(f.Count(135), 1);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, AFailedSettingsReadOfADeviceInManualModeClosesSilently)
+{
+    TOstFixture f;
+    f.Sim.Maker->StatusBits = 0x0009;
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    f.Line.Responder = [&f](const QByteArray &request, int) {
+        THARTFrame r;
+        ParseHARTFrame(request, r);
+        if (r.Command == 131)
+            return hartnettest::CodedReply(f.Sim, request, 16);
+        return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+    };
+    f.Dialogs.ExpectMessageDlg(mrOk); // the failed read's own error
+    bool ranBody = false;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *) { ranBody = true; }));
+    EXPECT_FALSE(ranBody);
+    // The read's error and no warning of its own at the end.
+    EXPECT_EQ(f.Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    // No mark of the failed read is left for a later upload.
+    EXPECT_EQ(f.Marks(), 0);
+}
+
+TEST(HARTOstGenericPrgWForm, SavingAllParametersLeavesNoMarkForALaterUpload)
+{
+    TOstFixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("all.par"));
+    f.Make();
+    f.W->SaveAllParamsAction()->setChecked(true);
+    f.Dialogs.ExpectSaveFile(file);
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+    f.W->SaveToFileAction()->trigger();
+    EXPECT_EQ(f.Marks(), 0);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    // The calibration row went into the file too.
+    EXPECT_TRUE(text.contains("ID=\"3\"")) << text.toStdString();
+    // A later upload finds nothing marked to write.
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+    f.W->SetParamValueAtDigit(1, 0, 9.0f);
+    EXPECT_TRUE(f.W->PrepareUploadChangedSettingsBatch());
+    EXPECT_EQ(f.Ost->GetParamCheckedNum(), 1);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, PagesAndCaptions)
+{
+    TOstFixture f;
+    f.Make();
+    EXPECT_EQ(f.W->windowTitle(), QStringLiteral("Ostrand Generic Device..."));
+    EXPECT_EQ(f.W->Page(0)->windowTitle(), QStringLiteral("Device (HART OstGeneric)"));
+    EXPECT_EQ(f.W->ParametersPage()->windowTitle(), QStringLiteral("Parameters"));
+    EXPECT_EQ(f.W->VMTPage()->windowTitle(), QStringLiteral("Linearisation table (VMT)"));
+    EXPECT_EQ(f.W->SpecialPage()->windowTitle(), QStringLiteral("Special"));
+    // The older table kind: only the older frame exists.
+    EXPECT_NE(f.W->OldVMTFrame(), nullptr);
+    EXPECT_EQ(f.W->VMTFrame(), nullptr);
+    auto *box = f.W->DevIDAndInfoFrame()->findChild<QGroupBox *>(QStringLiteral("PollingAddressGroupBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->findChild<QLabel *>(), nullptr);
+    EXPECT_EQ(box->findChild<QLabel *>()->text(), QStringLiteral("HART Device Short Address:"));
+    QStringList groups;
+    for (QGroupBox *g : f.W->SpecialPage()->findChildren<QGroupBox *>())
+        groups << g->title();
+    EXPECT_EQ(groups, QStringList({"Security", "Device Restart", "Special settings", "Load default settings"}));
+}
+
+TEST(HARTOstGenericPrgWForm, ACancelledReadClearsTheMarksAndReportsItsKind)
+{
+    // Cancelled during the first read with settings: "settings read"; later, a plain
+    // parameter read: "read failed".
+    TOstFixture f;
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    bool cancelOnRead = true;
+    f.Line.Responder = [&](const QByteArray &request, int) {
+        THARTFrame r;
+        ParseHARTFrame(request, r);
+        if (r.Command == 131 && cancelOnRead) {
+            cancelOnRead = false;
+            f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure abort the current process?"));
+            f.Net.CancelSingleBatch();
+        }
+        return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+    };
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Synchronized, QList<int>({13}));
+        EXPECT_EQ(f.Marks(), 0);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(f.Count(131), 1);
+        cancelOnRead = true;
+        w->ReadAllParamsFromDevice();
+        EXPECT_TRUE(f.WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Synchronized, QList<int>({13, 3}));
+        EXPECT_EQ(f.Marks(), 0);
+    }));
+    EXPECT_EQ(f.Count(131), 2);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }

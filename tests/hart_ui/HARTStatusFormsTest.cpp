@@ -61,8 +61,8 @@ TEST(OstGenDeviceStatusANDErrorForm, StatusFromTheStatusWordErrorsFromTheErrorWo
 {
     auto form = NewStatusForm<TOstGenDeviceStatusANDErrorForm>();
     form->CollapseStatusFields();
-    // As the maker controller pushes it: the error word in the high half.
-    form->SetDeviceErrorAndStatus(0x00014080);
+    // As the maker controller pushes it: the status word in the high half.
+    form->SetDeviceErrorAndStatus(0x40800001);
     EXPECT_EQ(form->ErrorList()->Bits(), 0x0001u);
     EXPECT_EQ(form->ErrorList()->PaintedColor(0), clRed);
     EXPECT_EQ(form->StatusList()->Bits(), 0x4080u);
