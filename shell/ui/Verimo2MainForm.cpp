@@ -173,6 +173,7 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
     }
     FCommunicationPortsList.reset();
     delete FDeviceParamViewAndEditForm;
+    delete EchoMapFileViewer();
 }
 
 // ============================================================ creation
@@ -221,7 +222,7 @@ void TVerimo2_MainForm::CreateActions()
     MainFormAction_ParamterEditorAndViewer = NewAction(tr("Show Parameter file Editor && Viewer"), tools);
     MainFormAction_RecordViewer = NewAction(tr("Show Record File Viewer"), tools, true, false);
     MainFormAction_RecordViewer->setCheckable(true);
-    MainFormAction_EchoListMapViewer = NewAction(tr("Show Echo Map File Viewer"), tools, true, false);
+    MainFormAction_EchoListMapViewer = NewAction(tr("Show Echo Map File Viewer"), tools);
     MainFormAction_OldEchoListMapViewer = NewAction(tr("Show Old Echo Map (Echo List) File  Viewer"), tools, true, false);
     MainFormAction_LaserDistanceMeter = NewAction(tr("Laser Distance meter"), tools, true, false);
     MainFormAction_RQJ2xxxLoggerReader = NewAction(tr("Solvary - RJJ2xxx logger reader"), tools, true, false);
@@ -262,6 +263,7 @@ void TVerimo2_MainForm::CreateActions()
     connect(MainFormAction_ProgramBeallitasokPreferencies, &QAction::triggered, this,
             [this] { FProgramSettingsForm->exec(); });
     connect(MainFormAction_ParamterEditorAndViewer, &QAction::triggered, this, [this] { ParamterEditorAndViewerExecute(); });
+    connect(MainFormAction_EchoListMapViewer, &QAction::triggered, this, [this] { EchoListMapViewerExecute(); });
     connect(MainFormAction_NextWindow, &QAction::triggered, this, [this] { FMDIArea->activateNextSubWindow(); });
     connect(MainFormAction_PreviousWindow, &QAction::triggered, this, [this] { FMDIArea->activatePreviousSubWindow(); });
     connect(MainFormAction_WindowCascade, &QAction::triggered, FMDIArea, &QMdiArea::cascadeSubWindows);
@@ -435,8 +437,10 @@ void TVerimo2_MainForm::RunSplashScreen()
 // otherwise every argument is a flag.
 void TVerimo2_MainForm::ProcessCommandLine(const QStringList &aArguments)
 {
-    if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".dat")))
-        return; // the echo viewer opens it once it exists
+    if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".dat"))) {
+        FShowEchomapListFormOn = LoadEchoFileForStart(aArguments.first());
+        return;
+    }
     if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".par"))) {
         FShowParamEditViewFormOn = LoadParameterFileForStart(aArguments.first());
         return;
@@ -549,6 +553,9 @@ void TVerimo2_MainForm::AfterShowInit()
     EnsureAddNetworkForm();
     if (FShowEchomapListFormOn) {
         FShowEchomapListFormOn = false;
+        // The viewer exists already: it is shown, not run modally.
+        if (EchoMapFileViewer())
+            EchoListMapViewerExecute();
     } else if (FShowParamEditViewFormOn) {
         FShowParamEditViewFormOn = false;
         if (FDeviceParamViewAndEditForm)

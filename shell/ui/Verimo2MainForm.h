@@ -99,6 +99,7 @@ public:
     bool DevIDPossibleZeroModeOn() const { return FDevIDPossibleZeroModeOn; }
     bool VisibleOnMainLogForm() const;
     bool ShowParamEditViewFormOn() const { return FShowParamEditViewFormOn; }
+    bool ShowEchomapListFormOn() const { return FShowEchomapListFormOn; }
 
     // A refused second start asks this: minimised windows come back, the main
     // window comes forward.
@@ -121,6 +122,9 @@ public:
     TProgramSettingsForm *ProgramSettingsForm() const { return FProgramSettingsForm; }
     TDeviceHozzaferesForm *AltWaitMsgForm() const { return FAltWaitMsgForm; }
     QMenu *NodeLogWindowsMenu() const { return NodeLogWindows1; }
+    QMenu *ToolsMenu() const { return FToolsMenu; }
+    // The echo data file viewer while one exists.
+    QWidget *EchoMapFileViewer() const;
     QMenu *PopupMenu() const { return MainFormPopupMenu; }
     QToolBar *ToolBar() const { return DeviceNode_ToolBar; }
     QLabel *StatusPanel(int aIndex) const { return FStatusPanels[aIndex]; }
@@ -208,6 +212,10 @@ private:
     // the start; true when it loaded.
     bool LoadParameterFileForStart(const QString &aFileName);
     void ParamterEditorAndViewerExecute();
+    // Loads an echo data file given on the command line into a viewer kept for after
+    // the start; true when it loaded.
+    bool LoadEchoFileForStart(const QString &aFileName);
+    void EchoListMapViewerExecute();
     void ToolsMenuPopup();
     void WindowMenuPopup();
     bool AskYesNo(const QString &aText) const;

@@ -1,6 +1,7 @@
 // The main window: networks with their node ids, the ten-network limit, port release,
 // the active-window actions, the node log menu, port removal and arrival, the relay of
-// device ticks, the command line, the help and view actions and the close.
+// device ticks, the command line, the menus, the tool windows, the help and view
+// actions, the close and a second start.
 
 #include "Verimo2MainForm.h"
 
@@ -20,6 +21,8 @@
 #include "IniFile.h"
 #include "KUL702AdditionalModemSettingsForms.h"
 #include "LanguagePack.h"
+#include "ListMapViewerForm.h"
+#include "../echo_ui/ListMapViewerTestData.h"
 #include "LogForm.h"
 #include "ModalDialogHelper.h"
 #include "ModemSimulator.h"
@@ -32,6 +35,7 @@
 #include "ProgramSettingsFile.h"
 #include "ScriptedDialogService.h"
 #include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "SupportedDevicesForm.h"
 #include "TestUtil.h"
 
@@ -45,6 +49,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -561,6 +566,120 @@ TEST_F(MainFormFixture, CloseWritesTheSettingsFileAndTheLanguageChoice)
     TSettingsStore store;
     ASSERT_TRUE(store.OpenKeyReadOnly(ProgramRegistryPath()));
     EXPECT_EQ(store.ReadInteger(TLanguagePack::LanguageIDValueName), TLanguagePack::EnglishLocaleID);
+}
+
+// The visible entries of each menu, as the user reads them.
+QStringList VisibleEntries(QMenu *aMenu)
+{
+    QStringList entries;
+    for (QAction *a : aMenu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            entries << a->text();
+    return entries;
+}
+
+TEST_F(MainFormFixture, MenusOfferTheirEntriesWithTheirCaptionsAndShortcuts)
+{
+    Create(PortNames(2));
+    QStringList bar;
+    for (QAction *a : Form->menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"File", "Network", "Setup", "Tools", "View", "Window", "Help"}));
+    struct TCase
+    {
+        const char *Menu;
+        QStringList Entries;
+    };
+    const TCase cases[] = {
+        {"File", {"Exit"}},
+        {"Network", {"Add Network", "Del Network", "Del All Network"}},
+        {"Setup", {"Language", "Fast page read/write mode"}},
+        {"Tools", {"Show Parameter file Editor && Viewer", "Show Echo Map File Viewer"}},
+        {"View", {"Project", "Node Log Window(s)"}},
+        {"Window", {"Next window", "Previous window"}},
+        {"Help", {"About...", "Contents", "Device List..."}},
+    };
+    for (const TCase &c : cases) {
+        QMenu *menu = nullptr;
+        for (QAction *a : Form->menuBar()->actions())
+            if (a->text() == QLatin1String(c.Menu))
+                menu = a->menu();
+        ASSERT_NE(menu, nullptr) << c.Menu;
+        EXPECT_EQ(VisibleEntries(menu), c.Entries) << c.Menu;
+    }
+    EXPECT_EQ(Form->MainFormAction_AddNetwork->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_EQ(Form->MainFormAction_DelNetwork->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(Form->MainFormAction_Exit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_TRUE(Form->MainFormAction_Contents->isVisible());
+    EXPECT_FALSE(Form->MainFormAction_Contents->isEnabled());
+
+    // The node log windows: Show All, Hide All, then one entry per network.
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    Form->RefreshNodeLogWindowsMenu();
+    EXPECT_EQ(VisibleEntries(Form->NodeLogWindowsMenu()),
+              (QStringList{"Show All", "Hide All", "Log Window - Node [00]", "Log Window - Node [01]"}));
+    EXPECT_TRUE(Form->MainFormAction_ShowAllNodeLogWindows->isEnabled());
+    EXPECT_EQ(VisibleEntries(Form->PopupMenu()), (QStringList{"Add Network", "Del Network", "Del All Network"}));
+    EXPECT_EQ(Form->ToolBar()->actions().size(), 3);
+    EXPECT_TRUE(Form->MainFormAction_DetectStartAllNode->isEnabled());
+}
+
+TEST_F(MainFormFixture, EchoDataViewerOpensFromToolsAndFromTheCommandLine)
+{
+    const QString good = Folder.filePath(QStringLiteral("tank.dat"));
+    {
+        TEchoInfoStorageHolder holder;
+        viewertest::FillKR700Like(holder);
+        ASSERT_TRUE(viewertest::SaveViewerFile(holder, good, QStringLiteral("38669")));
+    }
+    Create({}, {good});
+    EXPECT_FALSE(Form->ShowEchomapListFormOn());
+    auto *viewer = qobject_cast<TListMapViewerForm *>(Form->EchoMapFileViewer());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(testutil::waitFor([viewer] { return viewer->isVisible(); }));
+    EXPECT_EQ(viewer->EchoInfoStorageHolder()->EchoMap(0)->Count(), viewertest::KRSamples);
+    // While it is open the Tools entry brings the same one forward.
+    Form->MainFormAction_EchoListMapViewer->trigger();
+    EXPECT_EQ(Form->findChildren<TListMapViewerForm *>().size(), 1);
+    viewer->close();
+    EXPECT_TRUE(testutil::waitFor([this] { return Form->EchoMapFileViewer() == nullptr; }));
+
+    // From Tools: a modal viewer, freed when it closes.
+    QString seen;
+    auto driven = testutil::DriveNextModal([&](QDialog *d) { seen = d->metaObject()->className(); d->reject(); });
+    Form->MainFormAction_EchoListMapViewer->trigger();
+    EXPECT_TRUE(*driven);
+    EXPECT_EQ(seen, QStringLiteral("TListMapViewerForm"));
+    EXPECT_EQ(Form->EchoMapFileViewer(), nullptr);
+    Form.reset();
+
+    // A damaged file: no box, no viewer after the start, and the flags stay unread.
+    const QString bad = Folder.filePath(QStringLiteral("bad.dat"));
+    ASSERT_TRUE(testutil::writeFile(bad, "not an echo file"));
+    Create({}, {bad});
+    QTest::qWait(50);
+    EXPECT_EQ(Form->EchoMapFileViewer(), nullptr);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+TEST_F(MainFormFixture, SecondStartBringsTheWindowBack)
+{
+    Create({});
+    QTemporaryDir runtime;
+    TSingleInstance first(runtime.path());
+    ASSERT_TRUE(first.TryAcquire());
+    first.SetOnRestoreRequest([this]() { Form->ApplicationRestore(); });
+    TSingleInstance second(runtime.path());
+    ASSERT_FALSE(second.TryAcquire());
+
+    Form->showMinimized();
+    EXPECT_TRUE(second.AskHolderToRestore());
+    EXPECT_TRUE(testutil::waitFor([this] { return !Form->isMinimized(); }));
+    Form->hide();
+    EXPECT_TRUE(second.AskHolderToRestore());
+    EXPECT_TRUE(testutil::waitFor([this] { return Form->isVisible(); }));
 }
 
 TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
