@@ -1,7 +1,7 @@
 // The main window: networks with their node ids, the ten-network limit, port release,
 // the active-window actions, the node log menu, port removal and arrival, the relay of
 // device ticks, the command line, the menus, the tool windows, the help and view
-// actions, the close and a second start.
+// actions, the modem services, the close and a second start.
 
 #include "Verimo2MainForm.h"
 
@@ -20,6 +20,7 @@
 #include "HartSimulator.h"
 #include "IniFile.h"
 #include "KUL702AdditionalModemSettingsForms.h"
+#include "KUL702TComPort.h"
 #include "LanguagePack.h"
 #include "ListMapViewerForm.h"
 #include "../echo_ui/ListMapViewerTestData.h"
@@ -513,7 +514,7 @@ TEST_F(MainFormOnSimLine, Screenshots)
     Form->grab().save(dir + "/mainform_two_networks.png");
     Form->RefreshNodeLogWindowsMenu();
     Form->NodeLogWindowsMenu()->grab().save(dir + "/mainform_nodelog_menu.png");
-    Form->MainFormAction_ToolsMenu->menu();
+    Form->ToolsMenu()->grab().save(dir + "/mainform_menu_Tools.png");
     for (QMenu *menu : Form->menuBar()->findChildren<QMenu *>())
         if (!menu->title().isEmpty())
             menu->grab().save(dir + "/mainform_menu_" + menu->title().remove('&') + ".png");
@@ -680,6 +681,91 @@ TEST_F(MainFormFixture, SecondStartBringsTheWindowBack)
     Form->hide();
     EXPECT_TRUE(second.AskHolderToRestore());
     EXPECT_TRUE(testutil::waitFor([this] { return Form->isVisible(); }));
+}
+
+// The modem of a network on its Bluetooth serial link: the network's settings dialog
+// opens the modem dialog on the network's own port object, and switching back to the
+// USB link answers 2 with the USB port the modem answers on now.
+TEST_F(MainFormFixture, ModemDialogSwitchedToUsbAnswersTwoWithThePortName)
+{
+    TModemSimulator modem;
+    ASSERT_TRUE(modem.Start()) << modem.ErrorString().toStdString();
+    const QString usb = modem.UsbPortName();
+    const QString bt = modem.BtPortName();
+    Create({usb, bt, QStringLiteral("ttyV0")});
+    TCommunicationPortListItems *items = Form->CommunicationPortsList()->ComportListItems();
+    TCommunicationPortListItem *usbItem = items->FoundItemByComportNev(usb);
+    TCommunicationPortListItem *btItem = items->FoundItemByComportNev(bt);
+    ASSERT_TRUE(usbItem && btItem);
+    for (TCommunicationPortListItem *item : {usbItem, btItem}) {
+        item->SetSubTypeID(2);
+        item->SetHasMoreModemSettings(true);
+        item->SetEnabledMoreModemSettings(true);
+    }
+    usbItem->SetOstUSBModem(true);
+    usbItem->SetSiblingComportNev(bt);
+    btItem->SetBluetoothModem(true);
+    btItem->SetOstBTModem(true);
+    btItem->SetSiblingComportNev(usb);
+    ASSERT_TRUE(Add(usb));
+
+    // The network's port object takes the modem onto its Bluetooth link.
+    TKUL702ComPort *port = Form->NodeItemByID(0)->ComEngine()->ComPort();
+    TKUL702PortTimings timings;
+    timings.FindBTTimeOut = 250;
+    timings.FindBTReadyWait = 80;
+    timings.FindBTGap = 40;
+    timings.SwitchToBTWait = 800;
+    port->SetTimings(timings);
+    // A pseudo-terminal carries no parity.
+    port->UserComPortSettings()->Parity()->SetBits(prNone);
+    port->CommandEngineBTComPortSettings()->Parity()->SetBits(prNone);
+    port->SetCommandGapTime(60);
+    modem.State().FWMinor = 0;
+    port->Open();
+    port->SendSwitchToBTSerialCommModeWithBTPortPTest(bt);
+    ASSERT_TRUE(testutil::waitFor([&] { return !port->IsDeviceBusy(); }, 8000));
+    ASSERT_EQ(port->CommunicationMode(), kulCommMode_BTSerialPort);
+
+    TAddNetworkForm *add = Form->AddNetworkForm();
+    ASSERT_NE(add, nullptr);
+    add->SetNodeID(0);
+    // A timer, not a nested wait: the modem dialog's first read runs from its own loop.
+    bool switched = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TKUL702AdditionalModemSettingsForm *>(QApplication::activeModalWidget());
+        if (!dialog || switched || dialog->RefreshingProgress() || !dialog->SwitchToUSBGomb()->isEnabled())
+            return;
+        switched = true;
+        dialog->SwitchToUSBGomb()->click();
+    });
+    driver.start(20);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(15000);
+    // The port object now talks through the Bluetooth port, which the dialog gets; the
+    // network holds that port, and the USB one is free.
+    ASSERT_EQ(port->Port(), bt);
+    Form->CommunicationPortsList()->SetComportNameUsedState(usb, false);
+    Form->CommunicationPortsList()->SetComportNameUsedState(bt, true);
+    QString name = bt;
+    const int32_t answer = Form->MoreModemSettingsClick(add, name, 0);
+    driver.stop();
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(name, usb);
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+    EXPECT_EQ(modem.State().Link, TModemSimulator::LinkUsb);
+    // The dialog worked on the network's port object and lets go of nothing of its own.
+    EXPECT_EQ(Form->ModemServices()->ModemForm()->ComPortKUL702(), port);
+    add->SetNodeID(-1);
+    Form.reset();
+    modem.Stop();
 }
 
 TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
