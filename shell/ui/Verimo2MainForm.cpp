@@ -26,6 +26,7 @@
 #include "ProgramSettingsForm.h"
 #include "SplashScreenForms.h"
 #include "SupportedDevicesForm.h"
+#include "VMTEditForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -151,6 +152,8 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
     FDestroying = true;
     SetFastPageRWModeHook(nullptr);
     SetDeviceWaitingParameterForm(nullptr);
+    if (SharedVMTEditForm() == FVMTEditForm)
+        SetSharedVMTEditForm(nullptr);
     // Each network goes before the port list and before the dock panels its log lives in;
     // its engine goes after its window.
     while (!FNodeLists.empty()) {
@@ -368,6 +371,9 @@ void TVerimo2_MainForm::CreateProgramWideForms()
     SetDeviceWaitingParameterForm(FDeviceWaitingParameterForm);
     FAboutForm = new TAboutForm(this, FVerzioStr, FVerzioDatum);
     FSupportedDevicesForm = new TIsmertKeszulekekListaForm(this);
+    // The one point editor every first-generation table frame shares.
+    FVMTEditForm = new TVMTEditForm(this);
+    SetSharedVMTEditForm(FVMTEditForm);
     FDateSettingsForm = new TDateSettingsForm(this);
 }
 

@@ -36,6 +36,7 @@ class TNodeNetworkSettingsHolder;
 class TNodeokListForm;
 class TOneNetworksNodeItem;
 class TProgramSettingsForm;
+class TVMTEditForm;
 class THARTNetwork;
 
 // What the program entry (or a test) gives the main window.
@@ -120,6 +121,7 @@ public:
     TAboutForm *AboutForm() const { return FAboutForm; }
     TIsmertKeszulekekListaForm *SupportedDevicesForm() const { return FSupportedDevicesForm; }
     TProgramSettingsForm *ProgramSettingsForm() const { return FProgramSettingsForm; }
+    TVMTEditForm *VMTEditForm() const { return FVMTEditForm; }
     TDeviceHozzaferesForm *AltWaitMsgForm() const { return FAltWaitMsgForm; }
     QMenu *NodeLogWindowsMenu() const { return NodeLogWindows1; }
     QMenu *ToolsMenu() const { return FToolsMenu; }
@@ -254,6 +256,7 @@ private:
     TAboutForm *FAboutForm = nullptr;
     TIsmertKeszulekekListaForm *FSupportedDevicesForm = nullptr;
     TDateSettingsForm *FDateSettingsForm = nullptr;
+    TVMTEditForm *FVMTEditForm = nullptr;
     bool FDestroying = false;
 
     QMdiArea *FMDIArea = nullptr;

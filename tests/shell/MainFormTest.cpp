@@ -39,6 +39,7 @@
 #include "SingleInstance.h"
 #include "SupportedDevicesForm.h"
 #include "TestUtil.h"
+#include "VMTEditForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -547,6 +548,10 @@ TEST_F(MainFormFixture, HelpAndViewActionsOpenAndToggleTheirWindows)
     Form->MainFormAction_ProjectWindowShowHide->trigger();
     EXPECT_TRUE(project->isVisible());
     EXPECT_TRUE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
+
+    // The table frames share the main window's point editor.
+    ASSERT_NE(Form->VMTEditForm(), nullptr);
+    EXPECT_EQ(SharedVMTEditForm(), Form->VMTEditForm());
 
     // The fast page mode reaches the engines through their hook.
     EXPECT_TRUE(IsFastPageRWModeEnabled());
