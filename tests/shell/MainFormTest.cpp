@@ -10,6 +10,7 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
+#include "DeviceWaitingAltForms.h"
 #include "AddNetworkForm.h"
 #include "AddNetworkModemServices.h"
 #include "ComEngine.h"
@@ -200,6 +201,36 @@ TEST_F(MainFormFixture, TenNetworksDisableAddAndAnEleventhIsRefusedWithTheMaximu
     EXPECT_TRUE(Form->MainFormAction_AddNetwork->isEnabled());
 }
 
+// Without a test's shortcuts: the splash screen runs during creation, its showing
+// starts the port list build on the worker, and its end closes it.
+TEST_F(MainFormFixture, SplashScreenStartsThePortListBuildAndItsEndClosesIt)
+{
+    TMainFormStartup startup;
+    startup.PortListFactory = [this](QObject *owner) {
+        auto list = std::make_unique<TCommunicationPortList>(owner, testutil::FakeCommPortListSystem(&Ports));
+        Ports->SetPorts({{QStringLiteral("ttyS0"), QStringLiteral("serial")},
+                         {QStringLiteral("ttyUSB0"), QStringLiteral("usbserial")}});
+        return list;
+    };
+    QStringList splashTexts;
+    QTimer spy;
+    QObject::connect(&spy, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TFormSplashScreen") && w->isVisible() && splashTexts.isEmpty())
+                splashTexts << w->windowTitle();
+    });
+    spy.start(10);
+    Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
+    spy.stop();
+    EXPECT_EQ(splashTexts.size(), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->inherits("TFormSplashScreen"));
+    TCommunicationPortListItems *items = Form->CommunicationPortsList()->ComportListItems();
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->Items(0)->ComportNev(), QStringLiteral("ttyS0"));
+    EXPECT_FALSE(Form->AltWaitMsgForm()->isVisible());
+}
+
 TEST_F(MainFormFixture, CancelledDialogCreatesNothing)
 {
     Create(PortNames(1));
@@ -316,6 +347,7 @@ TEST_F(MainFormFixture, CommandLineFlags)
         Create({}, c.Arguments);
         EXPECT_EQ(Form->DevIDPossibleZeroModeOn(), c.ZeroMode) << c.Arguments.join(' ').toStdString();
         EXPECT_EQ(Form->VisibleOnMainLogForm(), c.LogOn) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(Form->MainLogFormDockPanel()->isVisible(), c.LogOn) << c.Arguments.join(' ').toStdString();
         Form.reset();
     }
 }
