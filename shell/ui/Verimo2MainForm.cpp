@@ -17,6 +17,7 @@
 #include "KUL702AdditionalModemSettingsForms.h"
 #include "Format.h"
 #include "LanguagePack.h"
+#include "ListMapViewerLogic.h"
 #include "LogForm.h"
 #include "NodeListForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -443,7 +444,7 @@ void TVerimo2_MainForm::RunSplashScreen()
 // otherwise every argument is a flag.
 void TVerimo2_MainForm::ProcessCommandLine(const QStringList &aArguments)
 {
-    if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".dat"))) {
+    if (IsEchoDataFileArgument(aArguments)) {
         FShowEchomapListFormOn = LoadEchoFileForStart(aArguments.first());
         return;
     }
