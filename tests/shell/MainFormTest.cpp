@@ -660,6 +660,25 @@ TEST_F(MainFormFixture, MenusOfferTheirEntriesWithTheirCaptionsAndShortcuts)
               (QStringList{"Show All", "Hide All", "Log Window - Node [00]", "Log Window - Node [01]"}));
     EXPECT_TRUE(Form->MainFormAction_ShowAllNodeLogWindows->isEnabled());
     EXPECT_EQ(VisibleEntries(Form->PopupMenu()), (QStringList{"Add Network", "Del Network", "Del All Network"}));
+    // The Window menu lists the document windows, the current one ticked; an entry activates its window.
+    QMenu *windows = nullptr;
+    for (QAction *a : Form->menuBar()->actions())
+        if (a->text() == QLatin1String("Window"))
+            windows = a->menu();
+    ASSERT_NE(windows, nullptr);
+    Activate(1);
+    emit windows->aboutToShow();
+    const QStringList titles{Form->NodeItemByID(0)->NodeForm()->windowTitle(),
+                             Form->NodeItemByID(1)->NodeForm()->windowTitle()};
+    EXPECT_EQ(VisibleEntries(windows), (QStringList{"Next window", "Previous window"} + titles));
+    QAction *first = windows->actions().at(windows->actions().size() - 2);
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(windows->actions().last()->isChecked());
+    first->trigger();
+    EXPECT_EQ(Form->ActiveNodeItem(), Form->NodeItemByID(0));
+    // Opening it again lists them once.
+    emit windows->aboutToShow();
+    EXPECT_EQ(VisibleEntries(windows).size(), 4);
     EXPECT_EQ(Form->ToolBar()->actions().size(), 3);
     EXPECT_TRUE(Form->MainFormAction_DetectStartAllNode->isEnabled());
 }
