@@ -560,8 +560,8 @@ void ShowEchoMapFileViewer(QWidget *mainWindow)
     {
         TTimeOutMsgForm wait(mainWindow);
         wait.SetOkGombVisible(false);
-        wait.Show(TListMapViewerForm::tr("Echo Diagram - Diagram Viewer"), TListMapViewerForm::tr("Please wait..."),
-                  5, TListMapViewerForm::tr("The echo data viewer is being opened."));
+        const QString loading = TListMapViewerForm::tr("Loading progress... please wait!");
+        wait.Show(QString(), loading, 5, loading);
         QCoreApplication::processEvents();
         viewer = TListMapViewerForm::Create(mainWindow);
         wait.close();

@@ -17,6 +17,7 @@
 #include "KUL702AdditionalModemSettingsForms.h"
 #include "Format.h"
 #include "LanguagePack.h"
+#include "ListMapViewerLogic.h"
 #include "LogForm.h"
 #include "NodeListForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -26,6 +27,7 @@
 #include "ProgramSettingsForm.h"
 #include "SplashScreenForms.h"
 #include "SupportedDevicesForm.h"
+#include "VMTEditForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -151,6 +153,8 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
     FDestroying = true;
     SetFastPageRWModeHook(nullptr);
     SetDeviceWaitingParameterForm(nullptr);
+    if (SharedVMTEditForm() == FVMTEditForm)
+        SetSharedVMTEditForm(nullptr);
     // Each network goes before the port list and before the dock panels its log lives in;
     // its engine goes after its window.
     while (!FNodeLists.empty()) {
@@ -173,6 +177,7 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
     }
     FCommunicationPortsList.reset();
     delete FDeviceParamViewAndEditForm;
+    delete EchoMapFileViewer();
 }
 
 // ============================================================ creation
@@ -221,7 +226,7 @@ void TVerimo2_MainForm::CreateActions()
     MainFormAction_ParamterEditorAndViewer = NewAction(tr("Show Parameter file Editor && Viewer"), tools);
     MainFormAction_RecordViewer = NewAction(tr("Show Record File Viewer"), tools, true, false);
     MainFormAction_RecordViewer->setCheckable(true);
-    MainFormAction_EchoListMapViewer = NewAction(tr("Show Echo Map File Viewer"), tools, true, false);
+    MainFormAction_EchoListMapViewer = NewAction(tr("Show Echo Map File Viewer"), tools);
     MainFormAction_OldEchoListMapViewer = NewAction(tr("Show Old Echo Map (Echo List) File  Viewer"), tools, true, false);
     MainFormAction_LaserDistanceMeter = NewAction(tr("Laser Distance meter"), tools, true, false);
     MainFormAction_RQJ2xxxLoggerReader = NewAction(tr("Solvary - RJJ2xxx logger reader"), tools, true, false);
@@ -262,6 +267,7 @@ void TVerimo2_MainForm::CreateActions()
     connect(MainFormAction_ProgramBeallitasokPreferencies, &QAction::triggered, this,
             [this] { FProgramSettingsForm->exec(); });
     connect(MainFormAction_ParamterEditorAndViewer, &QAction::triggered, this, [this] { ParamterEditorAndViewerExecute(); });
+    connect(MainFormAction_EchoListMapViewer, &QAction::triggered, this, [this] { EchoListMapViewerExecute(); });
     connect(MainFormAction_NextWindow, &QAction::triggered, this, [this] { FMDIArea->activateNextSubWindow(); });
     connect(MainFormAction_PreviousWindow, &QAction::triggered, this, [this] { FMDIArea->activatePreviousSubWindow(); });
     connect(MainFormAction_WindowCascade, &QAction::triggered, FMDIArea, &QMdiArea::cascadeSubWindows);
@@ -366,6 +372,9 @@ void TVerimo2_MainForm::CreateProgramWideForms()
     SetDeviceWaitingParameterForm(FDeviceWaitingParameterForm);
     FAboutForm = new TAboutForm(this, FVerzioStr, FVerzioDatum);
     FSupportedDevicesForm = new TIsmertKeszulekekListaForm(this);
+    // The one point editor every first-generation table frame shares.
+    FVMTEditForm = new TVMTEditForm(this);
+    SetSharedVMTEditForm(FVMTEditForm);
     FDateSettingsForm = new TDateSettingsForm(this);
 }
 
@@ -435,8 +444,10 @@ void TVerimo2_MainForm::RunSplashScreen()
 // otherwise every argument is a flag.
 void TVerimo2_MainForm::ProcessCommandLine(const QStringList &aArguments)
 {
-    if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".dat")))
-        return; // the echo viewer opens it once it exists
+    if (IsEchoDataFileArgument(aArguments)) {
+        FShowEchomapListFormOn = LoadEchoFileForStart(aArguments.first());
+        return;
+    }
     if (aArguments.size() == 1 && aArguments.first().endsWith(QLatin1String(".par"))) {
         FShowParamEditViewFormOn = LoadParameterFileForStart(aArguments.first());
         return;
@@ -549,6 +560,9 @@ void TVerimo2_MainForm::AfterShowInit()
     EnsureAddNetworkForm();
     if (FShowEchomapListFormOn) {
         FShowEchomapListFormOn = false;
+        // The viewer exists already: it is shown, not run modally.
+        if (EchoMapFileViewer())
+            EchoListMapViewerExecute();
     } else if (FShowParamEditViewFormOn) {
         FShowParamEditViewFormOn = false;
         if (FDeviceParamViewAndEditForm)

@@ -36,6 +36,7 @@ class TNodeNetworkSettingsHolder;
 class TNodeokListForm;
 class TOneNetworksNodeItem;
 class TProgramSettingsForm;
+class TVMTEditForm;
 class THARTNetwork;
 
 // What the program entry (or a test) gives the main window.
@@ -99,6 +100,7 @@ public:
     bool DevIDPossibleZeroModeOn() const { return FDevIDPossibleZeroModeOn; }
     bool VisibleOnMainLogForm() const;
     bool ShowParamEditViewFormOn() const { return FShowParamEditViewFormOn; }
+    bool ShowEchomapListFormOn() const { return FShowEchomapListFormOn; }
 
     // A refused second start asks this: minimised windows come back, the main
     // window comes forward.
@@ -119,8 +121,12 @@ public:
     TAboutForm *AboutForm() const { return FAboutForm; }
     TIsmertKeszulekekListaForm *SupportedDevicesForm() const { return FSupportedDevicesForm; }
     TProgramSettingsForm *ProgramSettingsForm() const { return FProgramSettingsForm; }
+    TVMTEditForm *VMTEditForm() const { return FVMTEditForm; }
     TDeviceHozzaferesForm *AltWaitMsgForm() const { return FAltWaitMsgForm; }
     QMenu *NodeLogWindowsMenu() const { return NodeLogWindows1; }
+    QMenu *ToolsMenu() const { return FToolsMenu; }
+    // The echo data file viewer while one exists.
+    QWidget *EchoMapFileViewer() const;
     QMenu *PopupMenu() const { return MainFormPopupMenu; }
     QToolBar *ToolBar() const { return DeviceNode_ToolBar; }
     QLabel *StatusPanel(int aIndex) const { return FStatusPanels[aIndex]; }
@@ -208,6 +214,10 @@ private:
     // the start; true when it loaded.
     bool LoadParameterFileForStart(const QString &aFileName);
     void ParamterEditorAndViewerExecute();
+    // Loads an echo data file given on the command line into a viewer kept for after
+    // the start; true when it loaded.
+    bool LoadEchoFileForStart(const QString &aFileName);
+    void EchoListMapViewerExecute();
     void ToolsMenuPopup();
     void WindowMenuPopup();
     bool AskYesNo(const QString &aText) const;
@@ -246,6 +256,7 @@ private:
     TAboutForm *FAboutForm = nullptr;
     TIsmertKeszulekekListaForm *FSupportedDevicesForm = nullptr;
     TDateSettingsForm *FDateSettingsForm = nullptr;
+    TVMTEditForm *FVMTEditForm = nullptr;
     bool FDestroying = false;
 
     QMdiArea *FMDIArea = nullptr;

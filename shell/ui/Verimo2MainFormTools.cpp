@@ -1,8 +1,10 @@
-// The tool windows the main window opens: the parameter file viewer.
+// The tool windows the main window opens: the parameter file viewer and the echo
+// data file viewer.
 
 #include "Verimo2MainForm.h"
 
 #include "DeviceParameterEditorAndViewerForms.h"
+#include "ListMapViewerForm.h"
 
 #include <QAction>
 
@@ -27,4 +29,19 @@ void TVerimo2_MainForm::ParamterEditorAndViewerExecute()
     FDeviceParamViewAndEditForm = viewer;
     viewer->exec();
     delete viewer;
+}
+
+bool TVerimo2_MainForm::LoadEchoFileForStart(const QString &aFileName)
+{
+    return LoadEchoMapFileViewerFromCommandLine(this, aFileName);
+}
+
+void TVerimo2_MainForm::EchoListMapViewerExecute()
+{
+    ShowEchoMapFileViewer(this);
+}
+
+QWidget *TVerimo2_MainForm::EchoMapFileViewer() const
+{
+    return EchoMapFileViewerOf(const_cast<TVerimo2_MainForm *>(this));
 }

@@ -1,6 +1,7 @@
 // The main window: networks with their node ids, the ten-network limit, port release,
 // the active-window actions, the node log menu, port removal and arrival, the relay of
-// device ticks, the command line, the help and view actions and the close.
+// device ticks, the command line, the menus, the tool windows, the help and view
+// actions, the modem services, the close and a second start.
 
 #include "Verimo2MainForm.h"
 
@@ -9,6 +10,7 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
+#include "DeviceWaitingAltForms.h"
 #include "AddNetworkForm.h"
 #include "AddNetworkModemServices.h"
 #include "ComEngine.h"
@@ -19,7 +21,10 @@
 #include "HartSimulator.h"
 #include "IniFile.h"
 #include "KUL702AdditionalModemSettingsForms.h"
+#include "KUL702TComPort.h"
 #include "LanguagePack.h"
+#include "ListMapViewerForm.h"
+#include "../echo_ui/ListMapViewerTestData.h"
 #include "LogForm.h"
 #include "ModalDialogHelper.h"
 #include "ModemSimulator.h"
@@ -32,8 +37,10 @@
 #include "ProgramSettingsFile.h"
 #include "ScriptedDialogService.h"
 #include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "SupportedDevicesForm.h"
 #include "TestUtil.h"
+#include "VMTEditForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +52,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -193,6 +201,36 @@ TEST_F(MainFormFixture, TenNetworksDisableAddAndAnEleventhIsRefusedWithTheMaximu
     EXPECT_TRUE(Form->MainFormAction_AddNetwork->isEnabled());
 }
 
+// Without a test's shortcuts: the splash screen runs during creation, its showing
+// starts the port list build on the worker, and its end closes it.
+TEST_F(MainFormFixture, SplashScreenStartsThePortListBuildAndItsEndClosesIt)
+{
+    TMainFormStartup startup;
+    startup.PortListFactory = [this](QObject *owner) {
+        auto list = std::make_unique<TCommunicationPortList>(owner, testutil::FakeCommPortListSystem(&Ports));
+        Ports->SetPorts({{QStringLiteral("ttyS0"), QStringLiteral("serial")},
+                         {QStringLiteral("ttyUSB0"), QStringLiteral("usbserial")}});
+        return list;
+    };
+    QStringList splashTexts;
+    QTimer spy;
+    QObject::connect(&spy, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TFormSplashScreen") && w->isVisible() && splashTexts.isEmpty())
+                splashTexts << w->windowTitle();
+    });
+    spy.start(10);
+    Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
+    spy.stop();
+    EXPECT_EQ(splashTexts.size(), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->inherits("TFormSplashScreen"));
+    TCommunicationPortListItems *items = Form->CommunicationPortsList()->ComportListItems();
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->Items(0)->ComportNev(), QStringLiteral("ttyS0"));
+    EXPECT_FALSE(Form->AltWaitMsgForm()->isVisible());
+}
+
 TEST_F(MainFormFixture, CancelledDialogCreatesNothing)
 {
     Create(PortNames(1));
@@ -309,6 +347,7 @@ TEST_F(MainFormFixture, CommandLineFlags)
         Create({}, c.Arguments);
         EXPECT_EQ(Form->DevIDPossibleZeroModeOn(), c.ZeroMode) << c.Arguments.join(' ').toStdString();
         EXPECT_EQ(Form->VisibleOnMainLogForm(), c.LogOn) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(Form->MainLogFormDockPanel()->isVisible(), c.LogOn) << c.Arguments.join(' ').toStdString();
         Form.reset();
     }
 }
@@ -508,7 +547,7 @@ TEST_F(MainFormOnSimLine, Screenshots)
     Form->grab().save(dir + "/mainform_two_networks.png");
     Form->RefreshNodeLogWindowsMenu();
     Form->NodeLogWindowsMenu()->grab().save(dir + "/mainform_nodelog_menu.png");
-    Form->MainFormAction_ToolsMenu->menu();
+    Form->ToolsMenu()->grab().save(dir + "/mainform_menu_Tools.png");
     for (QMenu *menu : Form->menuBar()->findChildren<QMenu *>())
         if (!menu->title().isEmpty())
             menu->grab().save(dir + "/mainform_menu_" + menu->title().remove('&') + ".png");
@@ -542,6 +581,10 @@ TEST_F(MainFormFixture, HelpAndViewActionsOpenAndToggleTheirWindows)
     EXPECT_TRUE(project->isVisible());
     EXPECT_TRUE(Form->MainFormAction_ProjectWindowShowHide->isChecked());
 
+    // The table frames share the main window's point editor.
+    ASSERT_NE(Form->VMTEditForm(), nullptr);
+    EXPECT_EQ(SharedVMTEditForm(), Form->VMTEditForm());
+
     // The fast page mode reaches the engines through their hook.
     EXPECT_TRUE(IsFastPageRWModeEnabled());
     Form->MainFormAction_FastPageRWModeDisabled->trigger();
@@ -561,6 +604,224 @@ TEST_F(MainFormFixture, CloseWritesTheSettingsFileAndTheLanguageChoice)
     TSettingsStore store;
     ASSERT_TRUE(store.OpenKeyReadOnly(ProgramRegistryPath()));
     EXPECT_EQ(store.ReadInteger(TLanguagePack::LanguageIDValueName), TLanguagePack::EnglishLocaleID);
+}
+
+// The visible entries of each menu, as the user reads them.
+QStringList VisibleEntries(QMenu *aMenu)
+{
+    QStringList entries;
+    for (QAction *a : aMenu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            entries << a->text();
+    return entries;
+}
+
+TEST_F(MainFormFixture, MenusOfferTheirEntriesWithTheirCaptionsAndShortcuts)
+{
+    Create(PortNames(2));
+    QStringList bar;
+    for (QAction *a : Form->menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"File", "Network", "Setup", "Tools", "View", "Window", "Help"}));
+    struct TCase
+    {
+        const char *Menu;
+        QStringList Entries;
+    };
+    const TCase cases[] = {
+        {"File", {"Exit"}},
+        {"Network", {"Add Network", "Del Network", "Del All Network"}},
+        {"Setup", {"Language", "Fast page read/write mode"}},
+        {"Tools", {"Show Parameter file Editor && Viewer", "Show Echo Map File Viewer"}},
+        {"View", {"Project", "Node Log Window(s)"}},
+        {"Window", {"Next window", "Previous window"}},
+        {"Help", {"About...", "Contents", "Device List..."}},
+    };
+    for (const TCase &c : cases) {
+        QMenu *menu = nullptr;
+        for (QAction *a : Form->menuBar()->actions())
+            if (a->text() == QLatin1String(c.Menu))
+                menu = a->menu();
+        ASSERT_NE(menu, nullptr) << c.Menu;
+        EXPECT_EQ(VisibleEntries(menu), c.Entries) << c.Menu;
+    }
+    EXPECT_EQ(Form->MainFormAction_AddNetwork->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_EQ(Form->MainFormAction_DelNetwork->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(Form->MainFormAction_Exit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_TRUE(Form->MainFormAction_Contents->isVisible());
+    EXPECT_FALSE(Form->MainFormAction_Contents->isEnabled());
+
+    // The node log windows: Show All, Hide All, then one entry per network.
+    ASSERT_TRUE(Add(QStringLiteral("ttyV0")));
+    ASSERT_TRUE(Add(QStringLiteral("ttyV1")));
+    Form->RefreshNodeLogWindowsMenu();
+    EXPECT_EQ(VisibleEntries(Form->NodeLogWindowsMenu()),
+              (QStringList{"Show All", "Hide All", "Log Window - Node [00]", "Log Window - Node [01]"}));
+    EXPECT_TRUE(Form->MainFormAction_ShowAllNodeLogWindows->isEnabled());
+    EXPECT_EQ(VisibleEntries(Form->PopupMenu()), (QStringList{"Add Network", "Del Network", "Del All Network"}));
+    // The Window menu lists the document windows, the current one ticked; an entry activates its window.
+    QMenu *windows = nullptr;
+    for (QAction *a : Form->menuBar()->actions())
+        if (a->text() == QLatin1String("Window"))
+            windows = a->menu();
+    ASSERT_NE(windows, nullptr);
+    Activate(1);
+    emit windows->aboutToShow();
+    const QStringList titles{Form->NodeItemByID(0)->NodeForm()->windowTitle(),
+                             Form->NodeItemByID(1)->NodeForm()->windowTitle()};
+    EXPECT_EQ(VisibleEntries(windows), (QStringList{"Next window", "Previous window"} + titles));
+    QAction *first = windows->actions().at(windows->actions().size() - 2);
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(windows->actions().last()->isChecked());
+    first->trigger();
+    EXPECT_EQ(Form->ActiveNodeItem(), Form->NodeItemByID(0));
+    // Opening it again lists them once.
+    emit windows->aboutToShow();
+    EXPECT_EQ(VisibleEntries(windows).size(), 4);
+    EXPECT_EQ(Form->ToolBar()->actions().size(), 3);
+    EXPECT_TRUE(Form->MainFormAction_DetectStartAllNode->isEnabled());
+}
+
+TEST_F(MainFormFixture, EchoDataViewerOpensFromToolsAndFromTheCommandLine)
+{
+    const QString good = Folder.filePath(QStringLiteral("tank.dat"));
+    {
+        TEchoInfoStorageHolder holder;
+        viewertest::FillKR700Like(holder);
+        ASSERT_TRUE(viewertest::SaveViewerFile(holder, good, QStringLiteral("38669")));
+    }
+    Create({}, {good});
+    EXPECT_FALSE(Form->ShowEchomapListFormOn());
+    auto *viewer = qobject_cast<TListMapViewerForm *>(Form->EchoMapFileViewer());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(testutil::waitFor([viewer] { return viewer->isVisible(); }));
+    EXPECT_EQ(viewer->EchoInfoStorageHolder()->EchoMap(0)->Count(), viewertest::KRSamples);
+    // While it is open the Tools entry brings the same one forward.
+    Form->MainFormAction_EchoListMapViewer->trigger();
+    EXPECT_EQ(Form->findChildren<TListMapViewerForm *>().size(), 1);
+    viewer->close();
+    EXPECT_TRUE(testutil::waitFor([this] { return Form->EchoMapFileViewer() == nullptr; }));
+
+    // From Tools: a modal viewer, freed when it closes.
+    QString seen;
+    auto driven = testutil::DriveNextModal([&](QDialog *d) { seen = d->metaObject()->className(); d->reject(); });
+    Form->MainFormAction_EchoListMapViewer->trigger();
+    EXPECT_TRUE(*driven);
+    EXPECT_EQ(seen, QStringLiteral("TListMapViewerForm"));
+    EXPECT_EQ(Form->EchoMapFileViewer(), nullptr);
+    Form.reset();
+
+    // A damaged file: no box, no viewer after the start, and the flags stay unread.
+    const QString bad = Folder.filePath(QStringLiteral("bad.dat"));
+    ASSERT_TRUE(testutil::writeFile(bad, "not an echo file"));
+    Create({}, {bad});
+    QTest::qWait(50);
+    EXPECT_EQ(Form->EchoMapFileViewer(), nullptr);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+TEST_F(MainFormFixture, SecondStartBringsTheWindowBack)
+{
+    Create({});
+    QTemporaryDir runtime;
+    TSingleInstance first(runtime.path());
+    ASSERT_TRUE(first.TryAcquire());
+    first.SetOnRestoreRequest([this]() { Form->ApplicationRestore(); });
+    TSingleInstance second(runtime.path());
+    ASSERT_FALSE(second.TryAcquire());
+
+    Form->showMinimized();
+    EXPECT_TRUE(second.AskHolderToRestore());
+    EXPECT_TRUE(testutil::waitFor([this] { return !Form->isMinimized(); }));
+    Form->hide();
+    EXPECT_TRUE(second.AskHolderToRestore());
+    EXPECT_TRUE(testutil::waitFor([this] { return Form->isVisible(); }));
+}
+
+// The modem of a network on its Bluetooth serial link: the network's settings dialog
+// opens the modem dialog on the network's own port object, and switching back to the
+// USB link answers 2 with the USB port the modem answers on now.
+TEST_F(MainFormFixture, ModemDialogSwitchedToUsbAnswersTwoWithThePortName)
+{
+    TModemSimulator modem;
+    ASSERT_TRUE(modem.Start()) << modem.ErrorString().toStdString();
+    const QString usb = modem.UsbPortName();
+    const QString bt = modem.BtPortName();
+    Create({usb, bt, QStringLiteral("ttyV0")});
+    TCommunicationPortListItems *items = Form->CommunicationPortsList()->ComportListItems();
+    TCommunicationPortListItem *usbItem = items->FoundItemByComportNev(usb);
+    TCommunicationPortListItem *btItem = items->FoundItemByComportNev(bt);
+    ASSERT_TRUE(usbItem && btItem);
+    for (TCommunicationPortListItem *item : {usbItem, btItem}) {
+        item->SetSubTypeID(2);
+        item->SetHasMoreModemSettings(true);
+        item->SetEnabledMoreModemSettings(true);
+    }
+    usbItem->SetOstUSBModem(true);
+    usbItem->SetSiblingComportNev(bt);
+    btItem->SetBluetoothModem(true);
+    btItem->SetOstBTModem(true);
+    btItem->SetSiblingComportNev(usb);
+    ASSERT_TRUE(Add(usb));
+
+    // The network's port object takes the modem onto its Bluetooth link.
+    TKUL702ComPort *port = Form->NodeItemByID(0)->ComEngine()->ComPort();
+    TKUL702PortTimings timings;
+    timings.FindBTTimeOut = 250;
+    timings.FindBTReadyWait = 80;
+    timings.FindBTGap = 40;
+    timings.SwitchToBTWait = 800;
+    port->SetTimings(timings);
+    // A pseudo-terminal carries no parity.
+    port->UserComPortSettings()->Parity()->SetBits(prNone);
+    port->CommandEngineBTComPortSettings()->Parity()->SetBits(prNone);
+    port->SetCommandGapTime(60);
+    modem.State().FWMinor = 0;
+    port->Open();
+    port->SendSwitchToBTSerialCommModeWithBTPortPTest(bt);
+    ASSERT_TRUE(testutil::waitFor([&] { return !port->IsDeviceBusy(); }, 8000));
+    ASSERT_EQ(port->CommunicationMode(), kulCommMode_BTSerialPort);
+
+    TAddNetworkForm *add = Form->AddNetworkForm();
+    ASSERT_NE(add, nullptr);
+    add->SetNodeID(0);
+    // A timer, not a nested wait: the modem dialog's first read runs from its own loop.
+    bool switched = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TKUL702AdditionalModemSettingsForm *>(QApplication::activeModalWidget());
+        if (!dialog || switched || dialog->RefreshingProgress() || !dialog->SwitchToUSBGomb()->isEnabled())
+            return;
+        switched = true;
+        dialog->SwitchToUSBGomb()->click();
+    });
+    driver.start(20);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(15000);
+    // The port object now talks through the Bluetooth port, which the dialog gets; the
+    // network holds that port, and the USB one is free.
+    ASSERT_EQ(port->Port(), bt);
+    Form->CommunicationPortsList()->SetComportNameUsedState(usb, false);
+    Form->CommunicationPortsList()->SetComportNameUsedState(bt, true);
+    QString name = bt;
+    const int32_t answer = Form->MoreModemSettingsClick(add, name, 0);
+    driver.stop();
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(name, usb);
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+    EXPECT_EQ(modem.State().Link, TModemSimulator::LinkUsb);
+    // The dialog worked on the network's port object and lets go of nothing of its own.
+    EXPECT_EQ(Form->ModemServices()->ModemForm()->ComPortKUL702(), port);
+    add->SetNodeID(-1);
+    Form.reset();
+    modem.Stop();
 }
 
 TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
