@@ -204,6 +204,10 @@ void TBaseCalWin::showEvent(QShowEvent *event)
         FOnWindowShow(this);
     if (FWinShow)
         FWinShow();
+    // The window's show event lets the device list drop its network part, batch
+    // handlers included; the window's own go back on, its saved set stays.
+    if (FHARTNetwork && FHARTNetworkConnected)
+        THARTNetworkHandlerStack::Install(FHARTNetwork, OwnHandlers());
     // After-show work waits until the window is on screen.
     QMetaObject::invokeMethod(this, [this] { AfterShowMessage(); }, Qt::QueuedConnection);
 }

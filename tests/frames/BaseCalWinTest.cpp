@@ -176,6 +176,8 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "Refused: INWRITE PROTECT! x", mrOk, "Error: Refused: INWRITE PROTECT! x",
          rt_errMode_immediately_end_process},
+        // Only the exact text is write protection, not a part of it.
+        {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "Error: PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_EndError, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_EndError},
         {rt_errMode_EndError, "Timeout", mrOk, "Error: Timeout", rt_errMode_EndError},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?",

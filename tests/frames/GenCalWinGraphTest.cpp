@@ -185,6 +185,7 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "Refused INWRITE PROTECT!", mrOk, "Refused INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
+        {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_EndError, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
         {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_End},
@@ -199,8 +200,8 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         h.CmdError(&F.Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-        if (c.mode == rt_errMode_immediately_end_process && c.answer == mrOk && c.shown[0] == 'R')
-            EXPECT_EQ(dialogs.Requests().front().Text, QStringLiteral("Refused INWRITE PROTECT!"));
+        if (c.mode == rt_errMode_immediately_end_process && QLatin1String(c.message) != QLatin1String("INWRITE PROTECT!"))
+            EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came
     }
 }
 
