@@ -26,6 +26,7 @@
 #include "ProgramSettingsForm.h"
 #include "SplashScreenForms.h"
 #include "SupportedDevicesForm.h"
+#include "VMTEditForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -151,6 +152,7 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
     FDestroying = true;
     SetFastPageRWModeHook(nullptr);
     SetDeviceWaitingParameterForm(nullptr);
+    SetSharedVMTEditForm(nullptr);
     // Each network goes before the port list and before the dock panels its log lives in;
     // its engine goes after its window.
     while (!FNodeLists.empty()) {
@@ -367,6 +369,8 @@ void TVerimo2_MainForm::CreateProgramWideForms()
     FAboutForm = new TAboutForm(this, FVerzioStr, FVerzioDatum);
     FSupportedDevicesForm = new TIsmertKeszulekekListaForm(this);
     FDateSettingsForm = new TDateSettingsForm(this);
+    FVMTEditForm = new TVMTEditForm(this);
+    SetSharedVMTEditForm(FVMTEditForm);
 }
 
 void TVerimo2_MainForm::CreateSystemLogAndNetworkList()

@@ -36,6 +36,7 @@ class TNodeNetworkSettingsHolder;
 class TNodeokListForm;
 class TOneNetworksNodeItem;
 class TProgramSettingsForm;
+class TVMTEditForm;
 class THARTNetwork;
 
 // What the program entry (or a test) gives the main window.
@@ -119,6 +120,8 @@ public:
     TAboutForm *AboutForm() const { return FAboutForm; }
     TIsmertKeszulekekListaForm *SupportedDevicesForm() const { return FSupportedDevicesForm; }
     TProgramSettingsForm *ProgramSettingsForm() const { return FProgramSettingsForm; }
+    // The linearisation point editor every first-generation table frame shares.
+    TVMTEditForm *VMTEditForm() const { return FVMTEditForm; }
     TDeviceHozzaferesForm *AltWaitMsgForm() const { return FAltWaitMsgForm; }
     QMenu *NodeLogWindowsMenu() const { return NodeLogWindows1; }
     QMenu *PopupMenu() const { return MainFormPopupMenu; }
@@ -246,6 +249,7 @@ private:
     TAboutForm *FAboutForm = nullptr;
     TIsmertKeszulekekListaForm *FSupportedDevicesForm = nullptr;
     TDateSettingsForm *FDateSettingsForm = nullptr;
+    TVMTEditForm *FVMTEditForm = nullptr; // child
     bool FDestroying = false;
 
     QMdiArea *FMDIArea = nullptr;
