@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -199,6 +200,10 @@ void TBaseCalWin::SetUserSecurityLevel(uint8_t Value)
 void TBaseCalWin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restored from minimised by the window system: no new show, and a window
+    // opened over this one may hold the handlers.
+    if (event->spontaneous())
+        return;
     FormShow();
     if (FOnWindowShow)
         FOnWindowShow(this);

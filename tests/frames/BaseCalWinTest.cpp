@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 using namespace hartnettest;
@@ -131,6 +132,35 @@ TEST_F(BaseCalWinOnNetwork, FirstShowRunsOnceAfterShowEveryTime)
     }
     EXPECT_EQ(w->FirstShows, 1);
     EXPECT_EQ(w->AfterShows, 2);
+}
+
+// A window opened over this one holds the handlers; restoring this one from
+// minimised neither takes them back nor runs the show hooks.
+TEST_F(BaseCalWinOnNetwork, RestoringFromMinimisedLeavesTheHandlersAndHooksAlone)
+{
+    auto w = Window();
+    int shown = 0;
+    w->SetOnShowWindow([&](QObject *) { ++shown; });
+    w->show();
+    ASSERT_TRUE(testutil::waitFor([&] { return w->AfterShows == 1; }, 2000));
+    THARTNetworkHandlerStack::Install(&Net, Markers(Calls, QStringLiteral("inner")));
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(w.get(), &restored); // sendEvent would clear the mark
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w->AfterShows, 1);
+    Calls->clear();
+    CallQuietSlots(Net);
+    EXPECT_EQ(Calls->size(), 3);
+    for (const QString &c : *Calls)
+        EXPECT_TRUE(c.startsWith(QLatin1String("inner:"))) << c.toStdString();
+    // The plain show puts the window's own back (as after the device list's unhook).
+    w->hide();
+    w->show();
+    Calls->clear();
+    CallQuietSlots(Net);
+    EXPECT_TRUE(Calls->isEmpty()) << Calls->join(u' ').toStdString();
 }
 
 TEST_F(BaseCalWinOnNetwork, BatchStartWithoutCountShowsNoBarAndProgressNamesTheDevice)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -248,4 +249,25 @@ TEST_F(GraphCalWin, BackAndNextSkipDisabledPages)
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(w->BackGomb()->isEnabled()); // the sensor info page
     EXPECT_TRUE(w->NextGomb()->isEnabled());
+}
+
+// Restored from minimised, the window is not shown anew: no second opening read.
+TEST_F(GraphCalWin, RestoringFromMinimisedStartsNoSecondStatusRead)
+{
+    auto w = Window();
+    w->OnContinue = [](TTestGraphCalWin &win) { win.EndWait(); };
+    w->show();
+    ASSERT_TRUE(testutil::waitFor([this] { return Record->Continued == 1; }, 3000));
+    ASSERT_TRUE(F.WaitIdle());
+    const int sends = F.Line.Sends;
+    w->Calibration_PageControl()->addTab(new QWidget, QStringLiteral("Page 1"));
+    w->Calibration_PageControl()->setCurrentIndex(1);
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(w.get(), &restored); // sendEvent would clear the mark
+    QTest::qWait(50);
+    EXPECT_TRUE(F.WaitIdle());
+    EXPECT_EQ(F.Line.Sends, sends);
+    EXPECT_EQ(Record->Continued, 1);
+    EXPECT_EQ(w->Calibration_PageControl()->currentIndex(), 1); // the page stays
 }
