@@ -201,7 +201,8 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         h.CmdError(&F.Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-        if (c.mode == rt_errMode_immediately_end_process && QLatin1String(c.message) != QLatin1String("INWRITE PROTECT!"))
+        const bool protect = QLatin1String(c.message) == QLatin1String("INWRITE PROTECT!");
+        if (c.mode == rt_errMode_immediately_end_process && !protect)
             EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came
     }
 }
