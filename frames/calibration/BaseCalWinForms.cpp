@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -199,11 +200,19 @@ void TBaseCalWin::SetUserSecurityLevel(uint8_t Value)
 void TBaseCalWin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restored from minimised by the window system: no new show, and a window
+    // opened over this one may hold the handlers.
+    if (event->spontaneous())
+        return;
     FormShow();
     if (FOnWindowShow)
         FOnWindowShow(this);
     if (FWinShow)
         FWinShow();
+    // The window's show event lets the device list drop its network part, batch
+    // handlers included; the window's own go back on, its saved set stays.
+    if (FHARTNetwork && FHARTNetworkConnected)
+        THARTNetworkHandlerStack::Install(FHARTNetwork, OwnHandlers());
     // After-show work waits until the window is on screen.
     QMetaObject::invokeMethod(this, [this] { AfterShowMessage(); }, Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #include "GenCalWinForms.h"
 
 #include <QHideEvent>
+#include <QShowEvent>
 
 TGenericCalWForm::TGenericCalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
     : QDialog(parent), FOwner(AOwner), FParameterHolder(aParameterHolder)
@@ -34,6 +35,10 @@ int TGenericCalWForm::ShowDeviceCalWindow(uint8_t dev_index)
 void TGenericCalWForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restored from minimised by the window system: no new show, no second
+    // opening read.
+    if (event->spontaneous())
+        return;
     if (FOnCalWindowShow)
         FOnCalWindowShow(this);
     if (FWinShow)

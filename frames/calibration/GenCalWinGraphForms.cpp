@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +166,8 @@ void TGenericCalWGraphForm::RemoveNetworkHandlers()
 void TGenericCalWGraphForm::showEvent(QShowEvent *event)
 {
     TGenericCalWForm::showEvent(event);
+    if (event->spontaneous())
+        return;
     FPageControl->setCurrentIndex(0);
     if (FPageControl->currentWidget() == FSensorInfoTabSheet)
         SensorInfoTabSheetShow();

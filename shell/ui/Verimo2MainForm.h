@@ -121,6 +121,7 @@ public:
     TAboutForm *AboutForm() const { return FAboutForm; }
     TIsmertKeszulekekListaForm *SupportedDevicesForm() const { return FSupportedDevicesForm; }
     TProgramSettingsForm *ProgramSettingsForm() const { return FProgramSettingsForm; }
+    // The linearisation point editor every first-generation table frame shares.
     TVMTEditForm *VMTEditForm() const { return FVMTEditForm; }
     TDeviceHozzaferesForm *AltWaitMsgForm() const { return FAltWaitMsgForm; }
     QMenu *NodeLogWindowsMenu() const { return NodeLogWindows1; }

@@ -32,5 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
+    // The check box stays in the first column.
+    using TMyCustomListViewV2::SetCheckBoxColumn;
     void ApplyFileModes();
 };

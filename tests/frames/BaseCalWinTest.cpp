@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 using namespace hartnettest;
@@ -133,6 +134,35 @@ TEST_F(BaseCalWinOnNetwork, FirstShowRunsOnceAfterShowEveryTime)
     EXPECT_EQ(w->AfterShows, 2);
 }
 
+// A window opened over this one holds the handlers; restoring this one from
+// minimised neither takes them back nor runs the show hooks.
+TEST_F(BaseCalWinOnNetwork, RestoringFromMinimisedLeavesTheHandlersAndHooksAlone)
+{
+    auto w = Window();
+    int shown = 0;
+    w->SetOnShowWindow([&](QObject *) { ++shown; });
+    w->show();
+    ASSERT_TRUE(testutil::waitFor([&] { return w->AfterShows == 1; }, 2000));
+    THARTNetworkHandlerStack::Install(&Net, Markers(Calls, QStringLiteral("inner")));
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(w.get(), &restored); // sendEvent would clear the mark
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w->AfterShows, 1);
+    Calls->clear();
+    CallQuietSlots(Net);
+    EXPECT_EQ(Calls->size(), 3);
+    for (const QString &c : *Calls)
+        EXPECT_TRUE(c.startsWith(QLatin1String("inner:"))) << c.toStdString();
+    // The plain show puts the window's own back (as after the device list's unhook).
+    w->hide();
+    w->show();
+    Calls->clear();
+    CallQuietSlots(Net);
+    EXPECT_TRUE(Calls->isEmpty()) << Calls->join(u' ').toStdString();
+}
+
 TEST_F(BaseCalWinOnNetwork, BatchStartWithoutCountShowsNoBarAndProgressNamesTheDevice)
 {
     auto w = Window(2);
@@ -176,6 +206,8 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "Refused: INWRITE PROTECT! x", mrOk, "Error: Refused: INWRITE PROTECT! x",
          rt_errMode_immediately_end_process},
+        // Only the exact text is write protection, not a part of it.
+        {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "Error: PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_EndError, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_EndError},
         {rt_errMode_EndError, "Timeout", mrOk, "Error: Timeout", rt_errMode_EndError},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?",

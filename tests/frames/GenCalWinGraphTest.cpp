@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,7 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "Refused INWRITE PROTECT!", mrOk, "Refused INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
+        {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_EndError, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
         {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_End},
@@ -199,8 +201,9 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         h.CmdError(&F.Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-        if (c.mode == rt_errMode_immediately_end_process && c.answer == mrOk && c.shown[0] == 'R')
-            EXPECT_EQ(dialogs.Requests().front().Text, QStringLiteral("Refused INWRITE PROTECT!"));
+        const bool protect = QLatin1String(c.message) == QLatin1String("INWRITE PROTECT!");
+        if (c.mode == rt_errMode_immediately_end_process && !protect)
+            EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came
     }
 }
 
@@ -247,4 +250,25 @@ TEST_F(GraphCalWin, BackAndNextSkipDisabledPages)
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(w->BackGomb()->isEnabled()); // the sensor info page
     EXPECT_TRUE(w->NextGomb()->isEnabled());
+}
+
+// Restored from minimised, the window is not shown anew: no second opening read.
+TEST_F(GraphCalWin, RestoringFromMinimisedStartsNoSecondStatusRead)
+{
+    auto w = Window();
+    w->OnContinue = [](TTestGraphCalWin &win) { win.EndWait(); };
+    w->show();
+    ASSERT_TRUE(testutil::waitFor([this] { return Record->Continued == 1; }, 3000));
+    ASSERT_TRUE(F.WaitIdle());
+    const int sends = F.Line.Sends;
+    w->Calibration_PageControl()->addTab(new QWidget, QStringLiteral("Page 1"));
+    w->Calibration_PageControl()->setCurrentIndex(1);
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(w.get(), &restored); // sendEvent would clear the mark
+    QTest::qWait(50);
+    EXPECT_TRUE(F.WaitIdle());
+    EXPECT_EQ(F.Line.Sends, sends);
+    EXPECT_EQ(Record->Continued, 1);
+    EXPECT_EQ(w->Calibration_PageControl()->currentIndex(), 1); // the page stays
 }

@@ -40,7 +40,9 @@
 #include "SingleInstance.h"
 #include "SupportedDevicesForm.h"
 #include "TestUtil.h"
+#include "VMTContainer.h"
 #include "VMTEditForm.h"
+#include "VMTFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -882,3 +884,30 @@ TEST_F(MainFormFixture, ModemServicesRunForTheAddNetworkDialog)
 }
 
 } // namespace
+
+// The main window makes the one point editor of the first-generation linearisation
+// table frames; a frame's edit opens it, and it is gone with the window.
+TEST_F(MainFormFixture, FirstGenerationTableFramesEditInTheSharedPointEditor)
+{
+    Create({});
+    TVMTEditForm *shared = Form->VMTEditForm();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(SharedVMTEditForm(), shared);
+    EXPECT_EQ(shared->parentWidget(), Form.get());
+    TVMTHolder table;
+    table.AddNewItem(1, 10, QString());
+    TVMT_Frame frame;
+    frame.SetVMT_Holders(&table);
+    frame.VMT_TableListView()->topLevelItem(0)->setSelected(true);
+    QDialog *seen = nullptr;
+    auto ran = testutil::DriveNextModal([&](QDialog *d) {
+        seen = d;
+        d->reject();
+    });
+    frame.VMTEditItem();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(seen, shared);
+    frame.SetVMT_Holders(nullptr);
+    Form.reset();
+    EXPECT_EQ(SharedVMTEditForm(), nullptr);
+}

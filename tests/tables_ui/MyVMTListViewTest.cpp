@@ -130,10 +130,13 @@ TEST(OldVMTListView, DeleteCommandsWorkOnTheSelectedRows)
     view.SetEditModeOn(true);
     view.selectionModel()->select(view.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.selectionModel()->select(view.model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::keyClick(&view, Qt::Key_Delete); // plain Delete clears the contents
+    // Plain Delete clears the contents, even with the menu's entry for it hidden.
+    view.ShowMenuItem(lvtag::DelContents, false);
+    QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_EQ(table->GetTableSize(), 4);
     EXPECT_EQ(table->GetValidItemNum(), 2);
     EXPECT_FALSE(table->GetItem(1)->ValueOkValid());
+    EXPECT_FALSE(table->GetItem(3)->ValueOkValid());
     view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view.ExecutePopupCommand(view.FindMenuItem(lvtag::DelItems));
     EXPECT_EQ(table->GetTableSize(), 3);
@@ -283,4 +286,30 @@ TEST(OldVMTListView, InvertCheckedFlipsEveryMarkAndReportsEach)
     EXPECT_TRUE(view.ItemChecked(0));
     EXPECT_FALSE(view.ItemChecked(1));
     EXPECT_EQ(view.CheckBoxColumn(), 0);
+}
+
+namespace {
+
+template <class V>
+concept OldViewMovesTheCheckBox = requires(V &v) { v.SetCheckBoxColumn(1); };
+
+} // namespace
+
+// The older view keeps its check box in the first column, whatever the columns.
+TEST(OldVMTListView, CheckBoxStaysInTheFirstColumn)
+{
+    static_assert(OldViewMovesTheCheckBox<TMyCustomListViewV2>);
+    static_assert(!OldViewMovesTheCheckBox<TVMTListView>);
+    static_assert(!OldViewMovesTheCheckBox<TMyCustomListView>);
+    auto table = OldViewTable(2);
+    TVMTListView view;
+    view.SetVMTHolder(table.get());
+    view.SetCheckboxes(true);
+    view.SetStatusColumnOn(true);
+    view.SetEditModeOn(true);
+    EXPECT_EQ(view.CheckBoxColumn(), 0);
+    view.SetItemChecked(1, true);
+    EXPECT_TRUE(view.ItemChecked(1));
+    EXPECT_EQ(view.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(view.model()->index(1, 1).data(Qt::CheckStateRole).isValid());
 }

@@ -97,6 +97,8 @@ TEST(VMTFramesGen1, CheckVMTTableCases)
         {"single NaN input", {{Gen1NaN, 5}}, false, false, VMTCheck_ZeroOnly, 1},
         {"NaN output in a pair", {{1, 5}, {2, Gen1NaN}}, false, false, VMTCheck_OutputNotRising, 2},
         {"zero outputs allowed first", {{0, 0}, {1, 0}, {2, 5}}, true, true, 0, -1},
+        // A NaN output fails at its row although zeros are allowed before it.
+        {"zero then NaN output", {{0, 0}, {1, Gen1NaN}}, true, false, VMTCheck_OutputNotRising, 2},
         // The output falls from 2 to 0 at the third point: that pair fails.
         {"output falls to zero later", {{0, 1}, {1, 2}, {2, 0}, {3, 5}}, true, false, VMTCheck_OutputNotRising, 3},
         {"zero output later", {{0, 0}, {1, 0}, {2, 0}, {3, 5}}, true, false, VMTCheck_OutputNotRising, 4},

@@ -11,8 +11,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -61,7 +63,8 @@ QWidget *CreateCalWizardPage()
     w->CalibrationPageControl()->setTabEnabled(2, false);
     w->SetActivePageIndex(0);
     FillCalStatusBar(w->FormStatusBar());
-    w->resize(560, 380);
+    // Wide enough for every page's tab.
+    w->resize(std::max(560, w->CalibrationPageControl()->tabBar()->sizeHint().width() + 24), 380);
     return w;
 }
 
