@@ -11,7 +11,8 @@
 // CPU time is the process's less the simulator thread's, over the measured span. The
 // waiting loop sleeps until the network reports its end. A paced reply comes a
 // character at a time, so the reader wakes once a character; the "line floor" case
-// shows what that alone costs on this host, read by a bare socket notifier.
+// shows what that alone costs on this host, read by a bare socket notifier; "above
+// floor" is a case's CPU time less its wake-ups at the floor's cost each.
 // Retries (an unanswered request, a damaged answer, a request sent again) must be 0:
 // a run with retries does not measure the line.
 //
@@ -45,6 +46,9 @@
 namespace {
 
 constexpr int HartLineBench_GapMs = 50;
+
+// CPU time of one wake-up of the bare reader, from the "line floor" case (0 until it ran).
+double HartLineBench_FloorMsPerWakeup = 0;
 
 // The measurement batch of the poll cases: one command only.
 class THartLineBenchEngine : public THART_Generic
@@ -267,9 +271,16 @@ struct THartLineBench
         aState.counters["retries"] = retries;
         aState.counters["cpu_ms_per_exchange"] = cpuMs;
         aState.counters["wakeups_per_exchange"] = wakeups;
+        // What the program spends beyond waking once a character, as the bare reader does.
+        const double aboveFloor = cpuMs - HartLineBench_FloorMsPerWakeup * wakeups;
+        if (HartLineBench_FloorMsPerWakeup > 0)
+            aState.counters["cpu_ms_above_floor"] = aboveFloor;
         std::printf("%-12s exchanges %4d  model %8.3f s  measured %8.3f s  model/measured %.3f  line/measured %.3f  "
-                    "retries %d  CPU/exchange %.3f ms  wake-ups/exchange %.1f\n",
+                    "retries %d  CPU/exchange %.3f ms  wake-ups/exchange %.1f",
                     aCase, exchanges, model, measured, model / measured, lineTime / measured, retries, cpuMs, wakeups);
+        if (HartLineBench_FloorMsPerWakeup > 0)
+            std::printf("  above floor %.3f ms", aboveFloor);
+        std::printf("\n");
         std::fflush(stdout);
     }
 };
@@ -386,6 +397,9 @@ void BM_LineFloor(benchmark::State &state)
         if (done != exchanges)
             return state.SkipWithError("line floor stuck");
         b.Report(state, "line floor", false);
+        const double wakeups = state.counters["wakeups_per_exchange"];
+        if (wakeups > 0)
+            HartLineBench_FloorMsPerWakeup = state.counters["cpu_ms_per_exchange"] / wakeups;
     }
 }
 
