@@ -280,7 +280,10 @@ void TMyTimerCustom::RebuildTimer()
             FTimer->stop();
     } else {
         FreeTimerThread();
-        FreeMessageTimer();
+        // A stopped message-loop timer is kept for the next start: a transport
+        // restarts its gap timer on every byte it receives.
+        if (FTimer)
+            FTimer->stop();
     }
 }
 

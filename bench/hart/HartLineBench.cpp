@@ -1,5 +1,6 @@
 // Line speed of the network on the real transport against the paced simulator: how
-// close a scan and a polling run come to the least time the line timing allows.
+// close a scan and a polling run come to the least time the line timing allows, and
+// what CPU time an exchange costs the program.
 //
 // Model time = sum over exchanges of (request + reply bytes, preambles included) x
 // 11/1200 s + the transport's gap (the answer ends one gap after its last byte) + the
@@ -7,10 +8,20 @@
 // over). The program's own overhead is what the measured time adds to it. Targets:
 // model/measured >= 0.95 in every case, CPU time per exchange under 1 ms (Release).
 //
+// CPU time is the process's less the simulator thread's, over the measured span. The
+// waiting loop sleeps until the network reports its end. A paced reply comes a
+// character at a time, so the reader wakes once a character; the "line floor" case
+// shows what that alone costs on this host, read by a bare socket notifier; "above
+// floor" is a case's CPU time less its wake-ups at the floor's cost each.
+// Retries (an unanswered request, a damaged answer, a request sent again) must be 0:
+// a run with retries does not measure the line.
+//
 // The scan cases run the network's detection over every address: command 0, then the
-// text reads of each device it finds.
+// text reads of each device it finds. HARTLINEBENCH_TRACE=1 writes the simulator's
+// and the transport's lines with their times to stderr.
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
+#include "HARTFrame.h"
 #include "HARTNetwork.h"
 #include "HartSimulator.h"
 
@@ -18,18 +29,26 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr int HartLineBench_GapMs = 20;
+constexpr int HartLineBench_GapMs = 50;
+
+// CPU time of one wake-up of the bare reader, from the "line floor" case (0 until it ran).
+double HartLineBench_FloorMsPerWakeup = 0;
 
 // The measurement batch of the poll cases: one command only.
 class THartLineBenchEngine : public THART_Generic
@@ -73,28 +92,52 @@ public:
     }
 };
 
-double HartLineBench_CpuSeconds()
+// Times the calling thread gave up the processor (each a wake-up to come).
+int64_t HartLineBench_ThreadWakeups()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+double HartLineBench_ProcessCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-bool HartLineBench_WaitFor(const std::function<bool()> &aDone, int aMs)
+// Runs the event loop until aDone holds or aMs have passed. aDone is checked when the
+// network reports its end (aPoke) and from then on every few ms, not all along: a
+// waiting loop that woke every few ms would add its own CPU time to the program's.
+bool HartLineBench_WaitFor(const std::function<bool()> &aDone, std::function<void()> &aPoke, int aMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!aDone()) {
-        if (t.elapsed() > aMs)
-            return false;
-        QEventLoop loop; // sleeps until an event or the 5 ms check
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    bool finished = aDone();
+    const auto test = [&] {
+        if (aDone()) {
+            finished = true;
+            loop.quit();
+        }
+    };
+    QObject::connect(&check, &QTimer::timeout, &loop, test);
+    aPoke = [&] {
+        QTimer::singleShot(0, &loop, test);
+        check.start();
+    };
+    QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
+    if (!finished)
         loop.exec();
-    }
-    return true;
+    aPoke = [] {};
+    return finished || aDone();
 }
 
 // The simulator, the transport on its line and a network; counts the bytes on the line.
+// The simulator runs on a thread of this process: its CPU time is taken out of the
+// process's, so the CPU time reported is the program's (network, engines, transport,
+// Qt's event loop) alone.
 struct THartLineBench
 {
     THartSimulator Sim;
@@ -103,6 +146,14 @@ struct THartLineBench
     std::atomic<int64_t> LineBytes{0};
     std::atomic<int> Requests{0};
     std::atomic<int> Replies{0};
+    std::atomic<int> Others{0}; // simulator lines that are neither: faults, drops
+    std::atomic<int> Repeats{0}; // a request the same as the one before it
+    QString LastRequest;         // simulator thread only
+    std::function<void()> Poke = [] {};
+    std::unique_ptr<TLogModel> TraceLog; // the transport's lines, with HARTLINEBENCH_TRACE
+    QElapsedTimer Clock;
+    double Cpu0 = 0;
+    int64_t Wakeups0 = 0;
 
     // A simulated device; with aInNetwork also in the network's list, as detection
     // would have put it.
@@ -124,13 +175,25 @@ struct THartLineBench
     {
         Net = std::make_unique<THartLineBenchNetwork>();
         Sim.SetPaced(true);
-        Sim.SetOnLog([this](const QString &line) {
+        const bool trace = qEnvironmentVariableIsSet("HARTLINEBENCH_TRACE");
+        Clock.start();
+        Sim.SetOnLog([this, trace](const QString &line) {
             static const QRegularExpression frame(QStringLiteral("^(rx|tx device [^:]+:) ([0-9A-Fa-f ]+)$"));
+            if (trace)
+                std::fprintf(stderr, "%9.3f %s\n", Clock.nsecsElapsed() / 1e6, qPrintable(line));
             const QRegularExpressionMatch m = frame.match(line);
-            if (!m.hasMatch())
+            if (!m.hasMatch()) {
+                ++Others;
                 return;
+            }
             LineBytes += QByteArray::fromHex(m.captured(2).toLatin1()).size();
-            (m.captured(1) == QLatin1String("rx") ? Requests : Replies) += 1;
+            if (m.captured(1) == QLatin1String("rx")) {
+                Repeats += m.captured(2) == LastRequest ? 1 : 0;
+                LastRequest = m.captured(2);
+                ++Requests;
+            } else {
+                ++Replies;
+            }
         });
         return Sim.Start();
     }
@@ -142,6 +205,16 @@ struct THartLineBench
         Engine->Open();
         Engine->SetWaitTimeout(300);
         Engine->SetGapTime(HartLineBench_GapMs);
+        if (qEnvironmentVariableIsSet("HARTLINEBENCH_TRACE")) {
+            TraceLog = std::make_unique<TLogModel>();
+            TraceLog->SetOnListChanged([this](QObject *, TLogModel::TLogList aList, TLogModel::TLogListChange aChange,
+                                              int32_t, int32_t aLast) {
+                if (aList == TLogModel::TLogList::ComLog && aChange == TLogModel::TLogListChange::Insert)
+                    std::fprintf(stderr, "%9.3f   program %s %s\n", Clock.nsecsElapsed() / 1e6,
+                                 qPrintable(TraceLog->Line(aLast).ClassWord), qPrintable(TraceLog->Line(aLast).Message));
+            });
+            Engine->SetLogForm(TraceLog.get());
+        }
         Net->SetComEngine(Engine.get());
         return Engine->Connected();
     }
@@ -152,22 +225,63 @@ struct THartLineBench
         Net.reset();
         Engine.reset();
         Sim.Stop();
+        TraceLog.reset();
     }
-    void Report(benchmark::State &aState, const char *aCase, double aMeasured, double aCpu, int aExchanges)
+    double ProgramCpuSeconds() const
     {
+        return HartLineBench_ProcessCpuSeconds() - std::chrono::duration<double>(Sim.ThreadCpuTime()).count();
+    }
+    void StartMeasuring()
+    {
+        Requests = 0;
+        Replies = 0;
+        LineBytes = 0;
+        Others = 0;
+        Repeats = 0;
+        Cpu0 = ProgramCpuSeconds();
+        Wakeups0 = HartLineBench_ThreadWakeups();
+        Clock.restart();
+    }
+    // Failed or damaged answers the network's engines counted.
+    int ProgramFailures() const
+    {
+        uint64_t n = 0;
+        for (int i = 0; i < Net->GetDeviceCount(); ++i)
+            n += Net->GetDevice(uint8_t(i))->LostRxCount() + Net->GetDevice(uint8_t(i))->WrongCRCErrorRxCount();
+        return int(n);
+    }
+    // aRepeatsAreRetries: the case never sends the same request twice in a row but
+    // to try it again.
+    void Report(benchmark::State &aState, const char *aCase, bool aRepeatsAreRetries)
+    {
+        const double measured = Clock.nsecsElapsed() / 1e9;
+        const double cpu = ProgramCpuSeconds() - Cpu0;
+        const int exchanges = Replies;
         const double lineTime = double(LineBytes) * 11.0 / 1200.0;
-        const double model = lineTime + Replies * HartLineBench_GapMs / 1000.0;
-        const int retries = Requests - Replies;
+        const double model = lineTime + exchanges * HartLineBench_GapMs / 1000.0;
+        // An unanswered request, a fault on the line or an answer the program took as
+        // failed: each costs a retry.
+        const int retries = (Requests - Replies) + Others + ProgramFailures() + (aRepeatsAreRetries ? int(Repeats) : 0);
+        const double cpuMs = exchanges > 0 ? 1000.0 * cpu / exchanges : 0;
+        const double wakeups = exchanges > 0 ? double(HartLineBench_ThreadWakeups() - Wakeups0) / exchanges : 0;
         aState.counters["model_s"] = model;
-        aState.counters["measured_s"] = aMeasured;
-        aState.counters["model_ratio"] = model / aMeasured;
-        aState.counters["line_ratio"] = lineTime / aMeasured;
+        aState.counters["measured_s"] = measured;
+        aState.counters["model_ratio"] = model / measured;
+        aState.counters["line_ratio"] = lineTime / measured;
         aState.counters["retries"] = retries;
-        aState.counters["cpu_ms_per_exchange"] = aExchanges > 0 ? 1000.0 * aCpu / aExchanges : 0;
-        std::printf("%-22s exchanges %4d  model %7.3f s  measured %7.3f s  model/measured %.3f  line/measured %.3f  "
-                    "retries %d  CPU/exchange %.3f ms\n",
-                    aCase, aExchanges, model, aMeasured, model / aMeasured, lineTime / aMeasured, retries,
-                    aExchanges > 0 ? 1000.0 * aCpu / aExchanges : 0.0);
+        aState.counters["cpu_ms_per_exchange"] = cpuMs;
+        aState.counters["wakeups_per_exchange"] = wakeups;
+        // What the program spends beyond waking once a character, as the bare reader does.
+        const double aboveFloor = cpuMs - HartLineBench_FloorMsPerWakeup * wakeups;
+        if (HartLineBench_FloorMsPerWakeup > 0)
+            aState.counters["cpu_ms_above_floor"] = aboveFloor;
+        std::printf("%-12s exchanges %4d  model %8.3f s  measured %8.3f s  model/measured %.3f  line/measured %.3f  "
+                    "retries %d  CPU/exchange %.3f ms  wake-ups/exchange %.1f",
+                    aCase, exchanges, model, measured, model / measured, lineTime / measured, retries, cpuMs, wakeups);
+        if (HartLineBench_FloorMsPerWakeup > 0)
+            std::printf("  above floor %.3f ms", aboveFloor);
+        std::printf("\n");
+        std::fflush(stdout);
     }
 };
 
@@ -184,22 +298,21 @@ void BM_Scan(benchmark::State &state)
         if (!b.Open())
             return state.SkipWithError("transport not open");
         bool ended = false;
-        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) { ended = true; });
+        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
+            ended = true;
+            b.Poke();
+        });
         b.Net->SetOnlyFirstDetect(false);
-        const double cpu0 = HartLineBench_CpuSeconds();
-        QElapsedTimer t;
-        t.start();
+        b.StartMeasuring();
         b.Net->Detect(uint8_t(last));
         const auto done = [&] {
             return ended && b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight();
         };
-        if (!HartLineBench_WaitFor(done, 60000 + 2000 * last))
+        if (!HartLineBench_WaitFor(done, b.Poke, 60000 + 4000 * last))
             return state.SkipWithError("scan stuck");
-        const double measured = t.nsecsElapsed() / 1e9;
         if (b.Net->GetDeviceCount() != last + 1)
             return state.SkipWithError("scan missed devices");
-        b.Report(state, last == 15 ? "scan 0-15" : "scan 0-63", measured, HartLineBench_CpuSeconds() - cpu0,
-                 int(b.Requests));
+        b.Report(state, last == 15 ? "scan 0-15" : "scan 0-63", true);
     }
 }
 
@@ -220,21 +333,77 @@ void BM_Poll(benchmark::State &state)
             if (s == 12 && ++done == cycles)
                 b.Net->DevicesPollingStop();
         });
+        b.Net->SetOnPollingDeviceEnd([&](QObject *) { b.Poke(); });
         b.Net->SetPollingNoWindowModeEnabled(true);
         b.Net->AddItemToPollingList(0);
-        const double cpu0 = HartLineBench_CpuSeconds();
-        QElapsedTimer t;
-        t.start();
+        b.StartMeasuring();
         if (!b.Net->DevicePollingOn_ATNoWindowModeEnabled())
             return state.SkipWithError("polling did not start");
-        if (!HartLineBench_WaitFor([&] { return !b.Net->GetPollingStateIsProgress(); }, 60000))
+        if (!HartLineBench_WaitFor([&] { return !b.Net->GetPollingStateIsProgress(); }, b.Poke, 60000))
             return state.SkipWithError("polling stuck");
-        const double measured = t.nsecsElapsed() / 1e9;
-        b.Report(state, state.range(0) == 1 ? "poll cmd 1" : "poll cmd 3", measured, HartLineBench_CpuSeconds() - cpu0,
-                 int(b.Net->GetDevice(0)->RxCount()));
+        b.Report(state, state.range(0) == 1 ? "poll cmd 1" : "poll cmd 3", false);
     }
 }
 
+// The least CPU time an exchange costs on this host: the same command 1 exchanges
+// as the poll case, read by a bare socket notifier with a gap timer restarted on
+// every delivery, without transport, network or engine. A paced reply wakes its
+// reader once a character, as a real line does.
+void BM_LineFloor(benchmark::State &state)
+{
+    const int exchanges = int(state.range(0));
+    for (auto _ : state) {
+        THartLineBench b;
+        if (!b.Start())
+            return state.SkipWithError("no simulator line");
+        b.AddDevice(0, 5, false);
+        const int fd = ::open(b.Sim.PortName().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return state.SkipWithError("line not open");
+        termios tio{};
+        ::tcgetattr(fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+        THARTFrame request;
+        request.LongFrame = true;
+        request.Laddress = b.Sim.Device(0).LongAddress();
+        request.Command = 1;
+        const QByteArray bytes = BuildHARTFrame(request);
+        QEventLoop loop;
+        QSocketNotifier readable(qintptr(fd), QSocketNotifier::Read);
+        QTimer gap;
+        gap.setSingleShot(true);
+        gap.setInterval(HartLineBench_GapMs);
+        int done = 0;
+        const auto send = [&] { [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size())); };
+        QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+            char buffer[256];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            gap.start();
+        });
+        QObject::connect(&gap, &QTimer::timeout, &loop, [&] {
+            if (++done == exchanges)
+                loop.quit();
+            else
+                send();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        b.StartMeasuring();
+        send();
+        loop.exec();
+        readable.setEnabled(false);
+        ::close(fd);
+        if (done != exchanges)
+            return state.SkipWithError("line floor stuck");
+        b.Report(state, "line floor", false);
+        const double wakeups = state.counters["wakeups_per_exchange"];
+        if (wakeups > 0)
+            HartLineBench_FloorMsPerWakeup = state.counters["cpu_ms_per_exchange"] / wakeups;
+    }
+}
+
+BENCHMARK(BM_LineFloor)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan)->Arg(15)->Arg(63)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll)->Args({1, 40})->Args({3, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -193,8 +193,18 @@ QString TBaseHARTNetwork::DeviceIdText(THART_Generic *aEngine)
                   TFormatSettings::Invariant());
 }
 
+bool TBaseHARTNetwork::LogWanted() const
+{
+    const IHartLineTransport *line = ComEngine();
+    return line && line->LogForm();
+}
+
+// The frame lines are only put together when a log takes them: every exchange
+// writes two of them.
 void TBaseHARTNetwork::LogSending(THART_Generic *aEngine)
 {
+    if (!LogWanted())
+        return;
     Log(QStringLiteral("STX"),
         QStringLiteral("Sending... Device: ") + DeviceIdText(aEngine)
             + Format(QStringLiteral(" - Cmd: %d "), {aEngine->FCmdTransmitted}, TFormatSettings::Invariant()),
@@ -203,6 +213,8 @@ void TBaseHARTNetwork::LogSending(THART_Generic *aEngine)
 
 void TBaseHARTNetwork::LogProcessedReply(TComError aResult, THART_Generic *aEngine)
 {
+    if (!LogWanted())
+        return;
     const TFormatSettings &fs = TFormatSettings::Invariant();
     const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
     const QString frameError = aEngine->GetLastFrameErrorStr();

@@ -163,6 +163,8 @@ protected:
 
     // --- log ---
     void Log(const QString &aClass, const QString &aMsg, TLogClassType aLevel);
+    // A log takes the lines written now.
+    bool LogWanted() const;
     void LogProcessedReply(TComError aResult, THART_Generic *aEngine);
     void LogSending(THART_Generic *aEngine);
     static QString DeviceIdText(THART_Generic *aEngine);

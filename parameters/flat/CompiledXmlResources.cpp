@@ -11,12 +11,13 @@ constexpr QLatin1String XmlSuffix{".xml"};
 
 QStringList TCompiledXmlResources::Names() const
 {
-    FInit();
-    QStringList names;
-    const QStringList files = QDir(FFolder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QString &file : files)
-        names << file.chopped(XmlSuffix.size());
-    return names;
+    std::call_once(FListed, [this] {
+        FInit();
+        const QStringList files = QDir(FFolder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        for (const QString &file : files)
+            FNames << file.chopped(XmlSuffix.size());
+    });
+    return FNames;
 }
 
 QString TCompiledXmlResources::ResourcePath(const QString &Name) const

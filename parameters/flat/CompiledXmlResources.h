@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 
 // One folder of XML documents compiled into the program (":/<folder>/<name>.xml").
 // Names are the file names without ".xml", matched without regard to case.
@@ -25,4 +26,8 @@ public:
 private:
     QLatin1String FFolder;
     void (*FInit)();
+    // Compiled-in documents never change: the folder is listed once. Every device
+    // controller a scan creates looks its parameter list up here.
+    mutable std::once_flag FListed;
+    mutable QStringList FNames;
 };

@@ -182,6 +182,33 @@ TEST(MyTimer, ThreadedOffUsesAMessageLoopTimerWithTheSameInterval)
     EXPECT_NE(timer.TimerThread(), nullptr);
 }
 
+// A transport restarts its gap timer on every byte: disabling stops the message-loop
+// timer without freeing it, and enabling starts the same one again.
+TEST(MyTimer, ThreadedOffDisabledKeepsItsStoppedTimerAndEnablingRestartsIt)
+{
+    TMyTimer timer;
+    timer.SetThreaded(false);
+    timer.SetInterval(15);
+    int fired = 0;
+    timer.SetOnTimer([&](QObject *) { ++fired; });
+    QTimer *const first = timer.MessageTimer();
+    ASSERT_NE(first, nullptr);
+    timer.SetEnabled(false);
+    EXPECT_EQ(timer.MessageTimer(), first);
+    EXPECT_FALSE(first->isActive());
+    testutil::waitFor([] { return false; }, 40);
+    EXPECT_EQ(fired, 0);
+    timer.SetInterval(20);
+    EXPECT_FALSE(first->isActive());
+    timer.SetEnabled(true);
+    EXPECT_EQ(timer.MessageTimer(), first);
+    EXPECT_TRUE(first->isActive());
+    EXPECT_EQ(first->interval(), 20);
+    EXPECT_TRUE(testutil::waitFor([&] { return fired >= 1; }));
+    timer.SetOnTimer(nullptr);
+    EXPECT_FALSE(timer.MessageTimer() && timer.MessageTimer()->isActive());
+}
+
 TEST(MyTimer, ChangingThreadedInsideTheHandlerFails)
 {
     for (bool threaded : {true, false}) {

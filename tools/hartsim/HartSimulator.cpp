@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -212,6 +214,17 @@ int THartSimulator::ReplyCount(int index) const
 {
     std::lock_guard lock(FMutex);
     return Slot(index).Replies;
+}
+
+std::chrono::nanoseconds THartSimulator::ThreadCpuTime() const
+{
+    if (!FRunning)
+        return {};
+    clockid_t clock{};
+    timespec ts{};
+    if (pthread_getcpuclockid(const_cast<std::thread &>(FThread).native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return {};
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 int THartSimulator::FrameCount() const

@@ -76,6 +76,9 @@ public:
     // Well-formed requests read from the line, whoever they were for.
     int FrameCount() const;
     void ResetCounts();
+    // CPU time the simulator's thread has used so far (zero while stopped), so that a
+    // caller in the same process can tell its own CPU time from the simulator's.
+    std::chrono::nanoseconds ThreadCpuTime() const;
 
     // A line of what goes on (a request, a reply, a fault applied).
     using TLogEvent = std::function<void(const QString &line)>;
