@@ -277,6 +277,8 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
     QTreeWidgetItem *item = Row(r);
     if (!item)
         return;
+    if (aDevice == FIdentKeeper.Engine())
+        FIdentKeeper.Confirm(aDevice->FCmdReceived);
     FRowUpdateByWindow = true;
     switch (uint8_t(aDevice->FCmdReceived)) {
     case 6:
