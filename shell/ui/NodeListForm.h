@@ -268,6 +268,7 @@ private:
     // --- rows (NodeListFormRows.cpp) ---
     void PaintRow(QTreeWidgetItem *aItem);
     void PaintAllRows();
+    void WidenColumnFor(int aColumn, const QString &aText);
     void SetRowTick(int32_t r, bool aTicked);
     void RowItemChanged(QTreeWidgetItem *aItem, int aColumn);
     void DeviceChanged(THART_Generic *aDevice);

@@ -682,6 +682,9 @@ TEST_F(NodeListOnSimLine, AddressOfAnotherDeviceAsksAndMarksTheOtherRowAfterTheR
     EXPECT_EQ(Form->RowState(1), TNodeListForm::rsAddressConflict);
     EXPECT_EQ(Cell(1, TNodeListForm::colStatus), "Error! \"Polling Address\" conflict!");
     EXPECT_EQ(Background(1, TNodeListForm::colTag), QColor(255, 255, 0));
+    // The Status column shows the text whole.
+    EXPECT_GT(Form->DeviceListView->columnWidth(TNodeListForm::colStatus),
+              Form->DeviceListView->fontMetrics().horizontalAdvance(Cell(1, TNodeListForm::colStatus)));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
