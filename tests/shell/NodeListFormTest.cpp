@@ -1627,3 +1627,31 @@ TEST_F(NodeListOnSimLine, DateAndStatusCellsOpenTheProgrammingWindowTheEditableC
         }
     }
 }
+
+TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComesBack)
+{
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(Engine->Connected());
+    for (int p = 0; p < 3; ++p)
+        Form->NodeStatusBar->SetPanelText(p, QStringLiteral("text"));
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    Sim.Stop();
+    ASSERT_TRUE(testutil::waitFor([this] { return Form->IsFormDisabledAtModemError(); }, 10000));
+    // Cleared; the port's closing then reports itself in panels 0 and 1.
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NE(Form->NodeStatusBar->PanelText(p), "text");
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(2), "");
+    EXPECT_FALSE(Form->DeviceListView->isEnabled());
+    EXPECT_FALSE(Form->Action_PollingStartStop->isEnabled());
+    EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
+    EXPECT_TRUE(Form->Action_Disconnect->isEnabled());
+    EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
+    // The main window reports the port back: every Status cell is emptied.
+    Form->SetEnableDisableFormAtModemError(true);
+    EXPECT_FALSE(Form->IsFormDisabledAtModemError());
+    EXPECT_TRUE(Form->DeviceListView->isEnabled());
+    for (int r = 0; r < Form->RowCount(); ++r)
+        EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "");
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
