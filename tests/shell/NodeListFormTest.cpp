@@ -951,9 +951,17 @@ TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
         Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
         Sim.ResetCounts();
         DetectEnds = -1;
+        int detectFrames = -1; // the requests of the scan itself, before the tag reading
+        Form->SetOnDeviceDetectEnd([&](QObject *, int32_t, int32_t n) {
+            DetectEnds = n;
+            detectFrames = Sim.FrameCount();
+        });
         Form->Action_DeviceDetectingAll->trigger();
         ASSERT_TRUE(testutil::waitFor([this] { return Idle() && DetectEnds >= 0; }, 90000));
         EXPECT_EQ(DetectEnds, 3);
+        // Each address of the range is asked (an empty one again on its retry), none beyond.
+        EXPECT_GE(detectFrames, c.cells);
+        EXPECT_LT(detectFrames, 3 * c.cells);
         // Every address was asked: the scanning window marks each one.
         const QStringList cells = Form->ScanningNetworkForm()->FoundDeviceStr().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ASSERT_EQ(cells.size(), c.cells);
