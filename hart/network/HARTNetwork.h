@@ -367,6 +367,11 @@ public:
     void SetOnDevicesBatchCMDEnd(TDeviceBatchCMDEndEvent v) { FOnDevicesBatchCMDEnd = std::move(v); }
     void SetOnDevicesBatchCMDEndCancel(TDeviceBatchCMDEndCancelEvent v) { FOnDevicesBatchCMDEndCancel = std::move(v); }
     void SetOnDevicesBatchCMDError(TDeviceBatchCMDErrorEvent v) { FOnDevicesBatchCMDError = std::move(v); }
+    TDeviceBatchCMDStartEvent OnDevicesBatchCMDStart() const { return FOnDevicesBatchCMDStart; }
+    TDeviceBatchCMDProgressEvent OnDevicesBatchCMDProgress() const { return FOnDevicesBatchCMDProgress; }
+    TDeviceBatchCMCancelEvent OnDevicesBatchCMDCancel() const { return FOnDevicesBatchCMDCancel; }
+    TDeviceBatchCMDEndEvent OnDevicesBatchCMDEnd() const { return FOnDevicesBatchCMDEnd; }
+    TDeviceBatchCMDErrorEvent OnDevicesBatchCMDError() const { return FOnDevicesBatchCMDError; }
 
 protected:
     // Who walks a batch list with the single batch's walk: its ends, sends and
@@ -507,6 +512,13 @@ public:
     void SetOnPollingDeviceEnd(TDevicePollingEndEvent v) { FOnPollingDeviceEnd = std::move(v); }
     void SetOnPollingDeviceError(TDevicePollingErrorEvent v) { FOnPollingDeviceError = std::move(v); }
     void SetOnPollingNoMoreDeviceError(TDevicePollingNoMoreErrorEvent v) { FOnPollingNoMoreDeviceError = std::move(v); }
+    TDevicePollingProgressEvent OnPollingProgress() const { return FOnPollingProgress; }
+    TDevicePollingProgressMaxTimerEvent OnPollingMaxTimerProgress() const { return FOnPollingMaxTimerProgress; }
+    TDevicePollingProgressMaxTimerEvent OnPollingGlobalMaxTimerProgress() const
+    {
+        return FOnPollingGlobalMaxTimerProgress;
+    }
+    TDevicePollingErrorEvent OnPollingDeviceError() const { return FOnPollingDeviceError; }
 
 protected:
     bool StartPolling();
@@ -666,6 +678,11 @@ public:
     void SetOnRecordingStop(TRecordingStopEvent v) { FOnRecordingStop = std::move(v); }
     void SetOnRecordingFirstCycleEnd(TRecordingFirstCycleEndEvent v) { FOnRecordingFirstCycleEnd = std::move(v); }
     void SetOnRecordingError(TRecordingErrorEvent v) { FOnRecordingError = std::move(v); }
+    const TRecordingStartEvent &OnRecordingStart() const { return FOnRecordingStart; }
+    const TRecordingProgressEvent &OnRecordingProgress() const { return FOnRecordingProgress; }
+    const TRecordingStopEvent &OnRecordingStop() const { return FOnRecordingStop; }
+    const TRecordingFirstCycleEndEvent &OnRecordingFirstCycleEnd() const { return FOnRecordingFirstCycleEnd; }
+    const TRecordingErrorEvent &OnRecordingError() const { return FOnRecordingError; }
     void SetOnRecordingIDLECheckerTimerProgress(TRecordingIDLECheckerProgressEvent v)
     {
         FOnRecordingIDLECheckerTimerProgress = std::move(v);

@@ -98,6 +98,7 @@ TNodeListForm::~TNodeListForm()
 {
     if (FHartNetworks)
         RouteHideAllMeasWindows();
+    FreeRecordingWindow();
     delete std::exchange(FScanningNetworkForm, nullptr);
     if (TComEngine *engine = ComEngine()) {
         HookTransport(false);
@@ -388,6 +389,8 @@ void TNodeListForm::ConnectActions()
     on(Action_CloseFactoryCalWindow, &TNodeListForm::CloseFactoryCalWindowExecute);
     on(Action_ShowDeviceEchoMapWindow, &TNodeListForm::EchoDiagramExecute);
     on(Action_CloseEchoMapWindow, &TNodeListForm::EchoDiagramCloseExecute);
+    on(Action_DeviceRecording, &TNodeListForm::RecordingExecute);
+    RecordingStatusBar->installEventFilter(this);
 }
 
 // ============================================================ properties
@@ -528,6 +531,10 @@ bool TNodeListForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusOut && !FEditorHiding)
             EndItemEdit();
         return QWidget::eventFilter(watched, event);
+    }
+    if (watched == RecordingStatusBar && event->type() == QEvent::MouseButtonDblClick) {
+        RecordingCommand();
+        return true;
     }
     if (watched == FWatchedSubWindow) {
         if (event->type() == QEvent::Close) {

@@ -2,9 +2,11 @@
 
 #include "AddNetworkForm.h"
 #include "Format.h"
+#include "HARTIdentWriteKeeper.h"
 #include "HARTNetworkTypes.h"
 #include "LogForm.h"
 #include "LogModel.h"
+#include "RecordingSettingsWindow.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -136,6 +138,16 @@ public:
     QString NodeCaption() const;
     // A polling wait in ms as "h:mm.ss,t" (each part one byte).
     static QString PollingWaitText(uint32_t aMs);
+    // The clock of the settings save's re-read rule (tests set their own).
+    void SetSettingsClock(std::function<QDateTime()> aClock) { FSettingsClock = std::move(aClock); }
+    // Seconds as "h:mm:ss".
+    static QString SecToHourMinSecStr(uint32_t aSeconds);
+    // Panels 1 to 3 of the recording status bar.
+    QString RecordingPanelText(int aPanel) const;
+    // The recording window kept while a background recording runs.
+    bool RecordingWindowKept() const;
+    // The Recording command (also a double-click on the recording status bar).
+    void RecordingCommand();
     // The 240 x 260 rectangle measurement windows open at.
     QRect MeasWindowRect() const;
 
@@ -256,6 +268,7 @@ private:
     // --- rows (NodeListFormRows.cpp) ---
     void PaintRow(QTreeWidgetItem *aItem);
     void PaintAllRows();
+    void WidenColumnFor(int aColumn, const QString &aText);
     void SetRowTick(int32_t r, bool aTicked);
     void RowItemChanged(QTreeWidgetItem *aItem, int aColumn);
     void DeviceChanged(THART_Generic *aDevice);
@@ -298,6 +311,7 @@ private:
     void ApplyItemEdit();
     void ApplyAddressEdit(THART_Generic *aEngine, const QString &aText);
     void ApplyTextEdit(THART_Generic *aEngine, const QString &aText);
+    void RestoreUnconfirmedEdit();
     void DeleteDeviceExecute();
     void ClearAllDeviceCountersExecute();
     void ClearSelectedDeviceCountersExecute();
@@ -306,6 +320,16 @@ private:
     void EchoDiagramExecute();
     void EchoDiagramCloseExecute();
     void PollingMaxTimerProgress(uint32_t aRemaining, bool aElapsed, bool aGlobal);
+    // --- recording (NodeListFormRecording.cpp) ---
+    void RecordingExecute();
+    void ShowKeptRecordingWindow();
+    void FreeRecordingWindow();
+    TRecordingWindowEvents RecordingWindowEvents();
+    bool RecordingStarts(TRecordModeType aMode, bool aWaitForTrigger);
+    void RecordingStops();
+    void NetworkRecordingProgress(int32_t aCmdIndex, TRecordingState aState);
+    void RecordingWindowProgress(const QDateTime &aStart, const QDateTime &aEnd, TRecordProgressState aState);
+    void SetRecordingPanelText(int aPanel, const QString &aText);
     // --- settings files (NodeListFormSettingsFiles.cpp) ---
     void LoadSettingsExecute();
     void RunWaitingLoad();
@@ -402,6 +426,9 @@ private:
     int32_t FAktEditedSubItemIndex = -1;
     int32_t FAktEditedOtherDevIndex = -1;
     QString FOldEditSubItemValue;
+    // The edited identification value until the device confirms it.
+    THARTIdentWriteKeeper FIdentKeeper;
+    IRecordingSettingsWindow *FRecordingSettingsForm = nullptr; // owned while kept
     bool FRecordingNeedInit = false;
     bool FSettingsSaveWhenSuccessDWNL = false;
     bool FSettingsLoadWhenSuccessDWNL = false;
@@ -409,6 +436,7 @@ private:
     int32_t FSettingsLoadDevIndexWhenSuccessDWNL = 0;
     bool FRefreshSettingsBeforeSave = true;
     QDateTime FLastTimeWhenRefreshSettingsBeforeSave; // invalid: never
+    std::function<QDateTime()> FSettingsClock = [] { return QDateTime::currentDateTime(); };
     int32_t FLastRefreshesSettingsIndexID = 0;
     QString FAktSaveSettingsFileName;
     TChangeNodeSettingsEvent FChangeNodeSettings;

@@ -104,6 +104,7 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
     FDeviceHozzaferesForm->SetOnAbortDevice({});
     SetFormEnabled(true);
     FocusListWhenActive();
+    RestoreUnconfirmedEdit();
     if (!aError && !aCancelled)
         RunWaitingSettingsFile();
     FSettingsSaveWhenSuccessDWNL = false;

@@ -142,9 +142,13 @@ void TNodeListForm::ApplyAddressEdit(THART_Generic *aEngine, const QString &aTex
         }
         FEditorHiding = false;
         HideEditorKeepIndexes();
-        aEngine->DeviceIdentData()->SetShortAddress(uint8_t(address));
+        // The identification holds the new address only until the device answers.
+        FIdentKeeper.SetEngine(aEngine);
+        FIdentKeeper.WritePollingAddress(uint8_t(address));
         if (aEngine->WrPollAddr())
             FHartNetworks->SendOneCmd(uint8_t(FAktEditedDeviceIndex));
+        else
+            RestoreUnconfirmedEdit();
         return;
     }
     FEditorHiding = false;
@@ -158,18 +162,21 @@ void TNodeListForm::ApplyTextEdit(THART_Generic *aEngine, const QString &aText)
     if (aText.size() <= limit && IsPackedASCIIStr(aText)) {
         HideEditorKeepIndexes();
         bool built = false;
+        FIdentKeeper.SetEngine(aEngine);
         if (s == 1) {
-            aEngine->SetTag(aText);
+            FIdentKeeper.WriteTag(aText);
             built = aEngine->WrTagDescDate();
         } else if (s == 2) {
-            aEngine->SetDescriptor(aText);
+            FIdentKeeper.WriteDescriptor(aText);
             built = aEngine->WrTagDescDate();
         } else {
-            aEngine->SetMessage(aText);
+            FIdentKeeper.WriteMessage(aText);
             built = aEngine->WrMessage();
         }
         if (built)
             FHartNetworks->SendOneCmd(uint8_t(FAktEditedDeviceIndex));
+        else
+            RestoreUnconfirmedEdit();
         return;
     }
     FEditorHiding = true;
@@ -183,6 +190,27 @@ void TNodeListForm::ApplyTextEdit(THART_Generic *aEngine, const QString &aText)
         Warn(tr("Error! Incorrect syntax for Message fields!"));
     FEditorHiding = false;
     DeviceList_Edit->setFocus();
+}
+
+// An edit the device did not confirm (refused, unanswered, cancelled or never sent)
+// gives the identification its old value back, and the row shows it again.
+void TNodeListForm::RestoreUnconfirmedEdit()
+{
+    THART_Generic *engine = FIdentKeeper.Engine();
+    if (!FIdentKeeper.RestoreUnconfirmed())
+        return;
+    const int32_t r = RowOfEngine(engine);
+    if (Row(r) && RowState(r) != rsNoDevice) {
+        FRowUpdateByWindow = true;
+        const TDevice id = engine->GetDeviceIDData();
+        Row(r)->setText(colAddress, Fmt(QStringLiteral("%d"), {id.Saddress}));
+        Row(r)->setText(colTag, engine->GetTag());
+        Row(r)->setText(colDescriptor, engine->GetDescriptor());
+        Row(r)->setText(colMessage, engine->GetMessage());
+        FRowUpdateByWindow = false;
+    }
+    FAktEditedDeviceIndex = -1;
+    FAktEditedOtherDevIndex = -1;
 }
 
 // ============================================================ rows and counters

@@ -299,8 +299,7 @@ void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
 // The user's maximum time counts down in panel 3; the system's only when the user's is off.
 void TNodeListForm::PollingMaxTimerProgress(uint32_t aRemaining, bool aElapsed, bool aGlobal)
 {
-    const QString left = Fmt(QStringLiteral("%d:%0.2d:%0.2d"),
-                             {aRemaining / 3600, aRemaining / 60 % 60, aRemaining % 60});
+    const QString left = SecToHourMinSecStr(aRemaining);
     if (!aGlobal) {
         const bool show = FHartNetworks->GetPollingUserMaxTimerActive() && !aElapsed;
         NodeStatusBar->SetPanelText(3, show ? Fmt(tr("Polling User Max Timer Active! - Remaining time: %s"), {left})

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -148,7 +149,17 @@ void TNodeListForm::SetDeviceStatusStr(int32_t r, const QString &aText)
     FRowUpdateByWindow = true;
     item->setText(colStatus, text);
     FRowUpdateByWindow = false;
+    WidenColumnFor(colStatus, text);
     DeviceListView->viewport()->update();
+}
+
+// A column grows to show a text whole; it never shrinks by itself.
+void TNodeListForm::WidenColumnFor(int aColumn, const QString &aText)
+{
+    const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const int needed = DeviceListView->fontMetrics().horizontalAdvance(aText) + margin;
+    if (needed > DeviceListView->columnWidth(aColumn))
+        DeviceListView->setColumnWidth(aColumn, needed);
 }
 
 void TNodeListForm::ClearDeviceList()
@@ -174,6 +185,7 @@ void TNodeListForm::AddDeviceToListView(int32_t i)
     item->setText(colNo, Fmt(QStringLiteral("%d"), {FDeviceNum + 1}));
     item->setText(colAddress, Fmt(QStringLiteral("%d"), {dev.Saddress}));
     item->setText(colFactory, GetLabelingFactoryStrByID(dev.DevFactID, dev.DevTypeID));
+    WidenColumnFor(colFactory, item->text(colFactory));
     item->setText(colDevType, Fmt(QStringLiteral("%0.2d"), {dev.DevTypeID}));
     item->setText(colDevID, Fmt(QStringLiteral("%0.6x"), {dev.DevID}));
     item->setCheckState(colNo, dev.Enabled ? Qt::Checked : Qt::Unchecked);
@@ -277,6 +289,8 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
     QTreeWidgetItem *item = Row(r);
     if (!item)
         return;
+    if (aDevice == FIdentKeeper.Engine())
+        FIdentKeeper.Confirm(aDevice->FCmdReceived);
     FRowUpdateByWindow = true;
     switch (uint8_t(aDevice->FCmdReceived)) {
     case 6:

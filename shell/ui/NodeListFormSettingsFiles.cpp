@@ -80,7 +80,7 @@ void TNodeListForm::SaveSettingsExecute()
         return;
     FSettingsSaveWhenSuccessDWNL = false;
     const bool recent = FLastTimeWhenRefreshSettingsBeforeSave.isValid()
-                        && FLastTimeWhenRefreshSettingsBeforeSave.secsTo(QDateTime::currentDateTime()) <= RefreshValidSeconds
+                        && FLastTimeWhenRefreshSettingsBeforeSave.secsTo(FSettingsClock()) <= RefreshValidSeconds
                         && FLastRefreshesSettingsIndexID == r;
     if (!FRefreshSettingsBeforeSave || recent) {
         SaveSettingsNow(r);
@@ -126,7 +126,7 @@ void TNodeListForm::RunWaitingSettingsFile()
     }
     if (FSettingsSaveWhenSuccessDWNL) {
         FSettingsSaveWhenSuccessDWNL = false;
-        FLastTimeWhenRefreshSettingsBeforeSave = QDateTime::currentDateTime();
+        FLastTimeWhenRefreshSettingsBeforeSave = FSettingsClock();
         FLastRefreshesSettingsIndexID = FSettingsSaveDevIndexWhenSuccessDWNL;
         SaveSettingsNow(FSettingsSaveDevIndexWhenSuccessDWNL);
     }

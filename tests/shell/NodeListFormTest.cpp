@@ -19,8 +19,11 @@
 #include "LogForm.h"
 #include "NodeNetworkSettingsHolder.h"
 #include "NodeStatusBar.h"
+#include "RecordingSettingsWindow.h"
+#include "StatusLed.h"
 #include "ParameterHolder.h"
 #include "ScriptedDialogService.h"
+#include "SerialPortEnumerator.h"
 #include "TestUtil.h"
 
 #include <QAction>
@@ -28,6 +31,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,6 +53,7 @@ struct TAnswers
     bool FactoryCalShow = false;
     bool Markers = false;
     bool Calibrate = false;
+    bool Recording = false;
 };
 TAnswers gAnswers;
 std::function<void()> gWhileProgShown;
@@ -114,8 +121,9 @@ class TFakeMeasWindow : public IDevMeasWindow
 public:
     void SetMyDevHandleID(IDevStatusWinSwitch *) override {}
     void UpdateMeasValueInWindow() override {}
-    void SetDeviceErrorModeOn(bool) override {}
+    void SetDeviceErrorModeOn(bool on) override { ErrorModeOn = on; }
     void GetDeviceStatusWinOn() override {}
+    bool ErrorModeOn = false;
     bool Showing() const override { return true; }
 };
 
@@ -129,6 +137,7 @@ public:
     bool IsDeviceHasFactoryCalWindow() const override { return gAnswers.FactoryCal; }
     bool IsDeviceFactoryCalWindowShowEnabled() const override { return gAnswers.FactoryCalShow; }
     bool IsDeviceHasMarkersWindow() const override { return gAnswers.Markers; }
+    bool IsDeviceHasRecordingMode() const override { return gAnswers.Recording; }
 
 protected:
     void CreateDevProgWin() override { FProgWindow = new TFakeProgWindow; }
@@ -673,6 +682,9 @@ TEST_F(NodeListOnSimLine, AddressOfAnotherDeviceAsksAndMarksTheOtherRowAfterTheR
     EXPECT_EQ(Form->RowState(1), TNodeListForm::rsAddressConflict);
     EXPECT_EQ(Cell(1, TNodeListForm::colStatus), "Error! \"Polling Address\" conflict!");
     EXPECT_EQ(Background(1, TNodeListForm::colTag), QColor(255, 255, 0));
+    // The Status column shows the text whole.
+    EXPECT_GT(Form->DeviceListView->columnWidth(TNodeListForm::colStatus),
+              Form->DeviceListView->fontMetrics().horizontalAdvance(Cell(1, TNodeListForm::colStatus)));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
@@ -902,11 +914,752 @@ TEST_F(NodeListOnSimLine, DetectionWithoutDevicesLeavesTheListEmpty)
 {
     for (int i = 0; i < 3; ++i)
         Sim.ModifyDevice(i, [](THartSimDevice &d) { d.Enabled = false; });
+    Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
     ASSERT_TRUE(Detect());
+    EXPECT_FALSE(Form->DeviceHozzaferesForm()->isVisible()); // no tag reading
+    EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
     EXPECT_EQ(DetectEnds, 0);
     EXPECT_EQ(Form->RowCount(), 0);
     EXPECT_FALSE(Form->Action_StopDeviceDetecting->isEnabled());
     EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
     EXPECT_FALSE(Form->ScanningNetworkForm()->isVisible());
     EXPECT_TRUE(LogLines().contains("SYS Detection process is complete, the number of devices found: 0"));
+}
+
+// ---------------------------------------------------------------- detection and polling
+
+TEST_F(NodeListOnSimLine, DetectWithTheDefaultSettingsStopsAfterTheFirstDevice)
+{
+    TNodeNetworkSettingsHolder defaults; // special range 0-15, only the first device
+    Form->SetMyNodeNetworkSettings(&defaults);
+    ASSERT_TRUE(Detect());
+    EXPECT_EQ(Form->RowCount(), 1);
+    EXPECT_EQ(DetectEnds, 1);
+    EXPECT_EQ(Sim.RequestCount(0, 0), 1);
+    EXPECT_EQ(Sim.RequestCount(1, 0), 0);
+    EXPECT_EQ(Sim.RequestCount(2, 0), 0);
+}
+
+TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
+{
+    struct Case { bool fullRange; int cells; };
+    for (const Case c : {Case{false, 16}, Case{true, 64}}) {
+        SCOPED_TRACE(c.cells);
+        TNodeNetworkSettingsHolder settings; // special detection of the first device only
+        settings.SetFullAddressRangeOn(c.fullRange);
+        Form->SetMyNodeNetworkSettings(&settings);
+        Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
+        Sim.ResetCounts();
+        DetectEnds = -1;
+        int detectFrames = -1; // the requests of the scan itself, before the tag reading
+        Form->SetOnDeviceDetectEnd([&](QObject *, int32_t, int32_t n) {
+            DetectEnds = n;
+            detectFrames = Sim.FrameCount();
+        });
+        Form->Action_DeviceDetectingAll->trigger();
+        ASSERT_TRUE(testutil::waitFor([this] { return Idle() && DetectEnds >= 0; }, 90000));
+        EXPECT_EQ(DetectEnds, 3);
+        // Each address of the range is asked (an empty one again on its retry), none beyond.
+        EXPECT_GE(detectFrames, c.cells);
+        EXPECT_LT(detectFrames, 3 * c.cells);
+        // Every address was asked: the scanning window marks each one.
+        const QStringList cells = Form->ScanningNetworkForm()->FoundDeviceStr().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(cells.size(), c.cells);
+        EXPECT_EQ(cells[0], "00");
+        EXPECT_EQ(cells[1], "01");
+        EXPECT_EQ(cells.mid(3), QStringList(c.cells - 3, QStringLiteral("xx")));
+        // Rows numbered from 1 without gaps, tags read afterwards.
+        ASSERT_EQ(Form->RowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(Cell(r, TNodeListForm::colNo), QString::number(r + 1));
+        ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(1, TNodeListForm::colTag) == "PT102"; }, 10000));
+        EXPECT_EQ(Sim.RequestCount(0, 0), 1);
+    }
+}
+
+TEST_F(NodeListOnSimLine, StopDetectLogsTheDevicesFoundSoFar)
+{
+    TNodeNetworkSettingsHolder settings;
+    settings.SetFullAddressRangeOn(true);
+    Form->SetMyNodeNetworkSettings(&settings);
+    Form->show();
+    Form->Action_DeviceDetectingAll->trigger();
+    ASSERT_TRUE(testutil::waitFor([this] { return Net->DetectIndex() >= 5; }, 20000));
+    EXPECT_TRUE(Form->ScanningNetworkForm()->isVisible());
+    EXPECT_TRUE(Form->ScanningNetworkForm()->FoundDeviceStr().startsWith("00 01 "));
+    const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        Form->ScanningNetworkForm()->grab().save(QDir(dir).filePath("node_list_scanning.png"));
+    }
+    EXPECT_TRUE(Form->Action_StopDeviceDetecting->isEnabled());
+    Form->Action_StopDeviceDetecting->trigger();
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && DetectEnds >= 0; }, 20000));
+    EXPECT_EQ(DetectEnds, 3);
+    EXPECT_TRUE(LogLines().contains("SYS Detection aborted by the User, the number of devices found: 3"));
+    EXPECT_FALSE(Form->ScanningNetworkForm()->isVisible());
+    EXPECT_EQ(Form->RowCount(), 3);
+}
+
+TEST_F(NodeListOnSimLine, PollingPanelsShowProgressWaitsAndMaxTimers)
+{
+    ASSERT_TRUE(Detect());
+    Net->GetDevice(0)->SetTag(QStringLiteral("LT101"));
+    struct Case { int state; const char *text; };
+    const Case cases[] = {
+        {0, "Polling progress...  LT101, 0"},
+        {1, "Polling progress...  LT101, 1"},
+        {2, "Polling progress...  LT101, 2"},
+        {9, "Polling progress...  LT101, wait next cmd (1:02.03,4)"},
+        {10, "Polling progress...  LT101, wait next device (1:02.03,4)"},
+        {11, "Polling progress...  LT101, wait next cycle time (1:02.03,4)"},
+        {5, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        Net->OnPollingProgress()(Net, 0, 3723400, c.state);
+        EXPECT_EQ(Form->NodeStatusBar->PanelText(2), c.text);
+    }
+
+    // The user's maximum time, then the system's while the user's is off.
+    Net->SetDevicePollingUserMaxTimerMode(true, 100);
+    Net->OnPollingMaxTimerProgress()(Net, 3723, 0);
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling User Max Timer Active! - Remaining time: 1:02:03");
+    Net->OnPollingGlobalMaxTimerProgress()(Net, 10, 0); // the user's wins
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling User Max Timer Active! - Remaining time: 1:02:03");
+    Net->OnPollingMaxTimerProgress()(Net, 0, 1);
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "");
+    Net->SetDevicePollingUserMaxTimerMode(false, 0);
+    Net->SetPollingSystemMaxTimerMode(true, 100);
+    Net->OnPollingGlobalMaxTimerProgress()(Net, 59, 0);
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling Max Timer Active! - Remaining time: 0:00:59");
+    Net->OnPollingGlobalMaxTimerProgress()(Net, 0, 1);
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "");
+}
+
+TEST_F(NodeListOnSimLine, ASilentDeviceWhilePollingShowsItsErrorInTheRowAndItsWindow)
+{
+    ASSERT_TRUE(Detect());
+    Form->Row(1)->setCheckState(0, Qt::Checked);
+    Form->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(Net->GetPollingStateIsProgress());
+    auto *window = dynamic_cast<TFakeMeasWindow *>(Controller(1)->DeviceMeasWin());
+    ASSERT_NE(window, nullptr);
+    THartSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(1, hartsim::AnyCommand, silent);
+    ASSERT_TRUE(testutil::waitFor([&] { return window->ErrorModeOn; }, 10000));
+    const QString error = Cell(1, TNodeListForm::colStatus);
+    EXPECT_FALSE(error.isEmpty());
+    // A send of nothing never reaches the row.
+    Net->OnPollingDeviceError()(Net, QStringLiteral("Error: 0 byte send (@send)!"), 1);
+    EXPECT_EQ(Cell(1, TNodeListForm::colStatus), error);
+    Sim.ClearFaults();
+    ASSERT_TRUE(testutil::waitFor([&] { return !window->ErrorModeOn; }, 10000));
+    Form->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && !Net->GetPollingStateIsProgress(); }, 5000));
+}
+
+TEST_F(NodeListOnSimLine, NodeSettingsOkWithAnotherPortAppliesTheDialog)
+{
+    THartSimulator otherLine; // a second real port to choose
+    ASSERT_TRUE(otherLine.Start());
+    const QString other = otherLine.PortName();
+    TFakeSerialPortEnumerator *ports = nullptr;
+    auto list = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem(&ports));
+    ports->SetPorts({TSerialPortEntry{Sim.PortName(), QStringLiteral("pty")}, TSerialPortEntry{other, QStringLiteral("pty")}});
+    for (const QString &name : {Sim.PortName(), other}) {
+        TCommunicationPortListItem *port = list->ComportListItems()->Add();
+        port->SetComportNev(name);
+        port->SetCaption(QStringLiteral("Port ") + name);
+        port->SetGroupID(1000);
+    }
+    TNodeNetworkSettingsHolder defaults;
+    TAddNetworkForm dialog;
+    dialog.SetCommunicationPortList(list.get());
+    dialog.SetDefaultNetworkSettings(&defaults);
+    Form->SetNodeSettingsDialog(&dialog);
+    ASSERT_TRUE(Detect());
+    QStringList changes;
+    Form->SetOnChangeNodeSettings([&](QObject *, const QString &from, const QString &to, int32_t id) {
+        changes << QStringLiteral("%1>%2@%3").arg(from, to).arg(id);
+    });
+    Form->MyNodeNetworkSettings()->SetSelectedComPort(Sim.PortName());
+    Form->MyNodeNetworkSettings()->SetCycleTime(250);
+    Form->MyNodeNetworkSettings()->SetGapTime(30);
+    auto ran = testutil::DriveNextModal([other](QDialog *d) {
+        auto *add = static_cast<TAddNetworkForm *>(d);
+        testutil::waitFor([add] { return add->RefreshModeState() == tSRefM_Idle; }, 5000);
+        add->RefreshAllNetworkSettingsFromOut();
+        add->SetSelectedComPort(other);
+        add->OkGomb()->click();
+        if (add->isVisible())
+            add->CancelGomb()->click();
+    });
+    TScriptedDialogService dialogs;
+    Form->Action_NodeSettings->trigger();
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(changes, QStringList{QStringLiteral("ttySIM>%1@1").arg(other)});
+    EXPECT_EQ(Form->FormTitleComName(), other);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Node 01[%1] - Device list...").arg(other));
+    EXPECT_EQ(Engine->Port(), other);
+    EXPECT_EQ(Engine->ComMode(), tComM_SerialPort);
+    EXPECT_EQ(Engine->WaitTimeout(), 250u);
+    EXPECT_EQ(Engine->GapTime(), 30);
+    EXPECT_FALSE(Engine->Connected()); // opened again by the next Detect, Polling or Connect
+    EXPECT_EQ(Form->MyNodeNetworkSettings()->SelectedComPort(), other);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    Form->SetNodeSettingsDialog(nullptr);
+}
+
+// ---------------------------------------------------------------- batches
+
+TEST_F(NodeListOnSimLine, BatchWaitFormTitlesProgressAndCancelQuestion)
+{
+    ASSERT_TRUE(Detect());
+    TDeviceHozzaferesForm *wait = Form->DeviceHozzaferesForm();
+    struct Title { TSystemStatus state; const char *title; };
+    const Title titles[] = {
+        {sys_stat_GetDevSTATUS, "The device status query..."},
+        {sys_stat_GETParams, "Device parameters, settings reading..."},
+        {sys_stat_ReadSettings, "Device parameters, settings reading..."},
+        {sys_stat_SendParams, "Downloading the device settings..."},
+    };
+    for (const Title &t : titles) {
+        SCOPED_TRACE(t.title);
+        Net->OnOneDeviceCMDStart()(Net, 0, 3, t.state);
+        EXPECT_TRUE(wait->isVisible());
+        EXPECT_FALSE(Form->FormEnabled());
+        EXPECT_EQ(wait->MessageTitleLabel()->text(), t.title);
+        EXPECT_EQ(wait->windowTitle(), "Node [01]");
+        Net->OnOneDeviceCMDEnd()(Net, false);
+        EXPECT_FALSE(wait->isVisible());
+        EXPECT_TRUE(Form->FormEnabled());
+    }
+    Net->OnOneDeviceCMDStart()(Net, 0, 3, sys_stat_OneCMD);
+    const QString command = Net->GetDevice(0)->GetCommandNameStr(13);
+    Net->OnOneDeviceCMDProgress()(Net, false, 0, 3, 1, 13, QString());
+    EXPECT_EQ(wait->MessageLabel()->text(), "Device: 01 [100001], " + command);
+    EXPECT_EQ(wait->ProgressBar()->value(), 2);
+
+    TScriptedDialogService dialogs;
+    for (TModalResult answer : {mrNo, mrYes}) {
+        dialogs.ExpectMessageDlg(answer, "Are you sure the process terminated?");
+        bool cancel = false;
+        Net->OnOneDeviceCMDCancel()(Net, 0, 3, 1, cancel);
+        EXPECT_EQ(cancel, answer == mrYes);
+    }
+    if (const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        wait->grab().save(QDir(dir).filePath("node_list_wait_form.png"));
+    }
+    Net->OnOneDeviceCMDEnd()(Net, false);
+
+    // Several devices: numbered from 00.
+    Net->OnDevicesBatchCMDStart()(Net, 0, 4);
+    EXPECT_EQ(wait->MessageTitleLabel()->text(), "Reading the devices \"Tag\" processing...");
+    Net->OnDevicesBatchCMDProgress()(Net, false, 0, 4, 0, 2, 13, QString());
+    EXPECT_EQ(wait->MessageLabel()->text(), "Device: 00 [100001], " + command);
+    dialogs.ExpectMessageDlg(mrYes, "Are you sure the process terminated?");
+    bool cancel = false;
+    Net->OnDevicesBatchCMDCancel()(Net, 0, 4, 0, cancel);
+    EXPECT_TRUE(cancel);
+    Net->OnDevicesBatchCMDEnd()(Net, false);
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
+{
+    ASSERT_TRUE(Detect());
+    struct Case { TRetryErrorMode proposed; const char *error; TModalResult answer; const char *text;
+                  TRetryErrorMode result; };
+    const Case cases[] = {
+        {rt_errMode_immediately_end_process, "No answer!", mrOk, "Error: No answer!", rt_errMode_immediately_end_process},
+        {rt_errMode_Retry, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_Retry},
+        {rt_errMode_Retry, "INWRITE PROTECT!", mrIgnore, "The device is password protected!", rt_errMode_End},
+        {rt_errMode_Retry, "No answer!", mrCancel, "No answer!", rt_errMode_End},
+        {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_Next},
+        {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_Retry},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.answer)));
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(c.answer, c.text);
+        TRetryErrorMode mode = c.proposed;
+        Net->OnDevicesBatchCMDError()(Net, c.error, 1, mode);
+        EXPECT_EQ(mode, c.result);
+        EXPECT_EQ(Cell(1, TNodeListForm::colStatus), c.error);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST_F(NodeListOnSimLine, AnErrorEndDisarmsAWaitingSave)
+{
+    ASSERT_TRUE(Detect());
+    TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
+    item->SetParameterNumberID(5);
+    item->SetUsed(true);
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    THartSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(0, 131, silent);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("never.par");
+    TScriptedDialogService dialogs;
+    dialogs.ExpectSaveFile(file);
+    dialogs.ExpectMessageDlg(mrCancel); // the read fails: Cancel ends the batch
+    Form->Action_SaveDeviceSettingsToFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 10000));
+    EXPECT_FALSE(QFile::exists(file));
+    // A later batch that ends well saves nothing either.
+    Sim.ClearFaults();
+    THART_Generic *engine = Net->GetDevice(0);
+    ASSERT_TRUE(engine->RdTagDescDate());
+    Net->SendOneCmd(0);
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 5000));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// ---------------------------------------------------------------- in-place editing
+
+TEST_F(NodeListOnSimLine, AddressConflictAnsweredNoOrCancelWritesNothing)
+{
+    Form->show();
+    ASSERT_TRUE(Detect());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrNo, "Address conflict! The specified address (1) is already in use!");
+    EditCell(*Form, 0, TNodeListForm::colAddress, "1");
+    EXPECT_TRUE(Form->DeviceList_Edit->isVisible()); // back to the editor
+    dialogs.ExpectMessageDlg(mrCancel, "Address conflict! The specified address (1) is already in use!");
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Return);
+    EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Sim.RequestCount(0, 6), 0);
+    EXPECT_EQ(Cell(0, TNodeListForm::colAddress), "0");
+    EXPECT_EQ(Net->GetDevice(0)->GetDeviceIDData().Saddress, 0);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
+{
+    Form->show();
+    Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(0, TNodeListForm::colTag) == "LT101"; }, 10000));
+    struct Case { int column; int command; const char *text; };
+    const Case cases[] = {
+        {TNodeListForm::colAddress, 6, "9"},
+        {TNodeListForm::colTag, 18, "NEWTAG"},
+        {TNodeListForm::colDescriptor, 18, "NEW DESC"},
+        {TNodeListForm::colMessage, 17, "NEW MESSAGE"},
+    };
+    THART_Generic *engine = Net->GetDevice(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        THartSimFault refused;
+        refused.ResponseCode = hartsim::rcWriteProtected;
+        Sim.SetFault(0, c.command, refused);
+        Sim.ResetCounts();
+        const QString before = Cell(0, c.column);
+        const TDevice idBefore = engine->GetDeviceIDData();
+        const QString tag = engine->GetTag(), descriptor = engine->GetDescriptor(), message = engine->GetMessage();
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(mrOk);
+        EditCell(*Form, 0, c.column, c.text);
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Sim.RequestCount(0, c.command) == 1; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Cell(0, c.column), before);
+        EXPECT_EQ(engine->GetDeviceIDData(), idBefore);
+        EXPECT_EQ(engine->GetTag(), tag);
+        EXPECT_EQ(engine->GetDescriptor(), descriptor);
+        EXPECT_EQ(engine->GetMessage(), message);
+        Sim.ClearFaults();
+    }
+    // Accepted, the row and the identification take the device's echo.
+    EditCell(*Form, 0, TNodeListForm::colMessage, "NEW MESSAGE");
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(0, TNodeListForm::colMessage) == "NEW MESSAGE"; }, 5000));
+    EXPECT_EQ(engine->GetMessage(), "NEW MESSAGE");
+}
+
+TEST_F(NodeListOnSimLine, GrabTheInPlaceEditor)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
+    Form->show();
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(1, TNodeListForm::colTag) == "PT102"; }, 10000));
+    emit Form->DeviceListView->itemDoubleClicked(Form->Row(1), TNodeListForm::colTag);
+    ASSERT_TRUE(Form->DeviceList_Edit->isVisible());
+    Form->DeviceList_Edit->setText(QStringLiteral("PT102A"));
+    QCoreApplication::processEvents();
+    Form->grab().save(QDir(dir).filePath("node_list_editor.png"));
+    QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Escape);
+}
+
+// ---------------------------------------------------------------- settings files and counters
+
+TEST_F(NodeListOnSimLine, SettingsSaveReadsAgainForAnotherDeviceOrAfterTenSeconds)
+{
+    Sim.AddDevice(SimDevice(3, 151, 0x0C, 0x100004, "FT104"));
+    QDateTime now = QDateTime(QDate(2026, 1, 2), QTime(10, 0, 0));
+    Form->SetSettingsClock([&now] { return now; });
+    ASSERT_TRUE(Detect());
+    ASSERT_EQ(Form->RowCount(), 4);
+    for (int r : {0, 3}) {
+        TParameterItem *item = Controller(r)->DeviceParameterHolder()->Parameters()->Add();
+        item->SetParameterNumberID(5);
+        item->SetUsed(true);
+    }
+    QTemporaryDir dir;
+    TScriptedDialogService dialogs;
+    int n = 0;
+    // (row, seconds later, device reads expected afterwards for rows 0 and 3)
+    struct Step { int row; int later; int reads0, reads3; };
+    const Step steps[] = {{0, 0, 1, 0}, {0, 10, 1, 0}, {3, 0, 1, 1}, {3, 11, 1, 2}, {0, 0, 2, 2}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(n);
+        now = now.addSecs(s.later);
+        const QString file = dir.filePath(QStringLiteral("save%1.par").arg(n++));
+        Form->DeviceListView->setCurrentItem(nullptr);
+        Select(s.row);
+        dialogs.ExpectSaveFile(file);
+        Form->Action_SaveDeviceSettingsToFile->trigger();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 5000));
+        EXPECT_EQ(Sim.RequestCount(0, 131), s.reads0);
+        EXPECT_EQ(Sim.RequestCount(3, 131), s.reads3);
+    }
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, SettingsSaveWithNoParameterInUseSavesNothing)
+{
+    ASSERT_TRUE(Detect());
+    TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
+    item->SetParameterNumberID(5);
+    item->SetUsed(false);
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("nothing.par");
+    TScriptedDialogService dialogs;
+    dialogs.ExpectSaveFile(file);
+    Form->Action_SaveDeviceSettingsToFile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Sim.RequestCount(0, 131), 0);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(NodeListOnSimLine, SettingsLoadIntoAWriteProtectedOrLockedDeviceIsRefused)
+{
+    struct Case { const char *name; std::function<void(THartSimDevice &)> change; };
+    const Case cases[] = {
+        {"write protected", [](THartSimDevice &d) { d.WriteProtected = true; }},
+        {"locked", [](THartSimDevice &d) { d.Maker->Password = 1234; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sim.ModifyDevice(0, c.change);
+        ASSERT_TRUE(Detect());
+        // The write protection is known from the output information read earlier.
+        ASSERT_TRUE(Net->GetDevice(0)->RdPVOutputInfo());
+        Net->SendOneCmd(0);
+        ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 5000));
+        TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
+        item->SetParameterNumberID(5);
+        item->SetUsed(true);
+        Form->DeviceListView->setCurrentItem(nullptr);
+        Select(0);
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(mrOk, "The device is write protected!");
+        Form->Action_LoadDeviceSettingsFromFile->trigger();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 5000));
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted()); // no file dialog
+        Sim.ModifyDevice(0, [](THartSimDevice &d) {
+            d.WriteProtected = false;
+            d.Maker->Password = 0;
+        });
+        DetectEnds = -1;
+    }
+}
+
+TEST_F(NodeListOnSimLine, CountersAreClearedForTheSelectedOrEveryUsableDevice)
+{
+    ASSERT_TRUE(Detect());
+    for (int r = 0; r < 2; ++r) {
+        Net->GetDevice(uint8_t(r))->IncTxCount();
+        Net->GetDevice(uint8_t(r))->IncRxCount();
+    }
+    Select(1);
+    Form->DeviceListViewPopupMenuPopup();
+    Form->Action_ClearSelectedDeviceCounters->trigger();
+    EXPECT_EQ(Net->GetDevice(1)->GetTxCount(), 0u);
+    EXPECT_EQ(Net->GetDevice(1)->GetRxCount(), 0u);
+    EXPECT_GT(Net->GetDevice(0)->GetTxCount(), 0u);
+    Form->Action_ClearAllDeviceCounters->trigger();
+    EXPECT_EQ(Net->GetDevice(0)->GetTxCount(), 0u);
+    EXPECT_EQ(Net->GetDevice(0)->GetRxCount(), 0u);
+}
+
+// ---------------------------------------------------------------- recording
+
+namespace {
+// A recording window that does at its modal show what the test says.
+class TFakeRecordingWindow : public IRecordingSettingsWindow
+{
+public:
+    static inline TFakeRecordingWindow *Last = nullptr;
+    static inline int Alive = 0;
+    static inline std::function<bool(TFakeRecordingWindow &)> OnShow;
+
+    TFakeRecordingWindow() { ++Alive, Last = this; }
+    ~TFakeRecordingWindow() override
+    {
+        --Alive;
+        if (Last == this)
+            Last = nullptr;
+    }
+    bool ShowModal() override
+    {
+        ++Shows;
+        return OnShow ? OnShow(*this) : false;
+    }
+    TRecordModeType RecordModeType() const override { return Mode; }
+    bool RecordingProgress() const override { return Recording; }
+    int32_t OptionsIndex() const override { return 0; }
+    int32_t DeviceIndexID() const override { return Device; }
+    void SetEvents(TRecordingWindowEvents e) override { Events = std::move(e); }
+    void ReallyStartRecording() override { ++ReallyStarted; }
+    void ReallyStopRecording() override { ++ReallyStopped; }
+
+    TRecordingWindowEvents Events;
+    TRecordModeType Mode = rMode_SilentBackGround;
+    bool Recording = false;
+    int32_t Device = 0;
+    int Shows = 0, ReallyStarted = 0, ReallyStopped = 0;
+};
+
+struct RecordingWindowFactory
+{
+    RecordingWindowFactory()
+    {
+        SetRecordingWindowFactory([](QWidget *, TDev_HartGeneric *) { return new TFakeRecordingWindow; });
+    }
+    ~RecordingWindowFactory()
+    {
+        SetRecordingWindowFactory({});
+        TFakeRecordingWindow::OnShow = nullptr;
+    }
+};
+} // namespace
+
+TEST_F(NodeListOnSimLine, RecordingWindowIsKeptOnlyForABackgroundRecording)
+{
+    RecordingWindowFactory factory;
+    gAnswers.Recording = true;
+    Form->show();
+    ASSERT_TRUE(Detect());
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    EXPECT_TRUE(Form->Action_DeviceRecording->isVisible());
+    EXPECT_TRUE(Form->Action_DeviceRecording->isEnabled());
+
+    struct Case { const char *name; TRecordModeType mode; bool accepted, recording, kept; };
+    const Case cases[] = {
+        {"normal recording", rMode_Normal, true, true, false},
+        {"cancelled", rMode_SilentBackGround, false, false, false},
+        {"background recording", rMode_SilentBackGround, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeRecordingWindow::OnShow = [&c](TFakeRecordingWindow &w) {
+            w.Mode = c.mode;
+            if (c.accepted) {
+                bool enabled = false;
+                w.Events.OnStartRecordingIsEnabled(c.mode, 0, enabled);
+                EXPECT_TRUE(enabled); // the network is idle
+                bool ok = true;
+                w.Events.OnStartRecording(c.mode, ok); // this engine has no recording batch
+                EXPECT_FALSE(ok);
+            }
+            w.Recording = c.recording;
+            return c.accepted;
+        };
+        Form->Action_DeviceRecording->trigger();
+        EXPECT_EQ(Form->RecordingWindowKept(), c.kept);
+        EXPECT_EQ(TFakeRecordingWindow::Alive, c.kept ? 1 : 0);
+    }
+    // Started: the check, the detection actions and the status bar follow.
+    EXPECT_TRUE(Form->Action_DeviceRecording->isChecked());
+    EXPECT_FALSE(Form->Action_DeviceDetecting->isEnabled());
+    EXPECT_FALSE(Form->Action_DeviceDetectingAll->isEnabled());
+    EXPECT_FALSE(Form->Action_NodeSettings->isEnabled());
+    EXPECT_FALSE(Form->RecordingStatusBar->isHidden());
+    EXPECT_TRUE(bool(Net->OnRecordingProgress()));
+
+    // The kept window shows again (also from the status bar) and stays while recording.
+    TFakeRecordingWindow *kept = TFakeRecordingWindow::Last;
+    TFakeRecordingWindow::OnShow = [](TFakeRecordingWindow &) { return false; };
+    QTest::mouseDClick(Form->RecordingStatusBar, Qt::LeftButton);
+    EXPECT_EQ(kept->Shows, 2);
+    EXPECT_TRUE(Form->RecordingWindowKept());
+
+    // The network's first cycle and its stop reach the window.
+    Net->OnRecordingFirstCycleEnd()(Net);
+    EXPECT_EQ(kept->ReallyStarted, 1);
+    Net->OnRecordingStop()(Net, false);
+    EXPECT_EQ(kept->ReallyStopped, 1);
+
+    // The window stops: everything goes back, and the next command rebuilds it.
+    kept->Recording = false;
+    kept->Events.OnStopRecording();
+    EXPECT_FALSE(Form->Action_DeviceRecording->isChecked());
+    EXPECT_TRUE(Form->Action_DeviceDetecting->isEnabled());
+    EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
+    EXPECT_TRUE(Form->Action_DeleteDevice->isEnabled());
+    EXPECT_TRUE(Form->RecordingStatusBar->isHidden());
+    EXPECT_FALSE(bool(Net->OnRecordingProgress()));
+    Form->Action_DeviceRecording->trigger();
+    EXPECT_NE(TFakeRecordingWindow::Last, kept);
+    EXPECT_EQ(TFakeRecordingWindow::Alive, 0);
+}
+
+TEST_F(NodeListOnSimLine, RecordingStatusBarTexts)
+{
+    RecordingWindowFactory factory;
+    gAnswers.Recording = true;
+    ASSERT_TRUE(Detect());
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    TFakeRecordingWindow::OnShow = [](TFakeRecordingWindow &w) {
+        bool ok = false;
+        w.Events.OnStartRecording(rMode_SilentBackGround, ok);
+        w.Recording = true;
+        return true;
+    };
+    Form->Action_DeviceRecording->trigger();
+    TFakeRecordingWindow *w = TFakeRecordingWindow::Last;
+    ASSERT_NE(w, nullptr);
+    const QString device = " [Device: 97.0A.100001]";
+    const QLocale locale;
+    const QDateTime start = QDateTime::currentDateTime().addDays(2).addSecs(3723 + 30);
+    const QDateTime end = start.addDays(1);
+
+    w->Events.OnRecordingProgress(start, end, rsWaitForStartTimeDate);
+    EXPECT_EQ(Form->RecordingPanelText(1), "Wait for the start date." + device);
+    EXPECT_EQ(Form->RecordingPanelText(2), "Start: " + locale.toString(start, QLocale::ShortFormat));
+    EXPECT_TRUE(Form->RecordingPanelText(3).startsWith("Remaining time of the start: 02 01:02:"));
+    EXPECT_TRUE(Form->RecordingLED->Active());
+    EXPECT_EQ(Form->RecordingLED->OnColor(), QColor(Qt::yellow));
+
+    struct Case { TRecordProgressState state; const char *p1; bool endInP2; bool active, sampled; };
+    const Case cases[] = {
+        {rsWaitForFirstStartTrigger, "Wait for the start signal.", true, true, false},
+        {rsWaitForTimerExpiredTimeSlice, "Wait for the next sample time.", true, true, false},
+        {rsSampledStart, "Sampling device is in progress...", true, true, true},
+        {rsSampledEnd, "Sampling end, save data to file...", true, true, false},
+        {rsStopWhenTimerExpired, "Recording Stop (Period has expired)", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.p1);
+        w->Events.OnRecordingProgress(start, end, c.state);
+        EXPECT_EQ(Form->RecordingPanelText(1), c.p1 + device);
+        EXPECT_EQ(Form->RecordingPanelText(2), c.endInP2 ? "End: " + locale.toString(end, QLocale::ShortFormat) : "");
+        EXPECT_EQ(Form->RecordingLED->Active(), c.active);
+        EXPECT_EQ(Form->RecordingSampledLED->IsOn(), c.sampled);
+    }
+    w->Events.OnSampleTimerProgress(3723);
+    EXPECT_EQ(Form->RecordingPanelText(3), "Remaining time of the next sampling: 1:02:03");
+    w->Events.OnRecordingProgress(start, end, rsStop);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(Form->RecordingPanelText(p), "");
+    EXPECT_FALSE(Form->RecordingLED->IsOn());
+
+    // The network's own progress goes to the node status bar while it is idle or recording.
+    struct NetCase { TRecordingState state; const char *text; };
+    const NetCase netCases[] = {
+        {rec_stat_CmdQwery, "Recording On - Cmd query [3]"},
+        {rec_stat_CmdAnswer, "Recording On - Cmd answer [3]"},
+        {rec_stat_CmdNoAnswer, "Recording On - Cmd no answer [3]"},
+        {rec_stat_CmdAnswerButError, "Recording On - Cmd answer but error [3]"},
+        {rec_stat_CmdError, "Recording On - Cmd error [3]"},
+        {rec_stat_NormalModeWaitStartTrigger, "Recording On - Wait for the start date (Normal)"},
+        {rec_stat_SilentModeWaitStartTrigger, "Recording On - Wait for the start date (Silent)"},
+        {rec_stat_Suspended, "Recording On - Suspended"},
+        {rec_stat_StartNormalMode, "Recording On - Suspended"}, // unchanged
+        {rec_stat_IDLE, ""},
+    };
+    for (const NetCase &c : netCases) {
+        SCOPED_TRACE(c.text);
+        Net->OnRecordingProgress()(Net, 0, 3, c.state, RecordingMode_SilentBackground);
+        EXPECT_EQ(Form->NodeStatusBar->PanelText(2), c.text);
+    }
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "Error when recording!\r\nError code: E7\r\nThe recording process is stopped!");
+    Net->OnRecordingError()(Net, QStringLiteral("E7"));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    w->Recording = false;
+    w->Events.OnStopRecording();
+}
+
+TEST_F(NodeListOnSimLine, DateAndStatusCellsOpenTheProgrammingWindowTheEditableCellsEditInPlace)
+{
+    Form->show();
+    ASSERT_TRUE(Detect());
+    int shown = 0;
+    gWhileProgShown = [&] { ++shown; };
+    struct Case { int column; bool opens; };
+    const Case cases[] = {
+        {TNodeListForm::colDate, true},      {TNodeListForm::colStatus, true},
+        {TNodeListForm::colAddress, false},  {TNodeListForm::colTag, false},
+        {TNodeListForm::colDescriptor, false}, {TNodeListForm::colMessage, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        shown = 0;
+        emit Form->DeviceListView->itemDoubleClicked(Form->Row(0), c.column);
+        EXPECT_EQ(shown, c.opens ? 1 : 0);
+        EXPECT_EQ(Form->DeviceList_Edit->isVisible(), !c.opens);
+        if (Form->DeviceList_Edit->isVisible()) {
+            EXPECT_EQ(Form->DeviceList_Edit->text(), Cell(0, c.column));
+            EXPECT_EQ(Form->DeviceList_Edit->geometry().left(),
+                      Form->DeviceListView->header()->sectionViewportPosition(c.column));
+            QTest::keyClick(Form->DeviceList_Edit, Qt::Key_Escape);
+        }
+    }
+}
+
+TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComesBack)
+{
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(Engine->Connected());
+    for (int p = 0; p < 3; ++p)
+        Form->NodeStatusBar->SetPanelText(p, QStringLiteral("text"));
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    Sim.Stop();
+    ASSERT_TRUE(testutil::waitFor([this] { return Form->IsFormDisabledAtModemError(); }, 10000));
+    // Cleared; the port's closing then reports itself in panels 0 and 1.
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NE(Form->NodeStatusBar->PanelText(p), "text");
+    EXPECT_EQ(Form->NodeStatusBar->PanelText(2), "");
+    EXPECT_FALSE(Form->DeviceListView->isEnabled());
+    EXPECT_FALSE(Form->Action_PollingStartStop->isEnabled());
+    EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
+    EXPECT_TRUE(Form->Action_Disconnect->isEnabled());
+    EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
+    // The main window reports the port back: every Status cell is emptied.
+    Form->SetEnableDisableFormAtModemError(true);
+    EXPECT_FALSE(Form->IsFormDisabledAtModemError());
+    EXPECT_TRUE(Form->DeviceListView->isEnabled());
+    for (int r = 0; r < Form->RowCount(); ++r)
+        EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "");
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
