@@ -354,19 +354,31 @@ TEST_F(TrendWindowTest, Closing)
     const struct {
         TTrendWinCloseSettings Settings;
         bool Recording;
+        bool Minimised;  // minimised before the close
+        bool AtMinimize; // closing a minimised window frees it
         std::optional<TModalResult> Answer; // the question and its answer, when asked
         bool Hidden, Freed;
     } cases[] = {
-        {twcs_WinCloseHide, true, std::nullopt, true, false},
-        {twcs_WinCloseHide, false, std::nullopt, true, false},
-        {twcs_WinCloseMinimize, false, std::nullopt, false, false},
-        {twcs_WinCloseFree, false, std::nullopt, true, true},
-        {twcs_WinCloseFree, true, mrNo, false, false},
-        {twcs_WinCloseFree, true, mrYes, true, true},
-        {twcs_None, true, std::nullopt, false, false},
+        {twcs_WinCloseHide, true, false, false, std::nullopt, true, false},
+        {twcs_WinCloseHide, false, false, false, std::nullopt, true, false},
+        {twcs_WinCloseMinimize, false, false, false, std::nullopt, false, false},
+        {twcs_WinCloseFree, false, false, false, std::nullopt, true, true},
+        {twcs_WinCloseFree, true, false, false, mrNo, false, false},
+        {twcs_WinCloseFree, true, false, false, mrYes, true, true},
+        {twcs_None, true, false, false, std::nullopt, false, false},
+        // Minimised: the settings decide unless closing at minimise is on.
+        {twcs_WinCloseHide, true, true, false, std::nullopt, true, false},
+        {twcs_WinCloseHide, false, true, true, std::nullopt, true, true},
+        {twcs_WinCloseHide, true, true, true, mrNo, false, false},
+        {twcs_WinCloseHide, true, true, true, mrYes, true, true},
+        {twcs_None, false, true, true, std::nullopt, true, true},
+        {twcs_WinCloseFree, true, true, true, mrYes, true, true}, // asked once
     };
     std::vector<QString> events;
     for (const auto &c : cases) {
+        const std::string trace = std::to_string(int(c.Settings)) + (c.Recording ? " recording" : "") +
+                                  (c.Minimised ? " minimised" : "") + (c.AtMinimize ? " at-minimize" : "");
+        SCOPED_TRACE(trace);
         events.clear();
         if (!Win) {
             Win = NewObject<TTestTrendWindow>(Engine.get(), 0, 3);
@@ -374,7 +386,10 @@ TEST_F(TrendWindowTest, Closing)
         }
         UsePath(QStringLiteral("close.csv"));
         Win->SetCloseSettings(c.Settings);
+        Win->SetTrendWinMyCloseATMinimize(c.AtMinimize);
         Win->show();
+        if (c.Minimised)
+            Win->showMinimized();
         if (c.Recording)
             ASSERT_TRUE(Win->StartRecording());
         Win->OnTrendWinClosed = [&events](TGenTrendWindow *) { events.push_back(QStringLiteral("closed")); };
@@ -383,16 +398,16 @@ TEST_F(TrendWindowTest, Closing)
             Dialogs.ExpectMessageDlg(*c.Answer, QStringLiteral("The recording is in progress now!"));
         Win->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted()) << int(c.Settings) << c.Recording;
-        EXPECT_EQ(Win.isNull(), c.Freed) << int(c.Settings) << c.Recording;
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Win.isNull(), c.Freed);
         if (c.Freed) {
             ASSERT_FALSE(events.empty());
             EXPECT_EQ(events.back(), QStringLiteral("closed"));
             continue;
         }
-        EXPECT_EQ(!Win->isVisible(), c.Hidden) << int(c.Settings) << c.Recording;
+        EXPECT_EQ(!Win->isVisible(), c.Hidden);
         EXPECT_EQ(Win->RecordingOn(), c.Recording) << "recording goes on";
-        if (c.Settings == twcs_WinCloseMinimize)
+        if (c.Settings == twcs_WinCloseMinimize || (c.Minimised && !c.Hidden))
             EXPECT_TRUE(Win->isMinimized());
         Win->StopRecording();
         Win->showNormal();
@@ -402,6 +417,50 @@ TEST_F(TrendWindowTest, Closing)
         Win->OnTrendWinClosed = {};
         Win->OnTrendWinCloseHide = {};
     }
+}
+
+// With no path yet, Start and Save Trend ask for one in the settings dialog first;
+// cancelled, neither does anything.
+TEST_F(TrendWindowTest, StartAndSaveTrendWithoutAPathOpenTheSettingsFirst)
+{
+    ASSERT_TRUE(Win->ArchiveFilePathEdit()->text().isEmpty());
+    Win->ArchiveSettings()->CSV_FileSettings()->InitDefaultLocalSettings();
+    ASSERT_TRUE(Win->ArchiveSettings()->CSV_FileSettings()->SetTimeFormat(QStringLiteral("hh:mm:ss")));
+    Win->SetSeriesUnit(QStringLiteral("m"), 0);
+
+    auto cancelled = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
+    Win->StartAction();
+    EXPECT_TRUE(*cancelled);
+    EXPECT_FALSE(Win->RecordingOn());
+    EXPECT_FALSE(Win->Action_StartRecording->isChecked());
+    Points(2);
+    cancelled = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
+    Win->SaveTrendAction();
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+
+    Path = Dir.filePath(QStringLiteral("asked.csv"));
+    Dialogs.ExpectSaveFile(Path, 1);
+    auto chosen = testutil::DriveNextModal([](QDialog *d) {
+        auto *form = qobject_cast<TArchiveSettingsForm *>(d);
+        ASSERT_NE(form, nullptr);
+        form->Browse();
+        form->OkButton()->click();
+    });
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Trend saved successfully."));
+    Win->SaveTrendAction();
+    EXPECT_TRUE(*chosen);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(File(), Header + Record(30, "1,5000", "4,0000") + Record(31, "2,5000", "4,5000"));
+
+    // A path known now: Start asks nothing and records.
+    Win->StartAction();
+    EXPECT_TRUE(Win->RecordingOn());
+    EXPECT_TRUE(Win->Action_StartRecording->isChecked());
+    Points(1);
+    EXPECT_EQ(File(), Header + Record(30, "1,5000", "4,0000") + Record(31, "2,5000", "4,5000") +
+                          Record(32, "3,5000", "5,0000"));
+    Win->StopAction();
 }
 
 TEST_F(TrendWindowTest, FreeAndNotQuestionClosesTheFile)
