@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -596,4 +598,90 @@ TEST_F(TrendWindowTest, MarginChangeKeepsTheLeftAxisOutside)
     EXPECT_EQ(Win->TrendChart()->MarginLeft(), 35 + 55);
     EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55); // not shifted as if the PV were hidden
     EXPECT_TRUE(Win->Series_PV()->Active());
+}
+
+// "Archive Save List": a modal dialog on the same mapping; Esc and Alt+F4 give Cancel,
+// every other key is swallowed.
+TEST_F(TrendWindowTest, ArchiveListDialogKeys)
+{
+    Win->SetCloseSettings(twcs_WinCloseHide);
+    Win->show();
+    TArchiveListSettingsForm *form = Win->ArchiveListSettingsForm();
+    ASSERT_EQ(form->CheckList()->count(), 2);
+    EXPECT_EQ(form->CheckList()->item(1)->text(), QStringLiteral("Current"));
+    const struct { Qt::Key Key; Qt::KeyboardModifiers Modifiers; bool Cancels; } cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_F4, Qt::AltModifier, true},
+        {Qt::Key_Escape, Qt::ShiftModifier, false},
+        {Qt::Key_Space, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(int(c.Key) | int(c.Modifiers)).toString().toStdString());
+        int result = -1;
+        bool focused = false;
+        const Qt::CheckState before = form->CheckList()->item(0)->checkState();
+        auto ran = testutil::DriveNextModal([&](QDialog *d) {
+            ASSERT_EQ(d, form);
+            focused = form->focusWidget() == form->CheckList();
+            form->CheckList()->setCurrentRow(0);
+            QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers);
+            QCoreApplication::sendEvent(form->CheckList(), &press);
+            if (d->isVisible())
+                d->accept(); // the key was swallowed: close it with Ok
+        });
+        Win->Action_ArchiveListSettings->trigger();
+        result = form->result();
+        EXPECT_TRUE(*ran);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(result, c.Cancels ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(form->CheckList()->item(0)->checkState(), before);
+        EXPECT_TRUE(Win->isVisible()) << "the trend window does not take the dialog's keys";
+    }
+}
+
+// The trend window's own keys (arrows scroll, keypad signs zoom) stay out of its
+// archive settings dialog, whose edits keep them.
+TEST_F(TrendWindowTest, SettingsDialogEditsKeepTheirKeys)
+{
+    Win->show();
+    TChart *chart = Win->TrendChart();
+    chart->BottomAxis()->SetMinMax(10, 20);
+    TArchiveSettingsForm *form = Win->ArchiveSettingsForm();
+    form->show();
+    QLineEdit *edit = form->TimeFormatEdit();
+    edit->setText(QStringLiteral("hh:mm"));
+    edit->setCursorPosition(5);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+    QCoreApplication::sendEvent(edit, &minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("hh:-mm"));
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Minimum(), 10);
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Maximum(), 20);
+    form->hide();
+
+    // On the window itself the arrows still scroll.
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(Win->LastUpdateStaticText(), &right);
+    EXPECT_GT(chart->BottomAxis()->Minimum(), 10);
+}
+
+TEST(TrendProgressForm, ShowAndUpdateKeepTheMaximumUnlessGiven)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    TGenTrendProgressForm progress(&owner);
+    progress.Show(99, 0);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 99);
+    progress.UpdateForm(40, 0);
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 99);
+    EXPECT_EQ(progress.ProgressBar()->value(), 40);
+    progress.UpdateForm(10, 20);
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 20);
+    EXPECT_EQ(progress.ProgressBar()->value(), 10);
 }
