@@ -11,12 +11,12 @@
 #include "ThresholdMapItems.h"
 
 #include <QCoreApplication>
-#include <pugixml.hpp>
 #include <QStringList>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <pugixml.hpp>
 
 namespace {
 
