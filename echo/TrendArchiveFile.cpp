@@ -180,13 +180,15 @@ bool ReadArchiveFirstLine(QIODevice &Device, QString &Line)
     }
     if (!Device.isSequential())
         Device.seek(oldPos);
+    // Anything read holds a first line, an empty one too ("\r\n" then): such a file is
+    // judged by its line like any other, not refused as unreadable.
+    if (bytes.isEmpty())
+        return false;
     const int end = bytes.indexOf('\n');
     if (end >= 0)
         bytes.truncate(end);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    if (bytes.isEmpty())
-        return false;
     Line = QString::fromUtf8(bytes) + QStringLiteral("\r\n");
     return true;
 }

@@ -442,8 +442,11 @@ void TGenTrendWindow::CreateLayout()
     layout->addWidget(FBottomPanel);
     FSplitter->setSizes({200, 560, 240});
 
+    // The window's own controls only: the archive dialogs are children too, and their
+    // edits and lists keep their keys (arrows, keypad signs, Alt+F4 cancels them).
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        if (w->window() == this)
+            w->installEventFilter(this);
 }
 
 void TGenTrendWindow::SetupChart()

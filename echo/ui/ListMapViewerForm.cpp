@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -144,34 +145,19 @@ void TListMapViewerForm::BuildViewerWidgets()
 
 bool TListMapViewerForm::ReadExtendedHeaderData(QObject *, pugi::xml_node node)
 {
-    if (!node)
-        return true;
-    const pugi::xml_node info = node.child("DeviceIdentifyInfo");
-    if (!info)
-        return true;
     // Taken only when the whole file loads (ApplyPendingIdentification).
-    auto read = [](pugi::xml_node element, std::optional<int32_t> &target) {
-        if (!element)
-            return true;
-        int32_t value = 0;
-        if (!TryStrToInt(QString::fromUtf8(element.text().get()).trimmed(), value))
-            return false;
-        target = value;
-        return true;
-    };
-    return read(info.child("DevTypeID"), FPendingDevTypeID) && read(info.child("DevID"), FPendingDevID);
+    return EchoViewerReadIdentification(node, FPendingIdentification);
 }
 
 void TListMapViewerForm::ApplyPendingIdentification()
 {
-    if (FPendingDevID)
-        SetLoadedDevID(*FPendingDevID);
-    if (FPendingDevTypeID && *FPendingDevTypeID != FLoadedDevDevTypeID) {
-        SetLoadedDevTypeID(*FPendingDevTypeID);
+    const TEchoViewerIdentification ident = std::exchange(FPendingIdentification, {});
+    if (ident.DevID)
+        SetLoadedDevID(*ident.DevID);
+    if (ident.DevTypeID && *ident.DevTypeID != FLoadedDevDevTypeID) {
+        SetLoadedDevTypeID(*ident.DevTypeID);
         RefreshDiagramFromStorage();
     }
-    FPendingDevTypeID.reset();
-    FPendingDevID.reset();
 }
 
 void TListMapViewerForm::SetLoadedDevTypeID(int32_t id)
@@ -205,12 +191,10 @@ int TListMapViewerForm::LoadDataFromFile(const QString &aFileName, bool aShowMes
     }
     if (name.isEmpty())
         return -1;
-    FPendingDevTypeID.reset();
-    FPendingDevID.reset();
+    FPendingIdentification = {};
     const int32_t count = storage->LoadFromFile(name, true);
     if (storage->LastLoadedCRCIsError()) {
-        FPendingDevTypeID.reset();
-        FPendingDevID.reset();
+        FPendingIdentification = {};
         if (aShowMessages)
             DialogService().MessageDlg(tr("Error loading file") + tr(" :") + tr("incorrect checksum") + tr("!") +
                                            QStringLiteral("\r\n") + tr("Loading failed!"),
@@ -218,8 +202,7 @@ int TListMapViewerForm::LoadDataFromFile(const QString &aFileName, bool aShowMes
         return -2;
     }
     if (count <= 0) {
-        FPendingDevTypeID.reset();
-        FPendingDevID.reset();
+        FPendingIdentification = {};
         if (aShowMessages)
             DialogService().MessageDlg(tr("Error loading file") + tr("!") + QStringLiteral("\r\n") +
                                            tr("Loading failed!"),

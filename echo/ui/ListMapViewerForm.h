@@ -95,8 +95,7 @@ private:
     int32_t FLoadedDevDevTypeID = EchoViewerDefaultDevType;
     int32_t FLoadedDevDevID = -1;
     // Read from the extended header of the file being loaded; applied after a good load.
-    std::optional<int32_t> FPendingDevTypeID;
-    std::optional<int32_t> FPendingDevID;
+    TEchoViewerIdentification FPendingIdentification;
     bool FEnabledAutoOpenAtStart = false;
     TEchoViewerSettings FSettings;
     bool FEnableShowADIncremensSeries = false;

@@ -16,6 +16,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -423,6 +424,23 @@ TEchoViewerThreshold EchoViewerThresholdLine(const TEchoInfoStorageHolder &stora
             t.LineAD.push_back({x, double(point.Level), QString(), false});
     }
     return t;
+}
+
+bool EchoViewerReadIdentification(pugi::xml_node header, TEchoViewerIdentification &ident)
+{
+    const pugi::xml_node info = header ? header.child("DeviceIdentifyInfo") : pugi::xml_node();
+    if (!info)
+        return true;
+    auto read = [](pugi::xml_node element, std::optional<int32_t> &target) {
+        if (!element)
+            return true;
+        int32_t value = 0;
+        if (!TryStrToInt(QString::fromUtf8(element.text().get()).trimmed(), value))
+            return false;
+        target = value;
+        return true;
+    };
+    return read(info.child("DevTypeID"), ident.DevTypeID) && read(info.child("DevID"), ident.DevID);
 }
 
 bool IsEchoDataFileArgument(const QStringList &arguments)

@@ -9,6 +9,9 @@
 
 class TEchoInfoStorageHolder;
 class THARTValueConverter;
+namespace pugi {
+class xml_node;
+}
 
 // The drawing rules of the offline echo data viewer (TListMapViewerForm), kept
 // apart from the window so that they can be checked without pixels: the window
@@ -154,6 +157,16 @@ struct TEchoViewerThreshold
 };
 TEchoViewerThreshold EchoViewerThresholdLine(const TEchoInfoStorageHolder &storage,
                                              const TEchoViewerSettings &settings, int32_t echoMapPoints, bool withAD);
+
+// The device identification of a file's extended header (its "DeviceIdentifyInfo"
+// element): the "DevTypeID" and "DevID" read into the ones given, an element that is
+// absent left as it was. False when one present is not a whole number.
+struct TEchoViewerIdentification
+{
+    std::optional<int32_t> DevTypeID;
+    std::optional<int32_t> DevID;
+};
+bool EchoViewerReadIdentification(pugi::xml_node header, TEchoViewerIdentification &ident);
 
 // The command line names an echo data file: exactly one argument ending in ".dat"
 // (a parameter file "plant.data.par" is not one).

@@ -189,6 +189,13 @@ TEST(TrendArchive, FirstLineReadsPastOneKilobyte)
     QBuffer empty;
     ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ReadArchiveFirstLine(empty, line));
+    for (const char *blank : {"\n\n", "\r\nrest\r\n", "\r"}) {
+        QBuffer b;
+        b.setData(blank);
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(ReadArchiveFirstLine(b, line)) << blank;
+        EXPECT_EQ(line, QStringLiteral("\r\n"));
+    }
 }
 
 TEST(TrendArchive, OpeningCases)
@@ -208,6 +215,9 @@ TEST(TrendArchive, OpeningCases)
         {"other.csv", "Time stamp [yyyy.mm.dd hh:mm:ss];SV\r\n", true, arcUnsuitable, false},
         {"hdr-off.csv", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n", false, arcUnsuitable, false},
         {"plain.csv", "2026.03.04 10:20:30;1,0000\r\n", false, arcOk, false},
+        // An empty first line is a line: not a header, so refused only with the option on.
+        {"blank-hdr.csv", "\n\n", true, arcUnsuitable, false},
+        {"blank.csv", "\r\n2026.03.04 10:20:30;1,0000\r\n", false, arcOk, false},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.Name));

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -354,19 +356,31 @@ TEST_F(TrendWindowTest, Closing)
     const struct {
         TTrendWinCloseSettings Settings;
         bool Recording;
+        bool Minimised;  // minimised before the close
+        bool AtMinimize; // closing a minimised window frees it
         std::optional<TModalResult> Answer; // the question and its answer, when asked
         bool Hidden, Freed;
     } cases[] = {
-        {twcs_WinCloseHide, true, std::nullopt, true, false},
-        {twcs_WinCloseHide, false, std::nullopt, true, false},
-        {twcs_WinCloseMinimize, false, std::nullopt, false, false},
-        {twcs_WinCloseFree, false, std::nullopt, true, true},
-        {twcs_WinCloseFree, true, mrNo, false, false},
-        {twcs_WinCloseFree, true, mrYes, true, true},
-        {twcs_None, true, std::nullopt, false, false},
+        {twcs_WinCloseHide, true, false, false, std::nullopt, true, false},
+        {twcs_WinCloseHide, false, false, false, std::nullopt, true, false},
+        {twcs_WinCloseMinimize, false, false, false, std::nullopt, false, false},
+        {twcs_WinCloseFree, false, false, false, std::nullopt, true, true},
+        {twcs_WinCloseFree, true, false, false, mrNo, false, false},
+        {twcs_WinCloseFree, true, false, false, mrYes, true, true},
+        {twcs_None, true, false, false, std::nullopt, false, false},
+        // Minimised: the settings decide unless closing at minimise is on.
+        {twcs_WinCloseHide, true, true, false, std::nullopt, true, false},
+        {twcs_WinCloseHide, false, true, true, std::nullopt, true, true},
+        {twcs_WinCloseHide, true, true, true, mrNo, false, false},
+        {twcs_WinCloseHide, true, true, true, mrYes, true, true},
+        {twcs_None, false, true, true, std::nullopt, true, true},
+        {twcs_WinCloseFree, true, true, true, mrYes, true, true}, // asked once
     };
     std::vector<QString> events;
     for (const auto &c : cases) {
+        const std::string trace = std::to_string(int(c.Settings)) + (c.Recording ? " recording" : "") +
+                                  (c.Minimised ? " minimised" : "") + (c.AtMinimize ? " at-minimize" : "");
+        SCOPED_TRACE(trace);
         events.clear();
         if (!Win) {
             Win = NewObject<TTestTrendWindow>(Engine.get(), 0, 3);
@@ -374,7 +388,10 @@ TEST_F(TrendWindowTest, Closing)
         }
         UsePath(QStringLiteral("close.csv"));
         Win->SetCloseSettings(c.Settings);
+        Win->SetTrendWinMyCloseATMinimize(c.AtMinimize);
         Win->show();
+        if (c.Minimised)
+            Win->showMinimized();
         if (c.Recording)
             ASSERT_TRUE(Win->StartRecording());
         Win->OnTrendWinClosed = [&events](TGenTrendWindow *) { events.push_back(QStringLiteral("closed")); };
@@ -383,16 +400,16 @@ TEST_F(TrendWindowTest, Closing)
             Dialogs.ExpectMessageDlg(*c.Answer, QStringLiteral("The recording is in progress now!"));
         Win->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted()) << int(c.Settings) << c.Recording;
-        EXPECT_EQ(Win.isNull(), c.Freed) << int(c.Settings) << c.Recording;
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Win.isNull(), c.Freed);
         if (c.Freed) {
             ASSERT_FALSE(events.empty());
             EXPECT_EQ(events.back(), QStringLiteral("closed"));
             continue;
         }
-        EXPECT_EQ(!Win->isVisible(), c.Hidden) << int(c.Settings) << c.Recording;
+        EXPECT_EQ(!Win->isVisible(), c.Hidden);
         EXPECT_EQ(Win->RecordingOn(), c.Recording) << "recording goes on";
-        if (c.Settings == twcs_WinCloseMinimize)
+        if (c.Settings == twcs_WinCloseMinimize || (c.Minimised && !c.Hidden))
             EXPECT_TRUE(Win->isMinimized());
         Win->StopRecording();
         Win->showNormal();
@@ -402,6 +419,50 @@ TEST_F(TrendWindowTest, Closing)
         Win->OnTrendWinClosed = {};
         Win->OnTrendWinCloseHide = {};
     }
+}
+
+// With no path yet, Start and Save Trend ask for one in the settings dialog first;
+// cancelled, neither does anything.
+TEST_F(TrendWindowTest, StartAndSaveTrendWithoutAPathOpenTheSettingsFirst)
+{
+    ASSERT_TRUE(Win->ArchiveFilePathEdit()->text().isEmpty());
+    Win->ArchiveSettings()->CSV_FileSettings()->InitDefaultLocalSettings();
+    ASSERT_TRUE(Win->ArchiveSettings()->CSV_FileSettings()->SetTimeFormat(QStringLiteral("hh:mm:ss")));
+    Win->SetSeriesUnit(QStringLiteral("m"), 0);
+
+    auto cancelled = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
+    Win->StartAction();
+    EXPECT_TRUE(*cancelled);
+    EXPECT_FALSE(Win->RecordingOn());
+    EXPECT_FALSE(Win->Action_StartRecording->isChecked());
+    Points(2);
+    cancelled = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
+    Win->SaveTrendAction();
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+
+    Path = Dir.filePath(QStringLiteral("asked.csv"));
+    Dialogs.ExpectSaveFile(Path, 1);
+    auto chosen = testutil::DriveNextModal([](QDialog *d) {
+        auto *form = qobject_cast<TArchiveSettingsForm *>(d);
+        ASSERT_NE(form, nullptr);
+        form->Browse();
+        form->OkButton()->click();
+    });
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Trend saved successfully."));
+    Win->SaveTrendAction();
+    EXPECT_TRUE(*chosen);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(File(), Header + Record(30, "1,5000", "4,0000") + Record(31, "2,5000", "4,5000"));
+
+    // A path known now: Start asks nothing and records.
+    Win->StartAction();
+    EXPECT_TRUE(Win->RecordingOn());
+    EXPECT_TRUE(Win->Action_StartRecording->isChecked());
+    Points(1);
+    EXPECT_EQ(File(), Header + Record(30, "1,5000", "4,0000") + Record(31, "2,5000", "4,5000") +
+                          Record(32, "3,5000", "5,0000"));
+    Win->StopAction();
 }
 
 TEST_F(TrendWindowTest, FreeAndNotQuestionClosesTheFile)
@@ -537,4 +598,90 @@ TEST_F(TrendWindowTest, MarginChangeKeepsTheLeftAxisOutside)
     EXPECT_EQ(Win->TrendChart()->MarginLeft(), 35 + 55);
     EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55); // not shifted as if the PV were hidden
     EXPECT_TRUE(Win->Series_PV()->Active());
+}
+
+// "Archive Save List": a modal dialog on the same mapping; Esc and Alt+F4 give Cancel,
+// every other key is swallowed.
+TEST_F(TrendWindowTest, ArchiveListDialogKeys)
+{
+    Win->SetCloseSettings(twcs_WinCloseHide);
+    Win->show();
+    TArchiveListSettingsForm *form = Win->ArchiveListSettingsForm();
+    ASSERT_EQ(form->CheckList()->count(), 2);
+    EXPECT_EQ(form->CheckList()->item(1)->text(), QStringLiteral("Current"));
+    const struct { Qt::Key Key; Qt::KeyboardModifiers Modifiers; bool Cancels; } cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_F4, Qt::AltModifier, true},
+        {Qt::Key_Escape, Qt::ShiftModifier, false},
+        {Qt::Key_Space, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(int(c.Key) | int(c.Modifiers)).toString().toStdString());
+        int result = -1;
+        bool focused = false;
+        const Qt::CheckState before = form->CheckList()->item(0)->checkState();
+        auto ran = testutil::DriveNextModal([&](QDialog *d) {
+            ASSERT_EQ(d, form);
+            focused = form->focusWidget() == form->CheckList();
+            form->CheckList()->setCurrentRow(0);
+            QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers);
+            QCoreApplication::sendEvent(form->CheckList(), &press);
+            if (d->isVisible())
+                d->accept(); // the key was swallowed: close it with Ok
+        });
+        Win->Action_ArchiveListSettings->trigger();
+        result = form->result();
+        EXPECT_TRUE(*ran);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(result, c.Cancels ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(form->CheckList()->item(0)->checkState(), before);
+        EXPECT_TRUE(Win->isVisible()) << "the trend window does not take the dialog's keys";
+    }
+}
+
+// The trend window's own keys (arrows scroll, keypad signs zoom) stay out of its
+// archive settings dialog, whose edits keep them.
+TEST_F(TrendWindowTest, SettingsDialogEditsKeepTheirKeys)
+{
+    Win->show();
+    TChart *chart = Win->TrendChart();
+    chart->BottomAxis()->SetMinMax(10, 20);
+    TArchiveSettingsForm *form = Win->ArchiveSettingsForm();
+    form->show();
+    QLineEdit *edit = form->TimeFormatEdit();
+    edit->setText(QStringLiteral("hh:mm"));
+    edit->setCursorPosition(5);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+    QCoreApplication::sendEvent(edit, &minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("hh:-mm"));
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Minimum(), 10);
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Maximum(), 20);
+    form->hide();
+
+    // On the window itself the arrows still scroll.
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(Win->LastUpdateStaticText(), &right);
+    EXPECT_GT(chart->BottomAxis()->Minimum(), 10);
+}
+
+TEST(TrendProgressForm, ShowAndUpdateKeepTheMaximumUnlessGiven)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    TGenTrendProgressForm progress(&owner);
+    progress.Show(99, 0);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 99);
+    progress.UpdateForm(40, 0);
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 99);
+    EXPECT_EQ(progress.ProgressBar()->value(), 40);
+    progress.UpdateForm(10, 20);
+    EXPECT_EQ(progress.ProgressBar()->maximum(), 20);
+    EXPECT_EQ(progress.ProgressBar()->value(), 10);
 }

@@ -109,6 +109,8 @@ QWidget *GalleryInfoParamView()
     TEchoInfoStorageHolder *storage = GalleryInfoStorage(page);
     auto *view = new TEchoInfoParamListView(page);
     view->SetEchoInfoParamHolder(storage->EchoMapParamInfos());
+    // The name column as the offline viewer sets it, wide enough for the longest names.
+    view->AddOrUpdateColumn(eiplv::Name, QStringLiteral("Name"), true, false, -1, false, eiplv::ColumnMinWidth, 215);
     (new QVBoxLayout(page))->addWidget(view);
     page->resize(420, 420);
     return page;
