@@ -801,8 +801,10 @@ void TGenTrendWindow::RearrangeExtraAxes()
         TChartAxis *axis = FChart->CustomAxis(i);
         if (r.AxisPositions[size_t(i)] != TrendAxisKeepsPlace)
             axis->SetPositionPixels(r.AxisPositions[size_t(i)]);
+        // An axis no active series draws against is hidden: left shown, it would sit at
+        // its old place under the axis packed into that slot, two scales on one line.
         if (!axis->Horizontal())
-            axis->SetVisible(r.AxesVisible);
+            axis->SetVisible(r.AxesVisible && i < int(r.AxisUsed.size()) && r.AxisUsed[size_t(i)]);
     }
 }
 

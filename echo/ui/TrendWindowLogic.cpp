@@ -147,5 +147,6 @@ TTrendArrangement ArrangeTrendExtraAxes(const TTrendArrangeInput &Input)
         }
     }
     r.AxesVisible = active > 0;
+    r.AxisUsed = used;
     return r;
 }

@@ -58,6 +58,7 @@ struct TTrendArrangement
     int MarginLeft = 0, MarginRight = 0;
     std::vector<int> AxisPositions; // per custom axis; INT32_MIN where it keeps its place
     bool AxesVisible = false;
+    std::vector<bool> AxisUsed; // per custom axis: an active series draws against it
 };
 TTrendArrangement ArrangeTrendExtraAxes(const TTrendArrangeInput &Input);
 inline constexpr int TrendAxisKeepsPlace = INT32_MIN;

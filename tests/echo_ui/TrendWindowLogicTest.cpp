@@ -69,6 +69,7 @@ TEST(TrendWindowLogic, ArrangeExtraAxes)
     EXPECT_EQ(r.AxisPositions[1], TrendAxisKeepsPlace);
     EXPECT_EQ(r.AxisPositions[2], -20); // every left axis used: its own slot
     EXPECT_TRUE(r.AxesVisible);
+    EXPECT_EQ(r.AxisUsed, (std::vector<bool>{true, false, true})); // the hidden series' axis goes
     in.LastActiveCount = 3;
     EXPECT_FALSE(ArrangeTrendExtraAxes(in).Changed);
 }

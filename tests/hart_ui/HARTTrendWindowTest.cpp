@@ -176,6 +176,13 @@ TEST(HARTOstGenTrendWindow, LegendClicksSetTheParametersAndTheWindowUnchecksAllA
     ASSERT_EQ(w->TOT1SeriesIndex(), 4);
     EXPECT_EQ(w->AmplSeriesIndex(), -1);
     TPollingParamItems *items = f.Maker()->PollingParameterHolder()->PollingParameterTable();
+    // Only TOT1 is shown: its axis takes the first left slot and the axes of LEV and
+    // LEV% (inactive) are hidden rather than drawn under it.
+    const double tot1Position = f.Chart()->CustomAxis(2)->PositionPixels();
+    EXPECT_TRUE(f.Chart()->CustomAxis(2)->Visible());
+    EXPECT_FALSE(f.Chart()->CustomAxis(0)->Visible());
+    EXPECT_FALSE(f.Chart()->CustomAxis(1)->Visible());
+    EXPECT_EQ(tot1Position, f.Chart()->CustomAxis(0)->PositionPixels());
     f.Chart()->Series(4)->SetActive(false);
     f.Chart()->OnClickLegend(f.Chart());
     EXPECT_FALSE(items->FoundItem(77)->Checked());
