@@ -71,8 +71,11 @@ void TNodeStatusBar::SetPanelText(int aPanel, const QString &aText)
 {
     if (aPanel == 1)
         FStatePanel->SetText(aText);
-    else if (aPanel >= 0 && aPanel < 4)
+    else if (aPanel >= 0 && aPanel < 4) {
         FLabels[aPanel]->setText(aText);
+        // The panels keep their fixed widths; a longer port message is read in full here.
+        FLabels[aPanel]->setToolTip(aText);
+    }
 }
 
 QString TNodeStatusBar::PanelText(int aPanel) const
