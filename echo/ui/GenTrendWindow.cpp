@@ -47,20 +47,6 @@ QLabel *ValueLabel(QWidget *parent)
 }
 } // namespace
 
-// The chart's series as the archive reads them.
-class TGenTrendWindow::TChartSource : public ITrendArchiveSource
-{
-public:
-    explicit TChartSource(const TChart *Chart) : FChart(Chart) {}
-    int SeriesCount() const override { return FChart->SeriesCount(); }
-    int PointCount(int Series) const override { return FChart->Series(Series)->Count(); }
-    double XValue(int Series, int Index) const override { return FChart->Series(Series)->XValue(Index); }
-    double YValue(int Series, int Index) const override { return FChart->Series(Series)->YValue(Index); }
-
-private:
-    const TChart *FChart;
-};
-
 TGenTrendWindow::TGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : QWidget(nullptr, Qt::Window), FOwner(AOwner)
 {
