@@ -174,6 +174,7 @@ struct FirstRunOnSimulator : ::testing::Test
         ASSERT_TRUE(List->Action_PollingStartStop->isEnabled());
         List->Action_PollingStartStop->trigger();
         ASSERT_NE(MeasWindow(), nullptr);
+        EXPECT_TRUE(MeasWindow()->isVisible());
         ASSERT_TRUE(testutil::waitFor([this] { return PrimaryValue().startsWith(QStringLiteral("2.500")); }, 10000))
             << PrimaryValue().toStdString();
     }
@@ -392,6 +393,35 @@ TEST_F(FirstRunOnSimulator, BadChecksumsAndBusyRepliesAreRetriedAndNeverShownAsV
     for (const QString &text : shown)
         EXPECT_TRUE(text.startsWith(QStringLiteral("2.500"))) << text.toStdString();
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// Saves pictures of the road when VERIMO_SHOT_DIR is set: the main window with the
+// device list after Detect All, the measurement window while polling, the programming
+// window after its first read.
+TEST_F(FirstRunOnSimulator, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    Create();
+    AddNetwork();
+    DetectAll();
+    Form->grab().save(dir + "/firstrun_device_list.png");
+    StartPolling();
+    QTest::qWait(300);
+    MeasWindow()->grab().save(dir + "/firstrun_measurement_window.png");
+    Form->grab().save(dir + "/firstrun_polling.png");
+    StopPolling();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            ASSERT_TRUE(Idle(15000));
+            QTest::qWait(200);
+            d->grab().save(dir + "/firstrun_programming_window.png");
+            d->done(THARTGenericPrgWForm::mrNo);
+        },
+        30000);
+    DoubleClick(LT101, TNodeListForm::colDate);
+    EXPECT_TRUE(*ran);
 }
 
 } // namespace
