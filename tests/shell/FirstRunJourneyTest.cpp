@@ -408,7 +408,9 @@ TEST_F(FirstRunOnSimulator, Screenshots)
     DetectAll();
     Form->grab().save(dir + "/firstrun_device_list.png");
     StartPolling();
-    QTest::qWait(300);
+    // A few whole cycles, so that every polled command has filled its field.
+    const int replies = Sim.ReplyCount(LT101);
+    testutil::waitFor([&] { return Sim.ReplyCount(LT101) >= replies + 12; }, 10000);
     MeasWindow()->grab().save(dir + "/firstrun_measurement_window.png");
     Form->grab().save(dir + "/firstrun_polling.png");
     StopPolling();
