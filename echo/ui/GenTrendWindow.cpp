@@ -50,6 +50,8 @@ QLabel *ValueLabel(QWidget *parent)
 TGenTrendWindow::TGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : QWidget(nullptr, Qt::Window), FOwner(AOwner)
 {
+    // A device window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     FMyConnetID.MyNodeID = MyNodeID;
     FMyConnetID.MyDevID = MyDevID;
     setWindowTitle(tr("Measured Values Trend Diagram"));

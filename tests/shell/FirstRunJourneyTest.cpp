@@ -296,9 +296,13 @@ TEST_F(FirstRunOnSimulator, FromAddNetworkToADescriptorWrittenInTheProgrammingWi
     EXPECT_TRUE(Form->NodeItemByID(0)->NodeLogFormVisible());
     EXPECT_GT(NodeLogLines().size(), 10);
 
-    // Closing writes the settings file.
+    // Closing writes the settings file, and no device window left open keeps the
+    // program running.
+    ASSERT_TRUE(MeasWindow()->isVisible());
     Form->close();
     EXPECT_FALSE(Form->isVisible());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) << w->metaObject()->className();
     TIniFile file(SettingsFileNameWithPath());
     EXPECT_TRUE(file.SectionExists(QStringLiteral("MainForm")));
 }
