@@ -48,6 +48,45 @@ QStringList TSystemSerialPortEnumerator::AdditionalPorts()
     return paths;
 }
 
+bool TSystemSerialPortEnumerator::RegisterAdditionalPort(const QString &aPath)
+{
+    const QString path = aPath.trimmed();
+    if (path.isEmpty() || path.contains(QLatin1Char(';')))
+        return false;
+    TSettingsStore store;
+    if (!store.OpenKey(AdditionalPortsKey, true))
+        return false;
+    QStringList paths = store.ReadString(AdditionalPortsValue).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : std::as_const(paths))
+        if (part.trimmed() == path)
+            return true;
+    paths << path;
+    store.WriteString(AdditionalPortsValue, paths.join(QLatin1Char(';')));
+    return store.CloseKey();
+}
+
+bool TSystemSerialPortEnumerator::UnregisterAdditionalPort(const QString &aPath)
+{
+    const QString path = aPath.trimmed();
+    TSettingsStore store;
+    if (!store.KeyExists(AdditionalPortsKey))
+        return true;
+    if (!store.OpenKey(AdditionalPortsKey, false))
+        return false;
+    const QStringList before = store.ReadString(AdditionalPortsValue).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString &part : before)
+        if (part.trimmed() != path)
+            kept << part;
+    if (kept.size() == before.size())
+        return true;
+    if (kept.isEmpty())
+        store.DeleteValue(AdditionalPortsValue);
+    else
+        store.WriteString(AdditionalPortsValue, kept.join(QLatin1Char(';')));
+    return store.CloseKey();
+}
+
 bool TSystemSerialPortEnumerator::Enumerate(QList<TSerialPortEntry> &aPorts)
 {
     aPorts.clear();

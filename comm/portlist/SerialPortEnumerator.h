@@ -47,6 +47,12 @@ public:
     static QString PortNameOfPath(const QString &aPath);
     // The paths of the setting, blanks trimmed, empty ones dropped.
     static QStringList AdditionalPorts();
+    // Adds aPath to the setting unless it is there; another program's change made
+    // meanwhile is kept. False when the setting cannot be written.
+    static bool RegisterAdditionalPort(const QString &aPath);
+    // Takes every mention of aPath out of the setting, the value itself when none is
+    // left. False when the setting cannot be written.
+    static bool UnregisterAdditionalPort(const QString &aPath);
 };
 
 // Scripted ports for tests; may be changed between builds from any thread.

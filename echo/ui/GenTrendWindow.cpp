@@ -47,23 +47,11 @@ QLabel *ValueLabel(QWidget *parent)
 }
 } // namespace
 
-// The chart's series as the archive reads them.
-class TGenTrendWindow::TChartSource : public ITrendArchiveSource
-{
-public:
-    explicit TChartSource(const TChart *Chart) : FChart(Chart) {}
-    int SeriesCount() const override { return FChart->SeriesCount(); }
-    int PointCount(int Series) const override { return FChart->Series(Series)->Count(); }
-    double XValue(int Series, int Index) const override { return FChart->Series(Series)->XValue(Index); }
-    double YValue(int Series, int Index) const override { return FChart->Series(Series)->YValue(Index); }
-
-private:
-    const TChart *FChart;
-};
-
 TGenTrendWindow::TGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : QWidget(nullptr, Qt::Window), FOwner(AOwner)
 {
+    // A device window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     FMyConnetID.MyNodeID = MyNodeID;
     FMyConnetID.MyDevID = MyDevID;
     setWindowTitle(tr("Measured Values Trend Diagram"));

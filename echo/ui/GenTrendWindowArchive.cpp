@@ -19,6 +19,20 @@
 #include <QMenu>
 #include <QToolButton>
 
+// The chart's series as the archive reads them.
+class TGenTrendWindow::TChartSource : public ITrendArchiveSource
+{
+public:
+    explicit TChartSource(const TChart *Chart) : FChart(Chart) {}
+    int SeriesCount() const override { return FChart->SeriesCount(); }
+    int PointCount(int Series) const override { return FChart->Series(Series)->Count(); }
+    double XValue(int Series, int Index) const override { return FChart->Series(Series)->XValue(Index); }
+    double YValue(int Series, int Index) const override { return FChart->Series(Series)->YValue(Index); }
+
+private:
+    const TChart *FChart;
+};
+
 namespace {
 QString WriteErrorText()
 {

@@ -18,6 +18,8 @@ TGenericMeasWForm::TGenericMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, in
                                      int32_t mwTop, int32_t, int32_t)
     : QWidget(nullptr, Qt::Window), FOwnerEngine(AOwner)
 {
+    // A device window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     FMyConnectID.MyNodeID = MyNodeID;
     FMyConnectID.MyDevID = MyDevID;
     move(x() + mwLeft, mwTop);

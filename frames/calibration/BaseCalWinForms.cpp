@@ -12,6 +12,7 @@
 #include "HARTNetwork.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>

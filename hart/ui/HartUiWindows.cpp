@@ -17,6 +17,15 @@ TForm *HartUiNewWindow(TArgs... aArgs)
     form->AfterConstruction();
     return form;
 }
+
+// A measurement window comes up as it is asked for, while polling fills it.
+template <class TForm, class... TArgs>
+TForm *HartUiShownWindow(TArgs... aArgs)
+{
+    TForm *form = HartUiNewWindow<TForm>(aArgs...);
+    form->show();
+    return form;
+}
 } // namespace
 
 void RegisterHartUiWindows()
@@ -32,11 +41,11 @@ void RegisterHartUiWindows()
     };
     factory.GenericMeasWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
                                 int32_t Width, int32_t Height) -> IDevMeasWindow * {
-        return HartUiNewWindow<THARTGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
+        return HartUiShownWindow<THARTGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
     };
     factory.OstGenericMeasWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
                                    int32_t Width, int32_t Height) -> IDevMeasWindow * {
-        return HartUiNewWindow<THARTOstGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
+        return HartUiShownWindow<THARTOstGenericMeasWForm>(Owner, NodeID, DevID, Left, Top, Width, Height);
     };
     factory.GenericTrendWin = [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
         return NewObject<THARTGenTrendWindow>(Owner, NodeID, DevID);

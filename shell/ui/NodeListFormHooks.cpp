@@ -211,9 +211,11 @@ void TNodeListForm::ComTerminatedError(const QString &, int32_t aCode)
         return;
     for (int i = 0; i < 3; ++i)
         NodeStatusBar->SetPanelText(i, QString());
-    DialogService().MessageDlg(
-        tr("The communication port disappeared or no longer exists!\r\nCheck the Modem and / or the communication port!"),
-        mtError, {mbOK});
+    const QString lost =
+        tr("The communication port disappeared or no longer exists!\r\nCheck the Modem and / or the communication port!");
+    // The log keeps the loss after the message box is gone.
+    Log(QString(lost).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), LogClass_ERR);
+    DialogService().MessageDlg(lost, mtError, {mbOK});
     if (FHartNetworks)
         FHartNetworks->TerminatedInProgressProcess();
     FDeviceHozzaferesForm->Close();

@@ -221,6 +221,11 @@ void TVMTList_Frame::SetVMT_Holders(TVMTHolder *Value)
     ApplyListEnabled();
 }
 
+TDeviceIdentData *TVMTList_Frame::VMT_DeviceInfo() const
+{
+    return FDeviceInfo.data();
+}
+
 void TVMTList_Frame::SetVMT_DeviceInfo(TDeviceIdentData *Value)
 {
     FDeviceInfo = Value;

@@ -36,7 +36,7 @@ public:
 
     TVMTHolder *VMT_Holders() const { return FVMTHolder.data(); }
     void SetVMT_Holders(TVMTHolder *Value);
-    TDeviceIdentData *VMT_DeviceInfo() const { return FDeviceInfo.data(); }
+    TDeviceIdentData *VMT_DeviceInfo() const;
     // Also the identity the file save/loader writes and checks.
     void SetVMT_DeviceInfo(TDeviceIdentData *Value);
     bool DelAllGombEnabled() const { return FDelAllGombEnabled; }

@@ -45,6 +45,8 @@ bool MarkersValidSeriesName(const QString &Name)
 TGenMarkersForm::TGenMarkersForm(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : QWidget(nullptr, Qt::Window), FOwner(AOwner), FController(qobject_cast<TDev_HartGeneric *>(AOwner))
 {
+    // A device window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     FMyConnetID.MyNodeID = MyNodeID;
     FMyConnetID.MyDevID = MyDevID;
     setWindowTitle(tr("Markers Diagram"));

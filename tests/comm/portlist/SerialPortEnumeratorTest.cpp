@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,40 @@ TEST_F(SystemSerialPortEnumeratorTest, WithoutTheSettingOnlyTheSystemsPortsAreLi
     ASSERT_TRUE(enumerator.Enumerate(ports));
     for (const TSerialPortEntry &port : ports)
         EXPECT_EQ(port.DeviceName, TSystemSerialPortEnumerator::DeviceNameOf(port.PortName));
+}
+
+TEST_F(SystemSerialPortEnumeratorTest, RegisteringAPortAddsItOnceAndUnregisteringKeepsTheOthers)
+{
+    // From nothing: the key and value are created.
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QStringLiteral("/tmp/sim-a")));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QStringLiteral("/tmp/sim-a")));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList({"/tmp/sim-a"}));
+
+    // The user's own entries stay where they are.
+    SetAdditionalPorts(QStringLiteral("ttyS9; /tmp/sim-a ;/dev/pts/4"));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QStringLiteral("/tmp/sim-b")));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(),
+              QStringList({"ttyS9", "/tmp/sim-a", "/dev/pts/4", "/tmp/sim-b"}));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::UnregisterAdditionalPort(QStringLiteral("/tmp/sim-a")));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::UnregisterAdditionalPort(QStringLiteral("/tmp/never")));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList({"ttyS9", "/dev/pts/4", "/tmp/sim-b"}));
+
+    // The last one out takes the value along.
+    SetAdditionalPorts(QStringLiteral("/tmp/sim-b;/tmp/sim-b"));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::UnregisterAdditionalPort(QStringLiteral("/tmp/sim-b")));
+    TSettingsStore store;
+    EXPECT_FALSE(store.OpenKeyReadOnly(TSystemSerialPortEnumerator::AdditionalPortsKey)
+                 && store.ValueExists(TSystemSerialPortEnumerator::AdditionalPortsValue));
+
+    // A path that cannot be a list entry is refused.
+    for (const char *bad : {"", "  ", "/tmp/a;/tmp/b"})
+        EXPECT_FALSE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(SystemSerialPortEnumeratorTest, UnregisteringWithoutAnySettingsWritesNothing)
+{
+    EXPECT_TRUE(TSystemSerialPortEnumerator::UnregisterAdditionalPort(QStringLiteral("/tmp/sim-a")));
+    EXPECT_TRUE(QDir(FDir.path()).isEmpty());
 }
 
 } // namespace
