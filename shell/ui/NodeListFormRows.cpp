@@ -231,6 +231,8 @@ void TNodeListForm::RefreshDeviceInListView(int32_t i)
     item->setText(colDate, DeviceDateText(engine->GetDate()));
     item->setText(colMessage, engine->GetMessage());
     FRowUpdateByWindow = false;
+    for (int column : {colTag, colDescriptor, colMessage})
+        WidenColumnFor(column, item->text(column));
     if (dev.DevID != 0)
         SetRowState(i, rsUsable);
     else
@@ -301,12 +303,15 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
     case 12:
     case 17:
         item->setText(colMessage, aDevice->GetMessage());
+        WidenColumnFor(colMessage, item->text(colMessage));
         break;
     case 13:
     case 18:
         item->setText(colTag, aDevice->GetTag());
         item->setText(colDescriptor, aDevice->GetDescriptor());
         item->setText(colDate, DeviceDateText(aDevice->GetDate()));
+        WidenColumnFor(colTag, item->text(colTag));
+        WidenColumnFor(colDescriptor, item->text(colDescriptor));
         break;
     case 131:
     case 132:

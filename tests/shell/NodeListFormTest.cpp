@@ -327,6 +327,11 @@ TEST_F(NodeListOnSimLine, RowsFollowTagAndMessageReadsAndPollingAddressWrites)
     EXPECT_EQ(Cell(0, TNodeListForm::colTag), "LT101");
     EXPECT_EQ(Cell(0, TNodeListForm::colDescriptor), "DESC 0");
     EXPECT_EQ(Cell(1, TNodeListForm::colMessage), "MESSAGE 1");
+    // The columns widen to show what the devices answered whole.
+    for (int column : {int(TNodeListForm::colDescriptor), int(TNodeListForm::colMessage)})
+        EXPECT_GT(Form->DeviceListView->columnWidth(column),
+                  Form->DeviceListView->fontMetrics().horizontalAdvance(Cell(1, column)))
+            << column;
 
     // The network writes a new polling address of the second device.
     THART_Generic *engine = Net->GetDevice(1);
