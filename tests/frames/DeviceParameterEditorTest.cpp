@@ -10,6 +10,7 @@
 #include "ParameterList_frame.h"
 #include "ScriptedDialogService.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>

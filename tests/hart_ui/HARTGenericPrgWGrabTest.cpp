@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "MySpinEdit.h"
 
+#include <QGroupBox>
 #include <QLabel>
 
 #include <gtest/gtest.h>

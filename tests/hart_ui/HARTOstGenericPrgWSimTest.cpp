@@ -1,3 +1,4 @@
+#include "DevIdentFrames.h"
 #include "HartUiTestUtil.h"
 
 #include "DeviceUserPasswordUnlockForms.h"

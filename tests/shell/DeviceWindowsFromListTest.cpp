@@ -3,6 +3,7 @@
 // measurement tick with polling, the measurement window's status box, the trend command.
 
 #include "NodeListForm.h"
+#include "NodeListOnSim.h"
 
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
@@ -31,15 +32,9 @@
 namespace {
 
 // A maker device at address 0 and a HART 7 device of another maker at address 1.
-struct DeviceWindowsFromList : ::testing::Test
+struct DeviceWindowsFromList : nodelistsim::TListOnSimLine
 {
-    THartSimulator Sim;
     TScriptedDialogService Dialogs;
-    std::unique_ptr<TComEngine> Engine;
-    std::unique_ptr<TLogForm> NodeLog;
-    std::unique_ptr<TNodeListForm> Form;
-    THARTNetwork *Net = nullptr; // owned by the window
-    int DetectEnds = -1;
 
     static THartSimDevice SimDevice(uint8_t address, uint16_t maker, uint8_t revision, uint32_t id)
     {
@@ -68,28 +63,7 @@ struct DeviceWindowsFromList : ::testing::Test
         RegisterHartUiWindows();
         Sim.AddDevice(SimDevice(0, 151, 5, 0x100001));
         Sim.AddDevice(SimDevice(1, 38, 7, 0x100003));
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Engine = std::make_unique<TComEngine>();
-        Engine->SetComMode(tComM_SerialPort);
-        Engine->SetPort(Sim.PortName());
-        Engine->SetWaitTimeout(60);
-        Engine->SetGapTime(15);
-        Engine->SetMaxRetryCount(1);
-        NodeLog = std::make_unique<TLogForm>(nullptr, false, 1);
-        Form = std::make_unique<TNodeListForm>(nullptr, 1);
-        Net = new THARTNetwork(nullptr, 1);
-        Net->SetOnlyFirstDetect(false);
-        Net->SetComEngine(Engine.get());
-        Form->SetFormTitleComName(QStringLiteral("ttySIM"));
-        Form->SetHartNetwork(Net);
-        Form->SetLogForm(NodeLog.get());
-        TNodeNetworkSettingsHolder settings;
-        settings.SetSpecialDetectOn(true);
-        settings.SetSDStartAddress(0);
-        settings.SetSDEndAddress(2);
-        settings.SetOnlyFirstDetect(false);
-        Form->SetMyNodeNetworkSettings(&settings);
-        Form->SetOnDeviceDetectEnd([this](QObject *, int32_t, int32_t n) { DetectEnds = n; });
+        OpenList(new THARTNetwork(nullptr, 1), 2);
     }
     void TearDown() override
     {
@@ -97,16 +71,8 @@ struct DeviceWindowsFromList : ::testing::Test
             Net->DevicesPollingStop();
             testutil::waitFor([this] { return Idle(); }, 5000);
         }
-        Form.reset();
-        Engine.reset();
-        NodeLog.reset();
-        Sim.Stop();
+        CloseList();
         TDevWindowFactory::Instance() = TDevWindowFactory{};
-    }
-    bool Idle()
-    {
-        return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight() && !Net->DetectingIsProgress()
-               && Form->FormEnabled();
     }
     bool Detect()
     {

@@ -4,6 +4,7 @@
 // is open keeps the command off.
 
 #include "NodeListForm.h"
+#include "NodeListOnSim.h"
 
 #include "BaseCalWinForms.h"
 #include "ComEngine.h"
@@ -35,42 +36,9 @@ struct TListCalState
     TListCalKind Kind = TListCalKind::Graph;
     int Windows = 0;                 // calibration windows made
     std::function<void()> WhileShown; // once the window has read the device
-    std::function<void()> WhileProgShown;
     QStringList Progress;             // the base window's wait form lines
 };
 TListCalState gListCal;
-
-class TListCalProgWindow : public IDevProgWindow
-{
-public:
-    int ShowModalForDevice(uint8_t) override
-    {
-        if (FShow)
-            FShow();
-        if (gListCal.WhileProgShown)
-            gListCal.WhileProgShown();
-        if (FClose)
-            FClose();
-        if (FClosed)
-            FClosed();
-        return devwin::mrOk;
-    }
-    void EndModal(int) override {}
-    void SetOnWinShow(TDevWinNotify v) override { FShow = std::move(v); }
-    void SetOnWinClose(TDevWinNotify v) override { FClose = std::move(v); }
-    void SetOnWinClosed(TDevWinNotify v) override { FClosed = std::move(v); }
-    uint8_t UserSecurityLevel() const override { return 17; }
-    void SetUserSecurityLevel(uint8_t) override {}
-    void UpdateDeviceStatusPanelFromHART_ErrANDStat() override {}
-    void UpdateMessageFields() override {}
-    void UpdateTagAndDateFields() override {}
-    void UpdateSensorInfoFields() override {}
-    void UpdateOutputAndPVFields() override {}
-    void UpdateCalibrationFields() override {}
-
-private:
-    TDevWinNotify FShow, FClose, FClosed;
-};
 
 // A graph calibration window that, once the opening status read went well, runs
 // the test's check and closes with OK.
@@ -139,7 +107,7 @@ public:
     bool DeviceCalibrateIsExist() const override { return true; }
 
 protected:
-    void CreateDevProgWin() override { FProgWindow = new TListCalProgWindow; }
+    void CreateDevProgWin() override { FProgWindow = new nodelistsim::TFakeProgWindow; }
     void CreateDevUserCalWin() override
     {
         ++gListCal.Windows;
@@ -150,26 +118,11 @@ protected:
     }
 };
 
-class TListCalNetwork : public THARTNetwork
-{
-public:
-    using THARTNetwork::THARTNetwork;
-    TDev_HartGeneric *CreateDeviceController(const TDevice &, int32_t DevIndex) override
-    {
-        return NewObject<TListCalController>(this, FMyID, DevIndex);
-    }
-};
+using TListCalNetwork = nodelistsim::TNetworkOf<TListCalController>;
 
 // One maker device at address 0.
-struct NodeListCalWindow : ::testing::Test
+struct NodeListCalWindow : nodelistsim::TListOnSimLine
 {
-    THartSimulator Sim;
-    std::unique_ptr<TComEngine> Engine;
-    std::unique_ptr<TLogForm> NodeLog;
-    std::unique_ptr<TNodeListForm> Form;
-    THARTNetwork *Net = nullptr; // owned by the window
-    int DetectEnds = -1;
-
     void SetUp() override
     {
         gListCal = {};
@@ -181,41 +134,12 @@ struct NodeListCalWindow : ::testing::Test
         d.Tag = QStringLiteral("LT101");
         d.Maker.emplace();
         Sim.AddDevice(d);
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Engine = std::make_unique<TComEngine>();
-        Engine->SetComMode(tComM_SerialPort);
-        Engine->SetPort(Sim.PortName());
-        Engine->SetWaitTimeout(60);
-        Engine->SetGapTime(15);
-        Engine->SetMaxRetryCount(1);
-        NodeLog = std::make_unique<TLogForm>(nullptr, false, 1);
-        Form = std::make_unique<TNodeListForm>(nullptr, 1);
-        Net = new TListCalNetwork(nullptr, 1);
-        Net->SetOnlyFirstDetect(false);
-        Net->SetComEngine(Engine.get());
-        Form->SetFormTitleComName(QStringLiteral("ttySIM"));
-        Form->SetHartNetwork(Net);
-        Form->SetLogForm(NodeLog.get());
-        TNodeNetworkSettingsHolder settings;
-        settings.SetSpecialDetectOn(true);
-        settings.SetSDStartAddress(0);
-        settings.SetSDEndAddress(1);
-        settings.SetOnlyFirstDetect(false);
-        Form->SetMyNodeNetworkSettings(&settings);
-        Form->SetOnDeviceDetectEnd([this](QObject *, int32_t, int32_t n) { DetectEnds = n; });
+        OpenList(new TListCalNetwork(nullptr, 1), 1);
     }
     void TearDown() override
     {
-        Form.reset();
-        Engine.reset();
-        NodeLog.reset();
-        Sim.Stop();
+        CloseList();
         gListCal = {};
-    }
-    bool Idle()
-    {
-        return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight() && !Net->DetectingIsProgress()
-               && Form->FormEnabled();
     }
     bool Detect()
     {
@@ -289,7 +213,7 @@ TEST_F(NodeListCalWindow, NoCalibrationWindowWhileTheProgrammingWindowIsOpen)
     ASSERT_TRUE(Detect());
     Form->DeviceListView->setCurrentItem(Form->Row(0));
     bool calibrationOff = false;
-    gListCal.WhileProgShown = [&] {
+    nodelistsim::WhileProgShown = [&] {
         calibrationOff = !Form->Action_DeviceUserCalibration->isEnabled();
         Form->Action_DeviceUserCalibration->trigger();
     };

@@ -3,6 +3,7 @@
 // programming window, the transport state panel, hiding and the log window.
 
 #include "NodeListForm.h"
+#include "NodeListOnSim.h"
 
 #include "AddNetworkForm.h"
 #include "ComEngine.h"
@@ -29,6 +30,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -56,40 +59,6 @@ struct TAnswers
     bool Recording = false;
 };
 TAnswers gAnswers;
-std::function<void()> gWhileProgShown;
-
-class TFakeProgWindow : public IDevProgWindow
-{
-public:
-    int ShowModalForDevice(uint8_t) override
-    {
-        if (FShow)
-            FShow();
-        if (gWhileProgShown)
-            gWhileProgShown();
-        if (FClose)
-            FClose();
-        if (FClosed)
-            FClosed();
-        return devwin::mrOk;
-    }
-    void EndModal(int) override {}
-    void SetOnWinShow(TDevWinNotify v) override { FShow = std::move(v); }
-    void SetOnWinClose(TDevWinNotify v) override { FClose = std::move(v); }
-    void SetOnWinClosed(TDevWinNotify v) override { FClosed = std::move(v); }
-    uint8_t UserSecurityLevel() const override { return 17; }
-    void SetUserSecurityLevel(uint8_t) override {}
-    void UpdateDeviceStatusPanelFromHART_ErrANDStat() override {}
-    void UpdateMessageFields() override {}
-    void UpdateTagAndDateFields() override {}
-    void UpdateSensorInfoFields() override {}
-    void UpdateOutputAndPVFields() override {}
-    void UpdateCalibrationFields() override {}
-
-private:
-    TDevWinNotify FShow, FClose, FClosed;
-};
-
 class TFakeTrendWindow : public IDevTrendWindow
 {
 public:
@@ -140,31 +109,17 @@ public:
     bool IsDeviceHasRecordingMode() const override { return gAnswers.Recording; }
 
 protected:
-    void CreateDevProgWin() override { FProgWindow = new TFakeProgWindow; }
+    void CreateDevProgWin() override { FProgWindow = new nodelistsim::TFakeProgWindow; }
     void CreateDevTrendWin() override { FTrendWindow = new TFakeTrendWindow; }
     void CreateDevMeasWin(int32_t, int32_t, int32_t, int32_t) override { FMeasWindow = new TFakeMeasWindow; }
 };
 
-class TAnswerNetwork : public THARTNetwork
-{
-public:
-    using THARTNetwork::THARTNetwork;
-    TDev_HartGeneric *CreateDeviceController(const TDevice &, int32_t DevIndex) override
-    {
-        return NewObject<TAnswerController>(this, FMyID, DevIndex);
-    }
-};
+using TAnswerNetwork = nodelistsim::TNetworkOf<TAnswerController>;
 
 // Three devices at addresses 0, 1 and 2; the one at 2 has device id 0.
-struct NodeListOnSimLine : ::testing::Test
+struct NodeListOnSimLine : nodelistsim::TListOnSimLine
 {
-    THartSimulator Sim;
-    std::unique_ptr<TComEngine> Engine; // outlives the window, which only closes it
-    std::unique_ptr<TLogForm> NodeLog;
-    std::unique_ptr<TNodeListForm> Form;
-    THARTNetwork *Net = nullptr; // owned by the window
     int Added = 0;
-    int DetectEnds = -1;
     QList<std::pair<int, bool>> MeasTicks;
 
     static THartSimDevice SimDevice(uint8_t address, uint16_t maker, uint16_t type, uint32_t id, const char *tag)
@@ -188,51 +143,17 @@ struct NodeListOnSimLine : ::testing::Test
     void SetUp() override
     {
         gAnswers = {};
-        gWhileProgShown = nullptr;
+        nodelistsim::WhileProgShown = nullptr;
         Sim.AddDevice(SimDevice(0, 151, 0x0A, 0x100001, "LT101"));
         Sim.AddDevice(SimDevice(1, 38, 0x05, 0x100003, "PT102"));
         Sim.AddDevice(SimDevice(2, 151, 0x0B, 0, "ZERO"));
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Engine = std::make_unique<TComEngine>();
-        Engine->SetComMode(tComM_SerialPort);
-        Engine->SetPort(Sim.PortName());
-        Engine->SetWaitTimeout(60);
-        Engine->SetGapTime(15);
-        Engine->SetMaxRetryCount(1);
-        NodeLog = std::make_unique<TLogForm>(nullptr, false, 1);
-        Form = std::make_unique<TNodeListForm>(nullptr, 1);
-        Net = new TAnswerNetwork(nullptr, 1);
-        Net->SetOnlyFirstDetect(false);
-        Net->SetComEngine(Engine.get());
-        // Bound as the main window binds it.
-        Form->SetFormTitleComName(QStringLiteral("ttySIM"));
-        Form->SetHartNetwork(Net);
-        Form->SetLogForm(NodeLog.get());
-        TNodeNetworkSettingsHolder settings;
-        settings.SetSpecialDetectOn(true);
-        settings.SetSDStartAddress(0);
-        settings.SetSDEndAddress(3);
-        settings.SetOnlyFirstDetect(false);
-        Form->SetMyNodeNetworkSettings(&settings);
+        OpenList(new TAnswerNetwork(nullptr, 1), 3);
         Form->SetOnAddDeviceToNode([this](QObject *, int32_t, int32_t, const QString &, const TDevice &, uint8_t,
                                           const QString &) { ++Added; });
-        Form->SetOnDeviceDetectEnd([this](QObject *, int32_t, int32_t n) { DetectEnds = n; });
         Form->SetOnDeviceMeasWinChangeCheckedState(
             [this](QObject *, int32_t, int32_t dev, bool on) { MeasTicks.append({dev, on}); });
     }
-    void TearDown() override
-    {
-        Form.reset();
-        Engine.reset();
-        NodeLog.reset();
-        Sim.Stop();
-        gWhileProgShown = nullptr;
-    }
-    bool Idle()
-    {
-        return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight() && !Net->DetectingIsProgress()
-               && Form->FormEnabled();
-    }
+    void TearDown() override { CloseList(); }
     bool Detect()
     {
         Form->Action_DeviceDetecting->trigger();
@@ -466,7 +387,7 @@ TEST_F(NodeListOnSimLine, ProgrammingWindowTakesTheNetworkPartOfTheHooksWhileSho
 {
     ASSERT_TRUE(Detect());
     bool networkPartGone = false, transportStays = false, detectOff = false;
-    gWhileProgShown = [&] {
+    nodelistsim::WhileProgShown = [&] {
         networkPartGone = !Net->OnDeviceChanged() && !Net->OnFrameError() && !Net->OnOneDeviceCMDStart()
                           && !Form->NetworkEventsHooked();
         transportStays = bool(Engine->OnStateChanged()) && bool(Engine->OnMessage());
@@ -697,7 +618,7 @@ TEST_F(NodeListOnSimLine, DoubleClickOpensEditsOrDoesNothingByCellAndRowState)
 {
     ASSERT_TRUE(Detect());
     int shown = 0;
-    gWhileProgShown = [&] { ++shown; };
+    nodelistsim::WhileProgShown = [&] { ++shown; };
     Form->show();
     emit Form->DeviceListView->itemDoubleClicked(Form->Row(0), TNodeListForm::colDate);
     EXPECT_EQ(shown, 1);
@@ -1619,7 +1540,7 @@ TEST_F(NodeListOnSimLine, DateAndStatusCellsOpenTheProgrammingWindowTheEditableC
     Form->show();
     ASSERT_TRUE(Detect());
     int shown = 0;
-    gWhileProgShown = [&] { ++shown; };
+    nodelistsim::WhileProgShown = [&] { ++shown; };
     struct Case { int column; bool opens; };
     const Case cases[] = {
         {TNodeListForm::colDate, true},      {TNodeListForm::colStatus, true},
