@@ -37,8 +37,18 @@ else()
   string(TIMESTAMP VERIMO_BUILD_EPOCH "%s" UTC)
 endif()
 
+# The test build links some sixty test and fuzz programs against the same
+# libraries; as static libraries every program carried its own sanitized copy (a
+# build folder of over 6 GB), as shared ones each is built once.
+if(VERIMO_SANITIZE)
+  set(VERIMO_LIBRARY_KIND SHARED)
+else()
+  set(VERIMO_LIBRARY_KIND STATIC)
+endif()
+
 # verimo_library(<name> [DEPS <targets...>] [EXTRA <sources...>])
-# Builds every .cpp/.h of the current folder into a static library.
+# Builds every .cpp/.h of the current folder into a library: static in the
+# program's build, shared in the test build.
 function(verimo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;PCH" ${ARGN})
   if(ARG_PCH OR ARG_UNPARSED_ARGUMENTS)
@@ -46,7 +56,7 @@ function(verimo_library name)
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${srcs} ${ARG_EXTRA})
+  add_library(${name} ${VERIMO_LIBRARY_KIND} ${srcs} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
