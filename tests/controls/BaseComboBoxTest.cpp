@@ -59,9 +59,10 @@ TEST(CaptionValueLines, SplitAndMatchLines)
         {"Tail=1;", "", true},   {"On=1", "1", true},         {"On=1", "", false},
         {"Off=0", "0 ", false},  {"Case=a", "A", false},      {"NoValue", "", true},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(LineHasValue(QString::fromLatin1(c.Line), QString::fromLatin1(c.Value), eq, semi), c.Has)
             << c.Line << " / " << c.Value;
+    }
     const QStringList lines{QStringLiteral("A=1"), QStringLiteral("B=2;1"), QStringLiteral("A=3")};
     EXPECT_EQ(IndexOfLineWithValue(lines, QStringLiteral("1"), eq, semi), 0);
     EXPECT_EQ(IndexOfLineWithValue(lines, QStringLiteral("2"), eq, semi), 1);

@@ -115,8 +115,9 @@ TEST(OwnerHintPlacement, LeftRightAndCentre)
         {Qt::AlignHCenter, 60, QRect(220, 200, 60, 30)},  // centred under the owner
         {Qt::AlignHCenter, 160, QRect(230, 200, 160, 30)}, // wider: shifted right by half the difference
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(OwnerHintPlacement(c.Align, corner, 100, QRect(0, 0, c.HintWidth, 30)), c.Expected);
+    }
 }
 
 TEST(OwnerHintPlacement, KeptOnTheScreen)

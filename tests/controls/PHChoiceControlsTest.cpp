@@ -140,8 +140,9 @@ TEST(MyPHCheckBox, StateTable)
         {off, off, in, false, Qt::PartiallyChecked},
         {off, off, out, false, Qt::Unchecked},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(PHCheckStateOfValue(c.C, c.U, c.G, c.WrongGrayed), c.State) << int(&c - cases);
+    }
 }
 
 TEST(MyPHCheckBox, ClickWriteTable)

@@ -57,8 +57,9 @@ TEST(PHValueText, CustomFormatsBecomeDisplayPatterns)
         {"%0.3f", "0.000"}, {"%.1f", "0.0"}, {"%8.2f", "0.00"}, {"%0.0f", "0"},
         {"%d", ""},         {"%0.3e", ""},   {"0.00", ""},      {"%0.3f m", ""},
     };
-    for (const auto &[format, pattern] : cases)
+    for (const auto &[format, pattern] : cases) {
         EXPECT_EQ(PHDisplayFormatOfCustomFormat(QString::fromLatin1(format)), QString::fromLatin1(pattern)) << format;
+    }
 }
 
 TEST(PHValueText, TrimmingKeepsIntegerDigitsAndExponents)
@@ -66,8 +67,9 @@ TEST(PHValueText, TrimmingKeepsIntegerDigitsAndExponents)
     const std::pair<const char *, const char *> cases[] = {
         {"12.500", "12.5"}, {"3.000", "3"}, {"100", "100"}, {"100.0", "100"}, {"1.50E10", "1.50E10"}, {"0.", "0"},
     };
-    for (const auto &[text, trimmed] : cases)
+    for (const auto &[text, trimmed] : cases) {
         EXPECT_EQ(PHTrimFractionZeros(QString::fromLatin1(text), QLatin1Char('.')), QString::fromLatin1(trimmed));
+    }
 }
 
 TEST(MyPHEdit, RefusedValueKeepsItsTextAndTellsTheParent)

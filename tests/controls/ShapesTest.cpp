@@ -25,8 +25,9 @@ TEST(MyTriangle, CornerTable)
         {tdTriangleUp, {P(20, 10), P(40, 16), P(0, 16)}},
         {tdTriangleDown, {P(0, 10), P(40, 10), P(20, 16)}},
     };
-    for (const auto &[direction, corners] : cases)
+    for (const auto &[direction, corners] : cases) {
         EXPECT_EQ(TriangleCorners(direction, 1, 2, 40, 20, 4), corners) << int(direction);
+    }
 }
 
 TEST(MyTriangle, RunningLightUpLightsFromTheBottom)

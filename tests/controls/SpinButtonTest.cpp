@@ -22,8 +22,9 @@ TEST(MySpinButton, HalvesAlongTheDiagonalAndInClassicHalves)
         {mysbsDefault, {40, 20}, {30, 4}, mysbTopDown},     {mysbsDefault, {0, 20}, {0, 19}, mysbNotDown},
         {mysbsClassic, {15, 20}, {3, 11}, mysbBottomDown},  {mysbsClassic, {15, 20}, {3, 10}, mysbTopDown},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(TMySpinButton::HalfAt(c.Style, c.Size, c.Pos), c.Expected) << c.Pos.x() << "," << c.Pos.y();
+    }
 }
 
 TEST(MySpinButton, PressRepeatsAfter400ThenEvery100)

@@ -35,8 +35,9 @@ TEST(UserSecurityLevel, TailNumber)
 {
     struct Case { const char *password; int k; int tail; };
     const Case cases[] = {{"abc", 4, -1}, {"x1234", 4, 1234}, {"x12345", 5, 12345}, {"abcd", 4, -1}, {"a0042", 4, 42}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(PasswordTailNumber(QString::fromLatin1(c.password), c.k), c.tail) << c.password;
+    }
 }
 
 TEST(UserSecurityLevel, MatchingEntryAndTailGiveTheLevel)

@@ -48,8 +48,9 @@ TEST(CRCGeneratorV2, HexToLongwordTakesUpToSixteenDigitsAndKeepsTheLow32Bits)
         {"", 0u},                      {"$", 0u},                      {"12345678901234567", 0u},
         {"12 4", 0u},                  {"0x12", 0u},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(TCRC_GeneratorV2::HexToLongword(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
 }
 
 TEST(CRCGeneratorV2, StreamPositionIsRestored)

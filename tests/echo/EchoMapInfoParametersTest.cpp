@@ -173,10 +173,12 @@ TEST(EchoMapInfoParameters, CheckedAllByGroupTouchesUsedItemsOnly)
     items->CheckedAll();
     EXPECT_FALSE(items->GetItem(12)->Checked());
     items->CheckedAll(2);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(items->GetItem(i)->Checked()) << i;
-    for (int i = 6; i < 12; ++i)
+    }
+    for (int i = 6; i < 12; ++i) {
         EXPECT_TRUE(items->GetItem(i)->Checked()) << i;
+    }
     EXPECT_FALSE(items->GetItem(12)->Checked());
     EXPECT_EQ(items->GetCheckedItemCount(), 6);
     items->SetAllSelectedToDownloadStateTo(1, true);
@@ -279,8 +281,9 @@ TEST(EchoMapInfoParameters, SettingTheHolderLinksItemsByNumberAndDigit)
     info.MaxDistance()->SetItemNumberID(99);
     EXPECT_EQ(info.MaxDistance()->ParamItem(), nullptr);
     info.SetParameterHolder(nullptr);
-    for (int i = 0; i < info.EchoMapInfoParameters()->Count(); ++i)
+    for (int i = 0; i < info.EchoMapInfoParameters()->Count(); ++i) {
         EXPECT_EQ(info.GetParamItem(i)->ParamItem(), nullptr) << i;
+    }
     EXPECT_EQ(info.BlockingValue1()->Value(), -1.0);
     EXPECT_EQ(info.BlockingValue1()->Caption(), QStringLiteral("Dead zone"));
 }

@@ -74,8 +74,9 @@ TEST(EchoValueConversions, HWCodeToOffsetByHardwareKey)
         {std::numeric_limits<float>::quiet_NaN(), 0.0},       {std::numeric_limits<float>::infinity(), 0.0},
         {3.0e38f, 0.0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(HWCodeToOffset(c.code), c.offset) << c.code;
+    }
 }
 
 TEST(EchoValueConversions, HWCodeToCurveValueInterpolatesBetweenBreakpointsAndHoldsV4Beyond)
@@ -91,8 +92,9 @@ TEST(EchoValueConversions, HWCodeToCurveValueInterpolatesBetweenBreakpointsAndHo
         {236, false, 9100, 415}, {147, false, 9100, 1128},
         {30, false, 4100, 1546}, {0, false, 6100, 0},     {0, false, 5100, 1562}, {65535, false, 7100, 873},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWCodeToCurveValue(c.x, c.flag, c.code), c.value) << c.x << " " << c.flag << " " << c.code;
+    }
 }
 
 TEST(EchoValueConversions, DistToSampleIndexByHWCodeStaysWithin0To5000)

@@ -153,8 +153,9 @@ TEST(ThresholdCurveDescriptor, SaveUserSetOnlyAndAllSetsInOrder)
     EXPECT_TRUE(ThCDRead(all).startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty())
+    if (!xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), all}), 0);
+    }
 }
 
 TEST(ThresholdCurveDescriptor, SavedFileLoadsBackWithOneChangeAndCRCGuardsContent)

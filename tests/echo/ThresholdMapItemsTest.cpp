@@ -42,8 +42,9 @@ TEST(ThresholdMapItem, MovableAndLimitRules)
     TThresholdMapItems map;
     TThresholdMapItem *p = map.Add();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double v : {-1e9, 0.0, 5.0, nan})
+    for (double v : {-1e9, 0.0, 5.0, nan}) {
         EXPECT_TRUE(p->IsThisXValueInLimit(v)) << v;
+    }
     EXPECT_TRUE(p->IsXAxisMovable());
     p->SetXAxisCheckOn(true);
     p->SetXAxisMovableMinValue(0);
@@ -102,8 +103,9 @@ TEST(ThresholdMapItems, SetAllItemLockedMatchesWithWildcards)
     for (auto c : cases)
         map.AddNewItem(1.0, QString(), 0, 1.0, QString(), 0, 0, nullptr, c.Group, c.Type, false, false);
     map.SetAllItemLocked(true, -1, 905);
-    for (int32_t i = 0; i < map.Count(); ++i)
+    for (int32_t i = 0; i < map.Count(); ++i) {
         EXPECT_EQ(map.GetItem(i)->Locked(), cases[i].Locked) << i;
+    }
     EXPECT_EQ(map.GetItemByGroupIDAndTypeID(2, 905), map.GetItem(1));
     EXPECT_EQ(map.GetItemByGroupIDAndTypeID(3, 905), nullptr);
 }

@@ -114,9 +114,10 @@ TEST(ThresholdSettingsXml, RoundTripKeepsEveryValue)
     EXPECT_EQ(target.MaxADAmplValue(), 4000);
     EXPECT_EQ(target.MinADAmplValue(), 12);
     ASSERT_EQ(target.ThresholdSettingsItems()->Count(), 3);
-    for (int32_t i = 0; i < 3; ++i)
+    for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ThsItemDigest(target.ThresholdSettingsItems()->GetItem(i)),
                   ThsItemDigest(source.ThresholdSettingsItems()->GetItem(i)));
+    }
 }
 
 TEST(ThresholdSettingsXml, AnItemThatCannotBeWrittenIsLeftOutOfTheCount)

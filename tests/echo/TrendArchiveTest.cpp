@@ -157,9 +157,10 @@ TEST(TrendArchive, FirstLineDecisions)
         {false, "2026.03.04 10:20:30;1,0000\r\n", true},
         {false, "no separator Time stamp\r\n", true},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(ArchiveFirstLineAccepted(c.HeaderOn, QString::fromUtf8(c.First), header, QLatin1Char(';')), c.Accepted)
             << c.HeaderOn << " " << c.First;
+    }
 
     const struct { bool HeaderOn; const char *Fresh, *Akt; int64_t Size; TArchiveHeaderChange Change; } changes[] = {
         {true, "H\r\n", "H\r\n", 50, TArchiveHeaderChange::None},
@@ -170,9 +171,10 @@ TEST(TrendArchive, FirstLineDecisions)
         {true, "G\r\n", "H\r\n", 40, TArchiveHeaderChange::Refuse},
         {false, "H\r\n", "H\r\n", 40, TArchiveHeaderChange::Refuse},
     };
-    for (const auto &c : changes)
+    for (const auto &c : changes) {
         EXPECT_EQ(ArchiveHeaderChangeOf(c.HeaderOn, QString::fromUtf8(c.Fresh), QString::fromUtf8(c.Akt), c.Size), c.Change)
             << c.Fresh << " " << c.Akt << " " << c.Size;
+    }
 }
 
 TEST(TrendArchive, FirstLineReadsPastOneKilobyte)
@@ -280,8 +282,9 @@ TEST(TrendArchive, RewindCutsTheOldTail)
     TTrendArchiveFile file;
     bool newFile = false;
     ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
-    for (const char *l : {"r1\r\n", "r2\r\n", "r3\r\n"})
+    for (const char *l : {"r1\r\n", "r2\r\n", "r3\r\n"}) {
         ASSERT_TRUE(file.WriteLine(QString::fromLatin1(l)));
+    }
     ASSERT_TRUE(file.Rewind());
     ASSERT_TRUE(file.WriteLine(QStringLiteral("n1\r\n")));
     ASSERT_TRUE(file.Flush());

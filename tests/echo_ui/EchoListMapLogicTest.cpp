@@ -8,8 +8,9 @@ TEST(EchoListMapLogic, SecurityLevelToInfoAccessLevel)
         {0, uALev_NUser},    {17, uALev_NUser},    {18, uALev_SUser},       {51, uALev_SUser},
         {52, uALev_CalUser}, {119, uALev_CalUser}, {120, uALev_NUser},      {126, uALev_NUser},
         {127, uALev_ServiceUser}, {255, uALev_ServiceUser}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(EchoInfoAccessLevelOf(uint8_t(c.Level)), c.Access) << c.Level;
+    }
 }
 
 TEST(EchoListMapLogic, AxisTitleUnit)
@@ -19,19 +20,21 @@ TEST(EchoListMapLogic, AxisTitleUnit)
         {"Distance [m]", "", "Distance [m]"},     {"Ampl", "uV", "Ampl [uV]"},
         {"Ampl", "", "Ampl"},                     {"Level[m]", "ft", "Level [ft]"},
         {"Open [m", "ft", "Open  [ft]"}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(EchoAxisTitleWithUnit(QString::fromLatin1(c.Title), QString::fromLatin1(c.Unit)),
                   QString::fromLatin1(c.Result))
             << c.Title << " / " << c.Unit;
+    }
 }
 
 TEST(EchoListMapLogic, SeriesMenuShortCut)
 {
     const struct { int Index; const char *Keys; } cases[] = {
         {0, "Shift+0"}, {9, "Shift+9"}, {10, "Shift+A"}, {12, "Shift+C"}, {35, "Shift+Z"}, {36, ""}, {-1, ""}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(EchoSeriesMenuShortCut(c.Index).toString(QKeySequence::PortableText), QString::fromLatin1(c.Keys))
             << c.Index;
+    }
 }
 
 TEST(EchoListMapLogic, ScrollBars)

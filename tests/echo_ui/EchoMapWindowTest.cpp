@@ -121,12 +121,14 @@ TEST_F(TEchoMapWinFixture, LayoutAndSeries)
     EXPECT_EQ(Win->windowTitle(), QStringLiteral("Echo map"));
     EXPECT_EQ(Win->minimumSize(), QSize(600, 500));
     const char *names[] = {"EchoMapBarSeries", "SelectedEchoMapBarSeries", "NoiseSeries", "ThresholdSeries"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Win->EchoMapChart()->Series(i)->Name(), QLatin1String(names[i]));
+    }
     EXPECT_EQ(Win->SelectedEchoMapBarSeries()->Tag(), -100);
     EXPECT_FALSE(Win->NoiseSeries()->ShowInLegend());
-    for (const char *hidden : {"RefreshAction", "AutoRefreshOnAction", "ClearDiagramAction"})
+    for (const char *hidden : {"RefreshAction", "AutoRefreshOnAction", "ClearDiagramAction"}) {
         EXPECT_FALSE(Win->Action(QLatin1String(hidden))->isVisible()) << hidden;
+    }
     EXPECT_FALSE(Win->HorizScrollBar()->isEnabled());
 }
 

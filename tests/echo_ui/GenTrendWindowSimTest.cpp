@@ -92,8 +92,9 @@ TEST_F(TrendWindowOnSimLine, StartAsksToStartPollingAndRecordsTheSimulatorsPV)
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("Time stamp ["));
-    for (int i = 1; i < 4; ++i)
+    for (int i = 1; i < 4; ++i) {
         EXPECT_TRUE(lines[i].contains(";2,5000;")) << lines[i].toStdString();
+    }
     f.close();
 
     const int records = win->MeasuredRecordNum();

@@ -392,8 +392,9 @@ TEST_F(TrendWindowTest, Closing)
         Win->show();
         if (c.Minimised)
             Win->showMinimized();
-        if (c.Recording)
+        if (c.Recording) {
             ASSERT_TRUE(Win->StartRecording());
+        }
         Win->OnTrendWinClosed = [&events](TGenTrendWindow *) { events.push_back(QStringLiteral("closed")); };
         Win->OnTrendWinCloseHide = [&events](TGenTrendWindow *) { events.push_back(QStringLiteral("hide")); };
         if (c.Answer)
@@ -409,8 +410,9 @@ TEST_F(TrendWindowTest, Closing)
         }
         EXPECT_EQ(!Win->isVisible(), c.Hidden);
         EXPECT_EQ(Win->RecordingOn(), c.Recording) << "recording goes on";
-        if (c.Settings == twcs_WinCloseMinimize || (c.Minimised && !c.Hidden))
+        if (c.Settings == twcs_WinCloseMinimize || (c.Minimised && !c.Hidden)) {
             EXPECT_TRUE(Win->isMinimized());
+        }
         Win->StopRecording();
         Win->showNormal();
         Win->hide();

@@ -318,14 +318,17 @@ TEST_F(TListMapViewerFixture, LevelSwitchesTheADIncrementSeries)
     EXPECT_EQ(S(*v, 6)->Count(), viewertest::KRSamples);
     EXPECT_EQ(S(*v, 8)->Count(), 3);
     EXPECT_GT(S(*v, 7)->Count(), 0);
-    for (int s : {6, 7, 8})
+    for (int s : {6, 7, 8}) {
         EXPECT_EQ(S(*v, s)->VertAxis()->Title(), QStringLiteral("Amplitude [ADInc.]"));
-    for (int s : {2, 3, 5})
+    }
+    for (int s : {2, 3, 5}) {
         EXPECT_FALSE(S(*v, s)->Active()) << s;
+    }
     v->SetUserSecurityLevel(17);
     EXPECT_EQ(v->EchoListMapChart()->SeriesCount(), 6);
-    for (int s : {2, 3, 5})
+    for (int s : {2, 3, 5}) {
         EXPECT_TRUE(S(*v, s)->Active()) << s;
+    }
 }
 
 TEST_F(TListMapViewerFixture, CsvExport)

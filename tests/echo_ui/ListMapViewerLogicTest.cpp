@@ -45,8 +45,9 @@ TEST(ListMapViewerLogic, PeakSearchWindowTiesAndEdges)
         {"a row beyond the map searches its last five", tail, 10.0, 0.01, 296},
         {"a negative row distance", window, -0.5, 0.01, -1},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(EchoViewerPeakSearch(c.AD, c.Row, c.Sample), c.Peak) << c.Name;
+    }
 }
 
 TEST(ListMapViewerLogic, ThresholdParamsFromCodeText)

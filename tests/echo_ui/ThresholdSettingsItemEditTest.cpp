@@ -140,8 +140,9 @@ TEST_F(TThsEditFixture, ClearingTheItemShowsTheNotSelectedPanel)
     frame.SetThresholdSettingsItem(nullptr);
     EXPECT_FALSE(Mask->Selected());
     EXPECT_FALSE(frame.TopTopPanel->isHidden());
-    for (QWidget *panel : {frame.TopPanel1, frame.TopPanel2, frame.TopPanel3})
+    for (QWidget *panel : {frame.TopPanel1, frame.TopPanel2, frame.TopPanel3}) {
         EXPECT_TRUE(panel->isHidden());
+    }
     EXPECT_EQ(frame.SelectedThresholdItemNameValueLabel->text(), QStringLiteral("-"));
     EXPECT_FALSE(frame.EnabledCheckBox->isEnabled());
 }

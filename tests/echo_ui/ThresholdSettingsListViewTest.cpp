@@ -206,8 +206,9 @@ TEST_F(TThsViewFixture, EditWorksOnACopyTakenOnlyOnSuccess)
     bool answer = false;
     TThresholdSettingsItem *seen = nullptr;
     View.OnUserEditItem = [&](QObject *, TThresholdSettingsItem *Item, bool &Ok, const TShowColumnsSettings &Cols) {
-        if (!seen)
+        if (!seen) {
             EXPECT_EQ(Item->CaptionName(), QStringLiteral("Mid"));
+        }
         seen = Item;
         EXPECT_TRUE(Cols.contains(SColSet_ADCValue));
         Item->SetCaptionName(QStringLiteral("Edited"));

@@ -8,8 +8,9 @@ TEST(TrendWindowLogic, PollingStateToLedColor)
         {-1, PollingLedOffColor}, {0, PollingLedOffColor}, {1, clYellow}, {2, clGreen}, {3, clLime},
         {4, PollingLedOffColor},  {5, clRed},              {6, clRed},    {7, PollingLedOffColor},
         {12, PollingLedOffColor}, {13, PollingLedOffColor}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(PollingStateToLedColor(c.State), c.Color) << c.State;
+    }
     EXPECT_EQ(PollingLedOffColor, clBtnFace);
 }
 
@@ -21,8 +22,9 @@ TEST(TrendWindowLogic, FormatFileSize)
     const struct { int64_t Value; const char *Text; } cases[] = {
         {-1, ""},           {0, "0 Bytes"},          {1023, "1,023 Bytes"}, {1536, "1.50 KiB"},
         {2048, "2 KiB"},    {1048000, "1,023.44 KiB"}, {1048576, "1 MiB"},  {int64_t(1) << 60, "1,024 PiB"}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(FormatFileSize(c.Value, fs), QString::fromLatin1(c.Text)) << c.Value;
+    }
 }
 
 TEST(TrendWindowLogic, AxisTitleParts)
@@ -36,17 +38,19 @@ TEST(TrendWindowLogic, AxisTitleParts)
         {"PV [m] - (Lev)", "ft", "PV [ft] - (Lev)"},
         {"PV [m] - (Lev)", "", "PV - (Lev)"},
         {"PV - (Lev)", "m", "PV [m] - (Lev)"}};
-    for (const auto &c : units)
+    for (const auto &c : units) {
         EXPECT_EQ(AxisTitleWithUnit(QString::fromLatin1(c.Title), QString::fromLatin1(c.Unit)), QString::fromLatin1(c.Result))
             << c.Title << " / " << c.Unit;
+    }
     const struct { const char *Title, *Mode, *Result; } modes[] = {
         {"PV [m]", "Lev", "PV [m] - (Lev)"},
         {"PV [m] - (Lev)", "Dist", "PV [m] - (Dist)"},
         {"PV [m] - (Lev)", "", "PV [m]"},
         {"PV", "", "PV"}};
-    for (const auto &c : modes)
+    for (const auto &c : modes) {
         EXPECT_EQ(AxisTitleWithMode(QString::fromLatin1(c.Title), QString::fromLatin1(c.Mode)), QString::fromLatin1(c.Result))
             << c.Title << " / " << c.Mode;
+    }
 }
 
 TEST(TrendWindowLogic, ArrangeExtraAxes)

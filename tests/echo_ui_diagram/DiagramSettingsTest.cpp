@@ -117,10 +117,12 @@ void ExpectSameLook(const TChart &a, const TChart &b)
         EXPECT_EQ(x->AutomaticMaximum(), y->AutomaticMaximum()) << x->Title().toStdString();
         EXPECT_EQ(x->TitleColor(), y->TitleColor());
         EXPECT_EQ(x->LabelsColor(), y->LabelsColor());
-        if (!x->MaximumFollowsData())
+        if (!x->MaximumFollowsData()) {
             EXPECT_DOUBLE_EQ(x->Maximum(), y->Maximum()) << x->Title().toStdString();
-        if (!x->MinimumFollowsData())
+        }
+        if (!x->MinimumFollowsData()) {
             EXPECT_DOUBLE_EQ(x->Minimum(), y->Minimum()) << x->Title().toStdString();
+        }
     }
     for (int i : {0, 1, 3}) {
         EXPECT_EQ(a.Series(i)->Color(), b.Series(i)->Color()) << i;
@@ -207,8 +209,9 @@ TEST_F(TDiagramFixture, ClosingWithPendingChangesAsks)
         Dialogs.ExpectMessageDlg(c.Answer, question);
         form->close();
         EXPECT_EQ(form->isVisible(), c.StaysOpen) << c.Title;
-        if (!c.StaysOpen)
+        if (!c.StaysOpen) {
             EXPECT_EQ(chart->TitleText(), QString::fromLatin1(c.Title));
+        }
         form->hide();
     }
     EXPECT_EQ(Dialogs.Requests().back().Type, mtConfirmation);
@@ -224,8 +227,9 @@ TEST_F(TDiagramFixture, AllSeriesChangesReachEverySeriesFrame)
     auto form = Form(chart.get(), QString());
     form->show();
     form->AllSeriesFrame()->WidthEdit()->setValue(6);
-    for (const auto &s : form->SeriesItems())
+    for (const auto &s : form->SeriesItems()) {
         EXPECT_EQ(s->FSeriesFrameItem->SeriesWidth(), 6);
+    }
     EXPECT_TRUE(form->SettingsChanged());
     form->ApplyButton()->click();
     EXPECT_EQ(chart->Series(3)->PenWidth(), 6);

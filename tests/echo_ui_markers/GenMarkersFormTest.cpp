@@ -96,8 +96,9 @@ TEST(GenMarkersForm, TheChartStacksOneBandPerMarker)
     ASSERT_NE(form->SelectSeries(), nullptr);
     EXPECT_EQ(chart->SeriesCount(), 4);
     EXPECT_EQ(form->DiagramSettingsForm()->SeriesItems().size(), 3u);
-    for (const auto &entry : form->DiagramSettingsForm()->SeriesItems())
+    for (const auto &entry : form->DiagramSettingsForm()->SeriesItems()) {
         EXPECT_NE(entry->ChartSeries(), form->SelectSeries());
+    }
 }
 
 TEST(GenMarkersForm, BadOrDuplicateSeriesNamesLeaveTheirMarkerOut)

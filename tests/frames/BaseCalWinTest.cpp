@@ -153,8 +153,9 @@ TEST_F(BaseCalWinOnNetwork, RestoringFromMinimisedLeavesTheHandlersAndHooksAlone
     Calls->clear();
     CallQuietSlots(Net);
     EXPECT_EQ(Calls->size(), 3);
-    for (const QString &c : *Calls)
+    for (const QString &c : *Calls) {
         EXPECT_TRUE(c.startsWith(QLatin1String("inner:"))) << c.toStdString();
+    }
     // The plain show puts the window's own back (as after the device list's unhook).
     w->hide();
     w->show();

@@ -130,6 +130,7 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsProgressAndGivesTheHandlersBack)
     calls->clear();
     CallAllSlots(*Net);
     EXPECT_EQ(calls->size(), 10);
-    for (const QString &c : *calls)
+    for (const QString &c : *calls) {
         EXPECT_TRUE(c.startsWith(QLatin1String("prog:"))) << c.toStdString();
+    }
 }

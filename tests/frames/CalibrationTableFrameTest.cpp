@@ -215,10 +215,12 @@ TEST(CalibrationTableFrame, ReadOnlyLeavesOnlyRefresh)
     EXPECT_TRUE(f.TablazatDefaultraGomb()->isEnabled());
     f.SetReadOnlyMode(true);
     EXPECT_FALSE(f.PopupAutoOpen());
-    for (QAction *a : {f.EditItem1(), f.AddNewItem1(), f.DeleteItem1(), f.ResetCalibrationTable1()})
+    for (QAction *a : {f.EditItem1(), f.AddNewItem1(), f.DeleteItem1(), f.ResetCalibrationTable1()}) {
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (QPushButton *b : {f.EditGomb(), f.UjElemGomb(), f.ElemTorleseGomb(), f.TablazatDefaultraGomb()})
+    }
+    for (QPushButton *b : {f.EditGomb(), f.UjElemGomb(), f.ElemTorleseGomb(), f.TablazatDefaultraGomb()}) {
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
     EXPECT_TRUE(f.RefreshCalibrationTable1()->isEnabled());
     EXPECT_TRUE(f.RefreshTableGomb()->isEnabled());
     int refreshed = 0;

@@ -322,8 +322,9 @@ TEST(DeviceParameterViewer, ControllerTableCoversTheMakerAndTheLabel)
         {151, 38718, "TDev_HARTOstGL900"},    {151, 77, "TDev_HartOstGeneric"},     {69, 236, "TDev_HartOstGL200"},
         {69, 1, ""},                          {14, 1, ""},                          {0, 0, ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ViewerDeviceControllerClass(c.factory, c.type), QString::fromLatin1(c.cls)) << c.factory << "/" << c.type;
+    }
     const QStringList lines = TDeviceParameterEditorViewerForm::DeviceTypeLines();
     EXPECT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.first(), QStringLiteral("KL800=1"));

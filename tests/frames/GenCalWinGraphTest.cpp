@@ -102,8 +102,9 @@ TEST_F(GraphCalWin, ClosingClearsEveryHandlerBeforeTheClosedEvent)
     Calls->clear();
     CallAllSlots(F.Net);
     EXPECT_EQ(Calls->size(), 8); // the line is no communication engine: eight slots
-    for (const QString &c : *Calls)
+    for (const QString &c : *Calls) {
         EXPECT_TRUE(c.startsWith(QLatin1String("list:")));
+    }
 }
 
 TEST_F(GraphCalWin, CloseQueryMatrix)
@@ -202,8 +203,9 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         EXPECT_EQ(mode, c.result);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         const bool protect = QLatin1String(c.message) == QLatin1String("INWRITE PROTECT!");
-        if (c.mode == rt_errMode_immediately_end_process && !protect)
+        if (c.mode == rt_errMode_immediately_end_process && !protect) {
             EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came
+        }
     }
 }
 

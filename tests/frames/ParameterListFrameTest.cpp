@@ -220,8 +220,9 @@ TEST_F(ParameterListFrame, DeletedItemsRowGoesAndBulkChangeResynchronises)
     EXPECT_EQ(frame.AktParameterNum(), 3);
     EXPECT_EQ(frame.RowOfItem(second), nullptr);
     EXPECT_EQ(Row(2), nullptr);
-    for (TParameterListRow *row : frame.Rows())
+    for (TParameterListRow *row : frame.Rows()) {
         EXPECT_NE(row->Item(), nullptr);
+    }
 
     TParameterItems *items = holder.Parameters();
     items->BeginUpdate();

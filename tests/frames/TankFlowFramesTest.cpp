@@ -29,8 +29,9 @@ TEST(TankSiloAlakFrame, ShapeStates)
         SCOPED_TRACE(c.shape);
         TTankSiloAlakFrame frame;
         frame.SetTartalyAlak_ItemIndex(c.shape);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(frame.DimensionSpinEdit(i)->isEnabled(), c.dims[i] == '1') << "P" << 41 + i;
+        }
         EXPECT_EQ(frame.TartalyAlak_b_Combobox()->isEnabled(), c.bottom);
         EXPECT_EQ(frame.TartalyAlak_b_ItemIndex(), c.bottomIndex);
         EXPECT_EQ(TankFlowHasPicture(frame.TartalyImage()), c.picture);

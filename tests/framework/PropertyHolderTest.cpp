@@ -142,8 +142,9 @@ TYPED_TEST_SUITE(HolderBracket, HolderTypes);
 
 TYPED_TEST(HolderBracket, ScriptsGiveTheEventSequence)
 {
-    for (const TBracketCase &c : kBracketCases)
+    for (const TBracketCase &c : kBracketCases) {
         EXPECT_EQ(RunScript<TypeParam>(c.script), c.expected) << c.name;
+    }
 }
 
 TYPED_TEST(HolderBracket, InitRunsOnceInTheSecondPhaseAndOwnerIsKept)

@@ -361,6 +361,7 @@ TEST(MyTimer, PeriodIsTheIntervalRoundedUpToTenMilliseconds)
     clock.start();
     ASSERT_TRUE(testutil::waitFor([&] { return stamps.size() >= 4; }));
     timer.SetEnabled(false);
-    for (int i = 1; i < stamps.size(); ++i)
+    for (int i = 1; i < stamps.size(); ++i) {
         EXPECT_GE(stamps[i] - stamps[i - 1], 30) << i; // a lower bound only: never flaky on a slow machine
+    }
 }

@@ -649,8 +649,9 @@ TEST(HARTGenericCommands, CommandNamesAsTheProgramShowsThem)
         {52, ""},
         {255, ""},
     };
-    for (const auto &[cmd, name] : names)
+    for (const auto &[cmd, name] : names) {
         EXPECT_EQ(e->GetCommandNameStr(uint8_t(cmd)), QString::fromLatin1(name)) << cmd;
+    }
     ASSERT_TRUE(e->EnterExitFixCurrentMode(4.0f));
     EXPECT_EQ(e->GetLastTransmittedCommandNameStr(), QStringLiteral("Enter/Exit fixed current mode 0=exit fixed mode"));
 }

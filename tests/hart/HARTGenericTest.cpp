@@ -736,8 +736,9 @@ TEST(HARTGeneric, MeasBatchItemsRefuseWithoutADeviceId)
     auto e = EngineFor(key);
     e->PrepareMeasBatch();
     ASSERT_EQ(e->BatchList().size(), 3u);
-    for (const TBatchListItem &item : e->BatchList())
+    for (const TBatchListItem &item : e->BatchList()) {
         EXPECT_FALSE(item.QueryFnc());
+    }
     e->SetDevIDIsPossibleZeroModeOn(true);
     std::vector<int> cmds;
     for (const TBatchListItem &item : e->BatchList()) {

@@ -119,8 +119,9 @@ TEST_F(DetectOnSimLine, DetectFindsTheDevicesThenTagReadingRereadsThem)
         EXPECT_EQ(e->GetTag(), x.Texts ? d.Tag : QString());
         EXPECT_EQ(e->GetDescriptor(), x.Texts ? d.Descriptor : QString());
         EXPECT_EQ(e->GetMessage(), x.Texts ? d.Message : QString());
-        if (x.Texts)
+        if (x.Texts) {
             EXPECT_EQ(e->GetDate(), EncodeDate(uint16_t(d.Date.year()), uint16_t(d.Date.month()), uint16_t(d.Date.day())));
+        }
     }
     EXPECT_EQ(Found(10), nullptr);
     EXPECT_EQ(Sim.RequestCount(BadChecksum), 7); // resent while the count is not above 5

@@ -392,8 +392,9 @@ TEST(HARTNetworkTags, TotalIsTwiceTheDevicesAndTextsAreRead)
     ASSERT_TRUE(t.WaitMultiEnd());
     EXPECT_EQ(t.Multi.first(), QStringLiteral("start 0 4"));
     EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
-    for (const QString &e : t.Multi.filter(QRegularExpression(QStringLiteral("^(sent|done)"))))
+    for (const QString &e : t.Multi.filter(QRegularExpression(QStringLiteral("^(sent|done)")))) {
         EXPECT_TRUE(e.endsWith(QLatin1String("/4"))) << e.toStdString();
+    }
     EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{13, 12, 1, 13, 12, 1, 20}));
     EXPECT_EQ(t.Net.GetDevice(1)->GetTag(), QStringLiteral("TAG4"));
     EXPECT_EQ(t.Net.GetDevice(0)->GetMessage(), QStringLiteral("MESSAGE OF 0"));

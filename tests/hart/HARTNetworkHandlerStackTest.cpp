@@ -61,11 +61,13 @@ TEST(HARTNetworkHandlerStack, NestedBorrowsRestoreTheTenHandlersExactly)
         calls.clear();
         HandlerStackCallAll(net);
         ASSERT_EQ(calls.size(), 10u);
-        for (const QString &c : calls)
+        for (const QString &c : calls) {
             EXPECT_TRUE(c.startsWith(owner + u':')) << c.toStdString();
+        }
         EXPECT_EQ(std::set<QString>(calls.begin(), calls.end()).size(), 10u); // each slot got its own handler back
-        if (owner != QLatin1String("window"))
+        if (owner != QLatin1String("window")) {
             EXPECT_TRUE(stack.GiveBack(&net));
+        }
     }
     EXPECT_FALSE(stack.GiveBack(&net));
     net.SetComEngine(nullptr);

@@ -396,8 +396,9 @@ TEST_F(PollingSimLine, ErrorsComeAndGoValuesRefreshAndNothingIsInFlightAtTheEnd)
     int periodEnds = 0;
     Net->SetOnPollingNoMoreDeviceError([&](QObject *, int32_t dev) { periodEnds += dev == 1 ? 1 : 0; });
     Net->SetPollingNoWindowModeEnabled(true);
-    for (uint8_t i = 0; i < 3; ++i)
+    for (uint8_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(Net->AddItemToPollingList(i));
+    }
     ASSERT_TRUE(Net->DevicePollingOn_ATNoWindowModeEnabled());
     ASSERT_TRUE(testutil::waitFor([&] { return periodEnds == 1; }, 20000)) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(errors.value(0), QStringLiteral("1 No answer!"));

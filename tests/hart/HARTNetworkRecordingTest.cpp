@@ -306,8 +306,9 @@ TEST_F(Recording, PollingAndASingleCommandTakeTheLineFromASilentRecording)
     EXPECT_TRUE(Net.RecordingSuspended());
     from = int(L.Writes.size());
     ASSERT_TRUE(WaitWrites([&] { return L.Writes.size() >= from + 4; }));
-    for (const QString &w : L.Writes.mid(from, 4))
+    for (const QString &w : L.Writes.mid(from, 4)) {
         EXPECT_TRUE(w.startsWith(QStringLiteral("1:"))) << w.toStdString();
+    }
     Net.DevicesPollingStop();
     ASSERT_TRUE(testutil::waitFor([&] { return !Net.GetPollingStateIsProgress(); }, 5000));
     from = int(L.Writes.size());

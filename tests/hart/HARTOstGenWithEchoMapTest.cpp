@@ -162,8 +162,9 @@ TEST_F(HARTEchoTransferSim, EchoListByPagesAndByPairsAndTheLFMap)
     EXPECT_EQ(r.Sent, (std::vector<uint16_t>{144, 144, 144}));
     const TEchoMapItems *lf = s->EchoMap(0);
     ASSERT_EQ(lf->Count(), 170);
-    for (int i = 0; i < 170; ++i)
+    for (int i = 0; i < 170; ++i) {
         ASSERT_EQ(lf->GetItem(i)->ADValue(), (i * 97) % 4096) << i;
+    }
     EXPECT_FALSE(lf->RefreshFlag());
 }
 

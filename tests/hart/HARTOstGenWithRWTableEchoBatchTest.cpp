@@ -221,8 +221,9 @@ TEST(HARTOstGenWithRWTableEchoBatch, MapsAndWindowsFromTheDevice)
     const TEchoMapItems *lf = s->EchoMap(0);
     ASSERT_EQ(lf->Count(), 100);
     ASSERT_EQ(s->EchoMap(1)->Count(), 30);
-    for (int i : {0, 1, 57, 99})
+    for (int i : {0, 1, 57, 99}) {
         EXPECT_EQ(lf->GetItem(i)->ADValue(), (i * 37) % 4096);
+    }
     const TEchoMapWinInfo *w = lf->EchoMapWinInfo();
     EXPECT_EQ(w->StartPozIndex(), 2);
     EXPECT_EQ(w->WidthItemCount(), 15);

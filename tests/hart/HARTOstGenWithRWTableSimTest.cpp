@@ -79,8 +79,9 @@ TEST_F(HARTOstGenWithRWTableSim, ParametersByPagesAndOneByOneEqualTheDevice)
     PageSimRead(*e, {84, 91, 98});
     r = Walk(*e);
     EXPECT_EQ(r.Sent, (std::vector<uint16_t>{131, 131, 131}));
-    for (uint8_t p : {84, 91, 98})
+    for (uint8_t p : {84, 91, 98}) {
         EXPECT_DOUBLE_EQ(e->GetParam(p).Value, double(float(p * 1.25))) << int(p);
+    }
 }
 
 TEST_F(HARTOstGenWithRWTableSim, FirmwareDecidesPageMode)

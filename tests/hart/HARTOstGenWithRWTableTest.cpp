@@ -519,8 +519,9 @@ TEST(HARTOstGenWithRWTable, EchoMapsFollowTheReadSet)
     PageTestCheck(*e, {96});
     e->PrepareParamReadBatch();
     PageWalk(*e, device);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(e->EchoInfoStorageHolder()->EchoMap(k)->Enabled()) << k;
+    }
     EXPECT_TRUE(e->IsThisFastTablePageReadSupported(tTSupM_SWEchoMap));
     EXPECT_FALSE(e->IsThisFastTablesPageReadSupported(FastPageModes({0, 20})));
     EXPECT_EQ(e->IsFastTableByPageReadWriteModeEnabledStateInStr(), QStringLiteral("Fast table reading mode enabled."));

@@ -33,8 +33,9 @@ void OstFillV3Table(THART_OstGeneric &e, std::initializer_list<std::pair<double,
 {
     e.SetNewVMTTableModeOn(true);
     TVMTableItems_V3 *t = e.NewVMT_Table()->VMTable();
-    for (const auto &[in, out] : pairs)
+    for (const auto &[in, out] : pairs) {
         ASSERT_NE(t->AddNewItem(in, out, QString()), nullptr);
+    }
 }
 
 } // namespace
@@ -411,8 +412,9 @@ TEST(HARTOstGeneric, ParameterRepliesStoreIntoTheRequestedEntry)
     // An index above the table stores nothing but is accepted.
     ASSERT_TRUE(e->RdParam(230));
     ASSERT_EQ(ReplyLong(*e, 131, OstES("05 00 20") + F(1.0f)), cerr_OK);
-    for (int i = 0; i < 202; ++i)
+    for (int i = 0; i < 202; ++i) {
         ASSERT_NE(e->GetParam(i).Value, 1.0);
+    }
 }
 
 TEST(HARTOstGeneric, P00RepliesGoToTheDevicesCopy)
@@ -592,8 +594,9 @@ TEST(HARTOstGeneric, SensorRepliesStoreIntoTheCurrentPoint)
     ASSERT_TRUE(e->RdSensCalTableItem(12));
     ASSERT_EQ(ReplyLong(*e, 150, Bytes("0000 0022 07 0C 27") + F(9.0f) + F(9.0f) + Bytes("20") + F(9.0f)), cerr_OK);
     EXPECT_EQ(e->SensorTable().Total, 7);
-    for (const THART_OstGenSENSItem &item : e->SensorTable().Items)
+    for (const THART_OstGenSENSItem &item : e->SensorTable().Items) {
         EXPECT_NE(item.UnCal, 9.0f);
+    }
     EXPECT_EQ(e->ErrStat(), (THART_ERRSTAT{0, 0x22}));
 
     ASSERT_TRUE(e->FactoryReset(hartost::FactoryResetPassword, 0));

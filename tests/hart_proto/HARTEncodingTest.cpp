@@ -62,8 +62,9 @@ TEST(HARTEncoding, BCDKeepsFourDigits)
 {
     const struct { uint16_t value, bcd; } cases[] = {{0, 0x0000}, {907, 0x0907}, {1234, 0x1234}, {9999, 0x9999},
                                                      {12345, 0x2345}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(WordToBCD16(c.value), c.bcd) << c.value;
+    }
     bool ok = false;
     EXPECT_EQ(BCD16ToWord(0x0907, &ok), 907);
     EXPECT_TRUE(ok);
@@ -117,8 +118,9 @@ TEST(HARTEncoding, IsPackedASCIIStrAcceptsOnlyTheSet)
         {u"", true}, {u"[_]^\\", true}, {u"a`b", false}, {u"{", false}, {u"~", false}, {u"\t", false},
         {u"\u00e9", false}, {u"\x7f", false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(IsPackedASCIIStr(QString::fromUtf16(c.text)), c.packed) << QString::fromUtf16(c.text).toStdString();
+    }
 }
 
 TEST(HARTEncoding, UnitNames)
@@ -127,6 +129,7 @@ TEST(HARTEncoding, UnitNames)
         {45, "m"}, {32, "degC"}, {39, "mA"}, {57, "%"}, {236, "hL"}, {156, "dB"}, {244, "dB"},
         {0, ""}, {1, ""}, {54, ""}, {255, ""}, {250, ""},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(GetHARTUnitStrByCode(c.code), QString::fromLatin1(c.name)) << int(c.code);
+    }
 }

@@ -416,8 +416,9 @@ TEST(HARTFrameLayer, BadChecksumIsFlagged)
 TEST(HARTFrameLayer, FrameErrorTexts)
 {
     const char *texts[] = {"OK", "NOFRAME", "CRC", "SYNCH", "SADDR", "LADDR", "CMD", "LENGTH", "DEVICE ERROR"};
-    for (int i = 0; i <= hferr_SLAVEERROR; ++i)
+    for (int i = 0; i <= hferr_SLAVEERROR; ++i) {
         EXPECT_EQ(HARTFrameErrorStr(THART_FRAMERROR(i)), QString::fromLatin1(texts[i]));
+    }
 }
 
 TEST(HARTFrameLayer, ResponseCodeTexts)
@@ -428,6 +429,7 @@ TEST(HARTFrameLayer, ResponseCodeTexts)
         {32, "DEVICE BUSY!"}, {64, "COMMAND NOT IMPLEMENTED!"}, {1, "Response Err.Code: 1"},
         {127, "Response Err.Code: 127"}, {0x80, "Communication error!"}, {0xC2, "Communication error!"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(GetHARTErrorMessage(c.code), QString::fromLatin1(c.text)) << int(c.code);
+    }
 }

@@ -56,8 +56,9 @@ TEST(HARTFrame, RequestsBuiltByValueMatchTheEngineFrames)
         {[] { THARTFrame f = request(true, 1024); f.Laddress = THART_Laddress::FromV7(0x1F02, 1); return f; }(),
          "FF FF FF FF FF 82 9F 02 00 00 01 1F 02 04 00 07"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(hex(BuildHARTFrame(c.frame)), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST(HARTFrame, RequestsRoundTrip)

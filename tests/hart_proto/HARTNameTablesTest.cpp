@@ -40,8 +40,9 @@ TEST(HARTNameTables, CompiledManufacturerTableMatchesTheDataFile)
     EXPECT_EQ(i, table.size());
     // The labelling table is the same list followed by the partner firm.
     const auto labeling = HARTLabelingManufacturerTable();
-    for (size_t k = 0; k < table.size(); ++k)
+    for (size_t k = 0; k < table.size(); ++k) {
         EXPECT_EQ(labeling[k].ID, table[k].ID);
+    }
     EXPECT_EQ(labeling.back().ID, 211);
 }
 
@@ -61,8 +62,9 @@ TEST(HARTNameTables, FactoryNameByID)
         {211, 0, QString()},                     // not in the HART list
         {211, 4, QStringLiteral("211")},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(GetFactoryStrByID(c.factory, c.type), c.name) << c.factory << "/" << c.type;
+    }
 }
 
 TEST(HARTNameTables, LabelingFactoryNameKnowsThePartnerFirm)
@@ -80,8 +82,9 @@ TEST(HARTNameTables, FactoryIDByName)
         {"Ostrand", 0, 151}, {"OSTRAND", 0, 151}, {"vantorre", 0, 69}, {"Vantorre", 236, 151},
         {"VANTORRE", 236, 151}, {"Acromag", 236, 1}, {"Brannick", 0, 0}, {"nobody", 0, 0}, {"", 0, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(GetFactoryIDByStr(QString::fromLatin1(c.name), c.type), c.id) << c.name << "/" << c.type;
+    }
 }
 
 TEST(HARTNameTables, DeviceTypeNameByID)
@@ -107,8 +110,9 @@ TEST(HARTNameTables, DeviceTypeIDByName)
         {"KL800", 5, 0},     {"GL900", 151, 0},       // labelling-only type
         {"nothing", 151, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(GetDevTypeIDByStr(QString::fromLatin1(c.name), c.factory), c.id) << c.name << "/" << c.factory;
+    }
 }
 
 TEST(HARTNameTables, LabelingDeviceTypes)

@@ -39,8 +39,9 @@ struct TStatus
     // Stores bytes from index 0 as a command 48 reply does.
     void Fill(const QByteArray &bytes)
     {
-        for (int i = 0; i < bytes.size(); ++i)
+        for (int i = 0; i < bytes.size(); ++i) {
             ASSERT_TRUE(holder->SetValueAndIncUsedByteNum(i, uint8_t(bytes.at(i))));
+        }
     }
 };
 
@@ -159,8 +160,9 @@ TEST_P(StatusHolders, DeviceSpecificIndexMapsAroundTheStandardBytes)
     };
 
     const int bytes[17] = {0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
-    for (int i = 0; i < 17; ++i)
+    for (int i = 0; i < 17; ++i) {
         EXPECT_EQ(get(i), 0x80 + bytes[i]) << i;
+    }
     set(6, 0x11);
     EXPECT_EQ(s->GetByteValue(14), 0x11);
     set(16, 0x12);
@@ -362,8 +364,9 @@ TEST_P(StatusHolders, AssignCopiesUsedBytesAndFlagsWithOneNotification)
     EXPECT_EQ(dest->UsedByteNum(), 4);
     EXPECT_TRUE(dest->Valid());
     EXPECT_TRUE(dest->UsedOn());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(dest->GetByteValue(i), source->GetByteValue(i));
+    }
 
     TPersistent other;
     EXPECT_THROW(source->AssignTo(&other), EAssignError);

@@ -7,8 +7,9 @@ TEST(HARTGenericPrgWLogic, LevelMarkByLevel)
     const struct { uint8_t Level; const char *Mark; } cases[] = {
         {17, ""}, {18, "SuU"}, {51, "SuU"}, {118, "SuU"}, {119, "ClU"}, {126, "ClU"}, {127, "SeU"}, {255, "SeU"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HartPrgUserLevelMark(c.Level), QString::fromLatin1(c.Mark)) << int(c.Level);
+    }
 }
 
 TEST(HARTGenericPrgWLogic, ProgressTitleByState)
@@ -21,8 +22,9 @@ TEST(HARTGenericPrgWLogic, ProgressTitleByState)
         {sys_stat_SendSettings, ""},
         {sys_stat_OneCMD, ""},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HartPrgProgressTitle(c.State), QString::fromLatin1(c.Title)) << int(c.State);
+    }
 }
 
 TEST(HARTGenericPrgWLogic, AutoUpdateTextByState)
@@ -35,8 +37,9 @@ TEST(HARTGenericPrgWLogic, AutoUpdateTextByState)
         {3, 3725, "Auto update in progress... ( 1:02:05 )"},
         {3, 59, "Auto update in progress... ( 0:00:59 )"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HartPrgAutoUpdateText(c.State, c.Seconds), QString::fromLatin1(c.Text)) << c.State;
+    }
 }
 
 TEST(HARTGenericPrgWLogic, ModeCaption)
@@ -49,9 +52,10 @@ TEST(HARTGenericPrgWLogic, ModeCaption)
         {"Dev", false, true, "Dev"},
         {"Dev ", true, false, "Dev [Advanced Mode]"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HartPrgModeCaption(QString::fromLatin1(c.Caption), c.Show, c.Basic), QString::fromLatin1(c.Result))
             << c.Caption;
+    }
 }
 
 TEST(HARTGenericPrgWLogic, StatePanelColours)

@@ -688,14 +688,16 @@ TEST_F(HartSimTest, StopEndsAPendingLateAnswerAndStartOpensAFreshPair)
 TEST(HartSimCommands, TableIsOrderedAndCoversTheEngineCommands)
 {
     const auto &table = HartSimStdCommands();
-    for (size_t i = 1; i < table.size(); ++i)
+    for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_LT(table[i - 1].Command, table[i].Command);
+    }
     std::vector<uint16_t> needed = {0, 1, 2, 3, 6, 7, 8, 9, 11, 12, 13};
     for (uint16_t c = 14; c <= 22; ++c)
         needed.push_back(c);
     for (uint16_t c = 33; c <= 54; ++c)
         needed.push_back(c);
     needed.push_back(59);
-    for (uint16_t c : needed)
+    for (uint16_t c : needed) {
         EXPECT_NE(FindHartSimStdCommand(c), nullptr) << "command " << c;
+    }
 }

@@ -113,8 +113,9 @@ TEST_F(TKUL702PortOnModem, UnansweredRequestGoesOutFourTimesThenOneNoAnswer)
 
     EXPECT_EQ(Requests(TModemSimRequest::UsbPort), QList<QByteArray>(4, Hex("0404")));
     ASSERT_EQ(at.size(), 4);
-    for (int i = 1; i < at.size(); ++i)
+    for (int i = 1; i < at.size(); ++i) {
         EXPECT_GE(at[i] - at[i - 1], 220) << "the answer time-out runs after each write";
+    }
     EXPECT_EQ(Errors, QList<TCommandSendError>{csErr_NoAnswerTimeOut}) << Log.join(QLatin1Char(10)).toStdString();
     EXPECT_EQ(LogCount(QStringLiteral("Err: No answer!")), 1);
     EXPECT_EQ(LogCount(QStringLiteral("RETRY: 04 04")), 3);

@@ -9,8 +9,9 @@ TEST(AppVersion, SecondsToHMSStrShowsHoursMinutesSeconds)
         {921600, "256:00:00"}, // full hours, no 8-bit wrap
         {59, "0:00:59"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(SecondsToHMSStr(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+    }
 }
 
 TEST(AppVersion, UnixEpochIsDay25569)

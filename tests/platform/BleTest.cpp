@@ -131,8 +131,9 @@ TEST(BleQtBackend, PropertiesMapByNameNotByBit)
         {Q::Read | Q::Notify, 0x14},            {Q::Write | Q::WriteNoResponse, 0x60},
         {Q::Unknown, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(BLEPropertiesFromQt(c.Qt), c.Ours) << int(c.Qt);
+    }
 }
 
 TEST_F(Ble, DiscoveryReportsFromTheEventLoopEachDeviceOnceThenTheEnd)

@@ -38,8 +38,9 @@ TEST(DateTime, EncodesDaysSince18991230)
     // Before the base day the time still counts forward from midnight.
     EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
 
-    for (auto bad : {std::array<uint16_t, 3>{2023, 2, 29}, {0, 1, 1}, {2024, 13, 1}, {2024, 1, 0}, {10000, 1, 1}})
+    for (auto bad : {std::array<uint16_t, 3>{2023, 2, 29}, {0, 1, 1}, {2024, 13, 1}, {2024, 1, 0}, {10000, 1, 1}}) {
         EXPECT_THROW(EncodeDate(bad[0], bad[1], bad[2]), EConvertError);
+    }
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
     EXPECT_THROW(EncodeTime(0, 60, 0, 0), EConvertError);
     EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
@@ -69,8 +70,9 @@ TEST(DateTime, DecodesToTheNearestMillisecond)
             << c.value;
     }
     uint16_t a, b, c;
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 3e6, -7e5})
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 3e6, -7e5}) {
         EXPECT_THROW(DecodeDate(bad, a, b, c), EConvertError) << bad;
+    }
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3); // Tuesday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1); // Sunday
 }
@@ -142,8 +144,9 @@ TEST(FormatDateTime, ExpandsTokens)
         {"yyyy.mm.dd hh:nn:ss", -1.25, &Inv(), "1899.12.29 06:00:00"},
         {"yyyy.mm.dd hh:nn:ss.zzz", 0.9999999999, &Inv(), "1899.12.31 00:00:00.000"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(DtS(FormatDateTime(QString::fromUtf8(c.format), c.value, *c.fs)), c.expected) << c.format;
+    }
 
     EXPECT_EQ(DtS(DateToStr(t, Inv())), "2024.03.05");
     EXPECT_EQ(DtS(TimeToStr(t, Inv())), "14:07:09");
@@ -181,10 +184,11 @@ TEST(FormatSettings, TranslatesQtFormats)
         {"yyyy. MM. dd.", '.', ':', "yyyy/ mm/ dd/"},
         {"HH:mm", '-', '.', "hh':'nn"}, // a ':' that is not the separator stays a ':'
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(DtS(QtToDelphiDateTimeFormat(QString::fromUtf8(c.qt), QLatin1Char(c.dateSep), QLatin1Char(c.timeSep))),
                   c.expected)
             << c.qt;
+    }
 }
 
 TEST(FormatSettings, FollowsALocale)

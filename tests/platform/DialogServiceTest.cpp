@@ -99,8 +99,9 @@ TEST(DialogService, ButtonsAndFiltersMapAsTheDesignHasThem)
     const struct { TMsgDlgBtn button; TModalResult result; } results[] = {
         {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel}, {mbAbort, mrAbort}, {mbRetry, mrRetry},
         {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
-    for (const auto &r : results)
+    for (const auto &r : results) {
         EXPECT_EQ(ModalResultOfButton(r.button), r.result) << r.button;
+    }
 
     EXPECT_EQ(DialogFilterToNameFilters("VMT table file|*.lin|All Supported file|*.lin;*.csv|Any file|*.*"),
               QStringList({"VMT table file (*.lin)", "All Supported file (*.lin *.csv)", "Any file (*.*)"}));

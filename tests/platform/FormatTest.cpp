@@ -115,9 +115,10 @@ TEST(Format, ConvertsEachSpecifierLikeTheRuntime)
         {"100%%", {}, &Dot(), "100%"},
         {"Sensor %0.2d", {3}, &Dot(), "Sensor 03"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(S(Format(QString::fromUtf8(c.format), std::span<const TVarRec>(c.args), *c.fs)), c.expected)
             << c.format;
+    }
 }
 
 TEST(Format, BadFormatOrArgumentThrowsConvertError)
@@ -138,10 +139,11 @@ TEST(Format, BadFormatOrArgumentThrowsConvertError)
         {"%d %d", {1}, "No argument for format '%d %d'"},
         {"%2:d", {1, 2}, "No argument for format '%2:d'"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(ConvertErrorOf([&] { Format(QString::fromUtf8(c.format), std::span<const TVarRec>(c.args), Dot()); }),
                   c.message)
             << c.format;
+    }
 }
 
 TEST(FormatFloat, AppliesPatternSections)
@@ -215,9 +217,10 @@ TEST(FormatFloat, AppliesPatternSections)
         {"#.###", Inf, &Dot(), "INF"},
         {"#.###", -Inf, &Dot(), "-INF"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(S(FormatFloat(QString::fromUtf8(c.pattern), c.value, *c.fs)), c.expected)
             << c.pattern << " " << c.value;
+    }
 }
 
 TEST(FloatToStr, GivesFifteenSignificantDigitsInGeneralForm)
@@ -246,8 +249,9 @@ TEST(FloatToStr, GivesFifteenSignificantDigitsInGeneralForm)
         {Inf, "INF"},
         {-Inf, "-INF"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(S(FloatToStr(c.value, Dot())), c.expected) << c.expected;
+    }
     EXPECT_EQ(S(FloatToStr(1.5, Comma())), "1,5");
     EXPECT_EQ(S(FloatToStr(1.5e-5, Comma())), "1,5E-5");
 }
@@ -308,8 +312,9 @@ TEST(StrToFloat, ReadsTheSettingsDecimalSeparatorOnly)
 TEST(FloatToStr, RoundTripsThroughStrToFloatWithCommaSeparator)
 {
     const TFormatSettings comma = Comma();
-    for (double v : {0.1, -123.456, 1e-7, 6.02214076e23, 299792458.0})
+    for (double v : {0.1, -123.456, 1e-7, 6.02214076e23, 299792458.0}) {
         EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(v, comma), comma), v) << v;
+    }
 }
 
 TEST(StrToInt, AcceptsDecimalAndDollarHex)

@@ -168,8 +168,9 @@ TEST(FtdiEeprom, RecordEncodesToTheChipLayoutAndDecodesBackEqual)
         SCOPED_TRACE(c.Name);
         const QByteArray image = Encode(c.ChipType, c.Data, c.Texts);
         ASSERT_EQ(image.size(), 128);
-        for (const TRoundTripCase::TByte &b : c.Bytes)
+        for (const TRoundTripCase::TByte &b : c.Bytes) {
             EXPECT_EQ(uint8_t(image.at(b.Offset)) & b.Mask, b.Value) << "offset 0x" << std::hex << b.Offset;
+        }
 
         TFTDI_Program_Data decoded;
         TFtdiEepromTexts texts;

@@ -141,16 +141,18 @@ TEST(FtdiSysfs, ChipTypeFollowsBcdDevice)
         {0x0800, true, FTDI_TYPE_4232H}, {0x0900, true, FTDI_TYPE_232H}, {0x1000, true, FTDI_TYPE_X_SERIES},
         {0x0300, true, FTDI_TYPE_UNKNOWN}, {0x0601, true, FTDI_TYPE_UNKNOWN},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(TFtdiSysfs::ChipTypeFromBcd(c.Bcd, c.Serial), c.Type) << std::hex << c.Bcd;
+    }
 }
 
 TEST(FtdiSysfs, LocationIdIsBusAndPortsAsHexDigits)
 {
     struct Case { const char *Name; uint32_t Location; };
     const Case cases[] = {{"1-1", 0x11}, {"1-1.4", 0x114}, {"3-2.1.7", 0x3217}, {"1-20", 0x1F}, {"usb1", 0}, {"1-x", 0}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(TFtdiSysfs::LocationIDFromSysName(QLatin1String(c.Name)), c.Location) << c.Name;
+    }
 }
 
 TEST_F(FtdiSysfsTest, PowerControlAndLatencyTimerReadAndWrite)

@@ -149,13 +149,15 @@ TEST_F(IniFileTest, TypedReadsFallBackToTheDefaultOnBadText)
                     "word=abc", "empty=", "zero=0", "two=2", "yes=TRUE"});
     const struct { const char *key; int32_t expected; } ints[] = {
         {"dec", -42}, {"hex", 255}, {"hex0x", 16}, {"allbits", -1}, {"big", 7}, {"word", 7}, {"empty", 7}, {"missing", 7}};
-    for (const auto &c : ints)
+    for (const auto &c : ints) {
         EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.expected) << c.key;
+    }
 
     const struct { const char *key; bool def; bool expected; } bools[] = {
         {"zero", true, false}, {"two", false, true}, {"yes", false, false}, {"yes", true, true}, {"missing", true, true}};
-    for (const auto &c : bools)
+    for (const auto &c : bools) {
         EXPECT_EQ(ini.ReadBool("S", c.key, c.def), c.expected) << c.key;
+    }
 }
 
 TEST_F(IniFileTest, FloatsUseTheGivenDecimalSeparator)
@@ -173,8 +175,9 @@ TEST_F(IniFileTest, FloatsUseTheGivenDecimalSeparator)
     ini.SetStrings({"[F]", "comma=1,25", "point=2.5", "exp=1E20", "nan=NAN", "inf=INF", "text=x1", "blank="});
     const struct { const char *key; double expected; } cases[] = {
         {"comma", 1.25}, {"point", 2.5}, {"exp", 1e20}, {"nan", -9}, {"inf", -9}, {"text", -9}, {"blank", -9}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(ini.ReadFloat("F", c.key, -9, comma), c.expected) << c.key;
+    }
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", -9), -9) << "',' is no decimal separator by default";
 }
 
@@ -186,8 +189,9 @@ TEST_F(IniFileTest, WritesValuesOnOneLineAndRefusesNamesThatCannotBeStored)
 
     const struct { const char *section, *key; } bad[] = {
         {"", "k"}, {"S]", "k"}, {"S\n", "k"}, {" S", "k"}, {"S", ""}, {"S", "a=b"}, {"S", ";k"}, {"S", "[k"}, {"S", "k\n"}};
-    for (const auto &b : bad)
+    for (const auto &b : bad) {
         EXPECT_THROW(ini.WriteString(b.section, b.key, "v"), EIniFileException) << b.section << "/" << b.key;
+    }
     EXPECT_EQ(ini.GetStrings().size(), 2);
 }
 

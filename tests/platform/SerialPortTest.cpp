@@ -367,8 +367,9 @@ TEST(SerialPortFake, BaudRateEnumerationMapsBothWays)
         EXPECT_EQ(IntToBaudRate(c.baud), c.rate);
     }
     EXPECT_EQ(BaudRateToInt(brCustom), 0);
-    for (int32_t baud : {230400, 460800, 921600, 0, -1})
+    for (int32_t baud : {230400, 460800, 921600, 0, -1}) {
         EXPECT_EQ(IntToBaudRate(baud), brCustom) << baud;
+    }
 }
 
 TEST(SerialPortFake, RenamingAnOpenPortReopensItOnceEvenInsideABracket)

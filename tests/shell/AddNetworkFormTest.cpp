@@ -140,8 +140,9 @@ TEST_F(AddNetworkFormTest, OkOnPortsInUse)
         FForm->OkGomb()->click();
         EXPECT_TRUE(FDialogs.AllAnsweredAsScripted()) << c.Port;
         EXPECT_EQ(closes, c.Closed ? 1 : 0) << c.Port;
-        if (c.Closed)
+        if (c.Closed) {
             EXPECT_EQ(FForm->result(), QDialog::Rejected);
+        }
         EXPECT_TRUE(FDialogs.Requests().back().Text.endsWith(QStringLiteral("\r\nChoose another port?")));
     }
 }

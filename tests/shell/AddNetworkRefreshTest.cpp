@@ -59,8 +59,9 @@ class AddNetworkRefreshTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const TAddNetworkPty &p : FPty)
+        for (const TAddNetworkPty &p : FPty) {
             ASSERT_FALSE(p.Name().isEmpty());
+        }
         FList = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem(&FPorts));
         ListPorts({0, 1});
         FList->CreateComportListAndRefreshUSBModemToList();

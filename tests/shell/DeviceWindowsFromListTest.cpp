@@ -105,8 +105,9 @@ TEST_F(DeviceWindowsFromList, TheProgrammingCommandOpensTheMakerWindowForAMakerD
         Form->Action_DeviceSettings->trigger();
         EXPECT_TRUE(*ran);
         EXPECT_EQ(maker, r == 0);
-        if (r == 0)
+        if (r == 0) {
             EXPECT_EQ(title, QStringLiteral("Ostrand Generic Device..."));
+        }
         ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 5000));
     }
 }

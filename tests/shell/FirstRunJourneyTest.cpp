@@ -301,8 +301,9 @@ TEST_F(FirstRunOnSimulator, FromAddNetworkToADescriptorWrittenInTheProgrammingWi
     ASSERT_TRUE(MeasWindow()->isVisible());
     Form->close();
     EXPECT_FALSE(Form->isVisible());
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) << w->metaObject()->className();
+    }
     TIniFile file(SettingsFileNameWithPath());
     EXPECT_TRUE(file.SectionExists(QStringLiteral("MainForm")));
 }
@@ -394,8 +395,9 @@ TEST_F(FirstRunOnSimulator, BadChecksumsAndBusyRepliesAreRetriedAndNeverShownAsV
     }
     watch.stop();
     StopPolling();
-    for (const QString &text : shown)
+    for (const QString &text : shown) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("2.500"))) << text.toStdString();
+    }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 

@@ -53,10 +53,12 @@ TEST(MainFormSettings, WithoutAFileDefaultsStayAndCloseCreatesItWithOnlyTheWritt
     EXPECT_EQ(file.ReadString(QStringLiteral("MainForm"), QStringLiteral("Program_Version"), QString()), GetAppFileVersionStr());
     EXPECT_EQ(file.ReadString(QStringLiteral("MainForm"), QStringLiteral("Node_Log_Visible"), QString()), QStringLiteral("0"));
     EXPECT_EQ(file.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("Node_Log_Default_Docked_State_Index"), -5), 3);
-    for (const char *never : {"Main_Log_Visible", "Only_be_start_once", "Project_Form_Visible"})
+    for (const char *never : {"Main_Log_Visible", "Only_be_start_once", "Project_Form_Visible"}) {
         EXPECT_FALSE(file.ValueExists(QStringLiteral("MainForm"), QLatin1String(never))) << never;
-    for (const char *section : {"MainLogForm", "ProjectForm", "NodeLogForms", "DefaultNetworkSettings"})
+    }
+    for (const char *section : {"MainLogForm", "ProjectForm", "NodeLogForms", "DefaultNetworkSettings"}) {
         EXPECT_FALSE(file.SectionExists(QLatin1String(section))) << section;
+    }
 }
 
 TEST(MainFormSettings, LoadReadsMainFormKeysOverTheirCurrentValues)

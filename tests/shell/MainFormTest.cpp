@@ -189,8 +189,9 @@ TEST_F(MainFormFixture, NodeIdsCountUpAndStartAgainAtZeroWhenNoNetworkIsLeft)
 TEST_F(MainFormFixture, TenNetworksDisableAddAndAnEleventhIsRefusedWithTheMaximumMessage)
 {
     Create(PortNames(11));
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    }
     EXPECT_FALSE(Form->MainFormAction_AddNetwork->isEnabled());
     // The network list's add request does nothing while the action is off.
     Form->NodeokListForm()->OnAddNetwork(Form->NodeokListForm());
@@ -225,8 +226,9 @@ TEST_F(MainFormFixture, SplashScreenStartsThePortListBuildAndItsEndClosesIt)
     Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
     spy.stop();
     EXPECT_EQ(splashTexts.size(), 1);
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->inherits("TFormSplashScreen"));
+    }
     TCommunicationPortListItems *items = Form->CommunicationPortsList()->ComportListItems();
     ASSERT_EQ(items->Count(), 2);
     EXPECT_EQ(items->Items(0)->ComportNev(), QStringLiteral("ttyS0"));
@@ -264,8 +266,9 @@ TEST_F(MainFormFixture, DeletionFreesThePortAndLogsWithOrWithoutItsName)
 TEST_F(MainFormFixture, DelNetworkActsOnTheActiveDeviceListWindowOnly)
 {
     Create(PortNames(3));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    }
     Activate(1);
     ASSERT_EQ(Form->ActiveNodeItem(), Form->NodeItemByID(1));
     Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("Are you sure you want to delete 01 Node?"));
@@ -289,8 +292,9 @@ TEST_F(MainFormFixture, DelNetworkActsOnTheActiveDeviceListWindowOnly)
 TEST_F(MainFormFixture, NodeLogMenuEntryTogglesTheRightLogAfterEarlierDeletions)
 {
     Create(PortNames(3));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(Add(QStringLiteral("ttyV%1").arg(i)));
+    }
     ASSERT_TRUE(Form->DeleteNetworkByNodeID(0));
     Form->RefreshNodeLogWindowsMenu();
     QAction *entry = nullptr;
@@ -311,8 +315,9 @@ TEST_F(MainFormFixture, NodeLogMenuEntryTogglesTheRightLogAfterEarlierDeletions)
     EXPECT_TRUE(Form->NodeItemByID(2)->NodeLogFormVisible());
     // Deleting a network takes its entry away.
     ASSERT_TRUE(Form->DeleteNetworkByNodeID(2));
-    for (QAction *a : Form->NodeLogWindowsMenu()->actions())
+    for (QAction *a : Form->NodeLogWindowsMenu()->actions()) {
         EXPECT_NE(a->data().toInt(), 2 + TVerimo2_MainForm::NodeLogMenuTagBase);
+    }
 }
 
 TEST_F(MainFormFixture, PortRemovedOrArrivedDisablesOrEnablesItsNetworkWindow)

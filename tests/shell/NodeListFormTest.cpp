@@ -45,6 +45,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -116,6 +117,15 @@ protected:
 
 using TAnswerNetwork = nodelistsim::TNetworkOf<TAnswerController>;
 
+struct TErrorQuestionCase
+{
+    TRetryErrorMode proposed;
+    const char *error;
+    TModalResult answer;
+    const char *text;
+    TRetryErrorMode result;
+};
+
 // Three devices at addresses 0, 1 and 2; the one at 2 has device id 0.
 struct NodeListOnSimLine : nodelistsim::TListOnSimLine
 {
@@ -154,6 +164,24 @@ struct NodeListOnSimLine : nodelistsim::TListOnSimLine
             [this](QObject *, int32_t, int32_t dev, bool on) { MeasTicks.append({dev, on}); });
     }
     void TearDown() override { CloseList(); }
+    // Each error of device 1 through the network's error handler asks the scripted
+    // question; the answer sets the mode the network goes on with.
+    template <class THandler>
+    void ExpectErrorQuestions(std::span<const TErrorQuestionCase> aCases, const THandler &aHandler, bool aMarksRow)
+    {
+        for (const TErrorQuestionCase &c : aCases) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.answer)));
+            TScriptedDialogService dialogs;
+            dialogs.ExpectMessageDlg(c.answer, c.text);
+            TRetryErrorMode mode = c.proposed;
+            aHandler(Net, c.error, 1, mode);
+            EXPECT_EQ(mode, c.result);
+            if (aMarksRow) {
+                EXPECT_EQ(Cell(1, TNodeListForm::colStatus), c.error);
+            }
+            EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        }
+    }
     bool Detect()
     {
         Form->Action_DeviceDetecting->trigger();
@@ -206,8 +234,9 @@ TEST_F(NodeListOnSimLine, RowsAfterDetectionCarryTheCellsStatesAndLogLines)
         SCOPED_TRACE(r);
         EXPECT_EQ(Cell(r, TNodeListForm::colNo), rows[r].no);
         EXPECT_EQ(Cell(r, TNodeListForm::colAddress), rows[r].addr);
-        if (rows[r].factory)
+        if (rows[r].factory) {
             EXPECT_EQ(Cell(r, TNodeListForm::colFactory), rows[r].factory);
+        }
         EXPECT_EQ(Cell(r, TNodeListForm::colDevType), rows[r].type);
         EXPECT_EQ(Cell(r, TNodeListForm::colDevID), rows[r].id);
         EXPECT_EQ(Form->RowState(r), rows[r].state);
@@ -249,10 +278,11 @@ TEST_F(NodeListOnSimLine, RowsFollowTagAndMessageReadsAndPollingAddressWrites)
     EXPECT_EQ(Cell(0, TNodeListForm::colDescriptor), "DESC 0");
     EXPECT_EQ(Cell(1, TNodeListForm::colMessage), "MESSAGE 1");
     // The columns widen to show what the devices answered whole.
-    for (int column : {int(TNodeListForm::colDescriptor), int(TNodeListForm::colMessage)})
+    for (int column : {int(TNodeListForm::colDescriptor), int(TNodeListForm::colMessage)}) {
         EXPECT_GT(Form->DeviceListView->columnWidth(column),
                   Form->DeviceListView->fontMetrics().horizontalAdvance(Cell(1, column)))
             << column;
+    }
 
     // The network writes a new polling address of the second device.
     THART_Generic *engine = Net->GetDevice(1);
@@ -677,24 +707,14 @@ TEST_F(NodeListOnSimLine, PortLossEntersTheModemErrorStateAndConnectLeavesIt)
 TEST_F(NodeListOnSimLine, SingleBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
 {
     ASSERT_TRUE(Detect());
-    struct Case { TRetryErrorMode proposed; const char *error; TModalResult answer; const char *text;
-                  TRetryErrorMode result; };
-    const Case cases[] = {
+    const TErrorQuestionCase cases[] = {
         {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_immediately_end_process},
         {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
         {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_Retry},
         {rt_errMode_Retry, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        TScriptedDialogService dialogs;
-        dialogs.ExpectMessageDlg(c.answer, c.text);
-        TRetryErrorMode mode = c.proposed;
-        Net->OnOneDeviceCMDError()(Net, c.error, 1, mode);
-        EXPECT_EQ(mode, c.result);
-        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-    }
+    ExpectErrorQuestions(cases, Net->OnOneDeviceCMDError(), false);
 }
 
 TEST_F(NodeListOnSimLine, TagReadingErrorMarksTheRowAndCancelEndsTheBatch)
@@ -896,8 +916,9 @@ TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
         EXPECT_EQ(cells.mid(3), QStringList(c.cells - 3, QStringLiteral("xx")));
         // Rows numbered from 1 without gaps, tags read afterwards.
         ASSERT_EQ(Form->RowCount(), 3);
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(Cell(r, TNodeListForm::colNo), QString::number(r + 1));
+        }
         ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(1, TNodeListForm::colTag) == "PT102"; }, 10000));
         EXPECT_EQ(Sim.RequestCount(0, 0), 1);
     }
@@ -1098,9 +1119,7 @@ TEST_F(NodeListOnSimLine, BatchWaitFormTitlesProgressAndCancelQuestion)
 TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
 {
     ASSERT_TRUE(Detect());
-    struct Case { TRetryErrorMode proposed; const char *error; TModalResult answer; const char *text;
-                  TRetryErrorMode result; };
-    const Case cases[] = {
+    const TErrorQuestionCase cases[] = {
         {rt_errMode_immediately_end_process, "No answer!", mrOk, "Error: No answer!", rt_errMode_immediately_end_process},
         {rt_errMode_Retry, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_Retry},
         {rt_errMode_Retry, "INWRITE PROTECT!", mrIgnore, "The device is password protected!", rt_errMode_End},
@@ -1108,16 +1127,7 @@ TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswers
         {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_Next},
         {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_Retry},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.answer)));
-        TScriptedDialogService dialogs;
-        dialogs.ExpectMessageDlg(c.answer, c.text);
-        TRetryErrorMode mode = c.proposed;
-        Net->OnDevicesBatchCMDError()(Net, c.error, 1, mode);
-        EXPECT_EQ(mode, c.result);
-        EXPECT_EQ(Cell(1, TNodeListForm::colStatus), c.error);
-        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-    }
+    ExpectErrorQuestions(cases, Net->OnDevicesBatchCMDError(), true);
 }
 
 TEST_F(NodeListOnSimLine, AnErrorEndDisarmsAWaitingSave)
@@ -1504,8 +1514,9 @@ TEST_F(NodeListOnSimLine, RecordingStatusBarTexts)
     w->Events.OnSampleTimerProgress(3723);
     EXPECT_EQ(Form->RecordingPanelText(3), "Remaining time of the next sampling: 1:02:03");
     w->Events.OnRecordingProgress(start, end, rsStop);
-    for (int p = 1; p <= 3; ++p)
+    for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(Form->RecordingPanelText(p), "");
+    }
     EXPECT_FALSE(Form->RecordingLED->IsOn());
 
     // The network's own progress goes to the node status bar while it is idle or recording.
@@ -1573,8 +1584,9 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     Sim.Stop();
     ASSERT_TRUE(testutil::waitFor([this] { return Form->IsFormDisabledAtModemError(); }, 10000));
     // Cleared; the port's closing then reports itself in panels 0 and 1.
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < 3; ++p) {
         EXPECT_NE(Form->NodeStatusBar->PanelText(p), "text");
+    }
     EXPECT_EQ(Form->NodeStatusBar->PanelText(2), "");
     EXPECT_FALSE(Form->DeviceListView->isEnabled());
     EXPECT_FALSE(Form->Action_PollingStartStop->isEnabled());
@@ -1585,7 +1597,8 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     Form->SetEnableDisableFormAtModemError(true);
     EXPECT_FALSE(Form->IsFormDisabledAtModemError());
     EXPECT_TRUE(Form->DeviceListView->isEnabled());
-    for (int r = 0; r < Form->RowCount(); ++r)
+    for (int r = 0; r < Form->RowCount(); ++r) {
         EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "");
+    }
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -58,8 +58,9 @@ TEST(SplashScreen, CloseWaitsForMinimumTimeAndFades)
     while (splash.Fading() && alphas.size() < 100) {
         splash.CloseTimerTick();
         alphas.push_back(splash.Alpha());
-        if (alphas.size() == 10)
+        if (alphas.size() == 10) {
             EXPECT_FALSE(splash.close()); // refused while fading
+        }
     }
     EXPECT_EQ(alphas.size(), 52u); // 255 then 51 ticks
     EXPECT_EQ(alphas[1], 250);

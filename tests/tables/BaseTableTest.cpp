@@ -123,8 +123,9 @@ TEST(BaseTable, CheckVerdictsAndTheSelectedWrongRow)
         if (c.Error != tce_TableIsWrongShowErrorCode) {
             EXPECT_EQ(table.TableCheckErrorCode(), int32_t(c.Error));
         }
-        for (int32_t i = 0; i < table.Count() && c.WrongRow >= 0; ++i)
+        for (int32_t i = 0; i < table.Count() && c.WrongRow >= 0; ++i) {
             EXPECT_EQ(table.GetItem(i)->Selected(), i == c.WrongRow) << "row " << i;
+        }
     }
 }
 

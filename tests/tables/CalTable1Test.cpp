@@ -76,8 +76,9 @@ TEST(CalTable1, SizeLimitsAndResizing)
     }
     TCalTableHolder holder;
     holder.SetTableSize(4);
-    for (int32_t i = 0; i < 4; ++i)
+    for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(holder.GetItem(i)->ItemState(), CalItemStateNew);
+    }
     holder.SetTableMaxSize(0);
     EXPECT_FALSE(holder.AddNewItem(1, 2, 3));
     holder.SetTableMaxSize(-1);

@@ -161,8 +161,9 @@ TEST(CalTable, BoundUnitsReachEveryRowAndLeaveNoLink)
     FillCal(*holder->CalTable());
     holder->CalTable()->SetTargetUnitParamID(10);
     holder->SetParameterHolder(params.get());
-    for (int32_t i = 0; i < holder->CalTable()->Count(); ++i)
+    for (int32_t i = 0; i < holder->CalTable()->Count(); ++i) {
         EXPECT_EQ(holder->CalTable()->GetItem(i)->TargetUnitStr(), QStringLiteral("mA"));
+    }
     unit->SetValueUnitCode(40);
     EXPECT_EQ(holder->CalTable()->GetItem(2)->TargetUnitCode(), 40);
     EXPECT_EQ(unit->LinkCount(), 1);
@@ -364,6 +365,7 @@ TEST(CalTable, FieldSplitRecordsElevenSeparatorsAtMost)
     const FieldCase cases[] = {{line, 0, "a"},        {line, 1, "b"},   {line, 10, "k"},
                                {line, 11, "l;m;n"},    {line, 12, line}, {QStringLiteral("abc"), 0, ""},
                                {QStringLiteral("x;"), 1, ""}, {QStringLiteral("x;y"), 3, "x;y"}};
-    for (const FieldCase &c : cases)
+    for (const FieldCase &c : cases) {
         EXPECT_EQ(TCalTableHolder_V3::GetCSVField(c.Line, c.Index), c.Field) << c.Line.toStdString() << " " << c.Index;
+    }
 }

@@ -46,8 +46,9 @@ protected:
     FlagItemsCollection() { Items.RegisterLink(&Log.Link); }
     void Fill(int Count)
     {
-        for (int i = 0; i < Count; ++i)
+        for (int i = 0; i < Count; ++i) {
             ASSERT_NE(TMember::AddAt(Items, static_cast<uint8_t>(i)), nullptr) << i;
+        }
         Log.Lines.clear();
     }
 };

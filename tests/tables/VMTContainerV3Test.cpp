@@ -50,8 +50,9 @@ TEST(VMTContainerV3, CheckWantsStrictlyIncreasingDeviceInputsAndOutputs)
         TTableCheckError error = tce_NoError;
         EXPECT_EQ(table.TableCheckIsOk(error, true), c.Ok);
         EXPECT_EQ(error, c.Error);
-        for (int32_t i = 0; i < table.Count(); ++i)
+        for (int32_t i = 0; i < table.Count(); ++i) {
             EXPECT_EQ(table.GetItem(i)->Selected(), c.WrongRow < 0 ? i == 0 : i == c.WrongRow) << "row " << i;
+        }
     }
 }
 

@@ -329,10 +329,12 @@ TEST(VMTHolderFiles, SecondGenerationReaderTakesTheseFiles)
     EXPECT_EQ(v3.Saver.LastErrorCodeATLoad(), 0);
     const auto rows = vmtfiletest::Rows(*v3.Table());
     ASSERT_EQ(rows.size(), 2u);
-    for (const double v : {rows[1][0], rows[1][2]})
+    for (const double v : {rows[1][0], rows[1][2]}) {
         EXPECT_EQ(float(v), 2.25f);
-    for (const double v : {rows[1][1], rows[1][3]})
+    }
+    for (const double v : {rows[1][1], rows[1][3]}) {
         EXPECT_EQ(float(v), 1234.5677f);
+    }
     EXPECT_EQ(v3.Table()->GetItem(0)->InputUnitCode(), 45);
     EXPECT_EQ(v3.Table()->GetItem(0)->UserInputUnitCode(), 45);
 }

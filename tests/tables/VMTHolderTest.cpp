@@ -70,10 +70,12 @@ TEST(VMTHolder, UnitTextsAreTheTablesOwn)
             differing << QString::number(code);
     }
     EXPECT_EQ(differing.size(), 33) << differing.join(QLatin1Char(' ')).toStdString();
-    for (const int same : {7, 35, 15, 45})
+    for (const int same : {7, 35, 15, 45}) {
         EXPECT_FALSE(differing.contains(QString::number(same))) << same;
-    for (const int other : {3, 4, 6, 11, 12, 28, 29, 42, 43, 46, 238, 244})
+    }
+    for (const int other : {3, 4, 6, 11, 12, 28, 29, 42, 43, 46, 238, 244}) {
         EXPECT_TRUE(differing.contains(QString::number(other))) << other;
+    }
 }
 
 TEST(VMTHolder, CheckFindsTheFirstWrongPoint)
@@ -103,8 +105,9 @@ TEST(VMTHolder, CheckFindsTheFirstWrongPoint)
         VMTContainer::TTableCheckError error = VMTContainer::tce_TableIsWrongErrorNotDefined;
         EXPECT_EQ(holder->TableCheckIsOk(error, true), c.Ok);
         EXPECT_EQ(error, c.Error);
-        for (int32_t i = 0; i < holder->GetTableSize(); ++i)
+        for (int32_t i = 0; i < holder->GetTableSize(); ++i) {
             EXPECT_EQ(holder->GetItem(i)->Selected(), i == c.Selected) << i;
+        }
     }
 }
 

@@ -102,8 +102,9 @@ TEST(VMTNode, OlderLayoutWritesCommasAndReadsBack)
     const pugi::xml_node root = doc.child("VMT_Settings_File");
     EXPECT_STREQ(root.child("Header").child("LocalSettings").attribute("DecimalSeparator").value(), ",");
     int id = 0;
-    for (pugi::xml_node item = root.child("VMT_Data").child("Item"); item; item = item.next_sibling(), ++id)
+    for (pugi::xml_node item = root.child("VMT_Data").child("Item"); item; item = item.next_sibling(), ++id) {
         EXPECT_EQ(item.attribute("ID").as_int(), id);
+    }
     EXPECT_EQ(id, 3);
     EXPECT_STREQ(root.child("VMT_Data").child("Item").next_sibling().attribute("InputValue").value(), "2,5");
 

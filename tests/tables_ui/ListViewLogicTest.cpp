@@ -52,8 +52,9 @@ TEST(ListViewLogic, CutText)
         {"abcdefgh", 25, "a.."}, {"ab", 15, "a."},     {"ab", 10, "a"},
         {"ab", 5, "a"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(CutCellText(c.Text, c.Width, width), c.Want) << c.Text.toStdString() << " " << c.Width;
+    }
 }
 
 TEST(ListViewLogic, PopupEnabling)

@@ -179,8 +179,9 @@ TEST(OldVMTListView, AddAndInsertNumberAfterTheLastPointAndRenumber)
     ASSERT_TRUE(*ran);
     ASSERT_EQ(table->GetTableSize(), 5);
     EXPECT_FLOAT_EQ(table->GetItem(1)->InputValue(), 1.5f);
-    for (int32_t i = 0; i < 5; ++i)
+    for (int32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(table->GetItem(i)->NoIndex(), i + 1);
+    }
 }
 
 TEST(OldVMTListView, EditorCaptionCarriesOnlyTheLastMode)

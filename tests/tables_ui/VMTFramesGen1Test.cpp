@@ -264,8 +264,9 @@ TEST(VMTFramesGen1, PopupStatesFollowRowsSelectionAndCommandsFlag)
     TVMTList_Frame frame;
     auto enabled = [&](const char *Name) { return frame.PopupAction(Name)->isEnabled(); };
     frame.UpdatePopupState();
-    for (const char *name : {"GetVMT1", "LoadVMT1", "SendVMT1", "SaveVMT1", "DelAllVMT1", "AddNewItem1"})
+    for (const char *name : {"GetVMT1", "LoadVMT1", "SendVMT1", "SaveVMT1", "DelAllVMT1", "AddNewItem1"}) {
         EXPECT_FALSE(enabled(name)) << name;
+    }
 
     frame.SetVMT_Holders(table.get());
     Gen1Select(frame, {0, 1});
@@ -275,8 +276,9 @@ TEST(VMTFramesGen1, PopupStatesFollowRowsSelectionAndCommandsFlag)
                              "DeselectAll1", "SelectInvert1", "DeleteAllContents1", "DeleteEmptyItems1",
                              "Renumbering1", "GetVMT1", "SendVMT1", "LoadVMT1", "SaveVMT1"})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char *name : {"MoveUp1", "MoveDown1", "SortAscending1", "DelAllVMT1"})
+    for (const char *name : {"MoveUp1", "MoveDown1", "SortAscending1", "DelAllVMT1"}) {
         EXPECT_FALSE(enabled(name)) << name;
+    }
     Gen1Select(frame, {1});
     frame.SetDelAllGombEnabled(true);
     frame.UpdatePopupState();
@@ -285,17 +287,20 @@ TEST(VMTFramesGen1, PopupStatesFollowRowsSelectionAndCommandsFlag)
 
     frame.SetGombokEnabled(false);
     frame.UpdatePopupState();
-    for (const char *name : {"GetVMT1", "LoadVMT1", "SendVMT1", "SaveVMT1", "DelAllVMT1"})
+    for (const char *name : {"GetVMT1", "LoadVMT1", "SendVMT1", "SaveVMT1", "DelAllVMT1"}) {
         EXPECT_FALSE(enabled(name)) << name;
+    }
     EXPECT_TRUE(enabled("EditItem1"));
 
     frame.SetGombokEnabled(true);
     table->DelAllItems();
     frame.UpdatePopupState();
-    for (const char *name : {"EditItem1", "DeleteContents1", "SelectAll1", "Renumbering1", "SendVMT1", "SaveVMT1"})
+    for (const char *name : {"EditItem1", "DeleteContents1", "SelectAll1", "Renumbering1", "SendVMT1", "SaveVMT1"}) {
         EXPECT_FALSE(enabled(name)) << name;
-    for (const char *name : {"AddNewItem1", "InsertNewItem1", "GetVMT1", "LoadVMT1", "DelAllVMT1"})
+    }
+    for (const char *name : {"AddNewItem1", "InsertNewItem1", "GetVMT1", "LoadVMT1", "DelAllVMT1"}) {
         EXPECT_TRUE(enabled(name)) << name;
+    }
 }
 
 TEST(VMTFramesGen1, GetInvalidatesThePointsAndDelAllAsksTheOwner)

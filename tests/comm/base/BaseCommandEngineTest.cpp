@@ -258,10 +258,12 @@ TEST(BaseCommandEngineSwap, FloatNaNBecomesTheOneQuietPatternOthersKeepTheirBits
         return std::bit_cast<uint32_t>(TBaseCommandEngine::SwapFloat32(std::bit_cast<float>(wire)));
     };
     // Wire bytes whose reversal is a NaN: signalling, quiet, negative.
-    for (const uint32_t nanSwapped : {0x7F800001u, 0x7FC00000u, 0xFFFFFFFFu, 0xFF800123u})
+    for (const uint32_t nanSwapped : {0x7F800001u, 0x7FC00000u, 0xFFFFFFFFu, 0xFF800123u}) {
         EXPECT_EQ(swapBits(TBaseCommandEngine::SwapBytes32(nanSwapped)), 0xFFC00000u) << std::hex << nanSwapped;
-    for (const uint32_t plain : {0x3F800000u, 0x7F800000u, 0xFF800000u, 0x00000000u, 0x80000001u})
+    }
+    for (const uint32_t plain : {0x3F800000u, 0x7F800000u, 0xFF800000u, 0x00000000u, 0x80000001u}) {
         EXPECT_EQ(swapBits(TBaseCommandEngine::SwapBytes32(plain)), plain) << std::hex << plain;
+    }
 }
 
 TEST_F(TEngineFixture, NotifyChangedFiresOnlyWhenAssigned)

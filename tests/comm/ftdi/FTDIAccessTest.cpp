@@ -90,8 +90,9 @@ TEST(FTDIAccess, VersionTextsDropLeadingZerosAndPoints)
     struct Case { uint32_t Value; const char *Text; };
     const Case cases[] = {{0x00030215, "3.02.15"}, {0x00021228, "2.12.28"}, {0, "00.00.00.00"},
                           {0x10000000, "10.00.00.00"}, {0x00000005, "5"}, {0x000a0b0c, "a.0b.0c"}, {0x00010500, "1.05.00"}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(TFTDIChipClass::VersionText(c.Value), QLatin1String(c.Text)) << std::hex << c.Value;
+    }
 }
 
 TEST_F(FTDIAccessTest, ListingGivesEachChipWithItsTty)

@@ -12,8 +12,9 @@ TEST(FTDITypes, VendorTypeCodesMapToChipTypes)
                           {6, ftdiDevice2232H},    {7, ftdiDevice4232H},   {8, ftdiDevice232H},
                           {9, ftdiDeviceXSeries},  {10, ftdiDeviceUnknown}, {12, ftdiDeviceUnknown},
                           {0xFFFFFFFF, ftdiDeviceUnknown}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(FTDIChipTypeFromCode(c.Code), c.Type) << c.Code;
+    }
 }
 
 TEST(FTDINodeItems, NewEntryHasInitialValues)

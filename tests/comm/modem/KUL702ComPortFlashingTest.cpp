@@ -102,10 +102,12 @@ TEST_F(TKUL702Flashing, FlashingOnAnotherPortReturnsToTheFormerName)
     const QStringList during = Fake->Trace.mid(moved, back - moved).filter(QStringLiteral("dtr "));
     const qsizetype firstOn = during.indexOf(QStringLiteral("dtr 1"));
     ASSERT_GE(firstOn, 1);
-    for (qsizetype i = 0; i < firstOn; ++i)
+    for (qsizetype i = 0; i < firstOn; ++i) {
         EXPECT_EQ(during.at(i), QStringLiteral("dtr 0"));
-    for (qsizetype i = firstOn; i < during.size() - 1; ++i)
+    }
+    for (qsizetype i = firstOn; i < during.size() - 1; ++i) {
         EXPECT_EQ(during.at(i), (i - firstOn) % 2 == 0 ? QStringLiteral("dtr 1") : QStringLiteral("dtr 0")) << i;
+    }
     EXPECT_EQ(during.last(), QStringLiteral("dtr 0"));
     EXPECT_GE(during.size() - firstOn, 6);
     const qsizetype after = Fake->Trace.size();

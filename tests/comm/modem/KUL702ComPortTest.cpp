@@ -317,8 +317,9 @@ TEST_F(TKUL702Port, ServiceInterfaceSpeedBecomesTheUserBaud)
         EXPECT_TRUE(Port.ChangeUserPortBaudToServiceIntfBaud());
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(Port.UserComPortSettings()->BaudRate(), c.Baud);
-        if (c.Custom)
+        if (c.Custom) {
             EXPECT_EQ(Port.UserComPortSettings()->CustomBaudRate(), c.Custom);
+        }
     }
     EXPECT_EQ(Port.EffectiveBaudRate(), 921600) << "a closed port takes the user's settings at once";
 }

@@ -682,8 +682,9 @@ TEST_F(TKulFixture, EverySendIsRefusedWhileAReplyIsProcessed)
     ASSERT_TRUE(E->SendCMDGetStatus());
     Reply(Bin(0x01, 0x00));
     ASSERT_FALSE(results.empty());
-    for (const auto &[name, sent] : results)
+    for (const auto &[name, sent] : results) {
         EXPECT_FALSE(sent) << name.toStdString();
+    }
     EXPECT_EQ(framesInside, 0);
     EXPECT_FALSE(E->ProcessingProgress());
     EXPECT_TRUE(E->SendCMDGetStatus()) << "accepted again afterwards";
@@ -765,10 +766,11 @@ TEST(KUL702BTModulSettings, NameFieldsSplitAtTheSeparator)
         {"P*S*BLE*X", {"P", "S", "BLE", "X"}},
     };
     for (const TCase &c : cases)
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(TKUL702BTModulAdditionalSettings::NameField(QString::fromLatin1(c.Name), QLatin1Char('*'), k),
                       QString::fromLatin1(c.Fields[k]))
                 << c.Name << " field " << k;
+        }
     TKUL702BTModulAdditionalSettings s(nullptr);
     s.SetBTModulAdditionalName(QStringLiteral("PN-1*00042*MyBLE"));
     EXPECT_EQ(s.GetPartNumberTypeCodeStr(), "PN-1");

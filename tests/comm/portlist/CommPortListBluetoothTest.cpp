@@ -213,14 +213,16 @@ TEST(BluetoothAddressTest, AddressTextSkipsLeadingZeroBytes)
         {0x001A7DDA7113ull, "1A7DDA7113"}, {0x0ull, ""}, {0xABull, "AB"},
         {0x1122334455667788ull, "1122334455667788"}, {0x00AB00CD0000ull, "AB00CD0000"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(BdAddrToHex(c.Address), QString::fromLatin1(c.Text)) << c.Text;
+    }
 
     uint64_t address = 0;
     EXPECT_TRUE(ParseBdAddr(QStringLiteral("00:1a:7D:DA:71:13"), address));
     EXPECT_EQ(address, 0x001A7DDA7113ull);
-    for (const char *bad : {"001A7DDA7113", "00:1A:7D:DA:71", "00:1A:7D:DA:71:1G", "", "00-1A-7D-DA-71-13"})
+    for (const char *bad : {"001A7DDA7113", "00:1A:7D:DA:71", "00:1A:7D:DA:71:1G", "", "00-1A-7D-DA-71-13"}) {
         EXPECT_FALSE(ParseBdAddr(QString::fromLatin1(bad), address)) << bad;
+    }
 }
 
 TEST(BluetoothEnumeratorTest, SerialPortsAreTheRfcommTtysWithTheAddressTheyAreBoundTo)

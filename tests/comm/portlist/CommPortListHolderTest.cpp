@@ -229,9 +229,10 @@ TEST_F(CommPortListTest, BuildListsThePortsSortedByNameWithCaptionsAndGroups)
     EXPECT_EQ(Item("ttyUSB0")->Caption(), QStringLiteral("ttyUSB0 [usbserial]"));
     EXPECT_EQ(Item("rfcomm0")->Caption(), QStringLiteral("rfcomm0 [rfcomm]"));
     EXPECT_TRUE(Item("rfcomm0")->BluetoothModem());
-    for (const QString &name : Names())
+    for (const QString &name : Names()) {
         EXPECT_EQ(FList->ComportListItems()->FoundItemByComportNev(name)->GroupID(), CommPortGroup_SerialPort)
             << qPrintable(name);
+    }
     EXPECT_FALSE(FList->IsRefreshUpdateProgress());
 }
 
@@ -660,8 +661,9 @@ TEST_F(CommPortListTest, WithoutTheChipLibraryNoModemStepIsReported)
     MakeList(false);
     FPorts->SetPorts({Port("ttyUSB0", "usbserial")});
     FList->CreateComportListAndRefreshUSBModemToList();
-    for (int code = 14; code <= 27; ++code)
+    for (int code = 14; code <= 27; ++code) {
         EXPECT_FALSE(FEvents.contains(QString::number(code))) << code;
+    }
     EXPECT_EQ(Item("ttyUSB0")->TypeID(), -1);
 }
 

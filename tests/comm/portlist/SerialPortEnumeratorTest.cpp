@@ -17,8 +17,9 @@ TEST(SystemSerialPortEnumerator, DeviceNamesFollowTheKernelsTtyDrivers)
     EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("ttyUSB12"), QStringLiteral("usbserial"));
     EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("ttyACM0"), QStringLiteral("acm"));
     EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf("rfcomm3"), QStringLiteral("rfcomm"));
-    for (const char *other : {"tty0", "ttyS", "ttyAMA0", "pts/3", "ttyUSB0x", "/dev/ttyS0"})
+    for (const char *other : {"tty0", "ttyS", "ttyAMA0", "pts/3", "ttyUSB0x", "/dev/ttyS0"}) {
         EXPECT_EQ(TSystemSerialPortEnumerator::DeviceNameOf(other), QString()) << other;
+    }
     EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("/dev/ttyS4"), QStringLiteral("ttyS4"));
     EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("/dev/pts/3"), QStringLiteral("/dev/pts/3"));
     EXPECT_EQ(TSystemSerialPortEnumerator::PortNameOfPath("ttyS4"), QStringLiteral("ttyS4"));
@@ -71,8 +72,9 @@ TEST_F(SystemSerialPortEnumeratorTest, WithoutTheSettingOnlyTheSystemsPortsAreLi
     TSystemSerialPortEnumerator enumerator;
     QList<TSerialPortEntry> ports;
     ASSERT_TRUE(enumerator.Enumerate(ports));
-    for (const TSerialPortEntry &port : ports)
+    for (const TSerialPortEntry &port : ports) {
         EXPECT_EQ(port.DeviceName, TSystemSerialPortEnumerator::DeviceNameOf(port.PortName));
+    }
 }
 
 TEST_F(SystemSerialPortEnumeratorTest, RegisteringAPortAddsItOnceAndUnregisteringKeepsTheOthers)
@@ -99,8 +101,9 @@ TEST_F(SystemSerialPortEnumeratorTest, RegisteringAPortAddsItOnceAndUnregisterin
                  && store.ValueExists(TSystemSerialPortEnumerator::AdditionalPortsValue));
 
     // A path that cannot be a list entry is refused.
-    for (const char *bad : {"", "  ", "/tmp/a;/tmp/b"})
+    for (const char *bad : {"", "  ", "/tmp/a;/tmp/b"}) {
         EXPECT_FALSE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QString::fromLatin1(bad))) << bad;
+    }
 }
 
 TEST_F(SystemSerialPortEnumeratorTest, UnregisteringWithoutAnySettingsWritesNothing)

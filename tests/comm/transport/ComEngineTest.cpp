@@ -42,8 +42,9 @@ struct SerialEngine : public ::testing::Test
 TEST(ComEngineBasics, StateTextsAreTheSevenNames)
 {
     const QStringList texts{"IDLE", "TX", "WAIT", "RX", "READY", "TIMEDOUT", "FAILED"};
-    for (int s = cst_IDLE; s <= cst_FAILED; ++s)
+    for (int s = cst_IDLE; s <= cst_FAILED; ++s) {
         EXPECT_EQ(TComEngine::ComStateToText(TComState(s)), texts[s]);
+    }
 }
 
 TEST(ComEngineBasics, SerialResponseTimeOutFollowsTheFrameLengthAndTheRetries)
@@ -56,9 +57,10 @@ TEST(ComEngineBasics, SerialResponseTimeOutFollowsTheFrameLengthAndTheRetries)
         {200, 1000, 0, 2016}, // 1833 ms truncated, then 2016.3 truncated
         {0, 1000, 0, 1000},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(TComEngine::SerialResponseTimeOut(c.bytes, c.wait, c.retry), c.ms)
             << c.bytes << " bytes, retry " << c.retry;
+    }
     EXPECT_EQ(TComEngine::SerialGapTime(500, 0), 500u);
     EXPECT_EQ(TComEngine::SerialGapTime(500, 1), 550u);
     EXPECT_EQ(TComEngine::SerialGapTime(500, 2), 600u);

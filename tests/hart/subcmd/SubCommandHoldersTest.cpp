@@ -149,8 +149,9 @@ TEST(ParameterNBitsItems, SizeLimitsAndDuplicates)
     bits.SetMaxItemCount(0);
     EXPECT_EQ(bits.AddNewItem(1, 0, 0, true, true, QString()), nullptr);
     bits.SetMaxItemCount(-1);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         EXPECT_NE(bits.AddNewItem(1, uint8_t(i / 8), uint8_t(i % 8), true, true, QString()), nullptr);
+    }
     EXPECT_EQ(bits.AddNewItem(1, 0, 0, true, true, QString()), nullptr); // dupIgnore
     bits.SetDuplicates(dupError);
     EXPECT_THROW(bits.AddNewItem(1, 0, 0, true, true, QString()), EListError);

@@ -93,8 +93,9 @@ TEST_F(SubCommandSim, ReadsEqualTheDevicesRecord)
     int changes = 0;
     FEngine->SetOnChange([&](QObject *, uint8_t cmd) { changes += cmd == 200; });
     FEngine->Storage->DeviceCalibrationData()->SetCalibrationPointNumber(3);
-    for (uint16_t code : {10, 16, 18, 20, 22, 24, 26, 48, 50, 4})
+    for (uint16_t code : {10, 16, 18, 20, 22, 24, 26, 48, 50, 4}) {
         EXPECT_EQ(Run(code), cerr_OK) << code;
+    }
     EXPECT_EQ(Run(8, 1), cerr_OK);
     EXPECT_EQ(Run(49, 1), cerr_OK);
     EXPECT_EQ(changes, 12);
@@ -122,8 +123,9 @@ TEST_F(SubCommandSim, TagMessageAndDateWrittenAndReadBack)
     id->SetTag(QStringLiteral("LT-101"));
     id->SetMessage(QStringLiteral("NEW MESSAGE"));
     id->SetDate(EncodeDate(2025, 7, 30));
-    for (uint16_t code : {19, 17, 23})
+    for (uint16_t code : {19, 17, 23}) {
         ASSERT_EQ(Run(code), cerr_OK) << code;
+    }
     std::unique_ptr<TSubCmdMakerEngine> other(NewObject<TSubCmdMakerEngine>(nullptr));
     other->SetDeviceIDData(Hart5Key);
     for (uint16_t code : {20, 18, 24}) {

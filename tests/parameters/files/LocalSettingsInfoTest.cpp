@@ -46,8 +46,9 @@ TEST(LocalSettingsInfo, ChecksFollowTheirCharacterSets)
     for (const Case &c : {Case{"hh:mm:ss AMPM", true}, Case{"hh:mm:sx", false}, Case{"h", true}, Case{"x", false},
                           Case{"", false}, Case{"hh:mm A", false}, Case{"ampm h:mm", true}})
         EXPECT_EQ(TMyLocalSettingsInfo::CheckTimeFormatIsOk(QString::fromLatin1(c.Text)), c.Ok) << c.Text;
-    for (const Case &c : {Case{"yyyy-mm-dd", true}, Case{"dd mm yy", true}, Case{"", false}, Case{"yyyy.mm.dd h", false}})
+    for (const Case &c : {Case{"yyyy-mm-dd", true}, Case{"dd mm yy", true}, Case{"", false}, Case{"yyyy.mm.dd h", false}}) {
         EXPECT_EQ(TMyLocalSettingsInfo::CheckDateFormatIsOk(QString::fromLatin1(c.Text)), c.Ok) << c.Text;
+    }
     EXPECT_TRUE(TMyLocalSettingsInfo::CheckListItemSeparatorIsOk(QLatin1Char('\\')));
     EXPECT_FALSE(TMyLocalSettingsInfo::CheckListItemSeparatorIsOk(QLatin1Char('-')));
     EXPECT_TRUE(TMyLocalSettingsInfo::CheckDateSeparatorIsOk(QLatin1Char('-')));

@@ -183,8 +183,9 @@ TEST_F(ParameterMatching, CustomMatchingSetsNoStatusesAndSendsNoEvents)
     int32_t events = 0;
     Sl.SetOnStartCheckParametersMatching([&](QObject *, int32_t) { ++events; });
     Sl.SetOnCustomParameterMatchingAfterLoad([](QObject *, TParameterHolder *, TParameterHolder *loaded, bool &ok) {
-        for (int32_t i = 0; i < loaded->Parameters()->Count(); ++i)
+        for (int32_t i = 0; i < loaded->Parameters()->Count(); ++i) {
             EXPECT_EQ(loaded->Parameters()->GetItem(i)->StatusIndex(), -1);
+        }
         ok = false;
     });
     KeepForInspection();

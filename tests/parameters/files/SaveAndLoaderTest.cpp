@@ -144,7 +144,8 @@ TEST(SaveAndLoader, FormattedDatesAndTimesReadBack)
         EXPECT_NEAR(v, TimeOf(when), 1e-9) << f;
     }
     TDateTime v = 7;
-    for (const char *t : {"", "2024.13.01", "2024.02.30", "x2024.02.01", "2024.02.01 junk"})
+    for (const char *t : {"", "2024.13.01", "2024.02.30", "x2024.02.01", "2024.02.01 junk"}) {
         EXPECT_FALSE(TryStrToDateTimeByFormat(QString::fromLatin1(t), QStringLiteral("yyyy.mm.dd"), fs, v)) << t;
+    }
     EXPECT_EQ(v, 7);
 }

@@ -30,8 +30,9 @@ TEST(ParameterListResources, EveryShippedListLoadsCompletely)
         EXPECT_EQ(holder.LoadFromStream(stream.get()), int32_t(items));
         EXPECT_TRUE(holder.LastLoadMessages().isEmpty()) << holder.LastLoadMessages().join('\n').toStdString();
         EXPECT_EQ(holder.Parameters()->Count(), int32_t(items));
-        if (!placeholder)
+        if (!placeholder) {
             EXPECT_GT(holder.Parameters()->GetUsedParamNum(), 0);
+        }
     }
 }
 
@@ -67,8 +68,9 @@ TEST(ParameterListResources, ListsCarryTheirDevicesRows)
         EXPECT_EQ(holder.LoadFromStream(stream.get()), c.Count);
         const TParameterItems *ps = holder.Parameters();
         EXPECT_EQ(ps->Count() - ps->GetUsedParamNum(), int32_t(c.NotUsed.size()));
-        for (int32_t id : c.NotUsed)
+        for (int32_t id : c.NotUsed) {
             EXPECT_FALSE(ps->GetItemByPID(id)->Used()) << id;
+        }
     }
 
     TParameterHolder t400;

@@ -69,8 +69,9 @@ TEST(ManufacturerUnitTable, DefaultTableHoldsTheMakerUnits)
     TOstDefHMSUnitCodeTableOneDevice table;
     EXPECT_EQ(UnitTableSnapshot(table), "151/0//max10/dup0:[240|liter/day||][241|kg/m3||][242|msec||]"
                                "[243|ft/hour||][244|dB||][245|m/s2||][246|ft/s2||]");
-    for (int32_t i = 0; i < 7; ++i)
+    for (int32_t i = 0; i < 7; ++i) {
         EXPECT_EQ(table.UnitCodeTable()->TableItems()->GetItem(i)->UnitClassType(), hvucType_ManufacturerSpecific);
+    }
     EXPECT_EQ(table.UnitCodeTable()->TableItems()->GetNextFreeUnitCode(), 247);
 }
 
@@ -91,8 +92,9 @@ TEST(ManufacturerUnitTable, DuplicateRuleDecidesWhetherAUsedCodeIsAdded)
 TEST(ManufacturerUnitTable, SizeLimitRefusesTheEleventhEntryUnlessUnlimited)
 {
     THMSUnitCodeTItems items;
-    for (uint16_t code = 240; code < 250; ++code)
+    for (uint16_t code = 240; code < 250; ++code) {
         ASSERT_NE(items.AddNew(code, QString(), QString(), QString()), nullptr);
+    }
     EXPECT_EQ(items.GetNextFreeUnitCode(), 0);
     EXPECT_EQ(items.AddNew(200, QString(), QString(), QString()), nullptr);
     EXPECT_EQ(items.Count(), 10);

@@ -57,8 +57,9 @@ TEST(UnitConversionTable, HoldsElevenBlocksOfAllOrderedPairsInTableOrder)
 TEST(UnitConversionTable, DiagonalLeavesTheValueUnchanged)
 {
     for (const TUnitConversionBlock &block : UnitConversionTable())
-        for (uint16_t code : block.UnitCodes)
+        for (uint16_t code : block.UnitCodes) {
             EXPECT_EQ(Convert(block.UnitClassType, code, code, -123.456), -123.456) << code;
+        }
 }
 
 TEST(UnitConversionTable, ConvertsThroughTheReferenceUnit)
@@ -101,9 +102,10 @@ TEST(UnitConversionTable, ConvertsThroughTheReferenceUnit)
         {hvucType_MassPerVolume, 94, 92, 1, 16.018463374},
         {hvucType_MassPerVolume, 92, 93, 119.826427317, 1},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_NEAR(Convert(c.cls, c.from, c.to, c.in), c.out, std::abs(c.out) * 1e-12 + 1e-12)
             << c.from << " -> " << c.to;
+    }
 }
 
 TEST(UnitConversionTable, FeetAreConvertedAsymmetrically)

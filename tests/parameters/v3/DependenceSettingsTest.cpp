@@ -254,16 +254,18 @@ TEST(DependenceSettings, StoredFormRoundTripsAllTenWithTheirBindings)
                            "ValueNameTableDependenceSettings", "ValueNameTableSecondaryDependenceSettings",
                            "ValueLimitsDependenceSettings", "GetValueDependenceSettings"};
     int i = 0;
-    for (pugi::xml_node child : node.children())
+    for (pugi::xml_node child : node.children()) {
         EXPECT_STREQ(child.name(), names[i++]);
+    }
     EXPECT_EQ(i, 10);
     EXPECT_STREQ(node.child("EnabledDependenceSettings").first_attribute().name(), "DependenceOn");
     EXPECT_STREQ(node.child("EnabledDependenceSettings").attribute("DependenceOffValue").value(), "-2.25");
 
     ASSERT_TRUE(read->Deps()->GetDependenceSettingsFromXMLNode(node));
     EXPECT_EQ(StoredForm(read), NodeText(node));
-    for (int k = 0; k < TBaseParamItemDependenceSettings::SettingCount; ++k)
+    for (int k = 0; k < TBaseParamItemDependenceSettings::SettingCount; ++k) {
         EXPECT_EQ(read->Deps()->Setting(k)->DependenceParamItem(), target.Items->GetItemByParamID(20 + k)) << k;
+    }
 }
 
 TEST(DependenceSettings, OlderNodesWithoutSecondaryEnabledAndValueGetReadWithThoseOff)

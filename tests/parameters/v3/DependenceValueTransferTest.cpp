@@ -211,6 +211,7 @@ TEST(DependenceValueTransfer, ItemClassesOfTypes)
         {ptype_Segmented_D_C_BA, b}, {128 + ptype_Integer, i},  {7, base},
         {255, base},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ParamItemClassOfRealParamType(c.type), c.cls) << int(c.type);
+    }
 }

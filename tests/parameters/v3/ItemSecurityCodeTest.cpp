@@ -11,8 +11,9 @@ TEST(ItemSecurityCode, UserTypeMasks)
         {uALev_NUser, 0xC003}, {uALev_SUser, 0xC00C},   {uALev_CalUser, 0xC030}, {uALev_ServiceUser, 0xC0C0},
         {uALev_Special, 0},    {128 + uALev_SUser, 0xC00C}, {127, 0},            {17, 0},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(GetUserTypeSecurityMask(c.type), c.mask) << int(c.type);
+    }
 }
 
 // Each answer string has one character per user mask, in the order normal ($C003),

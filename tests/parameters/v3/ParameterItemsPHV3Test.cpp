@@ -600,8 +600,9 @@ TEST(ParameterItemsPHV3, UpdateParametersMakesExactlyTheGivenSegments)
     EXPECT_TRUE(rp->IsAssignedDigit(2));
     EXPECT_EQ(rp->Parameter_B_Segment()->RealParamTypeValue(), ptype_Segmented);
     EXPECT_EQ(items->Count(), 3);
-    for (int i = 0; i < items->Count(); ++i)
+    for (int i = 0; i < items->Count(); ++i) {
         EXPECT_FALSE(items->GetItem(i)->UpdateInProgress());
+    }
     EXPECT_FALSE(rp->UpdateInProgress());
     EXPECT_FALSE(items->UpdateInProgress());
 }

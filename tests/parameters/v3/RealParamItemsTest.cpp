@@ -255,11 +255,13 @@ TEST(RealParamItem, CheckedFollowsTheItemOrAnySegmentAndIsSetOnAll)
     seg->GetParamSubItem(1)->SetChecked(true);
     EXPECT_TRUE(seg->Checked());
     seg->SetChecked(false);
-    for (int d = 0; d < 3; ++d)
+    for (int d = 0; d < 3; ++d) {
         EXPECT_FALSE(seg->GetParamSubItem(d)->Checked());
+    }
     seg->SetUplDwnChecked(true);
-    for (int d = 0; d < 3; ++d)
+    for (int d = 0; d < 3; ++d) {
         EXPECT_TRUE(seg->GetParamSubItem(d)->UplDwnChecked());
+    }
 
     seg->SetParamGroup(pt_Service);
     seg->SetAttribute(17);

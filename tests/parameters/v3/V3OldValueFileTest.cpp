@@ -70,8 +70,9 @@ TEST(V3OldValueFile, WritesTheHeaderAndOneItemPerDeviceParameter)
     EXPECT_STREQ(device.child("FactoryInfo").attribute("FactoryName").value(), "OSTRAND");
     EXPECT_STREQ(device.child("TypeInfo").attribute("TypeID").value(), "12");
     EXPECT_STREQ(device.child("TypeInfo").attribute("TypeName").value(), "LevelMeter");
-    for (const char *empty : {"SerialNumber", "Tag", "Descriptor", "Messages"})
+    for (const char *empty : {"SerialNumber", "Tag", "Descriptor", "Messages"}) {
         EXPECT_TRUE(device.child(empty) && !device.child(empty).first_child()) << empty;
+    }
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}\\.$"))
                     .match(QString::fromUtf8(device.child_value("Date")))
                     .hasMatch())

@@ -148,8 +148,9 @@ TEST_P(ValueExchangeWalk, TakesTheValuesOnlyWhenTheModeAccepts)
         EXPECT_DOUBLE_EQ(P(d.Target, 1)->Value(), 2.25);
         EXPECT_EQ(P(d.Target, 1)->ValueUnitCode(), 45);
     }
-    if (c.Changed.contains(4))
+    if (c.Changed.contains(4)) {
         EXPECT_EQ(P(d.Target, 4)->ValueInStr(), QStringLiteral("4,5"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

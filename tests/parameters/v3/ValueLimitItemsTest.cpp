@@ -85,8 +85,9 @@ TEST(ValueLimitItems, IntegerAndByteRulesCheckTheirValues)
     struct IntCase { TIntegerParamMaxMinLimitItem *rule; int32_t value; bool ok; };
     const IntCase intCases[] = {{range, -5, true}, {range, 7, true}, {range, 8, false}, {range, -6, false},
                                 {eq, -3, true},    {eq, -2, false}};
-    for (const IntCase &c : intCases)
+    for (const IntCase &c : intCases) {
         EXPECT_EQ(c.rule->IsValueInLimit(c.value, 0), c.ok) << c.value;
+    }
 
     TByteParamMaxMinEqLimitItems bytes(nullptr);
     TByteParamMaxMinLimitItem *max = bytes.Add();
@@ -97,8 +98,9 @@ TEST(ValueLimitItems, IntegerAndByteRulesCheckTheirValues)
     beq->SetEqualValue(200);
     struct ByteCase { TByteParamMaxMinLimitItem *rule; uint8_t value; bool ok; };
     const ByteCase byteCases[] = {{max, 100, true}, {max, 101, false}, {max, 0, true}, {beq, 200, true}, {beq, 201, false}};
-    for (const ByteCase &c : byteCases)
+    for (const ByteCase &c : byteCases) {
         EXPECT_EQ(c.rule->IsValueInLimit(c.value, 0), c.ok) << int(c.value);
+    }
 }
 
 TEST(ValueLimitItems, WholeNumberBoundsTruncateTowardZero)
