@@ -2,6 +2,7 @@
 
 #include "Chart.h"
 #include "ChartAxis.h"
+#include "ChartSeries.h"
 #include "EchoListMapLogic.h"
 
 #include <QKeyEvent>
@@ -63,6 +64,22 @@ void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &r
         const double b = axis->CalcPosPoint(axis->Horizontal() ? rect.right() : rect.top());
         axis->SetMinMax(std::min(a, b), std::max(a, b));
     }
+}
+
+void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn)
+{
+    if (chart->ZoomDirection() == TZoomDirection::Horizontal)
+        return;
+    std::vector<TChartAxis *> axes;
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        TChartAxis *axis = chart->Series(i)->VertAxis();
+        if (axis && axis->IsCustom() && std::find(axes.begin(), axes.end(), axis) == axes.end())
+            axes.push_back(axis);
+    }
+    if (manual)
+        EchoScaleAxesByStep(axes, zoomIn);
+    else
+        EchoFitAxesToZoomRect(axes, chart->LastZoomRect());
 }
 
 void EchoUpdateScrollBar(QScrollBar *bar, TChartAxis *axis, bool hasPoints, bool &guard)

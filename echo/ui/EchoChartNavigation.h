@@ -25,6 +25,11 @@ void EchoScaleAxesByStep(const std::vector<TChartAxis *> &axes, bool zoomIn);
 // After a mouse zoom: each axis takes the zoom rectangle (horizontal axes its
 // left and right, vertical ones its bottom and top). A null rectangle does nothing.
 void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &rect);
+// The chart's zoom handler for windows whose custom vertical axes follow the
+// zoom: a manual step scales each of them (EchoScaleAxesByStep), a mouse zoom
+// fits them to the zoom rectangle; a horizontal-only zoom leaves them alone. An
+// axis several series draw against moves once.
+void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn);
 // The bar (0..100) follows the axis: disabled while the axis is automatic or
 // the chart has no points. guard is set while the bar is moved here, so that its
 // change handler can tell the move from the user's.

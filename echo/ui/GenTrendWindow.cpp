@@ -5,6 +5,7 @@
 #include "DateTimeUtils.h"
 #include "DevIdentDataHolder.h"
 #include "DialogService.h"
+#include "EchoChartNavigation.h"
 #include "EchoListMapLogic.h"
 #include "Format.h"
 #include "GenDiagramSettingsForm.h"
@@ -827,23 +828,12 @@ void TGenTrendWindow::SetRightManginInPixel(int Value)
 
 void TGenTrendWindow::ZoomIn()
 {
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = true;
-    FChart->ZoomPercent(105);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
-    FDiagramNagyit = false;
+    EchoManualZoom(FChart, true, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 void TGenTrendWindow::ZoomOut()
 {
-    if (FChart->BottomAxis()->Minimum() <= 0)
-        return;
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = false;
-    FChart->ZoomPercent(95);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
+    EchoManualZoom(FChart, false, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 void TGenTrendWindow::ResetZoom()
@@ -855,20 +845,7 @@ void TGenTrendWindow::ResetZoom()
 void TGenTrendWindow::ChartZoomed()
 {
     UpdateHorizScrollBar();
-    if (FChart->ZoomDirection() == TZoomDirection::Horizontal)
-        return;
-    const QRect rect = FChart->LastZoomRect();
-    for (int i = 0; i < FChart->SeriesCount(); ++i) {
-        TChartAxis *axis = FChart->Series(i)->VertAxis();
-        if (!axis || !axis->IsCustom())
-            continue;
-        if (FDiagramNagyitasManual) {
-            const double step = (axis->Maximum() - axis->Minimum()) * 0.05 * (FDiagramNagyit ? 1 : -1);
-            axis->SetMinMax(axis->Minimum() + step, axis->Maximum() - step);
-        } else {
-            axis->SetMinMax(axis->CalcPosPoint(rect.bottom()), axis->CalcPosPoint(rect.top()));
-        }
-    }
+    EchoZoomSeriesCustomVertAxes(FChart, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 bool TGenTrendWindow::ChartXRange(double &Min, double &Max) const

@@ -6,6 +6,7 @@
 #include "DevHartGeneric.h"
 #include "DevIdentDataHolder.h"
 #include "DialogService.h"
+#include "EchoChartNavigation.h"
 #include "Format.h"
 #include "GenDiagramSettingsForm.h"
 #include "HARTGeneric.h"
@@ -402,23 +403,12 @@ void TGenMarkersForm::AutoScrollAfterAdd(TChartSeries *aSeries)
 
 void TGenMarkersForm::ZoomIn()
 {
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = true;
-    FChart->ZoomPercent(105);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
-    FDiagramNagyit = false;
+    EchoManualZoom(FChart, true, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 void TGenMarkersForm::ZoomOut()
 {
-    if (FChart->BottomAxis()->Minimum() <= 0)
-        return;
-    FDiagramNagyitasManual = true;
-    FDiagramNagyit = false;
-    FChart->ZoomPercent(95);
-    FChart->setFocus();
-    FDiagramNagyitasManual = false;
+    EchoManualZoom(FChart, false, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 void TGenMarkersForm::ResetZoom()
@@ -430,20 +420,7 @@ void TGenMarkersForm::ResetZoom()
 void TGenMarkersForm::ChartZoomed()
 {
     UpdateHorizScrollBar();
-    if (FChart->ZoomDirection() == TZoomDirection::Horizontal)
-        return;
-    const QRect rect = FChart->LastZoomRect();
-    for (int i = 0; i < FChart->SeriesCount(); ++i) {
-        TChartAxis *axis = FChart->Series(i)->VertAxis();
-        if (!axis || !axis->IsCustom())
-            continue;
-        if (FDiagramNagyitasManual) {
-            const double step = (axis->Maximum() - axis->Minimum()) * 0.05 * (FDiagramNagyit ? 1 : -1);
-            axis->SetMinMax(axis->Minimum() + step, axis->Maximum() - step);
-        } else {
-            axis->SetMinMax(axis->CalcPosPoint(rect.bottom()), axis->CalcPosPoint(rect.top()));
-        }
-    }
+    EchoZoomSeriesCustomVertAxes(FChart, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
 bool TGenMarkersForm::ChartXRange(double &aMin, double &aMax) const
