@@ -63,18 +63,8 @@ QList<TH7NamedByte> H7NamedBytes()
 
 TH7DevAStatusErrorFrame::TH7DevAStatusErrorFrame(QWidget *aParent) : QWidget(aParent)
 {
-    FAStatusErrorHolderEventLink = new TAdditionalTransStatusErrorEventLink(this);
-    FAStatusErrorHolderEventLink->SetOnEndUpdate([this](QObject *) { RefreshFrame(); });
-    // The in-use flag is set after the bytes' update: a change outside an update
-    // counts as a completed one.
-    FAStatusErrorHolderEventLink->SetOnChanged([this](QObject *) { RefreshFrame(); });
     CreateControls();
     ClearFrame();
-}
-
-TH7DevAStatusErrorFrame::~TH7DevAStatusErrorFrame()
-{
-    SetDeviceErrorAndStatus(nullptr);
 }
 
 void TH7DevAStatusErrorFrame::CreateControls()
@@ -132,27 +122,7 @@ TRollOutSection *TH7DevAStatusErrorFrame::AddByteRollOut(QWidget *aParent, const
 
 void TH7DevAStatusErrorFrame::SetDeviceErrorAndStatus(TBaseStatusAndErrorHolder *aHolder)
 {
-    if (aHolder == FAdditionalStatusErrorHolder.data())
-        return;
-    if (TBaseStatusAndErrorHolder *old = FAdditionalStatusErrorHolder.data())
-        old->UnRegisterLink(FAStatusErrorHolderEventLink);
-    disconnect(FHolderGoes);
-    FHolderGoes = {};
-    FAdditionalStatusErrorHolder = aHolder;
-    if (!aHolder) {
-        ClearFrame();
-        return;
-    }
-    RefreshFrame();
-    FHolderGoes = connect(aHolder, &QObject::destroyed, this, [this] { HolderDestroyed(); });
-    aHolder->RegisterLink(FAStatusErrorHolderEventLink);
-}
-
-void TH7DevAStatusErrorFrame::HolderDestroyed()
-{
-    FAdditionalStatusErrorHolder = nullptr;
-    FHolderGoes = {};
-    ClearFrame();
+    FHolder.Set(aHolder);
 }
 
 void TH7DevAStatusErrorFrame::ClearFrame()
@@ -170,7 +140,7 @@ void TH7DevAStatusErrorFrame::ClearFrame()
 void TH7DevAStatusErrorFrame::RefreshFrame()
 {
     ClearFrame();
-    const TBaseStatusAndErrorHolder *holder = FAdditionalStatusErrorHolder.data();
+    const TBaseStatusAndErrorHolder *holder = FHolder.Holder();
     if (!holder)
         return;
     for (auto it = FValueLabels.cbegin(); it != FValueLabels.cend(); ++it) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatusHolderFollower.h"
 #include "BaseAStatusErrors.h"
 
 #include <QMap>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 class QLabel;
-class TAdditionalTransStatusErrorEventLink;
 
 class TRollOutSection;
 class TStatusBitCheckList;
@@ -23,11 +23,10 @@ class TH7DevAStatusErrorFrame : public QWidget
     Q_OBJECT
 public:
     explicit TH7DevAStatusErrorFrame(QWidget *aParent = nullptr);
-    ~TH7DevAStatusErrorFrame() override;
 
     // Binds a holder (null unbinds and clears the frame); the same holder does nothing.
     void SetDeviceErrorAndStatus(TBaseStatusAndErrorHolder *aHolder);
-    TBaseStatusAndErrorHolder *DeviceErrorAndStatus() const { return FAdditionalStatusErrorHolder.data(); }
+    TBaseStatusAndErrorHolder *DeviceErrorAndStatus() const { return FHolder.Holder(); }
     // Every value back to "-", then the bound holder's bytes.
     void RefreshFrame();
 
@@ -41,11 +40,8 @@ private:
     TRollOutSection *AddByteRollOut(QWidget *aParent, const QString &aCaption, int aByteIndex,
                                     const QStringList &aBits);
     void ClearFrame();
-    void HolderDestroyed();
 
-    QPointer<TBaseStatusAndErrorHolder> FAdditionalStatusErrorHolder; // not owned
-    TAdditionalTransStatusErrorEventLink *FAStatusErrorHolderEventLink = nullptr; // child
-    QMetaObject::Connection FHolderGoes;
+    TStatusHolderFollower FHolder{this, [this] { RefreshFrame(); }, [this] { ClearFrame(); }};
     QMap<int, QLabel *> FValueLabels;
     QMap<int, TStatusBitCheckList *> FCheckLists;
     QMap<int, TRollOutSection *> FRollOuts;

@@ -33,17 +33,8 @@ uint32_t H5Segmented(const TSegmentedLongWord &aWord)
 
 THARTV5AdditionalStatusErrorFrame::THARTV5AdditionalStatusErrorFrame(QWidget *aParent) : QWidget(aParent)
 {
-    FAStatusErrorHolderEventLink = new TAdditionalTransStatusErrorEventLink(this);
-    FAStatusErrorHolderEventLink->SetOnEndUpdate([this](QObject *) { RefreshFrame(); });
-    // The in-use flag is set after the bytes' update.
-    FAStatusErrorHolderEventLink->SetOnChanged([this](QObject *) { RefreshFrame(); });
     CreateControls();
     ClearFrame();
-}
-
-THARTV5AdditionalStatusErrorFrame::~THARTV5AdditionalStatusErrorFrame()
-{
-    SetDeviceErrorAndStatus(nullptr);
 }
 
 void THARTV5AdditionalStatusErrorFrame::CreateControls()
@@ -105,27 +96,7 @@ QList<QLabel *> THARTV5AdditionalStatusErrorFrame::AllValueLabels() const
 
 void THARTV5AdditionalStatusErrorFrame::SetDeviceErrorAndStatus(TBaseStatusAndErrorHolder *aHolder)
 {
-    if (aHolder == FAdditionalStatusErrorHolder.data())
-        return;
-    if (TBaseStatusAndErrorHolder *old = FAdditionalStatusErrorHolder.data())
-        old->UnRegisterLink(FAStatusErrorHolderEventLink);
-    disconnect(FHolderGoes);
-    FHolderGoes = {};
-    FAdditionalStatusErrorHolder = aHolder;
-    if (!aHolder) {
-        ClearFrame();
-        return;
-    }
-    RefreshFrame();
-    FHolderGoes = connect(aHolder, &QObject::destroyed, this, [this] { HolderDestroyed(); });
-    aHolder->RegisterLink(FAStatusErrorHolderEventLink);
-}
-
-void THARTV5AdditionalStatusErrorFrame::HolderDestroyed()
-{
-    FAdditionalStatusErrorHolder = nullptr;
-    FHolderGoes = {};
-    ClearFrame();
+    FHolder.Set(aHolder);
 }
 
 void THARTV5AdditionalStatusErrorFrame::ClearFrame()
@@ -140,7 +111,7 @@ void THARTV5AdditionalStatusErrorFrame::ClearFrame()
 void THARTV5AdditionalStatusErrorFrame::RefreshFrame()
 {
     ClearFrame();
-    const auto *holder = qobject_cast<const TAdditionalTransmitterStatusAndError *>(FAdditionalStatusErrorHolder.data());
+    const auto *holder = qobject_cast<const TAdditionalTransmitterStatusAndError *>(FHolder.Holder());
     if (!holder)
         return;
     const auto show = [](QLabel *aLabel, bool aUsed, const QString &aText) {

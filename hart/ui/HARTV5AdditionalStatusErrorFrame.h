@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatusHolderFollower.h"
 #include "BaseAStatusErrors.h"
 
 #include <QMap>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 class QLabel;
-class TAdditionalTransStatusErrorEventLink;
 
 
 // The additional status of a HART 5 (or 6) device: operating modes, analog outputs
@@ -24,11 +24,10 @@ public:
     static constexpr int NamedLabelTag = -10;
 
     explicit THARTV5AdditionalStatusErrorFrame(QWidget *aParent = nullptr);
-    ~THARTV5AdditionalStatusErrorFrame() override;
 
     // Binds a holder (null unbinds and clears the frame); the same holder does nothing.
     void SetDeviceErrorAndStatus(TBaseStatusAndErrorHolder *aHolder);
-    TBaseStatusAndErrorHolder *DeviceErrorAndStatus() const { return FAdditionalStatusErrorHolder.data(); }
+    TBaseStatusAndErrorHolder *DeviceErrorAndStatus() const { return FHolder.Holder(); }
     void RefreshFrame();
 
     // The narrowest the frame is useful at, and the width that shows every field.
@@ -45,11 +44,8 @@ public:
 private:
     void CreateControls();
     void ClearFrame();
-    void HolderDestroyed();
     QList<QLabel *> AllValueLabels() const;
 
-    QPointer<TBaseStatusAndErrorHolder> FAdditionalStatusErrorHolder; // not owned
-    TAdditionalTransStatusErrorEventLink *FAStatusErrorHolderEventLink = nullptr; // child
-    QMetaObject::Connection FHolderGoes;
+    TStatusHolderFollower FHolder{this, [this] { RefreshFrame(); }, [this] { ClearFrame(); }};
     QMap<int, QLabel *> FStatusLabels;
 };
