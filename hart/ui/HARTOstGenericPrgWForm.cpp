@@ -580,25 +580,16 @@ void THARTOstGenericPrgWForm::VMTFrameDelAllClick(bool &aDelEnabled)
 
 void THARTOstGenericPrgWForm::SetVMTInputUnit(const QString &aText, uint8_t aCode)
 {
-    THART_OstGeneric *ost = OstEngine();
-    if (!ost)
-        return;
-    if (ost->NewVMTTableModeOn()) {
-        if (TVMTableItems_V3 *t = ost->NewVMT_Table() ? ost->NewVMT_Table()->VMTable() : nullptr) {
-            t->BeginUpdate();
-            t->SetInputValueUnitStr(aText);
-            t->SetInputValueUnitCode(aCode);
-            t->EndUpdate();
-        }
-    } else if (TVMTHolder *h = ost->VMT_Table()) {
-        h->BeginUpdate();
-        h->SetInputDimStr(aText);
-        h->SetInputDimCode(aCode);
-        h->EndUpdate();
-    }
+    SetVMTUnit(true, aText, aCode);
 }
 
 void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCode)
+{
+    SetVMTUnit(false, aText, aCode);
+}
+
+// The unit of the table kind the device uses, in one update.
+void THARTOstGenericPrgWForm::SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode)
 {
     THART_OstGeneric *ost = OstEngine();
     if (!ost)
@@ -606,14 +597,24 @@ void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCo
     if (ost->NewVMTTableModeOn()) {
         if (TVMTableItems_V3 *t = ost->NewVMT_Table() ? ost->NewVMT_Table()->VMTable() : nullptr) {
             t->BeginUpdate();
-            t->SetOutputValueUnitStr(aText);
-            t->SetOutputValueUnitCode(aCode);
+            if (aInput) {
+                t->SetInputValueUnitStr(aText);
+                t->SetInputValueUnitCode(aCode);
+            } else {
+                t->SetOutputValueUnitStr(aText);
+                t->SetOutputValueUnitCode(aCode);
+            }
             t->EndUpdate();
         }
     } else if (TVMTHolder *h = ost->VMT_Table()) {
         h->BeginUpdate();
-        h->SetOutputDimStr(aText);
-        h->SetOutputDimCode(aCode);
+        if (aInput) {
+            h->SetInputDimStr(aText);
+            h->SetInputDimCode(aCode);
+        } else {
+            h->SetOutputDimStr(aText);
+            h->SetOutputDimCode(aCode);
+        }
         h->EndUpdate();
     }
 }

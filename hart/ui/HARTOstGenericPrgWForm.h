@@ -123,6 +123,7 @@ protected:
     virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 
 private:
+    void SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
     void BuildOstPages();
     void ParametersFrameChanged();
     void VMTFrameChanged();
