@@ -4,35 +4,8 @@
 
 #include "DialogService.h"
 #include "ParameterSaveAndLoaders.h"
+#include "VMTFrameFiles.h"
 #include "VMTSaveAndLoaders.h"
-
-#include <QFileInfo>
-
-namespace {
-
-const char *const VMTListFrameSaveFilter = "VMT table file|*.lin|*.csv file|*.csv";
-const char *const VMTListFrameOpenFilter =
-    "VMT table file|*.lin|*.csv file|*.csv|All Supported file|*.lin;*.csv|Any file|*.*";
-
-// The name with the extension of the chosen filter (the second ".csv", any
-// other ".lin") in place of its own.
-QString VMTListFrameForcedName(const QString &Name, int32_t FilterIndex)
-{
-    const QString ext = FilterIndex == 2 ? QStringLiteral(".csv") : QStringLiteral(".lin");
-    const QFileInfo info(Name);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? Name : Name.left(Name.size() - suffix.size() - 1);
-    return base + ext;
-}
-
-// Lets go of the table whichever way the command ends.
-struct TVMTListFrameLoaderRelease
-{
-    TVMTSaveAndLoader *Loader;
-    ~TVMTListFrameLoaderRelease() { Loader->SetSavingVMTHolder(nullptr); }
-};
-
-} // namespace
 
 void TVMTList_Frame::AskDeviceMismatch(bool &LoadingContinue)
 {
@@ -46,7 +19,7 @@ void TVMTList_Frame::VMTLoadFromFile()
 {
     TFileDialogOptions options;
     options.Title = tr("Load VMT list from file...");
-    options.Filter = QString::fromLatin1(VMTListFrameOpenFilter);
+    options.Filter = QString::fromLatin1(vmtframefiles::OpenFilter);
     options.DefaultExt = QStringLiteral("lin");
     options.FileMustExist = true;
     const TFileDialogResult chosen = DialogService().OpenFileDialog(options);
@@ -57,7 +30,7 @@ void TVMTList_Frame::VMTLoadFromFile()
         DialogService().MessageDlg(failed, mtWarning, {mbOK});
         return;
     }
-    TVMTListFrameLoaderRelease release{FVMTSaveLoaders};
+    vmtframefiles::TLoaderRelease<TVMTSaveAndLoader> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
     FVMTSaveLoaders->SetDeviceInfo(FDeviceInfo.data());
     if (FVMTSaveLoaders->LoadFromFile(chosen.FileName) > 0) {
@@ -75,13 +48,13 @@ QString TVMTList_Frame::ChooseSaveFile(bool &Overwrite)
 {
     TFileDialogOptions options;
     options.Title = tr("Save VMT list to file...");
-    options.Filter = QString::fromLatin1(VMTListFrameSaveFilter);
+    options.Filter = QString::fromLatin1(vmtframefiles::SaveFilter);
     options.DefaultExt = QStringLiteral("lin");
     for (;;) {
         const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
         if (!chosen.Accepted())
             return {};
-        const QString name = VMTListFrameForcedName(chosen.FileName, chosen.FilterIndex);
+        const QString name = vmtframefiles::ForcedName(chosen.FileName, chosen.FilterIndex);
         Overwrite = QFileInfo::exists(name);
         if (!Overwrite)
             return name;
@@ -94,7 +67,7 @@ QString TVMTList_Frame::ChooseSaveFile(bool &Overwrite)
 // A failed save shows no message: the file stays as it was.
 void TVMTList_Frame::VMTSaveToFile()
 {
-    TVMTListFrameLoaderRelease release{FVMTSaveLoaders};
+    vmtframefiles::TLoaderRelease<TVMTSaveAndLoader> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
     FVMTSaveLoaders->SetDeviceInfo(FDeviceInfo.data());
     bool overwrite = false;

@@ -4,34 +4,8 @@
 
 #include "DialogService.h"
 #include "ParameterSaveAndLoaders.h"
+#include "VMTFrameFiles.h"
 #include "VMTSaveAndLoaderVMTV3.h"
-
-#include <QFileInfo>
-
-namespace {
-
-const char *const VMTFrameSaveFilter = "VMT table file|*.lin|*.csv file|*.csv";
-const char *const VMTFrameOpenFilter = "VMT table file|*.lin|*.csv file|*.csv|All Supported file|*.lin;*.csv|Any file|*.*";
-
-// The name with the extension the chosen filter stands for (the second entry
-// ".csv", any other ".lin") in place of its own.
-QString VMTFrameForcedName(const QString &Name, int32_t FilterIndex)
-{
-    const QString ext = FilterIndex == 2 ? QStringLiteral(".csv") : QStringLiteral(".lin");
-    const QFileInfo info(Name);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? Name : Name.left(Name.size() - suffix.size() - 1);
-    return base + ext;
-}
-
-// Lets go of the table whatever way the routine ends.
-struct TVMTFrameLoaderRelease
-{
-    TVMTSaveAndLoaderVMTV3 *Loader;
-    ~TVMTFrameLoaderRelease() { Loader->SetSavingVMTHolder(nullptr); }
-};
-
-} // namespace
 
 void TVMTList_FrameV3::WarnIf(bool ShowMessages, const QString &Text)
 {
@@ -51,7 +25,7 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
 {
     TFileDialogOptions options;
     options.Title = tr("Load VMT list from file...");
-    options.Filter = QString::fromLatin1(VMTFrameOpenFilter);
+    options.Filter = QString::fromLatin1(vmtframefiles::OpenFilter);
     options.DefaultExt = QStringLiteral("lin");
     options.FileMustExist = true;
     const TFileDialogResult chosen = DialogService().OpenFileDialog(options);
@@ -62,7 +36,7 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
         WarnIf(ShowMessages, failed);
         return false;
     }
-    TVMTFrameLoaderRelease release{FVMTSaveLoaders};
+    vmtframefiles::TLoaderRelease<TVMTSaveAndLoaderVMTV3> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
     if (FVMTSaveLoaders->LoadFromFile(chosen.FileName) > 0) {
         UpdateSendSaveState();
@@ -81,13 +55,13 @@ QString TVMTList_FrameV3::ChooseSaveFile(bool &Overwrite)
 {
     TFileDialogOptions options;
     options.Title = tr("Save VMT list to file...");
-    options.Filter = QString::fromLatin1(VMTFrameSaveFilter);
+    options.Filter = QString::fromLatin1(vmtframefiles::SaveFilter);
     options.DefaultExt = QStringLiteral("lin");
     for (;;) {
         const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
         if (!chosen.Accepted())
             return {};
-        const QString name = VMTFrameForcedName(chosen.FileName, chosen.FilterIndex);
+        const QString name = vmtframefiles::ForcedName(chosen.FileName, chosen.FilterIndex);
         Overwrite = QFileInfo::exists(name);
         if (!Overwrite)
             return name;
@@ -99,7 +73,7 @@ QString TVMTList_FrameV3::ChooseSaveFile(bool &Overwrite)
 
 bool TVMTList_FrameV3::VMTSaveToFile(bool ShowMessages)
 {
-    TVMTFrameLoaderRelease release{FVMTSaveLoaders};
+    vmtframefiles::TLoaderRelease<TVMTSaveAndLoaderVMTV3> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
     bool overwrite = false;
     const QString name = ChooseSaveFile(overwrite);
