@@ -271,12 +271,17 @@ TEST_F(NodeListOnSimLine, DeviceIdZeroModeAcceptsTheRowWithItsWarning)
 
 TEST_F(NodeListOnSimLine, RowsFollowTagAndMessageReadsAndPollingAddressWrites)
 {
+    // Texts as long as the device's fields take, wider than the columns' designed widths.
+    Sim.ModifyDevice(1, [](THartSimDevice &d) {
+        d.Descriptor = QStringLiteral("WWWWWWWWWWWWWWWW");
+        d.Message = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+    });
     Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
     ASSERT_TRUE(Detect());
     ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Form->RowCount() == 3 && Cell(1, TNodeListForm::colTag) == "PT102"; }, 10000));
     EXPECT_EQ(Cell(0, TNodeListForm::colTag), "LT101");
     EXPECT_EQ(Cell(0, TNodeListForm::colDescriptor), "DESC 0");
-    EXPECT_EQ(Cell(1, TNodeListForm::colMessage), "MESSAGE 1");
+    EXPECT_EQ(Cell(1, TNodeListForm::colMessage), "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
     // The columns widen to show what the devices answered whole.
     for (int column : {int(TNodeListForm::colDescriptor), int(TNodeListForm::colMessage)}) {
         EXPECT_GT(Form->DeviceListView->columnWidth(column),
@@ -830,6 +835,12 @@ TEST_F(NodeListOnSimLine, TransportStateAndMessagesReachThePanelsAndTheSystemLog
     EXPECT_EQ(Form->NodeStatusBar->PanelText(1), "RX");
     Engine->OnMessage()(Engine.get(), QStringLiteral("Port opened"));
     EXPECT_EQ(Form->NodeStatusBar->PanelText(0), "Port opened");
+    // The fixed-width panel cuts a long message; its tooltip holds the whole of it.
+    const QString longMessage = QStringLiteral("/tmp/a-rather-long-port-name-of-a-simulator Opened.");
+    Engine->OnMessage()(Engine.get(), longMessage);
+    const QList<QLabel *> panels = Form->NodeStatusBar->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [&](QLabel *l) { return l->toolTip() == longMessage; }));
+    Engine->OnMessage()(Engine.get(), QStringLiteral("Port opened"));
     ASSERT_GT(systemLog.LogModel()->Count(), 0);
     const TLogLine &last = systemLog.LogModel()->Line(systemLog.LogModel()->Count() - 1);
     EXPECT_EQ(last.ClassWord, "SYS");
