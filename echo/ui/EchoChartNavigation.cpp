@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 void EchoAddExtraHorizAxes(TChart *chart)
 {
@@ -80,6 +81,46 @@ void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn)
         EchoScaleAxesByStep(axes, zoomIn);
     else
         EchoFitAxesToZoomRect(axes, chart->LastZoomRect());
+}
+
+namespace {
+bool SeriesXRange(const TChart *chart, double &lo, double &hi)
+{
+    bool found = false;
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        const TChartSeries *s = chart->Series(i);
+        if (s->Count() == 0)
+            continue;
+        lo = found ? std::min(lo, s->MinXValue()) : s->MinXValue();
+        hi = found ? std::max(hi, s->MaxXValue()) : s->MaxXValue();
+        found = true;
+    }
+    return found;
+}
+} // namespace
+
+void EchoUpdateTimeScrollBar(QScrollBar *bar, TChart *chart, bool hasPoints, bool &guard)
+{
+    guard = true;
+    TChartAxis *bottom = chart->BottomAxis();
+    const bool enabled = !bottom->Automatic() && hasPoints;
+    bar->setEnabled(enabled);
+    double lo = 0, hi = 0;
+    if (enabled && SeriesXRange(chart, lo, hi) && hi - lo > 0)
+        bar->setValue(int(std::lround((bottom->Minimum() - lo) * 100 / (hi - lo))));
+    guard = false;
+}
+
+void EchoScrollBottomAxisToTimeBar(TChart *chart, int position)
+{
+    double lo = 0, hi = 0;
+    if (!SeriesXRange(chart, lo, hi))
+        return;
+    TChartAxis *bottom = chart->BottomAxis();
+    const double newMin = hi - (100 - position) * (hi - lo) / 100;
+    const double newMax = newMin + (bottom->Maximum() - bottom->Minimum());
+    if (newMin < newMax && newMin >= 0)
+        bottom->SetMinMax(newMin, newMax);
 }
 
 void EchoUpdateScrollBar(QScrollBar *bar, TChartAxis *axis, bool hasPoints, bool &guard)

@@ -30,6 +30,13 @@ void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &r
 // fits them to the zoom rectangle; a horizontal-only zoom leaves them alone. An
 // axis several series draw against moves once.
 void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn);
+// The time windows' horizontal bar (0..100) over the X range of every series with
+// points: disabled while the bottom axis is automatic or hasPoints is false, else
+// it shows where the bottom axis starts in that range. guard as below.
+void EchoUpdateTimeScrollBar(QScrollBar *bar, TChart *chart, bool hasPoints, bool &guard);
+// A time window's bar position moves the bottom axis over the series' X range,
+// keeping its width and never below 0.
+void EchoScrollBottomAxisToTimeBar(TChart *chart, int position);
 // The bar (0..100) follows the axis: disabled while the axis is automatic or
 // the chart has no points. guard is set while the bar is moved here, so that its
 // change handler can tell the move from the user's.

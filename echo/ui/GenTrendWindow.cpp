@@ -848,47 +848,16 @@ void TGenTrendWindow::ChartZoomed()
     EchoZoomSeriesCustomVertAxes(FChart, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
-bool TGenTrendWindow::ChartXRange(double &Min, double &Max) const
-{
-    bool found = false;
-    for (int i = 0; i < FChart->SeriesCount(); ++i) {
-        const TChartSeries *s = FChart->Series(i);
-        if (s->Count() == 0)
-            continue;
-        Min = found ? std::min(Min, s->MinXValue()) : s->MinXValue();
-        Max = found ? std::max(Max, s->MaxXValue()) : s->MaxXValue();
-        found = true;
-    }
-    return found;
-}
-
 void TGenTrendWindow::UpdateHorizScrollBar()
 {
-    if (FHorizScrollBar->isHidden())
-        return;
-    FDiagramScrollBarChanging = true;
-    TChartAxis *bottom = FChart->BottomAxis();
-    if (bottom->Automatic() || FSeriesPV->Count() == 0) {
-        FHorizScrollBar->setEnabled(false);
-    } else {
-        FHorizScrollBar->setEnabled(true);
-        double lo = 0, hi = 0;
-        if (ChartXRange(lo, hi) && hi - lo > 0)
-            FHorizScrollBar->setValue(int(std::lround((bottom->Minimum() - lo) * 100 / (hi - lo))));
-    }
-    FDiagramScrollBarChanging = false;
+    if (!FHorizScrollBar->isHidden())
+        EchoUpdateTimeScrollBar(FHorizScrollBar, FChart, FSeriesPV->Count() > 0, FDiagramScrollBarChanging);
 }
 
 void TGenTrendWindow::HorizScrollBarChanged(int Position)
 {
-    double lo = 0, hi = 0;
-    if (FDiagramScrollBarChanging || !ChartXRange(lo, hi))
-        return;
-    TChartAxis *bottom = FChart->BottomAxis();
-    const double newMin = hi - (100 - Position) * (hi - lo) / 100;
-    const double newMax = newMin + (bottom->Maximum() - bottom->Minimum());
-    if (newMin < newMax && newMin >= 0)
-        bottom->SetMinMax(newMin, newMax);
+    if (!FDiagramScrollBarChanging)
+        EchoScrollBottomAxisToTimeBar(FChart, Position);
 }
 
 void TGenTrendWindow::AutoScrollToggled()

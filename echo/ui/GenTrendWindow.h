@@ -261,7 +261,6 @@ private:
     void AutoScrollToggled();
     void AutoScrollAfterAdd(TChartSeries *Series);
     bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
-    bool ChartXRange(double &Min, double &Max) const;
     bool AskStopRecording();
     void FreeWindow();
     void SetLed(bool On, TColor Color);

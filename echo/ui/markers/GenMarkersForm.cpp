@@ -423,47 +423,18 @@ void TGenMarkersForm::ChartZoomed()
     EchoZoomSeriesCustomVertAxes(FChart, FDiagramNagyitasManual, FDiagramNagyit);
 }
 
-bool TGenMarkersForm::ChartXRange(double &aMin, double &aMax) const
-{
-    bool found = false;
-    for (int i = 0; i < FChart->SeriesCount(); ++i) {
-        const TChartSeries *s = FChart->Series(i);
-        if (s->Count() == 0)
-            continue;
-        aMin = found ? std::min(aMin, s->MinXValue()) : s->MinXValue();
-        aMax = found ? std::max(aMax, s->MaxXValue()) : s->MaxXValue();
-        found = true;
-    }
-    return found;
-}
-
 void TGenMarkersForm::UpdateHorizScrollBar()
 {
     if (FHorizScrollBar->isHidden())
         return;
-    FDiagramScrollBarChanging = true;
-    TChartAxis *bottom = FChart->BottomAxis();
-    if (bottom->Automatic() || FChart->SeriesCount() == 0 || FChart->Series(0)->Count() == 0) {
-        FHorizScrollBar->setEnabled(false);
-    } else {
-        FHorizScrollBar->setEnabled(true);
-        double lo = 0, hi = 0;
-        if (ChartXRange(lo, hi) && hi - lo > 0)
-            FHorizScrollBar->setValue(int(std::lround((bottom->Minimum() - lo) * 100 / (hi - lo))));
-    }
-    FDiagramScrollBarChanging = false;
+    const bool hasPoints = FChart->SeriesCount() > 0 && FChart->Series(0)->Count() > 0;
+    EchoUpdateTimeScrollBar(FHorizScrollBar, FChart, hasPoints, FDiagramScrollBarChanging);
 }
 
 void TGenMarkersForm::HorizScrollBarChanged(int aPosition)
 {
-    double lo = 0, hi = 0;
-    if (FDiagramScrollBarChanging || !ChartXRange(lo, hi))
-        return;
-    TChartAxis *bottom = FChart->BottomAxis();
-    const double newMin = hi - (100 - aPosition) * (hi - lo) / 100;
-    const double newMax = newMin + (bottom->Maximum() - bottom->Minimum());
-    if (newMin < newMax && newMin >= 0)
-        bottom->SetMinMax(newMin, newMax);
+    if (!FDiagramScrollBarChanging)
+        EchoScrollBottomAxisToTimeBar(FChart, aPosition);
 }
 
 void TGenMarkersForm::VertScrollBarChanged(int aPosition)

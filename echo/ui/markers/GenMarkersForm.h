@@ -141,7 +141,6 @@ private:
     void VertScrollBarChanged(int aPosition);
     void AutoScrollToggled();
     bool HandleKey(int aKey, Qt::KeyboardModifiers aModifiers);
-    bool ChartXRange(double &aMin, double &aMax) const;
     void WatchKeysOf(QWidget *aWidget);
 
     TMyDeviceConnectID FMyConnetID;
