@@ -41,6 +41,8 @@ verimo_setup_ccache() {
   fi
 }
 
+# VERIMO_JOBS caps the parallel jobs on a machine shared with other builds.
 verimo_jobs() {
+  if [ -n "${VERIMO_JOBS:-}" ]; then echo "$VERIMO_JOBS"; return; fi
   nproc 2>/dev/null || echo 2
 }
