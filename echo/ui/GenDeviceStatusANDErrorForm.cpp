@@ -12,6 +12,8 @@ TGenDeviceStatusANDErrorForm::TGenDeviceStatusANDErrorForm(QObject *AOwner, int3
 {
     setWindowTitle(tr("Device status..."));
     setModal(false);
+    // A device window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 TGenDeviceStatusANDErrorForm::~TGenDeviceStatusANDErrorForm()

@@ -61,6 +61,7 @@ public:
     bool ConfirmFree() override;
     bool IsTrendEmpty() const override;
     void UpdateMeasValues() override;
+    void UpdatePollingProgress(int32_t pstate) override { UpdateMeasValues(int(pstate)); }
     void SetCloseSetting(TTrendWinCloseSettings Value) override { FTrenWinMyCloseSettings = Value; }
     void SetOnTrendWinShow(TDevWinNotify Value) override { FOnShow = std::move(Value); }
     void SetOnTrendWinClose(TDevWinNotify Value) override { FOnClose = std::move(Value); }

@@ -39,6 +39,15 @@ void TGenericMeasWForm::AfterConstruction()
     FDeviceErrorModeOn = false;
 }
 
+void TGenericMeasWForm::ShowAndRaise()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+}
+
 void TGenericMeasWForm::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);

@@ -75,6 +75,7 @@ public:
     void SetDeviceErrorModeOn(bool Value) override;
     void GetDeviceStatusWinOn() override { DeviceStatusWinOn(); }
     bool Showing() const override { return isVisible(); }
+    void ShowAndRaise() override;
 
     // The display, in the family window.
     virtual void ShowDeviceStatusWinState(bool on) {}
@@ -83,7 +84,7 @@ public:
     virtual void DeviceStatusStatPanelRefresh(bool state_on) = 0;
     virtual void DeviceErrorModeRefresh(bool error_on) = 0;
     // The network's polling progress state of the device.
-    virtual void RefreshPollingState(uint32_t p_state) = 0;
+    void RefreshPollingState(uint32_t p_state) override = 0;
     virtual void RefreshMeasWindowCaption() = 0;
 
 protected:

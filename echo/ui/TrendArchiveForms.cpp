@@ -53,7 +53,7 @@ TArchiveSettingsForm::TArchiveSettingsForm(QWidget *AOwner)
     auto *csvGroup = new QGroupBox(tr(".csv - File settings"), csvPage);
     FFilePath = new QLineEdit(csvGroup);
     FFilePath->setObjectName(QStringLiteral("FilePathEdit"));
-    FFilePath->setReadOnly(true);
+    FFilePath->setClearButtonEnabled(true);
     auto *browse = new QPushButton(tr("Browse..."), csvGroup);
     browse->setObjectName(QStringLiteral("BrowseButton"));
     browse->setAutoDefault(false);
@@ -120,11 +120,13 @@ TArchiveSettingsForm::TArchiveSettingsForm(QWidget *AOwner)
     connect(FAttachUnit, &QCheckBox::toggled, this,
             [this](bool on) { FArchiveSettings->SetAttachUnitToDataFieldHeader(on); });
     connect(FOk, &QPushButton::clicked, this, [this] {
+        if (!PathGiven())
+            return;
         StoreControls();
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit *edit : {FDateFormat, FTimeFormat, FDecimalSeparator, FListSeparator})
+    for (QLineEdit *edit : {FFilePath, FDateFormat, FTimeFormat, FDecimalSeparator, FListSeparator})
         edit->installEventFilter(this);
 
     FSaveTo->SetItemIndex(0);
@@ -164,7 +166,7 @@ void TArchiveSettingsForm::LoadControls()
 void TArchiveSettingsForm::StoreControls()
 {
     TCSV_FileSettings *csv = FArchiveSettings->CSV_FileSettings();
-    csv->SetFilePath(FFilePath->text());
+    csv->SetFilePath(FFilePath->text().trimmed());
     csv->SetDateFormat(FDateFormat->text());
     csv->SetTimeFormat(FTimeFormat->text());
     if (!FDecimalSeparator->text().isEmpty())
@@ -198,6 +200,19 @@ void TArchiveSettingsForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     LoadControls();
+}
+
+// The dialog chooses the file the trend writes to: without one there is nothing to
+// record into, so Ok stays on the path field.
+bool TArchiveSettingsForm::PathGiven()
+{
+    if (!FFilePath->text().trimmed().isEmpty())
+        return true;
+    DialogService().MessageDlg(tr("The archive file path is empty!\r\nType the path of the .csv file or choose it "
+                                  "with \"Browse...\"."),
+                               mtError, {mbOK});
+    FFilePath->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 bool TArchiveSettingsForm::CheckEdit(QLineEdit *Edit)
@@ -237,7 +252,8 @@ bool TArchiveSettingsForm::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            QWidget *next = edit == FDateFormat ? static_cast<QWidget *>(FTimeFormat)
+            QWidget *next = edit == FFilePath     ? static_cast<QWidget *>(FDateFormat)
+                            : edit == FDateFormat ? static_cast<QWidget *>(FTimeFormat)
                             : edit == FTimeFormat ? static_cast<QWidget *>(FDecimalSeparator)
                             : edit == FDecimalSeparator ? static_cast<QWidget *>(FListSeparator)
                                                         : static_cast<QWidget *>(FOk);

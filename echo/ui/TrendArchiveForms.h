@@ -61,6 +61,8 @@ private:
     int RowOfKey(const QString &Key) const;
     bool UpdateRow(int Row, const QString &NewValue, const QString &NewFieldName, bool Active);
     void SaveToChanged();
+    // False (after the error box, the focus on the path field) while the path is empty.
+    bool PathGiven();
     // False (after the error box, the focus back on the edit) when the edit's value fails its check.
     bool CheckEdit(QLineEdit *Edit);
 

@@ -90,6 +90,10 @@ public:
     // Sets the status check box from the switch's showing answer.
     virtual void GetDeviceStatusWinOn() = 0;
     virtual bool Showing() const = 0;
+    // Shows the window again (after the user closed it) and brings it to the front.
+    virtual void ShowAndRaise() {}
+    // The network's polling progress state of the device (the window's polling LED).
+    virtual void RefreshPollingState(uint32_t p_state) { (void)p_state; }
 };
 
 // What a trend window does when the user closes it (twcs_None: it stays open).
@@ -119,6 +123,9 @@ public:
     virtual bool ConfirmFree() = 0;
     virtual bool IsTrendEmpty() const = 0;
     virtual void UpdateMeasValues() = 0;
+    // The network's polling progress state of the device: the polling LED, and the
+    // device's values as a new point once its polling cycle has been answered.
+    virtual void UpdatePollingProgress(int32_t pstate) { (void)pstate; }
     virtual void SetCloseSetting(TTrendWinCloseSettings Value) = 0;
     virtual void SetOnTrendWinShow(TDevWinNotify Value) = 0;
     virtual void SetOnTrendWinClose(TDevWinNotify Value) = 0;

@@ -771,6 +771,8 @@ public:
     void ShowDeviceTrendAblak(uint8_t dev_index);
     void CloseDeviceTrendAblak(uint8_t dev_index, bool Win_Free_AT_Close);
     void CloseAllDeviceTrendAblak(bool Win_Free_AT_Close);
+    // The status and markers windows of every device (the port went, the program ends).
+    void CloseAllDeviceSideWindows();
     bool IsDeviceEchoMapSupported(uint8_t aDevIndex) const;
     bool IsDeviceEchoMapCreatedOk(uint8_t aDevIndex) const;
     void ShowDeviceEchoMapAblak(uint8_t aDevIndex);

@@ -239,6 +239,7 @@ bool TBaseHARTNetwork::UpdatePollingList(uint8_t dev_index, bool add, TPollingIt
     TPollingListItem *item = FoundPollingListItemByDevIndexID(dev_index);
     if (add && item) {
         item->fItemType = HARTNetworkPolling_Merge(item->fItemType, itemType);
+        item->fItem_del = false; // wanted again before the walk took it out
     } else if (add) {
         auto created = std::make_shared<TPollingListItem>(dev_index, itemType);
         if (THART_Generic *engine = GetDevice(dev_index)) {

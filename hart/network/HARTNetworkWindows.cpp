@@ -36,8 +36,14 @@ void TBaseHARTNetwork::LogDeviceWindow(const QString &aText, int32_t aDevIndex)
 void TBaseHARTNetwork::ShowDeviceMeroAblak(uint8_t dev_index, const QRect &myRect)
 {
     TDev_HartGeneric *controller = GetDevice_(dev_index);
-    if (!controller || controller->DeviceMeasWin())
+    if (!controller)
         return;
+    // A window the user closed is only hidden: it comes back in front.
+    if (IDevMeasWindow *shown = controller->DeviceMeasWin()) {
+        shown->ShowAndRaise();
+        UpdatePollingList(dev_index, true, pit_MeasWinItem);
+        return;
+    }
     if (controller->ShowDevMeasWin(myRect.left(), myRect.top(), myRect.width(), myRect.height()))
         UpdatePollingList(dev_index, true, pit_MeasWinItem);
 }
@@ -279,6 +285,15 @@ void TBaseHARTNetwork::CloseDeviceTrendAblak(uint8_t dev_index, bool Win_Free_AT
 }
 
 // One answer holds for the windows after it that are not asked about.
+void TBaseHARTNetwork::CloseAllDeviceSideWindows()
+{
+    for (int32_t i = 0; i < GetDeviceCount(); ++i)
+        if (TDev_HartGeneric *controller = GetDevice_(uint8_t(i))) {
+            controller->CloseDevStatusWin();
+            controller->CloseDevMarkersWin();
+        }
+}
+
 void TBaseHARTNetwork::CloseAllDeviceTrendAblak(bool Win_Free_AT_Close)
 {
     const bool paused = GetVisibleTrendWindowNumbers() > 0 && PausePollingForQuestion();

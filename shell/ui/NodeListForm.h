@@ -117,6 +117,8 @@ public:
     // --- operations of the main window ---
     void ProgWindowOnOFF(int32_t dev_ID, bool on_off);
     void MeasWindowOnOFF(int32_t dev_ID, bool on_off);
+    // Polling ends and every window of the network's devices closes (the program ends).
+    void CloseAllDeviceWindows();
     // Both run the Polling action when it is enabled (it toggles).
     void PollingON();
     void PollingOFF();

@@ -281,7 +281,15 @@ void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
     TDev_HartGeneric *controller = Controller(aDev);
     if (!controller)
         return;
-    // The controller refreshes its measurement and trend windows from the engine's replies.
+    // The windows' polling LEDs; the trend takes a point once the device's cycle is answered.
+    if (IDevMeasWindow *meas = controller->DeviceMeasWin())
+        meas->RefreshPollingState(uint32_t(aState));
+    if (IDevTrendWindow *trend = controller->DeviceTrendWin())
+        trend->UpdatePollingProgress(aState);
+    // An archive error box runs the event loop: the device may have gone meanwhile.
+    controller = Controller(aDev);
+    if (!controller)
+        return;
     const QString tag = controller->DeviceHARTEngine() ? controller->DeviceHARTEngine()->GetTag() : QString();
     const QString wait = PollingWaitText(uint32_t(aCmd));
     QString text;

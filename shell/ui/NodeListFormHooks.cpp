@@ -272,6 +272,8 @@ void TNodeListForm::EnterModemErrorState()
         FHartNetworks->TerminatedInProgressProcess();
     AllMeasWindowCloseExecute();
     RouteCloseAllTrendWindows(false);
+    if (FHartNetworks)
+        FHartNetworks->CloseAllDeviceSideWindows();
     for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_PollingStartStop,
                        Action_DeviceSettings, Action_DeviceUserCalibration, Action_TrendWindowOn,
                        Action_TrendWindowClose, Action_AllTrendWindowOn, Action_AllTrendWindowClose,

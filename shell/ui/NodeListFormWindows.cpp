@@ -73,6 +73,15 @@ void TNodeListForm::MeasWindowOnOFF(int32_t dev_ID, bool on_off)
     }
 }
 
+void TNodeListForm::CloseAllDeviceWindows()
+{
+    if (!FHartNetworks)
+        return;
+    RouteHideAllMeasWindows();
+    RouteCloseAllTrendWindows(false);
+    FHartNetworks->CloseAllDeviceSideWindows();
+}
+
 void TNodeListForm::MeasWindowOnExecute()
 {
     const int32_t r = SelectedRow();

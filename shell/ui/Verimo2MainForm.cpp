@@ -590,6 +590,10 @@ void TVerimo2_MainForm::ApplicationRestore()
 void TVerimo2_MainForm::closeEvent(QCloseEvent *event)
 {
     hide();
+    // No device window outlives the main window.
+    for (const auto &item : FNodeLists)
+        if (item->NodeForm())
+            item->NodeForm()->CloseAllDeviceWindows();
     FSettings->SaveSettingsFile(FSettings->SaveLoadSettingsFileName());
     if (FStartup.LanguagePack)
         FStartup.LanguagePack->SaveLanguageID(ProgramRegistryPath());

@@ -11,7 +11,9 @@
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
 #include "DevHartGeneric.h"
+#include "Chart.h"
 #include "FakeCommPortListSystem.h"
+#include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
 #include "HARTGenericMeasWForm.h"
 #include "HARTGeneric.h"
@@ -33,8 +35,12 @@
 #include "SerialPortEnumerator.h"
 #include "SettingsStore.h"
 #include "TestUtil.h"
+#include "TrendArchiveForms.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -430,6 +436,198 @@ TEST_F(FirstRunOnSimulator, Screenshots)
         30000);
     DoubleClick(LT101, TNodeListForm::colDate);
     EXPECT_TRUE(*ran);
+}
+
+// The device windows on the road: the trend fed by polling and recorded into its
+// archive, measurement windows that come back, and no window left behind.
+struct FirstRunWindowsOnSimulator : FirstRunOnSimulator
+{
+    static constexpr int PT202 = 1;
+
+    TGenTrendWindow *Trend(int aRow) const
+    {
+        TDev_HartGeneric *controller = Net()->GetDevice_(uint8_t(aRow));
+        return controller ? dynamic_cast<TGenTrendWindow *>(controller->DeviceTrendWin()) : nullptr;
+    }
+    QWidget *StatusWindow(int aRow) const
+    {
+        TDev_HartGeneric *controller = Net()->GetDevice_(uint8_t(aRow));
+        return controller ? dynamic_cast<QWidget *>(controller->DeviceStatusWin()) : nullptr;
+    }
+    // A user's click on the row's tag cell.
+    void ClickRow(int aRow)
+    {
+        auto *view = List->findChild<QTreeWidget *>();
+        ASSERT_NE(view, nullptr);
+        const QModelIndex index = view->model()->index(aRow, TNodeListForm::colTag);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    }
+    // Both lines of the trend hold at least aPoints points.
+    bool TrendFilled(int aRow, int aPoints) const
+    {
+        return testutil::waitFor(
+            [&] {
+                const TGenTrendWindow *trend = Trend(aRow);
+                return trend && trend->Series_PV()->Count() >= aPoints && trend->Series_Current()->Count() >= aPoints;
+            },
+            20000);
+    }
+    static QStringList FileLines(const QString &aPath)
+    {
+        QFile file(aPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+TEST_F(FirstRunWindowsOnSimulator, TheTrendOpenedBeforePollingFillsRecordsIntoItsArchiveAndSavesTheTrend)
+{
+    Create();
+    AddNetwork();
+    DetectAll();
+    // The tool bar's Trend On follows a click on the row.
+    ClickRow(PT202);
+    ClickRow(LT101);
+    ASSERT_TRUE(List->Action_TrendWindowOn->isEnabled());
+    List->Action_TrendWindowOn->trigger();
+    TGenTrendWindow *trend = Trend(LT101);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(trend->isVisible());
+    EXPECT_FALSE(trend->Action_SaveTrend->isEnabled());
+
+    StartPolling();
+    ASSERT_TRUE(TrendFilled(LT101, 3));
+    const TChartSeries *pv = trend->Series_PV();
+    EXPECT_DOUBLE_EQ(pv->YValue(pv->Count() - 1), 2.5);
+    EXPECT_TRUE(trend->Action_SaveTrend->isEnabled());
+
+    // Recording is off until Start; with no file yet, Start asks for one: an empty
+    // path is refused with a message, a typed one is taken.
+    EXPECT_FALSE(trend->RecordingOn());
+    EXPECT_TRUE(trend->Action_StopRecord->isChecked());
+    const QString csv = Folder.filePath(QStringLiteral("lt101.csv"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("path is empty"));
+    bool refusedStayedOpen = false;
+    auto typed = testutil::DriveNextModal([&](QDialog *d) {
+        auto *form = qobject_cast<TArchiveSettingsForm *>(d);
+        ASSERT_NE(form, nullptr);
+        form->FilePathEdit()->clear();
+        form->OkButton()->click();
+        refusedStayedOpen = form->isVisible();
+        form->FilePathEdit()->setFocus();
+        QTest::keyClicks(form->FilePathEdit(), csv);
+        form->OkButton()->click();
+    });
+    trend->Action_StartRecording->trigger();
+    ASSERT_TRUE(*typed);
+    EXPECT_TRUE(refusedStayedOpen);
+    EXPECT_EQ(trend->ArchiveFilePathEdit()->text(), csv);
+    ASSERT_TRUE(trend->RecordingOn());
+    ASSERT_TRUE(testutil::waitFor([&] { return FileLines(csv).size() >= 4; }, 20000)) << FileLines(csv).size();
+    trend->Action_StopRecord->trigger();
+    EXPECT_FALSE(trend->RecordingOn());
+    const QStringList recorded = FileLines(csv);
+    EXPECT_TRUE(recorded.first().startsWith(QStringLiteral("Time stamp"))) << recorded.first().toStdString();
+    EXPECT_TRUE(recorded.first().contains(QStringLiteral("PV"))) << recorded.first().toStdString();
+    for (const QString &line : recorded.mid(1))
+        EXPECT_TRUE(line.contains(QStringLiteral("2.5000")) || line.contains(QStringLiteral("2,5000")))
+            << line.toStdString();
+
+    // Save Trend writes the whole trend, each record once.
+    StopPolling();
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Trend saved successfully."));
+    ASSERT_TRUE(trend->Action_SaveTrend->isEnabled());
+    trend->Action_SaveTrend->trigger();
+    EXPECT_EQ(FileLines(csv).size(), 1 + trend->MeasuredRecordNum());
+    EXPECT_EQ(trend->MeasuredRecordNum(), pv->Count());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(FirstRunWindowsOnSimulator, EveryTrendOpenedDuringPollingFills)
+{
+    Create();
+    AddNetwork();
+    DetectAll();
+    List->Row(PT202)->setCheckState(0, Qt::Checked);
+    StartPolling();
+    List->Action_AllTrendWindowOn->trigger();
+    for (int row : {LT101, PT202}) {
+        ASSERT_NE(Trend(row), nullptr) << row;
+        EXPECT_TRUE(Trend(row)->isVisible()) << row;
+        EXPECT_TRUE(TrendFilled(row, 2)) << row;
+    }
+    StopPolling();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(FirstRunWindowsOnSimulator, AMeasurementWindowClosedWithItsXComesBackWhenPollingStarts)
+{
+    Create();
+    AddNetwork();
+    DetectAll();
+    StartPolling();
+    QPointer<QWidget> window = MeasWindow();
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    StopPolling();
+    List->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(Net()->GetPollingStateIsProgress());
+    // Closed while polling runs: polling it again shows it again.
+    window->close();
+    StopPolling();
+    List->Action_PollingStartStop->trigger();
+    EXPECT_TRUE(window->isVisible());
+    StopPolling();
+}
+
+TEST_F(FirstRunWindowsOnSimulator, ExitClosesTheStatusWindowWithEveryOtherDeviceWindow)
+{
+    Create();
+    AddNetwork();
+    DetectAll();
+    StartPolling();
+    MeasWindow()->ShowDeviceStatusCheckBox->click();
+    QPointer<QWidget> status = StatusWindow(LT101);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    ClickRow(LT101);
+    List->Action_TrendWindowOn->trigger();
+    ASSERT_NE(Trend(LT101), nullptr);
+
+    Form->MainFormAction_Exit->trigger();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Net()->GetPollingStateIsProgress());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose) && w != Form.get()) << w->metaObject()->className();
+}
+
+TEST_F(FirstRunWindowsOnSimulator, TheStatusWindowClosesWithTheOthersWhenThePortDisappears)
+{
+    Create();
+    AddNetwork();
+    DetectAll();
+    StartPolling();
+    MeasWindow()->ShowDeviceStatusCheckBox->click();
+    QPointer<QWidget> status = StatusWindow(LT101);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("disappeared"));
+    Link.Close();
+    Sim.Stop();
+    auto *view = List->findChild<QTreeWidget *>();
+    ASSERT_TRUE(testutil::waitFor([&] { return !view->isEnabled(); }, 10000));
+    EXPECT_TRUE(!status || !status->isVisible());
+    EXPECT_EQ(MeasWindow(), nullptr);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 } // namespace
