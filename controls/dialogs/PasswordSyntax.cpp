@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,7 +98,10 @@ public:
 class TPasswordEnterFilter : public QObject
 {
 public:
-    TPasswordEnterFilter(QLineEdit *Edit, QWidget *Next) : QObject(Edit), FEdit(Edit), FNext(Next) {}
+    TPasswordEnterFilter(QLineEdit *Edit, QWidget *Next, bool Click = false)
+        : QObject(Edit), FEdit(Edit), FNext(Next), FClick(Click)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -107,7 +111,11 @@ protected:
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        if (!FEdit->text().isEmpty() && FNext)
+        if (FEdit->text().isEmpty() || !FNext)
+            return true;
+        if (auto *button = qobject_cast<QAbstractButton *>(FNext); FClick && button)
+            button->click();
+        else
             FNext->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -115,6 +123,7 @@ protected:
 private:
     QLineEdit *FEdit;
     QWidget *FNext;
+    bool FClick;
 };
 
 } // namespace
@@ -124,6 +133,11 @@ void PasswordEntry::MakeUpperCase(QLineEdit *Edit) { Edit->setValidator(new TPas
 void PasswordEntry::EnterMovesFocus(QLineEdit *Edit, QWidget *Next)
 {
     Edit->installEventFilter(new TPasswordEnterFilter(Edit, Next));
+}
+
+void PasswordEntry::EnterClicks(QLineEdit *Edit, QAbstractButton *Ok)
+{
+    Edit->installEventFilter(new TPasswordEnterFilter(Edit, Ok, true));
 }
 
 void PasswordEntry::Warn(const QString &Text) { DialogService().MessageDlg(Text, mtWarning, {mbOK}); }

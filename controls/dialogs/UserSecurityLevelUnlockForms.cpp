@@ -89,7 +89,8 @@ TUserSecurityLevelUnlockForm::TUserSecurityLevelUnlockForm(QWidget *AOwner, cons
     cancel->setAutoDefault(false);
     connect(FOkGomb, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    PasswordEntry::EnterMovesFocus(FPasswordEdit, FOkGomb);
+    // One entry: Enter logs in.
+    PasswordEntry::EnterClicks(FPasswordEdit, FOkGomb);
 
     auto *inner = new QVBoxLayout(group);
     inner->addWidget(message);

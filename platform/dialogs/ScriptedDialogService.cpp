@@ -40,31 +40,52 @@ TScriptedDialogService::~TScriptedDialogService()
         qWarning("TScriptedDialogService: %zu scripted dialog answer(s) never used", FAnswers.size());
 }
 
+void TScriptedDialogService::Expect(TAnswer answer)
+{
+    FAnswers.push_back(std::move(answer));
+}
+
 void TScriptedDialogService::ExpectMessageDlg(TModalResult result, const QString &textPart)
 {
-    FAnswers.push_back({TKind::MessageDlg, result, textPart, QString(), 0});
+    TAnswer answer;
+    answer.Result = result;
+    answer.TextPart = textPart;
+    Expect(std::move(answer));
 }
 
 void TScriptedDialogService::ExpectShowMessage(const QString &textPart)
 {
-    FAnswers.push_back({TKind::ShowMessage, mrOk, textPart, QString(), 0});
+    TAnswer answer;
+    answer.Kind = TKind::ShowMessage;
+    answer.Result = mrOk;
+    answer.TextPart = textPart;
+    Expect(std::move(answer));
 }
 
 void TScriptedDialogService::ExpectOpenFile(const QString &fileName, int32_t filterIndex)
 {
-    FAnswers.push_back({TKind::OpenFile, mrNone, QString(), fileName, filterIndex});
+    TAnswer answer;
+    answer.Kind = TKind::OpenFile;
+    answer.FileName = fileName;
+    answer.FilterIndex = filterIndex;
+    Expect(std::move(answer));
 }
 
 void TScriptedDialogService::ExpectSaveFile(const QString &fileName, int32_t filterIndex)
 {
-    FAnswers.push_back({TKind::SaveFile, mrNone, QString(), fileName, filterIndex});
+    TAnswer answer;
+    answer.Kind = TKind::SaveFile;
+    answer.FileName = fileName;
+    answer.FilterIndex = filterIndex;
+    Expect(std::move(answer));
 }
 
 void TScriptedDialogService::ExpectColor(const QColor &color)
 {
-    TAnswer answer{TKind::Color};
+    TAnswer answer;
+    answer.Kind = TKind::Color;
     answer.Color = color;
-    FAnswers.push_back(answer);
+    Expect(std::move(answer));
 }
 
 std::vector<TScriptedDialogService::TRequest> TScriptedDialogService::Unexpected() const

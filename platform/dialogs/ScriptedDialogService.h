@@ -67,7 +67,7 @@ public:
 private:
     struct TAnswer
     {
-        TKind Kind;
+        TKind Kind = TKind::MessageDlg;
         TModalResult Result = mrNone;
         QString TextPart;
         QString FileName;
@@ -75,6 +75,7 @@ private:
         QColor Color;
     };
 
+    void Expect(TAnswer answer);
     // Records the request; answers the scripted answer that fits it, or none.
     std::optional<TAnswer> Take(TRequest request);
     TFileDialogResult AnswerFile(TKind kind, const TFileDialogOptions &options);

@@ -103,17 +103,21 @@ TEST(UserSecurityLevel, FourthRefusalClosesWithCancel)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
-TEST(UserSecurityLevel, EnterMovesToOkWhichAccepts)
+// Enter on the empty entry does nothing; with the password typed it logs in.
+TEST(UserSecurityLevel, EnterInThePasswordLogsIn)
 {
     TScriptedDialogService dialogs;
     TUserSecurityLevelUnlockForm form(nullptr, UserLevelTestDigests());
+    bool openOnEmptyEnter = false;
     testutil::DriveNextModal([&](QDialog *d) {
         QLineEdit *edit = d->findChild<QLineEdit *>(QStringLiteral("PasswordEdit"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        openOnEmptyEnter = d->isVisible();
         QTest::keyClicks(edit, QStringLiteral("alpha1234"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QTest::keyClick(form.OkGomb(), Qt::Key_Return);
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_TRUE(openOnEmptyEnter);
     EXPECT_EQ(form.UserSecurityLevel(), 51);
     EXPECT_TRUE(dialogs.Requests().empty());
 }
