@@ -15,8 +15,10 @@
 #include "ProgramSettingsFile.h"
 #include "TrendArchiveForms.h"
 #include "TrendWindowLogic.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -1032,6 +1034,10 @@ void TGenTrendWindow::DiagramSettingsAction()
 
 void TGenTrendWindow::Show()
 {
+    if (!FPlaced) { // the first time over the window the user works in, inside the screen
+        FPlaced = true;
+        CentreWindowOver(this, QApplication::activeWindow());
+    }
     if (isMinimized() || !isVisible())
         showNormal();
     raise();

@@ -278,6 +278,7 @@ private:
     bool FTrendWinMyCloseATMinimize = false;
     bool FCloseFolyamatban = false;
     bool FFreeing = false;
+    bool FPlaced = false;
     bool FDiagramNagyitasManual = false;
     bool FDiagramNagyit = false;
     bool FDiagramScrollBarChanging = false;

@@ -7,6 +7,7 @@
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
+#include "WindowPlacement.h"
 
 namespace {
 // Constructed, then the second phase that runs the overridden creation steps.
@@ -24,6 +25,7 @@ TForm *HartUiShownWindow(TArgs... aArgs)
 {
     TForm *form = HartUiNewWindow<TForm>(aArgs...);
     form->show();
+    FitWindowOnScreen(form);
     return form;
 }
 } // namespace

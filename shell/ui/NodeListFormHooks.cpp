@@ -199,6 +199,9 @@ void TNodeListForm::ComConnectingEnd(bool aSuccess)
     if (aSuccess) {
         Action_Connect->setEnabled(false);
         Action_Disconnect->setEnabled(true);
+        // The ticks kept through a lost port poll again.
+        if (!FErrorModem)
+            PollingEnabledByMeasRule();
     }
     FWaitConnectDHF->Close();
     SetFormEnabled(true);
@@ -270,7 +273,8 @@ void TNodeListForm::EnterModemErrorState()
 {
     if (FHartNetworks)
         FHartNetworks->TerminatedInProgressProcess();
-    AllMeasWindowCloseExecute();
+    // The windows go; the ticks stay for when the port is back.
+    RouteHideAllMeasWindows();
     RouteCloseAllTrendWindows(false);
     if (FHartNetworks)
         FHartNetworks->CloseAllDeviceSideWindows();

@@ -6,24 +6,33 @@
 
 #include "DevHartGeneric.h"
 #include "HARTNetwork.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTreeWidget>
 
 // ============================================================ rectangle
 
-// Centred on the main window; a window without one puts it below itself.
+// Centred on the main window (a window without one puts it below itself); each
+// further window a step down and right of the one before, all inside the screen.
 QRect TNodeListForm::MeasWindowRect() const
 {
     const QWidget *main = window();
+    QRect rect;
     if (main != this) {
         const QRect r = main->geometry();
-        return {r.left() + (r.width() - MeasWindowWidth) / 2, r.top() + (r.height() - MeasWindowHeight) / 2,
+        rect = {r.left() + (r.width() - MeasWindowWidth) / 2, r.top() + (r.height() - MeasWindowHeight) / 2,
                 MeasWindowWidth, MeasWindowHeight};
+    } else {
+        const QRect own = geometry();
+        rect = {own.left(), own.top() + own.height(), MeasWindowWidth, MeasWindowHeight};
     }
-    const QRect own = geometry();
-    return {own.left(), own.top() + own.height(), MeasWindowWidth, MeasWindowHeight};
+    rect.translate(CascadeOffset(MeasWindowNumbers()));
+    const QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    return screen ? FitRectInto(rect, screen->availableGeometry()) : rect;
 }
 
 // ============================================================ measurement windows

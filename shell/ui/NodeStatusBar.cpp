@@ -60,9 +60,17 @@ TNodeStatusBar::TNodeStatusBar(QWidget *AOwner) : QStatusBar(AOwner)
             continue;
         }
         FLabels[i] = new QLabel(this);
-        FLabels[i]->setFixedWidth(PanelWidths[i]);
         FLabels[i]->setFrameShape(QFrame::Panel);
         FLabels[i]->setFrameShadow(QFrame::Sunken);
+        if (i == 3) {
+            // The timers' texts ("... Remaining time: 719:59:59") take the rest of the bar,
+            // without widening the window.
+            FLabels[i]->setMinimumWidth(PanelWidths[i]);
+            FLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            addWidget(FLabels[i], 1);
+            continue;
+        }
+        FLabels[i]->setFixedWidth(PanelWidths[i]);
         addWidget(FLabels[i]);
     }
 }

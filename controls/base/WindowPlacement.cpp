@@ -1,0 +1,69 @@
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+// What the window manager adds around a window it has not framed yet.
+constexpr QMargins AssumedFrame{4, 30, 4, 4};
+constexpr int CascadeStep = 28;
+constexpr int CascadeLength = 8;
+} // namespace
+
+QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable)
+{
+    if (!aAvailable.isValid())
+        return aWanted;
+    const int width = std::min(aWanted.width(), aAvailable.width());
+    const int height = std::min(aWanted.height(), aAvailable.height());
+    const int left = std::clamp(aWanted.left(), aAvailable.left(), aAvailable.right() + 1 - width);
+    const int top = std::clamp(aWanted.top(), aAvailable.top(), aAvailable.bottom() + 1 - height);
+    return {left, top, width, height};
+}
+
+void FitWindowOnScreen(QWidget *aWindow)
+{
+    if (!aWindow)
+        return;
+    const QScreen *screen = aWindow->screen() ? aWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // A window's position is its frame's; before the window manager has framed it
+    // the frame is only assumed.
+    const bool framed = aWindow->isVisible() && aWindow->frameGeometry() != aWindow->geometry();
+    const QRect now = framed ? aWindow->frameGeometry() : QRect(aWindow->pos(), aWindow->size().grownBy(AssumedFrame));
+    const QMargins frame = framed ? QMargins(aWindow->geometry().left() - now.left(), aWindow->geometry().top() - now.top(),
+                                             now.right() - aWindow->geometry().right(),
+                                             now.bottom() - aWindow->geometry().bottom())
+                                  : AssumedFrame;
+    const QRect outer = FitRectInto(now, screen->availableGeometry());
+    const QSize inner = outer.size().shrunkBy(frame);
+    if (inner != aWindow->size())
+        aWindow->resize(inner.expandedTo(QSize(1, 1)));
+    if (outer.topLeft() != aWindow->pos())
+        aWindow->move(outer.topLeft());
+}
+
+void CentreWindowOver(QWidget *aWindow, const QWidget *aOver)
+{
+    if (!aWindow)
+        return;
+    const QScreen *screen = aOver && aOver->screen() ? aOver->screen() : QGuiApplication::primaryScreen();
+    const QRect over = aOver && aOver->isVisible() ? aOver->frameGeometry()
+                       : screen                     ? screen->availableGeometry()
+                                                    : QRect();
+    if (over.isValid()) {
+        const QSize outer = aWindow->size().grownBy(AssumedFrame);
+        aWindow->move(over.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+    FitWindowOnScreen(aWindow);
+}
+
+QPoint CascadeOffset(int aIndex)
+{
+    const int step = (aIndex < 0 ? 0 : aIndex % CascadeLength) * CascadeStep;
+    return {step, step};
+}
