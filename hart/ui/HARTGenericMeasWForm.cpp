@@ -3,6 +3,7 @@
 #include "ChartColors.h"
 #include "Format.h"
 #include "HARTGenMBlock.h"
+#include "HARTGeneric.h"
 #include "HARTOstGenMBlock.h"
 
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QTime>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +45,32 @@ QString MeasNowText()
 }
 
 } // namespace
+
+namespace {
+// The commands that carry the values of the fields.
+constexpr std::initializer_list<uint8_t> MeasWinPVCommands = {1, 3};
+constexpr std::initializer_list<uint8_t> MeasWinCurrentCommands = {2, 3};
+constexpr std::initializer_list<uint8_t> MeasWinMakerCommands = {128, 129};
+constexpr uint32_t MeasWinCycleAnswered = 12;
+constexpr uint32_t MeasWinCyclePartlyAnswered = 13;
+
+const QString &MeasWinNoValue()
+{
+    static const QString dash = QStringLiteral("-");
+    return dash;
+}
+} // namespace
+
+void TMeasWinAnsweredCommands::Note(const THART_Generic *aEngine)
+{
+    if (aEngine && aEngine->FCmdReceived < FAnswered.size())
+        FAnswered.set(aEngine->FCmdReceived);
+}
+
+bool TMeasWinAnsweredCommands::Any(std::initializer_list<uint8_t> aCommands) const
+{
+    return std::any_of(aCommands.begin(), aCommands.end(), [this](uint8_t c) { return FAnswered.test(c); });
+}
 
 int MeasWinLevelBarPosition(double aLevelPercent)
 {
@@ -88,13 +116,24 @@ void THARTGenericMeasWForm::UpdateMeasValueInWindow()
     const THART_Generic *engine = OwnerEngine();
     const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
     if (block) {
+        FAnswered.Note(engine);
         const TFormatSettings fs = TFormatSettings::Current();
+        const bool variables = FAnswered.Any({3});
         LastUpdateValueLabel->setText(MeasNowText());
-        PrimaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueLabel->setText(Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
-        SecondaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
-        TVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
-        QVValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
+        PrimaryValueLabel->setText(FAnswered.Any(MeasWinPVCommands)
+                                       ? Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs)
+                                       : MeasWinNoValue());
+        // The percent of range comes with command 2 only.
+        CurrentValueLabel->setText(
+            FAnswered.Any({2})   ? Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs)
+            : variables          ? Format(QStringLiteral("%f mA"), {block->Current()}, fs)
+                                 : MeasWinNoValue());
+        SecondaryValueLabel->setText(
+            variables ? Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs) : MeasWinNoValue());
+        TVValueLabel->setText(variables ? Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs)
+                                        : MeasWinNoValue());
+        QVValueLabel->setText(variables ? Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs)
+                                        : MeasWinNoValue());
     }
     DoAfterMeasValueUpdate();
 }
@@ -133,6 +172,7 @@ THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_
     SetMarker(Over100Marker, false, clRed);
     SetMarker(Less0Marker, false, clBlue);
 
+    FForm = form;
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Measurement mode:"), MeasModeValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
@@ -140,6 +180,24 @@ THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_
     form->addRow(tr("Level %:"), bar);
     form->addRow(tr("Status:"), StatusValueLabel);
     form->addRow(QString(), TotaliserValueLabel);
+}
+
+void THARTOstGenericMeasWForm::RefreshPollingState(uint32_t p_state)
+{
+    TGenericMeasWFormGenGraphic::RefreshPollingState(p_state);
+    const bool cycleEnded = p_state == MeasWinCycleAnswered || p_state == MeasWinCyclePartlyAnswered;
+    if (cycleEnded && FMakerFieldsShown && !FAnswered.Any(MeasWinMakerCommands))
+        ShowMakerFields(false);
+}
+
+// The level's percent bar stays: it shows the percent of range without them.
+void THARTOstGenericMeasWForm::ShowMakerFields(bool aOn)
+{
+    FMakerFieldsShown = aOn;
+    for (QWidget *field : {static_cast<QWidget *>(MeasModeValueLabel), static_cast<QWidget *>(LevelValueLabel),
+                           static_cast<QWidget *>(StatusValueLabel), static_cast<QWidget *>(TotaliserValueLabel)})
+        FForm->setRowVisible(field, aOn);
+    adjustSize();
 }
 
 // A marker that is on is filled with its colour; off, it is greyed.
@@ -162,26 +220,39 @@ void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
     const THART_Generic *engine = OwnerEngine();
     const auto *block = engine ? qobject_cast<const THART_OstGenericMeasBlock *>(engine->MeasBlock()) : nullptr;
     if (block) {
+        FAnswered.Note(engine);
         const TFormatSettings fs = TFormatSettings::Current();
+        const bool maker = FAnswered.Any(MeasWinMakerCommands);
+        if (maker && !FMakerFieldsShown)
+            ShowMakerFields(true);
         LastUpdateValueLabel->setText(MeasNowText());
-        PrimaryValueLabel->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        const double percent = block->GetLEVpercent();
+        PrimaryValueLabel->setText(FAnswered.Any(MeasWinPVCommands) || maker
+                                       ? Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs)
+                                       : MeasWinNoValue());
+        CurrentValueLabel->setText(FAnswered.Any(MeasWinCurrentCommands)
+                                       ? Format(QStringLiteral("%f mA"), {block->Current()}, fs)
+                                       : MeasWinNoValue());
+        // The level's percent from the maker's commands; without them the percent of
+        // range of command 2.
+        const bool percentKnown = maker || FAnswered.Any({2});
+        const double percent = maker ? block->GetLEVpercent() : block->Percent();
         LevelValueLabel->setText(
-            Format(QStringLiteral("%0.4f %s; %f%%"), {block->GetLEV(), block->GetLEVunit(), percent}, fs));
-        LevelBar->setValue(MeasWinLevelBarPosition(percent));
-        LevelBar->setFormat(Format(QStringLiteral("%0.2f%%"), {percent}, fs));
-        FOver100On = percent > 100;
-        FLess0On = percent < 0;
+            maker ? Format(QStringLiteral("%0.4f %s; %f%%"), {block->GetLEV(), block->GetLEVunit(), percent}, fs)
+                  : MeasWinNoValue());
+        LevelBar->setValue(percentKnown ? MeasWinLevelBarPosition(percent) : 0);
+        LevelBar->setFormat(percentKnown ? Format(QStringLiteral("%0.2f%%"), {percent}, fs) : MeasWinNoValue());
+        FOver100On = percentKnown && percent > 100;
+        FLess0On = percentKnown && percent < 0;
         SetMarker(Over100Marker, FOver100On, clRed);
         SetMarker(Less0Marker, FLess0On, clBlue);
-        TotaliserValueLabel->setText(Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
-                                            {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
-        StatusValueLabel->setText(block->GetStatusStateInStr());
-        StatusValueLabel->setToolTip(block->GetStatusStateInStr());
-        MeasModeValueLabel->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->RelayPresent());
-        RelayStateLabel->setText(block->RelayStateInStr());
+        TotaliserValueLabel->setText(maker ? Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
+                                                    {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
+                                           : QString());
+        StatusValueLabel->setText(maker ? block->GetStatusStateInStr() : MeasWinNoValue());
+        StatusValueLabel->setToolTip(maker ? block->GetStatusStateInStr() : QString());
+        MeasModeValueLabel->setText(maker ? block->GetModeStateInStr() : MeasWinNoValue());
+        SetRelayBoxOn(maker && block->RelayPresent());
+        RelayStateLabel->setText(maker ? block->RelayStateInStr() : MeasWinNoValue());
     }
     DoAfterMeasValueUpdate();
 }

@@ -2,8 +2,25 @@
 
 #include "GenericMeasWForm.h"
 
+#include <bitset>
+#include <initializer_list>
+
+class QFormLayout;
 class QLabel;
 class QProgressBar;
+
+// The commands whose replies have reached a measurement window since it opened: a
+// field shows "-" until a command that carries its value has answered.
+class TMeasWinAnsweredCommands
+{
+public:
+    // The engine's last received command (the window refreshes after each answer).
+    void Note(const THART_Generic *aEngine);
+    bool Any(std::initializer_list<uint8_t> aCommands) const;
+
+private:
+    std::bitset<256> FAnswered;
+};
 
 // The measurement window of a HART device under the generic controller: PV, loop
 // current with percent of range, SV, TV and QV of the device's measured-value block.
@@ -24,6 +41,9 @@ public:
     QLabel *SecondaryValueLabel = nullptr;
     QLabel *TVValueLabel = nullptr;
     QLabel *QVValueLabel = nullptr;
+
+private:
+    TMeasWinAnsweredCommands FAnswered;
 };
 
 // The measurement window of the maker's devices: PV, measurement mode, current, level
@@ -39,6 +59,11 @@ public:
     void UpdateMeasValueInWindow() override;
     // The box shows on only while the controller's status window shows.
     void ShowDeviceStatusWinState(bool on) override;
+    // After the device's first whole polling cycle, the maker's fields (mode, level,
+    // status, totalisers) go when no maker command answered in it.
+    void RefreshPollingState(uint32_t p_state) override;
+    // The maker's fields show.
+    bool MakerFieldsShown() const { return FMakerFieldsShown; }
 
     bool Over100MarkerOn() const { return FOver100On; }
     bool Less0MarkerOn() const { return FLess0On; }
@@ -55,8 +80,12 @@ public:
 
 private:
     void SetMarker(QLabel *aMarker, bool aOn, TColor aColor);
+    void ShowMakerFields(bool aOn);
     bool FOver100On = false;
     bool FLess0On = false;
+    bool FMakerFieldsShown = true;
+    QFormLayout *FForm = nullptr;
+    TMeasWinAnsweredCommands FAnswered;
 };
 
 // A device without a status window (a HART 5 device under the generic controller)

@@ -26,6 +26,14 @@ struct TMeasWin
         Form = std::make_unique<TForm>(Engine.get(), 3, 0, 0, 0, 300, 200);
         Form->AfterConstruction();
     }
+    // The window refreshes after each answered command, as polling does.
+    void Answered(std::initializer_list<uint16_t> aCommands)
+    {
+        for (uint16_t cmd : aCommands) {
+            Engine->FCmdReceived = cmd;
+            Form->UpdateMeasValueInWindow();
+        }
+    }
     std::unique_ptr<TEngine> Engine;
     std::unique_ptr<TForm> Form;
 };
@@ -45,7 +53,7 @@ TEST(HARTGenericMeasWForm, ShowsTheBlockWithItsFormats)
     b->SetTV(7.25f);
     b->SetQV(100.0f);
     b->SetQVUnit(QStringLiteral("%"));
-    w.Form->UpdateMeasValueInWindow();
+    w.Answered({1, 2, 3});
     EXPECT_EQ(w.Form->PrimaryValueLabel->text(), QStringLiteral("1.235 m"));
     EXPECT_EQ(w.Form->CurrentValueLabel->text(), QStringLiteral("12.50 mA, 53.00 %"));
     EXPECT_EQ(w.Form->SecondaryValueLabel->text(), QStringLiteral("-2.000 degC"));
@@ -65,6 +73,7 @@ TEST(HARTOstGenericMeasWForm, LevelPercentBarAndMarkers)
     b->SetTOT1(12.0);
     b->SetTOT2(3.25);
     b->SetTOTUnitANDUnitCode(QStringLiteral("m3"), 43);
+    w.Answered({1, 2, 3, 128});
     struct TCase
     {
         float Percent;
@@ -100,7 +109,7 @@ TEST(HARTOstGenericMeasWForm, RelayGroupFollowsTheBlock)
 {
     TMeasWin<THARTOstGenericMeasWForm, THART_OstGeneric> w;
     auto *b = w.Engine->GetMeasBlock();
-    w.Form->UpdateMeasValueInWindow();
+    w.Answered({129});
     EXPECT_FALSE(w.Form->RelayBoxOn());
     b->SetRelayPresentState(true);
     b->SetES(THART_ERRSTAT{0, hartost::stRelayEnergised});
@@ -110,6 +119,62 @@ TEST(HARTOstGenericMeasWForm, RelayGroupFollowsTheBlock)
     b->SetRelayPresentState(false);
     w.Form->UpdateMeasValueInWindow();
     EXPECT_FALSE(w.Form->RelayBoxOn());
+}
+
+// Before a command carrying its value has answered, a field shows "-", not zero.
+TEST(HARTGenericMeasWForm, AFieldShowsADashUntilItsCommandAnswered)
+{
+    TMeasWin<THARTGenericMeasWForm, THART_Generic> w;
+    THART_GenericMeasBlock *b = w.Engine->MeasBlock();
+    b->SetPV(1.5f);
+    b->SetCurrent(12.0f);
+    b->SetPercent(50.0f);
+    const struct
+    {
+        uint16_t Command;
+        const char *PV, *Current, *SV;
+    } steps[] = {{0, "-", "-", "-"},
+                 {1, "1.500 ", "-", "-"},
+                 {3, "1.500 ", "12.00 mA", "0.000 "},
+                 {2, "1.500 ", "12.00 mA, 50.00 %", "0.000 "}};
+    for (const auto &step : steps) {
+        w.Answered({step.Command});
+        EXPECT_EQ(w.Form->PrimaryValueLabel->text(), QString::fromLatin1(step.PV)) << step.Command;
+        EXPECT_EQ(w.Form->CurrentValueLabel->text(), QString::fromLatin1(step.Current)) << step.Command;
+        EXPECT_EQ(w.Form->SecondaryValueLabel->text(), QString::fromLatin1(step.SV)) << step.Command;
+    }
+}
+
+// A maker device that answers none of the maker's commands: the bar shows the percent
+// of range of command 2, and after the first whole cycle the maker's fields go; an
+// answer to one of them brings them back.
+TEST(HARTOstGenericMeasWForm, WithoutTheMakerCommandsThePercentIsCommand2sAndTheMakerFieldsGo)
+{
+    TMeasWin<THARTOstGenericMeasWForm, THART_OstGeneric> w;
+    w.Form->show();
+    auto *b = w.Engine->GetMeasBlock();
+    b->SetPercent(61.7f);
+    b->SetLEVPercent(0.0f);
+    w.Answered({0});
+    EXPECT_EQ(w.Form->LevelBar->format(), QStringLiteral("-"));
+    EXPECT_EQ(w.Form->MeasModeValueLabel->text(), QStringLiteral("-"));
+    EXPECT_EQ(w.Form->LevelValueLabel->text(), QStringLiteral("-"));
+    w.Answered({1, 2, 3});
+    EXPECT_EQ(w.Form->LevelBar->format(), QStringLiteral("61.70%"));
+    EXPECT_EQ(w.Form->LevelBar->value(), 62);
+    EXPECT_EQ(w.Form->MeasModeValueLabel->text(), QStringLiteral("-"));
+    EXPECT_TRUE(w.Form->MakerFieldsShown());
+    w.Form->RefreshPollingState(13);
+    EXPECT_FALSE(w.Form->MakerFieldsShown());
+    EXPECT_FALSE(w.Form->MeasModeValueLabel->isVisible());
+    EXPECT_FALSE(w.Form->LevelValueLabel->isVisible());
+    EXPECT_TRUE(w.Form->LevelBar->isVisible());
+
+    b->SetLEVPercent(25.0f);
+    w.Answered({129});
+    EXPECT_TRUE(w.Form->MakerFieldsShown());
+    EXPECT_TRUE(w.Form->MeasModeValueLabel->isVisible());
+    EXPECT_EQ(w.Form->LevelBar->format(), QStringLiteral("25.00%"));
 }
 
 TEST(HARTMeasWForm, LevelBarPositionIsRoundedAndClamped)
