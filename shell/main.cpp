@@ -9,9 +9,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace {
+
+// A session without XDG_RUNTIME_DIR (a root shell, a virtual X server) would have Qt
+// warn on the terminal at every look-up of the runtime folder: the program takes the
+// private folder Qt would take and says so once in its log. Before QApplication.
+QString EnsureRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return {};
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    return QStringLiteral("XDG_RUNTIME_DIR is not set: the runtime folder is %1").arg(folder);
+}
 
 // Per-user folder of the single-instance lock.
 QString EntryRuntimeFolder()
@@ -22,11 +39,13 @@ QString EntryRuntimeFolder()
     return folder;
 }
 
-int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance)
+int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QString &aRuntimeNote)
 {
     TMainFormStartup startup;
     startup.Arguments = QCoreApplication::arguments().mid(1);
     startup.LanguagePack = &languagePack;
+    if (!aRuntimeNote.isEmpty())
+        startup.StartupNotes << aRuntimeNote;
     TVerimo2_MainForm window(nullptr, std::move(startup));
     instance.SetOnRestoreRequest([&window]() { window.ApplicationRestore(); });
     window.show();
@@ -40,6 +59,7 @@ int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance)
 // Program entry: settings file, single instance, language, main window.
 int main(int argc, char **argv)
 {
+    const QString runtimeNote = EnsureRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verimo"));
     QApplication::setApplicationName(QStringLiteral("Verimo"));
@@ -59,5 +79,5 @@ int main(int argc, char **argv)
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
     RegisterHartUiWindows();
-    return RunMainWindow(languagePack, instance);
+    return RunMainWindow(languagePack, instance, runtimeNote);
 }

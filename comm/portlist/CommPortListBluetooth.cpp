@@ -110,6 +110,14 @@ void TCommunicationPortList::PreparePairSearchPort(const QString &aPortName, int
 
 // ================================================================ Bluetooth serial ports
 
+void TCommunicationPortList::NoticeOnce(std::atomic<bool> &aReported, const QString &aText)
+{
+    if (aReported.exchange(true))
+        return;
+    if (FOnNotice)
+        FOnNotice(aText);
+}
+
 int32_t TCommunicationPortList::SearchBTRegistry(const QString &aSearchBTName,
                                                   TKUL702BTPortListItems *aFoundDevicesList, bool aClearList)
 {
@@ -118,10 +126,12 @@ int32_t TCommunicationPortList::SearchBTRegistry(const QString &aSearchBTName,
     // The stack is asked here (it may block a while); the list changes on its thread.
     QList<TBluetoothDeviceEntry> devices;
     QList<TBluetoothSerialPortEntry> ports;
+    // A computer without a Bluetooth stack says so once, in the program's log.
     if (!FBluetoothEnumerator->ListDevices(devices))
-        qInfo("The Bluetooth devices cannot be listed");
+        NoticeOnce(FBluetoothDevicesNoticed,
+                   QStringLiteral("The Bluetooth devices cannot be listed (no Bluetooth service on this computer)"));
     if (!FBluetoothEnumerator->ListSerialPorts(ports))
-        qInfo("The Bluetooth serial ports cannot be listed");
+        NoticeOnce(FBluetoothPortsNoticed, QStringLiteral("The Bluetooth serial ports cannot be listed"));
 
     int32_t result = 0;
     RunOnListThread([&] {

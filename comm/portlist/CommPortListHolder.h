@@ -311,6 +311,9 @@ public:
     void SetOnDevicesPortArrived(TCommListPortArriveRemoveEvent Value) { FOnDevicesPortArrive = std::move(Value); }
     const TCommListPortArriveRemoveEvent &OnDevicesPortRemoved() const { return FOnDevicesPortRemove; }
     void SetOnDevicesPortRemoved(TCommListPortArriveRemoveEvent Value) { FOnDevicesPortRemove = std::move(Value); }
+    // A condition of this computer worth one line in the program's log (no Bluetooth
+    // stack, for example); each is reported once, possibly from the list's thread.
+    void SetOnNotice(std::function<void(const QString &aText)> Value) { FOnNotice = std::move(Value); }
 
 protected:
     // The DTR flashing of the blink port.
@@ -422,6 +425,10 @@ private:
     bool FAutoRefreshComportListDeviceArriveOrRemove = false;
     TNotifyEvent FOnDevicesArrive;
     TNotifyEvent FOnDevicesRemove;
+    void NoticeOnce(std::atomic<bool> &aReported, const QString &aText);
+    std::function<void(const QString &)> FOnNotice;
+    std::atomic<bool> FBluetoothDevicesNoticed{false};
+    std::atomic<bool> FBluetoothPortsNoticed{false};
     TCommListPortArriveRemoveEvent FOnDevicesPortArrive;
     TCommListPortArriveRemoveEvent FOnDevicesPortRemove;
     QString FLastArrivedDevPortName;

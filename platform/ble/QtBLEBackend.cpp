@@ -2,6 +2,8 @@
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLowEnergyController>
 #include <QLowEnergyDescriptor>
 #include <QLowEnergyService>
@@ -59,6 +61,13 @@ TQtBLEBackend::~TQtBLEBackend()
 
 bool TQtBLEBackend::AdapterAvailable(QString &error)
 {
+    // Without the Bluetooth service Qt's stack only prints its errors on the terminal,
+    // at every question.
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(QStringLiteral("org.bluez"))) {
+        error = QStringLiteral("No Bluetooth service (BlueZ) on this computer");
+        return false;
+    }
     const QList<QBluetoothHostInfo> hosts = QBluetoothLocalDevice::allDevices();
     if (hosts.isEmpty()) {
         error = QStringLiteral("No Bluetooth adapter found");

@@ -133,6 +133,8 @@ TVerimo2_MainForm::TVerimo2_MainForm(QWidget *AOwner, TMainFormStartup aStartup)
 
     CreateProgramWideForms();
     CreateSystemLogAndNetworkList();
+    for (const QString &note : FStartup.StartupNotes)
+        SystemLog(note);
     if (FStartup.LanguagePack)
         FStartup.LanguagePack->FillLanguageMenu(FLanguageMenu);
     // The document area always shows tabs: showing and hiding all networks has no place.
@@ -174,6 +176,7 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
         FCommunicationPortsList->SetOnEndUpdateCommList(nullptr);
         FCommunicationPortsList->SetOnDevicesPortRemoved(nullptr);
         FCommunicationPortsList->SetOnDevicesPortArrived(nullptr);
+        FCommunicationPortsList->SetOnNotice(nullptr);
     }
     FCommunicationPortsList.reset();
     delete FDeviceParamViewAndEditForm;
@@ -419,6 +422,9 @@ void TVerimo2_MainForm::ConnectPortListEvents()
     list->SetOnEndUpdateCommList([this](QObject *) { PortListEndUpdate(); });
     list->SetOnDevicesPortRemoved([this](QObject *, const QString &port) { PortRemoved(port); });
     list->SetOnDevicesPortArrived([this](QObject *, const QString &port) { PortArrived(port); });
+    list->SetOnNotice([this](const QString &text) {
+        QMetaObject::invokeMethod(this, [this, text] { SystemLog(text); }, Qt::QueuedConnection);
+    });
 }
 
 void TVerimo2_MainForm::RunSplashScreen()

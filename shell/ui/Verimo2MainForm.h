@@ -55,6 +55,8 @@ struct TMainFormStartup
     std::function<std::unique_ptr<TCommunicationPortList>(QObject *AOwner)> PortListFactory;
     // Makes a network's HART network; left empty, a plain THARTNetwork.
     std::function<THARTNetwork *(QObject *AOwner, int32_t aNodeID)> NetworkFactory;
+    // Lines for the system log from before the window existed.
+    QStringList StartupNotes;
 };
 
 // The program's main window: a tabbed document area holding one device list
