@@ -59,12 +59,20 @@ TQtBLEBackend::~TQtBLEBackend()
     FContext.reset(); // frees the agent, the controllers and their services
 }
 
+namespace {
+// Without the Bluetooth service Qt's stack only prints its errors on the terminal, at
+// every question: it is not asked then.
+bool BlueZRunning()
+{
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() && bus.interface()
+           && bus.interface()->isServiceRegistered(QStringLiteral("org.bluez")).value();
+}
+} // namespace
+
 bool TQtBLEBackend::AdapterAvailable(QString &error)
 {
-    // Without the Bluetooth service Qt's stack only prints its errors on the terminal,
-    // at every question.
-    const QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(QStringLiteral("org.bluez"))) {
+    if (!BlueZRunning()) {
         error = QStringLiteral("No Bluetooth service (BlueZ) on this computer");
         return false;
     }
@@ -88,6 +96,8 @@ bool TQtBLEBackend::AdapterAvailable(QString &error)
 
 bool TQtBLEBackend::StartDiscovery(uint32_t timeoutMs)
 {
+    if (!BlueZRunning())
+        return false;
     if (!FAgent) {
         QObject *ctx = FContext.get();
         FAgent = FLocal ? new QBluetoothDeviceDiscoveryAgent(FLocal->address(), ctx)
