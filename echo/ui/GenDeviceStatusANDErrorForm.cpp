@@ -4,6 +4,8 @@
 #include "Format.h"
 #include "HARTGeneric.h"
 
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLayout>
 
 TGenDeviceStatusANDErrorForm::TGenDeviceStatusANDErrorForm(QObject *AOwner, int32_t aNodeID, int32_t aDeviceID)
@@ -28,9 +30,20 @@ void TGenDeviceStatusANDErrorForm::AfterConstruction()
     SetRefreshEnabled(true);
     SetIDs(FMyNodeID, FMyDeviceID);
     InitWindow();
-    // Sized to what the family window placed.
+    // Sized to what the family window placed, and wide enough for its caption.
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()); box && box->direction() == QBoxLayout::TopToBottom)
+        box->addStrut(CaptionWidth());
     if (layout())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The caption with the title bar's icon and buttons beside it.
+int TGenDeviceStatusANDErrorForm::CaptionWidth() const
+{
+    constexpr int TitleBarExtras = 130;
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    return QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + TitleBarExtras;
 }
 
 TDev_HartGeneric *TGenDeviceStatusANDErrorForm::OwnerController() const

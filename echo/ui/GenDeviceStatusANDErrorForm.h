@@ -77,6 +77,7 @@ protected:
     void done(int Result) override;
 
 private:
+    int CaptionWidth() const;
     // The close, taken up outside the close handling.
     void WMClosing();
 
