@@ -378,6 +378,12 @@ void TNodeListForm::ConnectActions()
             [this](QTreeWidgetItem *item, int column) { RowItemChanged(item, column); });
     connect(DeviceListView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { DeviceListViewSelectItem(current, current != nullptr); });
+    // A click moves the current row before it selects it: the row's commands follow the
+    // selection too.
+    connect(DeviceListView, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (QTreeWidgetItem *current = DeviceListView->currentItem())
+            DeviceListViewSelectItem(current, current->isSelected());
+    });
     connect(DeviceListView, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item, int column) { DeviceListDoubleClick(item, column); });
     on(Action_DeleteDevice, &TNodeListForm::DeleteDeviceExecute);
