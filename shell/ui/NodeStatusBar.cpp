@@ -6,7 +6,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int PanelWidths[4] = {110, 60, 300, 300};
+constexpr int PanelWidths[2] = {110, 60};
+constexpr int PanelMinimumWidth = 60;
 constexpr int StateTextTop = 2;
 } // namespace
 
@@ -62,12 +63,14 @@ TNodeStatusBar::TNodeStatusBar(QWidget *AOwner) : QStatusBar(AOwner)
         FLabels[i] = new QLabel(this);
         FLabels[i]->setFrameShape(QFrame::Panel);
         FLabels[i]->setFrameShadow(QFrame::Sunken);
-        if (i == 3) {
-            // The timers' texts ("... Remaining time: 719:59:59") take the rest of the bar,
-            // without widening the window.
-            FLabels[i]->setMinimumWidth(PanelWidths[i]);
-            FLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            addWidget(FLabels[i], 1);
+        if (i >= 2) {
+            // The polling progress takes what the bar has left; the timers' countdown
+            // ("... Remaining time: 719:59:59") is shown whole when the bar can. Neither
+            // widens the window: their tool-tips hold the whole text.
+            FLabels[i]->setMinimumWidth(PanelMinimumWidth);
+            if (i == 2)
+                FLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            addWidget(FLabels[i], i == 2 ? 1 : 0);
             continue;
         }
         FLabels[i]->setFixedWidth(PanelWidths[i]);

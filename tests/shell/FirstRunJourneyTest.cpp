@@ -40,6 +40,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QToolButton>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -612,7 +616,7 @@ TEST_F(FirstRunWindowsOnSimulator, ExitClosesTheStatusWindowWithEveryOtherDevice
     EXPECT_FALSE(status && status->testAttribute(Qt::WA_QuitOnClose));
 }
 
-TEST_F(FirstRunWindowsOnSimulator, TheStatusWindowClosesWithTheOthersWhenThePortDisappears)
+TEST_F(FirstRunWindowsOnSimulator, TheStatusWindowClosesWithTheOthersWhenThePortDisappearsAndTheTicksStay)
 {
     Create();
     AddNetwork();
@@ -632,6 +636,76 @@ TEST_F(FirstRunWindowsOnSimulator, TheStatusWindowClosesWithTheOthersWhenThePort
     EXPECT_TRUE(!status || !status->isVisible());
     EXPECT_EQ(MeasWindow(), nullptr);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+
+    // Connected again, the list keeps its ticks and polls them.
+    EXPECT_EQ(List->Row(LT101)->checkState(0), Qt::Checked);
+    ASSERT_TRUE(StartSimulator());
+    List->Action_Connect->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return view->isEnabled() && Form->NodeItemByID(0)->ComEngine()->Connected(); },
+                                  10000));
+    EXPECT_EQ(List->Row(LT101)->checkState(0), Qt::Checked);
+    ASSERT_TRUE(List->Action_PollingStartStop->isEnabled());
+    List->Action_PollingStartStop->trigger();
+    ASSERT_NE(MeasWindow(), nullptr);
+    EXPECT_TRUE(MeasWindow()->isVisible());
+    StopPolling();
+}
+
+// At the program's default size the device list shows every column and Detect All;
+// the device windows open inside the screen, the measurement windows one beside the
+// other, the status window as wide as its caption.
+TEST_F(FirstRunWindowsOnSimulator, WindowsOpenInsideTheScreenShowingTheirContents)
+{
+    Create();
+    Form->resize(1024, 700);
+    AddNetwork();
+    DetectAll();
+    QCoreApplication::processEvents();
+    auto *view = List->findChild<QTreeWidget *>();
+    ASSERT_NE(view, nullptr);
+    for (int c = 0; c < view->columnCount(); ++c) {
+        const int right = view->header()->sectionViewportPosition(c) + view->header()->sectionSize(c);
+        EXPECT_LE(right, view->viewport()->width()) << view->headerItem()->text(c).toStdString();
+    }
+    QWidget *detectAll = nullptr;
+    for (QToolButton *b : List->findChildren<QToolButton *>())
+        if (b->defaultAction() && b->defaultAction()->text() == List->Action_DeviceDetectingAll->text())
+            detectAll = b;
+    ASSERT_NE(detectAll, nullptr);
+    EXPECT_TRUE(detectAll->isVisible());
+    EXPECT_LE(detectAll->mapTo(List, QPoint(detectAll->width(), 0)).x(), List->width());
+
+    List->Row(PT202)->setCheckState(0, Qt::Checked);
+    StartPolling();
+    QWidget *first = MeasWindow();
+    auto *second = dynamic_cast<QWidget *>(Net()->GetDevice_(PT202)->DeviceMeasWin());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->pos(), second->pos());
+    ClickRow(LT101);
+    List->Action_TrendWindowOn->trigger();
+    auto *meas = dynamic_cast<TGenericMeasWFormGenGraphic *>(MeasWindow());
+    ASSERT_NE(meas, nullptr);
+    meas->ShowDeviceStatusCheckBox->click();
+    QWidget *status = StatusWindow(LT101);
+    ASSERT_NE(status, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget *w : {first, second, static_cast<QWidget *>(Trend(LT101)), status}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
+    }
+    EXPECT_GE(status->width(), QFontMetrics(status->font()).horizontalAdvance(status->windowTitle()));
+
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        const int replies = Sim.ReplyCount(LT101);
+        testutil::waitFor([&] { return Sim.ReplyCount(LT101) >= replies + 20; }, 10000);
+        Form->grab().save(dir + "/windows_device_list_default_size.png");
+        Trend(LT101)->grab().save(dir + "/windows_trend.png");
+        status->grab().save(dir + "/windows_status.png");
+        first->grab().save(dir + "/windows_measurement_lt101.png");
+        second->grab().save(dir + "/windows_measurement_pt202.png");
+    }
+    StopPolling();
 }
 
 } // namespace
