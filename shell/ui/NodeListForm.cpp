@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,8 +28,11 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -249,12 +253,17 @@ void TNodeListForm::CreateListView()
             width = qMax(width, metrics.horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28), TFormatSettings::Current()))
                                     + margin);
         DeviceListView->setColumnWidth(c, width);
+        FWantedColumnWidths.push_back(width);
     }
-    // A column is not made narrower than its own minimum.
+    // A column is not made narrower than its own minimum; a width the user gives is the
+    // one it wants.
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int w) {
         if (c >= 0 && c < ColumnCount && w < Columns[c].MinWidth)
             DeviceListView->setColumnWidth(c, Columns[c].MinWidth);
+        else if (c >= 0 && c < ColumnCount && !FFittingColumns)
+            FWantedColumnWidths[size_t(c)] = w;
     });
+    DeviceListView->viewport()->installEventFilter(this);
     box->addWidget(DeviceListView);
 
     DeviceList_Edit = new QLineEdit(DeviceListView->viewport());
@@ -528,8 +537,62 @@ void TNodeListForm::WatchSubWindow()
     }
 }
 
+void TNodeListForm::FitColumnsToView()
+{
+    if (!DeviceListView->isVisible() || FWantedColumnWidths.size() != size_t(ColumnCount))
+        return;
+    std::vector<int> widths = FWantedColumnWidths;
+    int excess = std::accumulate(widths.begin(), widths.end(), 0) - DeviceListView->viewport()->width();
+    if (excess > 0) {
+        const QFontMetrics metrics(DeviceListView->header()->font());
+        const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        const int flexible[] = {colMessage, colStatus, colDescriptor};
+        int slack = 0;
+        int slacks[ColumnCount] = {};
+        for (int c : flexible) {
+            const int least = std::max(Columns[c].MinWidth,
+                                       metrics.horizontalAdvance(DeviceListView->headerItem()->text(c)) + margin);
+            slacks[c] = std::max(0, widths[size_t(c)] - least);
+            slack += slacks[c];
+        }
+        for (int c : flexible) {
+            if (slack <= 0 || excess <= 0)
+                break;
+            const int cut = std::min(slacks[c], (excess * slacks[c] + slack - 1) / slack);
+            widths[size_t(c)] -= cut;
+        }
+    }
+    FFittingColumns = true;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (DeviceListView->columnWidth(c) != widths[size_t(c)])
+            DeviceListView->setColumnWidth(c, widths[size_t(c)]);
+    FFittingColumns = false;
+}
+
+// A cell too narrow for its text shows the text whole as its tool-tip.
+bool TNodeListForm::CellToolTip(QHelpEvent *aEvent)
+{
+    const QModelIndex index = DeviceListView->indexAt(aEvent->pos());
+    QTreeWidgetItem *item = DeviceListView->itemAt(aEvent->pos());
+    if (!index.isValid() || !item)
+        return false;
+    const QString text = item->text(index.column());
+    const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+    if (DeviceListView->fontMetrics().horizontalAdvance(text) + margin <= DeviceListView->columnWidth(index.column()))
+        return false;
+    QToolTip::showText(aEvent->globalPos(), text, DeviceListView->viewport());
+    return true;
+}
+
 bool TNodeListForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (DeviceListView && watched == DeviceListView->viewport()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            FitColumnsToView();
+        else if (event->type() == QEvent::ToolTip && CellToolTip(static_cast<QHelpEvent *>(event)))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == DeviceList_Edit) {
         if (event->type() == QEvent::KeyPress && EditorKey(static_cast<QKeyEvent *>(event)))
             return true;

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAction;
 class TAddNetworkForm;
@@ -24,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class QHelpEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TComEngine;
@@ -271,6 +273,10 @@ private:
     void PaintRow(QTreeWidgetItem *aItem);
     void PaintAllRows();
     void WidenColumnFor(int aColumn, const QString &aText);
+    // The shown list keeps every column in view: the text columns give up what their
+    // texts would take beyond it (their cells' tool-tips hold the texts whole).
+    void FitColumnsToView();
+    bool CellToolTip(QHelpEvent *aEvent);
     void SetRowTick(int32_t r, bool aTicked);
     void RowItemChanged(QTreeWidgetItem *aItem, int aColumn);
     void DeviceChanged(THART_Generic *aDevice);
@@ -452,6 +458,10 @@ private:
     bool FWindowEventsHooked = false;
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;
+    // The widths the columns would take with room enough (designed, widened by their
+    // texts, or set by the user).
+    std::vector<int> FWantedColumnWidths;
+    bool FFittingColumns = false;
     // Set while the editor loses the focus without ending the edit.
     bool FEditorHiding = false;
     QPointer<QWidget> FWatchedSubWindow;

@@ -158,8 +158,14 @@ void TNodeListForm::WidenColumnFor(int aColumn, const QString &aText)
 {
     const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
     const int needed = DeviceListView->fontMetrics().horizontalAdvance(aText) + margin;
-    if (needed > DeviceListView->columnWidth(aColumn))
+    if (aColumn >= 0 && size_t(aColumn) < FWantedColumnWidths.size())
+        FWantedColumnWidths[size_t(aColumn)] = std::max(FWantedColumnWidths[size_t(aColumn)], needed);
+    if (needed > DeviceListView->columnWidth(aColumn)) {
+        FFittingColumns = true;
         DeviceListView->setColumnWidth(aColumn, needed);
+        FFittingColumns = false;
+    }
+    FitColumnsToView();
 }
 
 void TNodeListForm::ClearDeviceList()

@@ -27,7 +27,9 @@ TNodeokListForm::TNodeokListForm(QWidget *AOwner, bool aTreeViewMode) : QWidget(
     ShellInitPictures();
     setWindowTitle(tr("Network list"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    resize(270, 433); // wide enough for "Network 01 [ttyUSB0]" and its devices
+    // Wide enough for "Network 01 [ttyUSB0]" and its devices, and narrow enough to leave
+    // the device list its columns and buttons at the main window's first size.
+    resize(240, 433);
     BuildWidgets();
     BuildMenu();
     FAddNetwork->setEnabled(false);
