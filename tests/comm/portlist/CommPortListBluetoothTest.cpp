@@ -284,6 +284,21 @@ TEST_F(CommPortListBluetoothTest, SearchFindsThePortsOfPairedDevicesByNameAndDro
     EXPECT_EQ(FList->FindBlueToothDevices("KUL702-BT", nullptr, true, false), -1);
 }
 
+// A computer without a Bluetooth stack is told once, however often the list is asked.
+TEST_F(CommPortListBluetoothTest, NoBluetoothStackIsNoticedOnce)
+{
+    MakeList();
+    QStringList notices;
+    FList->SetOnNotice([&](const QString &text) { notices << text; });
+    FBluetooth->SetResult(false, false);
+    TKUL702BTPortListItems found;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FList->FindBlueToothDevices("KUL702-BT", &found, true, false), 0);
+    ASSERT_EQ(notices.size(), 2) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices.at(0).contains(QStringLiteral("Bluetooth devices")));
+    EXPECT_TRUE(notices.at(1).contains(QStringLiteral("Bluetooth serial ports")));
+}
+
 TEST_F(CommPortListBluetoothTest, BluetoothModemIsRecognisedWithItsCaptionsAndItsStatusAsked)
 {
     MakeList();
