@@ -627,6 +627,8 @@ TEST_F(NodeListOnSimLine, TagEditTakesEightPackedCharactersAndWarnsBeyond)
 
 TEST_F(NodeListOnSimLine, AddressOfAnotherDeviceAsksAndMarksTheOtherRowAfterTheReply)
 {
+    // Wide enough for every column to take its text whole.
+    Form->resize(1400, 400);
     Form->show();
     ASSERT_TRUE(Detect());
     TScriptedDialogService dialogs;
