@@ -21,6 +21,9 @@ namespace {
 constexpr uint16_t GapRestartLimit = 300;
 
 const QString PortLostSendText = QStringLiteral("Port lost! Send refused.");
+const QString StrayBytesText = QStringLiteral("Undefined Receive activity! Received ");
+const QString LeftOnLineText = QStringLiteral("Bytes left on the line discarded before sending! Received ");
+const QString LateAnswerText = QStringLiteral("Late answer discarded after the time-out! Received ");
 const QString TerminatedErrorText = QStringLiteral("A kommunikációs port megszünt!");
 
 void StartMyTimer(TMyTimer *aTimer, uint32_t aMs)
@@ -124,6 +127,7 @@ void TComEngine::CreateKUL702Port()
 void TComEngine::Init()
 {
     StopTimer();
+    FQuietWait = false;
     FShadowTime->SetEnabled(false);
     FOnError = nullptr;
     FOnLineLost = nullptr;
@@ -509,8 +513,9 @@ bool TComEngine::PrepareSend(const uint8_t *aBuffer, uint16_t aCount)
         return false;
     }
     FErrorFlagByErrorSend = false;
-    StopShadowAndDrop();
+    FQuietWait = false;
     StopTimer();
+    DiscardLeftOnLine();
     FReSendLastFrameNum = 0;
     ClearRxBuffer();
     FSendDataBytesAfterConnectOn = false;
@@ -586,8 +591,9 @@ bool TComEngine::ReSendLastFrame()
         FireErrorBySend(PortLostSendText);
         return false;
     }
-    StopShadowAndDrop();
+    FQuietWait = false;
     StopTimer();
+    DiscardLeftOnLine();
     ClearRxBuffer();
     FSendDataBytesAfterConnectOn = false;
     if (FComMod == tComM_BluetoothBLE)
@@ -615,6 +621,7 @@ bool TComEngine::ReSendLastFrame()
 
 void TComEngine::LastFrameDiscard()
 {
+    FQuietWait = false;
     SetComState(cst_IDLE);
     for (TCustomComPort *port : {static_cast<TCustomComPort *>(FComPort), static_cast<TCustomComPort *>(FComPortForMBusMode)})
         if (port && port->Connected())
@@ -629,7 +636,13 @@ void TComEngine::ResponseTimerExpired()
     switch (FComState) {
     case cst_WAIT:
         SetComState(cst_TIMEDOUT);
-        RetryAfterTimeOut();
+        StartQuietWait();
+        break;
+    case cst_TIMEDOUT:
+        if (FQuietWait)
+            QuietWaitOver();
+        else
+            SetComState(cst_IDLE);
         break;
     case cst_RX:
         SetComState(cst_READY);
@@ -655,9 +668,9 @@ void TComEngine::DeliverAnswer()
 void TComEngine::RetryAfterTimeOut()
 {
     FErrorFlagByErrorSend = false;
-    StopShadowAndDrop();
     if (FComState != cst_TIMEDOUT || FTerminatedErrorOn)
         return;
+    DiscardLeftOnLine();
     StopTimer();
     if (FRetryCount >= GetAktMaxRetryCount()) {
         NoAnswer();
@@ -704,7 +717,8 @@ void TComEngine::PortRxChar(TCustomComPort *aPort, int32_t aCount)
 {
     if (aPort != ActiveSerialPort())
         return;
-    if (FComState != cst_WAIT && FComState != cst_RX && FComState != cst_IDLE) {
+    const bool quietWait = FComState == cst_TIMEDOUT && FQuietWait;
+    if (FComState != cst_WAIT && FComState != cst_RX && FComState != cst_IDLE && !quietWait) {
         // Not read: the bytes stay in the port's queue.
         StopTimer();
         return;
@@ -718,6 +732,10 @@ void TComEngine::BytesArrived(const QByteArray &aBytes)
 {
     if (aBytes.isEmpty())
         return;
+    if (FComState == cst_TIMEDOUT && FQuietWait) {
+        QuietWaitBytes(aBytes);
+        return;
+    }
     if (FComState != cst_RX)
         StopTimer();
     if (FComState == cst_WAIT) {
@@ -741,13 +759,13 @@ void TComEngine::BytesArrived(const QByteArray &aBytes)
         if (FRxCount <= GapRestartLimit)
             RestartTimer();
     } else if (FComState == cst_IDLE) {
-        AppendShadow(aBytes);
+        AppendShadow(aBytes, true);
     }
 }
 
 // Unsolicited bytes: collected and logged as one line a gap after the first
 // of them; a full buffer is logged at once and collecting starts over.
-void TComEngine::AppendShadow(const QByteArray &aBytes)
+void TComEngine::AppendShadow(const QByteArray &aBytes, bool aStartTimer)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(aBytes.constData());
     qsizetype pos = 0;
@@ -764,7 +782,7 @@ void TComEngine::AppendShadow(const QByteArray &aBytes)
         if (pos < aBytes.size())
             FlushShadowLog();
     }
-    if (FShadowCount > 0 && !FShadowTime->Enabled())
+    if (aStartTimer && FShadowCount > 0 && !FShadowTime->Enabled())
         StartMyTimer(FShadowTime, uint32_t(std::max(FGapTime, 0)));
 }
 
@@ -778,15 +796,54 @@ void TComEngine::StopShadowAndDrop()
 
 void TComEngine::FlushShadowLog()
 {
+    FlushShadowLog(StrayBytesText);
+}
+
+void TComEngine::FlushShadowLog(const QString &aWhat)
+{
     FShadowTime->SetEnabled(false);
     if (FShadowCount == 0)
         return;
     if (FLogForm) {
         QString dump;
         TLogModel::RXDumpLog(FShadow_buffer.data(), FShadowCount, dump);
-        Log(QStringLiteral("WARNING"), QStringLiteral("Undefined Receive activity! Received ") + dump);
+        Log(QStringLiteral("WARNING"), aWhat + dump);
     }
     FShadowCount = 0;
+}
+
+void TComEngine::DiscardLeftOnLine()
+{
+    if (TCustomComPort *port = ActiveSerialPort(); port && port->Connected()) {
+        if (const int32_t waiting = port->InputCount(); waiting > 0) {
+            QByteArray bytes;
+            port->ReadStr(bytes, waiting);
+            AppendShadow(bytes, false);
+        }
+    }
+    FlushShadowLog(LeftOnLineText);
+}
+
+// A device may answer after the time-out: whatever comes before the line has been
+// quiet for one gap is that late answer, and the retry must not take it.
+void TComEngine::StartQuietWait()
+{
+    FQuietWait = true;
+    FlushShadowLog();
+    StartMyTimer(FTimer, AktGapTime());
+}
+
+void TComEngine::QuietWaitBytes(const QByteArray &aBytes)
+{
+    AppendShadow(aBytes, false);
+    StartMyTimer(FTimer, AktGapTime());
+}
+
+void TComEngine::QuietWaitOver()
+{
+    FQuietWait = false;
+    FlushShadowLog(LateAnswerText);
+    RetryAfterTimeOut();
 }
 
 void TComEngine::ShadowTimerExpired()
@@ -870,6 +927,7 @@ void TComEngine::PortException(TCustomComPort *, const QString &aComportMessage,
         return;
     StopShadowAndDrop();
     StopTimer();
+    FQuietWait = false;
     const bool pending = ExchangePending() && !FWriting;
     SetComState(cst_FAILED);
     Log(QStringLiteral("ERR"), QStringLiteral("ComEngineError:  ComportMsg: %1, WinErrorCode: %2, WinMsg: %3")
@@ -925,6 +983,7 @@ void TComEngine::Open(bool aWaitEndConncetionProcess)
 {
     FTerminatedErrorOn = false;
     StopTimer();
+    FQuietWait = false;
     FInTransaction = false;
     FRetryCount = 0;
     SetComState(cst_IDLE);

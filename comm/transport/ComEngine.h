@@ -53,6 +53,12 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // answer, or OnError ("No answer!" once its own retries are used up). It never
 // looks inside a HART frame.
 //
+// A reply belongs to the request in flight only: bytes left on the line when a
+// request goes out are discarded (and logged), and after a time-out the engine
+// waits until the line has been quiet for one gap, discarding (and logging) a
+// late answer, before it retries or reports "No answer!". So a late answer is
+// never taken for the retry, nor for the request after it.
+//
 // Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
 // modem (discovery, connection, notify and write characteristics); the Modbus
 // gateway, which carries each HART frame in its function 65 over a second serial
@@ -222,10 +228,19 @@ private:
     // --- received bytes
     void PortRxChar(TCustomComPort *aPort, int32_t aCount);
     void BytesArrived(const QByteArray &aBytes);
-    void AppendShadow(const QByteArray &aBytes);
     void StopShadowAndDrop();
+    // Collects bytes that belong to no exchange; aStartTimer: logged a gap after the first.
+    void AppendShadow(const QByteArray &aBytes, bool aStartTimer);
+    // Logs the collected bytes as one warning line with aWhat before the dump.
+    void FlushShadowLog(const QString &aWhat);
     void FlushShadowLog();
     void ShadowTimerExpired();
+    // Bytes still on the line before a request goes out: read, logged, dropped.
+    void DiscardLeftOnLine();
+    // After a time-out: the next step waits for one gap without a byte.
+    void StartQuietWait();
+    void QuietWaitBytes(const QByteArray &aBytes);
+    void QuietWaitOver();
 
     // --- serial ports
     void WirePort(TCustomComPort *aPort);
@@ -317,5 +332,6 @@ private:
     TRBT400CommandEngine *FRBTMBUSCommandEngine = nullptr;  // child
 
     bool FWriting = false;    // a port write is under way (its failure is reported by the write)
+    bool FQuietWait = false;  // timed out: waiting for a quiet line before the retry or "No answer!"
     bool FDestroying = false;
 };

@@ -225,6 +225,9 @@ protected:
     void OnSingleBatchErrorBySend(const QString &aText);
     bool ManualMenuOrBusyLock(THART_Generic *aEngine);
     bool FrameErrorToResend(THART_Generic *aEngine) const;
+    // The reply in the engine is whole and the device's definite refusal of the
+    // request: asking again gets the same answer, so it is never resent on its own.
+    static bool ReplyIsRefusal(const THART_Generic *aEngine);
     void ActOnAnsweredMode(TRetryErrorMode aMode, THART_Generic *aEngine);
     void ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEngine);
     void GoOnUnlessCancelled();
