@@ -128,6 +128,7 @@ void TComEngine::Init()
 {
     StopTimer();
     FQuietWait = false;
+    FLineSuspect = false;
     FShadowTime->SetEnabled(false);
     FOnError = nullptr;
     FOnLineLost = nullptr;
@@ -466,12 +467,9 @@ bool TComEngine::Send(const uint8_t *aBuffer, uint16_t aCount)
         FRetryCount = 0;
         FInTransaction = true;
         StoreFrame(aBuffer, aCount);
-        LogTx(QStringLiteral("STX"), FTxbuffer.data(), FTxCount);
-        const int32_t written = WritePort(FComPort);
-        if (!CheckWritten(written, QStringLiteral("Error: 0 byte send (@send)!"), true))
-            return false;
-        AfterWrite();
-        return true;
+        if (DeferUntilQuiet())
+            return true;
+        return WriteStoredSerialFrame();
     }
     case tComM_BluetoothBLE:
         return BLESend(aBuffer, aCount);
@@ -619,8 +617,23 @@ bool TComEngine::ReSendLastFrame()
     return true;
 }
 
+bool TComEngine::WriteStoredSerialFrame()
+{
+    LogTx(QStringLiteral("STX"), FTxbuffer.data(), FTxCount);
+    const int32_t written = WritePort(FComPort);
+    if (!CheckWritten(written, QStringLiteral("Error: 0 byte send (@send)!"), true))
+        return false;
+    AfterWrite();
+    return true;
+}
+
 void TComEngine::LastFrameDiscard()
 {
+    // An abandoned request may still be answered.
+    const bool waiting = FComState == cst_WAIT || FComState == cst_RX || FComState == cst_TIMEDOUT
+                         || (FComState == cst_TX && FQuietWait);
+    if (waiting && FComMod == tComM_SerialPort)
+        FLineSuspect = true;
     FQuietWait = false;
     SetComState(cst_IDLE);
     for (TCustomComPort *port : {static_cast<TCustomComPort *>(FComPort), static_cast<TCustomComPort *>(FComPortForMBusMode)})
@@ -644,6 +657,16 @@ void TComEngine::ResponseTimerExpired()
         else
             SetComState(cst_IDLE);
         break;
+    case cst_TX:
+        if (FQuietWait) {
+            FQuietWait = false;
+            FlushShadowLog(LateAnswerText);
+            if (FComPort && FComPort->Connected())
+                WriteStoredSerialFrame();
+            else
+                NoPortForSend();
+        }
+        break;
     case cst_RX:
         SetComState(cst_READY);
         if (FComMod == tComM_PlurentaModBUSOverHART)
@@ -659,6 +682,8 @@ void TComEngine::ResponseTimerExpired()
 
 void TComEngine::DeliverAnswer()
 {
+    if (FRetryCount > 0 && FComMod == tComM_SerialPort)
+        FLineSuspect = true;
     LogRx(QStringLiteral("ACK"), FRxBuffer.data(), FRxCount);
     SetComState(cst_IDLE);
     if (const TComReceivedEvent handler = FOnReceived)
@@ -717,7 +742,7 @@ void TComEngine::PortRxChar(TCustomComPort *aPort, int32_t aCount)
 {
     if (aPort != ActiveSerialPort())
         return;
-    const bool quietWait = FComState == cst_TIMEDOUT && FQuietWait;
+    const bool quietWait = QuietWaitRunning();
     if (FComState != cst_WAIT && FComState != cst_RX && FComState != cst_IDLE && !quietWait) {
         // Not read: the bytes stay in the port's queue.
         StopTimer();
@@ -732,7 +757,7 @@ void TComEngine::BytesArrived(const QByteArray &aBytes)
 {
     if (aBytes.isEmpty())
         return;
-    if (FComState == cst_TIMEDOUT && FQuietWait) {
+    if (QuietWaitRunning()) {
         QuietWaitBytes(aBytes);
         return;
     }
@@ -833,6 +858,21 @@ void TComEngine::StartQuietWait()
     StartMyTimer(FTimer, AktGapTime());
 }
 
+bool TComEngine::QuietWaitRunning() const
+{
+    return FQuietWait && (FComState == cst_TIMEDOUT || FComState == cst_TX);
+}
+
+bool TComEngine::DeferUntilQuiet()
+{
+    if (!FLineSuspect)
+        return false;
+    FLineSuspect = false;
+    FQuietWait = true;
+    StartMyTimer(FTimer, AktGapTime());
+    return true;
+}
+
 void TComEngine::QuietWaitBytes(const QByteArray &aBytes)
 {
     AppendShadow(aBytes, false);
@@ -928,6 +968,7 @@ void TComEngine::PortException(TCustomComPort *, const QString &aComportMessage,
     StopShadowAndDrop();
     StopTimer();
     FQuietWait = false;
+    FLineSuspect = false;
     const bool pending = ExchangePending() && !FWriting;
     SetComState(cst_FAILED);
     Log(QStringLiteral("ERR"), QStringLiteral("ComEngineError:  ComportMsg: %1, WinErrorCode: %2, WinMsg: %3")
@@ -984,6 +1025,7 @@ void TComEngine::Open(bool aWaitEndConncetionProcess)
     FTerminatedErrorOn = false;
     StopTimer();
     FQuietWait = false;
+    FLineSuspect = false;
     FInTransaction = false;
     FRetryCount = 0;
     SetComState(cst_IDLE);

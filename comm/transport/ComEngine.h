@@ -56,8 +56,11 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // A reply belongs to the request in flight only: bytes left on the line when a
 // request goes out are discarded (and logged), and after a time-out the engine
 // waits until the line has been quiet for one gap, discarding (and logging) a
-// late answer, before it retries or reports "No answer!". So a late answer is
-// never taken for the retry, nor for the request after it.
+// late answer, before it retries or reports "No answer!". On the serial line, the
+// first request after an exchange that was retried after a time-out or abandoned
+// also goes out only once the line has been quiet for one gap: the device may still
+// answer the other copy. So a late answer is never taken for the retry, nor for the
+// request after it.
 //
 // Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
 // modem (discovery, connection, notify and write characteristics); the Modbus
@@ -241,6 +244,11 @@ private:
     void StartQuietWait();
     void QuietWaitBytes(const QByteArray &aBytes);
     void QuietWaitOver();
+    bool QuietWaitRunning() const;
+    // A request on a suspect line waits for one quiet gap (true); false: write it now.
+    bool DeferUntilQuiet();
+    // The first write of the stored serial frame; false after a failed write.
+    bool WriteStoredSerialFrame();
 
     // --- serial ports
     void WirePort(TCustomComPort *aPort);
@@ -332,6 +340,7 @@ private:
     TRBT400CommandEngine *FRBTMBUSCommandEngine = nullptr;  // child
 
     bool FWriting = false;    // a port write is under way (its failure is reported by the write)
-    bool FQuietWait = false;  // timed out: waiting for a quiet line before the retry or "No answer!"
+    bool FQuietWait = false;  // waiting for a quiet line before the retry, "No answer!" or a first write
+    bool FLineSuspect = false; // an answer to another copy of the last request may still come
     bool FDestroying = false;
 };
