@@ -168,6 +168,9 @@ protected:
     void LogProcessedReply(TComError aResult, THART_Generic *aEngine);
     void LogSending(THART_Generic *aEngine);
     static QString DeviceIdText(THART_Generic *aEngine);
+    // The device a request or its reply concerns: DeviceIdText, or "address <n>" for a
+    // request by polling address whose reply (aReplyTaken false) gave no identity.
+    static QString ExchangeDeviceText(THART_Generic *aEngine, bool aReplyTaken);
 
     // --- links; an exception of one link is swallowed and the next one still runs ---
     template <class TEvent, class... Args>
