@@ -30,7 +30,7 @@ using namespace hartnettest;
 
 namespace {
 
-constexpr int SoakLines = 4;
+constexpr int SoakLines = 8;
 constexpr uint32_t SoakTimeOutMs = 40;
 constexpr int32_t SoakGapMs = 12;
 constexpr int SoakOperationLimitMs = 60000; // an operation that runs longer hangs
