@@ -565,6 +565,8 @@ void TComEngine::AfterWrite()
 {
     FSendDataBytesAfterConnectOn = false;
     StopTimer();
+    FLastWrite.start();
+    FLastWriteTimeOut = AktResponseTimeOut();
     SetComState(cst_WAIT);
     if (FTerminatedErrorOn) {
         // The port went while the frame was going out: no answer can come, and
@@ -869,14 +871,23 @@ bool TComEngine::DeferUntilQuiet()
         return false;
     FLineSuspect = false;
     FQuietWait = true;
-    StartMyTimer(FTimer, AktGapTime());
+    StartMyTimer(FTimer, QuietTimeLeft());
     return true;
+}
+
+uint32_t TComEngine::QuietTimeLeft() const
+{
+    const uint32_t gap = AktGapTime();
+    if (FComState != cst_TX || !FLastWrite.isValid())
+        return gap;
+    const int64_t windowLeft = int64_t(FLastWriteTimeOut) - FLastWrite.elapsed();
+    return windowLeft > int64_t(gap) ? uint32_t(windowLeft) : gap;
 }
 
 void TComEngine::QuietWaitBytes(const QByteArray &aBytes)
 {
     AppendShadow(aBytes, false);
-    StartMyTimer(FTimer, AktGapTime());
+    StartMyTimer(FTimer, QuietTimeLeft());
 }
 
 void TComEngine::QuietWaitOver()

@@ -7,6 +7,7 @@
 #include "MyPLModbusSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -58,9 +59,9 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // waits until the line has been quiet for one gap, discarding (and logging) a
 // late answer, before it retries or reports "No answer!". On the serial line, the
 // first request after an exchange that was retried after a time-out or abandoned
-// also goes out only once the line has been quiet for one gap: the device may still
-// answer the other copy. So a late answer is never taken for the retry, nor for the
-// request after it.
+// goes out only once the last copy's response time-out has run out and the line has
+// been quiet for one gap: the device may still answer the other copy. So a late
+// answer is never taken for the retry, nor for the request after it.
 //
 // Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
 // modem (discovery, connection, notify and write characteristics); the Modbus
@@ -245,6 +246,9 @@ private:
     void QuietWaitBytes(const QByteArray &aBytes);
     void QuietWaitOver();
     bool QuietWaitRunning() const;
+    // How long the line must stay quiet from now: one gap, and before a deferred first
+    // write at least until the last write's response time-out has run out.
+    uint32_t QuietTimeLeft() const;
     // A request on a suspect line waits for one quiet gap (true); false: write it now.
     bool DeferUntilQuiet();
     // The first write of the stored serial frame; false after a failed write.
@@ -342,5 +346,7 @@ private:
     bool FWriting = false;    // a port write is under way (its failure is reported by the write)
     bool FQuietWait = false;  // waiting for a quiet line before the retry, "No answer!" or a first write
     bool FLineSuspect = false; // an answer to another copy of the last request may still come
+    QElapsedTimer FLastWrite;  // since the last request or retry went out
+    uint32_t FLastWriteTimeOut = 0; // its response time-out
     bool FDestroying = false;
 };

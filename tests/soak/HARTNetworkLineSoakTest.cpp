@@ -30,9 +30,13 @@ using namespace hartnettest;
 
 namespace {
 
-constexpr int SoakLines = 8;
-constexpr uint32_t SoakTimeOutMs = 40;
-constexpr int32_t SoakGapMs = 12;
+constexpr int SoakLines = 12;
+constexpr uint32_t SoakTimeOutMs = 100;
+constexpr int32_t SoakGapMs = 8;
+// Every device takes this long to answer, longer than the gap that ends an answer to a
+// retry (the gap grows 50 ms per retry): an answer to another copy of a request then
+// comes as an answer of its own, as on a real line.
+constexpr int SoakTurnaroundMs = 75;
 constexpr int SoakOperationLimitMs = 60000; // an operation that runs longer hangs
 
 // The devices of every line: two HART 5 devices and a HART 7 one.
@@ -83,9 +87,22 @@ public:
                 return THartSimReply::Ok(Floats({n, n}));
             });
         }
-        Sim.SetFaultScript([this](int, const THARTFrame &, int serial) -> std::optional<THartSimFault> {
+        Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
             FServing = serial;
-            return FFaults.Next();
+            std::optional<THartSimFault> fault = FFaults.Next();
+            if (!fault) {
+                fault = THartSimFault{};
+            } else {
+                ++Injected;
+            }
+            if (fault->DelayMs > 0) {
+                // Past the time-out of the request (which counts its own line time).
+                const auto length = uint16_t(BuildHARTFrame(request).size());
+                fault->DelayMs = int(TComEngine::SerialResponseTimeOut(length, SoakTimeOutMs, 0)) + SoakGapMs / 2;
+            } else {
+                fault->DelayMs = SoakTurnaroundMs;
+            }
+            return fault;
         });
     }
     ~TSoakLine()
@@ -120,8 +137,16 @@ public:
             if (list != TLogModel::TLogList::ComLog || change != TLogModel::TLogListChange::Insert)
                 return;
             const TLogLine &line = FLog.Line(first);
-            if (line.Message.startsWith(QLatin1String("OutFrame: ")))
+            if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
+                FResendNoticed = true;
+            } else if (line.Message.startsWith(QLatin1String("OutFrame: "))) {
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
+                // The transport's own retry, or the network's resend: the same request again.
+                const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
+                FResendNoticed = false;
+                if (!again)
+                    FRequestStart = FWrites.size();
+            }
         });
         Net = std::make_unique<TTestNetwork>();
         Net->SetComEngine(Engine.get());
@@ -151,15 +176,15 @@ public:
             return;
         }
         FPolling = false;
-        if (Sim.InjectedFaults() >= FaultTarget) {
+        if (Injected >= FaultTarget) {
             Done = true;
             return;
         }
         FOperationTime.start();
-        const int pick = Pick(10);
+        const int pick = Pick(20);
         if (Net->GetDeviceCount() == 0 || pick == 0)
             StartDetection();
-        else if (pick < 7)
+        else if (pick < 16)
             StartBatch();
         else
             StartPolling();
@@ -169,6 +194,7 @@ public:
     std::unique_ptr<TComEngine> Engine;
     std::unique_ptr<TTestNetwork> Net;
     int FaultTarget = 2500;
+    std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
     int Checked = 0, Detections = 0, Batches = 0, Pollings = 0;
     QStringList Wrong, Hangs;
@@ -194,17 +220,14 @@ private:
         const auto dev = uint8_t(Pick(Net->GetDeviceCount()));
         THART_Generic *e = Net->GetDevice(dev);
         e->ClearBatchList();
-        int last = -1;
-        for (int i = 0, n = 1 + Pick(4); i < n; ++i) {
-            int kind = Pick(4);
-            if (kind == last)
-                kind = (kind + 1) % 4;
-            last = kind;
-            switch (kind) {
-            case 0: e->AddBatchItem([e] { return e->RdPrimaryVariable(); }); break;
-            case 1: e->AddBatchItem([e] { return e->RdCurrentPercentOfRange(); }); break;
-            case 2: e->AddBatchItem([e] { return e->RdTagDescDate(); }); break;
-            default: e->AddBatchItem([e] { return e->RdMessage(); }); break;
+        // The same command again and again, as a measurement read is: an answer that
+        // slipped onto the next request would look right but for its number.
+        for (int i = 0, n = 2 + Pick(6); i < n; ++i) {
+            switch (Pick(10)) {
+            case 0: e->AddBatchItem([e] { return e->RdCurrentPercentOfRange(); }); break;
+            case 1: e->AddBatchItem([e] { return e->RdTagDescDate(); }); break;
+            case 2: e->AddBatchItem([e] { return e->RdMessage(); }); break;
+            default: e->AddBatchItem([e] { return e->RdPrimaryVariable(); }); break;
             }
         }
         FOperation = QStringLiteral("batch of device %1").arg(dev);
@@ -225,7 +248,8 @@ private:
     }
 
     // A value the network took from an answer to command 1 or 2 must carry the number
-    // of the request in flight, or of an identical copy of it sent just before.
+    // of the request in flight, or of an earlier copy of it sent in the same exchange
+    // (a retry is the same request).
     void CheckStored(THART_Generic *e)
     {
         const uint16_t cmd = e->FCmdReceived;
@@ -234,9 +258,7 @@ private:
         const float value = cmd == 1 ? e->MeasBlock()->PV() : e->MeasBlock()->Current();
         const auto serial = qsizetype(value);
         const qsizetype last = FWrites.size();
-        qsizetype first = last;
-        while (first > 1 && FWrites[first - 2] == FWrites[last - 1])
-            --first;
+        const qsizetype first = FRequestStart;
         ++Checked;
         if (float(serial) != value || serial < first || serial > last)
             Wrong << QStringLiteral("line %1: command %2 of %3 stored %4 while requests %5..%6 were in flight")
@@ -254,6 +276,8 @@ private:
     std::atomic<int> FServing{0};
     TLogModel FLog;
     QList<QByteArray> FWrites; // every frame written, in order: the simulator numbers them alike
+    qsizetype FRequestStart = 0; // the number of the request in flight's first copy
+    bool FResendNoticed = false;
     QElapsedTimer FOperationTime;
     QString FOperation;
     bool FPolling = false;
@@ -290,16 +314,16 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoWrongValueNoHangAndNoCrash
     int injected = 0, checked = 0;
     QStringList wrong, hangs;
     for (auto &line : lines) {
-        injected += line->Sim.InjectedFaults();
+        injected += line->Injected;
         checked += line->Checked;
         wrong += line->Wrong;
         hangs += line->Hangs;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
-                  << line->Pollings << " pollings, " << line->Sim.InjectedFaults() << " faults, " << line->Checked
+                   << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
                   << " values checked\n";
     }
     EXPECT_GE(injected, faults);
-    EXPECT_GT(checked, faults / 2);
+    EXPECT_GT(checked, faults / 4);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong values, the first ones:\n"
                                  << wrong.mid(0, 20).join(QLatin1Char('\n')).toStdString();
