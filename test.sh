@@ -16,5 +16,12 @@ cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" -j "$(verimo_jobs)"
 ccache --show-stats 2>/dev/null | grep -Ei 'hits|misses' | head -3 || true
 
+# The soak (ctest label "soak") runs for minutes: it runs only when a label is asked
+# for, as in ./test.sh -L soak.
+args=("$@")
+if ! printf '%s\n' "$@" | grep -qE '^(-L|--label-regex)'; then
+  args+=(-LE soak)
+fi
+
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_jobs)" --timeout 600 "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_jobs)" --timeout 600 "${args[@]}"

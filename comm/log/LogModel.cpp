@@ -169,11 +169,13 @@ void TLogModel::RXDumpLog(const uint8_t *aBuffer, int32_t aCount, QString &aText
             break;
         }
     }
-    // Byte count of a long-address frame: delimiter, five address bytes, command, count.
-    // Positions beyond the given bytes get no marking.
+    // Byte count after the delimiter, the address (five bytes in a long-address frame,
+    // bit 7 of the delimiter; one in a short one) and the command. Positions beyond the
+    // given bytes get no marking.
     int64_t countPos = -1, lastDataPos = -1, checkPos = -1;
-    if (delimiter >= 0 && delimiter + 7 < aCount) {
-        countPos = delimiter + 7;
+    const int32_t countOffset = delimiter >= 0 && (aBuffer[delimiter] & 0x80) != 0 ? 7 : 3;
+    if (delimiter >= 0 && delimiter + countOffset < aCount) {
+        countPos = delimiter + countOffset;
         const int64_t n = aBuffer[countPos];
         lastDataPos = countPos + n;
         checkPos = countPos + n + 1;

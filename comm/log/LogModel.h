@@ -127,8 +127,9 @@ public:
     static void RxDump_Log(const uint8_t *aBuffer, int32_t aCount, QString &aText);
     // "OutFrame: " and the Dump_Log text.
     static void TXDumpLog(const uint8_t *aBuffer, int32_t aCount, QString &aText);
-    // "InputFrame: " and the bytes; in a long-address HART reply after its preamble the
-    // byte count is written ">xx<", the last data byte ">>xx<<" and the check byte "[xx]".
+    // "InputFrame: " and the bytes; in a HART frame after its preamble the byte count
+    // (where the delimiter says: after a long or a short address) is written ">xx<",
+    // the last data byte ">>xx<<" and the check byte "[xx]".
     static void RXDumpLog(const uint8_t *aBuffer, int32_t aCount, QString &aText);
     static QString TXDumpLog(const QByteArray &aFrame);
     static QString RXDumpLog(const QByteArray &aFrame);

@@ -21,6 +21,9 @@ namespace {
 constexpr uint16_t GapRestartLimit = 300;
 
 const QString PortLostSendText = QStringLiteral("Port lost! Send refused.");
+const QString StrayBytesText = QStringLiteral("Undefined Receive activity! Received ");
+const QString LeftOnLineText = QStringLiteral("Bytes left on the line discarded before sending! Received ");
+const QString LateAnswerText = QStringLiteral("Late answer discarded after the time-out! Received ");
 const QString TerminatedErrorText = QStringLiteral("A kommunikációs port megszünt!");
 
 void StartMyTimer(TMyTimer *aTimer, uint32_t aMs)
@@ -124,6 +127,8 @@ void TComEngine::CreateKUL702Port()
 void TComEngine::Init()
 {
     StopTimer();
+    FQuietWait = false;
+    FLineSuspect = false;
     FShadowTime->SetEnabled(false);
     FOnError = nullptr;
     FOnLineLost = nullptr;
@@ -462,12 +467,9 @@ bool TComEngine::Send(const uint8_t *aBuffer, uint16_t aCount)
         FRetryCount = 0;
         FInTransaction = true;
         StoreFrame(aBuffer, aCount);
-        LogTx(QStringLiteral("STX"), FTxbuffer.data(), FTxCount);
-        const int32_t written = WritePort(FComPort);
-        if (!CheckWritten(written, QStringLiteral("Error: 0 byte send (@send)!"), true))
-            return false;
-        AfterWrite();
-        return true;
+        if (DeferUntilQuiet())
+            return true;
+        return WriteStoredSerialFrame();
     }
     case tComM_BluetoothBLE:
         return BLESend(aBuffer, aCount);
@@ -509,8 +511,9 @@ bool TComEngine::PrepareSend(const uint8_t *aBuffer, uint16_t aCount)
         return false;
     }
     FErrorFlagByErrorSend = false;
-    StopShadowAndDrop();
+    FQuietWait = false;
     StopTimer();
+    DiscardLeftOnLine();
     FReSendLastFrameNum = 0;
     ClearRxBuffer();
     FSendDataBytesAfterConnectOn = false;
@@ -562,6 +565,8 @@ void TComEngine::AfterWrite()
 {
     FSendDataBytesAfterConnectOn = false;
     StopTimer();
+    FLastWrite.start();
+    FLastWriteTimeOut = AktResponseTimeOut();
     SetComState(cst_WAIT);
     if (FTerminatedErrorOn) {
         // The port went while the frame was going out: no answer can come, and
@@ -586,8 +591,9 @@ bool TComEngine::ReSendLastFrame()
         FireErrorBySend(PortLostSendText);
         return false;
     }
-    StopShadowAndDrop();
+    FQuietWait = false;
     StopTimer();
+    DiscardLeftOnLine();
     ClearRxBuffer();
     FSendDataBytesAfterConnectOn = false;
     if (FComMod == tComM_BluetoothBLE)
@@ -613,8 +619,24 @@ bool TComEngine::ReSendLastFrame()
     return true;
 }
 
+bool TComEngine::WriteStoredSerialFrame()
+{
+    LogTx(QStringLiteral("STX"), FTxbuffer.data(), FTxCount);
+    const int32_t written = WritePort(FComPort);
+    if (!CheckWritten(written, QStringLiteral("Error: 0 byte send (@send)!"), true))
+        return false;
+    AfterWrite();
+    return true;
+}
+
 void TComEngine::LastFrameDiscard()
 {
+    // An abandoned request may still be answered.
+    const bool waiting = FComState == cst_WAIT || FComState == cst_RX || FComState == cst_TIMEDOUT
+                         || (FComState == cst_TX && FQuietWait);
+    if (waiting && FComMod == tComM_SerialPort)
+        FLineSuspect = true;
+    FQuietWait = false;
     SetComState(cst_IDLE);
     for (TCustomComPort *port : {static_cast<TCustomComPort *>(FComPort), static_cast<TCustomComPort *>(FComPortForMBusMode)})
         if (port && port->Connected())
@@ -629,7 +651,23 @@ void TComEngine::ResponseTimerExpired()
     switch (FComState) {
     case cst_WAIT:
         SetComState(cst_TIMEDOUT);
-        RetryAfterTimeOut();
+        StartQuietWait();
+        break;
+    case cst_TIMEDOUT:
+        if (FQuietWait)
+            QuietWaitOver();
+        else
+            SetComState(cst_IDLE);
+        break;
+    case cst_TX:
+        if (FQuietWait) {
+            FQuietWait = false;
+            FlushShadowLog(LateAnswerText);
+            if (FComPort && FComPort->Connected())
+                WriteStoredSerialFrame();
+            else
+                NoPortForSend();
+        }
         break;
     case cst_RX:
         SetComState(cst_READY);
@@ -646,6 +684,8 @@ void TComEngine::ResponseTimerExpired()
 
 void TComEngine::DeliverAnswer()
 {
+    if (FRetryCount > 0 && FComMod == tComM_SerialPort)
+        FLineSuspect = true;
     LogRx(QStringLiteral("ACK"), FRxBuffer.data(), FRxCount);
     SetComState(cst_IDLE);
     if (const TComReceivedEvent handler = FOnReceived)
@@ -655,9 +695,9 @@ void TComEngine::DeliverAnswer()
 void TComEngine::RetryAfterTimeOut()
 {
     FErrorFlagByErrorSend = false;
-    StopShadowAndDrop();
     if (FComState != cst_TIMEDOUT || FTerminatedErrorOn)
         return;
+    DiscardLeftOnLine();
     StopTimer();
     if (FRetryCount >= GetAktMaxRetryCount()) {
         NoAnswer();
@@ -704,7 +744,8 @@ void TComEngine::PortRxChar(TCustomComPort *aPort, int32_t aCount)
 {
     if (aPort != ActiveSerialPort())
         return;
-    if (FComState != cst_WAIT && FComState != cst_RX && FComState != cst_IDLE) {
+    const bool quietWait = QuietWaitRunning();
+    if (FComState != cst_WAIT && FComState != cst_RX && FComState != cst_IDLE && !quietWait) {
         // Not read: the bytes stay in the port's queue.
         StopTimer();
         return;
@@ -718,6 +759,10 @@ void TComEngine::BytesArrived(const QByteArray &aBytes)
 {
     if (aBytes.isEmpty())
         return;
+    if (QuietWaitRunning()) {
+        QuietWaitBytes(aBytes);
+        return;
+    }
     if (FComState != cst_RX)
         StopTimer();
     if (FComState == cst_WAIT) {
@@ -741,13 +786,13 @@ void TComEngine::BytesArrived(const QByteArray &aBytes)
         if (FRxCount <= GapRestartLimit)
             RestartTimer();
     } else if (FComState == cst_IDLE) {
-        AppendShadow(aBytes);
+        AppendShadow(aBytes, true);
     }
 }
 
 // Unsolicited bytes: collected and logged as one line a gap after the first
 // of them; a full buffer is logged at once and collecting starts over.
-void TComEngine::AppendShadow(const QByteArray &aBytes)
+void TComEngine::AppendShadow(const QByteArray &aBytes, bool aStartTimer)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(aBytes.constData());
     qsizetype pos = 0;
@@ -764,7 +809,7 @@ void TComEngine::AppendShadow(const QByteArray &aBytes)
         if (pos < aBytes.size())
             FlushShadowLog();
     }
-    if (FShadowCount > 0 && !FShadowTime->Enabled())
+    if (aStartTimer && FShadowCount > 0 && !FShadowTime->Enabled())
         StartMyTimer(FShadowTime, uint32_t(std::max(FGapTime, 0)));
 }
 
@@ -778,15 +823,78 @@ void TComEngine::StopShadowAndDrop()
 
 void TComEngine::FlushShadowLog()
 {
+    FlushShadowLog(StrayBytesText);
+}
+
+void TComEngine::FlushShadowLog(const QString &aWhat)
+{
     FShadowTime->SetEnabled(false);
     if (FShadowCount == 0)
         return;
     if (FLogForm) {
         QString dump;
         TLogModel::RXDumpLog(FShadow_buffer.data(), FShadowCount, dump);
-        Log(QStringLiteral("WARNING"), QStringLiteral("Undefined Receive activity! Received ") + dump);
+        Log(QStringLiteral("WARNING"), aWhat + dump);
     }
     FShadowCount = 0;
+}
+
+void TComEngine::DiscardLeftOnLine()
+{
+    if (TCustomComPort *port = ActiveSerialPort(); port && port->Connected()) {
+        if (const int32_t waiting = port->InputCount(); waiting > 0) {
+            QByteArray bytes;
+            port->ReadStr(bytes, waiting);
+            AppendShadow(bytes, false);
+        }
+    }
+    FlushShadowLog(LeftOnLineText);
+}
+
+// A device may answer after the time-out: whatever comes before the line has been
+// quiet for one gap is that late answer, and the retry must not take it.
+void TComEngine::StartQuietWait()
+{
+    FQuietWait = true;
+    FlushShadowLog();
+    StartMyTimer(FTimer, AktGapTime());
+}
+
+bool TComEngine::QuietWaitRunning() const
+{
+    return FQuietWait && (FComState == cst_TIMEDOUT || FComState == cst_TX);
+}
+
+bool TComEngine::DeferUntilQuiet()
+{
+    if (!FLineSuspect)
+        return false;
+    FLineSuspect = false;
+    FQuietWait = true;
+    StartMyTimer(FTimer, QuietTimeLeft());
+    return true;
+}
+
+uint32_t TComEngine::QuietTimeLeft() const
+{
+    const uint32_t gap = AktGapTime();
+    if (FComState != cst_TX || !FLastWrite.isValid())
+        return gap;
+    const int64_t windowLeft = int64_t(FLastWriteTimeOut) - FLastWrite.elapsed();
+    return windowLeft > int64_t(gap) ? uint32_t(windowLeft) : gap;
+}
+
+void TComEngine::QuietWaitBytes(const QByteArray &aBytes)
+{
+    AppendShadow(aBytes, false);
+    StartMyTimer(FTimer, QuietTimeLeft());
+}
+
+void TComEngine::QuietWaitOver()
+{
+    FQuietWait = false;
+    FlushShadowLog(LateAnswerText);
+    RetryAfterTimeOut();
 }
 
 void TComEngine::ShadowTimerExpired()
@@ -870,6 +978,8 @@ void TComEngine::PortException(TCustomComPort *, const QString &aComportMessage,
         return;
     StopShadowAndDrop();
     StopTimer();
+    FQuietWait = false;
+    FLineSuspect = false;
     const bool pending = ExchangePending() && !FWriting;
     SetComState(cst_FAILED);
     Log(QStringLiteral("ERR"), QStringLiteral("ComEngineError:  ComportMsg: %1, WinErrorCode: %2, WinMsg: %3")
@@ -925,6 +1035,8 @@ void TComEngine::Open(bool aWaitEndConncetionProcess)
 {
     FTerminatedErrorOn = false;
     StopTimer();
+    FQuietWait = false;
+    FLineSuspect = false;
     FInTransaction = false;
     FRetryCount = 0;
     SetComState(cst_IDLE);

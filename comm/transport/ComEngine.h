@@ -7,6 +7,7 @@
 #include "MyPLModbusSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -52,6 +53,15 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // silence and delivers exactly one outcome per exchange: OnReceived with the
 // answer, or OnError ("No answer!" once its own retries are used up). It never
 // looks inside a HART frame.
+//
+// A reply belongs to the request in flight only: bytes left on the line when a
+// request goes out are discarded (and logged), and after a time-out the engine
+// waits until the line has been quiet for one gap, discarding (and logging) a
+// late answer, before it retries or reports "No answer!". On the serial line, the
+// first request after an exchange that was retried after a time-out or abandoned
+// goes out only once the last copy's response time-out has run out and the line has
+// been quiet for one gap: the device may still answer the other copy. So a late
+// answer is never taken for the retry, nor for the request after it.
 //
 // Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
 // modem (discovery, connection, notify and write characteristics); the Modbus
@@ -222,10 +232,27 @@ private:
     // --- received bytes
     void PortRxChar(TCustomComPort *aPort, int32_t aCount);
     void BytesArrived(const QByteArray &aBytes);
-    void AppendShadow(const QByteArray &aBytes);
     void StopShadowAndDrop();
+    // Collects bytes that belong to no exchange; aStartTimer: logged a gap after the first.
+    void AppendShadow(const QByteArray &aBytes, bool aStartTimer);
+    // Logs the collected bytes as one warning line with aWhat before the dump.
+    void FlushShadowLog(const QString &aWhat);
     void FlushShadowLog();
     void ShadowTimerExpired();
+    // Bytes still on the line before a request goes out: read, logged, dropped.
+    void DiscardLeftOnLine();
+    // After a time-out: the next step waits for one gap without a byte.
+    void StartQuietWait();
+    void QuietWaitBytes(const QByteArray &aBytes);
+    void QuietWaitOver();
+    bool QuietWaitRunning() const;
+    // How long the line must stay quiet from now: one gap, and before a deferred first
+    // write at least until the last write's response time-out has run out.
+    uint32_t QuietTimeLeft() const;
+    // A request on a suspect line waits for one quiet gap (true); false: write it now.
+    bool DeferUntilQuiet();
+    // The first write of the stored serial frame; false after a failed write.
+    bool WriteStoredSerialFrame();
 
     // --- serial ports
     void WirePort(TCustomComPort *aPort);
@@ -317,5 +344,9 @@ private:
     TRBT400CommandEngine *FRBTMBUSCommandEngine = nullptr;  // child
 
     bool FWriting = false;    // a port write is under way (its failure is reported by the write)
+    bool FQuietWait = false;  // waiting for a quiet line before the retry, "No answer!" or a first write
+    bool FLineSuspect = false; // an answer to another copy of the last request may still come
+    QElapsedTimer FLastWrite;  // since the last request or retry went out
+    uint32_t FLastWriteTimeOut = 0; // its response time-out
     bool FDestroying = false;
 };

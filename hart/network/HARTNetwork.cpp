@@ -193,6 +193,18 @@ QString TBaseHARTNetwork::DeviceIdText(THART_Generic *aEngine)
                   TFormatSettings::Invariant());
 }
 
+// A scan's probe goes by polling address: the identity its engine holds is the one of
+// the last device found, not of whatever may answer there.
+QString TBaseHARTNetwork::ExchangeDeviceText(THART_Generic *aEngine, bool aReplyTaken)
+{
+    const QByteArray request = aEngine->GetOutgoingFrame();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(request.constData());
+    const int delimiter = FindHARTDelimiter(bytes, int(request.size()));
+    if (!aReplyTaken && delimiter >= 0 && bytes[delimiter] == HART_DELIM_STX_SHORT)
+        return QStringLiteral("address %1").arg(bytes[delimiter + 1] & 0x3F);
+    return DeviceIdText(aEngine);
+}
+
 bool TBaseHARTNetwork::LogWanted() const
 {
     const IHartLineTransport *line = ComEngine();
@@ -206,7 +218,7 @@ void TBaseHARTNetwork::LogSending(THART_Generic *aEngine)
     if (!LogWanted())
         return;
     Log(QStringLiteral("STX"),
-        QStringLiteral("Sending... Device: ") + DeviceIdText(aEngine)
+        QStringLiteral("Sending... Device: ") + ExchangeDeviceText(aEngine, false)
             + Format(QStringLiteral(" - Cmd: %d "), {aEngine->FCmdTransmitted}, TFormatSettings::Invariant()),
         LogClass_AutoByClassName);
 }
@@ -218,7 +230,8 @@ void TBaseHARTNetwork::LogProcessedReply(TComError aResult, THART_Generic *aEngi
     const TFormatSettings &fs = TFormatSettings::Invariant();
     const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
     const QString frameError = aEngine->GetLastFrameErrorStr();
-    const QString head = QStringLiteral("Processing ... Device: ") + DeviceIdText(aEngine) + QStringLiteral(", HART: ")
+    const QString head = QStringLiteral("Processing ... Device: ") + ExchangeDeviceText(aEngine, aResult == cerr_OK)
+                         + QStringLiteral(", HART: ")
                          + frameError + QStringLiteral(", ");
     const QString status = aEngine->FHARTErrorStr;
     const int cmd = aEngine->FCmdReceived;

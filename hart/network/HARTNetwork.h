@@ -168,6 +168,9 @@ protected:
     void LogProcessedReply(TComError aResult, THART_Generic *aEngine);
     void LogSending(THART_Generic *aEngine);
     static QString DeviceIdText(THART_Generic *aEngine);
+    // The device a request or its reply concerns: DeviceIdText, or "address <n>" for a
+    // request by polling address whose reply (aReplyTaken false) gave no identity.
+    static QString ExchangeDeviceText(THART_Generic *aEngine, bool aReplyTaken);
 
     // --- links; an exception of one link is swallowed and the next one still runs ---
     template <class TEvent, class... Args>
@@ -225,6 +228,9 @@ protected:
     void OnSingleBatchErrorBySend(const QString &aText);
     bool ManualMenuOrBusyLock(THART_Generic *aEngine);
     bool FrameErrorToResend(THART_Generic *aEngine) const;
+    // The reply in the engine is whole and the device's definite refusal of the
+    // request: asking again gets the same answer, so it is never resent on its own.
+    static bool ReplyIsRefusal(const THART_Generic *aEngine);
     void ActOnAnsweredMode(TRetryErrorMode aMode, THART_Generic *aEngine);
     void ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEngine);
     void GoOnUnlessCancelled();

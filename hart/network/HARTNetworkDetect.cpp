@@ -258,6 +258,12 @@ void TBaseHARTNetwork::DetectReplyFailed(TComError aResult, THART_Generic *aDet)
                                && aDet->LastResponseCodes().ResponsesCMD == HARTNetworkDetect_Busy);
         Log(QStringLiteral("FERR"), named ? QStringLiteral("HART: ") + text : QStringLiteral("FRAMEERROR!"),
             LogClass_AutoByClassName);
+        if (ReplyIsRefusal(aDet)) {
+            // The device's answer stands: the request is not asked again, the walk goes on.
+            RaiseErrorOfDetect(HartDeviceText(aDet), false);
+            DoNextBatchStep(true);
+            return;
+        }
         if (TransportReSendNum() <= FMaxReSendRetryNum) {
             TransportReSend();
             return;

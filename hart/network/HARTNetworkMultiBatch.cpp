@@ -180,7 +180,7 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
     // Tag reading takes any other failed reply as answered; the general batch asks again.
     if (result != cerr_OK && FWalkOwner == walkGeneral) {
         WalkProgress(false);
-        if (TransportReSendNum() < FMaxReSendRetryNum)
+        if (TransportReSendNum() < FMaxReSendRetryNum && !ReplyIsRefusal(engine))
             TransportReSend();
         else
             RaiseDevicesBatchError(HartDeviceText(engine), FLastCmdDeviceIndex, rt_errMode_EndError);

@@ -10,6 +10,7 @@
 namespace {
 constexpr uint16_t HARTNetworkReply_LockedDeviceType = 236;
 constexpr uint8_t HARTNetworkReply_Busy = 32;
+constexpr uint8_t HARTNetworkReply_InvalidSelection = 2;
 constexpr uint16_t HARTNetworkReply_Maker = 151;
 
 bool HARTNetworkReply_IsReadingState(TSystemStatus s)
@@ -78,10 +79,16 @@ void TBaseHARTNetwork::OnSingleBatchFailed(THART_Generic *engine, TSystemStatus 
         return;
     const bool paramState = state == sys_stat_GETParams || state == sys_stat_SendParams
                             || state == sys_stat_SendSettings || state == sys_stat_ReadSettings;
-    if (paramState && engine->FHARTErrorStr == QLatin1String("INVALID SELECTION!")
+    const THART_ResponsesCode_ErrorStatus codes = engine->LastResponseCodes();
+    const bool invalidSelection = codes.Com_Error == 0 && codes.ResponsesCMD == HARTNetworkReply_InvalidSelection;
+    if (paramState && invalidSelection
         && (mode == rt_errMode_EndErrorQuery || mode == rt_errMode_RetryIfNotUptoLimitQwery)
         && engine->GetDeviceIDData().DevTypeID != HARTNetworkReply_LockedDeviceType)
         mode = rt_errMode_Next; // the rejected item is skipped
+    const bool retry = mode == rt_errMode_Retry || mode == rt_errMode_RetryIfNotUptoLimitQwery
+                       || mode == rt_errMode_RetryClearRetryNumber;
+    if (retry && ReplyIsRefusal(engine))
+        mode = rt_errModeEndErrorAndShowErr; // the device's answer stands: the request ends with its text
     ActOnFailedMode(mode, engine);
 }
 
@@ -106,13 +113,21 @@ bool TBaseHARTNetwork::ManualMenuOrBusyLock(THART_Generic *aEngine)
     return true;
 }
 
-// A damaged or busy answer to a reading request is asked again, up to the limit.
+bool TBaseHARTNetwork::ReplyIsRefusal(const THART_Generic *aEngine)
+{
+    const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
+    return aEngine->GetLastFrameError() == hferr_NONE && codes.Com_Error == 0
+           && IsDefiniteRefusalCode(codes.ResponsesCMD);
+}
+
+// A damaged or busy answer to a reading request is asked again, up to the limit; so
+// is a reply that is not for the request in flight (another address or command).
 bool TBaseHARTNetwork::FrameErrorToResend(THART_Generic *aEngine) const
 {
-    const QString text = aEngine->GetLastFrameErrorStr();
+    const THART_FRAMERROR frameError = aEngine->GetLastFrameError();
     const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
-    const bool damaged = text == QLatin1String("CRC") || text == QLatin1String("LENGTH") || codes.Com_Error != 0
-                         || (text == QLatin1String("OK") && codes.ResponsesCMD == HARTNetworkReply_Busy);
+    const bool damaged = frameError != hferr_NONE || codes.Com_Error != 0
+                         || codes.ResponsesCMD == HARTNetworkReply_Busy;
     return damaged && HARTNetworkReply_IsReadingState(FSystemStatus) && TransportReSendNum() < FMaxReSendRetryNum;
 }
 

@@ -38,6 +38,16 @@ THART_ResponsesCode_ErrorStatus DecodeResponseCodes(uint8_t firstByte, uint8_t s
     return s;
 }
 
+bool IsDefiniteRefusalCode(uint8_t responseCode)
+{
+    if (responseCode == 0 || (responseCode & 0x80) != 0)
+        return false;
+    const bool warning = responseCode == 8 || responseCode == 14 || (responseCode >= 24 && responseCode <= 27)
+                         || responseCode == 30 || responseCode == 31 || (responseCode >= 96 && responseCode <= 111);
+    const bool deviceBusy = responseCode >= 32 && responseCode <= 36;
+    return !warning && !deviceBusy;
+}
+
 QString GetHARTErrorMessage(uint8_t responseCode)
 {
     if (responseCode & 0x80)

@@ -69,6 +69,10 @@ THART_ResponsesCode_ErrorStatus DecodeResponseCodes(uint8_t firstByte, uint8_t s
 // Text of a response code byte: "Communication error!" when bit 7 is set, else the text of
 // the code, or "Response Err.Code: <n>" for a code without one.
 QString GetHARTErrorMessage(uint8_t responseCode);
+// A response code byte that is the device's definite answer to a request it received
+// whole: an error, not a warning, a communication error, busy (32) or one of the
+// delayed-response codes (33 to 36). Asking again gets the same answer.
+bool IsDefiniteRefusalCode(uint8_t responseCode);
 
 // XOR of the first n bytes.
 uint8_t CalcFrameChecksum(const uint8_t *buffer, int n);

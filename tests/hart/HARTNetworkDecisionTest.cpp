@@ -185,7 +185,9 @@ TEST(HARTNetworkDecision, AnsweredDecisionsActAsTheTableSays)
     }
 }
 
-// The window's decision after a failed exchange (access restricted to command 1).
+// The window's decision after a failed exchange (access restricted to command 1). The
+// refusal is the device's definite answer: a retry the window asks for ends the request
+// at once with its text instead.
 TEST(HARTNetworkDecision, FailedDecisionsActAsTheTableSays)
 {
     const QString report = "error 5 [" + HartOk + "ACCESS RESTRICTED!]";
@@ -194,13 +196,13 @@ TEST(HARTNetworkDecision, FailedDecisionsActAsTheTableSays)
         {0, {1, 2}, {}, "end 0"},
         {3, {1, 2}, {}, "end 0"},
         {1, {1}, {}, "end 1"},
-        {2, {1, 1}, {report}, "end 1"},
+        {2, {1}, {shown}, "end 1"},
         {4, {1}, {}, "end 0"},
         {5, {1}, {}, "end 1"},
         {6, {1}, {shown}, "end 1"},
         {7, {1}, {report}, "end 1"},
-        {8, {1, 1, 1, 1, 1, 1}, {report}, "end 1"},
-        {9, {1}, {}, "end 1", true},
+        {8, {1}, {shown}, "end 1"},
+        {9, {1}, {shown}, "end 1"},
     };
     for (const TModeCase &c : cases) {
         SCOPED_TRACE(c.Mode);
@@ -210,6 +212,30 @@ TEST(HARTNetworkDecision, FailedDecisionsActAsTheTableSays)
             return ++calls == 1 || c.Mode == 8 ? TRetryErrorMode(c.Mode) : m;
         };
         CheckModeCase(run, c, true);
+    }
+}
+
+// The retry decisions after a failed exchange that is worth repeating (a busy device
+// while writing, which the network does not repeat on its own).
+TEST(HARTNetworkDecision, FailedRetryDecisionsRepeatABusyWrite)
+{
+    const QString report = "error 5 [" + HartOk + "DEVICE BUSY!]";
+    const TModeCase cases[] = {
+        {2, {1, 1}, {report}, "end 1"},
+        {8, {1, 1, 1, 1, 1, 1}, {report}, "end 1"},
+        {9, {1}, {}, "end 1", true},
+    };
+    for (const TModeCase &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        TDecisionRun run(TDecisionFault::Busy);
+        int calls = 0;
+        run.F.Rec.OnFailedDecision = [&](TRetryErrorMode m) {
+            return ++calls == 1 || c.Mode == 8 ? TRetryErrorMode(c.Mode) : m;
+        };
+        run.Run(sys_stat_SendParams);
+        EXPECT_EQ(run.F.Line.WrittenCommands(), c.Sent);
+        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), c.Reports);
+        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{c.End});
     }
 }
 

@@ -272,6 +272,9 @@ TEST(HARTNetworkDetect, DeviceIdZeroIsAddedWithoutTextReads)
     ASSERT_EQ(t.Net.GetDeviceCount(), 1);
     EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{0, 0, 0}));
     EXPECT_EQ(t.Events.last(), QStringLiteral("end 1"));
+    // The text reads are left out, not tried: a request that cannot be built is logged.
+    EXPECT_TRUE(t.Line.LogLines().filter(QStringLiteral("Request not built")).isEmpty())
+        << t.Line.LogLines().join(QLatin1Char('\n')).toStdString();
 
     // With the mode on, its texts are read.
     t.Net.SetDeviceIDPossibleZeroModeEnabled(true);
@@ -281,6 +284,21 @@ TEST(HARTNetworkDetect, DeviceIdZeroIsAddedWithoutTextReads)
     EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{0, 0, 13, 12}));
     EXPECT_TRUE(t.Net.GetDevIDPossibleZeroModeATDevIndex(0));
     EXPECT_EQ(t.Net.GetDevice(0)->GetTag(), QStringLiteral("TAG1"));
+}
+
+TEST(HARTNetworkDetect, ProbesAreLoggedByTheirAddressNotByTheLastDeviceFound)
+{
+    TDetectLine t;
+    t.Net.SetOnlyFirstDetect(false);
+    t.Add(1, 0x97, 0x10, 0x123456);
+    t.Net.Detect(3);
+    ASSERT_TRUE(t.WaitEnd());
+    EXPECT_EQ(t.Line.LogLines().filter(QStringLiteral("Sending...")),
+              (QStringList{"STX Sending... Device: address 0 - Cmd: 0 ", "STX Sending... Device: address 1 - Cmd: 0 ",
+                           "STX Sending... Device: 97.10.123456 - Cmd: 13 ",
+                           "STX Sending... Device: 97.10.123456 - Cmd: 12 ", "STX Sending... Device: address 2 - Cmd: 0 ",
+                           "STX Sending... Device: address 3 - Cmd: 0 "}));
+    EXPECT_EQ(t.Line.LogLines().filter(QStringLiteral("Processing ... Device: 97.10.123456, HART: OK")).size(), 3);
 }
 
 TEST(HARTNetworkDetect, DamagedRepliesAreResentThenGivenUp)

@@ -234,6 +234,35 @@ TEST_F(Polling, AllAnsweredIsStateTwelveSomeAnsweredMarksTheBlockInvalid)
     EXPECT_TRUE(Ev.contains(QStringLiteral("p 0 0 12")));
 }
 
+// The device answered the cycle's first commands, then one reply was lost: its values
+// stay valid (the cycle is not counted as partly answered).
+TEST_F(Polling, OneLostReplyLeavesTheDevicesValuesValid)
+{
+    THART_Generic *a = AddDevice(0x10);
+    OpenMeas(0);
+    QList<uint16_t> cycle;
+    Script = [&](int, uint16_t cmd, const QByteArray &) -> std::optional<TFakeOutcome> {
+        cycle << cmd;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(Net.DevicePollingOn_ONECycle());
+    ASSERT_TRUE(WaitEnd());
+    ASSERT_GE(cycle.size(), 2);
+    ASSERT_TRUE(a->MeasBlock()->Valid());
+    const uint16_t last = cycle.last();
+    Script = [&](int, uint16_t cmd, const QByteArray &) -> std::optional<TFakeOutcome> {
+        if (cmd == last)
+            return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+        return std::nullopt;
+    };
+    Ev.clear();
+    ASSERT_TRUE(Net.DevicePollingOn_ONECycle());
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(Count(QStringLiteral("p 0 %1 5").arg(cycle.size() - 1)), 1);
+    EXPECT_FALSE(Ev.contains(QStringLiteral("p 0 0 13")));
+    EXPECT_TRUE(a->MeasBlock()->Valid());
+}
+
 // A request that cannot be built and a write that fails are failed commands: polling
 // goes on with the next command.
 TEST_F(Polling, UnbuildableRequestsAndFailedWritesDoNotEndPolling)

@@ -182,3 +182,14 @@ TEST(HARTFrame, ParserTellsWhatToWaitForAndWhatToDrop)
         EXPECT_EQ(consumed, c.consumed) << c.name;
     }
 }
+
+TEST(HARTFrame, DefiniteRefusalsAreTheErrorsThatAskingAgainDoesNotChange)
+{
+    for (const uint8_t code : {2, 3, 4, 5, 6, 7, 9, 11, 16, 64, 112}) {
+        EXPECT_TRUE(IsDefiniteRefusalCode(code)) << int(code);
+    }
+    // Success, warnings, busy and delayed responses, and communication errors.
+    for (const uint8_t code : {0, 8, 14, 24, 30, 31, 32, 33, 36, 96, 111, 0x82, 0x88}) {
+        EXPECT_FALSE(IsDefiniteRefusalCode(code)) << int(code);
+    }
+}

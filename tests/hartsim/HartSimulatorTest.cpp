@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "HartSimCommands.h"
+#include "HartSimRandomFaults.h"
 #include "HartSimTestPort.h"
 #include "HartSimulator.h"
 #include "TestUtil.h"
@@ -8,6 +9,7 @@
 
 #include <QThread>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 using namespace hartsimtest;
@@ -700,4 +702,54 @@ TEST(HartSimCommands, TableIsOrderedAndCoversTheEngineCommands)
     for (uint16_t c : needed) {
         EXPECT_NE(FindHartSimStdCommand(c), nullptr) << "command " << c;
     }
+}
+
+TEST_F(HartSimTest, AFaultScriptSpoilsOneRequestByItsNumberOnTheLine)
+{
+    QList<int> serials;
+    Sim.SetFaultScript([&](int index, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
+        serials << serial;
+        THartSimFault f;
+        f.ResponseCode = hartsim::rcBusy;
+        if (index == I5 && request.Command == 1 && serial == 2)
+            return f;
+        return std::nullopt;
+    });
+    EXPECT_EQ(Ask(I5, 1).ResponseCode, 0);
+    EXPECT_EQ(Ask(I5, 1).ResponseCode, hartsim::rcBusy);
+    EXPECT_EQ(Ask(I5, 1).ResponseCode, 0);
+    EXPECT_EQ(serials, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(Sim.InjectedFaults(), 1);
+}
+
+TEST(HartSimRandomFaults, TheSameSeedGivesTheSameFaultsAndEveryKindComes)
+{
+    const auto draw = [](uint32_t seed) {
+        THartSimRandomFaults dice({seed, 50, {}, 70, 64});
+        QStringList out;
+        std::set<THartSimFaultKind> kinds;
+        for (int i = 0; i < 400; ++i) {
+            THartSimFaultKind kind{};
+            const std::optional<THartSimFault> f = dice.Next(&kind);
+            if (f)
+                kinds.insert(kind);
+            out << (f ? QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                            .arg(f->Silent)
+                            .arg(f->DropFirst)
+                            .arg(f->DelayMs)
+                            .arg(f->CorruptChecksum)
+                            .arg(f->TruncateBytes)
+                            .arg(QString::fromLatin1(f->Garbage.toHex()))
+                            .arg(f->ResponseCode)
+                      : QStringLiteral("-"));
+        }
+        EXPECT_EQ(int(kinds.size()), HartSimFaultKindCount);
+        return out;
+    };
+    const QStringList first = draw(7);
+    EXPECT_EQ(draw(7), first);
+    EXPECT_NE(draw(8), first);
+    const auto faulty = first.size() - first.count(QStringLiteral("-"));
+    EXPECT_GT(faulty, 120);
+    EXPECT_LT(faulty, 280);
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHeaderView>
 #include <QPalette>
 #include <QScrollBar>
@@ -261,23 +262,21 @@ TEST(LogForm, NewLinesScrollUnlessTheMouseRestsOverTheList)
     form->resize(400, 200);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    // The offscreen cursor may rest over the new window: start with the mouse away.
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(form->ListViewComLog, &leave);
+    const QPoint away = form->frameGeometry().bottomRight() + QPoint(300, 300);
+    QCursor::setPos(away);
     QScrollBar *bar = form->ListViewComLog->verticalScrollBar();
     for (int i = 0; i < 400; ++i)
         form->Add_Log(QStringLiteral("SYS"), QString::number(i), LogClass_None);
     ASSERT_GT(bar->maximum(), 3000);
     EXPECT_EQ(bar->value(), bar->maximum());
 
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(form->ListViewComLog, &enter);
+    QCursor::setPos(form->ListViewComLog->viewport()->mapToGlobal(QPoint(20, 20)));
     EXPECT_TRUE(form->DisabledScrollToEnd());
     bar->setValue(0);
     form->Add_Log(QStringLiteral("SYS"), QStringLiteral("quiet"), LogClass_None);
     EXPECT_EQ(bar->value(), 0);
 
-    QCoreApplication::sendEvent(form->ListViewComLog, &leave);
+    QCursor::setPos(away);
     EXPECT_FALSE(form->DisabledScrollToEnd());
     form->Add_Log(QStringLiteral("SYS"), QStringLiteral("a"), LogClass_None);
     EXPECT_EQ(bar->value(), 1000);
@@ -285,6 +284,24 @@ TEST(LogForm, NewLinesScrollUnlessTheMouseRestsOverTheList)
     EXPECT_EQ(bar->value(), 2000);
     for (int i = 0; i < 10; ++i)
         form->Add_Log(QStringLiteral("SYS"), QStringLiteral("c"), LogClass_None);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The mouse went over the list and its leave never came (the window was hidden or
+// docked meanwhile): the view still follows once the mouse is elsewhere.
+TEST(LogForm, AnEnterWhoseLeaveWasLostDoesNotStopTheViewFollowing)
+{
+    auto form = MakeForm();
+    form->resize(400, 200);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCursor::setPos(form->frameGeometry().bottomRight() + QPoint(300, 300));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(form->ListViewComLog, &enter);
+    QScrollBar *bar = form->ListViewComLog->verticalScrollBar();
+    for (int i = 0; i < 400; ++i)
+        form->Add_Log(QStringLiteral("SYS"), QString::number(i), LogClass_None);
+    ASSERT_GT(bar->maximum(), 3000);
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 

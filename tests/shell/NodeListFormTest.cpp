@@ -250,6 +250,8 @@ TEST_F(NodeListOnSimLine, RowsAfterDetectionCarryTheCellsStatesAndLogLines)
 
     const QStringList lines = LogLines();
     EXPECT_TRUE(lines.contains("SYS Add Device to list and create device object: saddr: 0; type: 10; DeviceId: 1048577"));
+    // Rows added while scanning are rebuilt at the end; each device is logged once.
+    EXPECT_EQ(lines.filter(QStringLiteral("Add Device to list")).size(), 3);
     const QString warning = "SYS Add Device to list and create device object: saddr: 2; type: 11; DeviceId: 0 --> "
                             "WARNING: Invalid DeviceID!";
     ASSERT_TRUE(lines.contains(warning));

@@ -189,6 +189,18 @@ void THartSimulator::ClearFault(int index, int command)
     Slot(index).Device.Faults.erase(command);
 }
 
+void THartSimulator::SetFaultScript(TFaultScript script)
+{
+    std::lock_guard lock(FMutex);
+    FFaultScript = std::move(script);
+}
+
+int THartSimulator::InjectedFaults() const
+{
+    std::lock_guard lock(FMutex);
+    return FInjectedFaults;
+}
+
 void THartSimulator::ClearFaults()
 {
     std::lock_guard lock(FMutex);
@@ -237,6 +249,7 @@ void THartSimulator::ResetCounts()
 {
     std::lock_guard lock(FMutex);
     FFrames = 0;
+    FInjectedFaults = 0;
     for (TDeviceSlot &slot : FDevices) {
         slot.Requests.clear();
         slot.Replies = 0;
@@ -364,20 +377,28 @@ bool THartSimulator::Answer(const THARTFrame &request, TOutgoing &out)
     THartSimDevice &device = slot.Device;
     ++slot.Requests[request.Command];
 
+    std::optional<THartSimFault> scripted;
+    if (FFaultScript)
+        scripted = FFaultScript(index, request, FFrames);
     THartSimFault *fault = nullptr;
-    if (auto it = device.Faults.find(request.Command); it != device.Faults.end())
+    if (scripted)
+        fault = &*scripted;
+    else if (auto it = device.Faults.find(request.Command); it != device.Faults.end())
         fault = &it->second;
     else if (auto any = device.Faults.find(hartsim::AnyCommand); any != device.Faults.end())
         fault = &any->second;
     if (fault && fault->Dropped < fault->DropFirst) {
         ++fault->Dropped;
+        ++FInjectedFaults;
         Log(QStringLiteral("device %1: request %2 dropped").arg(index).arg(fault->Dropped));
         return false;
     }
     if (fault && fault->Times > 0 && fault->Applied >= fault->Times)
         fault = nullptr;
-    if (fault)
+    if (fault) {
         ++fault->Applied;
+        ++FInjectedFaults;
+    }
     if (fault && fault->Silent) {
         Log(QStringLiteral("device %1: silent").arg(index));
         return false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,14 @@ public:
     void SetFault(int index, int command, const THartSimFault &fault);
     void ClearFault(int index, int command);
     void ClearFaults();
+    // A fault script is asked for every request a device receives, with the request's
+    // number on the line (1 for the first well-formed request, whoever it was for); a
+    // fault it returns applies to that request alone and wins over the faults by
+    // command. It runs on the simulator's thread, before the device's command handlers.
+    using TFaultScript = std::function<std::optional<THartSimFault>(int index, const THARTFrame &request, int serial)>;
+    void SetFaultScript(TFaultScript script);
+    // Requests that a fault was applied to, scripted or by command.
+    int InjectedFaults() const;
 
     // Requests that reached a device (hartsim::AnyCommand: all of them), dropped or not.
     int RequestCount(int index, int command = hartsim::AnyCommand) const;
@@ -119,6 +128,8 @@ private:
     QString FErrorString;
     QString FPortName;
     TLogEvent FOnLog;
+    TFaultScript FFaultScript;
+    int FInjectedFaults = 0;
 
     std::thread FThread;
     std::atomic<bool> FRunning{false};

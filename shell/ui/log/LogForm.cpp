@@ -5,8 +5,10 @@
 #include "LogTableModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -135,7 +137,6 @@ void TLogForm::CreateComponents()
     ListViewComLog->setModel(FComLogTable);
     ListViewComLog->setColumnWidth(0, 90);
     ListViewComLog->setColumnWidth(1, 70);
-    ListViewComLog->installEventFilter(this);
 
     ListViewErrorLog = new TLogListView(this);
     FErrorLogTable = new TLogTableModel(FLogModel, TLogModel::TLogList::ErrorLog,
@@ -225,7 +226,7 @@ void TLogForm::LogListChanging(TLogModel::TLogList aList, TLogModel::TLogListCha
 void TLogForm::LogListChanged(TLogModel::TLogList aList, TLogModel::TLogListChange aChange)
 {
     TableOf(aList)->ListChanged(aChange);
-    if (aList != TLogModel::TLogList::ComLog || aChange != TLogModel::TLogListChange::Insert || FDisabledScrollToEnd)
+    if (aList != TLogModel::TLogList::ComLog || aChange != TLogModel::TLogListChange::Insert || DisabledScrollToEnd())
         return;
     // Each new line moves the view 1000 pixels on, up to the last line. A hidden window
     // catches up when it is shown.
@@ -406,13 +407,14 @@ void TLogForm::showEvent(QShowEvent *event)
     }
 }
 
-bool TLogForm::eventFilter(QObject *watched, QEvent *event)
+// Asked at each new line from where the mouse is now: a flag kept from enter and
+// leave events stays set when the leave never comes (the window hidden, docked or
+// covered meanwhile), and the view then stopped following until Ctrl+End.
+bool TLogForm::DisabledScrollToEnd() const
 {
-    if (watched == ListViewComLog) {
-        if (event->type() == QEvent::Enter)
-            FDisabledScrollToEnd = true;
-        else if (event->type() == QEvent::Leave)
-            FDisabledScrollToEnd = false;
-    }
-    return QWidget::eventFilter(watched, event);
+    const QWidget *viewport = ListViewComLog->viewport();
+    if (!viewport->isVisible())
+        return false;
+    const QWidget *under = QApplication::widgetAt(QCursor::pos());
+    return under && (under == viewport || viewport->isAncestorOf(under));
 }

@@ -59,7 +59,7 @@ public:
     bool ErrorLogVisible() const { return FErrorLogVisible; }
 
     // The mouse rests over the communication list: new lines do not move the view.
-    bool DisabledScrollToEnd() const { return FDisabledScrollToEnd; }
+    bool DisabledScrollToEnd() const;
 
     // Popup commands of the communication list.
     void ClearClick();
@@ -89,7 +89,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateComponents();
@@ -107,7 +106,6 @@ private:
     QString FCaption;
     TLogFormCloseEvent FOnLogFormClose;
     bool FErrorLogVisible = false;
-    bool FDisabledScrollToEnd = false;
     bool FScrollToEndPending = false; // lines came while hidden
     bool FCentredOnOwner = false;
 };

@@ -179,7 +179,8 @@ public:
     // The selected row, -1 when none.
     int32_t SelectedRow() const;
     // The row of device index i from detection.
-    void AddDeviceToListView(int32_t i);
+    // aLogAdded: the device's arrival is logged (once per device: a rebuilt row is not).
+    void AddDeviceToListView(int32_t i, bool aLogAdded = true);
     // Row i again from its engine (returns a row in state 4 or 5 to 1).
     void RefreshDeviceInListView(int32_t i);
     void ClearDeviceList();

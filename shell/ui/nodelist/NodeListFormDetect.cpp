@@ -146,11 +146,12 @@ void TNodeListForm::DetectEnd(uint8_t aCount, bool aCancelled)
                {aCount}));
     if (aCount == 0)
         return;
-    // Rows added on the fly go: the list is rebuilt from the network's devices.
+    // Rows added on the fly go: the list is rebuilt from the network's devices, whose
+    // arrival was logged as they came.
     if (FEnabledAddNewDevToLVOnFly)
         ClearDeviceList();
     for (int32_t i = 0; i < aCount; ++i) {
-        AddDeviceToListView(i);
+        AddDeviceToListView(i, !FEnabledAddNewDevToLVOnFly);
         RefreshDeviceInListView(i);
     }
     if (FAutomatikDeviceTagAndMessageOn && FHartNetworks)

@@ -177,7 +177,7 @@ void TNodeListForm::ClearDeviceList()
     DeviceListViewChange();
 }
 
-void TNodeListForm::AddDeviceToListView(int32_t i)
+void TNodeListForm::AddDeviceToListView(int32_t i, bool aLogAdded)
 {
     if (i < 0 || !FHartNetworks || i > 255)
         return;
@@ -208,13 +208,15 @@ void TNodeListForm::AddDeviceToListView(int32_t i)
         SetRowState(r, engine->DevIDIsPossibleZeroModeOn() ? rsZeroIdAccepted : rsNoDevice);
         SetDeviceStatusStr(r, InvalidDeviceIdText());
     }
-    const QString added = tr("Add Device to list and create device object: ")
-                          + Fmt(QStringLiteral("saddr: %d; type: %d; DeviceId: %d"),
-                                   {dev.Saddress, dev.DevTypeID, dev.DevID});
-    if (dev.DevID != 0)
-        Log(added);
-    else
-        Log(added + QStringLiteral(" --> ") + InvalidDeviceIdText(), LogClass_Warning);
+    if (aLogAdded) {
+        const QString added = tr("Add Device to list and create device object: ")
+                              + Fmt(QStringLiteral("saddr: %d; type: %d; DeviceId: %d"),
+                                       {dev.Saddress, dev.DevTypeID, dev.DevID});
+        if (dev.DevID != 0)
+            Log(added);
+        else
+            Log(added + QStringLiteral(" --> ") + InvalidDeviceIdText(), LogClass_Warning);
+    }
     if (auto handler = FAddDeviceToNodeEvent)
         handler(this, FMyID, i, engine->GetTag(), dev, uint8_t(FHartNetworks->GetDeviceCount()), QString());
     DeviceListViewChange();

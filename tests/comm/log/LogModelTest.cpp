@@ -168,6 +168,15 @@ TEST(LogModel, RxDumpMarksCountLastDataByteAndCheckByteOfALongReply)
               QStringLiteral("InputFrame: FF FF FF 86 A6 4E 00 00 01 0C >01< >>33<< [44]"));
 }
 
+TEST(LogModel, RxDumpOfAShortFrameMarksItsOwnByteCount)
+{
+    // FF FF, delimiter 06, address 80, command 00, count 02, two data bytes, check byte.
+    EXPECT_EQ(Rx({0xFF, 0xFF, 0x06, 0x80, 0x00, 0x02, 0x00, 0x00, 0x84}),
+              QStringLiteral("InputFrame: FF FF 06 80 00 >02< 00 >>00<< [84]"));
+    // A short request (delimiter 02) alike.
+    EXPECT_EQ(Rx({0xFF, 0xFF, 0x02, 0x80, 0x00, 0x00, 0x82}), QStringLiteral("InputFrame: FF FF 02 80 00 >00< [82]"));
+}
+
 TEST(LogModel, RxDumpWithoutPreambleOrBeyondTheGivenBytesHasNoStrayMarkings)
 {
     // No two leading FF: no markings.

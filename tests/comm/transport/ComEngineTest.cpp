@@ -2,6 +2,8 @@
 #include "MyBluetoothBLSettings.h"
 #include "MyPLModbusSettings.h"
 
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace comengtest;
@@ -456,15 +458,89 @@ TEST_F(SerialEngine, ALateAnswerAfterNoAnswerIsNotDeliveredToTheNextExchange)
     EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
 }
 
-TEST_F(SerialEngine, StrayBytesPendingAtASendAreDroppedUnlogged)
+TEST_F(SerialEngine, BytesLeftOnTheLineAtASendAreDroppedAndLogged)
 {
-    F.Serial->Receive(Bytes("AA"));
-    ASSERT_TRUE(E.Send(Bytes("01")));
-    F.Serial->Receive(Bytes("02"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> leave; // what is on the line when the request goes
+    };
+    const Case cases[] = {
+        {"collected while idle", [&] { F.Serial->Receive(Bytes("AA")); }},
+        {"still in the port", [&] {
+             // An answer whose tail came while it was being delivered.
+             E.SetOnComStateChanged([&](QObject *, TComState s) {
+                 if (s == cst_READY)
+                     F.Serial->Receive(Bytes("AA"));
+             });
+             ASSERT_TRUE(E.Send(Bytes("09")));
+             F.Serial->Receive(Bytes("08"));
+             ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+             E.SetOnComStateChanged(nullptr);
+             ASSERT_EQ(E.ComPort()->InputCount(), 1);
+             F.Rec.Clear();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        F.Rec.Clear();
+        c.leave();
+        ASSERT_TRUE(E.Send(Bytes("01")));
+        EXPECT_EQ(E.ComPort()->InputCount(), 0);
+        F.Serial->Receive(Bytes("02"));
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+        Settle(100);
+        EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("02")});
+        EXPECT_EQ(F.Rec.Lines().filter(QStringLiteral("WARNING")),
+                  QStringList{"WARNING Bytes left on the line discarded before sending! Received InputFrame: AA"});
+    }
+}
+
+// A device that answers after the time-out: the retry goes out once the line has
+// been quiet for one gap, and only the retry's own answer is delivered.
+TEST_F(SerialEngine, ALateAnswerIsDiscardedAndTheRetryWaitsForAQuietLine)
+{
+    E.SetMaxRetryCount(1);
+    int writesAtLateAnswer = -1;
+    E.SetOnComStateChanged([&](QObject *, TComState s) {
+        if (s != cst_TIMEDOUT)
+            return;
+        // The late answer comes in two pieces, the second after more than half a gap.
+        QTimer::singleShot(5, &F.Rec.Log, [&] {
+            writesAtLateAnswer = int(Writes().size());
+            F.Serial->Receive(Bytes("0A0B"));
+        });
+        QTimer::singleShot(25, &F.Rec.Log, [&] { F.Serial->Receive(Bytes("0C")); });
+    });
+    ASSERT_TRUE(E.Send(Bytes("0102")));
+    ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == 2; }));
+    E.SetOnComStateChanged(nullptr);
+    EXPECT_EQ(writesAtLateAnswer, 1); // no retry before the late answer came
+    EXPECT_TRUE(F.Rec.HasLine(
+        QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0A 0B 0C")));
+    EXPECT_EQ(E.ComState(), cst_WAIT);
+    F.Serial->Receive(Bytes("0D0E"));
     ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
     Settle(100);
-    EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("02")});
-    EXPECT_EQ(F.Rec.CountLines(QStringLiteral("WARNING")), 0);
+    EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0D0E")});
+    EXPECT_EQ(F.Rec.Outcomes(), 1);
+}
+
+TEST_F(SerialEngine, NoAnswerComesOnceTheLineHasBeenQuietForOneGap)
+{
+    E.SetMaxRetryCount(0);
+    E.SetOnComStateChanged([&](QObject *, TComState s) {
+        if (s == cst_TIMEDOUT)
+            QTimer::singleShot(10, &F.Rec.Log, [&] {
+                EXPECT_EQ(F.Rec.Outcomes(), 0);
+                F.Serial->Receive(Bytes("0A"));
+            });
+    });
+    ASSERT_TRUE(E.Send(Bytes("0102")));
+    ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+    EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
+    EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0A")));
+    EXPECT_TRUE(F.Rec.Answers.isEmpty());
 }
 
 // ------------------------------------------------------------- port loss
