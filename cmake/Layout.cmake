@@ -4,11 +4,11 @@
 # verimo_layout_order(<file> FOLDERS <folder...> WIDGETS_FROM <folder>
 #                     NETWORK <library> NETWORK_WINDOWS <folder glob...>)
 # Writes "@network|<library>", then the libraries of FOLDERS, bottom first, one a line:
-# "<library>|<folder>|<rule>",
-# where rule is "model" below WIDGETS_FROM, "widgets" from it on and "windows" for a
-# widget library whose folder matches one of NETWORK_WINDOWS (a * stands for one folder
-# name). The libraries of one folder follow the order of its add_subdirectory calls, its
-# own libraries last. Call it after the folders are added.
+# "<library>|<folder>|<rule>", where rule is "model" below WIDGETS_FROM, "widgets" from
+# it on, "windows" for a widget library whose folder matches one of NETWORK_WINDOWS (a *
+# stands for one folder name) and "tools" for the test peers and tools under tools/.
+# The libraries of one folder follow the order of its add_subdirectory calls, its own
+# libraries last. Call it after the folders are added.
 function(verimo_layout_order file)
   cmake_parse_arguments(ARG "" "WIDGETS_FROM;NETWORK" "FOLDERS;NETWORK_WINDOWS" ${ARGN})
   set(window_patterns)
@@ -31,7 +31,9 @@ function(verimo_layout_order file)
       get_target_property(source_dir ${library} SOURCE_DIR)
       file(RELATIVE_PATH library_folder ${PROJECT_SOURCE_DIR} ${source_dir})
       set(rule model)
-      if(widgets)
+      if(library_folder MATCHES "^tools/")
+        set(rule tools)
+      elseif(widgets)
         set(rule widgets)
         foreach(pattern IN LISTS window_patterns)
           if(library_folder MATCHES "${pattern}")
