@@ -11,6 +11,8 @@ verimo_install_packages
 verimo_setup_ccache
 
 build="${VERIMO_TEST_BUILD:-$VERIMO_ROOT/build/test}"
+# The layout check reads the code model; CMake answers a query that is there when it starts.
+mkdir -p "$build/.cmake/api/v1/query" && touch "$build/.cmake/api/v1/query/codemodel-v2"
 cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(verimo_jobs)"

@@ -11,6 +11,7 @@
 #include "GenDiagramSettingsForm.h"
 #include "HARTGeneric.h"
 #include "ProgramSettingsFile.h"
+#include "SaveFileChoice.h"
 #include "SavingProgressForm.h"
 #include "myLocalSettingsInfo.h"
 
@@ -603,18 +604,9 @@ QString TGenMarkersForm::AskSaveFileName()
     TFileDialogOptions options;
     options.Filter = tr("Markers data files|*.dat|All files|*.*");
     options.DefaultExt = QStringLiteral("dat");
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
-        if (!chosen.Accepted())
-            return {};
-        const QFileInfo fi(chosen.FileName);
-        const QString name = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".dat");
-        if (!QFileInfo::exists(name))
-            return name;
-        if (DialogService().MessageDlg(tr("The file already exists!\r\nOverwrite?"), mtWarning, {mbYes, mbCancel}) ==
-            mrYes)
-            return name;
-    }
+    return ChooseFileToSave(options, OverwriteOrChooseAgain(tr("The file already exists!\r\nOverwrite?")),
+                            [](const TFileDialogResult &Chosen) { return WithExtension(Chosen.FileName, QStringLiteral(".dat")); })
+        .FileName;
 }
 
 void TGenMarkersForm::SaveToFile()

@@ -1,6 +1,7 @@
 #include "ParameterFileDialogs.h"
 
 #include "DialogService.h"
+#include "SaveFileChoice.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,29 +18,23 @@ bool AskParameterSaveFileName(QString &aFileName)
     options.Title = QCoreApplication::translate("TParameterFileDialogs", "Save parameters to file...");
     options.Filter = ParameterFileSaveFilter();
     options.DefaultExt = QStringLiteral("par");
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
-        if (!chosen.Accepted())
-            return false;
-        const QString ext = chosen.FilterIndex == 2 ? QStringLiteral(".txt")
-                            : chosen.FilterIndex == 3 ? QStringLiteral(".csv")
-                                                      : QStringLiteral(".par");
-        QString name = chosen.FileName;
-        const QString suffix = QFileInfo(name).suffix().toLower();
-        if (suffix == u"par" || suffix == u"txt" || suffix == u"csv")
-            name.chop(suffix.size() + 1);
-        name += ext;
-        const bool overwrite =
-            !QFileInfo::exists(name)
-            || DialogService().MessageDlg(QCoreApplication::translate("TParameterFileDialogs",
-                                                                      "The file already exists!\nOverwrite?"),
-                                          mtConfirmation, {mbYes, mbCancel})
-                   == mrYes;
-        if (overwrite) {
-            aFileName = name;
-            return true;
-        }
-        options.FileName = chosen.FileName;
-        options.FilterIndex = chosen.FilterIndex;
-    }
+    const TSaveFileChoice choice = ChooseFileToSave(
+        options,
+        OverwriteOrChooseAgain(
+            QCoreApplication::translate("TParameterFileDialogs", "The file already exists!\nOverwrite?"),
+            mtConfirmation),
+        [](const TFileDialogResult &Chosen) {
+            const QString ext = Chosen.FilterIndex == 2 ? QStringLiteral(".txt")
+                                : Chosen.FilterIndex == 3 ? QStringLiteral(".csv")
+                                                          : QStringLiteral(".par");
+            QString name = Chosen.FileName;
+            const QString suffix = QFileInfo(name).suffix().toLower();
+            if (suffix == u"par" || suffix == u"txt" || suffix == u"csv")
+                name.chop(suffix.size() + 1);
+            return name + ext;
+        });
+    if (!choice.Chosen())
+        return false;
+    aFileName = choice.FileName;
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "EchoListListView.h"
 #include "EchoMapItems.h"
 #include "MySpinEdit.h"
+#include "SaveFileChoice.h"
 #include "TimeOutMsgForms.h"
 
 #include <QAction>
@@ -451,16 +452,15 @@ bool TEchoListMapFrame::GetEchoLoadFromFileVisible() const
     return Action(QStringLiteral("Action_EchoLoadFromFile"))->isVisible();
 }
 
-QString TEchoListMapFrame::AskSaveFileName()
+TSaveFileChoice TEchoListMapFrame::AskSaveFile(const QString &fileName, bool showMessages)
 {
     TFileDialogOptions options;
     options.Filter = tr(EchoFrameDatFilter);
     options.DefaultExt = QStringLiteral("dat");
-    const QString chosen = DialogService().SaveFileDialog(options).FileName;
-    if (chosen.isEmpty())
-        return chosen;
-    const QFileInfo info(chosen);
-    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".dat");
+    return ChooseFileToSave(options,
+                            OverwriteOrSaveNothing(tr("The specified file already exists!\r\nOverwrite?"), showMessages),
+                            [](const TFileDialogResult &Chosen) { return WithExtension(Chosen.FileName, QStringLiteral(".dat")); },
+                            fileName);
 }
 
 int TEchoListMapFrame::SaveEchoDataToFile(const QString &fileName, bool showMessages)
@@ -476,24 +476,10 @@ int TEchoListMapFrame::SaveEchoDataToFile(const QString &fileName, bool showMess
                                        mtWarning, {mbOK});
         return -2;
     }
-    QString name = fileName;
-    for (;;) {
-        if (name.isEmpty())
-            name = AskSaveFileName();
-        if (name.isEmpty())
-            return -1;
-        if (!QFileInfo::exists(name))
-            return SaveToChosenFile(name, showMessages);
-        const TModalResult answer =
-            showMessages ? DialogService().MessageDlg(tr("The specified file already exists!\r\nOverwrite?"),
-                                                      mtConfirmation, mbYesNoCancel)
-                         : mrNo;
-        if (answer == mrYes)
-            return SaveToChosenFile(name, showMessages);
-        if (answer == mrNo)
-            return -3;
-        name.clear();
-    }
+    const TSaveFileChoice choice = AskSaveFile(fileName, showMessages);
+    if (!choice.Chosen())
+        return choice.Answer == mrNo ? -3 : -1;
+    return SaveToChosenFile(choice.FileName, showMessages);
 }
 
 int TEchoListMapFrame::SaveToChosenFile(const QString &fileName, bool showMessages)

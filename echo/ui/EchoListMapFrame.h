@@ -18,6 +18,7 @@ class TBaseListMapWForm;
 class TBaseTableEventLinks;
 class TEchoListListView;
 class TMySpinEdit;
+struct TSaveFileChoice;
 
 // Told by the file-operations provider when its state changes (a device chart window implements it).
 class IEchoListMapSaveLoadEventIntf
@@ -119,7 +120,7 @@ private:
     void AutoRefreshToggled(bool checked);
     void UpdateSaveCommand();
     TEchoMapItems *FullDiagnosticMap() const;
-    QString AskSaveFileName();
+    TSaveFileChoice AskSaveFile(const QString &fileName, bool showMessages);
     int SaveToChosenFile(const QString &fileName, bool showMessages);
     void DiagramFormGone();
 

@@ -5,6 +5,7 @@
 #include "EchoMapWindowLogic.h"
 #include "EchomapSaveAndLoader.h"
 #include "MySpinEdit.h"
+#include "SaveFileChoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -299,37 +300,26 @@ void TEchoMapFrame::ExecuteShowDiagram()
     FWindow->raise();
 }
 
-QString TEchoMapFrame::AskSaveFileName()
+TSaveFileChoice TEchoMapFrame::AskSaveFile()
 {
     TFileDialogOptions options;
     options.Title = tr("Echo Map save to file...");
     options.Filter = tr("Echo list files|*.map|*.csv file|*.csv");
     options.DefaultExt = QStringLiteral("map");
-    const TFileDialogResult result = DialogService().SaveFileDialog(options);
-    if (!result.Accepted())
-        return {};
-    const QFileInfo info(result.FileName);
-    const QString ext = result.FilterIndex == 2 ? QStringLiteral(".csv") : QStringLiteral(".map");
-    return info.dir().filePath(info.completeBaseName() + ext);
+    return ChooseFileToSave(options,
+                            OverwriteOrChooseAgain(tr("The file already exists!\r\nOverwrite?"), mtConfirmation),
+                            [](const TFileDialogResult &Chosen) {
+                                return WithExtension(Chosen.FileName, Chosen.FilterIndex == 2 ? QStringLiteral(".csv")
+                                                                                              : QStringLiteral(".map"));
+                            });
 }
 
 void TEchoMapFrame::ExecuteSaveToFile()
 {
     FSaver->SetSavingEchomapHolder(FHolder.data());
     FSaver->SetDeviceInfo(FDeviceInfo);
-    for (;;) {
-        const QString name = AskSaveFileName();
-        if (name.isEmpty())
-            break;
-        if (!QFileInfo::exists(name)) {
-            FSaver->SaveToFile(name, false);
-            break;
-        }
-        if (DialogService().MessageDlg(tr("The file already exists!\r\nOverwrite?"), mtConfirmation,
-                                       TMsgDlgButtons{mbYes, mbCancel}) == mrYes) {
-            FSaver->SaveToFile(name, true);
-            break;
-        }
-    }
+    const TSaveFileChoice choice = AskSaveFile();
+    if (choice.Chosen())
+        FSaver->SaveToFile(choice.FileName, choice.Overwrite);
     FSaver->SetSavingEchomapHolder(nullptr);
 }

@@ -8,6 +8,8 @@
 
 #include "EchoMapHolder.h"
 
+struct TSaveFileChoice;
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -95,7 +97,7 @@ private:
     void AutoRefreshToggled(bool on);
     void HolderChanged();
     void UpdateSaveEnabled();
-    QString AskSaveFileName();
+    TSaveFileChoice AskSaveFile();
 
     TEchoMapListModel *FModel = nullptr;
     QTreeView *FListView = nullptr;

@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
+#include "SaveFileChoice.h"
 #include "TimeOutMsgForms.h"
 #include "UserSecurityLevelUnlockForms.h"
 
@@ -228,39 +229,19 @@ int TListMapViewerForm::SaveDataToCSVFile(const QString &aFileName, bool aShowMe
                                        mtWarning, {mbOK});
         return -2;
     }
-    QString name = aFileName;
-    for (;;) {
-        if (name.isEmpty()) {
-            TFileDialogOptions options;
-            options.Filter = tr(ViewerCsvFilter);
-            options.DefaultExt = QStringLiteral("csv");
-            const QString chosen = DialogService().SaveFileDialog(options).FileName;
-            if (!chosen.isEmpty()) {
-                const QFileInfo info(chosen);
-                name = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".csv");
-            }
-        }
-        if (name.isEmpty())
-            return -1;
-        const bool exists = QFileInfo::exists(name);
-        if (exists) {
-            const TModalResult answer =
-                aShowMessages ? DialogService().MessageDlg(tr("The specified file already exists!\r\nOverwrite?"),
-                                                           mtConfirmation, mbYesNoCancel)
-                              : mrNo;
-            if (answer == mrNo)
-                return -3;
-            if (answer != mrYes) {
-                name.clear();
-                continue;
-            }
-        }
-        if (storage->SaveToCSVFile(name, exists) < 1)
-            return 0;
-        if (aShowMessages)
-            DialogService().ShowMessage(tr("Save successful!"));
-        return 1;
-    }
+    TFileDialogOptions options;
+    options.Filter = tr(ViewerCsvFilter);
+    options.DefaultExt = QStringLiteral("csv");
+    const TSaveFileChoice choice = ChooseFileToSave(
+        options, OverwriteOrSaveNothing(tr("The specified file already exists!\r\nOverwrite?"), aShowMessages),
+        [](const TFileDialogResult &Chosen) { return WithExtension(Chosen.FileName, QStringLiteral(".csv")); }, aFileName);
+    if (!choice.Chosen())
+        return choice.Answer == mrNo ? -3 : -1;
+    if (storage->SaveToCSVFile(choice.FileName, choice.Exists) < 1)
+        return 0;
+    if (aShowMessages)
+        DialogService().ShowMessage(tr("Save successful!"));
+    return 1;
 }
 
 // ---- display switches ----

@@ -101,7 +101,7 @@ int32_t TParameterNBitsItem::ByteBitID() const
 // ---------------------------------------------------------------- TParameterNBitsItems
 
 TParameterNBitsItems::TParameterNBitsItems(QObject *AOwner)
-    : TSizeLimitedItems(AOwner, TMyCollectionItemClass::Of<TParameterNBitsItem>())
+    : TItemEventsCollection(AOwner, TMyCollectionItemClass::Of<TParameterNBitsItem>())
 {
     FTable = qobject_cast<TParameterNItems *>(AOwner);
 }
@@ -284,59 +284,3 @@ void TParameterNBitsItems::Assign(TPersistent *Source)
     });
 }
 
-void TParameterNBitsItems::DeliverItemEvent(
-    const TParameterNBitsItemsItemChangedEvent &(TParameterNBitsItemsEventLink::*Event)() const,
-    const TParameterNBitsItemsItemChangedEvent &Own, TParameterNBitsItem *Item)
-{
-    FEventLinks.Deliver(Event, static_cast<QObject *>(this), Item);
-    if (Own) {
-        const TParameterNBitsItemsItemChangedEvent handler = Own;
-        handler(this, Item);
-    }
-}
-
-void TParameterNBitsItems::Update(TMyCollectionItem *Item)
-{
-    if (auto *item = qobject_cast<TParameterNBitsItem *>(Item))
-        DeliverItemEvent(&TParameterNBitsItemsEventLink::OnItemChanged, FOnItemChanged, item);
-    TSizeLimitedItems::Update(Item);
-}
-
-void TParameterNBitsItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    auto *item = qobject_cast<TParameterNBitsItem *>(Item);
-    if (Action == TCollectionNotification::cnAdded)
-        DeliverItemEvent(&TParameterNBitsItemsEventLink::OnAddOrInsertItem, FOnAddItem, item);
-    else
-        DeliverItemEvent(&TParameterNBitsItemsEventLink::OnDelItem, FOnDelItem, item);
-}
-
-namespace {
-void ParameterNBitsCallNotify(const TNotifyEvent &Handler, QObject *Sender)
-{
-    if (Handler) {
-        const TNotifyEvent handler = Handler;
-        handler(Sender);
-    }
-}
-} // namespace
-
-void TParameterNBitsItems::DoBeginUpdate()
-{
-    FEventLinks.Deliver(&TBaseEventLink::OnBeginUpdate, static_cast<QObject *>(this));
-    ParameterNBitsCallNotify(FOnBeginUpdate, this);
-}
-
-void TParameterNBitsItems::DoEndUpdate()
-{
-    FEventLinks.Deliver(&TBaseEventLink::OnEndUpdate, static_cast<QObject *>(this));
-    ParameterNBitsCallNotify(FOnEndUpdate, this);
-}
-
-void TParameterNBitsItems::DoChanged()
-{
-    if (UpdateInProgress())
-        return;
-    FEventLinks.Deliver(&TBaseEventLink::OnChanged, static_cast<QObject *>(this));
-    ParameterNBitsCallNotify(FOnChanged, this);
-}

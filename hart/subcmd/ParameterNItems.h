@@ -3,6 +3,7 @@
 #include "BaseEventLink.h"
 #include "BaseTableHolder.h"
 #include "EventLinkList.h"
+#include "ItemEventsCollection.h"
 #include "LinkedBaseItem.h"
 #include "SizeLimitedItems.h"
 
@@ -203,7 +204,7 @@ private:
 // The named bits over one numbered table. The collection keeps its own table (its
 // owner when that is a numbered table, or one set through ParameterNItemsObj); every
 // item it adds or prepares takes that table. The reference clears when the table goes.
-class TParameterNBitsItems : public TSizeLimitedItems
+class TParameterNBitsItems : public TItemEventsCollection<TParameterNBitsItem, TParameterNBitsItemsEventLink>
 {
     Q_OBJECT
 public:
@@ -249,47 +250,15 @@ public:
     TParameterNItems *ParameterNItemsObj() const { return FTable.data(); }
     void SetParameterNItemsObj(TParameterNItems *Value) { FTable = Value; }
 
-    void RegisterLink(TParameterNBitsItemsEventLink *Link) { FEventLinks.Register(Link); }
-    void UnRegisterLink(TParameterNBitsItemsEventLink *Link) { FEventLinks.Unregister(Link); }
-
-    const TParameterNBitsItemsItemChangedEvent &OnItemChanged() const { return FOnItemChanged; }
-    void SetOnItemChanged(TParameterNBitsItemsItemChangedEvent v) { FOnItemChanged = std::move(v); }
-    const TParameterNBitsItemsItemChangedEvent &OnItemAdd() const { return FOnAddItem; }
-    void SetOnItemAdd(TParameterNBitsItemsItemChangedEvent v) { FOnAddItem = std::move(v); }
-    const TParamteterNBitsItemsItemDelEvent &OnItemDel() const { return FOnDelItem; }
-    void SetOnItemDel(TParamteterNBitsItemsItemDelEvent v) { FOnDelItem = std::move(v); }
-    const TNotifyEvent &OnBeginUpdate() const { return FOnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent v) { FOnBeginUpdate = std::move(v); }
-    const TNotifyEvent &OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent v) { FOnEndUpdate = std::move(v); }
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent v) { FOnChanged = std::move(v); }
-
-    void Update(TMyCollectionItem *Item) override;
-
 protected:
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoBeginUpdate() override;
-    void DoEndUpdate() override;
-    void DoChanged() override;
     TMyCollectionItem *NewSizedItem() override;
 
 private:
     TParameterNBitsItem *NewItemAt(int32_t aIndex, int32_t aParamNum, uint8_t aByteIndex, uint8_t aBitIndex,
                                    bool aUsedOn, bool aEnabled, const QString &aCaptionName);
-    void DeliverItemEvent(const TParameterNBitsItemsItemChangedEvent &(TParameterNBitsItemsEventLink::*Event)() const,
-                          const TParameterNBitsItemsItemChangedEvent &Own, TParameterNBitsItem *Item);
-
-    TEventLinkList<TParameterNBitsItemsEventLink> FEventLinks;
     uint8_t FOneParamBitWidth = 16;
     TDuplicates FDuplicates = dupIgnore;
     QPointer<TParameterNItems> FTable; // not owned
-    TParameterNBitsItemsItemChangedEvent FOnItemChanged;
-    TParameterNBitsItemsItemChangedEvent FOnAddItem;
-    TParamteterNBitsItemsItemDelEvent FOnDelItem;
-    TNotifyEvent FOnBeginUpdate;
-    TNotifyEvent FOnEndUpdate;
-    TNotifyEvent FOnChanged;
 };
 
 // The numbered parameters of a device: one table and its bit collection, both owned.

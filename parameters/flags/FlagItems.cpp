@@ -131,7 +131,7 @@ void TFlagBitItem::SetSavedValueInStr(const QString &Value)
 // ---------------------------------------------------------------- TFlagItems
 
 TFlagItems::TFlagItems(QObject *AOwner, TMyCollectionItemClass ItemClass, TBaseDevFlagsHolder *Holder)
-    : TSizeLimitedItems(AOwner, std::move(ItemClass)), FHolder(Holder)
+    : TItemEventsCollection(AOwner, std::move(ItemClass)), FHolder(Holder)
 {
 }
 
@@ -279,54 +279,6 @@ TFlagItem *TFlagItems::FoundItemByPosition(const TFlagPosition &Position) const
         if (GetItem(i)->Position() == Position)
             return GetItem(i);
     return nullptr;
-}
-
-// ---------------------------------------------------------------- notifications
-
-void TFlagItems::DeliverItemEvent(const TFlagItemEvent &(TFlagItemsEventLink::*Event)() const,
-                                  const TFlagItemEvent &Own, TFlagItem *Item)
-{
-    FEventLinks.Deliver(Event, static_cast<QObject *>(this), Item);
-    if (Own) {
-        const TFlagItemEvent handler = Own; // may replace itself
-        handler(this, Item);
-    }
-}
-
-void TFlagItems::Update(TMyCollectionItem *Item)
-{
-    if (auto *item = dynamic_cast<TFlagItem *>(Item))
-        DeliverItemEvent(&TFlagItemsEventLink::OnItemChanged, FOnItemChanged, item);
-    TSizeLimitedItems::Update(Item);
-}
-
-void TFlagItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    auto *item = dynamic_cast<TFlagItem *>(Item);
-    if (Action == TCollectionNotification::cnAdded)
-        DeliverItemEvent(&TFlagItemsEventLink::OnAddOrInsertItem, FOnAddItem, item);
-    else
-        DeliverItemEvent(&TFlagItemsEventLink::OnDelItem, FOnDelItem, item);
-}
-
-void TFlagItems::DoBeginUpdate()
-{
-    FEventLinks.Deliver(&TBaseEventLink::OnBeginUpdate, static_cast<QObject *>(this));
-    FlagsCallNotify(FOnBeginUpdate, this);
-}
-
-void TFlagItems::DoEndUpdate()
-{
-    FEventLinks.Deliver(&TBaseEventLink::OnEndUpdate, static_cast<QObject *>(this));
-    FlagsCallNotify(FOnEndUpdate, this);
-}
-
-void TFlagItems::DoChanged()
-{
-    if (UpdateInProgress())
-        return;
-    FEventLinks.Deliver(&TBaseEventLink::OnChanged, static_cast<QObject *>(this));
-    FlagsCallNotify(FOnChanged, this);
 }
 
 // ---------------------------------------------------------------- TFlagBitItems

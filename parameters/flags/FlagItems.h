@@ -2,6 +2,7 @@
 
 #include "BaseEventLink.h"
 #include "EventLinkList.h"
+#include "ItemEventsCollection.h"
 #include "LinkedBaseItem.h"
 #include "ManufacturerUnitTable.h" // TDuplicates
 #include "SizeLimitedItems.h"
@@ -174,7 +175,7 @@ private:
 // own events. Refusals answer nil or false and change nothing; only a duplicate
 // under dupError raises (EListError). The members add their item class, their
 // position-keyed AddNewItem and their holder kind.
-class TFlagItems : public TSizeLimitedItems
+class TFlagItems : public TItemEventsCollection<TFlagItem, TFlagItemsEventLink>
 {
     Q_OBJECT
 public:
@@ -218,34 +219,10 @@ public:
     // The first item at that position, nil when none.
     TFlagItem *FoundItemByPosition(const TFlagPosition &Position) const;
 
-    void RegisterLink(TFlagItemsEventLink *Link) { FEventLinks.Register(Link); }
-    void UnRegisterLink(TFlagItemsEventLink *Link) { FEventLinks.Unregister(Link); }
-
-    const TNotifyEvent &OnChanged() const { return FOnChanged; }
-    void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
-    const TNotifyEvent &OnBeginUpdate() const { return FOnBeginUpdate; }
-    void SetOnBeginUpdate(TNotifyEvent Value) { FOnBeginUpdate = std::move(Value); }
-    const TNotifyEvent &OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnEndUpdate(TNotifyEvent Value) { FOnEndUpdate = std::move(Value); }
-    const TFlagItemEvent &OnItemChanged() const { return FOnItemChanged; }
-    void SetOnItemChanged(TFlagItemEvent Value) { FOnItemChanged = std::move(Value); }
-    const TFlagItemEvent &OnItemAdd() const { return FOnAddItem; }
-    void SetOnItemAdd(TFlagItemEvent Value) { FOnAddItem = std::move(Value); }
-    const TFlagItemEvent &OnItemDel() const { return FOnDelItem; }
-    void SetOnItemDel(TFlagItemEvent Value) { FOnDelItem = std::move(Value); }
-
-    // Reaches the links' and then the own OnItemChanged for an item, then the
-    // collection's change.
-    void Update(TMyCollectionItem *Item) override;
-
 protected:
     // Holder: the owner when it is a holder of the member's kind, else nil.
     TFlagItems(QObject *AOwner, TMyCollectionItemClass ItemClass, TBaseDevFlagsHolder *Holder);
 
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-    void DoBeginUpdate() override;
-    void DoEndUpdate() override;
-    void DoChanged() override;
     TMyCollectionItem *NewSizedItem() override { return Add(); }
 
     // The position-keyed addition of AddNewItem (no Index: Add) and InsertNewItem
@@ -255,19 +232,8 @@ protected:
                             const std::function<void(TFlagItem *)> &Fill);
 
 private:
-    // The links' item event Event, then the own handler Own, with (this, Item).
-    void DeliverItemEvent(const TFlagItemEvent &(TFlagItemsEventLink::*Event)() const, const TFlagItemEvent &Own,
-                          TFlagItem *Item);
-
-    TEventLinkList<TFlagItemsEventLink> FEventLinks;
     TDuplicates FDuplicates = dupIgnore;
     QPointer<TBaseDevFlagsHolder> FHolder;
-    TNotifyEvent FOnChanged;
-    TNotifyEvent FOnBeginUpdate;
-    TNotifyEvent FOnEndUpdate;
-    TFlagItemEvent FOnItemChanged;
-    TFlagItemEvent FOnAddItem;
-    TFlagItemEvent FOnDelItem;
 };
 
 // The collections of named bits (feature bits, error-mask bits): one item per byte

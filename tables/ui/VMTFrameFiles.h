@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaveFileChoice.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <cstdint>
@@ -20,6 +22,22 @@ inline QString ForcedName(const QString &Name, int32_t FilterIndex)
     const QString suffix = QFileInfo(Name).suffix();
     const QString base = suffix.isEmpty() ? Name : Name.left(Name.size() - suffix.size() - 1);
     return base + ext;
+}
+
+// The save dialog until a name is chosen that may be written: the chosen filter forces
+// the extension; an existing file asks Yes or Cancel, Cancel shows the dialog again.
+// Empty when the dialog is cancelled; Overwrite tells whether the file is there.
+inline QString ChooseSaveFile(const QString &Title, const QString &ExistsText, bool &Overwrite)
+{
+    TFileDialogOptions options;
+    options.Title = Title;
+    options.Filter = QString::fromLatin1(SaveFilter);
+    options.DefaultExt = QStringLiteral("lin");
+    const TSaveFileChoice choice =
+        ChooseFileToSave(options, OverwriteOrChooseAgain(ExistsText),
+                         [](const TFileDialogResult &Chosen) { return ForcedName(Chosen.FileName, Chosen.FilterIndex); });
+    Overwrite = choice.Overwrite;
+    return choice.FileName;
 }
 
 // Lets the loader go of the table whichever way the command ends.

@@ -43,25 +43,10 @@ void TVMTList_Frame::VMTLoadFromFile()
         DialogService().MessageDlg(failed, mtWarning, {mbOK});
 }
 
-// The save dialog until a name is chosen that may be written; empty when cancelled.
 QString TVMTList_Frame::ChooseSaveFile(bool &Overwrite)
 {
-    TFileDialogOptions options;
-    options.Title = tr("Save VMT list to file...");
-    options.Filter = QString::fromLatin1(vmtframefiles::SaveFilter);
-    options.DefaultExt = QStringLiteral("lin");
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
-        if (!chosen.Accepted())
-            return {};
-        const QString name = vmtframefiles::ForcedName(chosen.FileName, chosen.FilterIndex);
-        Overwrite = QFileInfo::exists(name);
-        if (!Overwrite)
-            return name;
-        if (DialogService().MessageDlg(tr("The file already exists!\r\nOverwrite?"), mtWarning, {mbYes, mbCancel})
-            == mrYes)
-            return name;
-    }
+    return vmtframefiles::ChooseSaveFile(tr("Save VMT list to file..."), tr("The file already exists!\r\nOverwrite?"),
+                                         Overwrite);
 }
 
 // A failed save shows no message: the file stays as it was.

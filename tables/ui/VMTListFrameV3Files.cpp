@@ -50,25 +50,10 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
     return false;
 }
 
-// The save dialog until a name is chosen that may be written; empty when cancelled.
 QString TVMTList_FrameV3::ChooseSaveFile(bool &Overwrite)
 {
-    TFileDialogOptions options;
-    options.Title = tr("Save VMT list to file...");
-    options.Filter = QString::fromLatin1(vmtframefiles::SaveFilter);
-    options.DefaultExt = QStringLiteral("lin");
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(options);
-        if (!chosen.Accepted())
-            return {};
-        const QString name = vmtframefiles::ForcedName(chosen.FileName, chosen.FilterIndex);
-        Overwrite = QFileInfo::exists(name);
-        if (!Overwrite)
-            return name;
-        if (DialogService().MessageDlg(tr("The file already exists!\r\nOverwrite?"), mtWarning, {mbYes, mbCancel})
-            == mrYes)
-            return name;
-    }
+    return vmtframefiles::ChooseSaveFile(tr("Save VMT list to file..."), tr("The file already exists!\r\nOverwrite?"),
+                                         Overwrite);
 }
 
 bool TVMTList_FrameV3::VMTSaveToFile(bool ShowMessages)

@@ -1,66 +1,27 @@
 #include "ComEngine.h"
+#include "ExchangeHandlerRecorder.h"
 #include "HARTNetwork.h"
 #include "HARTNetworkHandlerStack.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
-namespace {
-
-// Ten handlers that tell which owner and which slot they are.
-THARTNetworkExchangeHandlers HandlerStackMarkers(std::vector<QString> &calls, const QString &owner)
-{
-    auto mark = [&calls, owner](const char *slot) { calls.push_back(owner + u':' + QLatin1String(slot)); };
-    THARTNetworkExchangeHandlers h;
-    h.StateChanged = [mark](QObject *, const QString &) { mark("state"); };
-    h.Message = [mark](QObject *, const QString &) { mark("message"); };
-    h.DeviceChanged = [mark](QObject *, uint8_t, TSystemStatus, TRetryErrorMode &) { mark("changed"); };
-    h.DeviceError = [mark](QObject *, uint8_t, TSystemStatus, TRetryErrorMode &) { mark("error"); };
-    h.CmdStart = [mark](QObject *, uint8_t, uint8_t, TSystemStatus) { mark("start"); };
-    h.CmdProgress = [mark](QObject *, bool, uint8_t, uint8_t, uint8_t, uint8_t, const QString &) { mark("progress"); };
-    h.CmdCancel = [mark](QObject *, uint8_t, uint8_t, uint8_t, bool &) { mark("cancel"); };
-    h.CmdEnd = [mark](QObject *, bool) { mark("end"); };
-    h.CmdEndCancel = [mark](QObject *, uint8_t, uint8_t, uint8_t) { mark("endcancel"); };
-    h.CmdError = [mark](QObject *, const QString &, uint8_t, TRetryErrorMode &) { mark("cmderror"); };
-    return h;
-}
-
-// Calls every slot installed on the network once.
-void HandlerStackCallAll(TBaseHARTNetwork &net)
-{
-    const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(&net);
-    TRetryErrorMode mode = rt_errMode_OK;
-    bool enabled = true;
-    h.StateChanged(nullptr, {});
-    h.Message(nullptr, {});
-    h.DeviceChanged(nullptr, 0, sys_stat_IDLE, mode);
-    h.DeviceError(nullptr, 0, sys_stat_IDLE, mode);
-    h.CmdStart(nullptr, 0, 0, sys_stat_IDLE);
-    h.CmdProgress(nullptr, true, 0, 0, 0, 0, QString());
-    h.CmdCancel(nullptr, 0, 0, 0, enabled);
-    h.CmdEnd(nullptr, false);
-    h.CmdEndCancel(nullptr, 0, 0, 0);
-    h.CmdError(nullptr, {}, 0, mode);
-}
-
-} // namespace
-
 TEST(HARTNetworkHandlerStack, NestedBorrowsRestoreTheTenHandlersExactly)
 {
     TComEngine engine;
     TBaseHARTNetwork net(nullptr, 1);
     net.SetComEngine(&engine);
-    std::vector<QString> calls;
-    THARTNetworkHandlerStack::Install(&net, HandlerStackMarkers(calls, QStringLiteral("window")));
+    QStringList calls;
+    THARTNetworkHandlerStack::Install(&net, testutil::RecordingHandlers(calls, QStringLiteral("window")));
 
     THARTNetworkHandlerStack stack;
-    stack.Borrow(&net, HandlerStackMarkers(calls, QStringLiteral("editor")));
-    stack.Borrow(&net, HandlerStackMarkers(calls, QStringLiteral("inner")));
+    stack.Borrow(&net, testutil::RecordingHandlers(calls, QStringLiteral("editor")));
+    stack.Borrow(&net, testutil::RecordingHandlers(calls, QStringLiteral("inner")));
     EXPECT_EQ(stack.Depth(), 2);
     for (const QString &owner : {QStringLiteral("inner"), QStringLiteral("editor"), QStringLiteral("window")}) {
         calls.clear();
-        HandlerStackCallAll(net);
-        ASSERT_EQ(calls.size(), 10u);
+        testutil::CallInstalledHandlers(net);
+        ASSERT_EQ(calls.size(), 10);
         for (const QString &c : calls) {
             EXPECT_TRUE(c.startsWith(owner + u':')) << c.toStdString();
         }

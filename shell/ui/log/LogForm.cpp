@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "LogTableModel.h"
+#include "SaveFileChoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,14 +23,9 @@
 namespace {
 
 // "name.log" → "name.txt"; a name without extension gets one.
-QString WithTxtExtension(const QString &aFileName)
+QString TxtName(const TFileDialogResult &aChosen)
 {
-    const QFileInfo info(aFileName);
-    const QString suffix = info.suffix();
-    QString base = aFileName;
-    if (!suffix.isEmpty())
-        base.chop(suffix.size() + 1);
-    return base + QStringLiteral(".txt");
+    return WithExtension(aChosen.FileName, QStringLiteral(".txt"));
 }
 
 TFileDialogOptions TextFileDialog(const QString &aFileName)
@@ -41,9 +37,13 @@ TFileDialogOptions TextFileDialog(const QString &aFileName)
     return options;
 }
 
-QString ExistsQuestion()
+// Yes, No and Cancel; Cancel takes no name, No means what the command says.
+TSaveFileQuestion ExistsQuestion(TExistingFileAction aOnNo)
 {
-    return TLogForm::tr("The file already exists!\nOverwrite?");
+    TSaveFileQuestion question;
+    question.Text = TLogForm::tr("The file already exists!\nOverwrite?");
+    question.OnNo = aOnNo;
+    return question;
 }
 
 } // namespace
@@ -296,20 +296,10 @@ void TLogForm::SaveToFileClick()
 {
     if (FLogModel->Count() == 0)
         return;
-    QString fileName;
-    for (;;) {
-        const TFileDialogResult chosen = DialogService().SaveFileDialog(TextFileDialog(QString()));
-        if (!chosen.Accepted())
-            return;
-        fileName = WithTxtExtension(chosen.FileName);
-        if (!QFileInfo::exists(fileName))
-            break;
-        const TModalResult answer = DialogService().MessageDlg(ExistsQuestion(), mtWarning, mbYesNoCancel);
-        if (answer == mrYes)
-            break;
-        if (answer != mrNo)
-            return;
-    }
+    const QString fileName =
+        ChooseFileToSave(TextFileDialog(QString()), ExistsQuestion(TExistingFileAction::AskAgain), TxtName).FileName;
+    if (fileName.isEmpty())
+        return;
     if (!FLogModel->SaveComLogToFile(fileName))
         return;
     if (!FLogModel->AutoAppendToFileModeOn())
@@ -319,20 +309,13 @@ void TLogForm::SaveToFileClick()
 
 bool TLogForm::AskAppendFileName(const QString &aProposed, QString &aFileName)
 {
-    const TFileDialogResult chosen = DialogService().SaveFileDialog(TextFileDialog(aProposed));
-    if (!chosen.Accepted())
+    // No continues the file.
+    const TSaveFileChoice choice =
+        ChooseFileToSave(TextFileDialog(aProposed), ExistsQuestion(TExistingFileAction::Keep), TxtName);
+    if (!choice.Chosen())
         return false;
-    const QString fileName = WithTxtExtension(chosen.FileName);
-    bool overwrite = false;
-    if (QFileInfo::exists(fileName)) {
-        const TModalResult answer = DialogService().MessageDlg(ExistsQuestion(), mtWarning, mbYesNoCancel);
-        if (answer == mrYes)
-            overwrite = true;
-        else if (answer != mrNo)
-            return false;
-    }
-    FLogModel->SetAutoAppendFileOverWriteOn(overwrite);
-    aFileName = fileName;
+    FLogModel->SetAutoAppendFileOverWriteOn(choice.Overwrite);
+    aFileName = choice.FileName;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Helpers of the parameter editor's tests: a maker device's parameters, parameter
-// files written for a given identity, and ten marker handlers on a network.
+// files written for a given identity, and the handler recorder with their defaults.
 
 #include "DevIdentDataHolder.h"
-#include "HARTNetworkHandlerStack.h"
+#include "ExchangeHandlerRecorder.h"
 #include "HartSimDevice.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
@@ -82,37 +82,13 @@ inline bool WriteParameterFile(const QString &file, uint16_t factory, uint16_t t
 // Ten handlers that record which slot ran.
 inline THARTNetworkExchangeHandlers MarkerHandlers(QStringList &calls)
 {
-    auto mark = [&calls](const char *slot) { calls << QString::fromLatin1(slot); };
-    THARTNetworkExchangeHandlers h;
-    h.StateChanged = [mark](QObject *, const QString &) { mark("state"); };
-    h.Message = [mark](QObject *, const QString &) { mark("message"); };
-    h.DeviceChanged = [mark](QObject *, uint8_t, TSystemStatus, TRetryErrorMode &) { mark("changed"); };
-    h.DeviceError = [mark](QObject *, uint8_t, TSystemStatus, TRetryErrorMode &) { mark("error"); };
-    h.CmdStart = [mark](QObject *, uint8_t, uint8_t, TSystemStatus) { mark("start"); };
-    h.CmdProgress = [mark](QObject *, bool, uint8_t, uint8_t, uint8_t, uint8_t, const QString &) { mark("progress"); };
-    h.CmdCancel = [mark](QObject *, uint8_t, uint8_t, uint8_t, bool &) { mark("cancel"); };
-    h.CmdEnd = [mark](QObject *, bool) { mark("end"); };
-    h.CmdEndCancel = [mark](QObject *, uint8_t, uint8_t, uint8_t) { mark("endcancel"); };
-    h.CmdError = [mark](QObject *, const QString &, uint8_t, TRetryErrorMode &) { mark("cmderror"); };
-    return h;
+    return testutil::RecordingHandlers(calls);
 }
 
-// Calls each of the ten installed handlers once.
+// Calls each of the ten installed handlers once: a successful end, cancelling refused.
 inline void CallInstalledHandlers(TBaseHARTNetwork *net)
 {
-    const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(net);
-    TRetryErrorMode mode = rt_errMode_OK;
-    bool enabled = false;
-    if (h.StateChanged) h.StateChanged(nullptr, {});
-    if (h.Message) h.Message(nullptr, {});
-    if (h.DeviceChanged) h.DeviceChanged(nullptr, 0, sys_stat_IDLE, mode);
-    if (h.DeviceError) h.DeviceError(nullptr, 0, sys_stat_IDLE, mode);
-    if (h.CmdStart) h.CmdStart(nullptr, 0, 0, sys_stat_IDLE);
-    if (h.CmdProgress) h.CmdProgress(nullptr, true, 0, 0, 0, 0, QString());
-    if (h.CmdCancel) h.CmdCancel(nullptr, 0, 0, 0, enabled);
-    if (h.CmdEnd) h.CmdEnd(nullptr, true);
-    if (h.CmdEndCancel) h.CmdEndCancel(nullptr, 0, 0, 0);
-    if (h.CmdError) h.CmdError(nullptr, {}, 0, mode);
+    testutil::CallInstalledHandlers(*net, {.EndResult = true, .CancelEnabled = false});
 }
 
 } // namespace editortest

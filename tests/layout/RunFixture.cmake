@@ -1,0 +1,44 @@
+# Configures the fixture build with one planted link (PLANT), runs the layout check on it
+# and compares the check's verdict and the pair it names with the table below.
+cmake_minimum_required(VERSION 3.25)
+
+# PLANT | passes | must be named | must not be named
+set(case_none "TRUE||")
+set(case_upward "FALSE|model \\(model\\) links widgets \\(widgets\\), which comes after it|")
+set(case_network "FALSE|widgets \\(widgets\\) links network: among the widget libraries only the device windows may|")
+# model links the network library above it; widgets reaches it only through model, so
+# only model's link is named.
+set(case_transitive "FALSE|model \\(model\\) links network \\(network\\), which comes after it|widgets \\(widgets\\) links network")
+
+if(NOT DEFINED case_${PLANT})
+  message(FATAL_ERROR "unknown PLANT '${PLANT}'")
+endif()
+string(REPLACE "|" ";" expected "${case_${PLANT}}")
+list(GET expected 0 passes)
+list(GET expected 1 named)
+list(GET expected 2 not_named)
+
+file(REMOVE_RECURSE ${WORK})
+file(WRITE ${WORK}/.cmake/api/v1/query/codemodel-v2 "")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${FIXTURE} -B ${WORK} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+                        -DVERIMO_ROOT=${ROOT} -DPLANT=${PLANT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "The fixture did not configure:\n${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${WORK} -DORDER=${WORK}/layout-order.txt
+                        -P ${ROOT}/cmake/LayoutCheck.cmake
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(passes AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "The check failed a fixture without a planted link")
+endif()
+if(NOT passes AND rc EQUAL 0)
+  message(FATAL_ERROR "The check passed the planted '${PLANT}' link")
+endif()
+if(named AND NOT out MATCHES "LAYOUT: ${named}")
+  message(FATAL_ERROR "The check did not name: ${named}")
+endif()
+if(not_named AND out MATCHES "LAYOUT: ${not_named}")
+  message(FATAL_ERROR "The check named a link it should have left to the library that brings it in: ${not_named}")
+endif()
