@@ -11,6 +11,7 @@
 #include "HartSimTestPort.h"
 #include "HartSimulator.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -387,4 +388,18 @@ TEST(HartSimOut, LittleEndianWritersPutTheLeastSignificantByteFirst)
     EXPECT_EQ(b, QByteArray::fromHex("0201" "050403" "09080706" "0000803F"));
     EXPECT_EQ(THartSimOut().U64LE(0x0102030405060708ULL).B, QByteArray::fromHex("0807060504030201"));
     EXPECT_EQ(THartSimOut().U64(0x0102030405060708ULL).B, QByteArray::fromHex("0102030405060708"));
+}
+
+TEST(HartSimConfigKeys, EveryExampleFileLoads)
+{
+    const QDir dir(QStringLiteral(HARTSIM_EXAMPLES_DIR));
+    const QStringList files = dir.entryList({QStringLiteral("*.json"), QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(dir.filePath(file), config, &error)) << error.toStdString();
+        EXPECT_FALSE(config.Devices.empty());
+    }
 }
