@@ -55,6 +55,15 @@ THartSimPersonality HartSimTestModelRow()
         ++s.Counter;
         return THartSimReply::Ok(THartSimOut().U16LE(uint16_t(s.Counter)).FLE(s.Gain).B);
     };
+    // Its own parameter 99; the other parameters are the maker device's.
+    row.Commands[131] = [](THartSimDevice &d, const THARTFrame &request) {
+        THartSimReply reply;
+        if (request.Data.startsWith(char(99)))
+            reply = THartSimReply::Ok(THartSimOut().U16(d.Maker->ErrorWord).U16(d.MakerStatusWord()).U8(99).B);
+        else
+            HartSimMakerAnswer(d, request, reply);
+        return reply;
+    };
     row.StatusWord = [](const THartSimDevice &d) { return uint16_t(d.Maker->StatusWord() | 0x0800); };
     return row;
 }
@@ -167,7 +176,7 @@ TEST_F(HartSimPersonalityTest, TheRowsStatusWordRuleReachesEveryMakerReplyWithTh
         const char *Data;
     };
     const TCase cases[] = {
-        {"measured values", 128, ""},       {"parameter", 131, "01"},       {"echo pair", 136, "01"},
+        {"measured values", 128, ""},       {"parameter passed on", 131, "01"}, {"echo pair", 136, "01"},
         {"status only", 141, ""},           {"parameter page", 144, "0000"}, {"echo list page", 144, "0300"},
         {"echo map page", 144, "0400"},     {"sweep record", 202, ""},       {"feature flags", 206, "00000000"},
     };
@@ -180,6 +189,8 @@ TEST_F(HartSimPersonalityTest, TheRowsStatusWordRuleReachesEveryMakerReplyWithTh
         const THartSimReply other = HartSimAsk(plain, c.Command, c.Data);
         EXPECT_EQ(SwapES(reinterpret_cast<const uint8_t *>(other.Data.constData())), 0x80000001u);
     }
+    EXPECT_EQ(HartSimAsk(model, 131, "63").Data, QByteArray::fromHex("8000080163"));
+    EXPECT_EQ(HartSimAsk(plain, 131, "63").ResponseCode, hartsim::rcInvalidSelection);
 }
 
 TEST_F(HartSimPersonalityTest, HandlersAnswerOnTheLineFromTheDevicesOwnState)
