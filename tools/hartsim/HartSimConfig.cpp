@@ -1,6 +1,8 @@
 #include "HartSimConfig.h"
 
 #include "HARTEncoding.h"
+#include "HartSimConfigKeys.h"
+#include "HartSimObjectReader.h"
 #include "HartSimulator.h"
 #include "IniFile.h"
 
@@ -13,207 +15,9 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
-
-// Reads the keys of one JSON object into typed fields. The first problem is kept
-// in the shared error text; later reads do nothing once it is set.
-class TObjectReader
-{
-public:
-    TObjectReader(const QJsonObject &object, QString place, QString &error)
-        : FObject(object), FPlace(std::move(place)), FError(error)
-    {
-    }
-
-    bool Failed() const { return !FError.isEmpty(); }
-    const QString &Place() const { return FPlace; }
-
-    void Fail(const QString &key, const QString &what)
-    {
-        if (FError.isEmpty())
-            FError = key.isEmpty() ? QStringLiteral("%1: %2").arg(FPlace, what)
-                                   : QStringLiteral("%1, \"%2\": %3").arg(FPlace, key, what);
-    }
-
-    // The value of a key, case ignored; undefined when missing.
-    QJsonValue Take(const QString &key)
-    {
-        for (auto it = FObject.begin(); it != FObject.end(); ++it)
-            if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
-                FUsed.insert(it.key());
-                return it.value();
-            }
-        return QJsonValue(QJsonValue::Undefined);
-    }
-
-    template <typename T> void Int(const QString &key, T &target, int64_t min, int64_t max)
-    {
-        const QJsonValue v = Take(key);
-        if (v.isUndefined() || Failed())
-            return;
-        int64_t value = 0;
-        if (ToInt(v, value) && value >= min && value <= max)
-            target = T(value);
-        else
-            Fail(key, QStringLiteral("an integer from %1 to %2 was expected").arg(min).arg(max));
-    }
-
-    void Float(const QString &key, float &target)
-    {
-        const QJsonValue v = Take(key);
-        if (v.isUndefined() || Failed())
-            return;
-        double value = 0;
-        if (ToDouble(v, value) && std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max())
-            target = float(value);
-        else
-            Fail(key, QStringLiteral("a number was expected"));
-    }
-
-    void Bool(const QString &key, bool &target)
-    {
-        const QJsonValue v = Take(key);
-        if (v.isUndefined() || Failed())
-            return;
-        if (v.isBool()) {
-            target = v.toBool();
-            return;
-        }
-        const QString s = v.isDouble() ? QString::number(v.toDouble()) : v.toString().trimmed().toLower();
-        if (s == u"1" || s == u"true" || s == u"yes" || s == u"on")
-            target = true;
-        else if (s == u"0" || s == u"false" || s == u"no" || s == u"off")
-            target = false;
-        else
-            Fail(key, QStringLiteral("true or false was expected"));
-    }
-
-    void Text(const QString &key, QString &target, int maxLength)
-    {
-        const QJsonValue v = Take(key);
-        if (v.isUndefined() || Failed())
-            return;
-        if (!v.isString() || v.toString().size() > maxLength)
-            Fail(key, QStringLiteral("a text of at most %1 characters was expected").arg(maxLength));
-        else
-            target = v.toString();
-    }
-
-    // Hexadecimal text ("00 1F") or a list of byte values.
-    void Bytes(const QString &key, std::optional<QByteArray> &target, int maxLength)
-    {
-        const QJsonValue v = Take(key);
-        if (v.isUndefined() || Failed())
-            return;
-        QByteArray bytes;
-        if (!ToBytes(v, bytes) || bytes.size() > maxLength)
-            Fail(key, QStringLiteral("at most %1 bytes, in hexadecimal or as a list, were expected").arg(maxLength));
-        else
-            target = bytes;
-    }
-
-    // A list: a JSON array, an object keyed by indexes (from INI), or a text with commas.
-    bool List(const QJsonValue &v, QJsonArray &list) const
-    {
-        if (v.isArray()) {
-            list = v.toArray();
-            return true;
-        }
-        if (v.isObject()) {
-            const QJsonObject o = v.toObject();
-            std::vector<std::pair<int64_t, QJsonValue>> items;
-            for (auto it = o.begin(); it != o.end(); ++it) {
-                bool ok = false;
-                const int64_t index = it.key().toLongLong(&ok);
-                if (!ok)
-                    return false;
-                items.emplace_back(index, it.value());
-            }
-            std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            list = QJsonArray();
-            for (const auto &item : items)
-                list.append(item.second);
-            return true;
-        }
-        if (v.isString()) {
-            list = QJsonArray();
-            for (const QString &part : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
-                list.append(part.trimmed());
-            return true;
-        }
-        return false;
-    }
-
-    // Every key must have been read.
-    void CheckUnknown()
-    {
-        for (auto it = FObject.begin(); it != FObject.end(); ++it)
-            if (!FUsed.contains(it.key()))
-                Fail(it.key(), QStringLiteral("unknown key"));
-    }
-
-    static bool ToInt(const QJsonValue &v, int64_t &value)
-    {
-        if (v.isDouble()) {
-            const double d = v.toDouble();
-            if (d != std::floor(d) || std::fabs(d) > 9.0e15)
-                return false;
-            value = int64_t(d);
-            return true;
-        }
-        if (v.isString()) {
-            bool ok = false;
-            value = v.toString().trimmed().toLongLong(&ok, 0);
-            return ok;
-        }
-        return false;
-    }
-
-    static bool ToDouble(const QJsonValue &v, double &value)
-    {
-        if (v.isDouble()) {
-            value = v.toDouble();
-            return true;
-        }
-        if (v.isString()) {
-            bool ok = false;
-            value = v.toString().trimmed().toDouble(&ok);
-            return ok;
-        }
-        return false;
-    }
-
-    bool ToBytes(const QJsonValue &v, QByteArray &bytes) const
-    {
-        if (v.isString()) {
-            QByteArray text = v.toString().toLatin1();
-            text.replace(' ', QByteArray());
-            if (text.size() % 2 != 0)
-                return false;
-            for (char c : text)
-                if (!std::isxdigit(uint8_t(c)))
-                    return false;
-            bytes = QByteArray::fromHex(text);
-            return true;
-        }
-        if (!v.isArray())
-            return false;
-        for (const QJsonValue &item : v.toArray()) {
-            int64_t b = 0;
-            if (!ToInt(item, b) || b < 0 || b > 255)
-                return false;
-            bytes.append(char(b));
-        }
-        return true;
-    }
-
-private:
-    QJsonObject FObject;
-    QString FPlace;
-    QString &FError;
-    QSet<QString> FUsed;
-};
 
 THartSimVariable ReadVariable(const QJsonValue &value, const QString &place, QString &error)
 {
@@ -279,25 +83,13 @@ void ReadFault(const QJsonValue &value, const QString &place, THartSimDevice &de
     device.Faults[command] = f;
 }
 
-// The items of a list key; a key that is missing gives no items.
-bool ReadListKey(TObjectReader &r, const QString &key, QJsonArray &list)
-{
-    const QJsonValue v = r.Take(key);
-    if (v.isUndefined() || r.Failed())
-        return false;
-    if (!r.List(v, list)) {
-        r.Fail(key, QStringLiteral("a list was expected"));
-        return false;
-    }
-    return true;
-}
-
 void ReadMakerParameters(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
 {
     QJsonArray list;
-    if (!ReadListKey(r, QStringLiteral("parameters"), list))
+    if (!r.ListKey(QStringLiteral("parameters"), list))
         return;
-    std::map<uint8_t, THartSimMakerParam> parameters;
+    // A listed parameter replaces that number only; a personality's others stay.
+    std::set<uint8_t> listed;
     for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
         TObjectReader p(list[i].toObject(), QStringLiteral("%1, parameter %2").arg(place).arg(i), error);
         if (!list[i].isObject())
@@ -313,20 +105,21 @@ void ReadMakerParameters(TObjectReader &r, THartSimMaker &m, const QString &plac
         p.Int(QStringLiteral("attribute"), param.Attribute, 0, 255);
         p.CheckUnknown();
         param.Value = value;
-        if (!p.Failed() && parameters.count(number))
+        if (!p.Failed() && !listed.insert(number).second)
             p.Fail(QString(), QStringLiteral("parameter %1 twice").arg(number));
-        parameters[number] = param;
+        m.Parameters[number] = param;
+        m.DefaultParameters[number] = param;
     }
-    m.SetParameters(parameters);
 }
 
 void ReadMakerVMTable(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
 {
     QJsonArray list;
-    if (!ReadListKey(r, QStringLiteral("vmTable"), list))
+    if (!r.ListKey(QStringLiteral("vmTable"), list))
         return;
     if (list.size() > THartSimMaker::VMTPairs)
         r.Fail(QStringLiteral("vmTable"), QStringLiteral("at most %1 pairs were expected").arg(THartSimMaker::VMTPairs));
+    m.VMTable = {}; // the listed pairs are the whole table
     for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
         TObjectReader p(list[i].toObject(), QStringLiteral("%1, pair %2").arg(place).arg(i), error);
         if (!list[i].isObject())
@@ -340,7 +133,7 @@ void ReadMakerVMTable(TObjectReader &r, THartSimMaker &m, const QString &place, 
 void ReadMakerSensorTable(TObjectReader &r, THartSimMaker &m, const QString &place, QString &error)
 {
     QJsonArray list;
-    if (!ReadListKey(r, QStringLiteral("sensorTable"), list))
+    if (!r.ListKey(QStringLiteral("sensorTable"), list))
         return;
     if (list.size() > THartSimMaker::MaxSensorPoints)
         r.Fail(QStringLiteral("sensorTable"),
@@ -362,7 +155,8 @@ void ReadMakerSensorTable(TObjectReader &r, THartSimMaker &m, const QString &pla
     m.SetSensorTable(points);
 }
 
-// The "maker" object of a device: the maker's own state and tables.
+// The "maker" object of a device: the maker's own state and tables, over what the
+// device has already (a personality's maker).
 void ReadMaker(const QJsonValue &value, const QString &place, THartSimDevice &device, QString &error)
 {
     TObjectReader r(value.toObject(), place, error);
@@ -370,7 +164,7 @@ void ReadMaker(const QJsonValue &value, const QString &place, THartSimDevice &de
         r.Fail(QString(), QStringLiteral("an object was expected"));
         return;
     }
-    THartSimMaker m;
+    THartSimMaker m = device.Maker.value_or(THartSimMaker{});
     r.Int(QStringLiteral("password"), m.Password, 0, 9999);
     r.Int(QStringLiteral("errorWord"), m.ErrorWord, 0, 0xFFFF);
     r.Int(QStringLiteral("statusWord"), m.StatusBits, 0, 0xFFFF);
@@ -386,6 +180,7 @@ void ReadMaker(const QJsonValue &value, const QString &place, THartSimDevice &de
     ReadMakerParameters(r, m, place, error);
     ReadMakerVMTable(r, m, place, error);
     ReadMakerSensorTable(r, m, place, error);
+    ReadHartSimEcho(r, m.Echo);
     r.CheckUnknown();
     device.Maker = m;
 }
@@ -398,14 +193,18 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
         r.Fail(QString(), QStringLiteral("an object was expected"));
         return d;
     }
-    // The revision first: it decides the ranges of the identification.
+    // The model first: its defaults are what the entry's keys override. Then the
+    // revision: it decides the ranges of the identification.
+    ReadHartSimPersonality(r, d);
     r.Int(QStringLiteral("hartRevision"), d.HARTRevision, 5, 7);
     if (!r.Failed() && d.HARTRevision == 6)
         r.Fail(QStringLiteral("hartRevision"), QStringLiteral("5 or 7 was expected"));
     const int64_t idMax = d.IsHART7() ? 0xFFFF : 0xFF;
     r.Bool(QStringLiteral("enabled"), d.Enabled);
-    r.Int(QStringLiteral("address"), d.PollingAddress, 0, 63);
-    d.LoopCurrentMode = d.PollingAddress == 0 ? 1 : 0;
+    if (!r.Take(QStringLiteral("address")).isUndefined()) {
+        r.Int(QStringLiteral("address"), d.PollingAddress, 0, 63);
+        d.LoopCurrentMode = d.PollingAddress == 0 ? 1 : 0;
+    }
     r.Int(QStringLiteral("manufacturerId"), d.ManufacturerID, 0, idMax);
     r.Int(QStringLiteral("deviceType"), d.DeviceType, 0, idMax);
     r.Int(QStringLiteral("deviceId"), d.DeviceID, 0, 0xFFFFFF);
@@ -453,10 +252,10 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
                 if (d.Variables[k].Code == d.Variables.back().Code)
                     r.Fail(QStringLiteral("variables"), QStringLiteral("code %1 twice").arg(d.Variables.back().Code));
         }
+        d.DynamicVariables.clear();
+        for (size_t i = 0; i < std::min<size_t>(d.Variables.size(), 4); ++i)
+            d.DynamicVariables.push_back(d.Variables[i].Code);
     }
-    d.DynamicVariables.clear();
-    for (size_t i = 0; i < std::min<size_t>(d.Variables.size(), 4); ++i)
-        d.DynamicVariables.push_back(d.Variables[i].Code);
     const QJsonValue dynamic = r.Take(QStringLiteral("dynamicVariables"));
     if (!dynamic.isUndefined() && !r.Failed()) {
         QJsonArray list;
@@ -473,7 +272,8 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
             d.DynamicVariables.push_back(uint8_t(code));
         }
     }
-    d.RangeUnit = d.PV().Unit;
+    if (!variables.isUndefined() || !dynamic.isUndefined())
+        d.RangeUnit = d.PV().Unit;
     r.Int(QStringLiteral("rangeUnit"), d.RangeUnit, 0, 255);
     r.Float(QStringLiteral("upperRange"), d.UpperRange);
     r.Float(QStringLiteral("lowerRange"), d.LowerRange);
@@ -491,6 +291,7 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
     const QJsonValue maker = r.Take(QStringLiteral("maker"));
     if (!maker.isUndefined() && !r.Failed())
         ReadMaker(maker, QStringLiteral("%1, maker").arg(place), d, error);
+    ReadHartSimSubCommands(r, d);
 
     const QJsonValue faults = r.Take(QStringLiteral("faults"));
     if (!faults.isUndefined() && !r.Failed()) {
@@ -500,6 +301,7 @@ THartSimDevice ReadDevice(const QJsonValue &value, const QString &place, QString
         for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i)
             ReadFault(list[i], QStringLiteral("%1, fault %2").arg(place).arg(i), d, error);
     }
+    ReadHartSimPersonalityState(r, d);
     r.CheckUnknown();
     return d;
 }

@@ -28,11 +28,19 @@ class THartSimulator;
 //
 // A device with "maker" answers the maker's commands 128 to 191 (HartSimMaker.h); its
 // parameters and sensor table are also what a load default or factory reset restores.
+// The maker object's "echo" gives its echo list and maps, a device's "subCommands" its
+// sub-command layer of command 200 (HartSimConfigKeys.h).
+//
+// "personality": "<name>" plays a device model of the personality table
+// (HartSimPersonality.h): it is read first, its defaults applied, and the entry's other
+// keys override them; a listed maker parameter replaces that number only. The model's
+// own state is an object named after it ("<name>": { ... }).
 //
 // or from INI, with a [Simulator] section for the top-level keys and one section
 // per device whose name begins with "Device"; nested keys are dotted
-// ("Variables.0.Value=1.25", "Faults.0.Command=any") and lists may be written
-// with commas ("DynamicVariables=0,1"). Keys ignore case; numbers may be written
+// ("Variables.0.Value=1.25", "Faults.0.Command=any", "Personality=<name>",
+// "<Name>.<Key>=...") and lists may be written with commas ("DynamicVariables=0,1",
+// "Maker.Echo.Maps.0=100,120,4095"). Keys ignore case; numbers may be written
 // in hexadecimal with 0x.
 struct THartSimConfig
 {

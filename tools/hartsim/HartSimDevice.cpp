@@ -27,6 +27,13 @@ THART_Laddress THartSimDevice::LongAddress() const
     return a;
 }
 
+uint16_t THartSimDevice::MakerStatusWord() const
+{
+    if (StatusWordRule)
+        return StatusWordRule(*this);
+    return Maker ? Maker->StatusWord() : 0;
+}
+
 bool THartSimDevice::LoopCurrentEnabled() const
 {
     return IsHART7() ? LoopCurrentMode != 0 : PollingAddress == 0;

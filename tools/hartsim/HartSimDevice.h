@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <any>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -175,10 +176,23 @@ struct THartSimDevice
 
     // Per-device handlers; they take precedence over the standard and maker commands.
     std::map<uint16_t, THartSimCommandHandler> Commands;
+    // The model the device was set up as (HartSimPersonality.h); empty for none. Its
+    // state is copied with the device, so a snapshot (THartSimulator::Device) holds its
+    // own; a handler reaches it through the device it is given (State<T>()).
+    QString Personality;
+    std::any PersonalityState;
+    // The model's maker status word (MakerStatusWord); unset: THartSimMaker::StatusWord.
+    std::function<uint16_t(const THartSimDevice &device)> StatusWordRule;
     // Scripted faults by command number (hartsim::AnyCommand for every command).
     std::map<int, THartSimFault> Faults;
 
     bool IsHART7() const { return HARTRevision >= 7; }
+    // The personality's state when it is of type T; null otherwise.
+    template <typename T> T *State() { return std::any_cast<T>(&PersonalityState); }
+    template <typename T> const T *State() const { return std::any_cast<T>(&PersonalityState); }
+    // The status word of a maker reply: the personality's rule when it gives one, else
+    // the maker's (0 for a device without maker state).
+    uint16_t MakerStatusWord() const;
     // The long address as it appears in frames (bits 6 and 7 of byte 0 clear).
     THART_Laddress LongAddress() const;
     bool LoopCurrentEnabled() const;

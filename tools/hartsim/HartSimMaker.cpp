@@ -44,12 +44,13 @@ void THartSimMaker::SetSensorTable(const std::vector<THartSimSensorPoint> &aPoin
 
 namespace {
 
-// Reply data with the maker's error and status words.
+// Reply data with the maker's error and status words (the status word by the
+// device's own rule when its personality gives one).
 struct TMakerOut : THartSimOut
 {
-    TMakerOut &ES(const THartSimMaker &m)
+    TMakerOut &ES(const THartSimDevice &d)
     {
-        U16(m.ErrorWord).U16(m.StatusWord());
+        U16(d.Maker->ErrorWord).U16(d.MakerStatusWord());
         return *this;
     }
 };
@@ -74,7 +75,7 @@ TMakerOut MakerDevVarHead(const THartSimDevice &d)
     const THartSimMaker &m = *d.Maker;
     const THartSimVariable &pv = d.PV();
     TMakerOut out;
-    out.ES(m).U8(pv.Unit).F(pv.Value).U8(m.LevelUnit).F(MakerLevel(d));
+    out.ES(d).U8(pv.Unit).F(pv.Value).U8(m.LevelUnit).F(MakerLevel(d));
     return out;
 }
 
@@ -108,13 +109,13 @@ THartSimReply MakerCmd130(THartSimDevice &d, const THARTFrame &r)
         m.RemoteMode = mode;
     else
         return THartSimReply::Error(rcInvalidSelection);
-    return MakerOk(TMakerOut().ES(m).B);
+    return MakerOk(TMakerOut().ES(d).B);
 }
 
-QByteArray MakerParamReply(const THartSimMaker &m, uint8_t number, const THartSimMakerParam &p)
+QByteArray MakerParamReply(const THartSimDevice &d, uint8_t number, const THartSimMakerParam &p)
 {
     TMakerOut out;
-    out.ES(m).U8(number).U8(p.Attribute).U8(p.Unit);
+    out.ES(d).U8(number).U8(p.Attribute).U8(p.Unit);
     if (p.Attribute == hartost::attrUInt32)
         out.U32(uint32_t(p.Value));
     else
@@ -128,7 +129,7 @@ THartSimReply MakerCmd131(THartSimDevice &d, const THARTFrame &r)
     const auto it = m.Parameters.find(MakerReq(r)[0]);
     if (it == m.Parameters.end())
         return THartSimReply::Error(rcInvalidSelection);
-    return MakerOk(MakerParamReply(m, it->first, it->second));
+    return MakerOk(MakerParamReply(d, it->first, it->second));
 }
 
 THartSimReply MakerCmd132(THartSimDevice &d, const THARTFrame &r)
@@ -146,14 +147,15 @@ THartSimReply MakerCmd132(THartSimDevice &d, const THARTFrame &r)
     } else {
         it->second.Value = v;
     }
-    return MakerOk(MakerParamReply(m, it->first, it->second), true);
+    return MakerOk(MakerParamReply(d, it->first, it->second), true);
 }
 
-QByteArray MakerPairReply(const THartSimMaker &m, uint8_t number)
+QByteArray MakerPairReply(const THartSimDevice &d, uint8_t number)
 {
+    const THartSimMaker &m = *d.Maker;
     const THartSimVMTPair p = number == 0 ? THartSimVMTPair{} : m.VMTable[size_t(number - 1)];
     return TMakerOut()
-        .ES(m)
+        .ES(d)
         .U8(uint8_t(m.VMTPairCount()))
         .U8(0)
         .U8(m.VMTInputUnit)
@@ -168,7 +170,7 @@ THartSimReply MakerCmd133(THartSimDevice &d, const THARTFrame &r)
     const uint8_t number = MakerReq(r)[0];
     if (number > THartSimMaker::VMTPairs)
         return THartSimReply::Error(rcInvalidSelection);
-    return MakerOk(MakerPairReply(*d.Maker, number));
+    return MakerOk(MakerPairReply(d, number));
 }
 
 THartSimReply MakerCmd134(THartSimDevice &d, const THARTFrame &r)
@@ -178,7 +180,7 @@ THartSimReply MakerCmd134(THartSimDevice &d, const THARTFrame &r)
     if (number == 0 || number > THartSimMaker::VMTPairs)
         return THartSimReply::Error(rcInvalidSelection);
     m.VMTable[size_t(number - 1)] = THartSimVMTPair{SwapFloat(MakerReq(r) + 1), SwapFloat(MakerReq(r) + 5)};
-    return MakerOk(MakerPairReply(m, number), true);
+    return MakerOk(MakerPairReply(d, number), true);
 }
 
 THartSimReply MakerCmd135(THartSimDevice &d, const THARTFrame &r)
@@ -186,7 +188,7 @@ THartSimReply MakerCmd135(THartSimDevice &d, const THARTFrame &r)
     THartSimMaker &m = *d.Maker;
     m.LastLoadDefaultMode = MakerReq(r)[0];
     m.Parameters = m.DefaultParameters;
-    return MakerOk(TMakerOut().ES(m).B, true);
+    return MakerOk(TMakerOut().ES(d).B, true);
 }
 
 THartSimReply MakerCmd139(THartSimDevice &d, const THARTFrame &r)
@@ -199,7 +201,7 @@ THartSimReply MakerCmd139(THartSimDevice &d, const THARTFrame &r)
     m.Password = psw;
     TMakerOut out;
     out.Raw(MakerReq(r), 2);
-    out.ES(m);
+    out.ES(d);
     return MakerOk(out.B, true);
 }
 
@@ -212,14 +214,15 @@ THartSimReply MakerCmd140(THartSimDevice &d, const THARTFrame &r)
     if (r.Data.size() < 5 || Swap(MakerReq(r)) != hartost::WriteDevIDAccessCode)
         return THartSimReply::Error(rcAccessRestricted);
     d.DeviceID = Swap24(MakerReq(r) + 2);
-    return MakerOk(TMakerOut().ES(m).U24(d.DeviceID).B, true);
+    return MakerOk(TMakerOut().ES(d).U24(d.DeviceID).B, true);
 }
 
-QByteArray MakerSensorPointReply(const THartSimMaker &m, uint8_t index)
+QByteArray MakerSensorPointReply(const THartSimDevice &d, uint8_t index)
 {
+    const THartSimMaker &m = *d.Maker;
     const THartSimSensorPoint &p = m.SensorTable[index];
     return TMakerOut()
-        .ES(m)
+        .ES(d)
         .U8(uint8_t(m.SensorTable.size()))
         .U8(index)
         .U8(p.Unit)
@@ -235,7 +238,7 @@ THartSimReply MakerCmd150(THartSimDevice &d, const THARTFrame &r)
     const uint8_t index = MakerReq(r)[0];
     if (index >= d.Maker->SensorTable.size())
         return THartSimReply::Error(rcInvalidSelection);
-    return MakerOk(MakerSensorPointReply(*d.Maker, index));
+    return MakerOk(MakerSensorPointReply(d, index));
 }
 
 THartSimReply MakerCmd151(THartSimDevice &d, const THARTFrame &r)
@@ -255,7 +258,7 @@ THartSimReply MakerCmd151(THartSimDevice &d, const THARTFrame &r)
     // Learning takes the sensor's present reading as the uncalibrated value.
     p.UnCal = learn ? d.PV().Value : SwapFloat(MakerReq(r) + 1);
     p.Output = SwapFloat(MakerReq(r) + 5);
-    return MakerOk(TMakerOut().ES(m).U8(uint8_t(m.SensorTable.size())).U8(uint8_t(index)).B, true);
+    return MakerOk(TMakerOut().ES(d).U8(uint8_t(m.SensorTable.size())).U8(uint8_t(index)).B, true);
 }
 
 THartSimReply MakerCmd152(THartSimDevice &d, const THARTFrame &r)
@@ -268,7 +271,7 @@ THartSimReply MakerCmd152(THartSimDevice &d, const THARTFrame &r)
         m.SensorTable.erase(m.SensorTable.begin() + index);
     else
         return THartSimReply::Error(rcInvalidSelection);
-    return MakerOk(TMakerOut().ES(m).U8(uint8_t(m.SensorTable.size())).B, true);
+    return MakerOk(TMakerOut().ES(d).U8(uint8_t(m.SensorTable.size())).B, true);
 }
 
 THartSimReply MakerCmd153(THartSimDevice &d, const THARTFrame &r)
@@ -278,7 +281,7 @@ THartSimReply MakerCmd153(THartSimDevice &d, const THARTFrame &r)
     if (mode > 1)
         return THartSimReply::Error(rcInvalidSelection);
     m.LastClearSensorInfoMode = mode;
-    return MakerOk(TMakerOut().ES(m).B, true);
+    return MakerOk(TMakerOut().ES(d).B, true);
 }
 
 THartSimReply MakerCmd191(THartSimDevice &d, const THARTFrame &r)
@@ -295,7 +298,7 @@ THartSimReply MakerCmd191(THartSimDevice &d, const THARTFrame &r)
         m.Password = 0;
     if (mode == 4)
         m.SensorTable = m.DefaultSensorTable;
-    return MakerOk(TMakerOut().ES(m).U8(m.FactoryResetResult).B, true);
+    return MakerOk(TMakerOut().ES(d).U8(m.FactoryResetResult).B, true);
 }
 
 // What a command needs before the device carries it out.

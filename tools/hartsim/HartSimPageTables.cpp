@@ -8,18 +8,19 @@
 namespace {
 
 // Reply data with the maker's error and status words.
-THartSimOut PageTableES(const THartSimMaker &m)
+THartSimOut PageTableES(const THartSimDevice &d)
 {
     THartSimOut out;
-    out.U16(m.ErrorWord).U16(m.StatusWord());
+    out.U16(d.Maker->ErrorWord).U16(d.MakerStatusWord());
     return out;
 }
 
 const uint8_t *PageTableReq(const THARTFrame &r) { return reinterpret_cast<const uint8_t *>(r.Data.constData()); }
 
-THartSimReply PageTableParams(const THartSimMaker &m, uint8_t page)
+THartSimReply PageTableParams(const THartSimDevice &d, uint8_t page)
 {
-    THartSimOut out = PageTableES(m);
+    const THartSimMaker &m = *d.Maker;
+    THartSimOut out = PageTableES(d);
     out.U8(0).U8(page);
     for (int i = 0; i < 10; ++i) {
         const int n = page * 10 + i;
@@ -37,9 +38,10 @@ THartSimReply PageTableParams(const THartSimMaker &m, uint8_t page)
     return THartSimReply::Ok(out.B);
 }
 
-THartSimReply PageTableVMT(const THartSimMaker &m, uint8_t page)
+THartSimReply PageTableVMT(const THartSimDevice &d, uint8_t page)
 {
-    THartSimOut out = PageTableES(m);
+    const THartSimMaker &m = *d.Maker;
+    THartSimOut out = PageTableES(d);
     out.U8(1).U8(page).U8(uint8_t(m.VMTPairCount())).U8(m.VMTInputUnit).U8(m.VMTOutputUnit);
     for (int i = 0; i < 10; ++i) {
         const int n = page * 10 + i;
@@ -54,9 +56,9 @@ THartSimReply PageTableCmd144(THartSimDevice &d, const THARTFrame &r)
     const uint8_t table = PageTableReq(r)[0];
     const uint8_t page = PageTableReq(r)[1];
     if (table == 0)
-        return PageTableParams(*d.Maker, page);
+        return PageTableParams(d, page);
     if (table == 1)
-        return PageTableVMT(*d.Maker, page);
+        return PageTableVMT(d, page);
     return THartSimReply::Error(hartsim::rcInvalidSelection);
 }
 
@@ -66,13 +68,14 @@ THartSimReply PageTableCmd201(THartSimDevice &d, const THARTFrame &r)
     t.LastStartSweepMode = PageTableReq(r)[0];
     // The cycle count is the low seven bits; 255 switches back to continuous measuring.
     const uint8_t remaining = t.LastStartSweepMode == 255 ? 0 : uint8_t(t.LastStartSweepMode & 0x7F);
-    return THartSimReply::Ok(PageTableES(*d.Maker).U8(remaining).B);
+    return THartSimReply::Ok(PageTableES(d).U8(remaining).B);
 }
 
-QByteArray PageTableSweepReply(const THartSimMaker &m)
+QByteArray PageTableSweepReply(const THartSimDevice &d)
 {
+    const THartSimMaker &m = *d.Maker;
     const THartSimSweepRecord &s = m.PageTables.Sweep;
-    THartSimOut out = PageTableES(m);
+    THartSimOut out = PageTableES(d);
     out.U8(s.SensorIndex).U32(s.FrequencyInHz).U8(s.AverageNumber);
     out.U16(s.LongSweepLength).U16(s.LongWindowPos).U16(s.LongDamping);
     out.U8(s.LongDrivePulses).U8(s.LongDeplPulses).U8(s.LongEnergy).U8(s.LongFixGain);
@@ -82,7 +85,7 @@ QByteArray PageTableSweepReply(const THartSimMaker &m)
     return out.B;
 }
 
-THartSimReply PageTableCmd202(THartSimDevice &d, const THARTFrame &) { return THartSimReply::Ok(PageTableSweepReply(*d.Maker)); }
+THartSimReply PageTableCmd202(THartSimDevice &d, const THARTFrame &) { return THartSimReply::Ok(PageTableSweepReply(d)); }
 
 bool PageTableStoreSweep(THartSimSweepRecord &s, uint8_t index, uint32_t v)
 {
@@ -111,15 +114,16 @@ THartSimReply PageTableCmd203(THartSimDevice &d, const THARTFrame &r)
 {
     if (!PageTableStoreSweep(d.Maker->PageTables.Sweep, PageTableReq(r)[0], SwapLong(PageTableReq(r) + 1)))
         return THartSimReply::Error(hartsim::rcInvalidSelection);
-    THartSimReply reply = THartSimReply::Ok(PageTableSweepReply(*d.Maker));
+    THartSimReply reply = THartSimReply::Ok(PageTableSweepReply(d));
     reply.ConfigChanged = true;
     return reply;
 }
 
-QByteArray PageTableFeatureReply(const THartSimMaker &m, uint8_t index)
+QByteArray PageTableFeatureReply(const THartSimDevice &d, uint8_t index)
 {
+    const THartSimMaker &m = *d.Maker;
     const THartSimPageTables &t = m.PageTables;
-    THartSimOut out = PageTableES(m);
+    THartSimOut out = PageTableES(d);
     out.U8(index).U32(t.FeatureFlagsWord);
     for (int i = 4; i < 34; ++i)
         out.U8(t.FeatureBytes[size_t(i)]);
@@ -134,7 +138,7 @@ THartSimReply PageTableCmd206(THartSimDevice &d, const THARTFrame &r)
     const uint8_t index = PageTableReq(r)[2];
     const uint8_t value = PageTableReq(r)[3];
     if (code == 0 && index == 0)
-        return THartSimReply::Ok(PageTableFeatureReply(*d.Maker, 0));
+        return THartSimReply::Ok(PageTableFeatureReply(d, 0));
     if (code != hartost::FeatureFlagsWriteAccessCode)
         return THartSimReply::Error(hartsim::rcAccessRestricted);
     if (index >= 10 && index < 40)
@@ -144,12 +148,12 @@ THartSimReply PageTableCmd206(THartSimDevice &d, const THARTFrame &r)
     else
         return THartSimReply::Error(hartsim::rcInvalidSelection);
     t.LastFeatureWriteIndex = index;
-    THartSimReply reply = THartSimReply::Ok(PageTableFeatureReply(*d.Maker, index));
+    THartSimReply reply = THartSimReply::Ok(PageTableFeatureReply(d, index));
     reply.ConfigChanged = true;
     return reply;
 }
 
-THartSimReply PageTableCmd141(THartSimDevice &d, const THARTFrame &) { return THartSimReply::Ok(PageTableES(*d.Maker).B); }
+THartSimReply PageTableCmd141(THartSimDevice &d, const THARTFrame &) { return THartSimReply::Ok(PageTableES(d).B); }
 
 struct TPageTableCommand
 {

@@ -1,6 +1,7 @@
 #include "HartSimSubCmd.h"
 
 #include "HartSimDevice.h"
+#include "HartSimOut.h"
 
 #include <boost/crc.hpp>
 
@@ -40,14 +41,6 @@ uint32_t HartSimSubCmdLE32(const QByteArray &d, int at)
     return v;
 }
 
-QByteArray HartSimSubCmdLE(uint32_t v, int n)
-{
-    QByteArray b;
-    for (int i = 0; i < n; ++i)
-        b.append(char(uint8_t(v >> (8 * i))));
-    return b;
-}
-
 } // namespace
 
 THartSimSubCmd::THartSimSubCmd()
@@ -82,7 +75,7 @@ QByteArray THartSimSubCmd::Answer(const QByteArray &aRequest)
         error = ErrorWord, data.clear();
     if (fault.ErrorWithData)
         error = ErrorWord;
-    QByteArray frame = HartSimSubCmdLE(error, 2) + HartSimSubCmdLE(Status, 2);
+    QByteArray frame = THartSimOut().U16LE(error).U16LE(Status).B;
     frame.append(char(fault.WrongCode ? uint8_t(code + 1) : code));
     frame.append(char(uint8_t(data.size() + fault.LongerDeclaredLength)));
     frame.append(data);
@@ -95,10 +88,7 @@ QByteArray THartSimSubCmd::Answer(const QByteArray &aRequest)
 QByteArray THartSimSubCmd::PointReply(uint8_t aIndex)
 {
     const auto &[target, source] = Points[aIndex];
-    QByteArray r(1, char(aIndex));
-    r += HartSimSubCmdLE(std::bit_cast<uint32_t>(target), 4);
-    r += HartSimSubCmdLE(source, 2);
-    return r;
+    return THartSimOut().U8(aIndex).FLE(target).U16LE(source).B;
 }
 
 bool THartSimSubCmd::Execute(uint8_t aCode, const QByteArray &aData, QByteArray &aReply)
@@ -133,7 +123,7 @@ bool THartSimSubCmd::Execute(uint8_t aCode, const QByteArray &aData, QByteArray 
     case 49:
         if (n != 1 || !Parameters.count(uint8_t(aData.at(0))))
             return false;
-        aReply = HartSimSubCmdLE(Parameters[uint8_t(aData.at(0))], 2);
+        aReply = THartSimOut().U16LE(Parameters[uint8_t(aData.at(0))]).B;
         return true;
     case 58: aReply = aData; return n == 1;
     case 72:

@@ -106,13 +106,14 @@ int main(int argc, char **argv)
     std::printf("%s\n", link.PortName().toLocal8Bit().constData());
     std::fflush(stdout);
     for (const THartSimDevice &d : config.Devices) {
-        PrintErr(QStringLiteral("hartsim: address %1, HART %2, %3.%4.%5, tag \"%6\"%7")
+        PrintErr(QStringLiteral("hartsim: address %1, HART %2, %3.%4.%5, tag \"%6\"%7%8")
                      .arg(d.PollingAddress)
                      .arg(d.HARTRevision)
                      .arg(d.ManufacturerID, 2, 16, QLatin1Char('0'))
                      .arg(d.DeviceType, 2, 16, QLatin1Char('0'))
                      .arg(d.DeviceID, 6, 16, QLatin1Char('0'))
                      .arg(d.Tag)
+                     .arg(d.Personality.isEmpty() ? QString() : QStringLiteral(", ") + d.Personality)
                      .arg(d.Enabled ? QString() : QStringLiteral(" (disabled)")));
     }
     if (!linkPath.isEmpty())

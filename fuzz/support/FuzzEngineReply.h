@@ -1,0 +1,114 @@
+#pragma once
+
+// Drives a HART engine's reply dispatch from the fuzz input, as the transport hands a
+// reply over after the engine sent its request; a family's reply target is then a few
+// lines on its engine:
+//
+//   extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+//   {
+//       return fuzz::RunEngineReply<THART_OstKx>(aData, aSize, [](THART_OstKx &aEngine) {
+//           (void)aEngine.GetMeasBlock()->GetStatusStateInStr();
+//       });
+//   }
+//
+// Input: flags (bit 0: the payload is the whole received block rather than reply data,
+// bit 1: the command is a 16-bit number), the command (one byte, or two with bit 1),
+// response code, device status, the index in flight (FLastRDWRIndex), the count of
+// reply data bytes, then the payload: the reply carries count data bytes, the payload's
+// first ones and zeros past its end (so every length is reached whatever the payload).
+//
+// Header only: a target links its engine's library, which brings the engine headers.
+
+#include "FuzzSupport.h"
+
+#include "HARTFrame.h"
+#include "HARTGeneric.h"
+#include "Persistent.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace fuzz {
+
+struct TEngineReply
+{
+    bool WholeBlock = false;
+    uint16_t Command = 0;
+    uint8_t ResponseCode = 0;
+    uint8_t DeviceStatus = 0;
+    uint8_t Index = 0;
+    QByteArray Data; // the reply data, or the whole block
+};
+
+// The largest data count a reply frame carries besides the response code and status.
+constexpr int EngineReplyMaxData = 0xFF - 4;
+
+// A HART 5 device of the maker at polling address 0.
+inline const TDevice EngineReplyDevice{true, 0, 0x123456, 0x97, 0x10, 2, 5};
+
+inline TEngineReply ReadEngineReply(TInput &aInput)
+{
+    TEngineReply r;
+    const uint8_t flags = aInput.Byte();
+    r.WholeBlock = (flags & 1) != 0;
+    r.Command = (flags & 2) ? aInput.Word() : aInput.Byte();
+    r.ResponseCode = aInput.Byte();
+    r.DeviceStatus = aInput.Byte();
+    r.Index = aInput.Byte();
+    // An expanded command's number takes two of the data bytes.
+    const int count = std::min<int>(aInput.Byte(), EngineReplyMaxData - (r.Command > 0xFF ? 2 : 0));
+    r.Data = aInput.Rest();
+    if (!r.WholeBlock) {
+        r.Data.truncate(count);
+        r.Data.append(QByteArray(count - r.Data.size(), '\0'));
+    }
+    return r;
+}
+
+// The reply frame from the engine's device to its request.
+inline QByteArray EngineReplyFrame(const THART_Generic &aEngine, const TEngineReply &aReply)
+{
+    THARTFrame f;
+    f.Kind = THARTFrameKind::Reply;
+    f.LongFrame = true;
+    f.Laddress = aEngine.FLaddress;
+    f.Laddress.Bytes[0] &= 0x3F;
+    f.Command = aReply.Command;
+    f.ResponseCode = aReply.ResponseCode;
+    f.DeviceStatus = aReply.DeviceStatus;
+    f.Data = aReply.Data;
+    return BuildHARTFrame(f);
+}
+
+// Hands the reply to the engine as the answer to its request of aReply.Command.
+template <class TEngine> TComError ProcessEngineReply(TEngine &aEngine, const TEngineReply &aReply)
+{
+    aEngine.FCmdTransmitted = aReply.Command;
+    aEngine.FLastRDWRIndex = aReply.Index;
+    return aEngine.Process(aReply.WholeBlock ? aReply.Data : EngineReplyFrame(aEngine, aReply));
+}
+
+// A fresh engine for the device, aPrepare(engine, reply) before the reply (a request in
+// flight, a mode), the reply through Process, which must end in a known result, then
+// aReadBack(engine): what a window would read afterwards.
+template <class TEngine, class TPrepare, class TReadBack>
+int RunEngineReply(const uint8_t *aData, size_t aSize, TPrepare aPrepare, TReadBack aReadBack,
+                   const TDevice &aDevice = EngineReplyDevice)
+{
+    TInput input(aData, aSize);
+    const TEngineReply reply = ReadEngineReply(input);
+    std::unique_ptr<TEngine> engine(NewObject<TEngine>(nullptr));
+    engine->SetDeviceIDData(aDevice);
+    aPrepare(*engine, reply);
+    FUZZ_CHECK(ProcessEngineReply(*engine, reply) <= cerr_SLAVEERROR);
+    aReadBack(*engine);
+    return 0;
+}
+
+template <class TEngine, class TReadBack>
+int RunEngineReply(const uint8_t *aData, size_t aSize, TReadBack aReadBack)
+{
+    return RunEngineReply<TEngine>(aData, aSize, [](TEngine &, const TEngineReply &) {}, aReadBack);
+}
+
+} // namespace fuzz

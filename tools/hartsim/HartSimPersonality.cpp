@@ -1,0 +1,93 @@
+#include "HartSimPersonality.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The models the simulator plays without a test registering them. Each family adds
+// its rows here, built by a function in a file of its own with its handlers.
+std::vector<THartSimPersonality> HartSimFamilyPersonalities()
+{
+    std::vector<THartSimPersonality> rows;
+    return rows;
+}
+
+struct THartSimPersonalityTable
+{
+    std::mutex Mutex;
+    std::vector<THartSimPersonality> Rows = HartSimFamilyPersonalities();
+};
+
+THartSimPersonalityTable &HartSimPersonalities()
+{
+    static THartSimPersonalityTable table;
+    return table;
+}
+
+// The row of that name, case ignored; the table's mutex held.
+std::vector<THartSimPersonality>::iterator HartSimPersonalityRow(std::vector<THartSimPersonality> &rows,
+                                                                 const QString &name)
+{
+    return std::find_if(rows.begin(), rows.end(), [&name](const THartSimPersonality &row) {
+        return row.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+void RegisterPersonality(const THartSimPersonality &row)
+{
+    THartSimPersonalityTable &table = HartSimPersonalities();
+    std::lock_guard lock(table.Mutex);
+    const auto it = HartSimPersonalityRow(table.Rows, row.Name);
+    if (it != table.Rows.end())
+        *it = row;
+    else
+        table.Rows.push_back(row);
+}
+
+void RemovePersonality(const QString &name)
+{
+    THartSimPersonalityTable &table = HartSimPersonalities();
+    std::lock_guard lock(table.Mutex);
+    const auto it = HartSimPersonalityRow(table.Rows, name);
+    if (it != table.Rows.end())
+        table.Rows.erase(it);
+}
+
+std::optional<THartSimPersonality> FindPersonality(const QString &name)
+{
+    THartSimPersonalityTable &table = HartSimPersonalities();
+    std::lock_guard lock(table.Mutex);
+    const auto it = HartSimPersonalityRow(table.Rows, name);
+    if (it == table.Rows.end())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList PersonalityNames()
+{
+    THartSimPersonalityTable &table = HartSimPersonalities();
+    std::lock_guard lock(table.Mutex);
+    QStringList names;
+    for (const THartSimPersonality &row : table.Rows)
+        names.append(row.Name);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool ApplyHartSimPersonality(THartSimDevice &device, const QString &name)
+{
+    const std::optional<THartSimPersonality> row = FindPersonality(name);
+    if (!row)
+        return false;
+    device.Personality = row->Name;
+    if (row->Defaults)
+        row->Defaults(device);
+    for (const auto &[command, handler] : row->Commands)
+        device.Commands[command] = handler;
+    device.StatusWordRule = row->StatusWord;
+    return true;
+}
