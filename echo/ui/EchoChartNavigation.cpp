@@ -189,5 +189,6 @@ bool EchoChartTakesKey(TEchoChartKey key, const QObject *watched, const QWidget 
     if (key == TEchoChartKey::Close)
         return true;
     const auto *widget = qobject_cast<const QWidget *>(watched);
-    return widget && chart && (widget == chart || chart->isAncestorOf(widget));
+    // The window itself gets a key when none of its controls has the focus.
+    return widget && chart && (widget == chart || chart->isAncestorOf(widget) || widget == chart->window());
 }

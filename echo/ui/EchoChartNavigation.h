@@ -56,5 +56,6 @@ enum class TEchoChartKey { None, Close, Left, Right, Up, Down, ZoomPlus, ZoomMin
 TEchoChartKey EchoChartKeyOf(const QKeyEvent *event);
 // Whether a window's key filter gives a key pressed in watched to the chart:
 // Close from anywhere in the window; the arrows and keypad signs only while the
-// chart has the focus, so that the window's lists and edits keep theirs.
+// chart (or no control of the window) has the focus, so that the window's lists
+// and edits keep theirs.
 bool EchoChartTakesKey(TEchoChartKey key, const QObject *watched, const QWidget *chart);

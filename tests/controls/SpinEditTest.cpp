@@ -126,9 +126,10 @@ TEST(MySpinEdit, BackspaceAndDeleteStepOverTheDecimalSeparator)
         edit->setCursorPosition(2);
         QTest::keyClick(edit.get(), Qt::Key_Backspace);
         EXPECT_EQ(edit->Value(), 1.5);
-        edit->setSelection(0, 1);
+        edit->SetValue(12.5);
+        edit->setSelection(1, 1); // the "2" before the separator
         QTest::keyClick(edit.get(), Qt::Key_Delete);
-        EXPECT_EQ(edit->Value(), 0.5);
+        EXPECT_EQ(edit->Value(), 1.5);
     }
 }
 
