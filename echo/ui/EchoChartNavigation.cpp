@@ -189,6 +189,13 @@ bool EchoChartTakesKey(TEchoChartKey key, const QObject *watched, const QWidget 
     if (key == TEchoChartKey::Close)
         return true;
     const auto *widget = qobject_cast<const QWidget *>(watched);
-    // The window itself gets a key when none of its controls has the focus.
-    return widget && chart && (widget == chart || chart->isAncestorOf(widget) || widget == chart->window());
+    if (!widget || !chart)
+        return false;
+    const auto inChart = [chart](const QWidget *w) { return w == chart || chart->isAncestorOf(w); };
+    if (inChart(widget))
+        return true;
+    // The window itself gets a key when none of its controls has the focus, and
+    // one that a focused control left unused: only the first goes to the chart.
+    const QWidget *focus = chart->window()->focusWidget();
+    return widget == chart->window() && (!focus || focus == widget || inChart(focus));
 }

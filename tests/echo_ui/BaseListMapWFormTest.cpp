@@ -283,6 +283,7 @@ TEST_F(TEchoWinFixture, ArrowsAndKeypadSignsStayWithTheFocusedListOutsideTheChar
     TChart *chart = w->EchoListMapChart();
     chart->BottomAxis()->SetMinMax(2, 6);
     chart->LeftAxis()->SetMinMax(0, 10);
+    list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 1);
     QTest::keyClick(list, Qt::Key_Right);
