@@ -277,6 +277,10 @@ void TMyBaseSpinEdit::ProcessChange()
     FChanging = false;
     FNegativeSign = false;
     setCursorPosition(caret);
+    // A lone sign shows as "-0": the zero is selected so that the next digit
+    // replaces it ("-" then "5" gives -5, not -50).
+    if (typed == QLatin1String("-") && caret == 1 && text().size() > 1 && text().at(1) == QLatin1Char('0'))
+        setSelection(1, 1);
     const double value = Value();
     if (value == FOldValue)
         return;
@@ -449,11 +453,14 @@ bool TMyBaseSpinEdit::KeyPressHandled(QKeyEvent *e)
     const QChar ds = Rules().Settings.DecimalSeparator;
     const QString t = text();
     const int caret = cursorPosition();
-    if (key == Qt::Key_Delete && caret < t.size() && t.at(caret) == ds) {
+    // Next to the decimal separator the caret steps over it: deleting it would
+    // turn 1.00 into 100.00. A selection is deleted as usual.
+    const bool selected = hasSelectedText();
+    if (key == Qt::Key_Delete && !selected && caret < t.size() && t.at(caret) == ds) {
         cursorForward(false);
         return true;
     }
-    if (key == Qt::Key_Backspace && caret > 0 && t.at(caret - 1) == ds) {
+    if (key == Qt::Key_Backspace && !selected && caret > 0 && t.at(caret - 1) == ds) {
         cursorBackward(false);
         return true;
     }

@@ -51,6 +51,9 @@ double TMySpinEditValueRules::ValueFromText(const QString &text) const
 {
     double value = 0;
     int64_t whole = 0;
+    // A sign typed over the whole text starts a new number: it is no invalid text.
+    if (text.trimmed() == QLatin1String("-"))
+        return 0;
     switch (ValueType) {
     case vtInteger:
         return TryStrToInt64(WithoutThousands(text), whole) ? double(whole) : RoundedMinValue();

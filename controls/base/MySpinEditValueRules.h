@@ -39,7 +39,8 @@ public:
     // The value the text stands for. Text that is no number of the kind reads as
     // MinValue (rounded for the integer kinds), and so does a float that is not
     // finite ("NAN", "INF"); with DisplayFormat the text first goes through
-    // TextToValueText. A trailing exponent mark ("1E", "1E-") is ignored.
+    // TextToValueText. A trailing exponent mark ("1E", "1E-") is ignored. A lone
+    // "-" reads 0: it is the start of a negative number.
     double ValueFromText(const QString &text) const;
     // The text of the value (not clamped here). With negativeSign a text that does
     // not begin with "-" gets one (a typed lone "-" shows as "-0").

@@ -414,24 +414,17 @@ void TBaseListMapWForm::ChartZoomed()
         ApplyMouseZoomToCustomAxes();
 }
 
+// An axis several series draw against moves once.
 void TBaseListMapWForm::ScaleCustomAxes(bool zoomIn)
 {
-    std::vector<TChartAxis *> axes;
-    if (FChart->ZoomDirection() != TZoomDirection::Horizontal)
-        for (int s = 0; s < FChart->SeriesCount(); ++s)
-            if (TChartAxis *axis = FChart->Series(s)->VertAxis(); axis && axis->IsCustom())
-                axes.push_back(axis);
+    std::vector<TChartAxis *> axes = EchoSeriesCustomVertAxes(FChart);
     axes.insert(axes.end(), {FBottom2Axes, FBottom3Axes});
     EchoScaleAxesByStep(axes, zoomIn);
 }
 
 void TBaseListMapWForm::ApplyMouseZoomToCustomAxes()
 {
-    std::vector<TChartAxis *> axes;
-    if (FChart->ZoomDirection() != TZoomDirection::Horizontal)
-        for (int s = 0; s < FChart->SeriesCount(); ++s)
-            if (TChartAxis *axis = FChart->Series(s)->VertAxis(); axis && axis->IsCustom() && !axis->Horizontal())
-                axes.push_back(axis);
+    std::vector<TChartAxis *> axes = EchoSeriesCustomVertAxes(FChart);
     axes.insert(axes.end(), {FBottom2Axes, FBottom3Axes});
     EchoFitAxesToZoomRect(axes, FChart->LastZoomRect());
 }
@@ -471,8 +464,10 @@ void TBaseListMapWForm::VertScrollBarChanged(int position)
 
 bool TBaseListMapWForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this && HandleKey(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this
+        && EchoChartTakesKey(EchoChartKeyOf(static_cast<QKeyEvent *>(event)), watched, FChart)
+        && HandleKey(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -67,16 +67,24 @@ void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &r
     }
 }
 
+std::vector<TChartAxis *> EchoSeriesCustomVertAxes(const TChart *chart)
+{
+    std::vector<TChartAxis *> axes;
+    if (chart->ZoomDirection() == TZoomDirection::Horizontal)
+        return axes;
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        TChartAxis *axis = chart->Series(i)->VertAxis();
+        if (axis && axis->IsCustom() && !axis->Horizontal() && std::find(axes.begin(), axes.end(), axis) == axes.end())
+            axes.push_back(axis);
+    }
+    return axes;
+}
+
 void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn)
 {
     if (chart->ZoomDirection() == TZoomDirection::Horizontal)
         return;
-    std::vector<TChartAxis *> axes;
-    for (int i = 0; i < chart->SeriesCount(); ++i) {
-        TChartAxis *axis = chart->Series(i)->VertAxis();
-        if (axis && axis->IsCustom() && std::find(axes.begin(), axes.end(), axis) == axes.end())
-            axes.push_back(axis);
-    }
+    const std::vector<TChartAxis *> axes = EchoSeriesCustomVertAxes(chart);
     if (manual)
         EchoScaleAxesByStep(axes, zoomIn);
     else
@@ -172,4 +180,22 @@ TEchoChartKey EchoChartKeyOf(const QKeyEvent *event)
             return TEchoChartKey::ZoomMinus;
     }
     return TEchoChartKey::None;
+}
+
+bool EchoChartTakesKey(TEchoChartKey key, const QObject *watched, const QWidget *chart)
+{
+    if (key == TEchoChartKey::None)
+        return false;
+    if (key == TEchoChartKey::Close)
+        return true;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget || !chart)
+        return false;
+    const auto inChart = [chart](const QWidget *w) { return w == chart || chart->isAncestorOf(w); };
+    if (inChart(widget))
+        return true;
+    // The window itself gets a key when none of its controls has the focus, and
+    // one that a focused control left unused: only the first goes to the chart.
+    const QWidget *focus = chart->window()->focusWidget();
+    return widget == chart->window() && (!focus || focus == widget || inChart(focus));
 }

@@ -4,7 +4,9 @@
 #include <vector>
 
 class QKeyEvent;
+class QObject;
 class QScrollBar;
+class QWidget;
 class TChart;
 class TChartAxis;
 
@@ -30,6 +32,9 @@ void EchoFitAxesToZoomRect(const std::vector<TChartAxis *> &axes, const QRect &r
 // fits them to the zoom rectangle; a horizontal-only zoom leaves them alone. An
 // axis several series draw against moves once.
 void EchoZoomSeriesCustomVertAxes(TChart *chart, bool manual, bool zoomIn);
+// The custom vertical axes the chart's series draw against, each once; none while
+// the zoom is horizontal only.
+std::vector<TChartAxis *> EchoSeriesCustomVertAxes(const TChart *chart);
 // The time windows' horizontal bar (0..100) over the X range of every series with
 // points: disabled while the bottom axis is automatic or hasPoints is false, else
 // it shows where the bottom axis starts in that range. guard as below.
@@ -49,3 +54,8 @@ void EchoScrollAxesBy(const std::vector<TChartAxis *> &axes, double step);
 // The chart windows' keys: arrows scroll, keypad + and - zoom, Alt+F4 closes.
 enum class TEchoChartKey { None, Close, Left, Right, Up, Down, ZoomPlus, ZoomMinus };
 TEchoChartKey EchoChartKeyOf(const QKeyEvent *event);
+// Whether a window's key filter gives a key pressed in watched to the chart:
+// Close from anywhere in the window; the arrows and keypad signs only while the
+// chart (or no control of the window) has the focus, so that the window's lists
+// and edits keep theirs.
+bool EchoChartTakesKey(TEchoChartKey key, const QObject *watched, const QWidget *chart);

@@ -341,8 +341,10 @@ void TEchoMapWindowForm::HorizScrollBarChanged(int position)
 
 bool TEchoMapWindowForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this && HandleKey(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this
+        && EchoChartTakesKey(EchoChartKeyOf(static_cast<QKeyEvent *>(event)), watched, FChart)
+        && HandleKey(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

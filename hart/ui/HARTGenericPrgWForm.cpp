@@ -85,7 +85,7 @@ void THARTGenericPrgWForm::Init()
     FDeviceHozzaferesForm = new TDeviceHozzaferesForm(this);
     FDeviceHozzaferesForm->hide();
     ShowSendButton(true);
-    SetStatusPanelText(4, HartPrgUserLevelMark(FUserSecurityLevel));
+    SetStatusPanelText(sp_UserLevel, HartPrgUserLevelMark(FUserSecurityLevel));
 }
 
 THARTGenericPrgWForm::~THARTGenericPrgWForm()
@@ -111,6 +111,7 @@ QPushButton *THARTGenericPrgWForm::MakeButton(const QString &aCaption, const QSt
             DialogService().MessageDlg(QString::fromLocal8Bit(e.what()), mtError, {mbOK});
         }
     });
+    FCommandButtons << button;
     return button;
 }
 
@@ -219,13 +220,14 @@ void THARTGenericPrgWForm::BuildControls()
     bottomLayout->addStretch();
     FSendGomb = MakeButton(tr("Send"), QStringLiteral("SendGomb"), [this] { SendClick(); });
     FSendGomb->setMinimumWidth(90);
+    FCommandButtons.removeAll(FSendGomb); // Send follows the changed settings
     bottomLayout->addWidget(FSendGomb);
 
     auto *statusBar = new QStatusBar;
     statusBar->setObjectName(QStringLiteral("StatusBar"));
     statusBar->setSizeGripEnabled(false);
-    const int widths[5] = {220, 80, 140, 260, 40};
-    for (int i = 0; i < 5; ++i) {
+    const int widths[StatusPanelCount] = {220, 80, 140, 260, 40};
+    for (int i = 0; i < StatusPanelCount; ++i) {
         auto *panel = new QLabel;
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
@@ -233,12 +235,12 @@ void THARTGenericPrgWForm::BuildControls()
         panel->setMinimumWidth(widths[i]);
         panel->setAutoFillBackground(true);
         // Centred panels, the others 2 pixels from the left; always 2 from the top.
-        const bool centred = i == 1 || i == 4;
+        const bool centred = i == sp_State || i == sp_UserLevel;
         panel->setAlignment(centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
         panel->setContentsMargins(2, 2, 2, 0);
-        statusBar->addWidget(panel, i == 3 ? 1 : 0);
+        statusBar->addWidget(panel, i == sp_AutoUpdate ? 1 : 0);
         FStatusPanels[size_t(i)] = panel;
-        PaintStatusPanel(i);
+        PaintStatusPanel(TStatusPanel(i));
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -521,13 +523,13 @@ void THARTGenericPrgWForm::SetUserSecurityLevel(uint8_t Value)
 
 void THARTGenericPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
 {
-    SetStatusPanelText(4, HartPrgUserLevelMark(Value));
+    SetStatusPanelText(sp_UserLevel, HartPrgUserLevelMark(Value));
 }
 
 void THARTGenericPrgWForm::SetDeviceStatusPanelStr(const QString &Value)
 {
     FDeviceStatusPanelStr = Value;
-    SetStatusPanelText(2, Value);
+    SetStatusPanelText(sp_DeviceStatus, Value);
 }
 
 void THARTGenericPrgWForm::SetOffLineModeAktiv(bool Value)
@@ -568,7 +570,7 @@ QPushButton *THARTGenericPrgWForm::FindButton(const QString &aObjectName) const
 
 // ============================================================ status bar
 
-void THARTGenericPrgWForm::SetStatusPanelText(int aPanel, const QString &aText)
+void THARTGenericPrgWForm::SetStatusPanelText(TStatusPanel aPanel, const QString &aText)
 {
     QLabel *panel = FStatusPanels[size_t(aPanel)];
     if (!panel)
@@ -577,18 +579,18 @@ void THARTGenericPrgWForm::SetStatusPanelText(int aPanel, const QString &aText)
     PaintStatusPanel(aPanel);
 }
 
-QString THARTGenericPrgWForm::StatusPanelText(int aPanel) const
+QString THARTGenericPrgWForm::StatusPanelText(TStatusPanel aPanel) const
 {
     return FStatusPanels[size_t(aPanel)] ? FStatusPanels[size_t(aPanel)]->text() : QString();
 }
 
-void THARTGenericPrgWForm::PaintStatusPanel(int aPanel)
+void THARTGenericPrgWForm::PaintStatusPanel(TStatusPanel aPanel)
 {
     QLabel *panel = FStatusPanels[size_t(aPanel)];
     THartPrgPanelLook look;
-    if (aPanel == 1)
+    if (aPanel == sp_State)
         look = HartPrgStatePanelLook(panel->text());
-    else if (aPanel == 4)
+    else if (aPanel == sp_UserLevel)
         look = HartPrgLevelPanelLook(FUserSecurityLevel);
     QFont font = panel->font();
     font.setBold(look.Bold);
@@ -768,6 +770,21 @@ bool THARTGenericPrgWForm::NetworkReadyForCommand() const
         return false;
     const TSystemStatus state = net->GetSystemStatus();
     return state == sys_stat_IDLE || state == sys_stat_IDLE_BUT_AutoRepeatTimerActive;
+}
+
+void THARTGenericPrgWForm::FollowNetworkBusyState()
+{
+    if (!FConnectedNetwork || NetworkReadyForCommand()) {
+        for (const QPointer<QPushButton> &button : std::exchange(FBusyDisabledButtons, {}))
+            if (button)
+                button->setEnabled(true);
+        return;
+    }
+    for (const QPointer<QPushButton> &button : FCommandButtons)
+        if (button && button->isEnabled()) {
+            button->setEnabled(false);
+            FBusyDisabledButtons << button;
+        }
 }
 
 void THARTGenericPrgWForm::SendBuiltRequest(bool aBuilt)
@@ -1085,7 +1102,7 @@ void THARTGenericPrgWForm::AbortBatch()
 
 void THARTGenericPrgWForm::RepeatTimerProgress(QObject *, uint32_t RemainingTimer, int32_t TimerStateIndex)
 {
-    SetStatusPanelText(3, HartPrgAutoUpdateText(TimerStateIndex, RemainingTimer));
+    SetStatusPanelText(sp_AutoUpdate, HartPrgAutoUpdateText(TimerStateIndex, RemainingTimer));
     if (TimerStateIndex == 0)
         QMetaObject::invokeMethod(this, [this] { AutoUpdateStopped(); }, Qt::QueuedConnection);
 }
@@ -1100,8 +1117,8 @@ void THARTGenericPrgWForm::ConnectToNetwork()
     FHARTNetworkConnected = true;
     FConnectedNetwork = net;
     THARTNetworkExchangeHandlers own;
-    own.StateChanged = [this](QObject *, const QString &text) { SetStatusPanelText(1, text); };
-    own.Message = [this](QObject *, const QString &text) { SetStatusPanelText(0, text); };
+    own.StateChanged = [this](QObject *, const QString &text) { SetStatusPanelText(sp_State, text); };
+    own.Message = [this](QObject *, const QString &text) { SetStatusPanelText(sp_Message, text); };
     own.DeviceChanged = [this](QObject *s, uint8_t i, TSystemStatus st, TRetryErrorMode &m) {
         DoDeviceChangedPrgWF(s, i, st, m);
     };
@@ -1121,7 +1138,13 @@ void THARTGenericPrgWForm::ConnectToNetwork()
     net->SetOnRepeatTimerProgress(
         [this](QObject *s, uint32_t left, int32_t state) { RepeatTimerProgress(s, left, state); });
     if (auto *engine = dynamic_cast<TComEngine *>(net->ComEngine()); engine && engine->Connected())
-        SetStatusPanelText(0, engine->Port() + tr(" Opened."));
+        SetStatusPanelText(sp_Message, engine->Port() + tr(" Opened."));
+    if (!FNetworkStateLink) {
+        FNetworkStateLink = new THARTNetworkEventLinks(this);
+        FNetworkStateLink->FOnSystemStateChanged = [this](QObject *, int32_t) { FollowNetworkBusyState(); };
+    }
+    net->RegisterLink(FNetworkStateLink);
+    FollowNetworkBusyState();
 }
 
 void THARTGenericPrgWForm::DisconnectFromNetwork()
@@ -1134,6 +1157,8 @@ void THARTGenericPrgWForm::DisconnectFromNetwork()
         return;
     }
     net->StopAutoTimerRepeatMode();
+    net->UnRegisterLink(FNetworkStateLink);
+    FollowNetworkBusyState();
     FHandlerStack.GiveBack(net);
     net->SetOnRepeatTimerProgress(std::exchange(FSavedRepeatTimerProgress, {}));
 }

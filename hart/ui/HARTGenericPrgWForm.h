@@ -58,6 +58,9 @@ public:
     };
     // Where the pages stand in the page control.
     enum TPageIndex : int { pg_Device = 0, pg_Identification = 1, pg_SensorInfo = 2, pg_OutputAndPV = 3, pg_Calibration = 4 };
+    // The status bar's panels, left to right: the transport's last message, its
+    // state, the device status, the auto-update countdown and the user level mark.
+    enum TStatusPanel : uint8_t { sp_Message = 0, sp_State, sp_DeviceStatus, sp_AutoUpdate, sp_UserLevel, StatusPanelCount };
 
     template <class T>
     static T *Create(THART_Generic *AOwner, TParameterHolder *aParameterHolder, uint8_t aDevIndex = 0)
@@ -142,8 +145,8 @@ public:
     int SelectedTreeItemIndex() const;
 
     // --- status bar ---
-    QString StatusPanelText(int aPanel) const;
-    QLabel *StatusPanel(int aPanel) const { return FStatusPanels[size_t(aPanel)]; }
+    QString StatusPanelText(TStatusPanel aPanel) const;
+    QLabel *StatusPanel(TStatusPanel aPanel) const { return FStatusPanels[size_t(aPanel)]; }
 
     // --- network events (public: tests and the network call them) ---
     virtual void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
@@ -275,8 +278,8 @@ private:
     QPushButton *MakeButton(const QString &aCaption, const QString &aName, std::function<void()> aClick);
     TMySpinEdit *MakeIntSpin(double aMax);
     TMySpinEdit *MakeFloatSpin(uint8_t aDecimals);
-    void SetStatusPanelText(int aPanel, const QString &aText);
-    void PaintStatusPanel(int aPanel);
+    void SetStatusPanelText(TStatusPanel aPanel, const QString &aText);
+    void PaintStatusPanel(TStatusPanel aPanel);
     void DevSettingsEdited(TDevSettingsGroup aGroup);
     // Fills under the guard flag, which stays cleared after an exception.
     void Filling(const std::function<void()> &aFill);
@@ -328,10 +331,17 @@ private:
     THARTNetworkHandlerStack FHandlerStack;
     QPointer<TBaseHARTNetwork> FConnectedNetwork;
     TDeviceRepeatTimerProgressEvent FSavedRepeatTimerProgress;
+    // The read/write buttons of single commands. While the network is busy (a
+    // background command, another window's exchange) they are disabled, so that
+    // a click is never dropped without a sign; the ones this disabled come back.
+    QList<QPointer<QPushButton>> FCommandButtons;
+    QList<QPointer<QPushButton>> FBusyDisabledButtons;
+    THARTNetworkEventLinks *FNetworkStateLink = nullptr; // child
+    void FollowNetworkBusyState();
 
     QLabel *FCaptionPanel = nullptr;
     QPushButton *FSendGomb = nullptr;
-    std::array<QLabel *, 5> FStatusPanels{};
+    std::array<QLabel *, StatusPanelCount> FStatusPanels{};
     QGroupBox *FDeviceInfoGroup = nullptr;
     TMySpinEdit *FDeviceIDEdit = nullptr;
     QPushButton *FDeviceIDWrGomb = nullptr;

@@ -26,7 +26,8 @@ QString HartPrgProgressTitle(TSystemStatus aState)
     case sys_stat_GetDevSTATUS: return HartPrgTr("The device status query...");
     case sys_stat_GETParams:
     case sys_stat_ReadSettings: return HartPrgTr("Device parameters, settings reading...");
-    case sys_stat_SendParams: return HartPrgTr("Uploading the device settings...");
+    case sys_stat_SendParams:
+    case sys_stat_SendSettings: return HartPrgTr("Uploading the device settings...");
     default: return {};
     }
 }

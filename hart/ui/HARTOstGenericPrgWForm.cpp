@@ -813,7 +813,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 
 // ============================================================ batch ends
 
-void THARTOstGenericPrgWForm::PostParametersSynchronized(int aKind, int aMarks)
+void THARTOstGenericPrgWForm::PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks)
 {
     QMetaObject::invokeMethod(this, [this, aKind, aMarks] { WMParametersSynchronized(aKind, aMarks); },
                               Qt::QueuedConnection);
@@ -825,7 +825,7 @@ void THARTOstGenericPrgWForm::ValuesAccepted()
         holder->Parameters()->AllValuesChangedOKAndClearCheckedStateWhenDownloadUploadStateChecked();
         holder->Parameters()->ClearAll_DownloadUploadCheckedState();
     }
-    PostParametersSynchronized(2, 3);
+    PostParametersSynchronized(psk_ValuesWritten, psm_ClearOwnMarks);
 }
 
 void THARTOstGenericPrgWForm::CloseLater()
@@ -854,7 +854,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
             UpdateProfileFields();
             if (holder)
                 holder->Parameters()->ClearAll_DownloadUploadCheckedState();
-            PostParametersSynchronized(0, 3);
+            PostParametersSynchronized(psk_ReadFailed, psm_ClearOwnMarks);
         }
         if (firstRead) {
             FFirstSettingsDownloadATFormShow = false;
@@ -909,7 +909,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         }
         ClearDevSettingsChanged();
         FFirstSettingsDownloadATFormShow = false;
-        PostParametersSynchronized(1, 3);
+        PostParametersSynchronized(psk_SettingsRead, psm_ClearOwnMarks);
         break;
     default: break;
     }
@@ -928,14 +928,14 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
         if (holder)
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
         if (!firstRead)
-            PostParametersSynchronized(0, 3);
+            PostParametersSynchronized(psk_ReadFailed, psm_ClearOwnMarks);
     }
     if (firstRead) {
         if (holder) {
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
         }
-        PostParametersSynchronized(1, 3);
+        PostParametersSynchronized(psk_SettingsRead, psm_ClearOwnMarks);
         ClearDevSettingsChanged();
         FFirstSettingsDownloadATFormShow = false;
     }

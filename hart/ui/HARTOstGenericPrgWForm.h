@@ -106,10 +106,12 @@ protected:
     virtual void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord);
     virtual void UpdateDevIDEditState(bool aEnabled);
     virtual void HwCodeParameterChanged(TParameterItem *) {}
-    // The parameters are in step with the device: kind 0 read failed, 1 settings read,
-    // 2 values written; aMarks 3: the family window clears its own download marks.
+    // What brought the parameters in step with the device, and whether the family
+    // window clears the download marks of its own parameter model with it.
+    enum TParametersSyncKind : uint8_t { psk_ReadFailed = 0, psk_SettingsRead = 1, psk_ValuesWritten = 2 };
+    enum TParametersSyncMarks : uint8_t { psm_KeepOwnMarks = 0, psm_ClearOwnMarks = 3 };
     // Called queued after the batch end; empty here.
-    virtual void WMParametersSynchronized(int aKind, int aMarks) {}
+    virtual void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) {}
 
     // Asks the device password when the device is locked; false when refused.
     bool AskDevicePasswordIfLocked();
@@ -118,7 +120,7 @@ protected:
     // the engine; answers how many.
     int MarkSelectedParamsForDownload();
     void ValuesAccepted();
-    void PostParametersSynchronized(int aKind, int aMarks);
+    void PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks);
     // The visible table frame's check: acceptable, with its code and 1-based row.
     virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 

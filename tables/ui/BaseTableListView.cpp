@@ -162,9 +162,9 @@ QString TCustomBaseTableListView::ItemText(int Row, int Tag) const
     TBaseTableItem *r = RowAt(Row);
     if (!r)
         return {};
-    if (Tag == 1001)
+    if (Tag == TableColumnTag::No)
         return QString::asprintf("%02d", r->NoIndex());
-    if (Tag == 1002)
+    if (Tag == TableColumnTag::Status)
         return r->Status();
     return ValueText(r, Tag);
 }
@@ -228,16 +228,16 @@ int TCustomBaseTableListView::StatusPosition() const
 
 void TCustomBaseTableListView::PlaceStatusColumn(int Width, int MinWidth)
 {
-    if (!Columns().isEmpty() && ColumnByTag(1002) < 0)
+    if (!Columns().isEmpty() && ColumnByTag(TableColumnTag::Status) < 0)
         SetColumnAutoSize(Columns().last().Tag, false);
-    AddOrUpdateColumn(1002, tr("Status"), false, false, -1, true, MinWidth, Width);
+    AddOrUpdateColumn(TableColumnTag::Status, tr("Status"), false, false, -1, true, MinWidth, Width);
     const int to = FStatusColumnIndex < 0 ? int(Columns().size()) - 1 : FStatusColumnIndex;
-    AddOrUpdateColumn(1002, tr("Status"), false, true, to, true, MinWidth, Width);
+    AddOrUpdateColumn(TableColumnTag::Status, tr("Status"), false, true, to, true, MinWidth, Width);
 }
 
 void TCustomBaseTableListView::CreateDefaultColumns()
 {
-    AddOrUpdateColumn(1001, tr("No."), true, false, -1, false, 35, 35);
+    AddOrUpdateColumn(TableColumnTag::No, tr("No."), true, false, -1, false, 35, 35);
     if (FStatusColumnOn)
         PlaceStatusColumn(45, 45);
 }
@@ -250,7 +250,7 @@ void TCustomBaseTableListView::SetStatusColumnOn(bool Value)
     if (Value) {
         PlaceStatusColumn(45, 0);
     } else {
-        DeleteColumn(1002);
+        DeleteColumn(TableColumnTag::Status);
         if (!Columns().isEmpty())
             SetColumnAutoSize(Columns().last().Tag, true);
     }

@@ -30,6 +30,21 @@ enum TEditModeOnAccessSetting : uint32_t {
 };
 using TEditModeOnAccessSettings = QSet<TEditModeOnAccessSetting>;
 
+// The column tags of the table list views. The value columns come in pairs, the
+// value then its unit; pair k shows the view's value kind k.
+namespace TableColumnTag {
+constexpr int No = 1001;
+constexpr int Status = 1002;
+constexpr int FirstValue = 1003;
+constexpr int LastValue = 1010;
+constexpr int Value(int Kind) { return FirstValue + 2 * Kind; }
+constexpr int Unit(int Kind) { return FirstValue + 2 * Kind + 1; }
+// The kind of a value or unit column's tag.
+constexpr int KindOf(int Tag) { return (Tag - FirstValue) / 2; }
+constexpr bool IsUnit(int Tag) { return (Tag - FirstValue) % 2 == 1; }
+constexpr bool IsValueOrUnit(int Tag) { return Tag >= FirstValue && Tag <= LastValue; }
+} // namespace TableColumnTag
+
 // Whether values that are not valid are shown, and the text shown instead.
 class TCustomBaseTLVShowValueValidSettings : public QObject
 {
@@ -145,7 +160,7 @@ protected:
     virtual TCustomBaseTableHolder *CreateTableHolder();
     virtual void CreateDefaultColumns();
     virtual TCustomBaseTLVShowValueValidSettings *CreateValueValidVisibilitySettings();
-    // Subclasses' value columns (tags 1003..1010) of a row.
+    // Subclasses' value and unit columns (TableColumnTag::FirstValue..LastValue) of a row.
     virtual QString ValueText(TBaseTableItem *Row, int Tag) const { return {}; }
 
     void DoEditItem() override {}

@@ -22,7 +22,7 @@ TCustomBaseTLVShowValueValidSettings *TCalTableListView::CreateValueValidVisibil
 
 void TCalTableListView::AddExtraColumns(int Which)
 {
-    const int tag = Which == 0 ? 1007 : 1009;
+    const int tag = TableColumnTag::Value(Which == 0 ? calg_Extra : calg_Extra2);
     const int at = Which == 0 ? ExtraValueColumnIndex : Extra2ValueColumnIndex;
     const int unitAt = Which == 0 ? ExtraValueUnitColumnIndex : Extra2ValueUnitColumnIndex;
     if (!Columns().isEmpty() && ColumnByTag(tag) < 0)
@@ -30,17 +30,17 @@ void TCalTableListView::AddExtraColumns(int Which)
     AddOrUpdateColumn(tag, Which == 0 ? tr("Extra Value") : tr("Extra2 Value"), true, true, at, false, 75, 75);
     AddOrUpdateColumn(tag + 1, tr("Unit"), true, true, unitAt, true, 35, 35);
     // Keep the status column last unless it has its own place.
-    if (ColumnByTag(1002) >= 0)
+    if (ColumnByTag(TableColumnTag::Status) >= 0)
         PlaceStatusColumn(45, 45);
 }
 
 void TCalTableListView::CreateDefaultColumns()
 {
-    AddOrUpdateColumn(1001, tr("No."), true, false, -1, false, 35, 35);
-    AddOrUpdateColumn(1003, tr("Source Value"), true, false, -1, false, 75, 75);
-    AddOrUpdateColumn(1004, tr("Unit"), true, false, -1, false, 35, 35);
-    AddOrUpdateColumn(1005, tr("Target Value"), true, false, -1, false, 75, 75);
-    AddOrUpdateColumn(1006, tr("Unit"), true, false, -1, true, 35, 35);
+    AddOrUpdateColumn(TableColumnTag::No, tr("No."), true, false, -1, false, 35, 35);
+    AddOrUpdateColumn(TableColumnTag::Value(calg_Source), tr("Source Value"), true, false, -1, false, 75, 75);
+    AddOrUpdateColumn(TableColumnTag::Unit(calg_Source), tr("Unit"), true, false, -1, false, 35, 35);
+    AddOrUpdateColumn(TableColumnTag::Value(calg_Target), tr("Target Value"), true, false, -1, false, 75, 75);
+    AddOrUpdateColumn(TableColumnTag::Unit(calg_Target), tr("Unit"), true, false, -1, true, 35, 35);
     for (int which : {0, 1})
         if (FExtraOn[which])
             AddExtraColumns(which);
@@ -53,7 +53,7 @@ void TCalTableListView::SetExtraColumns(int Which, bool Value)
     if (FExtraOn[Which] == Value)
         return;
     FExtraOn[Which] = Value;
-    const int tag = Which == 0 ? 1007 : 1009;
+    const int tag = TableColumnTag::Value(Which == 0 ? calg_Extra : calg_Extra2);
     if (Value) {
         AddExtraColumns(Which);
     } else {
@@ -66,11 +66,10 @@ void TCalTableListView::SetExtraColumns(int Which, bool Value)
 QString TCalTableListView::ValueText(TBaseTableItem *Row, int Tag) const
 {
     auto *r = qobject_cast<TCalTableItem_V3 *>(Row);
-    if (!r || Tag < 1003 || Tag > 1010)
+    if (!r || !TableColumnTag::IsValueOrUnit(Tag))
         return {};
-    const int i = Tag - 1003;
-    const auto group = static_cast<TCalValueGroup>(i / 2);
-    if (i % 2 == 1)
+    const auto group = static_cast<TCalValueGroup>(TableColumnTag::KindOf(Tag));
+    if (TableColumnTag::IsUnit(Tag))
         return r->UnitStr(group);
     const bool checksExtra = r->CheckExtraValueValidStateOn();
     const bool fullyValid = r->SourceValueValid() && r->TargetValueValid() && (!checksExtra || r->ExtraValueValid());

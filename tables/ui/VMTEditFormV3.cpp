@@ -104,6 +104,8 @@ void TV3VMTEditForm::FillControls()
                                  + (dev ? tr("Device data") : tr("User data")) + QStringLiteral("]"));
     FSourceValueSpE->SetValue(FVMTItem->Value(in));
     FOutputValueSpE->SetValue(FVMTItem->Value(out));
+    FFilledSourceText = FSourceValueSpE->text();
+    FFilledOutputText = FOutputValueSpE->text();
     FSourceDimLabel->setText(FVMTItem->UnitStr(in));
     FOutputDimLabel->setText(FVMTItem->UnitStr(out));
 }
@@ -121,9 +123,17 @@ void TV3VMTEditForm::OkClicked()
     if (!row)
         return;
     const bool dev = FVMTDataMode == tvmtd_DevData;
+    const bool sourceEdited = FSourceValueSpE->text() != FFilledSourceText;
+    const bool outputEdited = FOutputValueSpE->text() != FFilledOutputText;
+    if (!sourceEdited && !outputEdited) {
+        accept();
+        return;
+    }
     row->BeginUpdate();
-    row->SetValue(dev ? vmtv_Input : vmtv_UserInput, FSourceValueSpE->Value());
-    row->SetValue(dev ? vmtv_Output : vmtv_UserOutput, FOutputValueSpE->Value());
+    if (sourceEdited)
+        row->SetValue(dev ? vmtv_Input : vmtv_UserInput, FSourceValueSpE->Value());
+    if (outputEdited)
+        row->SetValue(dev ? vmtv_Output : vmtv_UserOutput, FOutputValueSpE->Value());
     row->SetStatus(QString());
     row->SetItemOk();
     row->EndUpdate();

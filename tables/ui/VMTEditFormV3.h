@@ -50,6 +50,10 @@ private:
     QGroupBox *ValueGroup(const QString &Caption, TMySpinEdit *&Edit, QLabel *&Dim);
 
     TVMTDataMode FVMTDataMode = tvmtd_DevData;
+    // The texts the edits were filled with: an edit still showing its text was not
+    // edited, and its value stays as it was (the edits show 3 decimals).
+    QString FFilledSourceText;
+    QString FFilledOutputText;
     QPointer<TVMTableItem_V3> FVMTItem; // not owned
     QLabel *FItemNameValueLabel;        // children
     TMySpinEdit *FSourceValueSpE = nullptr;

@@ -24,7 +24,7 @@ TCustomBaseTLVShowValueValidSettings *TVMTableListView::CreateValueValidVisibili
 // Columns of one pair at their run-time positions (minus Shift when the device pair is hidden).
 void TVMTableListView::AddGroup(bool User, bool Update, int Shift)
 {
-    const int base = User ? 1007 : 1003;
+    const int base = TableColumnTag::Value(User ? vmtv_UserInput : vmtv_Input);
     const int at[4] = {User ? UserSourceValueColumnItemIndex : DevSourceValueColumnColumnsItemIndex,
                        User ? UserSourceValueUnitDimColumnItemIndex : DevSourceValueUnitDimColumnItemIndex,
                        User ? UserOutputValueColumnItemIndex : DevOutputValueColumnItemIndex,
@@ -40,7 +40,7 @@ void TVMTableListView::AddGroup(bool User, bool Update, int Shift)
 void TVMTableListView::CreateDefaultColumns()
 {
     ClearColumns();
-    AddOrUpdateColumn(1001, tr("No."), true, false, -1, false, 35, 35);
+    AddOrUpdateColumn(TableColumnTag::No, tr("No."), true, false, -1, false, 35, 35);
     if (FShowValuesSettings.contains(tvmt_ShowValue_DevValues))
         AddGroup(false, false, 0);
     if (FShowValuesSettings.contains(tvmt_ShowValue_UserValues))
@@ -59,20 +59,20 @@ void TVMTableListView::SetShowValuesSettings(const TVMTShowValueSettings &Value)
     FShowValuesSettings = Value;
     const bool dev = Value.contains(tvmt_ShowValue_DevValues);
     const bool user = Value.contains(tvmt_ShowValue_UserValues);
-    for (int tag = 1003; tag <= 1006; ++tag)
+    for (int tag = TableColumnTag::Value(vmtv_Input); tag <= TableColumnTag::Unit(vmtv_Output); ++tag)
         if (!dev)
             DeleteColumn(tag);
     if (dev)
         AddGroup(false, true, 0);
-    for (int tag = 1007; tag <= 1010; ++tag)
+    for (int tag = TableColumnTag::Value(vmtv_UserInput); tag <= TableColumnTag::Unit(vmtv_UserOutput); ++tag)
         if (!user)
             DeleteColumn(tag);
     if (user) {
-        SetColumnAutoSize(1006, false);
+        SetColumnAutoSize(TableColumnTag::Unit(vmtv_Output), false);
         AddGroup(true, true, dev ? 0 : 4);
     }
     const bool status = Value.contains(tvmt_ShowValue_StatusField);
-    if (status && ColumnByTag(1002) < 0) {
+    if (status && ColumnByTag(TableColumnTag::Status) < 0) {
         FStatusColumnOn = true;
         PlaceStatusColumn(45, 45);
     } else if (!status) {
@@ -86,11 +86,10 @@ void TVMTableListView::SetShowValuesSettings(const TVMTShowValueSettings &Value)
 QString TVMTableListView::ValueText(TBaseTableItem *Row, int Tag) const
 {
     auto *r = qobject_cast<TVMTableItem_V3 *>(Row);
-    if (!r || Tag < 1003 || Tag > 1010)
+    if (!r || !TableColumnTag::IsValueOrUnit(Tag))
         return {};
-    const int i = Tag - 1003;
-    const auto kind = static_cast<TVMTValueKind>(i / 2);
-    if (i % 2 == 1)
+    const auto kind = static_cast<TVMTValueKind>(TableColumnTag::KindOf(Tag));
+    if (TableColumnTag::IsUnit(Tag))
         return r->UnitStr(kind);
     const TVMTLVShowValueValidSettings *s = ShowSettings();
     if (VMTValueShown(r->ValueOkValid(), s->ShowNotValidValues(), s->ShowNotValid(kind), r->ValueValid(kind)))

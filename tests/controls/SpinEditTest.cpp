@@ -71,6 +71,68 @@ TEST(MySpinEdit, TypingReformatsAndKeepsTheCaret)
     }
 }
 
+TEST(MySpinEdit, TypedNumberReplacesTheSelectedValue)
+{
+    struct Case
+    {
+        TMySpinValueType Type;
+        double Min;
+        double Max;
+        const char *Typed;
+        double Expected;
+    };
+    const Case cases[] = {
+        {vtInteger, 0, 0, "-5", -5},     {vtFloat, 0, 0, "-5", -5},   {vtInteger, -100, 100, "-5", -5},
+        {vtFloat, -100, 100, "-5.5", -5.5}, {vtInteger, 0, 0, "-12", -12}, {vtInteger, 0, 0, "7", 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TMySpinEdit edit;
+        edit.SetValueType(c.Type);
+        edit.SetMinValue(c.Min);
+        edit.SetMaxValue(c.Max);
+        edit.SetValue(42);
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(edit.Value(), c.Expected) << edit.text().toStdString();
+    }
+}
+
+TEST(MySpinEdit, BackspaceAndDeleteStepOverTheDecimalSeparator)
+{
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german);
+        ctltest::TLocaleGuard locale(german ? ctltest::German() : ctltest::English());
+        const QString one = german ? QStringLiteral("1,00") : QStringLiteral("1.00");
+        struct Case
+        {
+            Qt::Key Key;
+            int Caret;
+            int CaretAfter;
+        };
+        for (const Case &c : {Case{Qt::Key_Backspace, 2, 1}, Case{Qt::Key_Delete, 1, 2}}) {
+            auto edit = FloatEdit();
+            edit->SetValue(1);
+            ASSERT_EQ(edit->text(), one);
+            edit->setCursorPosition(c.Caret);
+            QTest::keyClick(edit.get(), c.Key);
+            EXPECT_EQ(edit->text(), one);
+            EXPECT_EQ(edit->Value(), 1);
+            EXPECT_EQ(edit->cursorPosition(), c.CaretAfter);
+        }
+        // Away from the separator, and over a selection, the keys delete.
+        auto edit = FloatEdit();
+        edit->SetValue(12.5);
+        edit->setCursorPosition(2);
+        QTest::keyClick(edit.get(), Qt::Key_Backspace);
+        EXPECT_EQ(edit->Value(), 1.5);
+        edit->SetValue(12.5);
+        edit->setSelection(1, 1); // the "2" before the separator
+        QTest::keyClick(edit.get(), Qt::Key_Delete);
+        EXPECT_EQ(edit->Value(), 1.5);
+    }
+}
+
 TEST(MySpinEdit, RefusedCharactersBeep)
 {
     ctltest::TBeepCounter beeps;

@@ -55,6 +55,8 @@ TEST(SpinEditValueRules, ValueFromTextInBothLocales)
         {vtFloat, 0.5, ",0.##", " 1,234.5 m", " 1.234,5 m", 1234.5},
         {vtFloat, 0.5, "0.00", "-", "-", 0},
         {vtFloat, 0.5, "0.00", "1E999", "1E999", 0.5},
+        {vtInteger, 7.4, "", "-", "-", 0},            // a lone sign starts a negative number
+        {vtFloat, -50, "", "-", "-", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.EnglishText);

@@ -1,4 +1,6 @@
 #include "Chart.h"
+#include "ChartAxis.h"
+#include "ChartSeries.h"
 #include "DateTimeUtils.h"
 #include "DevIdentDataHolder.h"
 #include "GenTrendWindow.h"
@@ -22,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,32 @@ TEST_F(TrendWindowTest, ZoomOutNeedsAPositiveMinimum)
     chart->BottomAxis()->SetMinMax(10, 20);
     Win->ZoomOut();
     EXPECT_LT(chart->BottomAxis()->Minimum(), 10);
+}
+
+TEST_F(TrendWindowTest, AutoScrollFollowsTheNewestPointKeepingTheWidth)
+{
+    QToolButton *autoScroll = nullptr;
+    for (QToolButton *b : Win->findChildren<QToolButton *>())
+        if (b->toolTip() == QStringLiteral("Auto scroll"))
+            autoScroll = b;
+    ASSERT_NE(autoScroll, nullptr);
+    TChartAxis *bottom = Win->TrendChart()->BottomAxis();
+    Points(2);
+    const double width = 10 * TrendTestSecond;
+    bottom->SetMinMax(Win->Time - 100 * TrendTestSecond, Win->Time - 90 * TrendTestSecond);
+    autoScroll->click();
+    ASSERT_TRUE(autoScroll->isChecked());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Points(1);
+        const double newest = Win->Series_PV()->MaxXValue();
+        EXPECT_NEAR(bottom->Maximum(), newest + TrendTestSecond, 1e-9);
+        EXPECT_NEAR(bottom->Maximum() - bottom->Minimum(), width, 1e-9);
+        EXPECT_FALSE(bottom->Automatic());
+    }
+    // Released, the axis scales itself again.
+    autoScroll->click();
+    EXPECT_TRUE(bottom->Automatic());
 }
 
 TEST_F(TrendWindowTest, ConnectedIdText)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -214,13 +215,13 @@ TEST_F(TEchoWinFixture, ZoomAndScroll)
     // Zoom - with the bottom minimum at 0 does nothing.
     w->ZoomMinus();
     EXPECT_DOUBLE_EQ(chart->BottomAxis()->Minimum(), 0);
-    // Zoom + narrows the custom axes by 5 % of their span at each end.
-    // The AD inc. axis carries two series (threshold and AD inc.): narrowed once per series.
+    // Zoom + narrows the custom axes by 5 % of their span at each end, once per
+    // click also where two series (threshold and AD inc.) share the axis.
     TChartAxis *ad = chart->CustomAxis(2);
     w->ZoomPlus();
-    const double once = 4096 * 0.05, twice = once + (4096 - 2 * once) * 0.05;
-    EXPECT_DOUBLE_EQ(ad->Minimum(), twice);
-    EXPECT_DOUBLE_EQ(ad->Maximum(), 4096 - twice);
+    const double once = 4096 * 0.05;
+    EXPECT_DOUBLE_EQ(ad->Minimum(), once);
+    EXPECT_DOUBLE_EQ(ad->Maximum(), 4096 - once);
     EXPECT_GT(chart->BottomAxis()->Minimum(), 0);
     // The scroll bar cannot move the axis below 0.
     chart->BottomAxis()->SetMinMax(2, 4);
@@ -234,6 +235,69 @@ TEST_F(TEchoWinFixture, ZoomAndScroll)
     QTest::keyClick(chart, Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_LT(chart->BottomAxis()->Minimum(), before + 0.02);
     QTest::keyClick(chart, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TEchoWinFixture, MouseZoomSetsTheCustomAxesToTheRectangle)
+{
+    auto w = NewWindow();
+    w->resize(900, 600);
+    w->show();
+    TChart *chart = w->EchoListMapChart();
+    for (int k = 0; k <= 10; ++k)
+        w->EchoMapSeries()->AddXY(k, k * 2.0);
+    chart->grab();
+    const QRect rect = chart->ChartRect().adjusted(40, 30, -60, -50);
+    // The AD inc. axis is shared by two series; every custom vertical axis takes the
+    // values it had at the rectangle's lower and upper edges.
+    struct Expected
+    {
+        TChartAxis *Axis;
+        double Low, High;
+    };
+    std::vector<Expected> expected;
+    for (int i = 0; i < chart->CustomAxisCount(); ++i) {
+        TChartAxis *axis = chart->CustomAxis(i);
+        if (axis->Horizontal())
+            continue;
+        expected.push_back({axis, axis->CalcPosPoint(rect.bottom()), axis->CalcPosPoint(rect.top())});
+    }
+    ASSERT_FALSE(expected.empty());
+    chart->ZoomRect(rect);
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.Axis->Title().toStdString());
+        EXPECT_NEAR(e.Axis->Minimum(), e.Low, 1e-6 * (e.High - e.Low));
+        EXPECT_NEAR(e.Axis->Maximum(), e.High, 1e-6 * (e.High - e.Low));
+        EXPECT_LT(e.Low, e.High);
+    }
+}
+
+TEST_F(TEchoWinFixture, ArrowsAndKeypadSignsStayWithTheFocusedListOutsideTheChart)
+{
+    auto w = NewWindow();
+    w->resize(900, 600);
+    auto *list = new QListWidget(w.get());
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list->setCurrentRow(0);
+    w->show();
+    TChart *chart = w->EchoListMapChart();
+    chart->BottomAxis()->SetMinMax(2, 6);
+    chart->LeftAxis()->SetMinMax(0, 10);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Right);
+    QTest::keyClick(list, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Minimum(), 2);
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Maximum(), 6);
+    EXPECT_DOUBLE_EQ(chart->LeftAxis()->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(chart->LeftAxis()->Maximum(), 10);
+    // The chart itself still takes them, and Alt+F4 closes from anywhere.
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_NEAR(chart->BottomAxis()->Minimum(), 2.04, 1e-9);
+    QTest::keyClick(list, Qt::Key_F4, Qt::AltModifier);
     EXPECT_FALSE(w->isVisible());
 }
 

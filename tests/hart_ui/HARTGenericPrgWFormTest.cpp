@@ -72,6 +72,7 @@ TEST(HARTGenericPrgWForm, UploadWithOnlyTheMessageChangedSendsOnlyCommand17)
         TPrgWinFixture::Type(w->MessageEdit(), QStringLiteral("HELLO WORLD"));
         f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new settings"));
         w->SendGomb()->click();
+        EXPECT_EQ(w->ProgressForm()->MessageTitleLabel()->text(), QStringLiteral("Uploading the device settings..."));
         ASSERT_TRUE(f.WaitIdle());
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
         EXPECT_FALSE(w->SendGomb()->isEnabled());
@@ -259,6 +260,28 @@ TEST(HARTGenericPrgWForm, ClosingWithChangesAnsweredYesStartsTheUploadAndStaysOp
     EXPECT_EQ(f.Sim.Message, QStringLiteral("BYE"));
 }
 
+TEST(HARTGenericPrgWForm, SingleCommandButtonsAreDisabledWhileTheNetworkIsBusy)
+{
+    TPrgWinFixture f;
+    ASSERT_TRUE(f.Run([&](THARTGenericPrgWForm *w) {
+        const char *buttons[] = {"TagDescDateRdGomb", "MessageWrGomb", "FinalAssNumRdGomb", "SensorInfoRdGomb"};
+        for (const char *name : buttons)
+            EXPECT_TRUE(w->FindButton(QString::fromLatin1(name))->isEnabled()) << name;
+        // A command of the network's own, outside the window's progress form.
+        ASSERT_TRUE(f.Engine->RdPrimaryVariable());
+        f.Net.SendOneCmdAtBackground(0);
+        ASSERT_EQ(f.Net.GetSystemStatus(), sys_stat_OneCMDAtBackground);
+        for (const char *name : buttons)
+            EXPECT_FALSE(w->FindButton(QString::fromLatin1(name))->isEnabled()) << name;
+        ASSERT_TRUE(f.WaitIdle());
+        for (const char *name : buttons)
+            EXPECT_TRUE(w->FindButton(QString::fromLatin1(name))->isEnabled()) << name;
+        // A button that was disabled before stays so.
+        EXPECT_FALSE(w->DeviceIDWrGomb()->isEnabled());
+    }));
+    EXPECT_EQ(f.Commands(), QList<uint16_t>({1}));
+}
+
 // ============================================================ progress, errors, status bar
 
 TEST(HARTGenericPrgWForm, ProgressFormTitleByStateAndBarHiddenForACountOf0)
@@ -269,6 +292,7 @@ TEST(HARTGenericPrgWForm, ProgressFormTitleByStateAndBarHiddenForACountOf0)
         {sys_stat_GetDevSTATUS, 3, "The device status query...", true, true},
         {sys_stat_ReadSettings, 0, "Device parameters, settings reading...", false, true},
         {sys_stat_SendParams, 2, "Uploading the device settings...", true, true},
+        {sys_stat_SendSettings, 4, "Uploading the device settings...", true, true},
         {sys_stat_OneCMD, 0, "Device read / write in progress...", false, true},
         {sys_stat_OneCMDAtBackground, 0, "", false, false},
     };
@@ -322,9 +346,9 @@ TEST(HARTGenericPrgWForm, AutoUpdateTextAndTheStopHook)
     TPrgWinFixture f;
     auto *w = THARTGenericPrgWForm::Create<TCountingPrgWForm>(f.Engine, nullptr, 0);
     w->RepeatTimerProgress(nullptr, 3725, 3);
-    EXPECT_EQ(w->StatusPanelText(3), QStringLiteral("Auto update in progress... ( 1:02:05 )"));
+    EXPECT_EQ(w->StatusPanelText(THARTGenericPrgWForm::sp_AutoUpdate), QStringLiteral("Auto update in progress... ( 1:02:05 )"));
     w->RepeatTimerProgress(nullptr, 0, 0);
-    EXPECT_TRUE(w->StatusPanelText(3).isEmpty());
+    EXPECT_TRUE(w->StatusPanelText(THARTGenericPrgWForm::sp_AutoUpdate).isEmpty());
     EXPECT_EQ(w->Stops, 0); // queued, not called at once
     QCoreApplication::processEvents();
     EXPECT_EQ(w->Stops, 1);
@@ -335,10 +359,10 @@ TEST(HARTGenericPrgWForm, LevelMarkInPanel4)
 {
     TPrgWinFixture f;
     auto *w = THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(f.Engine, nullptr, 0);
-    EXPECT_TRUE(w->StatusPanelText(4).isEmpty());
+    EXPECT_TRUE(w->StatusPanelText(THARTGenericPrgWForm::sp_UserLevel).isEmpty());
     w->SetUserSecurityLevel(119);
-    EXPECT_EQ(w->StatusPanelText(4), QStringLiteral("ClU"));
-    EXPECT_EQ(w->StatusPanel(4)->palette().color(QPalette::Window), QColor(Qt::yellow));
+    EXPECT_EQ(w->StatusPanelText(THARTGenericPrgWForm::sp_UserLevel), QStringLiteral("ClU"));
+    EXPECT_EQ(w->StatusPanel(THARTGenericPrgWForm::sp_UserLevel)->palette().color(QPalette::Window), QColor(Qt::yellow));
     delete w;
 }
 

@@ -19,7 +19,7 @@ TEST(HARTGenericPrgWLogic, ProgressTitleByState)
         {sys_stat_GETParams, "Device parameters, settings reading..."},
         {sys_stat_ReadSettings, "Device parameters, settings reading..."},
         {sys_stat_SendParams, "Uploading the device settings..."},
-        {sys_stat_SendSettings, ""},
+        {sys_stat_SendSettings, "Uploading the device settings..."},
         {sys_stat_OneCMD, ""},
     };
     for (const auto &c : cases) {

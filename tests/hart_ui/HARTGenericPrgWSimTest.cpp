@@ -73,7 +73,7 @@ TEST_F(PrgWinOnSimLine, ReadsEveryPageOfAHart5Device)
         EXPECT_DOUBLE_EQ(w->UpperRangeEdit()->Value(), 10.0);
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
         EXPECT_TRUE(w->LongTagGroup()->isHidden());
-        EXPECT_TRUE(w->StatusPanelText(0).endsWith(QStringLiteral(" Opened.")));
+        EXPECT_TRUE(w->StatusPanelText(THARTGenericPrgWForm::sp_Message).endsWith(QStringLiteral(" Opened.")));
     }));
     EXPECT_TRUE(Dialogs.Requests().empty());
 }

@@ -71,7 +71,7 @@ TEST(HARTGenericProfilePrgWForm, CalibrationListedOnlyAboveLevel50)
     EXPECT_FALSE(TreeChildren(f.W->PageTree()).contains("Calibration"));
     f.W->SetUserSecurityLevel(51);
     EXPECT_TRUE(TreeChildren(f.W->PageTree()).contains("Calibration"));
-    EXPECT_EQ(f.W->StatusPanelText(4), QStringLiteral("SuU"));
+    EXPECT_EQ(f.W->StatusPanelText(THARTGenericPrgWForm::sp_UserLevel), QStringLiteral("SuU"));
     f.W->SetUserSecurityLevel(17);
     EXPECT_FALSE(TreeChildren(f.W->PageTree()).contains("Calibration"));
 }

@@ -53,7 +53,10 @@ public:
     std::optional<std::pair<int32_t, int32_t>> ScriptedCheck;
 
 protected:
-    void WMParametersSynchronized(int aKind, int aMarks) override { Synchronized << aKind * 10 + aMarks; }
+    void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override
+    {
+        Synchronized << aKind * 10 + aMarks;
+    }
     bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const override
     {
         if (!ScriptedCheck)

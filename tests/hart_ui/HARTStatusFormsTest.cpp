@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,33 @@ TEST(H7DevAStatusErrorFrame, BytesInUseShowHexAndBits)
     EXPECT_FALSE(frame.CheckList(10)->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(frame.RollOut(14)->Caption(), QStringLiteral("Status 6:"));
     EXPECT_EQ(frame.RollOut(12)->Caption(), QStringLiteral("Standardized Status 3:"));
+}
+
+TEST(H7DevAStatusErrorFrame, EveryDeviceSpecificByteHasItsOwnStatusSectionWithItsOwnValue)
+{
+    TH7DevAStatusErrorFrame frame;
+    // 25 distinct values: a section showing another byte's value shows the wrong number.
+    const auto valueOf = [](int i) { return uint8_t(0x30 + 7 * i); };
+    auto holder = FilledHolder<TAdditionalDevStatusAndErrorHV7>(25, valueOf);
+    frame.SetDeviceErrorAndStatus(holder.get());
+    // Bytes 0 to 5 and 14 to 24 are the device's own; the others have standard names.
+    QList<int> specific;
+    for (int i = 0; i <= 5; ++i)
+        specific << i;
+    for (int i = 14; i <= 24; ++i)
+        specific << i;
+    QMap<QString, QStringList> shownBySection;
+    for (TRollOutSection *section : frame.findChildren<TRollOutSection *>())
+        for (QLabel *label : section->Content()->findChildren<QLabel *>())
+            if (label->objectName().startsWith(QStringLiteral("ValueLabel")))
+                shownBySection[section->Caption()] << label->text();
+    for (int n = 0; n < specific.size(); ++n) {
+        const QString caption = QStringLiteral("Status %1:").arg(n);
+        SCOPED_TRACE(caption.toStdString());
+        const QString expected = QStringLiteral("%1").arg(valueOf(specific[n]), 2, 16, QLatin1Char('0')).toUpper();
+        EXPECT_EQ(shownBySection.value(caption), QStringList{expected});
+    }
+    EXPECT_FALSE(shownBySection.contains(QStringLiteral("Status %1:").arg(specific.size())));
 }
 
 TEST(H7DevAStatusErrorFrame, EveryCompletedUpdateRefreshes)

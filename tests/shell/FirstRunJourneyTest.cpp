@@ -276,7 +276,7 @@ TEST_F(FirstRunOnSimulator, FromAddNetworkToADescriptorWrittenInTheProgrammingWi
             auto *w = qobject_cast<THARTGenericPrgWForm *>(d);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(Idle(15000));
-            firstReadStatus = w->StatusPanelText(0);
+            firstReadStatus = w->StatusPanelText(THARTGenericPrgWForm::sp_Message);
             EXPECT_EQ(w->TagEdit()->text(), QStringLiteral("LT-101"));
             w->DescriptorEdit()->setFocus();
             w->DescriptorEdit()->selectAll();

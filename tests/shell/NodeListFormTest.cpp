@@ -267,8 +267,13 @@ TEST_F(NodeListOnSimLine, DeviceIdZeroModeAcceptsTheRowWithItsWarning)
     ASSERT_EQ(Form->RowCount(), 3);
     EXPECT_EQ(Form->RowState(2), TNodeListForm::rsZeroIdAccepted);
     EXPECT_TRUE(Form->RowUsable(2));
-    EXPECT_EQ(Cell(2, TNodeListForm::colStatus), "WARNING: Invalid DeviceID! BUT WARNING: Invalid DeviceID!");
+    EXPECT_EQ(Cell(2, TNodeListForm::colStatus), "WARNING: Invalid DeviceID!");
     EXPECT_EQ(Background(2, TNodeListForm::colStatus), QColor(255, 0, 0));
+    // A fault of the device's own keeps the warning beside it.
+    Form->SetDeviceStatusStr(2, "Device busy");
+    EXPECT_EQ(Cell(2, TNodeListForm::colStatus), "Device busy BUT WARNING: Invalid DeviceID!");
+    Form->SetDeviceStatusStr(2, "WARNING: Invalid DeviceID!");
+    EXPECT_EQ(Cell(2, TNodeListForm::colStatus), "WARNING: Invalid DeviceID!");
 }
 
 TEST_F(NodeListOnSimLine, RowsFollowTagAndMessageReadsAndPollingAddressWrites)

@@ -246,6 +246,54 @@ TEST(VMTFrames, PairEditorShowsTheModeAndSwitchesToTheDevicePair)
     EXPECT_EQ(row->ItemState(), BTItemS_ItemValueOk);
 }
 
+TEST(VMTFrames, PairEditorOkInUserDataModeWritesTheUserPair)
+{
+    auto holder = FramesHolder({});
+    TVMTableItem_V3 *row = holder->VMTable()->AddNewItemWithUserData(1.0, 2.0, 30.0, 40.0, QString());
+    TV3VMTEditForm form;
+    form.SetEditItem(row);
+    form.SetVMTDataMode(tvmtd_UserData);
+    form.SourceValueSpE()->SetValue(31.5);
+    form.OutputValueSpE()->SetValue(41.25);
+    form.OkGomb()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(row->UserInputValue(), 31.5);
+    EXPECT_DOUBLE_EQ(row->UserOutputValue(), 41.25);
+    EXPECT_DOUBLE_EQ(row->InputValue(), 1.0);
+    EXPECT_DOUBLE_EQ(row->OutputValue(), 2.0);
+}
+
+TEST(VMTFrames, PairEditorLeavesAnUneditedValueExactAndAnUneditedPairUnchanged)
+{
+    for (const TVMTDataMode mode : {tvmtd_DevData, tvmtd_UserData}) {
+        SCOPED_TRACE(int(mode));
+        auto holder = FramesHolder({});
+        TVMTableItem_V3 *row = holder->VMTable()->AddNewItemWithUserData(1.23456, 2.34567, 3.45678, 4.56789, QString());
+        row->SetStatus(QStringLiteral("kept"));
+        row->SetItemOkDownloaded();
+        TV3VMTEditForm form;
+        form.SetEditItem(row);
+        form.SetVMTDataMode(mode);
+        form.OkGomb()->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(row->ItemState(), BTItemS_ItemValueDownloadedOk);
+        EXPECT_EQ(row->Status(), QStringLiteral("kept"));
+        EXPECT_EQ(row->InputValue(), 1.23456);
+        EXPECT_EQ(row->UserOutputValue(), 4.56789);
+
+        // Only the output edited: the source keeps its digits beyond the three shown.
+        TV3VMTEditForm second;
+        second.SetEditItem(row);
+        second.SetVMTDataMode(mode);
+        second.OutputValueSpE()->SetValue(9.5);
+        second.OkGomb()->click();
+        const bool dev = mode == tvmtd_DevData;
+        EXPECT_EQ(row->Value(dev ? vmtv_Input : vmtv_UserInput), dev ? 1.23456 : 3.45678);
+        EXPECT_EQ(row->Value(dev ? vmtv_Output : vmtv_UserOutput), 9.5);
+        EXPECT_EQ(row->ItemState(), BTItemS_ItemValueOk);
+    }
+}
+
 TEST(VMTFrames, PairEditorKeysWalkToOkAndEscapeCancels)
 {
     auto holder = FramesHolder({{1, 2}});

@@ -30,7 +30,7 @@ void TAddNetworkModemServices::ReleaseModemPort()
 {
     if (!FModemForm || !FModemForm->ComPortKUL702())
         return;
-    if (FModemForm->CommunicationMode() == 1)
+    if (FModemForm->CommunicationMode() == kulCommMode_BTSerialPort)
         FModemForm->ComPortKUL702()->CloseForcedBLEConnection(false);
     FModemForm->SetComPortKUL702(nullptr);
 }
@@ -87,7 +87,7 @@ int32_t TAddNetworkModemServices::MoreModemSettingsClick(QObject *Sender, QStrin
     }
     SettingsStatusChanged();
     TKUL702ComPort *port = FModemForm->ComPortKUL702();
-    if (port && FModemForm->CommunicationMode() == 1 && !form->isVisible())
+    if (port && FModemForm->CommunicationMode() == kulCommMode_BTSerialPort && !form->isVisible())
         port->CloseForcedBLEConnection(false);
     if (port && port->IsBLEModulType() && form->isVisible()) {
         form->AktNetworkSettings()->SetSelectedCommunicationMode(TCommunicationMode(port->CommunicationMode()));
@@ -107,7 +107,7 @@ bool TAddNetworkModemServices::MoreModemSettingsSendCmd(QObject *Sender, const Q
     AttachPort(aPort);
     FModemForm->SetAndSendLPRSStateFromOut(aLP, aRS);
     TKUL702ComPort *port = FModemForm->ComPortKUL702();
-    if (port && FModemForm->CommunicationMode() == 1 && !form->isVisible())
+    if (port && FModemForm->CommunicationMode() == kulCommMode_BTSerialPort && !form->isVisible())
         port->CloseForcedBLEConnection(true);
     EndService();
     return true;

@@ -290,7 +290,7 @@ private:
     bool AnyRowTicked() const;
     // Polling address search and the conflict marks of edited rows.
     bool FindDeviceByPollingAddress(int32_t aAddress, int32_t aFrom, int32_t aExcluded, int32_t &aFound) const;
-    void SetRowMark(int32_t r, uint8_t aMark);
+    void SetRowMark(int32_t r, TRowState aMark);
     void AddressConflictScan(int32_t e);
 
     // --- windows of the devices (NodeListFormWindows.cpp) ---

@@ -217,7 +217,7 @@ void TNodeListForm::RestoreUnconfirmedEdit()
 
 void TNodeListForm::DeleteDeviceExecute()
 {
-    SetRowMark(SelectedRow(), 5); // the device stays in the network
+    SetRowMark(SelectedRow(), rsDeleted); // the device stays in the network
 }
 
 void TNodeListForm::ClearAllDeviceCountersExecute()

@@ -144,7 +144,8 @@ void TNodeListForm::SetDeviceStatusStr(int32_t r, const QString &aText)
     if (!item || item->text(colStatus) == aText)
         return;
     QString text = aText;
-    if (RowState(r) == rsZeroIdAccepted)
+    // The warning itself needs no second warning.
+    if (RowState(r) == rsZeroIdAccepted && aText != InvalidDeviceIdText())
         text += QLatin1Char(' ') + tr("BUT") + QLatin1Char(' ') + InvalidDeviceIdText();
     FRowUpdateByWindow = true;
     item->setText(colStatus, text);
@@ -205,8 +206,8 @@ void TNodeListForm::AddDeviceToListView(int32_t i, bool aLogAdded)
     if (dev.DevID != 0) {
         SetRowState(r, rsUsable);
     } else {
-        SetRowState(r, engine->DevIDIsPossibleZeroModeOn() ? rsZeroIdAccepted : rsNoDevice);
         SetDeviceStatusStr(r, InvalidDeviceIdText());
+        SetRowState(r, engine->DevIDIsPossibleZeroModeOn() ? rsZeroIdAccepted : rsNoDevice);
     }
     if (aLogAdded) {
         const QString added = tr("Add Device to list and create device object: ")
@@ -390,29 +391,29 @@ bool TNodeListForm::FindDeviceByPollingAddress(int32_t aAddress, int32_t aFrom, 
     return false;
 }
 
-void TNodeListForm::SetRowMark(int32_t r, uint8_t aMark)
+void TNodeListForm::SetRowMark(int32_t r, TRowState aMark)
 {
     QTreeWidgetItem *item = Row(r);
     if (!item)
         return;
     switch (aMark) {
-    case 1:
+    case rsUsable:
         SetRowState(r, rsUsable);
         SetDeviceStatusStr(r, QString());
         break;
-    case 2:
-    case 3:
+    case rsNoDevice:
+    case rsZeroIdAccepted:
         SetRowState(r, aMark);
         break;
-    case 4:
-    case 5:
+    case rsAddressConflict:
+    case rsDeleted:
         if (item->checkState(colNo) == Qt::Checked)
             item->setCheckState(colNo, Qt::Unchecked);
         SetRowState(r, aMark);
-        if (aMark == 4)
+        if (aMark == rsAddressConflict)
             SetDeviceStatusStr(r, tr("Error! \"Polling Address\" conflict!"));
         break;
-    default:
+    case rsNew:
         break;
     }
 }
@@ -421,22 +422,22 @@ void TNodeListForm::AddressConflictScan(int32_t e)
 {
     const QString edited = Row(e) ? Row(e)->text(colAddress) : QString();
     if (e != -1 && Row(e) && RowState(e) != rsNoDevice)
-        SetRowMark(e, 1);
+        SetRowMark(e, rsUsable);
     if (FAktEditedOtherDevIndex != -1 && Row(FAktEditedOtherDevIndex) && RowState(FAktEditedOtherDevIndex) != rsNoDevice)
-        SetRowMark(FAktEditedOtherDevIndex, 4);
+        SetRowMark(FAktEditedOtherDevIndex, rsAddressConflict);
     if (e != -1 && Row(e))
         for (int32_t r = 0; r < RowCount(); ++r)
             if (r != e && Row(r)->text(colAddress) == edited)
-                SetRowMark(r, 4);
+                SetRowMark(r, rsAddressConflict);
     for (int32_t i = 0; i < RowCount(); ++i) {
         if (i == e || i == FAktEditedOtherDevIndex)
             continue;
         int32_t other = -1;
         if (FindDeviceByPollingAddress(Row(i)->text(colAddress).toInt(), 0, i, other)) {
             if (RowState(i) == rsUsable && RowState(other) == rsUsable)
-                SetRowMark(i, 4);
+                SetRowMark(i, rsAddressConflict);
         } else if (RowState(i) == rsAddressConflict) {
-            SetRowMark(i, 1);
+            SetRowMark(i, rsUsable);
         }
     }
     FAktEditedDeviceIndex = -1;
