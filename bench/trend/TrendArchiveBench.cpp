@@ -77,3 +77,12 @@ void BM_TrendArchiveWholeSave(benchmark::State &state)
 BENCHMARK(BM_TrendArchiveWholeSave)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
