@@ -515,8 +515,8 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
     for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
         TParamValueItemData d;
         float value = 0;
-        if (child.type() != pugi::node_element)
-            continue;
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "Item") != 0)
+            continue; // comments and other elements are no values
         if (!ReadValueItem(child, d, fileFs) || d.ValueType < t_pvalue_single || d.ValueType > t_pvalue_string
             || !ToSingle(d.Value, value)) {
             // One value that does not read refuses the file: a part of a configuration
