@@ -196,6 +196,7 @@ TEST_F(OstPrgWinOnSimLine, FileLoadThenSendWritesNothingTheUserLevelForbids)
     }
     Dialogs.ExpectOpenFile(file);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P02"));
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
     ASSERT_TRUE(Run([&](THARTOstGenericPrgWForm *w) {
         ASSERT_EQ(w->UserSecurityLevel(), UserSecurityLevel_Normal);
         w->LoadFromFileAction()->trigger();
