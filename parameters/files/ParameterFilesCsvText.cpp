@@ -560,7 +560,9 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
             return FailLoad(parfile::ErrNoneReadNoRecordNumber);
         return FailLoad(parfile::ErrNoneReadZeroRecords);
     }
-    if (read == recordNumber && read == added) {
+    if (read == added && (recordNumber < 0 || read == recordNumber)) {
+        // Without a readable record number the values cannot be counted; a cut last line
+        // was refused above.
         ResetLoadError(parfile::ErrNone);
     } else if (recordNumber < read) {
         items->Clear();
