@@ -265,6 +265,10 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         RefuseLoad(parfile::ErrUnreadableValue, true);
         return false;
     }
+    if (aCounts.Appended == 0) {
+        RefuseLoad(parfile::ErrNothingAdded, true);
+        return false;
+    }
     if (aCounts.Read != aCounts.Appended || (aHead.RecordNumber >= 0 && aCounts.Read != aHead.RecordNumber)) {
         RefuseLoad(aHead.RecordNumber >= 0 && aHead.RecordNumber < aCounts.Read ? parfile::ErrMoreThanRecords
                                                                                  : parfile::ErrFewerThanRecords,
@@ -277,10 +281,6 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
     if (FileSettings()->CRCCheckSumOn() && aHead.CrcPresent
         && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
         RefuseLoad(parfile::ErrChecksum, true);
-        return false;
-    }
-    if (aCounts.Appended == 0) {
-        RefuseLoad(parfile::ErrNothingAdded, true);
         return false;
     }
     return true;
@@ -328,10 +328,10 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
     EndLinesScratch();
     if (counts.Read == 0)
         return RefuseLoad(parfile::ErrNoneReadNoRecordNumber, true);
-    if (counts.Read != counts.Appended)
-        return RefuseLoad(parfile::ErrFewerThanRecords, true);
     if (counts.Appended == 0)
         return RefuseLoad(parfile::ErrNothingAdded, true);
+    if (counts.Read != counts.Appended)
+        return RefuseLoad(parfile::ErrFewerThanRecords, true);
     ApplyLinesScratch();
     return CompleteLoad(counts.Appended);
 }
