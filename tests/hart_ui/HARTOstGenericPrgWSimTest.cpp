@@ -214,3 +214,21 @@ TEST_F(OstPrgWinOnSimLine, FileLoadThenSendWritesNothingTheUserLevelForbids)
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// The window's digit setter goes through the same check: a parameter the level may not
+// edit keeps its value, is not marked for writing, and the user is told.
+TEST_F(OstPrgWinOnSimLine, DigitSetterLeavesAParameterTheLevelMayNotEditUnchanged)
+{
+    Start(true, 0);
+    TParameterItem *forbidden = Holder->Parameters()->GetItemByPID(2);
+    forbidden->SetSecurityLevel(0x44);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P02"));
+    ASSERT_TRUE(Run([&](THARTOstGenericPrgWForm *w) {
+        const float before = forbidden->Value();
+        w->SetParamValueAtDigit(2, 0, 9.0f);
+        EXPECT_EQ(forbidden->Value(), before);
+        EXPECT_FALSE(forbidden->CheckedForDownloadUpload());
+        EXPECT_FALSE(w->ParameterItemChanged());
+    }));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
