@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     }
     // Never a part of a file applied as if it were the whole.
     FUZZ_CHECK(loader.LastErrorCodeATLoad() == parfile::ErrNone);
-    const TLoadedFajlTypes layout = loader.SaveAndLoadSettings()->LoadedFileType();
+    const TLoadedFajlTypes layout = loader.SaveAndLoadSettings()->GetLoadedFileType();
     if (layout == lft_CSVFile || layout == lft_TEXTFile)
         FUZZ_CHECK(!TextEndsInCutLine(DecodeTextFileBytes(payload)));
 
