@@ -922,18 +922,28 @@ bool TEchoInfoStorageHolder::ReadDescriptor(pugi::xml_node aBlock, TBaseThreshol
 int32_t TEchoInfoStorageHolder::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite,
                                            bool aDataEncode)
 {
-    if (aFileNameWithPath.isEmpty() || (QFileInfo::exists(aFileNameWithPath) && !aIfFileExitOwerWrite))
+    FLastSaveError.clear();
+    if (aFileNameWithPath.isEmpty()) {
+        FLastSaveError = QStringLiteral("No file name given.");
         return 0;
+    }
+    if (QFileInfo::exists(aFileNameWithPath) && !aIfFileExitOwerWrite) {
+        FLastSaveError = QStringLiteral("The file already exists.");
+        return 0;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     const int32_t count = SaveToStream(&buffer, aDataEncode);
     buffer.close();
     QString why;
-    if (count == 0)
+    if (count == 0) {
+        FLastSaveError = QStringLiteral("There is no echo data to save.");
         return 0;
+    }
     if (!WriteFileAtomic(aFileNameWithPath, bytes, &why)) {
         qCWarning(lcEchoStoreFiles).noquote() << "echo data file not written:" << aFileNameWithPath << why;
+        FLastSaveError = why;
         return 0;
     }
     return count;

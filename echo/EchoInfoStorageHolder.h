@@ -215,8 +215,9 @@ public:
     // 0 on failure, and raises nothing
     int32_t SaveToStream(QIODevice *aStream, bool aDataEncode);
     int32_t LoadFromStream(QIODevice *aStream, bool aCheckCRCAtLoad, bool aCopyFromOnlyValuesToIn);
-    // Atomic: a failed save keeps an existing file byte for byte.
+    // Atomic: a failed save keeps an existing file byte for byte; LastSaveError says why.
     int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite, bool aDataEncode);
+    QString LastSaveError() const { return FLastSaveError; }
     // Files above 64 MB are refused.
     int32_t LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
     int32_t LoadOnlyValuesFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
@@ -321,6 +322,7 @@ protected:
     virtual bool DecodeXmlNodeItems(pugi::xml_node aNode);
 
 private:
+    QString FLastSaveError;
     template <class TGetter, class TOwn, class... Args>
     void FireEvent(TGetter LinkEvent, const TOwn &OwnEvent, const Args &...args);
     void ApplyUnitCodeTable(TCustomUnitCodeTableComp *aTable);

@@ -498,12 +498,17 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
         return 0;
     }
     pugi::xml_node data = root.child("THCDSRoot");
+    // Refused before the copy below is built: a file without data or with data that does
+    // not decode costs no copy of the descriptor.
+    if (!data || (encoded && !DecodeXmlNodeItems(data))) {
+        FLastLoadedVersion = {};
+        return 0;
+    }
     // The whole file goes into a copy with the same sets and items; the descriptor
     // takes it only once all of it was accepted.
     std::unique_ptr<TThresholdCurveDescriptorSettings> scratch(NewObject<TThresholdCurveDescriptorSettings>());
     scratch->Assign(this);
-    if (!data || (encoded && !DecodeXmlNodeItems(data))
-        || !LoadThresholdCurveDescriptorSettingsFromXmlNode(data, scratch.get(), aCopyDataToDirect)) {
+    if (!LoadThresholdCurveDescriptorSettingsFromXmlNode(data, scratch.get(), aCopyDataToDirect)) {
         FLastLoadedVersion = {};
         return 0;
     }

@@ -92,14 +92,24 @@ wait
 stat() { grep -o "stat::$1: *[0-9]*" "$2" 2>/dev/null | grep -o '[0-9]*$' | tail -1; }
 # A run that stopped at a finding prints no final statistics: its last status line counts.
 executed() { stat number_of_executed_units "$1" || true; grep -o '^#[0-9]*' "$1" 2>/dev/null | tail -1 | tr -d '#'; }
+# A target that ran fewer than this many inputs explored too little to count as fuzzed.
+goal=1000000
 printf '%-22s %14s %10s %8s %s\n' target executions exec/s corpus findings
 status=0
+short=()
 for t in "${targets[@]}"; do
   log="$build/logs/$t.log"
   corpus=$(find "$build/work/$t" "$VERIMO_ROOT/fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
   found=$(find "$build/findings/$t" -type f 2>/dev/null | wc -l)
   [ "$found" -gt 0 ] && status=1
-  printf '%-22s %14s %10s %8s %s\n' "$t" "$(executed "$log" | head -1)" \
+  runs_done=$(executed "$log" | head -1)
+  [ "${runs_done:-0}" -lt "$goal" ] && short+=("$t (${runs_done:-0})")
+  printf '%-22s %14s %10s %8s %s\n' "$t" "$runs_done" \
     "$(stat average_exec_per_sec "$log")" "$corpus" "$found"
 done
+if [ ${#short[@]} -gt 0 ]; then
+  echo "Fell short of $goal executions in ${seconds} s: ${short[*]}"
+else
+  echo "Every target reached $goal executions."
+fi
 exit $status

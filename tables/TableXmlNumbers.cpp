@@ -62,11 +62,15 @@ void WriteTableXmlValue(pugi::xml_node Node, const TTableXmlNames &Names, double
     Node.append_attribute(Names.UnitCode) = uint32_t(Code);
 }
 
-TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNames &Names, const QString &Separators)
+TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNames &Names, const QString &Separators,
+                                   bool *Readable)
 {
     TTablePointValue v;
-    if (const pugi::xml_attribute a = Node.attribute(Names.Value); a && !ReadTableXmlNumber(a, Separators, v.Value))
+    if (const pugi::xml_attribute a = Node.attribute(Names.Value); a && !ReadTableXmlNumber(a, Separators, v.Value)) {
         v.Value = 0;
+        if (Readable)
+            *Readable = false;
+    }
     if (const pugi::xml_attribute a = Node.attribute(Names.Unit))
         v.UnitStr = QString::fromUtf8(a.value());
     int32_t code = 0;

@@ -30,9 +30,10 @@ struct TTableXmlNames
 // Appends the value (and with ShowUnit its unit text and code) to Node.
 void WriteTableXmlValue(pugi::xml_node Node, const TTableXmlNames &Names, double Value, const QString &Unit,
                         uint8_t Code, bool ShowUnit, QChar DecimalSeparator = QLatin1Char('.'));
-// The value, text and code as present: a value that does not read is 0, a text
-// missing is empty, a code missing or outside 0..255 is 0.
-TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNames &Names, const QString &Separators);
+// The value, text and code as present: a value that does not read is 0 (and clears
+// *Readable when given), a text missing is empty, a code missing or outside 0..255 is 0.
+TTablePointValue ReadTableXmlValue(const pugi::xml_node &Node, const TTableXmlNames &Names, const QString &Separators,
+                                   bool *Readable = nullptr);
 
 // A unit code attribute of a table node: one that is present must be 0..255
 // (false otherwise); a missing one reads 0.

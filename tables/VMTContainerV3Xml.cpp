@@ -93,10 +93,14 @@ bool TVMTableHolder_V3::GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem,
         return false;
     TVMTPointValue current[VMTValueKindCount];
     TVMTPointValue saved[VMTValueKindCount];
+    bool readable = true;
     for (int k = 0; k < VMTValueKindCount; ++k) {
-        current[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators);
-        saved[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators);
+        current[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators, &readable);
+        saved[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators, &readable);
     }
+    // A value that does not read never stands as 0.
+    if (!readable)
+        return false;
     aVMTItem->WithAutoUnitTextsOff([&] {
         aVMTItem->SetNoIndex(id);
         for (int k = 0; k < VMTValueKindCount; ++k) {

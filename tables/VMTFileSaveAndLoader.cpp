@@ -31,6 +31,8 @@ TVMTFileSettings::TVMTFileSettings(QObject *AOwner) : TDeviceFajlSaveLoadSetting
 {
     SetTitle(QStringLiteral("VMT (Linarisation table)"));
     SetDefaultFileExt(QStringLiteral(".lin"));
+    // Written on save, checked on load when a file carries one.
+    SetCRCCheckSumOn(true);
 }
 
 TVMTFileSaveAndLoaderBase::TVMTFileSaveAndLoaderBase(QObject *AOwner) : TSaveAndLoader(AOwner)
@@ -259,17 +261,26 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         RefuseLoad(VMTNothingReadCode(aHead.RecordNumber), true);
         return false;
     }
-    if (aCounts.Read == aHead.RecordNumber && aCounts.Read == aCounts.Appended)
-        ResetLoadError(parfile::ErrNone);
-    else
-        SetLoadError(aHead.RecordNumber < aCounts.Read ? parfile::ErrMoreThanRecords : parfile::ErrFewerThanRecords);
-    // A file whose checksum does not hold is refused as a whole, as the parameter files are.
-    if (FileSettings()->CRCCheckSumOn() && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
-        RefuseLoad(parfile::ErrChecksum, true);
+    if (aCounts.Unreadable) {
+        RefuseLoad(parfile::ErrUnreadableValue, true);
         return false;
     }
     if (aCounts.Appended == 0) {
         RefuseLoad(parfile::ErrNothingAdded, true);
+        return false;
+    }
+    if (aCounts.Read != aCounts.Appended || (aHead.RecordNumber >= 0 && aCounts.Read != aHead.RecordNumber)) {
+        RefuseLoad(aHead.RecordNumber >= 0 && aHead.RecordNumber < aCounts.Read ? parfile::ErrMoreThanRecords
+                                                                                 : parfile::ErrFewerThanRecords,
+                   true);
+        return false;
+    }
+    ResetLoadError(parfile::ErrNone);
+    // A file whose checksum does not hold is refused as a whole, as the parameter files are;
+    // one without a checksum (written before they were) still loads.
+    if (FileSettings()->CRCCheckSumOn() && aHead.CrcPresent
+        && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
+        RefuseLoad(parfile::ErrChecksum, true);
         return false;
     }
     return true;
@@ -278,9 +289,13 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
 int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv)
 {
     LoadedFileInfo()->InitValues();
-    const QStringList lines = TextFileLines(aBytes);
+    const QString text = DecodeTextFileBytes(aBytes);
+    const QStringList lines = SplitTextFileLines(text);
     if (lines.isEmpty())
         return RefuseLoad(parfile::ErrFileMissing, true);
+    // A cut last line would read as a different point ("3;35" cut to "3;3").
+    if (TextEndsInCutLine(text))
+        return RefuseLoad(parfile::ErrCutLine, true);
     const TFormatSettings fs = SnapshotFormatSettings();
     QString inputUnit;
     QString outputUnit;
@@ -295,8 +310,14 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
     BeginLinesScratch(inputUnit, outputUnit);
     for (int32_t i = 1; i < total; ++i) {
         TVMTLineRow row;
-        if (aCsv ? ReadVMTCsvLine(lines.at(i), fs, row.Input, row.Output)
-                 : ReadVMTTextLine(lines.at(i), fs, row.Input, row.Output)) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        if (!(aCsv ? ReadVMTCsvLine(lines.at(i), fs, row.Input, row.Output)
+                   : ReadVMTTextLine(lines.at(i), fs, row.Input, row.Output))) {
+            EndLinesScratch();
+            return RefuseLoad(parfile::ErrUnreadableValue, true);
+        }
+        {
             ++counts.Read;
             row.Valid = aCsv || row.Input != 0 || row.Output != 0; // a text file's empty point
             if (AppendLinesRow(row))
@@ -307,10 +328,10 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
     EndLinesScratch();
     if (counts.Read == 0)
         return RefuseLoad(parfile::ErrNoneReadNoRecordNumber, true);
-    if (counts.Read != counts.Appended)
-        SetLoadError(parfile::ErrFewerThanRecords);
     if (counts.Appended == 0)
         return RefuseLoad(parfile::ErrNothingAdded, true);
+    if (counts.Read != counts.Appended)
+        return RefuseLoad(parfile::ErrFewerThanRecords, true);
     ApplyLinesScratch();
     return CompleteLoad(counts.Appended);
 }

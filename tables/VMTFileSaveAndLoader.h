@@ -15,6 +15,8 @@ struct TVMTReadCounts
     int32_t Read = 0;
     int32_t Appended = 0;
     uint32_t Crc = 0xFFFFFFFFu; // raw register over the appended rows
+    // An item whose value does not read: the whole file is refused.
+    bool Unreadable = false;
 };
 
 // One value row of a CSV or text file.

@@ -4,6 +4,8 @@
 #include "ParameterSaveAndLoaders.h" // parfile:: error codes
 #include "WithinUpdate.h"
 
+#include <cstring>
+
 int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
 {
     pugi::xml_document doc;
@@ -24,7 +26,10 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
     DoLoadProgress(head.RecordNumber, 0);
     WithinUpdate(*scratch, [&] {
         for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
-            if (holder->GetVMTItemFromXMLNode(child, &row, separators)) {
+            const bool item = child.type() == pugi::node_element && std::strcmp(child.name(), "Item") == 0;
+            if (!holder->GetVMTItemFromXMLNode(child, &row, separators)) {
+                counts.Unreadable = counts.Unreadable || item;
+            } else {
                 ++counts.Read;
                 // Every row read sets the table's units, so all rows end in the last row's.
                 scratch->SetInputAndOutputValueUnit(row.InputUnitStr(), row.InputUnitCode(), row.OutputUnitStr(),

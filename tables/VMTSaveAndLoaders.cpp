@@ -178,9 +178,12 @@ int32_t TVMTSaveAndLoader::ReadXml(const QByteArray &aBytes, bool aSystemFile)
             QString id;
             float in = 0;
             float out = 0;
-            if (std::strcmp(child.name(), "Item") == 0 && V3Xml::ReadText(child, "ID", id) && !id.isEmpty()
-                && ReadTableSingleText(QString::fromUtf8(child.attribute("InputValue").value()), separators, in)
-                && ReadTableSingleText(QString::fromUtf8(child.attribute("OutputValue").value()), separators, out)) {
+            const bool item = child.type() == pugi::node_element && std::strcmp(child.name(), "Item") == 0;
+            if (!(item && V3Xml::ReadText(child, "ID", id) && !id.isEmpty()
+                  && ReadTableSingleText(QString::fromUtf8(child.attribute("InputValue").value()), separators, in)
+                  && ReadTableSingleText(QString::fromUtf8(child.attribute("OutputValue").value()), separators, out))) {
+                counts.Unreadable = counts.Unreadable || item;
+            } else {
                 ++counts.Read;
                 // Every point read sets the table's units, so all points end in the last one's.
                 const bool inNew = ReadVMTFileUnit(child, "InputUnit", "InputUnitCode", inText, inCode);

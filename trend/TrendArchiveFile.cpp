@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -240,10 +241,12 @@ int TTrendArchiveFile::Open(const QString &Path, bool HeaderOn, const QString &F
     FCutPending = false;
     FFile.setFileName(Path);
     const QFileInfo info(Path);
+    // Unbuffered: a record that does not reach the disk whole is known at once and cut
+    // away, rather than left half-written behind the buffer.
     if (info.exists()) {
-        if (info.isDir() || !FFile.open(QIODevice::ReadWrite))
+        if (info.isDir() || !FFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return arcCannotOpen;
-    } else if (!FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+    } else if (!FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         return arcCannotCreate;
     }
 
@@ -262,6 +265,12 @@ int TTrendArchiveFile::Open(const QString &Path, bool HeaderOn, const QString &F
         if (!FFile.seek(FFile.size())) {
             Close();
             return arcCannotRead;
+        }
+        // A file whose last line was cut off: the next record starts on a line of its own
+        // instead of being glued onto the cut one.
+        if (!EndLastLine()) {
+            Close();
+            return arcCannotWrite;
         }
         FStartPos = FFile.pos();
         return arcOk;
@@ -294,6 +303,20 @@ bool TTrendArchiveFile::Rewind()
     return true;
 }
 
+bool TTrendArchiveFile::EndLastLine()
+{
+    const int64_t size = FFile.size();
+    if (size <= 0 || !FFile.seek(size - 1))
+        return FFile.seek(std::max<int64_t>(size, 0));
+    char last = 0;
+    if (!FFile.getChar(&last) || !FFile.seek(size))
+        return false;
+    if (last == '\n')
+        return true;
+    const QByteArray end = last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+    return FFile.write(end) == end.size();
+}
+
 bool TTrendArchiveFile::WriteLine(const QString &Line)
 {
     if (!FFile.isOpen() || Line.isEmpty())
@@ -305,7 +328,13 @@ bool TTrendArchiveFile::WriteLine(const QString &Line)
         FCutPending = false;
     }
     const QByteArray bytes = Line.toUtf8();
-    return FFile.write(bytes) == bytes.size();
+    const int64_t before = FFile.pos();
+    if (FFile.write(bytes) == bytes.size())
+        return true;
+    // A full disk stopped the record part-way: the cut line goes, the records before stay.
+    if (FFile.resize(before))
+        FFile.seek(before);
+    return false;
 }
 
 bool TTrendArchiveFile::Flush()

@@ -101,6 +101,9 @@ public:
     int64_t Size() const;
 
 private:
+    // Adds the line end a cut last line lacks; the position ends at the file's end.
+    bool EndLastLine();
+
     QFile FFile;
     QString FHeaderStr;
     int64_t FStartPos = 0;

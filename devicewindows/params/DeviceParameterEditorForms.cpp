@@ -115,6 +115,7 @@ void TDeviceParameterEditorForm::AfterConstruction()
     FShowFormATFoundError = true;
     SetUserSecurityLevel(17);
     FParameterList_Frm->SetUserSecurityLevel(FUserSecurityLevel);
+    FParameterSaveAndLoader->SetWriteSecurityLevel(FUserSecurityLevel);
 }
 
 TDeviceParameterEditorForm::~TDeviceParameterEditorForm()
@@ -241,6 +242,7 @@ void TDeviceParameterEditorForm::SetUserSecurityLevel(uint8_t aLevel)
         return;
     FUserSecurityLevel = aLevel;
     FParameterList_Frm->SetUserSecurityLevel(aLevel);
+    FParameterSaveAndLoader->SetWriteSecurityLevel(aLevel);
 }
 
 void TDeviceParameterEditorForm::SetDownloadModeEnabled(bool aOn)
@@ -477,10 +479,14 @@ void TDeviceParameterEditorForm::RunLoad()
     const int32_t error = FParameterSaveAndLoader->LastErrorCodeATLoad();
     if (error == parfile::ErrFileType)
         DialogService().MessageDlg(EditorText("The file format is unknown!\nCould not load data!"), mtError, {mbOK});
-    else if (loaded == 0 && !FAnyError && error != parfile::ErrNone && error != parfile::ErrOtherDevice)
-        // Every other refused file says so too, rather than leaving the list empty unexplained.
-        DialogService().MessageDlg(Format(EditorText("File load error (%d)!"), {error}, TFormatSettings::Invariant()),
-                                   mtError, {mbOK});
+    else if (loaded == 0 && !FAnyError && error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
+        // Every other refused file says so too, with its reason, rather than leaving the
+        // list empty unexplained.
+        const QString reason = parfile::LoadErrorText(error);
+        const QString text = Format(EditorText("File load error (%d)!"), {error}, TFormatSettings::Invariant());
+        DialogService().MessageDlg(reason.isEmpty() ? text : text + u'\n' + reason, mtError, {mbOK});
+    }
+    ReportNotWritableParameters(FParameterSaveAndLoader->NotWritableParameters());
     FollowCheckedRows();
 }
 
@@ -601,22 +607,20 @@ void TDeviceParameterEditorForm::WriteCheckedParameters()
     for (int32_t i = 0; i < items->Count(); ++i)
         if (items->Items(i)->Checked())
             items->Items(i)->SetStatus(QString());
+    // What the user may not edit is never written, whatever a file held.
+    const QStringList refused = items->UncheckNotWritable(FUserSecurityLevel);
     int marked = 0;
     for (int32_t i = 0; i < items->Count(); ++i) {
         TParameterItem *item = items->Items(i);
         if (!item->Used() || !item->Checked())
             continue;
-        // What the user may not edit is never written, whatever a file held.
-        if (item->ReadOnlyParameter() || !item->IsEditableMe(FUserSecurityLevel)) {
-            item->SetChecked(false);
-            continue;
-        }
         item->SetCheckedForDownloadUpload(true);
         engine->SetParam(item->ParameterNumberID(), double(item->Value()));
         engine->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
         ++marked;
     }
     FollowCheckedRows();
+    ReportNotWritableParameters(refused);
     if (marked == 0)
         return;
     if (FQuickMode)

@@ -180,3 +180,15 @@ bool WarnParameterNotEditable(const TParameterItem *aItem, uint8_t aUserLevel)
                                {mbOK});
     return true;
 }
+
+void ReportNotWritableParameters(const QStringList &aCaptions)
+{
+    if (aCaptions.isEmpty())
+        return;
+    DialogService().MessageDlg(
+        QCoreApplication::translate("TParameterList_Frame",
+                                    "Your user level may not change these parameters; they are left unchanged and "
+                                    "are not written to the device:\n%1")
+            .arg(aCaptions.join(QStringLiteral(", "))),
+        mtWarning, {mbOK});
+}

@@ -3,6 +3,7 @@
 #include "ParameterItem.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTreeWidgetItem>
 #include <array>
 #include <memory>
@@ -76,5 +77,8 @@ TParameterListRow *SelectedParameterRow(const QTreeWidget *aList);
 // Warns (through the dialog service) when the parameter may not be edited at
 // the user's level: read-only, or not editable at that level. True when it warned.
 bool WarnParameterNotEditable(const TParameterItem *aItem, uint8_t aUserLevel);
+// Tells the user (through the dialog service) which parameters were left out of a
+// load or a write because the user's level may not write them; nothing when none.
+void ReportNotWritableParameters(const QStringList &aCaptions);
 // Sets up a parameter list view: check boxes, row selection, the four columns.
 void SetUpParameterListView(QTreeWidget *aList, const QString &aUnitCaption, int aUnitWidth);

@@ -614,8 +614,11 @@ bool TParameters_Frame::LoadParamFromFileExecute()
                                                        : tr("The parameters are loaded successfully! (Loaded num: %0.2d)");
         DialogService().MessageDlg(Format(text, {loaded}, TFormatSettings::Invariant()), mtInformation, {mbOK});
     }
-    if (error != parfile::ErrNone && error != parfile::ErrOtherDevice)
-        DialogService().MessageDlg(tr("The parameters failed to load!\nCheck the file!"), mtError, {mbOK});
+    if (error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
+        const QString reason = parfile::LoadErrorText(error);
+        const QString text = tr("The parameters failed to load!\nCheck the file!");
+        DialogService().MessageDlg(reason.isEmpty() ? text : text + u'\n' + reason, mtError, {mbOK});
+    }
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(nullptr);
     return loaded > 0;
 }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -485,8 +486,16 @@ int TEchoListMapFrame::SaveEchoDataToFile(const QString &fileName, bool showMess
 int TEchoListMapFrame::SaveToChosenFile(const QString &fileName, bool showMessages)
 {
     const bool overwrite = QFileInfo::exists(fileName);
-    if (FStorage->SaveToFile(fileName, overwrite, true) <= 0)
+    if (FStorage->SaveToFile(fileName, overwrite, true) <= 0) {
+        if (showMessages)
+            DialogService().MessageDlg(tr("The file could not be saved!") + QStringLiteral("\r\n") +
+                                           QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n") +
+                                           FStorage->LastSaveError() +
+                                           (overwrite ? QStringLiteral("\r\n") + tr("The previous file is unchanged.")
+                                                      : QString()),
+                                       mtError, {mbOK});
         return 0;
+    }
     if (showMessages)
         DialogService().ShowMessage(tr("Save successful!"));
     return 1;

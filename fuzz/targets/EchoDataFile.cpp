@@ -39,7 +39,8 @@ void EchoDataFuzzLoad(const QByteArray &aBytes, bool aValuesOnly)
     holder.EchoList()->AddNewItem(1.5, 20.0, QString());
     holder.EchoMap(1)->AddNewItem(uint16_t(7), 0.25, -3.0);
     holder.ThresholdMap()->AddNewItem(uint16_t(9), 1.0, 40.0, nullptr);
-    const std::string before = EchoDataFuzzState(holder);
+    // Every input, in either mode, starts from the same holder: its state is taken once.
+    static const std::string before = EchoDataFuzzState(holder);
 
     QByteArray copy = aBytes;
     QBuffer buffer(&copy);

@@ -1,5 +1,6 @@
 // Parameter files in every layout (system .par and plain XML, CSV, text), loaded into a
-// device with known values: a refused file changes no value, and the values a file
+// device with known values: a refused file changes no value, an accepted one was read
+// whole (no load error, no cut last line in the line layouts), and the values a file
 // brought in save and load back equal.
 //
 // Input: one selector byte (the file's extension: .par, .xml, .csv, .txt or none, which
@@ -9,6 +10,7 @@
 #include "FuzzParameters.h"
 
 #include "ParameterSaveAndLoaders.h"
+#include "TextFileDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     fuzz::TInput input(aData, aSize);
     const char *name = ParameterFileNames[input.Byte() % ParameterFileNames.size()];
-    const QString path = fuzz::WriteScratchFile(QString::fromLatin1(name), input.Rest());
+    const QByteArray payload = input.Rest();
+    const QString path = fuzz::WriteScratchFile(QString::fromLatin1(name), payload);
 
     TParameterHolder device;
     fuzz::FillSampleParameters(device);
@@ -44,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
         return 0;
     }
+    // Never a part of a file applied as if it were the whole.
+    FUZZ_CHECK(loader.LastErrorCodeATLoad() == parfile::ErrNone);
+    const TLoadedFajlTypes layout = loader.SaveAndLoadSettings()->GetLoadedFileType();
+    if (layout == lft_CSVFile || layout == lft_TEXTFile)
+        FUZZ_CHECK(!TextEndsInCutLine(DecodeTextFileBytes(payload)));
 
     // Save what the device holds now in the same layout and load it into a fresh device.
     // The CSV and text layouts write numbers with six decimals.

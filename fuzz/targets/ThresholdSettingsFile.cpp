@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     std::unique_ptr<TThresholdCurveDescriptorSettings> descriptor(
         NewObject<TThresholdCurveDescriptorSettings>());
     descriptor->UserSettingsSet()->SetGainMultiplier(1, 2.5);
-    const std::string before = ThsFileFuzzState(*descriptor);
+    // Every input starts from the same descriptor: its state is taken once.
+    static const std::string before = ThsFileFuzzState(*descriptor);
 
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char *>(aData), qsizetype(aSize));

@@ -1,6 +1,7 @@
 // Linearisation table files in every layout (.lin and XML, CSV, text, the older
-// layout) and the table element: a refused file leaves the table as it was, and a
-// table a file brought in saves and loads back equal.
+// layout) and the table element: a refused file leaves the table as it was, an accepted
+// one was read whole (no load error), and a table a file brought in saves and loads
+// back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .txt or none,
 // which makes the loader look at the content; bit 3 switches the checksum on), then
@@ -8,6 +9,7 @@
 
 #include "FuzzSupport.h"
 
+#include "ParameterSaveAndLoaders.h"
 #include "VMTSaveAndLoaderVMTV3.h"
 
 #include <QFile>
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(VMTFileSnapshot(*bench.Holder->VMTable()), before);
     } else {
+        FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
         const QByteArray read = VMTFileSnapshot(*bench.Holder->VMTable());
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));
         QFile::remove(outPath);

@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 
+#include "ParameterSaveAndLoaders.h"
 #include "VMTSaveAndLoaders.h"
 
 #include <QFile>
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(VMTHolderSnapshot(bench.Holder), before);
     } else {
+        FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
         FUZZ_CHECK(bench.Holder.GetTableSize() == loaded);
         const QByteArray read = VMTHolderSnapshot(bench.Holder);
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));

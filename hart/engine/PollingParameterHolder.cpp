@@ -2,6 +2,8 @@
 
 #include "Format.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 // ---------------------------------------------------------------- TPollingParamItem
@@ -376,7 +378,11 @@ bool TPollingParameterHolder::AddParametersToXMLNode(pugi::xml_node aXMLRoot, co
             continue;
         node.append_attribute("PID").set_value(item->NumberID());
         node.append_attribute("CaptionName").set_value(item->CaptionName().toUtf8().constData());
-        node.append_attribute("Value").set_value(FloatToStr(item->Value(), fs).toUtf8().constData());
+        // The shortest text that reads back the same double: a value survives a write and read.
+        const double value = item->Value();
+        const QString valueText =
+            std::isfinite(value) ? QString::number(value, 'g', QLocale::FloatingPointShortest) : FloatToStr(value, fs);
+        node.append_attribute("Value").set_value(valueText.toUtf8().constData());
         node.append_attribute("Unit").set_value(item->ValueUnitStr().toUtf8().constData());
         node.append_attribute("UnitCode").set_value(item->ValueUnitCode());
         node.append_attribute("Group").set_value(item->GroupID());

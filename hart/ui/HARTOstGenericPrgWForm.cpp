@@ -12,6 +12,7 @@
 #include "HARTOstGeneric.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
+#include "ParameterListRows.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
 #include "VMTContainer.h"
@@ -261,6 +262,11 @@ void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aD
     if (aDigit == -1 || !holder)
         return;
     TParameterItems *items = holder->Parameters();
+    if (const TParameterItem *target = items->GetItemByPID(aParamNumber);
+        target && !target->IsWritableMe(UserSecurityLevel())) {
+        ReportNotWritableParameters({target->ShortCaption()});
+        return;
+    }
     if (!items->SetPValueATDigit(aParamNumber, uint16_t(aDigit), aValue))
         return;
     TParameterItem *item = items->GetItemByPID(aParamNumber);
@@ -401,6 +407,9 @@ void THARTOstGenericPrgWForm::CopyCheckedParamsToEngine()
         return;
     ost->ClearParamTableChecked();
     TParameterItems *items = holder->Parameters();
+    // Every path that marks a parameter for writing ends here: what the user's level
+    // may not write is unmarked and named, never sent.
+    ReportNotWritableParameters(items->UncheckNotWritable(UserSecurityLevel()));
     for (int32_t i = 0; i < items->Count(); ++i) {
         TParameterItem *item = items->Items(i);
         if (!item->Used() || !item->CheckedForDownloadUpload() || !HartOstEngineNumber(item))

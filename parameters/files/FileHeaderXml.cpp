@@ -209,6 +209,7 @@ bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QS
         Info.RecordNumber = -1;
     const pugi::xml_node crcNode = Header.child("CRC_Checksum");
     Info.CrcReadable = crcNode && TCRC_Generator::TryHexToLongword(HeaderNodeText(crcNode), Info.StoredCrc);
+    Info.CrcPresent = crcNode && !HeaderNodeText(crcNode).trimmed().isEmpty();
     return true;
 }
 

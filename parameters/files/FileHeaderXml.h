@@ -53,6 +53,8 @@ struct TFileHeaderInfo
     int32_t RecordNumber = -1;
     // False when "CRC_Checksum" is missing or not hexadecimal: never a valid checksum.
     bool CrcReadable = false;
+    // "CRC_Checksum" is there with a text: the file claims a checksum.
+    bool CrcPresent = false;
     uint32_t StoredCrc = 0;
 };
 

@@ -343,7 +343,8 @@ bool ParseTXTLine(const QString &Line, int32_t &Number, QString &ValueText)
 // The layout carries no value type. A parameter the target holds as a text is
 // read as that text, whatever it looks like; otherwise a number reads as a float
 // (the matching converts it to the target's type) and anything else as a text.
-void InterpretTXTValue(const QString &ValueText, const TParameterItem *Target, const TFileNumberReader &Numbers,
+// False when the target holds a number and the text does not read as one.
+bool InterpretTXTValue(const QString &ValueText, const TParameterItem *Target, const TFileNumberReader &Numbers,
                        TLoadedValueLine &Out)
 {
     Out.Value = 0;
@@ -353,10 +354,13 @@ void InterpretTXTValue(const QString &ValueText, const TParameterItem *Target, c
     } else if (Numbers.Read(ValueText, t_pvalue_single, Out.Value)) {
         Out.Type = t_pvalue_single;
         Out.Text.clear();
+    } else if (Target) {
+        return false;
     } else {
         Out.Value = 0;
         Out.Type = ValueText.size() < 5 ? t_pvalue_string4 : t_pvalue_string;
     }
+    return true;
 }
 
 } // namespace
@@ -430,7 +434,8 @@ int32_t TParameterSaveAndLoader::WriteParamLines(
 
 int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 {
-    const QStringList lines = TextFileLines(Bytes);
+    const QString text = DecodeTextFileBytes(Bytes);
+    const QStringList lines = SplitTextFileLines(text);
     if (lines.isEmpty())
         return FailLoad(parfile::ErrFileMissing);
     const TFormatSettings fs = SnapshotFormatSettings();
@@ -446,9 +451,17 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
     int32_t read = 0;
     int32_t added = 0;
     DoLoadProgress(total, 0);
+    if (TextEndsInCutLine(text))
+        return FailLoad(parfile::ErrCutLine);
     for (int32_t i = 1; i < total; ++i) {
         TLoadedValueLine line;
-        if (ParseCSVLine(lines.at(i), L, numbers, line)) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        if (!ParseCSVLine(lines.at(i), L, numbers, line)) {
+            items->Clear();
+            return FailLoad(parfile::ErrUnreadableValue);
+        }
+        {
             ++read;
             if (TParameterItem *p = items->AddUsed()) {
                 ++added;
@@ -463,10 +476,11 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
         items->Clear();
         return FailLoad(parfile::ErrNoneReadNoRecordNumber);
     }
-    if (read == added)
-        ResetLoadError(parfile::ErrNone);
-    else
-        SetLoadError(parfile::ErrFewerThanRecords);
+    if (read != added) {
+        items->Clear();
+        return FailLoad(parfile::ErrFewerThanRecords);
+    }
+    ResetLoadError(parfile::ErrNone);
     const int32_t applied = ProcessLoadedParameters();
     DoLoadComplete(applied);
     return applied;
@@ -474,7 +488,8 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
 
 int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
 {
-    const QStringList lines = TextFileLines(Bytes);
+    const QString text = DecodeTextFileBytes(Bytes);
+    const QStringList lines = SplitTextFileLines(text);
     if (lines.isEmpty())
         return FailLoad(parfile::ErrFileMissing);
     TTxtHeader header;
@@ -514,12 +529,20 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
     int32_t read = 0;
     int32_t added = 0;
     DoLoadProgress(recordNumber, 0);
+    if (TextEndsInCutLine(text))
+        return FailLoad(parfile::ErrCutLine);
     for (qsizetype i = TxtHeaderLines; i < lines.size(); ++i) {
         TLoadedValueLine line;
         QString valueText;
-        if (ParseTXTLine(lines.at(i), line.Number, valueText)) {
-            InterpretTXTValue(valueText, target ? target->Parameters()->GetItemByPID(line.Number) : nullptr, numbers,
-                              line);
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        if (!ParseTXTLine(lines.at(i), line.Number, valueText)
+            || !InterpretTXTValue(valueText, target ? target->Parameters()->GetItemByPID(line.Number) : nullptr,
+                                  numbers, line)) {
+            items->Clear();
+            return FailLoad(parfile::ErrUnreadableValue);
+        }
+        {
             ++read;
             if (TParameterItem *p = items->AddUsed()) {
                 ++added;
@@ -537,10 +560,13 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
             return FailLoad(parfile::ErrNoneReadNoRecordNumber);
         return FailLoad(parfile::ErrNoneReadZeroRecords);
     }
-    if (read == recordNumber && read == added) {
+    if (read == added && (recordNumber < 0 || read == recordNumber)) {
+        // Without a readable record number the values cannot be counted; a cut last line
+        // was refused above.
         ResetLoadError(parfile::ErrNone);
     } else if (recordNumber < read) {
-        SetLoadError(parfile::ErrMoreThanRecords);
+        items->Clear();
+        return FailLoad(parfile::ErrMoreThanRecords);
     } else {
         // Fewer values than the file says it holds: it was cut short or damaged,
         // and part of a configuration is not applied.

@@ -52,6 +52,7 @@ void TParameterSaveAndLoader::CopyParamItemAttributes(TParameterItem *Dest, TPar
 
 bool TParameterSaveAndLoader::CheckParamItemsMatching()
 {
+    FNotWritableParameters.clear();
     TParameterHolder *target = SaveLoadParameterHolder();
     TParameterHolder *temp = TemporaryParameterHolder();
     if (!HasParameters(target) || !HasParameters(temp))
@@ -77,7 +78,11 @@ bool TParameterSaveAndLoader::CheckParamItemsMatching()
             verdict = false;
         } else {
             CopyParamItemAttributes(L, T);
-            if (T->ParamGroup() == pt_Hidden) {
+            if (FWriteSecurityLevel >= 0 && !T->IsWritableMe(uint8_t(FWriteSecurityLevel))) {
+                // Left out, not a failed match: the rest of the file still applies.
+                L->SetStatusIndex(pstReadOnly);
+                FNotWritableParameters << T->ShortCaption();
+            } else if (T->ParamGroup() == pt_Hidden) {
                 L->SetStatusIndex(pstOk);
                 L->SetChecked(true);
             } else {
@@ -151,6 +156,11 @@ bool TParameterSaveAndLoader::CheckParamItemsBeforeApply()
             if (!T) {
                 L->SetStatusIndex(pstNotFound);
                 result = false;
+            } else if (FWriteSecurityLevel >= 0 && !T->IsWritableMe(uint8_t(FWriteSecurityLevel))) {
+                L->SetChecked(false);
+                L->SetStatusIndex(pstReadOnly);
+                if (!FNotWritableParameters.contains(T->ShortCaption()))
+                    FNotWritableParameters << T->ShortCaption();
             } else if (T->ParamGroup() == pt_Hidden) {
                 // accepted as it is
             } else if (T->ReadOnlyParameter()) {

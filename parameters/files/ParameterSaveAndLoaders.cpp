@@ -6,6 +6,7 @@
 #include "FileHeaderXml.h"
 #include "Format.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -49,12 +50,40 @@ bool ToSingle(double Value, float &Result)
 
 } // namespace
 
+// ================================================================ load error texts
+
+QString parfile::LoadErrorText(int32_t aCode)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("TParameterSaveAndLoader", text); };
+    switch (aCode) {
+    case ErrChecksum:
+        return tr("The file's checksum does not match its contents: the file was changed or damaged.");
+    case ErrUnreadableValue:
+        return tr("A value in the file does not read.");
+    case ErrCutLine:
+        return tr("The file's last line is cut off.");
+    case ErrFewerThanRecords:
+        return tr("The file holds fewer values than its header says.");
+    case ErrMoreThanRecords:
+        return tr("The file holds more values than its header says.");
+    case ErrParse:
+    case ErrNoRoot:
+    case ErrHeader:
+    case ErrHeaderNotRecognised:
+        return tr("The file's layout is damaged.");
+    default:
+        return QString();
+    }
+}
+
 // ================================================================ settings
 
 TParamSaveLoadSettingsClass::TParamSaveLoadSettingsClass(QObject *AOwner) : TDeviceFajlSaveLoadSettings(AOwner)
 {
     SetTitle(QStringLiteral("VERIMO - parameter list"));
     SetDefaultFileExt(QStringLiteral(".par"));
+    // Written on save, checked on load when a file carries one.
+    SetCRCCheckSumOn(true);
 }
 
 void TParamSaveLoadSettingsClass::AssignTo(TPersistent *Dest)
@@ -486,8 +515,16 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
     for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
         TParamValueItemData d;
         float value = 0;
-        if (ReadValueItem(child, d, fileFs) && d.ValueType >= t_pvalue_single && d.ValueType <= t_pvalue_string
-            && ToSingle(d.Value, value)) {
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "Item") != 0)
+            continue; // comments and other elements are no values
+        if (!ReadValueItem(child, d, fileFs) || d.ValueType < t_pvalue_single || d.ValueType > t_pvalue_string
+            || !ToSingle(d.Value, value)) {
+            // One value that does not read refuses the file: a part of a configuration
+            // is never applied as if it were the whole.
+            items->Clear();
+            return fail(parfile::ErrUnreadableValue, true);
+        }
+        {
             ++read;
             if (TParameterItem *p = items->AddUsed()) {
                 ++added;
@@ -521,15 +558,17 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
             return fail(parfile::ErrNoneReadNoRecordNumber, true);
         return fail(parfile::ErrNoneReadZeroRecords, true);
     }
-    if (read == recordNumber && read == added)
-        ResetLoadError(parfile::ErrNone);
-    else if (recordNumber < read)
-        SetLoadError(parfile::ErrMoreThanRecords);
-    else
-        SetLoadError(parfile::ErrFewerThanRecords);
+    if (read != added || (recordNumber >= 0 && read != recordNumber)) {
+        items->Clear();
+        return fail(recordNumber >= 0 && recordNumber < read ? parfile::ErrMoreThanRecords
+                                                              : parfile::ErrFewerThanRecords,
+                    true);
+    }
+    ResetLoadError(parfile::ErrNone);
 
-    // A file whose checksum does not hold is refused as a whole.
-    if (crcOn && (!crcReadable || ~crc != storedCrc)) {
+    // A file whose checksum does not hold is refused as a whole; a file without one
+    // (written before checksums were) still loads.
+    if (crcOn && head.CrcPresent && (!crcReadable || ~crc != storedCrc)) {
         items->Clear();
         return fail(parfile::ErrChecksum, true);
     }

@@ -62,6 +62,10 @@ inline constexpr int32_t ErrNothingAdded = -9;
 inline constexpr int32_t ErrNoParametersData = -12;
 inline constexpr int32_t ErrNoRoot = -13;
 inline constexpr int32_t ErrNoneReadNoRecordNumber = -14;
+// A value or line of the file does not read: nothing is loaded.
+inline constexpr int32_t ErrUnreadableValue = -15;
+// The file's last line has no line end, so it was cut off: nothing is loaded.
+inline constexpr int32_t ErrCutLine = -16;
 inline constexpr int32_t ErrHeader = -200;
 inline constexpr int32_t ErrFileType = -201;
 inline constexpr int32_t ErrNoFileName = -202;
@@ -81,6 +85,8 @@ inline constexpr int32_t ErrWriteFailed = -507;
 inline constexpr int32_t ErrLineBreakInText = -508;
 // A text holds a NUL character, which XML cannot carry: nothing written.
 inline constexpr int32_t ErrNulInText = -509;
+// The reason a load was refused, for the user; empty for codes without one.
+QString LoadErrorText(int32_t aCode);
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups
@@ -167,6 +173,12 @@ public:
     TParamSaveLoadSettingsClass *SaveAndLoadSettings() const { return FParamSaveLoadSettingsClass; }
     // Copies the given settings into the owned settings object.
     void SetSaveAndLoadSettings(TParamSaveLoadSettingsClass *Value);
+    // The user's level the matching checks every loaded parameter against (-1: none).
+    // What the level may not write stays unticked, without failing the match, and is
+    // listed in NotWritableParameters.
+    int32_t WriteSecurityLevel() const { return FWriteSecurityLevel; }
+    void SetWriteSecurityLevel(int32_t Value) { FWriteSecurityLevel = Value; }
+    const QStringList &NotWritableParameters() const { return FNotWritableParameters; }
     bool ReportOnParameterMatching() const { return FReportParameterMatching; }
     void SetReportOnParameterMatching(bool Value) { FReportParameterMatching = Value; }
     TCRC_Generator *CrcGenerator() const { return FCrcGenerator; }
@@ -254,6 +266,8 @@ private:
     QPointer<TParameterHolder> FTempParameterHolder;
     TParamSaveLoadSettingsClass *FParamSaveLoadSettingsClass = nullptr;
     bool FReportParameterMatching = true;
+    int32_t FWriteSecurityLevel = -1;
+    QStringList FNotWritableParameters;
 
     TParamItemsStartMatchingCheckEvent FOnStartCheckParametersMatching;
     TParamItemMatchingCheckProgressEvent FOnProgressParametersMatching;

@@ -19,6 +19,17 @@ QString DecodeTextFileBytes(const QByteArray &Bytes)
     return legacy.decode(Bytes);
 }
 
+bool TextEndsInCutLine(const QString &Text)
+{
+    qsizetype i = Text.size();
+    while (i > 0 && Text.at(i - 1) != QLatin1Char('\r') && Text.at(i - 1) != QLatin1Char('\n')) {
+        if (!Text.at(i - 1).isSpace())
+            return true;
+        --i;
+    }
+    return false;
+}
+
 QStringList SplitTextFileLines(const QString &Text)
 {
     QStringList lines;

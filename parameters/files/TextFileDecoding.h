@@ -12,6 +12,10 @@ QString DecodeTextFileBytes(const QByteArray &Bytes);
 // Lines ended by CR LF, LF or CR; a line end at the very end starts no further line.
 QStringList SplitTextFileLines(const QString &Text);
 
+// Whether the text's last line has text but no line end: the programs' own files end
+// every line, so such a line was cut off (a save stopped short, a copy broken off).
+bool TextEndsInCutLine(const QString &Text);
+
 // Both: the lines of a file's bytes.
 inline QStringList TextFileLines(const QByteArray &Bytes)
 {

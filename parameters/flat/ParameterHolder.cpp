@@ -300,6 +300,19 @@ void TParameterItems::ClearAll_DownloadUploadCheckedState()
     ForEachItem([](TParameterItem *p) { p->SetCheckedForDownloadUpload(false); });
 }
 
+QStringList TParameterItems::UncheckNotWritable(uint8_t aUserSecurityLevel)
+{
+    QStringList refused;
+    ForEachItem([&](TParameterItem *p) {
+        if (!p->Used() || (!p->Checked() && !p->CheckedForDownloadUpload()) || p->IsWritableMe(aUserSecurityLevel))
+            return;
+        p->SetChecked(false);
+        p->SetCheckedForDownloadUpload(false);
+        refused << p->ShortCaption();
+    });
+    return refused;
+}
+
 void TParameterItems::AllValuesChangedOKAndClearCheckedStateWhenDownloadUploadStateChecked()
 {
     ForEachItem([](TParameterItem *p) {

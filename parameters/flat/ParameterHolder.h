@@ -139,6 +139,9 @@ public:
     void AllCheckedStateClear();
     void AllValuesChangedOKAndClearCheckedState();
     void ClearAll_DownloadUploadCheckedState();
+    // Unticks and unmarks every used parameter that is ticked or marked for writing but
+    // not writable at the user's level; answers their captions, in position order.
+    QStringList UncheckNotWritable(uint8_t aUserSecurityLevel);
     void AllValuesChangedOKAndClearCheckedStateWhenDownloadUploadStateChecked();
     void ClearAllStatusStr();
     void ClearAllStatusStrWhenChecked();

@@ -426,6 +426,18 @@ bool TParameterItem::IsEditableMe(uint8_t user_security_level) const
     return (sl & 0x80) == 0 && (sl & user_security_level & 0x78) != 0;
 }
 
+bool TParameterItem::IsWritableMe(uint8_t user_security_level) const
+{
+    return !ReadOnlyParameter() && IsEditableMe(user_security_level);
+}
+
+QString TParameterItem::ShortCaption() const
+{
+    if (!FPNumStr.isEmpty())
+        return FPNumStr;
+    return QStringLiteral("P%1").arg(FPNum, 2, 10, QLatin1Char('0'));
+}
+
 // ---------------------------------------------------------------- values
 
 bool TParameterItem::NumberToText(float Value, QString &Text) const

@@ -300,6 +300,11 @@ public:
     uint8_t GetParamUserEditLevel() const;
     bool IsVisibleMe(uint8_t user_security_level) const;
     bool IsEditableMe(uint8_t user_security_level) const;
+    // The one check before a value is marked for writing to a device: not read-only
+    // and editable at the user's level.
+    bool IsWritableMe(uint8_t user_security_level) const;
+    // "P" and the number as the lists show it (the number text when there is one).
+    QString ShortCaption() const;
 
     // ---- value operations
     // Whether x would pass the enforced limits; false for t_pvalue_string.

@@ -19,11 +19,11 @@ bool HasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// A value is one line: a line break would start a new entry on the next read.
+// A value is one line: a line break would start a new entry on the next read. Lines
+// end at LF only, so a lone CR inside a value stays part of it and is kept as it is.
 QString OneLine(QString value)
 {
     value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return value;
 }

@@ -39,8 +39,10 @@ void TVMTList_Frame::VMTLoadFromFile()
         return;
     }
     const int32_t error = FVMTSaveLoaders->LastErrorCodeATLoad();
+    const QString reason = parfile::LoadErrorText(error);
     if (error != 0 && error != parfile::ErrOtherDevice)
-        DialogService().MessageDlg(failed, mtWarning, {mbOK});
+        DialogService().MessageDlg(reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason, mtWarning,
+                                   {mbOK});
 }
 
 QString TVMTList_Frame::ChooseSaveFile(bool &Overwrite)

@@ -149,6 +149,24 @@ TEST_F(TEchoFrameFixture, SaveResults)
     Frame->SetSaveLoadEventIntf(nullptr);
 }
 
+// A save that cannot be written tells the user, with the reason, instead of only logging it.
+TEST_F(TEchoFrameFixture, FailedSaveTellsTheUserWhy)
+{
+    EchoUiFillStorage(Storage, false);
+    Frame->SetEchoInfoStorageHolder(&Storage);
+    QFile blocker(Path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString name = Path("blocker") + QStringLiteral("/echo.dat"); // a folder that is a file
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("could not be saved"));
+    EXPECT_EQ(Frame->SaveEchoDataToFile(name, true), 0);
+    ASSERT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(Dialogs.Requests().front().Text.contains(QStringLiteral("echo.dat")));
+    EXPECT_FALSE(Storage.LastSaveError().isEmpty());
+    EXPECT_TRUE(Dialogs.Requests().front().Text.contains(Storage.LastSaveError()));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST_F(TEchoFrameFixture, LoadResults)
 {
     EXPECT_EQ(Frame->LoadEchoDataFromFile(Path("a.dat"), false), -1003);

@@ -162,7 +162,20 @@ TEST_F(DevController, TheMakerControllerLoadsItsPlaceholderList)
 {
     auto *c = Fix.Net.AddController<TDev_HartOstGeneric>(Hart5Key);
     EXPECT_EQ(c->GetParameterListResName(), QLatin1String("DevOstGeneric_ParameterList"));
-    EXPECT_EQ(c->DeviceParameterHolder()->Parameters()->Count(), 0);
+    // The authored placeholder: the numbered parameters the example maker device answers.
+    const TParameterItems *items = c->DeviceParameterHolder()->Parameters();
+    ASSERT_EQ(items->Count(), 3);
+    for (int number : {0, 3, 12}) {
+        const TParameterItem *item = items->GetItemByPID(number);
+        ASSERT_NE(item, nullptr) << number;
+        EXPECT_TRUE(item->Used());
+        EXPECT_EQ(item->ValueType(), t_pvalue_single);
+        EXPECT_EQ(item->ValueDecimalNum(), 3);
+        EXPECT_EQ(item->SecurityLevel(), 0);
+        EXPECT_FALSE(item->MaxValueCheck());
+        EXPECT_FALSE(item->MinValueCheck());
+        EXPECT_EQ(item->ShortCaption(), QStringLiteral("P%1").arg(number, 2, 10, QLatin1Char('0')));
+    }
     EXPECT_EQ(c->GetClassName(), QLatin1String("OstGeneric_Device"));
     EXPECT_TRUE(Fix.Line.LogLines().filter(QStringLiteral("Resource not found")).isEmpty());
 }

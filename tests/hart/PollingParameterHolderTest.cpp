@@ -94,6 +94,24 @@ TEST(PollingParameterHolder, XmlRoundTrip)
     EXPECT_FALSE(loaded.GetParametersFromXMLNode(root, nullptr, QStringLiteral("Other")));
 }
 
+// Values beyond fifteen significant digits come back exactly.
+TEST(PollingParameterHolder, EveryDoubleSurvivesTheNode)
+{
+    const double values[] = {372205023005762.5, 0.1, 1.0 / 3.0, -2.2250738585072014e-308, 1.7976931348623157e308};
+    TPollingParameterHolder holder;
+    int32_t number = 0;
+    for (double v : values)
+        holder.PollingParameterTable()->AddNewItem(number++, QStringLiteral("v"), v, 0, QString(), 0);
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Device");
+    ASSERT_TRUE(holder.AddParametersToXMLNode(root, QStringLiteral("PollingParameters")));
+    TPollingParameterHolder loaded;
+    ASSERT_TRUE(loaded.GetParametersFromXMLNode(root, nullptr, QStringLiteral("PollingParameters")));
+    ASSERT_EQ(loaded.PollingParameterTable()->Count(), int32_t(std::size(values)));
+    for (int32_t i = 0; i < int32_t(std::size(values)); ++i)
+        EXPECT_EQ(loaded.PollingParameterTable()->GetItem(i)->Value(), values[i]) << i;
+}
+
 TEST(PollingParameterHolder, ACountMismatchLeavesTheTargetAndAnUnreadableAttributeSkipsItsItem)
 {
     pugi::xml_document doc;

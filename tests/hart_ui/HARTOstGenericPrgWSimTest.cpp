@@ -5,10 +5,14 @@
 #include "HARTOstGenericPrgWForm.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "SetSecurityPSWForms.h"
 #include "VMTContainer.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +169,66 @@ TEST_F(OstPrgWinOnSimLine, DeviceIdWriteRefusedKeepsTheDeviceReachable)
         EXPECT_FLOAT_EQ(Holder->Parameters()->GetItemByPID(1)->Value(), 12.5f);
     }));
     EXPECT_EQ(Sim.Device(0).DeviceID, oldId);
+}
+
+// A parameter file holding a parameter that the normal level may neither see nor edit:
+// loading it in the window and sending writes the rest, never that one, and the user is
+// told which parameter was left out.
+TEST_F(OstPrgWinOnSimLine, FileLoadThenSendWritesNothingTheUserLevelForbids)
+{
+    Start(true, 0);
+    Holder->Parameters()->GetItemByPID(2)->SetSecurityLevel(0x44); // calibration level only
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("forbidden.par"));
+    {
+        TParameterHolder source;
+        for (auto [number, value] : {std::pair{1, 55.0f}, std::pair{2, 66.0f}}) {
+            TParameterItem *item = source.Parameters()->AddUsed();
+            item->SetParameterNumberID(number);
+            item->SetValueType(t_pvalue_single);
+            item->AssignValueChecked(value);
+        }
+        TParameterSaveAndLoader saver;
+        saver.SetSaveLoadParameterHolder(&source);
+        saver.SetDeviceInfo(Engine->DeviceIdentData());
+        saver.SaveAndLoadSettings()->SetSavedModeSettings(SL_All_param);
+        ASSERT_EQ(saver.SaveToFile(file, true), 2);
+    }
+    Dialogs.ExpectOpenFile(file);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P02"));
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+    ASSERT_TRUE(Run([&](THARTOstGenericPrgWForm *w) {
+        ASSERT_EQ(w->UserSecurityLevel(), UserSecurityLevel_Normal);
+        w->LoadFromFileAction()->trigger();
+        EXPECT_FALSE(Holder->Parameters()->GetItemByPID(2)->CheckedForDownloadUpload());
+        Sim.ResetCounts();
+        ASSERT_TRUE(w->SendGomb()->isEnabled());
+        w->SendGomb()->click();
+        ASSERT_TRUE(WaitIdle());
+    }));
+    EXPECT_EQ(Sim.RequestCount(0, 132), 1);
+    const THartSimDevice d = Sim.Device(0);
+    EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(1).Value, 55.0);
+    EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(2).Value, 3.0);
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The window's digit setter goes through the same check: a parameter the level may not
+// edit keeps its value, is not marked for writing, and the user is told.
+TEST_F(OstPrgWinOnSimLine, DigitSetterLeavesAParameterTheLevelMayNotEditUnchanged)
+{
+    Start(true, 0);
+    TParameterItem *forbidden = Holder->Parameters()->GetItemByPID(2);
+    forbidden->SetSecurityLevel(0x44);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P02"));
+    ASSERT_TRUE(Run([&](THARTOstGenericPrgWForm *w) {
+        const float before = forbidden->Value();
+        w->SetParamValueAtDigit(2, 0, 9.0f);
+        EXPECT_EQ(forbidden->Value(), before);
+        EXPECT_FALSE(forbidden->CheckedForDownloadUpload());
+        EXPECT_FALSE(w->ParameterItemChanged());
+    }));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

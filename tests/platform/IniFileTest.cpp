@@ -195,6 +195,20 @@ TEST_F(IniFileTest, WritesValuesOnOneLineAndRefusesNamesThatCannotBeStored)
     EXPECT_EQ(ini.GetStrings().size(), 2);
 }
 
+// A lone CR inside a value read from a file is part of the value: written back and read
+// again it is the same value, not one with a space in its place.
+TEST_F(IniFileTest, ALoneCarriageReturnInsideAValueSurvivesAWriteAndRead)
+{
+    ASSERT_TRUE(testutil::writeFile(path(), "[Net]\r\nCOM_port=e\ro\r\n"));
+    TIniFile ini(path());
+    const QString value = ini.ReadString("Net", "COM_port", QString());
+    EXPECT_EQ(value, QStringLiteral("e\ro"));
+    ini.WriteString("Net", "COM_port", value);
+    ASSERT_TRUE(ini.UpdateFile());
+    TIniFile reread(path());
+    EXPECT_EQ(reread.ReadString("Net", "COM_port", QString()), QStringLiteral("e\ro"));
+}
+
 TEST_F(IniFileTest, FailedSaveReportsFailureAndKeepsTheOldFile)
 {
     const QByteArray old = "[Old]\nkey=value\n";

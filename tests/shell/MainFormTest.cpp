@@ -613,6 +613,23 @@ TEST_F(MainFormFixture, CloseWritesTheSettingsFileAndTheLanguageChoice)
     EXPECT_EQ(store.ReadInteger(TLanguagePack::LanguageIDValueName), TLanguagePack::EnglishLocaleID);
 }
 
+TEST_F(MainFormFixture, CloseTellsTheUserWhenTheSettingsFileCannotBeSaved)
+{
+    Create(PortNames(1));
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Form->Settings()->SetSaveLoadSettingsFileName(dir.filePath(QStringLiteral("blocker/verimo.ini")));
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The settings file could not be saved"));
+    Form->close();
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(dialogs.Requests().front().Text.contains(Form->Settings()->ErrorString()));
+    EXPECT_FALSE(Form->Settings()->ErrorString().isEmpty());
+}
+
 // The visible entries of each menu, as the user reads them.
 QStringList VisibleEntries(QMenu *aMenu)
 {

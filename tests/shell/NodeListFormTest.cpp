@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -58,6 +59,9 @@ struct TAnswers
     bool Markers = false;
     bool Calibrate = false;
     bool Recording = false;
+    // The maker-generic parameter list the program ships; off: an empty container that
+    // each test fills with its own parameters.
+    bool ShippedParameterList = false;
 };
 TAnswers gAnswers;
 class TFakeTrendWindow : public IDevTrendWindow
@@ -108,6 +112,10 @@ public:
     bool IsDeviceFactoryCalWindowShowEnabled() const override { return gAnswers.FactoryCalShow; }
     bool IsDeviceHasMarkersWindow() const override { return gAnswers.Markers; }
     bool IsDeviceHasRecordingMode() const override { return gAnswers.Recording; }
+    QString GetParameterListResName() const override
+    {
+        return gAnswers.ShippedParameterList ? TDev_HartOstGeneric::GetParameterListResName() : QString();
+    }
 
 protected:
     void CreateDevProgWin() override { FProgWindow = new nodelistsim::TFakeProgWindow; }
@@ -776,6 +784,68 @@ TEST_F(NodeListOnSimLine, SettingsSaveReadsTheDeviceFirstUnlessItWasReadJustNow)
     Form->Action_SaveDeviceSettingsToFile->trigger();
     EXPECT_TRUE(QFile::exists(second)); // at once, without reading again
     EXPECT_EQ(Sim.RequestCount(0, 131), 1);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// A maker device's settings through the shipped maker-generic list: saved from the device
+// list, a copy with a changed checksum is refused whole (nothing written), the good file
+// brings the values back into the device.
+TEST_F(NodeListOnSimLine, MakerSettingsFileWithADamagedChecksumIsRefusedAndTheGoodOneRestoresTheValues)
+{
+    gAnswers.ShippedParameterList = true;
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        d.Maker->SetParameters({{0, {1, 0, 0}}, {3, {10, 45, 0}}, {12, {0.25, 0, 0}}});
+    });
+    ASSERT_TRUE(Detect());
+    TParameterItems *items = Controller(0)->DeviceParameterHolder()->Parameters();
+    ASSERT_EQ(items->GetUsedParamNum(), 3);
+    EXPECT_EQ(items->GetItemByPID(3)->NumStr(), "P03");
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("lt101.par"), damaged = dir.filePath("damaged.par");
+    TScriptedDialogService dialogs;
+    dialogs.ExpectSaveFile(good);
+    Form->Action_SaveDeviceSettingsToFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(good); }, 5000));
+
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const qsizetype crc = bytes.indexOf("<CRC_Checksum>");
+    ASSERT_GE(crc, 0);
+    const qsizetype digit = crc + qsizetype(std::strlen("<CRC_Checksum>"));
+    ASSERT_NE(bytes.at(digit), '<'); // written, not empty
+    bytes[digit] = bytes.at(digit) == '0' ? '1' : '0';
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        d.Maker->Parameters[3].Value = 7;
+        d.Maker->Parameters[12].Value = 9;
+    });
+    Sim.ResetCounts();
+    dialogs.ExpectOpenFile(damaged);
+    dialogs.ExpectMessageDlg(mrOk, "checksum");
+    Form->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 5000));
+    EXPECT_EQ(Sim.RequestCount(0, 132), 0);
+    EXPECT_DOUBLE_EQ(Sim.Device(0).Maker->Parameters.at(3).Value, 7.0);
+
+    dialogs.ExpectOpenFile(good);
+    dialogs.ExpectMessageDlg(mrYes, "download new settings");
+    Form->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return Idle() && dialogs.PendingCount() == 0 && Sim.RequestCount(0, 132) >= 3; }, 10000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle(); }, 5000));
+    const THartSimDevice d = Sim.Device(0);
+    EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(0).Value, 1.0);
+    EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(3).Value, 10.0);
+    EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(12).Value, 0.25);
+    for (const auto &r : dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 

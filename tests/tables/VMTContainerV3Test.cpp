@@ -148,6 +148,41 @@ TEST(VMTContainerV3, UnitCodeChangeConvertsWhereSwitchedOn)
     }
 }
 
+// The output side converts its volumes as the input side converts its lengths: 2.5 m³
+// become 2500 l when the output unit changes, the inputs stay.
+TEST(VMTContainerV3, OutputVolumesConvertOnAUnitChange)
+{
+    constexpr uint8_t cubicMetres = 43;
+    constexpr uint8_t litres = 41;
+    struct ConvCase
+    {
+        const char *Name;
+        bool AutoConvert;
+        bool Force;
+        double Expected;
+    };
+    const ConvCase cases[] = {{"switch on", true, false, 2500}, {"switch off", false, false, 2.5},
+                              {"forced", false, true, 2500}};
+    for (const ConvCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto converter = NewVMTConverter();
+        TVMTableItems_V3 table;
+        table.SetValueConverter(converter.get());
+        table.AddNewItem(0, 1.0, VMTTestMetres, 2.5, cubicMetres, QString());
+        table.AddNewItem(1, 2.0, VMTTestMetres, 0.125, cubicMetres, QString());
+        table.SetAutoConvertByUnitCodeEnabled(c.AutoConvert);
+        if (c.Force)
+            table.SetOutputValueUnitToAndConvertValuesByUnitCode(QStringLiteral("l"), litres);
+        else
+            table.SetOutputValueUnitCode(litres);
+        EXPECT_DOUBLE_EQ(table.GetItem(0)->OutputValue(), c.Expected);
+        EXPECT_DOUBLE_EQ(table.GetItem(1)->OutputValue(), c.Expected / 20.0);
+        EXPECT_EQ(table.GetItem(0)->OutputUnitCode(), litres);
+        EXPECT_EQ(table.GetItem(0)->InputValue(), 1.0);
+        EXPECT_EQ(table.GetItem(1)->InputValue(), 2.0);
+    }
+}
+
 TEST(VMTContainerV3, AutomaticUnitTextsFollowTheCodes)
 {
     THARTUnitCodeTableComp units;

@@ -52,7 +52,8 @@ QByteArray ExpectedLin(TFilesFixture &f, const pugi::xml_document &aActual, TSLV
         dd.append_child(name).text().set("");
     dd.append_child("Date").text().set("1899.12.30");
     header.append_child("Record_Number").text().set(2);
-    header.append_child("CRC_Checksum");
+    // The checksum is written by default; its value is checked by the checksum test.
+    header.append_child("CRC_Checksum").text().set(actualHeader.child("CRC_Checksum").child_value());
     pugi::xml_node data = root.append_child("VMT_Data");
     if (aUser)
         data.append_attribute("UserValueModeOn") = true;
@@ -254,8 +255,11 @@ TEST(VMTFiles, LoadErrorsReportTheirCodeAndKeepTheTable)
         {"-4 none read", "a.lin", VMTFileWith("", "2", "<VMT_Data><Item/></VMT_Data>"), none, -4, 0, true, false},
         {"-5 zero records", "a.lin", VMTFileWith("", "0", "<VMT_Data/>"), none, -5, 0, true, false},
         {"-14 no count", "a.lin", VMTFileWith("", "x", "<VMT_Data/>"), none, -14, 0, true, false},
-        {"-6 more than said", "a.lin", VMTFileWith("", "1", VMTTwoItems), none, -6, 2, true, true},
-        {"-7 fewer than said", "a.lin", VMTFileWith("", "3", VMTTwoItems), none, -7, 2, true, true},
+        {"-6 more than said", "a.lin", VMTFileWith("", "1", VMTTwoItems), none, -6, 0, true, false},
+        {"-7 fewer than said", "a.lin", VMTFileWith("", "3", VMTTwoItems), none, -7, 0, true, false},
+        {"-15 unreadable value", "a.lin", VMTFileWith("", "2", QByteArray(VMTTwoItems).replace("OutputValue=\"2\"", "OutputValue=\"2x\"")), none, -15, 0, true, false},
+        {"-16 csv cut last line", "a.csv", "Source [m];Output [l]\r\n1;2\r\n3;3", none, -16, 0, true, false},
+        {"-15 csv unreadable line", "a.csv", "Source [m];Output [l]\r\n1;2\r\n3;x\r\n", none, -15, 0, true, false},
         {"-9 none appended", "a.lin", VMTFileWith("", "2", VMTTwoItems), [](TFilesFixture &f) { f.Table()->SetTableMaxSize(0); }, -9, 0, true, false},
         {"-1000 checksum", "a.lin", VMTFileWith("<CRC_Checksum>00000000</CRC_Checksum>", "2", VMTTwoItems), [](TFilesFixture &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(true); }, -1000, 0, true, false},
         {"-2000 other device", "a.lin", VMTFileWith("", "2", VMTTwoItems).replace("TypeID=\"12\"", "TypeID=\"13\""),
@@ -345,12 +349,12 @@ TEST(VMTFiles, ValidModeWritesOnlyValidRowsWithoutSavedValues)
 TEST(VMTFiles, ItemsOtherThanItemAreSkippedAndDeviceDatasFollowsTheSwitch)
 {
     TFilesFixture f;
-    const QByteArray file = VMTFileWith("", "3", "<VMT_Data><!-- note --><Other/><Item ID=\"1\" InputValue=\"1\" "
-                                                 "OutputValue=\"2\"/><Item InputValue=\"5\"/>"
+    const QByteArray file = VMTFileWith("", "2", "<VMT_Data><!-- note --><Other/><Item ID=\"1\" InputValue=\"1\" "
+                                                 "OutputValue=\"2\"/>"
                                                  "<Item ID=\"2\" InputValue=\"3\" OutputValue=\"4\"/></VMT_Data>");
     ASSERT_TRUE(testutil::writeFile(f.Path(QStringLiteral("a.lin")), file));
     EXPECT_EQ(f.Saver.LoadFromFile(f.Path(QStringLiteral("a.lin"))), 2);
-    EXPECT_EQ(f.Saver.LastErrorCodeATLoad(), -7);
+    EXPECT_EQ(f.Saver.LastErrorCodeATLoad(), 0);
 
     QByteArray bare = VMTFileWith("", "2", VMTTwoItems);
     bare.replace("<DeviceDatas><FactoryInfo FactoryID=\"151\"/><TypeInfo TypeID=\"12\"/></DeviceDatas>", "");
@@ -465,4 +469,59 @@ TEST(VMTFiles, CutOrGarbledFilesNeverLeaveAPartialTable)
             EXPECT_EQ(f.Table()->Count(), loaded);
         }
     }
+}
+
+// The program's own table file carries its checksum and loads; one without a checksum (as
+// older files are) loads too; one flipped byte in a value refuses the whole file.
+TEST(VMTFiles, OwnFileCarriesItsChecksumAndAFlippedByteIsRefused)
+{
+    TFilesFixture f;
+    EXPECT_TRUE(f.Saver.SaveAndLoadSettings()->CRCCheckSumOn());
+    FillTwoRows(*f.Table());
+    ASSERT_EQ(f.Saver.SaveToFile(f.Path(QStringLiteral("own.lin")), false), 2);
+    const QByteArray good = testutil::readFile(f.Path(QStringLiteral("own.lin")));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(good.constData(), size_t(good.size())));
+    const QByteArray crc = doc.child("VMT_Settings_File").child("Header").child("CRC_Checksum").child_value();
+    ASSERT_EQ(crc.size(), 8);
+
+    QByteArray older = good;
+    older.replace("<CRC_Checksum>" + crc + "</CRC_Checksum>", "<CRC_Checksum />");
+    QByteArray flipped = good;
+    const qsizetype at = flipped.indexOf("InputValue=\"1,25\"") + 14; // the "2"
+    ASSERT_GT(at, 14);
+    flipped[at] = '3';
+    const struct { const char *Name; QByteArray Content; int32_t Result; int32_t Code; } cases[] = {
+        {"own.lin", good, 2, 0},
+        {"older.lin", older, 2, 0},
+        {"flipped.lin", flipped, 0, parfile::ErrChecksum},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFilesFixture g;
+        g.Table()->AddNewItem(9.0, 9.0, QString());
+        ASSERT_TRUE(testutil::writeFile(g.Path(QString::fromLatin1(c.Name)), c.Content));
+        EXPECT_EQ(g.Saver.LoadFromFile(g.Path(QString::fromLatin1(c.Name))), c.Result);
+        EXPECT_EQ(g.Saver.LastErrorCodeATLoad(), c.Code);
+        if (c.Result == 0) {
+            EXPECT_EQ(vmtfiletest::Rows(*g.Table()), (std::vector<std::array<double, 4>>{{9, 9, 0, 0}}));
+        }
+    }
+}
+
+// A CSV cut inside its last line: the point "3;35" would read as "3;3"; the whole file is
+// refused.
+TEST(VMTFiles, CsvCutInItsLastLineIsRefusedWhole)
+{
+    const QByteArray full = "Source [m];Output [l]\r\n1;10\r\n2;20\r\n3;35\r\n";
+    const QByteArray cut = full.left(full.size() - 3);
+    ASSERT_TRUE(cut.endsWith("3;3"));
+    TFilesFixture f;
+    f.Table()->AddNewItem(9.0, 9.0, QString());
+    ASSERT_TRUE(testutil::writeFile(f.Path(QStringLiteral("cut.csv")), cut));
+    EXPECT_EQ(f.Saver.LoadFromFile(f.Path(QStringLiteral("cut.csv"))), 0);
+    EXPECT_EQ(f.Saver.LastErrorCodeATLoad(), parfile::ErrCutLine);
+    EXPECT_EQ(vmtfiletest::Rows(*f.Table()), (std::vector<std::array<double, 4>>{{9, 9, 0, 0}}));
+    ASSERT_TRUE(testutil::writeFile(f.Path(QStringLiteral("full.csv")), full));
+    EXPECT_EQ(f.Saver.LoadFromFile(f.Path(QStringLiteral("full.csv"))), 3);
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -251,6 +253,61 @@ TEST(TrendArchive, OpeningCases)
         EXPECT_EQ(file.Open(c.Path, true, header, QLatin1Char(';'), newFile), c.Code) << c.Path.toStdString();
         EXPECT_FALSE(file.IsOpen());
     }
+}
+
+// Appending to an archive whose last line was cut off starts a new line: no record is
+// glued onto the cut one.
+TEST(TrendArchive, AppendAfterACutLastLineStartsOnANewLine)
+{
+    QTemporaryDir dir;
+    const QString header = QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n");
+    const QByteArray rec = "2026.03.04 10:20:31;2,0000\r\n";
+    const struct { const char *Content; const char *Expected; } cases[] = {
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.\r\n"},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1\r",
+         "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1\r\n"},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\n", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\n"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Content);
+        const QString path = dir.filePath(QStringLiteral("cut%1.csv").arg(n++));
+        WriteAll(path, c.Content);
+        TTrendArchiveFile file;
+        bool newFile = false;
+        ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+        ASSERT_TRUE(file.WriteLine(QString::fromLatin1(rec)));
+        file.Close();
+        EXPECT_EQ(ReadAll(path), QByteArray(c.Expected) + rec);
+    }
+}
+
+// A record the disk takes only part of is cut away again: the archive ends with the last
+// whole record. The file size limit of the process stands in for a full disk.
+TEST(TrendArchive, RecordStoppedPartWayLeavesNoCutLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.csv"));
+    const QString header = QStringLiteral("H;PV\r\n");
+    TTrendArchiveFile file;
+    bool newFile = false;
+    ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+    ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:30;1,0000\r\n")));
+    const int64_t whole = file.Size();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(whole + 10);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = file.WriteLine(QStringLiteral("2026.03.04 10:20:31;2,0000\r\n"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file.Size(), whole);
+    ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:32;3,0000\r\n")));
+    file.Close();
+    EXPECT_EQ(ReadAll(path), QByteArray("H;PV\r\n2026.03.04 10:20:30;1,0000\r\n2026.03.04 10:20:32;3,0000\r\n"));
 }
 
 TEST(TrendArchive, ToggledHeaderOnAnOpenFile)

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
@@ -600,7 +601,14 @@ void TVerimo2_MainForm::closeEvent(QCloseEvent *event)
     for (const auto &item : FNodeLists)
         if (item->NodeForm())
             item->NodeForm()->CloseAllDeviceWindows();
-    FSettings->SaveSettingsFile(FSettings->SaveLoadSettingsFileName());
+    const QString settingsFile = FSettings->SaveLoadSettingsFileName();
+    if (!settingsFile.isEmpty() && !FSettings->SaveSettingsFile(settingsFile))
+        // The window and its layout are gone once the program ends: the user learns now
+        // that they were not kept, and why.
+        DialogService().MessageDlg(tr("The settings file could not be saved:\r\n%1\r\n%2\r\nThe previous file is "
+                                      "unchanged.")
+                                       .arg(QDir::toNativeSeparators(settingsFile), FSettings->ErrorString()),
+                                   mtError, {mbOK});
     if (FStartup.LanguagePack)
         FStartup.LanguagePack->SaveLanguageID(ProgramRegistryPath());
     event->accept();

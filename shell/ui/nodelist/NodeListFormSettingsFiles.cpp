@@ -13,6 +13,7 @@
 #include "ParameterHolder.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -122,7 +123,9 @@ void TNodeListForm::RunWaitingSettingsFile()
 {
     if (FSettingsLoadWhenSuccessDWNL) {
         FSettingsLoadWhenSuccessDWNL = false;
-        RunWaitingLoad();
+        // The load ends in a write to the device: it starts once the batch that armed it
+        // has returned and the network is free again.
+        QTimer::singleShot(0, this, [this] { RunWaitingLoad(); });
     }
     if (FSettingsSaveWhenSuccessDWNL) {
         FSettingsSaveWhenSuccessDWNL = false;

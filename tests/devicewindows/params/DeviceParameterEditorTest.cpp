@@ -229,6 +229,7 @@ TEST_F(DeviceParameterEditor, DownloadUnchecksReadOnlyRowsAndWritesTheRest)
     LoadMatchingFile();
     Item(5)->SetChecked(true);
     Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P05"));
     Editor->DownloadToDeviceGomb->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(Item(5)->Checked());
@@ -240,6 +241,36 @@ TEST_F(DeviceParameterEditor, DownloadUnchecksReadOnlyRowsAndWritesTheRest)
     EXPECT_DOUBLE_EQ(Sim.Maker->Parameters[5].Value, 5.0);
     EXPECT_TRUE(Editor->ContentPanel()->isEnabled());
     EXPECT_FALSE(Editor->WaitProgressForm()->isVisible());
+}
+
+// At a user level below a parameter's edit level (the parameter visible, not editable),
+// the download leaves that parameter unwritten and unticked, names it, and writes the rest.
+TEST_F(DeviceParameterEditor, DownloadBelowAParametersEditLevelLeavesItUnwrittenAndWritesTheRest)
+{
+    Item(3)->SetSecurityLevel(0x41); // the normal user sees it; only the calibration user edits it
+    ASSERT_TRUE(Item(3)->IsVisibleMe(UserSecurityLevel_Normal));
+    ASSERT_FALSE(Item(3)->IsEditableMe(UserSecurityLevel_Normal));
+    ASSERT_EQ(Editor->UserSecurityLevel(), UserSecurityLevel_Normal);
+    ASSERT_TRUE(WriteParameterFile(Path("ok.par"), 151, 10, {{1, 11}, {2, 12}, {3, 13}, {4, 14}}));
+    LoadByButton(Path("ok.par"), [this] {
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The checking parameters are completed successfully!"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P03")); // left out of the load, and named
+    });
+    EXPECT_FLOAT_EQ(Item(3)->Value(), 3.0f);
+    // Changed and ticked by hand all the same.
+    Item(3)->SetValue(33);
+    for (int n = 1; n <= 4; ++n)
+        Item(n)->SetChecked(true);
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("P03"));
+    Editor->DownloadToDeviceGomb->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(Item(3)->Checked());
+    EXPECT_DOUBLE_EQ(Sim.Maker->Parameters[3].Value, 3.0);
+    for (int n : {1, 2, 4}) {
+        EXPECT_DOUBLE_EQ(Sim.Maker->Parameters[uint8_t(n)].Value, 10.0 + n) << n;
+        EXPECT_EQ(Item(n)->StatusIndex(), pstSavedOk) << n;
+    }
 }
 
 TEST_F(DeviceParameterEditor, LockedDeviceAsksForThePassword)

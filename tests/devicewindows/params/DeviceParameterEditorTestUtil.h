@@ -22,6 +22,7 @@ inline void AddEditorParams(TParameterHolder *holder)
 {
     TParameterItems *items = holder->Parameters();
     items->BeginUpdate();
+    items->Clear(); // in place of the list the controller ships with
     for (int number = 1; number <= 5; ++number) {
         TParameterItem *item = items->AddUsed();
         item->SetParameterNumberID(number);

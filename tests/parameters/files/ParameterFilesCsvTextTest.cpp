@@ -144,26 +144,41 @@ TEST_F(CsvTextFiles, EveryTypeRoundTripsWhateverTheReadersDecimalSeparator)
     }
 }
 
-TEST_F(CsvTextFiles, CsvLinesLoadOrAreSkippedOneByOne)
+// Each line reads as its layout says; one line that does not read refuses the whole
+// file, whatever the others hold.
+TEST_F(CsvTextFiles, CsvLinesLoadAndOneThatDoesNotReadRefusesTheFile)
 {
-    const QString file = WriteLines(QStringLiteral("lines.csv"), {
+    const QStringList good = {
         QStringLiteral("Parameter Identification Number;Parameter Type;Parameter Value"),
         QStringLiteral("P15;1;25"),
-        QStringLiteral("P15;1;"),            // no value
-        QStringLiteral("X15;1;25"),          // no parameter number
         QStringLiteral("P16;3;5678"),        // a text stays a text
-        QStringLiteral("P17;9;1"),           // no such type
-        QStringLiteral("P18;0;abc"),         // a float that is no number
         QStringLiteral("P19;3;\"a;b\"\"c\""),
-        QStringLiteral("P20;3;\"not closed"),
         QStringLiteral("P21;2;AB"),
         QStringLiteral("P22;0;1.5"),         // written with a decimal point
         QStringLiteral("P23;;2,5;extra"),    // no type: a float
-        QStringLiteral("P24;0;INF"),
-        QStringLiteral("P25;1;1e30"),        // beyond an integer
         QStringLiteral("P26;3;"),            // an empty text
-        QString(),
-    });
+    };
+    const char *const bad[] = {
+        "P15;1;",            // no value
+        "X15;1;25",          // no parameter number
+        "P17;9;1",           // no such type
+        "P18;0;abc",         // a float that is no number
+        "P20;3;\"not closed",
+        "P24;0;INF",
+        "P25;1;1e30",        // beyond an integer
+    };
+    for (const char *line : bad) {
+        SCOPED_TRACE(line);
+        QStringList lines = good;
+        lines.insert(3, QString::fromLatin1(line));
+        lines << QString();
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(WriteLines(QStringLiteral("bad.csv"), lines)), 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrUnreadableValue);
+        EXPECT_EQ(Snapshot(), Scrambled);
+        EXPECT_EQ(Sl.TemporaryParameterHolder()->Parameters()->Count(), 0);
+    }
+    const QString file = WriteLines(QStringLiteral("lines.csv"), QStringList(good) << QString());
     std::vector<int32_t> errors;
     Sl.SetOnLoadError([&](QObject *, int32_t code) { errors.push_back(code); });
     TParameterItems *loaded = LoadForInspection(file);
@@ -211,14 +226,13 @@ TEST_F(CsvTextFiles, TextLinesGuessTheirTypeUnlessTheDeviceHoldsAText)
         QStringLiteral("P18_VALUE=abcde"),
         QStringLiteral("P19_VALUE=12,5"),
         QStringLiteral("P20_VALUE=3.25"),
-        QStringLiteral("VALUE=9"),           // no parameter number
-        QStringLiteral("P21_VALUE"),         // no value
         QStringLiteral("P06_VALUE=12,5"),    // the device holds parameter 6 as a text
+        QString(),
     });
     std::vector<int32_t> errors;
     Sl.SetOnLoadError([&](QObject *, int32_t code) { errors.push_back(code); });
     TParameterItems *loaded = LoadForInspection(file);
-    EXPECT_EQ(errors, std::vector<int32_t>{-6}); // more values than the missing record number
+    EXPECT_TRUE(errors.empty()); // without a record number the values are not counted
 
     const TDeviceIdentData *info = Sl.LoadedDeviceInfo();
     EXPECT_EQ(info->FactoryID(), 151);
@@ -239,6 +253,19 @@ TEST_F(CsvTextFiles, TextLinesGuessTheirTypeUnlessTheDeviceHoldsAText)
     EXPECT_EQ(loaded->GetItem(4)->ParameterNumberID(), 6);
     EXPECT_EQ(loaded->GetItem(4)->ValueType(), t_pvalue_string);
     EXPECT_EQ(loaded->GetItem(4)->ValueInStr(), QStringLiteral("12,5"));
+
+    // A line that does not read refuses the whole file.
+    for (const char *line : {"VALUE=9", "P21_VALUE"}) { // no parameter number; no value
+        SCOPED_TRACE(line);
+        const QString badFile = WriteLines(QStringLiteral("bad.txt"), {
+            QStringLiteral("[TypeID=7]"), QStringLiteral("TAG=T1"), QStringLiteral("DESCRIPTOR="),
+            QStringLiteral("MESSAGE="), QStringLiteral("RECORD_NUMBER=2"), QStringLiteral("P19_VALUE=12,5"),
+            QString::fromLatin1(line), QString()});
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(badFile), 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrUnreadableValue);
+        EXPECT_EQ(Snapshot(), Scrambled);
+    }
 }
 
 // Parameter 2 is an integer: a number with a fraction is cut toward zero, as the XML
@@ -279,14 +306,16 @@ TEST_F(CsvTextFiles, DamagedFilesApplyNothing)
         {"header.csv", csvHeader, -14},
         {"comma.csv", "Parameter Identification Number,Parameter Type,Parameter Value\r\nP01,0,1\r\n", -3},
         {"garbage.csv", QByteArray("\x00\xff\xfe\x01P01;0;1\r\n", 12), -3},
-        {"nothing.csv", csvHeader + "X;0;1\r\nP01;0;\r\n", -14},
+        {"nothing.csv", csvHeader + "X;0;1\r\nP01;0;\r\n", parfile::ErrUnreadableValue},
+        {"cut.csv", csvHeader + "P01;0;1\r\nP02;1;3", parfile::ErrCutLine},
         {"empty.txt", "", -1},
         {"short.txt", "[TypeID=5]\r\nTAG=\r\nP01_VALUE=3\r\n", -3},
         {"noheader.txt", "a\r\nb\r\nc\r\nd\r\nP01_VALUE=3\r\n", -3},
         {"missing.txt", txtHeader + "RECORD_NUMBER=3\r\nP01_VALUE=3\r\nP02_VALUE=4\r\n", -7}, // cut short
         {"noitems.txt", txtHeader + "RECORD_NUMBER=2\r\n", -4},
         {"zero.txt", txtHeader + "RECORD_NUMBER=0\r\n", -5},
-        {"norecord.txt", txtHeader + "\r\nbad\r\n", -14},
+        {"norecord.txt", txtHeader + "\r\nbad\r\n", parfile::ErrUnreadableValue},
+        {"cut.txt", txtHeader + "RECORD_NUMBER=2\r\nP01_VALUE=1\r\nP02_VALUE=3", parfile::ErrCutLine},
         {"other.txt", "[TypeID=6]\r\nTAG=\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=1\r\nP01_VALUE=3\r\n", -2000},
     };
     Sl.SetOnLoadedDeviceInfoMismatch([](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &go) { go = false; });
@@ -319,16 +348,17 @@ TEST_F(CsvTextFiles, CutFilesNeverCrashAndCutTextFilesApplyNothing)
         const QString name = csv ? QStringLiteral("full.csv") : QStringLiteral("full.txt");
         ASSERT_EQ(Sl.SaveToFile(Path(name), true), 8);
         const QByteArray full = testutil::readFile(Path(name));
-        // A text file cut anywhere before the last value says so by its record number.
+        // A text file cut anywhere before the last value says so by its record number; a
+        // file of either layout cut inside a line says so by the line's missing end.
         const qsizetype refusedUpTo = csv ? -1 : full.lastIndexOf("_VALUE=") + 6;
         const QString cutName = csv ? QStringLiteral("cut.csv") : QStringLiteral("cut.txt");
         for (qsizetype cut = 0; cut < full.size(); ++cut) {
             ASSERT_TRUE(testutil::writeFile(Path(cutName), full.left(cut)));
-            if (cut <= refusedUpTo)
-                Scramble();
+            const bool insideALine = cut > 0 && full.at(cut - 1) != '\r' && full.at(cut - 1) != '\n';
+            Scramble();
             const int32_t applied = Sl.LoadFromFile(Path(cutName));
             ASSERT_LE(applied, 8) << "cut at " << cut;
-            if (cut <= refusedUpTo) {
+            if (cut <= refusedUpTo || insideALine) {
                 ASSERT_EQ(applied, 0) << "cut at " << cut;
                 ASSERT_NE(Sl.LastErrorCodeATLoad(), 0) << "cut at " << cut;
                 ASSERT_EQ(Snapshot(), Scrambled) << "cut at " << cut;

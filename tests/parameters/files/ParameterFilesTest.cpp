@@ -186,7 +186,7 @@ TEST_F(ParameterFiles, LoadErrorCodesOfDamagedFiles)
         int32_t Code;
     } cases[] = {
         {"crc.par", QByteArray(good).replace(crc.toLatin1(), wrongCrc.toLatin1()), -1000},
-        {"nocrc.par", QByteArray(good).replace(("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1(), "<CRC_Checksum />"), -1000},
+        {"badcrc.par", QByteArray(good).replace(("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1(), "<CRC_Checksum>XYZ</CRC_Checksum>"), -1000},
         {"header.par", noHeaderFile, -200},
         {"noroot.par", "<?xml version=\"1.0\"?><Other/>", -13},
         {"nolocal.par", noLocal, -200},
@@ -249,9 +249,10 @@ TEST_F(ParameterFiles, RecordNumberHeaderAndRootVerdictsOfTheReader)
         int32_t Applied;
     } cases[] = {
         {"as saved", [](pugi::xml_node) {}, 0, 5},
-        {"fewer records than items", records("1"), parfile::ErrMoreThanRecords, 5},
-        {"more records than items", records("9"), parfile::ErrFewerThanRecords, 5},
-        {"no record number", records(nullptr), parfile::ErrMoreThanRecords, 5},
+        // A count that does not match the items refuses the file: a part never stands for the whole.
+        {"fewer records than items", records("1"), parfile::ErrMoreThanRecords, 0},
+        {"more records than items", records("9"), parfile::ErrFewerThanRecords, 0},
+        {"no record number", records(nullptr), 0, 5},
         {"nothing readable of 2 records", nothingReadable("2"), parfile::ErrNoneReadWithRecords, 0},
         {"nothing readable of 0 records", nothingReadable("0"), parfile::ErrNoneReadZeroRecords, 0},
         {"nothing readable, no record number", nothingReadable(nullptr), parfile::ErrNoneReadNoRecordNumber, 0},
@@ -399,6 +400,105 @@ TEST_F(ParameterFiles, ChecksumCoversNumbersAndValuesOnly)
     EXPECT_EQ(Sl.LoadFromFile(Path("named.par")), 0);
     EXPECT_EQ(Sl.LastErrorCodeATLoad(), -1000);
     ExpectScrambled();
+}
+
+// The program's own file carries its checksum and loads; a file without one (as older
+// files are) loads too; one flipped byte anywhere in a value refuses the whole file.
+TEST_F(ParameterFiles, OwnFileLoadsWithoutAChecksumTooAndOneFlippedByteIsRefused)
+{
+    TParameterSaveAndLoader fresh; // the settings the program's loaders start with
+    EXPECT_TRUE(fresh.SaveAndLoadSettings()->CRCCheckSumOn());
+    const QByteArray good = SaveTo("own.par");
+    const QString crc = HeaderText(good, "CRC_Checksum");
+    EXPECT_EQ(crc.size(), 8);
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("own.par")), 5);
+    ExpectOriginal();
+
+    QByteArray older = good;
+    older.replace(("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1(), "<CRC_Checksum />");
+    ASSERT_TRUE(testutil::writeFile(Path("older.par"), older));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("older.par")), 5);
+    ExpectOriginal();
+
+    QByteArray flipped = good;
+    const qsizetype at = flipped.indexOf("Value=\"42\"") + 7;
+    flipped[at] = '7';
+    ASSERT_TRUE(testutil::writeFile(Path("flipped.par"), flipped));
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("flipped.par")), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrChecksum);
+    EXPECT_FALSE(parfile::LoadErrorText(parfile::ErrChecksum).isEmpty());
+    ExpectScrambled();
+}
+
+// A value that does not read, in any layout, refuses the whole file: nothing of it is
+// applied and the reason is named.
+TEST_F(ParameterFiles, AnUnreadableValueOrACutLastLineRefusesTheWholeFile)
+{
+    Settings()->SetCRCCheckSumOn(false);
+    const QByteArray xml = SaveTo("v.par");
+    Settings()->SetDefaultSaveFileType(dsft_AutoByExt);
+    const QByteArray csv = SaveTo("v.csv");
+    const QByteArray txt = SaveTo("v.txt");
+    ASSERT_TRUE(csv.endsWith("\r\n"));
+    ASSERT_TRUE(txt.endsWith("\r\n"));
+    const auto lastValueCut = [](QByteArray f) {
+        f.chop(2); // the line end
+        f.chop(1); // and the last digit
+        return f;
+    };
+    struct Case
+    {
+        const char *Name;
+        QByteArray Content;
+        int32_t Code;
+    } cases[] = {
+        {"bad.par", QByteArray(xml).replace("Value=\"42\"", "Value=\"4x2\""), parfile::ErrUnreadableValue},
+        {"bad.csv", QByteArray(csv).replace("12.25", "12.2x5").replace("12,25", "12,2x5"), parfile::ErrUnreadableValue},
+        {"bad.txt", QByteArray(txt).replace("12.25", "12.2x5").replace("12,25", "12,2x5"), parfile::ErrUnreadableValue},
+        {"cut.csv", lastValueCut(csv), parfile::ErrCutLine},
+        {"cut.txt", lastValueCut(txt), parfile::ErrCutLine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Content, QByteArray());
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), c.Content));
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(Path(c.Name)), 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), c.Code);
+        EXPECT_FALSE(parfile::LoadErrorText(c.Code).isEmpty());
+        ExpectScrambled();
+    }
+    // The files as saved load whole.
+    for (const char *name : {"v.par", "v.csv", "v.txt"}) {
+        SCOPED_TRACE(name);
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(Path(name)), 5);
+        ExpectOriginal();
+    }
+}
+
+// Matching at a user level leaves out what that level may not write and names it; the
+// rest of the file applies.
+TEST_F(ParameterFiles, MatchingAtAUserLevelLeavesOutWhatTheLevelMayNotWrite)
+{
+    const QByteArray file = SaveTo("level.par");
+    Device.Parameters()->GetItemByPID(2)->SetSecurityLevel(0x44); // seen and edited at the calibration level only
+    Sl.SetWriteSecurityLevel(UserSecurityLevel_Normal);
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("level.par")), 4);
+    EXPECT_EQ(Sl.NotWritableParameters(), QStringList{QStringLiteral("P02")});
+    EXPECT_EQ(Device.Parameters()->GetItemByPID(2)->Value(), 2.0f);
+    EXPECT_FALSE(Device.Parameters()->GetItemByPID(2)->Checked());
+    EXPECT_EQ(Device.Parameters()->GetItemByPID(1)->Value(), 12.25f);
+    EXPECT_TRUE(Device.Parameters()->GetItemByPID(1)->Checked());
+
+    Sl.SetWriteSecurityLevel(UserSecurityLevel_Calibration);
+    Scramble();
+    EXPECT_EQ(Sl.LoadFromFile(Path("level.par")), 5);
+    EXPECT_TRUE(Sl.NotWritableParameters().isEmpty());
 }
 
 TEST_F(ParameterFiles, ContentDecidesForAnUnknownExtension)

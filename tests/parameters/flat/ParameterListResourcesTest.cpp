@@ -21,18 +21,14 @@ TEST(ParameterListResources, EveryShippedListLoadsCompletely)
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size())));
         const size_t items = doc.select_nodes("/Verimo_Parameter_Settings_Data_Block/Parameters_Data/Item").size();
-        // The maker-generic list ships empty until its rows are known.
-        const bool placeholder = name == QLatin1String("DevOstGeneric_ParameterList");
-        EXPECT_EQ(items > 0, !placeholder);
+        EXPECT_GT(items, 0u);
 
         stream->seek(0);
         TParameterHolder holder;
         EXPECT_EQ(holder.LoadFromStream(stream.get()), int32_t(items));
         EXPECT_TRUE(holder.LastLoadMessages().isEmpty()) << holder.LastLoadMessages().join('\n').toStdString();
         EXPECT_EQ(holder.Parameters()->Count(), int32_t(items));
-        if (!placeholder) {
-            EXPECT_GT(holder.Parameters()->GetUsedParamNum(), 0);
-        }
+        EXPECT_GT(holder.Parameters()->GetUsedParamNum(), 0);
     }
 }
 
@@ -58,6 +54,7 @@ TEST(ParameterListResources, ListsCarryTheirDevicesRows)
         {"DevOstT400_ParameterList", 91, {7, 9, 24, 33, 82, 83, 99}},
         {"DevOstGL900_ParameterList", 94, {99, 510}},
         {"DevOstKx700Pro_ParameterList", 85, {16, 47, 79, 89, 93, 94, 97, 99}},
+        {"DevOstGeneric_ParameterList", 3, {}},
         {"DevOstKMQ700_ParameterList", 87, {16, 17, 18, 34, 46, 47, 67, 68, 76, 77, 78, 79, 89, 97, 99}},
     };
     for (const Case &c : cases) {
