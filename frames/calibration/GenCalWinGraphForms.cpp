@@ -23,7 +23,6 @@ namespace {
 TBatchErrorTexts GraphCalWinErrorTexts()
 {
     TBatchErrorTexts texts = DefaultBatchErrorTexts();
-    texts.WriteProtectedExactly = true;
     texts.EndErrorAsks = true;
     texts.EndingShowsMessageOnly = true;
     return texts;
@@ -326,7 +325,7 @@ void TGenericCalWGraphForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t,
 
 void TGenericCalWGraphForm::OneDeviceCMDError(const QString &ErrorMsg, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts());
+    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()));
 }
 
 // ------------------------------------------------------------------ closing, keys and pages

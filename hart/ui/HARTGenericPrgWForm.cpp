@@ -1074,7 +1074,7 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, 
 void THARTGenericPrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts());
+    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), LastCmdFaultOf(Network()));
 }
 
 void THARTGenericPrgWForm::AbortBatch()

@@ -385,6 +385,7 @@ private:
     void OneDeviceCmdStart(uint8_t aDev, uint8_t aCount, TSystemStatus aState);
     void OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCount, uint8_t aIndex, uint8_t aCmd);
     void OneDeviceCmdEnd(bool aError, bool aCancelled);
+    bool LastErrorWriteProtected() const;
     void OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode);
     void BatchCancelAsked(bool &aEnabledCancel);
     void DevicesBatchStart(int32_t aCount);

@@ -17,11 +17,13 @@ QString PasswordProtectedText()
         "TNodeListForm",
         "The device is password protected!\r\nThe given password is wrong, enter the correct password and try again!");
 }
-bool IsWriteProtectError(const QString &aError)
-{
-    return aError == QLatin1String("INWRITE PROTECT!");
-}
 } // namespace
+
+// The batch's last error came from a reply refused for write protection.
+bool TNodeListForm::LastErrorWriteProtected() const
+{
+    return FHartNetworks && FHartNetworks->LastCmdFault().WriteProtected();
+}
 
 void TNodeListForm::HookBatchEvents()
 {
@@ -114,7 +116,7 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
 {
     if (aMode == rt_errMode_immediately_end_process) {
-        DialogService().MessageDlg(IsWriteProtectError(aError) ? PasswordProtectedText() : tr("Error: ") + aError,
+        DialogService().MessageDlg(LastErrorWriteProtected() ? PasswordProtectedText() : tr("Error: ") + aError,
                                    mtError, {mbOK});
         FSettingsSaveWhenSuccessDWNL = false;
         FSettingsLoadWhenSuccessDWNL = false;
@@ -173,7 +175,7 @@ void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetr
         SetDeviceStatusStr(aDev, aError);
     if (aMode == rt_errMode_immediately_end_process) {
         DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbOK});
-    } else if (IsWriteProtectError(aError)) {
+    } else if (LastErrorWriteProtected()) {
         const TModalResult answer = DialogService().MessageDlg(PasswordProtectedText(), mtError, {mbOK, mbIgnore});
         aMode = answer == mrOk ? rt_errMode_Retry : rt_errMode_End;
     } else {

@@ -258,7 +258,8 @@ void TNodeListForm::PollingEnded()
 
 void TNodeListForm::PollingDeviceError(const QString &aError, int32_t aDev)
 {
-    if (aError != QLatin1String("Error: 0 byte send (@send)!"))
+    // A request that never went out says nothing about the device.
+    if (!FHartNetworks || !FHartNetworks->LastPollingFault().SendFailed)
         SetDeviceStatusStr(aDev, aError);
     if (TDev_HartGeneric *controller = Controller(aDev); controller && controller->DeviceMeasWin())
         controller->DeviceMeasWin()->SetDeviceErrorModeOn(true);

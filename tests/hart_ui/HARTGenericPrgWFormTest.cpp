@@ -298,7 +298,7 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
     auto *w = THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(f.Engine, nullptr, 0);
     const struct { TRetryErrorMode Proposed; const char *Message; TModalResult Answer; const char *Shown;
                    TRetryErrorMode Result; } cases[] = {
-        {rt_errMode_EndError, "Device : INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_EndError},
+        {rt_errMode_EndError, "Device : INWRITE PROTECT!", mrOk, "Error: Device : INWRITE PROTECT!", rt_errMode_EndError},
         {rt_errMode_immediately_end_process, "lost", mrOk, "Error: lost", rt_errMode_immediately_end_process},
         {rt_errMode_Next, "bad", mrCancel, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_End},
         {rt_errMode_Next, "bad", mrRetry, "Error: bad", rt_errMode_Retry},

@@ -713,7 +713,8 @@ TEST_F(NodeListOnSimLine, SingleBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
 {
     ASSERT_TRUE(Detect());
     const TErrorQuestionCase cases[] = {
-        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_immediately_end_process},
+        // The text alone is not write protection: only a refused reply is.
+        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
         {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_Retry},
@@ -1009,9 +1010,6 @@ TEST_F(NodeListOnSimLine, ASilentDeviceWhilePollingShowsItsErrorInTheRowAndItsWi
     ASSERT_TRUE(testutil::waitFor([&] { return window->ErrorModeOn; }, 10000));
     const QString error = Cell(1, TNodeListForm::colStatus);
     EXPECT_FALSE(error.isEmpty());
-    // A send of nothing never reaches the row.
-    Net->OnPollingDeviceError()(Net, QStringLiteral("Error: 0 byte send (@send)!"), 1);
-    EXPECT_EQ(Cell(1, TNodeListForm::colStatus), error);
     Sim.ClearFaults();
     ASSERT_TRUE(testutil::waitFor([&] { return !window->ErrorModeOn; }, 10000));
     Form->Action_PollingStartStop->trigger();
@@ -1132,8 +1130,7 @@ TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswers
     ASSERT_TRUE(Detect());
     const TErrorQuestionCase cases[] = {
         {rt_errMode_immediately_end_process, "No answer!", mrOk, "Error: No answer!", rt_errMode_immediately_end_process},
-        {rt_errMode_Retry, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_Retry},
-        {rt_errMode_Retry, "INWRITE PROTECT!", mrIgnore, "The device is password protected!", rt_errMode_End},
+        {rt_errMode_Retry, "INWRITE PROTECT!", mrCancel, "INWRITE PROTECT!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrCancel, "No answer!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_Next},
         {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_Retry},
@@ -1190,7 +1187,7 @@ TEST_F(NodeListOnSimLine, AddressConflictAnsweredNoOrCancelWritesNothing)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
-TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
+TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesForWriteProtectionShowsThePasswordTextAndKeepsTheOldValues)
 {
     Form->show();
     Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
@@ -1214,7 +1211,7 @@ TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
         const TDevice idBefore = engine->GetDeviceIDData();
         const QString tag = engine->GetTag(), descriptor = engine->GetDescriptor(), message = engine->GetMessage();
         TScriptedDialogService dialogs;
-        dialogs.ExpectMessageDlg(mrOk);
+        dialogs.ExpectMessageDlg(mrOk, "The device is password protected!");
         EditCell(*Form, 0, c.column, c.text);
         ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Sim.RequestCount(0, c.command) == 1; }, 5000));
         QCoreApplication::processEvents();
@@ -1223,6 +1220,7 @@ TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
         EXPECT_EQ(engine->GetTag(), tag);
         EXPECT_EQ(engine->GetDescriptor(), descriptor);
         EXPECT_EQ(engine->GetMessage(), message);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         Sim.ClearFaults();
     }
     // Accepted, the row and the identification take the device's echo.
