@@ -949,8 +949,10 @@ void THARTGenericPrgWForm::SendClick()
 
 bool THARTGenericPrgWForm::LastReplySuccessful() const
 {
-    return FEngineGuard && FEngine->GetLastFrameErrorStr() == QLatin1String("OK")
-           && FEngine->FHARTErrorStr == QLatin1String("OK!");
+    if (!FEngineGuard)
+        return false;
+    const THARTExchangeFault fault = FEngine->LastReplyFault();
+    return fault.FrameError == hferr_NONE && !fault.Refused();
 }
 
 void THARTGenericPrgWForm::DoDeviceChangedPrgWF(QObject *, uint8_t ChangedDeviceIndex, TSystemStatus,

@@ -11,6 +11,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -133,4 +134,55 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsProgressAndGivesTheHandlersBack)
     for (const QString &c : *calls) {
         EXPECT_TRUE(c.startsWith(QLatin1String("prog:"))) << c.toStdString();
     }
+}
+
+// The network sends "HART: OK\r\nDevice : INWRITE PROTECT!" for a write-protected
+// reply: the window knows it by the reply's response code and shows the password text.
+TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReply)
+{
+    Begin(false);
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
+    w->show();
+    struct Case { int code; const char *shown; };
+    const Case cases[] = {
+        {hartsim::rcWriteProtected, "The device is password protected!\nThe given password is wrong"},
+        {hartsim::rcInvalidSelection, "Error: HART: OK\r\nDevice : INVALID SELECTION!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        Sim.SetFault(SimDevice, 128, THartSimFault{.ResponseCode = c.code});
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.shown));
+        Controller->DeviceHARTEngine()->PrepareGetDeviceStatusBatch();
+        Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_TRUE(w->isEnabled());
+        Sim.ClearFaults();
+    }
+}
+
+TEST_F(CalWinOnSimLine, TheWaitFormsCancelCancelsTheBatch)
+{
+    Begin(false);
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
+    w->show();
+    // Slow replies: the cancel is asked while the batch still runs.
+    Sim.SetFault(SimDevice, hartsim::AnyCommand, THartSimFault{.DelayMs = 150});
+    Sim.ResetCounts();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure the process terminated?"));
+    Controller->DeviceHARTEngine()->PrepareGetDeviceStatusBatch();
+    const int commands = int(Controller->DeviceHARTEngine()->BatchList().size());
+    ASSERT_GT(commands, 1);
+    Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
+    ASSERT_TRUE(w->DeviceHozzaferesForm()->isVisible());
+    w->DeviceHozzaferesForm()->CancelGomb()->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(w->DeviceHozzaferesForm()->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_LT(Sim.RequestCount(SimDevice, hartsim::AnyCommand), commands);
 }

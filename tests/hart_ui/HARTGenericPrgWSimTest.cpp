@@ -121,3 +121,27 @@ TEST_F(PrgWinOnSimLine, AddressConflictAnsweredNoSendsNothing)
     EXPECT_EQ(Sim.Device(0).PollingAddress, 0);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// A final assembly number written on its own and confirmed leaves the other pending
+// changes to Send, which writes them.
+TEST_F(PrgWinOnSimLine, AfterAConfirmedFinalAssemblyWriteSendWritesTheOtherChanges)
+{
+    ASSERT_TRUE(Run(0, [&](THARTGenericPrgWForm *w) {
+        ClickAndWait(w, "FinalAssNumRdGomb");
+        ClickAndWait(w, "TagDescDateRdGomb");
+        w->FinalAssNumEdit()->SetValue(4321);
+        TPrgWinFixture::Type(w->TagEdit(), QStringLiteral("NEWFIVE"));
+        ClickAndWait(w, "FinalAssNumWrGomb");
+        EXPECT_EQ(Sim.Device(0).FinalAssemblyNumber, 4321u);
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        ASSERT_TRUE(w->SendGomb()->isEnabled());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new settings"));
+        const int before = Sim.RequestCount(0, 18);
+        ClickAndWait(w, "SendGomb");
+        EXPECT_EQ(Sim.RequestCount(0, 18), before + 1);
+        EXPECT_EQ(Sim.RequestCount(0, 19), 1); // the confirmed number is not written again
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    }));
+    EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("NEWFIVE"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
