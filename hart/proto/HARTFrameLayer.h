@@ -76,7 +76,7 @@ public:
     QString GetLastFrameErrorStr() const { return HARTFrameErrorStr(FFerror); }
     // The last analysed reply as fault state (Replied is always true: the layer cannot
     // tell whether a reply arrived since; the network that raises an error knows).
-    THARTExchangeFault LastReplyFault() const { return {true, FFerror, FHART_ErrorStatus}; }
+    THARTExchangeFault LastReplyFault() const { return {true, false, FFerror, FHART_ErrorStatus}; }
     // The first data byte of the stored reply (after response code and status) and the
     // reply length counter.
     const uint8_t *GetInboundFrame(uint16_t &Count) const;

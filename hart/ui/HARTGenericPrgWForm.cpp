@@ -1118,10 +1118,8 @@ void THARTGenericPrgWForm::ConnectToNetwork()
     own.CmdEnd = [this](QObject *s, bool e) { DoOneDeviceCMDEnd(s, e); };
     own.CmdEndCancel = [this](QObject *s, uint8_t d, uint8_t n, uint8_t i) { DoOneDeviceCMDEndCancel(s, d, n, i); };
     own.CmdError = [this](QObject *s, const QString &t, uint8_t d, TRetryErrorMode &m) { DoOneDeviceCMDError(s, t, d, m); };
+    own.RepeatTimerProgress = [this](QObject *s, uint32_t left, int32_t state) { RepeatTimerProgress(s, left, state); };
     FHandlerStack.Borrow(net, own);
-    FSavedRepeatTimerProgress = net->OnRepeatTimerProgress();
-    net->SetOnRepeatTimerProgress(
-        [this](QObject *s, uint32_t left, int32_t state) { RepeatTimerProgress(s, left, state); });
     if (auto *engine = dynamic_cast<TComEngine *>(net->ComEngine()); engine && engine->Connected())
         SetStatusPanelText(0, engine->Port() + tr(" Opened."));
 }
@@ -1137,7 +1135,6 @@ void THARTGenericPrgWForm::DisconnectFromNetwork()
     }
     net->StopAutoTimerRepeatMode();
     FHandlerStack.GiveBack(net);
-    net->SetOnRepeatTimerProgress(std::exchange(FSavedRepeatTimerProgress, {}));
 }
 
 // ============================================================ page tree

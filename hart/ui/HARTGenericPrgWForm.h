@@ -327,7 +327,6 @@ private:
     THARTIdentWriteKeeper FIdentKeeper;
     THARTNetworkHandlerStack FHandlerStack;
     QPointer<TBaseHARTNetwork> FConnectedNetwork;
-    TDeviceRepeatTimerProgressEvent FSavedRepeatTimerProgress;
 
     QLabel *FCaptionPanel = nullptr;
     QPushButton *FSendGomb = nullptr;

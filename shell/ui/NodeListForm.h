@@ -3,6 +3,7 @@
 #include "AddNetworkForm.h"
 #include "Format.h"
 #include "HARTIdentWriteKeeper.h"
+#include "HandlerLinkSet.h"
 #include "HARTNetworkTypes.h"
 #include "LogForm.h"
 #include "LogModel.h"
@@ -159,8 +160,8 @@ public:
     void UnhookNetworkEvents();
     // Takes every handler off the network and the transport.
     void UnhookAllEvents();
-    bool NetworkEventsHooked() const { return FNetworkHooked; }
-    bool TransportEventsHooked() const { return FTransportHooked; }
+    bool NetworkEventsHooked() const { return !FNetworkLinks.Empty(); }
+    bool TransportEventsHooked() const { return !FTransportLinks.Empty(); }
     // False while detection, a batch or the port opening runs.
     bool FormEnabled() const;
 
@@ -446,9 +447,11 @@ private:
     TEndDeviceDetectEvent FDeviceDetectEndEvent;
     TMeasWinCHStateChangeEvent FDeviceMWinCHChangeEvent;
 
-    bool FNetworkHooked = false;
-    bool FTransportHooked = false;
-    bool FWindowEventsHooked = false;
+    // The hook sets: the handlers the window puts on the transport engine and the
+    // network, each cleared by its own set (see HandlerLinkSet.h).
+    THandlerLinkSet FTransportLinks;
+    THandlerLinkSet FNetworkLinks;
+    THandlerLinkSet FWindowLinks;
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;
     // Set while the editor loses the focus without ending the edit.

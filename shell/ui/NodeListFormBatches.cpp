@@ -28,24 +28,31 @@ bool TNodeListForm::LastErrorWriteProtected() const
 void TNodeListForm::HookBatchEvents()
 {
     THARTNetwork *n = FHartNetworks;
-    n->SetOnOneDeviceCMDStart(
-        [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
-    n->SetOnOneDeviceCMDProgress([this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd,
-                                        const QString &) { OneDeviceCmdProgress(query, dev, count, index, cmd); });
-    n->SetOnOneDeviceCMDCancel([this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
-    n->SetOnOneDeviceCMDEnd([this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
-    n->SetOnOneDeviceCMDEndCancel([this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
-    n->SetOnOneDeviceCMDError(
-        [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
-    n->SetOnDevicesBatchCMDStart([this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
-    n->SetOnDevicesBatchCMDProgress([this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed,
-                                           uint8_t cmd, const QString &) { DevicesBatchProgress(dev, count, passed, cmd); });
-    n->SetOnDevicesBatchCMDCancel(
-        [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
-    n->SetOnDevicesBatchCMDEnd([this](QObject *, bool) { DevicesBatchEnd(); });
-    n->SetOnDevicesBatchCMDEndCancel([this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
-    n->SetOnDevicesBatchCMDError(
-        [this](QObject *, const QString &error, uint8_t dev, TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
+    THandlerLinkSet &l = FNetworkLinks;
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDStart,
+          [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDProgress,
+          [this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd, const QString &) {
+              OneDeviceCmdProgress(query, dev, count, index, cmd);
+          });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDCancel,
+          [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEnd, [this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEndCancel,
+          [this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDError,
+          [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDStart, [this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDProgress,
+          [this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed, uint8_t cmd, const QString &) {
+              DevicesBatchProgress(dev, count, passed, cmd);
+          });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDCancel,
+          [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEnd, [this](QObject *, bool) { DevicesBatchEnd(); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEndCancel, [this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDError, [this](QObject *, const QString &error, uint8_t dev,
+                                                             TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
 }
 
 QString TNodeListForm::DeviceProgressText(int32_t aShownIndex, int32_t aDev, uint8_t aCmd) const

@@ -165,8 +165,8 @@ void TNodeListForm::DetectError(uint8_t aCount, const QString &aError, bool aPro
     if (auto handler = FDeviceDetectEndEvent)
         handler(this, FMyID, aCount);
     Log(Fmt(tr("Detection process is aborted! Error while searching: %s"), {aError}));
-    DialogService().MessageDlg(aError, mtError, {mbOK});
     SetFormEnabled(true);
+    QueueMessageDlg(this, aError, mtError, {mbOK});
 }
 
 // ============================================================ polling

@@ -218,6 +218,20 @@ TEST_F(NodeListOnSimLine, NoEventReachesTheWindowBeforeTheFirstDetection)
     EXPECT_EQ(Form->windowTitle(), "Node 01[ttySIM] - Device list...");
 }
 
+// The transport engine outlives the window: none of the window's handlers stays on it.
+TEST_F(NodeListOnSimLine, AClosedWindowLeavesNoHandlerOnTheTransportEngine)
+{
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(Form->TransportEventsHooked());
+    EXPECT_TRUE(bool(Engine->OnStateChanged()));
+    Form.reset();
+    EXPECT_FALSE(bool(Engine->OnStateChanged()));
+    EXPECT_FALSE(bool(Engine->OnMessage()));
+    EXPECT_FALSE(bool(Engine->OnComEngineTerminatedError()));
+    EXPECT_FALSE(bool(Engine->OnStartConnecting()));
+    EXPECT_FALSE(bool(Engine->OnConnectingEnd()));
+}
+
 TEST_F(NodeListOnSimLine, RowsAfterDetectionCarryTheCellsStatesAndLogLines)
 {
     ASSERT_TRUE(Detect());
