@@ -340,5 +340,6 @@ void TBaseCalWin::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, uint8_t)
 
 void TBaseCalWin::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()));
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
 }

@@ -329,7 +329,8 @@ void TGenericCalWGraphForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t,
 
 void TGenericCalWGraphForm::OneDeviceCMDError(const QString &ErrorMsg, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()));
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
 }
 
 // ------------------------------------------------------------------ closing, keys and pages

@@ -46,9 +46,13 @@ TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult, co
 }
 
 TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
-                              const THARTExchangeFault &aFault)
+                              const THARTExchangeFault &aFault, QObject *aContext)
 {
     const TBatchErrorQuestion q = BatchErrorQuestion(aMessage, aMode, aTexts, aFault);
+    if (aContext && BatchErrorEnds(aMode, aTexts)) {
+        QueueMessageDlg(aContext, q.Text, q.Type, q.Buttons);
+        return aMode;
+    }
     return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton), aTexts);
 }
 

@@ -43,8 +43,11 @@ TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode 
 // ending modes keep their mode.
 TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult,
                                  const TBatchErrorTexts &aTexts = TBatchErrorTexts());
-// Asks through the dialog service and answers the new retry mode.
+// Asks through the dialog service and answers the new retry mode. With a context,
+// a report that decides nothing (an ending mode) is queued on it, so that the
+// exchange callback asking returns before the box opens; a question whose answer
+// steers the batch is asked at once.
 TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
-                              const THARTExchangeFault &aFault);
+                              const THARTExchangeFault &aFault, QObject *aContext = nullptr);
 // The state behind the error a network's batch last reported; no reply without a network.
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);

@@ -807,7 +807,8 @@ void TDeviceParameterEditorForm::BatchEndCancel()
 
 void TDeviceParameterEditorForm::BatchError(const QString &aMessage, TRetryErrorMode &aMode)
 {
-    aMode = AskBatchError(aMessage, aMode, DefaultBatchErrorTexts(), LastCmdFaultOf(ConnectedHARTNetwork()));
+    aMode =
+        AskBatchError(aMessage, aMode, DefaultBatchErrorTexts(), LastCmdFaultOf(ConnectedHARTNetwork()), this);
 }
 
 // ---------------------------------------------------------------- window

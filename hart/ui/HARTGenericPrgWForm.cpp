@@ -1076,7 +1076,8 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, 
 void THARTGenericPrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), LastCmdFaultOf(Network()));
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), LastCmdFaultOf(Network()), this);
 }
 
 void THARTGenericPrgWForm::AbortBatch()

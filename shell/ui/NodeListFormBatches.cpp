@@ -123,8 +123,9 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
 {
     if (aMode == rt_errMode_immediately_end_process) {
-        DialogService().MessageDlg(LastErrorWriteProtected() ? PasswordProtectedText() : tr("Error: ") + aError,
-                                   mtError, {mbOK});
+        // Only a report: told once the exchange has returned.
+        QueueMessageDlg(this, LastErrorWriteProtected() ? PasswordProtectedText() : tr("Error: ") + aError, mtError,
+                        {mbOK});
         FSettingsSaveWhenSuccessDWNL = false;
         FSettingsLoadWhenSuccessDWNL = false;
         return;
@@ -181,7 +182,7 @@ void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetr
     if (FHartNetworks && FHartNetworks->GetDevice(aDev))
         SetDeviceStatusStr(aDev, aError);
     if (aMode == rt_errMode_immediately_end_process) {
-        DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbOK});
+        QueueMessageDlg(this, tr("Error: ") + aError, mtError, {mbOK});
     } else if (LastErrorWriteProtected()) {
         const TModalResult answer = DialogService().MessageDlg(PasswordProtectedText(), mtError, {mbOK, mbIgnore});
         aMode = answer == mrOk ? rt_errMode_Retry : rt_errMode_End;

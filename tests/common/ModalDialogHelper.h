@@ -13,4 +13,21 @@ namespace testutil {
 // Answers a flag that turns true once aAction ran.
 std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int aTimeoutMs = 5000);
 
+// Every test program watches for modal dialogs (installed by the shared main): a
+// dialog that blocks in its exec() while no driver waits for one fails the running
+// test at once, naming the dialog (class, title, object name and, for a message
+// box, its text), and is closed so that the test goes on instead of hanging until
+// ctest's time-out. A driver is DriveNextModal, or a TModalDrivenHere in scope.
+void InstallUnexpectedModalGuard();
+
+// Marks a scope whose modal dialogs the test drives by its own means.
+class TModalDrivenHere
+{
+public:
+    TModalDrivenHere();
+    ~TModalDrivenHere();
+    TModalDrivenHere(const TModalDrivenHere &) = delete;
+    TModalDrivenHere &operator=(const TModalDrivenHere &) = delete;
+};
+
 } // namespace testutil

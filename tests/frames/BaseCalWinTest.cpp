@@ -223,6 +223,7 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     }
 }

@@ -137,13 +137,15 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsProgressAndGivesTheHandlersBack)
 }
 
 // The network sends "HART: OK\r\nDevice : INWRITE PROTECT!" for a write-protected
-// reply: the window knows it by the reply's response code and shows the password text.
-TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReply)
+// reply: the window knows it by the reply's response code and shows the password
+// text, once the exchange's callback has returned.
+TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReplyAfterTheExchange)
 {
     Begin(false);
     ASSERT_FALSE(HasFatalFailure());
     auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
     w->show();
+    TCallbackProbe probe(Net.get());
     struct Case { int code; const char *shown; };
     const Case cases[] = {
         {hartsim::rcWriteProtected, "The device is password protected!\nThe given password is wrong"},
@@ -153,11 +155,15 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReply)
         SCOPED_TRACE(c.code);
         Sim.SetFault(SimDevice, 128, THartSimFault{.ResponseCode = c.code});
         TScriptedDialogService dialogs;
+        std::vector<int> depths;
+        dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
         dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.shown));
         Controller->DeviceHARTEngine()->PrepareGetDeviceStatusBatch();
         Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
         ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }));
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(depths, std::vector<int>{0});
         EXPECT_TRUE(w->isEnabled());
         Sim.ClearFaults();
     }

@@ -296,6 +296,7 @@ TEST_F(DeviceParameterEditor, BatchErrorsAskByRetryMode)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
     }
 }
 

@@ -201,6 +201,7 @@ TEST_F(GraphCalWin, ErrorAnswersShowTextsWithoutAWriteProtectedReplyAsTheyCame)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&F.Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         if (c.mode == rt_errMode_immediately_end_process) {
             EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came

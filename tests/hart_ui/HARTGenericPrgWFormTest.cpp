@@ -312,6 +312,7 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
         TRetryErrorMode mode = c.Proposed;
         w->DoOneDeviceCMDError(nullptr, QString::fromLatin1(c.Message), 0, mode);
         EXPECT_EQ(mode, c.Result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
     }
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     delete w;

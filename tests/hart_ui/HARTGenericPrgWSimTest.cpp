@@ -145,3 +145,26 @@ TEST_F(PrgWinOnSimLine, AfterAConfirmedFinalAssemblyWriteSendWritesTheOtherChang
     EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("NEWFIVE"));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// The simulator's write-protected device refuses the tag write: the window shows the
+// password text (known by the reply's response code), once the exchange's callback
+// has returned, and the edit stays unconfirmed.
+TEST_F(PrgWinOnSimLine, AWriteProtectedDeviceGetsThePasswordTextAfterTheExchange)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.WriteProtected = true; });
+    ASSERT_TRUE(Run(0, [&](THARTGenericPrgWForm *w) {
+        ClickAndWait(w, "TagDescDateRdGomb");
+        hartnettest::TCallbackProbe probe(Net.get());
+        std::vector<int> depths;
+        Dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The device is password protected!"));
+        TPrgWinFixture::Type(w->TagEdit(), QStringLiteral("LOCKED"));
+        ClickAndWait(w, "TagDescDateWrGomb");
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }));
+        EXPECT_EQ(depths, std::vector<int>{0});
+        Dialogs.OnRequest = nullptr;
+    }));
+    EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("FIVE"));
+    EXPECT_EQ(Net->GetDevice(0)->DeviceIdentData()->Tag(), QStringLiteral("FIVE"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}

@@ -176,6 +176,7 @@ struct NodeListOnSimLine : nodelistsim::TListOnSimLine
             TRetryErrorMode mode = c.proposed;
             aHandler(Net, c.error, 1, mode);
             EXPECT_EQ(mode, c.result);
+            QCoreApplication::processEvents(); // a report waits until the handler returned
             if (aMarksRow) {
                 EXPECT_EQ(Cell(1, TNodeListForm::colStatus), c.error);
             }
