@@ -23,6 +23,7 @@
 #include "RecordingSettingsWindow.h"
 #include "StatusLed.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "SerialPortEnumerator.h"
 #include "TestUtil.h"
@@ -320,12 +321,18 @@ TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
     TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
     item->SetParameterNumberID(5);
     item->SetUsed(true);
+    item->SetMaxValue(1000);
+    item->SetValue(3); // an edit the device's reply replaces
+    ASSERT_TRUE(item->ValueChanged());
     auto *maker = qobject_cast<THART_OstGeneric *>(Net->GetDevice(0));
     ASSERT_NE(maker, nullptr);
     ASSERT_TRUE(maker->RdParam(5));
     Net->SendOneCmd(0);
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && item->Value() == 12.5f; }, 5000));
     EXPECT_EQ(item->Status(), maker->GetParam(5).Status);
+    // The reply is confirmed, as in the parameter editor and the programming window.
+    EXPECT_FALSE(item->ValueChanged());
+    EXPECT_EQ(item->StatusIndex(), pstSavedOk);
 
     THartSimFault invalid;
     invalid.ResponseCode = hartsim::rcInvalidSelection;
@@ -335,6 +342,8 @@ TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
     ASSERT_TRUE(maker->RdParam(5));
     Net->SendOneCmd(0);
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && item->Status() == "INVALID SELECTION!"; }, 5000));
+    EXPECT_EQ(item->StatusIndex(), pstDeviceError);
+    EXPECT_DOUBLE_EQ(item->Value(), 12.5);
     EXPECT_EQ(Cell(0, TNodeListForm::colStatus), "INVALID SELECTION!");
 }
 
