@@ -469,6 +469,24 @@ TEST_F(NodeListOnSimLine, ProgrammingWindowTakesTheNetworkPartOfTheHooksWhileSho
     EXPECT_TRUE(Form->Action_DeviceSettings->isEnabled());
 }
 
+// Polling is off while the programming window holds the network; after it closes,
+// Polling may be started again only when something wants polling (a ticked row).
+TEST_F(NodeListOnSimLine, PollingIsEnabledAfterTheProgrammingWindowClosesOnlyWhenARowIsTicked)
+{
+    ASSERT_TRUE(Detect());
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        Form->Row(1)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+        bool pollingOffWhileShown = false;
+        nodelistsim::WhileProgShown = [&] { pollingOffWhileShown = !Form->Action_PollingStartStop->isEnabled(); };
+        Select(0);
+        Form->Action_DeviceSettings->trigger();
+        EXPECT_TRUE(pollingOffWhileShown);
+        EXPECT_EQ(Form->Action_PollingStartStop->isEnabled(), ticked);
+    }
+    nodelistsim::WhileProgShown = nullptr;
+}
+
 TEST_F(NodeListOnSimLine, SelectionPopupAndListChangeActionStates)
 {
     struct Case { const char *name; TAnswers answers; int row; bool polling;
