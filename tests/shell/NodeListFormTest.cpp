@@ -734,7 +734,16 @@ TEST_F(NodeListOnSimLine, PortLossEntersTheModemErrorStateAndConnectLeavesIt)
     ASSERT_TRUE(Detect());
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    // The box waits until the transport's callback has returned.
+    bool inCallback = false;
+    std::vector<bool> openedInCallback;
+    dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { openedInCallback.push_back(inCallback); };
+    inCallback = true;
     Engine->OnComEngineTerminatedError()(Engine.get(), "gone", -1);
+    inCallback = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openedInCallback, std::vector<bool>{false});
+    dialogs.OnRequest = nullptr;
     EXPECT_TRUE(Form->IsFormDisabledAtModemError());
     EXPECT_FALSE(Form->DeviceListView->isEnabled());
     EXPECT_EQ(Form->DeviceListView->palette().color(QPalette::Base), QColor(160, 160, 164));
