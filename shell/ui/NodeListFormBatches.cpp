@@ -122,10 +122,13 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 
 void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
 {
-    if (aMode == rt_errMode_immediately_end_process) {
+    // A write refused for write protection is not asked again: the password is.
+    const bool writeProtected = LastErrorWriteProtected();
+    if (aMode == rt_errMode_immediately_end_process || writeProtected) {
         // Only a report: told once the exchange has returned.
-        QueueMessageDlg(this, LastErrorWriteProtected() ? PasswordProtectedText() : tr("Error: ") + aError, mtError,
-                        {mbOK});
+        QueueMessageDlg(this, writeProtected ? PasswordProtectedText() : tr("Error: ") + aError, mtError, {mbOK});
+        if (aMode != rt_errMode_immediately_end_process)
+            aMode = rt_errMode_End;
         FSettingsSaveWhenSuccessDWNL = false;
         FSettingsLoadWhenSuccessDWNL = false;
         return;

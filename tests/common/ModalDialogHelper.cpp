@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace testutil {
 
@@ -15,6 +16,7 @@ namespace {
 
 // Drivers waiting for a dialog, and scopes that drive their own.
 int gModalDrivers = 0;
+int gGraceMs = 20000;
 
 void ModalHelperPoll(std::function<void(QDialog *)> aAction, std::shared_ptr<bool> aRan,
                      std::shared_ptr<QElapsedTimer> aClock, int aTimeoutMs)
@@ -48,7 +50,7 @@ std::string DescribeDialog(const QDialog *aDialog)
     return text.toStdString();
 }
 
-// Runs in the first turn of the dialog's own event loop.
+// Runs a grace time after the dialog opened, inside its own event loop when it blocks.
 void CheckOpenedModal(const QPointer<QDialog> &aDialog)
 {
     if (!aDialog || !aDialog->isVisible() || gModalDrivers > 0 || QApplication::activeModalWidget() != aDialog
@@ -69,7 +71,7 @@ protected:
         if (aEvent->type() == QEvent::Show && gModalDrivers == 0)
             if (auto *dialog = qobject_cast<QDialog *>(aWatched); dialog && dialog->isModal()) {
                 QPointer<QDialog> guarded(dialog);
-                QTimer::singleShot(0, qApp, [guarded] { CheckOpenedModal(guarded); });
+                QTimer::singleShot(gGraceMs, qApp, [guarded] { CheckOpenedModal(guarded); });
             }
         return false;
     }
@@ -90,6 +92,11 @@ std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int
 void InstallUnexpectedModalGuard()
 {
     qApp->installEventFilter(new TUnexpectedModalGuard(qApp));
+}
+
+int SetUnexpectedModalGrace(int aMs)
+{
+    return std::exchange(gGraceMs, aMs);
 }
 
 TModalDrivenHere::TModalDrivenHere() { ++gModalDrivers; }

@@ -153,7 +153,9 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReplyAft
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        Sim.SetFault(SimDevice, 128, THartSimFault{.ResponseCode = c.code});
+        THartSimFault refused;
+        refused.ResponseCode = c.code;
+        Sim.SetFault(SimDevice, 128, refused);
         TScriptedDialogService dialogs;
         std::vector<int> depths;
         dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
@@ -176,14 +178,21 @@ TEST_F(CalWinOnSimLine, TheWaitFormsCancelCancelsTheBatch)
     auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
     w->show();
     // Slow replies: the cancel is asked while the batch still runs.
-    Sim.SetFault(SimDevice, hartsim::AnyCommand, THartSimFault{.DelayMs = 150});
+    THartSimFault slow;
+    slow.DelayMs = 150;
+    Sim.SetFault(SimDevice, hartsim::AnyCommand, slow);
     Sim.ResetCounts();
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure the process terminated?"));
-    Controller->DeviceHARTEngine()->PrepareGetDeviceStatusBatch();
-    const int commands = int(Controller->DeviceHARTEngine()->BatchList().size());
-    ASSERT_GT(commands, 1);
-    Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
+    THART_Generic *engine = Controller->DeviceHARTEngine();
+    engine->ClearBatchList();
+    engine->AddBatchTo_RdTagDescDateBatch();
+    engine->AddBatchTo_RdMessageBatch();
+    engine->AddBatchTo_RdTagDescDateBatch();
+    engine->AddBatchTo_RdMessageBatch();
+    const int commands = int(engine->BatchList().size());
+    ASSERT_GT(commands, 2);
+    Net->StartSingleBatchCommandList(0, sys_stat_ReadSettings);
     ASSERT_TRUE(w->DeviceHozzaferesForm()->isVisible());
     w->DeviceHozzaferesForm()->CancelGomb()->click();
     ASSERT_TRUE(WaitIdle());

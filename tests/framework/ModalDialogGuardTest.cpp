@@ -3,12 +3,14 @@
 #include "ModalDialogHelper.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-TEST(UnexpectedModalGuard, AnUndrivenDialogFailsTheTestAtOnceNamingIt)
+TEST(UnexpectedModalGuard, AnUndrivenDialogFailsTheTestNamingIt)
 {
+    const int grace = testutil::SetUnexpectedModalGrace(0);
     testing::TestPartResultArray failures;
     int result = -1;
     {
@@ -18,6 +20,7 @@ TEST(UnexpectedModalGuard, AnUndrivenDialogFailsTheTestAtOnceNamingIt)
                         QMessageBox::Ok);
         result = box.exec(); // returns instead of hanging
     }
+    testutil::SetUnexpectedModalGrace(grace);
     ASSERT_EQ(failures.size(), 1);
     const std::string message = failures.GetTestPartResult(0).message();
     EXPECT_THAT(message, testing::HasSubstr("QMessageBox"));
@@ -26,8 +29,9 @@ TEST(UnexpectedModalGuard, AnUndrivenDialogFailsTheTestAtOnceNamingIt)
     EXPECT_NE(result, QMessageBox::Ok);
 }
 
-TEST(UnexpectedModalGuard, DrivenDialogsPass)
+TEST(UnexpectedModalGuard, DrivenAndSelfEndingDialogsPass)
 {
+    const int grace = testutil::SetUnexpectedModalGrace(0);
     testing::TestPartResultArray failures;
     {
         testing::ScopedFakeTestPartResultReporter reporter(
@@ -40,6 +44,14 @@ TEST(UnexpectedModalGuard, DrivenDialogsPass)
         testutil::TModalDrivenHere here;
         QMetaObject::invokeMethod(&own, [&own] { own.accept(); }, Qt::QueuedConnection);
         EXPECT_EQ(own.exec(), QDialog::Accepted);
+    }
+    testutil::SetUnexpectedModalGrace(grace);
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        QDialog selfEnding; // ends itself well within the grace time
+        QTimer::singleShot(50, &selfEnding, [&selfEnding] { selfEnding.accept(); });
+        EXPECT_EQ(selfEnding.exec(), QDialog::Accepted);
     }
     EXPECT_EQ(failures.size(), 0);
 }

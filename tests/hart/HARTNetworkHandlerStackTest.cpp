@@ -81,7 +81,7 @@ struct TOwnerMarkers
     THARTNetworkExchangeHandlers For(const QString &owner)
     {
         THARTNetworkExchangeHandlers h = HandlerStackMarkers(Calls, owner);
-        h.RepeatTimerProgress = [this, owner](QObject *, uint32_t, int32_t) { Calls.push_back(owner + u":repeat"); };
+        h.RepeatTimerProgress = [this, owner](QObject *, uint32_t, int32_t) { Calls.push_back(owner + QStringLiteral(":repeat")); };
         return h;
     }
     // The owners the installed slots belong to, each once.

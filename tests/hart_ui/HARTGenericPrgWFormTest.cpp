@@ -94,6 +94,8 @@ TEST(HARTGenericPrgWForm, RefusedWriteKeepsItsGroupShowsThePasswordTextAndRestor
         f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The device is password protected!"));
         TPrgWinFixture::Click(w, "TagDescDateWrGomb");
         ASSERT_TRUE(f.WaitIdle());
+        // The report opens once the exchange's callback has returned.
+        ASSERT_TRUE(testutil::waitFor([&] { return f.Dialogs.PendingCount() == 0; }));
         EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Tag));
         EXPECT_TRUE(w->SendGomb()->isEnabled());
         EXPECT_EQ(w->TagEdit()->text(), QStringLiteral("NEWTAG"));

@@ -184,7 +184,9 @@ TEST_F(OstPrgWinOnSimLine, ARefusedParameterWriteIsToldAfterTheExchange)
         for (const Case &c : cases) {
             SCOPED_TRACE(c.shown);
             depths.clear();
-            Sim.SetFault(0, 132, THartSimFault{.ResponseCode = c.code});
+            THartSimFault refused;
+            refused.ResponseCode = c.code;
+            Sim.SetFault(0, 132, refused);
             Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.shown));
             w->SetParamValueAtDigit(1, 0, 77.0f);
             w->ParametersFrameSendClick();
