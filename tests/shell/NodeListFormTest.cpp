@@ -1642,7 +1642,9 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
     Sim.Stop();
-    ASSERT_TRUE(testutil::waitFor([this] { return Form->IsFormDisabledAtModemError(); }, 10000));
+    // The loss is told once the transport's callback has returned.
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return Form->IsFormDisabledAtModemError() && dialogs.PendingCount() == 0; }, 10000));
     // Cleared; the port's closing then reports itself in panels 0 and 1.
     for (int p = 0; p < 3; ++p) {
         EXPECT_NE(Form->NodeStatusBar->PanelText(p), "text");
