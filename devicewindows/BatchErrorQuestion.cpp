@@ -1,5 +1,7 @@
 #include "BatchErrorQuestion.h"
 
+#include "HARTNetwork.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -19,14 +21,13 @@ TBatchErrorTexts DefaultBatchErrorTexts()
             QCoreApplication::translate("TBatchErrorQuestion", "Retry, Cancel, or jump to the next item (Ignore)?")};
 }
 
-TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
+TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
+                                       const THARTExchangeFault &aFault)
 {
     const QString error = QCoreApplication::translate("TBatchErrorQuestion", "Error: ") + aMessage;
     if (BatchErrorEnds(aMode, aTexts)) {
-        const QLatin1String protect("INWRITE PROTECT!");
-        const bool writeProtected = aTexts.WriteProtectedExactly ? aMessage == protect : aMessage.contains(protect);
         const QString shown = aTexts.EndingShowsMessageOnly ? aMessage : error;
-        return {writeProtected ? aTexts.WriteProtected : shown, mtError, {mbOK}, mbOK};
+        return {aFault.WriteProtected() ? aTexts.WriteProtected : shown, mtError, {mbOK}, mbOK};
     }
     if (aMode == rt_errMode_Next)
         return {error + u'\n' + aTexts.RetryCancelIgnore, mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel};
@@ -44,8 +45,18 @@ TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult, co
     return rt_errMode_End;
 }
 
-TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts)
+TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
+                              const THARTExchangeFault &aFault, QObject *aContext)
 {
-    const TBatchErrorQuestion q = BatchErrorQuestion(aMessage, aMode, aTexts);
+    const TBatchErrorQuestion q = BatchErrorQuestion(aMessage, aMode, aTexts, aFault);
+    if (aContext && BatchErrorEnds(aMode, aTexts)) {
+        QueueMessageDlg(aContext, q.Text, q.Type, q.Buttons);
+        return aMode;
+    }
     return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton), aTexts);
+}
+
+THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork)
+{
+    return aNetwork ? aNetwork->LastCmdFault() : THARTExchangeFault();
 }

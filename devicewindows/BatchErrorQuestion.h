@@ -1,9 +1,12 @@
 #pragma once
 
 #include "DialogService.h"
+#include "HARTFrame.h"
 #include "HARTNetworkTypes.h"
 
 #include <QString>
+
+class TBaseHARTNetwork;
 
 // The question a window asks when a command of its batch fails, and how the
 // answer steers the batch. Each window gives its own texts.
@@ -13,9 +16,6 @@ struct TBatchErrorTexts
     QString WriteProtected;
     // Appended on a new line when the batch may go on with the next item.
     QString RetryCancelIgnore;
-    // Write protection only when the message is exactly "INWRITE PROTECT!"
-    // (otherwise when the message contains it).
-    bool WriteProtectedExactly = false;
     // rt_errMode_EndError asks like any other retrying mode instead of only reporting.
     bool EndErrorAsks = false;
     // A reported (ending) error shows the message without "Error: " before it.
@@ -34,12 +34,20 @@ struct TBatchErrorQuestion
 };
 
 // What to show for a failed command under a retry mode. Ending modes only
-// report ("INWRITE PROTECT!" in the message shows the write-protection text);
-// "next" offers Cancel, Retry and Ignore; any other mode Cancel and Retry.
-TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts);
+// report (a reply refused for write protection shows the write-protection text,
+// whatever the message says); "next" offers Cancel, Retry and Ignore; any other
+// mode Cancel and Retry.
+TBatchErrorQuestion BatchErrorQuestion(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
+                                       const THARTExchangeFault &aFault);
 // The retry mode an answer gives: Cancel ends, Retry retries, Ignore goes on;
 // ending modes keep their mode.
 TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult,
                                  const TBatchErrorTexts &aTexts = TBatchErrorTexts());
-// Asks through the dialog service and answers the new retry mode.
-TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts);
+// Asks through the dialog service and answers the new retry mode. With a context,
+// a report that decides nothing (an ending mode) is queued on it, so that the
+// exchange callback asking returns before the box opens; a question whose answer
+// steers the batch is asked at once.
+TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
+                              const THARTExchangeFault &aFault, QObject *aContext = nullptr);
+// The state behind the error a network's batch last reported; no reply without a network.
+THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);

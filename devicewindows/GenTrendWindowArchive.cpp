@@ -104,8 +104,16 @@ void TGenTrendWindow::ShowArchiveError(int Code)
         DialogService().MessageDlg(GetArchiveErrorText(Code), mtError, {mbOK});
 }
 
+// A record is archived from the device's change event (AtStart false): its boxes
+// wait until the exchange has returned.
 bool TGenTrendWindow::RecordToArchive(bool AtStart)
 {
+    auto tell = [this, AtStart](const QString &text) {
+        if (AtStart)
+            DialogService().MessageDlg(text, mtError, {mbOK});
+        else
+            QueueMessageDlg(this, text, mtError, {mbOK});
+    };
     if (!AtStart && (!FRecordingOn || FActualTrendSavingProgress))
         return false;
     TArchiveSettings *settings = ArchiveSettings();
@@ -113,12 +121,10 @@ bool TGenTrendWindow::RecordToArchive(bool AtStart)
         return false;
     if (FAktualFreeSpaceSize < settings->ArchiveLineSizeEstimate() + FAktHeaderLength) {
         StopRecording();
-        DialogService().MessageDlg(
-            AtStart ? tr("Error! There is not enough free disk space to save the record!\r\nStarting the recording "
-                         "mode is not possible!")
-                    : tr("Error! There is not enough free disk space to continue the recording!\r\nThe archiving "
-                         "process is stopped!\r\nPlease free up some space on the disk!"),
-            mtError, {mbOK});
+        tell(AtStart ? tr("Error! There is not enough free disk space to save the record!\r\nStarting the recording "
+                          "mode is not possible!")
+                     : tr("Error! There is not enough free disk space to continue the recording!\r\nThe archiving "
+                          "process is stopped!\r\nPlease free up some space on the disk!"));
         FArchiveFile.Close();
         return false;
     }
@@ -126,10 +132,9 @@ bool TGenTrendWindow::RecordToArchive(bool AtStart)
         RefreshSeriesUnits();
     const int code = OpenArchiveFile();
     if (code != arcOk) {
-        DialogService().MessageDlg(AtStart ? tr("Starting the recording mode is not possible!") +
-                                                 QStringLiteral("\r\n") + GetArchiveErrorText(code)
-                                           : GetArchiveErrorText(code),
-                                   mtError, {mbOK});
+        tell(AtStart ? tr("Starting the recording mode is not possible!") + QStringLiteral("\r\n")
+                           + GetArchiveErrorText(code)
+                     : GetArchiveErrorText(code));
         StopRecording();
         return false;
     }
@@ -139,7 +144,7 @@ bool TGenTrendWindow::RecordToArchive(bool AtStart)
     if (FLastSavedRecordINum < newest) {
         if (!WriteArchiveLine(newest) || !FArchiveFile.Flush()) {
             StopRecording();
-            DialogService().MessageDlg(WriteErrorText(), mtError, {mbOK});
+            tell(WriteErrorText());
             FArchiveFile.Close();
             return false;
         }
@@ -147,7 +152,6 @@ bool TGenTrendWindow::RecordToArchive(bool AtStart)
         IncSavedRecordNum();
         SetArchiveFileSize(FArchiveFile.Size());
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 
@@ -419,7 +423,8 @@ void TGenTrendWindow::SetFreeDiskSpace(int64_t Value)
             const QString text =
                 tr("The available free disk space is running out, please free up some space on the disk!");
             FDiskFreeValue->setToolTip(text);
-            DialogService().MessageDlg(text, mtWarning, {mbOK});
+            // Also reached while a record is archived from the device's change event.
+            QueueMessageDlg(this, text, mtWarning, {mbOK});
         }
     } else {
         FDiskFreeValue->setStyleSheet(FFileSizeValue->styleSheet());

@@ -27,7 +27,6 @@ TBatchErrorTexts BaseCalWinErrorTexts()
         "The device is password protected!\nThe given password is wrong, enter the correct password and try again!");
     texts.RetryCancelIgnore =
         QCoreApplication::translate("TBaseCalWin", "Retry, process Cancel, or jump to the next item (Ignore)?");
-    texts.WriteProtectedExactly = true;
     return texts;
 }
 
@@ -341,5 +340,6 @@ void TBaseCalWin::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, uint8_t)
 
 void TBaseCalWin::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts());
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
 }

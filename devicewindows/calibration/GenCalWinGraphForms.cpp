@@ -23,7 +23,6 @@ namespace {
 TBatchErrorTexts GraphCalWinErrorTexts()
 {
     TBatchErrorTexts texts = DefaultBatchErrorTexts();
-    texts.WriteProtectedExactly = true;
     texts.EndErrorAsks = true;
     texts.EndingShowsMessageOnly = true;
     return texts;
@@ -271,21 +270,25 @@ void TGenericCalWGraphForm::DoOneDeviceCMDEnd(QObject *, bool ProgressEnd_EndErr
 {
     if (ProgressEnd_EndError) {
         if (FFormFirstShow) {
-            DialogService().MessageDlg(tr("The device's current calibration settings, and download parameters "
-                                          "failed!\nCheck the device and try again!"),
-                                       mtWarning, {mbOK});
-            done(devwin::mrCancel);
+            // Asked once the exchange has returned; the window closes after the answer.
+            QueueMessageDlg(this,
+                            tr("The device's current calibration settings, and download parameters "
+                               "failed!\nCheck the device and try again!"),
+                            mtWarning, {mbOK}, [this](TModalResult) { done(devwin::mrCancel); });
         }
     } else {
         switch (NetworkState()) {
         case sys_stat_GetDevSTATUS: {
             const THART_OstGeneric *ost = OstEngine();
             if (ost && ost->DeviceIsManualMode()) {
-                DialogService().MessageDlg(
+                const bool firstShow = FFormFirstShow;
+                QueueMessageDlg(
+                    this,
                     tr("Remote mode locked by manual menu!\nPlease exit from the device's manual menu\nand try again!"),
-                    mtWarning, {mbOK});
-                if (FFormFirstShow)
-                    done(devwin::mrCancel);
+                    mtWarning, {mbOK}, [this, firstShow](TModalResult) {
+                        if (firstShow)
+                            done(devwin::mrCancel);
+                    });
             } else if (FFormFirstShow) {
                 // The wait goes on with the subclass's next batch.
                 ContinueAfterStatusRead();
@@ -326,7 +329,8 @@ void TGenericCalWGraphForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t,
 
 void TGenericCalWGraphForm::OneDeviceCMDError(const QString &ErrorMsg, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts());
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
 }
 
 // ------------------------------------------------------------------ closing, keys and pages

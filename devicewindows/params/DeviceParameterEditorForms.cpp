@@ -13,6 +13,7 @@
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
 #include "MyBaseComboBox.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterFileDialogs.h"
 #include "ParameterHolder.h"
 #include "ParameterList_frame.h"
@@ -741,25 +742,8 @@ void TDeviceParameterEditorForm::HandleDeviceReply(uint8_t, TSystemStatus, TRetr
     const uint8_t number = engine->LastRDWRIndex();
     const THART_OstGenericParamItem reply = engine->GetParam(number);
     TParameterItem *item = FParameterHolder->Parameters()->GetItemByPID(number);
-    if (!item)
-        return;
-    item->BeginUpdate();
-    // The device's value is stored even outside the program's limits: it is what
-    // the device holds. Such a value is flagged and not confirmed.
-    const bool withinLimits = item->AssignValueFromDevice(float(reply.Value));
-    item->SetStatus(reply.Status);
-    item->SetValueUnitDim(reply.Dim);
-    item->SetValueUnitDimCode(reply.DimCode);
-    item->SetAttrib(reply.Attrib);
-    if (withinLimits || IsTextValueType(item->ValueType())) {
-        item->SetStatusIndex(pstSavedOk);
-        item->ValueChangeOK();
-    } else {
-        const int32_t state = item->MinValueCheck() && item->Value() < item->MinValue() ? pstTooLow : pstTooHigh;
-        item->SetStatusIndex(state);
-        item->SetStatus(ParameterStateView(state, QString()).Text);
-    }
-    item->EndUpdate();
+    if (item)
+        ApplyDeviceReplyToItem(*item, reply);
 }
 
 void TDeviceParameterEditorForm::HandleDeviceError(uint8_t, TSystemStatus, TRetryErrorMode &)
@@ -768,13 +752,8 @@ void TDeviceParameterEditorForm::HandleDeviceError(uint8_t, TSystemStatus, TRetr
     if (!engine || !FParameterHolder || (engine->FCmdReceived != 131 && engine->FCmdReceived != 132))
         return;
     TParameterItem *item = FParameterHolder->Parameters()->GetItemByPID(engine->LastRDWRIndex());
-    if (!item)
-        return;
-    const QString frameError = engine->GetLastFrameErrorStr();
-    if (engine->FHARTErrorStr != QLatin1String("OK!") && frameError == QLatin1String("OK"))
-        item->SetStatus(engine->FHARTErrorStr);
-    else if (frameError != QLatin1String("OK"))
-        item->SetStatus(QStringLiteral("HART: ") + frameError + QStringLiteral(" error"));
+    if (item)
+        ApplyDeviceFaultToItem(*item, *engine);
 }
 
 void TDeviceParameterEditorForm::BatchStart(uint8_t, uint8_t aCount, TSystemStatus aState)
@@ -832,7 +811,8 @@ void TDeviceParameterEditorForm::BatchEndCancel()
 
 void TDeviceParameterEditorForm::BatchError(const QString &aMessage, TRetryErrorMode &aMode)
 {
-    aMode = AskBatchError(aMessage, aMode, DefaultBatchErrorTexts());
+    aMode =
+        AskBatchError(aMessage, aMode, DefaultBatchErrorTexts(), LastCmdFaultOf(ConnectedHARTNetwork()), this);
 }
 
 // ---------------------------------------------------------------- window

@@ -4,6 +4,7 @@
 #include "EditParameterForms.h"
 #include "Format.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ParameterStateView.h"
 
 #include <QAction>
@@ -277,7 +278,7 @@ void TParameterList_Frame::WriteRow(TParameterListRow *aRow, TParameterItem *aIt
     QScopedValueRollback guard(FWritingRows, true);
     const TParameterStateView state = ParameterStateView(aItem->StatusIndex(), aItem->Status());
     QString changed = aItem->ValueChanged() ? QStringLiteral("*") : QString();
-    if (state.Text == QLatin1String("OK!"))
+    if (aItem->StatusIndex() == pstSavedOk)
         changed.clear();
     aRow->SetItem(aItem);
     aRow->setCheckState(ColCaption, aItem->Checked() ? Qt::Checked : Qt::Unchecked);
@@ -290,7 +291,7 @@ void TParameterList_Frame::WriteRow(TParameterListRow *aRow, TParameterItem *aIt
     aRow->setIcon(ColCaption, FVisibleStatesImages ? ParameterStateIcon(state.IconIndex) : QIcon());
     aRow->SetMarks(ParameterRowReadOnly(aItem, FUserSecurityLevel), changed, aItem->ParameterNumberID(),
                    GroupIdOf(aItem));
-    aRow->Paint(IsParameterStatusAlarm(state.Text), FListView->palette());
+    aRow->Paint(IsParameterStatusAlarm(aItem->StatusIndex()), FListView->palette());
 }
 
 void TParameterList_Frame::UpdateRow(TParameterListRow *aRow, TParameterItem *aItem)

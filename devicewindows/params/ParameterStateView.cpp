@@ -1,5 +1,7 @@
 #include "ParameterStateView.h"
 
+#include "ParameterSaveAndLoaders.h"
+
 #include <QCoreApplication>
 
 static void ParameterStateViewInitResources()
@@ -26,14 +28,14 @@ TParameterStateView ParameterStateView(int32_t statusIndex, const QString &itemS
     case 7: return {text("The parameter is read only"), 7};
     case 8: return {itemStatusText, 1};
     case 9: return {itemStatusText, 8};
+    case 10: return {itemStatusText, 5};
     default: return {itemStatusText, 0};
     }
 }
 
-bool IsParameterStatusAlarm(const QString &statusText)
+bool IsParameterStatusAlarm(int32_t statusIndex)
 {
-    return !statusText.isEmpty() && statusText != QLatin1String("OK!") && statusText != QLatin1String("Ok")
-           && statusText != QLatin1String("Ok - saved");
+    return (statusIndex >= pstNotFound && statusIndex <= pstReadOnly) || statusIndex == pstDeviceError;
 }
 
 QIcon ParameterStateIcon(int iconIndex)

@@ -17,8 +17,10 @@ struct TParameterStateView
 // own status text where the index has no fixed text.
 TParameterStateView ParameterStateView(int32_t statusIndex, const QString &itemStatusText);
 
-// An alarm status (drawn bold red): not empty and none of "OK!", "Ok", "Ok - saved".
-bool IsParameterStatusAlarm(const QString &statusText);
+// An alarm status (drawn bold red), decided from the status index: a failed match
+// (not found, out of range, wrong value, type or class, read only) or a device
+// error; never from the text, which is only shown.
+bool IsParameterStatusAlarm(int32_t statusIndex);
 
 // The state icon of an icon index (0, 1, 2, 3, 5, 7, 8); a neutral icon otherwise.
 QIcon ParameterStateIcon(int iconIndex);

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "ParameterEditForms.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterFileDialogs.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
@@ -32,12 +33,6 @@ int ParametersFrameGroupOf(const TParameterItem *item)
     case pt_NotDefined: return 4;
     default: return -1;
     }
-}
-
-// Red unless the status is empty or "OK!".
-bool ParametersFrameAlarm(const QString &status)
-{
-    return !status.isEmpty() && status != QLatin1String("OK!");
 }
 
 } // namespace
@@ -306,7 +301,7 @@ void TParameters_Frame::AddRow(TParameterItem *aItem, bool aFresh)
     aItem->SetIndexID_SetByUser(static_cast<int32_t>(FRows.size()));
     FRows.push_back(row);
     FListView->addTopLevelItem(row);
-    row->Paint(ParametersFrameAlarm(row->text(PFColStatus)), FListView->palette());
+    row->Paint(!aFresh && IsParameterStatusAlarm(aItem->StatusIndex()), FListView->palette());
 }
 
 // A change the parameter reported: value, unit, status and "*" follow it.
@@ -323,17 +318,17 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
     row->setText(PFColDim, aItem->ValueUnitDim());
     row->setText(PFColStatus, aItem->Status());
     QString changed = aItem->ValueChanged() ? QStringLiteral("*") : QString();
-    if (aItem->Status() == QLatin1String("OK!"))
+    if (aItem->StatusIndex() == pstSavedOk)
         changed.clear();
     row->SetMarks(row->RdoMark() == QLatin1String("RDO"), changed, aItem->ParameterNumberID(), row->GroupId());
-    row->Paint(ParametersFrameAlarm(aItem->Status()), FListView->palette());
+    row->Paint(IsParameterStatusAlarm(aItem->StatusIndex()), FListView->palette());
 }
 
-void TParameters_Frame::SetRowStatus(TParameterListRow *aRow, const QString &aStatus)
+void TParameters_Frame::ClearRowStatus(TParameterListRow *aRow)
 {
     QScopedValueRollback guard(FWritingRows, true);
-    aRow->setText(PFColStatus, aStatus);
-    aRow->Paint(ParametersFrameAlarm(aStatus), FListView->palette());
+    aRow->setText(PFColStatus, QString());
+    aRow->Paint(false, FListView->palette());
 }
 
 void TParameters_Frame::SetRowChecked(TParameterListRow *aRow, bool aChecked)
@@ -378,16 +373,7 @@ void TParameters_Frame::UpdateParameterItem(uint8_t aNumber, const THART_OstGene
     TParameterItem *item = GetParameterItemATPIndexNum(aNumber);
     if (!item)
         return;
-    const bool withinLimits = item->AssignValueFromDevice(static_cast<float>(aReply.Value));
-    item->SetStatus(aReply.Status);
-    item->SetValueUnitDim(aReply.Dim);
-    item->SetValueUnitDimCode(aReply.DimCode);
-    item->SetAttrib(aReply.Attrib);
-    if (!withinLimits && !IsTextValueType(item->ValueType())) {
-        const int32_t state = item->MinValueCheck() && item->Value() < item->MinValue() ? pstTooLow : pstTooHigh;
-        item->SetStatusIndex(state);
-        item->SetStatus(ParameterStateView(state, QString()).Text);
-    }
+    ApplyDeviceReplyToItem(*item, aReply);
     RefreshRow(item);
 }
 
@@ -396,9 +382,8 @@ void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QStrin
     TParameterItem *item = GetParameterItemATPIndexNum(aNumber);
     if (!item)
         return;
-    item->SetStatus(aError);
-    if (TParameterListRow *row = RowOfNumber(aNumber))
-        SetRowStatus(row, aError);
+    ApplyDeviceFaultTextToItem(*item, aError);
+    RefreshRow(item);
 }
 
 void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()
@@ -435,7 +420,7 @@ void TParameters_Frame::ClearStatusOfCheckedRows()
 {
     for (TParameterListRow *row : FRows)
         if (row->checkState(PFColCaption) == Qt::Checked)
-            SetRowStatus(row, QString());
+            ClearRowStatus(row);
 }
 
 void TParameters_Frame::ParametersGetButtonClick()
@@ -535,7 +520,7 @@ void TParameters_Frame::EditSelectedParameter()
         row->SetMarks(row->RdoMark() == QLatin1String("RDO"), QStringLiteral("*"), row->Number(), row->GroupId());
     }
     SetRowChecked(row, true);
-    SetRowStatus(row, QString());
+    ClearRowStatus(row);
     if (OnParametersChange)
         OnParametersChange(this, static_cast<uint8_t>(item->ParameterNumberID()), item->Value());
 }

@@ -103,7 +103,7 @@ private:
     void BuildRows(bool aFresh);
     void AddRow(TParameterItem *aItem, bool aFresh);
     void RefreshRow(TParameterItem *aItem);
-    void SetRowStatus(TParameterListRow *aRow, const QString &aStatus);
+    void ClearRowStatus(TParameterListRow *aRow);
     void SetRowValueText(TParameterListRow *aRow, const QString &aText);
     void SetRowChecked(TParameterListRow *aRow, bool aChecked);
     void OnRowChanged(QTreeWidgetItem *aRow, int aColumn);

@@ -93,6 +93,11 @@ public:
     bool AutoRepeatTimerRunning() const;
     int32_t AutoRepeatStateIndex() const { return FAutoRepeatTimerStateIndex; }
     uint8_t LastCmdDeviceIndex() const { return FLastCmdDeviceIndex; }
+    // The state behind the error a batch last reported to its window (valid inside the
+    // error handler and after it): a reply's frame error and response code, or no reply.
+    const THARTExchangeFault &LastCmdFault() const { return FLastCmdFault; }
+    // The same for the polling error last reported.
+    const THARTExchangeFault &LastPollingFault() const { return FLastPollingFault; }
     uint8_t BatchCmdIndex() const { return batchcmdindex; }
     int32_t AktCmdBatchCommandNum() const { return FAktCmdBatchCommandNum; }
     int32_t AktCmdBatchIndexNum() const { return FAktCmdBatchIndexNum; }
@@ -235,7 +240,9 @@ protected:
     void ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEngine);
     void GoOnUnlessCancelled();
     void ResendOrCancel();
-    void RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode);
+    // aReplyEngine: the engine whose reply the error reports (null: no reply behind it).
+    void RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode,
+                                const THART_Generic *aReplyEngine = nullptr);
     void EndOnIdleDecision(TRetryErrorMode aMode);
     static QString HartDeviceText(THART_Generic *aEngine);
     void AskOneDeviceCmdCancel();
@@ -307,6 +314,8 @@ protected:
     uint8_t detectindex = 0;
     uint8_t batchcmdindex = 0;
     uint8_t FLastCmdDeviceIndex = 0;
+    THARTExchangeFault FLastCmdFault;
+    THARTExchangeFault FLastPollingFault;
     bool FSingleLastCMDNoAnswerError = false;
     int32_t FAktCmdBatchCommandNum = 0;
     int32_t FAktCmdBatchIndexNum = 0;
@@ -421,7 +430,8 @@ protected:
     bool MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult);
     void OnMultiError(const QString &aText);
     void OnMultiErrorBySend(const QString &aText);
-    void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode);
+    void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode,
+                                const THART_Generic *aReplyEngine = nullptr);
     void MultiResendOrCancel();
     void MultiNextDevice();
     void EndMulti(bool error);
@@ -547,8 +557,11 @@ protected:
     void OnPollingError(const QString &aText);
     void OnPollingErrorBySend(const QString &aText);
     void OnPollingComState(int32_t aState);
-    void CountPollingError(TPollingListItem *aItem, TComError aResult, const QString &aText, THART_Generic *aEngine);
-    void ReportPollingError(const QString &aText, THART_Generic *aEngine, int32_t aDev);
+    // aText empty: the engine's reply is the error. aSendFailed: the request never went out.
+    void CountPollingError(TPollingListItem *aItem, TComError aResult, const QString &aText, THART_Generic *aEngine,
+                           bool aSendFailed = false);
+    void ReportPollingError(const QString &aText, const THART_Generic *aReplyEngine, int32_t aDev,
+                            bool aSendFailed = false);
     void PollingAfterOutcome();
     void AdvanceAfterAnswer();
     void PollingGoOnAfterLostEngine();

@@ -17,6 +17,7 @@ THARTNetworkExchangeHandlers THARTNetworkHandlerStack::Installed(TBaseHARTNetwor
     h.CmdEnd = aNetwork->OnOneDeviceCMDEnd();
     h.CmdEndCancel = aNetwork->OnOneDeviceCMDEndCancel();
     h.CmdError = aNetwork->OnOneDeviceCMDError();
+    h.RepeatTimerProgress = aNetwork->OnRepeatTimerProgress();
     return h;
 }
 
@@ -34,21 +35,91 @@ void THARTNetworkHandlerStack::Install(TBaseHARTNetwork *aNetwork, const THARTNe
     aNetwork->SetOnOneDeviceCMDEnd(aHandlers.CmdEnd);
     aNetwork->SetOnOneDeviceCMDEndCancel(aHandlers.CmdEndCancel);
     aNetwork->SetOnOneDeviceCMDError(aHandlers.CmdError);
+    aNetwork->SetOnRepeatTimerProgress(aHandlers.RepeatTimerProgress);
+}
+
+namespace {
+
+struct TBorrowEntry
+{
+    const THARTNetworkHandlerStack *Owner = nullptr;
+    THARTNetworkExchangeHandlers Saved; // what was installed when it borrowed
+};
+
+// The borrowers of one network in borrowing order; a child of the network, so
+// it goes with it.
+class THARTNetworkBorrowers : public QObject
+{
+public:
+    explicit THARTNetworkBorrowers(QObject *aNetwork) : QObject(aNetwork) { setObjectName(Name()); }
+    static QString Name() { return QStringLiteral("HARTNetworkHandlerBorrowers"); }
+    std::vector<TBorrowEntry> Entries;
+};
+
+THARTNetworkBorrowers *BorrowersOf(TBaseHARTNetwork *aNetwork, bool aCreate)
+{
+    auto *found = dynamic_cast<THARTNetworkBorrowers *>(
+        aNetwork->findChild<QObject *>(THARTNetworkBorrowers::Name(), Qt::FindDirectChildrenOnly));
+    return found || !aCreate ? found : new THARTNetworkBorrowers(aNetwork);
+}
+
+// Removes the owner's latest entry; installs its saved set only when it was on top.
+bool Leave(TBaseHARTNetwork *aNetwork, const THARTNetworkHandlerStack *aOwner, bool aRestore)
+{
+    THARTNetworkBorrowers *b = BorrowersOf(aNetwork, false);
+    if (!b)
+        return false;
+    std::vector<TBorrowEntry> &e = b->Entries;
+    for (size_t i = e.size(); i-- > 0;) {
+        if (e[i].Owner != aOwner)
+            continue;
+        if (i + 1 < e.size())
+            e[i + 1].Saved = std::move(e[i].Saved);
+        else if (aRestore)
+            THARTNetworkHandlerStack::Install(aNetwork, e[i].Saved);
+        e.erase(e.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+THARTNetworkHandlerStack::~THARTNetworkHandlerStack()
+{
+    while (!FNetworks.empty()) {
+        if (TBaseHARTNetwork *net = FNetworks.back())
+            GiveBack(net);
+        else
+            FNetworks.pop_back();
+    }
 }
 
 void THARTNetworkHandlerStack::Borrow(TBaseHARTNetwork *aNetwork, const THARTNetworkExchangeHandlers &aOwn)
 {
     if (!aNetwork)
         return;
-    FStack.push_back(Installed(aNetwork));
+    BorrowersOf(aNetwork, true)->Entries.push_back({this, Installed(aNetwork)});
+    FNetworks.emplace_back(aNetwork);
     Install(aNetwork, aOwn);
 }
 
 bool THARTNetworkHandlerStack::GiveBack(TBaseHARTNetwork *aNetwork)
 {
-    if (!aNetwork || FStack.empty())
+    if (!aNetwork)
         return false;
-    Install(aNetwork, FStack.back());
-    FStack.pop_back();
-    return true;
+    for (size_t i = FNetworks.size(); i-- > 0;)
+        if (FNetworks[i] == aNetwork) {
+            FNetworks.erase(FNetworks.begin() + std::ptrdiff_t(i));
+            return Leave(aNetwork, this, true);
+        }
+    return false;
+}
+
+void THARTNetworkHandlerStack::Clear()
+{
+    for (const QPointer<TBaseHARTNetwork> &net : FNetworks)
+        if (net)
+            Leave(net, this, false);
+    FNetworks.clear();
 }

@@ -183,7 +183,7 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
         if (TransportReSendNum() < FMaxReSendRetryNum && !ReplyIsRefusal(engine))
             TransportReSend();
         else
-            RaiseDevicesBatchError(HartDeviceText(engine), FLastCmdDeviceIndex, rt_errMode_EndError);
+            RaiseDevicesBatchError(HartDeviceText(engine), FLastCmdDeviceIndex, rt_errMode_EndError, engine);
         return;
     }
     DoNextBatchStep(true);
@@ -205,7 +205,7 @@ bool TBaseHARTNetwork::MultiFrameErrorResent(THART_Generic *aEngine, TComError a
     }
     RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + text + QStringLiteral("\r\nDevice : ")
                                + aEngine->FHARTErrorStr,
-                           FLastCmdDeviceIndex, rt_errMode_End);
+                           FLastCmdDeviceIndex, rt_errMode_End, aEngine);
     return true;
 }
 
@@ -255,8 +255,10 @@ void TBaseHARTNetwork::OnMultiErrorBySend(const QString &aText)
 // The window decides on a proposal; a proposal of rt_errMode_immediately_end_process
 // ends whatever the answer. Only Retry and Next go on: any other answer ends with
 // error, so the batch never stays busy with nothing in flight.
-void TBaseHARTNetwork::RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode)
+void TBaseHARTNetwork::RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode,
+                                              const THART_Generic *aReplyEngine)
 {
+    FLastCmdFault = aReplyEngine ? aReplyEngine->LastReplyFault() : THARTExchangeFault();
     const TDeviceBatchCMDErrorEvent handler = FOnDevicesBatchCMDError;
     if (!handler) {
         EndMulti(true);

@@ -134,10 +134,10 @@ void TBaseHARTNetwork::OnPollingErrorBySend(const QString &aText)
     const auto *line = dynamic_cast<const TComEngine *>(ComEngine());
     if (!ComEngine() || (line && !line->Connected())) {
         EndPolling();
-        ReportPollingError(aText, engine, dev);
+        ReportPollingError(aText, nullptr, dev, true);
         return;
     }
-    CountPollingError(item.get(), cerr_FRAMEERROR, aText, engine);
+    CountPollingError(item.get(), cerr_FRAMEERROR, aText, engine, true);
     if (!FPollingInProgress)
         return;
     if (!FPollingMovedOn)
@@ -161,15 +161,16 @@ void TBaseHARTNetwork::OnPollingComState(int32_t aState)
 // than a length error and the transport's errors are counted; wrong-command,
 // unknown-command and time-out results are reported every time.
 void TBaseHARTNetwork::CountPollingError(TPollingListItem *aItem, TComError aResult, const QString &aText,
-                                         THART_Generic *aEngine)
+                                         THART_Generic *aEngine, bool aSendFailed)
 {
+    THART_Generic *replied = aText.isEmpty() ? aEngine : nullptr;
     const QString text = !aText.isEmpty() ? aText
                                            : QStringLiteral("Error: \r\nHART: ") + aEngine->FHARTErrorStr
                                                  + QStringLiteral("\r\n") + QStringLiteral(" ")
                                                  + aEngine->GetLastFrameErrorStr();
     const int32_t dev = FPollingSentDevIndex;
     if (aResult == cerr_WRONGCMD || aResult == cerr_UNKOWNCMD || aResult == cerr_TIMEDOUT) {
-        ReportPollingError(text, aEngine, dev);
+        ReportPollingError(text, replied, dev, aSendFailed);
         return;
     }
     if (aResult != cerr_FRAMEERROR || !aItem)
@@ -178,13 +179,16 @@ void TBaseHARTNetwork::CountPollingError(TPollingListItem *aItem, TComError aRes
     if (aText.isEmpty() && (frameError == hferr_NONE || frameError == hferr_LEN))
         return;
     if (aItem->fErr_db > FPollingErrorNumThreshold || FPollingErrorNumThreshold == 0)
-        ReportPollingError(text, aEngine, dev);
+        ReportPollingError(text, replied, dev, aSendFailed);
     else
         aItem->IncErrorDB();
 }
 
-void TBaseHARTNetwork::ReportPollingError(const QString &aText, THART_Generic *, int32_t aDev)
+void TBaseHARTNetwork::ReportPollingError(const QString &aText, const THART_Generic *aReplyEngine, int32_t aDev,
+                                          bool aSendFailed)
 {
+    FLastPollingFault = aReplyEngine ? aReplyEngine->LastReplyFault() : THARTExchangeFault();
+    FLastPollingFault.SendFailed = aSendFailed;
     DeliverToLinks(&THARTNetworkEventLinks::FOnPollingError, this, aText, aDev);
     if (const TDevicePollingErrorEvent handler = FOnPollingDeviceError)
         handler(this, aText, aDev);

@@ -194,7 +194,7 @@ void TBaseHARTNetwork::ActOnAnsweredMode(TRetryErrorMode aMode, THART_Generic *a
     case rt_errMode_EndError:
     case rt_errModeEndErrorAndShowErr:
         EndSingleBatch(true);
-        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process);
+        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process, aEngine);
         break;
     default: EndOnIdleDecision(aMode); break;
     }
@@ -211,22 +211,24 @@ void TBaseHARTNetwork::ActOnFailedMode(TRetryErrorMode aMode, THART_Generic *aEn
     case rt_errMode_End: EndSingleBatch(false); break;
     case rt_errModeEndErrorAndShowErr:
         EndSingleBatch(true);
-        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process);
+        RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_immediately_end_process, aEngine);
         break;
-    case rt_errMode_EndErrorQuery: RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError); break;
+    case rt_errMode_EndErrorQuery: RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError, aEngine); break;
     case rt_errMode_RetryIfNotUptoLimitQwery:
         if (TransportReSendNum() < FMaxReSendRetryNum)
             TransportReSend();
         else
-            RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError);
+            RaiseOneDeviceCmdError(HartDeviceText(aEngine), rt_errMode_EndError, aEngine);
         break;
     default: EndOnIdleDecision(aMode); break;
     }
 }
 
 // Mode 1 passed in is a notification after the batch already ended.
-void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode)
+void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode,
+                                              const THART_Generic *aReplyEngine)
 {
+    FLastCmdFault = aReplyEngine ? aReplyEngine->LastReplyFault() : THARTExchangeFault();
     const TDeviceSimpleCMDErrorEvent handler = FOnOneDeviceCMDError;
     if (!handler) {
         EndSingleBatch(true);

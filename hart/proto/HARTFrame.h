@@ -66,6 +66,34 @@ struct THART_ResponsesCode_ErrorStatus
 };
 
 THART_ResponsesCode_ErrorStatus DecodeResponseCodes(uint8_t firstByte, uint8_t secondByte);
+
+// Response codes a window acts on.
+inline constexpr uint8_t HART_RC_Ok = 0;
+inline constexpr uint8_t HART_RC_WriteProtected = 7;
+
+// What a failed exchange came to, as state: no reply at all (silence, nothing sent,
+// a lock the network reports), a damaged reply (a frame error), or a good frame whose
+// response code refused the request. Windows decide from this, never from the text
+// they show.
+struct THARTExchangeFault
+{
+    bool Replied = false;    // a reply was received and analysed
+    bool SendFailed = false; // the request never went out on the line
+    THART_FRAMERROR FrameError = hferr_NONE;
+    THART_ResponsesCode_ErrorStatus Codes;
+
+    // A good frame that carries a response code other than 0.
+    bool Refused() const
+    {
+        return Replied && FrameError == hferr_NONE && (Codes.Com_Error != 0 || Codes.ResponsesCMD != HART_RC_Ok);
+    }
+    // A good frame refused with "in write protect mode".
+    bool WriteProtected() const
+    {
+        return Replied && FrameError == hferr_NONE && Codes.Com_Error == 0
+               && Codes.ResponsesCMD == HART_RC_WriteProtected;
+    }
+};
 // Text of a response code byte: "Communication error!" when bit 7 is set, else the text of
 // the code, or "Response Err.Code: <n>" for a code without one.
 QString GetHARTErrorMessage(uint8_t responseCode);

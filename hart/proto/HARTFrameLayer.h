@@ -74,6 +74,9 @@ public:
     QString GetErrorMessage(uint8_t harterror) const { return GetHARTErrorMessage(harterror); }
     THART_FRAMERROR GetLastFrameError() const { return FFerror; }
     QString GetLastFrameErrorStr() const { return HARTFrameErrorStr(FFerror); }
+    // The last analysed reply as fault state (Replied is always true: the layer cannot
+    // tell whether a reply arrived since; the network that raises an error knows).
+    THARTExchangeFault LastReplyFault() const { return {true, false, FFerror, FHART_ErrorStatus}; }
     // The first data byte of the stored reply (after response code and status) and the
     // reply length counter.
     const uint8_t *GetInboundFrame(uint16_t &Count) const;

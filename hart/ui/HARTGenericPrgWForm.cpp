@@ -966,8 +966,10 @@ void THARTGenericPrgWForm::SendClick()
 
 bool THARTGenericPrgWForm::LastReplySuccessful() const
 {
-    return FEngineGuard && FEngine->GetLastFrameErrorStr() == QLatin1String("OK")
-           && FEngine->FHARTErrorStr == QLatin1String("OK!");
+    if (!FEngineGuard)
+        return false;
+    const THARTExchangeFault fault = FEngine->LastReplyFault();
+    return fault.FrameError == hferr_NONE && !fault.Refused();
 }
 
 void THARTGenericPrgWForm::DoDeviceChangedPrgWF(QObject *, uint8_t ChangedDeviceIndex, TSystemStatus,
@@ -1091,7 +1093,8 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, 
 void THARTGenericPrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts());
+    RetryReSendMode =
+        AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), LastCmdFaultOf(Network()), this);
 }
 
 void THARTGenericPrgWForm::AbortBatch()
@@ -1133,10 +1136,8 @@ void THARTGenericPrgWForm::ConnectToNetwork()
     own.CmdEnd = [this](QObject *s, bool e) { DoOneDeviceCMDEnd(s, e); };
     own.CmdEndCancel = [this](QObject *s, uint8_t d, uint8_t n, uint8_t i) { DoOneDeviceCMDEndCancel(s, d, n, i); };
     own.CmdError = [this](QObject *s, const QString &t, uint8_t d, TRetryErrorMode &m) { DoOneDeviceCMDError(s, t, d, m); };
+    own.RepeatTimerProgress = [this](QObject *s, uint32_t left, int32_t state) { RepeatTimerProgress(s, left, state); };
     FHandlerStack.Borrow(net, own);
-    FSavedRepeatTimerProgress = net->OnRepeatTimerProgress();
-    net->SetOnRepeatTimerProgress(
-        [this](QObject *s, uint32_t left, int32_t state) { RepeatTimerProgress(s, left, state); });
     if (auto *engine = dynamic_cast<TComEngine *>(net->ComEngine()); engine && engine->Connected())
         SetStatusPanelText(sp_Message, engine->Port() + tr(" Opened."));
     if (!FNetworkStateLink) {
@@ -1160,7 +1161,6 @@ void THARTGenericPrgWForm::DisconnectFromNetwork()
     net->UnRegisterLink(FNetworkStateLink);
     FollowNetworkBusyState();
     FHandlerStack.GiveBack(net);
-    net->SetOnRepeatTimerProgress(std::exchange(FSavedRepeatTimerProgress, {}));
 }
 
 // ============================================================ page tree

@@ -330,7 +330,6 @@ private:
     THARTIdentWriteKeeper FIdentKeeper;
     THARTNetworkHandlerStack FHandlerStack;
     QPointer<TBaseHARTNetwork> FConnectedNetwork;
-    TDeviceRepeatTimerProgressEvent FSavedRepeatTimerProgress;
     // The read/write buttons of single commands. While the network is busy (a
     // background command, another window's exchange) they are disabled, so that
     // a click is never dropped without a sign; the ones this disabled come back.

@@ -1,5 +1,6 @@
 #include "HARTOstGenericPrgWForm.h"
 
+#include "BatchErrorQuestion.h"
 #include "DevIdentDataHolder.h"
 #include "DevHartGeneric.h"
 #include "DevIdentFrames.h"
@@ -11,6 +12,7 @@
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "MySpinEdit.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterListRows.h"
 #include "Parameters_frame.h"
@@ -789,13 +791,9 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
     const uint16_t cmd = ost->FCmdReceived;
-    const QString frameError = ost->GetLastFrameErrorStr();
     if (cmd == 131 || cmd == 132) {
-        if (frameError == QLatin1String("OK") && ost->FHARTErrorStr != QLatin1String("OK!"))
-            UpdateParameterItemsATError(ost->LastRDWRIndex(), ost->FHARTErrorStr);
-        else
-            UpdateParameterItemsATError(ost->LastRDWRIndex(), QStringLiteral("HART: ") + frameError
-                                                                  + QStringLiteral(" error"));
+        if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty())
+            UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
     } else if (cmd == 144) {
         auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
         if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
@@ -811,10 +809,12 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
                                                   TRetryErrorMode &RetryReSendMode)
 {
     THART_OstGeneric *ost = OstEngine();
-    if (ost && ost->FCmdReceived == 132 && !ErrorMsg.contains(QLatin1String("INWRITE PROTECT!"))) {
-        DialogService().MessageDlg(Format(tr("Value set for > P%s < not accapted by device!"),
-                                          {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant()),
-                                   mtError, {mbOK});
+    if (ost && ost->FCmdReceived == 132 && !LastCmdFaultOf(Network()).WriteProtected()) {
+        // Told once the exchange has returned: the batch goes on deciding meanwhile.
+        QueueMessageDlg(this,
+                        Format(tr("Value set for > P%s < not accapted by device!"),
+                               {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant()),
+                        mtError, {mbOK});
         return;
     }
     THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
@@ -881,7 +881,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
     switch (state) {
     case sys_stat_GetDevSTATUS:
         if (ost->DeviceIsManualMode()) {
-            DialogService().MessageDlg(ManualModeWarningText(), mtWarning, {mbOK});
+            QueueMessageDlg(this, ManualModeWarningText(), mtWarning, {mbOK});
             if (firstRead) {
                 ClearDevSettingsChanged();
                 CloseLater();

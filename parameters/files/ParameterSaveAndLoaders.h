@@ -42,6 +42,7 @@ enum TParamStatusIndexek : int32_t {
     pstReadOnly = 7,
     pstValidated = 8,
     pstSavedOk = 9,
+    pstDeviceError = 10, // the device refused the parameter's exchange, or its reply was damaged
 };
 
 // The answer to a failed match.

@@ -79,3 +79,16 @@ std::optional<QColor> IDialogService::ColorDialog(const QColor &, const QString 
 {
     return std::nullopt;
 }
+
+void QueueMessageDlg(QObject *aContext, const QString &aText, TMsgDlgType aType, const TMsgDlgButtons &aButtons,
+                     std::function<void(TModalResult)> aThen)
+{
+    QMetaObject::invokeMethod(
+        aContext,
+        [aText, aType, aButtons, then = std::move(aThen)] {
+            const TModalResult answer = DialogService().MessageDlg(aText, aType, aButtons);
+            if (then)
+                then(answer);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -117,3 +119,10 @@ IDialogService &DialogService();
 // Replaces the service (nullptr restores the Qt dialogs); answers the one it
 // replaced. The caller keeps ownership and must restore before freeing it.
 IDialogService *SetDialogService(IDialogService *service);
+
+// A message box asked from inside an exchange callback: shown once the event loop is
+// back, after the callback has returned, so that no reply or close arrives inside
+// the box's own event loop. Nothing is shown when aContext is gone by then; aThen,
+// when set, gets the answer.
+void QueueMessageDlg(QObject *aContext, const QString &aText, TMsgDlgType aType, const TMsgDlgButtons &aButtons,
+                     std::function<void(TModalResult)> aThen = {});

@@ -99,6 +99,8 @@ std::vector<TScriptedDialogService::TRequest> TScriptedDialogService::Unexpected
 
 std::optional<TScriptedDialogService::TAnswer> TScriptedDialogService::Take(TRequest request)
 {
+    if (OnRequest)
+        OnRequest(request);
     QString problem;
     if (FAnswers.empty()) {
         problem = QStringLiteral("no scripted answer");

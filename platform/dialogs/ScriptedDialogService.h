@@ -54,6 +54,9 @@ public:
     // No unexpected request and every answer used.
     bool AllAnsweredAsScripted() const { return PendingCount() == 0 && Unexpected().empty(); }
 
+    // Called for every request as it opens, before it is answered (a test can look
+    // at what runs at that moment).
+    std::function<void(const TRequest &)> OnRequest;
     // Called for every unexpected request (a test can fail there).
     std::function<void(const TRequest &)> OnUnexpected;
 

@@ -2,6 +2,7 @@
 
 #include "BTModulSetPINCodeForms.h"
 #include "KUL702SelectedBTComportForms.h"
+#include "ModalDialogHelper.h"
 
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
@@ -107,7 +108,9 @@ protected:
     std::unique_ptr<QTimer> DriveModal(std::function<bool(T *)> aAct)
     {
         auto timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get(), aAct] {
+        // The guard lives as long as the timer's connection: the dialogs are driven here.
+        QObject::connect(timer.get(), &QTimer::timeout,
+                         [t = timer.get(), aAct, driven = std::make_shared<testutil::TModalDrivenHere>()] {
             if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
                 if (aAct(d))
                     t->stop();

@@ -2,13 +2,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace testutil {
 
 namespace {
+
+// Drivers waiting for a dialog, and scopes that drive their own.
+int gModalDrivers = 0;
+int gGraceMs = 20000;
+
 void ModalHelperPoll(std::function<void(QDialog *)> aAction, std::shared_ptr<bool> aRan,
                      std::shared_ptr<QElapsedTimer> aClock, int aTimeoutMs)
 {
@@ -17,14 +26,57 @@ void ModalHelperPoll(std::function<void(QDialog *)> aAction, std::shared_ptr<boo
         if (!dialog) {
             if (aClock->elapsed() < aTimeoutMs)
                 ModalHelperPoll(aAction, aRan, aClock, aTimeoutMs);
+            else
+                --gModalDrivers;
             return;
         }
+        --gModalDrivers; // a dialog the action opens needs a driver of its own
         aAction(dialog);
         *aRan = true;
         if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog)
             dialog->reject();
     });
 }
+
+std::string DescribeDialog(const QDialog *aDialog)
+{
+    QString text = QString::fromLatin1(aDialog->metaObject()->className());
+    if (!aDialog->windowTitle().isEmpty())
+        text += QStringLiteral(" titled \"%1\"").arg(aDialog->windowTitle());
+    if (!aDialog->objectName().isEmpty())
+        text += QStringLiteral(" named \"%1\"").arg(aDialog->objectName());
+    if (const auto *box = qobject_cast<const QMessageBox *>(aDialog))
+        text += QStringLiteral(" saying \"%1\"").arg(box->text());
+    return text.toStdString();
+}
+
+// Runs a grace time after the dialog opened, inside its own event loop when it blocks.
+void CheckOpenedModal(const QPointer<QDialog> &aDialog)
+{
+    if (!aDialog || !aDialog->isVisible() || gModalDrivers > 0 || QApplication::activeModalWidget() != aDialog
+        || QThread::currentThread()->loopLevel() == 0)
+        return; // closed already, driven, or not blocking anybody
+    ADD_FAILURE() << "A modal dialog opened that the test does not drive: " << DescribeDialog(aDialog);
+    aDialog->done(QDialog::Rejected);
+}
+
+class TUnexpectedModalGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aEvent->type() == QEvent::Show && gModalDrivers == 0)
+            if (auto *dialog = qobject_cast<QDialog *>(aWatched); dialog && dialog->isModal()) {
+                QPointer<QDialog> guarded(dialog);
+                QTimer::singleShot(gGraceMs, qApp, [guarded] { CheckOpenedModal(guarded); });
+            }
+        return false;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int aTimeoutMs)
@@ -32,8 +84,22 @@ std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int
     auto ran = std::make_shared<bool>(false);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    ++gModalDrivers;
     ModalHelperPoll(std::move(aAction), ran, clock, aTimeoutMs);
     return ran;
 }
+
+void InstallUnexpectedModalGuard()
+{
+    qApp->installEventFilter(new TUnexpectedModalGuard(qApp));
+}
+
+int SetUnexpectedModalGrace(int aMs)
+{
+    return std::exchange(gGraceMs, aMs);
+}
+
+TModalDrivenHere::TModalDrivenHere() { ++gModalDrivers; }
+TModalDrivenHere::~TModalDrivenHere() { --gModalDrivers; }
 
 } // namespace testutil

@@ -13,4 +13,25 @@ namespace testutil {
 // Answers a flag that turns true once aAction ran.
 std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int aTimeoutMs = 5000);
 
+// Every test program watches for modal dialogs (installed by the shared main): a
+// dialog that still blocks in its exec() a grace time after it opened (windows
+// that end themselves, as the splash screen and the self-driving test windows do,
+// are gone by then) while no driver waits for one fails the running test, naming
+// the dialog (class, title, object name and, for a message box, its text), and is
+// closed, so that the test goes on instead of hanging until ctest's time-out. A
+// driver is DriveNextModal, or a TModalDrivenHere in scope.
+void InstallUnexpectedModalGuard();
+// The grace time in milliseconds (20 s unless set); answers the previous one.
+int SetUnexpectedModalGrace(int aMs);
+
+// Marks a scope whose modal dialogs the test drives by its own means.
+class TModalDrivenHere
+{
+public:
+    TModalDrivenHere();
+    ~TModalDrivenHere();
+    TModalDrivenHere(const TModalDrivenHere &) = delete;
+    TModalDrivenHere &operator=(const TModalDrivenHere &) = delete;
+};
+
 } // namespace testutil

@@ -1,14 +1,18 @@
+#include "ModalDialogHelper.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // Every test executable runs with a QApplication on the offscreen platform, so
-// widgets, timers and queued calls behave as in the program.
+// widgets, timers and queued calls behave as in the program; a modal dialog no
+// test drives fails the test at once instead of hanging it.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VerimoTest"));
     QApplication::setApplicationName(QStringLiteral("VerimoTest"));
+    testutil::InstallUnexpectedModalGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -369,6 +369,7 @@ TEST_F(TrendWindowTest, FreeSpace)
     EXPECT_TRUE(Win->DiskFreeValue()->property("LowSpace").toBool());
     FreeSpace = 398;
     Win->RefreshArchiveInfo(); // one warning only
+    QCoreApplication::processEvents(); // the warning waits for the event loop (a record may be on its way)
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 
     FreeSpace = -1;

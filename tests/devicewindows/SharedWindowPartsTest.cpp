@@ -5,12 +5,43 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+namespace {
+THARTExchangeFault ReplyFault(uint8_t aResponseCode)
+{
+    THARTExchangeFault f;
+    f.Replied = true;
+    f.Codes.ResponsesCMD = aResponseCode;
+    return f;
+}
+} // namespace
+
+// Write protection is the reply's response code 7, whatever the message says.
+TEST(BatchErrorQuestion, WriteProtectionIsDecidedByTheResponseCodeNotTheText)
+{
+    const TBatchErrorTexts texts{QStringLiteral("PROTECTED"), QStringLiteral("RCI?")};
+    THARTExchangeFault damaged = ReplyFault(HART_RC_WriteProtected);
+    damaged.FrameError = hferr_CRC;
+    struct Case { const char *message; THARTExchangeFault fault; const char *text; };
+    const Case cases[] = {
+        {"HART: OK\r\nDevice : INWRITE PROTECT!", ReplyFault(HART_RC_WriteProtected), "PROTECTED"},
+        {"anything", ReplyFault(HART_RC_WriteProtected), "PROTECTED"},
+        {"INWRITE PROTECT!", THARTExchangeFault(), "Error: INWRITE PROTECT!"},
+        {"INWRITE PROTECT!", ReplyFault(3), "Error: INWRITE PROTECT!"},
+        {"INWRITE PROTECT!", damaged, "Error: INWRITE PROTECT!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TBatchErrorQuestion q =
+            BatchErrorQuestion(QString::fromLatin1(c.message), rt_errMode_immediately_end_process, texts, c.fault);
+        EXPECT_EQ(q.Text, QString::fromLatin1(c.text));
+    }
+}
+
 TEST(BatchErrorQuestion, RetryModesGiveButtonsAndAnswers)
 {
     const TBatchErrorTexts texts{QStringLiteral("PROTECTED"), QStringLiteral("RCI?")};
     struct Case { TRetryErrorMode mode; const char *message; TMsgDlgButtons buttons; const char *text; TModalResult answer; TRetryErrorMode result; };
     const Case cases[] = {
-        {rt_errMode_immediately_end_process, "x INWRITE PROTECT! y", {mbOK}, "PROTECTED", mrOk, rt_errMode_immediately_end_process},
         {rt_errMode_EndError, "Timeout", {mbOK}, "Error: Timeout", mrOk, rt_errMode_EndError},
         {rt_errMode_Next, "Timeout", {mbCancel, mbRetry, mbIgnore}, "Error: Timeout\nRCI?", mrCancel, rt_errMode_End},
         {rt_errMode_Next, "Timeout", {mbCancel, mbRetry, mbIgnore}, "Error: Timeout\nRCI?", mrRetry, rt_errMode_Retry},
@@ -20,13 +51,13 @@ TEST(BatchErrorQuestion, RetryModesGiveButtonsAndAnswers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.answer));
-        const TBatchErrorQuestion q = BatchErrorQuestion(QString::fromLatin1(c.message), c.mode, texts);
+        const TBatchErrorQuestion q = BatchErrorQuestion(QString::fromLatin1(c.message), c.mode, texts, {});
         EXPECT_EQ(q.Text, QString::fromLatin1(c.text));
         EXPECT_TRUE(q.Buttons == c.buttons);
         EXPECT_EQ(q.DefaultButton, c.buttons.Contains(mbCancel) ? mbCancel : mbOK);
         TScriptedDialogService dialogs;
         dialogs.ExpectMessageDlg(c.answer, QString::fromLatin1(c.text));
-        EXPECT_EQ(AskBatchError(QString::fromLatin1(c.message), c.mode, texts), c.result);
+        EXPECT_EQ(AskBatchError(QString::fromLatin1(c.message), c.mode, texts, {}), c.result);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     }
 }

@@ -1,5 +1,6 @@
 #include "BaseEventLink.h"
 #include "EventLinkList.h"
+#include "HandlerLinkSet.h"
 #include "Exceptions.h"
 
 #include <QPointer>
@@ -305,4 +306,48 @@ TEST(EventLinkList, DeliversCallbacksOfAnySignatureReadFromFieldsOrGetters)
     list.Deliver(&TIndexedLink::FOnAddItem, &sender, int32_t(4));
     list.Deliver(&TBaseEventLink::OnChanged, &sender);
     EXPECT_EQ(log, (QStringList{"a4", "b4", "bc"}));
+}
+
+namespace {
+
+class THandlerTarget : public QObject
+{
+public:
+    void SetOnA(std::function<void(int)> v) { OnA = std::move(v); }
+    void SetOnB(std::function<void()> v) { OnB = std::move(v); }
+    std::function<void(int)> OnA;
+    std::function<void()> OnB;
+};
+
+} // namespace
+
+TEST(HandlerLinkSet, ReleaseAndDestructionClearEveryHandlerTheSetPut)
+{
+    THandlerTarget target;
+    int got = 0;
+    {
+        THandlerLinkSet links;
+        links.Set(&target, &THandlerTarget::SetOnA, [&](int v) { got = v; });
+        links.Set(&target, &THandlerTarget::SetOnB, [&] { ++got; });
+        EXPECT_FALSE(links.Empty());
+        target.OnA(5);
+        EXPECT_EQ(got, 5);
+        links.Release();
+        EXPECT_FALSE(bool(target.OnA));
+        EXPECT_FALSE(bool(target.OnB));
+        EXPECT_TRUE(links.Empty());
+        links.Set(&target, &THandlerTarget::SetOnB, [&] { ++got; });
+    }
+    EXPECT_FALSE(bool(target.OnB)); // the set went: so did its handler
+}
+
+TEST(HandlerLinkSet, ATargetGoneFirstIsSkipped)
+{
+    THandlerLinkSet links;
+    {
+        THandlerTarget target;
+        links.Set(&target, &THandlerTarget::SetOnB, [] {});
+    }
+    links.Release(); // no access to the freed target (the sanitizer would tell)
+    EXPECT_TRUE(links.Empty());
 }

@@ -33,3 +33,101 @@ TEST(HARTNetworkHandlerStack, NestedBorrowsRestoreTheTenHandlersExactly)
     EXPECT_FALSE(stack.GiveBack(&net));
     net.SetComEngine(nullptr);
 }
+
+namespace {
+
+struct TOwnerMarkers
+{
+    std::vector<QString> Calls;
+    THARTNetworkExchangeHandlers For(const QString &owner)
+    {
+        THARTNetworkExchangeHandlers h = HandlerStackMarkers(Calls, owner);
+        h.RepeatTimerProgress = [this, owner](QObject *, uint32_t, int32_t) { Calls.push_back(owner + QStringLiteral(":repeat")); };
+        return h;
+    }
+    // The owners the installed slots belong to, each once.
+    std::set<QString> Owners(TBaseHARTNetwork &net)
+    {
+        Calls.clear();
+        HandlerStackCallAll(net);
+        if (const TDeviceRepeatTimerProgressEvent r = THARTNetworkHandlerStack::Installed(&net).RepeatTimerProgress)
+            r(nullptr, 0, 0);
+        std::set<QString> owners;
+        for (const QString &c : Calls)
+            owners.insert(c.section(u':', 0, 0));
+        return owners;
+    }
+};
+
+} // namespace
+
+TEST(HARTNetworkHandlerStack, TheAutoRepeatProgressIsBorrowedAndGivenBackWithTheOthers)
+{
+    TComEngine engine;
+    TBaseHARTNetwork net(nullptr, 1);
+    net.SetComEngine(&engine);
+    TOwnerMarkers m;
+    THARTNetworkHandlerStack::Install(&net, m.For(QStringLiteral("list")));
+    THARTNetworkHandlerStack window;
+    window.Borrow(&net, m.For(QStringLiteral("window")));
+    EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("window")});
+    EXPECT_EQ(m.Calls.size(), 11u);
+    window.GiveBack(&net);
+    EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("list")});
+    EXPECT_EQ(m.Calls.size(), 11u);
+    net.SetComEngine(nullptr);
+}
+
+// Two windows on one network: whichever closes first, the handlers installed are
+// those of the one still open, and after both the ones from before.
+TEST(HARTNetworkHandlerStack, TwoWindowsGiveTheHandlersBackInEitherOrder)
+{
+    for (bool firstClosesFirst : {false, true}) {
+        SCOPED_TRACE(firstClosesFirst);
+        TComEngine engine;
+        TBaseHARTNetwork net(nullptr, 1);
+        net.SetComEngine(&engine);
+        TOwnerMarkers m;
+        THARTNetworkHandlerStack::Install(&net, m.For(QStringLiteral("list")));
+        THARTNetworkHandlerStack first, second;
+        first.Borrow(&net, m.For(QStringLiteral("first")));
+        second.Borrow(&net, m.For(QStringLiteral("second")));
+        EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("second")});
+        if (firstClosesFirst) {
+            EXPECT_TRUE(first.GiveBack(&net));
+            EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("second")});
+            EXPECT_TRUE(second.GiveBack(&net));
+        } else {
+            EXPECT_TRUE(second.GiveBack(&net));
+            EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("first")});
+            EXPECT_TRUE(first.GiveBack(&net));
+        }
+        EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("list")});
+        EXPECT_EQ(m.Calls.size(), 11u);
+        net.SetComEngine(nullptr);
+    }
+}
+
+TEST(HARTNetworkHandlerStack, ADestroyedBorrowerLeavesNoHandlerOfItsOwn)
+{
+    TComEngine engine;
+    TBaseHARTNetwork net(nullptr, 1);
+    net.SetComEngine(&engine);
+    TOwnerMarkers m;
+    THARTNetworkHandlerStack::Install(&net, m.For(QStringLiteral("list")));
+    THARTNetworkHandlerStack outer;
+    outer.Borrow(&net, m.For(QStringLiteral("outer")));
+    {
+        THARTNetworkHandlerStack gone;
+        gone.Borrow(&net, m.For(QStringLiteral("gone")));
+    }
+    EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("outer")});
+    {
+        THARTNetworkHandlerStack under;
+        under.Borrow(&net, m.For(QStringLiteral("under")));
+        outer.GiveBack(&net); // leaves from under: the top stays
+        EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("under")});
+    }
+    EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("list")});
+    net.SetComEngine(nullptr);
+}

@@ -288,6 +288,33 @@ TEST_F(Polling, UnbuildableRequestsAndFailedWritesDoNotEndPolling)
     ASSERT_TRUE(WaitEnd());
 }
 
+// Windows tell a request that never went out from a device fault by the network's
+// state, not by the error's text.
+TEST_F(Polling, ReportedErrorsSayWhetherTheRequestWentOut)
+{
+    AddDevice(0x10);
+    OpenMeas(0);
+    Net.SetPollingErrorNumThreshold(0);
+    std::vector<bool> sendFailed;
+    Net.SetOnPollingDeviceError(
+        [&](QObject *, const QString &, int32_t) { sendFailed.push_back(Net.LastPollingFault().SendFailed); });
+    bool failWrites = true;
+    Script = [&](int, uint16_t, const QByteArray &) -> std::optional<TFakeOutcome> {
+        if (failWrites)
+            return TFakeOutcome::WriteFailed(QStringLiteral("Error: 0 byte send (@send)!"));
+        return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+    };
+    ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
+    ASSERT_TRUE(testutil::waitFor([&] { return !sendFailed.empty(); }));
+    EXPECT_TRUE(sendFailed.back());
+    failWrites = false;
+    const size_t before = sendFailed.size();
+    ASSERT_TRUE(testutil::waitFor([&] { return sendFailed.size() > before + 1; }));
+    EXPECT_FALSE(sendFailed.back());
+    Net.DevicesPollingStop();
+    ASSERT_TRUE(WaitEnd());
+}
+
 TEST_F(Polling, WaitsCountDownInTicksAbove999Ms)
 {
     AddDevice(0x10);

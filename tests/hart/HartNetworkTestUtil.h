@@ -10,6 +10,7 @@
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "HARTNetwork.h"
+#include "HARTNetworkHandlerStack.h"
 #include "HartLineTransport.h"
 #include "HartSimCommands.h"
 #include "HartSimulator.h"
@@ -402,6 +403,44 @@ protected:
     TLogModel Log;
     std::unique_ptr<TTestNetwork> Net;
     TNetRecorder Rec;
+};
+
+// How deep a network's exchange callbacks run right now: wraps the exchange
+// handlers installed when it is made (make it once a window has borrowed them).
+// A box a window opens while Depth() > 0 opens inside an exchange.
+class TCallbackProbe
+{
+public:
+    explicit TCallbackProbe(TBaseHARTNetwork *aNetwork)
+    {
+        THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(aNetwork);
+        Wrap(h.DeviceChanged);
+        Wrap(h.DeviceError);
+        Wrap(h.CmdStart);
+        Wrap(h.CmdProgress);
+        Wrap(h.CmdCancel);
+        Wrap(h.CmdEnd);
+        Wrap(h.CmdEndCancel);
+        Wrap(h.CmdError);
+        THARTNetworkHandlerStack::Install(aNetwork, h);
+    }
+    int Depth() const { return *FDepth; }
+
+    // Wraps one more handler (a polling or transport one).
+    template <class F>
+    void Wrap(F &aHandler)
+    {
+        if (!aHandler)
+            return;
+        aHandler = [depth = FDepth, inner = aHandler](auto &&...args) {
+            ++*depth;
+            inner(std::forward<decltype(args)>(args)...);
+            --*depth;
+        };
+    }
+
+private:
+    std::shared_ptr<int> FDepth = std::make_shared<int>(0);
 };
 
 } // namespace hartnettest

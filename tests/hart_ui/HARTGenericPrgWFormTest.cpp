@@ -95,6 +95,8 @@ TEST(HARTGenericPrgWForm, RefusedWriteKeepsItsGroupShowsThePasswordTextAndRestor
         f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The device is password protected!"));
         TPrgWinFixture::Click(w, "TagDescDateWrGomb");
         ASSERT_TRUE(f.WaitIdle());
+        // The report opens once the exchange's callback has returned.
+        ASSERT_TRUE(testutil::waitFor([&] { return f.Dialogs.PendingCount() == 0; }));
         EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Tag));
         EXPECT_TRUE(w->SendGomb()->isEnabled());
         EXPECT_EQ(w->TagEdit()->text(), QStringLiteral("NEWTAG"));
@@ -322,7 +324,7 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
     auto *w = THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(f.Engine, nullptr, 0);
     const struct { TRetryErrorMode Proposed; const char *Message; TModalResult Answer; const char *Shown;
                    TRetryErrorMode Result; } cases[] = {
-        {rt_errMode_EndError, "Device : INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_EndError},
+        {rt_errMode_EndError, "Device : INWRITE PROTECT!", mrOk, "Error: Device : INWRITE PROTECT!", rt_errMode_EndError},
         {rt_errMode_immediately_end_process, "lost", mrOk, "Error: lost", rt_errMode_immediately_end_process},
         {rt_errMode_Next, "bad", mrCancel, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_End},
         {rt_errMode_Next, "bad", mrRetry, "Error: bad", rt_errMode_Retry},
@@ -336,6 +338,7 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
         TRetryErrorMode mode = c.Proposed;
         w->DoOneDeviceCMDError(nullptr, QString::fromLatin1(c.Message), 0, mode);
         EXPECT_EQ(mode, c.Result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
     }
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     delete w;

@@ -121,3 +121,50 @@ TEST_F(PrgWinOnSimLine, AddressConflictAnsweredNoSendsNothing)
     EXPECT_EQ(Sim.Device(0).PollingAddress, 0);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// A final assembly number written on its own and confirmed leaves the other pending
+// changes to Send, which writes them.
+TEST_F(PrgWinOnSimLine, AfterAConfirmedFinalAssemblyWriteSendWritesTheOtherChanges)
+{
+    ASSERT_TRUE(Run(0, [&](THARTGenericPrgWForm *w) {
+        ClickAndWait(w, "FinalAssNumRdGomb");
+        ClickAndWait(w, "TagDescDateRdGomb");
+        w->FinalAssNumEdit()->SetValue(4321);
+        TPrgWinFixture::Type(w->TagEdit(), QStringLiteral("NEWFIVE"));
+        ClickAndWait(w, "FinalAssNumWrGomb");
+        EXPECT_EQ(Sim.Device(0).FinalAssemblyNumber, 4321u);
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        ASSERT_TRUE(w->SendGomb()->isEnabled());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new settings"));
+        const int before = Sim.RequestCount(0, 18);
+        ClickAndWait(w, "SendGomb");
+        EXPECT_EQ(Sim.RequestCount(0, 18), before + 1);
+        EXPECT_EQ(Sim.RequestCount(0, 19), 1); // the confirmed number is not written again
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    }));
+    EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("NEWFIVE"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The simulator's write-protected device refuses the tag write: the window shows the
+// password text (known by the reply's response code), once the exchange's callback
+// has returned, and the edit stays unconfirmed.
+TEST_F(PrgWinOnSimLine, AWriteProtectedDeviceGetsThePasswordTextAfterTheExchange)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.WriteProtected = true; });
+    ASSERT_TRUE(Run(0, [&](THARTGenericPrgWForm *w) {
+        ClickAndWait(w, "TagDescDateRdGomb");
+        hartnettest::TCallbackProbe probe(Net.get());
+        std::vector<int> depths;
+        Dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The device is password protected!"));
+        TPrgWinFixture::Type(w->TagEdit(), QStringLiteral("LOCKED"));
+        ClickAndWait(w, "TagDescDateWrGomb");
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }));
+        EXPECT_EQ(depths, std::vector<int>{0});
+        Dialogs.OnRequest = nullptr;
+    }));
+    EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("FIVE"));
+    EXPECT_EQ(Net->GetDevice(0)->DeviceIdentData()->Tag(), QStringLiteral("FIVE"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}

@@ -232,3 +232,37 @@ TEST_F(OstPrgWinOnSimLine, DigitSetterLeavesAParameterTheLevelMayNotEditUnchange
     }));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// A parameter the device refuses is told by its number, once the exchange's callback
+// has returned; a write-protected device gets the password text instead.
+TEST_F(OstPrgWinOnSimLine, ARefusedParameterWriteIsToldAfterTheExchange)
+{
+    Start(true, 0);
+    struct Case { uint8_t code; const char *shown; };
+    const Case cases[] = {
+        {3, "Value set for > P1 < not accapted by device!"},
+        {hartsim::rcWriteProtected, "The device is password protected!"},
+    };
+    ASSERT_TRUE(Run([&](THARTOstGenericPrgWForm *w) {
+        hartnettest::TCallbackProbe probe(Net.get());
+        std::vector<int> depths;
+        Dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.shown);
+            depths.clear();
+            THartSimFault refused;
+            refused.ResponseCode = c.code;
+            Sim.SetFault(0, 132, refused);
+            Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.shown));
+            w->SetParamValueAtDigit(1, 0, 77.0f);
+            w->ParametersFrameSendClick();
+            ASSERT_TRUE(WaitIdle());
+            ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }));
+            EXPECT_EQ(depths, std::vector<int>{0});
+            EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+            Sim.ClearFaults();
+        }
+        Dialogs.OnRequest = nullptr;
+    }));
+    EXPECT_DOUBLE_EQ(Sim.Device(0).Maker->Parameters.at(1).Value, 12.5);
+}

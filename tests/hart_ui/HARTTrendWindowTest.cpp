@@ -7,10 +7,12 @@
 #include "HARTOstGenMBlock.h"
 #include "HARTOstGeneric.h"
 #include "PollingParameterHolder.h"
+#include "FileSizeLimit.h"
 #include "TrendArchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QLabel>
@@ -245,4 +247,38 @@ TEST(HARTTrendWindowGrab, BothTrendWindows)
         QCoreApplication::processEvents();
         f.Window()->grab().save(QDir(dir).filePath(maker ? QStringLiteral("trend_maker.png") : QStringLiteral("trend_generic.png")));
     }
+}
+
+// The archive is written from the polling callback: a write that fails (a full
+// disk) stops the recording and is told once the callback has returned.
+TEST(HARTGenTrendWindow, AnArchiveWriteFailureIsToldAfterThePollingCallback)
+{
+    TTrendFixture f(false);
+    TGenTrendWindow *w = f.Window();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trend.csv"));
+    w->ArchiveSettings()->CSV_FileSettings()->InitDefaultLocalSettings();
+    w->ArchiveSettings()->CSV_FileSettings()->SetFilePath(path);
+    w->SetArchiveFilePath(path);
+    ASSERT_TRUE(w->StartRecording());
+    ASSERT_TRUE(f.OneCycle());
+    auto depth = std::make_shared<int>(0);
+    f.Net.SetOnPollingProgress([depth, inner = f.Net.OnPollingProgress()](QObject *s, int32_t d, int32_t c, int32_t st) {
+        ++*depth;
+        inner(s, d, c, st);
+        --*depth;
+    });
+    std::vector<int> depths;
+    f.Dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(*depth); };
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error while saving the data!"));
+    {
+        TFileSizeLimit full(QFileInfo(path).size());
+        ASSERT_TRUE(full.Ok());
+        ASSERT_TRUE(f.OneCycle());
+    }
+    ASSERT_TRUE(testutil::waitFor([&] { return f.Dialogs.PendingCount() == 0; }));
+    EXPECT_EQ(depths, std::vector<int>{0});
+    EXPECT_FALSE(w->RecordingOn());
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    f.Dialogs.OnRequest = nullptr;
 }

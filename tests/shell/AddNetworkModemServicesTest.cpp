@@ -5,6 +5,7 @@
 #include "CommPortListItems.h"
 #include "FakeCommPortListSystem.h"
 #include "KUL702AdditionalModemSettingsForms.h"
+#include "ModalDialogHelper.h"
 #include "ModemSimulator.h"
 #include "ScriptedDialogService.h"
 #include "TestUtil.h"
@@ -83,6 +84,7 @@ TEST_F(AddNetworkModemServicesTest, FurtherModemSettingsOpensTheModemDialog)
     // A timer, not a nested wait: the dialog's first read runs from its own loop.
     QString version;
     bool sawDialog = false;
+    testutil::TModalDrivenHere driven;
     QTimer driver;
     QElapsedTimer clock;
     clock.start();

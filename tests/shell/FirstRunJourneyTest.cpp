@@ -354,7 +354,8 @@ TEST_F(FirstRunOnSimulator, TheSimulatorStoppedDisablesTheNetworkAndARestartReco
     Link.Close();
     Sim.Stop();
     auto *view = List->findChild<QTreeWidget *>();
-    ASSERT_TRUE(testutil::waitFor([&] { return !view->isEnabled(); }, 10000));
+    // The loss is told once the transport's callback has returned.
+    ASSERT_TRUE(testutil::waitFor([&] { return !view->isEnabled() && Dialogs.PendingCount() == 0; }, 10000));
     EXPECT_FALSE(Net()->GetPollingStateIsProgress());
     EXPECT_FALSE(List->Action_PollingStartStop->isEnabled());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());

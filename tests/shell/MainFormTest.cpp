@@ -812,6 +812,7 @@ TEST_F(MainFormFixture, ModemDialogSwitchedToUsbAnswersTwoWithThePortName)
     add->SetNodeID(0);
     // A timer, not a nested wait: the modem dialog's first read runs from its own loop.
     bool switched = false;
+    testutil::TModalDrivenHere driven;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<TKUL702AdditionalModemSettingsForm *>(QApplication::activeModalWidget());

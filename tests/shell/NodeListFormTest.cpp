@@ -23,6 +23,7 @@
 #include "RecordingSettingsWindow.h"
 #include "StatusLed.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "SerialPortEnumerator.h"
 #include "TestUtil.h"
@@ -184,6 +185,7 @@ struct NodeListOnSimLine : nodelistsim::TListOnSimLine
             TRetryErrorMode mode = c.proposed;
             aHandler(Net, c.error, 1, mode);
             EXPECT_EQ(mode, c.result);
+            QCoreApplication::processEvents(); // a report waits until the handler returned
             if (aMarksRow) {
                 EXPECT_EQ(Cell(1, TNodeListForm::colStatus), c.error);
             }
@@ -224,6 +226,20 @@ TEST_F(NodeListOnSimLine, NoEventReachesTheWindowBeforeTheFirstDetection)
     EXPECT_FALSE(Form->WaitConnectForm()->isVisible()); // no wait form either
     EXPECT_EQ(Form->NodeStatusBar->PanelText(1), QString()); // the state is not shown
     EXPECT_EQ(Form->windowTitle(), "Node 01[ttySIM] - Device list...");
+}
+
+// The transport engine outlives the window: none of the window's handlers stays on it.
+TEST_F(NodeListOnSimLine, AClosedWindowLeavesNoHandlerOnTheTransportEngine)
+{
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(Form->TransportEventsHooked());
+    EXPECT_TRUE(bool(Engine->OnStateChanged()));
+    Form.reset();
+    EXPECT_FALSE(bool(Engine->OnStateChanged()));
+    EXPECT_FALSE(bool(Engine->OnMessage()));
+    EXPECT_FALSE(bool(Engine->OnComEngineTerminatedError()));
+    EXPECT_FALSE(bool(Engine->OnStartConnecting()));
+    EXPECT_FALSE(bool(Engine->OnConnectingEnd()));
 }
 
 TEST_F(NodeListOnSimLine, RowsAfterDetectionCarryTheCellsStatesAndLogLines)
@@ -320,12 +336,18 @@ TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
     TParameterItem *item = Controller(0)->DeviceParameterHolder()->Parameters()->Add();
     item->SetParameterNumberID(5);
     item->SetUsed(true);
+    item->SetMaxValue(1000);
+    item->SetValue(3); // an edit the device's reply replaces
+    ASSERT_TRUE(item->ValueChanged());
     auto *maker = qobject_cast<THART_OstGeneric *>(Net->GetDevice(0));
     ASSERT_NE(maker, nullptr);
     ASSERT_TRUE(maker->RdParam(5));
     Net->SendOneCmd(0);
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && item->Value() == 12.5f; }, 5000));
     EXPECT_EQ(item->Status(), maker->GetParam(5).Status);
+    // The reply is confirmed, as in the parameter editor and the programming window.
+    EXPECT_FALSE(item->ValueChanged());
+    EXPECT_EQ(item->StatusIndex(), pstSavedOk);
 
     THartSimFault invalid;
     invalid.ResponseCode = hartsim::rcInvalidSelection;
@@ -335,6 +357,8 @@ TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
     ASSERT_TRUE(maker->RdParam(5));
     Net->SendOneCmd(0);
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && item->Status() == "INVALID SELECTION!"; }, 5000));
+    EXPECT_EQ(item->StatusIndex(), pstDeviceError);
+    EXPECT_DOUBLE_EQ(item->Value(), 12.5);
     EXPECT_EQ(Cell(0, TNodeListForm::colStatus), "INVALID SELECTION!");
 }
 
@@ -458,6 +482,24 @@ TEST_F(NodeListOnSimLine, ProgrammingWindowTakesTheNetworkPartOfTheHooksWhileSho
     EXPECT_EQ(Cell(0, TNodeListForm::colTag), "NEWTAG");
     EXPECT_TRUE(Form->Action_DeviceDetecting->isEnabled());
     EXPECT_TRUE(Form->Action_DeviceSettings->isEnabled());
+}
+
+// Polling is off while the programming window holds the network; after it closes,
+// Polling may be started again only when something wants polling (a ticked row).
+TEST_F(NodeListOnSimLine, PollingIsEnabledAfterTheProgrammingWindowClosesOnlyWhenARowIsTicked)
+{
+    ASSERT_TRUE(Detect());
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        Form->Row(1)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+        bool pollingOffWhileShown = false;
+        nodelistsim::WhileProgShown = [&] { pollingOffWhileShown = !Form->Action_PollingStartStop->isEnabled(); };
+        Select(0);
+        Form->Action_DeviceSettings->trigger();
+        EXPECT_TRUE(pollingOffWhileShown);
+        EXPECT_EQ(Form->Action_PollingStartStop->isEnabled(), ticked);
+    }
+    nodelistsim::WhileProgShown = nullptr;
 }
 
 TEST_F(NodeListOnSimLine, SelectionPopupAndListChangeActionStates)
@@ -709,7 +751,16 @@ TEST_F(NodeListOnSimLine, PortLossEntersTheModemErrorStateAndConnectLeavesIt)
     ASSERT_TRUE(Detect());
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    // The box waits until the transport's callback has returned.
+    bool inCallback = false;
+    std::vector<bool> openedInCallback;
+    dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { openedInCallback.push_back(inCallback); };
+    inCallback = true;
     Engine->OnComEngineTerminatedError()(Engine.get(), "gone", -1);
+    inCallback = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openedInCallback, std::vector<bool>{false});
+    dialogs.OnRequest = nullptr;
     EXPECT_TRUE(Form->IsFormDisabledAtModemError());
     EXPECT_FALSE(Form->DeviceListView->isEnabled());
     EXPECT_EQ(Form->DeviceListView->palette().color(QPalette::Base), QColor(160, 160, 164));
@@ -730,7 +781,8 @@ TEST_F(NodeListOnSimLine, SingleBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
 {
     ASSERT_TRUE(Detect());
     const TErrorQuestionCase cases[] = {
-        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_immediately_end_process},
+        // The text alone is not write protection: only a refused reply is.
+        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!", rt_errMode_immediately_end_process},
         {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
         {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_Retry},
@@ -1088,9 +1140,6 @@ TEST_F(NodeListOnSimLine, ASilentDeviceWhilePollingShowsItsErrorInTheRowAndItsWi
     ASSERT_TRUE(testutil::waitFor([&] { return window->ErrorModeOn; }, 10000));
     const QString error = Cell(1, TNodeListForm::colStatus);
     EXPECT_FALSE(error.isEmpty());
-    // A send of nothing never reaches the row.
-    Net->OnPollingDeviceError()(Net, QStringLiteral("Error: 0 byte send (@send)!"), 1);
-    EXPECT_EQ(Cell(1, TNodeListForm::colStatus), error);
     Sim.ClearFaults();
     ASSERT_TRUE(testutil::waitFor([&] { return !window->ErrorModeOn; }, 10000));
     Form->Action_PollingStartStop->trigger();
@@ -1211,8 +1260,7 @@ TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswers
     ASSERT_TRUE(Detect());
     const TErrorQuestionCase cases[] = {
         {rt_errMode_immediately_end_process, "No answer!", mrOk, "Error: No answer!", rt_errMode_immediately_end_process},
-        {rt_errMode_Retry, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_Retry},
-        {rt_errMode_Retry, "INWRITE PROTECT!", mrIgnore, "The device is password protected!", rt_errMode_End},
+        {rt_errMode_Retry, "INWRITE PROTECT!", mrCancel, "INWRITE PROTECT!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrCancel, "No answer!", rt_errMode_End},
         {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_Next},
         {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_Retry},
@@ -1269,7 +1317,7 @@ TEST_F(NodeListOnSimLine, AddressConflictAnsweredNoOrCancelWritesNothing)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
-TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
+TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesForWriteProtectionShowsThePasswordTextAndKeepsTheOldValues)
 {
     Form->show();
     Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
@@ -1293,7 +1341,7 @@ TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
         const TDevice idBefore = engine->GetDeviceIDData();
         const QString tag = engine->GetTag(), descriptor = engine->GetDescriptor(), message = engine->GetMessage();
         TScriptedDialogService dialogs;
-        dialogs.ExpectMessageDlg(mrOk);
+        dialogs.ExpectMessageDlg(mrOk, "The device is password protected!");
         EditCell(*Form, 0, c.column, c.text);
         ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Sim.RequestCount(0, c.command) == 1; }, 5000));
         QCoreApplication::processEvents();
@@ -1302,6 +1350,7 @@ TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesKeepsTheOldValues)
         EXPECT_EQ(engine->GetTag(), tag);
         EXPECT_EQ(engine->GetDescriptor(), descriptor);
         EXPECT_EQ(engine->GetMessage(), message);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         Sim.ClearFaults();
     }
     // Accepted, the row and the identification take the device's echo.
@@ -1672,7 +1721,9 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
     Sim.Stop();
-    ASSERT_TRUE(testutil::waitFor([this] { return Form->IsFormDisabledAtModemError(); }, 10000));
+    // The loss is told once the transport's callback has returned.
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return Form->IsFormDisabledAtModemError() && dialogs.PendingCount() == 0; }, 10000));
     // Cleared; the port's closing then reports itself in panels 0 and 1.
     for (int p = 0; p < 3; ++p) {
         EXPECT_NE(Form->NodeStatusBar->PanelText(p), "text");

@@ -3,6 +3,7 @@
 #include "AddNetworkForm.h"
 #include "Format.h"
 #include "HARTIdentWriteKeeper.h"
+#include "HandlerLinkSet.h"
 #include "HARTNetworkTypes.h"
 #include "LogForm.h"
 #include "LogModel.h"
@@ -163,8 +164,8 @@ public:
     void UnhookNetworkEvents();
     // Takes every handler off the network and the transport.
     void UnhookAllEvents();
-    bool NetworkEventsHooked() const { return FNetworkHooked; }
-    bool TransportEventsHooked() const { return FTransportHooked; }
+    bool NetworkEventsHooked() const { return !FNetworkLinks.Empty(); }
+    bool TransportEventsHooked() const { return !FTransportLinks.Empty(); }
     // False while detection, a batch or the port opening runs.
     bool FormEnabled() const;
 
@@ -394,6 +395,7 @@ private:
     void OneDeviceCmdStart(uint8_t aDev, uint8_t aCount, TSystemStatus aState);
     void OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCount, uint8_t aIndex, uint8_t aCmd);
     void OneDeviceCmdEnd(bool aError, bool aCancelled);
+    bool LastErrorWriteProtected() const;
     void OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode);
     void BatchCancelAsked(bool &aEnabledCancel);
     void DevicesBatchStart(int32_t aCount);
@@ -454,9 +456,11 @@ private:
     TEndDeviceDetectEvent FDeviceDetectEndEvent;
     TMeasWinCHStateChangeEvent FDeviceMWinCHChangeEvent;
 
-    bool FNetworkHooked = false;
-    bool FTransportHooked = false;
-    bool FWindowEventsHooked = false;
+    // The hook sets: the handlers the window puts on the transport engine and the
+    // network, each cleared by its own set (see HandlerLinkSet.h).
+    THandlerLinkSet FTransportLinks;
+    THandlerLinkSet FNetworkLinks;
+    THandlerLinkSet FWindowLinks;
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;
     // The widths the columns would take with room enough (designed, widened by their

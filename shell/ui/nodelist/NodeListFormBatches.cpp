@@ -17,33 +17,42 @@ QString PasswordProtectedText()
         "TNodeListForm",
         "The device is password protected!\r\nThe given password is wrong, enter the correct password and try again!");
 }
-bool IsWriteProtectError(const QString &aError)
-{
-    return aError == QLatin1String("INWRITE PROTECT!");
-}
 } // namespace
+
+// The batch's last error came from a reply refused for write protection.
+bool TNodeListForm::LastErrorWriteProtected() const
+{
+    return FHartNetworks && FHartNetworks->LastCmdFault().WriteProtected();
+}
 
 void TNodeListForm::HookBatchEvents()
 {
     THARTNetwork *n = FHartNetworks;
-    n->SetOnOneDeviceCMDStart(
-        [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
-    n->SetOnOneDeviceCMDProgress([this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd,
-                                        const QString &) { OneDeviceCmdProgress(query, dev, count, index, cmd); });
-    n->SetOnOneDeviceCMDCancel([this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
-    n->SetOnOneDeviceCMDEnd([this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
-    n->SetOnOneDeviceCMDEndCancel([this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
-    n->SetOnOneDeviceCMDError(
-        [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
-    n->SetOnDevicesBatchCMDStart([this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
-    n->SetOnDevicesBatchCMDProgress([this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed,
-                                           uint8_t cmd, const QString &) { DevicesBatchProgress(dev, count, passed, cmd); });
-    n->SetOnDevicesBatchCMDCancel(
-        [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
-    n->SetOnDevicesBatchCMDEnd([this](QObject *, bool) { DevicesBatchEnd(); });
-    n->SetOnDevicesBatchCMDEndCancel([this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
-    n->SetOnDevicesBatchCMDError(
-        [this](QObject *, const QString &error, uint8_t dev, TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
+    THandlerLinkSet &l = FNetworkLinks;
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDStart,
+          [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDProgress,
+          [this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd, const QString &) {
+              OneDeviceCmdProgress(query, dev, count, index, cmd);
+          });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDCancel,
+          [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEnd, [this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEndCancel,
+          [this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
+    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDError,
+          [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDStart, [this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDProgress,
+          [this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed, uint8_t cmd, const QString &) {
+              DevicesBatchProgress(dev, count, passed, cmd);
+          });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDCancel,
+          [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEnd, [this](QObject *, bool) { DevicesBatchEnd(); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEndCancel, [this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
+    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDError, [this](QObject *, const QString &error, uint8_t dev,
+                                                             TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
 }
 
 QString TNodeListForm::DeviceProgressText(int32_t aShownIndex, int32_t aDev, uint8_t aCmd) const
@@ -113,9 +122,13 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 
 void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
 {
-    if (aMode == rt_errMode_immediately_end_process) {
-        DialogService().MessageDlg(IsWriteProtectError(aError) ? PasswordProtectedText() : tr("Error: ") + aError,
-                                   mtError, {mbOK});
+    // A write refused for write protection is not asked again: the password is.
+    const bool writeProtected = LastErrorWriteProtected();
+    if (aMode == rt_errMode_immediately_end_process || writeProtected) {
+        // Only a report: told once the exchange has returned.
+        QueueMessageDlg(this, writeProtected ? PasswordProtectedText() : tr("Error: ") + aError, mtError, {mbOK});
+        if (aMode != rt_errMode_immediately_end_process)
+            aMode = rt_errMode_End;
         FSettingsSaveWhenSuccessDWNL = false;
         FSettingsLoadWhenSuccessDWNL = false;
         return;
@@ -172,8 +185,8 @@ void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetr
     if (FHartNetworks && FHartNetworks->GetDevice(aDev))
         SetDeviceStatusStr(aDev, aError);
     if (aMode == rt_errMode_immediately_end_process) {
-        DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbOK});
-    } else if (IsWriteProtectError(aError)) {
+        QueueMessageDlg(this, tr("Error: ") + aError, mtError, {mbOK});
+    } else if (LastErrorWriteProtected()) {
         const TModalResult answer = DialogService().MessageDlg(PasswordProtectedText(), mtError, {mbOK, mbIgnore});
         aMode = answer == mrOk ? rt_errMode_Retry : rt_errMode_End;
     } else {

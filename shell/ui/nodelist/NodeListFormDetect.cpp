@@ -166,8 +166,8 @@ void TNodeListForm::DetectError(uint8_t aCount, const QString &aError, bool aPro
     if (auto handler = FDeviceDetectEndEvent)
         handler(this, FMyID, aCount);
     Log(Fmt(tr("Detection process is aborted! Error while searching: %s"), {aError}));
-    DialogService().MessageDlg(aError, mtError, {mbOK});
     SetFormEnabled(true);
+    QueueMessageDlg(this, aError, mtError, {mbOK});
 }
 
 // ============================================================ polling
@@ -259,7 +259,8 @@ void TNodeListForm::PollingEnded()
 
 void TNodeListForm::PollingDeviceError(const QString &aError, int32_t aDev)
 {
-    if (aError != QLatin1String("Error: 0 byte send (@send)!"))
+    // A request that never went out says nothing about the device.
+    if (!FHartNetworks || !FHartNetworks->LastPollingFault().SendFailed)
         SetDeviceStatusStr(aDev, aError);
     if (TDev_HartGeneric *controller = Controller(aDev); controller && controller->DeviceMeasWin())
         controller->DeviceMeasWin()->SetDeviceErrorModeOn(true);

@@ -38,105 +38,67 @@ void TNodeListForm::UnhookAllEvents()
     HookWindowEvents(false);
 }
 
+// Each hook set is a link set the window owns: switching a set off, or the
+// window going, clears exactly the handlers that set put on.
 void TNodeListForm::HookTransport(bool aOn)
 {
+    FTransportLinks.Release();
     TComEngine *engine = ComEngine();
-    if (!engine)
+    if (!engine || !aOn)
         return;
-    FTransportHooked = aOn;
-    if (!aOn) {
-        engine->SetOnStateChanged({});
-        engine->SetOnMessage({});
-        engine->SetOnComEngineTerminatedError({});
-        engine->SetOnStartConnecting({});
-        engine->SetOnConnectingEnd({});
-        return;
-    }
-    engine->SetOnStateChanged([this](QObject *, const QString &s) { ComStateChanged(s); });
-    engine->SetOnMessage([this](QObject *, const QString &m) { ComMessage(m); });
-    engine->SetOnComEngineTerminatedError(
-        [this](QObject *, const QString &e, int32_t code) { ComTerminatedError(e, code); });
-    engine->SetOnStartConnecting([this](QObject *) { ComConnectingStart(); });
-    engine->SetOnConnectingEnd([this](QObject *, bool ok) { ComConnectingEnd(ok); });
+    THandlerLinkSet &l = FTransportLinks;
+    l.Set(engine, &TComEngine::SetOnStateChanged, [this](QObject *, const QString &s) { ComStateChanged(s); });
+    l.Set(engine, &TComEngine::SetOnMessage, [this](QObject *, const QString &m) { ComMessage(m); });
+    l.Set(engine, &TComEngine::SetOnComEngineTerminatedError,
+          [this](QObject *, const QString &e, int32_t code) { ComTerminatedError(e, code); });
+    l.Set(engine, &TComEngine::SetOnStartConnecting, [this](QObject *) { ComConnectingStart(); });
+    l.Set(engine, &TComEngine::SetOnConnectingEnd, [this](QObject *, bool ok) { ComConnectingEnd(ok); });
 }
 
 void TNodeListForm::HookWindowEvents(bool aOn)
 {
+    FWindowLinks.Release();
     THARTNetwork *n = FHartNetworks;
-    if (!n)
+    if (!n || !aOn)
         return;
-    FWindowEventsHooked = aOn;
-    if (!aOn) {
-        n->SetOnDevProgWinShow({});
-        n->SetOnDevProgWinClose({});
-        n->SetOnDevCalWinShow({});
-        n->SetOnDevCalWinClose({});
-        return;
-    }
-    n->SetOnDevProgWinShow([this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); });
-    n->SetOnDevProgWinClose([this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); });
-    n->SetOnDevCalWinShow([this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); });
-    n->SetOnDevCalWinClose([this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); });
+    THandlerLinkSet &l = FWindowLinks;
+    l.Set(n, &THARTNetwork::SetOnDevProgWinShow, [this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); });
+    l.Set(n, &THARTNetwork::SetOnDevProgWinClose,
+          [this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); });
+    l.Set(n, &THARTNetwork::SetOnDevCalWinShow, [this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); });
+    l.Set(n, &THARTNetwork::SetOnDevCalWinClose, [this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); });
 }
 
 void TNodeListForm::HookNetworkPart(bool aOn)
 {
+    FNetworkLinks.Release();
     THARTNetwork *n = FHartNetworks;
-    if (!n)
+    if (!n || !aOn)
         return;
-    FNetworkHooked = aOn;
-    if (!aOn) {
-        n->SetOnDeviceSearchingStart({});
-        n->SetOnDeviceSearchingProgress({});
-        n->SetOnEndOfDetect({});
-        n->SetOnCancelOfDetect({});
-        n->SetOnCancelEndOfDetect({});
-        n->SetOnErrorOfDetect({});
-        n->SetOnDeviceChanged({});
-        n->SetOnFrameError({});
-        n->SetOnDevicesBatchCMDStart({});
-        n->SetOnDevicesBatchCMDProgress({});
-        n->SetOnDevicesBatchCMDCancel({});
-        n->SetOnDevicesBatchCMDEnd({});
-        n->SetOnDevicesBatchCMDEndCancel({});
-        n->SetOnDevicesBatchCMDError({});
-        n->SetOnPollingStart({});
-        n->SetOnPollingDeviceEnd({});
-        n->SetOnPollingDeviceError({});
-        n->SetOnPollingProgress({});
-        n->SetOnPollingNoMoreDeviceError({});
-        n->SetOnPollingMaxTimerProgress({});
-        n->SetOnPollingGlobalMaxTimerProgress({});
-        n->SetOnOneDeviceCMDStart({});
-        n->SetOnOneDeviceCMDProgress({});
-        n->SetOnOneDeviceCMDCancel({});
-        n->SetOnOneDeviceCMDEnd({});
-        n->SetOnOneDeviceCMDEndCancel({});
-        n->SetOnOneDeviceCMDError({});
-        return;
-    }
-    n->SetOnDeviceSearchingStart([this](QObject *, int32_t, bool special) { DetectStart(special); });
-    n->SetOnDeviceSearchingProgress([this](QObject *, int32_t pos, int32_t, TFoundTypes found, const QString &msg) {
-        DetectProgress(pos, found, msg);
-    });
-    n->SetOnCancelOfDetect([](QObject *, uint8_t, bool &enabled) { enabled = true; });
-    n->SetOnEndOfDetect([this](QObject *, uint8_t count) { DetectEnd(count, false); });
-    n->SetOnCancelEndOfDetect([this](QObject *, uint8_t count) { DetectEnd(count, true); });
-    n->SetOnErrorOfDetect([this](QObject *, uint8_t count, const QString &error, bool end) {
-        DetectError(count, error, end);
-    });
-    n->SetOnDeviceChanged([this](QObject *, THART_Generic *device, TSystemStatus) { DeviceChanged(device); });
-    n->SetOnFrameError([this](QObject *, THART_Generic *device, TSystemStatus) { FrameError(device); });
+    THandlerLinkSet &l = FNetworkLinks;
+    l.Set(n, &THARTNetwork::SetOnDeviceSearchingStart, [this](QObject *, int32_t, bool special) { DetectStart(special); });
+    l.Set(n, &THARTNetwork::SetOnDeviceSearchingProgress,
+          [this](QObject *, int32_t pos, int32_t, TFoundTypes found, const QString &msg) { DetectProgress(pos, found, msg); });
+    l.Set(n, &THARTNetwork::SetOnCancelOfDetect, [](QObject *, uint8_t, bool &enabled) { enabled = true; });
+    l.Set(n, &THARTNetwork::SetOnEndOfDetect, [this](QObject *, uint8_t count) { DetectEnd(count, false); });
+    l.Set(n, &THARTNetwork::SetOnCancelEndOfDetect, [this](QObject *, uint8_t count) { DetectEnd(count, true); });
+    l.Set(n, &THARTNetwork::SetOnErrorOfDetect,
+          [this](QObject *, uint8_t count, const QString &error, bool end) { DetectError(count, error, end); });
+    l.Set(n, &THARTNetwork::SetOnDeviceChanged,
+          [this](QObject *, THART_Generic *device, TSystemStatus) { DeviceChanged(device); });
+    l.Set(n, &THARTNetwork::SetOnFrameError, [this](QObject *, THART_Generic *device, TSystemStatus) { FrameError(device); });
     HookBatchEvents();
-    n->SetOnPollingStart([this](QObject *, int32_t) { PollingStarted(); });
-    n->SetOnPollingDeviceEnd([this](QObject *) { PollingEnded(); });
-    n->SetOnPollingDeviceError([this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); });
-    n->SetOnPollingNoMoreDeviceError([this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); });
-    n->SetOnPollingProgress([this](QObject *, int32_t dev, int32_t cmd, int32_t state) { PollingProgress(dev, cmd, state); });
-    n->SetOnPollingMaxTimerProgress(
-        [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, false); });
-    n->SetOnPollingGlobalMaxTimerProgress(
-        [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, true); });
+    l.Set(n, &THARTNetwork::SetOnPollingStart, [this](QObject *, int32_t) { PollingStarted(); });
+    l.Set(n, &THARTNetwork::SetOnPollingDeviceEnd, [this](QObject *) { PollingEnded(); });
+    l.Set(n, &THARTNetwork::SetOnPollingDeviceError,
+          [this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); });
+    l.Set(n, &THARTNetwork::SetOnPollingNoMoreDeviceError, [this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); });
+    l.Set(n, &THARTNetwork::SetOnPollingProgress,
+          [this](QObject *, int32_t dev, int32_t cmd, int32_t state) { PollingProgress(dev, cmd, state); });
+    l.Set(n, &THARTNetwork::SetOnPollingMaxTimerProgress,
+          [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, false); });
+    l.Set(n, &THARTNetwork::SetOnPollingGlobalMaxTimerProgress,
+          [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, true); });
 }
 
 // ============================================================ transport
@@ -218,14 +180,14 @@ void TNodeListForm::ComTerminatedError(const QString &, int32_t aCode)
         tr("The communication port disappeared or no longer exists!\r\nCheck the Modem and / or the communication port!");
     // The log keeps the loss after the message box is gone.
     Log(QString(lost).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), LogClass_ERR);
-    DialogService().MessageDlg(lost, mtError, {mbOK});
+    // Told once the transport's callback has returned: nothing runs inside the box.
+    QueueMessageDlg(this, lost, mtError, {mbOK});
     if (FHartNetworks)
         FHartNetworks->TerminatedInProgressProcess();
     FDeviceHozzaferesForm->Close();
     FScanningNetworkForm->hide(); // close() would run its abort
     SetFormEnabled(true);
     EnterModemErrorState();
-    QCoreApplication::processEvents();
 }
 
 // ============================================================ connection and the modem error

@@ -11,6 +11,7 @@
 #include "HARTNameTables.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 
 #include <QAction>
@@ -247,9 +248,8 @@ void TNodeListForm::RefreshDeviceInListView(int32_t i)
     else
         SetRowState(i, engine->DevIDIsPossibleZeroModeOn() ? rsZeroIdAccepted : rsNoDevice);
     // A device with id 0 keeps its warning until the device reports an error of its own.
-    const QString status = engine->FHARTErrorStr;
-    const bool noError = status.isEmpty() || status == QLatin1String("OK!");
-    SetDeviceStatusStr(i, dev.DevID == 0 && noError ? InvalidDeviceIdText() : status);
+    const bool noError = !engine->LastReplyFault().Refused();
+    SetDeviceStatusStr(i, dev.DevID == 0 && noError ? InvalidDeviceIdText() : engine->FHARTErrorStr);
 }
 
 TDev_HartGeneric *TNodeListForm::Controller(int32_t r) const
@@ -344,14 +344,7 @@ void TNodeListForm::UpdateMakerParameterItem(THART_Generic *aDevice)
     TParameterItem *item = controller->DeviceParameterHolder()->Parameters()->GetItemByPID(index);
     if (!item)
         return;
-    const THART_OstGenericParamItem param = maker->GetParam(index);
-    item->BeginUpdate();
-    item->AssignValueFromDevice(float(param.Value));
-    item->SetStatus(param.Status);
-    item->SetValueUnitDimCode(param.DimCode);
-    item->SetValueUnitDim(param.Dim);
-    item->SetAttrib(param.Attrib);
-    item->EndUpdate();
+    ApplyDeviceReplyToItem(*item, maker->GetParam(index));
 }
 
 void TNodeListForm::FrameError(THART_Generic *aDevice)
@@ -361,13 +354,8 @@ void TNodeListForm::FrameError(THART_Generic *aDevice)
     auto *maker = qobject_cast<THART_OstGeneric *>(aDevice);
     TDev_HartGeneric *controller = Controller(r);
     if ((cmd == 131 || cmd == 132) && maker && controller && controller->DeviceParameterHolder()) {
-        if (TParameterItem *item = controller->DeviceParameterHolder()->Parameters()->GetItemByPID(maker->LastRDWRIndex())) {
-            const QString frameError = maker->GetLastFrameErrorStr();
-            if (maker->FHARTErrorStr != QLatin1String("OK!") && frameError == QLatin1String("OK"))
-                item->SetStatus(maker->FHARTErrorStr);
-            else
-                item->SetStatus(QStringLiteral("HART: ") + frameError + QStringLiteral(" error"));
-        }
+        if (TParameterItem *item = controller->DeviceParameterHolder()->Parameters()->GetItemByPID(maker->LastRDWRIndex()))
+            ApplyDeviceFaultToItem(*item, *maker);
     }
     if (aDevice)
         SetDeviceStatusStr(r, aDevice->FHARTErrorStr);

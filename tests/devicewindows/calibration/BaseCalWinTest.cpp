@@ -203,13 +203,10 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
         TRetryErrorMode result;
     };
     const Case cases[] = {
-        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The given password is wrong",
+        // A text without a refused reply behind it is only shown (write protection is state).
+        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
-        {rt_errMode_immediately_end_process, "Refused: INWRITE PROTECT! x", mrOk, "Error: Refused: INWRITE PROTECT! x",
-         rt_errMode_immediately_end_process},
-        // Only the exact text is write protection, not a part of it.
-        {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "Error: PROTECT!", rt_errMode_immediately_end_process},
-        {rt_errMode_EndError, "INWRITE PROTECT!", mrOk, "The device is password protected!", rt_errMode_EndError},
+        {rt_errMode_EndError, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!", rt_errMode_EndError},
         {rt_errMode_EndError, "Timeout", mrOk, "Error: Timeout", rt_errMode_EndError},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?",
          rt_errMode_Next},
@@ -226,6 +223,7 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     }
 }

@@ -11,6 +11,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -133,4 +134,70 @@ TEST_F(CalWinOnSimLine, BaseWindowShowsProgressAndGivesTheHandlersBack)
     for (const QString &c : *calls) {
         EXPECT_TRUE(c.startsWith(QLatin1String("prog:"))) << c.toStdString();
     }
+}
+
+// The network sends "HART: OK\r\nDevice : INWRITE PROTECT!" for a write-protected
+// reply: the window knows it by the reply's response code and shows the password
+// text, once the exchange's callback has returned.
+TEST_F(CalWinOnSimLine, BaseWindowShowsThePasswordTextForAWriteProtectedReplyAfterTheExchange)
+{
+    Begin(false);
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
+    w->show();
+    TCallbackProbe probe(Net.get());
+    struct Case { int code; const char *shown; };
+    const Case cases[] = {
+        {hartsim::rcWriteProtected, "The device is password protected!\nThe given password is wrong"},
+        {hartsim::rcInvalidSelection, "Error: HART: OK\r\nDevice : INVALID SELECTION!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        THartSimFault refused;
+        refused.ResponseCode = c.code;
+        Sim.SetFault(SimDevice, 128, refused);
+        TScriptedDialogService dialogs;
+        std::vector<int> depths;
+        dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { depths.push_back(probe.Depth()); };
+        dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.shown));
+        Controller->DeviceHARTEngine()->PrepareGetDeviceStatusBatch();
+        Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }));
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(depths, std::vector<int>{0});
+        EXPECT_TRUE(w->isEnabled());
+        Sim.ClearFaults();
+    }
+}
+
+TEST_F(CalWinOnSimLine, TheWaitFormsCancelCancelsTheBatch)
+{
+    Begin(false);
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = std::unique_ptr<TProgressCalWin>(NewObject<TProgressCalWin>(Net.get(), Controller, nullptr));
+    w->show();
+    // Slow replies: the cancel is asked while the batch still runs.
+    THartSimFault slow;
+    slow.DelayMs = 150;
+    Sim.SetFault(SimDevice, hartsim::AnyCommand, slow);
+    Sim.ResetCounts();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure the process terminated?"));
+    THART_Generic *engine = Controller->DeviceHARTEngine();
+    engine->ClearBatchList();
+    engine->AddBatchTo_RdTagDescDateBatch();
+    engine->AddBatchTo_RdMessageBatch();
+    engine->AddBatchTo_RdTagDescDateBatch();
+    engine->AddBatchTo_RdMessageBatch();
+    const int commands = int(engine->BatchList().size());
+    ASSERT_GT(commands, 2);
+    Net->StartSingleBatchCommandList(0, sys_stat_ReadSettings);
+    ASSERT_TRUE(w->DeviceHozzaferesForm()->isVisible());
+    w->DeviceHozzaferesForm()->CancelGomb()->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(w->DeviceHozzaferesForm()->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_LT(Sim.RequestCount(SimDevice, hartsim::AnyCommand), commands);
 }

@@ -170,7 +170,7 @@ TEST_F(GraphCalWin, EveryCloseGoesThroughTheCloseQuery)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
-TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
+TEST_F(GraphCalWin, ErrorAnswersShowTextsWithoutAWriteProtectedReplyAsTheyCame)
 {
     auto w = Window();
     w->Install();
@@ -183,7 +183,7 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         TRetryErrorMode result;
     };
     const Case cases[] = {
-        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "The entered password is wrong",
+        {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "Refused INWRITE PROTECT!", mrOk, "Refused INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
@@ -201,9 +201,9 @@ TEST_F(GraphCalWin, ErrorAnswersRecogniseOnlyTheExactWriteProtection)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&F.Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-        const bool protect = QLatin1String(c.message) == QLatin1String("INWRITE PROTECT!");
-        if (c.mode == rt_errMode_immediately_end_process && !protect) {
+        if (c.mode == rt_errMode_immediately_end_process) {
             EXPECT_EQ(dialogs.Requests().front().Text, QString::fromLatin1(c.message)); // shown as it came
         }
     }

@@ -314,7 +314,8 @@ TEST_F(DeviceParameterEditor, BatchErrorsAskByRetryMode)
     const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(&Net);
     struct Case { TRetryErrorMode mode; const char *message; const char *shown; TModalResult answer; TRetryErrorMode result; };
     const Case cases[] = {
-        {rt_errMode_EndError, "HART: DEVICE ERROR\nDevice : INWRITE PROTECT!", "The device is password protected!", mrOk, rt_errMode_EndError},
+        // Without a refused reply behind it the text is only shown.
+        {rt_errMode_EndError, "HART: DEVICE ERROR\nDevice : INWRITE PROTECT!", "Error: HART: DEVICE ERROR", mrOk, rt_errMode_EndError},
         {rt_errMode_immediately_end_process, "Timeout", "Error: Timeout", mrOk, rt_errMode_immediately_end_process},
         {rt_errMode_Next, "Timeout", "Retry, Cancel, or jump to the next item (Ignore)?", mrIgnore, rt_errMode_Next},
         {rt_errMode_Next, "Timeout", "Error: Timeout", mrCancel, rt_errMode_End},
@@ -326,6 +327,7 @@ TEST_F(DeviceParameterEditor, BatchErrorsAskByRetryMode)
         TRetryErrorMode mode = c.mode;
         h.CmdError(&Net, QString::fromLatin1(c.message), 0, mode);
         EXPECT_EQ(mode, c.result);
+        QCoreApplication::processEvents(); // a report waits until the handler returned
     }
 }
 

@@ -3,6 +3,7 @@
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
 #include "ParameterList_frame.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ParameterStateView.h"
 #include "ScriptedDialogService.h"
 
@@ -131,8 +132,10 @@ TEST_F(ParameterListFrame, IntegerValueTextAndStatusColouring)
     EXPECT_EQ(Row(1)->text(1), QStringLiteral("0007"));
 
     struct Case { int index; const char *status; bool red; };
+    // Red by the state, never by the text: a device error is red whatever it says.
     const Case cases[] = {{-1, "Ok - saved", false}, {-1, "OK!", false}, {-1, "", false},
-                          {-1, "Timeout", true},     {0, "", false},     {2, "", true}};
+                          {-1, "Timeout", false},    {pstDeviceError, "Timeout", true},
+                          {pstDeviceError, "OK!", true}, {0, "", false}, {2, "", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
         item->SetStatus(QString::fromLatin1(c.status));
@@ -142,11 +145,11 @@ TEST_F(ParameterListFrame, IntegerValueTextAndStatusColouring)
     }
     EXPECT_EQ(Row(1)->text(3), QStringLiteral("The parameter is outside the allowable range, the value is too small"));
 
-    item->SetValue(8); // "*" mark, status "OK!" clears it
+    item->SetValue(8); // "*" mark; a value the device confirmed clears it
     item->SetStatusIndex(-1);
-    item->SetStatus(QStringLiteral("Timeout"));
-    EXPECT_EQ(Row(1)->ChangedMark(), QStringLiteral("*"));
     item->SetStatus(QStringLiteral("OK!"));
+    EXPECT_EQ(Row(1)->ChangedMark(), QStringLiteral("*"));
+    item->SetStatusIndex(pstSavedOk);
     EXPECT_EQ(Row(1)->ChangedMark(), QString());
 }
 
@@ -154,7 +157,7 @@ TEST(ParameterStateView, StatusTable)
 {
     struct Case { int index; int icon; bool ownText; };
     const Case cases[] = {{-1, 0, true}, {0, 2, false}, {1, 3, false}, {4, 5, false}, {6, 5, false},
-                          {7, 7, false}, {8, 1, true},  {9, 8, true},  {42, 0, true}};
+                          {7, 7, false}, {8, 1, true},  {9, 8, true},  {10, 5, true}, {42, 0, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         const TParameterStateView v = ParameterStateView(c.index, QStringLiteral("own"));

@@ -127,6 +127,8 @@ TEST_F(ParametersFrame, RepliesUpdateRows)
     reply.Dim = QStringLiteral("m");
     frame.UpdateParameterItem(1, reply);
     EXPECT_EQ(Row(1)->ChangedMark(), QString());
+    EXPECT_FALSE(Item(1)->ValueChanged()); // the device's value is confirmed
+    EXPECT_EQ(Item(1)->StatusIndex(), pstSavedOk);
     EXPECT_EQ(Row(1)->text(2), QStringLiteral("m"));
     EXPECT_FALSE(Row(1)->font(3).bold());
 
