@@ -213,13 +213,13 @@ struct TMainFormOnSim : ::testing::Test
         EXPECT_EQ(List->SelectedRow(), aRow);
     }
     // Triggers the named command on the row, which it selects first; false when the
-    // command is unknown or disabled (nothing is triggered then).
-    bool Run(const QString &aName, int aRow)
+    // command is unknown, hidden or disabled (nothing is triggered then).
+    bool RunListCommand(const QString &aName, int aRow)
     {
         Select(aRow);
         QAction *action = ListAction(aName);
         EXPECT_NE(action, nullptr) << aName.toStdString();
-        if (!action || !action->isEnabled())
+        if (!action || !action->isVisible() || !action->isEnabled())
             return false;
         action->trigger();
         return true;

@@ -259,7 +259,7 @@ TEST_F(FoundationFamilyOnSim, AFamilyRegisteredByNameOpensItsWindowsFromTheDevic
                 w->done(THARTGenericPrgWForm::mrNo);
             },
             30000);
-        ASSERT_TRUE(Run(QStringLiteral("Device Settings"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), FamilyRow));
         ASSERT_TRUE(*ran);
         EXPECT_TRUE(progShown);
         EXPECT_EQ(controller->DeviceProgWin(), nullptr); // freed at its end
@@ -267,7 +267,7 @@ TEST_F(FoundationFamilyOnSim, AFamilyRegisteredByNameOpensItsWindowsFromTheDevic
 
         // Echo Diagram: the family's echo window, which reads and shows the device's
         // echo map and list at its first show.
-        ASSERT_TRUE(Run(QStringLiteral("Echo Diagram"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), FamilyRow));
         auto *echo = dynamic_cast<TFoundationEchoWForm *>(controller->EchoMapWin());
         ASSERT_NE(echo, nullptr);
         EXPECT_TRUE(echo->isVisible());
@@ -289,6 +289,9 @@ TEST_F(FoundationFamilyOnSim, AFamilyRegisteredByNameOpensItsWindowsFromTheDevic
             EXPECT_FLOAT_EQ(float(echo->EchoListBarSeries()->XValue(i)), sent.Echoes[size_t(i)].Distance) << i;
         }
         EXPECT_TRUE(echo->RefreshEnabled());
+        // A picture of the window with the device's data, when VERIMO_SHOT_DIR is set.
+        if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+            echo->grab().save(dir + QStringLiteral("/foundation_echo_window.png"));
 
         // The window's own refresh reads again.
         const int requests = Sim.RequestCount(0);
@@ -301,12 +304,12 @@ TEST_F(FoundationFamilyOnSim, AFamilyRegisteredByNameOpensItsWindowsFromTheDevic
         echo->close();
         EXPECT_EQ(controller->EchoMapWin(), echo);
         EXPECT_TRUE(ShownEchoWindows().isEmpty());
-        ASSERT_TRUE(Run(QStringLiteral("Echo Diagram"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), FamilyRow));
         EXPECT_EQ(controller->EchoMapWin(), echo);
         EXPECT_TRUE(echo->isVisible());
 
         // Recording: the device list asks the family's slot with the device.
-        ASSERT_TRUE(Run(QStringLiteral("Recording"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), FamilyRow));
         EXPECT_EQ(gRecordingAskedFor, controller);
         EXPECT_FALSE(List->RecordingWindowKept());
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
@@ -326,13 +329,13 @@ TEST_F(FoundationFamilyOnSim, WithItsWindowMapsEmptyTheEchoDiagramLogsItsErrorAn
         auto *controller = dynamic_cast<TFoundationController *>(Controller(FamilyRow));
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(ListAction(QStringLiteral("Echo Diagram"))->isVisible());
-        ASSERT_TRUE(Run(QStringLiteral("Echo Diagram"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), FamilyRow));
         EXPECT_EQ(controller->EchoMapWin(), nullptr);
         EXPECT_TRUE(ShownEchoWindows().isEmpty());
         EXPECT_TRUE(NodeLogLines().contains(QStringLiteral("Device EchoMap Window Create Error!")))
             << NodeLogLines().join('\n').toStdString();
         // Device Settings opens nothing either, and the line stays free.
-        ASSERT_TRUE(Run(QStringLiteral("Device Settings"), FamilyRow));
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), FamilyRow));
         EXPECT_EQ(controller->DeviceProgWin(), nullptr);
         EXPECT_TRUE(Idle());
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
@@ -351,7 +354,7 @@ TEST_F(FoundationFamilyOnSim, WithoutItsClassTheDeviceIsMakerGenericAndHasNoEcho
     EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
     Select(FamilyRow);
     EXPECT_FALSE(ListAction(QStringLiteral("Echo Diagram"))->isEnabled());
-    EXPECT_FALSE(Run(QStringLiteral("Echo Diagram"), FamilyRow));
+    EXPECT_FALSE(RunListCommand(QStringLiteral("Echo Diagram"), FamilyRow));
     EXPECT_TRUE(ShownEchoWindows().isEmpty());
 }
 
