@@ -8,15 +8,16 @@ if(VERIMO_SANITIZE)
 endif()
 
 # Build cost. Every compile maps its precompiled header, so there is one for all
-# libraries and one for all tests, not one per target. The test build also
-# compiles in unity chunks and keeps only line tables for sanitizer reports.
+# libraries and one for all tests, not one per target. Both builds compile in
+# unity chunks (a new user's first ./run.sh is a cold Release build); the test
+# build keeps only line tables for sanitizer reports.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
+# Unity chunks put test fixtures from anonymous namespaces next to each other;
+# GCC then warns about every TEST_F, which buries the warnings that matter.
+list(APPEND VERIMO_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 if(VERIMO_SANITIZE)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
   string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
-  # Unity chunks put test fixtures from anonymous namespaces next to each other;
-  # GCC then warns about every TEST_F, which buries the warnings that matter.
-  list(APPEND VERIMO_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 find_program(VERIMO_MOLD mold)
 if(VERIMO_MOLD)

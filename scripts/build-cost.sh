@@ -5,7 +5,8 @@
 # Prints wall time, user and system CPU seconds, compile steps, the build
 # folder's size and the CPU cost per thousand lines of code.
 # Usage: scripts/build-cost.sh [jobs] [revision]   (default 2, HEAD)
-# VERIMO_COST_CPUS picks the CPUs to pin to (default 0 to jobs-1).
+# VERIMO_COST_CPUS picks the CPUs to pin to (default 0 to jobs-1);
+# VERIMO_COST_CONFIG=release measures the ./run.sh configuration instead.
 set -euo pipefail
 VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/common.sh
@@ -25,8 +26,13 @@ cpus="${VERIMO_COST_CPUS:-0-$((jobs - 1))}"
 pin=()
 command -v taskset >/dev/null && [ "$(nproc)" -ge "$jobs" ] && pin=(taskset -c "$cpus")
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
+if [ "${VERIMO_COST_CONFIG:-test}" = "release" ]; then
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVERIMO_TESTS=OFF -DVERIMO_SANITIZE=OFF >/dev/null
+else
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
+fi
 steps="$(ninja -C "$build" -t commands 2>/dev/null | grep -c -- ' -c ' || true)"
 
 TIMEFORMAT='%R %U %S'
