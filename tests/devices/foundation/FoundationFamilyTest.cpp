@@ -7,6 +7,7 @@
 #include "MainFormOnSim.h"
 
 #include "BaseListMapWForm.h"
+#include "ChartSeries.h"
 #include "DeviceRegistry.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
@@ -64,7 +65,7 @@ public:
     bool IsDeviceHasEchoMapWindow() const override { return true; }
     bool IsDeviceSupportedEchoMapWindow() const override { return true; }
     bool IsDeviceHasRecordingMode() const override { return true; }
-    TFoundationEngine *Engine() const { return qobject_cast<TFoundationEngine *>(FDeviceHARTEngine.data()); }
+    TFoundationEngine *Engine() const { return dynamic_cast<TFoundationEngine *>(FDeviceHARTEngine.data()); }
 
     // The echo window's refresh: the echo list and map into the engine's storage.
     void ReadDevEchoMapData() override
