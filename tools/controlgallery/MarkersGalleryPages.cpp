@@ -1,4 +1,4 @@
-#ifdef GALLERY_HAS_ECHO_UI_MARKERS
+#ifdef GALLERY_HAS_DEVICEWINDOWS
 
 #include "Chart.h"
 #include "DateTimeUtils.h"

@@ -50,7 +50,7 @@ TEST(V3ValueExchange, TextFormCarriesValuesAndUnitCodesWithAPoint)
     TParameterItemsPHV3 *items = holder.Parameters();
     items->AddNewParameters(1, ptype_Float, {});
     items->AddNewParameters(4, ptype_String, {});
-    items->AddNewParameters(5, ptype_Segmented_DC_BA, Digits("AC"));
+    items->AddNewParameters(5, ptype_Segmented_DC_BA, v3values::Digits("AC"));
     P(holder, 1)->SetCaptionName(QStringLiteral("Distance"));
     P(holder, 1)->SetValue(12.5);
     P(holder, 1)->SetValueUnitCode(45);
