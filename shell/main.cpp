@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "DeviceFamilies.h"
 #include "HartUiWindows.h"
 #include "LanguagePack.h"
 #include "NetworkAdapters.h"
@@ -79,5 +80,6 @@ int main(int argc, char **argv)
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
     RegisterHartUiWindows();
+    RegisterDeviceFamilies();
     return RunMainWindow(languagePack, instance, runtimeNote);
 }

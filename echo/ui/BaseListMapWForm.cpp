@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 // ---- creation ----
 
@@ -51,6 +52,8 @@ TBaseListMapWForm::TBaseListMapWForm(QWidget *owner) : QDialog(owner)
     FLinksEchoInfoStorageHolder->SetOnParamInfoChanged([this](QObject *) { StorageParamInfoChanged(); });
     // The form sees key presses before its controls.
     qApp->installEventFilter(this);
+    // A device's or a file's window: it never keeps the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void TBaseListMapWForm::Init()
@@ -695,3 +698,43 @@ void TBaseListMapWForm::hideEvent(QHideEvent *event)
     if (OnWinClosedEvent)
         OnWinClosedEvent(this);
 }
+
+// ---- as a device controller's window ----
+
+namespace {
+// A controller's notification as the window's event; an empty one clears the event.
+TEchoWinNotifyEvent BaseListMapEvent(TDevWinNotify notify)
+{
+    if (!notify)
+        return {};
+    return [notify = std::move(notify)](QObject *) { notify(); };
+}
+} // namespace
+
+void TBaseListMapWForm::Show()
+{
+    show();
+    raise();
+}
+
+void TBaseListMapWForm::Close() { close(); }
+
+bool TBaseListMapWForm::Showing() const { return isVisible(); }
+
+bool TBaseListMapWForm::IsMinimized() const { return isMinimized(); }
+
+void TBaseListMapWForm::ShowNormal() { showNormal(); }
+
+bool TBaseListMapWForm::IsModal() const { return isModal(); }
+
+void TBaseListMapWForm::SetModalResult(int value) { done(value); }
+
+void TBaseListMapWForm::SetOnWinShow(TDevWinNotify value) { OnWinShowEvent = BaseListMapEvent(std::move(value)); }
+
+void TBaseListMapWForm::SetOnWinClosed(TDevWinNotify value) { OnWinClosedEvent = BaseListMapEvent(std::move(value)); }
+
+void TBaseListMapWForm::SetCaption(const QString &value) { setWindowTitle(value); }
+
+void TBaseListMapWForm::SetOnRefreshGomb(TDevWinNotify value) { OnRefreshStart = BaseListMapEvent(std::move(value)); }
+
+void TBaseListMapWForm::ShowButtonsPanel() { SetButtonsPanelVisible(true); }

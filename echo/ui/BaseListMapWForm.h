@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Colors.h"
+#include "DevHartWindows.h"
 #include "EchoInfoStorageHolder.h"
 
 #include <QDialog>
@@ -34,7 +35,10 @@ using TEchoWinNotifyEvent = std::function<void(QObject *sender)>;
 // owner right after construction) creates the fixed axes and series through the
 // virtual operations, so that subclasses take part. The storage is watched: a
 // storage freed first is simply forgotten.
-class TBaseListMapWForm : public QDialog
+//
+// It is a device controller's echo map window (IDevEchoMapWindow): the refresh request
+// is OnRefreshStart, the show and closed events are OnWinShowEvent and OnWinClosedEvent.
+class TBaseListMapWForm : public QDialog, public IDevEchoMapWindow
 {
     Q_OBJECT
 public:
@@ -50,17 +54,17 @@ public:
 
     // ---- storage
     TEchoInfoStorageHolder *EchoInfoStorageHolder() const { return FEchoInfoStorageHolder.data(); }
-    void SetEchoInfoStorageHolder(TEchoInfoStorageHolder *storage);
+    void SetEchoInfoStorageHolder(TEchoInfoStorageHolder *storage) override;
 
     // ---- properties
     uint8_t UserSecurityLevel() const { return FUserSecurityLevel; }
-    void SetUserSecurityLevel(uint8_t level);
+    void SetUserSecurityLevel(uint8_t level) override;
     bool RefreshEnabled() const;
-    void SetRefreshEnabled(bool value);
+    void SetRefreshEnabled(bool value) override;
     bool RefreshVisible() const;
     void SetRefreshVisible(bool value);
     bool EnabledRefreshAtFirstStart() const { return FEnabledRefreshAtFirstStart; }
-    void SetEnabledRefreshAtFirstStart(bool value) { FEnabledRefreshAtFirstStart = value; }
+    void SetEnabledRefreshAtFirstStart(bool value) override { FEnabledRefreshAtFirstStart = value; }
     bool ShowNoiseSeries() const { return FShowNoiseSeries; }
     void SetShowNoiseSeries(bool value);
     int LeftManginInPixel() const { return FLeftManginInPixel; }
@@ -154,6 +158,21 @@ public:
 
     // Before the pop-up menu opens: check marks and the Series menu's state.
     virtual void PopupAboutToShow();
+
+    // ---- as a device controller's window (IDevEchoMapWindow)
+    void Show() override;
+    void Close() override;
+    bool Showing() const override;
+    bool IsMinimized() const override;
+    void ShowNormal() override;
+    bool IsModal() const override;
+    // Ends a modal show with that result.
+    void SetModalResult(int value) override;
+    void SetOnWinShow(TDevWinNotify value) override;
+    void SetOnWinClosed(TDevWinNotify value) override;
+    void SetCaption(const QString &value) override;
+    void SetOnRefreshGomb(TDevWinNotify value) override;
+    void ShowButtonsPanel() override;
 
     // ---- events (sender = the window)
     TEchoWinNotifyEvent OnRefreshStart;

@@ -124,6 +124,11 @@ bool TDeviceRegistry::IsClassRegistered(const QString &aClassName)
     return DevRegMakers().contains(aClassName);
 }
 
+TDeviceControllerMaker TDeviceRegistry::RegisteredMaker(const QString &aClassName)
+{
+    return DevRegMakers().value(aClassName);
+}
+
 TDev_HartGeneric *TDeviceRegistry::NewGeneric(QObject *AOwner, int32_t NodeID, int32_t DevID)
 {
     return NewObject<TDev_HartGeneric>(AOwner, NodeID, DevID);

@@ -41,6 +41,8 @@ public:
     // Registers (or, with an empty maker, removes) the maker of a class.
     static void RegisterClass(const QString &aClassName, TDeviceControllerMaker aMaker);
     static bool IsClassRegistered(const QString &aClassName);
+    // The maker registered for the class; empty when none is (what a test puts back).
+    static TDeviceControllerMaker RegisteredMaker(const QString &aClassName);
 
     // The fallback makers.
     static TDev_HartGeneric *NewGeneric(QObject *AOwner, int32_t NodeID, int32_t DevID);

@@ -366,4 +366,66 @@ TEST_F(TEchoWinFixture, LookIsSavedAndSelectedEchoRecoloured)
     EXPECT_EQ(second->DiagramSettingsForm()->SelectedItemColor(), clFuchsia);
 }
 
+// ---- as a device controller's echo window
+
+TEST_F(TEchoWinFixture, AsADeviceEchoWindowItTakesTheControllersSettingsAndEvents)
+{
+    auto w = NewWindow();
+    IDevEchoMapWindow *device = w.get();
+    TEchoInfoStorageHolder storage;
+    QStringList events;
+    device->SetOnWinShow([&] { events << QStringLiteral("Show"); });
+    device->SetOnWinClosed([&] { events << QStringLiteral("Closed"); });
+    device->SetOnRefreshGomb([&] { events << QStringLiteral("Refresh"); });
+    device->SetRefreshEnabled(true);
+    device->SetUserSecurityLevel(51);
+    device->SetCaption(QStringLiteral("Echo map - Node [01]"));
+    device->SetEnabledSelfFileSaveLoadMethods(true); // the base has no file commands of its own
+    device->ShowButtonsPanel();
+    device->SetEnabledRefreshAtFirstStart(true);
+    device->SetEchoInfoStorageHolder(&storage);
+    EXPECT_TRUE(w->RefreshEnabled());
+    EXPECT_EQ(w->UserSecurityLevel(), 51);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Echo map - Node [01]"));
+    EXPECT_TRUE(w->EnabledRefreshAtFirstStart());
+    EXPECT_EQ(w->EchoInfoStorageHolder(), &storage);
+    EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose));
+
+    // Shown, it asks its first refresh; the user's refresh asks again; closed, it says so.
+    device->Show();
+    EXPECT_TRUE(device->Showing());
+    EXPECT_TRUE(w->PanelVisible(TBaseListMapWForm::PanelButtons));
+    QTest::qWait(20);
+    w->Action(QStringLiteral("Action_Refresh"))->trigger();
+    device->Close();
+    EXPECT_FALSE(device->Showing());
+    EXPECT_EQ(events, (QStringList{"Show", "Refresh", "Refresh", "Closed"}));
+
+    // Emptied events fire nothing.
+    device->SetOnWinShow({});
+    device->SetOnWinClosed({});
+    device->SetOnRefreshGomb({});
+    device->Show();
+    w->ExecuteRefresh();
+    device->Close();
+    EXPECT_EQ(events.size(), 4);
+
+    // Minimised and restored; a modal show ends with the result the controller sets.
+    device->Show();
+    w->showMinimized();
+    EXPECT_TRUE(device->IsMinimized());
+    device->ShowNormal();
+    EXPECT_FALSE(device->IsMinimized());
+    device->Close();
+    EXPECT_FALSE(device->IsModal());
+    bool wasModal = false;
+    auto ran = testutil::DriveNextModal([&](QDialog *) {
+        wasModal = device->IsModal();
+        device->SetModalResult(devwin::mrOk);
+    });
+    EXPECT_EQ(w->exec(), devwin::mrOk);
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(wasModal);
+}
+
 } // namespace

@@ -492,6 +492,72 @@ TEST_F(DevController, FamilyMarkersAndEchoMapWindowsFollowTheirLifeCycles)
     EXPECT_FALSE(c->IsDeviceEchoMapCreatedOk());
 }
 
+namespace {
+
+// A family that finds its markers and echo map windows by class name.
+class TByNameFamilyController : public TDev_HartOstGeneric
+{
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    bool IsDeviceHasMarkersWindow() const override { return true; }
+    bool IsDeviceHasEchoMapWindow() const override { return true; }
+
+protected:
+    void CreateDevMarkersWin() override
+    {
+        FMarkersWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().MarkersWins,
+                                                 QStringLiteral("TByNameMarkersForm"), static_cast<QObject *>(this),
+                                                 FMyNodeID, FMyDevID);
+    }
+    void CreateDevEchoMapWin() override
+    {
+        FEchoMapWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().EchoMapWins,
+                                                 QStringLiteral("TByNameEchoForm"), static_cast<QObject *>(this),
+                                                 FMyNodeID, FMyDevID);
+    }
+};
+
+} // namespace
+
+TEST_F(DevController, FamilyWindowsAreFoundByClassNameAndNoneRegisteredIsTheWindowError)
+{
+    auto *c = Fix.Net.AddController<TByNameFamilyController>(Hart5Key);
+    TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    // Nothing under the names (another name does not count): no window, the error line.
+    factory.EchoMapWins.insert(QStringLiteral("TOtherEchoForm"), [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * {
+        ADD_FAILURE() << "another class's window was made";
+        return nullptr;
+    });
+    c->ShowDevMarkersWin();
+    c->ShowDevEchoMapWin();
+    EXPECT_EQ(c->MarkersWin(), nullptr);
+    EXPECT_EQ(c->EchoMapWin(), nullptr);
+    EXPECT_TRUE(Fix.Line.LogLines().contains(QStringLiteral("ERR Device Markers Window Create Error!")));
+    EXPECT_TRUE(Fix.Line.LogLines().contains(QStringLiteral("ERR Device EchoMap Window Create Error!")));
+
+    // Registered: made for the controller, its node and its device index, and shown.
+    QObject *owner = nullptr;
+    int32_t node = -1, device = -1;
+    factory.MarkersWins.insert(QStringLiteral("TByNameMarkersForm"),
+                               [&](QObject *o, int32_t n, int32_t d) -> IDevMarkersWindow * {
+                                   owner = o, node = n, device = d;
+                                   return new TFakeMarkersWin;
+                               });
+    factory.EchoMapWins.insert(QStringLiteral("TByNameEchoForm"),
+                               [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * { return new TFakeEchoWin; });
+    c->ShowDevMarkersWin();
+    c->ShowDevEchoMapWin();
+    EXPECT_EQ(owner, c);
+    EXPECT_EQ(node, c->MyNodeID());
+    EXPECT_EQ(device, c->MyDevID());
+    auto *markers = dynamic_cast<TFakeMarkersWin *>(c->MarkersWin());
+    ASSERT_NE(markers, nullptr);
+    EXPECT_TRUE(markers->Shown);
+    auto *echo = dynamic_cast<TFakeEchoWin *>(c->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    EXPECT_TRUE(echo->Shown);
+}
+
 TEST(HartTextStore, TheProgramStoreAnswersEmptyForAnUntranslatedKey)
 {
     TQtHartTextStore store;

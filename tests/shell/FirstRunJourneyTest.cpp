@@ -4,9 +4,8 @@
 // list, and the faults on that road (a silent device, the port gone and back, bad
 // and busy replies).
 
-#include "Verimo2MainForm.h"
+#include "MainFormOnSim.h"
 
-#include "AddNetworkForm.h"
 #include "ComEngine.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
@@ -18,11 +17,6 @@
 #include "HARTGenericMeasWForm.h"
 #include "HARTGeneric.h"
 #include "HARTGenericPrgWForm.h"
-#include "HARTNetwork.h"
-#include "HartSimConfig.h"
-#include "HartSimPortLink.h"
-#include "HartSimulator.h"
-#include "HartUiWindows.h"
 #include "IniFile.h"
 #include "LogForm.h"
 #include "ModalDialogHelper.h"
@@ -47,123 +41,23 @@
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
-#include <memory>
 #include <set>
 
 namespace {
 
 constexpr int LT101 = 0; // the simulator's device index and the list's row
-constexpr int TimeoutMs = 120;
 
-struct FirstRunOnSimulator : ::testing::Test
+struct FirstRunOnSimulator : mainformsim::TMainFormOnSim
 {
-    QTemporaryDir Folder;
-    QTemporaryDir Store;
-    TScriptedDialogService Dialogs;
-    THartSimulator Sim;
-    THartSimPortLink Link;
-    QString Port;
-    std::unique_ptr<TVerimo2_MainForm> Form;
-    TNodeListForm *List = nullptr;
-
     void SetUp() override
     {
-        TSettingsStore::SetStorageRoot(Store.path());
-        SetSettingsFileNameWithPath(Folder.filePath(QStringLiteral("verimo.ini")));
-        SetProgramRegistryPath(QString(ProgramRegistryKey));
-        RegisterHartUiWindows();
+        TMainFormOnSim::SetUp();
         // The devices ./run.sh --simulate starts, at full speed.
-        THartSimConfig config;
-        QString error;
-        ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(HARTSIM_EXAMPLE_CONFIG), config, &error)) << error.toStdString();
-        ApplyHartSimConfig(Sim, config);
-        Sim.SetPaced(false);
-        Port = Folder.filePath(QStringLiteral("hartsim"));
-        ASSERT_TRUE(StartSimulator());
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        Link.Close();
-        Sim.Stop();
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TSettingsStore::SetStorageRoot(QString());
-    }
-    bool StartSimulator()
-    {
-        QString error;
-        const bool started = Sim.Start() && Link.Open(Sim.PortName(), Port, true, &error);
-        EXPECT_TRUE(started) << Sim.ErrorString().toStdString() << error.toStdString();
-        return started;
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLE_CONFIG)));
     }
 
-    // The main window on the computer's own port list (no modem, Bluetooth or device
-    // watch of this machine).
-    void Create()
-    {
-        TMainFormStartup startup;
-        startup.ShowSplash = false;
-        startup.BuildPortList = false;
-        startup.PortListFactory = [](QObject *owner) {
-            TCommPortListSystem system = testutil::FakeCommPortListSystem();
-            system.PortEnumerator = std::make_unique<TSystemSerialPortEnumerator>();
-            auto list = std::make_unique<TCommunicationPortList>(owner, std::move(system));
-            list->CreateComportListAndRefreshUSBModemToList();
-            return list;
-        };
-        Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
-        Form->resize(1100, 760);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        QApplication::setActiveWindow(Form.get());
-    }
-
-    // Network > Add Network on the simulator's port with short times typed in.
-    void AddNetwork()
-    {
-        bool offered = false;
-        auto driven = testutil::DriveNextModal([&](QDialog *dialog) {
-            auto *add = qobject_cast<TAddNetworkForm *>(dialog);
-            ASSERT_NE(add, nullptr);
-            testutil::waitFor([add] { return !add->SelfRefreshProgress(); });
-            add->SetSelectedComPort(Port);
-            offered = add->ComportComboBox()->ItemIndex() >= 0 && add->ComportComboBox()->CaptionValue() == Port;
-            add->TimeOutSpinEdit()->SetValue(TimeoutMs);
-            add->GapTimeSpinEdit()->SetValue(15);
-            add->EndAddressSpinEdit()->SetValue(3);
-            add->OkGomb()->click();
-        });
-        ASSERT_TRUE(Form->AddNetwork());
-        ASSERT_TRUE(*driven);
-        EXPECT_TRUE(offered);
-        ASSERT_NE(Form->NodeItemByID(0), nullptr);
-        List = Form->NodeItemByID(0)->NodeForm();
-        ASSERT_NE(List, nullptr);
-    }
-
-    THARTNetwork *Net() const { return List->HartNetwork(); }
-    bool Idle(int aMs = 10000) const
-    {
-        return testutil::waitFor(
-            [this] {
-                return Net()->GetSystemStatus() == sys_stat_IDLE && !Net()->ExchangeInFlight()
-                       && !Net()->OneDeviceCmdInProgress() && !Net()->DetectingIsProgress() && List->FormEnabled();
-            },
-            aMs);
-    }
-    void DetectAll()
-    {
-        ASSERT_TRUE(List->Action_DeviceDetectingAll->isEnabled());
-        List->Action_DeviceDetectingAll->trigger();
-        ASSERT_TRUE(testutil::waitFor([this] { return List->RowCount() == 2; }, 20000));
-        ASSERT_TRUE(Idle(20000));
-    }
+    void DetectAll() { TMainFormOnSim::DetectAll(2); }
     TGenericMeasWForm *MeasWindow() const
     {
         TDev_HartGeneric *controller = Net()->GetDevice_(LT101);
@@ -187,40 +81,6 @@ struct FirstRunOnSimulator : ::testing::Test
         EXPECT_TRUE(MeasWindow()->isVisible());
         ASSERT_TRUE(testutil::waitFor([this] { return PrimaryValue().startsWith(QStringLiteral("2.500")); }, 10000))
             << PrimaryValue().toStdString();
-    }
-    void StopPolling()
-    {
-        if (Net()->GetPollingStateIsProgress())
-            List->Action_PollingStartStop->trigger();
-        ASSERT_TRUE(testutil::waitFor([this] { return !Net()->GetPollingStateIsProgress(); }, 10000));
-        ASSERT_TRUE(Idle());
-    }
-    // A user's double-click on the row's cell (its first press selects the row).
-    void DoubleClick(int aRow, int aColumn)
-    {
-        auto *view = List->findChild<QTreeWidget *>();
-        ASSERT_NE(view, nullptr);
-        const QModelIndex index = view->model()->index(aRow, aColumn);
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-    QStringList NodeLogLines() const
-    {
-        QStringList lines;
-        TLogModel *model = List->LogForm()->LogModel();
-        for (int i = 0; i < model->Count(); ++i)
-            lines << model->Line(i).Message;
-        return lines;
-    }
-    QStringList SystemLogLines() const
-    {
-        QStringList lines;
-        TLogModel *model = Form->SystemLogForm()->LogModel();
-        for (int i = 0; i < model->Count(); ++i)
-            lines << model->Line(i).Message;
-        return lines;
     }
 };
 

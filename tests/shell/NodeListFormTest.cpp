@@ -13,6 +13,7 @@
 #include "ModalDialogHelper.h"
 #include "DevHartGeneric.h"
 #include "DeviceWaitingAltForms.h"
+#include "FamilyWindowHooks.h"
 #include "ScanningNetworkForm.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
@@ -1529,11 +1530,42 @@ struct RecordingWindowFactory
     }
     ~RecordingWindowFactory()
     {
-        SetRecordingWindowFactory({});
+        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
         TFakeRecordingWindow::OnShow = nullptr;
     }
 };
 } // namespace
+
+TEST_F(NodeListOnSimLine, RecordingDoesNothingWhileNoFamilyFillsTheRecordingSlot)
+{
+    gAnswers.Recording = true;
+    ASSERT_FALSE(bool(TFamilyWindowHooks::Instance().RecordingWindow));
+    ASSERT_TRUE(Detect());
+    Form->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    ASSERT_TRUE(Form->Action_DeviceRecording->isEnabled());
+    Form->Action_DeviceRecording->trigger();
+    EXPECT_FALSE(Form->RecordingWindowKept());
+    EXPECT_FALSE(Form->Action_DeviceRecording->isChecked());
+    EXPECT_TRUE(Form->RecordingStatusBar->isHidden());
+    EXPECT_TRUE(Form->Action_DeviceDetecting->isEnabled());
+    EXPECT_TRUE(Idle());
+
+    // The slot is what the command reads.
+    {
+        RecordingWindowFactory factory;
+        EXPECT_TRUE(bool(TFamilyWindowHooks::Instance().RecordingWindow));
+        int shown = 0;
+        TFakeRecordingWindow::OnShow = [&shown](TFakeRecordingWindow &) {
+            ++shown;
+            return false;
+        };
+        Form->Action_DeviceRecording->trigger();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(TFakeRecordingWindow::Alive, 0); // cancelled: not kept
+    }
+    EXPECT_FALSE(bool(TFamilyWindowHooks::Instance().RecordingWindow));
+}
 
 TEST_F(NodeListOnSimLine, RecordingWindowIsKeptOnlyForABackgroundRecording)
 {

@@ -16,25 +16,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-TRecordingWindowFactory &RecordingWindowFactory()
-{
-    static TRecordingWindowFactory factory;
-    return factory;
-}
-} // namespace
-
-void SetRecordingWindowFactory(TRecordingWindowFactory aFactory)
-{
-    RecordingWindowFactory() = std::move(aFactory);
-}
-
-IRecordingSettingsWindow *CreateRecordingWindow(QWidget *aOwner, TDev_HartGeneric *aDevice)
-{
-    const TRecordingWindowFactory &factory = RecordingWindowFactory();
-    return factory ? factory(aOwner, aDevice) : nullptr;
-}
-
 QString TNodeListForm::SecToHourMinSecStr(uint32_t aSeconds)
 {
     return Fmt(QStringLiteral("%d:%0.2d:%0.2d"), {aSeconds / 3600, aSeconds / 60 % 60, aSeconds % 60});

@@ -60,6 +60,8 @@ public:
 
 // Creates the recording window of a device's family, or nullptr when the family has none.
 using TRecordingWindowFactory = std::function<IRecordingSettingsWindow *(QWidget *aOwner, TDev_HartGeneric *aDevice)>;
-// The process-wide factory; the recording families register theirs at start.
+// The slot RecordingWindow of TFamilyWindowHooks, which the recording families fill at
+// start; an empty factory clears it.
 void SetRecordingWindowFactory(TRecordingWindowFactory aFactory);
+// The slot's window for the device; nullptr while the slot is empty.
 IRecordingSettingsWindow *CreateRecordingWindow(QWidget *aOwner, TDev_HartGeneric *aDevice);

@@ -1,24 +1,27 @@
 #pragma once
 
 // What a device controller and its network call on the device's windows. hart has no
-// widgets: the window libraries implement these interfaces, and the generic windows
-// reach the generic controllers through TDevWindowFactory, which the window libraries
-// fill at start-up. A family controller makes its own windows in its Create...
-// overrides.
+// widgets: the window libraries implement these interfaces, and the windows reach the
+// controllers through TDevWindowFactory, which the window libraries fill at start-up:
+// the generic windows in its fields, a family's windows in its maps by class name,
+// which the family controller's Create... overrides ask.
 //
 // Window events are plain callbacks the controller assigns; a window fires them
 // itself. The controller frees the windows it holds with delete, so a window that
 // goes by itself (closed and freed) must fire its closed event first: the controller
 // forgets it there.
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QObject;
 class THART_Generic;
 class TParameterHolder;
 class TBaseStatusAndErrorHolder;
+class TEchoInfoStorageHolder;
 
 using TDevWinNotify = std::function<void()>;
 // A refresh request of the status window for (node id, device index).
@@ -209,7 +212,22 @@ public:
     virtual void SetRefreshEnabled(bool Value) = 0;
     virtual void SetUserSecurityLevel(uint8_t Value) = 0;
     virtual void SetCaption(const QString &Value) = 0;
+    // The user's refresh request.
     virtual void SetOnRefreshGomb(TDevWinNotify Value) = 0;
+
+    // What a family controller sets up after making the window, in this order. A
+    // window without the feature ignores it.
+    // Saving and loading the echo data to and from a file from the window itself.
+    virtual void SetEnabledSelfFileSaveLoadMethods(bool Value) { (void)Value; }
+    virtual void SetVisibleSelfFileSave(bool Value) { (void)Value; }
+    virtual void SetEnabledSelfFileSave(bool Value) { (void)Value; }
+    virtual void SetVisibleSelfFileLoad(bool Value) { (void)Value; }
+    virtual void SetEnabledSelfFileLoad(bool Value) { (void)Value; }
+    virtual void ShowButtonsPanel() {}
+    // The first show asks for a refresh while the window has no echo map yet.
+    virtual void SetEnabledRefreshAtFirstStart(bool Value) { (void)Value; }
+    // The echo data the window shows: the engine's, which the refresh fills.
+    virtual void SetEchoInfoStorageHolder(TEchoInfoStorageHolder *aStorage) { (void)aStorage; }
 };
 
 // The factory calibration window.
@@ -223,9 +241,11 @@ public:
     virtual bool IsCalWindowKind() const = 0;
 };
 
-// The makers of the generic windows. Each takes the window's owner first, then the
+// The makers of the device windows. Each takes the window's owner first, then the
 // node id and the device index, then what the window needs; an unset maker makes no
-// window. Program-wide: the window libraries register theirs at start-up.
+// window. The generic windows have a field each; a family's windows are found by their
+// class name in the map of their kind. Program-wide: the window libraries register
+// theirs at start-up.
 struct TDevWindowFactory
 {
     using TProgWinMaker = std::function<IDevProgWindow *(THART_Generic *Owner, int32_t NodeID, int32_t DevID,
@@ -236,6 +256,10 @@ struct TDevWindowFactory
     using TCalWinMaker = std::function<IDevUserCalWindow *(THART_Generic *Owner, int32_t NodeID, int32_t DevID,
                                                            TParameterHolder *Parameters)>;
     using TStatusWinMaker = std::function<IDevStatusWindow *(QObject *Owner, int32_t NodeID, int32_t DevID)>;
+    using TEchoMapWinMaker = std::function<IDevEchoMapWindow *(QObject *Owner, int32_t NodeID, int32_t DevID)>;
+    using TFactoryCalWinMaker = std::function<IDevFactoryCalWindow *(THART_Generic *Owner, int32_t NodeID,
+                                                                     int32_t DevID, TParameterHolder *Parameters)>;
+    using TMarkersWinMaker = std::function<IDevMarkersWindow *(QObject *Owner, int32_t NodeID, int32_t DevID)>;
 
     TProgWinMaker GenericProgWin;      // any HART device
     TProgWinMaker OstGenericProgWin;   // the maker's devices
@@ -246,6 +270,28 @@ struct TDevWindowFactory
     TCalWinMaker GenericUserCalWin;
     TStatusWinMaker H7GenStatusWin;    // HART 7 devices: additional status
     TStatusWinMaker OstGenStatusWin;   // the maker's devices: error and status word
+
+    // A family's windows by class name.
+    QHash<QString, TProgWinMaker> ProgWins;
+    QHash<QString, TMeasWinMaker> MeasWins;
+    QHash<QString, TTrendWinMaker> TrendWins;
+    QHash<QString, TStatusWinMaker> StatusWins;
+    QHash<QString, TCalWinMaker> UserCalWins;
+    QHash<QString, TEchoMapWinMaker> EchoMapWins;
+    QHash<QString, TFactoryCalWinMaker> FactoryCalWins;
+    QHash<QString, TMarkersWinMaker> MarkersWins;
+
+    // The window registered under aClassName in aMap, made with the arguments; null
+    // when nothing is registered there (a program or test without that window library).
+    template <class TMaker, class... TArgs>
+    static auto Make(const QHash<QString, TMaker> &aMap, const QString &aClassName, TArgs &&...aArgs)
+        -> decltype(std::declval<const TMaker &>()(std::forward<TArgs>(aArgs)...))
+    {
+        const auto found = aMap.constFind(aClassName);
+        if (found == aMap.cend() || !*found)
+            return nullptr;
+        return (*found)(std::forward<TArgs>(aArgs)...);
+    }
 
     // The one program-wide factory.
     static TDevWindowFactory &Instance();
