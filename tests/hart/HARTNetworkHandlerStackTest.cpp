@@ -38,10 +38,10 @@ namespace {
 
 struct TOwnerMarkers
 {
-    std::vector<QString> Calls;
+    QStringList Calls;
     THARTNetworkExchangeHandlers For(const QString &owner)
     {
-        THARTNetworkExchangeHandlers h = HandlerStackMarkers(Calls, owner);
+        THARTNetworkExchangeHandlers h = testutil::RecordingHandlers(Calls, owner);
         h.RepeatTimerProgress = [this, owner](QObject *, uint32_t, int32_t) { Calls.push_back(owner + QStringLiteral(":repeat")); };
         return h;
     }
@@ -49,7 +49,7 @@ struct TOwnerMarkers
     std::set<QString> Owners(TBaseHARTNetwork &net)
     {
         Calls.clear();
-        HandlerStackCallAll(net);
+        testutil::CallInstalledHandlers(net);
         if (const TDeviceRepeatTimerProgressEvent r = THARTNetworkHandlerStack::Installed(&net).RepeatTimerProgress)
             r(nullptr, 0, 0);
         std::set<QString> owners;
@@ -71,10 +71,10 @@ TEST(HARTNetworkHandlerStack, TheAutoRepeatProgressIsBorrowedAndGivenBackWithThe
     THARTNetworkHandlerStack window;
     window.Borrow(&net, m.For(QStringLiteral("window")));
     EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("window")});
-    EXPECT_EQ(m.Calls.size(), 11u);
+    EXPECT_EQ(m.Calls.size(), 11);
     window.GiveBack(&net);
     EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("list")});
-    EXPECT_EQ(m.Calls.size(), 11u);
+    EXPECT_EQ(m.Calls.size(), 11);
     net.SetComEngine(nullptr);
 }
 
@@ -103,7 +103,7 @@ TEST(HARTNetworkHandlerStack, TwoWindowsGiveTheHandlersBackInEitherOrder)
             EXPECT_TRUE(first.GiveBack(&net));
         }
         EXPECT_EQ(m.Owners(net), std::set<QString>{QStringLiteral("list")});
-        EXPECT_EQ(m.Calls.size(), 11u);
+        EXPECT_EQ(m.Calls.size(), 11);
         net.SetComEngine(nullptr);
     }
 }
