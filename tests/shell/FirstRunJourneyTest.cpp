@@ -496,6 +496,8 @@ TEST_F(FirstRunWindowsOnSimulator, TheStatusWindowClosesWithTheOthersWhenThePort
     ASSERT_TRUE(testutil::waitFor([&] { return !view->isEnabled(); }, 10000));
     EXPECT_TRUE(!status || !status->isVisible());
     EXPECT_EQ(MeasWindow(), nullptr);
+    // The port-loss box is shown once the transport's callback has returned.
+    EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 
     // Connected again, the list keeps its ticks and polls them.
