@@ -15,8 +15,14 @@
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "HARTOstTypes.h"
+#include "HartSimPersonality.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -177,23 +183,42 @@ struct TRegistrationKeeper
     }
 };
 
-// A maker device of the family at address 3: three echoes and an echo map of 100
-// samples.
-THartSimDevice FamilyDevice()
+// The family's model in the simulator, registered by the test: a maker device of the
+// family type with its parameters. The set-up file adds the address, the identity and
+// the echo data.
+const QString PersonalityName = QStringLiteral("foundationtest");
+
+THartSimPersonality FamilyPersonality()
 {
-    THartSimDevice d;
-    d.PollingAddress = 3;
-    d.ManufacturerID = 151;
-    d.DeviceType = FamilyType;
-    d.DeviceID = 0x000303;
-    d.Tag = QStringLiteral("LR-303");
-    THartSimMaker maker;
-    maker.SetParameters({{31, {340, 21, 0}}, {68, {1000, 0, 0}}, {96, {120, 0, hartost::attrUInt32}}});
-    maker.Echo.Echoes = {{1.5f, 20}, {2.5f, 10}, {4.0f, 6}};
+    THartSimPersonality row;
+    row.Name = PersonalityName;
+    row.Defaults = [](THartSimDevice &d) {
+        d.ManufacturerID = 151;
+        d.DeviceType = FamilyType;
+        THartSimMaker maker;
+        maker.SetParameters({{31, {340, 21, 0}}, {68, {1000, 0, 0}}, {96, {120, 0, hartost::attrUInt32}}});
+        d.Maker = maker;
+    };
+    return row;
+}
+
+// A device of that model at address 3: three echoes and an echo map of 100 samples,
+// from the set-up file's echo keys.
+QByteArray FamilySetUpJson()
+{
+    QJsonArray samples;
     for (int i = 0; i < 100; ++i)
-        maker.Echo.Maps[0].push_back(uint16_t((i * 37) % 4096));
-    d.Maker = maker;
-    return d;
+        samples.append((i * 37) % 4096);
+    QJsonArray echoes;
+    for (auto [distance, amplitude] : {std::pair{1.5, 20}, std::pair{2.5, 10}, std::pair{4.0, 6}})
+        echoes.append(QJsonObject{{"distance", distance}, {"amplitude", amplitude}});
+    const QJsonObject device{{"personality", PersonalityName},
+                             {"address", 3},
+                             {"deviceId", "0x000303"},
+                             {"tag", "LR-303"},
+                             {"maker", QJsonObject{{"echo", QJsonObject{{"echoes", echoes},
+                                                                        {"maps", QJsonArray{samples}}}}}}};
+    return QJsonDocument(QJsonObject{{"devices", QJsonArray{device}}}).toJson();
 }
 
 struct FoundationFamilyOnSim : mainformsim::TMainFormOnSim
@@ -201,9 +226,22 @@ struct FoundationFamilyOnSim : mainformsim::TMainFormOnSim
     void SetUp() override
     {
         TMainFormOnSim::SetUp();
-        Sim.AddDevice(FamilyDevice());
-        ASSERT_TRUE(StartSimulator());
+        RegisterPersonality(FamilyPersonality());
+        ASSERT_TRUE(SetUpDir.isValid());
+        const QString file = SetUpDir.filePath(QStringLiteral("family.json"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(FamilySetUpJson());
+        out.close();
+        ASSERT_TRUE(StartSimulatorFromFile(file));
+        ASSERT_EQ(Sim.Device(0).Personality, PersonalityName);
     }
+    void TearDown() override
+    {
+        TMainFormOnSim::TearDown();
+        RemovePersonality(PersonalityName);
+    }
+    QTemporaryDir SetUpDir;
     // The main window with the network detected: one device.
     void Open()
     {
