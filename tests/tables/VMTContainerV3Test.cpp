@@ -115,18 +115,23 @@ TEST(VMTContainerV3, InsertedRowIsNumberedCountPlusOne)
     EXPECT_EQ(row->NoIndex(), 4);
 }
 
+// A unit change by the switch, with it off, and forced: 2.5 of the larger unit become
+// 2500 of the smaller one where the values convert.
+namespace {
+struct TUnitChangeCase
+{
+    const char *Name;
+    bool AutoConvert;
+    bool Force;
+    double Expected;
+};
+const TUnitChangeCase UnitChangeCases[] = {{"switch on", true, false, 2500}, {"switch off", false, false, 2.5},
+                                           {"forced", false, true, 2500}};
+} // namespace
+
 TEST(VMTContainerV3, UnitCodeChangeConvertsWhereSwitchedOn)
 {
-    struct ConvCase
-    {
-        const char *Name;
-        bool AutoConvert;
-        bool Force;
-        double Expected;
-    };
-    const ConvCase cases[] = {{"switch on", true, false, 2500}, {"switch off", false, false, 2.5},
-                              {"forced", false, true, 2500}};
-    for (const ConvCase &c : cases) {
+    for (const TUnitChangeCase &c : UnitChangeCases) {
         SCOPED_TRACE(c.Name);
         auto converter = NewVMTConverter();
         TVMTableItems_V3 table;
@@ -154,16 +159,7 @@ TEST(VMTContainerV3, OutputVolumesConvertOnAUnitChange)
 {
     constexpr uint8_t cubicMetres = 43;
     constexpr uint8_t litres = 41;
-    struct ConvCase
-    {
-        const char *Name;
-        bool AutoConvert;
-        bool Force;
-        double Expected;
-    };
-    const ConvCase cases[] = {{"switch on", true, false, 2500}, {"switch off", false, false, 2.5},
-                              {"forced", false, true, 2500}};
-    for (const ConvCase &c : cases) {
+    for (const TUnitChangeCase &c : UnitChangeCases) {
         SCOPED_TRACE(c.Name);
         auto converter = NewVMTConverter();
         TVMTableItems_V3 table;
