@@ -56,6 +56,10 @@ TEST(ParameterListResources, ListsCarryTheirDevicesRows)
         {"DevOstKx700Pro_ParameterList", 85, {16, 47, 79, 89, 93, 94, 97, 99}},
         {"DevOstGeneric_ParameterList", 3, {}},
         {"DevOstKMQ700_ParameterList", 87, {16, 17, 18, 34, 46, 47, 67, 68, 76, 77, 78, 79, 89, 97, 99}},
+        {"DevOstKL800_ParameterList", 51, {8, 34, 35, 36, 37, 38, 39, 72, 77, 84, 85, 86, 87}},
+        {"DevOstKM800_ParameterList", 51, {3, 30, 33, 34, 35, 36, 37, 38, 39, 72, 77, 84, 85, 86, 87}},
+        {"DevOstKV800_ParameterList", 51, {8, 23, 30, 33}},
+        {"DevOstKR800_ParameterList", 51, {3, 23, 30, 33, 84, 85, 86, 87}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
