@@ -99,6 +99,12 @@ THART_OstKx800MeasBlock::THART_OstKx800MeasBlock(QObject *AOwner) : THART_OstGen
     SetRelayPresentState(true);
 }
 
+void THART_OstKx800MeasBlock::ClearValues()
+{
+    THART_OstGenericMeasBlock::ClearValues();
+    SetRelayPresentState(true);
+}
+
 QString THART_OstKx800MeasBlock::GetStatusStateInStr() const { return ErrorTexts().LongText(GetES().error); }
 
 QString THART_OstKx800MeasBlock::GetShortStatusStateInStr() const { return ErrorTexts().ShortText(GetES().error); }

@@ -13,6 +13,9 @@ class THART_OstKx800MeasBlock : public THART_OstGenericMeasBlock
 public:
     explicit THART_OstKx800MeasBlock(QObject *AOwner = nullptr);
 
+    // The maker block's clearing; the relay stays present.
+    void ClearValues() override;
+
     QString GetStatusStateInStr() const override;
     QString GetShortStatusStateInStr() const override;
 

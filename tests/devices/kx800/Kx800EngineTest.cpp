@@ -8,6 +8,7 @@
 #include "HARTOstKx800MBlock.h"
 #include "PollingParameterHolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -145,6 +146,7 @@ TEST(Kx800Engine, SimulationReplyOverwritesP84ToP87OnlyWithSixteenBytes)
         e->SetParam(p, 7);
     const QByteArray full = ES("0002 003C") + F(1.5f) + Bytes("7FC00000"); // upper: a NaN
     ASSERT_EQ(full.size(), 16);
+    ASSERT_TRUE(e->WrSimulationCmd180(0, 0, 0, 0));
     EXPECT_EQ(ReplyLong(*e, 180, full.left(15)), cerr_UNKOWNCMD);
     for (int p = 84; p <= 87; ++p)
         EXPECT_EQ(e->GetParam(p).Value, 7) << p;
@@ -160,6 +162,7 @@ TEST(Kx800Engine, SimulationReplyOverwritesP84ToP87OnlyWithSixteenBytes)
     EXPECT_EQ(changes, std::vector<uint8_t>{180});
     // The other members know no command 180.
     auto kl = Member<THART_OstKL800>();
+    kl->FCmdTransmitted = 180;
     EXPECT_EQ(ReplyLong(*kl, 180, full), cerr_UNKOWNCMD);
 }
 
@@ -303,7 +306,7 @@ TEST(Kx800Engine, ReadingSimulationParametersChecksP84ToP87Only)
     WalkBatch(*e, [&x](THART_Generic &g) { return x(g); });
     QList<int> read;
     for (const QByteArray &f : x.Frames)
-        read << int(uint8_t(RequestData(f).value(0)));
+        read << (RequestData(f).isEmpty() ? -1 : int(uint8_t(RequestData(f).at(0))));
     EXPECT_EQ(read, (QList<int>{84, 85, 86, 87}));
 }
 
@@ -393,7 +396,7 @@ TEST(Kx800Engine, FirmwareVersionIsDecodedFromP97ByItsAttribute)
         {"hexadecimal", 0, float(0x00120345), Version(3, 45, 9, 12, 0)},
         {"a letter stops the conversion", 0, float(0x0012A345), Version(9, 9, 9, 12, 9)},
         {"a letter in the build", 0, float(0x00A20345), Version(9, 9, 9, 9, 9)},
-        {"any attribute but 1 is hexadecimal", 17, float(0x00120345), Version(3, 45, 9, 12, 0)},
+        {"any attribute but 1 is hexadecimal", 2, float(0x00120345), Version(3, 45, 9, 12, 0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -174,7 +174,6 @@ TEST_F(Kx800OnTheLine, ShortAndBrokenRepliesEndAsErrorsWithTheHeldValuesKept)
 TEST_F(Kx800OnTheLine, OnlyTheKV800Simulates)
 {
     auto kl = EngineFor<THART_OstKV800>(KL800Device); // a KV800 engine at the KL800
-    kl->SetDeviceIDData(TDevice{true, 1, Sim.Device(KL800Device).DeviceID, 151, 1, 1, 5});
     ASSERT_TRUE(kl->PrepareEnterExitSimulationMode(2, 1, 1, 1));
     EXPECT_TRUE(Walk(*kl).EndedByError());
     EXPECT_EQ(Sim.Device(KL800Device).Maker->StatusBits & hartost::stSimulation, 0);

@@ -1,0 +1,153 @@
+// The Kx800 devices of the simulator's example file in the program's main window:
+// Detect All finds the four members; with test controllers registered under the
+// registry rows' classes, the network runs the Kx800 engines against the kx800 model.
+
+#include "MainFormOnSim.h"
+
+#include "DevIdentDataHolder.h"
+#include "DeviceRegistry.h"
+#include "HARTOstKx800.h"
+#include "HARTOstKx800MBlock.h"
+#include "PollingParameterHolder.h"
+
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The example file's devices: rows and simulator indexes 0 to 3 at addresses 1 to 4.
+constexpr int KL800Row = 0;
+constexpr int KV800Row = 2;
+
+const char *const Kx800Classes[] = {"TDev_HartOstKL800", "TDev_HartOstKM800", "TDev_HartOstKV800",
+                                    "TDev_HartOstKR800"};
+
+// A controller that makes the member's engine where the network makes the device's
+// controller; the family's own controllers come with its windows.
+template <class TEngine> class TKx800TestController : public TDev_HartOstGeneric
+{
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    QString GetClassName() const override { return QStringLiteral("Kx800Test_Device"); }
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TEngine>(AOwner); }
+};
+
+template <class TEngine> TDeviceControllerMaker Kx800TestMaker()
+{
+    return [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+        return NewObject<TKx800TestController<TEngine>>(AOwner, NodeID, DevID);
+    };
+}
+
+struct Kx800OnMainForm : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        EndAddress = 4;
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(KX800_EXAMPLE_FILE)));
+    }
+    void TearDown() override
+    {
+        TMainFormOnSim::TearDown();
+        for (const char *name : Kx800Classes)
+            TDeviceRegistry::RegisterClass(QString::fromLatin1(name), {});
+    }
+    void Open()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(4);
+    }
+    template <class TEngine> TEngine *Engine(int aRow) const
+    {
+        return dynamic_cast<TEngine *>(Controller(aRow)->DeviceHARTEngine());
+    }
+    // Runs the engine's prepared batch on the network until the line is idle again.
+    void RunBatch(THART_Generic *aEngine, TSystemStatus aStatus)
+    {
+        ASSERT_FALSE(aEngine->IsBatchListEmpty());
+        Net()->StartSingleBatchCommandList(aEngine->Index(), aStatus);
+        ASSERT_TRUE(testutil::waitFor([this] { return Net()->GetSystemStatus() != sys_stat_IDLE; }, 2000)
+                    || Idle());
+        ASSERT_TRUE(Idle(20000));
+    }
+};
+
+} // namespace
+
+TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClassesAreRegistered)
+{
+    for (const char *name : Kx800Classes)
+        ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
+    Open();
+    const QStringList tags = {"KL-801", "KM-802", "KV-803", "KR-804"};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(List->Row(row)->text(TNodeListForm::colAddress), QString::number(row + 1));
+        EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), tags[row]);
+        TDev_HartGeneric *controller = Controller(row);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
+        EXPECT_EQ(controller->DeviceHARTEngine()->GetDeviceIDData().DevTypeID, row + 1);
+    }
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        Form->grab().save(dir + QStringLiteral("/kx800_device_list.png"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
+{
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKL800"), Kx800TestMaker<THART_OstKL800>());
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKM800"), Kx800TestMaker<THART_OstKM800>());
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKV800"), Kx800TestMaker<THART_OstKV800>());
+    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKR800"), Kx800TestMaker<THART_OstKR800>());
+    Open();
+    ASSERT_NE(Engine<THART_OstKL800>(0), nullptr);
+    ASSERT_NE(Engine<THART_OstKM800>(1), nullptr);
+    ASSERT_NE(Engine<THART_OstKR800>(3), nullptr);
+    auto *kl = Engine<THART_OstKL800>(KL800Row);
+    auto *kv = Engine<THART_OstKV800>(KV800Row);
+    ASSERT_NE(kv, nullptr);
+
+    // TOT1 cleared, read back with command 129.
+    kl->PrepareMeasBatch();
+    RunBatch(kl, sys_stat_GETParams);
+    EXPECT_EQ(kl->GetMeasBlock()->GetTOT1(), 1250.5);
+    kl->PrepareTOT1ClearBatch();
+    RunBatch(kl, sys_stat_DevicePrograming);
+    EXPECT_EQ(Sim.Device(KL800Row).Maker->Totalizer1, 0.0f);
+    kl->PrepareMeasBatch();
+    RunBatch(kl, sys_stat_GETParams);
+    EXPECT_EQ(kl->GetMeasBlock()->GetTOT1(), 0.0);
+
+    // Simulation mode 2: status bit 5 and PV at P86; exit clears the bit.
+    ASSERT_TRUE(kv->PrepareEnterExitSimulationMode(2, 20, 6.5f, 9.0f));
+    RunBatch(kv, sys_stat_DevicePrograming);
+    EXPECT_TRUE(kv->SimulationIsActive());
+    EXPECT_EQ(kv->GetMeasBlock()->PV(), 6.5f);
+    ASSERT_TRUE(kv->PrepareExitSimulationMode());
+    RunBatch(kv, sys_stat_DevicePrograming);
+    EXPECT_FALSE(kv->SimulationIsActive());
+    EXPECT_EQ(Sim.Device(KV800Row).Maker->StatusBits & hartost::stSimulation, 0);
+
+    // The firmware version from the device's P97.
+    kv->PrepareIdentBatch();
+    RunBatch(kv, sys_stat_GETDevINFO);
+    const TDevInfoFwVersionType &fw = kv->DeviceIdentData()->DevFwInfo().MainCFwVer;
+    EXPECT_EQ(fw.SpecVer, 3);
+    EXPECT_EQ(fw.MajorVer, 1);
+    EXPECT_EQ(fw.MinorVer, 60);
+
+    // Polling the ticked KV800 reads P72 and P77 once they are checked.
+    kv->PollingParameterHolder()->PollingParameterTable()->CheckedAll();
+    Sim.ResetCounts();
+    List->Row(KV800Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KV800Row));
+    ASSERT_TRUE(testutil::waitFor([this] { return Sim.RequestCount(KV800Row, 131) >= 2; }, 20000));
+    StopPolling();
+    EXPECT_EQ(kv->GetParam(72).Value, 41.5);
+    EXPECT_EQ(kv->GetParam(77).Value, 3751.5);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
