@@ -119,9 +119,8 @@ bool THART_OstKV800::Process_SIMULATION_CMD180()
     const auto cycle = r.U16(6);
     const auto lower = r.Float(8);
     const auto upper = r.Float(12);
-    if (!mode || !cycle || !lower || !upper)
+    if (!r.Has(0, SimulationReplyBytes) || !mode || !cycle || !lower || !upper)
         return false;
-    static_assert(SimulationReplyBytes == 16);
     FErrStat = ReplyES(ReplyData());
     SetParam(SimModeParam, *mode);
     SetParam(SimCycleTimeParam, *cycle);

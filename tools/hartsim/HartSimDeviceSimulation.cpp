@@ -58,7 +58,7 @@ THartSimReply HartSimClearTOT1(THartSimDevice &device, const THARTFrame &request
 }
 
 THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame &request,
-                                       const THartSimSimulationLayout &layout)
+                                       const THartSimSimulationLayout &layout, THartSimSimulationState &state)
 {
     if (auto refused = MakerRefusal(device, request, layout.RequestBytes()))
         return *refused;
@@ -74,11 +74,13 @@ THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame 
     m.Parameters[layout.CycleTimeParam].Value = cycle;
     m.Parameters[layout.LowerParam].Value = lower;
     m.Parameters[layout.UpperParam].Value = upper;
-    if (mode == 0)
+    if (mode == 0) {
         m.StatusBits &= uint16_t(~hartost::stSimulation);
-    else
+    } else {
         m.StatusBits |= hartost::stSimulation;
-    HartSimApplySimulation(device, layout);
+        state.Started = std::chrono::steady_clock::now();
+    }
+    HartSimApplySimulation(device, layout, state);
     THartSimOut out;
     MakerES(out, device);
     PutUInt(out, mode, layout.ModeBytes);
@@ -89,7 +91,8 @@ THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame 
     return reply;
 }
 
-void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayout &layout)
+void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayout &layout,
+                            const THartSimSimulationState &state)
 {
     if (!device.Maker || (device.Maker->StatusBits & hartost::stSimulation) == 0)
         return;
@@ -99,7 +102,7 @@ void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayo
     const double period = Param(m, layout.CycleTimeParam);
     double value = lower;
     if (int(Param(m, layout.ModeParam)) == ModeTriangle && period > 0) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - state.Started).count();
         const double phase = std::fmod(seconds, period) / period; // 0..1
         value = lower + (upper - lower) * (phase < 0.5 ? 2 * phase : 2 - 2 * phase);
     }
@@ -107,17 +110,21 @@ void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayo
 }
 
 void AddHartSimSimulatedPVHandlers(std::map<uint16_t, THartSimCommandHandler> &commands,
-                                   const THartSimSimulationLayout &layout)
+                                   const THartSimSimulationLayout &layout, THartSimSimulationStateOf stateOf)
 {
+    const auto apply = [layout, stateOf](THartSimDevice &d) {
+        if (const THartSimSimulationState *state = stateOf(d))
+            HartSimApplySimulation(d, layout, *state);
+    };
     for (uint16_t command : {uint16_t(1), uint16_t(2), uint16_t(3)}) {
-        commands[command] = [layout](THartSimDevice &d, const THARTFrame &r) {
-            HartSimApplySimulation(d, layout);
+        commands[command] = [apply](THartSimDevice &d, const THARTFrame &r) {
+            apply(d);
             return FindHartSimStdCommand(r.Command)->Handler(d, r);
         };
     }
     for (uint16_t command : {uint16_t(128), uint16_t(129)}) {
-        commands[command] = [layout](THartSimDevice &d, const THARTFrame &r) {
-            HartSimApplySimulation(d, layout);
+        commands[command] = [apply](THartSimDevice &d, const THARTFrame &r) {
+            apply(d);
             THartSimReply reply = THartSimReply::Error(rcNotImplemented);
             HartSimMakerAnswer(d, r, reply);
             return reply;

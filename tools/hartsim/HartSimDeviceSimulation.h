@@ -8,13 +8,24 @@
 // The simulation lives in the maker state: status bit 5 while it runs, the four
 // parameters in the parameter table. Mode 2 holds the primary variable at the lower
 // value; mode 1 moves it in a triangle between the lower and the upper value, one
-// period every cycle-time seconds (by the simulator's clock); mode 0 ends it and the
-// primary variable keeps its last value.
+// period every cycle-time seconds from the lower value at its start; mode 0 ends it and
+// the primary variable keeps its last value. A model keeps the start in its state
+// (THartSimSimulationState) and hands it to these functions.
 
 #include "HartSimDevice.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+
+// What a model keeps of its running simulation.
+struct THartSimSimulationState
+{
+    std::chrono::steady_clock::time_point Started{};
+};
+
+// The simulation state of a device's model; null when the device has none.
+using THartSimSimulationStateOf = THartSimSimulationState *(*)(THartSimDevice &device);
 
 // Where a model keeps its simulation and how its request and reply carry it.
 struct THartSimSimulationLayout
@@ -37,12 +48,13 @@ THartSimReply HartSimClearTOT1(THartSimDevice &device, const THARTFrame &request
 // stored values as the request carries them. Needs remote mode; another mode is an
 // invalid selection.
 THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame &request,
-                                       const THartSimSimulationLayout &layout);
+                                       const THartSimSimulationLayout &layout, THartSimSimulationState &state);
 
 // Sets the primary variable as the running simulation has it now; nothing when none runs.
-void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayout &layout);
+void HartSimApplySimulation(THartSimDevice &device, const THartSimSimulationLayout &layout,
+                            const THartSimSimulationState &state);
 
 // Handlers of the commands that report the primary variable (1, 2, 3, 128 and 129):
 // the simulated value first, then the device's usual answer.
 void AddHartSimSimulatedPVHandlers(std::map<uint16_t, THartSimCommandHandler> &commands,
-                                   const THartSimSimulationLayout &layout);
+                                   const THartSimSimulationLayout &layout, THartSimSimulationStateOf stateOf);

@@ -12,6 +12,18 @@ constexpr uint8_t TOT1Param = 77;
 // Command 180 of the KV800: mode and cycle time as 16-bit numbers.
 const THartSimSimulationLayout Kx800Simulation{};
 
+// What the model keeps besides the maker state.
+struct THartSimKx800State
+{
+    THartSimSimulationState Simulation;
+};
+
+THartSimSimulationState *Kx800SimulationState(THartSimDevice &d)
+{
+    THartSimKx800State *state = d.State<THartSimKx800State>();
+    return state ? &state->Simulation : nullptr;
+}
+
 } // namespace
 
 THartSimPersonality HartSimKx800Personality()
@@ -30,12 +42,14 @@ THartSimPersonality HartSimKx800Personality()
                              {87, {0, 0, 0}},
                              {97, {1100, 0, 1}}});
         d.Maker = maker;
+        d.PersonalityState = THartSimKx800State{};
     };
     row.Commands[137] = HartSimClearTOT1;
     row.Commands[180] = [](THartSimDevice &d, const THARTFrame &r) {
-        if (d.DeviceType != KV800Type)
+        THartSimSimulationState *state = Kx800SimulationState(d);
+        if (d.DeviceType != KV800Type || !state)
             return THartSimReply::Error(rcNotImplemented);
-        return HartSimSimulationCommand(d, r, Kx800Simulation);
+        return HartSimSimulationCommand(d, r, Kx800Simulation, *state);
     };
     // P77 is the totaliser the device counts.
     row.Commands[131] = [](THartSimDevice &d, const THARTFrame &r) {
@@ -45,6 +59,6 @@ THartSimPersonality HartSimKx800Personality()
         HartSimMakerAnswer(d, r, reply);
         return reply;
     };
-    AddHartSimSimulatedPVHandlers(row.Commands, Kx800Simulation);
+    AddHartSimSimulatedPVHandlers(row.Commands, Kx800Simulation, Kx800SimulationState);
     return row;
 }
