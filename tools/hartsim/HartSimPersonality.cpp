@@ -1,5 +1,7 @@
 #include "HartSimPersonality.h"
 
+#include "HartSimK700.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -11,6 +13,9 @@ namespace {
 std::vector<THartSimPersonality> HartSimFamilyPersonalities()
 {
     std::vector<THartSimPersonality> rows;
+    rows.push_back(HartSimKR700Personality());
+    rows.push_back(HartSimKV700Personality());
+    rows.push_back(HartSimKx700ProPersonality());
     return rows;
 }
 
