@@ -74,10 +74,14 @@ void THART_OstEchoMeasBlock::SetVariablesExtHolder(TOstEchoVariablesExtHolder *V
 
 void THART_OstEchoMeasBlock::Hook(TOstEchoVariablesExtHolder *aHolder, bool aOn)
 {
+    // Unhooking may run from the destructor, where the family's choice is gone: the
+    // place of the handler is the one it was hooked at.
     TNotifyEvent handler;
-    if (aOn)
+    if (aOn) {
         handler = [this](QObject *) { TakeOverFromHolder(); };
-    if (TakeOverOn() == TTakeOverOn::Changed)
+        FHookedOn = TakeOverOn();
+    }
+    if (FHookedOn == TTakeOverOn::Changed)
         aHolder->SetOnChanged(handler);
     else
         aHolder->SetOnEndUpdate(handler);

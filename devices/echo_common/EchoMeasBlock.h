@@ -66,4 +66,5 @@ private:
     void Hook(TOstEchoVariablesExtHolder *aHolder, bool aOn);
 
     QPointer<TOstEchoVariablesExtHolder> FVariablesExtHolder;
+    TTakeOverOn FHookedOn = TTakeOverOn::Changed; // where the handler of the bound holder sits
 };

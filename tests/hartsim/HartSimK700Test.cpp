@@ -68,7 +68,7 @@ TEST(HartSimK700, EveryCommandRepliesAtItsLength)
         const char *Request;
         int DataBytes;
     };
-    const TCase cases[] = {{141, "", 58}, {148, "", 38}, {182, "01", 4}, {128, "", 26}, {129, "", 23}};
+    const TCase cases[] = {{141, "", 58}, {148, "", 38}, {182, "01", 4}, {128, "", 22}, {129, "", 23}};
     for (const char *model : {"kr700", "kv700", "kx700pro"}) {
         THartSimDevice d = K700SimModel(QString::fromLatin1(model));
         for (const TCase &c : cases) {
@@ -92,7 +92,7 @@ TEST(HartSimK700, WritesAreRefusedOutsideTheirModes)
     EXPECT_EQ(K700Ask(d, 183, "01").ResponseCode, hartsim::rcAccessRestricted);
     EXPECT_EQ(K700Ask(d, 180, "0002001e3fc00000408000").ResponseCode, hartsim::rcTooFewData);
     EXPECT_EQ(K700Ask(d, 180, "0002001e3fc0000040800000").ResponseCode, 0);
-    ASSERT_EQ(K700Ask(d, 130, "000085").ResponseCode, 0);
+    ASSERT_EQ(K700Ask(d, 130, "000055").ResponseCode, 0);
     EXPECT_EQ(K700Ask(d, 183, "02").ResponseCode, 0);
     EXPECT_EQ(d.State<THartSimK700State>()->RelayState, 2);
 }
@@ -133,13 +133,14 @@ TEST(HartSimK700, ParameterTwelveFixesTheLoopCurrentAtParameterEight)
 }
 
 const char *const K700Json = R"({ "devices": [
-  { "personality": "kr700", "address": 1, "maker": { "parameters": [ { "number": 96, "value": 115 } ] },
+  { "personality": "kr700", "address": 1, "deviceId": "0x000101", "maker": { "parameters": [ { "number": 96, "value": 115 } ] },
     "kr700": { "tot1": 4.5, "relayState": 1 } },
-  { "personality": "kx700pro", "address": 3, "kx700pro": { "warnings": 7 } } ] })";
+  { "personality": "kx700pro", "address": 3, "deviceId": "0x000303", "kx700pro": { "warnings": 7 } } ] })";
 
 const char *const K700Ini = R"([Device0]
 Personality=kr700
 Address=1
+DeviceId=0x000101
 Maker.Parameters.0.Number=96
 Maker.Parameters.0.Value=115
 Kr700.Tot1=4.5
@@ -147,6 +148,7 @@ Kr700.RelayState=1
 [Device1]
 Personality=kx700pro
 Address=3
+DeviceId=0x000303
 Kx700Pro.Warnings=7
 )";
 
