@@ -6,6 +6,7 @@
 #include "HartSimCommands.h"
 #include "HartSimConfig.h"
 #include "HartSimK700.h"
+#include "HartSimOut.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,111 @@ TEST(HartSimK700, ABadStateKeyIsReportedWithItsPlaceAndSetsNothingUp)
         EXPECT_TRUE(config.Paced);
         EXPECT_TRUE(config.Devices.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HartSimK700, Kx700ProTotalisersIdentificationTablesAndTheirModes)
+{
+    THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
+    d.State<THartSimK700State>()->Tot1 = 42;
+    // 129 with sub-command 1: 31 bytes, the totalisers as 64-bit counts; without data the maker's.
+    const THartSimReply r129 = K700Ask(d, 129, "01");
+    ASSERT_EQ(r129.Data.size(), 31);
+    EXPECT_EQ(SwapUInt64(reinterpret_cast<const uint8_t *>(r129.Data.constData()) + 15), 42u);
+    EXPECT_EQ(K700Ask(d, 129).Data.size(), 23);
+
+    // 138 behind the factory access code, in remote mode.
+    EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
+    ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
+    EXPECT_EQ(K700Ask(d, 138, "123455000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
+    EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, 0);
+    EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 4321.0);
+    EXPECT_EQ(K700Ask(d, 138, "7e1900000000000000" "0000").ResponseCode, 0);
+    EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 0.0);
+
+    // 170 by its mask: ES, the mask, the tables.
+    struct TCase
+    {
+        const char *Mask;
+        int Bytes;
+    };
+    for (const TCase &c : {TCase{"00", 20}, TCase{"01", 16}, TCase{"0f", 64}, TCase{"f0", 76}, TCase{"fa", 16}}) {
+        SCOPED_TRACE(c.Mask);
+        const THartSimReply r = K700Ask(d, 170, c.Mask);
+        ASSERT_EQ(r.ResponseCode, 0);
+        EXPECT_EQ(r.Data.size(), 5 + c.Bytes);
+    }
+    // 171 only in factory calibration mode; it echoes what it stored.
+    const char *serial = "02" "4f532d3132333435000000000000000000";
+    EXPECT_EQ(K700Ask(d, 171, serial).ResponseCode, hartsim::rcAccessRestricted);
+    ASSERT_EQ(K700Ask(d, 130, "000055").ResponseCode, 0);
+    const THartSimReply r171 = K700Ask(d, 171, serial);
+    ASSERT_EQ(r171.ResponseCode, 0);
+    EXPECT_EQ(r171.Data.mid(5, 8), QByteArray("OS-12345"));
+    EXPECT_EQ(K700Ask(d, 170, "02").Data.mid(5, 8), QByteArray("OS-12345"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HartSimK700, Kx700ProThresholdCodesFollowTheFirmwareAndTheirModes)
+{
+    struct TCase
+    {
+        double P96;
+        const char *Code;
+        uint8_t RemoteMode; // 0, 1 or 85
+        uint8_t Expected;
+        int Bytes; // data bytes of an accepted reply
+    };
+    const TCase cases[] = {
+        {208, "00", 0, 0, 59},  {208, "03", 0, 0, 59},  {207, "02", 0, 0, 59}, {207, "03", 0, 2, 0},
+        {208, "07", 0, 2, 0},   {208, "20", 0, 16, 0},  {208, "20", 1, 0, 5},  {208, "21", 1, 16, 0},
+        {208, "21", 85, 0, 5},  {208, "41", 1, 0, 5},   {208, "42", 85, 0, 5}, {208, "80", 1, 16, 0},
+        {208, "8a", 85, 0, 5},  {207, "80", 85, 2, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("fw %1 code %2 mode %3").arg(c.P96).arg(QLatin1String(c.Code)).arg(c.RemoteMode)
+                         .toStdString());
+        THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
+        d.Maker->Parameters[96].Value = c.P96;
+        if (c.RemoteMode)
+            ASSERT_EQ(K700Ask(d, 130, c.RemoteMode == 85 ? "000055" : "000001").ResponseCode, 0);
+        const THartSimReply r = K700Ask(d, 154, c.Code);
+        EXPECT_EQ(r.ResponseCode, c.Expected);
+        if (c.Expected == 0)
+            EXPECT_EQ(r.Data.size(), c.Bytes == 59 ? 99 : c.Bytes);
+    }
+}
+
+TEST(HartSimK700, Kx700ProThresholdWriteTakesTheLittleEndianBodyIntoTheActiveSet)
+{
+    THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
+    ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
+    THartSimOut body;
+    body.U8(16).U16LE(1).U16LE(1).U16LE(0).U16LE(150).U16LE(3).FLE(1).FLE(0).FLE(0).FLE(0);
+    body.U16LE(11).U16LE(22).FLE(0.75f).U16LE(333);
+    body.FLE(0.4f).U16LE(2900).FLE(6.0f).U16LE(700).FLE(14.0f).U16LE(350);
+    for (int m = 0; m < 4; ++m)
+        body.FLE(1.0f + m).U16LE(uint16_t(100 + m)).FLE(0.25f);
+    THARTFrame f;
+    f.LongFrame = true;
+    f.Command = 154;
+    f.Data = body.B;
+    ASSERT_EQ(HartSimAnswer(d, f).ResponseCode, 0);
+    const THartSimK700ThresholdSet &active = d.State<THartSimK700State>()->ActiveSet;
+    EXPECT_EQ(active.TxPkAmplitude, 150);
+    EXPECT_EQ(active.AutHeightAbs, 333);
+    EXPECT_EQ(active.Points[1].AD, 700);
+    EXPECT_FLOAT_EQ(active.Masks[3].Distance, 4.0f);
+    // Read back little-endian: TxPkAmplitude at 11.
+    const THartSimReply r = K700Ask(d, 154, "00");
+    EXPECT_EQ(uint8_t(r.Data[11]), 150);
+    EXPECT_EQ(uint8_t(r.Data[12]), 0);
 }
 
 } // namespace

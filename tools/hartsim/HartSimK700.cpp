@@ -6,6 +6,8 @@
 #include "HartSimOut.h"
 
 #include <QDateTime>
+#include <QtEndian>
+#include <bit>
 #include <cmath>
 
 using namespace hartsim;
@@ -190,6 +192,204 @@ THartSimReply K700MakerWithSimulation(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
+// Command 129 with sub-command 1: the totalisers as unsigned 64-bit counts.
+THartSimReply Kx700ProCmd129(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1)
+        return K700MakerWithSimulation(d, r);
+    K700FollowSimulation(d);
+    const THartSimK700State &s = K700State(d);
+    const THartSimMaker &m = *d.Maker;
+    const THartSimVariable &pv = d.PV();
+    THartSimOut out = K700ES(d);
+    out.U8(pv.Unit).F(pv.Value);
+    out.U8(m.LevelUnit).F(std::isnan(m.Level) ? pv.Value : m.Level);
+    out.U8(m.TotalizerUnit).U64(uint64_t(std::max(0.0, s.Tot1))).U64(uint64_t(std::max(0.0, s.Tot2)));
+    return THartSimReply::Ok(out.B);
+}
+
+// Command 138: access code, function (0 clear, 85 set), the new TOT2 in litres.
+THartSimReply Kx700ProCmd138(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.size() < 11)
+        return THartSimReply::Error(rcTooFewData);
+    const auto *p = reinterpret_cast<const uint8_t *>(r.Data.constData());
+    if (!d.Maker->InRemoteMode() || Swap(p) != hartost::FactoryResetPassword)
+        return THartSimReply::Error(rcAccessRestricted);
+    const uint8_t function = p[2];
+    if (function == 0)
+        K700State(d).Tot2 = 0;
+    else if (function == 85)
+        K700State(d).Tot2 = double(SwapUInt64(p + 3));
+    else
+        return THartSimReply::Error(rcInvalidSelection);
+    return THartSimReply::Ok(K700ES(d).B);
+}
+
+QByteArray Kx700ProIDString(const QByteArray &aText)
+{
+    QByteArray b = aText.left(16);
+    b.append(QByteArray(16 - b.size(), 0));
+    return b;
+}
+
+// The tables of a command 170 mask, after the error and status words and the mask.
+QByteArray Kx700ProIDTables(THartSimDevice &d, uint8_t aMask)
+{
+    const THartSimK700State &s = K700State(d);
+    const auto p16 = [&d](uint8_t n) { return uint16_t(K700Param(d, n)); };
+    switch (aMask) {
+    case 0:
+        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(0).B;
+    case 1: return Kx700ProIDString(s.IDStrings[0]);
+    case 2: return Kx700ProIDString(s.IDStrings[1]);
+    case 4: return Kx700ProIDString(s.IDStrings[2]);
+    case 8: return Kx700ProIDString(s.IDStrings[3]);
+    case 15: {
+        QByteArray all;
+        for (const QByteArray &text : s.IDStrings)
+            all += Kx700ProIDString(text);
+        return all;
+    }
+    case 240: return s.VersionTable;
+    case 250: return s.FlashID;
+    default: return QByteArray();
+    }
+}
+
+THartSimReply Kx700ProCmd170(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    const uint8_t mask = uint8_t(r.Data[0]);
+    const QByteArray tables = Kx700ProIDTables(d, mask);
+    if (tables.isEmpty())
+        return THartSimReply::Error(rcInvalidSelection);
+    return THartSimReply::Ok(K700ES(d).U8(mask).Bytes(tables).B);
+}
+
+// Command 171: one of the four strings, stored and echoed.
+THartSimReply Kx700ProCmd171(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.size() < 17)
+        return THartSimReply::Error(rcTooFewData);
+    if (d.Maker->RemoteMode != hartost::rmFactoryCalibration)
+        return THartSimReply::Error(rcAccessRestricted);
+    const uint8_t mask = uint8_t(r.Data[0]);
+    const int slot = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : mask == 8 ? 3 : -1;
+    if (slot < 0)
+        return THartSimReply::Error(rcInvalidSelection);
+    QByteArray text = r.Data.mid(1, 16);
+    K700State(d).IDStrings[size_t(slot)] = text.left(text.indexOf('\0') < 0 ? 16 : text.indexOf('\0'));
+    THartSimReply reply = THartSimReply::Ok(K700ES(d).U8(mask).Bytes(Kx700ProIDString(K700State(d).IDStrings[size_t(slot)])).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
+// --- command 154 ---
+
+// The threshold set a read code names, by the firmware (P96 208 and later: 1 user, 2
+// calibration, 3 factory; before: 1 calibration, 2 factory); null for another code.
+THartSimK700ThresholdSet *Kx700ProReadSet(THartSimDevice &d, uint8_t aCode)
+{
+    THartSimK700State &s = K700State(d);
+    const bool fw208 = K700Param(d, 96) >= 208;
+    switch (aCode) {
+    case 0: return &s.ActiveSet;
+    case 1: return fw208 ? &s.UserSet : &s.CalibrationSet;
+    case 2: return fw208 ? &s.CalibrationSet : &s.FactorySet;
+    case 3: return fw208 ? &s.FactorySet : nullptr;
+    default: return nullptr;
+    }
+}
+
+QByteArray Kx700ProSetBody(const THartSimK700ThresholdSet &t)
+{
+    THartSimOut out;
+    out.U16LE(t.InitedValue).U16LE(t.Enabled).U16LE(t.Fix).U16LE(t.TxPkAmplitude).U16LE(t.Gain);
+    for (float g : t.GainMultipliers)
+        out.FLE(g);
+    out.U16LE(t.AutWidthRel).U16LE(t.AutHeightRel).FLE(t.AutWidthAbs).U16LE(t.AutHeightAbs);
+    for (const auto &p : t.Points)
+        out.FLE(p.Distance).U16LE(p.AD);
+    for (const auto &m : t.Masks)
+        out.FLE(m.Distance).U16LE(m.AD).FLE(m.Width);
+    return out.B;
+}
+
+// The body of a write (function 16) into the active set; false when it is too short.
+bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t)
+{
+    constexpr int MasksFrom = 55;
+    if (aRequest.size() < MasksFrom)
+        return false;
+    const auto *p = reinterpret_cast<const uint8_t *>(aRequest.constData());
+    const auto u16 = [p](int i) { return qFromLittleEndian<quint16>(p + i); };
+    const auto f = [p](int i) { return std::bit_cast<float>(qFromLittleEndian<quint32>(p + i)); };
+    t.InitedValue = u16(1);
+    t.Enabled = u16(3);
+    t.Fix = u16(5);
+    t.TxPkAmplitude = u16(7);
+    t.Gain = u16(9);
+    for (int i = 0; i < 4; ++i)
+        t.GainMultipliers[size_t(i)] = f(11 + 4 * i);
+    t.AutWidthRel = u16(27);
+    t.AutHeightRel = u16(29);
+    t.AutWidthAbs = f(31);
+    t.AutHeightAbs = u16(35);
+    for (int k = 0; k < 3; ++k)
+        t.Points[size_t(k)] = {f(37 + 6 * k), u16(41 + 6 * k)};
+    for (int m = 0; m < 4 && aRequest.size() >= MasksFrom + 10 * (m + 1); ++m)
+        t.Masks[size_t(m)] = {f(MasksFrom + 10 * m), u16(59 + 10 * m), f(61 + 10 * m)};
+    return true;
+}
+
+THartSimReply Kx700ProCmd154(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    const uint8_t code = uint8_t(r.Data[0]);
+    THartSimK700State &s = K700State(d);
+    const THartSimMaker &m = *d.Maker;
+    const bool remoteOrCal = m.InRemoteMode();
+    const bool factoryCal = m.RemoteMode == hartost::rmFactoryCalibration;
+    const bool fw208 = K700Param(d, 96) >= 208;
+    if (code <= 3) {
+        const THartSimK700ThresholdSet *set = Kx700ProReadSet(d, code);
+        if (!set)
+            return THartSimReply::Error(rcInvalidSelection);
+        return THartSimReply::Ok(K700ES(d).U8(code).Bytes(Kx700ProSetBody(*set)).B);
+    }
+    const auto needs = [&](bool aMode) { return aMode ? 0 : int(rcAccessRestricted); };
+    int refused = 0;
+    switch (code) {
+    case 16:
+        if (!(refused = needs(remoteOrCal)) && !Kx700ProTakeSetBody(r.Data, s.ActiveSet))
+            return THartSimReply::Error(rcTooFewData);
+        break;
+    case 32: if (!(refused = needs(remoteOrCal))) s.UserSet = s.ActiveSet; break;
+    case 33: if (!(refused = needs(factoryCal))) s.CalibrationSet = s.ActiveSet; break;
+    case 65: if (!(refused = needs(remoteOrCal))) s.ActiveSet = s.CalibrationSet; break;
+    case 66: if (!(refused = needs(remoteOrCal))) s.ActiveSet = s.FactorySet; break;
+    case 128:
+    case 138:
+        if (!fw208)
+            return THartSimReply::Error(rcInvalidSelection);
+        if (!(refused = needs(factoryCal))) {
+            s.UserSet = THartSimK700ThresholdSet{};
+            if (code == 138)
+                s.CalibrationSet = THartSimK700ThresholdSet{};
+        }
+        break;
+    default: return THartSimReply::Error(rcInvalidSelection);
+    }
+    if (refused)
+        return THartSimReply::Error(uint8_t(refused));
+    THartSimReply reply = THartSimReply::Ok(K700ES(d).U8(code).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
 void K700ReadState(TObjectReader &r, THartSimDevice &d)
 {
     THartSimK700State s = d.State<THartSimK700State>() ? *d.State<THartSimK700State>() : THartSimK700State{};
@@ -255,6 +455,13 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         {182, K700Cmd182},
         {183, K700Cmd183},
     };
+    if (aModel == TK700Model::Kx700Pro) {
+        row.Commands[129] = Kx700ProCmd129;
+        row.Commands[138] = Kx700ProCmd138;
+        row.Commands[170] = Kx700ProCmd170;
+        row.Commands[171] = Kx700ProCmd171;
+        row.Commands[154] = Kx700ProCmd154;
+    }
     row.StatusWord = K700StatusWord;
     return row;
 }
