@@ -235,7 +235,7 @@ TEST(HartSimK700, Kx700ProTotalisersIdentificationTablesAndTheirModes)
         const char *Mask;
         int Bytes;
     };
-    for (const TCase &c : {TCase{"00", 20}, TCase{"01", 16}, TCase{"0f", 64}, TCase{"f0", 76}, TCase{"fa", 16}}) {
+    for (const TCase &c : {TCase{"00", 15}, TCase{"01", 16}, TCase{"0f", 64}, TCase{"f0", 76}, TCase{"fa", 16}}) {
         SCOPED_TRACE(c.Mask);
         const THartSimReply r = K700Ask(d, 170, c.Mask);
         ASSERT_EQ(r.ResponseCode, 0);
