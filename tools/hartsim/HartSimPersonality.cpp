@@ -1,6 +1,7 @@
 #include "HartSimPersonality.h"
 
 #include "HartSimKx800.h"
+#include "HartSimK700.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,6 +15,9 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
 {
     std::vector<THartSimPersonality> rows;
     rows.push_back(HartSimKx800Personality());
+    rows.push_back(HartSimKR700Personality());
+    rows.push_back(HartSimKV700Personality());
+    rows.push_back(HartSimKx700ProPersonality());
     return rows;
 }
 

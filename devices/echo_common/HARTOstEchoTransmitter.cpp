@@ -1,0 +1,260 @@
+#include "HARTOstEchoTransmitter.h"
+
+#include "DevIdentDataHolder.h"
+#include "DeviceFactoryIDTablesDataHolder.h"
+#include "OstReplyReader.h"
+
+namespace {
+// Data bytes before a table: the error and status words and the mask.
+constexpr int FactoryIDTableOffset = 5;
+constexpr int ProgramVersionBytes = 76;
+constexpr int FlashIDBytes = 16;
+constexpr int BasicTableBytes = 15;
+} // namespace
+
+TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables)
+{
+    uint32_t bits = 0;
+    for (TFactoryIDTableType t : aTables)
+        bits |= 1u << t;
+    return TFactoryIDTableTypes::fromInt(bits);
+}
+
+THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
+{
+    TDeviceFactoryIDTablesDataHolder *holder = FFactoryIDTables;
+    FFactoryIDTables = nullptr;
+    delete holder;
+}
+
+void THART_OstEchoTransmitter::AfterConstruction()
+{
+    FFactoryIDTables = NewObject<TDeviceFactoryIDTablesDataHolder>(this);
+    THART_OstGenWithRWTableCmds::AfterConstruction();
+}
+
+void THART_OstEchoTransmitter::RegisterMakerReplyParsers()
+{
+    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
+    RegisterMakerReplyParser(138, [this] { return Process_ClearAndSetTOT2Cmd138(); });
+    RegisterMakerReplyParser(170, [this] { return Process_ReadFactoryIDTablesCmd170(); });
+    RegisterMakerReplyParser(171, [this] { return Process_WriteFactoryIDTablesCmd171(); });
+}
+
+// --- factory identification tables ---
+
+bool THART_OstEchoTransmitter::ReadFactoryIDTables_CMD170(uint8_t aFunkcioIndexBitMask)
+{
+    if (!BeginLongRequest(170))
+        return false;
+    FLastRDWRIndex = aFunkcioIndexBitMask;
+    Put8bit(aFunkcioIndexBitMask);
+    return EndRequest(true);
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryIDTables_CMD171(uint8_t aFunkcioIndexBitMask, const QString &aIDString)
+{
+    if (!BeginLongRequest(171))
+        return false;
+    FLastRDWRIndex = aFunkcioIndexBitMask;
+    Put8bit(aFunkcioIndexBitMask);
+    const QString text = aIDString.left(IDStringBytes);
+    for (int i = 0; i < IDStringBytes; ++i)
+        Put8bit(i < text.size() ? uint8_t(text.at(i).unicode() & 0xFF) : 0);
+    return EndRequest(true);
+}
+
+bool THART_OstEchoTransmitter::PrepareRdFactoryIDTables(TFactoryIDTableTypes aWhichTables)
+{
+    ClearBatchList();
+    const auto has = [&](TFactoryIDTableType t) { return aWhichTables.testFlag(TFactoryIDTableBit(1u << t)); };
+    if (has(tFactIDTable_ArticleNumber) && has(tFactIDTable_SerialNumber) && has(tFactIDTable_ElteroSzam) &&
+        has(tFactIDTable_SensorSerialNumber)) {
+        AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
+        return true;
+    }
+    static constexpr std::pair<TFactoryIDTableType, uint8_t> order[] = {
+        {tFactIDTable_Basic, MaskBasic},
+        {tFactIDTable_ArticleNumber, MaskArticleNumber},
+        {tFactIDTable_SerialNumber, MaskSerialNumber},
+        {tFactIDTable_ElteroSzam, MaskElteroSzam},
+        {tFactIDTable_SensorSerialNumber, MaskSensorSerialNumber},
+        {tFactIDTable_ProgramVersion, MaskProgramVersion},
+        {tFactIDTable_FlashID, MaskFlashID},
+    };
+    for (const auto &[table, mask] : order)
+        if (has(table)) {
+            const uint8_t m = mask;
+            AddBatchItem([this, m] { return ReadFactoryIDTables_CMD170(m); });
+            break;
+        }
+    return !IsBatchListEmpty();
+}
+
+QString THART_OstEchoTransmitter::IDBytesToText(const QByteArray &aBytes)
+{
+    QByteArray b = aBytes.left(IDStringBytes);
+    const int zero = b.indexOf('\0');
+    if (zero >= 0)
+        b.truncate(zero);
+    return QString::fromLatin1(b);
+}
+
+bool THART_OstEchoTransmitter::Process_ReadFactoryIDTablesCmd170()
+{
+    const uint8_t mask = FLastRDWRIndex;
+    int tableBytes = 0;
+    switch (mask) {
+    case MaskBasic: tableBytes = BasicTableBytes; break;
+    case MaskArticleNumber:
+    case MaskSerialNumber:
+    case MaskElteroSzam:
+    case MaskSensorSerialNumber: tableBytes = IDStringBytes; break;
+    case MaskAllStrings: tableBytes = 4 * IDStringBytes; break;
+    case MaskProgramVersion: tableBytes = ProgramVersionBytes; break;
+    case MaskFlashID: tableBytes = FlashIDBytes; break;
+    default: tableBytes = 0; break;
+    }
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    const auto tables = r.Bytes(FactoryIDTableOffset, tableBytes);
+    const int minimum = tableBytes > 0 ? FactoryIDTableOffset + tableBytes + 3 : 7;
+    if (!es || !MakerReplyHas(minimum) || (tableBytes > 0 && !tables))
+        return false;
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    TDeviceFactoryIDTablesDataHolder *h = FFactoryIDTables;
+    const auto text = [&](int aIndex) { return IDBytesToText(tables->mid(aIndex * IDStringBytes, IDStringBytes)); };
+    const auto u16 = [&](int aOffset) { return *r.U16(aOffset); };
+    h->BeginUpdate();
+    switch (mask) {
+    case MaskBasic:
+        h->SetP94WValue(u16(5));
+        h->SetP95WValue(u16(7));
+        h->SetP96WValue(u16(9));
+        h->SetP98WValue(u16(11));
+        h->SetP19Value(*r.U8(13));
+        h->SetP18WValue(u16(14));
+        h->SetHWFeatureSubCode(u16(16));
+        h->SetFWFeatureSubCode(u16(18));
+        h->SetValid(true);
+        break;
+    case MaskArticleNumber: h->SetPartNumber(text(0)); h->SetValid(true); break;
+    case MaskSerialNumber: h->SetOstrandSerialNumber(text(0)); h->SetValid(true); break;
+    case MaskElteroSzam: h->SetElteroSzam(text(0)); h->SetValid(true); break;
+    case MaskSensorSerialNumber: h->SetSensorSerialNumber(text(0)); h->SetValid(true); break;
+    case MaskAllStrings:
+        h->SetPartNumber(text(0));
+        h->SetOstrandSerialNumber(text(1));
+        h->SetElteroSzam(text(2));
+        h->SetSensorSerialNumber(text(3));
+        h->SetValid(true);
+        FDevFactoryIDTablesReadedOk = true;
+        break;
+    case MaskProgramVersion: h->SetProgramVersionTableBytes(*tables); break;
+    case MaskFlashID: h->SetFlashIDTableBytes(*tables); break;
+    default: break;
+    }
+    FactoryIDTablesToIdentData();
+    h->EndUpdate();
+    DoOnChange();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::Process_WriteFactoryIDTablesCmd171()
+{
+    const uint8_t mask = FLastRDWRIndex;
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    const auto bytes = r.Bytes(FactoryIDTableOffset, IDStringBytes);
+    if (!es || !bytes || !MakerReplyHas(FactoryIDTableOffset + IDStringBytes + 3))
+        return false;
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    TDeviceFactoryIDTablesDataHolder *h = FFactoryIDTables;
+    const QString text = IDBytesToText(*bytes);
+    h->BeginUpdate();
+    switch (mask) {
+    case MaskArticleNumber: h->SetPartNumber(text); break;
+    case MaskSerialNumber: h->SetOstrandSerialNumber(text); break;
+    case MaskElteroSzam: h->SetElteroSzam(text); break;
+    case MaskSensorSerialNumber: h->SetSensorSerialNumber(text); break;
+    default: break;
+    }
+    h->SetValid(true);
+    FactoryIDTablesWrittenToIdentData();
+    h->EndUpdate();
+    h->SetModified(false);
+    DoOnChange();
+    return true;
+}
+
+void THART_OstEchoTransmitter::SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const
+{
+    const bool kr = (aFWFeatureSubCode & 1) != 0;
+    aID = kr ? 1 : 0;
+    aName = kr ? QStringLiteral("KR700") : QStringLiteral("KV700");
+}
+
+void THART_OstEchoTransmitter::FactoryIDTablesToIdentData()
+{
+    if (!FFactoryIDTables || !FFactoryIDTables->Valid())
+        return;
+    uint16_t id = 0;
+    QString name;
+    SubTypeFromFeatureCode(FFactoryIDTables->FWFeatureSubCode(), id, name);
+    FDeviceIdentificationData->SetSubTypeID(id);
+    FDeviceIdentificationData->SetSubTypeName(name);
+    FactoryIDTablesWrittenToIdentData();
+}
+
+void THART_OstEchoTransmitter::FactoryIDTablesWrittenToIdentData()
+{
+    if (!FFactoryIDTables || !FFactoryIDTables->Valid())
+        return;
+    FDeviceIdentificationData->SetDevicePartNumber(FFactoryIDTables->PartNumber());
+    FDeviceIdentificationData->SetSerialNumber(FFactoryIDTables->OstrandSerialNumber());
+    FDeviceIdentificationData->SetDeviceElteroSzam(FFactoryIDTables->ElteroSzam());
+    FDeviceIdentificationData->SetDeviceSensorSerialNumber(FFactoryIDTables->SensorSerialNumber());
+}
+
+// --- totaliser 2 ---
+
+bool THART_OstEchoTransmitter::ClearAndSetTOT2_CMD138(uint16_t aFactoryAccessCode, uint8_t aFunctionIndex,
+                                                      uint64_t aNewTOT2ValueInLiter)
+{
+    if (!BeginLongRequest(138))
+        return false;
+    Put16bit(aFactoryAccessCode);
+    Put8bit(aFunctionIndex);
+    PutU64bit(aNewTOT2ValueInLiter);
+    return EndRequest(true);
+}
+
+bool THART_OstEchoTransmitter::PrepareTOT2ClearBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return EnterRemote(); });
+    AddBatchItem([this] { return ClearTOT2(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    return !IsBatchListEmpty();
+}
+
+bool THART_OstEchoTransmitter::PrepareTOT2SetToValueBatch(uint64_t aNewTOT2ValueInLiter)
+{
+    ClearBatchList();
+    FSetNewTOT2ValueInLiter = aNewTOT2ValueInLiter;
+    AddBatchItem([this] { return EnterRemote(); });
+    AddBatchItem([this] { return SetTOT2ValueTo(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    return !IsBatchListEmpty();
+}
+
+bool THART_OstEchoTransmitter::Process_ClearAndSetTOT2Cmd138()
+{
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    if (!es || !MakerReplyHas(7))
+        return false;
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    DoOnChange();
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "HARTOstGenWithRWTableCommands.h"
+
+#include <QFlags>
+
+class TDeviceFactoryIDTablesDataHolder;
+
+// The factory identification tables a command 170 reads (and 171 writes), by mask.
+enum TFactoryIDTableType : uint8_t {
+    tFactIDTable_Basic,
+    tFactIDTable_ArticleNumber,
+    tFactIDTable_SerialNumber,
+    tFactIDTable_ElteroSzam,
+    tFactIDTable_SensorSerialNumber,
+    tFactIDTable_ProgramVersion,
+    tFactIDTable_FlashID,
+    tFactIDTable_LabeledName,
+};
+enum TFactoryIDTableBit : uint32_t {};
+using TFactoryIDTableTypes = QFlags<TFactoryIDTableBit>;
+TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables);
+
+// The engine layer the echo transmitters with factory identification tables share
+// (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
+// command 170/171 reads and writes and their take-over into the identification, and
+// the totaliser 2 command 138.
+//
+// Every parser checks the reply's inbound count for all it reads first: a short reply
+// is refused (cerr_UNKOWNCMD) and stores nothing.
+class THART_OstEchoTransmitter : public THART_OstGenWithRWTableCmds
+{
+    Q_OBJECT
+public:
+    // Masks of command 170 (171 takes the four string masks).
+    static constexpr uint8_t MaskBasic = 0;
+    static constexpr uint8_t MaskArticleNumber = 1;
+    static constexpr uint8_t MaskSerialNumber = 2;
+    static constexpr uint8_t MaskElteroSzam = 4;
+    static constexpr uint8_t MaskSensorSerialNumber = 8;
+    static constexpr uint8_t MaskAllStrings = 15;
+    static constexpr uint8_t MaskProgramVersion = 240;
+    static constexpr uint8_t MaskFlashID = 250;
+    static constexpr int IDStringBytes = 16;
+    // Command 138 functions.
+    static constexpr uint8_t TOT2Clear = 0;
+    static constexpr uint8_t TOT2Set = 85;
+
+    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    ~THART_OstEchoTransmitter() override;
+
+    void AfterConstruction() override;
+
+    TDeviceFactoryIDTablesDataHolder *FactoryIDTablesHolder() const { return FFactoryIDTables; }
+    bool DevFactoryIDTablesReadedOk() const { return FDevFactoryIDTablesReadedOk; }
+
+    // --- factory identification tables ---
+    bool ReadFactoryIDTables_CMD170(uint8_t aFunkcioIndexBitMask);
+    // The text cut to 16 characters, each character's low byte, zero-filled.
+    bool WriteFactoryIDTables_CMD171(uint8_t aFunkcioIndexBitMask, const QString &aIDString);
+    bool ReadFactoryID_BasicID() { return ReadFactoryIDTables_CMD170(MaskBasic); }
+    bool ReadFactoryID_AllExluseBasic() { return ReadFactoryIDTables_CMD170(MaskAllStrings); }
+    bool ReadFactoryID_ProgramVersionTable() { return ReadFactoryIDTables_CMD170(MaskProgramVersion); }
+    bool ReadFactoryID_FlashID() { return ReadFactoryIDTables_CMD170(MaskFlashID); }
+    // Nothing for an empty set; the four strings together as one read of mask 15;
+    // otherwise one read of the first table of the set.
+    bool PrepareRdFactoryIDTables(TFactoryIDTableTypes aWhichTables);
+    // One character per byte (Latin-1), up to the first zero byte, at most 16.
+    static QString IDBytesToText(const QByteArray &aBytes);
+    // The holder's tables into the identification (sub type by bit 0 of the firmware
+    // feature code, part number, serial numbers); nothing unless the holder is valid.
+    virtual void FactoryIDTablesToIdentData();
+    void FactoryIDTablesWrittenToIdentData();
+    void ApplyFactoryIDTablesAfterRead() { FactoryIDTablesToIdentData(); }
+    void ApplyFactoryIDTablesAfterWrite() { FactoryIDTablesWrittenToIdentData(); }
+
+    // --- totaliser 2 (command 138, behind the factory access code) ---
+    bool ClearAndSetTOT2_CMD138(uint16_t aFactoryAccessCode, uint8_t aFunctionIndex, uint64_t aNewTOT2ValueInLiter);
+    bool ClearTOT2() { return ClearAndSetTOT2_CMD138(hartost::FactoryResetPassword, TOT2Clear, 0); }
+    bool SetTOT2ValueTo() { return ClearAndSetTOT2_CMD138(hartost::FactoryResetPassword, TOT2Set, FSetNewTOT2ValueInLiter); }
+    bool PrepareTOT2ClearBatch();
+    bool PrepareTOT2SetToValueBatch(uint64_t aNewTOT2ValueInLiter);
+
+protected:
+    void RegisterMakerReplyParsers() override;
+    // The sub type the firmware feature code's bit 0 gives: (1, "KR700") or (0, "KV700").
+    virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;
+
+    bool Process_ReadFactoryIDTablesCmd170();
+    bool Process_WriteFactoryIDTablesCmd171();
+    // Parsed as command 137 is: the error and status words.
+    bool Process_ClearAndSetTOT2Cmd138();
+
+    TDeviceFactoryIDTablesDataHolder *FFactoryIDTables = nullptr; // owned (child)
+    bool FDevFactoryIDTablesReadedOk = false;
+    uint64_t FSetNewTOT2ValueInLiter = 0;
+};

@@ -1,0 +1,185 @@
+// The echo transmitter engine layer: the factory identification tables of commands 170
+// and 171 with their take-over into the identification, and command 138.
+
+#include "DevIdentDataHolder.h"
+#include "DeviceFactoryIDTablesDataHolder.h"
+#include "HARTOstEchoTransmitter.h"
+#include "HartEngineTestUtil.h"
+
+#include <QtEndian>
+
+namespace {
+
+using namespace hartenginetest;
+
+const TDevice EchoTransmitterKey{true, 3, 0x000303, 0x97, 0x970D, 2, 7};
+
+class TTestEchoTransmitter : public THART_OstEchoTransmitter
+{
+public:
+    using THART_OstEchoTransmitter::THART_OstEchoTransmitter;
+    bool RdFwVersionParamForBatch() override { return RdParam(96); }
+    uint8_t TakeOverFwVersionInfo() override { return hartbatch::bcNext; }
+};
+
+std::unique_ptr<TTestEchoTransmitter> Transmitter()
+{
+    std::unique_ptr<TTestEchoTransmitter> e(NewObject<TTestEchoTransmitter>(nullptr));
+    e->SetDeviceIDData(EchoTransmitterKey);
+    return e;
+}
+
+QByteArray ES() { return QByteArray::fromHex("01020304"); }
+
+QByteArray IDText(const char *aText)
+{
+    QByteArray b(aText);
+    b.append(QByteArray(16 - b.size(), 0));
+    return b;
+}
+
+TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
+{
+    e.FCmdTransmitted = cmd;
+    return ReplyLong(e, cmd, data);
+}
+
+// The request data of the engine's last request.
+QByteArray RequestData(THART_Generic &e)
+{
+    THARTFrame f;
+    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+    return f.Data;
+}
+
+TEST(EchoTransmitter, RequestsOfTheFactoryTablesAndTotaliserTwo)
+{
+    auto e = Transmitter();
+    struct TCase
+    {
+        const char *Name;
+        std::function<bool(TTestEchoTransmitter &)> Build;
+        const char *Hex;
+    };
+    const TCase cases[] = {
+        {"170 basic", [](TTestEchoTransmitter &t) { return t.ReadFactoryID_BasicID(); }, "00"},
+        {"170 strings", [](TTestEchoTransmitter &t) { return t.ReadFactoryID_AllExluseBasic(); }, "0f"},
+        {"170 version", [](TTestEchoTransmitter &t) { return t.ReadFactoryID_ProgramVersionTable(); }, "f0"},
+        {"170 flash", [](TTestEchoTransmitter &t) { return t.ReadFactoryID_FlashID(); }, "fa"},
+        {"171 ABC", [](TTestEchoTransmitter &t) { return t.WriteFactoryIDTables_CMD171(2, QStringLiteral("ABC")); },
+         "02414243" "00000000000000000000000000"},
+        {"171 cut", [](TTestEchoTransmitter &t) {
+             return t.WriteFactoryIDTables_CMD171(1, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+         },
+         "0141424344454647484" "94a4b4c4d4e4f50"},
+        {"138 clear", [](TTestEchoTransmitter &t) { return t.ClearTOT2(); }, "7e19000000000000000000"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Build(*e));
+        EXPECT_EQ(RequestData(*e).toHex(), QByteArray(c.Hex));
+    }
+    ASSERT_TRUE(e->PrepareTOT2SetToValueBatch(4321));
+    ASSERT_EQ(e->BatchList().size(), 3u);
+    ASSERT_TRUE(e->BatchList()[1].QueryFnc());
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("7e1955" "00000000000010e1"));
+}
+
+TEST(EchoTransmitter, FactoryTableRepliesAtTheirMinimumAndOneByteShort)
+{
+    struct TCase
+    {
+        uint8_t Mask;
+        int Inbound; // the minimum inbound count
+    };
+    const TCase cases[] = {{0, 23}, {1, 24}, {2, 24}, {4, 24}, {8, 24}, {15, 72}, {240, 84}, {250, 24}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.Mask));
+        auto e = Transmitter();
+        ASSERT_TRUE(e->ReadFactoryIDTables_CMD170(c.Mask));
+        QByteArray data = ES() + char(c.Mask) + QByteArray(c.Inbound, 'A');
+        data.truncate(c.Inbound - 3 - 1);
+        EXPECT_EQ(Reply(*e, 170, data), cerr_UNKOWNCMD);
+        EXPECT_EQ(e->ErrStat(), THART_ERRSTAT{});
+        EXPECT_FALSE(e->FactoryIDTablesHolder()->Valid());
+        EXPECT_TRUE(e->DeviceIdentData()->DevicePartNumber().isEmpty());
+        data = ES() + char(c.Mask) + QByteArray(c.Inbound, 'A');
+        data.truncate(c.Inbound - 3);
+        EXPECT_EQ(Reply(*e, 170, data), cerr_OK);
+        EXPECT_EQ(e->ErrStat(), (THART_ERRSTAT{0x0102, 0x0304}));
+    }
+}
+
+TEST(EchoTransmitter, TheFourStringsAndTheBasicTableReachTheIdentification)
+{
+    auto e = Transmitter();
+    ASSERT_TRUE(e->ReadFactoryID_BasicID());
+    QByteArray basic = ES() + char(0);
+    for (uint16_t v : {94, 95, 208, 2418})
+        basic += QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(4, '0'));
+    basic += char(19) + QByteArray::fromHex("0012") + QByteArray::fromHex("0000") + QByteArray::fromHex("0001");
+    ASSERT_EQ(Reply(*e, 170, basic), cerr_OK);
+    EXPECT_EQ(e->FactoryIDTablesHolder()->P96WValue(), 208);
+    EXPECT_EQ(e->FactoryIDTablesHolder()->P98WValue(), 2418);
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeID(), 1);
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeName(), QStringLiteral("KR700"));
+
+    // The identification takes a serial number of its own only when it does not show the device id.
+    e->DeviceIdentData()->SetDevSerialNumberEQDevID(false);
+    ASSERT_TRUE(e->ReadFactoryID_AllExluseBasic());
+    ASSERT_EQ(Reply(*e, 170, ES() + char(15) + IDText("ART-1") + IDText("OS-2") + IDText("") + IDText("SN-4")),
+              cerr_OK);
+    EXPECT_TRUE(e->DevFactoryIDTablesReadedOk());
+    EXPECT_EQ(e->DeviceIdentData()->DevicePartNumber(), QStringLiteral("ART-1"));
+    EXPECT_EQ(e->DeviceIdentData()->SerialNumber(), QStringLiteral("OS-2"));
+    EXPECT_EQ(e->DeviceIdentData()->DeviceSensorSerialNumber(), QStringLiteral("SN-4"));
+
+    ASSERT_TRUE(e->WriteFactoryIDTables_CMD171(2, QStringLiteral("OS-9")));
+    QByteArray written = ES() + char(2) + IDText("OS-9");
+    EXPECT_EQ(Reply(*e, 171, written.left(written.size() - 1)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->FactoryIDTablesHolder()->OstrandSerialNumber(), QStringLiteral("OS-2"));
+    EXPECT_EQ(Reply(*e, 171, written), cerr_OK);
+    EXPECT_EQ(e->FactoryIDTablesHolder()->OstrandSerialNumber(), QStringLiteral("OS-9"));
+    EXPECT_EQ(e->DeviceIdentData()->SerialNumber(), QStringLiteral("OS-9"));
+}
+
+TEST(EchoTransmitter, Command138IsParsedAsCommand137)
+{
+    auto e = Transmitter();
+    ASSERT_TRUE(e->ClearTOT2());
+    EXPECT_EQ(Reply(*e, 138, ES().left(3)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->ErrStat(), THART_ERRSTAT{});
+    EXPECT_EQ(Reply(*e, 138, ES()), cerr_OK);
+    EXPECT_EQ(e->ErrStat(), (THART_ERRSTAT{0x0102, 0x0304}));
+}
+
+TEST(EchoTransmitter, FactoryTableReadsOfASet)
+{
+    struct TCase
+    {
+        TFactoryIDTableTypes Set;
+        int Mask; // -1: nothing built
+    };
+    const TCase cases[] = {
+        {{}, -1},
+        {FactoryIDTables({tFactIDTable_ArticleNumber, tFactIDTable_SerialNumber, tFactIDTable_ElteroSzam,
+                          tFactIDTable_SensorSerialNumber}),
+         15},
+        {FactoryIDTables({tFactIDTable_SerialNumber, tFactIDTable_SensorSerialNumber}), 2},
+        {FactoryIDTables({tFactIDTable_FlashID}), 250},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Mask);
+        auto e = Transmitter();
+        EXPECT_EQ(e->PrepareRdFactoryIDTables(c.Set), c.Mask >= 0);
+        if (c.Mask < 0) {
+            EXPECT_TRUE(e->IsBatchListEmpty());
+            continue;
+        }
+        ASSERT_EQ(e->BatchList().size(), 1u);
+        ASSERT_TRUE(e->BatchList()[0].QueryFnc());
+        EXPECT_EQ(uint8_t(RequestData(*e).at(0)), uint8_t(c.Mask));
+    }
+}
+
+} // namespace

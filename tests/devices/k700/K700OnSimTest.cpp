@@ -1,0 +1,222 @@
+// The KR700 and KV700 engines end to end: the main window, the real network and the
+// simulator playing the example set-up k700.json over its pseudo-terminal.
+
+#include "MainFormOnSim.h"
+
+#include "DeviceRegistry.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapItems.h"
+#include "HARTOstKR700.h"
+#include "HARTOstKV700.h"
+#include "HartSimK700.h"
+#include "K700DeviceData.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int KR700Row = 0; // address 1
+constexpr int KV700Row = 1; // address 2
+constexpr int Kx700ProRow = 2;
+
+const QString KR700Class = QStringLiteral("TDev_HARTOstKR700");
+const QString KV700Class = QStringLiteral("TDev_HARTOstKV700");
+const QString Kx700ProClass = QStringLiteral("TDev_HARTOstKx700Pro");
+
+// A controller that makes a family engine, as the family's controllers will.
+template <class TEngine> class TK700TestController : public TDev_HartOstGeneric
+{
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    TEngine *Engine() const { return dynamic_cast<TEngine *>(FDeviceHARTEngine.data()); }
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TEngine>(AOwner); }
+};
+
+// Registers the two test controllers and puts the registry back at its end.
+struct TK700Registration
+{
+    TDeviceControllerMaker KR = TDeviceRegistry::RegisteredMaker(KR700Class);
+    TDeviceControllerMaker KV = TDeviceRegistry::RegisteredMaker(KV700Class);
+    TK700Registration()
+    {
+        TDeviceRegistry::RegisterClass(KR700Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+            return NewObject<TK700TestController<THART_OstKR700>>(AOwner, NodeID, DevID);
+        });
+        TDeviceRegistry::RegisterClass(KV700Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+            return NewObject<TK700TestController<THART_OstKV700>>(AOwner, NodeID, DevID);
+        });
+    }
+    ~TK700Registration()
+    {
+        TDeviceRegistry::RegisterClass(KR700Class, KR);
+        TDeviceRegistry::RegisterClass(KV700Class, KV);
+    }
+};
+
+struct K700OnSim : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(K700_EXAMPLE_FILE)));
+    }
+    void Open()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(3);
+    }
+    // Runs the engine's prepared batch to its end.
+    bool Run(THART_Generic *aEngine)
+    {
+        if (!aEngine || aEngine->IsBatchListEmpty())
+            return false;
+        Net()->StartSingleBatchCommandList(aEngine->Index(), sys_stat_ReadingDeviceData);
+        return Idle(20000);
+    }
+    // The device's state in the simulator by its address.
+    THartSimDevice SimDevice(int aAddress)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (Sim.Device(i).PollingAddress == aAddress)
+                return Sim.Device(i);
+        return THartSimDevice{};
+    }
+};
+
+TEST_F(K700OnSim, DetectFindsTheThreeDevicesWhichAreMakerGenericWithoutTheirFamilyClasses)
+{
+    ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(KR700Class));
+    Open();
+    const char *tags[] = {"KR-701", "KV-702", "KX-703"};
+    const QString classes[] = {KR700Class, KV700Class, Kx700ProClass};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), QString::fromLatin1(tags[row]));
+        TDev_HartGeneric *controller = Controller(row);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(TDeviceRegistry::IntendedClassName(controller->DeviceHARTEngine()->GetDeviceIDData()), classes[row]);
+        EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
+    }
+}
+
+TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
+{
+    TK700Registration registration;
+    Open();
+    auto *controller = dynamic_cast<TK700TestController<THART_OstKR700> *>(Controller(KR700Row));
+    ASSERT_NE(controller, nullptr);
+    THART_OstKR700 *e = controller->Engine();
+    ASSERT_NE(e, nullptr);
+    StopPolling();
+    ASSERT_TRUE(Idle());
+
+    // The firmware read sets the gates: firmware 130 has them all.
+    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(e->GetParam(96).Value, 130.0);
+    EXPECT_TRUE(e->IsDevSupportedKozelMeresMod());
+    EXPECT_TRUE(e->IsSimulationModeSupported());
+    EXPECT_EQ(e->DeviceIdentData()->DevFwInfo().MainCFwVer.MinorVer, 30);
+
+    // Polling fills the block.
+    e->PrepareMeasBatch();
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(e->GetMeasBlock()->PV(), 3.4f);
+
+    // The echo read: list, maps from the example's echo keys, 141, the measured distance.
+    ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, false, false, false, true));
+    ASSERT_TRUE(Run(e));
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    EXPECT_EQ(storage->EchoList()->Count(), 2);
+    EXPECT_EQ(storage->EchoMap(0)->Count(), 480);
+    EXPECT_NE(storage->EchoList()->SelectedPeakItem(), nullptr);
+    EXPECT_TRUE(storage->MDistValueValid());
+    EXPECT_EQ(storage->MDistValue(), e->VariablesExtHolder()->DistValue());
+    EXPECT_GT(e->VariablesExtHolder()->DistValue(), 0.0);
+
+    // Simulation: entered (bit 5), read back, left.
+    ASSERT_TRUE(e->PrepareEnterExitSimulationMode(2, 30, 1.5f, 4.0f));
+    ASSERT_TRUE(Run(e));
+    EXPECT_TRUE(e->SimulationIsActive());
+    EXPECT_FLOAT_EQ(e->GetMeasBlock()->PV(), 1.5f);
+    e->SetParam(86, 0);
+    ASSERT_TRUE(e->PrepareReadSimulationParameters());
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(e->GetParam(84).Value, 2.0);
+    EXPECT_EQ(e->GetParam(86).Value, 1.5);
+    ASSERT_TRUE(e->PrepareExitSimulationMode());
+    ASSERT_TRUE(Run(e));
+    EXPECT_FALSE(e->SimulationIsActive());
+    EXPECT_EQ(e->GetParam(85).Value, 30.0);
+
+    // TOT1 cleared on the device.
+    ASSERT_GT(SimDevice(1).State<THartSimK700State>()->Tot1, 0.0);
+    e->PrepareTOT1ClearBatch();
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(SimDevice(1).State<THartSimK700State>()->Tot1, 0.0);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+TEST_F(K700OnSim, AKV700InCalibrationOperationPollsItsTestBlockAndTheSelectedPeaksPair)
+{
+    TK700Registration registration;
+    Open();
+    auto *controller = dynamic_cast<TK700TestController<THART_OstKV700> *>(Controller(KV700Row));
+    ASSERT_NE(controller, nullptr);
+    THART_OstKV700 *e = controller->Engine();
+    ASSERT_NE(e, nullptr);
+    StopPolling();
+    ASSERT_TRUE(Idle());
+
+    e->SetDeviceCalUzemMod(true);
+    e->SetEnabledReadEchomapAtPolling(true, -2);
+    e->PrepareMeasBatch();
+    const int before = Sim.RequestCount(1);
+    ASSERT_TRUE(Run(e));
+    EXPECT_GE(Sim.RequestCount(1) - before, 3); // pair 0, the peak's pair, 148
+    // The example's selected peak is its second echo: pair 2 came with the list.
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
+    TEchoListItems *list = e->EchoInfoStorageHolder()->EchoList();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_FLOAT_EQ(float(list->GetItem(1)->DistValue()), 4.9f);
+    EXPECT_FALSE(e->EchoInfoStorageHolder()->RefreshFlag());
+
+    // Factory calibration with a fixed current through P8/P12, then through command 40:
+    // command 3 shows it. Leaving it writes P12 = 0 inside calibration mode.
+    e->SetDeviceCalUzemMod(false);
+    e->PrepareEnterFactoryCalModeWithFixCurrentMode(12.5f);
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(SimDevice(2).FixedCurrent, 12.5f);
+    EXPECT_EQ(SimDevice(2).Maker->RemoteMode, 85);
+    EXPECT_EQ(SimDevice(2).Maker->LastLoadDefaultMode, 1);
+    e->ClearBatchList();
+    e->AddBatchItem([e] { return e->RdCurrAndFourDVar(); });
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(e->GetMeasBlock()->Current(), 12.5f);
+    e->PrepareExitFixCurrentMode();
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(SimDevice(2).FixedCurrent, 0.0f);
+
+    // Command 40 needs the loop current enabled (a HART 7 device away from address 0).
+    Sim.ModifyDevice(1, [](THartSimDevice &d) { d.LoopCurrentMode = 1; });
+    e->SetEnabledUseCmd040AtFixCurrentMode(true);
+    e->PrepareEnterFixCurrentMode(8.25f);
+    ASSERT_TRUE(Run(e));
+    e->ClearBatchList();
+    e->AddBatchItem([e] { return e->RdCurrAndFourDVar(); });
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(e->GetMeasBlock()->Current(), 8.25f);
+    // NaN is no current: 0 goes to the device.
+    e->PrepareEnterFixCurrentMode(NAN);
+    ASSERT_TRUE(Run(e));
+    EXPECT_FLOAT_EQ(SimDevice(2).FixedCurrent, 0.0f);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+#include "HartSimK700.h"
+
+#include "HARTOstTypes.h"
+#include "HartSimCommands.h"
+#include "HartSimObjectReader.h"
+#include "HartSimOut.h"
+
+#include <QDateTime>
+#include <QtEndian>
+#include <bit>
+#include <cmath>
+
+using namespace hartsim;
+
+namespace {
+
+constexpr uint8_t K700ParSimMode = 84;
+constexpr uint8_t K700ParSimCycle = 85;
+constexpr uint8_t K700ParSimLower = 86;
+constexpr uint8_t K700ParSimUpper = 87;
+constexpr uint8_t K700ParSimExtra = 88;
+constexpr uint8_t K700ParFixedCurrent = 8;
+constexpr uint8_t K700ParCurrentMode = 12;
+constexpr uint8_t K700ParP01 = 1;
+constexpr uint8_t K700ParP76 = 76;
+constexpr uint16_t K700StatusSimulation = 0x0020;
+constexpr int K700TestBlockBytes = 38;
+
+enum class TK700Model { KR700, KV700, Kx700Pro };
+
+double K700Param(const THartSimDevice &d, uint8_t aNumber)
+{
+    const auto it = d.Maker->Parameters.find(aNumber);
+    return it == d.Maker->Parameters.end() ? 0.0 : it->second.Value;
+}
+
+void K700SetParam(THartSimDevice &d, uint8_t aNumber, double aValue)
+{
+    d.Maker->Parameters[aNumber].Value = aValue;
+}
+
+THartSimK700State &K700State(THartSimDevice &d)
+{
+    if (!d.State<THartSimK700State>())
+        d.PersonalityState = THartSimK700State{};
+    return *d.State<THartSimK700State>();
+}
+
+uint16_t K700StatusWord(const THartSimDevice &d)
+{
+    const uint16_t word = d.Maker ? d.Maker->StatusWord() : 0;
+    return K700Param(d, K700ParSimMode) != 0 ? uint16_t(word | K700StatusSimulation) : word;
+}
+
+THartSimOut K700ES(const THartSimDevice &d)
+{
+    THartSimOut out;
+    out.U16(d.Maker->ErrorWord).U16(d.MakerStatusWord());
+    return out;
+}
+
+// The PV by the simulation mode: the lower value in mode 2, a triangle between the
+// trip points over the cycle time in mode 1; the device's own value otherwise.
+void K700FollowSimulation(THartSimDevice &d)
+{
+    const double mode = K700Param(d, K700ParSimMode);
+    const float lower = float(K700Param(d, K700ParSimLower));
+    const float upper = float(K700Param(d, K700ParSimUpper));
+    if (mode == 2) {
+        d.PV().Value = lower;
+    } else if (mode == 1) {
+        const double cycle = K700Param(d, K700ParSimCycle);
+        const double elapsed = (QDateTime::currentMSecsSinceEpoch() - K700State(d).SimulationStartMs) / 1000.0;
+        const double phase = cycle > 0 ? std::fmod(elapsed, cycle) / cycle : 0.0; // 0..1
+        const double up = phase < 0.5 ? phase * 2 : (1 - phase) * 2;
+        d.PV().Value = float(lower + (upper - lower) * up);
+    }
+}
+
+// A totaliser as its 32-bit whole part and its fraction in millionths.
+void K700Totaliser(THartSimOut &out, double aValue)
+{
+    const double whole = std::floor(std::max(0.0, aValue));
+    out.U32(uint32_t(std::min(whole, 4294967295.0)));
+    out.U32(uint32_t(std::lround((std::max(0.0, aValue) - whole) * 1e6)));
+}
+
+THartSimReply K700Cmd141(THartSimDevice &d, const THARTFrame &)
+{
+    K700FollowSimulation(d);
+    THartSimK700State &s = K700State(d);
+    const THartSimMaker &m = *d.Maker;
+    const THartSimVariable &pv = d.PV();
+    const float level = std::isnan(m.Level) ? pv.Value : m.Level;
+    const float upper = d.UpperRange;
+    THartSimOut out = K700ES(d);
+    out.U16(s.Warnings);
+    out.U8(pv.Unit).F(pv.Value);
+    out.U8(pv.Unit).F(pv.Value); // base value
+    out.U8(m.LevelUnit).F(level).F(std::max(0.0f, upper - level));
+    out.U8(m.TotalizerUnit);
+    K700Totaliser(out, s.Tot1);
+    K700Totaliser(out, s.Tot2);
+    out.U8(32).F(s.SensorTemperature);
+    out.F(d.LoopCurrent());
+    const float percent = std::clamp(d.PercentOfRange(), 0.0f, 100.0f);
+    out.U8(uint8_t(percent)).U8(uint8_t(percent));
+    out.F(float(K700Param(d, K700ParP76)));
+    out.U8(uint8_t(K700Param(d, K700ParP01)));
+    return THartSimReply::Ok(out.B);
+}
+
+THartSimReply K700Cmd137(THartSimDevice &d, const THARTFrame &)
+{
+    if (!d.Maker->InRemoteMode())
+        return THartSimReply::Error(rcAccessRestricted);
+    K700State(d).Tot1 = 0;
+    return THartSimReply::Ok(K700ES(d).B);
+}
+
+THartSimReply K700Cmd148(THartSimDevice &d, const THARTFrame &)
+{
+    THartSimOut out = K700ES(d);
+    out.Bytes(QByteArray(K700TestBlockBytes - 4, 0));
+    return THartSimReply::Ok(out.B);
+}
+
+THartSimReply K700Cmd180(THartSimDevice &d, const THARTFrame &r, int aRequestBytes)
+{
+    if (r.Data.size() < aRequestBytes)
+        return THartSimReply::Error(rcTooFewData);
+    if (!d.Maker->InRemoteMode())
+        return THartSimReply::Error(rcAccessRestricted);
+    const auto *p = reinterpret_cast<const uint8_t *>(r.Data.constData());
+    const double before = K700Param(d, K700ParSimMode);
+    K700SetParam(d, K700ParSimMode, Swap(p));
+    K700SetParam(d, K700ParSimCycle, Swap(p + 2));
+    K700SetParam(d, K700ParSimLower, SwapFloat(p + 4));
+    K700SetParam(d, K700ParSimUpper, SwapFloat(p + 8));
+    if (aRequestBytes >= 14)
+        K700SetParam(d, K700ParSimExtra, Swap(p + 12));
+    if (K700Param(d, K700ParSimMode) != before)
+        K700State(d).SimulationStartMs = QDateTime::currentMSecsSinceEpoch();
+    THartSimOut out = K700ES(d);
+    out.U16(uint16_t(K700Param(d, K700ParSimMode))).U16(uint16_t(K700Param(d, K700ParSimCycle)));
+    out.F(float(K700Param(d, K700ParSimLower))).F(float(K700Param(d, K700ParSimUpper)));
+    out.U16(uint16_t(K700Param(d, K700ParSimExtra)));
+    THartSimReply reply = THartSimReply::Ok(out.B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
+THartSimReply K700Cmd182(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    K700State(d).TestSignalMode = uint8_t(r.Data[0]);
+    return THartSimReply::Ok(K700ES(d).B);
+}
+
+THartSimReply K700Cmd183(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    if (!d.Maker->InCalibrationMode())
+        return THartSimReply::Error(rcAccessRestricted);
+    K700State(d).RelayState = uint8_t(r.Data[0]);
+    return THartSimReply::Ok(K700ES(d).B);
+}
+
+// The maker's parameter write, then the loop current that P12 fixes at P8 mA.
+THartSimReply K700Cmd132(THartSimDevice &d, const THARTFrame &r)
+{
+    THartSimReply reply;
+    HartSimMakerAnswer(d, r, reply);
+    if (reply.ResponseCode == 0 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == K700ParCurrentMode) {
+        const double mode = K700Param(d, K700ParCurrentMode);
+        if (mode == 10)
+            d.FixedCurrent = float(K700Param(d, K700ParFixedCurrent));
+        else if (mode == 0)
+            d.FixedCurrent = 0;
+    }
+    return reply;
+}
+
+// Commands 128 and 129 of the maker with the PV following the simulation.
+THartSimReply K700MakerWithSimulation(THartSimDevice &d, const THARTFrame &r)
+{
+    K700FollowSimulation(d);
+    THartSimReply reply;
+    HartSimMakerAnswer(d, r, reply);
+    return reply;
+}
+
+// Command 129 with sub-command 1: the totalisers as unsigned 64-bit counts.
+THartSimReply Kx700ProCmd129(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1)
+        return K700MakerWithSimulation(d, r);
+    K700FollowSimulation(d);
+    const THartSimK700State &s = K700State(d);
+    const THartSimMaker &m = *d.Maker;
+    const THartSimVariable &pv = d.PV();
+    THartSimOut out = K700ES(d);
+    out.U8(pv.Unit).F(pv.Value);
+    out.U8(m.LevelUnit).F(std::isnan(m.Level) ? pv.Value : m.Level);
+    out.U8(m.TotalizerUnit).U64(uint64_t(std::max(0.0, s.Tot1))).U64(uint64_t(std::max(0.0, s.Tot2)));
+    return THartSimReply::Ok(out.B);
+}
+
+// Command 138: access code, function (0 clear, 85 set), the new TOT2 in litres.
+THartSimReply Kx700ProCmd138(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.size() < 11)
+        return THartSimReply::Error(rcTooFewData);
+    const auto *p = reinterpret_cast<const uint8_t *>(r.Data.constData());
+    if (!d.Maker->InRemoteMode() || Swap(p) != hartost::FactoryResetPassword)
+        return THartSimReply::Error(rcAccessRestricted);
+    const uint8_t function = p[2];
+    if (function == 0)
+        K700State(d).Tot2 = 0;
+    else if (function == 85)
+        K700State(d).Tot2 = double(SwapUInt64(p + 3));
+    else
+        return THartSimReply::Error(rcInvalidSelection);
+    return THartSimReply::Ok(K700ES(d).B);
+}
+
+QByteArray Kx700ProIDString(const QByteArray &aText)
+{
+    QByteArray b = aText.left(16);
+    b.append(QByteArray(16 - b.size(), 0));
+    return b;
+}
+
+// The tables of a command 170 mask, after the error and status words and the mask.
+QByteArray Kx700ProIDTables(THartSimDevice &d, uint8_t aMask)
+{
+    const THartSimK700State &s = K700State(d);
+    const auto p16 = [&d](uint8_t n) { return uint16_t(K700Param(d, n)); };
+    switch (aMask) {
+    case 0:
+        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(0).B;
+    case 1: return Kx700ProIDString(s.IDStrings[0]);
+    case 2: return Kx700ProIDString(s.IDStrings[1]);
+    case 4: return Kx700ProIDString(s.IDStrings[2]);
+    case 8: return Kx700ProIDString(s.IDStrings[3]);
+    case 15: {
+        QByteArray all;
+        for (const QByteArray &text : s.IDStrings)
+            all += Kx700ProIDString(text);
+        return all;
+    }
+    case 240: return s.VersionTable;
+    case 250: return s.FlashID;
+    default: return QByteArray();
+    }
+}
+
+THartSimReply Kx700ProCmd170(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    const uint8_t mask = uint8_t(r.Data[0]);
+    const QByteArray tables = Kx700ProIDTables(d, mask);
+    if (tables.isEmpty())
+        return THartSimReply::Error(rcInvalidSelection);
+    return THartSimReply::Ok(K700ES(d).U8(mask).Bytes(tables).B);
+}
+
+// Command 171: one of the four strings, stored and echoed.
+THartSimReply Kx700ProCmd171(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.size() < 17)
+        return THartSimReply::Error(rcTooFewData);
+    if (d.Maker->RemoteMode != hartost::rmFactoryCalibration)
+        return THartSimReply::Error(rcAccessRestricted);
+    const uint8_t mask = uint8_t(r.Data[0]);
+    const int slot = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : mask == 8 ? 3 : -1;
+    if (slot < 0)
+        return THartSimReply::Error(rcInvalidSelection);
+    QByteArray text = r.Data.mid(1, 16);
+    K700State(d).IDStrings[size_t(slot)] = text.left(text.indexOf('\0') < 0 ? 16 : text.indexOf('\0'));
+    THartSimReply reply = THartSimReply::Ok(K700ES(d).U8(mask).Bytes(Kx700ProIDString(K700State(d).IDStrings[size_t(slot)])).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
+// --- command 154 ---
+
+// The threshold set a read code names, by the firmware (P96 208 and later: 1 user, 2
+// calibration, 3 factory; before: 1 calibration, 2 factory); null for another code.
+THartSimK700ThresholdSet *Kx700ProReadSet(THartSimDevice &d, uint8_t aCode)
+{
+    THartSimK700State &s = K700State(d);
+    const bool fw208 = K700Param(d, 96) >= 208;
+    switch (aCode) {
+    case 0: return &s.ActiveSet;
+    case 1: return fw208 ? &s.UserSet : &s.CalibrationSet;
+    case 2: return fw208 ? &s.CalibrationSet : &s.FactorySet;
+    case 3: return fw208 ? &s.FactorySet : nullptr;
+    default: return nullptr;
+    }
+}
+
+QByteArray Kx700ProSetBody(const THartSimK700ThresholdSet &t)
+{
+    THartSimOut out;
+    out.U16LE(t.InitedValue).U16LE(t.Enabled).U16LE(t.Fix).U16LE(t.TxPkAmplitude).U16LE(t.Gain);
+    for (float g : t.GainMultipliers)
+        out.FLE(g);
+    out.U16LE(t.AutWidthRel).U16LE(t.AutHeightRel).FLE(t.AutWidthAbs).U16LE(t.AutHeightAbs);
+    for (const auto &p : t.Points)
+        out.FLE(p.Distance).U16LE(p.AD);
+    for (const auto &m : t.Masks)
+        out.FLE(m.Distance).U16LE(m.AD).FLE(m.Width);
+    return out.B;
+}
+
+// The body of a write (function 16) into the active set; false when it is too short.
+bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t)
+{
+    constexpr int MasksFrom = 55;
+    if (aRequest.size() < MasksFrom)
+        return false;
+    const auto *p = reinterpret_cast<const uint8_t *>(aRequest.constData());
+    const auto u16 = [p](int i) { return qFromLittleEndian<quint16>(p + i); };
+    const auto f = [p](int i) { return std::bit_cast<float>(qFromLittleEndian<quint32>(p + i)); };
+    t.InitedValue = u16(1);
+    t.Enabled = u16(3);
+    t.Fix = u16(5);
+    t.TxPkAmplitude = u16(7);
+    t.Gain = u16(9);
+    for (int i = 0; i < 4; ++i)
+        t.GainMultipliers[size_t(i)] = f(11 + 4 * i);
+    t.AutWidthRel = u16(27);
+    t.AutHeightRel = u16(29);
+    t.AutWidthAbs = f(31);
+    t.AutHeightAbs = u16(35);
+    for (int k = 0; k < 3; ++k)
+        t.Points[size_t(k)] = {f(37 + 6 * k), u16(41 + 6 * k)};
+    for (int m = 0; m < 4 && aRequest.size() >= MasksFrom + 10 * (m + 1); ++m)
+        t.Masks[size_t(m)] = {f(MasksFrom + 10 * m), u16(59 + 10 * m), f(61 + 10 * m)};
+    return true;
+}
+
+THartSimReply Kx700ProCmd154(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.isEmpty())
+        return THartSimReply::Error(rcTooFewData);
+    const uint8_t code = uint8_t(r.Data[0]);
+    THartSimK700State &s = K700State(d);
+    const THartSimMaker &m = *d.Maker;
+    const bool remoteOrCal = m.InRemoteMode();
+    const bool factoryCal = m.RemoteMode == hartost::rmFactoryCalibration;
+    const bool fw208 = K700Param(d, 96) >= 208;
+    if (code <= 3) {
+        const THartSimK700ThresholdSet *set = Kx700ProReadSet(d, code);
+        if (!set)
+            return THartSimReply::Error(rcInvalidSelection);
+        return THartSimReply::Ok(K700ES(d).U8(code).Bytes(Kx700ProSetBody(*set)).B);
+    }
+    const auto needs = [&](bool aMode) { return aMode ? 0 : int(rcAccessRestricted); };
+    int refused = 0;
+    switch (code) {
+    case 16:
+        if (!(refused = needs(remoteOrCal)) && !Kx700ProTakeSetBody(r.Data, s.ActiveSet))
+            return THartSimReply::Error(rcTooFewData);
+        break;
+    case 32: if (!(refused = needs(remoteOrCal))) s.UserSet = s.ActiveSet; break;
+    case 33: if (!(refused = needs(factoryCal))) s.CalibrationSet = s.ActiveSet; break;
+    case 65: if (!(refused = needs(remoteOrCal))) s.ActiveSet = s.CalibrationSet; break;
+    case 66: if (!(refused = needs(remoteOrCal))) s.ActiveSet = s.FactorySet; break;
+    case 128:
+    case 138:
+        if (!fw208)
+            return THartSimReply::Error(rcInvalidSelection);
+        if (!(refused = needs(factoryCal))) {
+            s.UserSet = THartSimK700ThresholdSet{};
+            if (code == 138)
+                s.CalibrationSet = THartSimK700ThresholdSet{};
+        }
+        break;
+    default: return THartSimReply::Error(rcInvalidSelection);
+    }
+    if (refused)
+        return THartSimReply::Error(uint8_t(refused));
+    THartSimReply reply = THartSimReply::Ok(K700ES(d).U8(code).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
+void K700ReadState(TObjectReader &r, THartSimDevice &d)
+{
+    THartSimK700State s = d.State<THartSimK700State>() ? *d.State<THartSimK700State>() : THartSimK700State{};
+    float tot1 = float(s.Tot1);
+    float tot2 = float(s.Tot2);
+    r.Float(QStringLiteral("tot1"), tot1);
+    r.Float(QStringLiteral("tot2"), tot2);
+    r.Int(QStringLiteral("warnings"), s.Warnings, 0, 0xFFFF);
+    r.Int(QStringLiteral("relayState"), s.RelayState, 0, 255);
+    r.Int(QStringLiteral("testSignalMode"), s.TestSignalMode, 0, 255);
+    r.Float(QStringLiteral("sensorTemperature"), s.SensorTemperature);
+    if (!(tot1 >= 0) || !(tot2 >= 0))
+        r.Fail(QStringLiteral("tot1"), QStringLiteral("totalisers are not negative numbers"));
+    if (r.Failed())
+        return;
+    s.Tot1 = tot1;
+    s.Tot2 = tot2;
+    d.PersonalityState = s;
+}
+
+THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
+{
+    THartSimPersonality row;
+    row.Name = aName;
+    row.Defaults = [aModel](THartSimDevice &d) {
+        d.HARTRevision = 7;
+        d.ManufacturerID = 151;
+        d.DeviceType = aModel == TK700Model::KV700 ? 0x970E : 0x970D;
+        d.SoftwareRevision = aModel == TK700Model::Kx700Pro ? 2 : 1;
+        d.Variables = {THartSimVariable{0, 45, 2.0f}};
+        d.UpperRange = 10.0f;
+        THartSimMaker maker;
+        const auto attr2 = [](double v, uint8_t unit = 0) { return THartSimMakerParam{v, unit, 2}; };
+        std::map<uint8_t, THartSimMakerParam> p{
+            {1, attr2(1)},          {3, attr2(0)},          {4, attr2(10, 45)},    {5, attr2(0.3, 45)},
+            {6, attr2(9.5, 45)},    {7, attr2(20, 32)},     {8, attr2(4, 39)},     {10, attr2(0, 45)},
+            {11, attr2(10, 45)},    {12, attr2(0)},         {31, attr2(343.2, 21)}, {34, attr2(20)},
+            {39, attr2(0)},         {64, attr2(21.5, 32)},  {67, attr2(10)},       {68, attr2(1000)},
+            {70, attr2(3)},         {71, attr2(1)},         {72, attr2(42, 0)},    {73, attr2(120)},
+            {74, attr2(18)},        {75, attr2(0.3, 45)},   {76, attr2(0)},        {77, attr2(0)},
+            {82, attr2(1)},         {84, attr2(0)},         {85, attr2(30)},       {86, attr2(1)},
+            {87, attr2(5)},         {88, attr2(0)},         {95, attr2(1203)},     {98, attr2(2)},
+        };
+        switch (aModel) {
+        case TK700Model::KR700: p[96] = attr2(130); break;
+        case TK700Model::KV700: p[96] = THartSimMakerParam{double(0x00011302), 0, hartost::attrUInt32}; break;
+        case TK700Model::Kx700Pro: p[96] = attr2(208); break;
+        }
+        maker.SetParameters(p);
+        d.Maker = maker;
+        d.PersonalityState = THartSimK700State{};
+    };
+    row.ReadState = K700ReadState;
+    const int simulationBytes = aModel == TK700Model::Kx700Pro ? 14 : 12;
+    row.Commands = {
+        {128, K700MakerWithSimulation},
+        {129, K700MakerWithSimulation},
+        {132, K700Cmd132},
+        {137, K700Cmd137},
+        {141, K700Cmd141},
+        {148, K700Cmd148},
+        {180, [simulationBytes](THartSimDevice &d, const THARTFrame &r) { return K700Cmd180(d, r, simulationBytes); }},
+        {182, K700Cmd182},
+        {183, K700Cmd183},
+    };
+    if (aModel == TK700Model::Kx700Pro) {
+        row.Commands[129] = Kx700ProCmd129;
+        row.Commands[138] = Kx700ProCmd138;
+        row.Commands[170] = Kx700ProCmd170;
+        row.Commands[171] = Kx700ProCmd171;
+        row.Commands[154] = Kx700ProCmd154;
+    }
+    row.StatusWord = K700StatusWord;
+    return row;
+}
+
+} // namespace
+
+THartSimPersonality HartSimKR700Personality()
+{
+    return K700Personality(QStringLiteral("kr700"), TK700Model::KR700);
+}
+
+THartSimPersonality HartSimKV700Personality()
+{
+    return K700Personality(QStringLiteral("kv700"), TK700Model::KV700);
+}
+
+THartSimPersonality HartSimKx700ProPersonality()
+{
+    return K700Personality(QStringLiteral("kx700pro"), TK700Model::Kx700Pro);
+}
