@@ -49,6 +49,8 @@ void THART_OstGL200::RegisterReplyParsers()
     THART_Generic::RegisterReplyParsers();
     RegisterReplyParser(15, [this] { return Process_RDPVOUTPUTINFO(); });
     RegisterReplyParser(54, [this] { return Process_RDTRANSMITTERVARINFO(); });
+    // The GL200 reports its seven status bytes: fewer leave its groups half read.
+    RegisterReplyParser(48, [this] { return ReplyDataCount() >= 7 && Process_READADDITIONALTRANSMITTERSTATUS(); });
     RegisterReplyParser(132, [this] { return Process_132(); });
     RegisterReplyParser(133, [this] { return Process_133(); });
     RegisterReplyParser(134, [this] { return Process_134_135(); });

@@ -45,7 +45,7 @@ THartSimGL200State DefaultState()
     for (const auto &[p, v] : FactoryDefaults())
         s.Params[p] = v;
     s.Texts = {{3, QStringLiteral("unit")}, {73, QStringLiteral("AB")}, {74, QStringLiteral("C0DE")},
-               {75, QStringLiteral("FR-0001")}, {76, QStringLiteral("DE-0001")}, {77, QStringLiteral("V1.02")}};
+               {75, QStringLiteral("FR-0001")}, {76, QStringLiteral("DE-0001")}, {77, QStringLiteral("V1.02.00-03")}};
     s.ServicePassword = gl200::DefaultServicePassword;
     for (size_t i = 0; i < s.DigitiserWindows.size(); ++i)
         s.DigitiserWindows[i] = uint8_t((i * 7) % 251);

@@ -29,6 +29,8 @@ QStringList Snapshot(const TGL200Engine &e)
     s << QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(e.Engine->StatusHistory().Data.data()), 24).toHex());
     s << QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(e.Engine->MeasureStatusHistory().Data.data()), 24).toHex());
     s << QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(e.Engine->Osc1WindowData().WItems.data()), 1001).toHex());
+    const TAdditionalTransmitterStatusAndErrorGL200 *status = e.Engine->GetAdditionalTransmitterStatusAndErrorGL200();
+    s << QStringLiteral("status=%1,%2").arg(status->HardwareErrors().HW_Errors).arg(status->LevelStatus().LevelStatus);
     s << QStringLiteral("id=%1 trans=%2").arg(e.Engine->GetDeviceIDData().DevID).arg(e.Engine->LastTransNum());
     return s;
 }
@@ -171,6 +173,7 @@ std::vector<TReplyCase> MinimumReplies()
 {
     const QByteArray text11 = QByteArray("ABCDEFGHIJK");
     return {
+        {"48", 48, Bytes({0x20, 0, 0, 0, 0, 0, 5}), {}},
         {"132", 132, Bytes({1, 0, 3, 2, 1}), {}},
         {"133", 133, Bytes({1, 1, 4}), {}},
         {"134", 134, Bytes({0}) + FloatBytes(1000) + FloatBytes(2000), {}},
