@@ -411,7 +411,7 @@ protected:
     // Replaces the additional-status holder when its class does not fit the revision.
     void ReallocStatusHolderByHARTRev(int32_t aHARTRev);
     // Whether a holder is of the class a device of that revision needs.
-    bool StatusHolderFitsHARTRev(const TBaseStatusAndErrorHolder *aHolder, int32_t aHARTRev) const;
+    virtual bool StatusHolderFitsHARTRev(const TBaseStatusAndErrorHolder *aHolder, int32_t aHARTRev) const;
 
     // Reply dispatch: the parsers by received command number. A later registration of a
     // number replaces the earlier one.

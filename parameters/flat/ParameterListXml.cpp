@@ -528,8 +528,9 @@ bool TParameterHolder::ReadListItem(const pugi::xml_node &Node)
                 Report(QStringLiteral("%1: the value %2 is outside the limits; the parameter keeps %3")
                            .arg(label, text, NumberText(p->Value(), fs)));
         });
-    } else if (AttrGiven(Node, "Value", text)) {
-        p->SetValueInStr(text);
+    } else if (const pugi::xml_attribute value = Node.attribute("Value")) {
+        // An empty text is a value too: the item must not keep the number text it was made with.
+        p->SetValueInStr(QString::fromUtf8(value.value()));
     }
     readInt("Decimal", 0, 255, [&](int32_t i) { p->SetValueDecimalNum(uint8_t(i)); });
     if (p->ValueType() == t_pvalue_string) // the four-character type keeps its length of 4

@@ -2,6 +2,7 @@
 
 #include "HartSimKx800.h"
 #include "HartSimK700.h"
+#include "HartSimGL200.h"
 
 #include <algorithm>
 #include <mutex>
@@ -18,6 +19,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimKR700Personality());
     rows.push_back(HartSimKV700Personality());
     rows.push_back(HartSimKx700ProPersonality());
+    rows.push_back(HartSimGL200Personality());
     return rows;
 }
 

@@ -162,6 +162,17 @@ TEST(ParameterList, FractionsAreReadWithTheListsSeparator)
     EXPECT_TRUE(MessagesMention(holder, QStringLiteral("P9: attribute \"Value\" has the unreadable value \"3.5\"")));
 }
 
+TEST(ParameterList, AnEmptyTextValueIsAnEmptyText)
+{
+    TParameterHolder holder;
+    EXPECT_EQ(Load(holder, ListDocument(R"(<Item ID="75" Type="3" Value="" MaxStrLength="11" Decimal="3"/>
+<Item ID="77" Type="3" Value="V1.0" MaxStrLength="11"/>
+)")),
+              2);
+    EXPECT_EQ(holder.Parameters()->Items(0)->ValueInStr(), QString());
+    EXPECT_EQ(holder.Parameters()->Items(1)->ValueInStr(), QStringLiteral("V1.0"));
+}
+
 TEST(ParameterList, ReaderAppliesTheListOrderAndTheInformationRule)
 {
     TParameterHolder holder;
