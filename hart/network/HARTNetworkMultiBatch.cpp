@@ -193,18 +193,17 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
 // reported at it. True when the reply was dealt with here.
 bool TBaseHARTNetwork::MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult)
 {
-    const QString text = aEngine->GetLastFrameErrorStr();
-    const bool busy = FWalkOwner == walkTags && text == QLatin1String("OK")
+    const THART_FRAMERROR frameError = aEngine->GetLastFrameError();
+    const bool busy = FWalkOwner == walkTags && frameError == hferr_NONE
                       && aEngine->LastResponseCodes().ResponsesCMD == HARTNetworkMulti_Busy;
-    if (aResult != cerr_FRAMEERROR
-        || !(text == QLatin1String("CRC") || text == QLatin1String("LENGTH") || busy))
+    if (aResult != cerr_FRAMEERROR || !(frameError == hferr_CRC || frameError == hferr_LEN || busy))
         return false;
     if (TransportReSendNum() < FMaxReSendRetryNum) {
         MultiResendOrCancel();
         return true;
     }
-    RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + text + QStringLiteral("\r\nDevice : ")
-                               + aEngine->FHARTErrorStr,
+    RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + HARTFrameErrorStr(frameError)
+                               + QStringLiteral("\r\nDevice : ") + aEngine->FHARTErrorStr,
                            FLastCmdDeviceIndex, rt_errMode_End, aEngine);
     return true;
 }
