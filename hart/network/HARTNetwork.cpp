@@ -289,6 +289,12 @@ void TBaseHARTNetwork::CancelSingleBatch()
     if (!FBatchRunning)
         return;
     FOneDeviceCmdCancelRequest = true;
+    if (FOneDeviceCmdDecisionPending) {
+        // Nothing is in flight that could honour the cancel.
+        FOneDeviceCmdDecisionPending = false;
+        CancelEndSingleBatch();
+        return;
+    }
     ArmTimeOutTimer();
 }
 

@@ -618,6 +618,56 @@ TEST(HARTNetworkGeneral, DamagedRepliesResentToTheLimitThenReported)
     }
 }
 
+// The devices batch waits for a decision its window gives later (asked once the
+// handler has returned): Retry sends the request again, a cancel meanwhile ends the
+// batch cancelled.
+TEST(HARTNetworkGeneral, ALaterDecisionRetriesOrACancelEndsTheBatch)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "retry");
+        TMultiLine t;
+        THART_Generic *a = t.Put(0, 0x111111);
+        t.Net.GetDevice_(0)->SetSelected(true);
+        a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
+            reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+            return TFakeOutcome::Answer(reply);
+        };
+        int calls = 0;
+        bool quiet = false;
+        t.Decide = [&](const QString &, TRetryErrorMode) {
+            if (++calls > 1)
+                return rt_errMode_EndError;
+            QMetaObject::invokeMethod(
+                &t.Net,
+                [&] {
+                    quiet = t.Net.DevicesBatchDecisionPending() && !t.Net.ExchangeInFlight()
+                            && !t.Net.TimeOutTimerArmed();
+                    if (cancel)
+                        t.Net.CancelMultiBatchProgress();
+                    t.Net.DecideDevicesBatchError(rt_errMode_Retry);
+                },
+                Qt::QueuedConnection);
+            return rt_errMode_DecideLater;
+        };
+        t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_TRUE(quiet);
+        EXPECT_FALSE(t.Net.DevicesBatchDecisionPending());
+        if (cancel) {
+            EXPECT_EQ(t.Line.ReSends, 5);
+            EXPECT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 1);
+            EXPECT_EQ(t.Multi.last(), QStringLiteral("endcancel 0"));
+        } else {
+            EXPECT_EQ(t.Line.ReSends, 6); // the decided retry, then the limit again
+            EXPECT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 2);
+            EXPECT_EQ(t.Multi.last(), QStringLiteral("end 1"));
+        }
+        EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    }
+}
+
 TEST(HARTNetworkGeneral, CancelEndAndTheStateRule)
 {
     TMultiLine t;
