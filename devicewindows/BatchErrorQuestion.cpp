@@ -3,8 +3,36 @@
 #include "HARTNetwork.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <memory>
+#include <utility>
 
 namespace {
+
+// Gives the answer once: the user's, or Cancel when the question was never asked.
+class TBatchAnswer
+{
+public:
+    explicit TBatchAnswer(std::function<void(TModalResult)> aThen) : FThen(std::move(aThen)) {}
+    TBatchAnswer(const TBatchAnswer &) = delete;
+    TBatchAnswer &operator=(const TBatchAnswer &) = delete;
+    ~TBatchAnswer()
+    {
+        // Dropped with its context: later, so that nothing runs inside that context's
+        // destruction.
+        if (FThen && QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [then = std::move(FThen)] { then(mrCancel); }, Qt::QueuedConnection);
+    }
+    void Give(TModalResult aResult)
+    {
+        if (std::function<void(TModalResult)> then = std::exchange(FThen, nullptr))
+            then(aResult);
+    }
+
+private:
+    std::function<void(TModalResult)> FThen;
+};
 
 bool BatchErrorEnds(TRetryErrorMode mode, const TBatchErrorTexts &texts)
 {
@@ -54,6 +82,34 @@ TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, co
         return aMode;
     }
     return BatchErrorAnswer(aMode, DialogService().MessageDlg(q.Text, q.Type, q.Buttons, q.DefaultButton), aTexts);
+}
+
+void QueueBatchQuestion(QObject *aContext, const TBatchErrorQuestion &aQuestion,
+                        std::function<void(TModalResult)> aThen)
+{
+    auto answer = std::make_shared<TBatchAnswer>(std::move(aThen));
+    QMetaObject::invokeMethod(
+        aContext,
+        [aQuestion, answer] {
+            answer->Give(
+                DialogService().MessageDlg(aQuestion.Text, aQuestion.Type, aQuestion.Buttons, aQuestion.DefaultButton));
+        },
+        Qt::QueuedConnection);
+}
+
+TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMode aMode,
+                                          const TBatchErrorTexts &aTexts, TBaseHARTNetwork *aNetwork,
+                                          QObject *aContext)
+{
+    const THARTExchangeFault fault = LastCmdFaultOf(aNetwork);
+    if (!aNetwork || !aContext || BatchErrorEnds(aMode, aTexts))
+        return AskBatchError(aMessage, aMode, aTexts, fault, aContext);
+    QueueBatchQuestion(aContext, BatchErrorQuestion(aMessage, aMode, aTexts, fault),
+                       [network = QPointer<TBaseHARTNetwork>(aNetwork), aMode, aTexts](TModalResult aResult) {
+                           if (network)
+                               network->DecideOneDeviceCmdError(BatchErrorAnswer(aMode, aResult, aTexts));
+                       });
+    return rt_errMode_DecideLater;
 }
 
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork)

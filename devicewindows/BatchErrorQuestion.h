@@ -5,6 +5,7 @@
 #include "HARTNetworkTypes.h"
 
 #include <QString>
+#include <functional>
 
 class TBaseHARTNetwork;
 
@@ -49,5 +50,19 @@ TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult,
 // steers the batch is asked at once.
 TRetryErrorMode AskBatchError(const QString &aMessage, TRetryErrorMode aMode, const TBatchErrorTexts &aTexts,
                               const THARTExchangeFault &aFault, QObject *aContext = nullptr);
+// Asks aQuestion once the exchange callback asking has returned (queued on aContext)
+// and hands the answer to aThen. When aContext goes before the question is asked,
+// aThen gets mrCancel, queued on the application, so that the batch waiting for the
+// answer still ends.
+void QueueBatchQuestion(QObject *aContext, const TBatchErrorQuestion &aQuestion,
+                        std::function<void(TModalResult)> aThen);
+// A single batch's error handler inside the network's callback: a report that decides
+// nothing is queued and the mode kept (as AskBatchError with the context); a question
+// whose answer steers the batch is queued (QueueBatchQuestion) and the handler answers
+// rt_errMode_DecideLater; the answer then goes to the network's
+// DecideOneDeviceCmdError. Without a network or a context: AskBatchError.
+TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMode aMode,
+                                          const TBatchErrorTexts &aTexts, TBaseHARTNetwork *aNetwork,
+                                          QObject *aContext);
 // The state behind the error a network's batch last reported; no reply without a network.
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);

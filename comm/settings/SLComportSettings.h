@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BasePropertyHolder.h"
 #include "ComPort.h"
+#include "SerialLineSettings.h"
 
 // Serial settings held apart from a port, so that a port can switch between
 // several of them (the user's, and the command sets of its modem links) and
@@ -10,46 +10,32 @@
 //
 // Create with NewObject<T>(port): an object made for a port starts as a copy
 // of that port's settings. The port is the owner (Qt parent).
-class TSLComportSettingsCustom : public TBasePropertyHolder
+class TSLComportSettingsCustom : public TSerialLineSettings
 {
     Q_OBJECT
 public:
     explicit TSLComportSettingsCustom(TCustomComPort *aComPort = nullptr);
 
+    void RegisterEventLink(TBasePropetyHolderEventLink *aEventLink) { FEventLinks.Register(aEventLink); }
+    void UnregisterEventLink(TBasePropetyHolderEventLink *aEventLink) { FEventLinks.Unregister(aEventLink); }
+
     TCustomComPort *ComPort() const { return FComPort; }
 
-    TBaudRate BaudRate() const { return FBaudRate; }
-    void SetBaudRate(TBaudRate Value) { SetField(FBaudRate, Value); }
-    int32_t CustomBaudRate() const { return FCustomBaudRate; }
-    void SetCustomBaudRate(int32_t Value) { SetField(FCustomBaudRate, Value); }
-    TComParity *Parity() const { return FParity; }
-    void SetParity(const TComParity *Value);          // null is ignored
-    TStopBits StopBits() const { return FStopBits; }
-    void SetStopBits(TStopBits Value) { SetField(FStopBits, Value); }
-    TDataBits DataBits() const { return FDataBits; }
-    void SetDataBits(TDataBits Value) { SetField(FDataBits, Value); }
     TComBuffer *Buffer() const { return FBufferSettings; }
     void SetBuffer(const TComBuffer *Value);          // null: cannot-assign error
     TComFlowControl *FlowControl() const { return FFlowControlSettings; }
     void SetFlowControl(const TComFlowControl *Value); // null: cannot-assign error
     TComEvents Events() const { return FEvents; }
     void SetEvents(TComEvents Value) { SetField(FEvents, Value); }
-    QString Port() const { return FPort; }
-    void SetPort(const QString &Value) { SetField(FPort, Value); } // case-sensitive comparison
-    // ApplyToComport also applies the port name; stored without a notification.
-    bool PortAutoApplyOn() const { return FPortAutoApplyOn; }
-    void SetPortAutoApplyOn(bool Value) { FPortAutoApplyOn = Value; }
 
     bool IsUpdating() const { return UpdateInProgress(); }
 
-    // Copies the port's settings in one update (one OnChanged); false for null.
-    bool LoadFromComport(TCustomComPort *aComPort);
+    // The line, buffer, flow control and events, with the own port as default.
+    using TSerialLineSettings::LoadFromComport;
     bool LoadFromComport() { return LoadFromComport(FComPort); }
-    // Sets the port inside the port's own update bracket, so an open port takes
-    // the new line once; the name only with PortAutoApplyOn. False for null.
-    bool ApplyToComport(TCustomComPort *aComPort);
+    using TSerialLineSettings::ApplyToComport;
     bool ApplyToComport() { return ApplyToComport(FComPort); }
-    bool ApplyPortNameToComport(TCustomComPort *aComPort);
+    using TSerialLineSettings::ApplyPortNameToComport;
     bool ApplyPortNameToComport() { return ApplyPortNameToComport(FComPort); }
 
     // Into another settings object of this family: every value, then one change
@@ -59,18 +45,13 @@ public:
     void AfterConstruction() override;
 
 protected:
+    void LoadMoreFromComport(TCustomComPort *aComPort) override;
+    void ApplyMoreToComport(TCustomComPort *aComPort) override;
 
     TCustomComPort *FComPort = nullptr;
-    TBaudRate FBaudRate = brCustom;
-    int32_t FCustomBaudRate = 0;
-    TComParity *FParity;
-    TStopBits FStopBits = sbOneStopBit;
-    TDataBits FDataBits = dbFive;
     TComBuffer *FBufferSettings;
     TComFlowControl *FFlowControlSettings;
     TComEvents FEvents;
-    QString FPort;
-    bool FPortAutoApplyOn = true;
 };
 
 class TSLComportSettings : public TSLComportSettingsCustom

@@ -340,6 +340,5 @@ void TBaseCalWin::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, uint8_t)
 
 void TBaseCalWin::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode =
-        AskBatchError(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
+    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg, RetryReSendMode, BaseCalWinErrorTexts(), HARTNetwork(), this);
 }

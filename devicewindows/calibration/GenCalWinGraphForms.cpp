@@ -329,8 +329,7 @@ void TGenericCalWGraphForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t,
 
 void TGenericCalWGraphForm::OneDeviceCMDError(const QString &ErrorMsg, TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode =
-        AskBatchError(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), LastCmdFaultOf(HARTNetwork()), this);
+    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg, RetryReSendMode, GraphCalWinErrorTexts(), HARTNetwork(), this);
 }
 
 // ------------------------------------------------------------------ closing, keys and pages

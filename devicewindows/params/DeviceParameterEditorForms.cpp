@@ -811,8 +811,7 @@ void TDeviceParameterEditorForm::BatchEndCancel()
 
 void TDeviceParameterEditorForm::BatchError(const QString &aMessage, TRetryErrorMode &aMode)
 {
-    aMode =
-        AskBatchError(aMessage, aMode, DefaultBatchErrorTexts(), LastCmdFaultOf(ConnectedHARTNetwork()), this);
+    aMode = AskOneDeviceCmdErrorLater(aMessage, aMode, DefaultBatchErrorTexts(), ConnectedHARTNetwork(), this);
 }
 
 // ---------------------------------------------------------------- window

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <utility>
 
 QSet<int> EchoDataPopupEnabledTags(const TEchoDataPopupInput &In)
 {
@@ -88,9 +89,71 @@ void TCustomBaseThSetLVShowValueValidSettings::Changed()
 }
 
 // ---------------------------------------------------------------- view
-TCustomEchoDataListView::TCustomEchoDataListView(QWidget *Parent) : TMyCustomListViewV2(Parent)
+TCustomEchoDataListView::TCustomEchoDataListView(QWidget *Parent)
+    : TMyCustomListViewV2(Parent), FValueValidVisibilitySettings(new TCustomBaseThSetLVShowValueValidSettings(this))
 {
     SetSmallImages(TCustomBaseTableListView::StatePictures());
+}
+
+TCustomEchoDataListView::~TCustomEchoDataListView()
+{
+    disconnect(FHolderDestroyed);
+    LeaveCollection();
+}
+
+void TCustomEchoDataListView::SetValueValidVisibilitySettings(TCustomBaseThSetLVShowValueValidSettings *Value)
+{
+    if (Value && Value != FValueValidVisibilitySettings)
+        FValueValidVisibilitySettings->Assign(Value);
+}
+
+// ---------------------------------------------------------------- holder
+void TCustomEchoDataListView::SetHolderObject(QObject *Holder)
+{
+    if (FHolder != Holder) {
+        disconnect(FHolderDestroyed);
+        LeaveCollection();
+        FHolder = Holder;
+        if (Holder) {
+            FHolderDestroyed = connect(Holder, &QObject::destroyed, this, [this] { HolderDestroyed(); });
+            AttachHolder();
+        }
+    }
+    if (!FCollection) {
+        ResetItems();
+        UpdatePopupMenuItems();
+    }
+}
+
+void TCustomEchoDataListView::LeaveCollection()
+{
+    if (FLeaveCollection)
+        std::exchange(FLeaveCollection, nullptr)();
+    FCollection = nullptr;
+}
+
+// The holder goes with its collection: nothing of it may be called any more.
+void TCustomEchoDataListView::HolderDestroyed()
+{
+    FHolder = nullptr;
+    FCollection = nullptr;
+    FLeaveCollection = nullptr;
+    ResetItems();
+    UpdatePopupMenuItems();
+}
+
+void TCustomEchoDataListView::SetItemChecked(int Row, bool Value)
+{
+    ItemCheckedChanged(Row, Value);
+    InvalidateItems();
+}
+
+int TCustomEchoDataListView::CommandRow() const
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        return -1;
+    return rows.contains(FocusedRow()) ? FocusedRow() : rows.first();
 }
 
 void TCustomEchoDataListView::SetEditModeOnAccessSettings(const TEditModeOnAccessSettings &Value)

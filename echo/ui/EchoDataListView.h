@@ -4,11 +4,16 @@
 #include "MyCollection.h"
 #include "MyListViewV2.h"
 #include "Persistent.h"
+#include "WithinUpdate.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,14 +64,6 @@ private:
     QString FNotValidValueReplacmentText;
 };
 
-// The same settings for the echo info parameter view.
-class TCustomBaseEIPLVShowValueValidSettings : public TCustomBaseThSetLVShowValueValidSettings
-{
-    Q_OBJECT
-public:
-    using TCustomBaseThSetLVShowValueValidSettings::TCustomBaseThSetLVShowValueValidSettings;
-};
-
 // Frees a scratch item that belongs to no collection.
 struct TScratchItemFree
 {
@@ -85,15 +82,28 @@ TScratchItem<T> NewScratchItem()
     return TScratchItem<T>(TMyCollectionItem::CreateIn<T>(nullptr));
 }
 
-// What the threshold settings and echo info parameter views share: an observed
-// collection shown row by row on demand, the edit-mode access set, the number format,
-// the enabled state that follows the collection, the popup enabling and the search by
-// item number. Subclasses answer the rows and run the commands.
+// What the threshold settings and echo info parameter views share: a watched holder
+// whose collection is observed and shown row by row on demand, the edit-mode access
+// set, the number format, the value-valid settings, the enabled state that follows the
+// collection, the popup enabling, the search by item number and the frame of the edit
+// commands. Subclasses answer the rows and the typed parts of the commands.
+//
+// The holder is watched, never owned: freed first, it is forgotten and the rows go
+// empty. Edits go to the host on a scratch item, taken over only on success.
 class TCustomEchoDataListView : public TMyCustomListViewV2
 {
     Q_OBJECT
 public:
     explicit TCustomEchoDataListView(QWidget *Parent = nullptr);
+    ~TCustomEchoDataListView() override;
+
+    int32_t ImageIndex_ItemValueChanged = 3;
+    int32_t ImageIndex_ItemOk = 1;
+    int32_t ImageIndex_ItemValueWrong = 2;
+
+    TCustomBaseThSetLVShowValueValidSettings *ValueValidVisibilitySettings() const { return FValueValidVisibilitySettings; }
+    // Assigns Value into the owned settings.
+    void SetValueValidVisibilitySettings(TCustomBaseThSetLVShowValueValidSettings *Value);
 
     TEditModeOnAccessSettings EditModeOnAccessSettings() const { return FEditModeOnAccessSettings; }
     // A changed set is stored and applied.
@@ -125,13 +135,44 @@ public:
     // Rows: the item count, 0 without a collection.
     int ItemCount() const override;
 
+    // The row's check state through ItemCheckedChanged, then a repaint.
+    void SetItemChecked(int Row, bool Value) override;
+
 protected:
     // Not pure: the base's construction already asks for the rows.
-    virtual bool HasCollection() const { return false; }
-    virtual int CollectionCount() const { return 0; }
     virtual std::optional<int> ItemNumber(int Row) const { return std::nullopt; }
     // Whether the attached collection is enabled.
     virtual bool CollectionEnabled() const { return false; }
+
+    QObject *HolderObject() const { return FHolder.data(); }
+    TMyCollection *Collection() const { return FCollection.data(); }
+    bool HasCollection() const { return FCollection != nullptr; }
+    int CollectionCount() const { return FCollection ? FCollection->Count() : 0; }
+    // Whether the edit commands may run: edit mode and a collection.
+    bool CommandsAllowed() const { return EditModeOn() && FCollection; }
+
+    // Leaves the previous holder's collection and watches Holder; AttachHolder then
+    // observes the collection the new holder has. Without a collection the rows go
+    // empty.
+    void SetHolderObject(QObject *Holder);
+    // The subclass observes the collection of HolderObject() through ObserveCollection.
+    virtual void AttachHolder() {}
+    // Registers Link on Items (until the holder changes, goes or the view goes) and
+    // shows its rows and enabled state.
+    template <class TItems, class TLink>
+    void ObserveCollection(TItems *Items, TLink *Link)
+    {
+        if (!Items)
+            return;
+        Items->RegisterLink(Link);
+        FCollection = Items;
+        FLeaveCollection = [Items = QPointer<TItems>(Items), Link] {
+            if (Items)
+                Items->UnRegisterLink(Link);
+        };
+        RefreshAllRows();
+        CollectionEnabledChanged();
+    }
 
     // Row count from the collection, repaint, row 0 selected and shown, popup states.
     void RefreshAllRows();
@@ -141,6 +182,43 @@ protected:
     void CollectionEnabledChanged();
     // The row of an item that was selected or deselected in the collection.
     void ShowItemSelection(int Row, bool Selected);
+    // The same for an item of the shown collection; items of others are ignored.
+    template <class TItem>
+    void ShowItemSelection(const TItem *Item)
+    {
+        if (Item && FCollection && Item->Collection() == FCollection.data())
+            ShowItemSelection(Item->Index(), Item->Selected());
+    }
+
+    // The row an edit or insert command works on: the focused row when selected, else
+    // the first selected one; -1 without a selection.
+    int CommandRow() const;
+
+    // Each shown row's selection, where Deletable allows it, becomes its item's
+    // Selected within one update; then Items deletes its selected items.
+    template <class TItems>
+    void DeleteSelectedRows(TItems *Items, const std::function<bool(int Row)> &Deletable)
+    {
+        const QList<int> rows = SelectedRows();
+        const QSet<int> chosen(rows.cbegin(), rows.cend());
+        const int shown = qMin(Items->Count(), model()->rowCount());
+        WithinUpdate(*Items, [&] {
+            for (int i = 0; i < shown; ++i)
+                Items->GetItem(i)->SetSelected(chosen.contains(i) && (!Deletable || Deletable(i)));
+        });
+        Items->DelAllSelectedItems();
+    }
+
+    // A scratch item (a copy of From when given) that Modify fills; the scratch item
+    // when Modify reports success, null otherwise.
+    template <class TItem, class TModify>
+    static TScratchItem<TItem> ModifiedScratchItem(TItem *From, TModify &&Modify)
+    {
+        TScratchItem<TItem> scratch = NewScratchItem<TItem>();
+        if (From)
+            scratch->Assign(From);
+        return Modify(scratch.get()) ? std::move(scratch) : TScratchItem<TItem>();
+    }
 
     void DoDeleteItemsContents() override {}
     void DoDeleteEmptyItems() override {}
@@ -153,8 +231,16 @@ protected:
     uint8_t FDecimalNum = 3;
     QString FNumberFormat = QStringLiteral("%0.3f");
     bool FCheckEnabledState = true;
+    TCustomBaseThSetLVShowValueValidSettings *FValueValidVisibilitySettings; // owned (Qt child)
 
 private:
+    void LeaveCollection();
+    void HolderDestroyed();
+
     QString FSearchText;
     QElapsedTimer FSearchTimer;
+    QPointer<QObject> FHolder;             // not owned
+    QPointer<TMyCollection> FCollection;   // the holder's, where the subclass's link is registered
+    std::function<void()> FLeaveCollection;
+    QMetaObject::Connection FHolderDestroyed;
 };

@@ -3,20 +3,15 @@
 #include "BaseParamItem.h"
 #include "Format.h"
 #include "ListViewLogic.h"
-#include "WithinUpdate.h"
 
 TCustomBaseEchoInfoParamListView::TCustomBaseEchoInfoParamListView(QWidget *Parent)
-    : TCustomEchoDataListView(Parent),
-      FHolderEventLink(new TEchoMapInfoParamItemsEventLink(this)),
-      FValueValidVisibilitySettings(new TCustomBaseEIPLVShowValueValidSettings(this))
+    : TCustomEchoDataListView(Parent), FHolderEventLink(new TEchoMapInfoParamItemsEventLink(this))
 {
+    ImageIndex_ItemValueChanged = 4;
     FEditModeOnAccessSettings = {emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert};
     FHolderEventLink->SetOnChanged([this](QObject *) { RecountRows(); });
     FHolderEventLink->SetOnItemChanged([this](QObject *, TEchoMapInfoParamItem *) { InvalidateItems(); });
-    FHolderEventLink->SetOnItemSelected([this](QObject *, TEchoMapInfoParamItem *Item) {
-        if (Item && Item->Collection() == FEchoInfoParamItems.data())
-            ShowItemSelection(Item->Index(), Item->Selected());
-    });
+    FHolderEventLink->SetOnItemSelected([this](QObject *, TEchoMapInfoParamItem *Item) { ShowItemSelection(Item); });
     FHolderEventLink->SetOnEnabledStateChanged([this](QObject *) { CollectionEnabledChanged(); });
     FHolderEventLink->SetOnUserSecurityLevelChanged([this](QObject *) { InvalidateItems(); });
     CreateDefaultColumns();
@@ -25,59 +20,10 @@ TCustomBaseEchoInfoParamListView::TCustomBaseEchoInfoParamListView(QWidget *Pare
     UpdatePopupMenuItems();
 }
 
-TCustomBaseEchoInfoParamListView::~TCustomBaseEchoInfoParamListView()
-{
-    disconnect(FHolderDestroyed);
-    Detach();
-}
-
 // ---------------------------------------------------------------- holder
-void TCustomBaseEchoInfoParamListView::SetEchoInfoParamHolder(TEchoMapInfoParameters *Value)
+void TCustomBaseEchoInfoParamListView::AttachHolder()
 {
-    if (FEchoInfoParamHolder != Value) {
-        disconnect(FHolderDestroyed);
-        Detach();
-        FEchoInfoParamHolder = Value;
-        if (Value) {
-            FHolderDestroyed = connect(Value, &QObject::destroyed, this, [this] { HolderDestroyed(); });
-            Attach();
-        }
-    }
-    if (!FEchoInfoParamItems) {
-        ResetItems();
-        UpdatePopupMenuItems();
-    }
-}
-
-void TCustomBaseEchoInfoParamListView::Attach()
-{
-    TEchoMapInfoParamItems *items = FEchoInfoParamHolder->EchoMapInfoParameters();
-    if (!items)
-        return;
-    items->RegisterLink(FHolderEventLink);
-    FEchoInfoParamItems = items;
-    RefreshAllRows();
-    CollectionEnabledChanged();
-}
-
-void TCustomBaseEchoInfoParamListView::Detach()
-{
-    if (FEchoInfoParamItems)
-        FEchoInfoParamItems->UnRegisterLink(FHolderEventLink);
-    FEchoInfoParamItems = nullptr;
-}
-
-void TCustomBaseEchoInfoParamListView::HolderDestroyed()
-{
-    FEchoInfoParamHolder = nullptr;
-    FEchoInfoParamItems = nullptr;
-    ResetItems();
-    UpdatePopupMenuItems();
-}
-
-int TCustomBaseEchoInfoParamListView::CollectionCount() const
-{
-    return FEchoInfoParamItems ? FEchoInfoParamItems->Count() : 0;
+    ObserveCollection(EchoInfoParamHolder()->EchoMapInfoParameters(), FHolderEventLink);
 }
 
 std::optional<int> TCustomBaseEchoInfoParamListView::ItemNumber(int Row) const
@@ -88,12 +34,14 @@ std::optional<int> TCustomBaseEchoInfoParamListView::ItemNumber(int Row) const
 
 bool TCustomBaseEchoInfoParamListView::CollectionEnabled() const
 {
-    return FEchoInfoParamHolder ? FEchoInfoParamHolder->Enabled() : false;
+    const TEchoMapInfoParameters *holder = EchoInfoParamHolder();
+    return holder && holder->Enabled();
 }
 
 TEchoMapInfoParamItem *TCustomBaseEchoInfoParamListView::ItemAt(int Row) const
 {
-    return FEchoInfoParamItems ? FEchoInfoParamItems->GetItem(Row) : nullptr;
+    const TEchoMapInfoParamItems *items = EchoInfoParamItems();
+    return items ? items->GetItem(Row) : nullptr;
 }
 
 // ---------------------------------------------------------------- settings
@@ -105,27 +53,22 @@ void TCustomBaseEchoInfoParamListView::SetCheckUserSecurityLevel(bool Value)
     InvalidateItems();
 }
 
-void TCustomBaseEchoInfoParamListView::SetValueValidVisibilitySettings(TCustomBaseEIPLVShowValueValidSettings *Value)
-{
-    if (Value && Value != FValueValidVisibilitySettings)
-        FValueValidVisibilitySettings->Assign(Value);
-}
-
 bool TCustomBaseEchoInfoParamListView::LevelChecked() const
 {
-    return FCheckUserSecurityLevel && FEchoInfoParamHolder && FEchoInfoParamHolder->CheckOnUserSecurityLevel();
+    const TEchoMapInfoParameters *holder = EchoInfoParamHolder();
+    return FCheckUserSecurityLevel && holder && holder->CheckOnUserSecurityLevel();
 }
 
 bool TCustomBaseEchoInfoParamListView::RowReadable(int Row) const
 {
     const TEchoMapInfoParamItem *item = ItemAt(Row);
-    return item && (!LevelChecked() || item->IsReadableMe(FEchoInfoParamHolder->ActualUserSecurityLevel()));
+    return item && (!LevelChecked() || item->IsReadableMe(EchoInfoParamHolder()->ActualUserSecurityLevel()));
 }
 
 bool TCustomBaseEchoInfoParamListView::RowWriteable(int Row) const
 {
     const TEchoMapInfoParamItem *item = ItemAt(Row);
-    return item && (!LevelChecked() || item->IsWriteableMe(FEchoInfoParamHolder->ActualUserSecurityLevel()));
+    return item && (!LevelChecked() || item->IsWriteableMe(EchoInfoParamHolder()->ActualUserSecurityLevel()));
 }
 
 // ---------------------------------------------------------------- columns and rows
@@ -181,12 +124,6 @@ bool TCustomBaseEchoInfoParamListView::ItemChecked(int Row) const
     return item && item->Checked();
 }
 
-void TCustomBaseEchoInfoParamListView::SetItemChecked(int Row, bool Value)
-{
-    ItemCheckedChanged(Row, Value);
-    InvalidateItems();
-}
-
 void TCustomBaseEchoInfoParamListView::ItemCheckedChanged(int Row, bool Checked)
 {
     if (TEchoMapInfoParamItem *item = ItemAt(Row))
@@ -195,43 +132,36 @@ void TCustomBaseEchoInfoParamListView::ItemCheckedChanged(int Row, bool Checked)
 
 void TCustomBaseEchoInfoParamListView::CheckedAll()
 {
-    if (FEchoInfoParamHolder && FEchoInfoParamItems)
-        FEchoInfoParamItems->CheckedAll();
+    if (TEchoMapInfoParamItems *items = EchoInfoParamItems())
+        items->CheckedAll();
 }
 
 void TCustomBaseEchoInfoParamListView::UnCheckedAll()
 {
-    if (FEchoInfoParamHolder && FEchoInfoParamItems)
-        FEchoInfoParamItems->UnCheckedAll();
+    if (TEchoMapInfoParamItems *items = EchoInfoParamItems())
+        items->UnCheckedAll();
 }
 
 void TCustomBaseEchoInfoParamListView::InvertChecked()
 {
-    if (FEchoInfoParamHolder && FEchoInfoParamItems)
-        FEchoInfoParamItems->CheckedInvert();
+    if (TEchoMapInfoParamItems *items = EchoInfoParamItems())
+        items->CheckedInvert();
 }
 
 // ---------------------------------------------------------------- commands
-int TCustomBaseEchoInfoParamListView::CommandRow() const
-{
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty())
-        return -1;
-    return rows.contains(FocusedRow()) ? FocusedRow() : rows.first();
-}
-
 void TCustomBaseEchoInfoParamListView::DoEditItem()
 {
     const int row = CommandRow();
     if (!CommandsAllowed() || row < 0 || !OnUserEditItem || !RowWriteable(row))
         return;
     QPointer<TEchoMapInfoParamItem> item = ItemAt(row);
-    TScratchItem<TEchoMapInfoParamItem> copy = NewScratchItem<TEchoMapInfoParamItem>();
-    copy->Assign(item);
-    bool success = false;
     const TEchoInfoParamLVItemModifyEvent handler = OnUserEditItem;
-    handler(this, copy.get(), success);
-    if (success && item)
+    const auto copy = ModifiedScratchItem(item.data(), [&](TEchoMapInfoParamItem *Copy) {
+        bool success = false;
+        handler(this, Copy, success);
+        return success;
+    });
+    if (copy && item)
         item->Assign(copy.get());
 }
 
@@ -239,12 +169,14 @@ void TCustomBaseEchoInfoParamListView::DoAddNewItem()
 {
     if (!CommandsAllowed() || !OnUserAddItem)
         return;
-    TScratchItem<TEchoMapInfoParamItem> fresh = NewScratchItem<TEchoMapInfoParamItem>();
-    bool success = false;
     const TEchoInfoParamLVItemModifyEvent handler = OnUserAddItem;
-    handler(this, fresh.get(), success);
-    if (success && FEchoInfoParamItems)
-        FEchoInfoParamItems->AddFromOtherItem(fresh.get());
+    const auto fresh = ModifiedScratchItem<TEchoMapInfoParamItem>(nullptr, [&](TEchoMapInfoParamItem *Fresh) {
+        bool success = false;
+        handler(this, Fresh, success);
+        return success;
+    });
+    if (fresh && EchoInfoParamItems())
+        EchoInfoParamItems()->AddFromOtherItem(fresh.get());
 }
 
 void TCustomBaseEchoInfoParamListView::DoInsertNewItem()
@@ -258,26 +190,19 @@ void TCustomBaseEchoInfoParamListView::DoInsertNewItem()
     }
     if (!OnUserInsertItem)
         return;
-    TScratchItem<TEchoMapInfoParamItem> fresh = NewScratchItem<TEchoMapInfoParamItem>();
-    bool success = false;
     const TEchoInfoParamLVItemModifyEvent handler = OnUserInsertItem;
-    handler(this, fresh.get(), success);
-    if (success && FEchoInfoParamItems)
-        FEchoInfoParamItems->InsertNew(row, fresh->ItemNumberID(), fresh->ItemDigit(), fresh->UsedOn(),
-                                       fresh->ParamItem(), fresh->Caption(), fresh->GroupID(), fresh->SecurityLevel());
+    const auto fresh = ModifiedScratchItem<TEchoMapInfoParamItem>(nullptr, [&](TEchoMapInfoParamItem *Fresh) {
+        bool success = false;
+        handler(this, Fresh, success);
+        return success;
+    });
+    if (fresh && EchoInfoParamItems())
+        EchoInfoParamItems()->InsertNew(row, fresh->ItemNumberID(), fresh->ItemDigit(), fresh->UsedOn(),
+                                        fresh->ParamItem(), fresh->Caption(), fresh->GroupID(), fresh->SecurityLevel());
 }
 
 void TCustomBaseEchoInfoParamListView::DoDeleteItems()
 {
-    if (!CommandsAllowed())
-        return;
-    const QList<int> rows = SelectedRows();
-    const QSet<int> chosen(rows.cbegin(), rows.cend());
-    TEchoMapInfoParamItems *items = FEchoInfoParamItems;
-    const int shown = qMin(items->Count(), model()->rowCount());
-    WithinUpdate(*items, [&] {
-        for (int i = 0; i < shown; ++i)
-            items->GetItem(i)->SetSelected(chosen.contains(i) && RowWriteable(i));
-    });
-    items->DelAllSelectedItems();
+    if (CommandsAllowed())
+        DeleteSelectedRows(EchoInfoParamItems(), [this](int Row) { return RowWriteable(Row); });
 }

@@ -3,8 +3,6 @@
 #include "EchoDataListView.h"
 #include "EchoMapInfoParameters.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <functional>
 
 // Asks the host to fill or change Item; the host sets ModifySuccess to take it.
@@ -21,30 +19,20 @@ inline constexpr int ColumnMinWidth = 60;
 // on demand: "P04 - <caption>", the value and its unit. While the view and the holder
 // both check the user's level, a parameter the level may not read shows an empty row,
 // and one it may not write cannot be edited or deleted.
-//
-// The holder is watched, never owned: freed first, it is forgotten and the rows go
-// empty. Edits go to the host on a scratch parameter, taken over only on success.
 class TCustomBaseEchoInfoParamListView : public TCustomEchoDataListView
 {
     Q_OBJECT
 public:
     explicit TCustomBaseEchoInfoParamListView(QWidget *Parent = nullptr);
-    ~TCustomBaseEchoInfoParamListView() override;
 
-    TEchoMapInfoParameters *EchoInfoParamHolder() const { return FEchoInfoParamHolder.data(); }
-    void SetEchoInfoParamHolder(TEchoMapInfoParameters *Value);
-    TEchoMapInfoParamItems *EchoInfoParamItems() const { return FEchoInfoParamItems.data(); }
+    TEchoMapInfoParameters *EchoInfoParamHolder() const { return qobject_cast<TEchoMapInfoParameters *>(HolderObject()); }
+    void SetEchoInfoParamHolder(TEchoMapInfoParameters *Value) { SetHolderObject(Value); }
+    TEchoMapInfoParamItems *EchoInfoParamItems() const { return qobject_cast<TEchoMapInfoParamItems *>(Collection()); }
     TEchoMapInfoParamItem *ItemAt(int Row) const;
 
     bool CheckUserSecurityLevel() const { return FCheckUserSecurityLevel; }
     void SetCheckUserSecurityLevel(bool Value);
 
-    TCustomBaseEIPLVShowValueValidSettings *ValueValidVisibilitySettings() const { return FValueValidVisibilitySettings; }
-    void SetValueValidVisibilitySettings(TCustomBaseEIPLVShowValueValidSettings *Value);
-
-    int32_t ImageIndex_ItemValueChanged = 4;
-    int32_t ImageIndex_ItemOk = 1;
-    int32_t ImageIndex_ItemValueWrong = 2;
     int32_t ImageIndex_ItemInsecure = 0;
 
     TEchoInfoParamLVItemModifyEvent OnUserAddItem;
@@ -54,7 +42,6 @@ public:
     QString ItemText(int Row, int Tag) const override;
     int ItemImageIndex(int Row) const override;
     bool ItemChecked(int Row) const override;
-    void SetItemChecked(int Row, bool Value) override;
     // The user toggled a row's check box: the parameter's Checked.
     void ItemCheckedChanged(int Row, bool Checked) override;
     void CheckedAll() override;
@@ -69,8 +56,7 @@ public:
 protected:
     virtual void CreateDefaultColumns();
 
-    bool HasCollection() const override { return FEchoInfoParamItems != nullptr; }
-    int CollectionCount() const override;
+    void AttachHolder() override;
     std::optional<int> ItemNumber(int Row) const override;
     bool CollectionEnabled() const override;
 
@@ -84,19 +70,10 @@ public:
     void DoDeleteItems() override;
 
 private:
-    void Attach();
-    void Detach();
-    void HolderDestroyed();
     bool LevelChecked() const;
-    bool CommandsAllowed() const { return EditModeOn() && FEchoInfoParamItems; }
-    int CommandRow() const;
 
     bool FCheckUserSecurityLevel = true;
-    QPointer<TEchoMapInfoParameters> FEchoInfoParamHolder;   // not owned
-    QPointer<TEchoMapInfoParamItems> FEchoInfoParamItems;    // the holder's, where the link is registered
-    TEchoMapInfoParamItemsEventLink *FHolderEventLink;       // owned (Qt child)
-    TCustomBaseEIPLVShowValueValidSettings *FValueValidVisibilitySettings; // owned (Qt child)
-    QMetaObject::Connection FHolderDestroyed;
+    TEchoMapInfoParamItemsEventLink *FHolderEventLink; // owned (Qt child)
 };
 
 class TEchoInfoParamListView : public TCustomBaseEchoInfoParamListView

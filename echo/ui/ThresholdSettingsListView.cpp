@@ -59,13 +59,12 @@ TCustomBaseThresholdSettingsListView::TCustomBaseThresholdSettingsListView(QWidg
       FShowColumnsSettings{SColSet_ADCValue, SColSet_DistCoarseValue, SColSet_WidthCoarseIfTypeIsMaskThItem},
       FEnabledValueStr(tr("true")),
       FDisabledValueStr(tr("false")),
-      FHolderEventLink(new TThresholdSettingsItemsEventLink(this)),
-      FValueValidVisibilitySettings(new TCustomBaseThSetLVShowValueValidSettings(this))
+      FHolderEventLink(new TThresholdSettingsItemsEventLink(this))
 {
     FEditModeOnAccessSettings = {emas_EditItem};
     FHolderEventLink->SetOnChanged([this](QObject *) { RecountRows(); });
     FHolderEventLink->SetOnItemChanged([this](QObject *, TThresholdSettingsItem *) { InvalidateItems(); });
-    FHolderEventLink->SetOnSelectedItem([this](QObject *, TThresholdSettingsItem *Item) { ItemSelected(Item); });
+    FHolderEventLink->SetOnSelectedItem([this](QObject *, TThresholdSettingsItem *Item) { ShowItemSelection(Item); });
     FHolderEventLink->SetOnEnabledChanged([this](QObject *) { CollectionEnabledChanged(); });
     CreateDefaultColumns();
     BuildEditModePopupMenu();
@@ -73,66 +72,10 @@ TCustomBaseThresholdSettingsListView::TCustomBaseThresholdSettingsListView(QWidg
     UpdatePopupMenuItems();
 }
 
-TCustomBaseThresholdSettingsListView::~TCustomBaseThresholdSettingsListView()
-{
-    disconnect(FHolderDestroyed);
-    Detach();
-}
-
 // ---------------------------------------------------------------- holder
-void TCustomBaseThresholdSettingsListView::SetThresholdSettingsHolder(TThresholdSettings *Value)
+void TCustomBaseThresholdSettingsListView::AttachHolder()
 {
-    if (FThresholdSettingsHolder != Value) {
-        disconnect(FHolderDestroyed);
-        Detach();
-        FThresholdSettingsHolder = Value;
-        if (Value) {
-            FHolderDestroyed = connect(Value, &QObject::destroyed, this, [this] { HolderDestroyed(); });
-            Attach();
-        }
-    }
-    if (!FThresholdSettingsItems) {
-        ResetItems();
-        UpdatePopupMenuItems();
-    }
-}
-
-void TCustomBaseThresholdSettingsListView::Attach()
-{
-    TThresholdSettingsItems *items = FThresholdSettingsHolder->ThresholdSettingsItems();
-    if (!items)
-        return;
-    items->RegisterLink(FHolderEventLink);
-    FThresholdSettingsItems = items;
-    RefreshAllRows();
-    CollectionEnabledChanged();
-}
-
-void TCustomBaseThresholdSettingsListView::Detach()
-{
-    if (FThresholdSettingsItems)
-        FThresholdSettingsItems->UnRegisterLink(FHolderEventLink);
-    FThresholdSettingsItems = nullptr;
-}
-
-// The holder goes with its collection: nothing of it may be called any more.
-void TCustomBaseThresholdSettingsListView::HolderDestroyed()
-{
-    FThresholdSettingsHolder = nullptr;
-    FThresholdSettingsItems = nullptr;
-    ResetItems();
-    UpdatePopupMenuItems();
-}
-
-void TCustomBaseThresholdSettingsListView::ItemSelected(TThresholdSettingsItem *Item)
-{
-    if (Item && Item->Collection() == FThresholdSettingsItems.data())
-        ShowItemSelection(Item->Index(), Item->Selected());
-}
-
-int TCustomBaseThresholdSettingsListView::CollectionCount() const
-{
-    return FThresholdSettingsItems ? FThresholdSettingsItems->Count() : 0;
+    ObserveCollection(ThresholdSettingsHolder()->ThresholdSettingsItems(), FHolderEventLink);
 }
 
 std::optional<int> TCustomBaseThresholdSettingsListView::ItemNumber(int Row) const
@@ -143,12 +86,14 @@ std::optional<int> TCustomBaseThresholdSettingsListView::ItemNumber(int Row) con
 
 bool TCustomBaseThresholdSettingsListView::CollectionEnabled() const
 {
-    return FThresholdSettingsItems && FThresholdSettingsItems->Enabled();
+    const TThresholdSettingsItems *items = ThresholdSettingsItems();
+    return items && items->Enabled();
 }
 
 TThresholdSettingsItem *TCustomBaseThresholdSettingsListView::ItemAt(int Row) const
 {
-    return FThresholdSettingsItems ? FThresholdSettingsItems->GetItem(Row) : nullptr;
+    const TThresholdSettingsItems *items = ThresholdSettingsItems();
+    return items ? items->GetItem(Row) : nullptr;
 }
 
 // ---------------------------------------------------------------- settings
@@ -182,12 +127,6 @@ void TCustomBaseThresholdSettingsListView::SetDisabledValueStr(const QString &Va
         return;
     FDisabledValueStr = Value;
     viewport()->update();
-}
-
-void TCustomBaseThresholdSettingsListView::SetValueValidVisibilitySettings(TCustomBaseThSetLVShowValueValidSettings *Value)
-{
-    if (Value && Value != FValueValidVisibilitySettings)
-        FValueValidVisibilitySettings->Assign(Value);
 }
 
 // ---------------------------------------------------------------- columns
@@ -232,7 +171,7 @@ QString TCustomBaseThresholdSettingsListView::ItemText(int Row, int Tag) const
     const TThresholdSettingsItem *item = ItemAt(Row);
     if (!item)
         return {};
-    if (!FShowNotValid && FThresholdSettingsHolder && !FThresholdSettingsHolder->Valid())
+    if (!FShowNotValid && ThresholdSettingsHolder() && !ThresholdSettingsHolder()->Valid())
         return {};
     switch (Tag) {
     case thslv::Name:
@@ -268,7 +207,7 @@ QString TCustomBaseThresholdSettingsListView::ValueText(const TThresholdSettings
 int TCustomBaseThresholdSettingsListView::ItemImageIndex(int Row) const
 {
     const TThresholdSettingsItem *item = ItemAt(Row);
-    if (!item || (!FShowNotValid && FThresholdSettingsHolder && !FThresholdSettingsHolder->Valid()))
+    if (!item || (!FShowNotValid && ThresholdSettingsHolder() && !ThresholdSettingsHolder()->Valid()))
         return -1;
     if (!item->ValueOkValid())
         return ImageIndex_ItemValueWrong;
@@ -285,12 +224,6 @@ bool TCustomBaseThresholdSettingsListView::ItemChecked(int Row) const
     return item && item->Enabled();
 }
 
-void TCustomBaseThresholdSettingsListView::SetItemChecked(int Row, bool Value)
-{
-    ItemCheckedChanged(Row, Value);
-    InvalidateItems();
-}
-
 void TCustomBaseThresholdSettingsListView::ItemCheckedChanged(int Row, bool Checked)
 {
     if (TThresholdSettingsItem *item = ItemAt(Row))
@@ -300,24 +233,25 @@ void TCustomBaseThresholdSettingsListView::ItemCheckedChanged(int Row, bool Chec
 // ---------------------------------------------------------------- commands
 void TCustomBaseThresholdSettingsListView::DoEditItem()
 {
-    const QList<int> rows = SelectedRows();
-    if (!CommandsAllowed() || rows.isEmpty() || !OnUserEditItem)
+    const int row = CommandRow();
+    if (!CommandsAllowed() || row < 0 || !OnUserEditItem)
         return;
-    const int row = rows.contains(FocusedRow()) ? FocusedRow() : rows.first();
     QPointer<TThresholdSettingsItem> item = ItemAt(row);
     if (!item)
         return;
-    bool success = false;
     const TThresholdSettingsLVItemModifyEvent handler = OnUserEditItem;
     if (FOnlineValueEditModeOn) {
+        bool success = false;
         handler(this, item, success, FShowColumnsSettings);
         return;
     }
-    TScratchItem<TThresholdSettingsItem> copy = NewScratchItem<TThresholdSettingsItem>();
-    copy->Assign(item);
-    handler(this, copy.get(), success, FShowColumnsSettings);
+    const auto copy = ModifiedScratchItem(item.data(), [&](TThresholdSettingsItem *Copy) {
+        bool success = false;
+        handler(this, Copy, success, FShowColumnsSettings);
+        return success;
+    });
     // The host's dialog may outlive the item (a device read replaces the set).
-    if (success && item)
+    if (copy && item)
         item->Assign(copy.get());
 }
 
@@ -325,46 +259,40 @@ void TCustomBaseThresholdSettingsListView::DoAddNewItem()
 {
     if (!CommandsAllowed() || !OnUserAddItem)
         return;
-    TScratchItem<TThresholdSettingsItem> fresh = NewScratchItem<TThresholdSettingsItem>();
-    bool success = false;
     const TThresholdSettingsLVItemModifyEvent handler = OnUserAddItem;
-    handler(this, fresh.get(), success, FShowColumnsSettings);
-    if (success && FThresholdSettingsItems)
-        FThresholdSettingsItems->AddFromOtherItem(fresh.get());
+    const auto fresh = ModifiedScratchItem<TThresholdSettingsItem>(nullptr, [&](TThresholdSettingsItem *Fresh) {
+        bool success = false;
+        handler(this, Fresh, success, FShowColumnsSettings);
+        return success;
+    });
+    if (fresh && ThresholdSettingsItems())
+        ThresholdSettingsItems()->AddFromOtherItem(fresh.get());
 }
 
 void TCustomBaseThresholdSettingsListView::DoInsertNewItem()
 {
     if (!CommandsAllowed())
         return;
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty()) {
+    const int row = CommandRow();
+    if (row < 0) {
         DoAddNewItem();
         return;
     }
     if (!OnUserInsertItem)
         return;
-    const int row = rows.contains(FocusedRow()) ? FocusedRow() : rows.first();
-    TScratchItem<TThresholdSettingsItem> fresh = NewScratchItem<TThresholdSettingsItem>();
-    bool success = false;
     const TThresholdSettingsLVItemModifyEvent handler = OnUserInsertItem;
-    handler(this, fresh.get(), success, FShowColumnsSettings);
-    if (success && FThresholdSettingsItems && row <= FThresholdSettingsItems->Count())
-        FThresholdSettingsItems->InsertNewItem(row, fresh->TSItemID(), fresh->Enabled(), fresh->CaptionName(),
-                                               fresh->ThGroupID());
+    const auto fresh = ModifiedScratchItem<TThresholdSettingsItem>(nullptr, [&](TThresholdSettingsItem *Fresh) {
+        bool success = false;
+        handler(this, Fresh, success, FShowColumnsSettings);
+        return success;
+    });
+    TThresholdSettingsItems *items = ThresholdSettingsItems();
+    if (fresh && items && row <= items->Count())
+        items->InsertNewItem(row, fresh->TSItemID(), fresh->Enabled(), fresh->CaptionName(), fresh->ThGroupID());
 }
 
 void TCustomBaseThresholdSettingsListView::DoDeleteItems()
 {
-    if (!CommandsAllowed())
-        return;
-    const QList<int> rows = SelectedRows();
-    const QSet<int> chosen(rows.cbegin(), rows.cend());
-    TThresholdSettingsItems *items = FThresholdSettingsItems;
-    const int shown = qMin(items->Count(), model()->rowCount());
-    WithinUpdate(*items, [&] {
-        for (int i = 0; i < shown; ++i)
-            items->GetItem(i)->SetSelected(chosen.contains(i));
-    });
-    items->DelAllSelectedItems();
+    if (CommandsAllowed())
+        DeleteSelectedRows(ThresholdSettingsItems(), nullptr);
 }

@@ -4,8 +4,6 @@
 #include "ThresholdSettings.h"
 
 #include <QList>
-#include <QMetaObject>
-#include <QPointer>
 #include <functional>
 
 // Optional column groups of the threshold settings view, in column order.
@@ -36,21 +34,17 @@ inline constexpr int ColumnMinWidth = 60;
 
 // The items of one threshold settings set (main threshold points or mask items), one
 // row per item, fetched on demand: "No.: 01 - <name>", the enabled text, then the
-// optional column groups. The row check box stands for the item's Enabled.
-//
-// The holder is watched, never owned: freed first, it is forgotten and the rows go
-// empty. Edits go to the host through OnUserEditItem, OnUserAddItem and
-// OnUserInsertItem on a scratch item, taken over only when the host reports success.
+// optional column groups. The row check box stands for the item's Enabled. Edits go
+// to the host through OnUserEditItem, OnUserAddItem and OnUserInsertItem.
 class TCustomBaseThresholdSettingsListView : public TCustomEchoDataListView
 {
     Q_OBJECT
 public:
     explicit TCustomBaseThresholdSettingsListView(QWidget *Parent = nullptr);
-    ~TCustomBaseThresholdSettingsListView() override;
 
-    TThresholdSettings *ThresholdSettingsHolder() const { return FThresholdSettingsHolder.data(); }
-    void SetThresholdSettingsHolder(TThresholdSettings *Value);
-    TThresholdSettingsItems *ThresholdSettingsItems() const { return FThresholdSettingsItems.data(); }
+    TThresholdSettings *ThresholdSettingsHolder() const { return qobject_cast<TThresholdSettings *>(HolderObject()); }
+    void SetThresholdSettingsHolder(TThresholdSettings *Value) { SetHolderObject(Value); }
+    TThresholdSettingsItems *ThresholdSettingsItems() const { return qobject_cast<TThresholdSettingsItems *>(Collection()); }
     TThresholdSettingsItem *ItemAt(int Row) const;
 
     TShowColumnsSettings ShowColumnsSettings() const { return FShowColumnsSettings; }
@@ -69,14 +63,7 @@ public:
     bool OnlineValueEditModeOn() const { return FOnlineValueEditModeOn; }
     void SetOnlineValueEditModeOn(bool Value) { FOnlineValueEditModeOn = Value; }
 
-    TCustomBaseThSetLVShowValueValidSettings *ValueValidVisibilitySettings() const { return FValueValidVisibilitySettings; }
-    // Assigns Value into the owned settings.
-    void SetValueValidVisibilitySettings(TCustomBaseThSetLVShowValueValidSettings *Value);
-
-    int32_t ImageIndex_ItemValueChanged = 3;
     int32_t ImageIndex_ItemOkDownloaded = 0;
-    int32_t ImageIndex_ItemOk = 1;
-    int32_t ImageIndex_ItemValueWrong = 2;
 
     TThresholdSettingsLVItemModifyEvent OnUserAddItem;
     TThresholdSettingsLVItemModifyEvent OnUserEditItem;
@@ -86,7 +73,6 @@ public:
     QString ItemText(int Row, int Tag) const override;
     int ItemImageIndex(int Row) const override;
     bool ItemChecked(int Row) const override;
-    void SetItemChecked(int Row, bool Value) override;
     // The user toggled a row's check box: the item's Enabled, within one update.
     void ItemCheckedChanged(int Row, bool Checked) override;
     // The row check box stands for Enabled: these do nothing.
@@ -97,8 +83,7 @@ public:
 protected:
     virtual void CreateDefaultColumns();
 
-    bool HasCollection() const override { return FThresholdSettingsItems != nullptr; }
-    int CollectionCount() const override;
+    void AttachHolder() override;
     std::optional<int> ItemNumber(int Row) const override;
     bool CollectionEnabled() const override;
 
@@ -112,12 +97,6 @@ public:
     void DoDeleteItems() override;
 
 private:
-    void Attach();
-    void Detach();
-    void HolderDestroyed();
-    void ItemSelected(TThresholdSettingsItem *Item);
-    // Whether the commands may run: edit mode and a collection.
-    bool CommandsAllowed() const { return EditModeOn() && FThresholdSettingsItems; }
     QString ValueText(const TThresholdSettingsItem *Item, int Tag) const;
 
     TShowColumnsSettings FShowColumnsSettings;
@@ -125,11 +104,7 @@ private:
     QString FEnabledValueStr;
     QString FDisabledValueStr;
     bool FOnlineValueEditModeOn = false;
-    QPointer<TThresholdSettings> FThresholdSettingsHolder;       // not owned
-    QPointer<TThresholdSettingsItems> FThresholdSettingsItems;   // the holder's, where the link is registered
-    TThresholdSettingsItemsEventLink *FHolderEventLink;          // owned (Qt child)
-    TCustomBaseThSetLVShowValueValidSettings *FValueValidVisibilitySettings; // owned (Qt child)
-    QMetaObject::Connection FHolderDestroyed;
+    TThresholdSettingsItemsEventLink *FHolderEventLink; // owned (Qt child)
 };
 
 class TThresholdSettingsListView : public TCustomBaseThresholdSettingsListView

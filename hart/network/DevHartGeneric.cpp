@@ -175,10 +175,10 @@ void TDev_HartGeneric::UpdateDevTrendWinFields()
         FTrendWindow->UpdateMeasValues();
 }
 
-void TDev_HartGeneric::UpdateDevMeasWinErrorMode(const QString &error_str)
+void TDev_HartGeneric::UpdateDevMeasWinErrorMode(const THARTExchangeFault &Fault)
 {
     if (FMeasWindow)
-        FMeasWindow->SetDeviceErrorModeOn(error_str != QLatin1String("OK!"));
+        FMeasWindow->SetDeviceErrorModeOn(!Fault.Replied || Fault.FrameError != hferr_NONE || Fault.Refused());
 }
 
 void TDev_HartGeneric::PushStatusToStatusWin()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevHartWindows.h"
+#include "HARTFrame.h"
 #include "MyComponent.h"
 #include "ParameterItem.h"
 
@@ -126,7 +127,9 @@ public:
     void CloseDevProgWin();
     IDevMeasWindow *ShowDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight);
     void CloseDevMeasWin();
-    void UpdateDevMeasWinErrorMode(const QString &error_str);
+    // The measurement window's error mode: on unless the exchange got a whole reply
+    // with response code 0.
+    void UpdateDevMeasWinErrorMode(const THARTExchangeFault &Fault);
     IDevTrendWindow *ShowDevTrendWin();
     // False when there is no window, or the user kept a recording trend window.
     bool CloseDevTrendWin(bool FreeAndDestroyWindow);

@@ -229,10 +229,10 @@ void TBaseHARTNetwork::LogProcessedReply(TComError aResult, THART_Generic *aEngi
         return;
     const TFormatSettings &fs = TFormatSettings::Invariant();
     const THART_ResponsesCode_ErrorStatus codes = aEngine->LastResponseCodes();
-    const QString frameError = aEngine->GetLastFrameErrorStr();
+    const THART_FRAMERROR frameError = aEngine->GetLastFrameError();
     const QString head = QStringLiteral("Processing ... Device: ") + ExchangeDeviceText(aEngine, aResult == cerr_OK)
                          + QStringLiteral(", HART: ")
-                         + frameError + QStringLiteral(", ");
+                         + HARTFrameErrorStr(frameError) + QStringLiteral(", ");
     const QString status = aEngine->FHARTErrorStr;
     const int cmd = aEngine->FCmdReceived;
     const QString errCodes = Format(QStringLiteral("; Response Err.Codes: %d, %d, %d"),
@@ -242,12 +242,12 @@ void TBaseHARTNetwork::LogProcessedReply(TComError aResult, THART_Generic *aEngi
             head + QStringLiteral("SLAVE ENGINE ERROR,  Device: ") + status
                 + Format(QStringLiteral(" -> Cmd: %d"), {cmd}, fs) + errCodes,
             LogClass_AutoByClassName);
-    } else if (aResult != cerr_OK && frameError == QLatin1String("CRC")) {
+    } else if (aResult != cerr_OK && frameError == hferr_CRC) {
         Log(QStringLiteral("FERR"),
             head + QStringLiteral("Device: ") + status + Format(QStringLiteral(" -> Cmd: ?? %d ??"), {cmd}, fs),
             LogClass_AutoByClassName);
     } else if (aResult != cerr_OK) {
-        const bool busy = frameError == QLatin1String("OK") && codes.ResponsesCMD == 32;
+        const bool busy = frameError == hferr_NONE && codes.ResponsesCMD == 32;
         Log(QStringLiteral("FERR"),
             head + QStringLiteral("Device: ") + status + Format(QStringLiteral(" -> Cmd: %d"), {cmd}, fs) + errCodes,
             busy ? LogClass_Warning : LogClass_AutoByClassName);
@@ -289,6 +289,12 @@ void TBaseHARTNetwork::CancelSingleBatch()
     if (!FBatchRunning)
         return;
     FOneDeviceCmdCancelRequest = true;
+    if (FOneDeviceCmdDecisionPending) {
+        // Nothing is in flight that could honour the cancel.
+        FOneDeviceCmdDecisionPending = false;
+        CancelEndSingleBatch();
+        return;
+    }
     ArmTimeOutTimer();
 }
 

@@ -71,7 +71,15 @@ public:
 
     // --- single-device work (callers test GetSystemStatus first) ---
     void StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status);
+    // A batch waiting for a later decision on its error ends cancelled at once;
+    // otherwise the cancel waits for the exchange in flight.
     void CancelSingleBatch();
+    // The decision on the error the batch's error handler answered with
+    // rt_errMode_DecideLater, as if the handler had answered it: Retry sends the request
+    // again, Next goes on, End and EndError end the batch. A cancel asked for in the
+    // meantime ends the batch whatever the decision. Nothing when no decision is pending.
+    void DecideOneDeviceCmdError(TRetryErrorMode aMode);
+    bool OneDeviceCmdDecisionPending() const { return FOneDeviceCmdDecisionPending; }
     void SendOneCmd(uint8_t index);
     void SendOneCmdAtBackground(uint8_t aIndex);
     void StartSingleBatchCommandListAutoTimerRepeatMode(uint8_t index, int32_t AutoRepeatTimeInSec,
@@ -244,6 +252,8 @@ protected:
     void RaiseOneDeviceCmdError(const QString &aText, TRetryErrorMode aMode,
                                 const THART_Generic *aReplyEngine = nullptr);
     void EndOnIdleDecision(TRetryErrorMode aMode);
+    // What the error handler's decision does to a running batch.
+    void ActOnErrorDecision(TRetryErrorMode aMode);
     static QString HartDeviceText(THART_Generic *aEngine);
     void AskOneDeviceCmdCancel();
     void EndSingleBatch(bool error);
@@ -307,6 +317,7 @@ protected:
     bool FSendParamsCancelRequest = false;
     bool FOneDeviceCmdInProgress = false;
     bool FOneDeviceCmdCancelRequest = false;
+    bool FOneDeviceCmdDecisionPending = false;
     bool FOneDivceCmdCancelProgress = false;
     int32_t FLasDevProgWinIndex = 0;
     TSystemStateChangedEvent FOnSystemStateChangedEvent;
@@ -363,8 +374,15 @@ public:
     void GetTagsMessage();
     // Runs the batch filled in each selected device's engine, under sys_status.
     void StartMultiBatchCommandList(TSystemStatus sys_status);
-    // Ignored while the current device's engine forbids aborting its batch.
+    // Ignored while the current device's engine forbids aborting its batch. A batch
+    // waiting for a later decision on its error ends cancelled at once.
     void CancelMultiBatchProgress();
+    // The decision on the error the devices batch's error handler answered with
+    // rt_errMode_DecideLater, as if the handler had answered it: Retry sends the request
+    // again, Next goes on with the next device, anything else ends the batch. A cancel
+    // asked for in the meantime ends it cancelled. Nothing when no decision is pending.
+    void DecideDevicesBatchError(TRetryErrorMode aMode);
+    bool DevicesBatchDecisionPending() const { return FDevicesBatchDecisionPending; }
     // The first device after last_dev_index (from 0 when negative) that takes part; -1 when none.
     int32_t GetNextMultiBatchDevIndex(int32_t last_dev_index) const;
     bool BatchInProgress() const { return FBatchInProgress; }
@@ -432,6 +450,7 @@ protected:
     void OnMultiErrorBySend(const QString &aText);
     void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode,
                                 const THART_Generic *aReplyEngine = nullptr);
+    void ActOnDevicesBatchDecision(TRetryErrorMode aMode, const QString &aText, uint8_t aDevice);
     void MultiResendOrCancel();
     void MultiNextDevice();
     void EndMulti(bool error);
@@ -467,6 +486,9 @@ protected:
     int32_t FTagsDeviceNum = 0; // n of tag reading; its total is 2 x n
     TSystemStatus FMultiState = sys_stat_IDLE;
     bool FBatchStopRequest = false;
+    bool FDevicesBatchDecisionPending = false;
+    QString FPendingBatchErrorText; // the error whose decision is pending, for the log
+    uint8_t FPendingBatchErrorDevice = 0;
     bool FBatchInProgress = false;
     // ===== end of detection and multi-device batches =====
 

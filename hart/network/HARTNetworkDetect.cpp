@@ -252,11 +252,12 @@ void TBaseHARTNetwork::DetectReplyFailed(TComError aResult, THART_Generic *aDet)
     if (HARTNetworkDetect_IsIdentCmd(aDet->FCmdReceived))
         DetectProgress(detectindex, f_notfound);
     if (aResult == cerr_FRAMEERROR) {
-        const QString text = aDet->GetLastFrameErrorStr();
-        const bool named = text == QLatin1String("CRC") || text == QLatin1String("LENGTH")
-                           || (text == QLatin1String("OK")
+        const THART_FRAMERROR frameError = aDet->GetLastFrameError();
+        const bool named = frameError == hferr_CRC || frameError == hferr_LEN
+                           || (frameError == hferr_NONE
                                && aDet->LastResponseCodes().ResponsesCMD == HARTNetworkDetect_Busy);
-        Log(QStringLiteral("FERR"), named ? QStringLiteral("HART: ") + text : QStringLiteral("FRAMEERROR!"),
+        Log(QStringLiteral("FERR"),
+            named ? QStringLiteral("HART: ") + HARTFrameErrorStr(frameError) : QStringLiteral("FRAMEERROR!"),
             LogClass_AutoByClassName);
         if (ReplyIsRefusal(aDet)) {
             // The device's answer stands: the request is not asked again, the walk goes on.

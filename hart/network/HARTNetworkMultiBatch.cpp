@@ -105,6 +105,7 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     FAktCmdBatchCommandNum = aTotal;
     FMultiBatchCmdDbNum = aTotal;
     FBatchStopRequest = false;
+    FDevicesBatchDecisionPending = false;
     FBatchInProgress = true;
     if (const TDeviceBatchCMDStartEvent handler = FOnDevicesBatchCMDStart)
         handler(this, uint8_t(aFirst), aTotal);
@@ -193,18 +194,17 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
 // reported at it. True when the reply was dealt with here.
 bool TBaseHARTNetwork::MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult)
 {
-    const QString text = aEngine->GetLastFrameErrorStr();
-    const bool busy = FWalkOwner == walkTags && text == QLatin1String("OK")
+    const THART_FRAMERROR frameError = aEngine->GetLastFrameError();
+    const bool busy = FWalkOwner == walkTags && frameError == hferr_NONE
                       && aEngine->LastResponseCodes().ResponsesCMD == HARTNetworkMulti_Busy;
-    if (aResult != cerr_FRAMEERROR
-        || !(text == QLatin1String("CRC") || text == QLatin1String("LENGTH") || busy))
+    if (aResult != cerr_FRAMEERROR || !(frameError == hferr_CRC || frameError == hferr_LEN || busy))
         return false;
     if (TransportReSendNum() < FMaxReSendRetryNum) {
         MultiResendOrCancel();
         return true;
     }
-    RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + text + QStringLiteral("\r\nDevice : ")
-                               + aEngine->FHARTErrorStr,
+    RaiseDevicesBatchError(QStringLiteral("Error!\r\nHART: ") + HARTFrameErrorStr(frameError)
+                               + QStringLiteral("\r\nDevice : ") + aEngine->FHARTErrorStr,
                            FLastCmdDeviceIndex, rt_errMode_End, aEngine);
     return true;
 }
@@ -268,15 +268,42 @@ void TBaseHARTNetwork::RaiseDevicesBatchError(const QString &aText, uint8_t aDev
     handler(this, aText, aDevice, mode);
     if (!FBatchInProgress)
         return;
-    const TFormatSettings &fs = TFormatSettings::Invariant();
     if (aMode == rt_errMode_immediately_end_process) {
         EndMulti(true);
-    } else if (mode == rt_errMode_Retry) {
+        return;
+    }
+    if (mode == rt_errMode_DecideLater) {
+        FDevicesBatchDecisionPending = true;
+        FPendingBatchErrorText = aText;
+        FPendingBatchErrorDevice = aDevice;
+        return;
+    }
+    ActOnDevicesBatchDecision(mode, aText, aDevice);
+}
+
+void TBaseHARTNetwork::DecideDevicesBatchError(TRetryErrorMode aMode)
+{
+    if (!FDevicesBatchDecisionPending)
+        return;
+    FDevicesBatchDecisionPending = false;
+    if (!FBatchInProgress)
+        return;
+    if (FBatchStopRequest) {
+        CancelEndMulti();
+        return;
+    }
+    ActOnDevicesBatchDecision(aMode, FPendingBatchErrorText, FPendingBatchErrorDevice);
+}
+
+void TBaseHARTNetwork::ActOnDevicesBatchDecision(TRetryErrorMode aMode, const QString &aText, uint8_t aDevice)
+{
+    const TFormatSettings &fs = TFormatSettings::Invariant();
+    if (aMode == rt_errMode_Retry) {
         Log(QStringLiteral("ERR"),
             QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), retry..."), {aDevice}, fs),
             LogClass_AutoByClassName);
         TransportReSend();
-    } else if (mode == rt_errMode_Next) {
+    } else if (aMode == rt_errMode_Next) {
         Log(QStringLiteral("ERR"),
             QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), go to next..."), {aDevice}, fs),
             LogClass_AutoByClassName);
@@ -296,6 +323,12 @@ void TBaseHARTNetwork::CancelMultiBatchProgress()
     if (engine && engine->FDisableAbortBatchListProcess)
         return;
     FBatchStopRequest = true;
+    if (FDevicesBatchDecisionPending) {
+        // Nothing is in flight that could honour the cancel.
+        FDevicesBatchDecisionPending = false;
+        CancelEndMulti();
+        return;
+    }
     ArmTimeOutTimer();
 }
 
@@ -346,6 +379,7 @@ void TBaseHARTNetwork::FinishMulti()
     BindSingleBatchHandlers();
     FBatchInProgress = false;
     FBatchStopRequest = false;
+    FDevicesBatchDecisionPending = false;
     detectindex = 0;
     batchcmdindex = 0;
     FAktCmdBatchIndexNum = 0;

@@ -452,9 +452,8 @@ void TBaseHARTNetwork::OnRecordingReceived(const QByteArray &aFrame)
         handler(this, engine, state);
     if (!FRecordingProgress)
         return;
-    const QString frameError = engine->GetLastFrameErrorStr();
-    const bool damaged = frameError == QLatin1String("CRC") || frameError == QLatin1String("LENGTH")
-                         || engine->LastResponseCodes().Com_Error != 0;
+    const THART_FRAMERROR frameError = engine->GetLastFrameError();
+    const bool damaged = frameError == hferr_CRC || frameError == hferr_LEN || engine->LastResponseCodes().Com_Error != 0;
     if (result == cerr_FRAMEERROR && damaged && TransportReSendNum() < FRecordingReSendMaxRetryNum) {
         if (FRecordingStopRequest)
             EndRecording(false);

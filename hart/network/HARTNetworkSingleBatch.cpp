@@ -97,6 +97,7 @@ void TBaseHARTNetwork::SetInProgressFlags()
 {
     FOneDeviceCmdInProgress = true;
     FOneDeviceCmdCancelRequest = false;
+    FOneDeviceCmdDecisionPending = false;
     FOneDivceCmdCancelProgress = false;
     FBatchRunning = true;
 }

@@ -238,7 +238,30 @@ void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorM
     handler(this, aText, FLastCmdDeviceIndex, mode);
     if (aMode == rt_errMode_immediately_end_process || !FBatchRunning)
         return;
-    switch (mode) {
+    if (mode == rt_errMode_DecideLater) {
+        FOneDeviceCmdDecisionPending = true;
+        return;
+    }
+    ActOnErrorDecision(mode);
+}
+
+void TBaseHARTNetwork::DecideOneDeviceCmdError(TRetryErrorMode aMode)
+{
+    if (!FOneDeviceCmdDecisionPending)
+        return;
+    FOneDeviceCmdDecisionPending = false;
+    if (!FBatchRunning)
+        return;
+    if (FOneDeviceCmdCancelRequest) {
+        CancelEndSingleBatch();
+        return;
+    }
+    ActOnErrorDecision(aMode == rt_errMode_DecideLater ? rt_errMode_End : aMode);
+}
+
+void TBaseHARTNetwork::ActOnErrorDecision(TRetryErrorMode aMode)
+{
+    switch (aMode) {
     case rt_errMode_Retry: TransportReSend(); break;
     case rt_errMode_Next: DoNextBatchStep(true); break;
     case rt_errMode_End:
@@ -248,7 +271,7 @@ void TBaseHARTNetwork::RaiseOneDeviceCmdError(const QString &aText, TRetryErrorM
             line->ClearReSendLastFrameNum();
         TransportReSend();
         break;
-    default: EndOnIdleDecision(mode); break;
+    default: EndOnIdleDecision(aMode); break;
     }
 }
 
@@ -281,6 +304,7 @@ void TBaseHARTNetwork::EndSingleBatch(bool error)
     if (!FBatchRunning)
         return;
     FBatchRunning = false;
+    FOneDeviceCmdDecisionPending = false;
     DiscardExchange();
     if (THART_Generic *engine = BatchEngine(); engine && !FAutoRepeatTimerModeAktiv)
         engine->ClearBatchList();
@@ -299,6 +323,7 @@ void TBaseHARTNetwork::CancelEndSingleBatch()
     if (!FBatchRunning)
         return;
     FBatchRunning = false;
+    FOneDeviceCmdDecisionPending = false;
     DiscardExchange();
     ClearBatchListOf(FLastCmdDeviceIndex);
     FEndingState = FSystemStatus;

@@ -50,6 +50,10 @@ enum TRetryErrorMode : uint8_t {
     rt_errMode_EndErrorQuery = 7,
     rt_errMode_RetryIfNotUptoLimitQwery = 8,
     rt_errMode_RetryClearRetryNumber = 9,
+    // From a single batch's error handler: the window asks once the handler has
+    // returned and gives its decision through DecideOneDeviceCmdError; the batch
+    // waits with nothing in flight.
+    rt_errMode_DecideLater = 10,
 };
 
 // Progress kinds of detection.

@@ -1093,8 +1093,7 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, 
 void THARTGenericPrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode =
-        AskBatchError(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), LastCmdFaultOf(Network()), this);
+    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), Network(), this);
 }
 
 void THARTGenericPrgWForm::AbortBatch()

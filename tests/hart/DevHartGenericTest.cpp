@@ -280,10 +280,19 @@ TEST_F(DevController, WithTheMeasOptionOnlyMeasuredValueRepliesRefreshTheMeasWin
     c->UpdateDevMeasWinFields();
     EXPECT_EQ(Windows.Meas->Refreshes, 2);
 
-    c->UpdateDevMeasWinErrorMode(QStringLiteral("TIME OUT"));
+    // The error mode follows the exchange's state, whatever its text says.
+    c->UpdateDevMeasWinErrorMode(THARTExchangeFault()); // no reply
     EXPECT_TRUE(Windows.Meas->ErrorMode);
-    c->UpdateDevMeasWinErrorMode(QStringLiteral("OK!"));
+    c->UpdateDevMeasWinErrorMode(e->LastReplyFault()); // the good reply above
     EXPECT_FALSE(Windows.Meas->ErrorMode);
+    THARTExchangeFault refused = e->LastReplyFault();
+    refused.Codes.ResponsesCMD = HART_RC_WriteProtected;
+    c->UpdateDevMeasWinErrorMode(refused);
+    EXPECT_TRUE(Windows.Meas->ErrorMode);
+    THARTExchangeFault damaged = e->LastReplyFault();
+    damaged.FrameError = hferr_CRC;
+    c->UpdateDevMeasWinErrorMode(damaged);
+    EXPECT_TRUE(Windows.Meas->ErrorMode);
     c->CloseDevMeasWin();
     EXPECT_EQ(c->DeviceMeasWin(), nullptr);
 }

@@ -400,3 +400,61 @@ TEST(HARTNetworkDecision, APortLostDuringARetryEndsTheBatchWithOneOutcome)
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), QStringList{"error 1 [A kommunikációs port megszünt!]"});
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{"end 1"});
 }
+
+// The window may answer an error report later (it asks once the handler has
+// returned): meanwhile nothing is in flight and no timer runs; the later decision acts
+// as the same answer from the handler would (the first answer is the case's).
+TEST(HARTNetworkDecision, ALaterDecisionActsAsTheHandlersAnswerWould)
+{
+    const TModeCase cases[] = {
+        {2, {1, 1}, {}, "end 1"}, {3, {1, 2}, {}, "end 0"}, {4, {1}, {}, "end 1"},
+        {5, {1}, {}, "end 1"},    {9, {1, 1}, {}, "end 1"},
+    };
+    for (const TModeCase &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        TDecisionRun run(TDecisionFault::AccessRestricted);
+        int calls = 0;
+        int waitedQuietly = 0;
+        TBaseHARTNetwork &net = run.F.Net;
+        run.F.Rec.OnErrorDecision = [&](const QString &, TRetryErrorMode m) {
+            if (++calls != 1)
+                return m;
+            QMetaObject::invokeMethod(
+                &net,
+                [&] {
+                    if (net.OneDeviceCmdDecisionPending() && !net.ExchangeInFlight() && !net.TimeOutTimerArmed()
+                        && net.OneDeviceCmdInProgress())
+                        ++waitedQuietly;
+                    net.DecideOneDeviceCmdError(TRetryErrorMode(c.Mode));
+                },
+                Qt::QueuedConnection);
+            return rt_errMode_DecideLater;
+        };
+        CheckModeCase(run, c, false);
+        EXPECT_EQ(waitedQuietly, 1);
+        EXPECT_FALSE(net.OneDeviceCmdDecisionPending());
+    }
+}
+
+// A cancel while the batch waits for the decision ends it cancelled at once; the
+// decision that comes after it changes nothing.
+TEST(HARTNetworkDecision, ACancelWhileTheDecisionIsPendingEndsTheBatchCancelled)
+{
+    TDecisionRun run(TDecisionFault::AccessRestricted);
+    TBaseHARTNetwork &net = run.F.Net;
+    run.F.Rec.OnErrorDecision = [&](const QString &, TRetryErrorMode) {
+        QMetaObject::invokeMethod(
+            &net,
+            [&] {
+                net.CancelSingleBatch();
+                net.DecideOneDeviceCmdError(rt_errMode_Retry);
+            },
+            Qt::QueuedConnection);
+        return rt_errMode_DecideLater;
+    };
+    net.StartSingleBatchCommandList(0, sys_stat_BatchReading);
+    ASSERT_TRUE(run.F.WaitIdle());
+    EXPECT_EQ(run.F.Line.WrittenCommands(), QList<uint16_t>({1}));
+    EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{"endcancel"});
+    EXPECT_FALSE(net.TimeOutTimerArmed());
+}

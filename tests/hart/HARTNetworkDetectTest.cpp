@@ -303,22 +303,43 @@ TEST(HARTNetworkDetect, ProbesAreLoggedByTheirAddressNotByTheLastDeviceFound)
 
 TEST(HARTNetworkDetect, DamagedRepliesAreResentThenGivenUp)
 {
-    TDetectLine t;
-    t.Net.SetOnlyFirstDetect(false);
-    t.Add(1, 0x97, 0x10, 0x111111);
-    t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
-        if (r.LongFrame || r.ShortAddress != 1)
-            return std::nullopt;
-        QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
-        reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
-        return TFakeOutcome::Answer(reply);
+    // A wrong checksum and a cut reply are both damage, told apart by the reply's
+    // frame state; the log names each, and a reply with a wrong checksum leaves its
+    // command in doubt.
+    struct TCase
+    {
+        const char *Name;
+        bool Cut;
+        const char *Logged;
+        bool CommandInDoubt;
     };
-    t.Net.Detect(2);
-    ASSERT_TRUE(t.WaitEnd());
-    EXPECT_EQ(t.Line.ReSends, 6); // while the resend count is not above 5
-    EXPECT_TRUE(t.Events.contains(QStringLiteral("error [Frame error] 0")));
-    EXPECT_EQ(t.Net.GetDeviceCount(), 0);
-    EXPECT_EQ(t.Scanned(), t.Range(0, 2));
+    const TCase cases[] = {{"wrong checksum", false, "FERR HART: CRC", true},
+                           {"cut reply", true, "FERR HART: LENGTH", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDetectLine t;
+        t.Net.SetOnlyFirstDetect(false);
+        t.Add(1, 0x97, 0x10, 0x111111);
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            if (r.LongFrame || r.ShortAddress != 1)
+                return std::nullopt;
+            QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
+            if (c.Cut)
+                reply.chop(3);
+            else
+                reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+            return TFakeOutcome::Answer(reply);
+        };
+        t.Net.Detect(2);
+        ASSERT_TRUE(t.WaitEnd());
+        EXPECT_EQ(t.Line.ReSends, 6); // while the resend count is not above 5
+        EXPECT_TRUE(t.Events.contains(QStringLiteral("error [Frame error] 0")));
+        EXPECT_EQ(t.Net.GetDeviceCount(), 0);
+        EXPECT_EQ(t.Scanned(), t.Range(0, 2));
+        const qsizetype replies = t.Line.ReSends + 1;
+        EXPECT_EQ(t.Line.LogLines().filter(QLatin1String(c.Logged)).size(), replies);
+        EXPECT_EQ(t.Line.LogLines().filter(QLatin1String("-> Cmd: ?? ")).size(), c.CommandInDoubt ? replies : 0);
+    }
 }
 
 TEST(HARTNetworkDetect, WatchdogEndsAStuckScanAsCancelled)
@@ -454,6 +475,25 @@ TEST(HARTNetworkTags, CancelConfirmedOrWithdrawnAndForbiddenAbort)
     EXPECT_FALSE(t.Multi.contains(QStringLiteral("cancel?")));
 }
 
+// A busy answer to a tag reading request is asked again: the device answers later.
+TEST(HARTNetworkTags, ABusyAnswerIsAskedAgain)
+{
+    TMultiLine t;
+    t.Put(0, 0x111111);
+    int busy = 0;
+    t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+        if (busy++ > 0)
+            return std::nullopt;
+        return CodedReply(t.Devices[0], BuildHARTFrame(r), hartsim::rcBusy);
+    };
+    t.Net.GetTagsMessage();
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Line.ReSends, 1);
+    EXPECT_TRUE(t.Multi.filter(QStringLiteral("error")).isEmpty());
+    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
+    EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{13, 13, 12, 1}));
+}
+
 TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
 {
     struct TCase
@@ -544,24 +584,88 @@ TEST(HARTNetworkGeneral, LeadingControlItemsOfTheFirstDevice)
 
 TEST(HARTNetworkGeneral, DamagedRepliesResentToTheLimitThenReported)
 {
-    TMultiLine t;
-    THART_Generic *a = t.Put(0, 0x111111);
-    t.Net.GetDevice_(0)->SetSelected(true);
-    a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
-    t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
-        QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
-        reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
-        return TFakeOutcome::Answer(reply);
+    struct TCase
+    {
+        const char *Name;
+        bool Cut;
+        const char *Reported;
     };
-    t.Decide = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
-    t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
-    ASSERT_TRUE(t.WaitMultiEnd());
-    EXPECT_EQ(t.Line.ReSends, 5); // while below 5
-    ASSERT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(t.Multi.filter(QStringLiteral("error")).first().startsWith(QLatin1String("error 0 4 [Error!\r\nHART: CRC")));
-    // An answer other than Retry or Next ends the batch with error, nothing left in flight.
-    EXPECT_EQ(t.Multi.last(), QStringLiteral("end 1"));
-    EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    const TCase cases[] = {{"wrong checksum", false, "error 0 4 [Error!\r\nHART: CRC"},
+                           {"cut reply", true, "error 0 4 [Error!\r\nHART: LENGTH"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMultiLine t;
+        THART_Generic *a = t.Put(0, 0x111111);
+        t.Net.GetDevice_(0)->SetSelected(true);
+        a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
+            if (c.Cut)
+                reply.chop(3);
+            else
+                reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+            return TFakeOutcome::Answer(reply);
+        };
+        t.Decide = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
+        t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_EQ(t.Line.ReSends, 5); // while below 5
+        ASSERT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 1);
+        EXPECT_TRUE(t.Multi.filter(QStringLiteral("error")).first().startsWith(QLatin1String(c.Reported)));
+        // An answer other than Retry or Next ends the batch with error, nothing left in flight.
+        EXPECT_EQ(t.Multi.last(), QStringLiteral("end 1"));
+        EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    }
+}
+
+// The devices batch waits for a decision its window gives later (asked once the
+// handler has returned): Retry sends the request again, a cancel meanwhile ends the
+// batch cancelled.
+TEST(HARTNetworkGeneral, ALaterDecisionRetriesOrACancelEndsTheBatch)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "retry");
+        TMultiLine t;
+        THART_Generic *a = t.Put(0, 0x111111);
+        t.Net.GetDevice_(0)->SetSelected(true);
+        a->AddBatchItem([a] { return a->RdPrimaryVariable(); });
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(r));
+            reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+            return TFakeOutcome::Answer(reply);
+        };
+        int calls = 0;
+        bool quiet = false;
+        t.Decide = [&](const QString &, TRetryErrorMode) {
+            if (++calls > 1)
+                return rt_errMode_EndError;
+            QMetaObject::invokeMethod(
+                &t.Net,
+                [&] {
+                    quiet = t.Net.DevicesBatchDecisionPending() && !t.Net.ExchangeInFlight()
+                            && !t.Net.TimeOutTimerArmed();
+                    if (cancel)
+                        t.Net.CancelMultiBatchProgress();
+                    t.Net.DecideDevicesBatchError(rt_errMode_Retry);
+                },
+                Qt::QueuedConnection);
+            return rt_errMode_DecideLater;
+        };
+        t.Net.StartMultiBatchCommandList(sys_stat_BatchReading);
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_TRUE(quiet);
+        EXPECT_FALSE(t.Net.DevicesBatchDecisionPending());
+        if (cancel) {
+            EXPECT_EQ(t.Line.ReSends, 5);
+            EXPECT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 1);
+            EXPECT_EQ(t.Multi.last(), QStringLiteral("endcancel 0"));
+        } else {
+            EXPECT_EQ(t.Line.ReSends, 6); // the decided retry, then the limit again
+            EXPECT_EQ(t.Multi.filter(QStringLiteral("error")).size(), 2);
+            EXPECT_EQ(t.Multi.last(), QStringLiteral("end 1"));
+        }
+        EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+    }
 }
 
 TEST(HARTNetworkGeneral, CancelEndAndTheStateRule)

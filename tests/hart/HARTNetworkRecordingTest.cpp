@@ -353,15 +353,17 @@ TEST_F(Recording, TheManualMenuBitEndsItWithTheTextAfterLeavingRemoteMode)
 TEST_F(Recording, FrameErrorsAreResentUpToThreeTimesThenTheNextGroupFollows)
 {
     L.Add(0x10);
+    enum TReply { Damaged, Cut, Refused };
     struct Case
     {
         const char *Name;
-        bool Damaged;
+        TReply Reply;
         QStringList Writes;
     };
     const Case cases[] = {
-        {"damaged reply", true, {"0:1", "0:2", "0:2", "0:2", "0:2", "0:3"}},
-        {"refused by the device", false, {"0:1", "0:2", "0:3"}},
+        {"damaged reply", Damaged, {"0:1", "0:2", "0:2", "0:2", "0:2", "0:3"}},
+        {"cut reply", Cut, {"0:1", "0:2", "0:2", "0:2", "0:2", "0:3"}},
+        {"refused by the device", Refused, {"0:1", "0:2", "0:3"}},
     };
     for (const Case &k : cases) {
         L.Writes.clear();
@@ -369,12 +371,17 @@ TEST_F(Recording, FrameErrorsAreResentUpToThreeTimesThenTheNextGroupFollows)
         L.Script = [&](int dev, uint16_t cmd, int, const QByteArray &req) -> std::optional<TFakeOutcome> {
             if (dev != 0 || cmd != 2)
                 return std::nullopt;
-            return k.Damaged ? L.DamagedReply(0, 2) : hartnettest::CodedReply(L.Sims[0], req, 64);
+            if (k.Reply == Cut) {
+                QByteArray cut = hartnettest::SimReplyTo(L.Sims[0], req);
+                cut.chop(3);
+                return TFakeOutcome::Answer(cut);
+            }
+            return k.Reply == Damaged ? L.DamagedReply(0, 2) : hartnettest::CodedReply(L.Sims[0], req, 64);
         };
         ASSERT_TRUE(Net.StartRecordingNow(RecNormal, 0, 0)) << k.Name;
         ASSERT_TRUE(WaitCount(QStringLiteral("0:3"), 1)) << k.Name;
         EXPECT_EQ(L.Writes.mid(0, k.Writes.size()), k.Writes) << k.Name;
-        EXPECT_EQ(L.Line.ReSends > resends, k.Damaged) << k.Name;
+        EXPECT_EQ(L.Line.ReSends > resends, k.Reply != Refused) << k.Name;
         EXPECT_TRUE(Net.RecordingIsProgress()) << k.Name;
         Net.StopRecording(-1, true);
         ASSERT_TRUE(WaitEnded());

@@ -326,11 +326,11 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
                    TRetryErrorMode Result; } cases[] = {
         {rt_errMode_EndError, "Device : INWRITE PROTECT!", mrOk, "Error: Device : INWRITE PROTECT!", rt_errMode_EndError},
         {rt_errMode_immediately_end_process, "lost", mrOk, "Error: lost", rt_errMode_immediately_end_process},
-        {rt_errMode_Next, "bad", mrCancel, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_End},
-        {rt_errMode_Next, "bad", mrRetry, "Error: bad", rt_errMode_Retry},
-        {rt_errMode_Next, "bad", mrIgnore, "Error: bad", rt_errMode_Next},
-        {rt_errMode_EndErrorQuery, "bad", mrCancel, "Error: bad", rt_errMode_End},
-        {rt_errMode_EndErrorQuery, "bad", mrRetry, "Error: bad", rt_errMode_Retry},
+        {rt_errMode_Next, "bad", mrCancel, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_DecideLater},
+        {rt_errMode_Next, "bad", mrRetry, "Error: bad", rt_errMode_DecideLater},
+        {rt_errMode_Next, "bad", mrIgnore, "Error: bad", rt_errMode_DecideLater},
+        {rt_errMode_EndErrorQuery, "bad", mrCancel, "Error: bad", rt_errMode_DecideLater},
+        {rt_errMode_EndErrorQuery, "bad", mrRetry, "Error: bad", rt_errMode_DecideLater},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Message);
@@ -338,7 +338,7 @@ TEST(HARTGenericPrgWForm, ErrorDialogAnswersGiveRetryModes)
         TRetryErrorMode mode = c.Proposed;
         w->DoOneDeviceCMDError(nullptr, QString::fromLatin1(c.Message), 0, mode);
         EXPECT_EQ(mode, c.Result);
-        QCoreApplication::processEvents(); // a report waits until the handler returned
+        QCoreApplication::processEvents(); // a report or question waits until the handler returned
     }
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     delete w;

@@ -175,7 +175,8 @@ struct NodeListOnSimLine : nodelistsim::TListOnSimLine
     }
     void TearDown() override { CloseList(); }
     // Each error of device 1 through the network's error handler asks the scripted
-    // question; the answer sets the mode the network goes on with.
+    // question once the handler has returned (the network then waits for the answer),
+    // or only reports.
     template <class THandler>
     void ExpectErrorQuestions(std::span<const TErrorQuestionCase> aCases, const THandler &aHandler, bool aMarksRow)
     {
@@ -784,10 +785,10 @@ TEST_F(NodeListOnSimLine, SingleBatchErrorQuestionsGiveTheNetworkTheAnswersMode)
     const TErrorQuestionCase cases[] = {
         // The text alone is not write protection: only a refused reply is.
         {rt_errMode_immediately_end_process, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!", rt_errMode_immediately_end_process},
-        {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
-        {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
-        {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_Retry},
-        {rt_errMode_Retry, "No answer!", mrCancel, "Error: No answer!", rt_errMode_End},
+        {rt_errMode_Next, "No answer!", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?", rt_errMode_DecideLater},
+        {rt_errMode_Next, "No answer!", mrCancel, "Error: No answer!", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "No answer!", mrRetry, "Error: No answer!", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "No answer!", mrCancel, "Error: No answer!", rt_errMode_DecideLater},
     };
     ExpectErrorQuestions(cases, Net->OnOneDeviceCMDError(), false);
 }
@@ -806,6 +807,32 @@ TEST_F(NodeListOnSimLine, TagReadingErrorMarksTheRowAndCancelEndsTheBatch)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     EXPECT_FALSE(Cell(1, TNodeListForm::colStatus).isEmpty());
     EXPECT_EQ(Cell(0, TNodeListForm::colTag), "LT101");
+}
+
+// The tag reading's error question is asked once the network's callback has returned,
+// while the batch waits for the answer; Retry reads the device again.
+TEST_F(NodeListOnSimLine, TagReadingErrorRetryReadsTheDeviceAgain)
+{
+    ASSERT_TRUE(Detect());
+    THartSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(1, hartsim::AnyCommand, silent);
+    TScriptedDialogService dialogs;
+    std::vector<bool> askedWhileWaiting;
+    int requestsAtTheQuestion = -1;
+    dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) {
+        askedWhileWaiting.push_back(Net->DevicesBatchDecisionPending());
+        requestsAtTheQuestion = Sim.RequestCount(1);
+        Sim.ClearFaults(); // the device answers the retry
+    };
+    dialogs.ExpectMessageDlg(mrRetry);
+    Net->GetTagsMessage();
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 10000));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(askedWhileWaiting, std::vector<bool>{true});
+    EXPECT_GT(Sim.RequestCount(1), requestsAtTheQuestion); // asked again, and answered
+    EXPECT_EQ(Cell(1, TNodeListForm::colTag), "PT102");
+    EXPECT_FALSE(Net->DevicesBatchDecisionPending());
 }
 
 TEST(NodeListPolling, WaitTexts)
@@ -1261,10 +1288,10 @@ TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswers
     ASSERT_TRUE(Detect());
     const TErrorQuestionCase cases[] = {
         {rt_errMode_immediately_end_process, "No answer!", mrOk, "Error: No answer!", rt_errMode_immediately_end_process},
-        {rt_errMode_Retry, "INWRITE PROTECT!", mrCancel, "INWRITE PROTECT!", rt_errMode_End},
-        {rt_errMode_Retry, "No answer!", mrCancel, "No answer!", rt_errMode_End},
-        {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_Next},
-        {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_Retry},
+        {rt_errMode_Retry, "INWRITE PROTECT!", mrCancel, "INWRITE PROTECT!", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "No answer!", mrCancel, "No answer!", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_DecideLater},
     };
     ExpectErrorQuestions(cases, Net->OnDevicesBatchCMDError(), true);
 }

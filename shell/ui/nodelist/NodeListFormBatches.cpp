@@ -3,12 +3,14 @@
 
 #include "NodeListForm.h"
 
+#include "BatchErrorQuestion.h"
 #include "DeviceWaitingAltForms.h"
 #include "DialogService.h"
 #include "Format.h"
 #include "HARTNetwork.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 QString PasswordProtectedText()
@@ -133,20 +135,27 @@ void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aM
         FSettingsLoadWhenSuccessDWNL = false;
         return;
     }
-    if (aMode == rt_errMode_Next) {
-        const TModalResult answer = DialogService().MessageDlg(
-            tr("Error: ") + aError + QStringLiteral("\r\n") + tr("Retry, process Cancel, or jump to the next item (Ignore)?"),
-            mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel);
-        aMode = answer == mrRetry ? rt_errMode_Retry : answer == mrIgnore ? rt_errMode_Next : rt_errMode_End;
-    } else {
-        const TModalResult answer =
-            DialogService().MessageDlg(tr("Error: ") + aError, mtError, {mbCancel, mbRetry}, mbCancel);
-        aMode = answer == mrRetry ? rt_errMode_Retry : rt_errMode_End;
-    }
-    if (aMode != rt_errMode_Retry && aMode != rt_errMode_Next && aMode != rt_errMode_RetryIfNotUptoLimitQwery) {
-        FSettingsSaveWhenSuccessDWNL = false;
-        FSettingsLoadWhenSuccessDWNL = false;
-    }
+    // Asked once the network's callback has returned; the batch waits for the answer.
+    const bool offersNext = aMode == rt_errMode_Next;
+    const TBatchErrorQuestion question =
+        offersNext ? TBatchErrorQuestion{tr("Error: ") + aError + QStringLiteral("\r\n")
+                                             + tr("Retry, process Cancel, or jump to the next item (Ignore)?"),
+                                         mtError, {mbCancel, mbRetry, mbIgnore}, mbCancel}
+                   : TBatchErrorQuestion{tr("Error: ") + aError, mtError, {mbCancel, mbRetry}, mbCancel};
+    aMode = rt_errMode_DecideLater;
+    QueueBatchQuestion(this, question,
+                       [self = QPointer<TNodeListForm>(this), network = QPointer<THARTNetwork>(FHartNetworks),
+                        offersNext](TModalResult answer) {
+                           const TRetryErrorMode mode = answer == mrRetry                 ? rt_errMode_Retry
+                                                        : answer == mrIgnore && offersNext ? rt_errMode_Next
+                                                                                          : rt_errMode_End;
+                           if (self && mode == rt_errMode_End) {
+                               self->FSettingsSaveWhenSuccessDWNL = false;
+                               self->FSettingsLoadWhenSuccessDWNL = false;
+                           }
+                           if (network)
+                               network->DecideOneDeviceCmdError(mode);
+                       });
 }
 
 // ============================================================ multi-device batches
@@ -186,12 +195,23 @@ void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetr
         SetDeviceStatusStr(aDev, aError);
     if (aMode == rt_errMode_immediately_end_process) {
         QueueMessageDlg(this, tr("Error: ") + aError, mtError, {mbOK});
-    } else if (LastErrorWriteProtected()) {
-        const TModalResult answer = DialogService().MessageDlg(PasswordProtectedText(), mtError, {mbOK, mbIgnore});
-        aMode = answer == mrOk ? rt_errMode_Retry : rt_errMode_End;
-    } else {
-        const TModalResult answer =
-            DialogService().MessageDlg(aError, mtError, {mbCancel, mbAbort, mbRetry}, mbCancel);
-        aMode = answer == mrRetry ? rt_errMode_Retry : answer == mrAbort ? rt_errMode_Next : rt_errMode_End;
+        return;
     }
+    // Asked once the network's callback has returned; the batch waits for the answer.
+    const bool writeProtected = LastErrorWriteProtected();
+    const TBatchErrorQuestion question =
+        writeProtected ? TBatchErrorQuestion{PasswordProtectedText(), mtError, {mbOK, mbIgnore},
+                                             DefaultButtonOf({mbOK, mbIgnore})}
+                       : TBatchErrorQuestion{aError, mtError, {mbCancel, mbAbort, mbRetry}, mbCancel};
+    aMode = rt_errMode_DecideLater;
+    QueueBatchQuestion(this, question,
+                       [network = QPointer<THARTNetwork>(FHartNetworks), writeProtected](TModalResult answer) {
+                           const TRetryErrorMode mode =
+                               writeProtected ? (answer == mrOk ? rt_errMode_Retry : rt_errMode_End)
+                                              : (answer == mrRetry   ? rt_errMode_Retry
+                                                 : answer == mrAbort ? rt_errMode_Next
+                                                                     : rt_errMode_End);
+                           if (network)
+                               network->DecideDevicesBatchError(mode);
+                       });
 }

@@ -1,5 +1,6 @@
 #include "MyETarnIntfSettings.h"
 #include "MyPLModbusSettings.h"
+#include "SLComportSettings.h"
 
 #include "FakeComPortBackend.h"
 
@@ -24,6 +25,15 @@ class LinkSettings : public ::testing::Test
 using LinkSettingsTypes = ::testing::Types<TMyPLModbusSettings, TMyETarnIntfSettings>;
 TYPED_TEST_SUITE(LinkSettings, LinkSettingsTypes);
 
+// What every serial-line holder shares (the line, the port name, their copy from and
+// to a port, the assign) behaves alike in the three.
+template <class T>
+class SerialLineSettings : public ::testing::Test
+{
+};
+using SerialLineSettingsTypes = ::testing::Types<TMyPLModbusSettings, TMyETarnIntfSettings, TSLComportSettings>;
+TYPED_TEST_SUITE(SerialLineSettings, SerialLineSettingsTypes);
+
 TYPED_TEST(LinkSettings, NotifiesADifferentValueOnceAndInsideABracketAtItsEnd)
 {
     auto s = Make<TypeParam>();
@@ -43,7 +53,7 @@ TYPED_TEST(LinkSettings, NotifiesADifferentValueOnceAndInsideABracketAtItsEnd)
     EXPECT_EQ(changes, 3);
 }
 
-TYPED_TEST(LinkSettings, AssignOfAnEqualObjectStillNotifiesOnce)
+TYPED_TEST(SerialLineSettings, AssignOfAnEqualObjectStillNotifiesOnce)
 {
     auto a = Make<TypeParam>();
     auto b = Make<TypeParam>();
@@ -61,7 +71,7 @@ TYPED_TEST(LinkSettings, AssignOfAnEqualObjectStillNotifiesOnce)
     EXPECT_FALSE(b->PortAutoApplyOn());
 }
 
-TYPED_TEST(LinkSettings, LoadsFromAPortWithOneNotificationAndAppliesBack)
+TYPED_TEST(SerialLineSettings, LoadsFromAPortWithOneNotificationAndAppliesBack)
 {
     TComPort port;
     port.SetBackend(std::make_unique<TFakeComPortBackend>());

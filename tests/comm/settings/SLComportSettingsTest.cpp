@@ -56,7 +56,7 @@ struct TChangeCounter
 {
     int Count = 0;
     QObject *LastSender = nullptr;
-    void Attach(TBasePropertyHolder *h)
+    void Attach(TCustomPropertyHolder *h)
     {
         h->SetOnChanged([this](QObject *s) {
             ++Count;

@@ -209,11 +209,11 @@ TEST_F(BaseCalWinOnNetwork, RetryModeAnswersFollowTheQuestion)
         {rt_errMode_EndError, "INWRITE PROTECT!", mrOk, "Error: INWRITE PROTECT!", rt_errMode_EndError},
         {rt_errMode_EndError, "Timeout", mrOk, "Error: Timeout", rt_errMode_EndError},
         {rt_errMode_Next, "Timeout", mrIgnore, "Retry, process Cancel, or jump to the next item (Ignore)?",
-         rt_errMode_Next},
-        {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_End},
-        {rt_errMode_Next, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
-        {rt_errMode_Retry, "Timeout", mrCancel, "Error: Timeout", rt_errMode_End},
-        {rt_errMode_End, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
+         rt_errMode_DecideLater},
+        {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_DecideLater},
+        {rt_errMode_Next, "Timeout", mrRetry, "Error: Timeout", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "Timeout", mrCancel, "Error: Timeout", rt_errMode_DecideLater},
+        {rt_errMode_End, "Timeout", mrRetry, "Error: Timeout", rt_errMode_DecideLater},
     };
     const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(&Net);
     for (const Case &c : cases) {

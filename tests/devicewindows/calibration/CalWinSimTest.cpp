@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace hartnettest;
 using namespace calwintest;
@@ -105,6 +106,47 @@ TEST_F(CalWinOnSimLine, GraphWindowWarnsAndCancelsInTheManualMenu)
     EXPECT_EQ(Controller->Record->Continued, 0);
     EXPECT_EQ(Controller->Record->Result, devwin::mrCancel);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// A refused status read asks Retry or Cancel once the exchange's callback has
+// returned, while the network waits for the answer: Retry reads again and the window
+// goes on; Cancel ends the batch, warns and closes the window.
+TEST_F(CalWinOnSimLine, GraphWindowAsksRetryOrCancelAfterTheExchangeAndActsOnTheAnswer)
+{
+    Begin(false);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case
+    {
+        TModalResult Answer;
+        int Requests, Continued, Result;
+    };
+    const Case cases[] = {{mrRetry, 2, 1, devwin::mrOk}, {mrCancel, 1, 0, devwin::mrCancel}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        THartSimFault refused;
+        refused.ResponseCode = hartsim::rcInvalidSelection;
+        refused.Times = 1;
+        Sim.ClearFaults();
+        Sim.SetFault(SimDevice, 128, refused);
+        const int before = Sim.RequestCount(SimDevice, 128);
+        *Controller->Record = TGraphCalRecord();
+        TScriptedDialogService dialogs;
+        std::vector<bool> askedWhileWaiting;
+        dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) {
+            askedWhileWaiting.push_back(Net->OneDeviceCmdDecisionPending());
+        };
+        dialogs.ExpectMessageDlg(c.Answer, QStringLiteral("Device : INVALID SELECTION!"));
+        if (c.Answer == mrCancel)
+            dialogs.ExpectMessageDlg(mrOk, QStringLiteral("download parameters failed!"));
+        OpenUserCalWindow();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        ASSERT_FALSE(askedWhileWaiting.empty());
+        EXPECT_TRUE(askedWhileWaiting.front()) << "asked inside the exchange's callback";
+        EXPECT_EQ(Sim.RequestCount(SimDevice, 128) - before, c.Requests);
+        EXPECT_EQ(Controller->Record->Continued, c.Continued);
+        EXPECT_EQ(Controller->Record->Result, c.Result);
+        EXPECT_FALSE(Net->OneDeviceCmdDecisionPending());
+    }
 }
 
 TEST_F(CalWinOnSimLine, BaseWindowShowsProgressAndGivesTheHandlersBack)

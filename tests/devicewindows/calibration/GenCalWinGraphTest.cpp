@@ -188,10 +188,10 @@ TEST_F(GraphCalWin, ErrorAnswersShowTextsWithoutAWriteProtectedReplyAsTheyCame)
         {rt_errMode_immediately_end_process, "Refused INWRITE PROTECT!", mrOk, "Refused INWRITE PROTECT!",
          rt_errMode_immediately_end_process},
         {rt_errMode_immediately_end_process, "PROTECT!", mrOk, "PROTECT!", rt_errMode_immediately_end_process},
-        {rt_errMode_EndError, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
-        {rt_errMode_Next, "Timeout", mrIgnore, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_Next},
-        {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_End},
-        {rt_errMode_Retry, "Timeout", mrRetry, "Error: Timeout", rt_errMode_Retry},
+        {rt_errMode_EndError, "Timeout", mrRetry, "Error: Timeout", rt_errMode_DecideLater},
+        {rt_errMode_Next, "Timeout", mrIgnore, "Retry, Cancel, or jump to the next item (Ignore)?", rt_errMode_DecideLater},
+        {rt_errMode_Next, "Timeout", mrCancel, "Error: Timeout", rt_errMode_DecideLater},
+        {rt_errMode_Retry, "Timeout", mrRetry, "Error: Timeout", rt_errMode_DecideLater},
     };
     const THARTNetworkExchangeHandlers h = THARTNetworkHandlerStack::Installed(&F.Net);
     for (const Case &c : cases) {

@@ -317,9 +317,9 @@ TEST_F(DeviceParameterEditor, BatchErrorsAskByRetryMode)
         // Without a refused reply behind it the text is only shown.
         {rt_errMode_EndError, "HART: DEVICE ERROR\nDevice : INWRITE PROTECT!", "Error: HART: DEVICE ERROR", mrOk, rt_errMode_EndError},
         {rt_errMode_immediately_end_process, "Timeout", "Error: Timeout", mrOk, rt_errMode_immediately_end_process},
-        {rt_errMode_Next, "Timeout", "Retry, Cancel, or jump to the next item (Ignore)?", mrIgnore, rt_errMode_Next},
-        {rt_errMode_Next, "Timeout", "Error: Timeout", mrCancel, rt_errMode_End},
-        {rt_errMode_EndErrorQuery, "Timeout", "Error: Timeout", mrRetry, rt_errMode_Retry},
+        {rt_errMode_Next, "Timeout", "Retry, Cancel, or jump to the next item (Ignore)?", mrIgnore, rt_errMode_DecideLater},
+        {rt_errMode_Next, "Timeout", "Error: Timeout", mrCancel, rt_errMode_DecideLater},
+        {rt_errMode_EndErrorQuery, "Timeout", "Error: Timeout", mrRetry, rt_errMode_DecideLater},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
