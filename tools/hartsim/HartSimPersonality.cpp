@@ -3,6 +3,7 @@
 #include "HartSimKx800.h"
 #include "HartSimK700.h"
 #include "HartSimGL200.h"
+#include "HartSimLng700.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,6 +21,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimKV700Personality());
     rows.push_back(HartSimKx700ProPersonality());
     rows.push_back(HartSimGL200Personality());
+    rows.push_back(HartSimLng700Personality());
     return rows;
 }
 

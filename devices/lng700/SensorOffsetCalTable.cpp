@@ -1,0 +1,419 @@
+#include "SensorOffsetCalTable.h"
+
+#include "AtomicFile.h"
+#include "DateTimeUtils.h"
+#include "FormatSettings.h"
+#include "TableXmlNumbers.h"
+#include "V3XmlValues.h"
+#include "WithinUpdate.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+Q_LOGGING_CATEGORY(lcOffsetFiles, "verimo.lng700.offsetfile")
+
+namespace {
+
+constexpr const char *RootName = "TempSensorOffsetCalItemsStorageHolderSettingsDataBlock";
+const QString NumberSeparators = QStringLiteral(".,");
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+} // namespace
+
+// ================================================================ row
+
+void TSensorOffsetCalTableItem::InitValues()
+{
+    TCalTableItem_V3::InitValues();
+    FSavedOffsetValue = ExtraValue();
+}
+
+void TSensorOffsetCalTableItem::AssignTo(TPersistent *Dest)
+{
+    if (auto *dest = dynamic_cast<TSensorOffsetCalTableItem *>(Dest))
+        dest->FSavedOffsetValue = FSavedOffsetValue;
+    TCalTableItem_V3::AssignTo(Dest);
+}
+
+void TSensorOffsetCalTableItem::SetValueOkValid(bool Value)
+{
+    WithinUpdate(*this, [&] { SetExtraValueValid(Value); });
+}
+
+bool TSensorOffsetCalTableItem::GetValueOkValid() const { return ExtraValueValid(); }
+
+void TSensorOffsetCalTableItem::SetSavedOffsetValue(double Value)
+{
+    if (!TableValuesDiffer(FSavedOffsetValue, Value))
+        return;
+    FSavedOffsetValue = Value;
+    Changed(false);
+}
+
+// ================================================================ rows
+
+TSensorOffsetCalTableItems::TSensorOffsetCalTableItems(QObject *AOwner) : TCalTableItems_V3(AOwner)
+{
+    SetItemClass(TMyCollectionItemClass::Of<TSensorOffsetCalTableItem>());
+}
+
+bool TSensorOffsetCalTableItems::ItemsDiffer(TBaseTableItem *ItemA, TBaseTableItem *ItemB) const
+{
+    auto *a = dynamic_cast<TSensorOffsetCalTableItem *>(ItemA);
+    auto *b = dynamic_cast<TSensorOffsetCalTableItem *>(ItemB);
+    if (!a && !b)
+        return false;
+    if (!a || !b)
+        return true;
+    return a->NoIndex() != b->NoIndex() || TableValuesDiffer(a->ExtraValue(), b->ExtraValue())
+           || a->ExtraUnitCode() != b->ExtraUnitCode();
+}
+
+void TSensorOffsetCalTableItems::SetAllItemValueToSavedOffsetValue()
+{
+    WithinUpdate(*this, [&] {
+        for (int32_t i = 0; i < Count(); ++i)
+            GetItem(i)->SetToValueToSavedOffsetValue();
+    });
+}
+
+// ================================================================ holder
+
+TBaseTableItems *TSensorOffsetCalTableHolder::CreateTableItems()
+{
+    return new TSensorOffsetCalTableItems(this);
+}
+
+void TSensorOffsetCalTableHolder::SetOffsetCalTable(TSensorOffsetCalTableItems *Value)
+{
+    if (Value && Value != OffsetCalTable())
+        SetBaseTableItems(Value);
+}
+
+QString TSensorOffsetCalTableHolder::VersionStr(const TSensOCalHVersionType &aVersion)
+{
+    return QStringLiteral("%1.%2.%3").arg(aVersion.MajorVer).arg(aVersion.MinorVer).arg(aVersion.ReleaseVer);
+}
+
+bool TSensorOffsetCalTableHolder::ParseModuleVersion(const QString &aText, TSensOCalHVersionType &aVersion)
+{
+    const QStringList parts = aText.trimmed().split(QLatin1Char('.'));
+    if (parts.size() < 3 || parts.size() > 4)
+        return false;
+    int16_t numbers[4] = {0, 0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const int n = parts[i].toInt(&ok);
+        ok = ok && n >= INT16_MIN && n <= INT16_MAX;
+        if (!ok && i < 3)
+            return false;
+        numbers[i] = ok ? int16_t(n) : int16_t(0);
+    }
+    aVersion = {numbers[0], numbers[1], numbers[2], numbers[3]};
+    return true;
+}
+
+// ---- progress brackets
+
+void TSensorOffsetCalTableHolder::BeginSave(uint32_t aCount)
+{
+    if (FSaveUpdateCount == 0) {
+        FSaveingItemCount = aCount;
+        FAllSavedItemCount = 0;
+        DoSaveStart();
+    }
+    ++FSaveUpdateCount;
+    FLastAktSaveingItemCount = aCount;
+    FAktSavedItemCount = 0;
+}
+
+void TSensorOffsetCalTableHolder::SavedOne()
+{
+    ++FAktSavedItemCount;
+    ++FAllSavedItemCount;
+    DoSaveProgressItems(int32_t(FSaveingItemCount), FAllSavedItemCount);
+}
+
+void TSensorOffsetCalTableHolder::EndSave()
+{
+    if (FSaveUpdateCount > 0)
+        --FSaveUpdateCount;
+    if (FSaveUpdateCount > 0) {
+        FLastAktSaveingItemCount = uint32_t(FAktSavedItemCount);
+        DoSaveProgressItems(int32_t(FSaveingItemCount), FAllSavedItemCount);
+        return;
+    }
+    DoSaveComplete(FAllSavedItemCount);
+}
+
+void TSensorOffsetCalTableHolder::BeginLoad(uint32_t aCount)
+{
+    if (FLoadUpdateCount == 0) {
+        FLoadingItemCount = aCount;
+        FAllLoadedItemCount = 0;
+        DoLoadStart();
+    }
+    ++FLoadUpdateCount;
+    FLastAktLoadingItemCount = aCount;
+    FAktLoadedItemCount = 0;
+}
+
+void TSensorOffsetCalTableHolder::LoadedOne()
+{
+    ++FAktLoadedItemCount;
+    ++FAllLoadedItemCount;
+    DoLoadProgressItems(int32_t(FLoadingItemCount), FAllLoadedItemCount);
+}
+
+void TSensorOffsetCalTableHolder::EndLoad()
+{
+    if (FLoadUpdateCount > 0)
+        --FLoadUpdateCount;
+    if (FLoadUpdateCount > 0) {
+        FLastAktLoadingItemCount = uint32_t(FAktLoadedItemCount);
+        DoLoadProgressItems(int32_t(FLoadingItemCount), FAllLoadedItemCount);
+        return;
+    }
+    DoLoadComplete(FAllLoadedItemCount);
+}
+
+// ---- XML
+
+bool TSensorOffsetCalTableHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem, bool aOnlyCheckedItem)
+{
+    TSensorOffsetCalTableItems *table = OffsetCalTable();
+    if (!aXmlRootItem || !table)
+        return false;
+    const int32_t size = table->Count();
+    BeginSave(uint32_t(size));
+    aXmlRootItem.append_attribute("Record_Number") = size;
+    V3Xml::SetText(aXmlRootItem, "OffsetValueUnit", table->ExtraUnitStr());
+    aXmlRootItem.append_attribute("OffsetValueUnitCode") = unsigned(table->ExtraUnitCode());
+    int32_t written = 0;
+    for (int32_t i = 0; i < size; ++i) {
+        const TSensorOffsetCalTableItem *row = table->GetItem(i);
+        if (aOnlyCheckedItem && !row->Checked())
+            continue;
+        pugi::xml_node item = aXmlRootItem.append_child("Item");
+        item.append_attribute("ID") = row->NoIndex();
+        V3Xml::SetText(item, "OffsetValue", TableXmlNumber(row->ExtraValue()));
+        ++written;
+        SavedOne();
+    }
+    if (written < size)
+        aXmlRootItem.attribute("Record_Number") = written;
+    EndSave();
+    return size == 0 || written > 0;
+}
+
+bool TSensorOffsetCalTableHolder::LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
+                                                      const QString &aUnit, uint8_t aUnitCode) const
+{
+    if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
+        return false;
+    int32_t id = 0;
+    if (!V3Xml::ReadInt(aNode, "ID", id))
+        return false;
+    // A fresh value per row: a broken offset must not inherit the row read before it.
+    double offset = 0;
+    if (V3Xml::HasAttr(aNode, "OffsetValue") && !ReadTableXmlNumber(aNode.attribute("OffsetValue"), NumberSeparators, offset))
+        return false;
+    // The Item's own unit attributes are read, but the node's unit is what the row gets.
+    aRow->WithAutoUnitTextsOff([&] {
+        aRow->SetNoIndex(id);
+        aRow->SetExtraValue(offset);
+        aRow->SetExtraValueUnit(aUnit, aUnitCode);
+        aRow->SetChecked(true);
+        aRow->SetExtraValueValid(true);
+        aRow->SetLearned(false);
+        aRow->SetSourceValue(0);
+        aRow->SetSourceValueUnit(QString(), 0);
+        aRow->SetSourceValueValid(false);
+        aRow->SetTargetValue(0);
+        aRow->SetTargetValueUnit(QString(), 0);
+        aRow->SetTargetValueValid(false);
+        aRow->SetSavedOffsetValue(offset);
+        aRow->SetItemOk();
+    });
+    return true;
+}
+
+bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem)
+{
+    TSensorOffsetCalTableItems *table = OffsetCalTable();
+    if (!aXmlRootItem || !table)
+        return false;
+    int32_t recordNumber = 0;
+    QString unit;
+    uint8_t unitCode = 0;
+    if (!V3Xml::ReadInt(aXmlRootItem, "Record_Number", recordNumber)
+        || !V3Xml::ReadText(aXmlRootItem, "OffsetValueUnit", unit)
+        || !ReadTableXmlUnitCode(aXmlRootItem, "OffsetValueUnitCode", unitCode))
+        return false;
+
+    // Rows are read into a table of their own: a refused node changes nothing.
+    std::unique_ptr<TSensorOffsetCalTableItems> loaded(new TSensorOffsetCalTableItems);
+    loaded->SetAutoUnitDimByUnitCode(false);
+    bool ok = true;
+    int32_t rows = 0;
+    BeginLoad(recordNumber > 0 ? uint32_t(recordNumber) : 0u);
+    WithinUpdate(*loaded, [&] {
+        loaded->SetExtraValueUnit(unit, unitCode);
+        for (pugi::xml_node child = aXmlRootItem.first_child(); child && ok; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            auto *row = static_cast<TSensorOffsetCalTableItem *>(loaded->Add());
+            ok = row && LoadItemFromXmlNode(child, row, unit, unitCode);
+            if (ok) {
+                ++rows;
+                LoadedOne();
+            }
+        }
+    });
+    EndLoad();
+    if (!ok || rows != recordNumber)
+        return false;
+    WithinUpdate(*table, [&] {
+        const bool autoUnits = table->AutoUnitDimByUnitCode();
+        table->SetAutoUnitDimByUnitCode(false);
+        table->Assign(loaded.get());
+        table->SetAutoUnitDimByUnitCode(autoUnits);
+    });
+    return true;
+}
+
+QByteArray TSensorOffsetCalTableHolder::SaveToBytes(bool aOnlyCheckedItem, int32_t &aSaved)
+{
+    aSaved = 0;
+    const TSensorOffsetCalTableItems *table = OffsetCalTable();
+    if (!table)
+        return QByteArray();
+    try {
+        pugi::xml_document doc;
+        pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+        pugi::xml_node root = doc.append_child(RootName);
+        pugi::xml_node header = root.append_child("Header");
+        header.append_child("VersionInfo").text().set(ModuleVersionStr().toUtf8().constData());
+        pugi::xml_node creation = header.append_child("Creation");
+        const TDateTime now = Now();
+        const TFormatSettings user = TFormatSettings::Current();
+        V3Xml::SetText(creation, "Date", FormatDateTime(QStringLiteral("yyyy.mm.dd"), now, user));
+        V3Xml::SetText(creation, "Time", FormatDateTime(QStringLiteral("h:mm:ss"), now, user));
+        pugi::xml_node data = root.append_child("OffsetCalTableData");
+        BeginSave(uint32_t(table->Count()));
+        const bool written = GetValuesInXmlNode(data, aOnlyCheckedItem);
+        const int32_t saved = FAllSavedItemCount;
+        EndSave();
+        if (!written)
+            return QByteArray();
+        root.append_child("OtherData");
+        header.append_child("AllRecordCount").text().set(saved);
+        std::ostringstream out;
+        doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+        aSaved = saved;
+        const std::string text = out.str();
+        return QByteArray(text.data(), qsizetype(text.size()));
+    } catch (const std::exception &e) {
+        qCWarning(lcOffsetFiles) << "sensor offset table not written:" << e.what();
+        aSaved = 0;
+        return QByteArray();
+    }
+}
+
+int32_t TSensorOffsetCalTableHolder::SaveToStream(QIODevice *aStream, bool aOnlyCheckedItem)
+{
+    if (!aStream)
+        return 0;
+    int32_t saved = 0;
+    const QByteArray bytes = SaveToBytes(aOnlyCheckedItem, saved);
+    if (bytes.isEmpty())
+        return 0;
+    if (auto *buffer = dynamic_cast<QBuffer *>(aStream))
+        buffer->buffer().clear();
+    else if (!aStream->isSequential())
+        aStream->seek(0);
+    if (aStream->write(bytes) != bytes.size())
+        return 0;
+    return saved;
+}
+
+int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes)
+{
+    auto refuse = [this] {
+        FLastLoadedModuleVersion = TSensOCalHVersionType{};
+        return 0;
+    };
+    pugi::xml_document doc;
+    if (!doc.load_buffer(aBytes.constData(), size_t(aBytes.size())))
+        return refuse();
+    const pugi::xml_node root = doc.child(RootName);
+    const pugi::xml_node header = root.child("Header");
+    if (!root || !header)
+        return refuse();
+    TSensOCalHVersionType version;
+    if (!ParseModuleVersion(QString::fromUtf8(header.child("VersionInfo").text().get()), version))
+        version = TSensOCalHVersionType{};
+    int32_t allRecordCount = -1;
+    if (const pugi::xml_node count = header.child("AllRecordCount")) {
+        bool ok = false;
+        allRecordCount = QString::fromUtf8(count.text().get()).trimmed().toInt(&ok);
+        if (!ok)
+            allRecordCount = -1;
+    }
+    const pugi::xml_node data = root.child("OffsetCalTableData");
+    if (!data)
+        return refuse();
+    BeginLoad(allRecordCount > 0 ? uint32_t(allRecordCount) : 0u);
+    const bool loaded = LoadValuesFromXmlNode(data);
+    const int32_t rows = FAllLoadedItemCount;
+    EndLoad();
+    if (!loaded)
+        return refuse();
+    FLastLoadedModuleVersion = version;
+    return rows;
+}
+
+int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream)
+{
+    if (!aStream || !aStream->isReadable())
+        return 0;
+    return LoadFromBytes(aStream->read(MaxFileSize + 1));
+}
+
+int32_t TSensorOffsetCalTableHolder::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite,
+                                                bool aOnlyCheckedItem)
+{
+    if (aFileNameWithPath.isEmpty())
+        return 0;
+    if (QFileInfo::exists(aFileNameWithPath) && !aIfFileExitOwerWrite)
+        return 0;
+    int32_t saved = 0;
+    const QByteArray bytes = SaveToBytes(aOnlyCheckedItem, saved);
+    if (bytes.isEmpty())
+        return 0;
+    QString error;
+    if (!WriteFileAtomic(aFileNameWithPath, bytes, &error)) {
+        qCWarning(lcOffsetFiles) << "sensor offset table not saved to" << aFileNameWithPath << ":" << error;
+        return 0;
+    }
+    return saved;
+}
+
+int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPath)
+{
+    if (aFileNameWithPath.isEmpty())
+        return 0;
+    QFile file(aFileNameWithPath);
+    if (!file.exists() || file.size() > MaxFileSize || !file.open(QIODevice::ReadOnly))
+        return 0;
+    return LoadFromStream(&file);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "CalTableContainer3.h"
+
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+
+class QIODevice;
+
+// One row of the sensor offset table: the sensor's number (NoIndex), its reading
+// (source), the temperature it should read (target), the offset (extra value, degrees
+// Celsius) and the offset the device holds (saved offset). The offset's valid flag is
+// the row's valid flag; rows change state only when told.
+class TSensorOffsetCalTableItem : public TCalTableItem_V3
+{
+    Q_OBJECT
+public:
+    TSensorOffsetCalTableItem() = default;
+
+    // The saved offset when the destination is an offset row, then the inherited copy.
+    void AssignTo(TPersistent *Dest) override;
+    void SetValueOkValid(bool Value) override;
+    bool GetValueOkValid() const override;
+    void UpdateItemStateOnValueChange() override {}
+
+    double SavedOffsetValue() const { return FSavedOffsetValue; }
+    // Stores a differing value (NaN always differs).
+    void SetSavedOffsetValue(double Value);
+    // The offset becomes the saved offset.
+    void SetToValueToSavedOffsetValue() { SetSavedOffsetValue(ExtraValue()); }
+
+protected:
+    void InitValues() override;
+
+private:
+    double FSavedOffsetValue = 0;
+};
+
+// The rows of the sensor offset table.
+class TSensorOffsetCalTableItems : public TCalTableItems_V3
+{
+    Q_OBJECT
+public:
+    explicit TSensorOffsetCalTableItems(QObject *AOwner = nullptr);
+
+    TSensorOffsetCalTableItem *GetItem(int32_t Index) const
+    {
+        return static_cast<TSensorOffsetCalTableItem *>(TCalTableItems_V3::GetItem(Index));
+    }
+    void SetItem(int32_t Index, TSensorOffsetCalTableItem *Value) { TCalTableItems_V3::SetItem(Index, Value); }
+    TSensorOffsetCalTableItem *Items(int32_t Index) const { return GetItem(Index); }
+
+    // Two rows are equal when both exist with the same number, offset and offset unit
+    // code; two missing rows are equal.
+    bool ItemsDiffer(TBaseTableItem *ItemA, TBaseTableItem *ItemB) const override;
+    // Every row's offset becomes its saved offset, in one bracket.
+    void SetAllItemValueToSavedOffsetValue();
+};
+
+struct TSensOCalHVersionType
+{
+    int16_t MajorVer = 0;
+    int16_t MinorVer = 0;
+    int16_t ReleaseVer = 0;
+    int16_t BuildVer = 0;
+};
+
+// The sensor offset table with its XML file (written with '.', read with '.' or ',').
+// Every save or load failure gives 0 rows and leaves the table, and any file written
+// before, as it was.
+class TSensorOffsetCalTableHolder : public TCalTableHolder_V3
+{
+    Q_OBJECT
+public:
+    explicit TSensorOffsetCalTableHolder(QObject *AOwner = nullptr) : TCalTableHolder_V3(AOwner) {}
+
+    TSensorOffsetCalTableItems *OffsetCalTable() const
+    {
+        return static_cast<TSensorOffsetCalTableItems *>(FBaseTableItems);
+    }
+    // Assigns another table (nothing for the own table or null).
+    void SetOffsetCalTable(TSensorOffsetCalTableItems *Value);
+
+    static TSensOCalHVersionType GetModuleVersion() { return {1, 0, 0, 0}; }
+    QString ModuleVersionStr() const { return VersionStr(GetModuleVersion()); }
+    QString LastLoadedModuleVersionStr() const { return VersionStr(FLastLoadedModuleVersion); }
+    TSensOCalHVersionType LastLoadedModuleVersion() const { return FLastLoadedModuleVersion; }
+    int32_t AktLoadedItemCount() const { return FAktLoadedItemCount; }
+    // "a.b.c[.d]": the first three parts integers, a fourth that is none reads 0.
+    static bool ParseModuleVersion(const QString &aText, TSensOCalHVersionType &aVersion);
+
+    // Record_Number, OffsetValueUnit, OffsetValueUnitCode and one Item per row (only the
+    // checked rows with aOnlyCheckedItem); false when the table has rows and none was written.
+    bool GetValuesInXmlNode(pugi::xml_node aXmlRootItem, bool aOnlyCheckedItem);
+    // Replaces the rows with the node's; false, with the table unchanged, when an
+    // attribute of the node does not read, a child is no readable Item or the count
+    // differs from Record_Number.
+    bool LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem);
+
+    // The rows written; 0 (nothing written) without a stream or when nothing is to be written.
+    int32_t SaveToStream(QIODevice *aStream, bool aOnlyCheckedItem);
+    // The rows loaded; 0 with the table unchanged when the document is refused.
+    int32_t LoadFromStream(QIODevice *aStream);
+    // 0 for an empty name, an existing file without aIfFileExitOwerWrite or a failed
+    // write (the old file stays byte-identical); else the rows written.
+    int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite, bool aOnlyCheckedItem);
+    // 0 for an empty name, a missing or unreadable file or a refused document.
+    int32_t LoadFromFile(const QString &aFileNameWithPath);
+
+    // The whole document as written, empty when there is nothing to write.
+    QByteArray SaveToBytes(bool aOnlyCheckedItem, int32_t &aSaved);
+    int32_t LoadFromBytes(const QByteArray &aBytes);
+
+protected:
+    TBaseTableItems *CreateTableItems() override;
+
+private:
+    static QString VersionStr(const TSensOCalHVersionType &aVersion);
+    // Reads one Item into aRow; false for a node that is no Item, has no integer ID or
+    // a present OffsetValue that is no number.
+    bool LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
+                             const QString &aUnit, uint8_t aUnitCode) const;
+
+    void BeginSave(uint32_t aCount);
+    void SavedOne();
+    void EndSave();
+    void BeginLoad(uint32_t aCount);
+    void LoadedOne();
+    void EndLoad();
+
+    int32_t FSaveUpdateCount = 0;
+    int32_t FLoadUpdateCount = 0;
+    uint32_t FSaveingItemCount = 0;
+    int32_t FAktSavedItemCount = 0;
+    int32_t FAllSavedItemCount = 0;
+    uint32_t FLastAktSaveingItemCount = 0;
+    uint32_t FLoadingItemCount = 0;
+    int32_t FAktLoadedItemCount = 0;
+    int32_t FAllLoadedItemCount = 0;
+    uint32_t FLastAktLoadingItemCount = 0;
+    TSensOCalHVersionType FLastLoadedModuleVersion;
+};

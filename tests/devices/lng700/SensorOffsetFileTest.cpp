@@ -1,0 +1,245 @@
+// The sensor offset table and its file, in a temporary folder.
+
+#include "SensorOffsetCalTable.h"
+
+#include "FileSizeLimit.h"
+#include "Persistent.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+#include <pugixml.hpp>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TSensorOffsetCalTableHolder> NewHolder()
+{
+    return std::unique_ptr<TSensorOffsetCalTableHolder>(NewObject<TSensorOffsetCalTableHolder>(nullptr));
+}
+
+// Rows 1.. with the offsets, in degrees Celsius; checked as given.
+void Fill(TSensorOffsetCalTableHolder &aHolder, const std::vector<double> &aOffsets,
+          const std::vector<bool> &aChecked = {})
+{
+    TSensorOffsetCalTableItems *table = aHolder.OffsetCalTable();
+    table->BeginUpdate();
+    table->SetExtraValueUnit(QStringLiteral("°C"), 32);
+    for (size_t i = 0; i < aOffsets.size(); ++i) {
+        auto *row = static_cast<TSensorOffsetCalTableItem *>(table->Add());
+        row->SetNoIndex(int32_t(i + 1));
+        row->SetExtraValue(aOffsets[i]);
+        row->SetExtraValueUnit(QStringLiteral("°C"), 32);
+        row->SetChecked(aChecked.empty() || aChecked[i]);
+    }
+    table->EndUpdate();
+}
+
+std::vector<double> Offsets(const TSensorOffsetCalTableHolder &aHolder)
+{
+    std::vector<double> out;
+    const TSensorOffsetCalTableItems *table = aHolder.OffsetCalTable();
+    for (int32_t i = 0; i < table->Count(); ++i)
+        out.push_back(table->GetItem(i)->ExtraValue());
+    return out;
+}
+
+QByteArray Document(const char *aData, const char *aVersion = "1.0.0")
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<TempSensorOffsetCalItemsStorageHolderSettingsDataBlock><Header><VersionInfo>")
+           + aVersion + "</VersionInfo><Creation Date=\"2026.01.02\" Time=\"3:04:05\"/></Header>" + aData
+           + "<OtherData/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>";
+}
+
+class SensorOffsetFile : public ::testing::Test
+{
+protected:
+    QString Path(const char *aName) const { return Dir.filePath(QString::fromUtf8(aName)); }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(SensorOffsetFile, FiveRowsRoundTrip)
+{
+    auto writer = NewHolder();
+    const std::vector<double> offsets{0.5, -1.25, 2.0, 0.0, 3.3};
+    Fill(*writer, offsets);
+    ASSERT_EQ(writer->SaveToFile(Path("t.dat"), false, false), 5);
+    auto reader = NewHolder();
+    ASSERT_EQ(reader->LoadFromFile(Path("t.dat")), 5);
+    EXPECT_EQ(Offsets(*reader), offsets);
+    EXPECT_EQ(reader->LastLoadedModuleVersionStr(), QStringLiteral("1.0.0"));
+    const TSensorOffsetCalTableItems *table = reader->OffsetCalTable();
+    for (int32_t i = 0; i < table->Count(); ++i) {
+        EXPECT_EQ(table->GetItem(i)->NoIndex(), i + 1);
+        EXPECT_EQ(table->GetItem(i)->ExtraUnitStr(), QStringLiteral("°C"));
+        EXPECT_EQ(table->GetItem(i)->ExtraUnitCode(), 32);
+        EXPECT_TRUE(table->GetItem(i)->Checked());
+    }
+    EXPECT_TRUE(reader->OffsetCalTable()->TablesCompareIsOk(writer->OffsetCalTable()));
+}
+
+TEST_F(SensorOffsetFile, OnlyCheckedRowsAreCountedInBothPlaces)
+{
+    auto writer = NewHolder();
+    Fill(*writer, {1, 2, 3, 4, 5}, {false, true, false, true, false});
+    ASSERT_EQ(writer->SaveToFile(Path("c.dat"), false, true), 2);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(Path("c.dat").toLocal8Bit().constData()));
+    const pugi::xml_node root = doc.child("TempSensorOffsetCalItemsStorageHolderSettingsDataBlock");
+    EXPECT_EQ(root.child("OffsetCalTableData").attribute("Record_Number").as_int(), 2);
+    EXPECT_STREQ(root.child("Header").child("AllRecordCount").text().get(), "2");
+    auto reader = NewHolder();
+    EXPECT_EQ(reader->LoadFromFile(Path("c.dat")), 2);
+    EXPECT_EQ(Offsets(*reader), (std::vector<double>{2, 4}));
+}
+
+TEST_F(SensorOffsetFile, DocumentsRefusedOrReadByTheirHeader)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        int32_t Loaded;
+        const char *Version;
+    };
+    const char *twoRows = "<OffsetCalTableData Record_Number=\"2\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\">"
+                          "<Item ID=\"1\" OffsetValue=\"0.5\"/><Item ID=\"2\" OffsetValue=\"-1,5\"/></OffsetCalTableData>";
+    const TCase cases[] = {
+        {"sound", Document(twoRows), 2, "1.0.0"},
+        {"two-part version", Document(twoRows, "1.0"), 2, "0.0.0"},
+        {"fourth part ignored", Document(twoRows, "2.3.4.x"), 2, "2.3.4"},
+        {"count differs",
+         Document("<OffsetCalTableData Record_Number=\"5\" OffsetValueUnit=\"°C\">"
+                  "<Item ID=\"1\"/><Item ID=\"2\"/><Item ID=\"3\"/><Item ID=\"4\"/></OffsetCalTableData>"),
+         0, "0.0.0"},
+        {"no header",
+         "<TempSensorOffsetCalItemsStorageHolderSettingsDataBlock><OffsetCalTableData Record_Number=\"0\" "
+         "OffsetValueUnit=\"\"/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>",
+         0, "0.0.0"},
+        {"no table data", Document(""), 0, "0.0.0"},
+        {"broken offset",
+         Document("<OffsetCalTableData Record_Number=\"2\" OffsetValueUnit=\"°C\">"
+                  "<Item ID=\"1\" OffsetValue=\"0.7\"/><Item ID=\"2\" OffsetValue=\"abc\"/></OffsetCalTableData>"),
+         0, "0.0.0"},
+        {"ID no integer",
+         Document("<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°C\">"
+                  "<Item ID=\"1.5\" OffsetValue=\"0.7\"/></OffsetCalTableData>"),
+         0, "0.0.0"},
+        {"another element",
+         Document("<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°C\">"
+                  "<Row ID=\"1\" OffsetValue=\"0.7\"/></OffsetCalTableData>"),
+         0, "0.0.0"},
+        {"truncated", Document(twoRows).left(200), 0, "0.0.0"},
+        {"not XML", "this is no offset table", 0, "0.0.0"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(testutil::writeFile(Path("in.dat"), c.Bytes));
+        auto holder = NewHolder();
+        Fill(*holder, {9.0, 8.0, 7.0});
+        EXPECT_EQ(holder->LoadFromFile(Path("in.dat")), c.Loaded);
+        EXPECT_EQ(holder->LastLoadedModuleVersionStr(), QString::fromUtf8(c.Version));
+        if (c.Loaded == 0)
+            EXPECT_EQ(Offsets(*holder), (std::vector<double>{9.0, 8.0, 7.0}));
+        else
+            EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.5, -1.5}));
+    }
+}
+
+TEST_F(SensorOffsetFile, TheFileUnitOverridesTheItemUnits)
+{
+    ASSERT_TRUE(testutil::writeFile(
+        Path("u.dat"), Document("<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°F\" OffsetValueUnitCode=\"33\">"
+                                "<Item ID=\"1\" OffsetValue=\"1.8\" OffsetValueUnit=\"K\" OffsetValueUnitCode=\"35\"/>"
+                                "</OffsetCalTableData>")));
+    auto holder = NewHolder();
+    ASSERT_EQ(holder->LoadFromFile(Path("u.dat")), 1);
+    const TSensorOffsetCalTableItem *row = holder->OffsetCalTable()->GetItem(0);
+    EXPECT_EQ(row->ExtraUnitStr(), QStringLiteral("°F"));
+    EXPECT_EQ(row->ExtraUnitCode(), 33);
+    EXPECT_DOUBLE_EQ(row->ExtraValue(), 1.8);
+    EXPECT_DOUBLE_EQ(row->SavedOffsetValue(), 1.8);
+}
+
+TEST_F(SensorOffsetFile, ACommaLocaleStillWritesAPoint)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto holder = NewHolder();
+    Fill(*holder, {0.5});
+    const int32_t saved = holder->SaveToFile(Path("l.dat"), false, false);
+    QLocale::setDefault(before);
+    ASSERT_EQ(saved, 1);
+    EXPECT_TRUE(testutil::readFile(Path("l.dat")).contains("OffsetValue=\"0.5\""));
+}
+
+TEST_F(SensorOffsetFile, AFailedSaveLeavesTheOldFileAlone)
+{
+    const QString keep = Path("keep.dat");
+    ASSERT_TRUE(testutil::writeFile(keep, "old"));
+    auto holder = NewHolder();
+    Fill(*holder, {1.0, 2.0});
+    EXPECT_EQ(holder->SaveToFile(keep, false, false), 0);
+    EXPECT_EQ(holder->SaveToFile(QString(), true, false), 0);
+    if (geteuid() != 0) { // a read-only folder only holds without root's rights
+        QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(holder->SaveToFile(keep, true, false), 0);
+        QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    {
+        // A disk that takes no more (also for root).
+        const TFileSizeLimit limit(2);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_EQ(holder->SaveToFile(keep, true, false), 0);
+    }
+    EXPECT_EQ(holder->SaveToFile(Path("no/such/dir/x.dat"), true, false), 0);
+    EXPECT_EQ(testutil::readFile(keep), QByteArray("old"));
+    // Nothing to write: no checked row.
+    auto unchecked = NewHolder();
+    Fill(*unchecked, {1.0}, {false});
+    EXPECT_EQ(unchecked->SaveToFile(keep, true, true), 0);
+    EXPECT_EQ(testutil::readFile(keep), QByteArray("old"));
+    EXPECT_EQ(holder->SaveToFile(keep, true, false), 2);
+}
+
+TEST_F(SensorOffsetFile, TheDocumentIsWellFormedForXmllint)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    auto holder = NewHolder();
+    Fill(*holder, {0.1, -0.2});
+    ASSERT_EQ(holder->SaveToFile(Path("x.dat"), false, false), 2);
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), Path("x.dat")});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(SensorOffsetFile, ProgressEventsCountTheRows)
+{
+    auto holder = NewHolder();
+    Fill(*holder, {1, 2, 3});
+    std::vector<int32_t> progress;
+    int32_t completed = -1;
+    holder->SetOnSaveProgress([&progress](QObject *, int32_t, int32_t aDone) { progress.push_back(aDone); });
+    holder->SetOnSaveComplete([&completed](QObject *, int32_t aCount) { completed = aCount; });
+    ASSERT_EQ(holder->SaveToFile(Path("p.dat"), false, false), 3);
+    EXPECT_EQ(completed, 3);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 3);
+    int32_t loaded = -1;
+    holder->SetOnLoadComplete([&loaded](QObject *, int32_t aCount) { loaded = aCount; });
+    EXPECT_EQ(holder->LoadFromFile(Path("p.dat")), 3);
+    EXPECT_EQ(loaded, 3);
+}
