@@ -114,6 +114,20 @@ TEST(LoggerSimModel, FragmentedSectorReassemblesInBleSectorMode)
     EXPECT_EQ(peer.engine->ReadRecordCount(), 100u);
 }
 
+TEST(LoggerSimModel, BytePeerAnswersOnceTheRequestIsCompleteAndSkipsNoise)
+{
+    TLoggerSimModel model;
+    const QByteArray request = QByteArray::fromHex("0600300100485E8B");
+    QByteArray out = model.Feed(QByteArray::fromHex("FF00"));
+    for (char c : request.left(request.size() - 1))
+        out += model.Feed(QByteArray(1, c));
+    EXPECT_TRUE(out.isEmpty());
+    out = model.Feed(request.right(1) + request);
+    EXPECT_EQ(model.LastCommand(), 1);
+    const QByteArray one = model.Answer(request);
+    EXPECT_EQ(out, one + one);
+}
+
 TEST(LoggerSimConfig, ExampleFileLoadsAndFillsTheMemory)
 {
     TLoggerSimConfig config;
