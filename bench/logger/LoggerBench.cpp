@@ -1,0 +1,123 @@
+// The logger's full memory: 131,072 pages of 256 bytes parsed into the record table as a
+// sector read delivers them, and the table exported as CSV. Aim: each under 15 s in
+// Release. A continuation read into a table that already holds 1,000,000 value sets
+// checks every new set for a duplicate time: it must stay linear in the pages read.
+
+#include "RQJ2xxxCommandEngine.h"
+#include "RQJLogItems.h"
+#include "TransmitterDevInfo_RQJ2xxx.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <bit>
+#include <memory>
+
+namespace {
+
+constexpr int FullMemoryPages = 131072;
+constexpr int PagesPerSector = 16;
+
+void AppendBE(QByteArray &b, uint64_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// One page: a head record with PV and TOT1 on, then log records one minute apart.
+QByteArray MakePage(uint32_t &aTime)
+{
+    QByteArray page(1, '\0');
+    page.append(char(0x10));
+    page.append(char(5));
+    AppendBE(page, aTime, 4);
+    page.append(char(0x11));
+    while (page.size() + 20 <= 256) {
+        page.append(char(0x20));
+        page.append(char(18));
+        AppendBE(page, aTime, 4);
+        AppendBE(page, std::bit_cast<uint32_t>(float(aTime % 1000) / 10.0f), 4);
+        page.append(char(45));
+        AppendBE(page, uint64_t(aTime) * 3, 8);
+        page.append(char(41));
+        aTime += 60;
+    }
+    page[0] = char(page.size());
+    page.append(QByteArray(256 - page.size(), '\0'));
+    return page;
+}
+
+std::unique_ptr<TRQJ2xxxCommandEngine> NewEngine()
+{
+    std::unique_ptr<TRQJ2xxxCommandEngine> engine(NewObject<TRQJ2xxxCommandEngine>());
+    engine->TransmitterDevInfo()->SetDevTypeCode(13);
+    return engine;
+}
+
+// Parses aPages pages from aTime on, a sector at a time.
+void ParsePages(TRQJ2xxxCommandEngine &aEngine, int aPages, uint32_t &aTime)
+{
+    QByteArray sector;
+    for (int p = 0; p < aPages; ++p) {
+        sector += MakePage(aTime);
+        if (sector.size() == PagesPerSector * 256 || p == aPages - 1) {
+            aEngine.ProcessLogSectorTLV(reinterpret_cast<const uint8_t *>(sector.constData()),
+                                        int32_t(sector.size()));
+            sector.clear();
+        }
+    }
+}
+
+void BM_ParseFullMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto engine = NewEngine();
+        uint32_t time = 1600000000u;
+        ParsePages(*engine, FullMemoryPages, time);
+        state.counters["value_sets"] = double(engine->ReadRecordCount());
+    }
+}
+BENCHMARK(BM_ParseFullMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ExportFullMemoryCsv(benchmark::State &state)
+{
+    auto engine = NewEngine();
+    uint32_t time = 1600000000u;
+    ParsePages(*engine, FullMemoryPages, time);
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const int32_t rows = engine->LogItemsTableHolder()->SaveToStreamCSV(&buffer, false);
+        state.counters["rows"] = double(rows);
+        state.counters["bytes"] = double(buffer.size());
+    }
+}
+BENCHMARK(BM_ExportFullMemoryCsv)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Continuation read of state.range(0) pages into a table of about 1,000,000 value sets,
+// with the duplicate check on: the time per page stays flat as the range grows.
+void BM_ContinuationRead(benchmark::State &state)
+{
+    auto engine = NewEngine();
+    uint32_t time = 1600000000u;
+    ParsePages(*engine, 1000000 / 12, time);
+    engine->SetClearLogItemsTableHolderBeforeStartRead(false);
+    engine->SetSkipDuplicatedItem(true);
+    for (auto _ : state) {
+        uint32_t again = 1600000000u + 60u * 12u * 1000u; // overlaps what was read
+        ParsePages(*engine, int(state.range(0)), again);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ContinuationRead)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
