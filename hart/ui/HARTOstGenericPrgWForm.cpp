@@ -11,6 +11,8 @@
 #include "HARTNetwork.h"
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
+#include "HartPackedASCIIValidator.h"
+#include "MyBaseEdit.h"
 #include "MySpinEdit.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
@@ -33,6 +35,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,6 +174,10 @@ void THARTOstGenericPrgWForm::Init()
     };
 
     // The identification frame mirrors into the edits of the identification page.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(FDevIDAndInfoFrame->TagEdit()),
+                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->DesctriptorEdit()),
+                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->MessageEdit())})
+        edit->setValidator(new THartPackedASCIIValidator(edit));
     FDevIDAndInfoFrame->SetOnDevAddressChanged([this](QObject *, uint8_t v) { PollingAddressEdit()->SetValue(v); });
     FDevIDAndInfoFrame->SetOnDevTagChanged([this](QObject *, const QString &v) { TagEdit()->setText(v); });
     FDevIDAndInfoFrame->SetOnDevDestriptionChanged(
@@ -978,7 +985,8 @@ void THARTOstGenericPrgWForm::UpdateAddressingFields()
     if (!Engine())
         return;
     const TDeviceIdentData *id = Engine()->DeviceIdentData();
-    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(id->MaxPossibleDevShortAddress());
+    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(
+        std::min(id->MaxPossibleDevShortAddress(), MaxPollingAddressOfRevision(id->DeviceHARTRev())));
     FDevIDAndInfoFrame->SetDevAddress(id->ShortAddress());
     FDeviceInfoBox->SetDeviceSerialNumber(id->SerialNumber());
     FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());
