@@ -569,7 +569,15 @@ void THARTOstGenericPrgWForm::VMTFrameGetClick()
     if (!ost || !AskDevicePasswordIfLocked())
         return;
     ost->PrepareVMTReadBatch();
-    StartDeviceBatch(sys_stat_GETVMT);
+    FVMTReadRunning = StartDeviceBatch(sys_stat_GETVMT);
+}
+
+QString THARTOstGenericPrgWForm::VMTSizeRefusedText(int aDeviceSize, int aTableMax)
+{
+    return tr("The device reports %1 pairs in its linearisation table, the table holds at most %2 pairs: "
+              "the table was not read.")
+        .arg(aDeviceSize)
+        .arg(aTableMax);
 }
 
 void THARTOstGenericPrgWForm::VMTFrameSendClick()
@@ -863,8 +871,15 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
+    const bool vmtRead = std::exchange(FVMTReadRunning, false);
     if (!ost)
         return;
+    if (vmtRead && !ProgressEnd_EndError && !ost->VMTDeviceSizeTaken()) {
+        // Told once the network's end handlers have returned.
+        const QString text = VMTSizeRefusedText(ost->VMTDeviceReportedSize(), hartost::VMTMaxPairs);
+        QMetaObject::invokeMethod(
+            this, [text] { DialogService().MessageDlg(text, mtError, {mbOK}); }, Qt::QueuedConnection);
+    }
     if (ProgressEnd_EndError) {
         if (state == sys_stat_GETParams) {
             UpdateProfileFields();
@@ -939,6 +954,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
+    FVMTReadRunning = false;
     if (state == sys_stat_GETParams) {
         UpdateProfileFields();
         if (holder)

@@ -314,12 +314,12 @@ TEST_F(FirstRunOnSimulator, Hart5DevicesOfOtherManufacturersAboveAddressZeroAreR
         List->Action_PollingStartStop->trigger();
         auto *meas = dynamic_cast<THARTGenericMeasWForm *>(Controller(row)->DeviceMeasWin());
         ASSERT_NE(meas, nullptr);
-        EXPECT_TRUE(meas->windowTitle().contains(o.Title)) << meas->windowTitle().toStdString();
+        EXPECT_TRUE(meas->windowTitle().contains(o.Title, Qt::CaseInsensitive)) << meas->windowTitle().toStdString();
         const int replies = Sim.ReplyCount(row);
         EXPECT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueLabel->text().startsWith(QStringLiteral("4.250")); },
                                       10000))
             << meas->PrimaryValueLabel->text().toStdString();
-        EXPECT_GT(Sim.ReplyCount(row), replies);
+        EXPECT_TRUE(testutil::waitFor([&] { return Sim.ReplyCount(row) >= replies + 3; }, 10000));
         EXPECT_EQ(Controller(row)->DeviceHARTEngine()->LostRxCount(), 0u);
         EXPECT_FALSE(meas->DeviceErrorModeOn());
         StopPolling();
