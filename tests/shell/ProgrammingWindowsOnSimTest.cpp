@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 
 namespace prgwinsim {
 
@@ -62,6 +63,17 @@ struct ProgrammingWindowsOnSim : mainformsim::TMainFormOnSim
         button->click();
         ASSERT_TRUE(Idle(15000)) << aButton;
     }
+    // Saves a picture of the window on that page when VERIMO_SHOT_DIR is set.
+    static void Shot(THARTGenericPrgWForm *w, int aPage, const char *aName)
+    {
+        const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+        auto *pages = w->findChild<QStackedWidget *>(QStringLiteral("PageControl"));
+        if (dir.isEmpty() || !pages)
+            return;
+        pages->setCurrentIndex(aPage);
+        QCoreApplication::processEvents();
+        w->grab().save(dir + u'/' + QLatin1String(aName) + QStringLiteral(".png"));
+    }
     // Types into the edit as a user does, over its whole text.
     static void Type(QLineEdit *aEdit, const QString &aText)
     {
@@ -92,6 +104,7 @@ TEST_F(ProgrammingWindowsOnSim, FieldsNotReadShowADashAndTheirWritesStayDisabled
             EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
         EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
         EXPECT_FALSE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        Shot(w, THARTGenericPrgWForm::pg_OutputAndPV, "programming_lt101_output_unread");
 
         Click(w, "SensorInfoRdGomb");
         EXPECT_TRUE(w->SensorInfoRead());
@@ -102,6 +115,7 @@ TEST_F(ProgrammingWindowsOnSim, FieldsNotReadShowADashAndTheirWritesStayDisabled
         EXPECT_NE(w->OutputLabel(2)->text(), QStringLiteral("-"));
         EXPECT_TRUE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
         EXPECT_TRUE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        Shot(w, THARTGenericPrgWForm::pg_OutputAndPV, "programming_lt101_output_read");
     });
     // A typed damping is a value of its own: its write goes, the range's stays off.
     InWindow(PT202, [&](THARTGenericPrgWForm *w) {
@@ -111,6 +125,7 @@ TEST_F(ProgrammingWindowsOnSim, FieldsNotReadShowADashAndTheirWritesStayDisabled
         EXPECT_TRUE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
         EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
         Click(w, "DampingWrGomb");
+        Shot(w, THARTGenericPrgWForm::pg_Identification, "programming_pt202_identification");
     });
     EXPECT_FLOAT_EQ(Sim.Device(PT202).PV().Damping, 1.5f);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
