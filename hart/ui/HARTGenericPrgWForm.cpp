@@ -67,6 +67,12 @@ void HartPrgSetUnread(TMySpinEdit *aEdit)
     aEdit->setText(QStringLiteral("-"));
     aEdit->setModified(false);
 }
+
+bool HartPrgHoldsValue(const TMySpinEdit *aEdit)
+{
+    const QString text = aEdit->text().trimmed();
+    return !text.isEmpty() && text != QLatin1String("-");
+}
 } // namespace
 
 // ============================================================ creation
@@ -414,7 +420,8 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
         edit->SetOnChange([this, edit](QObject *) {
             if (FDevSettingsChangedDisabled || !edit->isModified())
                 return;
-            FRangeTyped = true;
+            // A range goes only whole: both values typed.
+            FRangeTyped = HartPrgHoldsValue(FUpperRangeEdit) && HartPrgHoldsValue(FLowerRangeEdit);
             UpdateReadDependentWrites();
         });
     }
@@ -471,7 +478,7 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     FDampingEdit->SetOnChange([this](QObject *) {
         if (FDevSettingsChangedDisabled || !FDampingEdit->isModified())
             return;
-        FDampingTyped = true;
+        FDampingTyped = HartPrgHoldsValue(FDampingEdit);
         UpdateReadDependentWrites();
     });
     dampingLayout->addWidget(new QLabel(tr("Damping time:")));

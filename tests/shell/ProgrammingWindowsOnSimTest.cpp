@@ -124,6 +124,11 @@ TEST_F(ProgrammingWindowsOnSim, FieldsNotReadShowADashAndTheirWritesStayDisabled
         Type(w->DampingEdit(), QStringLiteral("1.5"));
         EXPECT_TRUE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
         EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        // A range goes only whole.
+        Type(w->UpperRangeEdit(), QStringLiteral("12"));
+        EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        Type(w->LowerRangeEdit(), QStringLiteral("2"));
+        EXPECT_TRUE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
         Click(w, "DampingWrGomb");
         Shot(w, THARTGenericPrgWForm::pg_Identification, "programming_pt202_identification");
     });
