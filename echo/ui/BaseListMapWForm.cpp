@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSvgRenderer>
@@ -244,11 +243,15 @@ QWidget *TBaseListMapWForm::BuildButtonPanel()
     for (const char *name : {"Action_Refresh", "Action_ZoomPlusz", "Action_ZoomMinusz", "Action_ResetZoom",
                              "Action_DiagramSettings"}) {
         QAction *action = Action(QLatin1String(name));
-        auto *button = new QPushButton(action->text(), panel);
+        // Tool buttons as wide as their captions: push buttons' wider minimum would clip
+        // the last captions under the chart at the windows' default sizes.
+        auto *button = new QToolButton(panel);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setText(action->text());
         button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
         button->setEnabled(action->isEnabled());
         button->setVisible(action->isVisible());
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::changed, button, [button, action] {
             button->setEnabled(action->isEnabled());
             button->setVisible(action->isVisible());

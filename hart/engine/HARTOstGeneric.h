@@ -163,6 +163,10 @@ public:
 
     // --- properties ---
     uint8_t LastRDWRIndex() const { return FLastRDWRIndex; }
+    // The pair count the device gave in its last command 133 size reply (-1: none yet),
+    // and whether the active table took it.
+    int32_t VMTDeviceReportedSize() const { return FVMTDeviceReportedSize; }
+    bool VMTDeviceSizeTaken() const { return FVMTDeviceReportedSize < 0 || FVMTDeviceReportedSize == ActiveVMTSize(); }
     uint8_t LastRDWRNewIndex() const { return FLastRDWRNewIndex; }
     THART_ERRSTAT ErrStat() const { return FErrStat; }
     bool EnabledReadPollingParametersAtPolling() const { return FEnabledReadPollingParametersAtPolling; }
@@ -278,6 +282,7 @@ public:
     // --- fields (declaration order of the design) ---
     uint32_t FNewDeviceDevID = 0; // requested by the last command 140 (24 bits)
     bool FVMTNewTableModeOn = false;
+    int32_t FVMTDeviceReportedSize = -1;
     uint16_t FNewPassword = 0;
     uint16_t FPassword = 0;
     uint8_t FLDefault = 0;

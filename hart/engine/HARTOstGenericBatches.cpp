@@ -170,6 +170,7 @@ uint8_t THART_OstGeneric::NextVMTIndex()
 uint8_t THART_OstGeneric::FirstVMTItemRDControl()
 {
     FLastRDWRIndex = 0;
+    FVMTDeviceReportedSize = -1;
     return hartbatch::bcNext;
 }
 

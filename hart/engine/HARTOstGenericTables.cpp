@@ -63,6 +63,8 @@ bool THART_OstGeneric::StoreVMTPairReply(bool aSizeFromReply)
         return false;
     const uint8_t *d = ReplyData();
     FErrStat = ReplyES(d);
+    if (aSizeFromReply && FLastRDWRIndex == 0)
+        FVMTDeviceReportedSize = d[4];
     if (FVMTNewTableModeOn)
         StoreVMTPairReplyV3(d, aSizeFromReply);
     else

@@ -206,7 +206,14 @@ void TDeviceIdentData::SetFactoryName(const QString &Value)
     if (FAutoFindFactoryNameByFactID && FDeviceFactoryID != 0)
         return;
     FDeviceFactoryName = Value;
-    if (const uint16_t id = GetFactoryIDByStr(Value, FDeviceTypeID); id != 0)
+    // Several manufacturer ids carry the same name: a name that is already the current
+    // id's own keeps the id, which the device gave and its long address carries.
+    const bool namesCurrentID =
+        FDeviceFactoryID != 0
+        && (QString::compare(GetFactoryStrByID(FDeviceFactoryID, FDeviceTypeID), Value, Qt::CaseInsensitive) == 0
+            || QString::compare(GetLabelingFactoryStrByID(FDeviceFactoryID, FDeviceTypeID), Value, Qt::CaseInsensitive)
+                   == 0);
+    if (const uint16_t id = GetFactoryIDByStr(Value, FDeviceTypeID); id != 0 && !namesCurrentID)
         FDeviceFactoryID = id;
     DoChanged();
 }

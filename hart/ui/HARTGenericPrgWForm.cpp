@@ -12,6 +12,8 @@
 #include "HARTGenericPrgWLogic.h"
 #include "HARTNetwork.h"
 #include "LogModel.h"
+#include "HartPackedASCIIValidator.h"
+#include "MyControls.h"
 #include "MySpinEdit.h"
 
 #include <QApplication>
@@ -35,6 +37,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr const char *HartPrgPageTagProperty = "pageTag";
 constexpr const char *HartPrgPageHintProperty = "pageHint";
@@ -53,6 +58,20 @@ QLabel *HartPrgValueLabel(QWidget *parent)
     label->setMinimumWidth(140);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// A value edit that shows "-" until the device gave it a value; its limits are
+// checked when it is left (with the limit text), not cropped while typing.
+void HartPrgSetUnread(TMySpinEdit *aEdit)
+{
+    aEdit->setText(QStringLiteral("-"));
+    aEdit->setModified(false);
+}
+
+bool HartPrgHoldsValue(const TMySpinEdit *aEdit)
+{
+    const QString text = aEdit->text().trimmed();
+    return !text.isEmpty() && text != QLatin1String("-");
 }
 } // namespace
 
@@ -290,6 +309,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
 
     FPollingAddressEdit = MakeIntSpin(63);
     FPollingAddressEdit->setObjectName(QStringLiteral("PollingAddressEdit"));
+    FPollingAddressEdit->SetCheckOptions(coCheckOnExit);
     FPollingAddressEdit->SetOnChange([this](QObject *) { DevSettingsEdited(dsg_PollingAddress); });
     addRow(tr("Polling Address:"), FPollingAddressEdit, nullptr,
            MakeButton(tr("Write"), QStringLiteral("PollingAddressWrGomb"), [this] { WrPollingAddressClick(); }));
@@ -299,10 +319,12 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FTagEdit = new QLineEdit;
     FTagEdit->setObjectName(QStringLiteral("TagEdit"));
     FTagEdit->setMaxLength(8);
+    FTagEdit->setValidator(new THartPackedASCIIValidator(FTagEdit));
     connect(FTagEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_Tag); });
     FDescriptorEdit = new QLineEdit;
     FDescriptorEdit->setObjectName(QStringLiteral("DescriptorEdit"));
     FDescriptorEdit->setMaxLength(16);
+    FDescriptorEdit->setValidator(new THartPackedASCIIValidator(FDescriptorEdit));
     connect(FDescriptorEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_Descriptor); });
     FDateEdit = new QDateEdit;
     FDateEdit->setObjectName(QStringLiteral("DateEdit"));
@@ -327,6 +349,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FMessageEdit = new QLineEdit;
     FMessageEdit->setObjectName(QStringLiteral("MessageEdit"));
     FMessageEdit->setMaxLength(32);
+    FMessageEdit->setValidator(new THartPackedASCIIValidator(FMessageEdit));
     connect(FMessageEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_Message); });
     messageGrid->addWidget(new QLabel(tr("Message:")), 0, 0);
     messageGrid->addWidget(FMessageEdit, 0, 1);
@@ -369,6 +392,7 @@ QWidget *THARTGenericPrgWForm::BuildSensorInfoPage(QWidget *aPage)
     for (int i = 0; i < 5; ++i) {
         FSensorLabels[size_t(i)] = HartPrgValueLabel(box);
         FSensorLabels[size_t(i)]->setObjectName(QStringLiteral("SensorLabel%1").arg(i));
+        FSensorLabels[size_t(i)]->setText(QStringLiteral("-"));
         form->addRow(captions[i], FSensorLabels[size_t(i)]);
     }
     auto *buttons = new QHBoxLayout;
@@ -391,6 +415,16 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     FUpperRangeEdit->setObjectName(QStringLiteral("UpperRangeEdit"));
     FLowerRangeEdit = MakeFloatSpin(3);
     FLowerRangeEdit->setObjectName(QStringLiteral("LowerRangeEdit"));
+    for (TMySpinEdit *edit : {FUpperRangeEdit, FLowerRangeEdit}) {
+        edit->SetCheckOptions(coCheckOnExit);
+        edit->SetOnChange([this, edit](QObject *) {
+            if (FDevSettingsChangedDisabled || !edit->isModified())
+                return;
+            // A range goes only whole: both values typed.
+            FRangeTyped = HartPrgHoldsValue(FUpperRangeEdit) && HartPrgHoldsValue(FLowerRangeEdit);
+            UpdateReadDependentWrites();
+        });
+    }
     FUpperRangeUnit = new QLabel;
     FUpperRangeUnit->setObjectName(QStringLiteral("UpperRangeUnit"));
     FUpperRangeUnit->setMinimumWidth(50);
@@ -404,19 +438,8 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     rangeGrid->addWidget(FLowerRangeEdit, 1, 1);
     rangeGrid->addWidget(FLowerRangeUnit, 1, 2);
     auto *rangeButtons = new QHBoxLayout;
-    rangeButtons->addWidget(MakeButton(tr("Write"), QStringLiteral("RangeWrGomb"), [this] {
-        if (!FEngine)
-            return;
-        THART_RdWrPVRangeValue value = FEngine->PVRangeValue();
-        // Before any range write the record has no unit, which a device refuses: the
-        // edits show the output info's values, so its unit goes with them.
-        if (value.RangeUnitCode == 0)
-            value.RangeUnitCode = FEngine->OutputInfo().PVrangeUnitCode;
-        value.Upper = float(FUpperRangeEdit->Value());
-        value.Lower = float(FLowerRangeEdit->Value());
-        FEngine->SetPVRangeValue(value);
-        SendBuiltRequest(FEngine->WrPVRangeValue());
-    }));
+    FRangeWrGomb = MakeButton(tr("Write"), QStringLiteral("RangeWrGomb"), [this] { WrRangeClick(); });
+    rangeButtons->addWidget(FRangeWrGomb);
     rangeButtons->addWidget(MakeButton(tr("Set span"), QStringLiteral("SetSpanGomb"), [this] {
         SendBuiltRequest(FEngine && FEngine->SetupUpperRangeValue());
     }));
@@ -434,6 +457,7 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     for (int i = 0; i < 5; ++i) {
         FOutputLabels[size_t(i)] = HartPrgValueLabel(output);
         FOutputLabels[size_t(i)]->setObjectName(QStringLiteral("OutputLabel%1").arg(i));
+        FOutputLabels[size_t(i)]->setText(QStringLiteral("-"));
         outputForm->addRow(captions[i], FOutputLabels[size_t(i)]);
     }
     auto *outputButtons = new QHBoxLayout;
@@ -447,16 +471,26 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     auto *dampingLayout = new QHBoxLayout(damping);
     FDampingEdit = MakeFloatSpin(2);
     FDampingEdit->setObjectName(QStringLiteral("DampingEdit"));
+    FDampingEdit->SetCheckOptions(coCheckOnExit);
+    FDampingEdit->SetMinValue(0);
+    FDampingEdit->SetCheckMinValue(true);
+    FDampingEdit->SetMaxValue(MaxDampingSeconds);
+    FDampingEdit->SetOnChange([this](QObject *) {
+        if (FDevSettingsChangedDisabled || !FDampingEdit->isModified())
+            return;
+        FDampingTyped = HartPrgHoldsValue(FDampingEdit);
+        UpdateReadDependentWrites();
+    });
     dampingLayout->addWidget(new QLabel(tr("Damping time:")));
     dampingLayout->addWidget(FDampingEdit);
     dampingLayout->addWidget(new QLabel(tr("sec")));
-    dampingLayout->addWidget(MakeButton(tr("Write"), QStringLiteral("DampingWrGomb"), [this] {
-        if (!FEngine)
-            return;
-        FEngine->SetDamping(float(FDampingEdit->Value()));
-        SendBuiltRequest(FEngine->WrDampingvalue());
-    }));
+    FDampingWrGomb = MakeButton(tr("Write"), QStringLiteral("DampingWrGomb"), [this] { WrDampingClick(); });
+    dampingLayout->addWidget(FDampingWrGomb);
     dampingLayout->addStretch();
+    for (TMySpinEdit *edit : {FUpperRangeEdit, FLowerRangeEdit, FDampingEdit})
+        HartPrgSetUnread(edit);
+    FRangeWrGomb->setEnabled(false);
+    FDampingWrGomb->setEnabled(false);
 
     auto *layout = new QVBoxLayout(aPage);
     layout->addWidget(range);
@@ -632,7 +666,8 @@ void THARTGenericPrgWForm::UpdateAddressingFields()
         return;
     Filling([this] {
         const TDeviceIdentData *id = FEngine->DeviceIdentData();
-        FPollingAddressEdit->SetMaxValue(id->MaxPossibleDevShortAddress());
+        FPollingAddressEdit->SetMaxValue(
+            std::min(id->MaxPossibleDevShortAddress(), MaxPollingAddressOfRevision(id->DeviceHARTRev())));
         FPollingAddressEdit->SetValue(id->ShortAddress());
         FDeviceIDEdit->SetValue(id->DevID());
         FFinalAssNumEdit->SetValue(id->FinalAssemblyNumber());
@@ -673,6 +708,11 @@ void THARTGenericPrgWForm::UpdateSensorInfoFields()
     if (!FEngineGuard)
         return;
     Filling([this] {
+        if (!FSensorInfoRead) {
+            for (QLabel *label : FSensorLabels)
+                label->setText(QStringLiteral("-"));
+            return;
+        }
         const TPASCAL_RdPVSensorInfo &info = FEngine->SensorInfo();
         const TFormatSettings fs = TFormatSettings::Current();
         FSensorLabels[0]->setText(Format(QStringLiteral("%d"), {int64_t(info.SerNum)}, fs));
@@ -681,6 +721,7 @@ void THARTGenericPrgWForm::UpdateSensorInfoFields()
         FSensorLabels[3]->setText(Format(QStringLiteral("%f"), {double(info.LowerSensorLimit)}, fs));
         FSensorLabels[4]->setText(Format(QStringLiteral("%f"), {double(info.Minimumspan)}, fs));
     });
+    ApplyRangeLimits();
 }
 
 void THARTGenericPrgWForm::UpdateOutputAndPVFields()
@@ -688,6 +729,15 @@ void THARTGenericPrgWForm::UpdateOutputAndPVFields()
     if (!FEngineGuard)
         return;
     Filling([this] {
+        if (!FOutputInfoRead) {
+            for (QLabel *label : FOutputLabels)
+                label->setText(QStringLiteral("-"));
+            for (TMySpinEdit *edit : {FUpperRangeEdit, FLowerRangeEdit, FDampingEdit})
+                HartPrgSetUnread(edit);
+            FUpperRangeUnit->clear();
+            FLowerRangeUnit->clear();
+            return;
+        }
         const TPASCAL_RdPVOutputInfo &info = FEngine->OutputInfo();
         const TFormatSettings fs = TFormatSettings::Current();
         FOutputLabels[0]->setText(Format(QStringLiteral("%d"), {int32_t(info.AlarmSelectCode)}, fs));
@@ -701,6 +751,60 @@ void THARTGenericPrgWForm::UpdateOutputAndPVFields()
         FUpperRangeUnit->setText(info.PVrangeUnit);
         FLowerRangeUnit->setText(info.PVrangeUnit);
     });
+    ApplyRangeLimits();
+    UpdateReadDependentWrites();
+}
+
+void THARTGenericPrgWForm::ApplyRangeLimits()
+{
+    if (!FEngineGuard || !FSensorInfoRead || !FOutputInfoRead)
+        return;
+    const TPASCAL_RdPVSensorInfo &sensor = FEngine->SensorInfo();
+    const bool sameUnit = sensor.UnitLimitSpan == FEngine->OutputInfo().PVrangeUnit;
+    if (!sameUnit || !(sensor.UpperSensorLimit > sensor.LowerSensorLimit))
+        return;
+    // A range the device already holds outside its limits is shown as it is, unbounded.
+    const auto inside = [&](const TMySpinEdit *edit) {
+        return edit->Value() >= sensor.LowerSensorLimit && edit->Value() <= sensor.UpperSensorLimit;
+    };
+    if (!inside(FUpperRangeEdit) || !inside(FLowerRangeEdit))
+        return;
+    Filling([&] {
+        for (TMySpinEdit *edit : {FUpperRangeEdit, FLowerRangeEdit}) {
+            edit->SetMinValue(sensor.LowerSensorLimit);
+            edit->SetMaxValue(sensor.UpperSensorLimit);
+            edit->SetCheckMinValue(true);
+            edit->SetCheckMaxValue(true);
+        }
+    });
+}
+
+void THARTGenericPrgWForm::SetReadDependentEnabled(QPushButton *aButton, bool aKnown)
+{
+    if (!aKnown) {
+        aButton->setEnabled(false);
+        FBusyDisabledButtons.removeAll(aButton);
+        return;
+    }
+    if (FBusyDisabledButtons.contains(aButton))
+        return; // the busy network gives it back
+    if (FConnectedNetwork && !NetworkReadyForCommand()) {
+        aButton->setEnabled(false);
+        FBusyDisabledButtons << aButton;
+        return;
+    }
+    aButton->setEnabled(true);
+}
+
+void THARTGenericPrgWForm::UpdateReadDependentWrites()
+{
+    SetReadDependentEnabled(FRangeWrGomb, FOutputInfoRead || FRangeTyped);
+    SetReadDependentEnabled(FDampingWrGomb, FOutputInfoRead || FDampingTyped);
+}
+
+uint8_t THARTGenericPrgWForm::MaxPollingAddressOfRevision(uint8_t aHARTRevision)
+{
+    return aHARTRevision >= 6 ? 63 : 15;
 }
 
 void THARTGenericPrgWForm::UpdateCalibrationFields()
@@ -829,11 +933,71 @@ void THARTGenericPrgWForm::WrPollingAddressClick()
 {
     if (!FEngineGuard)
         return;
+    if (!EditValueAccepted(FPollingAddressEdit))
+        return;
     const auto address = uint8_t(FPollingAddressEdit->IntegerValue());
     if (!AddressConflictCheck(address))
         return;
     FIdentKeeper.WritePollingAddress(address);
     SendBuiltRequest(FEngine->WrPollAddr());
+}
+
+void THARTGenericPrgWForm::WrRangeClick()
+{
+    if (!FEngineGuard || !EditValueAccepted(FUpperRangeEdit) || !EditValueAccepted(FLowerRangeEdit))
+        return;
+    const double upper = FUpperRangeEdit->Value();
+    const double lower = FLowerRangeEdit->Value();
+    if (FSensorInfoRead) {
+        const TPASCAL_RdPVSensorInfo &sensor = FEngine->SensorInfo();
+        if (sensor.Minimumspan > 0 && std::abs(upper - lower) < double(sensor.Minimumspan)) {
+            DialogService().MessageDlg(
+                Format(tr("The span (upper range value - lower range value) must be at least %g %s."),
+                       {double(sensor.Minimumspan), sensor.UnitLimitSpan}, TFormatSettings::Current()),
+                mtError, {mbOK});
+            return;
+        }
+    }
+    THART_RdWrPVRangeValue value = FEngine->PVRangeValue();
+    // Before any range write the record has no unit, which a device refuses: the
+    // edits show the output info's values, so its unit goes with them.
+    if (value.RangeUnitCode == 0)
+        value.RangeUnitCode = FEngine->OutputInfo().PVrangeUnitCode;
+    value.Upper = float(upper);
+    value.Lower = float(lower);
+    FEngine->SetPVRangeValue(value);
+    SendBuiltRequest(FEngine->WrPVRangeValue());
+}
+
+void THARTGenericPrgWForm::WrDampingClick()
+{
+    if (!FEngineGuard || !EditValueAccepted(FDampingEdit))
+        return;
+    FEngine->SetDamping(float(FDampingEdit->Value()));
+    SendBuiltRequest(FEngine->WrDampingvalue());
+}
+
+bool THARTGenericPrgWForm::EditValueAccepted(TMySpinEdit *aEdit)
+{
+    try {
+        aEdit->CheckLimits(true, aEdit->Value());
+        return true;
+    } catch (const ERangeError &error) {
+        ShowControlError(error);
+        aEdit->setFocus();
+        aEdit->selectAll();
+        return false;
+    }
+}
+
+bool THARTGenericPrgWForm::TagAccepted()
+{
+    if (!FTagEdit->text().trimmed().isEmpty())
+        return true;
+    DialogService().MessageDlg(tr("The tag is empty: a device is known by its tag, type one of 1 to 8 characters."),
+                               mtError, {mbOK});
+    FTagEdit->setFocus();
+    return false;
 }
 
 void THARTGenericPrgWForm::RdFinalAssNumClick() { SendBuiltRequest(FEngine && FEngine->RdFinallAssNum()); }
@@ -850,7 +1014,7 @@ void THARTGenericPrgWForm::RdTagDescDateClick() { SendBuiltRequest(FEngine && FE
 
 void THARTGenericPrgWForm::WrTagDescDateClick()
 {
-    if (!FEngineGuard)
+    if (!FEngineGuard || !TagAccepted())
         return;
     FIdentKeeper.WriteTag(FTagEdit->text());
     FIdentKeeper.WriteDescriptor(FDescriptorEdit->text());
@@ -911,6 +1075,10 @@ bool THARTGenericPrgWForm::PrepareUploadChangedSettingsBatch()
     if (DialogService().MessageDlg(UploadQuestionText(), mtWarning, {mbYes, mbNo}) != mrYes)
         return false;
     FEngine->ClearBatchList();
+    if (FChangedDevSettingsArray[dsg_Tag] && !TagAccepted())
+        return false;
+    if (FChangedDevSettingsArray[dsg_PollingAddress] && !EditValueAccepted(FPollingAddressEdit))
+        return false;
     if (FChangedDevSettingsArray[dsg_PollingAddress]) {
         const auto address = uint8_t(FPollingAddressEdit->IntegerValue());
         if (!AddressConflictCheck(address))
@@ -982,6 +1150,18 @@ void THARTGenericPrgWForm::DoDeviceChangedPrgWF(QObject *, uint8_t ChangedDevice
     if (ok)
         FIdentKeeper.Confirm(cmd);
     switch (cmd) {
+    case 14:
+        if (ok) {
+            FSensorInfoRead = true;
+            UpdateSensorInfoFields();
+        }
+        break;
+    case 15:
+        if (ok) {
+            FOutputInfoRead = true;
+            UpdateOutputAndPVFields();
+        }
+        break;
     case 6:
         if (ok) {
             FChangedDevSettingsArray[dsg_PollingAddress] = false;

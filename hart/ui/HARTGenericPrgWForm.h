@@ -190,6 +190,14 @@ public:
     TMySpinEdit *TrimSpanEdit() const { return FTrimSpanEdit; }
     QLabel *SensorLabel(int aIndex) const { return FSensorLabels[size_t(aIndex)]; }
     QLabel *OutputLabel(int aIndex) const { return FOutputLabels[size_t(aIndex)]; }
+    // Whether the window holds the device's answer to command 14 (sensor info) and to
+    // command 15 (output info); until then their fields show "-".
+    bool SensorInfoRead() const { return FSensorInfoRead; }
+    bool OutputInfoRead() const { return FOutputInfoRead; }
+    // The highest polling address the device's HART revision allows.
+    static uint8_t MaxPollingAddressOfRevision(uint8_t aHARTRevision);
+    // The longest damping time the window lets go to a device, in seconds.
+    static constexpr double MaxDampingSeconds = 999;
     QGroupBox *DeviceInfoGroup() const { return FDeviceInfoGroup; }
     QWidget *BottomPanel() const { return FBottomPanel; }
 
@@ -300,7 +308,20 @@ private:
     void WrMessageClick();
     void RdLongTagClick();
     void WrLongTagClick();
+    void WrRangeClick();
+    void WrDampingClick();
     void SendClick();
+    // Refuses a value outside the edit's limits with the edit's limit text.
+    bool EditValueAccepted(TMySpinEdit *aEdit);
+    // An empty tag is refused with a message.
+    bool TagAccepted();
+    // The range and damping writes are enabled only for values read from the device
+    // or typed by the user.
+    void UpdateReadDependentWrites();
+    void SetReadDependentEnabled(QPushButton *aButton, bool aKnown);
+    // The range edits take the sensor limits (command 14) once both replies are in and
+    // speak of the same unit.
+    void ApplyRangeLimits();
 
     bool FHARTNetworkConnected = false;
     bool FAblakTiltva = false;
@@ -359,6 +380,12 @@ private:
     TMySpinEdit *FUpperRangeEdit = nullptr;
     TMySpinEdit *FLowerRangeEdit = nullptr;
     TMySpinEdit *FDampingEdit = nullptr;
+    QPushButton *FRangeWrGomb = nullptr;
+    QPushButton *FDampingWrGomb = nullptr;
+    bool FSensorInfoRead = false;
+    bool FOutputInfoRead = false;
+    bool FRangeTyped = false;
+    bool FDampingTyped = false;
     TMySpinEdit *FFixCurrentEdit = nullptr;
     TMySpinEdit *FTrimZeroEdit = nullptr;
     TMySpinEdit *FTrimSpanEdit = nullptr;

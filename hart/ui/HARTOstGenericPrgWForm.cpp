@@ -11,6 +11,8 @@
 #include "HARTNetwork.h"
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
+#include "HartPackedASCIIValidator.h"
+#include "MyBaseEdit.h"
 #include "MySpinEdit.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
@@ -33,6 +35,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,6 +174,10 @@ void THARTOstGenericPrgWForm::Init()
     };
 
     // The identification frame mirrors into the edits of the identification page.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(FDevIDAndInfoFrame->TagEdit()),
+                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->DesctriptorEdit()),
+                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->MessageEdit())})
+        edit->setValidator(new THartPackedASCIIValidator(edit));
     FDevIDAndInfoFrame->SetOnDevAddressChanged([this](QObject *, uint8_t v) { PollingAddressEdit()->SetValue(v); });
     FDevIDAndInfoFrame->SetOnDevTagChanged([this](QObject *, const QString &v) { TagEdit()->setText(v); });
     FDevIDAndInfoFrame->SetOnDevDestriptionChanged(
@@ -562,7 +569,15 @@ void THARTOstGenericPrgWForm::VMTFrameGetClick()
     if (!ost || !AskDevicePasswordIfLocked())
         return;
     ost->PrepareVMTReadBatch();
-    StartDeviceBatch(sys_stat_GETVMT);
+    FVMTReadRunning = StartDeviceBatch(sys_stat_GETVMT);
+}
+
+QString THARTOstGenericPrgWForm::VMTSizeRefusedText(int aDeviceSize, int aTableMax)
+{
+    return tr("The device reports %1 pairs in its linearisation table, the table holds at most %2 pairs: "
+              "the table was not read.")
+        .arg(aDeviceSize)
+        .arg(aTableMax);
 }
 
 void THARTOstGenericPrgWForm::VMTFrameSendClick()
@@ -856,8 +871,15 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
+    const bool vmtRead = std::exchange(FVMTReadRunning, false);
     if (!ost)
         return;
+    if (vmtRead && !ProgressEnd_EndError && !ost->VMTDeviceSizeTaken()) {
+        // Told once the network's end handlers have returned.
+        const QString text = VMTSizeRefusedText(ost->VMTDeviceReportedSize(), hartost::VMTMaxPairs);
+        QMetaObject::invokeMethod(
+            this, [text] { DialogService().MessageDlg(text, mtError, {mbOK}); }, Qt::QueuedConnection);
+    }
     if (ProgressEnd_EndError) {
         if (state == sys_stat_GETParams) {
             UpdateProfileFields();
@@ -932,6 +954,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
+    FVMTReadRunning = false;
     if (state == sys_stat_GETParams) {
         UpdateProfileFields();
         if (holder)
@@ -978,7 +1001,8 @@ void THARTOstGenericPrgWForm::UpdateAddressingFields()
     if (!Engine())
         return;
     const TDeviceIdentData *id = Engine()->DeviceIdentData();
-    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(id->MaxPossibleDevShortAddress());
+    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(
+        std::min(id->MaxPossibleDevShortAddress(), MaxPollingAddressOfRevision(id->DeviceHARTRev())));
     FDevIDAndInfoFrame->SetDevAddress(id->ShortAddress());
     FDeviceInfoBox->SetDeviceSerialNumber(id->SerialNumber());
     FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());

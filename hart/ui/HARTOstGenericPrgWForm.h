@@ -84,6 +84,7 @@ public:
     QPushButton *ClearPasswordGomb() const { return FClearPswGomb; }
 
     static QString ManualModeWarningText();
+    static QString VMTSizeRefusedText(int aDeviceSize, int aTableMax);
 
 protected:
     friend class THARTGenericPrgWForm; // Create runs the two construction phases
@@ -144,6 +145,8 @@ private:
     TParameterItem *FWatchedItem = nullptr;
     // The read started at show runs (any kind, the status read too).
     bool FFirstReadRunning = false;
+    // The linearisation table read started by Get runs.
+    bool FVMTReadRunning = false;
 
     TParameters_Frame *FParametersFrame = nullptr;
     TVMT_FrameV3 *FVMTFrame = nullptr;

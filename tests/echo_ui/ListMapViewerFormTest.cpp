@@ -520,3 +520,25 @@ TEST_F(TListMapViewerFixture, RedrawsOfTheADIncrementDrawingDoNotPileUpThreshold
     EXPECT_EQ(S(*v, 8)->Count(), 2);
     EXPECT_EQ(S(*v, 8)->YValue(0), 35.0);
 }
+
+// At the size the viewer opens with, every button of its button bar shows its whole
+// caption ("Diagram settings" last, at the right).
+TEST_F(TListMapViewerFixture, AtItsDefaultSizeEveryButtonShowsItsWholeCaption)
+{
+    auto v = NewViewer();
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    QWidget *bar = v->ButtonsPanel();
+    int shown = 0;
+    for (QAbstractButton *b : bar->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible())
+            continue;
+        ++shown;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_LE(b->mapTo(v.get(), QPoint(b->width(), 0)).x(), v->width()) << b->text().toStdString();
+        EXPECT_LE(b->mapTo(bar, QPoint(b->width(), 0)).x(), bar->width()) << b->text().toStdString();
+    }
+    EXPECT_GE(shown, 5);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        v->grab().save(dir + QStringLiteral("/echo_viewer_default_size.png"));
+}

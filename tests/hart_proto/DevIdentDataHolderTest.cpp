@@ -1,6 +1,7 @@
 #include "DateTimeUtils.h"
 #include "DevIdentDataHolder.h"
 #include "Exceptions.h"
+#include "HARTNameTables.h"
 
 #include "HartTestUtil.h"
 
@@ -265,4 +266,17 @@ TEST(DevIdentData, AssignToAnotherClassRaisesAnAssignError)
     QObject other;
     EXPECT_THROW(d->AssignTo(&other), EAssignError);
     EXPECT_THROW(d->Assign(&other), EAssignError);
+}
+
+// Several manufacturer ids carry one name: the name of the id a device gave keeps that
+// id (the long address is built from it), another name still moves the id.
+TEST(DevIdentData, ANameSharedByManufacturersKeepsTheIdTheDeviceGave)
+{
+    TIdent d;
+    d->SetFactoryNameAutoComplementByFactoryID(false);
+    d->SetFactoryID(26);
+    d->SetFactoryName(GetFactoryStrByID(26, 0));
+    EXPECT_EQ(d->FactoryID(), 26);
+    d->SetFactoryName(QStringLiteral("bell microsensor"));
+    EXPECT_EQ(d->FactoryID(), 7);
 }

@@ -105,6 +105,7 @@ TEST(HartSimMakerConfig, BadMakerKeysAreRefusedWithThePlaceNamed)
         {R"({"devices":[{"maker":{"parameters":[{"number":202}]}}]})", "\"number\""},
         {R"({"devices":[{"maker":{"parameters":[{"number":2},{"number":2}]}}]})", "parameter 2 twice"},
         {R"({"devices":[{"maker":{"vmTable":[1]}}]})", "pair 0"},
+        {R"({"devices":[{"maker":{"vmTable":[{"input":0,"output":0},{"input":5,"output":20}]}}]})", "pair 0"},
         {R"({"devices":[{"maker":{"sensorTable":[{},{},{},{},{},{},{},{},{},{},{},{}]}}]})", "at most 11"},
         {R"({"devices":[{"maker":3}]})", "maker"},
     };

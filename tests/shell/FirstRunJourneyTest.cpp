@@ -272,6 +272,82 @@ TEST_F(FirstRunOnSimulator, BadChecksumsAndBusyRepliesAreRetriedAndNeverShownAsV
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// HART 5 devices of other manufacturers at polling addresses above 0, beside the example
+// devices: after detection every request carries the device's own manufacturer byte in
+// its long address, so polling and a read in the programming window reach them.
+TEST_F(FirstRunOnSimulator, Hart5DevicesOfOtherManufacturersAboveAddressZeroAreReachedAfterDetection)
+{
+    const struct
+    {
+        uint8_t Address;
+        uint16_t Maker;
+        uint8_t Type;
+        uint32_t Id;
+        QString Tag, Title;
+    } others[] = {{2, 26, 0x21, 0x001A02, "FT-303", "[1a.21.001a02]"}, {3, 38, 0x05, 0x002603, "TT-404", "[26.05.002603]"}};
+    for (const auto &o : others) {
+        THartSimDevice d;
+        d.PollingAddress = o.Address;
+        d.HARTRevision = 5;
+        d.ManufacturerID = o.Maker;
+        d.DeviceType = o.Type;
+        d.DeviceID = o.Id;
+        d.Tag = o.Tag;
+        d.Variables[0].Value = 4.25f;
+        Sim.AddDevice(d);
+    }
+    Create();
+    AddNetwork();
+    TMainFormOnSim::DetectAll(4);
+
+    for (const auto &o : others) {
+        SCOPED_TRACE(o.Tag.toStdString());
+        const int row = o.Address; // the simulator's index too
+        EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), o.Tag);
+        const TDevice id = Controller(row)->DeviceHARTEngine()->GetDeviceIDData();
+        EXPECT_EQ(id.DevFactID, o.Maker);
+        EXPECT_EQ(Controller(row)->DeviceHARTEngine()->FLaddress, THART_Laddress::FromV5(uint8_t(o.Maker), o.Type, o.Id));
+
+        // Polling: the measurement window, titled with the device's own identity,
+        // shows its value, and no request goes unanswered.
+        List->Row(row)->setCheckState(0, Qt::Checked);
+        List->Action_PollingStartStop->trigger();
+        auto *meas = dynamic_cast<THARTGenericMeasWForm *>(Controller(row)->DeviceMeasWin());
+        ASSERT_NE(meas, nullptr);
+        EXPECT_TRUE(meas->windowTitle().contains(o.Title, Qt::CaseInsensitive)) << meas->windowTitle().toStdString();
+        const int replies = Sim.ReplyCount(row);
+        EXPECT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueLabel->text().startsWith(QStringLiteral("4.250")); },
+                                      10000))
+            << meas->PrimaryValueLabel->text().toStdString();
+        EXPECT_TRUE(testutil::waitFor([&] { return Sim.ReplyCount(row) >= replies + 3; }, 10000));
+        EXPECT_EQ(Controller(row)->DeviceHARTEngine()->LostRxCount(), 0u);
+        EXPECT_FALSE(meas->DeviceErrorModeOn());
+        StopPolling();
+        List->Row(row)->setCheckState(0, Qt::Unchecked);
+
+        // The programming window reads the tag back from the device.
+        QString tag, status;
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = qobject_cast<THARTGenericPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(15000));
+                w->TagEdit()->clear();
+                w->FindButton(QStringLiteral("TagDescDateRdGomb"))->click();
+                ASSERT_TRUE(Idle());
+                tag = w->TagEdit()->text();
+                status = w->StatusPanelText(THARTGenericPrgWForm::sp_Message);
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            30000);
+        DoubleClick(row, TNodeListForm::colDate);
+        ASSERT_TRUE(*ran);
+        EXPECT_EQ(tag, o.Tag);
+        EXPECT_FALSE(status.contains(QStringLiteral("No answer"))) << status.toStdString();
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 // Saves pictures of the road when VERIMO_SHOT_DIR is set: the main window with the
 // device list after Detect All, the measurement window while polling, the programming
 // window after its first read.

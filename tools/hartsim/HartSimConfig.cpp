@@ -127,6 +127,10 @@ void ReadMakerVMTable(TObjectReader &r, THartSimMaker &m, const QString &place, 
         p.Float(QStringLiteral("input"), m.VMTable[size_t(i)].Input);
         p.Float(QStringLiteral("output"), m.VMTable[size_t(i)].Output);
         p.CheckUnknown();
+        // The device's table ends at its first (0, 0) pair: pairs listed after one would
+        // never be read.
+        if (!p.Failed() && m.VMTable[size_t(i)].IsZero() && i + 1 < list.size())
+            p.Fail(QString(), QStringLiteral("a (0, 0) pair ends the table, so it can only be the last one listed"));
     }
 }
 

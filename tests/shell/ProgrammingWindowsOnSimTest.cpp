@@ -1,0 +1,274 @@
+// The programming windows of the example devices, opened from the device list of the
+// main window on the simulator as a user opens them: fields not read yet, edits that
+// refuse what the device would refuse, and the maker's linearisation table.
+
+#include "MainFormOnSim.h"
+
+#include "HARTGenericPrgWForm.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "MyBaseEdit.h"
+#include "DevIdentFrames.h"
+#include "VMTFrameV3.h"
+#include "VMTFrame.h"
+#include "VMTableListView.h"
+#include "HartSimMaker.h"
+#include "VMTButtonPanel.h"
+
+#include <QTreeWidget>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace prgwinsim {
+
+constexpr int LT101 = 0; // HART 5 maker device, the list's row and the simulator's index
+constexpr int PT202 = 1; // HART 7 generic device of another manufacturer
+
+struct ProgrammingWindowsOnSim : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLE_CONFIG)));
+        Create();
+        AddNetwork();
+        DetectAll(2);
+    }
+
+    // Opens the row's programming window with a double-click on its Date cell and runs
+    // aBody in it once its first read has ended; the window is closed after.
+    void InWindow(int aRow, const std::function<void(THARTGenericPrgWForm *)> &aBody)
+    {
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = qobject_cast<THARTGenericPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(15000));
+                aBody(w);
+                ASSERT_TRUE(Idle(15000));
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+        DoubleClick(aRow, TNodeListForm::colDate);
+        ASSERT_TRUE(*ran);
+    }
+    void Click(THARTGenericPrgWForm *w, const char *aButton)
+    {
+        QPushButton *button = w->FindButton(QString::fromLatin1(aButton));
+        ASSERT_NE(button, nullptr) << aButton;
+        ASSERT_TRUE(button->isEnabled()) << aButton;
+        button->click();
+        ASSERT_TRUE(Idle(15000)) << aButton;
+    }
+    // Saves a picture of the window on that page when VERIMO_SHOT_DIR is set.
+    static void Shot(THARTGenericPrgWForm *w, int aPage, const char *aName)
+    {
+        const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+        auto *pages = w->findChild<QStackedWidget *>(QStringLiteral("PageControl"));
+        if (dir.isEmpty() || !pages)
+            return;
+        pages->setCurrentIndex(aPage);
+        QCoreApplication::processEvents();
+        w->grab().save(dir + u'/' + QLatin1String(aName) + QStringLiteral(".png"));
+    }
+    // Types into the edit as a user does, over its whole text.
+    static void Type(QLineEdit *aEdit, const QString &aText)
+    {
+        aEdit->setFocus();
+        aEdit->selectAll();
+        QTest::keyClick(aEdit, Qt::Key_Delete);
+        // One key press per character, with its text (any character, not only ASCII keys).
+        for (const QChar c : aText) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(aEdit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(aEdit, &release);
+        }
+    }
+};
+
+// Until the device has answered a group's read, its fields show "-" and the writes of
+// values the window does not know stay disabled; a read or a typed value enables them.
+TEST_F(ProgrammingWindowsOnSim, FieldsNotReadShowADashAndTheirWritesStayDisabledUntilRead)
+{
+    InWindow(LT101, [&](THARTGenericPrgWForm *w) {
+        ASSERT_NE(qobject_cast<THARTOstGenericPrgWForm *>(w), nullptr);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(w->SensorLabel(i)->text(), QStringLiteral("-")) << i;
+            EXPECT_EQ(w->OutputLabel(i)->text(), QStringLiteral("-")) << i;
+        }
+        for (const TMySpinEdit *edit : {w->UpperRangeEdit(), w->LowerRangeEdit(), w->DampingEdit()})
+            EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
+        EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        EXPECT_FALSE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        Shot(w, THARTGenericPrgWForm::pg_OutputAndPV, "programming_lt101_output_unread");
+
+        Click(w, "SensorInfoRdGomb");
+        EXPECT_TRUE(w->SensorInfoRead());
+        EXPECT_TRUE(w->SensorLabel(2)->text().startsWith(QStringLiteral("20"))) << w->SensorLabel(2)->text().toStdString();
+        EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        Click(w, "OutputInfoRdGomb");
+        EXPECT_DOUBLE_EQ(w->UpperRangeEdit()->Value(), 10.0);
+        EXPECT_NE(w->OutputLabel(2)->text(), QStringLiteral("-"));
+        EXPECT_TRUE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        EXPECT_TRUE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        Shot(w, THARTGenericPrgWForm::pg_OutputAndPV, "programming_lt101_output_read");
+    });
+    // A typed damping is a value of its own: its write goes, the range's stays off.
+    InWindow(PT202, [&](THARTGenericPrgWForm *w) {
+        EXPECT_EQ(qobject_cast<THARTOstGenericPrgWForm *>(w), nullptr);
+        EXPECT_FALSE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        Type(w->DampingEdit(), QStringLiteral("1.5"));
+        EXPECT_TRUE(w->FindButton(QStringLiteral("DampingWrGomb"))->isEnabled());
+        EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        // A range goes only whole.
+        Type(w->UpperRangeEdit(), QStringLiteral("12"));
+        EXPECT_FALSE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        Type(w->LowerRangeEdit(), QStringLiteral("2"));
+        EXPECT_TRUE(w->FindButton(QStringLiteral("RangeWrGomb"))->isEnabled());
+        Click(w, "DampingWrGomb");
+        Shot(w, THARTGenericPrgWForm::pg_Identification, "programming_pt202_identification");
+    });
+    EXPECT_FLOAT_EQ(Sim.Device(PT202).PV().Damping, 1.5f);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The polling address by HART revision (0-15 for HART 5, 0-63 from HART 6 on).
+TEST_F(ProgrammingWindowsOnSim, ThePollingAddressEditTakesTheRangeOfTheDevicesHartRevision)
+{
+    const struct
+    {
+        int Row;
+        double Max;
+    } cases[] = {{LT101, 15}, {PT202, 63}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        const int writes = Sim.RequestCount(c.Row, 6);
+        InWindow(c.Row, [&](THARTGenericPrgWForm *w) {
+            EXPECT_EQ(w->PollingAddressEdit()->MaxValue(), c.Max);
+            if (auto *maker = qobject_cast<THARTOstGenericPrgWForm *>(w)) {
+                EXPECT_EQ(maker->DevIDAndInfoFrame()->PollingAddress()->MaxValue(), c.Max);
+            }
+            Type(w->PollingAddressEdit(), QString::number(int(c.Max) + 1));
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Value must be between 0 and %1").arg(int(c.Max)));
+            w->FindButton(QStringLiteral("PollingAddressWrGomb"))->click();
+            EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+            // Back within the range for the window's close.
+            Type(w->PollingAddressEdit(), QString::number(c.Row));
+        });
+        EXPECT_EQ(Sim.RequestCount(c.Row, 6), writes);
+        EXPECT_EQ(Sim.Device(c.Row).PollingAddress, c.Row);
+    }
+}
+
+// Range and damping beyond the device's own limits, an empty tag and characters the
+// packed text cannot carry are refused before anything goes to the device.
+TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage)
+{
+    const int before = Sim.RequestCount(LT101);
+    InWindow(LT101, [&](THARTGenericPrgWForm *w) {
+        Click(w, "SensorInfoRdGomb");
+        Click(w, "OutputInfoRdGomb");
+        const int reads = Sim.RequestCount(LT101);
+        const struct
+        {
+            TMySpinEdit *Edit;
+            const char *Write;
+            QString Typed, Message;
+        } refused[] = {
+            {w->UpperRangeEdit(), "RangeWrGomb", "99999", "Value must be between 0 and 20"},
+            {w->LowerRangeEdit(), "RangeWrGomb", "-5", "Value must be between 0 and 20"},
+            {w->DampingEdit(), "DampingWrGomb", "99999", "Value must be between 0 and 999"},
+        };
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.Edit->objectName().toStdString());
+            const QString kept = c.Edit->text();
+            Type(c.Edit, c.Typed);
+            Dialogs.ExpectMessageDlg(mrOk, c.Message);
+            w->FindButton(QString::fromLatin1(c.Write))->click();
+            EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+            Type(c.Edit, kept);
+        }
+        // A span below the sensor's minimum span.
+        Type(w->UpperRangeEdit(), QStringLiteral("5"));
+        Type(w->LowerRangeEdit(), QStringLiteral("4.95"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("must be at least"));
+        w->FindButton(QStringLiteral("RangeWrGomb"))->click();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+
+        w->TagEdit()->clear();
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The tag is empty"));
+        w->FindButton(QStringLiteral("TagDescDateWrGomb"))->click();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Sim.RequestCount(LT101), reads);
+
+        // Letters are taken upper-cased, a character the packed text lacks is not taken,
+        // in the page's edits and in the maker's identification frame alike.
+        auto *maker = qobject_cast<THARTOstGenericPrgWForm *>(w);
+        ASSERT_NE(maker, nullptr);
+        for (QLineEdit *edit : {w->TagEdit(), w->DescriptorEdit(), w->MessageEdit(),
+                                static_cast<QLineEdit *>(maker->DevIDAndInfoFrame()->TagEdit())}) {
+            Type(edit, QStringLiteral("lt-\u00e41{"));
+            EXPECT_EQ(edit->text(), QStringLiteral("LT-1")) << edit->objectName().toStdString();
+        }
+        Type(w->TagEdit(), QStringLiteral("LT-101"));
+    });
+    EXPECT_EQ(Sim.RequestCount(LT101, 35), 0);
+    EXPECT_EQ(Sim.RequestCount(LT101, 34), 0);
+    EXPECT_EQ(Sim.RequestCount(LT101, 18), 0);
+    EXPECT_GT(Sim.RequestCount(LT101), before);
+    EXPECT_EQ(Sim.Device(LT101).Tag, QStringLiteral("LT-101"));
+}
+
+// The maker's linearisation table: Get (command 133) fills the list with the device's
+// pairs; a table the list cannot take is told, not shown as an empty list.
+TEST_F(ProgrammingWindowsOnSim, LinearisationTableGetFillsTheListFromTheDevicesReply)
+{
+    const auto get = [&](THARTGenericPrgWForm *w) -> TVMT_Frame * {
+        auto *maker = qobject_cast<THARTOstGenericPrgWForm *>(w);
+        EXPECT_NE(maker, nullptr);
+        TVMT_Frame *frame = maker ? maker->OldVMTFrame() : nullptr;
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return nullptr;
+        QPushButton *button = frame->VMTJobb_Panel()->VMT_LekerGomb();
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_TRUE(Idle(15000));
+        return frame;
+    };
+    InWindow(LT101, [&](THARTGenericPrgWForm *w) {
+        const int reads = Sim.RequestCount(LT101, 133);
+        TVMT_Frame *frame = get(w);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Sim.RequestCount(LT101, 133) - reads, 3); // the size, then both pairs
+        ASSERT_EQ(frame->FilledRowCount(), 2);
+        // Columns: number, input, its unit, output, its unit.
+        const QTreeWidgetItem *second = frame->VMT_TableListView()->topLevelItem(1);
+        EXPECT_TRUE(second->text(1).startsWith(QStringLiteral("5"))) << second->text(1).toStdString();
+        EXPECT_TRUE(second->text(3).startsWith(QStringLiteral("20"))) << second->text(3).toStdString();
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+
+    // A device that reports more pairs than the table holds.
+    Sim.ModifyDevice(LT101, [](THartSimDevice &d) {
+        d.Commands[133] = [](THartSimDevice &device, const THARTFrame &request) {
+            THartSimReply reply;
+            HartSimMakerAnswer(device, request, reply);
+            if (reply.Data.size() > 4)
+                reply.Data[4] = char(40);
+            return reply;
+        };
+    });
+    InWindow(LT101, [&](THARTGenericPrgWForm *w) {
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("40 pairs"));
+        get(w);
+        EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+} // namespace prgwinsim
