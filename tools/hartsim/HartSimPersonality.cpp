@@ -1,5 +1,7 @@
 #include "HartSimPersonality.h"
 
+#include "HartSimWmz4xx.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -11,6 +13,7 @@ namespace {
 std::vector<THartSimPersonality> HartSimFamilyPersonalities()
 {
     std::vector<THartSimPersonality> rows;
+    rows.push_back(HartSimWmz4xxPersonality());
     return rows;
 }
 
