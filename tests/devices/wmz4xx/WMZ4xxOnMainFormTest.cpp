@@ -160,10 +160,11 @@ TEST_F(WMZ4xxOnMainForm, DetectedWithItsControllerItsWindowsOpenAndItsListsReach
     EXPECT_EQ(engine->SubCommandEngine()->LastFrameError(), subcmd::scfErr_CRC);
     EXPECT_EQ(storage->DeviceCalibrationUserInfo()->UserName(), QStringLiteral("Service"));
     EXPECT_EQ(storage->DeviceIdentification()->Tag(), tagBefore);
-    QStringList asked;
-    for (const auto &r : Dialogs.Requests())
-        asked << r.Text;
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted()) << asked.join('\n').toStdString();
+    // The failed exchange is reported as the network reports any failed batch.
+    ASSERT_TRUE(testutil::waitFor([&] { return !Dialogs.Requests().empty(); }, 10000));
+    ASSERT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(Dialogs.Requests().front().Text.contains(QStringLiteral("HART ENGINE SLAVE ERROR!")))
+        << Dialogs.Requests().front().Text.toStdString();
     Form.reset();
 }
 
