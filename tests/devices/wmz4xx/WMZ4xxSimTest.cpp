@@ -116,11 +116,11 @@ TEST_F(WMZ4xxSim, EachScriptedFaultEndsItsExchangeWithTheStorageUnchanged)
         bool Accepted; // an Error word without data is an acknowledgement
     };
     const Case cases[] = {
-        {"bad CRC", {.BadCRC = true}, false},
-        {"wrong echo", {.WrongEcho = true}, false},
-        {"error word with data", {.ErrorWithData = true}, false},
-        {"short reply", {.Short = true}, false},
-        {"error word without data", {.ErrorWord = true}, true},
+        {"bad CRC", {true, false, false, false, false}, false},
+        {"wrong echo", {false, true, false, false, false}, false},
+        {"error word with data", {false, false, false, true, false}, false},
+        {"short reply", {false, false, false, false, true}, false},
+        {"error word without data", {false, false, true, false, false}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
