@@ -1,5 +1,12 @@
 #include "DeviceFamilies.h"
 
+#include "WMZ4xxDevices.h"
+#include "WMZ4xxUiWindows.h"
+
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
-void RegisterDeviceFamilies() {}
+void RegisterDeviceFamilies()
+{
+    RegisterWMZ4xxDevices();
+    RegisterWMZ4xxUiWindows();
+}

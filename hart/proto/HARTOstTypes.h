@@ -58,6 +58,8 @@ constexpr uint16_t WriteDevIDAccessCode = 0x5A3C;
 constexpr uint16_t FactoryResetPassword = 0x7E19;
 // The access code a feature-field write of command 206 must carry (reads send 0).
 constexpr uint16_t FeatureFlagsWriteAccessCode = 0x4C2B;
+// The code every confirmation (sub-command 21) of the WMZ4xx sub-command layer carries.
+constexpr uint16_t WMZ4xxConfirmationCode = 0xA5C3;
 } // namespace hartost
 
 // Remote modes a device is put into before it accepts writes.

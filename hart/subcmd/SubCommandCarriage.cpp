@@ -3,8 +3,9 @@
 #include "BaseBSubCommandEngine.h"
 #include "HARTOstGeneric.h"
 
-TSubCommand200Carriage::TSubCommand200Carriage(THART_OstGeneric *aEngine, TBaseBSubCommandEngine *aSubCommandEngine)
-    : FEngine(aEngine), FSubCommandEngine(aSubCommandEngine)
+TSubCommand200Carriage::TSubCommand200Carriage(THART_OstGeneric *aEngine, TBaseBSubCommandEngine *aSubCommandEngine,
+                                               uint16_t aCommand)
+    : FEngine(aEngine), FSubCommandEngine(aSubCommandEngine), FCommand(aCommand)
 {
 }
 
@@ -20,7 +21,7 @@ bool TSubCommand200Carriage::Request(uint16_t aSubCommandNum, uint8_t aIndex, ui
         e->FOutgoingIndex = 0;
         return false;
     }
-    e->BeginLongSlaveFrame(e->FLaddress, Command);
+    e->BeginLongSlaveFrame(e->FLaddress, FCommand);
     e->PutNByte(s->OutgoingFrame().data(), s->OutgoingFrameActualSize());
     return e->EndLongSlaveFrame();
 }
@@ -29,7 +30,7 @@ TComError TSubCommand200Carriage::ProcessReply(TComError aMakerResult)
 {
     THART_OstGeneric *e = FEngine.data();
     TBaseBSubCommandEngine *s = FSubCommandEngine.data();
-    if (!e || !s || aMakerResult != cerr_UNKOWNCMD || e->FCmdReceived != Command)
+    if (!e || !s || aMakerResult != cerr_UNKOWNCMD || e->FCmdReceived != FCommand)
         return aMakerResult;
     // The data after the response code and the field-device status byte.
     const int count = int(e->FByteCountReceived) - 2;
@@ -37,7 +38,7 @@ TComError TSubCommand200Carriage::ProcessReply(TComError aMakerResult)
         return e->ComError = cerr_SLAVEERROR;
     if (const THART_DeviceOnChange &onChange = e->OnChange()) {
         const THART_DeviceOnChange handler = onChange;
-        handler(e, uint8_t(Command));
+        handler(e, uint8_t(FCommand));
     }
     return e->ComError = cerr_OK;
 }

@@ -4,6 +4,7 @@
 #include "HartSimK700.h"
 #include "HartSimGL200.h"
 #include "HartSimLng700.h"
+#include "HartSimWmz4xx.h"
 
 #include <algorithm>
 #include <mutex>
@@ -22,6 +23,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimKx700ProPersonality());
     rows.push_back(HartSimGL200Personality());
     rows.push_back(HartSimLng700Personality());
+    rows.push_back(HartSimWmz4xxPersonality());
     return rows;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DevHartGeneric.h"
+
+class THART_OstWMZ4xx;
+
+// The controller of the WMZ4xx conductivity transmitters: the WMZ4xx engine, its
+// programming, measurement and trend windows and its user calibration wizard, found
+// by class name in the window factory's maps; no parameter list and no status window.
+class TDev_HartOstWMZ4xx : public TDev_HartOstGeneric
+{
+    Q_OBJECT
+public:
+    // The registry row's class name, and the class names of the family's windows.
+    static QString RegistryClassName() { return QStringLiteral("TDev_HartOstWMZ4xx"); }
+    static QString ProgWindowName() { return QStringLiteral("THARTOstWMZ4xxPrgWForm"); }
+    static QString MeasWindowName() { return QStringLiteral("THARTOstWMZ4xxMeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstWMZ4xx_TrendWindow"); }
+    static QString UserCalWindowName() { return QStringLiteral("TOstWMZ4xxUserCalWin"); }
+
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+
+    QString GetParameterListResName() const override { return QString(); }
+    QString GetClassName() const override { return QStringLiteral("OstWMZ4xx_Device"); }
+    bool DeviceCalibrateIsExist() const override { return true; }
+    bool IsDeviceHasStatusWindow() const override { return false; }
+
+    THART_OstWMZ4xx *Engine() const;
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override;
+    void CreateDevProgWin() override;
+    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
+    void CreateDevTrendWin() override;
+    void CreateDevUserCalWin() override;
+};

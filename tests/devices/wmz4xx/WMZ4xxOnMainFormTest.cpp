@@ -1,0 +1,178 @@
+// The WMZ4xx end to end: the program's main window with its own registration against
+// the simulator's example WMZ4xx, found by Detect All and used from the device list.
+
+#include "MainFormOnSim.h"
+
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "DevHartOstWMZ4xx.h"
+#include "DeviceRegistry.h"
+#include "HARTOstWMZ4xx.h"
+#include "HARTOstWMZ4xxWindows.h"
+#include "HartSimWmz4xx.h"
+#include "OstWMZ4xxSubCommandEngine.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int WmzRow = 0;
+
+struct WMZ4xxOnMainForm : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(WMZ4XX_EXAMPLE_FILE)));
+        ASSERT_EQ(Sim.Device(0).Personality, QStringLiteral("wmz4xx"));
+        // Without noise the values read back are the simulator's own.
+        Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->Noise = 0; });
+    }
+    void Open()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(1);
+    }
+    TDev_HartOstWMZ4xx *Wmz() const { return dynamic_cast<TDev_HartOstWMZ4xx *>(Controller(WmzRow)); }
+    THartSimWmz4xxState State() const { return *Sim.Device(0).State<THartSimWmz4xxState>(); }
+    // Runs the engine's prepared list as the calibration wizard does, until the line is idle.
+    bool RunList(void (THART_OstWMZ4xx::*aPrepare)())
+    {
+        THART_OstWMZ4xx *engine = Wmz()->Engine();
+        (engine->*aPrepare)();
+        Net()->StartSingleBatchCommandList(uint8_t(engine->Index()), sys_stat_ReadingDeviceData);
+        return Idle(20000);
+    }
+    template <class T>
+    static T *Shown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
+                return t;
+        return nullptr;
+    }
+    static void Shot(QWidget *aWindow, const char *aName)
+    {
+        if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+            aWindow->grab().save(dir + QLatin1Char('/') + QLatin1String(aName));
+    }
+};
+
+} // namespace
+
+TEST_F(WMZ4xxOnMainForm, DetectedWithItsControllerItsWindowsOpenAndItsListsReachTheDevice)
+{
+    Open();
+    TDev_HartOstWMZ4xx *wmz = Wmz();
+    ASSERT_NE(wmz, nullptr) << Controller(WmzRow)->GetClassName().toStdString();
+    THART_OstWMZ4xx *engine = wmz->Engine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->DeviceIdentData()->FactoryID(), 151);
+    EXPECT_EQ(engine->DeviceIdentData()->TypeID(), 31);
+    EXPECT_EQ(List->Row(WmzRow)->text(TNodeListForm::colTag), QStringLiteral("CT-401"));
+    for (const QString &line : NodeLogLines() + SystemLogLines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
+    }
+
+    // Device Settings: the WMZ4xx programming window.
+    bool progShown = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWMZ4xxPrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            progShown = w->isVisible();
+            ASSERT_TRUE(Idle(15000));
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand WMZ-4xx Velmora"));
+            Shot(w, "wmz4xx_programming_window.png");
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        30000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), WmzRow));
+    ASSERT_TRUE(*ran);
+    EXPECT_TRUE(progShown);
+    ASSERT_TRUE(Idle());
+
+    // The row's tick brings the measurement window up; Trend On, then Polling: commands 2 and 3.
+    List->Row(WmzRow)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), WmzRow));
+    auto *trend = dynamic_cast<THARTOstWMZ4xx_TrendWindow *>(wmz->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(trend->isVisible());
+    const int before2 = Sim.RequestCount(0, 2), before3 = Sim.RequestCount(0, 3);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
+    ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
+    auto *meas = dynamic_cast<THARTOstWMZ4xxMeasWForm *>(wmz->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    EXPECT_TRUE(meas->isVisible());
+    EXPECT_GT(Sim.RequestCount(0, 2), before2);
+    EXPECT_GT(Sim.RequestCount(0, 3), before3);
+    EXPECT_EQ(Sim.RequestCount(0, 140), 0);
+    EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("1.250 ")))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    Shot(meas, "wmz4xx_measurement_window.png");
+    Shot(trend, "wmz4xx_trend_window.png");
+    StopPolling();
+
+    // The calibration lists, with the identification number from the device id.
+    auto *storage = engine->SubCommandDataStorage();
+    storage->DeviceIdentification()->SetIdentificationNumber(engine->DeviceIdentData()->DevID());
+    ASSERT_TRUE(RunList(&THART_OstWMZ4xx::PrepareReadAllParametersCmdList));
+    EXPECT_EQ(storage->DeviceIdentification()->Tag(), QStringLiteral("CT-401"));
+    EXPECT_EQ(storage->DeviceCalibrationUserInfo()->UserName(), QStringLiteral("Factory"));
+    EXPECT_EQ(storage->DeviceIdentification()->OstrandSerialNumber(), QStringLiteral("W401-17"));
+
+    storage->DeviceCalibrationData()->SetKCoefficient0_1024Value(1100);
+    ASSERT_TRUE(RunList(&THART_OstWMZ4xx::PrepareSetKCorrectionValueCmdList));
+    EXPECT_EQ(State().K1024, 1100);
+
+    storage->DeviceCalibrationUserInfo()->SetUserName(QStringLiteral("Service"));
+    storage->DeviceCalibrationUserInfo()->SetUserID(77);
+    ASSERT_TRUE(RunList(&THART_OstWMZ4xx::PrepareLastStepSaveAllCalSettingsCmdList));
+    EXPECT_EQ(State().UserName(), QStringLiteral("Service"));
+    EXPECT_EQ(State().UserID(), 77u);
+    EXPECT_EQ(State().Saves, 1);
+    EXPECT_NE(State().Status & THartSimWmz4xxState::StatusSavedOk, 0);
+    EXPECT_TRUE(engine->SubCommandEngine()->IsParametersSavingOkEnd());
+
+    // Calibration mode: polling reads the variables instead of 2 and 3.
+    engine->SubCommandEngine()->SetCalibrationModeOn(true);
+    const int before140 = Sim.RequestCount(0, 140);
+    const int after2 = Sim.RequestCount(0, 2);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 140) >= before140 + 4; }, 20000));
+    StopPolling();
+    EXPECT_EQ(Sim.RequestCount(0, 2), after2);
+    const auto *variables = storage->DeviceVariables();
+    EXPECT_FLOAT_EQ(variables->NotKorPVValue(), 1250.0f);
+    EXPECT_FLOAT_EQ(variables->KorPVValue(), float(1250 * 1100 / 1024));
+    EXPECT_EQ(variables->KCoefficient(), 1100);
+    engine->SubCommandEngine()->SetCalibrationModeOn(false);
+
+    // A scripted fault ends the read as an error and leaves the storage as it was.
+    const QString tagBefore = storage->DeviceIdentification()->Tag();
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        THartSimWmz4xxState *s = d.State<THartSimWmz4xxState>();
+        s->Faults[8].BadCRC = true;
+        s->SetUserText(34, 16, QStringLiteral("Changed"));
+    });
+    ASSERT_TRUE(RunList(&THART_OstWMZ4xx::PrepareReadAllParametersCmdList));
+    EXPECT_EQ(engine->SubCommandEngine()->LastFrameError(), subcmd::scfErr_CRC);
+    EXPECT_EQ(storage->DeviceCalibrationUserInfo()->UserName(), QStringLiteral("Service"));
+    EXPECT_EQ(storage->DeviceIdentification()->Tag(), tagBefore);
+    // The failed exchange is reported as the network reports any failed batch.
+    ASSERT_TRUE(testutil::waitFor([&] { return !Dialogs.Requests().empty(); }, 10000));
+    ASSERT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(Dialogs.Requests().front().Text.contains(QStringLiteral("HART ENGINE SLAVE ERROR!")))
+        << Dialogs.Requests().front().Text.toStdString();
+    Form.reset();
+}
+
+TEST_F(WMZ4xxOnMainForm, TheRegistryRowNamesTheFamilysClass)
+{
+    TDevice ident;
+    ident.DevFactID = 151;
+    ident.DevTypeID = 31;
+    EXPECT_EQ(TDeviceRegistry::IntendedClassName(ident), TDev_HartOstWMZ4xx::RegistryClassName());
+    EXPECT_TRUE(TDeviceRegistry::IsClassRegistered(TDev_HartOstWMZ4xx::RegistryClassName()));
+}
