@@ -4,6 +4,7 @@
 
 #include "HARTFrame.h"
 #include "HARTGeneric.h"
+#include "HartSimConfig.h"
 #include "HartSimulator.h"
 #include "Persistent.h"
 
@@ -239,5 +240,36 @@ inline TWalkResult WalkBatch(THART_Generic &engine, const std::function<TComErro
     }
     return result;
 }
+
+// The simulator playing a set-up file (a family's example) and the program's end of its
+// line, for engine tests that walk their batches against it.
+class TSimFileLineTest : public ::testing::Test
+{
+protected:
+    // Call from SetUp.
+    void StartSimFromFile(const QString &aFileName)
+    {
+        THartSimConfig config;
+        QString error;
+        ASSERT_TRUE(LoadHartSimConfig(aFileName, config, &error)) << error.toStdString();
+        ApplyHartSimConfig(Sim, config);
+        Sim.SetPaced(false);
+        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
+        Line = std::make_unique<TTestExchanger>(Sim.PortName());
+        ASSERT_TRUE(Line->IsOpen());
+    }
+    void TearDown() override
+    {
+        Line.reset();
+        Sim.Stop();
+    }
+    TWalkResult Walk(THART_Generic &e)
+    {
+        return WalkBatch(e, [this](THART_Generic &g) { return Line->Exchange(g); });
+    }
+
+    THartSimulator Sim;
+    std::unique_ptr<TTestExchanger> Line;
+};
 
 } // namespace hartenginetest

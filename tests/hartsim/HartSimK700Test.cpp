@@ -276,12 +276,14 @@ TEST(HartSimK700, Kx700ProThresholdCodesFollowTheFirmwareAndTheirModes)
                          .toStdString());
         THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
         d.Maker->Parameters[96].Value = c.P96;
-        if (c.RemoteMode)
+        if (c.RemoteMode) {
             ASSERT_EQ(K700Ask(d, 130, c.RemoteMode == 85 ? "000055" : "000001").ResponseCode, 0);
+        }
         const THartSimReply r = K700Ask(d, 154, c.Code);
         EXPECT_EQ(r.ResponseCode, c.Expected);
-        if (c.Expected == 0)
+        if (c.Expected == 0) {
             EXPECT_EQ(r.Data.size(), c.Bytes == 59 ? 99 : c.Bytes);
+        }
     }
 }
 

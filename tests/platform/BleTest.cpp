@@ -42,7 +42,7 @@ protected:
         Events.clear();
         Env = std::make_shared<TFakeBLEEnvironment>();
         Env->Peripherals = {TFakeBLEPeripheral::Modem(kModem, QStringLiteral("KUL702-BT lab")),
-                            TFakeBLEPeripheral{kOther, QString(), -80, {}, false},
+                            TFakeBLEPeripheral{.Identifier = kOther, .Rssi = -80, .Paired = false},
                             TFakeBLEPeripheral::Modem(kQuiet, QStringLiteral("KUL702-BT hidden"))};
         Env->Peripherals[2].Visible = false;
         TBLECentral::SetBackendFactory([env = Env] { return std::make_unique<TFakeBLEBackend>(env); });

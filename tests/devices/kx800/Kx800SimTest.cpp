@@ -20,25 +20,10 @@ namespace {
 constexpr int KL800Device = 0;
 constexpr int KV800Device = 2;
 
-class Kx800OnTheLine : public ::testing::Test
+class Kx800OnTheLine : public hartenginetest::TSimFileLineTest
 {
 protected:
-    void SetUp() override
-    {
-        THartSimConfig config;
-        QString error;
-        ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(KX800_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        ApplyHartSimConfig(Sim, config);
-        Sim.SetPaced(false);
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Line = std::make_unique<TTestExchanger>(Sim.PortName());
-        ASSERT_TRUE(Line->IsOpen());
-    }
-    void TearDown() override
-    {
-        Line.reset();
-        Sim.Stop();
-    }
+    void SetUp() override { StartSimFromFile(QStringLiteral(KX800_EXAMPLE_FILE)); }
 
     // The member's engine for the simulator's device at that index.
     template <class T> std::unique_ptr<T> EngineFor(int aIndex)
@@ -48,13 +33,6 @@ protected:
         e->SetDeviceIDData(TDevice{true, d.PollingAddress, d.DeviceID, d.ManufacturerID, d.DeviceType, 1, 5});
         return e;
     }
-    TWalkResult Walk(THART_Generic &e)
-    {
-        return WalkBatch(e, [this](THART_Generic &g) { return Line->Exchange(g); });
-    }
-
-    THartSimulator Sim;
-    std::unique_ptr<TTestExchanger> Line;
 };
 
 } // namespace

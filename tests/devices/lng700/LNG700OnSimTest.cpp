@@ -19,34 +19,15 @@ namespace {
 const TDevice FourSensors{true, 0, 0x000701, 151, 18, 1, 5};
 const TDevice SixteenRows{true, 1, 0x000702, 151, 18, 1, 5};
 
-class LNG700OnSimLine : public ::testing::Test
+class LNG700OnSimLine : public hartenginetest::TSimFileLineTest
 {
 protected:
-    void SetUp() override
-    {
-        THartSimConfig config;
-        QString error;
-        ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(LNG700_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        ApplyHartSimConfig(Sim, config);
-        Sim.SetPaced(false);
-        ASSERT_TRUE(Sim.Start()) << Sim.ErrorString().toStdString();
-        Line = std::make_unique<TTestExchanger>(Sim.PortName());
-        ASSERT_TRUE(Line->IsOpen());
-    }
-    void TearDown() override
-    {
-        Line.reset();
-        Sim.Stop();
-    }
+    void SetUp() override { StartSimFromFile(QStringLiteral(LNG700_EXAMPLE_FILE)); }
     std::unique_ptr<THART_OstLNG700_2Wire> Engine(const TDevice &aKey)
     {
         std::unique_ptr<THART_OstLNG700_2Wire> e(NewObject<THART_OstLNG700_2Wire>(nullptr));
         e->SetDeviceIDData(aKey);
         return e;
-    }
-    hartenginetest::TWalkResult Walk(THART_Generic &e)
-    {
-        return WalkBatch(e, [this](THART_Generic &engine) { return Line->Exchange(engine); });
     }
     std::vector<double> Offsets(const THART_OstLNG700_2Wire &e) const
     {
@@ -60,8 +41,6 @@ protected:
         return e.LNGMeasBlock()->TempSensors()->Items(aPosition)->Value();
     }
 
-    THartSimulator Sim;
-    std::unique_ptr<TTestExchanger> Line;
 };
 
 } // namespace
