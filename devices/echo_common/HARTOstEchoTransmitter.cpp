@@ -2,7 +2,11 @@
 
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoInfoStorageHolder.h"
 #include "OstReplyReader.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <cmath>
 
 namespace {
 // Data bytes before a table: the error and status words and the mask.
@@ -25,12 +29,27 @@ THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
     TDeviceFactoryIDTablesDataHolder *holder = FFactoryIDTables;
     FFactoryIDTables = nullptr;
     delete holder;
+    TThresholdCurveDescriptorSettings *descriptor = FThresholdCurveDescriptorSettings;
+    FThresholdCurveDescriptorSettings = nullptr;
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(nullptr);
+    delete descriptor;
 }
 
 void THART_OstEchoTransmitter::AfterConstruction()
 {
     FFactoryIDTables = NewObject<TDeviceFactoryIDTablesDataHolder>(this);
     THART_OstGenWithRWTableCmds::AfterConstruction();
+    FThresholdCurveDescriptorSettings = NewObject<TThresholdCurveDescriptorSettings>(this);
+    FThresholdCurveDescriptorSettings->SetValid(false);
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);
+}
+
+bool THART_OstEchoTransmitter::IsFw208OrLater() const
+{
+    const double fw = FParamTable[ParMainFwVersion].Value;
+    return std::isnan(fw) || fw >= 208;
 }
 
 void THART_OstEchoTransmitter::RegisterMakerReplyParsers()

@@ -5,6 +5,7 @@
 #include <QFlags>
 
 class TDeviceFactoryIDTablesDataHolder;
+class TThresholdCurveDescriptorSettings;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
 enum TFactoryIDTableType : uint8_t {
@@ -52,6 +53,20 @@ public:
     void AfterConstruction() override;
 
     TDeviceFactoryIDTablesDataHolder *FactoryIDTablesHolder() const { return FFactoryIDTables; }
+    TDeviceFactoryIDTablesDataHolder *FactoryIDTables() const { return FFactoryIDTables; }
+    // Not valid until the first descriptor read; attached to the echo info storage.
+    TThresholdCurveDescriptorSettings *ThresholdCurveDescriptorSettings() const { return FThresholdCurveDescriptorSettings; }
+
+    // --- firmware ---
+    static constexpr uint8_t ParMainFwVersion = 96;
+    // P96 is 208 or more; a NaN P96 counts as such.
+    bool IsFw208OrLater() const;
+    bool IsFwVersion208OrLater() const { return IsFw208OrLater(); }
+
+    // --- threshold maps (the families fill these in) ---
+    virtual void CalcThresholdMaps() {}
+    virtual void CalcMaskADCOffsets() {}
+    void DoStartReCalcThresholdMaps() override { CalcThresholdMaps(); }
     bool DevFactoryIDTablesReadedOk() const { return FDevFactoryIDTablesReadedOk; }
 
     // --- factory identification tables ---
@@ -86,6 +101,8 @@ protected:
     // The sub type the firmware feature code's bit 0 gives: (1, "KR700") or (0, "KV700").
     virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;
 
+    // Command 154; a family with the threshold command parses it.
+    virtual bool Process_ThresholdManagementCmd154() { return false; }
     bool Process_ReadFactoryIDTablesCmd170();
     bool Process_WriteFactoryIDTablesCmd171();
     // Parsed as command 137 is: the error and status words.
@@ -94,4 +111,10 @@ protected:
     TDeviceFactoryIDTablesDataHolder *FFactoryIDTables = nullptr; // owned (child)
     bool FDevFactoryIDTablesReadedOk = false;
     uint64_t FSetNewTOT2ValueInLiter = 0;
+    TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
+    bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
+    // Echo list pair loop end: -1 all, above 0 up to that index, -2 the selected peak only.
+    int32_t FEchomapReadEndIndex = -2;
+    // Selected peak index of the last command 136 reply; -1 none.
+    int32_t FEchomapAktSPIndex = -1;
 };

@@ -1,5 +1,6 @@
 #include "HARTOstK700Common.h"
 
+#include "EchoFwVersions.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -55,22 +56,6 @@ const std::array<TInfoRow, 16> NewInfoRows{{
 constexpr std::array<int32_t, 13> UsedBaseInfoParams{4, 5, 6, 10, 11, 31, 70, 71, 72, 73, 74, 75, 34};
 constexpr int ThresholdItemPosition = 5; // "Treshold", parameter 29 in the base list
 constexpr int32_t ThresholdParam = 34;
-
-// A number written as four decimal digits, nothing outside 0..9999 or not finite.
-std::optional<QString> FourDigits(double aValue)
-{
-    if (!std::isfinite(aValue))
-        return std::nullopt;
-    const double t = std::trunc(aValue);
-    if (t < 0 || t > 9999)
-        return std::nullopt;
-    return QStringLiteral("%1").arg(int(t), 4, 10, QLatin1Char('0'));
-}
-
-uint16_t Digit(const QString &s, int i)
-{
-    return uint16_t(s.at(i).digitValue());
-}
 
 } // namespace
 
@@ -182,28 +167,14 @@ bool THART_OstK700Common::FwAtLeast(double aMin) const
 
 void THART_OstK700Common::DecodeMainFw(double aP96, TDevInfoFwVersionType &aMain) const
 {
-    const std::optional<QString> s = FourDigits(aP96);
-    if (!s)
-        return;
-    aMain.SpecVer = Digit(*s, 0);
-    aMain.MajorVer = Digit(*s, 1);
-    aMain.MinorVer = uint16_t(s->mid(2, 2).toUShort());
+    echofw::DecodeMainFwDecimal(aP96, aMain);
 }
 
 uint8_t THART_OstK700Common::TakeOverFwVersionInfo()
 {
     TDevInfoDevStaticControllersFwVersionsType fw = FDeviceIdentificationData->DevFwInfo();
     DecodeMainFw(FParamTable[ParMainFwVersion].Value, fw.MainCFwVer);
-    if (const std::optional<QString> s = FourDigits(FParamTable[ParSubFwVersions].Value)) {
-        fw.SubC01FwVer.MajorVer = Digit(*s, 0);
-        fw.SubC01FwVer.MinorVer = Digit(*s, 1);
-        fw.SubC01Used = fw.SubC01FwVer.MajorVer != 0 || fw.SubC01FwVer.MinorVer != 0;
-        fw.SubC02FwVer.MajorVer = Digit(*s, 2);
-        fw.SubC02FwVer.MinorVer = Digit(*s, 3);
-        fw.SubC02Used = fw.SubC02FwVer.MajorVer != 0 || fw.SubC02FwVer.MinorVer != 0;
-    }
-    fw.SubC03Used = false;
-    fw.SubC04Used = false;
+    echofw::DecodeSubFw(FParamTable[ParSubFwVersions].Value, fw);
     FDeviceIdentificationData->SetDevFwInfo(fw);
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->EchoInfoParameters()->SetUsedOnState(GainParam, IsDevSupportedKozelMeresMod());

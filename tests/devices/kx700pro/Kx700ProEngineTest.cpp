@@ -1,0 +1,315 @@
+// The Kx700Pro engine with scripted replies through its own dispatch: construction,
+// identification, polling with the 64-bit totalisers and the firmware decoding.
+
+#include "DevIdentDataHolder.h"
+#include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
+#include "EchoMapItems.h"
+#include "HARTOstKx700Pro.h"
+#include "HartEngineTestUtil.h"
+#include "Kx700ProDeviceData.h"
+#include "PollingParameterHolder.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <QtEndian>
+#include <cmath>
+
+namespace {
+
+using namespace hartenginetest;
+
+const TDevice Kx700ProKey{true, 3, 0x000303, 0x97, 0x970D, 2, 7};
+
+std::unique_ptr<THART_OstKx700Pro> Engine()
+{
+    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+    e->SetDeviceIDData(Kx700ProKey);
+    return e;
+}
+
+QByteArray ES() { return QByteArray::fromHex("00000020"); }
+
+QByteArray U64(uint64_t v)
+{
+    QByteArray b(8, 0);
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
+{
+    e.FCmdTransmitted = cmd;
+    return ReplyLong(e, cmd, data);
+}
+
+QByteArray RequestData(THART_Generic &e)
+{
+    THARTFrame f;
+    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+    return f.Data;
+}
+
+uint8_t RequestCommand(THART_Generic &e)
+{
+    THARTFrame f;
+    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+    return uint8_t(f.Command);
+}
+
+// The commands (with their first data byte, or -1) the request items of the batch build.
+std::vector<std::pair<int, int>> BatchRequests(THART_Generic &e)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const TBatchListItem &item : e.BatchList()) {
+        if (!item.QueryFnc || item.ControlAndAnswerFnc)
+            continue;
+        if (!item.QueryFnc())
+            continue;
+        const QByteArray d = RequestData(e);
+        out.emplace_back(RequestCommand(e), d.isEmpty() ? -1 : int(uint8_t(d.at(0))));
+    }
+    return out;
+}
+
+TEST(Kx700ProEngine, ConstructionSetsTheInfoItemsMapsPollingAndDescriptor)
+{
+    auto e = Engine();
+    EXPECT_EQ(e->DeviceIdentData()->TypeID(), 0x970D);
+    EXPECT_EQ(e->GetClassName(), QStringLiteral("HART_OstKx700Pro"));
+    EXPECT_EQ(e->FP00NumberID, 0);
+    EXPECT_TRUE(e->NewVMTTableModeOn());
+    EXPECT_FALSE(e->DeviceIdentData()->DevSerialNumberEQDevID());
+    struct TInfo
+    {
+        int32_t Param;
+        int32_t Group;
+        uint16_t Security;
+        const char *Caption; // nullptr: not checked
+    };
+    const TInfo infos[] = {
+        {34, 1, 0xC0FF, nullptr},
+        {31, 1, 0xC0FF, nullptr},
+        {75, 2, 0xC0FF, nullptr},
+        {67, 2, 0xC0FF, "Threshold min. value"},
+        {82, 2, 0xC0FF, "Gain, near-far measurement"},
+        {50, 1, 0xC0F0, "Current generator 4mA cal"},
+        {58, 1, 0xC0F0, "Shooting energy settings"},
+        {3000, 3, 0xC0FF, "ThS_Init"},
+        {3013, 3, 0xC0FF, "ThS_UserSet_AutWidthAbs"},
+        {3015, 3, 0xC0FF, "ThS_UserSet_AutHeightAbs"},
+        {3046, 3, 0xC0FF, "ThS_CakSet_MaskTh1_WidthCoarse"},
+        {3056, 3, 0xC0FF, "ThS_CalSet_MaskTh4_AdcVal"},
+    };
+    TEchoMapInfoParamItems *items = e->EchoInfoStorageHolder()->EchoInfoParameters();
+    EXPECT_EQ(items->FindItemByParamNumberID(29), nullptr);
+    EXPECT_EQ(items->FindItemByParamNumberID(3014), nullptr);
+    for (const TInfo &i : infos) {
+        SCOPED_TRACE(i.Param);
+        TEchoMapInfoParamItem *item = items->FindItemByParamNumberID(i.Param);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GroupID(), i.Group);
+        EXPECT_EQ(item->SecurityLevel(), i.Security);
+        EXPECT_TRUE(item->UsedOn());
+        EXPECT_TRUE(item->UplDwnChecked());
+        EXPECT_FALSE(item->SelectedToDownload());
+        if (i.Caption)
+            EXPECT_EQ(item->Caption(), QString::fromLatin1(i.Caption));
+    }
+    // Base items outside the used set are off.
+    if (TEchoMapInfoParamItem *off = items->FindItemByParamNumberID(1))
+        EXPECT_FALSE(off->UsedOn());
+
+    const double times[] = {97.65625, 97.65625, 9.765625, 9.765625};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(e->EchoInfoStorageHolder()->EchoMap(k)->SampleTimeInUSec(), times[k]);
+        EXPECT_EQ(e->EchoInfoStorageHolder()->EchoMap(k)->UplDwlChecked(), k == 0);
+    }
+    TPollingParamItems *polling = e->PollingParameterHolder()->PollingParameterTable();
+    ASSERT_EQ(polling->Count(), 2);
+    ASSERT_NE(polling->FoundItem(72), nullptr);
+    ASSERT_NE(polling->FoundItem(77), nullptr);
+    EXPECT_FALSE(polling->FoundItem(72)->Checked());
+    EXPECT_FALSE(polling->FoundItem(77)->Checked());
+
+    ASSERT_NE(e->ThresholdCurveDescriptorSettings(), nullptr);
+    EXPECT_FALSE(e->ThresholdCurveDescriptorSettings()->Valid());
+    EXPECT_EQ(e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings(), e->ThresholdCurveDescriptorSettings());
+    EXPECT_NE(e->VariablesExtHolder(), nullptr);
+    EXPECT_NE(e->FactoryIDTables(), nullptr);
+    EXPECT_NE(e->GetKx700ProMeasBlock(), nullptr);
+    EXPECT_NE(e->DevFeatureFlagsHolder(), nullptr);
+    EXPECT_NE(e->AdditionalDevStatusAndError(), nullptr);
+    EXPECT_TRUE(e->DeviceIsSupportedWriteDevIDCmd140());
+    EXPECT_EQ(e->GetCommandNameStr(170), QStringLiteral("Read ID Tables data"));
+}
+
+TEST(Kx700ProEngine, IdentificationEndsWithTheBasicTableAndCannotBeAborted)
+{
+    auto e = Engine();
+    e->PrepareIdentBatch();
+    ASSERT_FALSE(e->BatchList().empty());
+    EXPECT_TRUE(e->FDisableAbortBatchListProcess);
+    const TBatchListItem &last = e->BatchList().back();
+    ASSERT_TRUE(last.QueryFnc());
+    EXPECT_EQ(RequestCommand(*e), 170);
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("00"));
+}
+
+TEST(Kx700ProEngine, AfterTheParameterReadTheStringsAreReadOnceAndSimulationParametersMarked)
+{
+    auto e = Engine();
+    e->FErrStat = THART_ERRSTAT{0, hartost::stSimulation};
+    e->ClearBatchList();
+    e->AddBatchTo_GetInfosAfterParamRDBatch();
+    for (uint8_t p = 84; p <= 88; ++p)
+        EXPECT_TRUE(e->GetParam(p).Checked) << int(p);
+    ASSERT_GE(e->BatchList().size(), 2u);
+    const TBatchListItem &skip = e->BatchList()[e->BatchList().size() - 2];
+    ASSERT_TRUE(skip.ControlAndAnswerFnc);
+    EXPECT_EQ(skip.ControlAndAnswerFnc(), hartbatch::bcNext);
+    ASSERT_TRUE(e->BatchList().back().QueryFnc());
+    EXPECT_EQ(RequestCommand(*e), 170);
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("0f"));
+    QByteArray strings = ES() + char(15) + QByteArray(64, 0);
+    strings.replace(5, 3, "ABC");
+    ASSERT_EQ(Reply(*e, 170, strings), cerr_OK);
+    EXPECT_EQ(e->FactoryIDTables()->PartNumber(), QStringLiteral("ABC"));
+    EXPECT_EQ(skip.ControlAndAnswerFnc(), hartbatch::bcSkipNext);
+}
+
+TEST(Kx700ProEngine, PollingReadsTheTotalisersAs64BitCountsWhenEnabled)
+{
+    auto e = Engine();
+    e->SetEnabledReadPollingParametersAtPolling(false);
+    e->PrepareMeasBatch();
+    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{128, -1}, {129, -1}}));
+    e->SetEnabledReadUInt64BitTOTs(true);
+    e->PrepareMeasBatch();
+    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{128, -1}, {129, 1}}));
+}
+
+QByteArray Tot64Reply(uint8_t aUnit, uint64_t aTot1, uint64_t aTot2)
+{
+    return ES() + char(45) + F(1.5f) + char(45) + F(2.5f) + char(aUnit) + U64(aTot1) + U64(aTot2);
+}
+
+TEST(Kx700ProEngine, The64BitTotalisersReachTheBlockConvertedOnlyWhenAsked)
+{
+    const uint64_t all = std::numeric_limits<uint64_t>::max();
+    const QByteArray full = Tot64Reply(41, all, 4321);
+    ASSERT_EQ(full.size(), 34 - 3);
+
+    // Conversion off: the counts change, the block's TOT1/TOT2 keep their values.
+    auto e = Engine();
+    THART_OstGenericMeasBlock *m = e->GetMeasBlock();
+    m->SetTOTUnitANDUnitCode(QStringLiteral("L"), 41);
+    m->SetTOT1(7);
+    m->SetTOT2(8);
+    ASSERT_TRUE(e->RdDevVar_FlowExtTOT64());
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("01"));
+    ASSERT_EQ(Reply(*e, 129, full), cerr_OK);
+    EXPECT_EQ(m->GetTOT1UInt64(), all);
+    EXPECT_EQ(m->GetTOT2UInt64(), 4321u);
+    EXPECT_EQ(m->GetTOT1(), 7);
+    EXPECT_EQ(m->GetTOT2(), 8);
+    EXPECT_EQ(m->GetES(), (THART_ERRSTAT{0, 0x20}));
+
+    // Conversion on: the counts as doubles, converted into the block's unit (litres).
+    auto c = Engine();
+    c->SetEnabledAutoTOTUnitConvert(true);
+    c->GetMeasBlock()->SetTOTUnitANDUnitCode(QStringLiteral("L"), 41);
+    ASSERT_EQ(Reply(*c, 129, full), cerr_OK);
+    EXPECT_EQ(c->GetMeasBlock()->GetTOT1UInt64(), all);
+    EXPECT_DOUBLE_EQ(c->GetMeasBlock()->GetTOT1(), 1.8446744073709552e19);
+    EXPECT_DOUBLE_EQ(c->GetMeasBlock()->GetTOT2(), 4321.0);
+
+    // One byte short of the 64-bit form: the plain 129 parser reads the floats.
+    auto s = Engine();
+    s->GetMeasBlock()->SetTOT1(7);
+    ASSERT_EQ(Reply(*s, 129, full.left(full.size() - 1)), cerr_OK);
+    EXPECT_EQ(s->GetMeasBlock()->GetTOT1UInt64(), 0u);
+}
+
+TEST(Kx700ProEngine, Command141IsTakenFromSixtyAndOtherCommandsStayUnknown)
+{
+    auto e = Engine();
+    const QByteArray record = QByteArray::fromHex("00010020") + QByteArray(53, 0);
+    EXPECT_EQ(Reply(*e, 141, record.left(record.size() - 1)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->ErrStat(), THART_ERRSTAT{});
+    EXPECT_EQ(Reply(*e, 141, record), cerr_OK);
+    EXPECT_EQ(e->GetMeasBlock()->GetES(), (THART_ERRSTAT{1, 0x20}));
+    EXPECT_EQ(Reply(*e, 155, ES()), cerr_UNKOWNCMD);
+    EXPECT_EQ(Reply(*e, 154, ES() + QByteArray(40, 0)), cerr_UNKOWNCMD);
+}
+
+template <class T> void ReplyParam(T &e, uint8_t aIndex, uint8_t aAttrib, const QByteArray &aValue)
+{
+    e.RdParam(aIndex);
+    ASSERT_EQ(Reply(e, 131, QByteArray(4, 0) + char(aIndex) + char(aAttrib) + char(0) + aValue), cerr_OK);
+}
+
+TEST(Kx700ProEngine, FirmwareFromP96AndP95)
+{
+    struct TCase
+    {
+        const char *Name;
+        uint8_t Attrib;
+        QByteArray Value;
+        uint16_t Build, Spec, Major, Minor;
+        bool At208;
+    };
+    QByteArray hex(4, 0);
+    qToBigEndian(uint32_t(0x20240309), hex.data());
+    const TCase cases[] = {
+        {"208 decimal", 2, F(208), 0, 0, 2, 8, true},
+        {"207 decimal", 2, F(207), 0, 0, 2, 7, false},
+        {"hex form", 17, hex, 2024, 0, 3, 9, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Engine();
+        ReplyParam(*e, 96, c.Attrib, c.Value);
+        e->SetParam(95, 1020);
+        EXPECT_EQ(e->TakeOverFwVersionInfo(), hartbatch::bcNext);
+        const TDevInfoDevStaticControllersFwVersionsType fw = e->DeviceIdentData()->DevFwInfo();
+        EXPECT_EQ(fw.MainCFwVer.BuildVer, c.Build);
+        EXPECT_EQ(fw.MainCFwVer.SpecVer, c.Spec);
+        EXPECT_EQ(fw.MainCFwVer.MajorVer, c.Major);
+        EXPECT_EQ(fw.MainCFwVer.MinorVer, c.Minor);
+        EXPECT_EQ(fw.SubC01FwVer.MajorVer, 1);
+        EXPECT_EQ(fw.SubC01FwVer.MinorVer, 0);
+        EXPECT_EQ(fw.SubC02FwVer.MajorVer, 2);
+        EXPECT_EQ(fw.SubC02FwVer.MinorVer, 0);
+        EXPECT_TRUE(fw.SubC01Used);
+        EXPECT_FALSE(fw.SubC03Used);
+        EXPECT_EQ(e->IsFw208OrLater(), c.At208);
+        EXPECT_TRUE(e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(82)->UsedOn());
+    }
+    // A NaN P96 counts as 2.08 or later and leaves the version as it was.
+    auto e = Engine();
+    ReplyParam(*e, 96, 2, F(208));
+    e->TakeOverFwVersionInfo();
+    const TDevInfoFwVersionType before = e->DeviceIdentData()->DevFwInfo().MainCFwVer;
+    for (double bad : {double(NAN), 12345.0, -1.0}) {
+        SCOPED_TRACE(bad);
+        e->SetParam(96, bad);
+        e->TakeOverFwVersionInfo();
+        EXPECT_EQ(e->DeviceIdentData()->DevFwInfo().MainCFwVer, before);
+    }
+    e->SetParam(96, NAN);
+    EXPECT_TRUE(e->IsFw208OrLater());
+}
+
+TEST(Kx700ProEngine, SweepControlReadMarksTheDescriptorItemsNotValid)
+{
+    auto e = Engine();
+    TEchoMapInfoParamItem *item = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(3001);
+    ASSERT_NE(item, nullptr);
+    item->SetValueValid(true);
+    ASSERT_TRUE(e->ReadSweepControl_Cmd202());
+    EXPECT_FALSE(item->ValueValid());
+}
+
+} // namespace
