@@ -3,6 +3,9 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoMapItems.h"
+#include "EchoValueConversions.h"
+#include "HARTValueConverter.h"
 #include "OstReplyReader.h"
 #include "ThresholdCurveDescriptor.h"
 
@@ -14,6 +17,10 @@ constexpr int FactoryIDTableOffset = 5;
 constexpr int ProgramVersionBytes = 76;
 constexpr int FlashIDBytes = 16;
 constexpr int BasicTableBytes = 15;
+constexpr uint8_t UnitCodeMetre = 45;
+constexpr int32_t HWCodeParam = 98;
+// The largest sample index a 16-bit coarse field holds; 65535 marks "no sample".
+constexpr double MaxSampleIndex = 65534;
 } // namespace
 
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables)
@@ -44,6 +51,74 @@ void THART_OstEchoTransmitter::AfterConstruction()
     FThresholdCurveDescriptorSettings->SetValid(false);
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);
+}
+
+// --- distances ---
+
+namespace {
+// Echo map 0's one-sample distance when it is usable: valid, finite and above 0.
+const TEchoMapItems *UsableMap0(const TEchoInfoStorageHolder *aStorage)
+{
+    const TEchoMapItems *map = aStorage ? aStorage->EchoMap(0) : nullptr;
+    if (!map || !map->OneSampleDistValid())
+        return nullptr;
+    const double s = map->OneSampleDistanceValue();
+    return std::isfinite(s) && s > 0 ? map : nullptr;
+}
+} // namespace
+
+double THART_OstEchoTransmitter::GetHWDistanceOffset(uint8_t aUnitCode) const
+{
+    bool found = false;
+    const double code = EchoInfoValue(HWCodeParam, found);
+    if (!found || !std::isfinite(code))
+        return 0;
+    double out = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(HWCodeToOffset(float(code)), UnitCodeMetre, aUnitCode, out, -1)
+        || !std::isfinite(out))
+        return 0;
+    return out;
+}
+
+double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (!map)
+        return aSampleIndex;
+    double d = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(double(aSampleIndex) * map->OneSampleDistanceValue(),
+                                                     map->OneSampleDistanceValueUnitCode(), aUnitCode, d, -1))
+        return aSampleIndex;
+    return d + GetHWDistanceOffset(aUnitCode);
+}
+
+int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (!map)
+        return -1;
+    const uint8_t u = map->OneSampleDistanceValueUnitCode();
+    double d = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(aDistance, aUnitCode, u, d, -1))
+        return -1;
+    const double q = EchoRoundHalfEven((d - GetHWDistanceOffset(u)) / map->OneSampleDistanceValue());
+    if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+        return -1;
+    return int32_t(q);
+}
+
+int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double aWidth) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (aWidth == 0 || !map)
+        return 0;
+    double w = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(aWidth, aUnitCode, map->OneSampleDistanceValueUnitCode(), w, -1))
+        return 0;
+    const double q = std::trunc(w / map->OneSampleDistanceValue());
+    if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+        return 0;
+    return int32_t(q);
 }
 
 bool THART_OstEchoTransmitter::IsFw208OrLater() const

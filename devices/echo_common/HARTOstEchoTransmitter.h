@@ -63,6 +63,29 @@ public:
     bool IsFw208OrLater() const;
     bool IsFwVersion208OrLater() const { return IsFw208OrLater(); }
 
+    // --- distances on echo map 0 (its one-sample distance s) ---
+    // s from the sound velocity, the map's sample time and the temperature factor; a
+    // velocity or temperature that does not convert leaves the previous s.
+    void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
+    // The offset of the hardware code (info item 98) in the unit; 0 without the item or
+    // a conversion.
+    virtual double GetHWDistanceOffset(uint8_t aUnitCode) const;
+    // Index times s plus the hardware offset, in the unit; the index itself without a
+    // valid s.
+    virtual double SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const;
+    // The distance less the hardware offset over s, halves to even; -1 without a usable
+    // s or conversion, or outside 0..65534 (a 16-bit coarse field then holds 65535).
+    virtual int32_t DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const;
+    using THART_OstGenWithRWTableCmds::DistanceToSampleIndex;
+    int32_t DistanceToLFSampleIndex(uint8_t aDistUnitCode, double aDistance) override
+    {
+        return DistanceToSampleIndex(aDistUnitCode, aDistance);
+    }
+    // The width over s, truncated; 0 for a zero width, without a usable s or
+    // conversion, or outside 0..65534.
+    virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
+    int32_t DistWidthToCoarse(uint8_t aUnitCode, double aWidth) const { return WidthToSampleCount(aUnitCode, aWidth); }
+
     // --- threshold maps (the families fill these in) ---
     virtual void CalcThresholdMaps() {}
     virtual void CalcMaskADCOffsets() {}

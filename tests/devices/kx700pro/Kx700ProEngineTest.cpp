@@ -10,6 +10,7 @@
 #include "HartEngineTestUtil.h"
 #include "Kx700ProDeviceData.h"
 #include "PollingParameterHolder.h"
+#include "EchoValueConversions.h"
 #include "ThresholdCurveDescriptor.h"
 
 #include <QtEndian>
@@ -310,6 +311,135 @@ TEST(Kx700ProEngine, SweepControlReadMarksTheDescriptorItemsNotValid)
     item->SetValueValid(true);
     ASSERT_TRUE(e->ReadSweepControl_Cmd202());
     EXPECT_FALSE(item->ValueValid());
+}
+
+} // namespace
+
+namespace {
+
+constexpr double OneSample = 0.016748046875; // 343 m/s over 97.65625 us, halved
+
+TEchoMapInfoParamItem *Info(THART_OstKx700Pro &e, int32_t aNumber)
+{
+    return e.EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(aNumber);
+}
+
+void SetInfo(THART_OstKx700Pro &e, int32_t aNumber, double aValue, uint8_t aUnit)
+{
+    TEchoMapInfoParamItem *item = Info(e, aNumber);
+    ASSERT_NE(item, nullptr);
+    item->SetValue(aValue);
+    item->SetValueUnitCode(aUnit);
+}
+
+TEST(Kx700ProEngine, OneSampleDistanceFromVelocitySampleTimeAndTemperature)
+{
+    constexpr uint8_t Fahrenheit = 33;
+    struct TCase
+    {
+        const char *Name;
+        double Velocity;
+        uint8_t VelocityUnit;
+        std::vector<std::tuple<int32_t, double, uint8_t>> Infos;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"m/s, factor 1 without a temperature", 343, 21, {}, OneSample},
+        {"ft/s", 343, 20, {}, OneSample * 0.3048},
+        {"P3 set: P7 from degF", 343, 21, {{3, 1, 0}, {7, 50, Fahrenheit}, {64, 86, Fahrenheit}},
+         OneSample * TempToVelocityFactor(100)},
+        {"P3 NaN counts as set", 343, 21, {{3, NAN, 0}, {7, 50, Fahrenheit}, {64, 86, Fahrenheit}},
+         OneSample * TempToVelocityFactor(100)},
+        {"P3 zero: P64 from degF", 343, 21, {{3, 0, 0}, {7, 50, Fahrenheit}, {64, 86, Fahrenheit}},
+         OneSample * TempToVelocityFactor(300)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Engine();
+        SetInfo(*e, 3, NAN, 0); // no usable temperature unless the case gives one
+        SetInfo(*e, 7, NAN, 0);
+        SetInfo(*e, 64, NAN, 0);
+        SetInfo(*e, 31, c.Velocity, c.VelocityUnit);
+        for (const auto &[n, v, u] : c.Infos)
+            SetInfo(*e, n, v, u);
+        e->CalcOneSampleDistance();
+        const TEchoMapItems *map = e->EchoInfoStorageHolder()->EchoMap(0);
+        EXPECT_TRUE(map->OneSampleDistValid());
+        EXPECT_EQ(map->OneSampleDistanceValueUnitCode(), 45);
+        if (c.Infos.empty() && c.VelocityUnit == 21)
+            EXPECT_EQ(map->OneSampleDistanceValue(), c.Expected); // exactly
+        else
+            EXPECT_NEAR(map->OneSampleDistanceValue(), c.Expected, c.Expected * 2e-4);
+    }
+    // A velocity without a length unit keeps the previous distance.
+    auto e = Engine();
+    e->EchoInfoStorageHolder()->EchoMap(0)->SetOneSampleDistanceValue(0.25);
+    SetInfo(*e, 31, 343, 0);
+    e->CalcOneSampleDistance();
+    EXPECT_EQ(e->EchoInfoStorageHolder()->EchoMap(0)->OneSampleDistanceValue(), 0.25);
+}
+
+TEST(Kx700ProEngine, DistanceConversionsOnMapZero)
+{
+    constexpr uint8_t Metre = 45, Feet = 44;
+    // Without a valid one-sample distance.
+    auto n = Engine();
+    EXPECT_EQ(n->SampleIndexToDistance(150, Metre), 150);
+    EXPECT_EQ(n->WidthToSampleCount(Metre, 1.0), 0);
+    EXPECT_EQ(n->DistanceToSampleIndex(Metre, 1.0), -1);
+    EXPECT_EQ(n->DistanceToLFSampleIndex(Metre, 1.0), -1);
+
+    auto e = Engine();
+    TEchoMapItems *map = e->EchoInfoStorageHolder()->EchoMap(0);
+    map->SetOneSampleDistanceValue(OneSample);
+    map->SetOneSampleDistanceValueUnitCode(Metre);
+    map->SetOneSampleDistValid(true);
+    SetInfo(*e, 98, 4100, 0);
+    const double offset = HWCodeToOffset(4100);
+    ASSERT_GT(offset, 0);
+    EXPECT_DOUBLE_EQ(e->GetHWDistanceOffset(Metre), offset);
+
+    struct TCase
+    {
+        const char *Name;
+        std::function<double(THART_OstKx700Pro &)> Run;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"index to m", [](auto &t) { return t.SampleIndexToDistance(100, Metre); }, 100 * OneSample + offset},
+        {"index to ft", [](auto &t) { return t.SampleIndexToDistance(100, Feet); }, (100 * OneSample + offset) / 0.3048},
+        {"m to index", [&](auto &t) { return t.DistanceToSampleIndex(Metre, 100 * OneSample + offset); }, 100},
+        {"ft to index", [&](auto &t) { return t.DistanceToSampleIndex(Feet, (100 * OneSample + offset) / 0.3048); },
+         100},
+        {"LF form", [&](auto &t) { return t.DistanceToLFSampleIndex(Metre, 7 * OneSample + offset); }, 7},
+        {"distance 0", [](auto &t) { return t.DistanceToSampleIndex(Metre, 0); }, -1},
+        {"beyond 65534", [](auto &t) { return t.DistanceToSampleIndex(Metre, 1e6); }, -1},
+        {"NaN distance", [](auto &t) { return t.DistanceToSampleIndex(Metre, NAN); }, -1},
+        {"width", [](auto &t) { return t.WidthToSampleCount(Metre, 10.9 * OneSample); }, 10},
+        {"width in ft", [](auto &t) { return t.WidthToSampleCount(Feet, 10.9 * OneSample / 0.3048); }, 10},
+        {"width 0", [](auto &t) { return t.WidthToSampleCount(Metre, 0); }, 0},
+        {"width NaN", [](auto &t) { return t.WidthToSampleCount(Metre, NAN); }, 0},
+        {"coarse alias", [](auto &t) { return t.DistWidthToCoarse(Metre, 3 * OneSample); }, 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NEAR(c.Run(*e), c.Expected, 1e-9);
+    }
+    // Halves round to even (a hardware code without an offset keeps the halves exact).
+    SetInfo(*e, 98, 5100, 0);
+    ASSERT_EQ(e->GetHWDistanceOffset(Metre), 0);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 2.5 * OneSample), 2);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 3.5 * OneSample), 4);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 0), 0);
+
+    // A one-sample distance that is not above 0 or not finite counts as none.
+    for (double bad : {0.0, -1.0, double(NAN), double(INFINITY)}) {
+        SCOPED_TRACE(bad);
+        map->SetOneSampleDistanceValue(bad);
+        EXPECT_EQ(e->DistanceToSampleIndex(Metre, 1.0), -1);
+        EXPECT_EQ(e->WidthToSampleCount(Metre, 1.0), 0);
+        EXPECT_EQ(e->SampleIndexToDistance(150, Metre), 150);
+    }
 }
 
 } // namespace
