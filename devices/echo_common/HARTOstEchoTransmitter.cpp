@@ -46,7 +46,7 @@ THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
 void THART_OstEchoTransmitter::AfterConstruction()
 {
     FFactoryIDTables = NewObject<TDeviceFactoryIDTablesDataHolder>(this);
-    THART_OstGenWithRWTableCmds::AfterConstruction();
+    THART_OstEchoDeviceCommands::AfterConstruction();
     FThresholdCurveDescriptorSettings = NewObject<TThresholdCurveDescriptorSettings>(this);
     FThresholdCurveDescriptorSettings->SetValid(false);
     if (FEchoInfoStorageHolder)
@@ -129,7 +129,8 @@ bool THART_OstEchoTransmitter::IsFw208OrLater() const
 
 void THART_OstEchoTransmitter::RegisterMakerReplyParsers()
 {
-    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
+    THART_OstEchoDeviceCommands::RegisterMakerReplyParsers();
+    RegisterTestCommandParsers();
     RegisterMakerReplyParser(138, [this] { return Process_ClearAndSetTOT2Cmd138(); });
     RegisterMakerReplyParser(170, [this] { return Process_ReadFactoryIDTablesCmd170(); });
     RegisterMakerReplyParser(171, [this] { return Process_WriteFactoryIDTablesCmd171(); });

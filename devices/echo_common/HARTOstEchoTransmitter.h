@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HARTOstGenWithRWTableCommands.h"
+#include "HARTOstEchoDeviceCommands.h"
 
 #include <QFlags>
 
@@ -25,11 +25,12 @@ TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> 
 // The engine layer the echo transmitters with factory identification tables share
 // (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
 // command 170/171 reads and writes and their take-over into the identification, and
-// the totaliser 2 command 138.
+// the totaliser 2 command 138, over the shared totaliser 1, simulation and test
+// commands.
 //
 // Every parser checks the reply's inbound count for all it reads first: a short reply
 // is refused (cerr_UNKOWNCMD) and stores nothing.
-class THART_OstEchoTransmitter : public THART_OstGenWithRWTableCmds
+class THART_OstEchoTransmitter : public THART_OstEchoDeviceCommands
 {
     Q_OBJECT
 public:
@@ -47,7 +48,7 @@ public:
     static constexpr uint8_t TOT2Clear = 0;
     static constexpr uint8_t TOT2Set = 85;
 
-    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    using THART_OstEchoDeviceCommands::THART_OstEchoDeviceCommands;
     ~THART_OstEchoTransmitter() override;
 
     void AfterConstruction() override;
@@ -76,7 +77,7 @@ public:
     // The distance less the hardware offset over s, halves to even; -1 without a usable
     // s or conversion, or outside 0..65534 (a 16-bit coarse field then holds 65535).
     virtual int32_t DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const;
-    using THART_OstGenWithRWTableCmds::DistanceToSampleIndex;
+    using THART_OstEchoDeviceCommands::DistanceToSampleIndex;
     int32_t DistanceToLFSampleIndex(uint8_t aDistUnitCode, double aDistance) override
     {
         return DistanceToSampleIndex(aDistUnitCode, aDistance);

@@ -61,7 +61,7 @@ constexpr int32_t ThresholdParam = 34;
 
 void THART_OstK700Common::AfterConstruction()
 {
-    THART_OstGenWithRWTableCmds::AfterConstruction();
+    THART_OstEchoDeviceCommands::AfterConstruction();
     SetFastTableByPageReadWriteModeEnabled(true);
     FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
     FDeviceIdentificationData->SetTypeID(DeviceTypeID());
@@ -111,13 +111,6 @@ TAdditionalDevStatusAndErrorHV7 *THART_OstK700Common::GetAdditionalDevStatusAndE
     return dynamic_cast<TAdditionalDevStatusAndErrorHV7 *>(FAdditionalTransmitterStatus);
 }
 
-void THART_OstK700Common::RegisterMakerReplyParsers()
-{
-    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(137, [this] { return Process_CLEAR_TOT1(); });
-    RegisterMakerReplyParser(180, [this] { return Process_Simulation180(); });
-}
-
 // --- batches ---
 
 void THART_OstK700Common::PrepareMeasBatch()
@@ -135,7 +128,7 @@ void THART_OstK700Common::AddBatchTo_GetDeviceStatusBatch()
 
 void THART_OstK700Common::AddBatchTo_GetInfosAfterParamRDBatch()
 {
-    THART_OstGenWithRWTableCmds::AddBatchTo_GetInfosAfterParamRDBatch();
+    THART_OstEchoDeviceCommands::AddBatchTo_GetInfosAfterParamRDBatch();
     if (SimulationIsActive())
         CheckOnSimulationParameters();
 }
@@ -144,7 +137,7 @@ QString THART_OstK700Common::GetCommandNameStr(uint8_t command_code) const
 {
     if (command_code == 180)
         return tr("Enter/Exit device simulation mode");
-    return THART_OstGenWithRWTableCmds::GetCommandNameStr(command_code);
+    return THART_OstEchoDeviceCommands::GetCommandNameStr(command_code);
 }
 
 TRemoteModeEnTypes THART_OstK700Common::GetSupportedRemoteModes() const
@@ -186,128 +179,11 @@ uint8_t THART_OstK700Common::TakeOverFwVersionInfo()
 uint8_t THART_OstK700Common::EchoListAndLFMapReadDone()
 {
     TakeOverMeasuredDistance();
-    return THART_OstGenWithRWTableCmds::EchoListAndLFMapReadDone();
+    return THART_OstEchoDeviceCommands::EchoListAndLFMapReadDone();
 }
 
 uint8_t THART_OstK700Common::FinishEchoListAndMapsRead()
 {
     TakeOverMeasuredDistance();
-    return THART_OstGenWithRWTableCmds::FinishEchoListAndMapsRead();
-}
-
-// --- totaliser ---
-
-void THART_OstK700Common::PrepareTOT1ClearBatch()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return EnterRemote(); });
-    AddBatchItem([this] { return ClearTOT1(); });
-    AddBatchItem([this] { return ExitRemote(); });
-}
-
-bool THART_OstK700Common::Process_CLEAR_TOT1()
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    if (!es)
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    DoOnChange();
-    return true;
-}
-
-bool THART_OstK700Common::StoreESIntoBlock(int aMinData)
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    if (!es || !r.Has(0, aMinData))
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    if (auto *block = dynamic_cast<THART_OstGenericMeasBlock *>(FMeasBlock)) {
-        block->BeginUpdate();
-        block->SetES(FErrStat);
-        block->EndUpdate();
-    }
-    DoOnChange();
-    return true;
-}
-
-// --- simulation ---
-
-void THART_OstK700Common::CheckOnSimulationParameters()
-{
-    for (uint8_t p = ParSimMode; p <= ParSimUpperTrip; ++p)
-        SetParamChecked(p, true);
-}
-
-bool THART_OstK700Common::PrepareReadSimulationParameters()
-{
-    ClearParamTableChecked();
-    CheckOnSimulationParameters();
-    PrepareParamReadBatch();
-    return true;
-}
-
-std::optional<uint16_t> THART_OstK700Common::ParamAsU16(uint8_t aIndex) const
-{
-    const double v = FParamTable[aIndex].Value;
-    if (!std::isfinite(v) || v < 0 || v > 65535)
-        return std::nullopt;
-    return uint16_t(v);
-}
-
-bool THART_OstK700Common::PrepareEnterExitSimulationMode(uint16_t aSimModeP84, uint16_t aSimCycleTimeP85,
-                                                         float aSimLowerTripPointValueP86,
-                                                         float aSimUpperTripPointValueP87)
-{
-    ClearBatchList();
-    // A stored cycle time that has no 16-bit form would stop the batch inside remote
-    // mode: nothing is built.
-    if (aSimModeP84 == 0 && !ParamAsU16(ParSimCycleTime))
-        return false;
-    SetParam(ParSimMode, aSimModeP84);
-    if (aSimModeP84 != 0) {
-        SetParam(ParSimCycleTime, aSimCycleTimeP85);
-        SetParam(ParSimLowerTrip, aSimLowerTripPointValueP86);
-        SetParam(ParSimUpperTrip, aSimUpperTripPointValueP87);
-    }
-    AddBatchItem([this] { return EnterRemote(); });
-    AddBatchItem([this] { return WrSimulationCmd180(); });
-    AddBatchItem([this] { return ExitRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    return !IsBatchListEmpty();
-}
-
-bool THART_OstK700Common::WrSimulationCmd180()
-{
-    const std::optional<uint16_t> mode = ParamAsU16(ParSimMode);
-    const std::optional<uint16_t> cycle = ParamAsU16(ParSimCycleTime);
-    if (!mode || !cycle)
-        return QueryRefused(tr("Simulation mode or cycle time out of range (0..65535)!"));
-    if (!BeginLongRequest(180))
-        return false;
-    Put16bit(*mode);
-    Put16bit(*cycle);
-    PutFloat(float(FParamTable[ParSimLowerTrip].Value));
-    PutFloat(float(FParamTable[ParSimUpperTrip].Value));
-    return EndRequest(true);
-}
-
-bool THART_OstK700Common::Process_Simulation180()
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    const auto mode = r.U16(4);
-    const auto cycle = r.U16(6);
-    const auto lower = r.Float(8);
-    const auto upper = r.Float(12);
-    if (!es || !mode || !cycle || !lower || !upper || !r.Has(0, 17))
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    SetParam(ParSimMode, *mode);
-    SetParam(ParSimCycleTime, *cycle);
-    SetParam(ParSimLowerTrip, *lower);
-    SetParam(ParSimUpperTrip, *upper);
-    DoOnChange();
-    return true;
+    return THART_OstEchoDeviceCommands::FinishEchoListAndMapsRead();
 }

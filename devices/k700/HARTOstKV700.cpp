@@ -66,12 +66,7 @@ TFastPageTableSupportedModes THART_OstKV700::GetSupportedPageReadTablesSet() con
 void THART_OstKV700::RegisterMakerReplyParsers()
 {
     THART_OstK700Common::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(148, [this] { return StoreESIntoBlock(TestBlockBytes); });
-    RegisterMakerReplyParser(182, [this] {
-        DoOnChange();
-        return true;
-    });
-    RegisterMakerReplyParser(183, [this] { return StoreESIntoBlock(4); });
+    RegisterTestCommandParsers();
 }
 
 void THART_OstKV700::DecodeMainFw(double aP96, TDevInfoFwVersionType &aMain) const
@@ -111,22 +106,6 @@ void THART_OstKV700::PrepareMeasBatch()
 }
 
 // --- test commands ---
-
-bool THART_OstKV700::WriteHARTTestSignalMode(uint8_t aMode)
-{
-    if (!BeginLongRequest(182))
-        return false;
-    Put8bit(aMode);
-    return EndRequest(true);
-}
-
-bool THART_OstKV700::WriteRelayTestMode(uint8_t aModeState)
-{
-    if (!BeginLongRequest(183))
-        return false;
-    Put8bit(aModeState);
-    return EndRequest(true);
-}
 
 bool THART_OstKV700::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
 {

@@ -305,12 +305,6 @@ void THART_OstKx700Pro::AddBatchTo_GetInfosAfterParamRDBatch()
     AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
 }
 
-void THART_OstKx700Pro::CheckOnSimulationParameters()
-{
-    for (uint8_t p = ParSimMode; p <= ParSimOverallTime; ++p)
-        SetParamChecked(p, true);
-}
-
 // --- firmware ---
 
 uint8_t THART_OstKx700Pro::TakeOverFwVersionInfo()

@@ -18,8 +18,6 @@ class THART_OstKx700Pro : public THART_OstEchoTransmitter
 public:
     static constexpr uint16_t Kx700ProTypeID = 0x970D;
     static constexpr uint8_t ParSubFwVersions = 95;
-    static constexpr uint8_t ParSimMode = 84;
-    static constexpr uint8_t ParSimOverallTime = 88;
     // The echo info group of the threshold descriptor items ("ThS_").
     static constexpr int32_t ThresholdInfoGroup = 3;
 
@@ -43,7 +41,6 @@ public:
     // The inherited steps; P84..P88 when simulation is on; the four ID strings unless
     // already read.
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
-    void CheckOnSimulationParameters();
 
     // --- firmware ---
     bool RdFwVersionParamForBatch() override { return RdParam(ParMainFwVersion); }
@@ -74,6 +71,7 @@ public:
 
 protected:
     virtual uint16_t DeviceTypeID() const { return Kx700ProTypeID; }
+    bool SimulationHasOverallTime() const override { return true; }
     virtual TOstKx700ProVariablesExtHolder *CreateVariablesExtHolder();
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;

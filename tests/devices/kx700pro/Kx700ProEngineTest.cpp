@@ -443,3 +443,136 @@ TEST(Kx700ProEngine, DistanceConversionsOnMapZero)
 }
 
 } // namespace
+
+namespace {
+
+void SetSimulationParams(THART_OstKx700Pro &e, double aMode, double aCycle, double aOverall)
+{
+    e.SetParam(84, aMode);
+    e.SetParam(85, aCycle);
+    e.SetParam(86, 1.5);
+    e.SetParam(87, 2.5);
+    e.SetParam(88, aOverall);
+}
+
+TEST(Kx700ProEngine, SimulationRequestCarriesTheOverallTimeAndRefusesValuesWithoutA16BitForm)
+{
+    auto e = Engine();
+    SetSimulationParams(*e, 1, 10, 60);
+    ASSERT_TRUE(e->WriteSimulationFromParams());
+    EXPECT_EQ(RequestCommand(*e), 180);
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("0001" "000a" "3fc00000" "40200000" "003c"));
+
+    struct TCase
+    {
+        const char *Name;
+        double Mode, Cycle, Overall;
+    };
+    const TCase refused[] = {
+        {"P84 NaN", NAN, 10, 60},      {"P84 above 65535", 65536, 10, 60}, {"P85 negative", 1, -1, 60},
+        {"P85 infinite", 1, INFINITY, 60}, {"P88 NaN", 1, 10, NAN},     {"P88 above 65535", 1, 10, 70000},
+    };
+    for (const TCase &c : refused) {
+        SCOPED_TRACE(c.Name);
+        auto r = Engine();
+        SetSimulationParams(*r, c.Mode, c.Cycle, c.Overall);
+        EXPECT_FALSE(r->WriteSimulationFromParams());
+        // Leaving sends the stored cycle and overall times: with one unusable nothing
+        // is built, so no batch enters remote mode and stops there.
+        if (std::isfinite(c.Mode) && c.Mode <= 65535) {
+            EXPECT_FALSE(r->PrepareExitSimulationMode());
+            EXPECT_TRUE(r->IsBatchListEmpty());
+        }
+    }
+}
+
+TEST(Kx700ProEngine, SimulationEnteredThenLeftKeepingTheOtherParameters)
+{
+    auto e = Engine();
+    ASSERT_TRUE(e->PrepareEnterExitSimulationMode(2, 10, 1.5f, 2.5f, 60));
+    std::vector<std::pair<int, int>> steps = BatchRequests(*e);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0], (std::pair<int, int>{130, 0}));
+    EXPECT_EQ(steps[1].first, 180);
+    EXPECT_EQ(steps[2].first, 130);
+    EXPECT_EQ(steps[3].first, 128);
+    ASSERT_TRUE(e->BatchList()[1].QueryFnc());
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("0002" "000a" "3fc00000" "40200000" "003c"));
+
+    ASSERT_TRUE(e->PrepareExitSimulationMode());
+    ASSERT_TRUE(e->BatchList()[1].QueryFnc());
+    EXPECT_EQ(RequestData(*e).toHex(), QByteArray("0000" "000a" "3fc00000" "40200000" "003c"));
+
+    ASSERT_TRUE(e->PrepareReadSimulationParameters());
+    for (uint8_t p = 84; p <= 88; ++p)
+        EXPECT_TRUE(e->GetParam(p).Checked) << int(p);
+}
+
+TEST(Kx700ProEngine, SimulationReplyFromTwentyOneAndOneByteShortStoresNothing)
+{
+    const QByteArray reply = ES() + QByteArray::fromHex("0001" "000a") + F(1.5f) + F(2.5f) + QByteArray::fromHex("003c");
+    ASSERT_EQ(reply.size(), 21 - 3);
+    auto e = Engine();
+    e->SetParam(88, 7);
+    EXPECT_EQ(Reply(*e, 180, reply.left(reply.size() - 1)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->GetParam(88).Value, 7);
+    EXPECT_EQ(e->ErrStat(), THART_ERRSTAT{});
+    EXPECT_EQ(Reply(*e, 180, reply), cerr_OK);
+    EXPECT_EQ(e->GetParam(84).Value, 1);
+    EXPECT_EQ(e->GetParam(85).Value, 10);
+    EXPECT_EQ(e->GetParam(86).Value, 1.5);
+    EXPECT_EQ(e->GetParam(87).Value, 2.5);
+    EXPECT_EQ(e->GetParam(88).Value, 60);
+}
+
+TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
+{
+    auto e = Engine();
+    struct TRequest
+    {
+        const char *Name;
+        std::function<bool(THART_OstKx700Pro &)> Build;
+        uint8_t Command;
+        const char *Hex;
+    };
+    const TRequest requests[] = {
+        {"182 1200 Hz", [](auto &t) { return t.SetHARTTestSignalMode1200HzIn10Sec(); }, 182, "01"},
+        {"182 2200 Hz", [](auto &t) { return t.SetHARTTestSignalMode2200HzIn10Sec(); }, 182, "00"},
+        {"183 online", [](auto &t) { return t.WriteRelayTestGoOnline(); }, 183, "00"},
+        {"183 relay off", [](auto &t) { return t.WriteRelayTestOffRelayOffile(); }, 183, "01"},
+        {"183 relay on", [](auto &t) { return t.WriteRelayTestOnRelayOnline(); }, 183, "02"},
+        {"148", [](auto &t) { return t.ReadDistanceTestBlock(); }, 148, ""},
+        {"137", [](auto &t) { return t.ClearTOT1(); }, 137, ""},
+    };
+    for (const TRequest &r : requests) {
+        SCOPED_TRACE(r.Name);
+        ASSERT_TRUE(r.Build(*e));
+        EXPECT_EQ(RequestCommand(*e), r.Command);
+        EXPECT_EQ(RequestData(*e).toHex(), QByteArray(r.Hex));
+    }
+
+    struct TReply
+    {
+        uint8_t Command;
+        int Inbound;
+        bool ReachesBlock;
+    };
+    const TReply replies[] = {{137, 7, false}, {148, 41, true}, {183, 7, true}};
+    for (const TReply &r : replies) {
+        SCOPED_TRACE(int(r.Command));
+        auto t = Engine();
+        const QByteArray data = QByteArray::fromHex("00020020") + QByteArray(r.Inbound - 3 - 4, 0);
+        EXPECT_EQ(Reply(*t, r.Command, data.left(data.size() - 1)), cerr_UNKOWNCMD);
+        EXPECT_EQ(t->ErrStat(), THART_ERRSTAT{});
+        EXPECT_EQ(Reply(*t, r.Command, data), cerr_OK);
+        EXPECT_EQ(t->ErrStat(), (THART_ERRSTAT{2, 0x20}));
+        if (r.ReachesBlock)
+            EXPECT_EQ(t->GetMeasBlock()->GetES(), (THART_ERRSTAT{2, 0x20}));
+    }
+    EXPECT_EQ(Reply(*e, 182, QByteArray()), cerr_OK);
+
+    e->PrepareTOT1ClearBatch();
+    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{130, 0}, {137, -1}, {130, 0}}));
+}
+
+} // namespace
