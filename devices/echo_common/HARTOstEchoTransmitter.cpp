@@ -2,6 +2,7 @@
 
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoCalOperation.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapItems.h"
 #include "EchoValueConversions.h"
@@ -9,6 +10,7 @@
 #include "OstReplyReader.h"
 #include "ThresholdCurveDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +31,18 @@ TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> 
     for (TFactoryIDTableType t : aTables)
         bits |= 1u << t;
     return TFactoryIDTableTypes::fromInt(bits);
+}
+
+THART_OstEchoTransmitter::THART_OstEchoTransmitter(QObject *AOwner)
+    : THART_OstEchoDeviceCommands(AOwner),
+      FCal(std::make_unique<TEchoCalOperation>(
+          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
+                               [this](uint8_t aPair) {
+                                   return aPair == hartbatch::IndexDone ? NothingToSend()
+                                                                        : RdEchoListPairCmd136(aPair);
+                               },
+                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+{
 }
 
 THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
@@ -119,6 +133,84 @@ int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double a
     if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
         return 0;
     return int32_t(q);
+}
+
+// --- calibration operation ---
+
+bool THART_OstEchoTransmitter::DeviceCalUzemModOn() const
+{
+    return FCal->DeviceCalUzemModOn();
+}
+
+void THART_OstEchoTransmitter::SetDeviceCalUzemMod(bool aValue)
+{
+    FCal->SetDeviceCalUzemMod(aValue);
+}
+
+bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
+{
+    ClearBatchList();
+    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
+    return true;
+}
+
+// --- factory identification table writes ---
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskArticleNumber, FFactoryIDTables->PartNumber());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevSerialNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskSerialNumber, FFactoryIDTables->OstrandSerialNumber());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevElteroSzam()
+{
+    return WriteFactoryIDTables_CMD171(MaskElteroSzam, FFactoryIDTables->ElteroSzam());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskSensorSerialNumber, FFactoryIDTables->SensorSerialNumber());
+}
+
+bool THART_OstEchoTransmitter::AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
+{
+    const auto has = [&](TFactoryIDTableType t) { return aWhichTables.testFlag(TFactoryIDTableBit(1u << t)); };
+    const std::pair<TFactoryIDTableType, bool (THART_OstEchoTransmitter::*)()> writes[] = {
+        {tFactIDTable_ArticleNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber},
+        {tFactIDTable_SerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSerialNumber},
+        {tFactIDTable_ElteroSzam, &THART_OstEchoTransmitter::WriteFactoryID_DevElteroSzam},
+        {tFactIDTable_SensorSerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber},
+    };
+    if (std::none_of(std::begin(writes), std::end(writes), [&](const auto &w) { return has(w.first); }))
+        return false;
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? hartbatch::bcSkipNext : hartbatch::bcNext; });
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    for (const auto &[table, write] : writes)
+        if (has(table))
+            AddBatchItem([this, write = write] { return (this->*write)(); });
+    if (!DeviceCalUzemModOn() || aForcedExitCalMode)
+        AddBatchItem([this] { return ExitRemote(); });
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
+{
+    ClearBatchList();
+    return AddBatchTo_WrFactoryIDTables(aWhichTables, aForcedExitCalMode);
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteOnlyOstrandSerialNumber()
+{
+    ClearBatchList();
+    if (!FFactoryIDTables)
+        return false;
+    FFactoryIDTables->SetOstrandSerialNumber(FDeviceIdentificationData->SerialNumber());
+    return AddBatchTo_WrFactoryIDTables(::FactoryIDTables({tFactIDTable_SerialNumber}), true);
 }
 
 bool THART_OstEchoTransmitter::IsFw208OrLater() const

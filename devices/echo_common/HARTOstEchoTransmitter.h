@@ -4,8 +4,11 @@
 
 #include <QFlags>
 
+#include <memory>
+
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
+class TEchoCalOperation;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
 enum TFactoryIDTableType : uint8_t {
@@ -48,8 +51,17 @@ public:
     static constexpr uint8_t TOT2Clear = 0;
     static constexpr uint8_t TOT2Set = 85;
 
-    using THART_OstEchoDeviceCommands::THART_OstEchoDeviceCommands;
+    explicit THART_OstEchoTransmitter(QObject *AOwner = nullptr);
     ~THART_OstEchoTransmitter() override;
+
+    // The factory calibration operation: its switches, fixed current and pair loop.
+    TEchoCalOperation &CalOperation() { return *FCal; }
+    const TEchoCalOperation &CalOperation() const { return *FCal; }
+    bool DeviceCalUzemModOn() const;
+    void SetDeviceCalUzemMod(bool aValue);
+    // Status; factory calibration mode unless in it; the relay test for states 0..2
+    // (none for another); status; with aExitCalModeAfterEnd exit (aExitWithSave) or cancel.
+    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
 
     void AfterConstruction() override;
 
@@ -104,6 +116,23 @@ public:
     // Nothing for an empty set; the four strings together as one read of mask 15;
     // otherwise one read of the first table of the set.
     bool PrepareRdFactoryIDTables(TFactoryIDTableTypes aWhichTables);
+    bool ReadFactoryID_DevFactoryArticleNumber() { return ReadFactoryIDTables_CMD170(MaskArticleNumber); }
+    bool ReadFactoryID_DevSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSerialNumber); }
+    bool ReadFactoryID_DevElteroSzam() { return ReadFactoryIDTables_CMD170(MaskElteroSzam); }
+    bool ReadFactoryID_DevSensorSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSensorSerialNumber); }
+    // The holder's strings, each as it stands when its request is built.
+    bool WriteFactoryID_DevFactoryArticleNumber();
+    bool WriteFactoryID_DevSerialNumber();
+    bool WriteFactoryID_DevElteroSzam();
+    bool WriteFactoryID_DevSensorSerialNumber();
+    // Nothing and false for a set without a string table; else status, factory
+    // calibration mode unless in it, a write per string table of the set (article
+    // number, serial number, further number, sensor serial number) and, outside
+    // calibration operation or when forced, exit remote.
+    bool AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
+    bool PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
+    // The identification's serial number as the maker serial number, written alone.
+    bool PrepareWriteOnlyOstrandSerialNumber();
     // One character per byte (Latin-1), up to the first zero byte, at most 16.
     static QString IDBytesToText(const QByteArray &aBytes);
     // The holder's tables into the identification (sub type by bit 0 of the firmware
@@ -137,8 +166,5 @@ protected:
     uint64_t FSetNewTOT2ValueInLiter = 0;
     TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
     bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
-    // Echo list pair loop end: -1 all, above 0 up to that index, -2 the selected peak only.
-    int32_t FEchomapReadEndIndex = -2;
-    // Selected peak index of the last command 136 reply; -1 none.
-    int32_t FEchomapAktSPIndex = -1;
+    std::unique_ptr<TEchoCalOperation> FCal;
 };

@@ -576,3 +576,95 @@ TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
 }
 
 } // namespace
+
+namespace {
+
+// The batch's requests as "command" or "command/selector" (130: its mode; 138, 170,
+// 171, 182, 183: their first data byte).
+QStringList Steps(THART_Generic &e)
+{
+    QStringList out;
+    for (const TBatchListItem &item : e.BatchList()) {
+        if (!item.QueryFnc || item.ControlAndAnswerFnc || !item.QueryFnc())
+            continue;
+        const uint8_t cmd = RequestCommand(e);
+        const QByteArray d = RequestData(e);
+        if (cmd == 130)
+            out << QStringLiteral("130/%1").arg(uint8_t(d.back()));
+        else if (cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
+            out << QStringLiteral("%1/%2").arg(cmd).arg(uint8_t(d.at(0)));
+        else
+            out << QString::number(cmd);
+    }
+    return out;
+}
+
+TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
+{
+    auto e = Engine();
+    struct TCase
+    {
+        const char *Name;
+        std::function<bool(THART_OstKx700Pro &)> Prepare;
+        bool Built;
+        QStringList Steps;
+    };
+    using S = QStringList;
+    const auto ids = [](std::initializer_list<TFactoryIDTableType> t) { return FactoryIDTables(t); };
+    const TCase cases[] = {
+        {"TOT1 clear", [](auto &t) { t.PrepareTOT1ClearBatch(); return true; }, true, S{"130/1", "137", "130/0"}},
+        {"TOT2 clear", [](auto &t) { return t.PrepareTOT2ClearBatch(); }, true, S{"130/1", "138", "130/0"}},
+        {"TOT2 set", [](auto &t) { return t.PrepareTOT2SetToValueBatch(4321); }, true, S{"130/1", "138", "130/0"}},
+        {"relay 0", [](auto &t) { return t.PrepareRelayTestMode(0, true, true); }, true,
+         S{"128", "130/85", "183/0", "128", "130/0"}},
+        {"relay 1", [](auto &t) { return t.PrepareRelayTestMode(1, true, false); }, true,
+         S{"128", "130/85", "183/1", "128", "130/2"}},
+        {"relay 2", [](auto &t) { return t.PrepareRelayTestMode(2, false, false); }, true,
+         S{"128", "130/85", "183/2", "128"}},
+        {"relay 7", [](auto &t) { return t.PrepareRelayTestMode(7, false, false); }, true, S{"128", "130/85", "128"}},
+        {"read none", [](auto &t) { return t.PrepareRdFactoryIDTables({}); }, false, S{}},
+        {"read version", [&](auto &t) { return t.PrepareRdFactoryIDTables(ids({tFactIDTable_ProgramVersion})); },
+         true, S{"170/240"}},
+        {"write none", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({tFactIDTable_FlashID}), false); }, false,
+         S{}},
+        {"write two", [&](auto &t) {
+             return t.PrepareWrFactoryIDTables(ids({tFactIDTable_SensorSerialNumber, tFactIDTable_ArticleNumber}),
+                                               false);
+         },
+         true, S{"128", "130/85", "171/1", "171/8", "130/0"}},
+        {"write in calibration operation", [&](auto &t) {
+             t.SetDeviceCalUzemMod(true);
+             const bool built = t.PrepareWrFactoryIDTables(ids({tFactIDTable_SerialNumber}), false);
+             t.SetDeviceCalUzemMod(false);
+             return built;
+         },
+         true, S{"128", "130/85", "171/2"}},
+        {"write forced exit", [&](auto &t) {
+             t.SetDeviceCalUzemMod(true);
+             const bool built = t.PrepareWrFactoryIDTables(ids({tFactIDTable_SerialNumber}), true);
+             t.SetDeviceCalUzemMod(false);
+             return built;
+         },
+         true, S{"128", "130/85", "171/2", "130/0"}},
+        {"serial number only", [](auto &t) { return t.PrepareWriteOnlyOstrandSerialNumber(); }, true,
+         S{"128", "130/85", "171/2", "130/0"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Prepare(*e), c.Built);
+        EXPECT_EQ(Steps(*e), c.Steps);
+    }
+}
+
+TEST(Kx700ProEngine, SerialNumberOnlyWriteSendsTheIdentificationsSerialNumber)
+{
+    auto e = Engine();
+    e->DeviceIdentData()->SetSerialNumber(QStringLiteral("SN12345"));
+    ASSERT_TRUE(e->PrepareWriteOnlyOstrandSerialNumber());
+    EXPECT_EQ(e->FactoryIDTables()->OstrandSerialNumber(), QStringLiteral("SN12345"));
+    for (const TBatchListItem &item : e->BatchList())
+        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171)
+            EXPECT_EQ(RequestData(*e).toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
+}
+
+} // namespace
