@@ -159,6 +159,8 @@ void ExpectK700EntriesRead(const THartSimConfig &config)
     const THartSimDevice &kr = config.Devices[0];
     EXPECT_EQ(kr.Personality, QStringLiteral("kr700"));
     EXPECT_EQ(kr.Maker->Parameters.at(96).Value, 115.0);
+    // A value listed without its attribute keeps the model's decimal form.
+    EXPECT_EQ(kr.Maker->Parameters.at(96).Attribute, 2);
     EXPECT_EQ(kr.Maker->Parameters.at(98).Value, 2.0);
     ASSERT_NE(kr.State<THartSimK700State>(), nullptr);
     EXPECT_EQ(kr.State<THartSimK700State>()->Tot1, 4.5);

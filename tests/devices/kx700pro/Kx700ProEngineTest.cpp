@@ -114,12 +114,14 @@ TEST(Kx700ProEngine, ConstructionSetsTheInfoItemsMapsPollingAndDescriptor)
         EXPECT_TRUE(item->UsedOn());
         EXPECT_TRUE(item->UplDwnChecked());
         EXPECT_FALSE(item->SelectedToDownload());
-        if (i.Caption)
+        if (i.Caption) {
             EXPECT_EQ(item->Caption(), QString::fromLatin1(i.Caption));
+        }
     }
     // Base items outside the used set are off.
-    if (TEchoMapInfoParamItem *off = items->FindItemByParamNumberID(1))
+    if (TEchoMapInfoParamItem *off = items->FindItemByParamNumberID(1)) {
         EXPECT_FALSE(off->UsedOn());
+    }
 
     const double times[] = {97.65625, 97.65625, 9.765625, 9.765625};
     for (int k = 0; k < 4; ++k) {
@@ -566,8 +568,9 @@ TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
         EXPECT_EQ(t->ErrStat(), THART_ERRSTAT{});
         EXPECT_EQ(Reply(*t, r.Command, data), cerr_OK);
         EXPECT_EQ(t->ErrStat(), (THART_ERRSTAT{2, 0x20}));
-        if (r.ReachesBlock)
+        if (r.ReachesBlock) {
             EXPECT_EQ(t->GetMeasBlock()->GetES(), (THART_ERRSTAT{2, 0x20}));
+        }
     }
     EXPECT_EQ(Reply(*e, 182, QByteArray()), cerr_OK);
 
@@ -663,8 +666,9 @@ TEST(Kx700ProEngine, SerialNumberOnlyWriteSendsTheIdentificationsSerialNumber)
     ASSERT_TRUE(e->PrepareWriteOnlyOstrandSerialNumber());
     EXPECT_EQ(e->FactoryIDTables()->OstrandSerialNumber(), QStringLiteral("SN12345"));
     for (const TBatchListItem &item : e->BatchList())
-        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171)
+        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171) {
             EXPECT_EQ(RequestData(*e).toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
+        }
 }
 
 } // namespace

@@ -93,7 +93,11 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     EXPECT_TRUE(e->DevFactoryIDTablesReadedOk());
     EXPECT_EQ(e->DeviceIdentData()->DevicePartNumber(), QStringLiteral("KX700PRO-ART"));
     EXPECT_EQ(e->GetParam(96).Value, 208.0);
+    EXPECT_EQ(e->GetParam(96).Attrib, 2);
     EXPECT_TRUE(e->IsFw208OrLater());
+    // "2.08": major 2, minor 8.
+    const TDevInfoFwVersionType main = e->DeviceIdentData()->DevFwInfo().MainCFwVer;
+    EXPECT_EQ(std::make_pair(main.MajorVer, main.MinorVer), std::make_pair(uint16_t(2), uint16_t(8)));
 
     // TOT2 set on the device, then polled as a 64-bit count.
     ASSERT_TRUE(e->PrepareTOT2SetToValueBatch(4321));
