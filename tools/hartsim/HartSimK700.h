@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HartSimDeviceSimulation.h"
 #include "HartSimPersonality.h"
 
 #include <QByteArray>
@@ -60,7 +61,7 @@ struct THartSimK700State
     uint8_t RelayState = 0;
     uint8_t TestSignalMode = 0;
     float SensorTemperature = 21.5f;
-    int64_t SimulationStartMs = 0; // when the simulation mode was last set
+    THartSimSimulationState Simulation;
     // Kx700Pro: the factory identification tables of commands 170 and 171.
     std::array<QByteArray, 4> IDStrings{QByteArray("KX700PRO-ART"), QByteArray("OS-000703"), QByteArray(),
                                         QByteArray("SN-703")}; // article, maker serial, further, sensor serial
