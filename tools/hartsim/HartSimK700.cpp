@@ -205,7 +205,7 @@ QByteArray Kx700ProIDTables(THartSimDevice &d, uint8_t aMask)
     const auto p16 = [&d](uint8_t n) { return uint16_t(K700Param(d, n)); };
     switch (aMask) {
     case 0:
-        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(0).B;
+        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(s.FWFeatureSubCode).B;
     case 1: return Kx700ProIDString(s.IDStrings[0]);
     case 2: return Kx700ProIDString(s.IDStrings[1]);
     case 4: return Kx700ProIDString(s.IDStrings[2]);
@@ -366,6 +366,7 @@ void K700ReadState(TObjectReader &r, THartSimDevice &d)
     r.Int(QStringLiteral("relayState"), s.RelayState, 0, 255);
     r.Int(QStringLiteral("testSignalMode"), s.TestSignalMode, 0, 255);
     r.Float(QStringLiteral("sensorTemperature"), s.SensorTemperature);
+    r.Int(QStringLiteral("fwFeatureSubCode"), s.FWFeatureSubCode, 0, 0xFFFF);
     if (!(tot1 >= 0) || !(tot2 >= 0))
         r.Fail(QStringLiteral("tot1"), QStringLiteral("totalisers are not negative numbers"));
     if (r.Failed())

@@ -13,6 +13,7 @@
 //
 //   "kr700": { "tot1": 12.5, "tot2": 3, "warnings": 0, "relayState": 0, "testSignalMode": 0,
 //              "sensorTemperature": 21.5 }
+//   (the Kx700Pro also "fwFeatureSubCode": 1, the basic factory table's feature code)
 //
 // Commands: 141 (the extended variables record), 137 (clear TOT1, remote mode), 148
 // (distance test block), 180 (simulation, remote mode), 182 and 183 (test signal and
@@ -65,6 +66,8 @@ struct THartSimK700State
     // Kx700Pro: the factory identification tables of commands 170 and 171.
     std::array<QByteArray, 4> IDStrings{QByteArray("KX700PRO-ART"), QByteArray("OS-000703"), QByteArray(),
                                         QByteArray("SN-703")}; // article, maker serial, further, sensor serial
+    // The basic table's firmware feature code: bit 0 set for the KR700 sub type.
+    uint16_t FWFeatureSubCode = 1;
     QByteArray VersionTable = QByteArray(76, 0);
     QByteArray FlashID = QByteArray(16, 0);
     // Kx700Pro: the active threshold set and the stored user, calibration and factory sets.
