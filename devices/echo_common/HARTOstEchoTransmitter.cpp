@@ -34,15 +34,9 @@ TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> 
 }
 
 THART_OstEchoTransmitter::THART_OstEchoTransmitter(QObject *AOwner)
-    : THART_OstEchoDeviceCommands(AOwner),
-      FCal(std::make_unique<TEchoCalOperation>(
-          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
-                               [this](uint8_t aPair) {
-                                   return aPair == hartbatch::IndexDone ? NothingToSend()
-                                                                        : RdEchoListPairCmd136(aPair);
-                               },
-                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+    : THART_OstEchoDeviceCommands(AOwner)
 {
+    CreateCalOperation();
 }
 
 THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
@@ -133,25 +127,6 @@ int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double a
     if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
         return 0;
     return int32_t(q);
-}
-
-// --- calibration operation ---
-
-bool THART_OstEchoTransmitter::DeviceCalUzemModOn() const
-{
-    return FCal->DeviceCalUzemModOn();
-}
-
-void THART_OstEchoTransmitter::SetDeviceCalUzemMod(bool aValue)
-{
-    FCal->SetDeviceCalUzemMod(aValue);
-}
-
-bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
-    return true;
 }
 
 // --- factory identification table writes ---

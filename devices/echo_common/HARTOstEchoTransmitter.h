@@ -8,7 +8,6 @@
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
-class TEchoCalOperation;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
 enum TFactoryIDTableType : uint8_t {
@@ -53,15 +52,6 @@ public:
 
     explicit THART_OstEchoTransmitter(QObject *AOwner = nullptr);
     ~THART_OstEchoTransmitter() override;
-
-    // The factory calibration operation: its switches, fixed current and pair loop.
-    TEchoCalOperation &CalOperation() { return *FCal; }
-    const TEchoCalOperation &CalOperation() const { return *FCal; }
-    bool DeviceCalUzemModOn() const;
-    void SetDeviceCalUzemMod(bool aValue);
-    // Status; factory calibration mode unless in it; the relay test for states 0..2
-    // (none for another); status; with aExitCalModeAfterEnd exit (aExitWithSave) or cancel.
-    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
 
     void AfterConstruction() override;
 
@@ -166,5 +156,4 @@ protected:
     uint64_t FSetNewTOT2ValueInLiter = 0;
     TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
     bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
-    std::unique_ptr<TEchoCalOperation> FCal;
 };

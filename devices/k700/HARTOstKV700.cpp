@@ -17,14 +17,9 @@ constexpr std::initializer_list<uint8_t> CalParams{0,  1,  2,  4,  50, 51, 52, 5
 } // namespace
 
 THART_OstKV700::THART_OstKV700(QObject *AOwner)
-    : THART_OstK700Common(AOwner),
-      FCal(std::make_unique<TEchoCalOperation>(
-          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
-                               [this](uint8_t aPair) {
-                                   return aPair == IndexDone ? NothingToSend() : RdEchoListPairCmd136(aPair);
-                               },
-                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+    : THART_OstK700Common(AOwner)
 {
+    CreateCalOperation();
 }
 
 THART_OstKV700::~THART_OstKV700() = default;
@@ -85,16 +80,6 @@ bool THART_OstKV700::Process_RdDevVarExtCmd141()
     return StoreESIntoBlock(Record141Bytes);
 }
 
-bool THART_OstKV700::Process_RdEchoListPairCmd136()
-{
-    if (FCal->DeviceCalUzemModOn()) {
-        if (ReplyDataCount() < PairBytes)
-            return false;
-        FCal->TakePairReply(ReplyData());
-    }
-    return THART_OstK700Common::Process_RdEchoListPairCmd136();
-}
-
 void THART_OstKV700::PrepareMeasBatch()
 {
     if (!FCal->DeviceCalUzemModOn()) {
@@ -105,22 +90,7 @@ void THART_OstKV700::PrepareMeasBatch()
     FCal->AddBatchTo_CalPolling();
 }
 
-// --- test commands ---
-
-bool THART_OstKV700::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
-    return true;
-}
-
 // --- calibration batches ---
-
-void THART_OstKV700::PrepareEnterFixCurrentMode(float aFixCurrentValue)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue);
-}
 
 void THART_OstKV700::PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue)
 {
@@ -133,14 +103,6 @@ void THART_OstKV700::PrepareExitFactoryCalModeWithSave()
     ClearBatchList();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     AddBatchItem([this] { return ExitRemote(); });
-}
-
-void THART_OstKV700::PrepareExitFacotryCalModeWithCancel()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddBatchItem([this] { return CancelRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
 }
 
 void THART_OstKV700::PrepareCalParamReadAndSettingsReadBatch()

@@ -283,6 +283,10 @@ void THART_OstKx700Pro::AddBatchTo_RdFactoryIDTablesAtStart()
 void THART_OstKx700Pro::PrepareMeasBatch()
 {
     ClearBatchList();
+    if (DeviceCalUzemModOn()) {
+        FCal->AddBatchTo_CalPolling();
+        return;
+    }
     AddBatchItem([this] { return RdDevVar_Vol(); });
     if (FEnabledReadUInt64BitTOTs)
         AddBatchItem([this] { return RdDevVar_FlowExtTOT64(); });

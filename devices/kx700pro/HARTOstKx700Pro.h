@@ -35,7 +35,8 @@ public:
     // The inherited batch, then the basic factory table (170/0); not abortable.
     void PrepareIdentBatch() override;
     virtual void AddBatchTo_RdFactoryIDTablesAtStart();
-    // 128; 129 (or 129/1 with the 64-bit totalisers); the polling parameters.
+    // 128; 129 (or 129/1 with the 64-bit totalisers); the polling parameters. In
+    // calibration operation the calibration poll instead.
     void PrepareMeasBatch() override;
     void AddBatchTo_GetDeviceStatusBatch() override;
     // The inherited steps; P84..P88 when simulation is on; the four ID strings unless

@@ -4,6 +4,7 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "HARTOstKx700Pro.h"
@@ -651,6 +652,27 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
          true, S{"128", "130/85", "171/2", "130/0"}},
         {"serial number only", [](auto &t) { return t.PrepareWriteOnlyOstrandSerialNumber(); }, true,
          S{"128", "130/85", "171/2", "130/0"}},
+        {"calibration polling", [](auto &t) {
+             t.SetDeviceCalUzemMod(true);
+             t.SetEnabledEnterFactCalModeAtDevMeasPolling(true);
+             t.SetEnabledReadEchomapAtPolling(true, -2);
+             t.SetEnabledCmd003ReadAtPolling(true);
+             t.PrepareMeasBatch();
+             t.SetDeviceCalUzemMod(false);
+             return true;
+         },
+         true, S{"130/85", "136", "148", "3"}},
+        {"fixed current through P8 and P12", [](auto &t) { return t.PrepareEnterFixCurrentMode(12.0f); }, true,
+         S{"130/1", "132", "132", "130/0"}},
+        {"fixed current through command 40", [](auto &t) {
+             t.SetEnabledUseCmd040AtFixCurrentMode(true);
+             const bool built = t.PrepareEnterFixCurrentMode(12.0f);
+             t.SetEnabledUseCmd040AtFixCurrentMode(false);
+             return built;
+         },
+         true, S{"40"}},
+        {"calibration cancelled", [](auto &t) { t.PrepareExitFacotryCalModeWithCancel(); return true; }, true,
+         S{"128", "130/2", "128"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -669,6 +691,40 @@ TEST(Kx700ProEngine, SerialNumberOnlyWriteSendsTheIdentificationsSerialNumber)
         if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171) {
             EXPECT_EQ(RequestData(*e).toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Kx700ProEngine, CalibrationPairRepliesCarryTheSelectedPeakFromNineteen)
+{
+    // Error and status words, the list size 3, pair number 1, selected peak 1, metres,
+    // 2.5 m and 40 dB: 16 data bytes, an inbound count of 19.
+    const QByteArray pair = ES() + QByteArray::fromHex("03010145") + QByteArray::fromHex("40200000") +
+                            QByteArray::fromHex("42200000");
+    auto e = Engine();
+    e->SetDeviceCalUzemMod(true);
+    e->FLastRDWRIndex = 0;
+    EXPECT_EQ(Reply(*e, 136, pair.left(pair.size() - 1)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), -1);
+    EXPECT_EQ(Reply(*e, 136, pair), cerr_OK);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
+    EXPECT_EQ(e->EchoInfoStorageHolder()->EchoList()->Count(), 3);
+    e->FLastRDWRIndex = 2;
+    ASSERT_EQ(Reply(*e, 136, pair), cerr_OK);
+    const TEchoListItem *item = e->EchoInfoStorageHolder()->EchoList()->GetItem(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->DistValue(), 2.5);
+    EXPECT_DOUBLE_EQ(item->AmplValue(), 40.0);
+    EXPECT_EQ(item->AmplADValue(), e->AmplDBToADValue(40.0));
+    // Outside calibration operation the selected peak stays as it was.
+    e->SetDeviceCalUzemMod(false);
+    e->FLastRDWRIndex = 0;
+    QByteArray otherPeak = pair;
+    otherPeak[6] = 2;
+    EXPECT_EQ(Reply(*e, 136, otherPeak), cerr_OK);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
 }
 
 } // namespace
