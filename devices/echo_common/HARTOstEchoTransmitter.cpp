@@ -201,6 +201,7 @@ void THART_OstEchoTransmitter::RegisterMakerReplyParsers()
     RegisterMakerReplyParser(138, [this] { return Process_ClearAndSetTOT2Cmd138(); });
     RegisterMakerReplyParser(170, [this] { return Process_ReadFactoryIDTablesCmd170(); });
     RegisterMakerReplyParser(171, [this] { return Process_WriteFactoryIDTablesCmd171(); });
+    RegisterMakerReplyParser(154, [this] { return Process_ThresholdManagementCmd154(); });
 }
 
 // --- factory identification tables ---

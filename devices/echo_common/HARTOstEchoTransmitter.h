@@ -5,6 +5,7 @@
 #include <QFlags>
 
 #include <memory>
+#include <optional>
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
@@ -92,7 +93,86 @@ public:
     // --- threshold maps (the families fill these in) ---
     virtual void CalcThresholdMaps() {}
     virtual void CalcMaskADCOffsets() {}
+    void BuildThresholdMaps() { CalcThresholdMaps(); }
+    void ApplyThresholdADCOffsets() { CalcMaskADCOffsets(); }
     void DoStartReCalcThresholdMaps() override { CalcThresholdMaps(); }
+
+    // --- threshold management (command 154) ---
+    // Function codes; the read codes 1..3 name other sets before firmware 2.08.
+    static constexpr uint8_t ThReadActiveSet = 0;
+    static constexpr uint8_t ThWriteActiveSet = 16;
+    static constexpr uint8_t ThStoreToUserSet = 32;
+    static constexpr uint8_t ThStoreToCalSet = 33;
+    static constexpr uint8_t ThInitFromCalSet = 65;
+    static constexpr uint8_t ThInitFromFactoryDefaultSet = 66;
+    static constexpr uint8_t ThClearUserEEArea = 128;
+    static constexpr uint8_t ThClearAllEEArea = 138;
+    // The highest device AD a threshold point has.
+    static constexpr int32_t ThMaxDeviceAD = 4095;
+
+    // Remembers the code as the last read/write index; 16 carries the active set's body
+    // and is refused (nothing built) when that set cannot be sent.
+    bool ThresholdManagementCmd_CMD154(uint8_t aFunctionCode);
+    bool ThresholdManagementCmd_ReadCurrentActiveSet() { return ThresholdManagementCmd_CMD154(ThReadActiveSet); }
+    // 1 whatever the firmware.
+    bool ThresholdManagementCmd_ReadUserSet() { return ThresholdManagementCmd_CMD154(1); }
+    bool ThresholdManagementCmd_ReadCalibrationDataSet();
+    bool ThresholdManagementCmd_ReadFactoryDefaultDataSet();
+    bool ThresholdManagementCmd_WriteCurrentActiveSet() { return ThresholdManagementCmd_CMD154(ThWriteActiveSet); }
+    bool ThresholdManagementCmd_StoreToUserSet() { return ThresholdManagementCmd_CMD154(ThStoreToUserSet); }
+    bool ThresholdManagementCmd_StoreToCalSet() { return ThresholdManagementCmd_CMD154(ThStoreToCalSet); }
+    bool ThresholdManagementCmd_InitFromCalSet() { return ThresholdManagementCmd_CMD154(ThInitFromCalSet); }
+    bool ThresholdManagementCmd_InitFromFactoryDefaultSet()
+    {
+        return ThresholdManagementCmd_CMD154(ThInitFromFactoryDefaultSet);
+    }
+    bool ThresholdManagementCmd_ClearUserEEArea() { return ThresholdManagementCmd_CMD154(ThClearUserEEArea); }
+    bool ThresholdManagementCmd_ClearAllEEArea() { return ThresholdManagementCmd_CMD154(ThClearAllEEArea); }
+
+    // The device AD of a point: (ADC - threshold offset) / gain truncated, less the
+    // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
+    static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
+                                                     int32_t aADCOffset);
+    // Whether the set a function 16 body is built from (the user set while
+    // FEnabledInitCurrentActiveSetFromUser is set, else the active set) can be sent:
+    // a descriptor, the start, mid and end points, and a finite device AD for every
+    // point and mask. Changes nothing.
+    bool ThresholdWriteSetSendable() const;
+    // The function 16 body (little-endian); false, with nothing appended, when the set
+    // cannot be sent.
+    bool PutThresholdSetBody();
+    bool PutThresholdManagementWriteData() { return PutThresholdSetBody(); }
+    // Items 3000..3056 from the descriptor (within one update of the info items);
+    // nothing without the storage or the descriptor.
+    void DescriptorToInfoParams();
+    void CopyThresholdDescriptorToInfoParams() { DescriptorToInfoParams(); }
+    // A batch step: the active set into the calibration set, marked downloaded and
+    // not modified.
+    uint8_t CopyActiveSetToCalAsDownloaded();
+    uint8_t CopyActiveThresholdSetToCal() { return CopyActiveSetToCalAsDownloaded(); }
+    bool EnabledInitCurrentActiveSetFromUser() const { return FEnabledInitCurrentActiveSetFromUser; }
+    void SetEnabledInitCurrentActiveSetFromUser(bool aOn) { FEnabledInitCurrentActiveSetFromUser = aOn; }
+
+    // --- threshold batches ---
+    // Without a usable one-sample distance the echo info pages first; the separator
+    // resets map 0's zero-distance sample and recomputes its one-sample distance; the
+    // active set.
+    void AddBatchTo_ReadTresholdCurveDescriptorInfo() override;
+    // Status; factory calibration (in calibration operation) or remote entry unless
+    // in it; the user set as active set (16), stored as user set (32); exit unless in
+    // calibration operation. False, nothing appended, when the set cannot be sent.
+    bool AddBatchTo_WriteTresholdCurveDescriptorInfo() override;
+    bool PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(bool aEnabledInitCurrentActiveSetFromUser);
+    // Appends without clearing the list first.
+    bool PrepareWriteTresholdCurveDescriptorInfoToUser();
+    bool PrepareWriteTresholdCurveDescriptorInfoToCal();
+    bool PrepareInitThresholdCurveDescriptorInfoToCalSet();
+    bool PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet();
+    bool PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    bool AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    // Append without clearing the list first.
+    bool PrepareClearThresholdCurveDescriptorUserEEArea();
+    bool PrepareClearThresholdCurveDescriptorAllEEArea();
     bool DevFactoryIDTablesReadedOk() const { return FDevFactoryIDTablesReadedOk; }
 
     // --- factory identification tables ---
@@ -144,8 +224,9 @@ protected:
     // The sub type the firmware feature code's bit 0 gives: (1, "KR700") or (0, "KV700").
     virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;
 
-    // Command 154; a family with the threshold command parses it.
-    virtual bool Process_ThresholdManagementCmd154() { return false; }
+    // Command 154: reads into the descriptor's set the code names, acknowledgements of
+    // 16, 32 and 33 mark that set downloaded.
+    virtual bool Process_ThresholdManagementCmd154();
     bool Process_ReadFactoryIDTablesCmd170();
     bool Process_WriteFactoryIDTablesCmd171();
     // Parsed as command 137 is: the error and status words.
@@ -156,4 +237,17 @@ protected:
     uint64_t FSetNewTOT2ValueInLiter = 0;
     TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
     bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
+    bool FEnabledInitCurrentActiveSetFromUser = false;
+
+private:
+    // What a threshold batch enters unless in it: by the operation (factory calibration
+    // in calibration operation, else remote programming), or the one named.
+    enum class TThresholdEntry { ByOperation, Remote, FactoryCalibration };
+    // Status, the step that skips the entry when in that mode, the entry.
+    void AddBatchTo_ThresholdEntry(TThresholdEntry aEntry);
+    void AddBatchTo_ThresholdCommand(uint8_t aFunctionCode);
+    // Exit remote unless in calibration operation.
+    void AddBatchTo_ThresholdExit();
+    // Sets where the function 16 body comes from; whether that set can be sent.
+    bool ThresholdWriteAllowed(bool aInitFromUser);
 };

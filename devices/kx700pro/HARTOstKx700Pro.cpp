@@ -260,12 +260,6 @@ bool THART_OstKx700Pro::ReadSweepControl_Cmd202()
     return true;
 }
 
-void THART_OstKx700Pro::RegisterMakerReplyParsers()
-{
-    THART_OstEchoTransmitter::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(154, [this] { return Process_ThresholdManagementCmd154(); });
-}
-
 // --- batches ---
 
 void THART_OstKx700Pro::PrepareIdentBatch()

@@ -77,7 +77,6 @@ protected:
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;
     TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder() override;
-    void RegisterMakerReplyParsers() override;
     // 129/1 from an inbound count of 34; a shorter reply is the plain 129's.
     bool Process_RDDEVVAR_FLOW() override;
     // From an inbound count of 60: the error and status words into the block.
@@ -87,7 +86,6 @@ protected:
     bool FEnabledReadUInt64BitTOTs = false;
     bool FEnabledAutoTOTUnitConvert = false;
     bool FEnabledWriteFactoryIDTablesATFactParam = true;
-    bool FEnabledInitCurrentActiveSetFromUser = false;
     bool FLoadDefaultAtEnterCalMode = true;
     bool FLoadDefaultThresholdAtEnterCalMode = true;
 };
