@@ -177,6 +177,8 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
     if (!MakerReplyHas(ThMinInbound))
         return false;
     const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    // The set's floats as they stand: a NaN stays a NaN.
+    const auto floatLE = [&r](int aOffset) { return std::bit_cast<float>(*r.U32LE(aOffset)); };
     FErrStat = THART_ERRSTAT::FromSwapped(*r.U32(0));
     const uint8_t code = *r.U8(4);
     const bool fw208 = IsFw208OrLater();
@@ -226,10 +228,10 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
             const double threshold = EchoInfoValue(ThOffsetInfoParam, found);
             d->SetThresholdOffsetValue(!found || threshold == -1.0 ? 0.0 : threshold);
             for (int k = 0; k < 4; ++k)
-                target->SetGainMultiplier(k, *r.FloatLE(15 + 4 * k));
+                target->SetGainMultiplier(k, floatLE(15 + 4 * k));
             target->SetAut_width_rel(*r.U16LE(31));
             target->SetAut_height_rel(*r.U16LE(33));
-            target->SetAut_width_abs(*r.FloatLE(35));
+            target->SetAut_width_abs(floatLE(35));
             target->SetAut_height_abs(*r.U16LE(39));
             d->SetDistanceUnitCode(ThUnitMetre);
             // Each set's own gain: the active set's current gain, the user set's user
@@ -244,9 +246,9 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
             const QString metre = GetDim(ThUnitMetre);
             // One point of the reply into its item; false for a value without an integer form.
             const auto take = [&](TThresholdSettingsItems *aItems, int32_t aID, int aAt, bool aMask, double aOffset) {
-                const double distance = *r.FloatLE(aAt);
+                const double distance = floatLE(aAt);
                 const uint16_t deviceAD = *r.U16LE(aAt + 4);
-                const double width = aMask ? double(*r.FloatLE(aAt + 6)) : 0.0;
+                const double width = aMask ? double(floatLE(aAt + 6)) : 0.0;
                 const std::optional<uint16_t> adc = ThClampAD4095(gain * deviceAD + d->ThresholdOffsetValue());
                 if (!adc || !std::isfinite(aOffset))
                     return false;
@@ -259,7 +261,7 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
             };
             target->MainThresholdSettings()->SetValid(true);
             for (int k = 0; k < ThMainPoints && ok; ++k)
-                ok = take(main, k + 1, 41 + 6 * k, false, *r.FloatLE(ThMainOffsetsAt + 4 * k));
+                ok = take(main, k + 1, 41 + 6 * k, false, floatLE(ThMainOffsetsAt + 4 * k));
             if (ok) {
                 target->MaskThresholdSettings()->SetValid(true);
                 for (int m = 0; m < 4 && ok; ++m)
