@@ -279,3 +279,46 @@ void THART_OstEchoDeviceCommands::PrepareExitFacotryCalModeWithCancel()
     AddBatchItem([this] { return CancelRemote(); });
     AddBatchItem([this] { return RdDevVar_Vol(); });
 }
+
+namespace {
+// The parameters of the calibration read.
+constexpr std::initializer_list<uint8_t> CalReadParams{0,  1,  2,  4,  50, 51, 52, 53, 54, 55, 56, 57, 58,
+                                                       60, 61, 62, 63, 64, 65, 66, 79, 80, 81, 95, 96, 98};
+} // namespace
+
+void THART_OstEchoDeviceCommands::PrepareCalParamReadAndSettingsReadBatch()
+{
+    ClearBatchList();
+    ClearParamTableChecked();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddToBatch_CalParamReadAndSettingsReadBatch();
+}
+
+void THART_OstEchoDeviceCommands::AddToBatch_CalParamReadAndSettingsReadBatch()
+{
+    for (uint8_t p : CalReadParams)
+        SetParamChecked(p, true);
+    AddBatchTo_ParamsRDBatch();
+    AddBatchItem([this] { return RdMessage(); });
+    AddBatchItem([this] { return RdTagDescDate(); });
+    AddBatchItem([this] { return ReadLongTag(); });
+}
+
+void THART_OstEchoDeviceCommands::PrepareCalParamWriteBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem({}, {}, [this] { return FirstCheckedParamWRControl(); });
+    AddBatchItem([this] { return WrParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
+    AddBatchItem({}, {}, [this] { return FirstCheckedParamRDControl(); });
+    AddBatchItem([this] { return RdParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
+}
+
+void THART_OstEchoDeviceCommands::PrepareCalParamDefaultParameterToltesBatch()
+{
+    ClearBatchList();
+    ClearParamTableChecked();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem([this] { return LdDefault(1); });
+}

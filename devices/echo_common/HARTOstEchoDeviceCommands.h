@@ -84,6 +84,15 @@ public:
     bool PrepareExitFixCurrentMode() { return PrepareEnterFixCurrentMode(0); }
     // Status, cancel remote, status.
     void PrepareExitFacotryCalModeWithCancel();
+    // Unchecks every parameter; status; the calibration parameters and settings.
+    void PrepareCalParamReadAndSettingsReadBatch();
+    // The calibration parameters (0, 1, 2, 4, 50..58, 60..66, 79..81, 95, 96, 98) read,
+    // message, tag/descriptor/date and long tag; a model adds its own reads.
+    virtual void AddToBatch_CalParamReadAndSettingsReadBatch();
+    // Factory calibration mode, every checked parameter written, then read back.
+    void PrepareCalParamWriteBatch();
+    // Unchecks every parameter; status; factory calibration mode; the default load.
+    void PrepareCalParamDefaultParameterToltesBatch();
 
 protected:
     // Gives the model its calibration operation: the distance test block (148) as the

@@ -110,15 +110,25 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCV
 
 bool THART_OstEchoTransmitter::ThresholdWriteSetSendable() const
 {
+    return ThresholdSetSendable(FEnabledInitCurrentActiveSetFromUser);
+}
+
+bool THART_OstEchoTransmitter::ThresholdWriteSetSendableFromUser() const
+{
+    return ThresholdSetSendable(true);
+}
+
+bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
+{
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!d)
         return false;
-    const TTHSettingsType *set = FEnabledInitCurrentActiveSetFromUser ? d->UserSettingsSet() : d->CurrentActiveSet();
+    const TTHSettingsType *set = aFromUser ? d->UserSettingsSet() : d->CurrentActiveSet();
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
     if (main->Count() < ThMainPoints)
         return false;
     // The active set's gain once the user set is copied in is the user set's.
-    const double gain = FEnabledInitCurrentActiveSetFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
+    const double gain = aFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i) {

@@ -92,7 +92,10 @@ public:
 
     // --- threshold maps (the families fill these in) ---
     virtual void CalcThresholdMaps() {}
-    virtual void CalcMaskADCOffsets() {}
+    // Once per descriptor read (the offset flag): the user set's main items take their
+    // ADC offsets; each valid, enabled mask between two valid main items of different
+    // distances takes, as its offset, how far the offsets lift the main line at it.
+    virtual void CalcMaskADCOffsets();
     void BuildThresholdMaps() { CalcThresholdMaps(); }
     void ApplyThresholdADCOffsets() { CalcMaskADCOffsets(); }
     void DoStartReCalcThresholdMaps() override { CalcThresholdMaps(); }
@@ -138,6 +141,8 @@ public:
     // a descriptor, the start, mid and end points, and a finite device AD for every
     // point and mask. Changes nothing.
     bool ThresholdWriteSetSendable() const;
+    // The same for the user set, as the user and calibration set writes send it.
+    bool ThresholdWriteSetSendableFromUser() const;
     // The function 16 body (little-endian); false, with nothing appended, when the set
     // cannot be sent.
     bool PutThresholdSetBody();
@@ -250,4 +255,5 @@ private:
     void AddBatchTo_ThresholdExit();
     // Sets where the function 16 body comes from; whether that set can be sent.
     bool ThresholdWriteAllowed(bool aInitFromUser);
+    bool ThresholdSetSendable(bool aFromUser) const;
 };

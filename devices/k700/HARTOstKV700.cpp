@@ -10,12 +10,6 @@
 
 using namespace hartbatch;
 
-namespace {
-// Parameters the calibration read batch marks.
-constexpr std::initializer_list<uint8_t> CalParams{0,  1,  2,  4,  50, 51, 52, 53, 54, 55, 56, 57, 58, 60,
-                                                   61, 62, 63, 64, 65, 66, 79, 80, 81, 95, 96, 98};
-} // namespace
-
 THART_OstKV700::THART_OstKV700(QObject *AOwner)
     : THART_OstK700Common(AOwner)
 {
@@ -103,41 +97,4 @@ void THART_OstKV700::PrepareExitFactoryCalModeWithSave()
     ClearBatchList();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     AddBatchItem([this] { return ExitRemote(); });
-}
-
-void THART_OstKV700::PrepareCalParamReadAndSettingsReadBatch()
-{
-    ClearBatchList();
-    ClearParamTableChecked();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddToBatch_CalParamReadAndSettingsReadBatch();
-}
-
-void THART_OstKV700::AddToBatch_CalParamReadAndSettingsReadBatch()
-{
-    for (uint8_t p : CalParams)
-        SetParamChecked(p, true);
-    AddBatchTo_ParamsRDBatch();
-    AddBatchItem([this] { return RdMessage(); });
-    AddBatchItem([this] { return RdTagDescDate(); });
-    AddBatchItem([this] { return ReadLongTag(); });
-}
-
-void THART_OstKV700::PrepareCalParamWriteBatch()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return EnterFactCalMode(); });
-    AddBatchItem({}, {}, [this] { return FirstCheckedParamWRControl(); });
-    AddBatchItem([this] { return WrParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
-    AddBatchItem({}, {}, [this] { return FirstCheckedParamRDControl(); });
-    AddBatchItem([this] { return RdParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
-}
-
-void THART_OstKV700::PrepareCalParamDefaultParameterToltesBatch()
-{
-    ClearBatchList();
-    ClearParamTableChecked();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddBatchItem([this] { return EnterFactCalMode(); });
-    AddBatchItem([this] { return LdDefault(1); });
 }

@@ -38,10 +38,6 @@ public:
     // --- calibration operation (the shared one of the echo device commands) ---
     void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
     void PrepareExitFactoryCalModeWithSave();
-    void PrepareCalParamReadAndSettingsReadBatch();
-    void AddToBatch_CalParamReadAndSettingsReadBatch();
-    void PrepareCalParamWriteBatch();
-    void PrepareCalParamDefaultParameterToltesBatch();
     bool PrepareWriteOnlyOstrandSerialNumber() { return false; }
 
 protected:

@@ -303,6 +303,49 @@ void THART_OstKx700Pro::AddBatchTo_GetInfosAfterParamRDBatch()
     AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
 }
 
+// --- calibration operation ---
+
+void THART_OstKx700Pro::PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue)
+{
+    ClearBatchList();
+    FCal->AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(aFixCurrentValue, [this] {
+        if (!FLoadDefaultThresholdAtEnterCalMode)
+            return;
+        AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? bcNext : bcSkipNext; });
+        AddBatchItem([this] { return CancelRemote(); });
+        AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? bcSkipNext : bcNext; });
+        AddBatchItem([this] { return EnterFactCalMode(); });
+        AddBatchItem([this] { return ThresholdManagementCmd_InitFromFactoryDefaultSet(); });
+        AddBatchItem([this] { return ExitRemote(); });
+        AddBatchItem([this] { return ThresholdManagementCmd_ReadCurrentActiveSet(); });
+        AddBatchItem({}, {}, [this] { return CopyActiveSetToCalAsDownloaded(); });
+    });
+}
+
+bool THART_OstKx700Pro::PrepareExitFactoryCalModeWithSave(bool aSaveThresholdToCalDataAndUserStore)
+{
+    ClearBatchList();
+    if (aSaveThresholdToCalDataAndUserStore && !ThresholdWriteSetSendableFromUser())
+        return false;
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    if (aSaveThresholdToCalDataAndUserStore)
+        AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    return true;
+}
+
+void THART_OstKx700Pro::AddToBatch_CalParamReadAndSettingsReadBatch()
+{
+    THART_OstEchoTransmitter::AddToBatch_CalParamReadAndSettingsReadBatch();
+    AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
+    AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    AddBatchItem([this] { return CancelRemote(); });
+}
+
 // --- firmware ---
 
 uint8_t THART_OstKx700Pro::TakeOverFwVersionInfo()

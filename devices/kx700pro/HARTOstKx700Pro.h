@@ -43,6 +43,21 @@ public:
     // already read.
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
 
+    // --- calibration operation (the shared one, with the threshold sets) ---
+    bool LoadDefaultThresholdAtEnterCalMode() const { return FLoadDefaultThresholdAtEnterCalMode; }
+    void SetEnabledLoadDefaultThresholdAtEnterCalMode(bool aValue) { FLoadDefaultThresholdAtEnterCalMode = aValue; }
+    // Status; the default load; with the threshold defaults on, the factory default set
+    // made active in factory calibration mode, read back and copied to the calibration
+    // set as downloaded; the fixed current; factory calibration mode unless in it.
+    void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
+    // Status, exit remote; with aSaveThresholdToCalDataAndUserStore the user and
+    // calibration set writes (refused, with nothing built, when the set cannot be sent);
+    // status, exit remote.
+    bool PrepareExitFactoryCalModeWithSave(bool aSaveThresholdToCalDataAndUserStore);
+    // The shared reads, then the four ID strings, the threshold descriptor and, in
+    // factory calibration mode, the calibration set; cancel remote.
+    void AddToBatch_CalParamReadAndSettingsReadBatch() override;
+
     // --- firmware ---
     bool RdFwVersionParamForBatch() override { return RdParam(ParMainFwVersion); }
     uint8_t TakeOverFwVersionInfo() override;
@@ -86,6 +101,5 @@ protected:
     bool FEnabledReadUInt64BitTOTs = false;
     bool FEnabledAutoTOTUnitConvert = false;
     bool FEnabledWriteFactoryIDTablesATFactParam = true;
-    bool FLoadDefaultAtEnterCalMode = true;
     bool FLoadDefaultThresholdAtEnterCalMode = true;
 };

@@ -357,4 +357,83 @@ TEST(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
         EXPECT_DOUBLE_EQ(value(row.Param), row.Value) << row.Param;
 }
 
+// The batch as text: requests as "command" or "command/selector" (130: its mode; 154:
+// its function), steps as "?" and separators as "|".
+QStringList Steps(THART_Generic &e)
+{
+    QStringList out;
+    for (const TBatchListItem &item : e.BatchList()) {
+        if (item.IsSeparatorItem()) {
+            out << QStringLiteral("|");
+            continue;
+        }
+        if (item.IsControlItem()) {
+            out << QStringLiteral("?");
+            continue;
+        }
+        if (!item.QueryFnc()) {
+            out << QStringLiteral("-");
+            continue;
+        }
+        THARTFrame f;
+        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+        if (f.Command == 130)
+            out << QStringLiteral("130/%1").arg(uint8_t(f.Data.back()));
+        else if (f.Command == 154)
+            out << QStringLiteral("154/%1").arg(uint8_t(f.Data.at(0)));
+        else
+            out << QString::number(f.Command);
+    }
+    return out;
+}
+
+TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
+{
+    using S = QStringList;
+    const struct
+    {
+        const char *Name;
+        bool CalOperation;
+        std::function<bool(THART_OstKx700Pro &)> Prepare;
+        QStringList Steps;
+    } cases[] = {
+        {"descriptor read", false, [](auto &t) { t.PrepareReadTresholdCurveDescriptorInfo(); return true; },
+         S{"?", "?", "144", "?", "|", "154/0"}},
+        {"descriptor write", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
+         S{"128", "?", "130/1", "154/16", "154/32", "130/0"}},
+        {"descriptor write in calibration", true, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
+         S{"128", "?", "130/85", "154/16", "154/32"}},
+        {"active set not saved", false,
+         [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(false); },
+         S{"128", "?", "130/1", "154/16", "130/0"}},
+        {"user", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUser(); },
+         S{"128", "?", "130/1", "154/16", "154/32", "130/0"}},
+        {"calibration", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToCal(); },
+         S{"128", "?", "130/85", "154/16", "154/33", "154/2", "130/0"}},
+        {"init from calibration", false, [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToCalSet(); },
+         S{"128", "?", "130/1", "154/65", "130/0", "?", "?", "144", "?", "|", "154/0"}},
+        {"init from factory default", true,
+         [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet(); },
+         S{"128", "?", "130/85", "154/66", "154/2", "?", "?", "144", "?", "|", "154/0"}},
+        {"user and calibration", false,
+         [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet(); },
+         S{"128", "?", "130/85", "154/16", "154/32", "154/33", "154/2", "130/0"}},
+        {"clear user area", false,
+         [](auto &t) { t.ClearBatchList(); return t.PrepareClearThresholdCurveDescriptorUserEEArea(); },
+         S{"128", "?", "130/85", "154/128", "130/0"}},
+        {"clear all in calibration", true,
+         [](auto &t) { t.ClearBatchList(); return t.PrepareClearThresholdCurveDescriptorAllEEArea(); },
+         S{"128", "?", "130/85", "154/138"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Engine(208);
+        FillActiveSet(*e->ThresholdCurveDescriptorSettings());
+        e->ThresholdCurveDescriptorSettings()->CopyCurrentActiveSetToUser();
+        e->SetDeviceCalUzemMod(c.CalOperation);
+        EXPECT_TRUE(c.Prepare(*e));
+        EXPECT_EQ(Steps(*e), c.Steps);
+    }
+}
+
 } // namespace echothresholdtest

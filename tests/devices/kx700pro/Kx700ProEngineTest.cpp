@@ -583,7 +583,7 @@ TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
 
 namespace {
 
-// The batch's requests as "command" or "command/selector" (130: its mode; 138, 170,
+// The batch's requests as "command" or "command/selector" (130: its mode; 154, 170,
 // 171, 182, 183: their first data byte).
 QStringList Steps(THART_Generic &e)
 {
@@ -595,7 +595,7 @@ QStringList Steps(THART_Generic &e)
         const QByteArray d = RequestData(e);
         if (cmd == 130)
             out << QStringLiteral("130/%1").arg(uint8_t(d.back()));
-        else if (cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
+        else if (cmd == 154 || cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
             out << QStringLiteral("%1/%2").arg(cmd).arg(uint8_t(d.at(0)));
         else
             out << QString::number(cmd);
@@ -673,6 +673,30 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
          true, S{"40"}},
         {"calibration cancelled", [](auto &t) { t.PrepareExitFacotryCalModeWithCancel(); return true; }, true,
          S{"128", "130/2", "128"}},
+        {"calibration entry with both loads", [](auto &t) { t.PrepareEnterFactoryCalModeWithFixCurrentMode(0); return true; },
+         true, S{"128", "130/2", "130/1", "135", "130/0", "130/2", "130/85", "154/66", "130/0", "154/0", "130/85"}},
+        {"calibration entry with the threshold load alone", [](auto &t) {
+             t.SetEnabledLoadDefaultAtEnterCalMode(false);
+             t.PrepareEnterFactoryCalModeWithFixCurrentMode(0);
+             t.SetEnabledLoadDefaultAtEnterCalMode(true);
+             return true;
+         },
+         true, S{"128", "130/2", "130/85", "154/66", "130/0", "154/0", "130/85"}},
+        {"calibration entry without loads", [](auto &t) {
+             t.SetEnabledLoadDefaultAtEnterCalMode(false);
+             t.SetEnabledLoadDefaultThresholdAtEnterCalMode(false);
+             t.PrepareEnterFactoryCalModeWithFixCurrentMode(0);
+             t.SetEnabledLoadDefaultAtEnterCalMode(true);
+             t.SetEnabledLoadDefaultThresholdAtEnterCalMode(true);
+             return true;
+         },
+         true, S{"128", "130/85"}},
+        {"calibration left with save", [](auto &t) { return t.PrepareExitFactoryCalModeWithSave(false); }, true,
+         S{"128", "130/0", "128", "130/0"}},
+        {"calibration left with save and the threshold sets", [](auto &t) {
+             return t.PrepareExitFactoryCalModeWithSave(true);
+         },
+         true, S{"128", "130/0", "128", "130/85", "154/16", "154/32", "154/33", "154/1", "130/0", "128", "130/0"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

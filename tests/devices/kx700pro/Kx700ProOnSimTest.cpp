@@ -7,8 +7,11 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "DeviceRegistry.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "HARTOstKx700Pro.h"
 #include "HartSimK700.h"
+#include "ThresholdCurveDescriptor.h"
 
 namespace {
 
@@ -187,6 +190,30 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     ASSERT_TRUE(e->PrepareRdFactoryIDTables(FactoryIDTables({tFactIDTable_SensorSerialNumber})));
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->FactoryIDTables()->SensorSerialNumber(), QStringLiteral("SN-NEW"));
+
+    // The threshold descriptor: the echo info items, then the device's active set, which
+    // the user set and items 3021.. take over.
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    e->PrepareReadTresholdCurveDescriptorInfo();
+    ASSERT_TRUE(Run(e));
+    ASSERT_TRUE(d->Valid());
+    const THartSimK700ThresholdSet device = SimDevice(3).State<THartSimK700State>()->ActiveSet;
+    TThresholdSettingsItems *user = d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
+    EXPECT_EQ(user->FoundItemByTSItemID(1)->DevADCValue(), device.Points[0].AD);
+    EXPECT_FLOAT_EQ(float(user->FoundItemByTSItemID(3)->DistValue()), device.Points[2].Distance);
+    const TEchoMapInfoParamItem *startAD = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(3022);
+    ASSERT_NE(startAD, nullptr);
+    EXPECT_EQ(startAD->Value(), double(device.Points[0].AD));
+
+    // The user set edited and written becomes the device's active and user set.
+    TThresholdSettingsItem *start = user->FoundItemByTSItemID(1);
+    start->SetADCValue(uint16_t(start->ADCValue() - 500));
+    ASSERT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    ASSERT_TRUE(Run(e));
+    const THartSimK700State written = *SimDevice(3).State<THartSimK700State>();
+    EXPECT_EQ(written.ActiveSet.Points[0].AD, device.Points[0].AD - 500);
+    EXPECT_EQ(written.UserSet, written.ActiveSet);
+    EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
