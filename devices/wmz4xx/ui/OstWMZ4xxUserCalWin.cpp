@@ -89,7 +89,7 @@ TDevCalDataFrame::TDevCalDataFrame(QWidget *parent) : QWidget(parent)
     form->addRow(tr("Current loop PWM (20mA):"), FPWM20);
     form->addRow(tr("Lower range (4mA value):"), FLower);
     form->addRow(tr("Upper range (20mA value):"), FUpper);
-    FKCodeCB->SetOnCaptionValueChanged([this](QObject *) {
+    FKCodeCB->SetOnChange([this](QObject *) {
         if (FFilling || !FEditEnabled || !FDataHolderStorage)
             return;
         FDataHolderStorage->DeviceCalibrationData()->SetKCoefficient0(uint16_t(FKCodeCB->GetCaptionValueInInteger()));
@@ -384,7 +384,7 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     auto *l2 = newPage(CalStep1TabSheet, tr("Calibration Step 1. - Measured values calibration"), "CalStep1TabSheet");
     auto *f2 = new QFormLayout;
     CalStep1TargetKCoefficientValueCB = NewKCodeCombo(CalStep1TabSheet);
-    CalStep1TargetKCoefficientValueCB->SetOnCaptionValueChanged([this](QObject *) {
+    CalStep1TargetKCoefficientValueCB->SetOnChange([this](QObject *) {
         if (auto *s = Storage())
             s->DeviceCalibrationData()->SetKCoefficient0(
                 uint16_t(CalStep1TargetKCoefficientValueCB->GetCaptionValueInInteger()));

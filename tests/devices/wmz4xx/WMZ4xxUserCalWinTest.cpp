@@ -1,0 +1,140 @@
+// The WMZ4xx user calibration wizard on a network whose line answers from the
+// in-process simulator: reading, calibration mode, the target check, the
+// correction and the frames.
+
+#include "DevHartOstWMZ4xx.h"
+#include "HARTOstWMZ4xx.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimPersonality.h"
+#include "HartSimWmz4xx.h"
+#include "MyBaseComboBox.h"
+#include "OstWMZ4xxSubCommandEngine.h"
+#include "OstWMZ4xxUserCalWin.h"
+#include "ScriptedDialogService.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace hartnettest;
+
+namespace {
+
+const TDevice CalWmzKey{true, 0, 0x04D201, 151, 31, 1, 5};
+
+struct WMZ4xxUserCalWin : public ::testing::Test
+{
+    TNetFixture Fix{false};
+    TScriptedDialogService Dialogs;
+    TDev_HartOstWMZ4xx *Controller = nullptr;
+    std::unique_ptr<TOstWMZ4xxUserCalWin> Win;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ApplyHartSimPersonality(Fix.Sim, QStringLiteral("wmz4xx")));
+        Fix.Sim.PollingAddress = 0;
+        Fix.Sim.DeviceID = CalWmzKey.DevID;
+        Fix.Sim.ManufacturerID = CalWmzKey.DevFactID;
+        Fix.Sim.DeviceType = CalWmzKey.DevTypeID;
+        SimState()->U = 1.0f; // 1000.000 uS
+        SimState()->K1024 = 1024;
+        Controller = Fix.Net.AddController<TDev_HartOstWMZ4xx>(CalWmzKey);
+    }
+    void TearDown() override { Win.reset(); }
+    THartSimWmz4xxState *SimState() { return Fix.Sim.State<THartSimWmz4xxState>(); }
+
+    // Opens the wizard and waits for its first read.
+    void Open()
+    {
+        Win.reset(NewObject<TOstWMZ4xxUserCalWin>(&Fix.Net, Controller, nullptr));
+        Win->FBeallasiIdo = 5;
+        Win->FRetryMessageSeconds = 1;
+        Win->show();
+        ASSERT_TRUE(testutil::waitFor([&] { return Win->CalDevState() != 0; }, 5000));
+        ASSERT_TRUE(Fix.WaitIdle());
+    }
+    QWidget *Page() const { return Win->CalibrationPageControl()->currentWidget(); }
+};
+
+} // namespace
+
+TEST_F(WMZ4xxUserCalWin, TheFirstReadFillsTheInfoPageAndTheNetworkWaitsLonger)
+{
+    Open();
+    EXPECT_EQ(Page(), Win->CalibrationDataTabSheet);
+    EXPECT_EQ(Win->windowTitle(), QStringLiteral("WMZ400 calibration..."));
+    EXPECT_EQ(Win->CalDevState(), 1);
+    EXPECT_EQ(Win->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
+    EXPECT_EQ(Win->Storage()->DeviceIdentification()->IdentificationNumber(), CalWmzKey.DevID);
+    EXPECT_TRUE(Win->NextGomb()->isEnabled());
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, YesEntersCalibrationModeAndStepOneChecksTheTarget)
+{
+    Open();
+    Win->NextGombClick();
+    ASSERT_EQ(Page(), Win->DeviceCalibrationAttentionTabSheet);
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+    EXPECT_EQ(Win->CalUzemMod(), 1);
+    EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+    // A target of 0 keeps Next off.
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(0);
+    EXPECT_FALSE(Win->NextGomb()->isEnabled());
+    Win->CalStep1TargetKCoefficientValueCB->SetCaptionValueInInteger(2);
+    Win->Storage()->DeviceCalibrationData()->SetKCoefficient0(2);
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(220.001);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The maximum possible value: 200.000"));
+    Win->NextGombClick();
+    EXPECT_EQ(Page(), Win->CalStep1TabSheet);
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(220);
+    Win->NextGombClick();
+    EXPECT_EQ(Page(), Win->CalStep2TabSheet);
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+    // Closing in calibration mode asks; Yes switches calibration mode off.
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to quit?"));
+    EXPECT_TRUE(Win->close());
+    EXPECT_FALSE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+}
+
+TEST_F(WMZ4xxUserCalWin, TheCalibrationDataFrameShowsTheCorrectionAndWritesTheCodeOnlyWhenEditing)
+{
+    std::unique_ptr<TOstWMZ4xxSubCommandEngineDataHoldersStorage> s{
+        NewObject<TOstWMZ4xxSubCommandEngineDataHoldersStorage>(nullptr)};
+    s->DeviceCalibrationData()->SetKCoefficient0(1);
+    s->DeviceCalibrationData()->SetKCoefficient0_1024Value(1126);
+    s->DeviceCalibrationData()->SetPVUpperRange20mAValue(2000000);
+    TDevCalDataFrame frame;
+    frame.SetDataHolderStorage(s.get());
+    EXPECT_EQ(frame.DevCalDataKCorrectiontValueLabel()->text(), QStringLiteral("1.100"));
+    EXPECT_EQ(frame.UpperRangeLabel()->text(), QStringLiteral("2000.000 uS"));
+    EXPECT_FALSE(s->Modified());
+    EXPECT_FALSE(frame.DevCalDataKCoefficientValueCB()->isEnabled());
+    EXPECT_EQ(frame.DevCalDataKCoefficientValueCB()->currentIndex(), 0);
+    frame.SetEditEnabled(true);
+    QTest::keyClick(frame.DevCalDataKCoefficientValueCB(), Qt::Key_Down); // the user picks "0.1"
+    EXPECT_EQ(s->DeviceCalibrationData()->KCoefficient0(), 2);
+}
+
+TEST_F(WMZ4xxUserCalWin, TheMeasurementFrameMarksSettlingAndDeviation)
+{
+    TWMZ4xxCalMeasFrame frame;
+    frame.SetTarget(1100);
+    frame.SetValueTargetMegengedettElterese(110);
+    frame.SetTargetTartomany(100);
+    for (int i = 0; i < 10; ++i)
+        frame.AddSample(1000000, 1000000);
+    EXPECT_TRUE(frame.IsBeallasReallyOk());
+    EXPECT_GT(frame.BeallasRealyOkDBNum(), 0);
+    EXPECT_TRUE(frame.NotKorValueLabel()->styleSheet().contains(QStringLiteral("lime")));
+    frame.AddSample(800000, 800000); // far off target
+    EXPECT_FALSE(frame.IsBeallasReallyOk());
+    EXPECT_EQ(frame.BeallasRealyOkDBNum(), 0);
+    EXPECT_TRUE(frame.NotKorValueLabel()->styleSheet().contains(QStringLiteral("red")));
+    frame.AddSample(-5000, -5000);
+    EXPECT_EQ(frame.NotKorValueLabel()->text(), QStringLiteral("-"));
+}
