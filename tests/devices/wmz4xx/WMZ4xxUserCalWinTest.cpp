@@ -6,6 +6,7 @@
 #include "HARTOstWMZ4xx.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimPersonality.h"
+#include "HARTOstTypes.h"
 #include "HartSimWmz4xx.h"
 #include "MyBaseComboBox.h"
 #include "OstWMZ4xxSubCommandEngine.h"
@@ -39,7 +40,7 @@ struct WMZ4xxUserCalWin : public ::testing::Test
         Fix.Sim.DeviceID = CalWmzKey.DevID;
         Fix.Sim.ManufacturerID = CalWmzKey.DevFactID;
         Fix.Sim.DeviceType = CalWmzKey.DevTypeID;
-        SimState()->U = 1.0f; // 1000.000 uS
+        SimState()->U = 1000.0f; // device value 1000000: 1000.000 uS
         SimState()->K1024 = 1024;
         Controller = Fix.Net.AddController<TDev_HartOstWMZ4xx>(CalWmzKey);
     }
@@ -137,4 +138,28 @@ TEST_F(WMZ4xxUserCalWin, TheMeasurementFrameMarksSettlingAndDeviation)
     EXPECT_TRUE(frame.NotKorValueLabel()->styleSheet().contains(QStringLiteral("red")));
     frame.AddSample(-5000, -5000);
     EXPECT_EQ(frame.NotKorValueLabel()->text(), QStringLiteral("-"));
+}
+
+TEST_F(WMZ4xxUserCalWin, AReadingOf1000AgainstATargetOf1100WritesTheCorrectionProvesItAndSaves)
+{
+    Open();
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->NextGombClick();
+    ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() != Win->CalStep2TabSheet || Win->CalProgressState() == 9; },
+                                  60000))
+        << int(Win->CalProgressState());
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->EndCalCompletedTabSheet; }, 20000))
+        << int(Win->CalProgressState()) << " " << Page()->objectName().toStdString();
+    EXPECT_EQ(Win->CalProgressState(), 7);
+    EXPECT_TRUE(Win->DeviceCalIsSuccessFul());
+    EXPECT_EQ(SimState()->K1024, 1126);
+    EXPECT_EQ(SimState()->UserID(), OstCalibrationUserCode);
+    EXPECT_EQ(Win->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
+    EXPECT_FALSE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
 }
