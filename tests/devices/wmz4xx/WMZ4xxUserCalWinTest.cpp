@@ -6,7 +6,10 @@
 #include "HARTOstWMZ4xx.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimPersonality.h"
+#include "DeviceStatusBar.h"
 #include "HARTOstTypes.h"
+#include "IniFile.h"
+#include "ProgramSettingsFile.h"
 #include "HartSimWmz4xx.h"
 #include "MyBaseComboBox.h"
 #include "OstWMZ4xxSubCommandEngine.h"
@@ -14,6 +17,9 @@
 #include "ScriptedDialogService.h"
 
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -162,4 +168,73 @@ TEST_F(WMZ4xxUserCalWin, AReadingOf1000AgainstATargetOf1100WritesTheCorrectionPr
     EXPECT_EQ(Win->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
     EXPECT_FALSE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
     EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, ARefusedEntryLeavesCalibrationModeOff)
+{
+    SimState()->Faults[0].ErrorWord = true;
+    Open();
+    Win->NextGombClick();
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Entry is calibration mode of unsuccessful!"));
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
+    EXPECT_EQ(Win->CalUzemMod(), 2);
+    EXPECT_EQ(Page(), Win->DeviceCalibrationAttentionTabSheet);
+    EXPECT_TRUE(Win->NoGomb->isChecked());
+    EXPECT_FALSE(Win->NextGomb()->isEnabled());
+    EXPECT_EQ(Win->FormStatusBar()->PanelText(TDeviceStatusBar::SparePanel), QStringLiteral("CAL MODE OFF"));
+    EXPECT_FALSE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+}
+
+TEST_F(WMZ4xxUserCalWin, ADeviceHoldingAnotherCorrectionEndsInTheVerifyError)
+{
+    Open();
+    Win->SaveCalDataAutomaticCheckBox->setChecked(false);
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->NextGombClick();
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStepEndSaveCalDataTabSheet; }, 60000))
+        << int(Win->CalProgressState());
+    ASSERT_TRUE(Fix.WaitIdle());
+    SimState()->K1024 = 1100;
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Verify Error!"));
+    Win->ApplyGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 10000));
+    EXPECT_EQ(Win->VerifyForm()->VerifyMemo()->toPlainText(),
+              QStringLiteral("KCorrectionValue :-> Send: 1126; Read: 1100"));
+    EXPECT_EQ(Page(), Win->CalibrationDataTabSheet);
+    EXPECT_EQ(Win->CalProgressState(), 8);
+    EXPECT_FALSE(Win->DeviceCalIsSuccessFul());
+}
+
+TEST_F(WMZ4xxUserCalWin, TheTwoSwitchesRoundTripThroughTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString before = SettingsFileNameWithPath();
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Other]\nKeep=1\n");
+    }
+    SetSettingsFileNameWithPath(file);
+    {
+        auto w = std::unique_ptr<TOstWMZ4xxUserCalWin>(NewObject<TOstWMZ4xxUserCalWin>(&Fix.Net, Controller, nullptr));
+        EXPECT_TRUE(w->AutoStepNextOnCheckBox->isChecked());
+        w->AutoStepNextOnCheckBox->setChecked(false);
+        w->SaveCalDataAutomaticCheckBox2->setChecked(false);
+    }
+    TIniFile ini(file);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("WMZ400_Cal_Settings"), QStringLiteral("AutoStepNextOn"), true));
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("WMZ400_Cal_Settings"), QStringLiteral("AutoSaveCalData"), true));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Keep"), QString()), QStringLiteral("1"));
+    {
+        auto w = std::unique_ptr<TOstWMZ4xxUserCalWin>(NewObject<TOstWMZ4xxUserCalWin>(&Fix.Net, Controller, nullptr));
+        EXPECT_FALSE(w->AutoStepNextOnCheckBox->isChecked());
+        EXPECT_FALSE(w->SaveCalDataAutomaticCheckBox->isChecked());
+    }
+    SetSettingsFileNameWithPath(before);
 }
