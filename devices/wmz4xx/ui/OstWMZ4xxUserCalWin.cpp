@@ -474,6 +474,14 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     resize(620, 520);
 }
 
+void TOstWMZ4xxUserCalWin::ShowPageCaption(QWidget *Page)
+{
+    const int index = Page ? CalibrationPageControl()->indexOf(Page) : -1;
+    if (index >= 0)
+        TopPanelPageControlCaptionGHP()->setText(
+            CalibrationPageControl()->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+
 void TOstWMZ4xxUserCalWin::Buttons(bool Next, bool Back, bool Apply)
 {
     NextGomb()->setEnabled(Next);

@@ -167,6 +167,8 @@ public:
     void ReadSettings();
     void WriteSettings();
     void PageShown(QWidget *Page);
+    // The header shows the page caption as the tab does: "&&" is one "&".
+    void ShowPageCaption(QWidget *Page) override;
 
 protected:
     void InitCalWindow() override;

@@ -73,6 +73,8 @@ TEST_F(WMZ4xxUserCalWin, TheFirstReadFillsTheInfoPageAndTheNetworkWaitsLonger)
     Open();
     EXPECT_EQ(Page(), Win->CalibrationDataTabSheet);
     EXPECT_EQ(Win->windowTitle(), QStringLiteral("WMZ400 calibration..."));
+    EXPECT_EQ(Win->TopPanelPageControlCaptionGHP()->text(), QStringLiteral("Calibration data & Info"));
+    EXPECT_TRUE(Win->InfoLabel->text().contains(QStringLiteral("Identification number: %1").arg(CalWmzKey.DevID)));
     EXPECT_EQ(Win->CalDevState(), 1);
     EXPECT_EQ(Win->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
     EXPECT_EQ(Win->Storage()->DeviceIdentification()->IdentificationNumber(), CalWmzKey.DevID);
