@@ -4,6 +4,7 @@
 
 #include "DevHartOstWMZ4xx.h"
 #include "HARTOstWMZ4xx.h"
+#include "HARTNetworkTypes.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimPersonality.h"
 #include "DeviceStatusBar.h"
@@ -239,4 +240,24 @@ TEST_F(WMZ4xxUserCalWin, TheTwoSwitchesRoundTripThroughTheSettingsFile)
         EXPECT_FALSE(w->SaveCalDataAutomaticCheckBox->isChecked());
     }
     SetSettingsFileNameWithPath(before);
+}
+
+TEST_F(WMZ4xxUserCalWin, OnlyTheSixthNoAnswerInARowStopsTheMeasurement)
+{
+    Open();
+    THARTNetworkEventLinks *link = Win->HARTNetworkLink();
+    const QString noAnswer = QStringLiteral("No answer!");
+    for (int i = 0; i < 5; ++i)
+        link->FOnPollingError(&Fix.Net, noAnswer, 0);
+    link->FOnPollingError(&Fix.Net, QStringLiteral("CRC error!"), 0); // another error does not count
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    link->FOnNoMorePollingError(&Fix.Net, 0); // an answer starts the count again
+    for (int i = 0; i < 5; ++i)
+        link->FOnPollingError(&Fix.Net, noAnswer, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error reading the measurement data!"));
+    link->FOnPollingError(&Fix.Net, noAnswer, 0);
+    EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 2000));
 }
