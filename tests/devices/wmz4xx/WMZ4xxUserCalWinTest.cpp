@@ -261,3 +261,21 @@ TEST_F(WMZ4xxUserCalWin, OnlyTheSixthNoAnswerInARowStopsTheMeasurement)
     link->FOnPollingError(&Fix.Net, noAnswer, 0);
     EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 2000));
 }
+
+TEST_F(WMZ4xxUserCalWin, AnUnsteadyReadingIsRetriedThreeTimesThenWarned)
+{
+    SimState()->Noise = 400.0f;
+    Open();
+    Win->FBeallasiIdo = 2;
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->NextGombClick();
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 60000));
+    EXPECT_EQ(Win->CalProgressState(), 2);
+    EXPECT_EQ(SimState()->K1024, 1024); // nothing written
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
