@@ -26,6 +26,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -122,6 +123,110 @@ void TDevCalDataFrame::SetEditEnabled(bool Value)
 {
     FEditEnabled = Value;
     FKCodeCB->setEnabled(Value);
+}
+
+// ===================================================================== saving frame
+
+TWMZ4xxSavingCalDataFrame::TWMZ4xxSavingCalDataFrame(QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    FPages = new QTabWidget(this);
+    FPages->setObjectName(QStringLiteral("SavingCalibrationDatasPageControl"));
+    l->addWidget(FPages);
+    auto *idPage = new QWidget(FPages);
+    auto *form = new QFormLayout(idPage);
+    auto add = [&](const QString &caption, int maxLength) {
+        auto *e = new QLineEdit(idPage);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        form->addRow(caption, e);
+        return e;
+    };
+    FIdent = add(tr("Identification number:"), 8);
+    FFinal = add(tr("Final assembly number:"), 8);
+    FSerial = add(tr("Serial number:"), 7);
+    FPart = add(tr("Part number:"), 9);
+    FPolling = add(tr("Polling address:"), 2);
+    FTag = add(tr("Tag:"), 8);
+    FDescriptor = add(tr("Descriptor:"), 16);
+    FDate = add(tr("Date:"), 0);
+    FDate->setReadOnly(true);
+    FMessage = add(tr("Message:"), 32);
+    FPages->addTab(idPage, tr("Device Identification Data"));
+    FCalData = new TDevCalDataFrame(FPages);
+    FPages->addTab(FCalData, tr("Device Calibration Data"));
+    auto bind = [this](QLineEdit *e, auto &&write) {
+        connect(e, &QLineEdit::textEdited, this, [this, write](const QString &text) {
+            if (!FFilling && FEditEnabled && FDataHolderStorage)
+                write(FDataHolderStorage->DeviceIdentification(), text);
+        });
+    };
+    using TId = TDeviceIdentificationHolderToSubCommandEngine;
+    bind(FIdent, [](TId *h, const QString &t) { h->SetIdentificationNumber(t.toUInt() & 0xFFFFFF); });
+    bind(FFinal, [](TId *h, const QString &t) { h->SetFinalAssemblyNumber(t.toUInt() & 0xFFFFFF); });
+    bind(FSerial, [](TId *h, const QString &t) { h->SetOstrandSerialNumber(t); });
+    bind(FPart, [](TId *h, const QString &t) { h->SetPartNumber(t); });
+    bind(FPolling, [](TId *h, const QString &t) { h->SetPollingAddress(uint8_t(t.toUInt())); });
+    bind(FTag, [](TId *h, const QString &t) { h->SetTag(t); });
+    bind(FDescriptor, [](TId *h, const QString &t) { h->SetDestcriptor(t); });
+    bind(FMessage, [](TId *h, const QString &t) { h->SetMessage(t); });
+    SetEditEnabled(false);
+}
+
+QList<QLineEdit *> TWMZ4xxSavingCalDataFrame::Edits() const
+{
+    return {FIdent, FFinal, FSerial, FPart, FPolling, FTag, FDescriptor, FDate, FMessage};
+}
+
+void TWMZ4xxSavingCalDataFrame::SetDataHolderStorage(TOstWMZ4xxSubCommandEngineDataHoldersStorage *Value)
+{
+    FDataHolderStorage = Value;
+    FCalData->SetDataHolderStorage(Value);
+    UpdateFieldsFromHolderStorage();
+}
+
+void TWMZ4xxSavingCalDataFrame::UpdateFieldsFromHolderStorage()
+{
+    if (!FDataHolderStorage)
+        return;
+    FFilling = true;
+    auto *id = FDataHolderStorage->DeviceIdentification();
+    // A device without a date gets today's, but only when the user may save it.
+    if (FEditEnabled && id->Date() == 0)
+        id->SetDate(Now());
+    FIdent->setText(QString::number(id->IdentificationNumber()));
+    FFinal->setText(QString::number(id->FinalAssemblyNumber()));
+    FSerial->setText(id->OstrandSerialNumber());
+    FPart->setText(id->PartNumber());
+    FPolling->setText(QString::number(id->PollingAddress()));
+    FTag->setText(id->Tag());
+    FDescriptor->setText(id->Destcriptor());
+    FDate->setText(id->Date() == 0 ? QString() : DateToStr(id->Date(), TFormatSettings::Current()));
+    FMessage->setText(id->Message());
+    FCalData->UpdateFieldsFromHolderStorage();
+    FDataHolderStorage->SetModified(false);
+    FFilling = false;
+}
+
+void TWMZ4xxSavingCalDataFrame::SetEditEnabled(bool Value)
+{
+    FEditEnabled = Value;
+    for (QLineEdit *e : Edits())
+        e->setEnabled(Value);
+    FIdent->setEnabled(Value && FDevIDEditabled);
+    FCalData->SetEditEnabled(Value);
+}
+
+void TWMZ4xxSavingCalDataFrame::SetDevIDEditabled(bool Value)
+{
+    FDevIDEditabled = Value;
+    SetEditEnabled(FEditEnabled);
+}
+
+void TWMZ4xxSavingCalDataFrame::SetActiveSCDPCPage(int Index)
+{
+    FPages->setCurrentIndex(Index);
 }
 
 // ===================================================================== measurement frame
@@ -422,7 +527,7 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     // Step 3
     auto *l4 = newPage(CalStepEndSaveCalDataTabSheet, tr("Calibration Step 3. - Save calibration data"),
                        "CalStepEndSaveCalDataTabSheet");
-    SavingCalDataFrame = new TDevCalDataFrame(CalStepEndSaveCalDataTabSheet);
+    SavingCalDataFrame = new TWMZ4xxSavingCalDataFrame(CalStepEndSaveCalDataTabSheet);
     SaveCalDataAutomaticCheckBox2 = new QCheckBox(tr("Autosave on"), CalStepEndSaveCalDataTabSheet);
     SaveCalDataAutomaticCheckBox2->setChecked(true);
     connect(SaveCalDataAutomaticCheckBox2, &QCheckBox::toggled, SaveCalDataAutomaticCheckBox, &QCheckBox::setChecked);
@@ -529,6 +634,7 @@ void TOstWMZ4xxUserCalWin::InitCalWindow()
     FVerifyError = false;
     FShowVerifyForm = true;
     FCalProgressState = 0;
+    SavingCalDataFrame->SetActiveSCDPCPage(1);
 }
 
 void TOstWMZ4xxUserCalWin::ReadSettings()

@@ -9,6 +9,8 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
+class QTabWidget;
 class QPlainTextEdit;
 class QPushButton;
 class THART_OstWMZ4xx;
@@ -54,6 +56,39 @@ private:
     QPointer<TOstWMZ4xxSubCommandEngineDataHoldersStorage> FDataHolderStorage;
     TMyBaseComboBox *FKCodeCB = nullptr;
     QLabel *FKCorrection = nullptr, *FPWM4 = nullptr, *FPWM20 = nullptr, *FLower = nullptr, *FUpper = nullptr;
+};
+
+// What a save writes: the identification data (page 0) and the calibration
+// data (page 1). With editing on, each control writes its value back into the
+// identification holder; the wizard shows it with editing off.
+class TWMZ4xxSavingCalDataFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TWMZ4xxSavingCalDataFrame(QWidget *parent = nullptr);
+    void SetDataHolderStorage(TOstWMZ4xxSubCommandEngineDataHoldersStorage *Value);
+    void UpdateFieldsFromHolderStorage();
+    bool EditEnabled() const { return FEditEnabled; }
+    void SetEditEnabled(bool Value);
+    void SetDevIDEditabled(bool Value);
+    void SetActiveSCDPCPage(int Index);
+
+    QTabWidget *SavingCalibrationDatasPageControl() const { return FPages; }
+    TDevCalDataFrame *DevCalDataFrame() const { return FCalData; }
+    QLineEdit *IdentNumberEdit() const { return FIdent; }
+    QLineEdit *TagEdit() const { return FTag; }
+    QLineEdit *DateEdit() const { return FDate; }
+
+private:
+    QList<QLineEdit *> Edits() const;
+    bool FEditEnabled = false;
+    bool FDevIDEditabled = false;
+    bool FFilling = false;
+    QPointer<TOstWMZ4xxSubCommandEngineDataHoldersStorage> FDataHolderStorage;
+    QTabWidget *FPages = nullptr;
+    TDevCalDataFrame *FCalData = nullptr;
+    QLineEdit *FIdent = nullptr, *FFinal = nullptr, *FSerial = nullptr, *FPart = nullptr, *FPolling = nullptr,
+              *FTag = nullptr, *FDescriptor = nullptr, *FDate = nullptr, *FMessage = nullptr;
 };
 
 // The live measurement of a calibration step: U and C against the target, the
@@ -151,7 +186,7 @@ public:
     QLabel *FWVersionLabel = nullptr;
     QLabel *InfoLabel = nullptr;
     TDevCalDataFrame *SavedCalDataFrame = nullptr;
-    TDevCalDataFrame *SavingCalDataFrame = nullptr;
+    TWMZ4xxSavingCalDataFrame *SavingCalDataFrame = nullptr;
     TWMZ4xxCalMeasFrame *CalMeasFrame = nullptr;
     TSubCmdEngineVerifyForm *VerifyForm() const { return FVerifyForm; }
 

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -278,4 +279,29 @@ TEST_F(WMZ4xxUserCalWin, AnUnsteadyReadingIsRetriedThreeTimesThenWarned)
     EXPECT_EQ(Win->CalProgressState(), 2);
     EXPECT_EQ(SimState()->K1024, 1024); // nothing written
     EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, TheSavingFrameWritesBackOnlyWhileEditingAndDatesOnlyThen)
+{
+    std::unique_ptr<TOstWMZ4xxSubCommandEngineDataHoldersStorage> s{
+        NewObject<TOstWMZ4xxSubCommandEngineDataHoldersStorage>(nullptr)};
+    s->DeviceIdentification()->SetTag(QStringLiteral("CT-401"));
+    TWMZ4xxSavingCalDataFrame frame;
+    frame.SetDataHolderStorage(s.get());
+    EXPECT_EQ(frame.TagEdit()->text(), QStringLiteral("CT-401"));
+    EXPECT_FALSE(frame.TagEdit()->isEnabled());
+    EXPECT_EQ(s->DeviceIdentification()->Date(), 0.0); // display only: no date made up
+    EXPECT_FALSE(s->Modified());
+
+    frame.SetEditEnabled(true);
+    EXPECT_TRUE(frame.TagEdit()->isEnabled());
+    EXPECT_FALSE(frame.IdentNumberEdit()->isEnabled()); // only with the identification editable
+    frame.SetDevIDEditabled(true);
+    EXPECT_TRUE(frame.IdentNumberEdit()->isEnabled());
+    frame.TagEdit()->clear();
+    QTest::keyClicks(frame.TagEdit(), QStringLiteral("CT-402"));
+    EXPECT_EQ(s->DeviceIdentification()->Tag(), QStringLiteral("CT-402"));
+    frame.UpdateFieldsFromHolderStorage();
+    EXPECT_GT(s->DeviceIdentification()->Date(), 0.0);
+    EXPECT_FALSE(frame.DateEdit()->text().isEmpty());
 }
