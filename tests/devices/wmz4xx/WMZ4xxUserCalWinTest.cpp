@@ -305,3 +305,21 @@ TEST_F(WMZ4xxUserCalWin, TheSavingFrameWritesBackOnlyWhileEditingAndDatesOnlyThe
     EXPECT_GT(s->DeviceIdentification()->Date(), 0.0);
     EXPECT_FALSE(frame.DateEdit()->text().isEmpty());
 }
+
+TEST_F(WMZ4xxUserCalWin, ABadSubCommandCRCDuringMeasurementIsNoNoAnswerAndWritesNothing)
+{
+    Open();
+    Win->FBeallasiIdo = 2;
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->NextGombClick();
+    SimState()->Faults[34].BadCRC = true;
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 60000));
+    EXPECT_TRUE(Dialogs.Unexpected().empty()); // no "Error reading the measurement data!"
+    EXPECT_EQ(SimState()->K1024, 1024);
+    EXPECT_EQ(Win->CalProgressState(), 2);
+}
