@@ -913,12 +913,9 @@ void TOstWMZ4xxUserCalWin::YesGombClick()
 {
     THART_OstWMZ4xx *e = Engine();
     if (FCalUzemMod == 1 || !e || !Storage() || !HARTNetwork() || !HARTNetworkConnected()) {
-        if (FCalUzemMod != 1) {
-            NoGomb->setChecked(true);
-            YesGomb->setChecked(false);
-        } else {
-            YesGomb->setChecked(true);
-        }
+        // A second Yes sends nothing: only "No" is shown down.
+        NoGomb->setChecked(true);
+        YesGomb->setChecked(false);
         return;
     }
     FCalProgressState = 0;
