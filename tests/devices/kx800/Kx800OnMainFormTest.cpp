@@ -1,9 +1,10 @@
 // The Kx800 devices of the simulator's example file in the program's main window:
-// Detect All finds the four members; with test controllers registered under the
-// registry rows' classes, the network runs the Kx800 engines against the kx800 model.
+// Detect All finds the four members, the registry gives them the family's controllers
+// and the network runs the Kx800 engines against the kx800 model.
 
 #include "MainFormOnSim.h"
 
+#include "DevHartOstKx800.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
 #include "HARTOstKx800.h"
@@ -20,25 +21,6 @@ constexpr int KV800Row = 2;
 
 const char *const Kx800Classes[] = {"TDev_HartOstKL800", "TDev_HartOstKM800", "TDev_HartOstKV800",
                                     "TDev_HartOstKR800"};
-
-// A controller that makes the member's engine where the network makes the device's
-// controller; the family's own controllers come with its windows.
-template <class TEngine> class TKx800TestController : public TDev_HartOstGeneric
-{
-public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
-    QString GetClassName() const override { return QStringLiteral("Kx800Test_Device"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TEngine>(AOwner); }
-};
-
-template <class TEngine> TDeviceControllerMaker Kx800TestMaker()
-{
-    return [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-        return NewObject<TKx800TestController<TEngine>>(AOwner, NodeID, DevID);
-    };
-}
 
 struct Kx800OnMainForm : mainformsim::TMainFormOnSim
 {
@@ -77,11 +59,12 @@ struct Kx800OnMainForm : mainformsim::TMainFormOnSim
 
 } // namespace
 
-TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClassesAreRegistered)
+TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAndTheRegistryGivesThemTheirControllers)
 {
     for (const char *name : Kx800Classes)
-        ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
+        ASSERT_TRUE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
     Open();
+    const QStringList members = TDev_HartOstKx800::MemberNames();
     const QStringList tags = {"KL-801", "KM-802", "KV-803", "KR-804"};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
@@ -89,7 +72,10 @@ TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClas
         EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), tags[row]);
         TDev_HartGeneric *controller = Controller(row);
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
+        auto *kx = dynamic_cast<TDev_HartOstKx800 *>(controller);
+        ASSERT_NE(kx, nullptr);
+        EXPECT_EQ(kx->MemberName(), members[row]);
+        EXPECT_EQ(controller->GetClassName(), QStringLiteral("Ost%1_Device").arg(members[row]));
         EXPECT_EQ(controller->DeviceHARTEngine()->GetDeviceIDData().DevTypeID, row + 1);
     }
     if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
@@ -99,10 +85,6 @@ TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClas
 
 TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
 {
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKL800"), Kx800TestMaker<THART_OstKL800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKM800"), Kx800TestMaker<THART_OstKM800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKV800"), Kx800TestMaker<THART_OstKV800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKR800"), Kx800TestMaker<THART_OstKR800>());
     Open();
     ASSERT_NE(Engine<THART_OstKL800>(0), nullptr);
     ASSERT_NE(Engine<THART_OstKM800>(1), nullptr);
