@@ -9,8 +9,12 @@
 #include "DeviceRegistry.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
+#include "HARTOstKx800Windows.h"
+#include "StatusBitCheckList.h"
 #include "PollingParameterHolder.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -131,5 +135,45 @@ TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
     StopPolling();
     EXPECT_EQ(kv->GetParam(72).Value, 41.5);
     EXPECT_EQ(kv->GetParam(77).Value, 3751.5);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(Kx800OnMainForm, PollingFillsTheMembersMeasurementWindowAndTheStatusWindowPaintsAnErrorBit)
+{
+    constexpr int KM800Row = 1;
+    Sim.ModifyDevice(KM800Row, [](THartSimDevice &d) { d.Maker->ErrorWord = 0x0100; }); // bit 8: yellow
+    Open();
+    TDev_HartGeneric *km = Controller(KM800Row);
+    ASSERT_NE(dynamic_cast<TDev_HartOstKM800 *>(km), nullptr);
+
+    List->Row(KM800Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KM800Row));
+    auto *meas = dynamic_cast<THARTOstKM800MeasWForm *>(km->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    ASSERT_TRUE(testutil::waitFor([&] { return meas->TotaliserValueLabel->text().startsWith(QStringLiteral("TOT1: ")); },
+                                  20000));
+    StopPolling();
+    EXPECT_TRUE(meas->isVisible());
+    EXPECT_TRUE(meas->TotaliserValueLabel->text().contains(QStringLiteral("; TOT2: ")))
+        << meas->TotaliserValueLabel->text().toStdString();
+    EXPECT_NE(meas->PrimaryValueLabel->text(), QStringLiteral("-"));
+    // Command 128 carries the loop current.
+    EXPECT_TRUE(meas->CurrentValueLabel->text().endsWith(QStringLiteral(" mA")))
+        << meas->CurrentValueLabel->text().toStdString();
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        meas->grab().save(dir + QStringLiteral("/kx800_km800_meas_window.png"));
+
+    // The command is enabled as the row's popup menu opens.
+    Select(KM800Row);
+    List->DeviceListViewPopupMenuPopup();
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Show Device Status Window"), KM800Row));
+    auto *status = dynamic_cast<TOstKM800DeviceStatusANDErrorForm *>(km->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(Idle());
+    status->RefreshButton()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return status->ErrorList()->IsChecked(8); }, 20000));
+    EXPECT_EQ(status->ErrorList()->PaintedColor(8), clYellow);
+    EXPECT_EQ(status->ErrorList()->item(8)->text(), QStringLiteral("Signal in F.D.B."));
+    ASSERT_TRUE(Idle());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
