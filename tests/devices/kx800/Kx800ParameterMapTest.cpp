@@ -3,10 +3,12 @@
 
 #include "DevHartOstKx800.h"
 #include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
 #include "Kx800Members.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -102,4 +104,22 @@ TEST(Kx800ParameterMap, AMissingParameterOrAnUnreadableDigitReadsNothing)
     item->SetValue(std::nanf(""));
     EXPECT_FALSE(Kx800MapRead(*holder.Parameters(), TKx800MapRow{1, 1, kmAll, TKx800Control::MeasurementMode}, value));
     EXPECT_EQ(value, 5);
+}
+
+// The example file's KM800 and KV800 answer every parameter their windows address.
+TEST(Kx800ParameterMap, TheExampleFilesKM800AndKV800HoldEveryMappedParameter)
+{
+    THartSimConfig config;
+    QString error;
+    ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(KX800_EXAMPLE_FILE), config, &error)) << error.toStdString();
+    for (const auto &[type, member] : {std::pair{uint16_t(2), kmKM800}, std::pair{uint16_t(3), kmKV800}}) {
+        SCOPED_TRACE(type);
+        const auto device = std::find_if(config.Devices.begin(), config.Devices.end(),
+                                         [type](const THartSimDevice &d) { return d.DeviceType == type; });
+        ASSERT_NE(device, config.Devices.end());
+        ASSERT_TRUE(device->Maker.has_value());
+        for (const TKx800MapRow &row : Kx800ParameterMapOf(member))
+            EXPECT_EQ(device->Maker->Parameters.count(uint8_t(row.Param)), 1u) << row.Param;
+        EXPECT_EQ(device->Maker->Parameters.count(98), 1u); // the hardware code
+    }
 }
