@@ -2,6 +2,8 @@
 
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
+#include "Kx800Devices.h"
+#include "Kx800UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -9,4 +11,6 @@ void RegisterDeviceFamilies()
 {
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
+    RegisterKx800Devices();
+    RegisterKx800UiWindows();
 }
