@@ -1,5 +1,6 @@
 #include "DeviceFamilies.h"
 
+#include "GL200Devices.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
 
@@ -7,6 +8,7 @@
 // in the order of devices/CMakeLists.txt.
 void RegisterDeviceFamilies()
 {
+    RegisterGL200Devices();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
 }

@@ -1,9 +1,11 @@
 // The GL200 in the program's main window: Detect All over the simulator's pty finds the
 // example device as manufacturer 69, type 236, and the device registry's GL200 row
-// makes the controller registered under its class name.
+// makes the controller registered under its class name: the GL200 controller with the
+// program's registration, or any other registered in its place.
 
 #include "MainFormOnSim.h"
 
+#include "DevHartOstGL200.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
 #include "HARTOstGL200.h"
@@ -12,7 +14,8 @@ namespace {
 
 const QString GL200ClassName = QStringLiteral("TDev_HartOstGL200");
 
-// Until the GL200's own controller comes: the generic controller with the GL200 engine.
+// A controller registered in the GL200's place: the generic controller with the GL200
+// engine.
 class TGL200DetectController : public TDev_HartGeneric
 {
 public:
@@ -63,16 +66,18 @@ TEST_F(GL200DetectOnSim, DetectAllFindsTheGL200AndMakesItsRegisteredController)
     Form.reset();
 }
 
-TEST_F(GL200DetectOnSim, WithoutItsControllerTheGL200IsServedByTheGenericController)
+TEST_F(GL200DetectOnSim, WithTheProgramsRegistrationTheGL200GetsItsOwnController)
 {
-    ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(GL200ClassName));
+    ASSERT_TRUE(TDeviceRegistry::IsClassRegistered(GL200ClassName));
     ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
     Create();
     AddNetwork();
     DetectAll(1);
-    TDev_HartGeneric *controller = Controller(0);
+    auto *controller = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->GetClassName(), QStringLiteral("Generic_Device"));
+    EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGL200_Device"));
+    ASSERT_NE(controller->Engine(), nullptr);
+    EXPECT_EQ(controller->Engine()->ParameterData(), controller->DeviceParameterHolder());
     EXPECT_EQ(List->Row(0)->text(TNodeListForm::colTag), QStringLiteral("GL-200"));
     Form.reset();
 }
