@@ -1,6 +1,7 @@
 #include "DeviceFamilies.h"
 
 #include "GL200Devices.h"
+#include "GL200UiWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
 
@@ -9,6 +10,7 @@
 void RegisterDeviceFamilies()
 {
     RegisterGL200Devices();
+    RegisterGL200UiWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
 }
