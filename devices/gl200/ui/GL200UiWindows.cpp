@@ -3,6 +3,7 @@
 #include "DevHartOstGL200.h"
 #include "DevHartWindows.h"
 #include "HARTOstGL200MeasWForm.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
 #include "WindowPlacement.h"
 
 void RegisterGL200UiWindows()
@@ -19,4 +20,10 @@ void RegisterGL200UiWindows()
                                 FitWindowOnScreen(form);
                                 return form;
                             });
+    factory.StatusWins.insert(TDev_HartOstGL200::StatusWindowName(),
+                              [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+                                  auto *form = new TOstGL200DeviceStatusANDErrorForm(Owner, NodeID, DevID);
+                                  form->AfterConstruction();
+                                  return form;
+                              });
 }

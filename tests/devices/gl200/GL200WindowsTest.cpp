@@ -1,4 +1,5 @@
-// The GL200 windows offscreen: the measurement window's values and level status.
+// The GL200 windows offscreen: the measurement window's values and level status; the
+// status window's lists, colours, collapse-all rules and refresh.
 
 #include "GL200EngineFixture.h"
 
@@ -6,8 +7,14 @@
 #include "GL200UiWindows.h"
 #include "HARTGenMBlock.h"
 #include "HARTOstGL200MeasWForm.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
+#include "RollOutSection.h"
+#include "StatusBitCheckList.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace gl200test;
@@ -77,4 +84,108 @@ TEST(GL200MeasWindow, TheRegisteredMakerShowsTheWindowForTheController)
     EXPECT_TRUE(window->Showing());
     delete window;
     TDevWindowFactory::Instance() = TDevWindowFactory{};
+}
+
+namespace {
+
+// The status window on an engine whose command 48 reported aBytes.
+struct TGL200StatusWin
+{
+    TGL200Engine Device;
+    std::unique_ptr<TOstGL200DeviceStatusANDErrorForm> Form;
+
+    explicit TGL200StatusWin(const QByteArray &aBytes)
+    {
+        Form = std::make_unique<TOstGL200DeviceStatusANDErrorForm>(nullptr, 0, 0);
+        Form->AfterConstruction();
+        Form->SetAdditionalStatus(Device.Engine->GetAdditionalTransmitterStatusAndErrorGL200());
+        Reply(aBytes);
+    }
+    void Reply(const QByteArray &aBytes) const
+    {
+        EXPECT_TRUE(Device.Engine->RdAllAdditionalTransmitteStatus());
+        EXPECT_EQ(Device.Reply(48, aBytes), cerr_OK);
+    }
+};
+
+constexpr int WarningsGroup = 5;
+
+} // namespace
+
+TEST(GL200StatusWindow, EachGroupTicksItsBitsAtEveryUpdateOfTheHolder)
+{
+    TGL200StatusWin w(Bytes({0x20, 0x03, 0x0F, 0x07, 0x02, 0x01, 0x05}));
+    ASSERT_EQ(w.Form->RollOutCount(), 7);
+    const uint32_t expected[] = {0x20, 0x03, 0x0F, 0x07, 0x02, 0x01, 0x05};
+    for (int g = 0; g < 7; ++g) {
+        EXPECT_EQ(w.Form->CheckList(g)->Bits(), expected[g]) << g;
+    }
+    EXPECT_EQ(w.Form->RollOut(0)->Caption(), QStringLiteral("Hardware error"));
+    EXPECT_EQ(w.Form->CheckList(6)->item(2)->text(), QStringLiteral("Level Lost"));
+    w.Reply(Bytes({0, 0, 0, 0, 0, 0, 0}));
+    for (int g = 0; g < 7; ++g) {
+        EXPECT_EQ(w.Form->CheckList(g)->Bits(), 0u) << g;
+    }
+}
+
+TEST(GL200StatusWindow, ACollapsedRollOutWithATickedItemShowsItsAlarmColourUntilExpanded)
+{
+    TGL200StatusWin w(Bytes({0x01, 0, 0, 0, 0, 0x01, 0x04}));
+    TRollOutSection *warnings = w.Form->RollOut(WarningsGroup);
+    EXPECT_EQ(warnings->HeaderColor(), clBtnFace);
+    warnings->SetCollapsed(true);
+    EXPECT_EQ(warnings->HeaderColor(), clYellow);
+    warnings->SetCollapsed(false);
+    EXPECT_EQ(warnings->HeaderColor(), clBtnFace);
+    struct C
+    {
+        int Group;
+        TColor Collapsed;
+    };
+    // Hardware red, voltage nothing ticked, level green.
+    for (const C &c : {C{0, clRed}, C{1, clBtnFace}, C{6, clGreen}}) {
+        w.Form->RollOut(c.Group)->SetCollapsed(true);
+        EXPECT_EQ(w.Form->RollOut(c.Group)->HeaderColor(), c.Collapsed) << c.Group;
+    }
+    // A tick that comes while collapsed colours it too.
+    w.Reply(Bytes({0, 0x02, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(w.Form->RollOut(1)->HeaderColor(), clRed);
+    EXPECT_EQ(w.Form->RollOut(0)->HeaderColor(), clBtnFace);
+}
+
+TEST(GL200StatusWindow, CollapseAllFollowsTheRollOutsBothWaysWithoutClickEchoes)
+{
+    TGL200StatusWin w(Bytes({0, 0, 0, 0, 0, 0, 0}));
+    QCheckBox *all = w.Form->CollapseAllCheckBox();
+    QSignalSpy clicks(all, &QCheckBox::clicked);
+    for (int g = 0; g < 7; ++g) {
+        EXPECT_FALSE(all->isChecked()) << g;
+        w.Form->RollOut(g)->SetCollapsed(true);
+    }
+    EXPECT_TRUE(all->isChecked());
+    w.Form->RollOut(3)->SetCollapsed(false);
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_EQ(clicks.count(), 0);
+    all->click();
+    for (int g = 0; g < 7; ++g) {
+        EXPECT_TRUE(w.Form->RollOut(g)->Collapsed()) << g;
+    }
+    all->click();
+    for (int g = 0; g < 7; ++g) {
+        EXPECT_FALSE(w.Form->RollOut(g)->Collapsed()) << g;
+    }
+    EXPECT_FALSE(all->isChecked());
+}
+
+TEST(GL200StatusWindow, RefreshFollowsTheEnabledStateAndAsksForTheDevicesStatus)
+{
+    TGL200StatusWin w(Bytes({0, 0, 0, 0, 0, 0, 0}));
+    int asked = 0;
+    w.Form->SetOnRefreshEvent([&](int32_t, int32_t) { ++asked; });
+    w.Form->SetRefreshEnabled(false);
+    EXPECT_FALSE(w.Form->RefreshButton()->isEnabled());
+    w.Form->SetRefreshEnabled(true);
+    ASSERT_TRUE(w.Form->RefreshButton()->isEnabled());
+    w.Form->RefreshButton()->click();
+    EXPECT_EQ(asked, 1);
 }
