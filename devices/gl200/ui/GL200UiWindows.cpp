@@ -4,6 +4,7 @@
 #include "DevHartWindows.h"
 #include "HARTOstGL200MeasWForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
+#include "OstGL200MarkersForm.h"
 #include "WindowPlacement.h"
 
 void RegisterGL200UiWindows()
@@ -26,4 +27,8 @@ void RegisterGL200UiWindows()
                                   form->AfterConstruction();
                                   return form;
                               });
+    factory.MarkersWins.insert(TDev_HartOstGL200::MarkersWindowName(),
+                               [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevMarkersWindow * {
+                                   return NewObject<TOstGL200MarkersForm>(Owner, NodeID, DevID);
+                               });
 }

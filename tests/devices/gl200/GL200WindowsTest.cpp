@@ -1,5 +1,6 @@
 // The GL200 windows offscreen: the measurement window's values and level status; the
-// status window's lists, colours, collapse-all rules and refresh.
+// status window's lists, colours, collapse-all rules and refresh; the markers window's
+// samples.
 
 #include "GL200EngineFixture.h"
 
@@ -8,6 +9,10 @@
 #include "HARTGenMBlock.h"
 #include "HARTOstGL200MeasWForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
+#include "OstGL200MarkersForm.h"
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "SeriesAndAxisSettings.h"
 #include "RollOutSection.h"
 #include "StatusBitCheckList.h"
 
@@ -188,4 +193,53 @@ TEST(GL200StatusWindow, RefreshFollowsTheEnabledStateAndAsksForTheDevicesStatus)
     ASSERT_TRUE(w.Form->RefreshButton()->isEnabled());
     w.Form->RefreshButton()->click();
     EXPECT_EQ(asked, 1);
+}
+
+TEST(GL200MarkersWindow, OneMarkerPerNamedStatusBitCollectsOneSampleAtEachCompletedUpdate)
+{
+    TGL200Engine device;
+    std::unique_ptr<TOstGL200MarkersForm> form(NewObject<TOstGL200MarkersForm>(nullptr, 0, 0));
+    TAdditionalTransmitterStatusAndErrorGL200 *holder = device.Engine->GetAdditionalTransmitterStatusAndErrorGL200();
+    form->SetStatusANDErrorFields(holder);
+    const TSeriesAndAxisSettingsItems *items = form->SeriesAndAxisSettingsHolder()->SeriesAndAxisSettings();
+    ASSERT_EQ(items->Count(), 6 + 4 + 4 + 3 + 2 + 1 + 3);
+    // The first warning marker: "First Start", byte 5 bit 0; the last: "Level Lost".
+    EXPECT_EQ(items->GetItem(19)->SeriesSettings()->Title(), QStringLiteral("First Start"));
+    EXPECT_EQ(items->GetItem(19)->ByteID(), 5);
+    EXPECT_EQ(items->GetItem(22)->SeriesSettings()->Title(), QStringLiteral("Level Lost"));
+    EXPECT_EQ(items->GetItem(22)->BitID(), 2);
+    for (const QByteArray &reply : {Bytes({0x01, 0, 0, 0, 0, 0x01, 0x04}), Bytes({0, 0, 0, 0, 0, 0, 0})}) {
+        EXPECT_TRUE(device.Engine->RdAllAdditionalTransmitteStatus());
+        EXPECT_EQ(device.Reply(48, reply), cerr_OK);
+    }
+    EXPECT_EQ(form->AktElemSzam(), 2);
+    struct C
+    {
+        int Item;
+        double First;
+    };
+    for (const C &c : {C{0, 1}, C{1, 0}, C{19, 1}, C{22, 1}, C{21, 0}}) {
+        const TChartSeries *s = form->MarkersChart()->SeriesByName(items->GetItem(c.Item)->SeriesSettings()->Name());
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->Count(), 2) << c.Item;
+        EXPECT_EQ(s->YValue(0), c.First) << c.Item;
+        EXPECT_EQ(s->Label(0), c.First == 1 ? QStringLiteral("true") : QStringLiteral("false")) << c.Item;
+        EXPECT_EQ(s->YValue(1), 0.0) << c.Item;
+    }
+    form->SetAutoRefreshDisabled(true);
+    EXPECT_TRUE(device.Engine->RdAllAdditionalTransmitteStatus());
+    EXPECT_EQ(device.Reply(48, Bytes({0, 0, 0, 0, 0, 0, 0})), cerr_OK);
+    EXPECT_EQ(form->AktElemSzam(), 2);
+}
+
+TEST(GL200MarkersWindow, TheControllersMarkersWindowFollowsItsEnginesHolderFromConstructionOn)
+{
+    RegisterGL200UiWindows();
+    std::unique_ptr<TDev_HartOstGL200> c(NewObject<TDev_HartOstGL200>(nullptr, 0, 0));
+    auto *markers = dynamic_cast<TOstGL200MarkersForm *>(c->MarkersWin());
+    ASSERT_NE(markers, nullptr);
+    EXPECT_FALSE(markers->Showing());
+    EXPECT_EQ(markers->StatusANDErrorFields(), c->Engine()->GetAdditionalTransmitterStatusAndErrorGL200());
+    c.reset();
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
