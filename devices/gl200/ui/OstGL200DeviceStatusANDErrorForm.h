@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Colors.h"
 #include "GenDeviceStatusANDErrorForm.h"
 #include "StatusHolderFollower.h"
 

@@ -5,6 +5,7 @@
 
 #include "DevHartOstGL200.h"
 #include "DevHartTestUtil.h"
+#include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
 #include "GL200Devices.h"
 #include "GL200Windows.h"
@@ -12,7 +13,13 @@
 #include "HartNetworkTestUtil.h"
 #include "HartSimGL200.h"
 #include "HartSimPersonality.h"
+#include "MyBaseComboBox.h"
 #include "ParameterHolder.h"
+#include "ParameterList_frame.h"
+#include "ScriptedDialogService.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +276,27 @@ TEST(GL200Controller, AFailingOscilloscopeMakerShowsNothingAndLogsTheCreateError
     EXPECT_FALSE(c->IsDeviceEchoMapCreatedOk());
     EXPECT_TRUE(fix.Line.LogLines().join('\n').contains(TDev_HartGeneric::EchoMapWinCreateErrorText()))
         << fix.Line.LogLines().join('\n').toStdString();
+}
+
+TEST(GL200Controller, TheOfflineViewerWithGL200ChosenMakesThisControllerWithTheGL200List)
+{
+    TGL200FakeWindows windows;
+    TScriptedDialogService dialogs;
+    std::unique_ptr<TDeviceParameterEditorViewerForm> viewer(NewObject<TDeviceParameterEditorViewerForm>());
+    const int index = int(viewer->DeviceType_ComboBox->Items().indexOf(QStringLiteral("GL200=236")));
+    ASSERT_GT(index, 0);
+    viewer->DeviceType_ComboBox->SetItemIndex(index);
+    emit viewer->DeviceType_ComboBox->activated(index);
+    viewer->ApplyGomb->click();
+    auto *c = dynamic_cast<TDev_HartOstGL200 *>(viewer->Device());
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->DeviceParameterHolder()->Parameters()->Count(), 0);
+    // No network here: the oscilloscope's requests are dropped.
+    c->ShowDevEchoMapWin();
+    ASSERT_NE(windows.Osc, nullptr);
+    windows.Osc->OnRefresh(gl200::OscAutoGainIndex);
+    EXPECT_FALSE(windows.Osc->RefreshDisabled);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
 // ============================================================ on the simulator
