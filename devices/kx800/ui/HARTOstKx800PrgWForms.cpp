@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -58,6 +59,7 @@ QString THARTOstKx800PrgWForm::ClearTOT1QuestionText() { return tr("Really delet
 void THARTOstKx800PrgWForm::BuildKx800Pages()
 {
     Page(pg_Device)->setWindowTitle(FMember.DeviceTabCaption());
+    PageTree()->setMinimumWidth(250); // the family's page captions are long
     DeviceInfoBox()->SetDeviceName(FMember.DeviceName);
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
 
@@ -495,20 +497,25 @@ THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHo
     auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
     FSimGroup = new QGroupBox(tr("Simulation settings"), SpecialPage());
     FSimGroup->setObjectName(QStringLiteral("SimulationSettingsGroup"));
-    auto *layout = new QHBoxLayout(FSimGroup);
+    auto *layout = new QVBoxLayout(FSimGroup);
+    auto *top = new QHBoxLayout;
     FSimFrame = new TSzimulaciosSettingsFrame(FSimGroup);
     FSimFrame->setObjectName(QStringLiteral("SzimulaciosFrm"));
-    layout->addWidget(FSimFrame, 1);
-    auto *right = new QVBoxLayout;
+    FSimFrame->SetOverAllTimeEditVisible(false); // the KV800 has no overall time
+    FSimFrame->setMinimumHeight(FSimFrame->sizeHint().height());
+    top->addWidget(FSimFrame, 1);
     auto *notice = new QLabel(SimulationNoticeText(), FSimGroup);
     notice->setWordWrap(true);
     notice->setObjectName(QStringLiteral("SimulationNoticeLabel"));
     notice->setMinimumWidth(260);
-    right->addWidget(notice);
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    top->addWidget(notice, 1);
+    layout->addLayout(top);
     const auto button = [this](const QString &aCaption, const char *aName) {
         auto *b = new QPushButton(aCaption, FSimGroup);
         b->setObjectName(QString::fromLatin1(aName));
         b->setAutoDefault(false);
+        b->setMinimumWidth(130);
         return b;
     };
     FSimOn = button(tr("Activate simulation"), "SimulationModeOnGomb");
@@ -519,9 +526,8 @@ THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHo
     buttons->addWidget(FSimOn);
     buttons->addWidget(FSimOff);
     buttons->addWidget(FSimRead);
-    right->addLayout(buttons);
-    right->addStretch();
-    layout->addLayout(right, 1);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     if (specialLayout)
         specialLayout->insertWidget(1, FSimGroup);
     FSimGroup->setVisible(false);

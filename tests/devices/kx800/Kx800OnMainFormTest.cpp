@@ -201,17 +201,18 @@ void ShotEveryPage(THARTOstKx800PrgWForm *w)
     if (qEnvironmentVariable("VERIMO_SHOT_DIR").isEmpty())
         return;
     const QString member = w->Member().Name.toLower();
-    w->resize(w->size().expandedTo(QSize(900, 640)));
-    int i = 0;
-    for (QWidget *page : w->BasicPages()) {
-        w->BasicPageControl()->setCurrentWidget(page);
-        w->PageControl()->setCurrentWidget(w->ProfileModePage());
-        ShotOf(w, QStringLiteral("kx800_%1_basic_%2").arg(member).arg(i++));
+    w->resize(w->size().expandedTo(QSize(960, 720)));
+    // The tree lists the basic pages in basic mode, the others in advanced mode.
+    for (bool basic : {true, false}) {
+        w->SetBasicAdvancedMode(basic);
+        for (int i = 1; w->TreeItemAt(i); ++i) {
+            w->SelectTreeItem(i);
+            QCoreApplication::processEvents();
+            ShotOf(w, QStringLiteral("kx800_%1_%2_%3").arg(member, basic ? QStringLiteral("basic") : QStringLiteral("adv"))
+                          .arg(i));
+        }
     }
-    for (QWidget *page : {w->Page(THARTGenericPrgWForm::pg_Device), w->SpecialPage(), w->EchoMapPage()}) {
-        w->PageControl()->setCurrentWidget(page);
-        ShotOf(w, QStringLiteral("kx800_%1_page_%2").arg(member).arg(i++));
-    }
+    w->SetBasicAdvancedMode(true);
 }
 
 } // namespace
