@@ -443,7 +443,7 @@ void THARTOstKx800PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
 void THARTOstKx800PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
 {
     auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    auto *net = qobject_cast<THARTNetwork *>(Network());
+    TBaseHARTNetwork *net = Network();
     if (!echo || !net)
         return;
     switch (aModeIndex) {

@@ -7,6 +7,7 @@
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
+#include "EchoMapFrame.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HartNetworkTestUtil.h"
@@ -430,4 +431,28 @@ TEST(Kx800PrgWForm, KV800VersionFieldsFromP97AndP98)
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("3:1.60"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QStringLiteral("1330"));
     }));
+}
+
+// ---------------------------------------------------------------- echo map
+
+TEST(Kx800PrgWForm, TheEchoMapPageReadsOnceRepeatsAndStopsTheRepetition)
+{
+    TKx800Window f(WinKM800);
+    ASSERT_TRUE(f.Show([&](THARTOstKx800PrgWForm *w) {
+        TEchoMapFrame *page = w->EchoMapFrm();
+        ASSERT_NE(page->EchoMapHolder(), nullptr);
+        EXPECT_EQ(page->ListModel()->rowCount(), 0);
+        w->EchoMapFrmOnGetButton(TEchoMapFrame::lmReadOnce);
+        ASSERT_TRUE(f.Fix.WaitIdle());
+        EXPECT_EQ(page->ListModel()->rowCount(), 3); // the example's three echoes
+
+        w->EchoMapFrmOnGetButton(TEchoMapFrame::lmStartAuto);
+        EXPECT_TRUE(f.Fix.Net.AutoRepeatModeActive());
+        w->EchoMapFrmOnGetButton(TEchoMapFrame::lmStop);
+        EXPECT_FALSE(f.Fix.Net.AutoRepeatModeActive());
+        f.Fix.WaitIdle();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->GetButton()->isEnabled());
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
