@@ -1,5 +1,7 @@
 #include "DeviceFamilies.h"
 
+#include "GL200Devices.h"
+#include "GL200UiWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
 #include "Kx800Devices.h"
@@ -9,6 +11,8 @@
 // in the order of devices/CMakeLists.txt.
 void RegisterDeviceFamilies()
 {
+    RegisterGL200Devices();
+    RegisterGL200UiWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
     RegisterKx800Devices();
