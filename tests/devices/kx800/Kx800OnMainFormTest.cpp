@@ -8,6 +8,9 @@
 #include "DevIdentDataHolder.h"
 #include "DevIdentFrames.h"
 #include "DeviceRegistry.h"
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "HARTGenTrendWindow.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
 #include "EchoMapFrame.h"
@@ -139,9 +142,20 @@ TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
     kv->PollingParameterHolder()->PollingParameterTable()->CheckedAll();
     Sim.ResetCounts();
     List->Row(KV800Row)->setCheckState(0, Qt::Checked);
+    // Trend On: the maker's trend window, which adds the amplitude and TOT1 series.
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), KV800Row));
+    auto *trend = dynamic_cast<THARTOstGenTrendWindow *>(Controller(KV800Row)->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KV800Row));
     ASSERT_TRUE(testutil::waitFor([this] { return Sim.RequestCount(KV800Row, 131) >= 2; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 1; }, 20000));
     StopPolling();
+    ASSERT_GE(trend->TOT1SeriesIndex(), 0);
+    ASSERT_GE(trend->AmplSeriesIndex(), 0);
+    EXPECT_GE(trend->TrendChart()->Series(trend->TOT1SeriesIndex())->Count(), 1);
+    EXPECT_GE(trend->TrendChart()->Series(trend->AmplSeriesIndex())->Count(), 1);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        trend->grab().save(dir + QStringLiteral("/kx800_kv800_trend_window.png"));
     EXPECT_EQ(kv->GetParam(72).Value, 41.5);
     EXPECT_EQ(kv->GetParam(77).Value, 3751.5);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
