@@ -4,6 +4,8 @@
 #include "GL200UiWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
+#include "Kx800Devices.h"
+#include "Kx800UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -13,4 +15,6 @@ void RegisterDeviceFamilies()
     RegisterGL200UiWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
+    RegisterKx800Devices();
+    RegisterKx800UiWindows();
 }
