@@ -17,7 +17,7 @@
 #include "OstWMZ4xxUserCalWin.h"
 #include "ScriptedDialogService.h"
 
-#include <QDoubleSpinBox>
+#include "MySpinEdit.h"
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -94,15 +94,15 @@ TEST_F(WMZ4xxUserCalWin, YesEntersCalibrationModeAndStepOneChecksTheTarget)
     EXPECT_EQ(Win->CalUzemMod(), 1);
     EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
     // A target of 0 keeps Next off.
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(0);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(0);
     EXPECT_FALSE(Win->NextGomb()->isEnabled());
     Win->CalStep1TargetKCoefficientValueCB->SetCaptionValueInInteger(2);
     Win->Storage()->DeviceCalibrationData()->SetKCoefficient0(2);
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(220.001);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(220.001);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The maximum possible value: 200.000"));
     Win->NextGombClick();
     EXPECT_EQ(Page(), Win->CalStep1TabSheet);
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(220);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(220);
     Win->NextGombClick();
     EXPECT_EQ(Page(), Win->CalStep2TabSheet);
     EXPECT_TRUE(Dialogs.Unexpected().empty());
@@ -156,7 +156,7 @@ TEST_F(WMZ4xxUserCalWin, AReadingOf1000AgainstATargetOf1100WritesTheCorrectionPr
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     ASSERT_EQ(Page(), Win->CalStep2TabSheet);
     Win->CalStep2StartMeresGombClick();
@@ -197,7 +197,7 @@ TEST_F(WMZ4xxUserCalWin, ADeviceHoldingAnotherCorrectionEndsInTheVerifyError)
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     Win->CalStep2StartMeresGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStepEndSaveCalDataTabSheet; }, 60000))
@@ -271,7 +271,7 @@ TEST_F(WMZ4xxUserCalWin, AnUnsteadyReadingIsRetriedThreeTimesThenWarned)
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
     Win->CalStep2StartMeresGombClick();
@@ -313,7 +313,7 @@ TEST_F(WMZ4xxUserCalWin, ABadSubCommandCRCDuringMeasurementIsNoNoAnswerAndWrites
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     SimState()->Faults[34].BadCRC = true;
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
