@@ -242,7 +242,7 @@ TEST_F(WMZ4xxOnMainForm, AUserCalibrationFromTheDeviceListWritesTheCorrectionSav
     const int savesBefore = State().Saves;
     bool finished = false;
     ASSERT_TRUE(RunCalibrationWizard([&](TOstWMZ4xxUserCalWin *w) {
-            w->FBeallasiIdo = 5;
+            w->FBeallasiIdo = 10; // the early stop ends the measurement once it settles
             w->FRetryMessageSeconds = 1;
             auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
             // The first read fills the info page.
@@ -285,4 +285,60 @@ TEST_F(WMZ4xxOnMainForm, AUserCalibrationFromTheDeviceListWritesTheCorrectionSav
     EXPECT_EQ(State().UserName(), wmz4xxcal::WireSafeUserName(wmz4xxcal::LoginUserName()).left(16).trimmed());
     EXPECT_FALSE(State().CalibrationMode);
     EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxOnMainForm, ABadCRCWhileMeasuringWritesNothingAndADeviceHoldingAnotherCorrectionFailsTheVerification)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        THartSimWmz4xxState *s = d.State<THartSimWmz4xxState>();
+        s->U = 1000.0f;
+        s->Faults[34].BadCRC = true; // every measured-value reply fails its check
+    });
+    Open();
+    ASSERT_NE(Wmz(), nullptr);
+    bool ended = false;
+    ASSERT_TRUE(RunCalibrationWizard([&](TOstWMZ4xxUserCalWin *w) {
+        w->FBeallasiIdo = 2;
+        w->FRetryMessageSeconds = 1;
+        w->SaveCalDataAutomaticCheckBox->setChecked(false);
+        auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+        ASSERT_TRUE(testutil::waitFor([&] { return w->CalDevState() != 0; }, 15000));
+        ASSERT_TRUE(Idle(15000));
+        w->NextGombClick();
+        w->YesGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet; }, 15000));
+        w->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
+        w->NextGombClick();
+        ASSERT_EQ(page(), w->CalStep2TabSheet);
+        // The bad replies are polling errors, not "No answer!": the reading never
+        // settles, is retried and warned about, and nothing is written.
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
+        w->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 90000));
+        EXPECT_EQ(w->CalProgressState(), 2);
+        EXPECT_EQ(State().K1024, 1024);
+        // With good replies it settles, writes 1126 and proves it; then the device
+        // holds another correction than the one saved.
+        Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->Faults.clear(); });
+        w->FBeallasiIdo = 10; // enough samples to settle; the early stop ends it sooner
+        w->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStepEndSaveCalDataTabSheet; }, 90000))
+            << int(w->CalProgressState());
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(State().K1024, 1126);
+        Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->K1024 = 1100; });
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Verify Error!"));
+        w->ApplyGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 20000));
+        EXPECT_EQ(w->VerifyForm()->VerifyMemo()->toPlainText(),
+                  QStringLiteral("KCorrectionValue :-> Send: 1126; Read: 1100"));
+        EXPECT_EQ(page(), w->CalibrationDataTabSheet);
+        EXPECT_EQ(w->CalProgressState(), 8);
+        ASSERT_TRUE(Idle());
+        ended = true;
+        w->done(QDialog::Rejected);
+    }));
+    EXPECT_TRUE(ended);
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << r.Text.toStdString();
 }
