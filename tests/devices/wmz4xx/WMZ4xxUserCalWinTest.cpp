@@ -499,3 +499,83 @@ TEST_F(WMZ4xxUserCalWin, ABadSubCommandCRCDuringMeasurementIsNoNoAnswerAndWrites
     EXPECT_EQ(SimState()->K1024, 1024);
     EXPECT_EQ(Win->CalProgressState(), 2);
 }
+
+TEST_F(WMZ4xxUserCalWin, AFailedFirstReadOrANotCalibratedDeviceClosesTheWizardWithItsMessage)
+{
+    const struct
+    {
+        const char *Case;
+        bool BadRead;
+        uint16_t StatusWord0;
+        const char *Message;
+    } cases[] = {
+        {"read fails", true, 0, "The calibration data of the reading device fails!\r\nCheck the device and try again!"},
+        {"not calibrated", false, 0x0002, "Memory read error!\r\nThe device can not be calibrated!"},
+    };
+    for (const auto &c : cases) {
+        SimState()->Faults[8].BadCRC = c.BadRead;
+        SimState()->StatusWord0 = c.StatusWord0;
+        Win.reset(NewObject<TOstWMZ4xxUserCalWin>(&Fix.Net, Controller, nullptr));
+        Dialogs.ExpectMessageDlg(mrOk, QLatin1String(c.Message));
+        if (c.BadRead)
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: ")); // the batch's error box
+        Win->show();
+        ASSERT_TRUE(testutil::waitFor([&] { return !Win->isVisible(); }, 10000)) << c.Case;
+        EXPECT_EQ(Win->result(), QDialog::Rejected) << c.Case;
+        EXPECT_EQ(Dialogs.PendingCount(), 0u) << c.Case;
+        ASSERT_TRUE(Fix.WaitIdle());
+        Win.reset();
+    }
+}
+
+TEST_F(WMZ4xxUserCalWin, ACorrectionThatCannotBeComputedOrSentIsRefusedAndNothingIsWritten)
+{
+    // Only a tolerance wider than the fixed 10 % lets such readings count as on target.
+    const struct
+    {
+        float U;
+        double Target;
+    } cases[] = {{0.0f, 1.0}, {1.0f, 100.0}}; // U = 0; K = 100 (K x 1024 above 65535)
+    for (const auto &c : cases) {
+        SimState()->U = c.U;
+        OpenOnStep2(c.Target);
+        Win->CalStep1ToleranceValueSP->SetValue(100);
+        Win->BackGombClick();
+        Win->NextGombClick();
+        ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The correction value can not be computed from the measured value!"));
+        Win->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 60000)) << c.U;
+        EXPECT_EQ(Win->CalProgressState(), 1) << c.U;
+        EXPECT_EQ(SimState()->K1024, 1024) << c.U;
+        ASSERT_TRUE(Fix.WaitIdle());
+        // The next measurement starts again from the uncorrected value.
+        Win->AutoDampingCheckOnCheckBox->setChecked(false);
+        Win->CalStep2StartMeresGombClick();
+        EXPECT_EQ(Win->CalProgressState(), 2) << c.U;
+        Fix.Net.DevicesPollingStopImmediately();
+        ASSERT_TRUE(Fix.WaitIdle());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to quit?"));
+        EXPECT_TRUE(Win->close());
+        Win.reset();
+        SimState()->CalibrationMode = false;
+    }
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, ClosingAsksOnlyInCalibrationModeAndCancelKeepsTheWizard)
+{
+    Open();
+    EXPECT_TRUE(Win->close()); // not in calibration mode: no question
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    Open();
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Win->CalUzemMod() == 1; }, 5000));
+    ASSERT_TRUE(Fix.WaitIdle());
+    Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Calibration of the device is in progress"));
+    EXPECT_FALSE(Win->close());
+    EXPECT_TRUE(Win->isVisible());
+    EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
