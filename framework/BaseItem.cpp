@@ -62,16 +62,20 @@ QString TBaseItem::GetDisplayName() const
 void TBaseItem::Changed(bool AllItems)
 {
     FAnyChanged = true;
+    // Inside a bracket the stamp is taken once, by the change EndUpdate reports: reading
+    // the clock for every setter was most of the cost of filling a large table.
+    if (FUpdateCount != 0)
+        return;
     FLastChangedTimeStamp = Now();
-    if (FUpdateCount == 0)
-        TMyCollectionItem::Changed(AllItems);
+    TMyCollectionItem::Changed(AllItems);
 }
 
 void TBaseItem::ValueChanged()
 {
     FValueChanged = true;
     Changed(false);
-    FLastValueChangedTimeStamp = FLastChangedTimeStamp;
+    if (FUpdateCount == 0)
+        FLastValueChangedTimeStamp = FLastChangedTimeStamp;
 }
 
 void TBaseItem::ValidChanged()

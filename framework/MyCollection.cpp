@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "Format.h"
 
+#include <QPointer>
+
 QString TMyCollectionItemClass::ClassName() const
 {
     return FMetaObject ? QString::fromLatin1(FMetaObject->className()) : QString();
@@ -81,8 +83,7 @@ TMyCollection::~TMyCollection()
 {
     // Silent: no hooks while the collection goes; items still run their own hooks.
     FDestroying = true;
-    while (!FItems.isEmpty())
-        FItems.last()->Free();
+    FreeAllItems();
 }
 
 void TMyCollection::Assign(TPersistent *Source)
@@ -161,13 +162,41 @@ void TMyCollection::Clear()
         return;
     BeginUpdate();
     try {
-        while (!FItems.isEmpty())
-            FItems.last()->Free();
+        FreeAllItems();
     } catch (...) {
         EndUpdate();
         throw;
     }
     EndUpdate();
+}
+
+void TMyCollection::FreeAllItems()
+{
+    // Qt takes a child out of its parent's list by a scan from the front and closes the
+    // gap behind it, so freeing a large collection item by item from the back costs the
+    // square of its count (seconds for a table of a hundred thousand rows). A large collection
+    // moves its other children behind the items and frees the items in the children's
+    // order, each then first in both lists.
+    constexpr int32_t LargeCollection = 256;
+    if (Count() >= LargeCollection) {
+        QList<QPointer<TMyCollectionItem>> order;
+        order.reserve(FItems.size());
+        const QObjectList kids = children();
+        for (QObject *child : kids) {
+            auto *item = qobject_cast<TMyCollectionItem *>(child);
+            if (item && item->FCollection == this) {
+                order.append(item);
+            } else {
+                child->setParent(nullptr);
+                child->setParent(this);
+            }
+        }
+        for (const QPointer<TMyCollectionItem> &item : std::as_const(order))
+            if (item && item->FCollection == this)
+                item->Free();
+    }
+    while (!FItems.isEmpty())
+        FItems.last()->Free();
 }
 
 TMyCollectionItem *TMyCollection::FindItemID(int32_t ID) const

@@ -194,6 +194,8 @@ private:
     friend class TMyCollectionItem;
     void InsertItem(TMyCollectionItem *Item);
     void RemoveItem(TMyCollectionItem *Item);
+    // Frees every item, in linear time also for millions of items.
+    void FreeAllItems();
     void QuickSort(int32_t L, int32_t R);
     void ExchangeItems(int32_t I, int32_t J);
 

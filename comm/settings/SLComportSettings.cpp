@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 
-TSLComportSettingsCustom::TSLComportSettingsCustom(TCustomComPort *aComPort)
+TComportSettingsHolder::TComportSettingsHolder(TCustomComPort *aComPort)
     : TSerialLineSettings(aComPort),
       FComPort(aComPort),
       FBufferSettings(new TComBuffer(this)),
@@ -15,14 +15,14 @@ TSLComportSettingsCustom::TSLComportSettingsCustom(TCustomComPort *aComPort)
     FFlowControlSettings->OnChange = [this](QObject *) { Changed(); };
 }
 
-void TSLComportSettingsCustom::AfterConstruction()
+void TComportSettingsHolder::AfterConstruction()
 {
     TSerialLineSettings::AfterConstruction();
     if (FComPort)
         LoadFromComport(FComPort);
 }
 
-void TSLComportSettingsCustom::SetBuffer(const TComBuffer *Value)
+void TComportSettingsHolder::SetBuffer(const TComBuffer *Value)
 {
     if (Value == FBufferSettings)
         return;
@@ -31,7 +31,7 @@ void TSLComportSettingsCustom::SetBuffer(const TComBuffer *Value)
     ChangeInOneUpdate([&] { FBufferSettings->Assign(Value); });
 }
 
-void TSLComportSettingsCustom::SetFlowControl(const TComFlowControl *Value)
+void TComportSettingsHolder::SetFlowControl(const TComFlowControl *Value)
 {
     if (Value == FFlowControlSettings)
         return;
@@ -40,35 +40,38 @@ void TSLComportSettingsCustom::SetFlowControl(const TComFlowControl *Value)
     ChangeInOneUpdate([&] { FFlowControlSettings->Assign(Value); });
 }
 
-void TSLComportSettingsCustom::LoadMoreFromComport(TCustomComPort *aComPort)
+void TComportSettingsHolder::LoadMoreFromComport(TCustomComPort *aComPort)
 {
     FBufferSettings->Assign(aComPort->Buffer());
     FFlowControlSettings->Assign(aComPort->FlowControl());
     FEvents = aComPort->Events();
 }
 
-void TSLComportSettingsCustom::ApplyMoreToComport(TCustomComPort *aComPort)
+void TComportSettingsHolder::ApplyMoreToComport(TCustomComPort *aComPort)
 {
     aComPort->SetBuffer(FBufferSettings);
     aComPort->SetFlowControl(FFlowControlSettings);
     aComPort->SetEvents(FEvents);
 }
 
+void TComportSettingsHolder::AssignHolderTo(TComportSettingsHolder *Dest) const
+{
+    if (Dest == this)
+        return;
+    Dest->ChangeInOneUpdate([&] {
+        AssignLineTo(Dest);
+        Dest->FBufferSettings->Assign(FBufferSettings);
+        Dest->FFlowControlSettings->Assign(FFlowControlSettings);
+        Dest->FEvents = FEvents;
+    });
+}
+
 void TSLComportSettingsCustom::AssignTo(TPersistent *Dest)
 {
-    auto *dest = qobject_cast<TSLComportSettingsCustom *>(Dest);
-    if (!dest) {
-        TSerialLineSettings::AssignTo(Dest);
-        return;
-    }
-    if (dest == this)
-        return;
-    dest->ChangeInOneUpdate([&] {
-        AssignLineTo(dest);
-        dest->FBufferSettings->Assign(FBufferSettings);
-        dest->FFlowControlSettings->Assign(FFlowControlSettings);
-        dest->FEvents = FEvents;
-    });
+    if (auto *dest = qobject_cast<TSLComportSettingsCustom *>(Dest))
+        AssignHolderTo(dest);
+    else
+        TComportSettingsHolder::AssignTo(Dest);
 }
 
 void TCommandEComportSettingsCustom::AssignTo(TPersistent *Dest)

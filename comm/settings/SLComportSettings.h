@@ -4,17 +4,19 @@
 #include "SerialLineSettings.h"
 
 // Serial settings held apart from a port, so that a port can switch between
-// several of them (the user's, and the command sets of its modem links) and
-// put each back later. Copying from and to a port happens in one step: one
-// OnChanged for a load, one application of the line for an apply.
+// several of them (the user's, the command sets of its modem links, the fast reading
+// line of the logger reader) and put each back later: the line, buffer sizes, flow
+// control and events. Copying from and to a port happens in one step: one OnChanged
+// for a load, one application of the line for an apply. The families built on it
+// assign only within themselves.
 //
-// Create with NewObject<T>(port): an object made for a port starts as a copy
-// of that port's settings. The port is the owner (Qt parent).
-class TSLComportSettingsCustom : public TSerialLineSettings
+// Create with NewObject<T>(port): an object made for a port starts as a copy of that
+// port's settings. The port is the owner (Qt parent).
+class TComportSettingsHolder : public TSerialLineSettings
 {
     Q_OBJECT
 public:
-    explicit TSLComportSettingsCustom(TCustomComPort *aComPort = nullptr);
+    explicit TComportSettingsHolder(TCustomComPort *aComPort = nullptr);
 
     void RegisterEventLink(TBasePropetyHolderEventLink *aEventLink) { FEventLinks.Register(aEventLink); }
     void UnregisterEventLink(TBasePropetyHolderEventLink *aEventLink) { FEventLinks.Unregister(aEventLink); }
@@ -38,20 +40,32 @@ public:
     using TSerialLineSettings::ApplyPortNameToComport;
     bool ApplyPortNameToComport() { return ApplyPortNameToComport(FComPort); }
 
-    // Into another settings object of this family: every value, then one change
-    // notification on the destination.
-    void AssignTo(TPersistent *Dest) override;
     // Second construction phase (NewObject): Init, then the copy of the port.
     void AfterConstruction() override;
 
 protected:
     void LoadMoreFromComport(TCustomComPort *aComPort) override;
     void ApplyMoreToComport(TCustomComPort *aComPort) override;
+    // Every value (not the port) into Dest, then one change notification on Dest; a
+    // family's AssignTo calls it for a destination of its own family.
+    void AssignHolderTo(TComportSettingsHolder *Dest) const;
 
     TCustomComPort *FComPort = nullptr;
     TComBuffer *FBufferSettings;
     TComFlowControl *FFlowControlSettings;
     TComEvents FEvents;
+};
+
+// The settings family of the modem ports.
+class TSLComportSettingsCustom : public TComportSettingsHolder
+{
+    Q_OBJECT
+public:
+    using TComportSettingsHolder::TComportSettingsHolder;
+
+    // Into another settings object of this family: every value, then one change
+    // notification on the destination.
+    void AssignTo(TPersistent *Dest) override;
 };
 
 class TSLComportSettings : public TSLComportSettingsCustom

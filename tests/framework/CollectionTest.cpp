@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <memory>
@@ -251,6 +252,29 @@ TEST_F(Collections, ClearAndDestructionFreeAllItemsThroughTheirHooks)
     EXPECT_FALSE(log.contains("update")) << "a collection going away sends no change";
 }
 
+TEST_F(Collections, LargeCollectionsFreeEveryItemOnceAndKeepTheirOtherChildren)
+{
+    // Large enough for the bulk path, with one item moved, so the item order differs
+    // from the order the items joined in.
+    constexpr int Items = 600;
+    auto c = std::make_unique<TTestItems>();
+    auto *other = new QObject(c.get());
+    for (int i = 0; i < Items; ++i)
+        c->AddValue(i);
+    c->MoveItem(0, Items - 1);
+    c->Clear();
+    EXPECT_EQ(c->Count(), 0);
+    EXPECT_EQ(TTestItem::FreeValuesCalls, Items);
+    EXPECT_EQ(other->parent(), c.get());
+    EXPECT_EQ(c->children(), QObjectList{other});
+    for (int i = 0; i < Items; ++i)
+        c->AddValue(i);
+    QPointer<QObject> watch(other);
+    c.reset();
+    EXPECT_EQ(TTestItem::FreeValuesCalls, 2 * Items);
+    EXPECT_TRUE(watch.isNull()) << "the other child goes with the collection";
+}
+
 TEST_F(Collections, MoveRules)
 {
     TTestItems c;
@@ -463,6 +487,7 @@ TEST_F(Collections, ValueChangeInsideUpdateEndsInValueChangedAndEventsComeInOrde
     item->SetValue(2);
     item->SetValue(3);
     EXPECT_EQ(log, (QStringList{"OnBeginUpdate", "OnValueChanged", "OnValueChanged"}));
+    EXPECT_EQ(item->LastValueChangedTimeStamp(), 0.0) << "stamped once, when the bracket closes";
     log.clear();
     item->EndUpdate();
     EXPECT_EQ(log, (QStringList{"update item", "OnChanged", "OnValueChanged", "OnEndUpdate"}));

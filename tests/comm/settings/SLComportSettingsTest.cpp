@@ -1,3 +1,4 @@
+#include "RQJ2xxxPortSettings.h"
 #include "SLComportSettings.h"
 
 #include "Exceptions.h"
@@ -306,4 +307,82 @@ TEST(SLComportSettings, AssignIntoAnotherKindOfObjectIsRefused)
     std::unique_ptr<TBasePropertyHolder> other(NewObject<TBasePropertyHolder>());
     EXPECT_THROW(other->Assign(s.get()), EAssignError);
     EXPECT_THROW(s->Assign(nullptr), EAssignError);
+}
+
+TEST(RQJ2xxxPortSettings, ObjectWithoutAPortStartsOnTheCustomRate921600)
+{
+    std::unique_ptr<TRQJ2xxxPortSettings> s(NewObject<TRQJ2xxxPortSettings>());
+    EXPECT_EQ(s->ComPort(), nullptr);
+    EXPECT_EQ(s->BaudRate(), brCustom);
+    EXPECT_EQ(s->CustomBaudRate(), 921600);
+    EXPECT_EQ(s->StopBits(), sbOneStopBit);
+    EXPECT_EQ(s->DataBits(), dbFive);
+    EXPECT_EQ(s->Events(), TComEvents());
+    EXPECT_TRUE(s->Port().isEmpty());
+    EXPECT_TRUE(s->PortAutoApplyOn());
+}
+
+TEST(RQJ2xxxPortSettings, LoadIsOneChangeTheSamePortNameNoneAndApplyKeepsTheNameWithoutAutoApply)
+{
+    TFixture f;
+    auto *s = NewObject<TRQJ2xxxPortSettings>(&f.Port);
+    EXPECT_EQ(s->BaudRate(), br1200) << "made for a port: a copy of it";
+    EXPECT_EQ(s->Buffer()->InputSize(), 4096);
+    TChangeCounter changes;
+    changes.Attach(s);
+
+    f.Port.BeginUpdate();
+    f.Port.SetBaudRate(brCustom);
+    f.Port.SetCustomBaudRate(921600);
+    f.Port.SetPort(QStringLiteral("/dev/ttyUSB3"));
+    f.Port.EndUpdate();
+    EXPECT_TRUE(s->LoadFromComport());
+    EXPECT_EQ(changes.Count, 1);
+    EXPECT_EQ(changes.LastSender, s);
+    EXPECT_EQ(s->CustomBaudRate(), 921600);
+    s->SetPort(QStringLiteral("/dev/ttyUSB3"));
+    EXPECT_EQ(changes.Count, 1);
+
+    s->SetPort(QStringLiteral("/dev/ttyUSB9"));
+    s->SetBaudRate(br115200);
+    s->SetPortAutoApplyOn(false);
+    EXPECT_TRUE(s->ApplyToComport());
+    EXPECT_EQ(f.Port.BaudRate(), br115200);
+    EXPECT_EQ(f.Port.Port(), QStringLiteral("/dev/ttyUSB3"));
+    EXPECT_TRUE(s->ApplyPortNameToComport());
+    EXPECT_EQ(f.Port.Port(), QStringLiteral("/dev/ttyUSB9"));
+}
+
+TEST(RQJ2xxxPortSettings, AssignCopiesWithinTheFamilyOnlyWithOneChange)
+{
+    std::unique_ptr<TRQJ2xxxPortSettings> a(NewObject<TRQJ2xxxPortSettings>());
+    std::unique_ptr<TCustomRQJ2xxxPortSettings> b(NewObject<TCustomRQJ2xxxPortSettings>());
+    a->SetCustomBaudRate(460800);
+    a->SetDataBits(dbEight);
+    a->Parity()->SetBits(prEven);
+    a->Buffer()->SetInputSize(8192);
+    a->FlowControl()->SetControlDTR(dtrEnable);
+    a->SetEvents(TComEvents(evRxChar));
+    a->SetPort(QStringLiteral("/dev/ttyUSB2"));
+    a->SetPortAutoApplyOn(false);
+    TChangeCounter changes;
+    changes.Attach(b.get());
+    b->Assign(a.get());
+    EXPECT_EQ(changes.Count, 1);
+    EXPECT_EQ(b->CustomBaudRate(), 460800);
+    EXPECT_EQ(b->DataBits(), dbEight);
+    EXPECT_EQ(b->Parity()->Bits(), prEven);
+    EXPECT_EQ(b->Buffer()->InputSize(), 8192);
+    EXPECT_EQ(b->FlowControl()->ControlDTR(), dtrEnable);
+    EXPECT_EQ(b->Events(), TComEvents(evRxChar));
+    EXPECT_EQ(b->Port(), QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_FALSE(b->PortAutoApplyOn());
+
+    // The modem ports' settings are another family: neither way is taken.
+    std::unique_ptr<TCommandEComportSettings> command(NewObject<TCommandEComportSettings>());
+    std::unique_ptr<TSLComportSettings> plain(NewObject<TSLComportSettings>());
+    EXPECT_THROW(command->Assign(a.get()), EAssignError);
+    EXPECT_THROW(a->Assign(plain.get()), EAssignError);
+    EXPECT_EQ(command->CustomBaudRate(), 0);
+    EXPECT_EQ(a->CustomBaudRate(), 460800);
 }
