@@ -110,10 +110,13 @@ bool TCustomComportCmdMode::NextCmd()
     return ExecuteCmdItem(next);
 }
 
+// The skipped step counts as successful.
 bool TCustomComportCmdMode::SkipCmd()
 {
     if (!FSimpleCmdListProcessing)
         return false;
+    if (TSimpleCmdItem *skipped = FSimpleCmdItemsList->GetItem(FSimpleCmdCmdIndex + 1))
+        skipped->SetErrorCode(0);
     const int32_t next = FSimpleCmdCmdIndex + 2;
     TSimpleCmdItem *item = FSimpleCmdItemsList->GetItem(next);
     if (!item || item->ItemType() == SCmdIt_EndFnc)

@@ -194,6 +194,8 @@ void TCustomComportCmdMode::NotifyConn(bool aConnected)
 
 void TCustomComportCmdMode::LogMsg(const QString &aClass, const QString &aMsg, int32_t aClassType)
 {
+    if (!LogAllowed())
+        return;
     DeliverToLinks(&TCmdModeEventLink::FOnLogMsgEvent, aClass, aMsg, aClassType);
     if (OnLogMsg)
         OnLogMsg(this, aClass, aMsg, aClassType);
@@ -457,8 +459,10 @@ void TCustomComportCmdMode::SerialWrite(bool aResend)
     }
     ClearBuffer(true, false);
     SetCommandEngineState(cmest_Tx);
-    if (!aResend)
+    if (!aResend) {
         FRetryCount = 0;
+        FRetryCountAtCRCError = 0;
+    }
     FInTransaction = true;
     DataLog(aResend ? QStringLiteral("RETRY") : QStringLiteral("STX"), QString(), FCmdTxBuffer.data(), FCmdTxCount);
     ApplyCommandPortSettings();
@@ -547,9 +551,12 @@ void TCustomComportCmdMode::CommandTimerTick()
 {
     StopCommandTimer();
     switch (FCommandEngineState) {
-    case cmest_Wait:
+    case cmest_Wait: {
+        QPointer<TCustomComportCmdMode> self(this);
         SetCommandEngineState(cmest_TimeOut);
         Resend();
+        if (!self || FDestroying)
+            return;
         if (FCommandEngineState == cmest_Idle || FCommandEngineState == cmest_IdleNextCmd) {
             if (FSimpleCmdListProcessing && FCommandEngineState == cmest_IdleNextCmd) {
                 if (!NextCmd())
@@ -561,6 +568,7 @@ void TCustomComportCmdMode::CommandTimerTick()
             }
         }
         break;
+    }
     case cmest_Rx: {
         SetCommandEngineState(cmest_Ready);
         DataLog(QStringLiteral("ACK"), QString(), FCmdRxBuffer.data(), FCmdRxCount);
@@ -768,7 +776,7 @@ bool TCustomComportCmdMode::BlockingWait(int32_t aMs)
     return !FDestroying;
 }
 
-bool TCustomComportCmdMode::WaitWhileBusy(int32_t aMs)
+bool TCustomComportCmdMode::LocalWait(int32_t aMs, const std::function<bool()> &aWhile)
 {
     if (FDestroying || FBusyWaitLoop)
         return false;
@@ -778,12 +786,13 @@ bool TCustomComportCmdMode::WaitWhileBusy(int32_t aMs)
     QElapsedTimer elapsed;
     elapsed.start();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!IsDeviceBusy() || elapsed.elapsed() >= aMs)
+        // The port may be gone while the loop still dispatches this round.
+        if (!self || FDestroying || !aWhile() || elapsed.elapsed() >= aMs)
             loop.quit();
     });
     FBusyWaitLoop = &loop;
     poll.start(BusyWaitPollMs);
-    if (IsDeviceBusy() && aMs > 0)
+    if (aWhile() && aMs > 0)
         loop.exec();
     if (!self)
         return false;

@@ -265,6 +265,8 @@ protected:
     }
     // The device sub type changed.
     virtual void DevSubTypeIDChanged() {}
+    // Log lines are passed on.
+    virtual bool LogAllowed() const { return true; }
 
     // --- destruction: the port kind calls it first thing in its destructor
     void BeginDestroy();
@@ -330,9 +332,11 @@ protected:
     // Runs a local event loop for aMs. False when the port went away meanwhile
     // (the caller must not touch it). A second wait does not nest: it returns at once.
     bool BlockingWait(int32_t aMs);
-    // Runs a local event loop while IsDeviceBusy, at most aMs. False when the
-    // port went away meanwhile, or when a wait already runs (refused as busy).
-    bool WaitWhileBusy(int32_t aMs);
+    // Runs a local event loop while aWhile answers true, at most aMs. False when
+    // the port went away meanwhile (the caller must not touch it), or when a
+    // wait already runs (refused as busy).
+    bool LocalWait(int32_t aMs, const std::function<bool()> &aWhile);
+    bool WaitWhileBusy(int32_t aMs) { return LocalWait(aMs, [this] { return IsDeviceBusy(); }); }
     bool DTRSettleWait() { return BlockingWait(DTRWaitTime()); }
     void ClearRxBuffer();
     void CollectReply(int32_t count);
