@@ -413,3 +413,21 @@ TEST(TKUL703PortLife, FreeingThePortDuringAWaitEndsTheWait)
     EXPECT_FALSE(port->SendReadFwVerAndStatusCmdTo(true));
     EXPECT_TRUE(watch.isNull());
 }
+
+TEST_F(TKUL703Port, LinksHearEachEventBeforeThePortsOwnEventAndCopyAllCallbacks)
+{
+    QStringList order;
+    TKUL703EventLink link;
+    link.FOnBridgeModeChanged = [&](QObject *, TKUL703BridgeMode) { order << QStringLiteral("link bridge"); };
+    link.FOnCommandListProcessEnd = [&](QObject *, bool) { order << QStringLiteral("link end"); };
+    link.FOnConn = [&](QObject *, bool on) { order << QStringLiteral("link conn %1").arg(on); };
+    Port.OnBridgeModeChanged = [&](QObject *, TKUL703BridgeMode) { order << QStringLiteral("port bridge"); };
+    Port.OnCommandListProcessEnd = [&](QObject *, bool) { order << QStringLiteral("port end"); };
+    TKUL703EventLink copy;
+    link.AssignTo(&copy);
+    Port.RegisterEventLink(&copy);
+    Open();
+    ASSERT_TRUE(Port.SendNormalBridgeModeOnCmdTo(kulIntfBR115200, 0, kulPWMode_TargetPowerOff, true, 0));
+    EXPECT_EQ(order, (QStringList{"link conn 1", "link bridge", "port bridge", "link end", "port end"}));
+    Port.UnRegisterEventLink(&copy);
+}
