@@ -1,12 +1,20 @@
 #include "DeviceFamilies.h"
 
+#include "GL200Devices.h"
+#include "GL200UiWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
+#include "Kx800Devices.h"
+#include "Kx800UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
 void RegisterDeviceFamilies()
 {
+    RegisterGL200Devices();
+    RegisterGL200UiWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
+    RegisterKx800Devices();
+    RegisterKx800UiWindows();
 }

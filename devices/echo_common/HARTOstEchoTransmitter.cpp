@@ -2,7 +2,16 @@
 
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoCalOperation.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapItems.h"
+#include "EchoValueConversions.h"
+#include "HARTValueConverter.h"
 #include "OstReplyReader.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Data bytes before a table: the error and status words and the mask.
@@ -10,6 +19,10 @@ constexpr int FactoryIDTableOffset = 5;
 constexpr int ProgramVersionBytes = 76;
 constexpr int FlashIDBytes = 16;
 constexpr int BasicTableBytes = 15;
+constexpr uint8_t UnitCodeMetre = 45;
+constexpr int32_t HWCodeParam = 98;
+// The largest sample index a 16-bit coarse field holds; 65535 marks "no sample".
+constexpr double MaxSampleIndex = 65534;
 } // namespace
 
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables)
@@ -20,22 +33,196 @@ TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> 
     return TFactoryIDTableTypes::fromInt(bits);
 }
 
+THART_OstEchoTransmitter::THART_OstEchoTransmitter(QObject *AOwner)
+    : THART_OstEchoDeviceCommands(AOwner),
+      FCal(std::make_unique<TEchoCalOperation>(
+          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
+                               [this](uint8_t aPair) {
+                                   return aPair == hartbatch::IndexDone ? NothingToSend()
+                                                                        : RdEchoListPairCmd136(aPair);
+                               },
+                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+{
+}
+
 THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
 {
     TDeviceFactoryIDTablesDataHolder *holder = FFactoryIDTables;
     FFactoryIDTables = nullptr;
     delete holder;
+    TThresholdCurveDescriptorSettings *descriptor = FThresholdCurveDescriptorSettings;
+    FThresholdCurveDescriptorSettings = nullptr;
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(nullptr);
+    delete descriptor;
 }
 
 void THART_OstEchoTransmitter::AfterConstruction()
 {
     FFactoryIDTables = NewObject<TDeviceFactoryIDTablesDataHolder>(this);
-    THART_OstGenWithRWTableCmds::AfterConstruction();
+    THART_OstEchoDeviceCommands::AfterConstruction();
+    FThresholdCurveDescriptorSettings = NewObject<TThresholdCurveDescriptorSettings>(this);
+    FThresholdCurveDescriptorSettings->SetValid(false);
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);
+}
+
+// --- distances ---
+
+namespace {
+// Echo map 0's one-sample distance when it is usable: valid, finite and above 0.
+const TEchoMapItems *UsableMap0(const TEchoInfoStorageHolder *aStorage)
+{
+    const TEchoMapItems *map = aStorage ? aStorage->EchoMap(0) : nullptr;
+    if (!map || !map->OneSampleDistValid())
+        return nullptr;
+    const double s = map->OneSampleDistanceValue();
+    return std::isfinite(s) && s > 0 ? map : nullptr;
+}
+} // namespace
+
+double THART_OstEchoTransmitter::GetHWDistanceOffset(uint8_t aUnitCode) const
+{
+    bool found = false;
+    const double code = EchoInfoValue(HWCodeParam, found);
+    if (!found || !std::isfinite(code))
+        return 0;
+    double out = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(HWCodeToOffset(float(code)), UnitCodeMetre, aUnitCode, out, -1)
+        || !std::isfinite(out))
+        return 0;
+    return out;
+}
+
+double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (!map)
+        return aSampleIndex;
+    double d = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(double(aSampleIndex) * map->OneSampleDistanceValue(),
+                                                     map->OneSampleDistanceValueUnitCode(), aUnitCode, d, -1))
+        return aSampleIndex;
+    return d + GetHWDistanceOffset(aUnitCode);
+}
+
+int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (!map)
+        return -1;
+    const uint8_t u = map->OneSampleDistanceValueUnitCode();
+    double d = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(aDistance, aUnitCode, u, d, -1))
+        return -1;
+    const double q = EchoRoundHalfEven((d - GetHWDistanceOffset(u)) / map->OneSampleDistanceValue());
+    if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+        return -1;
+    return int32_t(q);
+}
+
+int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double aWidth) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    if (aWidth == 0 || !map)
+        return 0;
+    double w = 0;
+    if (!FValueUnitConverter->ConvertValueByUnitCode(aWidth, aUnitCode, map->OneSampleDistanceValueUnitCode(), w, -1))
+        return 0;
+    const double q = std::trunc(w / map->OneSampleDistanceValue());
+    if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+        return 0;
+    return int32_t(q);
+}
+
+// --- calibration operation ---
+
+bool THART_OstEchoTransmitter::DeviceCalUzemModOn() const
+{
+    return FCal->DeviceCalUzemModOn();
+}
+
+void THART_OstEchoTransmitter::SetDeviceCalUzemMod(bool aValue)
+{
+    FCal->SetDeviceCalUzemMod(aValue);
+}
+
+bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
+{
+    ClearBatchList();
+    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
+    return true;
+}
+
+// --- factory identification table writes ---
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskArticleNumber, FFactoryIDTables->PartNumber());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevSerialNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskSerialNumber, FFactoryIDTables->OstrandSerialNumber());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevElteroSzam()
+{
+    return WriteFactoryIDTables_CMD171(MaskElteroSzam, FFactoryIDTables->ElteroSzam());
+}
+
+bool THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber()
+{
+    return WriteFactoryIDTables_CMD171(MaskSensorSerialNumber, FFactoryIDTables->SensorSerialNumber());
+}
+
+bool THART_OstEchoTransmitter::AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
+{
+    const auto has = [&](TFactoryIDTableType t) { return aWhichTables.testFlag(TFactoryIDTableBit(1u << t)); };
+    const std::pair<TFactoryIDTableType, bool (THART_OstEchoTransmitter::*)()> writes[] = {
+        {tFactIDTable_ArticleNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber},
+        {tFactIDTable_SerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSerialNumber},
+        {tFactIDTable_ElteroSzam, &THART_OstEchoTransmitter::WriteFactoryID_DevElteroSzam},
+        {tFactIDTable_SensorSerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber},
+    };
+    if (std::none_of(std::begin(writes), std::end(writes), [&](const auto &w) { return has(w.first); }))
+        return false;
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? hartbatch::bcSkipNext : hartbatch::bcNext; });
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    for (const auto &[table, write] : writes)
+        if (has(table))
+            AddBatchItem([this, write = write] { return (this->*write)(); });
+    if (!DeviceCalUzemModOn() || aForcedExitCalMode)
+        AddBatchItem([this] { return ExitRemote(); });
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
+{
+    ClearBatchList();
+    return AddBatchTo_WrFactoryIDTables(aWhichTables, aForcedExitCalMode);
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteOnlyOstrandSerialNumber()
+{
+    ClearBatchList();
+    if (!FFactoryIDTables)
+        return false;
+    FFactoryIDTables->SetOstrandSerialNumber(FDeviceIdentificationData->SerialNumber());
+    return AddBatchTo_WrFactoryIDTables(::FactoryIDTables({tFactIDTable_SerialNumber}), true);
+}
+
+bool THART_OstEchoTransmitter::IsFw208OrLater() const
+{
+    const double fw = FParamTable[ParMainFwVersion].Value;
+    return std::isnan(fw) || fw >= 208;
 }
 
 void THART_OstEchoTransmitter::RegisterMakerReplyParsers()
 {
-    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
+    THART_OstEchoDeviceCommands::RegisterMakerReplyParsers();
+    RegisterTestCommandParsers();
     RegisterMakerReplyParser(138, [this] { return Process_ClearAndSetTOT2Cmd138(); });
     RegisterMakerReplyParser(170, [this] { return Process_ReadFactoryIDTablesCmd170(); });
     RegisterMakerReplyParser(171, [this] { return Process_WriteFactoryIDTablesCmd171(); });

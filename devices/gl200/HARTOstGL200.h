@@ -125,6 +125,7 @@ public:
     void SetLengthUnitCode(uint8_t aCode) { ffUnitsCode_Hossz = aCode; }
     void SetVolumeUnitCode(uint8_t aCode) { ffUnitsCode_Terfogat = aCode; }
     uint8_t LastTransNum() const { return FLastTransNum; }
+    uint8_t LastRDWRIndex() const { return FLastRDWRIndex; }
     bool NeedReadParamsAtReadOscData() const { return FNeedReadParamsAtReadOscData; }
     bool CalibrationMode() const { return FCalibrationMode; }
     void SetCalibrationMode(bool aOn) { FCalibrationMode = aOn; }

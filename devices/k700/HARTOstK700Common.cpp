@@ -1,5 +1,6 @@
 #include "HARTOstK700Common.h"
 
+#include "EchoFwVersions.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -56,27 +57,11 @@ constexpr std::array<int32_t, 13> UsedBaseInfoParams{4, 5, 6, 10, 11, 31, 70, 71
 constexpr int ThresholdItemPosition = 5; // "Treshold", parameter 29 in the base list
 constexpr int32_t ThresholdParam = 34;
 
-// A number written as four decimal digits, nothing outside 0..9999 or not finite.
-std::optional<QString> FourDigits(double aValue)
-{
-    if (!std::isfinite(aValue))
-        return std::nullopt;
-    const double t = std::trunc(aValue);
-    if (t < 0 || t > 9999)
-        return std::nullopt;
-    return QStringLiteral("%1").arg(int(t), 4, 10, QLatin1Char('0'));
-}
-
-uint16_t Digit(const QString &s, int i)
-{
-    return uint16_t(s.at(i).digitValue());
-}
-
 } // namespace
 
 void THART_OstK700Common::AfterConstruction()
 {
-    THART_OstGenWithRWTableCmds::AfterConstruction();
+    THART_OstEchoDeviceCommands::AfterConstruction();
     SetFastTableByPageReadWriteModeEnabled(true);
     FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
     FDeviceIdentificationData->SetTypeID(DeviceTypeID());
@@ -126,13 +111,6 @@ TAdditionalDevStatusAndErrorHV7 *THART_OstK700Common::GetAdditionalDevStatusAndE
     return dynamic_cast<TAdditionalDevStatusAndErrorHV7 *>(FAdditionalTransmitterStatus);
 }
 
-void THART_OstK700Common::RegisterMakerReplyParsers()
-{
-    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(137, [this] { return Process_CLEAR_TOT1(); });
-    RegisterMakerReplyParser(180, [this] { return Process_Simulation180(); });
-}
-
 // --- batches ---
 
 void THART_OstK700Common::PrepareMeasBatch()
@@ -150,7 +128,7 @@ void THART_OstK700Common::AddBatchTo_GetDeviceStatusBatch()
 
 void THART_OstK700Common::AddBatchTo_GetInfosAfterParamRDBatch()
 {
-    THART_OstGenWithRWTableCmds::AddBatchTo_GetInfosAfterParamRDBatch();
+    THART_OstEchoDeviceCommands::AddBatchTo_GetInfosAfterParamRDBatch();
     if (SimulationIsActive())
         CheckOnSimulationParameters();
 }
@@ -159,7 +137,7 @@ QString THART_OstK700Common::GetCommandNameStr(uint8_t command_code) const
 {
     if (command_code == 180)
         return tr("Enter/Exit device simulation mode");
-    return THART_OstGenWithRWTableCmds::GetCommandNameStr(command_code);
+    return THART_OstEchoDeviceCommands::GetCommandNameStr(command_code);
 }
 
 TRemoteModeEnTypes THART_OstK700Common::GetSupportedRemoteModes() const
@@ -182,28 +160,14 @@ bool THART_OstK700Common::FwAtLeast(double aMin) const
 
 void THART_OstK700Common::DecodeMainFw(double aP96, TDevInfoFwVersionType &aMain) const
 {
-    const std::optional<QString> s = FourDigits(aP96);
-    if (!s)
-        return;
-    aMain.SpecVer = Digit(*s, 0);
-    aMain.MajorVer = Digit(*s, 1);
-    aMain.MinorVer = uint16_t(s->mid(2, 2).toUShort());
+    echofw::DecodeMainFwDecimal(aP96, aMain);
 }
 
 uint8_t THART_OstK700Common::TakeOverFwVersionInfo()
 {
     TDevInfoDevStaticControllersFwVersionsType fw = FDeviceIdentificationData->DevFwInfo();
     DecodeMainFw(FParamTable[ParMainFwVersion].Value, fw.MainCFwVer);
-    if (const std::optional<QString> s = FourDigits(FParamTable[ParSubFwVersions].Value)) {
-        fw.SubC01FwVer.MajorVer = Digit(*s, 0);
-        fw.SubC01FwVer.MinorVer = Digit(*s, 1);
-        fw.SubC01Used = fw.SubC01FwVer.MajorVer != 0 || fw.SubC01FwVer.MinorVer != 0;
-        fw.SubC02FwVer.MajorVer = Digit(*s, 2);
-        fw.SubC02FwVer.MinorVer = Digit(*s, 3);
-        fw.SubC02Used = fw.SubC02FwVer.MajorVer != 0 || fw.SubC02FwVer.MinorVer != 0;
-    }
-    fw.SubC03Used = false;
-    fw.SubC04Used = false;
+    echofw::DecodeSubFw(FParamTable[ParSubFwVersions].Value, fw);
     FDeviceIdentificationData->SetDevFwInfo(fw);
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->EchoInfoParameters()->SetUsedOnState(GainParam, IsDevSupportedKozelMeresMod());
@@ -215,128 +179,11 @@ uint8_t THART_OstK700Common::TakeOverFwVersionInfo()
 uint8_t THART_OstK700Common::EchoListAndLFMapReadDone()
 {
     TakeOverMeasuredDistance();
-    return THART_OstGenWithRWTableCmds::EchoListAndLFMapReadDone();
+    return THART_OstEchoDeviceCommands::EchoListAndLFMapReadDone();
 }
 
 uint8_t THART_OstK700Common::FinishEchoListAndMapsRead()
 {
     TakeOverMeasuredDistance();
-    return THART_OstGenWithRWTableCmds::FinishEchoListAndMapsRead();
-}
-
-// --- totaliser ---
-
-void THART_OstK700Common::PrepareTOT1ClearBatch()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return EnterRemote(); });
-    AddBatchItem([this] { return ClearTOT1(); });
-    AddBatchItem([this] { return ExitRemote(); });
-}
-
-bool THART_OstK700Common::Process_CLEAR_TOT1()
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    if (!es)
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    DoOnChange();
-    return true;
-}
-
-bool THART_OstK700Common::StoreESIntoBlock(int aMinData)
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    if (!es || !r.Has(0, aMinData))
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    if (auto *block = dynamic_cast<THART_OstGenericMeasBlock *>(FMeasBlock)) {
-        block->BeginUpdate();
-        block->SetES(FErrStat);
-        block->EndUpdate();
-    }
-    DoOnChange();
-    return true;
-}
-
-// --- simulation ---
-
-void THART_OstK700Common::CheckOnSimulationParameters()
-{
-    for (uint8_t p = ParSimMode; p <= ParSimUpperTrip; ++p)
-        SetParamChecked(p, true);
-}
-
-bool THART_OstK700Common::PrepareReadSimulationParameters()
-{
-    ClearParamTableChecked();
-    CheckOnSimulationParameters();
-    PrepareParamReadBatch();
-    return true;
-}
-
-std::optional<uint16_t> THART_OstK700Common::ParamAsU16(uint8_t aIndex) const
-{
-    const double v = FParamTable[aIndex].Value;
-    if (!std::isfinite(v) || v < 0 || v > 65535)
-        return std::nullopt;
-    return uint16_t(v);
-}
-
-bool THART_OstK700Common::PrepareEnterExitSimulationMode(uint16_t aSimModeP84, uint16_t aSimCycleTimeP85,
-                                                         float aSimLowerTripPointValueP86,
-                                                         float aSimUpperTripPointValueP87)
-{
-    ClearBatchList();
-    // A stored cycle time that has no 16-bit form would stop the batch inside remote
-    // mode: nothing is built.
-    if (aSimModeP84 == 0 && !ParamAsU16(ParSimCycleTime))
-        return false;
-    SetParam(ParSimMode, aSimModeP84);
-    if (aSimModeP84 != 0) {
-        SetParam(ParSimCycleTime, aSimCycleTimeP85);
-        SetParam(ParSimLowerTrip, aSimLowerTripPointValueP86);
-        SetParam(ParSimUpperTrip, aSimUpperTripPointValueP87);
-    }
-    AddBatchItem([this] { return EnterRemote(); });
-    AddBatchItem([this] { return WrSimulationCmd180(); });
-    AddBatchItem([this] { return ExitRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    return !IsBatchListEmpty();
-}
-
-bool THART_OstK700Common::WrSimulationCmd180()
-{
-    const std::optional<uint16_t> mode = ParamAsU16(ParSimMode);
-    const std::optional<uint16_t> cycle = ParamAsU16(ParSimCycleTime);
-    if (!mode || !cycle)
-        return QueryRefused(tr("Simulation mode or cycle time out of range (0..65535)!"));
-    if (!BeginLongRequest(180))
-        return false;
-    Put16bit(*mode);
-    Put16bit(*cycle);
-    PutFloat(float(FParamTable[ParSimLowerTrip].Value));
-    PutFloat(float(FParamTable[ParSimUpperTrip].Value));
-    return EndRequest(true);
-}
-
-bool THART_OstK700Common::Process_Simulation180()
-{
-    const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    const auto es = r.U32(0);
-    const auto mode = r.U16(4);
-    const auto cycle = r.U16(6);
-    const auto lower = r.Float(8);
-    const auto upper = r.Float(12);
-    if (!es || !mode || !cycle || !lower || !upper || !r.Has(0, 17))
-        return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
-    SetParam(ParSimMode, *mode);
-    SetParam(ParSimCycleTime, *cycle);
-    SetParam(ParSimLowerTrip, *lower);
-    SetParam(ParSimUpperTrip, *upper);
-    DoOnChange();
-    return true;
+    return THART_OstEchoDeviceCommands::FinishEchoListAndMapsRead();
 }

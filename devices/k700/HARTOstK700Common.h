@@ -1,31 +1,27 @@
 #pragma once
 
 #include "DevIdentDataHolder.h"
-#include "HARTOstGenWithRWTableCommands.h"
+#include "HARTOstEchoDeviceCommands.h"
 
 class THART_OstEchoMeasBlock;
 class TAdditionalDevStatusAndErrorHV7;
 
 // What the KR700 and KV700 engines share: the construction (device type, echo info
 // parameters, polling parameters), the measurement and status batches, the firmware
-// gates on P96, the firmware decoding, the totaliser clear (137) and the device
-// simulation (180). A family gives its device type, gate thresholds and decoding.
+// gates on P96 and the firmware decoding; the totaliser clear and the simulation come
+// from the shared echo commands. A family gives its device type, gate thresholds and
+// decoding.
 //
 // Every parser reads its fields checked against the reply's count and stores nothing
 // from a reply that is too short (cerr_UNKOWNCMD).
-class THART_OstK700Common : public THART_OstGenWithRWTableCmds
+class THART_OstK700Common : public THART_OstEchoDeviceCommands
 {
     Q_OBJECT
 public:
-    // Simulation parameters.
-    static constexpr uint8_t ParSimMode = 84;
-    static constexpr uint8_t ParSimCycleTime = 85;
-    static constexpr uint8_t ParSimLowerTrip = 86;
-    static constexpr uint8_t ParSimUpperTrip = 87;
     static constexpr uint8_t ParSubFwVersions = 95;
     static constexpr uint8_t ParMainFwVersion = 96;
 
-    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    using THART_OstEchoDeviceCommands::THART_OstEchoDeviceCommands;
 
     void AfterConstruction() override;
     void PrepareMeasBatch() override;
@@ -51,23 +47,6 @@ public:
     bool IsDevSupportedKozelMeresMod() const { return FwAtLeast(NearModeMinFw()); }
     bool IsSimulationModeSupported() const { return FwAtLeast(SimulationMinFw()); }
 
-    // --- totaliser 1 ---
-    bool ClearTOT1() { return BuildLongRequest(137); }
-    // Enter remote, clear, exit remote.
-    void PrepareTOT1ClearBatch();
-
-    // --- simulation ---
-    void CheckOnSimulationParameters();
-    bool PrepareReadSimulationParameters();
-    // P84 := the mode; with a mode other than 0 also P85..P87. Then enter remote, 180,
-    // exit remote, status read. False, with nothing built, when the P84 or P85 to send
-    // has no 16-bit form.
-    bool PrepareEnterExitSimulationMode(uint16_t aSimModeP84, uint16_t aSimCycleTimeP85,
-                                        float aSimLowerTripPointValueP86, float aSimUpperTripPointValueP87);
-    bool PrepareExitSimulationMode() { return PrepareEnterExitSimulationMode(0, 0, 0, 0); }
-    // Command 180 from P84..P87; refused for a P84 or P85 outside 0..65535.
-    bool WrSimulationCmd180();
-
 protected:
     virtual uint16_t DeviceTypeID() const = 0;
     virtual double FastPageMinFw() const = 0;
@@ -79,15 +58,6 @@ protected:
     // The measured distance after an echo read.
     virtual void TakeOverMeasuredDistance() = 0;
 
-    void RegisterMakerReplyParsers() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;
     bool FwAtLeast(double aMin) const;
-    // A stored parameter as a 16-bit unsigned number, nothing when it has none.
-    std::optional<uint16_t> ParamAsU16(uint8_t aIndex) const;
-
-    bool Process_CLEAR_TOT1();
-    bool Process_Simulation180();
-    // The error and status words at the front of the reply into the engine and, in one
-    // update, the block; false when the reply has fewer than aMinData data bytes.
-    bool StoreESIntoBlock(int aMinData);
 };

@@ -1,5 +1,6 @@
 #include "HARTOstKV700.h"
 
+#include "EchoFwVersions.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "K700DeviceData.h"
@@ -10,7 +11,6 @@
 using namespace hartbatch;
 
 namespace {
-constexpr uint8_t P96DecimalAttribute = 2;
 // Parameters the calibration read batch marks.
 constexpr std::initializer_list<uint8_t> CalParams{0,  1,  2,  4,  50, 51, 52, 53, 54, 55, 56, 57, 58, 60,
                                                    61, 62, 63, 64, 65, 66, 79, 80, 81, 95, 96, 98};
@@ -66,43 +66,12 @@ TFastPageTableSupportedModes THART_OstKV700::GetSupportedPageReadTablesSet() con
 void THART_OstKV700::RegisterMakerReplyParsers()
 {
     THART_OstK700Common::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(148, [this] { return StoreESIntoBlock(TestBlockBytes); });
-    RegisterMakerReplyParser(182, [this] {
-        DoOnChange();
-        return true;
-    });
-    RegisterMakerReplyParser(183, [this] { return StoreESIntoBlock(4); });
+    RegisterTestCommandParsers();
 }
 
 void THART_OstKV700::DecodeMainFw(double aP96, TDevInfoFwVersionType &aMain) const
 {
-    if (FParamTable[ParMainFwVersion].Attrib == P96DecimalAttribute) {
-        THART_OstK700Common::DecodeMainFw(aP96, aMain);
-        return;
-    }
-    if (!std::isfinite(aP96))
-        return;
-    const double t = std::trunc(aP96);
-    if (t < 0 || t > double(UINT32_MAX))
-        return;
-    const QString digits = QString::asprintf("%08x", unsigned(uint32_t(t)));
-    struct TGroup
-    {
-        int From;
-        int Length;
-        uint16_t TDevInfoFwVersionType::*Field;
-    };
-    static constexpr TGroup groups[] = {{0, 4, &TDevInfoFwVersionType::BuildVer},
-                                        {4, 1, &TDevInfoFwVersionType::SpecVer},
-                                        {5, 1, &TDevInfoFwVersionType::MajorVer},
-                                        {6, 2, &TDevInfoFwVersionType::MinorVer}};
-    for (const TGroup &g : groups) {
-        bool ok = false;
-        const uint16_t value = digits.mid(g.From, g.Length).toUShort(&ok, 10);
-        if (!ok)
-            return; // a group with a letter ends the decoding
-        aMain.*g.Field = value;
-    }
+    echofw::DecodeMainFw(aP96, FParamTable[ParMainFwVersion].Attrib, aMain);
 }
 
 void THART_OstKV700::TakeOverMeasuredDistance()
@@ -137,22 +106,6 @@ void THART_OstKV700::PrepareMeasBatch()
 }
 
 // --- test commands ---
-
-bool THART_OstKV700::WriteHARTTestSignalMode(uint8_t aMode)
-{
-    if (!BeginLongRequest(182))
-        return false;
-    Put8bit(aMode);
-    return EndRequest(true);
-}
-
-bool THART_OstKV700::WriteRelayTestMode(uint8_t aModeState)
-{
-    if (!BeginLongRequest(183))
-        return false;
-    Put8bit(aModeState);
-    return EndRequest(true);
-}
 
 bool THART_OstKV700::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
 {

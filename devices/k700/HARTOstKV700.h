@@ -40,15 +40,7 @@ public:
     TEchoCalOperation &CalOperation() { return *FCal; }
     const TEchoCalOperation &CalOperation() const { return *FCal; }
 
-    // --- test commands ---
-    bool ReadDistanceTestBlock() { return BuildLongRequest(148); }
-    bool WriteHARTTestSignalMode(uint8_t aMode);
-    bool SetHARTTestSignalMode1200HzIn10Sec() { return WriteHARTTestSignalMode(1); }
-    bool SetHARTTestSignalMode2200HzIn10Sec() { return WriteHARTTestSignalMode(0); }
-    bool WriteRelayTestMode(uint8_t aModeState);
-    bool WriteRelayTestGoOnline() { return WriteRelayTestMode(0); }
-    bool WriteRelayTestOffRelayOffile() { return WriteRelayTestMode(1); }
-    bool WriteRelayTestOnRelayOnline() { return WriteRelayTestMode(2); }
+    // --- test commands (148, 182, 183 of the shared echo commands) ---
     bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
 
     // --- calibration operation ---

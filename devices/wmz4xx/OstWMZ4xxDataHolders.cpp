@@ -2,23 +2,6 @@
 
 #include "ParameterNItems.h"
 
-namespace {
-
-// Copies into a destination of the holder's own class and reports it once; false when
-// the destination is of another class.
-template <class T, class F>
-bool Wmz4xxHolderCopy(TPersistent *Dest, F &&Copy)
-{
-    T *d = qobject_cast<T *>(Dest);
-    if (!d)
-        return false;
-    Copy(*d);
-    d->Changed();
-    return true;
-}
-
-} // namespace
-
 // --- calibration data ---
 
 void TOstWMZ4xxCalDataHolderToSubCommandEngine::Init()
@@ -41,7 +24,7 @@ bool TOstWMZ4xxCalDataHolderToSubCommandEngine::IsKCoefficientValueEQ() const
 void TOstWMZ4xxCalDataHolderToSubCommandEngine::AssignTo(TPersistent *Dest)
 {
     using T = TOstWMZ4xxCalDataHolderToSubCommandEngine;
-    if (!Wmz4xxHolderCopy<T>(Dest, [this](T &d) {
+    if (!SubCmdHolderCopy<T>(Dest, [this](T &d) {
             d.FCurrentLoopPWMValue_4mA = FCurrentLoopPWMValue_4mA;
             d.FCurrentLoopPWMValue_20mA = FCurrentLoopPWMValue_20mA;
             d.FForcedLoopCurrentPWMValue = FForcedLoopCurrentPWMValue;
@@ -68,7 +51,7 @@ void TOstWMZ4xxVariablesHolderToSubCommandEngine::Init()
 void TOstWMZ4xxVariablesHolderToSubCommandEngine::AssignTo(TPersistent *Dest)
 {
     using T = TOstWMZ4xxVariablesHolderToSubCommandEngine;
-    if (!Wmz4xxHolderCopy<T>(Dest, [this](T &d) {
+    if (!SubCmdHolderCopy<T>(Dest, [this](T &d) {
             d.FNotKorPVValue = FNotKorPVValue;
             d.FKorPVValue = FKorPVValue;
             d.FCurrentValue = FCurrentValue;

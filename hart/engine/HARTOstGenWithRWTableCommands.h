@@ -60,6 +60,9 @@ inline TFastPageTableSupportedModes FastPageMode(uint8_t aMode)
     return TFastPageTableSupportedModes::fromInt(aMode <= 31 ? uint32_t(1u << aMode) : 0u);
 }
 TFastPageTableSupportedModes FastPageModes(std::initializer_list<uint8_t> aModes);
+// Nearest integer, halves to even, whatever rounding mode the caller left: every
+// echo distance conversion rounds with it.
+double EchoRoundHalfEven(double v);
 
 namespace hartpage {
 constexpr int ParamsPerPage = 10;

@@ -35,16 +35,6 @@ constexpr uint8_t UnitCodeCelsius = 32;
 // Position of the sound velocity in the info parameter list.
 constexpr int SoundVelocityPosition = 12;
 
-// Nearest integer, halves to even, whatever rounding mode the caller left.
-double EchoRoundHalfEven(double v)
-{
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(mode);
-    return r;
-}
-
 // The float as sent: an echo whose distance is not a number is kept as such (the
 // shared reader turns a NaN into 0).
 double EchoReplyFloat(const uint8_t *p)
@@ -181,7 +171,8 @@ void THART_OstGenWithRWTableCmds::RefreshOneSampleDistance(int aMap)
     const uint8_t lengthUnit = velocityUnit == UnitCodeMetrePerSecond ? UnitCodeMetre
                                : velocityUnit == UnitCodeFeetPerSecond ? UnitCodeFeet
                                                                         : 0;
-    const double half = velocity->GetValueInFloat() * (map->SampleTimeInUSec() / 1000000.0) / 2.0;
+    // Scaled to seconds last: velocity and sample time multiply exactly in the usual cases.
+    const double half = velocity->GetValueInFloat() * map->SampleTimeInUSec() / 2.0 / 1000000.0;
     double metres = 0;
     if (!FValueUnitConverter->ConvertValueByUnitCode(half, lengthUnit, UnitCodeMetre, metres, -1))
         return;
@@ -333,4 +324,13 @@ bool THART_OstGenWithRWTableCmds::AddExtendedDataToXMLHeader(pugi::xml_node aHea
             info.append_attribute(QStringLiteral("Sub%1C").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1().constData())
                 .set_value(text(*subs[i].second).c_str());
     return true;
+}
+
+double EchoRoundHalfEven(double v)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(mode);
+    return r;
 }

@@ -94,3 +94,9 @@ private:
     static constexpr uint8_t Bit(TRemoteModeEnType aMode) { return uint8_t(1u << (uint8_t(aMode) & 7)); }
     uint8_t FBits = 0;
 };
+
+// The user ID a user calibration writes into the calibration user data: four
+// capital ASCII letters, the first in the most significant byte. Real devices
+// expect the maker's own code here; the simulator takes this one.
+inline constexpr uint32_t OstCalibrationUserCode = uint32_t('V') << 24 | uint32_t('R') << 16 | uint32_t('M') << 8 |
+                                                  uint32_t('C');

@@ -9,23 +9,6 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-// Copies into a destination of the holder's own class and reports it once; false when
-// the destination is of another class.
-template <class T, class F>
-bool SubCmdHolderCopy(TPersistent *Dest, F &&Copy)
-{
-    T *d = qobject_cast<T *>(Dest);
-    if (!d)
-        return false;
-    Copy(*d);
-    d->Changed();
-    return true;
-}
-
-} // namespace
-
 // --- identification ---
 
 void TDeviceIdentificationHolderToSubCommandEngine::Init()

@@ -8,6 +8,19 @@
 #include <array>
 #include <cstdint>
 
+// Copies into a destination of the holder's own class and reports it once; false when
+// the destination is of another class. The sub-command holders' AssignTo share it.
+template <class T, class F>
+bool SubCmdHolderCopy(TPersistent *Dest, F &&Copy)
+{
+    T *d = qobject_cast<T *>(Dest);
+    if (!d)
+        return false;
+    Copy(*d);
+    d->Changed();
+    return true;
+}
+
 class TCalTableHolder_V3;
 class TParameterNHolderToSubCommandEngine;
 

@@ -229,7 +229,8 @@ void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
         PrimaryValueLabel->setText(FAnswered.Any(MeasWinPVCommands) || maker
                                        ? Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs)
                                        : MeasWinNoValue());
-        CurrentValueLabel->setText(FAnswered.Any(MeasWinCurrentCommands)
+        // The maker's command 128 carries the loop current too.
+        CurrentValueLabel->setText(FAnswered.Any(MeasWinCurrentCommands) || FAnswered.Any({128})
                                        ? Format(QStringLiteral("%f mA"), {block->Current()}, fs)
                                        : MeasWinNoValue());
         // The level's percent from the maker's commands; without them the percent of

@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -225,7 +226,7 @@ void THARTGenericProfilePrgWForm::ApplyBasicAdvancedMode()
             FTreeControl = FBasicPageControl;
             FillPageTree(FBasicPageControl, FPageControl->widget(0)->windowTitle(), 0, false);
             SelectTreeItem(FLastItemIndexATBasicMode);
-            UpdateProfileFields();
+            FillProfileFields();
         } else {
             FProfileSwitchGomb->setText(tr("Basic"));
             if (FTreeControl == FBasicPageControl)
@@ -235,7 +236,7 @@ void THARTGenericProfilePrgWForm::ApplyBasicAdvancedMode()
                 FPageControl->setCurrentIndex(pg_Identification);
             FillPageTree(FPageControl, FPageControl->widget(0)->windowTitle(), 1, true);
             SelectTreeItem(int(FLastItemIndexATAdvancedMode));
-            RefreshAllParameterItems();
+            FillAllParameterItems();
         }
         if (isVisible() && isEnabled())
             FPageTree->setFocus();
@@ -266,7 +267,21 @@ void THARTGenericProfilePrgWForm::UpdateDeviceAllFields()
 {
     THARTGenericPrgWForm::UpdateDeviceAllFields();
     if (FProfileModeOn && FBasicAdvancedMode)
-        UpdateProfileFields();
+        FillProfileFields();
+}
+
+void THARTGenericProfilePrgWForm::FillProfileFields()
+{
+    ++FFillDepth;
+    const auto done = qScopeGuard([this] { --FFillDepth; });
+    UpdateProfileFields();
+}
+
+void THARTGenericProfilePrgWForm::FillAllParameterItems()
+{
+    ++FFillDepth;
+    const auto done = qScopeGuard([this] { --FFillDepth; });
+    RefreshAllParameterItems();
 }
 
 // ============================================================ security level

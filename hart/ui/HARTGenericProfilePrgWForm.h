@@ -80,6 +80,12 @@ protected:
 
     virtual void UpdateProfileFields() {}
     virtual void RefreshAllParameterItems() {}
+    // The two above as the window's fill from the parameter container: while a fill
+    // runs, change handlers that the filled controls fire write nothing back (a value
+    // the lists cannot show must not replace the device's value).
+    void FillProfileFields();
+    void FillAllParameterItems();
+    bool FillingFromParameters() const { return FFillDepth > 0; }
     virtual void SaveDevSettingsToFile() = 0;
     virtual void LoadDevSettingsFromFile() = 0;
     virtual void OnLoadFileUpdateBegin() {}
@@ -125,4 +131,5 @@ private:
     QAction *FLoadAction = nullptr;
     QAction *FSaveAction = nullptr;
     QAction *FSaveAllParamsAction = nullptr;
+    int FFillDepth = 0; // nested fills from the parameter container
 };

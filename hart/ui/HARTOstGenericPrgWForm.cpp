@@ -268,7 +268,7 @@ void THARTOstGenericPrgWForm::VMTFrameChanged()
 void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue)
 {
     TParameterHolder *holder = ParameterHolder();
-    if (aDigit == -1 || !holder)
+    if (aDigit == -1 || !holder || FillingFromParameters())
         return;
     TParameterItems *items = holder->Parameters();
     if (const TParameterItem *target = items->GetItemByPID(aParamNumber);
@@ -447,7 +447,7 @@ bool THARTOstGenericPrgWForm::PrepareUploadChangedSettingsBatch()
     if (!ost || !THARTGenericProfilePrgWForm::PrepareUploadChangedSettingsBatch())
         return false;
     if (BasicAdvancedMode())
-        RefreshAllParameterItems();
+        FillAllParameterItems();
     if (!AskDevicePasswordIfLocked())
         return false;
     if (FVMT_ItemSettingsChanged) {
@@ -882,7 +882,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
     }
     if (ProgressEnd_EndError) {
         if (state == sys_stat_GETParams) {
-            UpdateProfileFields();
+            FillProfileFields();
             if (holder)
                 holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             PostParametersSynchronized(psk_ReadFailed, psm_ClearOwnMarks);
@@ -912,7 +912,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         FFirstSettingsDownloadATFormShow = false;
         break;
     case sys_stat_GETParams:
-        UpdateProfileFields();
+        FillProfileFields();
         ValuesAccepted();
         break;
     case sys_stat_SendParams:
@@ -933,7 +933,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         ValuesAccepted();
         break;
     case sys_stat_ReadSettings:
-        UpdateProfileFields();
+        FillProfileFields();
         if (holder) {
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
@@ -956,7 +956,7 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     FFirstReadRunning = false;
     FVMTReadRunning = false;
     if (state == sys_stat_GETParams) {
-        UpdateProfileFields();
+        FillProfileFields();
         if (holder)
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
         if (!firstRead)
@@ -1091,7 +1091,7 @@ void THARTOstGenericPrgWForm::LoadDevSettingsFromFile()
     }
     if (ok) {
         if (BasicAdvancedMode())
-            UpdateProfileFields();
+            FillProfileFields();
         FParameterItemChanged = true;
         MarkDevSettingsChanged();
         TParameterItems *items = holder->Parameters();

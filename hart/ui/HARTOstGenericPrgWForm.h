@@ -26,8 +26,8 @@ public:
 
     THART_OstGeneric *OstEngine() const;
 
-    // Ignored for digit -1; a changed value marks the item (checked, for download) and
-    // the window changed.
+    // Ignored for digit -1 and while the window fills its fields from the container;
+    // a changed value marks the item (checked, for download) and the window changed.
     void SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue);
     void SetEnabledDevIDEdit(bool Value);
     bool EnabledDevIDEdit() const { return FEnabledDevIDEdit; }

@@ -177,6 +177,17 @@ TEST(HARTOstGenericMeasWForm, WithoutTheMakerCommandsThePercentIsCommand2sAndThe
     EXPECT_EQ(w.Form->LevelBar->format(), QStringLiteral("25.00%"));
 }
 
+// A device polled with the maker's commands only (128, 129) gets its loop current from 128.
+TEST(HARTOstGenericMeasWForm, TheMakersCommand128AloneShowsTheCurrent)
+{
+    TMeasWin<THARTOstGenericMeasWForm, THART_OstGeneric> w;
+    w.Engine->GetMeasBlock()->SetCurrent(9.5f);
+    w.Answered({129});
+    EXPECT_EQ(w.Form->CurrentValueLabel->text(), QStringLiteral("-"));
+    w.Answered({128});
+    EXPECT_EQ(w.Form->CurrentValueLabel->text(), QStringLiteral("9.50 mA"));
+}
+
 TEST(HARTMeasWForm, LevelBarPositionIsRoundedAndClamped)
 {
     EXPECT_EQ(MeasWinLevelBarPosition(100.4), 100);

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace hartuitest;
@@ -51,8 +53,23 @@ public:
     using THARTOstGenericPrgWForm::SetVMTOutputUnit;
     // When set, the table check answers this code and row instead of the frame.
     std::optional<std::pair<int32_t, int32_t>> ScriptedCheck;
+    // What a family window's fill does with its controls' change handlers.
+    std::function<void()> OnFill;
+    using THARTOstGenericPrgWForm::FillAllParameterItems;
+    using THARTOstGenericPrgWForm::FillProfileFields;
 
 protected:
+    void UpdateProfileFields() override
+    {
+        if (OnFill)
+            OnFill();
+    }
+    void RefreshAllParameterItems() override
+    {
+        THARTOstGenericPrgWForm::RefreshAllParameterItems();
+        if (OnFill)
+            OnFill();
+    }
     void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override
     {
         Synchronized << aKind * 10 + aMarks;
@@ -214,6 +231,33 @@ TEST(HARTOstGenericPrgWForm, ParameterWriteSendsTheEditedValueAndAcceptsIt)
     }));
     EXPECT_EQ(f.Count(132), 1);
     EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(1).Value, 42.0);
+}
+
+// A control's change handler that runs while the window fills from the container (a
+// list that cannot show the device's value) writes nothing; the same write by the user
+// marks the parameter.
+TEST(HARTOstGenericPrgWForm, AFillFromTheContainerWritesNothingButAUserEditMarks)
+{
+    TOstFixture f;
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        TParameterItem *p1 = f.Holder->Parameters()->GetItemByPID(1);
+        const float held = p1->Value();
+        ASSERT_NE(held, 77.0f);
+        w->OnFill = [w] { w->SetParamValueAtDigit(1, 0, 77.0f); };
+        for (auto fill : {&TTestOstPrgWForm::FillProfileFields, &TTestOstPrgWForm::FillAllParameterItems}) {
+            (w->*fill)();
+            EXPECT_FLOAT_EQ(p1->Value(), held);
+            EXPECT_FALSE(p1->CheckedForDownloadUpload());
+            EXPECT_EQ(f.Marks(), 0);
+            EXPECT_FALSE(w->ParameterItemChanged());
+        }
+        w->OnFill = nullptr;
+        w->SetParamValueAtDigit(1, 0, 77.0f);
+        EXPECT_FLOAT_EQ(p1->Value(), 77.0f);
+        EXPECT_TRUE(p1->CheckedForDownloadUpload());
+        EXPECT_EQ(f.Marks(), 1);
+        EXPECT_TRUE(w->ParameterItemChanged());
+    }));
 }
 
 TEST(HARTOstGenericPrgWForm, LockedDeviceAsksThePasswordAndCancelSendsNothing)

@@ -3,6 +3,7 @@
 #include "DevHartOstWMZ4xx.h"
 #include "DevHartWindows.h"
 #include "HARTOstWMZ4xxWindows.h"
+#include "OstWMZ4xxUserCalWin.h"
 #include "Persistent.h"
 #include "WindowPlacement.h"
 
@@ -30,4 +31,12 @@ void RegisterWMZ4xxUiWindows()
                              [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
                                  return NewObject<THARTOstWMZ4xx_TrendWindow>(Owner, NodeID, DevID);
                              });
+    // The user calibration wizard: on the controller that owns the engine.
+    factory.UserCalWins.insert(TDev_HartOstWMZ4xx::UserCalWindowName(),
+                               [](THART_Generic *Owner, int32_t, int32_t DevID,
+                                  TParameterHolder *) -> IDevUserCalWindow * {
+                                   auto *network = Owner ? qobject_cast<TBaseHARTNetwork *>(Owner->parent()) : nullptr;
+                                   TDev_HartGeneric *device = network ? network->GetDevice_(uint8_t(DevID)) : nullptr;
+                                   return NewObject<TOstWMZ4xxUserCalWin>(network, device, nullptr);
+                               });
 }

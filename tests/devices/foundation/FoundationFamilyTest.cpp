@@ -226,6 +226,10 @@ struct FoundationFamilyOnSim : mainformsim::TMainFormOnSim
     void SetUp() override
     {
         TMainFormOnSim::SetUp();
+        // The row's class stands for a family not registered yet, whichever family the
+        // program's registration already brought.
+        ProgramsMaker = TDeviceRegistry::RegisteredMaker(FamilyClassName());
+        TDeviceRegistry::RegisterClass(FamilyClassName(), {});
         RegisterPersonality(FamilyPersonality());
         ASSERT_TRUE(SetUpDir.isValid());
         const QString file = SetUpDir.filePath(QStringLiteral("family.json"));
@@ -240,7 +244,9 @@ struct FoundationFamilyOnSim : mainformsim::TMainFormOnSim
     {
         TMainFormOnSim::TearDown();
         RemovePersonality(PersonalityName);
+        TDeviceRegistry::RegisterClass(FamilyClassName(), ProgramsMaker);
     }
+    TDeviceControllerMaker ProgramsMaker;
     QTemporaryDir SetUpDir;
     // The main window with the network detected: one device.
     void Open()

@@ -1,15 +1,20 @@
 // The Kx800 devices of the simulator's example file in the program's main window:
-// Detect All finds the four members; with test controllers registered under the
-// registry rows' classes, the network runs the Kx800 engines against the kx800 model.
+// Detect All finds the four members, the registry gives them the family's controllers
+// and the network runs the Kx800 engines against the kx800 model.
 
 #include "MainFormOnSim.h"
 
+#include "DevHartOstKx800.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
+#include "HARTOstKx800Windows.h"
+#include "StatusBitCheckList.h"
 #include "PollingParameterHolder.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -20,25 +25,6 @@ constexpr int KV800Row = 2;
 
 const char *const Kx800Classes[] = {"TDev_HartOstKL800", "TDev_HartOstKM800", "TDev_HartOstKV800",
                                     "TDev_HartOstKR800"};
-
-// A controller that makes the member's engine where the network makes the device's
-// controller; the family's own controllers come with its windows.
-template <class TEngine> class TKx800TestController : public TDev_HartOstGeneric
-{
-public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
-    QString GetClassName() const override { return QStringLiteral("Kx800Test_Device"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TEngine>(AOwner); }
-};
-
-template <class TEngine> TDeviceControllerMaker Kx800TestMaker()
-{
-    return [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-        return NewObject<TKx800TestController<TEngine>>(AOwner, NodeID, DevID);
-    };
-}
 
 struct Kx800OnMainForm : mainformsim::TMainFormOnSim
 {
@@ -77,11 +63,12 @@ struct Kx800OnMainForm : mainformsim::TMainFormOnSim
 
 } // namespace
 
-TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClassesAreRegistered)
+TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAndTheRegistryGivesThemTheirControllers)
 {
     for (const char *name : Kx800Classes)
-        ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
+        ASSERT_TRUE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
     Open();
+    const QStringList members = TDev_HartOstKx800::MemberNames();
     const QStringList tags = {"KL-801", "KM-802", "KV-803", "KR-804"};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
@@ -89,7 +76,10 @@ TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClas
         EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), tags[row]);
         TDev_HartGeneric *controller = Controller(row);
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
+        auto *kx = dynamic_cast<TDev_HartOstKx800 *>(controller);
+        ASSERT_NE(kx, nullptr);
+        EXPECT_EQ(kx->MemberName(), members[row]);
+        EXPECT_EQ(controller->GetClassName(), QStringLiteral("Ost%1_Device").arg(members[row]));
         EXPECT_EQ(controller->DeviceHARTEngine()->GetDeviceIDData().DevTypeID, row + 1);
     }
     if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
@@ -99,10 +89,6 @@ TEST_F(Kx800OnMainForm, DetectAllFindsTheFourMembersAsMakerDevicesUntilTheirClas
 
 TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
 {
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKL800"), Kx800TestMaker<THART_OstKL800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKM800"), Kx800TestMaker<THART_OstKM800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKV800"), Kx800TestMaker<THART_OstKV800>());
-    TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstKR800"), Kx800TestMaker<THART_OstKR800>());
     Open();
     ASSERT_NE(Engine<THART_OstKL800>(0), nullptr);
     ASSERT_NE(Engine<THART_OstKM800>(1), nullptr);
@@ -149,5 +135,45 @@ TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
     StopPolling();
     EXPECT_EQ(kv->GetParam(72).Value, 41.5);
     EXPECT_EQ(kv->GetParam(77).Value, 3751.5);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(Kx800OnMainForm, PollingFillsTheMembersMeasurementWindowAndTheStatusWindowPaintsAnErrorBit)
+{
+    constexpr int KM800Row = 1;
+    Sim.ModifyDevice(KM800Row, [](THartSimDevice &d) { d.Maker->ErrorWord = 0x0100; }); // bit 8: yellow
+    Open();
+    TDev_HartGeneric *km = Controller(KM800Row);
+    ASSERT_NE(dynamic_cast<TDev_HartOstKM800 *>(km), nullptr);
+
+    List->Row(KM800Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KM800Row));
+    auto *meas = dynamic_cast<THARTOstKM800MeasWForm *>(km->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    ASSERT_TRUE(testutil::waitFor([&] { return meas->TotaliserValueLabel->text().startsWith(QStringLiteral("TOT1: ")); },
+                                  20000));
+    StopPolling();
+    EXPECT_TRUE(meas->isVisible());
+    EXPECT_TRUE(meas->TotaliserValueLabel->text().contains(QStringLiteral("; TOT2: ")))
+        << meas->TotaliserValueLabel->text().toStdString();
+    EXPECT_NE(meas->PrimaryValueLabel->text(), QStringLiteral("-"));
+    // Command 128 carries the loop current.
+    EXPECT_TRUE(meas->CurrentValueLabel->text().endsWith(QStringLiteral(" mA")))
+        << meas->CurrentValueLabel->text().toStdString();
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        meas->grab().save(dir + QStringLiteral("/kx800_km800_meas_window.png"));
+
+    // The command is enabled as the row's popup menu opens.
+    Select(KM800Row);
+    List->DeviceListViewPopupMenuPopup();
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Show Device Status Window"), KM800Row));
+    auto *status = dynamic_cast<TOstKM800DeviceStatusANDErrorForm *>(km->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(Idle());
+    status->RefreshButton()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return status->ErrorList()->IsChecked(8); }, 20000));
+    EXPECT_EQ(status->ErrorList()->PaintedColor(8), clYellow);
+    EXPECT_EQ(status->ErrorList()->item(8)->text(), QStringLiteral("Signal in F.D.B."));
+    ASSERT_TRUE(Idle());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

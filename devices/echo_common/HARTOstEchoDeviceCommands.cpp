@@ -1,0 +1,184 @@
+#include "HARTOstEchoDeviceCommands.h"
+
+#include "OstReplyReader.h"
+
+#include <cmath>
+
+namespace {
+constexpr int TestBlockBytes = 38;
+constexpr int RelayTestBytes = 4;
+} // namespace
+
+void THART_OstEchoDeviceCommands::RegisterMakerReplyParsers()
+{
+    THART_OstGenWithRWTableCmds::RegisterMakerReplyParsers();
+    RegisterMakerReplyParser(137, [this] { return Process_CLEAR_TOT1(); });
+    RegisterMakerReplyParser(180, [this] { return Process_Simulation180(); });
+}
+
+void THART_OstEchoDeviceCommands::RegisterTestCommandParsers()
+{
+    RegisterMakerReplyParser(148, [this] { return StoreESIntoBlock(TestBlockBytes); });
+    RegisterMakerReplyParser(182, [this] {
+        DoOnChange();
+        return true;
+    });
+    RegisterMakerReplyParser(183, [this] { return StoreESIntoBlock(RelayTestBytes); });
+}
+
+// --- totaliser ---
+
+void THART_OstEchoDeviceCommands::PrepareTOT1ClearBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return EnterRemote(); });
+    AddBatchItem([this] { return ClearTOT1(); });
+    AddBatchItem([this] { return ExitRemote(); });
+}
+
+bool THART_OstEchoDeviceCommands::Process_CLEAR_TOT1()
+{
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    if (!es)
+        return false;
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    DoOnChange();
+    return true;
+}
+
+bool THART_OstEchoDeviceCommands::StoreESIntoBlock(int aMinData)
+{
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    if (!es || !r.Has(0, aMinData))
+        return false;
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    if (auto *block = dynamic_cast<THART_OstGenericMeasBlock *>(FMeasBlock)) {
+        block->BeginUpdate();
+        block->SetES(FErrStat);
+        block->EndUpdate();
+    }
+    DoOnChange();
+    return true;
+}
+
+// --- test commands ---
+
+bool THART_OstEchoDeviceCommands::WriteHARTTestSignalMode(uint8_t aMode)
+{
+    if (!BeginLongRequest(182))
+        return false;
+    Put8bit(aMode);
+    return EndRequest(true);
+}
+
+bool THART_OstEchoDeviceCommands::WriteRelayTestMode(uint8_t aModeState)
+{
+    if (!BeginLongRequest(183))
+        return false;
+    Put8bit(aModeState);
+    return EndRequest(true);
+}
+
+// --- simulation ---
+
+std::vector<uint8_t> THART_OstEchoDeviceCommands::SimulationWordParams() const
+{
+    if (SimulationHasOverallTime())
+        return {ParSimMode, ParSimCycleTime, ParSimOverallTime};
+    return {ParSimMode, ParSimCycleTime};
+}
+
+void THART_OstEchoDeviceCommands::CheckOnSimulationParameters()
+{
+    const uint8_t last = SimulationHasOverallTime() ? ParSimOverallTime : ParSimUpperTrip;
+    for (uint8_t p = ParSimMode; p <= last; ++p)
+        SetParamChecked(p, true);
+}
+
+bool THART_OstEchoDeviceCommands::PrepareReadSimulationParameters()
+{
+    ClearParamTableChecked();
+    CheckOnSimulationParameters();
+    PrepareParamReadBatch();
+    return true;
+}
+
+std::optional<uint16_t> THART_OstEchoDeviceCommands::ParamAsU16(uint8_t aIndex) const
+{
+    const double v = FParamTable[aIndex].Value;
+    if (!std::isfinite(v) || v < 0 || v > 65535)
+        return std::nullopt;
+    return uint16_t(v);
+}
+
+bool THART_OstEchoDeviceCommands::PrepareEnterExitSimulationMode(uint16_t aSimModeP84, uint16_t aSimCycleTimeP85,
+                                                                 float aSimLowerTripPointValueP86,
+                                                                 float aSimUpperTripPointValueP87,
+                                                                 uint16_t aSimOverAllTimeValueP88)
+{
+    ClearBatchList();
+    // Leaving keeps the stored values, which then travel: one without a 16-bit form
+    // would stop the batch inside remote mode, so nothing is built.
+    if (aSimModeP84 == 0)
+        for (uint8_t p : SimulationWordParams())
+            if (p != ParSimMode && !ParamAsU16(p))
+                return false;
+    SetParam(ParSimMode, aSimModeP84);
+    if (aSimModeP84 != 0) {
+        SetParam(ParSimCycleTime, aSimCycleTimeP85);
+        SetParam(ParSimLowerTrip, aSimLowerTripPointValueP86);
+        SetParam(ParSimUpperTrip, aSimUpperTripPointValueP87);
+        if (SimulationHasOverallTime())
+            SetParam(ParSimOverallTime, aSimOverAllTimeValueP88);
+    }
+    AddBatchItem([this] { return EnterRemote(); });
+    AddBatchItem([this] { return WrSimulationCmd180(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    return !IsBatchListEmpty();
+}
+
+bool THART_OstEchoDeviceCommands::WrSimulationCmd180()
+{
+    for (uint8_t p : SimulationWordParams())
+        if (!ParamAsU16(p))
+            return QueryRefused(tr("Simulation mode, cycle time or overall time out of range (0..65535)!"));
+    if (!BeginLongRequest(180))
+        return false;
+    Put16bit(*ParamAsU16(ParSimMode));
+    Put16bit(*ParamAsU16(ParSimCycleTime));
+    PutFloat(float(FParamTable[ParSimLowerTrip].Value));
+    PutFloat(float(FParamTable[ParSimUpperTrip].Value));
+    if (SimulationHasOverallTime())
+        Put16bit(*ParamAsU16(ParSimOverallTime));
+    return EndRequest(true);
+}
+
+bool THART_OstEchoDeviceCommands::Process_Simulation180()
+{
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto es = r.U32(0);
+    const auto mode = r.U16(4);
+    const auto cycle = r.U16(6);
+    const auto lower = r.Float(8);
+    const auto upper = r.Float(12);
+    if (!es || !mode || !cycle || !lower || !upper || !r.Has(0, 17))
+        return false;
+    std::optional<uint16_t> overall;
+    if (SimulationHasOverallTime()) {
+        overall = r.U16(16);
+        if (!overall)
+            return false;
+    }
+    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    SetParam(ParSimMode, *mode);
+    SetParam(ParSimCycleTime, *cycle);
+    SetParam(ParSimLowerTrip, *lower);
+    SetParam(ParSimUpperTrip, *upper);
+    if (overall)
+        SetParam(ParSimOverallTime, *overall);
+    DoOnChange();
+    return true;
+}

@@ -1,0 +1,34 @@
+#include "GL200UiWindows.h"
+
+#include "DevHartOstGL200.h"
+#include "DevHartWindows.h"
+#include "HARTOstGL200MeasWForm.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
+#include "OstGL200MarkersForm.h"
+#include "WindowPlacement.h"
+
+void RegisterGL200UiWindows()
+{
+    TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    // A measurement window comes up as it is asked for, while polling fills it.
+    factory.MeasWins.insert(TDev_HartOstGL200::MeasWindowName(),
+                            [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
+                               int32_t Width, int32_t Height) -> IDevMeasWindow * {
+                                auto *form = new THARTOstGL200MeasWForm(Owner, NodeID, DevID, Left, Top, Width,
+                                                                        Height);
+                                form->AfterConstruction();
+                                form->show();
+                                FitWindowOnScreen(form);
+                                return form;
+                            });
+    factory.StatusWins.insert(TDev_HartOstGL200::StatusWindowName(),
+                              [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+                                  auto *form = new TOstGL200DeviceStatusANDErrorForm(Owner, NodeID, DevID);
+                                  form->AfterConstruction();
+                                  return form;
+                              });
+    factory.MarkersWins.insert(TDev_HartOstGL200::MarkersWindowName(),
+                               [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevMarkersWindow * {
+                                   return NewObject<TOstGL200MarkersForm>(Owner, NodeID, DevID);
+                               });
+}

@@ -1,0 +1,93 @@
+#include "HARTOstGL200MeasWForm.h"
+
+#include "ChartColors.h"
+#include "Format.h"
+#include "HARTOstGL200.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *GL200ValueLabel(QWidget *aParent, const char *aName)
+{
+    auto *label = new QLabel(QStringLiteral("-"), aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+} // namespace
+
+THARTOstGL200MeasWForm::THARTOstGL200MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                               int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    auto *fields = new QWidget(this);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    MeasurementsLayout()->addWidget(fields);
+    MeasurementsLayout()->addStretch(1);
+    PrimaryValueStaticText = GL200ValueLabel(this, "PrimaryValueStaticText");
+    PrimaryValueStaticText->setAutoFillBackground(true);
+    CurrentValueStaticText = GL200ValueLabel(this, "CurrentValueStaticText");
+    SECVALStaticText = GL200ValueLabel(this, "SECVALStaticText");
+    TVStaticText = GL200ValueLabel(this, "TVStaticText");
+    QVStaticText = GL200ValueLabel(this, "QVStaticText");
+    StatusStaticText = GL200ValueLabel(this, "StatusStaticText");
+    StatusStaticText->setText(QString());
+    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Secondary value:"), SECVALStaticText);
+    form->addRow(tr("TV:"), TVStaticText);
+    form->addRow(tr("QV:"), QVStaticText);
+    form->addRow(tr("Status:"), StatusStaticText);
+}
+
+void THARTOstGL200MeasWForm::SetPrimaryValueColor(TColor aColor)
+{
+    FPrimaryValueColor = aColor;
+    QPalette p = PrimaryValueStaticText->palette();
+    p.setColor(QPalette::Window, aColor == clBtnFace ? palette().color(QPalette::Button) : ColorToQColor(aColor));
+    PrimaryValueStaticText->setPalette(p);
+}
+
+void THARTOstGL200MeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    const auto *engine = qobject_cast<const THART_OstGL200 *>(OwnerEngine());
+    if (const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
+        TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
+        QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
+    }
+    QString status;
+    const TAdditionalTransmitterStatusAndErrorGL200 *holder =
+        engine ? engine->GetAdditionalTransmitterStatusAndErrorGL200() : nullptr;
+    const TTransAddST_LevelStatus level = holder ? holder->LevelStatus() : TTransAddST_LevelStatus{};
+    if (level.LevelLost)
+        status = tr("Level Lost");
+    SetPrimaryValueColor(level.LevelLost ? clYellow : clBtnFace);
+    const auto append = [&status](const QString &aText) {
+        if (!status.isEmpty())
+            status += QStringLiteral(", ");
+        status += aText;
+    };
+    if (level.TankFull)
+        append(tr("Tank Full"));
+    if (level.TankEmpty)
+        append(tr("Tank Empty"));
+    PrimaryValueStaticText->setToolTip(status);
+    StatusStaticText->setText(status);
+    DoAfterMeasValueUpdate();
+}

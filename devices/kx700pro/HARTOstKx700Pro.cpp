@@ -1,0 +1,373 @@
+#include "HARTOstKx700Pro.h"
+
+#include "EchoFwVersions.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
+#include "EchoMapInfoParameters.h"
+#include "EchoMapItems.h"
+#include "HARTValueConverter.h"
+#include "HARTV7GenAStatusErrors.h"
+#include "Kx700ProDeviceData.h"
+#include "OstReplyReader.h"
+#include "PollingParameterHolder.h"
+
+#include <array>
+
+using namespace hartbatch;
+
+namespace {
+
+// Security words of the info items: the user's and the factory's.
+constexpr uint16_t SecurityUser = 0xC0FF;
+constexpr uint16_t SecurityFactory = 0xC0F0;
+constexpr int32_t GainParam = 82;
+
+struct TInfoRow
+{
+    int32_t Param;
+    int32_t Group;
+    const char *Caption;
+    uint16_t Security;
+};
+
+#define INFO_TR(text) QT_TRANSLATE_NOOP("THART_OstKx700Pro", text)
+const std::array<TInfoRow, 16> NewInfoRows{{
+    {67, 2, INFO_TR("Threshold min. value"), SecurityUser},
+    {68, 2, INFO_TR("Threshold max. value"), SecurityUser},
+    {64, 2, INFO_TR("Actual temperature"), SecurityUser},
+    {98, 1, INFO_TR("HW code"), SecurityUser},
+    {3, 1, INFO_TR("Compensations"), SecurityUser},
+    {7, 1, INFO_TR("Manual temperature compensation value"), SecurityUser},
+    {GainParam, 2, INFO_TR("Gain, near-far measurement"), SecurityUser},
+    {50, 1, INFO_TR("Current generator 4mA cal"), SecurityFactory},
+    {51, 1, INFO_TR("Current generator 20mA cal"), SecurityFactory},
+    {52, 1, INFO_TR("Temp. offset"), SecurityFactory},
+    {53, 1, INFO_TR("Temp. span"), SecurityFactory},
+    {54, 1, INFO_TR("Dist. offset"), SecurityFactory},
+    {55, 1, INFO_TR("Sensor nominal frequency"), SecurityFactory},
+    {56, 1, INFO_TR("Temperatures used at P55"), SecurityFactory},
+    {57, 1, INFO_TR("Temperature coefficient at sensor nominal frequency"), SecurityFactory},
+    {58, 1, INFO_TR("Shooting energy settings"), SecurityFactory},
+}};
+#undef INFO_TR
+
+// The threshold descriptor items (group 3, the user's security word). The device has
+// no 3014; the "CakSet" captions are the device's own.
+struct TDescriptorRow
+{
+    int32_t Param;
+    const char *Caption;
+};
+constexpr TDescriptorRow DescriptorRows[] = {
+    {3000, "ThS_Init"},
+    {3001, "ThS_tx_pk_amplitude"},
+    {3002, "ThS_Gain"},
+    {3003, "ThS_UserSet_Gain_multipliers1"},
+    {3004, "ThS_UserSet_Gain_multipliers2"},
+    {3005, "ThS_UserSet_Gain_multipliers3"},
+    {3006, "ThS_UserSet_Gain_multipliers4"},
+    {3007, "ThS_CalSet_Gain_multipliers1"},
+    {3008, "ThS_CalSet_Gain_multipliers2"},
+    {3009, "ThS_CalSet_Gain_multipliers3"},
+    {3010, "ThS_CalSet_Gain_multipliers4"},
+    {3011, "ThS_UserSet_AutWidthRel"},
+    {3012, "ThS_UserSet_AutHeightRel"},
+    {3013, "ThS_UserSet_AutWidthAbs"},
+    {3015, "ThS_UserSet_AutHeightAbs"},
+    {3016, "ThS_CalSet_AutWidthRel"},
+    {3017, "ThS_CalSet_AutHeightRel"},
+    {3018, "ThS_CalSet_AutWidthAbs"},
+    {3019, "ThS_CalSet_AutHeightAbs"},
+    {3020, "ThS_Fix"},
+    {3021, "ThS_UserSet_MainTh_Startpoint_DistCoarse"},
+    {3022, "ThS_UserSet_MainTh_Startpoint_AdcVal"},
+    {3023, "ThS_UserSet_MainTh_Midpoint_DistCoarse"},
+    {3024, "ThS_UserSet_MainTh_Midpoint_AdcVal"},
+    {3025, "ThS_UserSet_MainTh_Endpoint_DistCoarse"},
+    {3026, "ThS_UserSet_MainTh_Endpoint_AdcVal"},
+    {3027, "ThS_CalSet_MainTh_Startpoint_DistCoarse"},
+    {3028, "ThS_CalSet_MainTh_Startpoint_AdcVal"},
+    {3029, "ThS_CalSet_MainTh_Midpoint_DistCoarse"},
+    {3030, "ThS_CalSet_MainTh_Midpoint_AdcVal"},
+    {3031, "ThS_CalSet_MainTh_Endpoint_DistCoarse"},
+    {3032, "ThS_CalSet_MainTh_Endpoint_AdcVal"},
+    {3033, "ThS_UserSet_MaskTh1_DistCoarse"},
+    {3034, "ThS_UserSet_MaskTh1_WidthCoarse"},
+    {3035, "ThS_UserSet_MaskTh1_AdcVal"},
+    {3036, "ThS_UserSet_MaskTh2_DistCoarse"},
+    {3037, "ThS_UserSet_MaskTh2_WidthCoarse"},
+    {3038, "ThS_UserSet_MaskTh2_AdcVal"},
+    {3039, "ThS_UserSet_MaskTh3_DistCoarse"},
+    {3040, "ThS_UserSet_MaskTh3_WidthCoarse"},
+    {3041, "ThS_UserSet_MaskTh3_AdcVal"},
+    {3042, "ThS_UserSet_MaskTh4_DistCoarse"},
+    {3043, "ThS_UserSet_MaskTh4_WidthCoarse"},
+    {3044, "ThS_UserSet_MaskTh4_AdcVal"},
+    {3045, "ThS_CalSet_MaskTh1_DistCoarse"},
+    {3046, "ThS_CakSet_MaskTh1_WidthCoarse"},
+    {3047, "ThS_CalSet_MaskTh1_AdcVal"},
+    {3048, "ThS_CakSet_MaskTh2_DistCoarse"},
+    {3049, "ThS_CalSet_MaskTh2_WidthCoarse"},
+    {3050, "ThS_CakSet_MaskTh2_AdcVal"},
+    {3051, "ThS_CalSet_MaskTh3_DistCoarse"},
+    {3052, "ThS_CalSet_MaskTh3_WidthCoarse"},
+    {3053, "ThS_CakSet_MaskTh3_AdcVal"},
+    {3054, "ThS_CalSet_MaskTh4_DistCoarse"},
+    {3055, "ThS_CalSet_MaskTh4_WidthCoarse"},
+    {3056, "ThS_CalSet_MaskTh4_AdcVal"},
+};
+
+// Base items switched used; the rest of the base list is off.
+constexpr std::array<int32_t, 13> UsedBaseInfoParams{4, 5, 6, 10, 11, 31, 34, 70, 71, 72, 73, 74, 75};
+constexpr int ThresholdItemPosition = 5; // "Treshold", number 29 in the base list
+constexpr int32_t ThresholdParam = 34;
+// Sample times of the four echo maps in microseconds.
+constexpr std::array<double, 4> MapSampleTimes{97.65625, 97.65625, 9.765625, 9.765625};
+constexpr int Record141Inbound = 60;
+constexpr int Tot64Inbound = 34;
+constexpr int LinTableMaxSize = 99;
+
+} // namespace
+
+THART_OstKx700Pro::~THART_OstKx700Pro()
+{
+    TOstKx700ProVariablesExtHolder *vars = FVariablesExtHolder;
+    FVariablesExtHolder = nullptr;
+    delete vars;
+}
+
+TOstKx700ProVariablesExtHolder *THART_OstKx700Pro::CreateVariablesExtHolder()
+{
+    return NewObject<TOstKx700ProVariablesExtHolder>(this);
+}
+
+void THART_OstKx700Pro::AfterConstruction()
+{
+    THART_OstEchoTransmitter::AfterConstruction();
+    SetNewVMTTableModeOn(true);
+    SetFastTableByPageReadWriteModeEnabled(true);
+    FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
+    FDeviceIdentificationData->SetTypeID(DeviceTypeID());
+    FDeviceIdentificationData->SetDevSerialNumberEQDevID(false);
+    FP00NumberID = 0;
+    SetVMTTableMaxSize(LinTableMaxSize);
+
+    TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
+    info->BeginUpdate();
+    if (TEchoMapInfoParamItem *threshold = info->GetItem(ThresholdItemPosition))
+        threshold->SetItemNumberID(ThresholdParam);
+    info->SetAllUsedOnState(false);
+    for (int32_t param : UsedBaseInfoParams)
+        info->SetUsedOnState(param, true);
+    for (const TInfoRow &row : NewInfoRows)
+        info->AddNew(row.Param, pdst_NotSegmented, true, nullptr, tr(row.Caption), row.Group, row.Security);
+    for (const TDescriptorRow &row : DescriptorRows)
+        info->AddNew(row.Param, pdst_NotSegmented, true, nullptr, QString::fromLatin1(row.Caption),
+                     ThresholdInfoGroup, SecurityUser);
+    for (int32_t i = 0; i < info->Count(); ++i) {
+        info->GetItem(i)->SetUplDwnChecked(true);
+        info->GetItem(i)->SetSelectedToDownload(false);
+    }
+    info->EndUpdate();
+    FEchoInfoStorageHolder->EchoMapParamInfos()->SetCheckOnUserSecurityLevel(true);
+    for (int k = 0; k < int(MapSampleTimes.size()); ++k)
+        if (TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(k)) {
+            map->SetSampleTimeInUSec(MapSampleTimes[size_t(k)]);
+            map->SetUplDwlChecked(k == 0);
+        }
+
+    FVariablesExtHolder = CreateVariablesExtHolder();
+
+    SetEnabledReadPollingParametersAtPolling(true);
+    TPollingParamItems *polling = PollingParameterHolder()->PollingParameterTable();
+    polling->BeginUpdate();
+    polling->Clear();
+    polling->AddNewItem(72, tr("Amplitude of the echo in the measuring window"), 0, 0, QStringLiteral("dB"), -1);
+    polling->AddNewItem(77, tr("TOT1 volume flow totaliser"), 0, 0, QString(), -1);
+    polling->UplDwnlCheckedAll();
+    polling->UnCheckedAll();
+    polling->EndUpdate();
+}
+
+void THART_OstKx700Pro::AllocMeasBlock()
+{
+    FMeasBlock = NewObject<THART_OstKx700ProMeasBlock>(this);
+}
+
+void THART_OstKx700Pro::AllocAdditionalTransmitterStatusHolder(int32_t /*aHARTRev*/)
+{
+    FAdditionalTransmitterStatus = NewObject<TAdditionalDevStatusAndErrorHV7>(this);
+}
+
+TDevFeatureFlagsHolder *THART_OstKx700Pro::CreateDevFeatureFlagsHolder()
+{
+    return NewObject<TKx700ProDevFeatureFlagsHolder>(this);
+}
+
+THART_OstKx700ProMeasBlock *THART_OstKx700Pro::GetKx700ProMeasBlock() const
+{
+    return dynamic_cast<THART_OstKx700ProMeasBlock *>(FMeasBlock);
+}
+
+TKx700ProDevFeatureFlagsHolder *THART_OstKx700Pro::DevFeatureFlagsHolder() const
+{
+    return dynamic_cast<TKx700ProDevFeatureFlagsHolder *>(FFeatureFlagsSettingsHolder);
+}
+
+TAdditionalDevStatusAndErrorHV7 *THART_OstKx700Pro::AdditionalDevStatusAndError() const
+{
+    return dynamic_cast<TAdditionalDevStatusAndErrorHV7 *>(FAdditionalTransmitterStatus);
+}
+
+QString THART_OstKx700Pro::GetCommandNameStr(uint8_t command_code) const
+{
+    switch (command_code) {
+    case 154:
+        return tr("Threshold management");
+    case 170:
+        return tr("Read ID Tables data");
+    case 171:
+        return tr("Write ID Tables data");
+    case 180:
+        return tr("Enter/Exit device simulation mode");
+    default:
+        return THART_OstEchoTransmitter::GetCommandNameStr(command_code);
+    }
+}
+
+TRemoteModeEnTypes THART_OstKx700Pro::GetSupportedRemoteModes() const
+{
+    return TRemoteModeEnTypes{tRemMEnT_NormalMode, tRemMEnT_FactCalMode};
+}
+
+bool THART_OstKx700Pro::DeviceIsLocked() const
+{
+    return THART_OstEchoTransmitter::DeviceIsLocked() || DeviceIsUserLocked();
+}
+
+TFastPageTableSupportedModes THART_OstKx700Pro::GetSupportedPageReadTablesSet() const
+{
+    return FastPageModes({tTSupM_ParamTable, tTSupM_VMT, tTSupM_EchoList, tTSupM_LFEchoMap, tTSupM_SFEchoMap,
+                          tTSupM_LWEchoMap, tTSupM_SWEchoMap});
+}
+
+bool THART_OstKx700Pro::ReadSweepControl_Cmd202()
+{
+    if (!THART_OstEchoTransmitter::ReadSweepControl_Cmd202())
+        return false;
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->EchoInfoParameters()->SetValueValidStateAll(ThresholdInfoGroup, false);
+    return true;
+}
+
+void THART_OstKx700Pro::RegisterMakerReplyParsers()
+{
+    THART_OstEchoTransmitter::RegisterMakerReplyParsers();
+    RegisterMakerReplyParser(154, [this] { return Process_ThresholdManagementCmd154(); });
+}
+
+// --- batches ---
+
+void THART_OstKx700Pro::PrepareIdentBatch()
+{
+    THART_OstEchoTransmitter::PrepareIdentBatch();
+    AddBatchTo_RdFactoryIDTablesAtStart();
+    FDisableAbortBatchListProcess = true;
+}
+
+void THART_OstKx700Pro::AddBatchTo_RdFactoryIDTablesAtStart()
+{
+    AddBatchItem([this] { return ReadFactoryID_BasicID(); });
+}
+
+void THART_OstKx700Pro::PrepareMeasBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    if (FEnabledReadUInt64BitTOTs)
+        AddBatchItem([this] { return RdDevVar_FlowExtTOT64(); });
+    else
+        AddBatchItem([this] { return RdDevVar_Flow(); });
+    AddBatchTo_ReadPollingParametersIfEnabledRead();
+}
+
+void THART_OstKx700Pro::AddBatchTo_GetDeviceStatusBatch()
+{
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+}
+
+void THART_OstKx700Pro::AddBatchTo_GetInfosAfterParamRDBatch()
+{
+    THART_OstEchoTransmitter::AddBatchTo_GetInfosAfterParamRDBatch();
+    if (SimulationIsActive())
+        CheckOnSimulationParameters();
+    AddBatchItem({}, {}, [this] { return FDevFactoryIDTablesReadedOk ? bcSkipNext : bcNext; });
+    AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
+}
+
+// --- firmware ---
+
+uint8_t THART_OstKx700Pro::TakeOverFwVersionInfo()
+{
+    TDevInfoDevStaticControllersFwVersionsType fw = FDeviceIdentificationData->DevFwInfo();
+    echofw::DecodeMainFw(FParamTable[ParMainFwVersion].Value, FParamTable[ParMainFwVersion].Attrib, fw.MainCFwVer);
+    echofw::DecodeSubFw(FParamTable[ParSubFwVersions].Value, fw);
+    FDeviceIdentificationData->SetDevFwInfo(fw);
+    if (FEchoInfoStorageHolder)
+        FEchoInfoStorageHolder->EchoInfoParameters()->SetUsedOnState(GainParam, IsDevSupportedKozelMeresMod());
+    return bcNext;
+}
+
+// --- polling ---
+
+bool THART_OstKx700Pro::RdDevVar_FlowExtTOT64()
+{
+    if (!BeginLongRequest(129))
+        return false;
+    Put8bit(1);
+    return EndRequest(true);
+}
+
+bool THART_OstKx700Pro::Process_RDDEVVAR_FLOW()
+{
+    if (!MakerReplyHas(Tot64Inbound))
+        return THART_OstEchoTransmitter::Process_RDDEVVAR_FLOW();
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const auto unit = r.U8(14);
+    const auto tot1 = r.U64(15);
+    const auto tot2 = r.U64(23);
+    if (!unit || !tot1 || !tot2)
+        return false;
+    THART_OstGenericMeasBlock *m = GetMeasBlock();
+    m->BeginUpdate();
+    StoreDevVarHead(ReplyData());
+    // The counts never overwrite the block's totalisers themselves: those change only
+    // through a successful conversion into their unit.
+    m->SetTOTUInt64UnitANDUnitCode(GetDim(*unit), *unit, false);
+    m->SetTOT1UInt64(*tot1, false);
+    m->SetTOT2UInt64(*tot2, false);
+    if (FEnabledAutoTOTUnitConvert) {
+        // A failed conversion keeps the block's previous totaliser.
+        double out = 0;
+        if (FValueUnitConverter->ConvertValueByUnitCode(double(*tot1), *unit, m->GetTOTUnitCode(), out, -1))
+            m->SetTOT1(out);
+        if (FValueUnitConverter->ConvertValueByUnitCode(double(*tot2), *unit, m->GetTOTUnitCode(), out, -1))
+            m->SetTOT2(out);
+    }
+    m->EndUpdate();
+    DoOnChange();
+    return true;
+}
+
+bool THART_OstKx700Pro::Process_RdDevVarExtCmd141()
+{
+    if (!MakerReplyHas(Record141Inbound))
+        return false;
+    FErrStat = ReplyES(ReplyData());
+    THART_OstGenericMeasBlock *m = GetMeasBlock();
+    m->BeginUpdate();
+    m->SetES(FErrStat);
+    m->EndUpdate();
+    DoOnChange();
+    return true;
+}

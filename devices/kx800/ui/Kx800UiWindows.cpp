@@ -1,0 +1,48 @@
+#include "Kx800UiWindows.h"
+
+#include "DevHartOstKx800.h"
+#include "DevHartWindows.h"
+#include "HARTOstKx800Windows.h"
+#include "WindowPlacement.h"
+
+namespace {
+
+// A measurement window comes up as it is asked for, while polling fills it.
+template <class TForm> void RegisterKx800MeasWindow(const char *aMember)
+{
+    TDevWindowFactory::Instance().MeasWins.insert(
+        TDev_HartOstKx800::MeasWindowName(QString::fromLatin1(aMember)),
+        [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top, int32_t Width,
+           int32_t Height) -> IDevMeasWindow * {
+            auto *form = new TForm(Owner, NodeID, DevID, Left, Top, Width, Height);
+            form->AfterConstruction();
+            form->show();
+            FitWindowOnScreen(form);
+            return form;
+        });
+}
+
+template <class TForm> void RegisterKx800StatusWindow(const char *aMember)
+{
+    TDevWindowFactory::Instance().StatusWins.insert(
+        TDev_HartOstKx800::StatusWindowName(QString::fromLatin1(aMember)),
+        [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+            auto *form = new TForm(Owner, NodeID, DevID);
+            form->AfterConstruction();
+            return form;
+        });
+}
+
+} // namespace
+
+void RegisterKx800UiWindows()
+{
+    RegisterKx800MeasWindow<THARTOstKL800MeasWForm>("KL800");
+    RegisterKx800MeasWindow<THARTOstKM800MeasWForm>("KM800");
+    RegisterKx800MeasWindow<THARTOstKV800MeasWForm>("KV800");
+    RegisterKx800MeasWindow<THARTOstKR800MeasWForm>("KR800");
+    RegisterKx800StatusWindow<TOstKL800DeviceStatusANDErrorForm>("KL800");
+    RegisterKx800StatusWindow<TOstKM800DeviceStatusANDErrorForm>("KM800");
+    RegisterKx800StatusWindow<TOstKV800DeviceStatusANDErrorForm>("KV800");
+    RegisterKx800StatusWindow<TOstKR800DeviceStatusANDErrorForm>("KR800");
+}

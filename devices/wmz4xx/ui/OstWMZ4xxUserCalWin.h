@@ -1,0 +1,263 @@
+#pragma once
+
+#include "BaseWizardCalWinForms.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QPlainTextEdit;
+class QPushButton;
+class THART_OstWMZ4xx;
+class TMyBaseComboBox;
+class TOstWMZ4xxSubCommandEngineDataHoldersStorage;
+class TValueListStatisticClass;
+class TBPropHEventLink;
+
+// "Verify...": what differed between the saved and the read-back calibration.
+class TSubCmdEngineVerifyForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TSubCmdEngineVerifyForm(QWidget *parent = nullptr);
+    QPlainTextEdit *VerifyMemo() const { return FVerifyMemo; }
+
+private:
+    QPlainTextEdit *FVerifyMemo = nullptr; // child
+};
+
+// The calibration data of a WMZ4xx storage: K code (editable), K correction,
+// PWM values and range. Filling clears the storage's modified flag.
+class TDevCalDataFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TDevCalDataFrame(QWidget *parent = nullptr);
+    void SetDataHolderStorage(TOstWMZ4xxSubCommandEngineDataHoldersStorage *Value);
+    void UpdateFieldsFromHolderStorage();
+    bool EditEnabled() const { return FEditEnabled; }
+    void SetEditEnabled(bool Value);
+
+    TMyBaseComboBox *DevCalDataKCoefficientValueCB() const { return FKCodeCB; }
+    QLabel *DevCalDataKCorrectiontValueLabel() const { return FKCorrection; }
+    QLabel *PWM4mALabel() const { return FPWM4; }
+    QLabel *PWM20mALabel() const { return FPWM20; }
+    QLabel *LowerRangeLabel() const { return FLower; }
+    QLabel *UpperRangeLabel() const { return FUpper; }
+
+private:
+    bool FEditEnabled = false;
+    bool FFilling = false;
+    QPointer<TOstWMZ4xxSubCommandEngineDataHoldersStorage> FDataHolderStorage;
+    TMyBaseComboBox *FKCodeCB = nullptr;
+    QLabel *FKCorrection = nullptr, *FPWM4 = nullptr, *FPWM20 = nullptr, *FLower = nullptr, *FUpper = nullptr;
+};
+
+// What a save writes: the identification data (page 0) and the calibration
+// data (page 1). With editing on, each control writes its value back into the
+// identification holder; the wizard shows it with editing off.
+class TWMZ4xxSavingCalDataFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TWMZ4xxSavingCalDataFrame(QWidget *parent = nullptr);
+    void SetDataHolderStorage(TOstWMZ4xxSubCommandEngineDataHoldersStorage *Value);
+    void UpdateFieldsFromHolderStorage();
+    bool EditEnabled() const { return FEditEnabled; }
+    void SetEditEnabled(bool Value);
+    void SetDevIDEditabled(bool Value);
+    void SetActiveSCDPCPage(int Index);
+
+    QTabWidget *SavingCalibrationDatasPageControl() const { return FPages; }
+    TDevCalDataFrame *DevCalDataFrame() const { return FCalData; }
+    QLineEdit *IdentNumberEdit() const { return FIdent; }
+    QLineEdit *TagEdit() const { return FTag; }
+    QLineEdit *DateEdit() const { return FDate; }
+
+private:
+    QList<QLineEdit *> Edits() const;
+    bool FEditEnabled = false;
+    bool FDevIDEditabled = false;
+    bool FFilling = false;
+    QPointer<TOstWMZ4xxSubCommandEngineDataHoldersStorage> FDataHolderStorage;
+    QTabWidget *FPages = nullptr;
+    TDevCalDataFrame *FCalData = nullptr;
+    QLineEdit *FIdent = nullptr, *FFinal = nullptr, *FSerial = nullptr, *FPart = nullptr, *FPolling = nullptr,
+              *FTag = nullptr, *FDescriptor = nullptr, *FDate = nullptr, *FMessage = nullptr;
+};
+
+// The live measurement of a calibration step: U and C against the target, the
+// settling judgement on U and the deviation colouring.
+class TWMZ4xxCalMeasFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TWMZ4xxCalMeasFrame(QWidget *parent = nullptr);
+    void SetDeviceHART(THART_OstWMZ4xx *Value);
+    void SetTarget(double Value);
+    void SetTargetTartomany(double Value) { FCelErtekTartomany = Value; }
+    void SetValueTargetMegengedettElterese(double Value);
+    void SetKorValueSzinezes(bool Value);
+    void Init(bool KeepColour);
+    void ClearScreenValues();
+    // One sample (device thousandths): the variables holder's values.
+    void AddSample(double NotKorThousandths, double KorThousandths);
+    void PollingErrorOfDevice() { FBeallasOkDBNum = 0; FBeallasRealyOkDBNum = 0; }
+
+    bool IsBeallasOk() const { return FBeallasOkState; }
+    bool IsBeallasReallyOk() const { return FBeallasOkState && FTargetSensorValueOk; }
+    bool IsKorValueBeallasReallyOk() const;
+    int32_t BeallasOkDBNum() const { return FBeallasOkDBNum; }
+    int32_t BeallasRealyOkDBNum() const { return FBeallasRealyOkDBNum; }
+    double LastNotKorValue() const { return FLastMNotKorValue; }
+    double LastKorValue() const { return FLastMKorValue; }
+    int32_t SampleNum() const { return FMintaAtlagSzam; }
+
+    QLabel *NotKorValueLabel() const { return FNotKor; }
+    QLabel *KorValueLabel() const { return FKor; }
+    QLabel *TargetValueValueLabel() const { return FTarget; }
+
+private:
+    void OnVariablesUpdated();
+    QString Num(double v) const;
+
+    QPointer<THART_OstWMZ4xx> FDeviceHart;
+    TValueListStatisticClass *FErtekStatisztika = nullptr; // child
+    TBPropHEventLink *FVarsLink = nullptr;                 // child
+    double FCelErtek = 0, FCelErtekTartomany = 5, FErtekTargetMegengedettElteres = 0;
+    bool FBeallasOkState = false, FTargetSensorValueOk = false, FKorValueSzinezes = false;
+    double FLastMNotKorValue = 0, FLastMKorValue = 0;
+    int32_t FBeallasOkDBNum = 0, FBeallasRealyOkDBNum = 0;
+    int32_t FMintaAtlagSzam = 10;
+    QLabel *FTarget = nullptr, *FAllowed = nullptr, *FNotKor = nullptr, *FKor = nullptr, *FDeltaNotKor = nullptr,
+           *FDeltaKor = nullptr, *FKorValue = nullptr, *FSettled = nullptr;
+};
+
+// The one-point user calibration of the WMZ4xx conductivity transmitters: read,
+// enter calibration mode, measure against the user's reference value, write the
+// correction, prove it, save and verify.
+class TOstWMZ4xxUserCalWin : public TWizardBaseCalWin
+{
+    Q_OBJECT
+public:
+    static constexpr const char *SettingsSection = "WMZ400_Cal_Settings";
+
+    TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *ADevice = nullptr, QWidget *parent = nullptr);
+    ~TOstWMZ4xxUserCalWin() override;
+
+    THART_OstWMZ4xx *Engine() const;
+    TOstWMZ4xxSubCommandEngineDataHoldersStorage *Storage() const;
+
+    uint8_t CalUzemMod() const { return FCalUzemMod; }
+    uint8_t CalDevState() const { return FCalDevState; }
+    uint8_t CalProgressState() const { return FCalProgressState; }
+    bool DeviceCalIsSuccessFul() const { return FDeviceCalIsSuccessFul; }
+    // Settling time in seconds and the retry message's time, shortened by tests.
+    uint32_t FBeallasiIdo = 120;
+    uint32_t FRetryMessageSeconds = 5;
+
+    // Pages, in order.
+    QWidget *CalibrationDataTabSheet = nullptr;
+    QWidget *DeviceCalibrationAttentionTabSheet = nullptr;
+    QWidget *CalStep1TabSheet = nullptr;
+    QWidget *CalStep2TabSheet = nullptr;
+    QWidget *CalStepEndSaveCalDataTabSheet = nullptr;
+    QWidget *EndCalCompletedTabSheet = nullptr;
+    QWidget *EndCalFailedTabSheet = nullptr;
+    QWidget *SavedCalibrationDataTabSheet = nullptr;
+
+    QPushButton *YesGomb = nullptr;
+    QPushButton *NoGomb = nullptr;
+    QDoubleSpinBox *CalStep1TargetVezetokepessegValueSP = nullptr;
+    QDoubleSpinBox *CalStep1ToleranceValueSP = nullptr;
+    TMyBaseComboBox *CalStep1TargetKCoefficientValueCB = nullptr;
+    QPushButton *CalStep2StartMeresGomb = nullptr;
+    QCheckBox *AutoStepNextOnCheckBox = nullptr;
+    QCheckBox *SaveCalDataAutomaticCheckBox = nullptr;
+    QCheckBox *SaveCalDataAutomaticCheckBox2 = nullptr;
+    QCheckBox *AutoDampingCheckOnCheckBox = nullptr;
+    QCheckBox *AutoDampingStopOnCheckBox = nullptr;
+    QLabel *CalibrationStatusStatusLabel = nullptr;
+    QLabel *FWVersionLabel = nullptr;
+    QLabel *InfoLabel = nullptr;
+    TDevCalDataFrame *SavedCalDataFrame = nullptr;
+    TWMZ4xxSavingCalDataFrame *SavingCalDataFrame = nullptr;
+    TWMZ4xxCalMeasFrame *CalMeasFrame = nullptr;
+    TSubCmdEngineVerifyForm *VerifyForm() const { return FVerifyForm; }
+
+    // Handlers (public so tests and the buttons reach them alike).
+    void YesGombClick();
+    void NoGombClick();
+    void NextGombClick();
+    void BackGombClick();
+    void ApplyGombClick();
+    void CalStep2StartMeresGombClick();
+    void RefreshCalibrationInfoDataGombClick();
+    // Reads the two switches from the settings file (when the section exists).
+    void ReadSettings();
+    void WriteSettings();
+    void PageShown(QWidget *Page);
+    // The header shows the page caption as the tab does: "&&" is one "&".
+    void ShowPageCaption(QWidget *Page) override;
+
+protected:
+    void InitCalWindow() override;
+    void DoFirstShowWindow() override;
+    void DoAfterDeviceChange() override;
+    void DoBeforeNetworkChange() override;
+    void DoAfterNetworkChange() override;
+    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                              TRetryErrorMode &RetryReSendMode) override;
+    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                            TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
+    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                                 uint8_t akt_bacth_index) override;
+    void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
+                             TRetryErrorMode &RetryReSendMode) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildPages();
+    void SetCalUzemMod(uint8_t Value);
+    void SetCalDevState(uint8_t Value);
+    void RefreshInfoPage();
+    void StartReadCalData();
+    void SaveCalData();
+    bool StartMeasuring();
+    void EvaluateMeasurement();
+    void AskRetryAfterDeviation();
+    void Step1Next();
+    void Buttons(bool Next, bool Back, bool Apply);
+    uint8_t DeviceIndex() const;
+    bool FormCloseQuery();
+
+    uint8_t FCalUzemMod = 0;
+    uint8_t FCalDevState = 0;
+    bool FAutoStepNextOn = true;
+    bool FReadFirst = false;
+    bool FExitOnNotSuccessFirstRead = true;
+    bool FDeviceCalIsSuccessFul = false;
+    TOstWMZ4xxSubCommandEngineDataHoldersStorage *FAllDataStorageForVerify = nullptr; // child
+    TSubCmdEngineVerifyForm *FVerifyForm = nullptr;                                    // child window
+    bool FVerifyError = false;
+    bool FShowVerifyForm = true;
+    bool FBeallasFigyelesAktiv = false;
+    bool FCalOn = false;
+    bool FCalProgress = false;
+    uint8_t FCalProgressState = 0;
+    int32_t FReTryCalNumAuto = 0;
+    int32_t FMaxReTryBeAllNum = 3;
+    bool FReTryCalAutoOn = true;
+    bool FKorValueSendOk = false;
+    int32_t FPollingNoAnswerErrorDbNum = 0;
+    uint32_t FSavedWaitTimeout = 0;
+    bool FWaitTimeoutSaved = false;
+    bool FClosingAccepted = false;
+    TSystemStatus FRunningBatch = sys_stat_IDLE;
+};
