@@ -149,8 +149,6 @@ void THART_OstT400::AfterConstruction()
     TEchoCalOperation &cal = CalOperation();
     cal.SetEnabledLoadDefaultAtEnterCalMode(true);
     cal.SetEnabledUseCmd040AtFixCurrentMode(true);
-    cal.SetEnabledReadEchomapAtPolling(false, -2);
-    cal.SetEnabledEnterFactCalModeAtDevMeasPolling(false);
 }
 
 void THART_OstT400::AllocMeasBlock()
@@ -288,7 +286,9 @@ uint8_t THART_OstT400::TakeOverFwVersionInfo()
 {
     TDevInfoDevStaticControllersFwVersionsType fw = FDeviceIdentificationData->DevFwInfo();
     echofw::DecodeMainFw(FParamTable[ParMainFwVersion].Value, FParamTable[ParMainFwVersion].Attrib, fw.MainCFwVer);
+    const bool radarUsed = fw.SubC03Used;
     echofw::DecodeSubFw(FParamTable[ParSubFwVersions].Value, fw);
+    fw.SubC03Used = radarUsed;
     // P94, the radar controller: "xMmm", the first digit unused.
     const double p94 = std::trunc(FParamTable[ParRadarFwVersion].Value);
     if (std::isfinite(p94) && p94 >= 0 && p94 <= 9999) {

@@ -63,6 +63,11 @@ QByteArray BasicTable(uint16_t aFWFeatureSubCode)
     return b;
 }
 
+std::string ByteAt(const QByteArray &aBytes, int aIndex)
+{
+    return aIndex < aBytes.size() ? std::to_string(uint8_t(aBytes.at(aIndex))) : std::string("none");
+}
+
 struct TTableCase
 {
     uint8_t Index;
@@ -95,9 +100,9 @@ std::vector<TTableCase> TableCases(bool aGL900)
          },
          "A||C|D", true},
         {16, Text16("LABEL"), [](auto &h) { return h.LabeledName().toStdString(); }, aGL900 ? "LABEL" : "", aGL900},
-        {240, version, [](auto &h) { return std::to_string(uint8_t(h.ProgramVersionTableBytes().at(75))); }, "118",
+        {240, version, [](auto &h) { return ByteAt(h.ProgramVersionTableBytes(), 75); }, "118",
          false},
-        {250, flash, [](auto &h) { return std::to_string(uint8_t(h.FlashIDTableBytes().at(15))); }, "21", false},
+        {250, flash, [](auto &h) { return ByteAt(h.FlashIDTableBytes(), 15); }, "21", false},
     };
 }
 

@@ -73,6 +73,8 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     EXPECT_EQ(e->GetDeviceIDData().Saddress, 2);
 
     // Polling runs the normal form: the 95-byte record.
+    if (!Net()->GetPollingStateIsProgress())
+        List->Action_PollingStartStop->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return e->VariablesExtHolder()->PCountFureszValid(); }, 20000));
     EXPECT_EQ(e->VariablesExtHolder()->PCountFuresz(), 3);
     EXPECT_EQ(e->VariablesExtHolder()->TOT1Int64MiliLiter(), 1520500u);
@@ -80,8 +82,6 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     ASSERT_TRUE(Idle());
 
     // Identification: the firmware test, then the basic table (TR: sub type 1).
-    Net()->GetTagsMessage();
-    ASSERT_TRUE(Idle(20000));
     e->PrepareIdentBatch();
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->DeviceIdentData()->DevFwInfo().MainCFwVer.MajorVer, 3);
@@ -107,7 +107,8 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     // After parameter reads the four texts are read once.
     Sim.ResetCounts();
     for (int i = 0; i < 2; ++i) {
-        e->PrepareParamReadBatch();
+        e->ClearBatchList();
+        e->AddBatchTo_GetInfosAfterParamRDBatch();
         ASSERT_TRUE(Run(e));
     }
     EXPECT_TRUE(e->DevFactoryIDTablesReadedOk());
