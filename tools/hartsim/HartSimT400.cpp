@@ -88,9 +88,11 @@ uint64_t Millilitres(double aLitres)
     return ml >= 18446744073709551615.0 ? UINT64_MAX : uint64_t(ml);
 }
 
-// The extended variables record, cut to the form the state gives.
-THartSimReply T400Cmd141(THartSimDevice &d, const THARTFrame &)
+// The extended variables record, cut to the form the state gives. The kx700pro's
+// record runs first for its PV, which follows a running simulation.
+THartSimReply T400Cmd141(const THartSimCommandHandler &aKx700ProRecord, THartSimDevice &d, const THARTFrame &r)
 {
+    OnEcho700(aKx700ProRecord, d, r);
     const THartSimT400State &s = T400State(d);
     const THartSimMaker &m = *d.Maker;
     const THartSimVariable &pv = d.PV();
@@ -222,7 +224,9 @@ THartSimPersonality HartSimT400Personality()
         {132, Echo700Handler(kx700pro, 132)},
         {136, T400Cmd136},
         {137, Echo700Handler(kx700pro, 137)},
-        {141, T400Cmd141},
+        {141, [record = kx700pro.Commands.at(141)](THartSimDevice &d, const THARTFrame &r) {
+             return T400Cmd141(record, d, r);
+         }},
         {170, T400Cmd170(kx700pro)},
         {171, Echo700Handler(kx700pro, 171)},
         {180, Echo700Handler(kx700pro, 180)},
