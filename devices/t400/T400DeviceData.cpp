@@ -158,14 +158,15 @@ TTransAddST_LevelStatus TAdditionalDevStatusAndErrorT400::LevelStatus() const
 
 namespace {
 
+// A digit's start bit is its highest bit: bits 1..0 start at 1, bits 3..2 at 3.
 const std::array<TEchoFeatureDigit, 2> T400Digits{{
     {TT400DevFeatureFlagsHolder::BLEDefaultModeDigitID, 10,
-     QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "BLE default mode"), 4, 0, 2,
+     QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "BLE default mode"), 4, 1, 2,
      {{0, QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "Off after 15 mins")},
       {1, QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "Always ON")},
       {2, QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "Always OFF")}}},
     {TT400DevFeatureFlagsHolder::P00aDefaultDigitID, 10,
-     QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "P00a default value"), 4, 2, 2,
+     QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "P00a default value"), 4, 3, 2,
      {{0, QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "Normal mode")},
       {1, QT_TRANSLATE_NOOP("TEchoDevFeatureFlagsHolder", "High sensitivity")}}},
 }};

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace t400datatest {
 
 template <class T> std::unique_ptr<T> Make()
 {
@@ -56,6 +56,7 @@ TEST(T400MeasBlock, ModeTextsIncludeUllageVolumeAndNoneAboveIt)
         EXPECT_EQ(block->GetModeStateInStr(), QString::fromLatin1(c.Long));
         EXPECT_EQ(block->GetShortModeStateInStr(), QString::fromLatin1(c.Short));
     }
+    block->SetES(THART_ERRSTAT{0, 0x4006});
     EXPECT_EQ(block->GetModeState(), 6);
     auto holder = Make<TOstT400VariablesExtHolder>();
     holder->SetErrorAndStatusBits(THART_ERRSTAT{0, 0x4006});
@@ -214,4 +215,4 @@ TEST(T400DevFeatureFlagsHolder, FiveBytesAndTwoLockedDigitsInByteFour)
     EXPECT_EQ(p00a->GetNameFromSelectedVNListBySelfValue(), QString());
 }
 
-} // namespace
+} // namespace t400datatest

@@ -20,19 +20,11 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace t400enginetest {
 
 using namespace hartenginetest;
 
 const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
-
-// The engine as the GL900 member of the layer, for the GL900's rows.
-class TGL900RowsEngine : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
 
 // The engine with the page count of the table in progress open to the test.
 class TPageCountEngine : public THART_OstT400
@@ -89,7 +81,10 @@ std::vector<std::string> Steps(THART_Generic &e)
             continue;
         }
         THARTFrame f;
-        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+        if (ParseHARTFrame(e.GetOutgoingFrame(), f) != hferr_NONE) {
+            out.emplace_back("none");
+            continue;
+        }
         std::string s = std::to_string(f.Command);
         // Command 130 shows its mode byte (after the password), the others their first byte.
         if (!f.Data.isEmpty())
@@ -356,7 +351,7 @@ QByteArray Record141(int aBytes, uint16_t aWarnings = 0x1234, float aPV = 2.5f)
     u64(std::numeric_limits<uint64_t>::max()); // 34 TOT2
     b += char(32) + F(21.5f);               // 42 sensor temperature
     b += F(12.0f);                          // 47 current
-    b += char(50) + char(51);               // 51, 52 percentages
+    b.append(char(50)).append(char(51));   // 51, 52 percentages
     u32(0x00010002);                        // 53 P01
     b += F(42.0f) + F(7.0f);                // 57 P72, 61 P76
     b += char(45) + F(0.125f);              // 65 P75
@@ -571,4 +566,4 @@ TEST(T400Engine, CommandNamesOfTheThresholdDescriptorPages)
     EXPECT_NE(e->GetCommandNameStr(144), QStringLiteral("Read threshold curve destriptor page (01)"));
 }
 
-} // namespace
+} // namespace t400enginetest

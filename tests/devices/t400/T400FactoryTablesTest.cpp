@@ -10,7 +10,7 @@
 #include <QtEndian>
 #include <string>
 
-namespace {
+namespace t400factorytest {
 
 using namespace hartenginetest;
 
@@ -298,4 +298,4 @@ TEST(T400FactoryTables, TheGL900ReadsItsTablesOnlyAboveFirmware315)
     }
 }
 
-} // namespace
+} // namespace t400factorytest

@@ -11,7 +11,7 @@
 #include "HartSimT400.h"
 #include "T400DeviceData.h"
 
-namespace {
+namespace t400onsimtest {
 
 const QString T400Class = QStringLiteral("TDev_HARTOstT400");
 
@@ -142,4 +142,4 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     Form.reset();
 }
 
-} // namespace
+} // namespace t400onsimtest
