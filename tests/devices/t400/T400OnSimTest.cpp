@@ -73,9 +73,12 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     EXPECT_EQ(e->GetDeviceIDData().Saddress, 2);
 
     // Polling runs the normal form: the 95-byte record.
-    if (!Net()->GetPollingStateIsProgress())
-        List->Action_PollingStartStop->trigger();
-    ASSERT_TRUE(testutil::waitFor([&] { return e->VariablesExtHolder()->PCountFureszValid(); }, 20000));
+    List->Row(0)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(List->Action_PollingStartStop->isEnabled());
+    List->Action_PollingStartStop->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return e->VariablesExtHolder()->PCountFureszValid(); }, 20000))
+        << "141 requests " << Sim.RequestCount(0, 141) << ", all " << Sim.RequestCount(0) << ", polling "
+        << Net()->GetPollingStateIsProgress() << ", PV " << e->GetMeasBlock()->PV();
     EXPECT_EQ(e->VariablesExtHolder()->PCountFuresz(), 3);
     EXPECT_EQ(e->VariablesExtHolder()->TOT1Int64MiliLiter(), 1520500u);
     StopPolling();
@@ -134,11 +137,16 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     Sim.RegisterCommand(0, 141, [](THartSimDevice &, const THARTFrame &) {
         return THartSimReply::Ok(QByteArray::fromHex("0000C001") + QByteArray(52, 7));
     });
+    // The batch stops on the refused reply and the list says so, once.
+    ASSERT_TRUE(Dialogs.Requests().empty());
     e->PrepareMeasBatch();
     Run(e);
     EXPECT_EQ(e->GetMeasBlock()->PV(), pv);
     EXPECT_EQ(e->VariablesExtHolder()->TVValue(), -1);
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    ASSERT_TRUE(testutil::waitFor([&] { return !Dialogs.Requests().empty(); }, 5000));
+    EXPECT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(Dialogs.Requests().front().Text.startsWith(QLatin1String("Error")))
+        << Dialogs.Requests().front().Text.toStdString();
     Form.reset();
 }
 
