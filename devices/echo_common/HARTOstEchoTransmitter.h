@@ -9,6 +9,7 @@
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
+class TEchoMapInfoParamItems;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
 enum TFactoryIDTableType : uint8_t {
@@ -24,6 +25,10 @@ enum TFactoryIDTableType : uint8_t {
 enum TFactoryIDTableBit : uint32_t {};
 using TFactoryIDTableTypes = QFlags<TFactoryIDTableBit>;
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables);
+
+// The member of the echo transmitter layer whose row of the shared tables an engine
+// takes where the members differ (sub type names, factory table order and gates).
+enum class TEchoTransmitterMember { Kx700Pro, T400, GL900 };
 
 // The engine layer the echo transmitters with factory identification tables share
 // (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
@@ -44,6 +49,7 @@ public:
     static constexpr uint8_t MaskElteroSzam = 4;
     static constexpr uint8_t MaskSensorSerialNumber = 8;
     static constexpr uint8_t MaskAllStrings = 15;
+    static constexpr uint8_t MaskLabeledName = 16; // the GL900's labelled device name
     static constexpr uint8_t MaskProgramVersion = 240;
     static constexpr uint8_t MaskFlashID = 250;
     static constexpr int IDStringBytes = 16;
@@ -53,6 +59,8 @@ public:
 
     explicit THART_OstEchoTransmitter(QObject *AOwner = nullptr);
     ~THART_OstEchoTransmitter() override;
+
+    virtual TEchoTransmitterMember EchoMember() const { return TEchoTransmitterMember::Kx700Pro; }
 
     void AfterConstruction() override;
 
@@ -195,15 +203,23 @@ public:
     bool ReadFactoryID_DevSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSerialNumber); }
     bool ReadFactoryID_DevElteroSzam() { return ReadFactoryIDTables_CMD170(MaskElteroSzam); }
     bool ReadFactoryID_DevSensorSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSensorSerialNumber); }
+    bool ReadFactoryID_DevLabeledName() { return ReadFactoryIDTables_CMD170(MaskLabeledName); }
     // The holder's strings, each as it stands when its request is built.
     bool WriteFactoryID_DevFactoryArticleNumber();
     bool WriteFactoryID_DevSerialNumber();
     bool WriteFactoryID_DevElteroSzam();
     bool WriteFactoryID_DevSensorSerialNumber();
-    // Nothing and false for a set without a string table; else status, factory
-    // calibration mode unless in it, a write per string table of the set (article
-    // number, serial number, further number, sensor serial number) and, outside
-    // calibration operation or when forced, exit remote.
+    bool WriteFactoryID_DevLabeledName();
+    // The GL900 reads its factory tables only from main firmware above 3.15: go on
+    // (1) or skip the read (2); the other members always go on.
+    uint8_t GoOnIfFwAbove315Control() const;
+    // Skips the four-string read once it succeeded, and on a GL900 up to firmware 3.15.
+    uint8_t SkipIfFactoryIDTablesReadOrOldFwControl() const;
+    // Nothing and false for an empty set; else status, factory calibration mode
+    // unless in it, a write per string table of the set (article number, serial
+    // number, further number, sensor serial number, the GL900's labelled name) and,
+    // outside calibration operation or when forced, exit remote. True when a write
+    // was added.
     bool AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
     bool PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
     // The identification's serial number as the maker serial number, written alone.
@@ -226,7 +242,10 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
-    // The sub type the firmware feature code's bit 0 gives: (1, "KR700") or (0, "KV700").
+    // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
+    static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
+    // The sub type the firmware feature code's bit 0 gives, named by the member:
+    // "KR700"/"KV700", "TRx400"/"TVx400", or no name on the GL900.
     virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;
 
     // Command 154: reads into the descriptor's set the code names, acknowledgements of

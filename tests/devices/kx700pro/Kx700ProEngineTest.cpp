@@ -629,8 +629,9 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
         {"read none", [](auto &t) { return t.PrepareRdFactoryIDTables({}); }, false, S{}},
         {"read version", [&](auto &t) { return t.PrepareRdFactoryIDTables(ids({tFactIDTable_ProgramVersion})); },
          true, S{"170/240"}},
-        {"write none", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({tFactIDTable_FlashID}), false); }, false,
-         S{}},
+        {"write none", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({}), false); }, false, S{}},
+        {"write no string table", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({tFactIDTable_FlashID}), false); },
+         false, S{"128", "130/85", "130/0"}},
         {"write two", [&](auto &t) {
              return t.PrepareWrFactoryIDTables(ids({tFactIDTable_SensorSerialNumber, tFactIDTable_ArticleNumber}),
                                                false);
