@@ -5,6 +5,7 @@
 #include "HartSimGL200.h"
 #include "HartSimLng700.h"
 #include "HartSimWmz4xx.h"
+#include "HartSimWvxxxx.h"
 
 #include <algorithm>
 #include <mutex>
@@ -24,6 +25,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimGL200Personality());
     rows.push_back(HartSimLng700Personality());
     rows.push_back(HartSimWmz4xxPersonality());
+    rows.push_back(HartSimWvxxxxPersonality());
     return rows;
 }
 
