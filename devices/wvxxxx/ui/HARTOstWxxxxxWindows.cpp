@@ -258,8 +258,10 @@ THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t 
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
-    form->addRow(tr("Error state:"), ERStatusStaticText);
     form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    // The error text is long: it gets the whole width, wrapped.
+    form->addRow(new QLabel(tr("Error state:"), fields));
+    form->addRow(ERStatusStaticText);
 }
 
 void THARTOstWxxxxxMeasWForm::UpdateMeasValueInWindow()

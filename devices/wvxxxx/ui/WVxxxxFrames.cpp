@@ -125,7 +125,7 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
                       WvWithUnit(relayFields, RelayDelay_SpinEdit, WvUnitLabel(relayFields, "UnitSecLabel", "sec")));
     RelayDiagramImage = new QLabel(RelayGroupBox);
     RelayDiagramImage->setObjectName(QStringLiteral("RelayDiagramImage"));
-    RelayDiagramImage->setFixedSize(200, 120);
+    RelayDiagramImage->setFixedSize(160, 96);
     RelayDiagramImage->setScaledContents(true);
     relayLayout->addWidget(relayFields, 1);
     relayLayout->addWidget(RelayDiagramImage, 0, Qt::AlignTop);

@@ -189,7 +189,8 @@ TEST_F(WVxxxxOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndTheStatusWi
     TChartSeries *temp = trend->TrendChart()->SeriesByName(QStringLiteral("Series_Temp"));
     ASSERT_NE(temp, nullptr);
     EXPECT_FALSE(temp->Active());
-    temp->SetActive(true);
+    trend->TrendChart()->LegendEntryToggled(temp); // the legend's check box, as a click toggles it
+    EXPECT_TRUE(temp->Active());
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WVQ600Row));
     auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(q->DeviceMeasWin());
     ASSERT_NE(meas, nullptr);
@@ -227,8 +228,10 @@ TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay
     {
         int Row;
         TComError Expected;
-        bool Reported; // the network tells a slave error at once
-    } cases[] = {{WVR600Row, cerr_UNKOWNCMD, false}, {WVQ600Row, cerr_SLAVEERROR, true}};
+        TModalResult Answer; // the refused reply is asked about; a slave error only told
+        const char *Message;
+    } cases[] = {{WVR600Row, cerr_UNKOWNCMD, mrCancel, "Error: "},
+                 {WVQ600Row, cerr_SLAVEERROR, mrOk, "HART ENGINE SLAVE ERROR!"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
         THART_OstWxxxxx *e = Engine(c.Row);
@@ -242,11 +245,11 @@ TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay
             d.State<THartSimWvxxxxState>()->CutNext128 = true;
             d.PV().Value += 1.0f;
         });
-        if (c.Reported)
-            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("HART ENGINE SLAVE ERROR!"));
+        Dialogs.ExpectMessageDlg(c.Answer, QString::fromLatin1(c.Message));
         e->PrepareMeasBatch();
         Net()->StartSingleBatchCommandList(e->Index(), sys_stat_GETParams);
         ASSERT_TRUE(Idle(20000));
+        QCoreApplication::processEvents(); // the queued report
         EXPECT_EQ(e->ComError, c.Expected);
         EXPECT_EQ(e->GetMeasBlock()->PV(), pv);
         EXPECT_EQ(e->GetMeasBlock()->GetTempValue(), temperature);
