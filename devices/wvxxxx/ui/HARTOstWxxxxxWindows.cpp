@@ -254,6 +254,9 @@ THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t 
     TemperatureValue_StaticText = WvValueLabel(this, "TemperatureValue_StaticText", true);
     ERStatusStaticText = WvValueLabel(this, "ERStatusStaticText", false);
     ERStatusStaticText->setWordWrap(true);
+    // Room for a long text on two lines, so the window keeps it whole.
+    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
+    ERStatusStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MeasurementModeStaticText = WvValueLabel(this, "MeasurementModeStaticText", false);
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
