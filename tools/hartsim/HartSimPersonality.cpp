@@ -6,6 +6,7 @@
 #include "HartSimLng700.h"
 #include "HartSimWmz4xx.h"
 #include "HartSimT400.h"
+#include "HartSimWvxxxx.h"
 
 #include <algorithm>
 #include <mutex>
@@ -26,6 +27,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimLng700Personality());
     rows.push_back(HartSimWmz4xxPersonality());
     rows.push_back(HartSimT400Personality());
+    rows.push_back(HartSimWvxxxxPersonality());
     return rows;
 }
 

@@ -60,6 +60,9 @@ TEST(ParameterListResources, ListsCarryTheirDevicesRows)
         {"DevOstKM800_ParameterList", 51, {3, 30, 33, 34, 35, 36, 37, 38, 39, 72, 77, 84, 85, 86, 87}},
         {"DevOstKV800_ParameterList", 51, {8, 23, 30, 33}},
         {"DevOstKR800_ParameterList", 51, {3, 23, 30, 33, 84, 85, 86, 87}},
+        {"DevOstWVR600_ParameterList", 30, {22, 23}},
+        {"DevOstWVB600_ParameterList", 30, {22, 23}},
+        {"DevOstWVQ600_ParameterList", 30, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
