@@ -6,6 +6,8 @@
 #include "WMZ4xxUiWindows.h"
 #include "Kx800Devices.h"
 #include "Kx800UiWindows.h"
+#include "LNG700Devices.h"
+#include "LNG700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -17,4 +19,6 @@ void RegisterDeviceFamilies()
     RegisterWMZ4xxUiWindows();
     RegisterKx800Devices();
     RegisterKx800UiWindows();
+    RegisterLNG700Devices();
+    RegisterLNG700UiWindows();
 }
