@@ -1,5 +1,6 @@
 #include "HARTOstLNG700_3Wire.h"
 
+#include "DevIdentDataHolder.h"
 #include "LNG700MeasBlock.h"
 #include "OstReplyReader.h"
 #include "WithinUpdate.h"
@@ -25,8 +26,11 @@ bool ThreeWireSensorInError(uint16_t aError, uint8_t aUnit, double aCelsius)
 
 } // namespace
 
-THART_OstLNG700_3Wire::THART_OstLNG700_3Wire(QObject *AOwner) : THART_OstGeneric(AOwner)
+THART_OstLNG700_3Wire::THART_OstLNG700_3Wire(QObject *AOwner) : THART_OstGeneric(AOwner) {}
+
+void THART_OstLNG700_3Wire::AfterConstruction()
 {
+    THART_OstGeneric::AfterConstruction();
     FDeviceIdentificationData->SetTypeID(DeviceTypeID);
 }
 

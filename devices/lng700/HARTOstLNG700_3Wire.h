@@ -21,6 +21,7 @@ public:
     static constexpr uint16_t DeviceTypeID = 19;
 
     explicit THART_OstLNG700_3Wire(QObject *AOwner = nullptr);
+    void AfterConstruction() override;
 
     void Init() override;
     // Command 128 and command 141.

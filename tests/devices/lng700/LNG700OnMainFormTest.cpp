@@ -7,6 +7,7 @@
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DevHartOstLNG700.h"
+#include "DevIdentFrames.h"
 #include "HARTOstLNG700Windows.h"
 #include "HartSimLng700.h"
 #include "LNG700ParamFrames.h"

@@ -294,14 +294,14 @@ TEST(LNG700ParameterLists, BothListsLoadAsShipped)
     {
         const char *Name;
         int32_t Items;
-        int Messages;
+        qsizetype Messages;
         bool HasP96;
         float P3Value;
         float P1Max;
     };
     const Case cases[] = {
-        {"DevOstLNG700_V2_ParameterList", 28, 1, true, 0.0f, 3.0f},
-        {"DevOstLNG700_V1_ParameterList", 27, 0, false, 1.0f, 2.0f},
+        {"DevOstLNG700_V2_ParameterList", 28, 2, true, 0.0f, 3.0f},
+        {"DevOstLNG700_V1_ParameterList", 27, 1, false, 1.0f, 2.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -311,8 +311,9 @@ TEST(LNG700ParameterLists, BothListsLoadAsShipped)
         const TParameterItems *ps = holder->Parameters();
         EXPECT_EQ(ps->Count(), c.Items);
         EXPECT_EQ(holder->LastLoadMessages().size(), c.Messages) << holder->LastLoadMessages().join('\n').toStdString();
-        if (c.Messages == 1)
-            EXPECT_TRUE(holder->LastLoadMessages().front().contains(QLatin1String("3")));
+        // The stored values the lists ship below their checked minimums: P3 (V2 only) and P8.
+        EXPECT_EQ(holder->LastLoadMessages().filter(QStringLiteral("P3:")).size(), c.Messages - 1);
+        EXPECT_EQ(holder->LastLoadMessages().filter(QStringLiteral("P8:")).size(), 1);
         EXPECT_EQ(ps->GetItemIsExist(96), c.HasP96);
         const TParameterItem *p8 = ps->GetItemByPID(8);
         ASSERT_NE(p8, nullptr);

@@ -10,10 +10,13 @@
 // would leave a device without parameters.
 TEST(ParameterListResources, EveryShippedListLoadsCompletely)
 {
-    // Lists shipped as the devices carry them, with the load messages their data gives.
+    // Lists shipped as the devices carry them, with the load messages their data gives:
+    // stored values below their checked minimums.
+    const QString p8 = QStringLiteral("P8: the value 0 is outside the limits; the parameter keeps 0");
     const QMap<QString, QStringList> knownMessages = {
         {QStringLiteral("DevOstLNG700_V2_ParameterList"),
-         {QStringLiteral("P3: the value -1 is outside the limits; the parameter keeps 0")}},
+         {QStringLiteral("P3: the value -1 is outside the limits; the parameter keeps 0"), p8}},
+        {QStringLiteral("DevOstLNG700_V1_ParameterList"), {p8}},
     };
     const QStringList names = TParameterListResources::Names();
     ASSERT_FALSE(names.isEmpty());
