@@ -70,11 +70,15 @@ TEST_F(LNG700Journey, TheProgrammingWindowsReadTheirPagesAndASensorChoiceReaches
             TMeasureConfigFrame_LNG700_2Wire *config = w->MeasureConfigFrame();
             EXPECT_EQ(config->MeasureModeCombo()->count(), 4); // firmware 213
             EXPECT_EQ(config->MeasureModeCombo()->currentIndex(), 0);
-            EXPECT_EQ(config->SelectedSensorCombo()->currentIndex(), 1); // P3 = 2
+            EXPECT_FALSE(config->SelectedSensorCombo()->isEnabled()); // "Average" has no sensor
             EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0:2.13 (3.4)"));
             Shot(w, "prog2_window");
+            config->MeasureModeCombo()->setCurrentIndex(1);
+            emit config->MeasureModeCombo()->activated(1);
+            EXPECT_EQ(config->SelectedSensorCombo()->currentIndex(), 1); // the device's P3 = 2
             config->SelectedSensorCombo()->setCurrentIndex(2);
             emit config->SelectedSensorCombo()->activated(2);
+            Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("upload new settings"));
             ASSERT_TRUE(w->PrepareUploadChangedSettingsBatch());
             w->StartUploadBatch();
             ASSERT_TRUE(Idle(20000));
@@ -85,6 +89,7 @@ TEST_F(LNG700Journey, TheProgrammingWindowsReadTheirPagesAndASensorChoiceReaches
     ASSERT_TRUE(*ran);
     EXPECT_TRUE(shown2);
     ASSERT_TRUE(Idle());
+    EXPECT_EQ(SimParam(FourSensorRow, 1), 1.0);
     EXPECT_EQ(SimParam(FourSensorRow, 3), 3.0);
 
     bool shown3 = false;
@@ -138,7 +143,8 @@ TEST_F(LNG700Journey, PollingShowsEverySensorAndTheStatusWindowPaintsASetBit)
     meas3->ShowAllTempSensor_CheckBox->setChecked(true);
     EXPECT_TRUE(meas3->TempSensorsFrame()->isVisible());
     EXPECT_EQ(meas3->TempSensorsFrame()->SensorFrame(5)->ValueLabel()->text(), QStringLiteral("21.0 °C"));
-    EXPECT_EQ(meas2->TempSensorsFrame()->SensorFrame(0)->ValueLabel()->text(), QStringLiteral("-161.2 °C"));
+    // Liquefied gas temperatures lie below the 2-wire sensors' range.
+    EXPECT_EQ(meas2->TempSensorsFrame()->SensorFrame(0)->ValueLabel()->text(), QStringLiteral("Sens. Err."));
     EXPECT_EQ(trend->TrendChart()->SeriesCount(), 6);
     EXPECT_EQ(trend->SensorSeriesNum(), 4);
     EXPECT_GE(trend->TrendChart()->Series(2)->Count(), 1);
