@@ -134,9 +134,10 @@ TEST_F(LNG700ProgWindow, TheFillShowsTheContainerAndAUserChoiceMarksTheParameter
     ASSERT_TRUE(Holder.Parameters()->GetPValue(3, p3));
     EXPECT_EQ(p3, 3.0f);
     EXPECT_TRUE(Holder.Parameters()->GetPCheckedState(3));
-    for (int page = 0; page < w->BasicPageControl()->count(); ++page) {
-        w->BasicPageControl()->setCurrentIndex(page);
-        Shot(w.get(), QStringLiteral("prog2_page%1").arg(page).toLatin1().constData());
+    w->resize(820, 560);
+    for (int item = 1; w->TreeItemAt(item); ++item) {
+        w->SelectTreeItem(item);
+        Shot(w.get(), QStringLiteral("prog2_item%1").arg(item).toLatin1().constData());
     }
 }
 
@@ -149,7 +150,11 @@ TEST_F(LNG700ProgWindow, TheThreeWireWindowHasNoMeasurementConfiguration)
     Holder.Parameters()->SetPValue(2, 1);
     w->UpdateDeviceAllFields();
     EXPECT_EQ(w->OutputsFrame()->Unit4mALabel()->text(), QStringLiteral("°F"));
-    Shot(w.get(), "prog3");
+    w->resize(820, 560);
+    for (int item = 1; w->TreeItemAt(item); ++item) {
+        w->SelectTreeItem(item);
+        Shot(w.get(), QStringLiteral("prog3_item%1").arg(item).toLatin1().constData());
+    }
 }
 
 TEST_F(LNG700MeasAndTrend, TheTrendHasOneInactiveSeriesPerSensorInPaletteOrder)
