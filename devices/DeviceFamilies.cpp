@@ -8,6 +8,8 @@
 #include "Kx800UiWindows.h"
 #include "WVxxxxDevices.h"
 #include "WVxxxxUiWindows.h"
+#include "LNG700Devices.h"
+#include "LNG700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -21,4 +23,6 @@ void RegisterDeviceFamilies()
     RegisterKx800UiWindows();
     RegisterWVxxxxDevices();
     RegisterWVxxxxUiWindows();
+    RegisterLNG700Devices();
+    RegisterLNG700UiWindows();
 }
