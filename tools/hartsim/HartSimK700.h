@@ -32,12 +32,14 @@ struct THartSimK700ThresholdSet
     {
         float Distance = 0;
         uint16_t AD = 0;
+        bool operator==(const TPoint &) const = default;
     };
     struct TMask
     {
         float Distance = 0;
         uint16_t AD = 0;
         float Width = 0;
+        bool operator==(const TMask &) const = default;
     };
     uint16_t InitedValue = 1;
     uint16_t Enabled = 1;

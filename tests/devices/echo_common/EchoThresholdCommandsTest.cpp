@@ -358,7 +358,7 @@ TEST(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
 }
 
 // The batch as text: requests as "command" or "command/selector" (130: its mode; 154:
-// its function), steps as "?" and separators as "|".
+// its function), steps as "?", page loops as "*" and separators as "|".
 QStringList Steps(THART_Generic &e)
 {
     QStringList out;
@@ -369,6 +369,10 @@ QStringList Steps(THART_Generic &e)
         }
         if (item.IsControlItem()) {
             out << QStringLiteral("?");
+            continue;
+        }
+        if (item.IsIndexedItem()) {
+            out << QStringLiteral("*"); // a page loop: its requests come from the walk
             continue;
         }
         if (!item.QueryFnc()) {
@@ -398,7 +402,7 @@ TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
         QStringList Steps;
     } cases[] = {
         {"descriptor read", false, [](auto &t) { t.PrepareReadTresholdCurveDescriptorInfo(); return true; },
-         S{"?", "?", "144", "?", "|", "154/0"}},
+         S{"?", "?", "*", "?", "|", "154/0"}},
         {"descriptor write", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
          S{"128", "?", "130/1", "154/16", "154/32", "130/0"}},
         {"descriptor write in calibration", true, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
@@ -411,10 +415,10 @@ TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
         {"calibration", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToCal(); },
          S{"128", "?", "130/85", "154/16", "154/33", "154/2", "130/0"}},
         {"init from calibration", false, [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToCalSet(); },
-         S{"128", "?", "130/1", "154/65", "130/0", "?", "?", "144", "?", "|", "154/0"}},
+         S{"128", "?", "130/1", "154/65", "130/0", "?", "?", "*", "?", "|", "154/0"}},
         {"init from factory default", true,
          [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet(); },
-         S{"128", "?", "130/85", "154/66", "154/2", "?", "?", "144", "?", "|", "154/0"}},
+         S{"128", "?", "130/85", "154/66", "154/2", "?", "?", "*", "?", "|", "154/0"}},
         {"user and calibration", false,
          [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet(); },
          S{"128", "?", "130/85", "154/16", "154/32", "154/33", "154/2", "130/0"}},
