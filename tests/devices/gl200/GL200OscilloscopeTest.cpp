@@ -385,8 +385,9 @@ TEST(GL200OscilloscopeForm, AThresholdOutsideFiftyTo25000IsRefusedAndTheLimitsAr
         EXPECT_EQ(w.Requests.size(), c.Sent ? 2 : 1);
         EXPECT_EQ(w.Form->ThresholdAmplitudeSpinEdit()->isEnabled(), !c.Sent);
         EXPECT_EQ(modify->text(), c.Sent ? QStringLiteral("Modify") : QStringLiteral("Save"));
-        if (c.Sent)
+        if (c.Sent) {
             EXPECT_EQ(w.Requests.last(), gl200::OscThresholdSave);
+        }
     }
 }
 
