@@ -355,16 +355,7 @@ void TCustomComportKUL703::CatchCollect(int32_t count)
         FCatchCmdState = cmest_Rx;
     if (FCatchCmdState != cmest_Rx)
         return;
-    const int32_t room = CmdBufferSize - FCatchBufferRxCount;
-    const int32_t take = std::min<int32_t>(room, int32_t(bytes.size()));
-    if (take > 0) {
-        std::memcpy(FCatchRxBuffer.data() + FCatchBufferRxCount, bytes.constData(), size_t(take));
-        FCatchBufferRxCount = uint16_t(FCatchBufferRxCount + take);
-    }
-    if (bytes.size() > take)
-        LogMsg(QStringLiteral("WARNING"), QStringLiteral("Reply longer than %1 bytes! %2 bytes dropped.")
-                                              .arg(CmdBufferSize)
-                                              .arg(bytes.size() - take));
+    AppendBounded(FCatchRxBuffer, FCatchBufferRxCount, bytes);
     FCatchTimer->SetEnabled(false);
     if (FCatchMinRxCount > 0 && FCatchBufferRxCount >= FCatchMinRxCount) {
         FCatchCmdState = cmest_Ready;

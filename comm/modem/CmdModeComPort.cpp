@@ -867,17 +867,22 @@ void TCustomComportCmdMode::CollectReply(int32_t count)
         return;
     QByteArray bytes;
     ReadStr(bytes, count);
-    const int32_t room = CmdBufferSize - FCmdRxCount;
-    const int32_t take = std::min<int32_t>(room, int32_t(bytes.size()));
+    AppendBounded(FCmdRxBuffer, FCmdRxCount, bytes);
+    StartCommandTimer();
+}
+
+void TCustomComportCmdMode::AppendBounded(std::array<uint8_t, CmdBufferSize> &aBuffer, uint16_t &aCount, const QByteArray &aBytes)
+{
+    const int32_t room = CmdBufferSize - aCount;
+    const int32_t take = std::clamp<int32_t>(int32_t(aBytes.size()), 0, std::max(room, 0));
     if (take > 0) {
-        std::memcpy(FCmdRxBuffer.data() + FCmdRxCount, bytes.constData(), size_t(take));
-        FCmdRxCount = uint16_t(FCmdRxCount + take);
+        std::memcpy(aBuffer.data() + aCount, aBytes.constData(), size_t(take));
+        aCount = uint16_t(aCount + take);
     }
-    if (bytes.size() > take)
+    if (aBytes.size() > take)
         LogMsg(QStringLiteral("WARNING"), QStringLiteral("Reply longer than %1 bytes! %2 bytes dropped.")
                                               .arg(CmdBufferSize)
-                                              .arg(bytes.size() - take));
-    StartCommandTimer();
+                                              .arg(aBytes.size() - take));
 }
 
 void TCustomComportCmdMode::DoException(TComException kind, int64_t winError, const QString &winMessage)

@@ -340,6 +340,9 @@ protected:
     bool DTRSettleWait() { return BlockingWait(DTRWaitTime()); }
     void ClearRxBuffer();
     void CollectReply(int32_t count);
+    // Appends aBytes behind the aCount bytes of aBuffer; what does not fit is
+    // dropped and logged, never written past the buffer.
+    void AppendBounded(std::array<uint8_t, CmdBufferSize> &aBuffer, uint16_t &aCount, const QByteArray &aBytes);
     bool IsTransactionPending() const;
     void UserSettingsChanged();
     static void InitCommandSettings(TCommandEComportSettings *aSet, TBaudRate aBaud, TParityBits aParity);
