@@ -10,6 +10,7 @@
 #include "HARTOstWxxxxxMBlock.h"
 #include "HARTOstWxxxxxWindows.h"
 #include "HartNetworkTestUtil.h"
+#include "HartSimPersonality.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
@@ -505,4 +506,43 @@ TEST(WVxxxxStatusWindow, StatusBitsAreLimeAndErrorBitsFollowTheTable)
     EXPECT_EQ(owned->StatusList()->PaintedColor(4), clLime);
     if (const QString f = Shot(QStringLiteral("wvxxxx_status_window.png")); !f.isEmpty())
         owned->grab().save(f);
+}
+
+TEST(WVxxxxTrendWindow, PointsOnlyInAnsweredPollingCyclesAndAnInvalidPVStillAddsItsPoint)
+{
+    TNetFixture f(false);
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(ApplyHartSimPersonality(f.Sim, QStringLiteral("wvxxxx")));
+    f.Sim.DeviceType = 7;
+    f.Sim.DeviceID = WVKey(7).DevID;
+    f.Sim.Variables[0].Value = 6.875f;
+    TUiRegistration ui;
+    auto *c = f.Net.AddController<TDev_HartOstWVR600>(WVKey(7));
+    f.Net.SetOnPollingProgress([&f](QObject *, int32_t dev, int32_t, int32_t state) {
+        if (auto *w = dynamic_cast<TGenTrendWindow *>(f.Net.GetDevice_(uint8_t(dev))->DeviceTrendWin()))
+            w->UpdateMeasValues(int(state));
+    });
+    f.Net.ShowDeviceTrendAblak(0);
+    auto *w = dynamic_cast<THARTOstWxxxxxTrendWindow *>(c->DeviceTrendWin());
+    ASSERT_NE(w, nullptr);
+    TChart *chart = w->TrendChart();
+    ASSERT_EQ(chart->CustomAxisCount(), 1);
+    EXPECT_EQ(chart->CustomAxis(0)->PositionPixels(), -55);
+    EXPECT_EQ(chart->Series(2)->VertAxis(), chart->CustomAxis(0));
+
+    w->UpdateMeasValues(12); // not polling: nothing
+    EXPECT_EQ(chart->Series(0)->Count(), 0);
+    auto cycle = [&f] { return f.Net.DevicePollingOn_ONECycle() && f.WaitIdle(5000); };
+    ASSERT_TRUE(cycle());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(chart->Series(i)->Count(), 1) << i;
+    EXPECT_EQ(w->PrimaryValueStaticText->text(), QStringLiteral("6.88 pH (pH)"));
+    EXPECT_EQ(chart->Series(2)->YValue(0), 25.0);
+    EXPECT_TRUE(w->TemperatureValue_StaticText->text().startsWith(QStringLiteral("25.0 ")));
+    f.Sim.Variables[0].Value = std::nanf("");
+    ASSERT_TRUE(cycle());
+    EXPECT_EQ(chart->Series(0)->Count(), 2);
+    EXPECT_EQ(w->PrimaryValueStaticText->text(), THARTOstWxxxxxTrendWindow::NotValidText());
+    f.Net.DevicesPollingStop();
+    f.WaitIdle();
 }
