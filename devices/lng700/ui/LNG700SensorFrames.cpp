@@ -16,7 +16,7 @@ namespace {
 
 constexpr float ClearedSensorValue = -1000.0f;
 constexpr int StatRowHeight = 23;
-constexpr int StatCaptionWidth = 96;
+constexpr int StatCaptionWidth = 91;
 constexpr int StatPairWidth = 160;
 
 void PaintLabel(QLabel *aLabel, TColor aFont, TColor aBack)
@@ -472,7 +472,7 @@ void TLNG700TempSensorsFrm::LayoutStatistics()
     FBevel->setGeometry(0, 0, width, 2);
     auto place = [](QLabel *aCaption, QLabel *aValue, int aX, int aY) {
         aCaption->setGeometry(aX, aY, StatCaptionWidth, StatRowHeight - 2);
-        aValue->setGeometry(aX + StatCaptionWidth, aY, StatPairWidth - StatCaptionWidth - 4, StatRowHeight - 2);
+        aValue->setGeometry(aX + StatCaptionWidth, aY, StatPairWidth - StatCaptionWidth - 2, StatRowHeight - 2);
     };
     const int top = 4;
     if (columns <= 1) {
