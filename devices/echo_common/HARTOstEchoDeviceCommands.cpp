@@ -1,13 +1,77 @@
 #include "HARTOstEchoDeviceCommands.h"
 
+#include "EchoMapInfoParamItems.h"
 #include "OstReplyReader.h"
+#include "PollingParameterHolder.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
 constexpr int TestBlockBytes = 38;
 constexpr int RelayTestBytes = 4;
+
+struct TInfoRow
+{
+    int32_t Param;
+    int32_t Group;
+    const char *Caption; // nullptr: the gain, captioned by the model
+    uint16_t Security;
+};
+
+#define INFO_TR(text) QT_TRANSLATE_NOOP("THART_OstEchoDeviceCommands", text)
+constexpr uint16_t User = THART_OstEchoDeviceCommands::InfoSecurityUser;
+constexpr uint16_t Factory = THART_OstEchoDeviceCommands::InfoSecurityFactory;
+const std::array<TInfoRow, 16> Info700Rows{{
+    {67, 2, INFO_TR("Threshold min. value"), User},
+    {68, 2, INFO_TR("Threshold max. value"), User},
+    {64, 2, INFO_TR("Actual temperature"), User},
+    {98, 1, INFO_TR("HW code"), User},
+    {3, 1, INFO_TR("Compensations"), User},
+    {7, 1, INFO_TR("Manual temperature compensation value"), User},
+    {THART_OstEchoDeviceCommands::ParInfoGain, 2, nullptr, User},
+    {50, 1, INFO_TR("Current generator 4mA cal"), Factory},
+    {51, 1, INFO_TR("Current generator 20mA cal"), Factory},
+    {52, 1, INFO_TR("Temp. offset"), Factory},
+    {53, 1, INFO_TR("Temp. span"), Factory},
+    {54, 1, INFO_TR("Dist. offset"), Factory},
+    {55, 1, INFO_TR("Sensor nominal frequency"), Factory},
+    {56, 1, INFO_TR("Temperatures used at P55"), Factory},
+    {57, 1, INFO_TR("Temperature coefficient at sensor nominal frequency"), Factory},
+    {58, 1, INFO_TR("Shooting energy settings"), Factory},
+}};
+#undef INFO_TR
+
+// Base items switched used; the rest of the base list is off.
+constexpr std::array<int32_t, 13> Used700BaseInfoParams{4, 5, 6, 10, 11, 31, 34, 70, 71, 72, 73, 74, 75};
+constexpr int ThresholdItemPosition = 5; // "Treshold", number 29 in the base list
+constexpr int32_t ThresholdParam = 34;
 } // namespace
+
+void THART_OstEchoDeviceCommands::Add700EchoInfoParams(TEchoMapInfoParamItems *aInfo, const QString &aGainCaption)
+{
+    if (TEchoMapInfoParamItem *threshold = aInfo->GetItem(ThresholdItemPosition))
+        threshold->SetItemNumberID(ThresholdParam);
+    aInfo->SetAllUsedOnState(false);
+    for (int32_t param : Used700BaseInfoParams)
+        aInfo->SetUsedOnState(param, true);
+    for (const TInfoRow &row : Info700Rows)
+        aInfo->AddNew(row.Param, pdst_NotSegmented, true, nullptr, row.Caption ? tr(row.Caption) : aGainCaption,
+                      row.Group, row.Security);
+}
+
+void THART_OstEchoDeviceCommands::SetUpEchoPollingParameters()
+{
+    SetEnabledReadPollingParametersAtPolling(true);
+    TPollingParamItems *polling = PollingParameterHolder()->PollingParameterTable();
+    polling->BeginUpdate();
+    polling->Clear();
+    polling->AddNewItem(72, tr("Amplitude of the echo in the measuring window"), 0, 0, QStringLiteral("dB"), -1);
+    polling->AddNewItem(77, tr("TOT1 volume flow totaliser"), 0, 0, QString(), -1);
+    polling->UplDwnlCheckedAll();
+    polling->UnCheckedAll();
+    polling->EndUpdate();
+}
 
 void THART_OstEchoDeviceCommands::RegisterMakerReplyParsers()
 {

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 
+class TEchoMapInfoParamItems;
+
 // The maker commands the 700-series echo transmitters share: the totaliser 1 clear
 // (137), the device simulation (180) from parameters 84 to 87 (and 88, the overall time,
-// where the model has it) and the test commands 148, 182 and 183; and, for the models
-// that create one, the factory calibration operation with its calibration-mode echo
-// pair replies (136).
+// where the model has it) and the test commands 148, 182 and 183; the 700-series echo
+// info items and the echo polling parameters; and, for the models that create one, the
+// factory calibration operation with its calibration-mode echo pair replies (136).
 //
 // Every parser checks the reply's count for all it reads first and stores nothing from
 // a reply that is too short (cerr_UNKOWNCMD).
@@ -24,6 +26,12 @@ public:
     static constexpr uint8_t ParSimLowerTrip = 86;
     static constexpr uint8_t ParSimUpperTrip = 87;
     static constexpr uint8_t ParSimOverallTime = 88;
+
+    // Security words of the 700-series echo info items: the user's and the factory's.
+    static constexpr uint16_t InfoSecurityUser = 0xC0FF;
+    static constexpr uint16_t InfoSecurityFactory = 0xC0F0;
+    // The gain info item, used only where the near mode is supported.
+    static constexpr int32_t ParInfoGain = 82;
 
     using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
     ~THART_OstEchoDeviceCommands() override;
@@ -95,6 +103,15 @@ public:
     void PrepareCalParamDefaultParameterToltesBatch();
 
 protected:
+    // The 700-series echo info items, inside the caller's update: the base threshold item
+    // (position 5) numbered P34, only the base items 4, 5, 6, 10, 11, 31, 34 and 70..75
+    // used, then the thresholds, temperature, HW code, compensations, the gain (P82,
+    // captioned aGainCaption) and the factory calibration items 50..58.
+    void Add700EchoInfoParams(TEchoMapInfoParamItems *aInfo, const QString &aGainCaption);
+    // The polling parameters read at polling: the echo amplitude (P72) and TOT1 (P77),
+    // none checked.
+    void SetUpEchoPollingParameters();
+
     // Gives the model its calibration operation: the distance test block (148) as the
     // calibration poll, command 136 for the pair loop and 183 for the relay test.
     void CreateCalOperation();

@@ -9,7 +9,6 @@
 #include "HARTV7GenAStatusErrors.h"
 #include "Kx700ProDeviceData.h"
 #include "OstReplyReader.h"
-#include "PollingParameterHolder.h"
 
 #include <array>
 
@@ -17,44 +16,6 @@ using namespace hartbatch;
 
 namespace {
 
-// Security words of the info items: the user's and the factory's.
-constexpr uint16_t SecurityUser = 0xC0FF;
-constexpr uint16_t SecurityFactory = 0xC0F0;
-constexpr int32_t GainParam = 82;
-
-struct TInfoRow
-{
-    int32_t Param;
-    int32_t Group;
-    const char *Caption;
-    uint16_t Security;
-};
-
-#define INFO_TR(text) QT_TRANSLATE_NOOP("THART_OstKx700Pro", text)
-const std::array<TInfoRow, 16> NewInfoRows{{
-    {67, 2, INFO_TR("Threshold min. value"), SecurityUser},
-    {68, 2, INFO_TR("Threshold max. value"), SecurityUser},
-    {64, 2, INFO_TR("Actual temperature"), SecurityUser},
-    {98, 1, INFO_TR("HW code"), SecurityUser},
-    {3, 1, INFO_TR("Compensations"), SecurityUser},
-    {7, 1, INFO_TR("Manual temperature compensation value"), SecurityUser},
-    {GainParam, 2, INFO_TR("Gain, near-far measurement"), SecurityUser},
-    {50, 1, INFO_TR("Current generator 4mA cal"), SecurityFactory},
-    {51, 1, INFO_TR("Current generator 20mA cal"), SecurityFactory},
-    {52, 1, INFO_TR("Temp. offset"), SecurityFactory},
-    {53, 1, INFO_TR("Temp. span"), SecurityFactory},
-    {54, 1, INFO_TR("Dist. offset"), SecurityFactory},
-    {55, 1, INFO_TR("Sensor nominal frequency"), SecurityFactory},
-    {56, 1, INFO_TR("Temperatures used at P55"), SecurityFactory},
-    {57, 1, INFO_TR("Temperature coefficient at sensor nominal frequency"), SecurityFactory},
-    {58, 1, INFO_TR("Shooting energy settings"), SecurityFactory},
-}};
-#undef INFO_TR
-
-// Base items switched used; the rest of the base list is off.
-constexpr std::array<int32_t, 13> UsedBaseInfoParams{4, 5, 6, 10, 11, 31, 34, 70, 71, 72, 73, 74, 75};
-constexpr int ThresholdItemPosition = 5; // "Treshold", number 29 in the base list
-constexpr int32_t ThresholdParam = 34;
 // Sample times of the four echo maps in microseconds.
 constexpr std::array<double, 4> MapSampleTimes{97.65625, 97.65625, 9.765625, 9.765625};
 constexpr int Record141Inbound = 60;
@@ -88,14 +49,8 @@ void THART_OstKx700Pro::AfterConstruction()
 
     TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
     info->BeginUpdate();
-    if (TEchoMapInfoParamItem *threshold = info->GetItem(ThresholdItemPosition))
-        threshold->SetItemNumberID(ThresholdParam);
-    info->SetAllUsedOnState(false);
-    for (int32_t param : UsedBaseInfoParams)
-        info->SetUsedOnState(param, true);
-    for (const TInfoRow &row : NewInfoRows)
-        info->AddNew(row.Param, pdst_NotSegmented, true, nullptr, tr(row.Caption), row.Group, row.Security);
-    AddThresholdDescriptorInfoParams(info, ThresholdInfoGroup, SecurityUser);
+    Add700EchoInfoParams(info, tr("Gain, near-far measurement"));
+    AddThresholdDescriptorInfoParams(info, ThresholdInfoGroup, InfoSecurityUser);
     for (int32_t i = 0; i < info->Count(); ++i) {
         info->GetItem(i)->SetUplDwnChecked(true);
         info->GetItem(i)->SetSelectedToDownload(false);
@@ -110,15 +65,7 @@ void THART_OstKx700Pro::AfterConstruction()
 
     FVariablesExtHolder = CreateVariablesExtHolder();
 
-    SetEnabledReadPollingParametersAtPolling(true);
-    TPollingParamItems *polling = PollingParameterHolder()->PollingParameterTable();
-    polling->BeginUpdate();
-    polling->Clear();
-    polling->AddNewItem(72, tr("Amplitude of the echo in the measuring window"), 0, 0, QStringLiteral("dB"), -1);
-    polling->AddNewItem(77, tr("TOT1 volume flow totaliser"), 0, 0, QString(), -1);
-    polling->UplDwnlCheckedAll();
-    polling->UnCheckedAll();
-    polling->EndUpdate();
+    SetUpEchoPollingParameters();
 }
 
 void THART_OstKx700Pro::AllocMeasBlock()
@@ -287,7 +234,7 @@ uint8_t THART_OstKx700Pro::TakeOverFwVersionInfo()
     echofw::DecodeSubFw(FParamTable[ParSubFwVersions].Value, fw);
     FDeviceIdentificationData->SetDevFwInfo(fw);
     if (FEchoInfoStorageHolder)
-        FEchoInfoStorageHolder->EchoInfoParameters()->SetUsedOnState(GainParam, IsDevSupportedKozelMeresMod());
+        FEchoInfoStorageHolder->EchoInfoParameters()->SetUsedOnState(ParInfoGain, IsDevSupportedKozelMeresMod());
     return bcNext;
 }
 

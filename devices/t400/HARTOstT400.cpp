@@ -10,7 +10,6 @@
 #include "EchoMapItems.h"
 #include "HARTValueConverter.h"
 #include "OstReplyReader.h"
-#include "PollingParameterHolder.h"
 #include "T400DeviceData.h"
 
 #include <array>
@@ -132,15 +131,7 @@ void THART_OstT400::AfterConstruction()
             map->SetUplDwlChecked(k == 0);
         }
 
-    SetEnabledReadPollingParametersAtPolling(true);
-    TPollingParamItems *polling = PollingParameterHolder()->PollingParameterTable();
-    polling->BeginUpdate();
-    polling->Clear();
-    polling->AddNewItem(72, tr("Amplitude of the echo in the measuring window"), 0, 0, QStringLiteral("dB"), -1);
-    polling->AddNewItem(77, tr("TOT1 volume flow totaliser"), 0, 0, QString(), -1);
-    polling->UplDwnlCheckedAll();
-    polling->UnCheckedAll();
-    polling->EndUpdate();
+    SetUpEchoPollingParameters();
 
     FVariablesExtHolder = NewObject<TOstT400VariablesExtHolder>(this);
     if (THART_OstT400MeasBlock *block = GetT400MeasBlock())
