@@ -3,6 +3,7 @@
 #include "HARTEncoding.h"
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
+#include "LNG700Cmd141.h"
 #include "LNG700MeasBlock.h"
 #include "OstReplyReader.h"
 #include "SensorOffsetCalTable.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-constexpr uint16_t ErrNoInputSignal = 0x0001;
-constexpr uint16_t ErrSensorMultipleAddress = 0x0200;
-constexpr uint16_t ErrSensorShortCircuit = 0x0800;
-
-constexpr int Cmd141MinData = 45;
 constexpr int PageReplyMinData = 38;
 
 // The 2-wire rule: a sensor is in error with bit 0 or 11, or a value outside the range
 // of its unit (a NaN counts as outside).
 bool SensorInError(uint16_t aError, uint8_t aUnit, double aValue)
 {
-    if (aError & (ErrNoInputSignal | ErrSensorShortCircuit))
+    if (aError & (lng700::ErrNoInputSignal | lng700::ErrSensorShortCircuit))
         return true;
     auto outside = [aValue](double aLow, double aHigh) { return !(aValue >= aLow && aValue <= aHigh); };
     if (aUnit == THART_OstLNG700_2Wire::UnitCelsius)
@@ -135,47 +131,20 @@ TComError THART_OstLNG700_2Wire::Process(const uint8_t *Buffer, int Count)
 bool THART_OstLNG700_2Wire::Process_RDDEVICEVARIABLESEXT_LNG()
 {
     const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    if (r.Count() < Cmd141MinData)
-        return false;
-    const uint16_t error = *r.U16(0);
-    const uint16_t status = *r.U16(2);
-    const uint16_t warning = *r.U16(4);
-    const uint8_t count = *r.U8(6);
-    const uint8_t unit = *r.U8(7);
-    const float current = *r.Float(39);
-    const uint8_t sensorPercent = *r.U8(43);
-    const uint8_t outputPercent = *r.U8(44);
-
-    FErrStat.error = error;
-    FErrStat.status = status;
-    THART_OstLNG700MeasBlock *block = LNGMeasBlock();
-    TTempSensorItemsMB *sensors = block->TempSensors();
-    WithinUpdate(*block, [&] {
-        block->SetValidState(true);
-        block->SetES(FErrStat);
-        block->SetWarningBits(warning);
-        WithinUpdate(*sensors, [&] {
-            // A sensor addressing fault makes the reported count unreliable: keep the list.
-            if ((error & (ErrNoInputSignal | ErrSensorShortCircuit | ErrSensorMultipleAddress)) == 0) {
-                sensors->SetSensorNumber(count);
-                FAktSensorNumber = sensors->Count();
-            }
-            sensors->SetTempUnitCode(unit);
-            sensors->SetTempUnitStr(GetHARTUnitStrByCode(unit));
-            const double p3 = GetParam(3).Value;
-            const bool selectedMode = (status & hartost::stMeasModeMask) == 1;
-            sensors->SetSelectedSensorIndex(selectedMode && std::isfinite(p3) && std::fabs(p3) < 1e6 ? int32_t(p3) : -1);
-            for (int i = 0; i < sensors->Count() && i < PageRows; ++i) {
-                const double value = double(*r.Int(8 + 2 * i, 2)) / 10.0;
-                TOneTempSensorItemMB *sensor = sensors->Items(i);
-                sensor->SetValue(float(value));
-                sensor->SetSensErrorOn(SensorInError(error, unit, value));
-            }
-        });
-        block->SetCurrent(current);
-        block->SetSensorPercentRange(sensorPercent);
-        block->SetOutputPercentRange(outputPercent);
+    const bool read = lng700::ReadCmd141Reply(r, FErrStat, *LNGMeasBlock(), FAktSensorNumber,
+                                              [this, &r](const lng700::TCmd141Words &w, TTempSensorItemsMB &sensors) {
+        const double p3 = GetParam(3).Value;
+        const bool selectedMode = (w.status & hartost::stMeasModeMask) == 1;
+        sensors.SetSelectedSensorIndex(selectedMode && std::isfinite(p3) && std::fabs(p3) < 1e6 ? int32_t(p3) : -1);
+        for (int i = 0; i < sensors.Count() && i < PageRows; ++i) {
+            const double value = double(*r.Int(8 + 2 * i, 2)) / 10.0;
+            TOneTempSensorItemMB *sensor = sensors.Items(i);
+            sensor->SetValue(float(value));
+            sensor->SetSensErrorOn(SensorInError(w.error, w.unit, value));
+        }
     });
+    if (!read)
+        return false;
 
     TSensorOffsetCalTableItems *table = OffsetTable();
     if (table && !table->UpdateInProgress() && FDeviceCalUzemModOn)

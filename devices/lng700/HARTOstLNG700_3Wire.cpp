@@ -1,25 +1,20 @@
 #include "HARTOstLNG700_3Wire.h"
 
 #include "DevIdentDataHolder.h"
+#include "LNG700Cmd141.h"
 #include "LNG700MeasBlock.h"
 #include "OstReplyReader.h"
-#include "WithinUpdate.h"
 
 namespace {
 
-constexpr uint16_t ThreeWireErrNoInputSignal = 0x0001;
-constexpr uint16_t ThreeWireErrSensorMultipleAddress = 0x0200;
-constexpr uint16_t ThreeWireErrSensorShortCircuit = 0x0800;
 constexpr uint8_t ThreeWireUnitCelsius = 32;
 constexpr uint8_t ThreeWireUnitFahrenheit = 33;
-constexpr int ThreeWireCmd141MinData = 45;
-constexpr int ThreeWireSensorSlots = 15;
 
 // The 3-wire rule: in error with bit 0 or 11, or a Celsius value outside the sensor's
 // range; the Fahrenheit range is not checked (the value arrives in Celsius).
 bool ThreeWireSensorInError(uint16_t aError, uint8_t aUnit, double aCelsius)
 {
-    if (aError & (ThreeWireErrNoInputSignal | ThreeWireErrSensorShortCircuit))
+    if (aError & (lng700::ErrNoInputSignal | lng700::ErrSensorShortCircuit))
         return true;
     return aUnit == ThreeWireUnitCelsius && (aCelsius < -55.0 || aCelsius > 125.0);
 }
@@ -89,47 +84,20 @@ TComError THART_OstLNG700_3Wire::Process(const uint8_t *Buffer, int Count)
 bool THART_OstLNG700_3Wire::Process_RDDEVICEVARIABLESEXT_LNG()
 {
     const TOstReplyReader r(ReplyData(), ReplyDataCount());
-    if (r.Count() < ThreeWireCmd141MinData)
-        return false;
-    const uint16_t error = *r.U16(0);
-    const uint16_t status = *r.U16(2);
-    const uint16_t warning = *r.U16(4);
-    const uint8_t count = *r.U8(6);
-    const uint8_t unit = *r.U8(7);
-    const float current = *r.Float(39);
-    const uint8_t sensorPercent = *r.U8(43);
-    const uint8_t outputPercent = *r.U8(44);
-
-    FErrStat.error = error;
-    FErrStat.status = status;
-    THART_OstLNG700MeasBlock *block = GetMeasBlock();
-    TTempSensorItemsMB *sensors = block->TempSensors();
-    WithinUpdate(*block, [&] {
-        block->SetValidState(true);
-        block->SetES(FErrStat);
-        block->SetWarningBits(warning);
-        WithinUpdate(*sensors, [&] {
-            // A sensor addressing fault makes the reported count unreliable: keep the list.
-            if ((error & (ThreeWireErrNoInputSignal | ThreeWireErrSensorShortCircuit | ThreeWireErrSensorMultipleAddress)) == 0) {
-                sensors->SetSensorNumber(count);
-                FAktSensorNumber = sensors->Count();
-            }
-            sensors->SetTempUnitCode(unit);
-            sensors->SetTempUnitStr(GetHARTUnitStrByCode(unit));
-            sensors->SetSelectedSensorIndex(-1);
-            for (int i = 0; i < sensors->Count() && i < ThreeWireSensorSlots; ++i) {
-                const double celsius = double(*r.Int(8 + 2 * i, 2)) / 10.0;
-                const bool inError = ThreeWireSensorInError(error, unit, celsius);
-                const double value = !inError && unit == ThreeWireUnitFahrenheit ? celsius * 9.0 / 5.0 + 32.0 : celsius;
-                TOneTempSensorItemMB *sensor = sensors->Items(i);
-                sensor->SetValue(float(value));
-                sensor->SetSensErrorOn(inError);
-            }
-        });
-        block->SetCurrent(current);
-        block->SetSensorPercentRange(sensorPercent);
-        block->SetOutputPercentRange(outputPercent);
+    const bool read = lng700::ReadCmd141Reply(r, FErrStat, *GetMeasBlock(), FAktSensorNumber,
+                                              [&r](const lng700::TCmd141Words &w, TTempSensorItemsMB &sensors) {
+        sensors.SetSelectedSensorIndex(-1);
+        for (int i = 0; i < sensors.Count() && i < lng700::Cmd141SensorSlots; ++i) {
+            const double celsius = double(*r.Int(8 + 2 * i, 2)) / 10.0;
+            const bool inError = ThreeWireSensorInError(w.error, w.unit, celsius);
+            const double value = !inError && w.unit == ThreeWireUnitFahrenheit ? celsius * 9.0 / 5.0 + 32.0 : celsius;
+            TOneTempSensorItemMB *sensor = sensors.Items(i);
+            sensor->SetValue(float(value));
+            sensor->SetSensErrorOn(inError);
+        }
     });
+    if (!read)
+        return false;
     DoOnChange();
     return true;
 }
