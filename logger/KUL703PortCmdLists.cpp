@@ -86,6 +86,17 @@ bool TCustomComportKUL703::StartList()
     return false;
 }
 
+bool TCustomComportKUL703::ListOutcome(bool aStarted, bool aWait, int32_t aWaitMs,
+                                       const std::function<bool()> &aOutcome)
+{
+    if (!aWait || !aStarted)
+        return aStarted;
+    QPointer<TCustomComportKUL703> self(this);
+    if (!WaitWhileBusy(aWaitMs) || !self)
+        return false;
+    return aOutcome();
+}
+
 // 1 when the adapter already supplies the target (or cannot switch it): the
 // supply command is skipped.
 int32_t TCustomComportKUL703::SupplyCheck() const
@@ -149,14 +160,8 @@ bool TCustomComportKUL703::SendReadFwVerAndStatusCmdTo(bool aWaitCmdsProcessEnd)
     FSimpleCmdItemsList->AddNewControlItem(0, [this] { return FirmwareCheck(); });
     FSimpleCmdItemsList->AddNewCmdItem(33, nullptr, -1);
     FSimpleCmdItemsList->AddNewEndItem(33, [] { return 0; }, nullptr, nullptr, -1);
-    if (!StartList())
-        return false;
-    if (!aWaitCmdsProcessEnd)
-        return true;
-    QPointer<TCustomComportKUL703> self(this);
-    if (!WaitWhileBusy(OperationWaitTime) || !self)
-        return false;
-    return FLastCommandListProcessEndSuccesfull;
+    return ListOutcome(StartList(), aWaitCmdsProcessEnd, OperationWaitTime,
+                       [this] { return FLastCommandListProcessEndSuccesfull; });
 }
 
 bool TCustomComportKUL703::SendBridgeModeCmdTo(TKUL703BridgeMode aBridgeMode, TKUL703IntfBaud aBauds,
@@ -193,28 +198,23 @@ bool TCustomComportKUL703::SendNormalBridgeModeOnCmdTo(TKUL703IntfBaud aBauds, i
 {
     const bool started =
         SendBridgeModeCmdTo(kulBridgeMode_NormalBridgeModeOn, aBauds, aCustomBaudRate, aTargetPowerState);
-    if (!aWaitCmdsProcessEnd || !started)
-        return started;
-    QPointer<TCustomComportKUL703> self(this);
-    if (!WaitWhileBusy(LongOperationWaitTime) || !self)
-        return false;
-    const bool on = DeviceConfingSettings()->BridgeMode() == kulBridgeMode_NormalBridgeModeOn;
-    if (aTargetPowerState == kulPWMode_TargetPowerOn && aWaitSupplyOnTimeInMiliSec > 0)
-        if (!LocalWait(aWaitSupplyOnTimeInMiliSec, [] { return true; }) || !self)
-            return false;
-    return on;
+    return ListOutcome(started, aWaitCmdsProcessEnd, LongOperationWaitTime, [&] {
+        const bool on = DeviceConfingSettings()->BridgeMode() == kulBridgeMode_NormalBridgeModeOn;
+        if (aTargetPowerState == kulPWMode_TargetPowerOn && aWaitSupplyOnTimeInMiliSec > 0) {
+            QPointer<TCustomComportKUL703> self(this);
+            if (!LocalWait(aWaitSupplyOnTimeInMiliSec, [] { return true; }) || !self)
+                return false;
+        }
+        return on;
+    });
 }
 
 bool TCustomComportKUL703::SendAUXBridgeModeOnCmdTo(TKUL703IntfBaud aBauds, int32_t aCustomBaudRate,
                                                     TKUL703TargetPWMode aTargetPowerState, bool aWaitCmdsProcessEnd)
 {
     const bool started = SendBridgeModeCmdTo(kulBridgeMode_AUXBrigeModeOn, aBauds, aCustomBaudRate, aTargetPowerState);
-    if (!aWaitCmdsProcessEnd || !started)
-        return started;
-    QPointer<TCustomComportKUL703> self(this);
-    if (!WaitWhileBusy(LongOperationWaitTime) || !self)
-        return false;
-    return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_AUXBrigeModeOn;
+    return ListOutcome(started, aWaitCmdsProcessEnd, LongOperationWaitTime,
+                       [this] { return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_AUXBrigeModeOn; });
 }
 
 bool TCustomComportKUL703::SendBridgeModeOffCmdTo(bool aWaitCmdsProcessEnd)
@@ -222,12 +222,8 @@ bool TCustomComportKUL703::SendBridgeModeOffCmdTo(bool aWaitCmdsProcessEnd)
     const TKUL703CmdEConfigSettings *w = FAdditionalConfigSettings;
     const bool started = SendBridgeModeCmdTo(kulBridgeMode_Off, w->BridgeModeBaudSettings(),
                                              int32_t(w->BridgeModeCustomBaudRate()), w->TargetPowerMode());
-    if (!aWaitCmdsProcessEnd || !started)
-        return started;
-    QPointer<TCustomComportKUL703> self(this);
-    if (!WaitWhileBusy(OperationWaitTime) || !self)
-        return false;
-    return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_Off;
+    return ListOutcome(started, aWaitCmdsProcessEnd, OperationWaitTime,
+                       [this] { return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_Off; });
 }
 
 bool TCustomComportKUL703::SendBridgeModeOffAndPowerOffCmdTo(bool aWaitCmdsProcessEnd)
@@ -235,12 +231,8 @@ bool TCustomComportKUL703::SendBridgeModeOffAndPowerOffCmdTo(bool aWaitCmdsProce
     const TKUL703CmdEConfigSettings *w = FAdditionalConfigSettings;
     const bool started = SendBridgeModeCmdTo(kulBridgeMode_Off, w->BridgeModeBaudSettings(),
                                              int32_t(w->BridgeModeCustomBaudRate()), kulPWMode_TargetPowerOff);
-    if (!aWaitCmdsProcessEnd || !started)
-        return started;
-    QPointer<TCustomComportKUL703> self(this);
-    if (!WaitWhileBusy(OperationWaitTime) || !self)
-        return false;
-    return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_Off;
+    return ListOutcome(started, aWaitCmdsProcessEnd, OperationWaitTime,
+                       [this] { return DeviceConfingSettings()->BridgeMode() == kulBridgeMode_Off; });
 }
 
 bool TCustomComportKUL703::SendProgammingModeCmdTo(TKUL703PrModesType aSelectedProgMode, TKUL703IntfBaud aBauds,

@@ -171,6 +171,9 @@ private:
     // Clears the list and fills the wanted configuration without sending it.
     void PrepareList(const std::function<void(TKUL703CmdEConfigSettings *)> &aWanted);
     bool StartList();
+    // What a started list answers: without a wait that it started; with one, false when the
+    // wait ran out or the port went away, else aOutcome once the list has ended.
+    bool ListOutcome(bool aStarted, bool aWait, int32_t aWaitMs, const std::function<bool()> &aOutcome);
     void AddSupplySteps(bool aSupplyOn);
     int32_t SupplyCheck() const;
     int32_t FirmwareCheck() const;

@@ -267,6 +267,14 @@ protected:
     {
         return WalkBatch(e, [this](THART_Generic &g) { return Line->Exchange(g); });
     }
+    // An engine of type T for the simulator's device at that index.
+    template <class T> std::unique_ptr<T> EngineFor(int aIndex)
+    {
+        const THartSimDevice d = Sim.Device(aIndex);
+        std::unique_ptr<T> e(NewObject<T>(nullptr));
+        e->SetDeviceIDData(TDevice{true, d.PollingAddress, d.DeviceID, d.ManufacturerID, d.DeviceType, 1, 5});
+        return e;
+    }
 
     THartSimulator Sim;
     std::unique_ptr<TTestExchanger> Line;

@@ -30,6 +30,16 @@ std::unique_ptr<T> OstEngine(const TDevice &key = Hart5Key)
     return e;
 }
 
+// A family member's engine as Hart5Key's device, with the member's own device type.
+template <class T> std::unique_ptr<T> OstMember()
+{
+    std::unique_ptr<T> e(NewObject<T>(nullptr));
+    TDevice key = Hart5Key;
+    key.DevTypeID = e->DeviceIdentData()->TypeID();
+    e->SetDeviceIDData(key);
+    return e;
+}
+
 // A maker device of the simulator for Hart5Key, with the given parameters (number, value).
 inline THartSimDevice OstSimDevice(std::initializer_list<std::pair<uint8_t, double>> params = {})
 {

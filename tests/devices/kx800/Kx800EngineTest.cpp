@@ -18,25 +18,18 @@ using namespace hartenginetest;
 
 namespace {
 
-TDevice MemberKey(uint16_t aType) { return TDevice{true, 0, 0x123456, 151, aType, 2, 5}; }
-
-template <class T> std::unique_ptr<T> Member()
-{
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(MemberKey(e->DeviceIdentData()->TypeID()));
-    return e;
-}
+using hartosttest::OstMember;
 
 // The four members by name, as THART_OstKx800.
 std::unique_ptr<THART_OstKx800> MemberNamed(const std::string &aName)
 {
     if (aName == "KL800")
-        return Member<THART_OstKL800>();
+        return OstMember<THART_OstKL800>();
     if (aName == "KM800")
-        return Member<THART_OstKM800>();
+        return OstMember<THART_OstKM800>();
     if (aName == "KV800")
-        return Member<THART_OstKV800>();
-    return Member<THART_OstKR800>();
+        return OstMember<THART_OstKV800>();
+    return OstMember<THART_OstKR800>();
 }
 
 const char *const Members[] = {"KL800", "KM800", "KV800", "KR800"};
@@ -97,7 +90,7 @@ TEST(Kx800Engine, MembersAreMadeWithTheirTypeBlockAndNames)
     std::unique_ptr<THART_OstKx800> base(NewObject<THART_OstKx800>(nullptr));
     EXPECT_EQ(base->GetClassName(), QStringLiteral("HART_OstKx800"));
     EXPECT_EQ(base->FP00NumberID, -1);
-    auto kv = Member<THART_OstKV800>();
+    auto kv = OstMember<THART_OstKV800>();
     EXPECT_EQ(kv->GetCommandNameStr(180), QStringLiteral("Enter/Exit device simulation mode"));
     EXPECT_EQ(kv->GetCommandNameStr(137), QStringLiteral("Clear TOT1"));
 }
@@ -141,7 +134,7 @@ TEST(Kx800Engine, ClearTOT1ReplyNeedsTheFourBytesOfTheErrorAndStatusWords)
 
 TEST(Kx800Engine, SimulationReplyOverwritesP84ToP87OnlyWithSixteenBytes)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     for (int p = 84; p <= 87; ++p)
         e->SetParam(p, 7);
     const QByteArray full = ES("0002 003C") + F(1.5f) + Bytes("7FC00000"); // upper: a NaN
@@ -161,7 +154,7 @@ TEST(Kx800Engine, SimulationReplyOverwritesP84ToP87OnlyWithSixteenBytes)
     EXPECT_EQ(e->ErrStat(), (THART_ERRSTAT{0x0102, 0x0040}));
     EXPECT_EQ(changes, std::vector<uint8_t>{180});
     // The other members know no command 180.
-    auto kl = Member<THART_OstKL800>();
+    auto kl = OstMember<THART_OstKL800>();
     kl->FCmdTransmitted = 180;
     EXPECT_EQ(ReplyLong(*kl, 180, full), cerr_UNKOWNCMD);
 }
@@ -177,7 +170,7 @@ TEST(Kx800Engine, NoRequestWithoutALongAddress)
 
 TEST(Kx800Engine, SimulationRequestCarriesModeCycleTimeAndTripPoints)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     ASSERT_TRUE(e->WrSimulationCmd180(1, 0x1234, 1.0f, -2.0f));
     EXPECT_EQ(RequestData(e->GetOutgoingFrame()), Bytes("0001 1234 3F800000 C0000000"));
     e->SetParam(84, 2);
@@ -231,7 +224,7 @@ TEST(Kx800Engine, TOT1ClearBatchEntersRemoteClearsAndExits)
 
 TEST(Kx800Engine, EnteringSimulationStoresTheValuesAndExitingSendsModeZeroWithTheLastOnes)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     ASSERT_TRUE(e->PrepareEnterExitSimulationMode(2, 30, 1.25f, 3.5f));
     EXPECT_EQ(e->GetParam(84).Value, 2);
     EXPECT_EQ(e->GetParam(85).Value, 30);
@@ -269,7 +262,7 @@ TEST(Kx800Engine, SimulationValuesThatCannotTravelBuildAndPrepareNothing)
                 {"upper beyond a single", 1, 1, 0, 1e39}};
     for (const auto &c : held) {
         SCOPED_TRACE(c.Name);
-        auto e = Member<THART_OstKV800>();
+        auto e = OstMember<THART_OstKV800>();
         e->SetParam(84, c.P84);
         e->SetParam(85, c.P85);
         e->SetParam(86, c.P86);
@@ -288,7 +281,7 @@ TEST(Kx800Engine, SimulationValuesThatCannotTravelBuildAndPrepareNothing)
     }
     // Trip points given that are not finite.
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        auto e = Member<THART_OstKV800>();
+        auto e = OstMember<THART_OstKV800>();
         EXPECT_FALSE(e->PrepareEnterExitSimulationMode(2, 10, bad, 1));
         EXPECT_FALSE(e->PrepareEnterExitSimulationMode(1, 10, 1, bad));
         EXPECT_TRUE(e->IsBatchListEmpty());
@@ -299,7 +292,7 @@ TEST(Kx800Engine, SimulationValuesThatCannotTravelBuildAndPrepareNothing)
 
 TEST(Kx800Engine, ReadingSimulationParametersChecksP84ToP87Only)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     e->SetParamChecked(3, true);
     EXPECT_TRUE(e->PrepareReadSimulationParameters());
     TRecordingExchange x;
@@ -312,7 +305,7 @@ TEST(Kx800Engine, ReadingSimulationParametersChecksP84ToP87Only)
 
 TEST(Kx800Engine, AfterAParameterReadAnActiveSimulationChecksItsParameters)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     e->FErrStat = THART_ERRSTAT{0, 0};
     e->AddBatchTo_GetInfosAfterParamRDBatch();
     EXPECT_EQ(e->GetParamCheckedNum(), 0);
@@ -347,7 +340,7 @@ TEST(Kx800Engine, LockedOnlyWithThePasswordAndAUserOrFactoryLock)
     } cases[] = {{0x0000, false}, {0x0040, false}, {0x0100, false}, {0x0200, false}, {0x0300, false},
                  {0x0140, true},  {0x0240, true},  {0x0340, true},  {0xFCBF & ~0x0040, false}};
     for (const auto &c : cases) {
-        auto e = Member<THART_OstKL800>();
+        auto e = OstMember<THART_OstKL800>();
         e->FErrStat = THART_ERRSTAT{0, c.Status};
         EXPECT_EQ(e->DeviceIsLocked(), c.Locked) << std::hex << c.Status;
     }
@@ -400,7 +393,7 @@ TEST(Kx800Engine, FirmwareVersionIsDecodedFromP97ByItsAttribute)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        auto e = Member<THART_OstKV800>();
+        auto e = OstMember<THART_OstKV800>();
         TDevInfoDevStaticControllersFwVersionsType before;
         before.MainCFwVer = Version(9, 9, 9, 9, 9);
         before.SubC01Used = before.SubC02Used = before.SubC03Used = before.SubC04Used = true;
@@ -417,7 +410,7 @@ TEST(Kx800Engine, FirmwareVersionIsDecodedFromP97ByItsAttribute)
 
 TEST(Kx800Engine, ASecondIdentificationDecodesTheHeldP97WithoutReadingIt)
 {
-    auto e = Member<THART_OstKV800>();
+    auto e = OstMember<THART_OstKV800>();
     int notified = 0;
     e->DeviceIdentData()->SetOnChanged([&notified](QObject *) { ++notified; });
     TFwWalk first{3156, 1, {}};
@@ -443,7 +436,7 @@ TEST(Kx800Engine, AP97ThatIsNoWholeThirtyTwoBitNumberDecodesNothing)
     for (double p97 : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0,
                        4294967296.0}) {
         SCOPED_TRACE(p97);
-        auto e = Member<THART_OstKV800>();
+        auto e = OstMember<THART_OstKV800>();
         TDevInfoDevStaticControllersFwVersionsType before;
         before.MainCFwVer = Version(9, 9, 9, 9, 9);
         before.SubC01Used = true;

@@ -24,15 +24,6 @@ class Kx800OnTheLine : public hartenginetest::TSimFileLineTest
 {
 protected:
     void SetUp() override { StartSimFromFile(QStringLiteral(KX800_EXAMPLE_FILE)); }
-
-    // The member's engine for the simulator's device at that index.
-    template <class T> std::unique_ptr<T> EngineFor(int aIndex)
-    {
-        const THartSimDevice d = Sim.Device(aIndex);
-        std::unique_ptr<T> e(NewObject<T>(nullptr));
-        e->SetDeviceIDData(TDevice{true, d.PollingAddress, d.DeviceID, d.ManufacturerID, d.DeviceType, 1, 5});
-        return e;
-    }
 };
 
 } // namespace

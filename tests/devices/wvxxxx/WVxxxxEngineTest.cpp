@@ -15,22 +15,15 @@ using namespace hartenginetest;
 
 namespace {
 
-TDevice MemberKey(uint16_t aType) { return TDevice{true, 0, 0x123456, 151, aType, 2, 5}; }
-
-template <class T> std::unique_ptr<THART_OstWxxxxx> Member()
-{
-    std::unique_ptr<THART_OstWxxxxx> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(MemberKey(e->DeviceIdentData()->TypeID()));
-    return e;
-}
+using hartosttest::OstMember;
 
 std::unique_ptr<THART_OstWxxxxx> MemberNamed(const std::string &aName)
 {
     if (aName == "WVR600")
-        return Member<THART_OstWVR600>();
+        return OstMember<THART_OstWVR600>();
     if (aName == "WVB600")
-        return Member<THART_OstWVB600>();
-    return Member<THART_OstWVQ600>();
+        return OstMember<THART_OstWVB600>();
+    return OstMember<THART_OstWVQ600>();
 }
 
 const char *const Members[] = {"WVR600", "WVB600", "WVQ600"};
@@ -93,7 +86,7 @@ TEST(WVxxxxEngine, MembersAreMadeWithTheirTypeBlockAndNames)
     EXPECT_FALSE(base->DeviceIsSupportedWriteDevIDCmd140());
     EXPECT_EQ(base->GetMeasBlock()->GetModeStateInStr(), QStringLiteral("P01 (Mode)"));
     EXPECT_EQ(base->GetMeasBlock()->GetShortModeStateInStr(), QStringLiteral("P01 (Mode)"));
-    auto q = Member<THART_OstWVQ600>();
+    auto q = OstMember<THART_OstWVQ600>();
     EXPECT_EQ(q->GetCommandNameStr(240), QStringLiteral("Set Force test value"));
     EXPECT_EQ(q->GetCommandNameStr(142), QStringLiteral("Read Ostrand ID"));
 }
@@ -184,7 +177,7 @@ TEST(WVxxxxEngine, RepliesAreTakenAtTheirMinimumAndRefusedOneByteShort)
 
 TEST(WVxxxxEngine, OstrandIDSensorTestBlockAndForceTestValueTakeTheirFields)
 {
-    auto e = Member<THART_OstWVQ600>();
+    auto e = OstMember<THART_OstWVQ600>();
     auto *q = static_cast<THART_OstWVQ600 *>(e.get());
     ASSERT_TRUE(q->RDOstrandID());
     EXPECT_EQ(RequestData(q->GetOutgoingFrame()), QByteArray());
@@ -254,7 +247,7 @@ TEST(WVxxxxEngine, WVQ600CalibrationWriteSendsModeZeroAndTheItemsTarget)
                  {11, false, "0B 00000000 41200000", 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Mode) * 10 + c.Learn);
-        auto e = Member<THART_OstWVQ600>();
+        auto e = OstMember<THART_OstWVQ600>();
         auto *q = static_cast<THART_OstWVQ600 *>(e.get());
         q->SetSensorCalibItem(0, 5.0f, 1.0f);
         q->SetSensorCalibItem(3, 7.0f, 10.0f);
@@ -263,11 +256,11 @@ TEST(WVxxxxEngine, WVQ600CalibrationWriteSendsModeZeroAndTheItemsTarget)
         EXPECT_EQ(q->LastRDWRIndex(), c.Index);
     }
     // The maker form sends the item's source value first; its reply is the maker parser's.
-    auto r = Member<THART_OstWVR600>();
+    auto r = OstMember<THART_OstWVR600>();
     r->SetSensorCalibItem(3, 7.0f, 10.0f);
     ASSERT_TRUE(r->WrSensCalTableItem(3, true));
     EXPECT_EQ(RequestData(r->GetOutgoingFrame()), Bytes("83 40E00000 41200000"));
-    auto q = Member<THART_OstWVQ600>();
+    auto q = OstMember<THART_OstWVQ600>();
     ASSERT_TRUE(static_cast<THART_OstWVQ600 &>(*q).WrSensCalTable(2, false));
     EXPECT_EQ(ReplyLong(*q, 151, ES("03 02")), cerr_OK);
     EXPECT_EQ(q->LastRDWRNewIndex(), 2);

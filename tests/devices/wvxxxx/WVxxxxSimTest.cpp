@@ -26,14 +26,6 @@ class WVxxxxOnTheLine : public hartenginetest::TSimFileLineTest
 {
 protected:
     void SetUp() override { StartSimFromFile(QStringLiteral(WVXXXX_EXAMPLE_FILE)); }
-
-    template <class T> std::unique_ptr<T> EngineFor(int aIndex)
-    {
-        const THartSimDevice d = Sim.Device(aIndex);
-        std::unique_ptr<T> e(NewObject<T>(nullptr));
-        e->SetDeviceIDData(TDevice{true, d.PollingAddress, d.DeviceID, d.ManufacturerID, d.DeviceType, 1, 5});
-        return e;
-    }
 };
 
 } // namespace
