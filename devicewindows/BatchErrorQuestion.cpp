@@ -112,6 +112,21 @@ TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMo
     return rt_errMode_DecideLater;
 }
 
+void AskOneDeviceCmdCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel)
+{
+    const TMsgDlgButtons buttons{mbYes, mbNo};
+    if (!aNetwork || !aContext || !aNetwork->DeferOneDeviceCmdCancel()) {
+        aCancel = DialogService().MessageDlg(aQuestion, mtConfirmation, buttons) == mrYes;
+        return;
+    }
+    QueueBatchQuestion(aContext, TBatchErrorQuestion{aQuestion, mtConfirmation, buttons, DefaultButtonOf(buttons)},
+                       [network = QPointer<TBaseHARTNetwork>(aNetwork)](TModalResult aResult) {
+                           if (network)
+                               network->DecideOneDeviceCmdCancel(aResult != mrNo);
+                       });
+}
+
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork)
 {
     return aNetwork ? aNetwork->LastCmdFault() : THARTExchangeFault();

@@ -89,7 +89,7 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     if (IHartLineTransport *line = ComEngine())
         line->SetMaxRetryCount(1);
     BindComEngineHandlers({[this](const QByteArray &frame) { OnMultiReceived(frame); },
-                           [this](const QString &text) { OnMultiError(text); },
+                           [this](TComFault fault, const QString &text) { OnMultiError(fault, text); },
                            [this](const QString &text) { OnMultiErrorBySend(text); }});
     FWalkOwner = aOwner;
     FMultiState = aState;
@@ -217,12 +217,12 @@ void TBaseHARTNetwork::MultiResendOrCancel()
         TransportReSend();
 }
 
-void TBaseHARTNetwork::OnMultiError(const QString &aText)
+void TBaseHARTNetwork::OnMultiError(TComFault aFault, const QString &aText)
 {
     if (!FBatchInProgress)
         return;
     const TFormatSettings &fs = TFormatSettings::Invariant();
-    if (aText != TComEngine::NoAnswerText) {
+    if (aFault != comf_NoAnswer) {
         Log(QStringLiteral("ERR"),
             QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), process end!"), {FLastCmdDeviceIndex}, fs),
             LogClass_AutoByClassName);

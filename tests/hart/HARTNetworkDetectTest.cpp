@@ -61,7 +61,7 @@ struct TDetectLine
     {
         THARTFrame r;
         if (ParseHARTFrame(request, r) != hferr_NONE)
-            return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+            return TFakeOutcome::NoAnswer();
         if (Override)
             if (std::optional<TFakeOutcome> o = Override(r, resendNum))
                 return *o;
@@ -70,7 +70,7 @@ struct TDetectLine
             if (hit)
                 return TFakeOutcome::Answer(SimReplyTo(d, request));
         }
-        return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+        return TFakeOutcome::NoAnswer();
     }
 
     bool WaitEnd(int ends = 1)
@@ -235,7 +235,9 @@ TEST(HARTNetworkDetect, TransportErrorsAbortAndResetTheSpecialRange)
         TFakeOutcome Outcome;
         QString Text;
     };
+    // (a link failure aborts the scan even when its text reads as a silent address's)
     const std::vector<TCase> cases{{TFakeOutcome::Fail(QStringLiteral("Port error!")), QStringLiteral("Port error!")},
+                                   {TFakeOutcome::Fail(TComEngine::NoAnswerText), TComEngine::NoAnswerText},
                                    {TFakeOutcome::WriteFailed(QStringLiteral("Write failed!")),
                                     QStringLiteral("Write failed!")},
                                    {TFakeOutcome::Refuse(QStringLiteral("Refused!")), QStringLiteral("Refused!")}};
@@ -512,7 +514,7 @@ TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
         int silent = 1;
         t.Override = [&](const THARTFrame &, int) -> std::optional<TFakeOutcome> {
             if (silent-- > 0)
-                return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+                return TFakeOutcome::NoAnswer();
             return std::nullopt;
         };
         t.Decide = [&](const QString &, TRetryErrorMode) { return c.Answer; };
@@ -522,6 +524,28 @@ TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
         EXPECT_EQ(t.Multi.last(), c.Last);
         EXPECT_TRUE(t.Multi.contains(QStringLiteral("error 0 2 [Error: No answer!\r\nDevice: 0]")));
     }
+}
+
+// Only the transport's no-answer fault is asked as a silent device; a link failure
+// whose text reads alike ends the reading at once.
+TEST(HARTNetworkTags, ALinkFailureThatReadsAsNoAnswerEndsTheReading)
+{
+    TMultiLine t;
+    t.Put(0, 0x111111);
+    t.Put(1, 0x222222);
+    int failing = 1;
+    t.Override = [&](const THARTFrame &, int) -> std::optional<TFakeOutcome> {
+        if (failing-- > 0)
+            return TFakeOutcome::Fail(TComEngine::NoAnswerText, comf_Link);
+        return std::nullopt;
+    };
+    t.Decide = [&](const QString &, TRetryErrorMode) { return rt_errMode_Retry; };
+    t.Net.GetTagsMessage();
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{13}));
+    EXPECT_EQ(t.Multi.filter(QStringLiteral("error")),
+              QStringList{QStringLiteral("error 0 %1 [Error: No answer!]").arg(int(rt_errMode_immediately_end_process))});
+    EXPECT_EQ(t.Line.ReSends, 0);
 }
 
 TEST(HARTNetworkGeneral, OnlySelectedTakingPartDevicesWithBatchesRun)
