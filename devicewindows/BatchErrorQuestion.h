@@ -72,5 +72,9 @@ TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMo
 // into aCancel.
 void AskOneDeviceCmdCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
                                 bool &aCancel);
+// The same for a multi-device batch's cancel question (DeferDevicesBatchCancel,
+// DecideDevicesBatchCancel).
+void AskDevicesBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel);
 // The state behind the error a network's batch last reported; no reply without a network.
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);

@@ -401,6 +401,14 @@ public:
     // asked for in the meantime ends it cancelled. Nothing when no decision is pending.
     void DecideDevicesBatchError(TRetryErrorMode aMode);
     bool DevicesBatchDecisionPending() const { return FDevicesBatchDecisionPending; }
+    // The multi-device batch's cancel question answered later, as the single batch's:
+    // DeferDevicesBatchCancel from its handler (true when the network was asking; the
+    // batch then waits, nothing in flight), then DecideDevicesBatchCancel (true ends the
+    // batch as cancelled, false withdraws the cancel and the reply is taken as it would
+    // have been). Nothing when no answer is awaited.
+    bool DeferDevicesBatchCancel();
+    void DecideDevicesBatchCancel(bool aCancel);
+    bool DevicesBatchCancelDecisionPending() const { return FDevicesBatchCancelDecisionPending; }
     // The first device after last_dev_index (from 0 when negative) that takes part; -1 when none.
     int32_t GetNextMultiBatchDevIndex(int32_t last_dev_index) const;
     bool BatchInProgress() const { return FBatchInProgress; }
@@ -464,6 +472,9 @@ protected:
     bool BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, int32_t aFirst, int32_t aTotal);
     void OnMultiReceived(const QByteArray &aFrame);
     bool MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult);
+    // After a reply not cancelled: a failed one (aFailed, general batch) is asked again or
+    // reported, otherwise the walk goes on.
+    void MultiGoOnAfterReply(bool aFailed);
     void OnMultiError(TComFault aFault, const QString &aText);
     void OnMultiErrorBySend(const QString &aText);
     void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode,
@@ -498,6 +509,9 @@ protected:
     TDeviceBatchCMDEndCancelEvent FOnDevicesBatchCMDEndCancel;
     TDeviceBatchCMDErrorEvent FOnDevicesBatchCMDError;
     bool FMultiBatchDevicesCmdCancelProgress = false;
+    bool FDevicesBatchCancelAsking = false;
+    bool FDevicesBatchCancelDecisionPending = false;
+    bool FDevicesBatchCancelAfterFailure = false; // the reply the pending question came after failed
     int32_t FMultiBatchLastDeviceIndex = 0;
     uint8_t FMultiBatchLastCmdIndex = 0;
     int32_t FMultiBatchCmdDbNum = 0;

@@ -1,5 +1,6 @@
 #include "HartNetworkTestUtil.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -475,6 +476,39 @@ TEST(HARTNetworkTags, CancelConfirmedOrWithdrawnAndForbiddenAbort)
     ASSERT_TRUE(t.WaitMultiEnd());
     EXPECT_EQ(t.Multi.last(), QStringLiteral("end 0"));
     EXPECT_FALSE(t.Multi.contains(QStringLiteral("cancel?")));
+}
+
+// A handler that defers the cancel question leaves the reading waiting with nothing in
+// flight; the later answer ends it as cancelled or lets it go on to its end.
+TEST(HARTNetworkTags, ADeferredCancelQuestionWaitsForItsAnswer)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        TMultiLine t;
+        t.Put(0, 0x111111);
+        t.Put(1, 0x222222);
+        t.Net.SetOnDevicesBatchCMDCancel([&](QObject *, uint8_t, int32_t, uint8_t, bool &) {
+            EXPECT_TRUE(t.Net.DeferDevicesBatchCancel());
+        });
+        bool asked = false;
+        t.Net.SetOnDevicesBatchCMDProgress([&](QObject *, bool query, int32_t, int32_t, uint8_t, int32_t, uint8_t,
+                                               const QString &) {
+            if (query && !std::exchange(asked, true))
+                t.Net.CancelMultiBatchProgress();
+        });
+        EXPECT_FALSE(t.Net.DeferDevicesBatchCancel());
+        t.Net.GetTagsMessage();
+        ASSERT_TRUE(testutil::waitFor([&] { return t.Net.DevicesBatchCancelDecisionPending(); }));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(t.Line.Written.size(), 1);
+        EXPECT_FALSE(t.Net.ExchangeInFlight());
+        t.Net.DecideDevicesBatchCancel(confirm);
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_EQ(t.Multi.last(), confirm ? QStringLiteral("endcancel 0") : QStringLiteral("end 0"));
+        EXPECT_EQ(t.Line.Written.size(), confirm ? 1 : 6);
+        EXPECT_FALSE(t.Net.DevicesBatchCancelDecisionPending());
+    }
 }
 
 // A busy answer to a tag reading request is asked again: the device answers later.

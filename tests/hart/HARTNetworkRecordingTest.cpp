@@ -418,9 +418,11 @@ TEST_F(Recording, AnUnansweredCommandIsToldByTheTransportsFaultNotByItsText)
         ASSERT_TRUE(WaitEnded());
         const QStringList reported = R.Only(QStringLiteral("rec"));
         EXPECT_TRUE(reported.contains(QStringLiteral("rec %1").arg(int(k.Reported)))) << reported.join(' ').toStdString();
-        for (TRecordingState other : {rec_stat_CmdNoAnswer, rec_stat_CmdError})
-            if (other != k.Reported)
+        for (TRecordingState other : {rec_stat_CmdNoAnswer, rec_stat_CmdError}) {
+            if (other != k.Reported) {
                 EXPECT_FALSE(reported.contains(QStringLiteral("rec %1").arg(int(other))));
+            }
+        }
     }
 }
 

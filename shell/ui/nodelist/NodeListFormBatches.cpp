@@ -99,7 +99,7 @@ void TNodeListForm::OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCou
         FDeviceHozzaferesForm->UpdateForm(DeviceProgressText(aDev + 1, aDev, aCmd), aIndex + 1, aCount);
 }
 
-// A single batch waits for the answer, asked once the network's callback has returned.
+// The batch waits for the answer, asked once the network's callback has returned.
 void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel, bool aSingleBatch)
 {
     if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
@@ -108,7 +108,7 @@ void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel, bool aSingleBatch)
     if (aSingleBatch)
         AskOneDeviceCmdCancelLater(question, FHartNetworks, this, aEnabledCancel);
     else
-        aEnabledCancel = DialogService().MessageDlg(question, mtConfirmation, {mbYes, mbNo}) == mrYes;
+        AskDevicesBatchCancelLater(question, FHartNetworks, this, aEnabledCancel);
 }
 
 // A settings save or load waiting for the batch runs when it ended without error;
