@@ -6,6 +6,10 @@
 #include "WMZ4xxUiWindows.h"
 #include "Kx800Devices.h"
 #include "Kx800UiWindows.h"
+#include "WVxxxxDevices.h"
+#include "WVxxxxUiWindows.h"
+#include "LNG700Devices.h"
+#include "LNG700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -17,4 +21,8 @@ void RegisterDeviceFamilies()
     RegisterWMZ4xxUiWindows();
     RegisterKx800Devices();
     RegisterKx800UiWindows();
+    RegisterWVxxxxDevices();
+    RegisterWVxxxxUiWindows();
+    RegisterLNG700Devices();
+    RegisterLNG700UiWindows();
 }

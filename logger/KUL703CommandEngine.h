@@ -138,8 +138,6 @@ public:
     uint8_t CommunicationMode() const { return FCommunicationMode; }
     bool LastStatusQverySuccessfullOk() const { return FLastStatusQverySuccessfullOk; }
     bool EnterProgModeOnSuccessfullOk() const { return FLastEnterProgModeOnSuccessfullOk; }
-    uint8_t LastTransmittedCmdNum() const { return FCmdTransmitted; }
-    uint8_t LastReceivedCmdNum() const { return FCmdReceived; }
     // Error word in the low half, status word in the high half.
     uint32_t ErrorAndStatus() const { return uint32_t(FErrStat.Error) | (uint32_t(FErrStat.Status) << 16); }
 

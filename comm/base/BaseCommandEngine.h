@@ -67,6 +67,8 @@ public:
     TCommandEngineErrStatus ErrorAndStatus() const { return FErrStat; }
     TCommandEngineFrameError LastFrameError() const { return FLastFrameError; }
     TCommandEngineCommError LastCommError() const { return FLastCommError; }
+    uint8_t LastTransmittedCmdNum() const { return FCmdTransmitted; }
+    uint8_t LastReceivedCmdNum() const { return FCmdReceived; }
 
     // --- log and notification
     virtual void LogMsg(const QString &aLogClassName, const QString &aLogMsg, int32_t aLogClassType);

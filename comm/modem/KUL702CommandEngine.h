@@ -239,8 +239,6 @@ public:
     bool SendCommandThroughBluetooth() const { return FSendAndGetMsgBluetooth; }
     void SetSendCommandThroughBluetooth(bool Value) { FSendAndGetMsgBluetooth = Value; }
     TKUL702CommunicationMode CommunicationMode() const { return FCommunicationMode; }
-    uint8_t LastTransmittedCmdNum() const { return FCmdTransmitted; }
-    uint8_t LastReceivedCmdNum() const { return FCmdReceived; }
     bool ProcessingProgress() const { return FProcessingProgress; }
     bool ModemTurnOffSuccesfulled() const { return FModemTurnOffSuccessed; }
     bool FindModemBTSuccessed() const { return FFindModemBTSuccessed; }

@@ -1,6 +1,5 @@
-// The KUL702 port's Bluetooth LE link (forced Bluetooth LE mode) and its DTR
-// flashing. The link's discovery, connection and close are TBLEGattLink's;
-// here are the port's transaction states around them.
+// The KUL702 port's Bluetooth LE link (forced Bluetooth LE mode). The link's
+// discovery, connection and close are TBLEGattLink's; here are the port's transaction states around them.
 
 #include "KUL702TComPort.h"
 #include "FlagScope.h"
@@ -39,7 +38,7 @@ TBLECentral *TCustomComportKUL702::BluetoothLE() const
 
 bool TCustomComportKUL702::BLEOpen(bool aWait)
 {
-    if (!FBLELink || FDestroying || IsBLEConnected() || FBLELink->IsBusy())
+    if (!FBLELink || Destroying() || IsBLEConnected() || FBLELink->IsBusy())
         return false;
     QPointer<TCustomComportKUL702> self(this);
     DoBeforeOpen();
@@ -52,7 +51,7 @@ bool TCustomComportKUL702::BLEOpen(bool aWait)
 
 void TCustomComportKUL702::BLELinkResult(bool aOk)
 {
-    if (FDestroying)
+    if (Destroying())
         return;
     if (aOk) {
         SetPowerState(KULPwState_Normal);
@@ -214,101 +213,5 @@ bool TCustomComportKUL702::BLECloseConnection(bool aWait)
         return false;
     FBLELink->SetCloseWaitTimeout(FTimings.BLECloseWaitTimeout);
     const bool alive = FBLELink->Close(aWait);
-    return alive && !FDestroying;
-}
-
-// ================================================================ DTR flashing
-
-void TCustomComportKUL702::FlashingDTR(int32_t aFlashingCount, int32_t aFlashingDelayTimeInMSec)
-{
-    if (SendCommandThroughBluetooth() || FDestroying)
-        return;
-    if (aFlashingCount == 0) {
-        EndFlashing();
-        return;
-    }
-    bool openedNow = false;
-    if (!Connected() && FCommandSendSettings.testFlag(CmdSendSet_OpenPortAutoIfNotOpen) && !FFlashingEnabled) {
-        FFlashingImOpenThePort = TryOpenPort();
-        openedNow = FFlashingImOpenThePort;
-    }
-    if (aFlashingDelayTimeInMSec > 0 && !FFlashingEnabled && FCommandEngineState == cmest_Idle
-        && !FCommandModeActiveProgress && Connected()) {
-        constexpr int32_t maxPairs = std::numeric_limits<int32_t>::max() / 2;
-        FFlashingCount = aFlashingCount > 0 ? 2 * std::min(aFlashingCount, maxPairs) : -1;
-        FFlashingTimer->SetEnabled(false);
-        FFlashingTimer->SetInterval(uint32_t(aFlashingDelayTimeInMSec));
-        FFlashingStateOn = true;
-        SetDTR(false);
-        FFlashingEnabled = true;
-        FFlashingTimer->SetEnabled(true);
-        return;
-    }
-    // Flashing did not start: a port it opened for itself is not left open.
-    if (openedNow && Connected()) {
-        FFlashingImOpenThePort = false;
-        Close();
-    }
-}
-
-void TCustomComportKUL702::FlashingDTR(const QString &aPortName, int32_t aFlashingCount,
-                                       int32_t aFlashingDelayTimeInMSec)
-{
-    bool movedNow = false;
-    if (!aPortName.isEmpty() && FCommandEngineState == cmest_Idle && !FCommandModeActiveProgress && !FFlashingEnabled
-        && !SendCommandThroughBluetooth() && !FDestroying) {
-        if (Connected() && Port() != aPortName)
-            FFlashingPortName = Port();
-        else
-            FFlashingPortName.clear();
-        SetPort(aPortName);
-        movedNow = !FFlashingPortName.isEmpty();
-    }
-    FlashingDTR(aFlashingCount, aFlashingDelayTimeInMSec);
-    // Flashing did not start: the port goes back to the name it had.
-    if (movedNow && !FFlashingEnabled && !FFlashingPortName.isEmpty()) {
-        const QString name = FFlashingPortName;
-        FFlashingPortName.clear();
-        SetPort(name);
-    }
-}
-
-void TCustomComportKUL702::StopFlashingDTR()
-{
-    FlashingDTROff();
-}
-
-void TCustomComportKUL702::FlashingTick()
-{
-    FFlashingTimer->SetEnabled(false);
-    if (FCommandEngineState != cmest_Idle || FCommandModeActiveProgress || !Connected() || !FFlashingEnabled)
-        return;
-    if (FFlashingCount > 0)
-        --FFlashingCount;
-    if (FFlashingCount > 0 || FFlashingCount == -1) {
-        SetDTR(FFlashingStateOn);
-        FFlashingStateOn = !FFlashingStateOn;
-        FFlashingTimer->SetEnabled(true);
-        return;
-    }
-    EndFlashing();
-}
-
-void TCustomComportKUL702::EndFlashing()
-{
-    FFlashingTimer->SetEnabled(false);
-    if (FCommandEngineState == cmest_Idle && !FCommandModeActiveProgress && Connected() && FFlashingEnabled) {
-        SetDTR(FDTRChangeDisabled);
-        FFlashingStateOn = false;
-        if (FFlashingImOpenThePort) {
-            FFlashingImOpenThePort = false;
-            Close();
-        }
-        if (!FFlashingPortName.isEmpty()) {
-            const QString name = FFlashingPortName;
-            FFlashingPortName.clear();
-            SetPort(name);
-        }
-    }
-    FFlashingEnabled = false;
+    return alive && !Destroying();
 }

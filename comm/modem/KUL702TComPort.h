@@ -1,9 +1,7 @@
 #pragma once
 
 #include "BLEGattLink.h"
-#include "BaseEventLink.h"
-#include "ComPort.h"
-#include "EventLinkList.h"
+#include "CmdModeComPort.h"
 #include "KUL702BluetoothBLSettings.h"
 #include "KUL702CommandEngine.h"
 #include "KUL702PortCmdLists.h"
@@ -22,99 +20,23 @@ class TBLECentral;
 class TMyTimer;
 class TKUL702ComPort;
 
-// Transaction state of the modem port's configuration layer.
-enum TCommandEngineState : int32_t {
-    cmest_Idle = 0,
-    cmest_Tx = 1,
-    cmest_Wait = 2,
-    cmest_Rx = 3,
-    cmest_Ready = 4,
-    cmest_TimeOut = 5,
-    cmest_Failed = 6,
-    cmest_IdleNextCmd = 7,
-    cmset_WaitBTFound = 8,
-    cmest_WaitSwitchToBTSerialCommMode = 9,
-    cmest_WaitConnectTo = 10
-};
-
-// Errors reported through OnCommandEngineError.
-enum TCommandSendError : int32_t {
-    csErr_NoErrorCmdSuccessfull = 0,
-    csErr_DevicePortNotOpen = 1,
-    csErr_DeviceBusy = 2,
-    csErr_NoAnswerTimeOut = 3,
-    csErr_UnknowCommand = 4,
-    csErr_CommandLengthError = 5,
-    csErr_CommandChecksumError = 6,
-    csErr_IllegalCommandError = 7,
-    csErr_IllegalBaudError = 8, // never raised by the port
-    csErr_NoDataFrameToSend = 9,
-    csErr_SendDataNotSuccessfull = 10,
-    csErr_FrameError = 11,
-    csErr_CommandSlaveError = 12,
-    csErr_NotCompatibleDevice = 13,
-    csErr_DevAnsweredErrorSeeErrorCode = 14,
-    csErr_ThisCmdNotImplementedThisCommMode = 15,
-    csErr_UnknownError = 16,
-    csErr_ImTryOpenPortButErrorAtOpen = 17
-};
-
-enum TCommandSendSetting : uint32_t {
-    // Every change of AdditionalConfigSettings sends the whole configuration at once.
-    CmdSendSet_SendImmediately = 0x01,
-    // After the port opens, the whole configuration is sent.
-    CmdSendSet_SendSettingsAfterOpen = 0x02,
-    // A transaction on a closed port opens it first.
-    CmdSendSet_OpenPortAutoIfNotOpen = 0x04,
-    // A port opened by the transaction layer closes again when the transaction
-    // (or list) ends on the USB link ...
-    CmdSendSet_ClosePortAutoAfterSendFinish = 0x08,
-    // ... on the Bluetooth serial link.
-    CmdSendSet_BTClosePortAutoAfterSendFinish = 0x10,
-    // After the port opens, the version-and-status list runs (wins over SendSettingsAfterOpen).
-    CmdSendSet_ReadFWVerAndStatusAfterOpen = 0x20
-};
-Q_DECLARE_FLAGS(TCommandSendSettings, TCommandSendSetting)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TCommandSendSettings)
-
-enum TKUL702PowerState : int32_t { KULPwState_Normal = 0, KULPwState_Suspended = 1, KULPwState_PwShoutdown = 2 };
-
-using TCommandEngineErrorEvent = std::function<void(QObject *Sender, TCommandSendError CommandSendError)>;
-using TCommandEngineStateChangedEvent = std::function<void(QObject *Sender, TCommandEngineState CommandEngineState)>;
-using TCommandSuccessfullEvent = std::function<void(QObject *Sender, uint16_t CmdNum)>;
-using TOpenedSuccesfullEvent = std::function<void(QObject *Sender, bool OpenSuccessfull)>;
-using TCommandListStartProcessEvent = std::function<void(QObject *Sender, int32_t ItemCount)>;
-using TCommandListProcessingEvent = std::function<void(QObject *Sender, int32_t Position)>;
-using TCommandListProcessEndEvent = std::function<void(QObject *Sender, bool AllSuccessfull)>;
 using TFindBTModemEndEvent = std::function<void(QObject *Sender, bool FoundBTSuccessfull, const QString &PortName)>;
 using TSerialCommModeChangeEvent =
     std::function<void(QObject *Sender, bool SwitchToCommModeSuccesfull, const QString &PortName)>;
-using TKUL702ConnEvent = std::function<void(QObject *Sender, bool Connected)>;
-using TKUL702PowerStateChangedEvent = std::function<void(QObject *Sender, TKUL702PowerState PowerState)>;
 
 // Listener link of a modem port: the port calls every registered link's
 // callback (in registration order, the port as sender) before its own event.
-class TKUL702EventLink : public TBaseEventLink
+class TKUL702EventLink : public TCmdModeEventLink
 {
     Q_OBJECT
 public:
-    explicit TKUL702EventLink(QObject *AOwner = nullptr) : TBaseEventLink(AOwner) {}
+    explicit TKUL702EventLink(QObject *AOwner = nullptr) : TCmdModeEventLink(AOwner) {}
 
     // Into another TKUL702EventLink: the twelve callbacks, then the base's.
     void AssignTo(TPersistent *Dest) override;
 
-    TCommandEngineErrorEvent FOnCommandEngineError;
-    TCommandEngineStateChangedEvent FOnCommandEngineStateChanged;
-    TCommandSuccessfullEvent FOnCommandSuccessfull;
-    TNotifyEvent FOnModemTurnedOffSuccessfull;
     TFindBTModemEndEvent FOnFindBTModemEnd;
     TSerialCommModeChangeEvent FOnSerialCommModeChange;
-    TOnLogMsgEvent FOnLogMsgEvent;
-    TCommandListStartProcessEvent FOnCommandListStartProcess;
-    TCommandListProcessingEvent FOnCommandListProcessing;
-    TCommandListProcessEndEvent FOnCommandListProcessEnd;
-    TKUL702ConnEvent FOnConn;
-    TKUL702PowerStateChangedEvent FOnPowerStateChanged;
 };
 
 // Waits of the transaction layer, in ms. The defaults are the modem's own
@@ -132,11 +54,10 @@ struct TKUL702PortTimings
 
 // Serial port of every link to the KUL702 USB HART modem. Besides carrying
 // HART frames like any serial port, it owns the modem's configuration engine
-// and runs the engine's requests as transactions: it switches the port to the
-// command settings, sets DTR, writes the frame, clears DTR, collects the reply
-// until a gap, retries, times out, hands the reply to the engine and reports
-// success, errors and state changes. While a transaction runs, received bytes
-// go to the reply buffer instead of OnRxChar; when the layer is idle again the
+// and runs the engine's requests as transactions of the command-mode layer
+// (TCustomComportCmdMode): command settings, DTR around the frame, reply gap,
+// retries, time-outs, lists. While a transaction runs, received bytes go to
+// the reply buffer instead of OnRxChar; when the layer is idle again the
 // user's settings are back on the port.
 //
 // Command lists (KUL702PortCmdLists.cpp) run sequences of configuration
@@ -155,7 +76,7 @@ struct TKUL702PortTimings
 // Bluetooth LE link run a local event loop, so timer ticks and receive events
 // may arrive inside them; the transaction state, FInTransaction and the link's
 // own flags keep them from starting a second one.
-class TCustomComportKUL702 : public TCustomComPort
+class TCustomComportKUL702 : public TCustomComportCmdMode
 {
     Q_OBJECT
 public:
@@ -163,16 +84,12 @@ public:
     ~TCustomComportKUL702() override;
 
     // --- listeners
-    void RegisterEventLink(TKUL702EventLink *aEventLink);
-    void UnRegisterEventLink(TKUL702EventLink *aEventLink);
+    void RegisterEventLink(TKUL702EventLink *aEventLink) { FEventLinkList.Register(aEventLink); }
+    void UnRegisterEventLink(TKUL702EventLink *aEventLink) { FEventLinkList.Unregister(aEventLink); }
 
     // --- settings
-    TCommandEComportSettings *CommandEngineComPortSettings() const { return FCommandEngineComPortSettings; }
-    void SetCommandEngineComPortSettings(TCommandEComportSettings *Value);
     TCommandEComportSettings *CommandEngineBTComPortSettings() const { return FCommandEngineBTComPortSettings; }
     void SetCommandEngineBTComPortSettings(TCommandEComportSettings *Value);
-    TSLComportSettings *UserComPortSettings() const { return FUserComPortSettings; }
-    void SetUserComPortSettings(TSLComportSettings *Value);
     // While the port is open and the object is not inside an update, first
     // takes the modem's last reported configuration from the engine.
     TKUL702CmdEConfigSettings *AdditionalConfigSettings();
@@ -181,51 +98,20 @@ public:
     void SetBTModulAdditionalConfigSettings(TKUL702BTModulAdditionalSettings *Value);
     TKUL702BluetoothBLSettings *BluetoothBLSettings() const { return FBluetoothBLSettings; }
     void SetBluetoothBLSettings(TKUL702BluetoothBLSettings *Value);
-
-    int32_t CommandGapTime() const { return FGapTime; }
-    void SetCommandGapTime(int32_t Value);          // 0 or below is ignored
-    int32_t CommandTimeoutTime() const { return FTimeOutTime; }
-    void SetCommandTimeoutTime(int32_t Value);      // 0 or below is ignored
-    int32_t CommandMaxRetryCount() const { return FMaxRetryCount; }
-    void SetCommandMaxRetryCount(int32_t Value);    // above 10 is ignored
-    TCommandSendSettings CommandSendSettings() const { return FCommandSendSettings; }
-    void SetCommandSendSettings(TCommandSendSettings Value) { FCommandSendSettings = Value; }
-    bool DTRChangeDisabled() const { return FDTRChangeDisabled; }
-    void SetDTRChangeDisabled(bool Value) { FDTRChangeDisabled = Value; }
     const TKUL702PortTimings &Timings() const { return FTimings; }
     void SetTimings(const TKUL702PortTimings &Value) { FTimings = Value; }
 
-    // --- what the port list tells about the modem
-    QString DevDescription() const { return FDevDescription; }
-    void SetDevDescription(const QString &Value);
-    QString DevSerialNumber() const { return FDevSerialNumber; }
-    void SetDevSerialNumber(const QString &Value);
-    int32_t DevSubTypeID() const { return FDevSubTypeID; }
-    // 2000: the modem is on its Bluetooth serial link; 2001: the same while the
-    // port talks through Bluetooth; any other: the USB link unless it does.
-    void SetDevSubTypeID(int32_t Value);
-
     // --- state
     TKUL702CommandEngine *CommandEngine() const { return FCommandEngine; }
-    TCommandEngineState CommandEngineState() const { return FCommandEngineState; }
-    TCommandSendError LastCommandSendError() const { return FLastCommandSendErrorState; }
     // Error word in the low 16 bits, status word in the high 16 bits.
     uint32_t ErrorAndStatus() const;
     TKUL702CommunicationMode CommunicationMode() const;
-    TKUL702PowerState ModemPowerState() const { return FPowerState; }
-    void SetPowerState(TKUL702PowerState Value);
-    int32_t LastReceivedCMD() const;
+    TKUL702PowerState ModemPowerState() const { return PowerState(); }
     // Reading true also marks the modem as shut down.
     bool ModemTurnedOffSuccesfull();
     bool ModeBTFindSuccessfull() const;
-    bool CommandModeActive() const { return FCommandModeActiveProgress; }
-    bool CommandSettingsActive() const { return FActiveSavedOldComPortSettings; }
-    bool InTransaction() const { return FInTransaction; }
-    bool ImOpenedThePort() const { return FImOpenedThePort; }
     TTempKULPortState TempKULPortState() const { return FTempKULPortState; }
     TKUL702ComPort *TempKULPort() const { return FTempKULPort; }
-    bool SimpleCmdListProcessing() const { return FSimpleCmdListProcessing; }
-    TSimpleCmdItems *SimpleCmdItemsList() const { return FSimpleCmdItemsList; }
 
     // The engine talks over Bluetooth, or the modem is on its Bluetooth serial link.
     bool SendCommandThroughBluetooth() const;
@@ -239,8 +125,6 @@ public:
     // "??" before the version is known, else "major.minor".
     QString GetFWVersionInStr() const;
 
-    bool IsCommandEngineIdle() const { return FCommandEngineState == cmest_Idle; }
-    bool IsDeviceBusy() const { return FSimpleCmdListProcessing || FCommandEngineState != cmest_Idle; }
     bool IsBluetoothModulPresent() const;
     virtual bool IsShouldBeBluetoothModule() const;
     bool IsServiceProgIntfImplemented() const;
@@ -295,96 +179,43 @@ public:
     bool IsBLEConnected() const;
     TBLECentral *BluetoothLE() const;
 
-    // --- DTR flashing: aFlashingCount on-off pairs (negative: until stopped, 0:
-    // stop), one phase every aFlashingDelayTimeInMSec. The variants with a port
-    // name move the port to that name for the flashing and back afterwards.
-    void FlashingDTR(int32_t aFlashingCount, int32_t aFlashingDelayTimeInMSec);
-    void FlashingDTR(const QString &aPortName, int32_t aFlashingCount, int32_t aFlashingDelayTimeInMSec);
-    void FlashingDTROn(int32_t aFlashingDelayTimeInMSec) { FlashingDTR(-1, aFlashingDelayTimeInMSec); }
-    void FlashingDTROn(const QString &aPortName, int32_t aFlashingDelayTimeInMSec)
-    {
-        FlashingDTR(aPortName, -1, aFlashingDelayTimeInMSec);
-    }
-    void FlashingDTROff() { FlashingDTR(0, 0); }
-    bool FlashingDTREnabled() const { return FFlashingEnabled; }
-
-    // --- published events (the library's events are those of TCustomComPort;
-    // OnException is the user's handler, called only outside a configuration
-    // transaction)
-    TCommandEngineErrorEvent OnCommandEngineError;
-    TCommandEngineStateChangedEvent OnCommandEngineStateChanged;
-    TCommandSuccessfullEvent OnCommandSuccessfull;
-    TOnLogMsgEvent OnLogMsg;
-    TOpenedSuccesfullEvent OnOpenedSuccesfull;
-    TCommandListStartProcessEvent OnCommandListStartProcess;
-    TCommandListProcessingEvent OnCommandListProcessing;
-    TCommandListProcessEndEvent OnCommandListProcessEnd;
-    TNotifyEvent OnModemTurnedOffSuccessfull;
+    // --- published events of the modem (the shared ones are TCustomComportCmdMode's)
     TFindBTModemEndEvent OnFindBTModemEnd;
     TSerialCommModeChangeEvent OnSerialCommModeChange;
 
     void SetPort(const QString &name) override;
 
-    static constexpr int32_t CmdBufferSize = 128;
-
 protected:
-    void DoAfterOpen() override;
-    void DoBeforeClose() override;
-    void DoAfterClose() override;
-    void DoRxChar(int32_t count) override;
-    void DoException(TComException kind, int64_t winError, const QString &winMessage) override;
-    void ApplyLineSettings() override;
-    void ApplyBuffer() override;
+    // --- hooks of the command-mode layer
+    TBaseCommandEngine *EngineBase() const override { return FCommandEngine; }
+    bool SendStepCmd(uint8_t aCmdNum, int32_t aQueryValue) override { return FCommandEngine->SendCmd(aCmdNum, aQueryValue); }
+    int32_t AnswerTimeOut(uint8_t aCmdNum) const override;
+    int32_t ReplyGap() const override;
+    int32_t OtherStateInterval(TCommandEngineState aState) const override;
+    int32_t DTRWaitTime() const override { return FTimings.DTRSettleTime; }
+    TCommandEComportSettings *CommandLineSettings() const override;
+    bool RestoreKeepsPortName() const override;
+    bool UserLineFollowsPort() const override { return !SendCommandThroughBluetooth(); }
+    bool FlashingPossible() const override { return !SendCommandThroughBluetooth(); }
+    bool SendOtherWay(bool aResend) override;
+    bool DTROffAfterFrame() const override { return !(IsBLEModulType() && SendCommandThroughBluetooth()); }
+    void OtherStateTick(TCommandEngineState aState) override;
+    bool AcceptedReply() override;
+    void ResetSideState() override { SetTempKULPortState(TKULst_Idle); }
+    bool AutoCloseWanted() const override;
+    bool CloseOtherWay(bool aListDone) override;
+    void AfterOpenCommands() override;
+    bool RxCharOtherWay(int32_t count) override { Q_UNUSED(count); return IsBLEPathActive(); }
+    bool ExceptionEndsQuietly() override;
+    bool KeepsBuffersAtClose() const override;
+    void DevSubTypeIDChanged() override;
 
 private:
-    // --- notifications: links first, then the published event
-    void NotifyError(TCommandSendError aError);
-    void NotifyStateChanged(TCommandEngineState aState);
-    void NotifySuccess(uint16_t aCmdNum);
-    void NotifyOpenedSuccesfull(bool aOk);
-    void NotifyModemTurnedOff();
     void NotifyFindBTModemEnd(bool aFound, const QString &aPortName);
     void NotifySerialCommModeChange(bool aSwitched, const QString &aPortName);
-    void NotifyListStart(int32_t aCount);
-    void NotifyListProcessing(int32_t aPosition);
-    void NotifyListEnd(bool aAllOk);
-    void NotifyConn(bool aConnected);
-    void LogMsg(const QString &aClass, const QString &aMsg, int32_t aClassType = 0);
-    void DataLog(const QString &aClass, const QString &aText, const uint8_t *aData, int32_t aCount);
-    template <class TEvent, class... Args>
-    void DeliverToLinks(TEvent aEvent, const Args &...aArgs);
 
-    // --- transaction layer
-    void SetCommandEngineState(TCommandEngineState aState);
-    void ApplyCommandPortSettings();
-    void RestoreUserPortSettings();
-    void UserSettingsChanged();
     void AdditionalConfigChanged();
-    void EngineFrameAssembled(const QByteArray &aFrame, int32_t aCount);
-    void EngineChanged();
-    bool RequestAllowed();
-    void Send();
-    void SerialWrite(bool aResend);
-    void AfterWrite();
-    void FailedSend(int32_t aWritten);
-    void FailureEnd(TCommandSendError aError);
-    void Resend();
-    void CommandTimerTick();
-    bool ReplyEvaluation(bool aAccepted);
-    void ListStep();
-    void CommonEnd();
-    void CloseAfterFinish();
-    bool TryOpenPort();
-    int32_t AnswerTimeOut(uint8_t aCmdNum) const;
-    int32_t ReplyGap() const;
-    void StartCommandTimer();
-    void ArmCommandTimer(int32_t aMs);
-    void StopCommandTimer();
-    bool DTRSettleWait();
-    void ClearRxBuffer();
-    void CollectReply(int32_t count);
     bool IsBLEPathActive() const;
-    bool IsTransactionPending() const;
     void RunCloseHooksWithoutClosing();
 
     // --- Bluetooth LE link (the link itself is TBLEGattLink)
@@ -406,27 +237,8 @@ private:
     void BLEReceived(const QByteArray &aBytes);
     // False when the port went away while waiting (the caller must not touch it).
     bool BLECloseConnection(bool aWait);
-    // --- DTR flashing
-    void StopFlashingDTR();
-    void FlashingTick();
-    void EndFlashing();
 
     // --- command lists (KUL702PortCmdLists.cpp)
-    void ClearCmdList();
-    // Empties the list; items whose functions are still running are kept
-    // until the outermost of them has returned.
-    void ClearCmdItems();
-    void EnterCmdItem() { ++FSimpleCmdExecDepth; }
-    void LeaveCmdItem();
-    bool StartCmdList();
-    bool ExecuteCmdItem(int32_t aIndex);
-    bool NextCmd();
-    bool SkipCmd();
-    bool StepIntoEndItem();
-    bool IsLastStep() const;
-    void FinishCmdList();
-    void ContinueEndItems(int32_t aFrom);
-    void EndCmdList();
     bool BluetoothCheck();
     void SendIfNotImmediate();
     // Changes the modem configuration when no command runs, then sends it unless the
@@ -453,49 +265,10 @@ private:
     void Detach();
 
     TKUL702CommandEngine *FCommandEngine = nullptr;
-    TMyTimer *FCommandTimeOutTimer = nullptr;
-    bool FCommandModeActiveProgress = false;
-    TCommandEngineState FCommandEngineState = cmest_Idle;
-    TCommandEComportSettings *FCommandEngineComPortSettings = nullptr;
     TCommandEComportSettings *FCommandEngineBTComPortSettings = nullptr;
-    TSLComportSettings *FUserComPortSettings = nullptr;
-    bool FUserComPortSettingsChanging = false;
-    TCommandSendError FLastCommandSendErrorState = csErr_NoErrorCmdSuccessfull;
-    TEventLinkList<TKUL702EventLink> FEventLinkList;
-    QString FDevSerialNumber;
-    QString FDevDescription;
-    int32_t FDevSubTypeID = 0;
-    TCommandSendSettings FCommandSendSettings;
-    bool FImTryOpenPortProgress = false;
-    bool FErrorAtImTryOpenPort = false;
-    bool FImOpenedThePort = false;
-    int32_t FGapTime = 220;
-    int32_t FTimeOutTime = 220;
-    int32_t FMaxRetryCount = 3;
-    int32_t FRetryCount = 0;
-    TMyTimer *FDTRTimer = nullptr;
-    std::array<uint8_t, CmdBufferSize> FCmdRxBuffer{};
-    std::array<uint8_t, CmdBufferSize> FCmdTxBuffer{};
-    uint16_t FCmdRxCount = 0;
-    uint16_t FCmdTxCount = 0;
-    bool FInTransaction = false;
-    uint32_t FLastCmdSendByteCount = 0;
-    bool FDTRChangeDisabled = false;
-    TKUL702PowerState FPowerState = KULPwState_Normal;
-    bool FActiveSavedOldComPortSettings = false;
     TKUL702CmdEConfigSettings *FAdditionalConfigSettings = nullptr;
     TKUL702BluetoothBLSettings *FBluetoothBLSettings = nullptr;
     TKUL702PortTimings FTimings;
-    QEventLoop *FDTRWaitLoop = nullptr;
-    bool FDestroying = false;
-
-    // DTR flashing
-    int32_t FFlashingCount = -1;            // remaining phases; -1 endless
-    bool FFlashingStateOn = false;          // the DTR level of the next phase
-    bool FFlashingEnabled = false;
-    TMyTimer *FFlashingTimer = nullptr;     // child, message-loop timer
-    bool FFlashingImOpenThePort = false;
-    QString FFlashingPortName;              // the name to return to after flashing
 
     // Bluetooth LE link
     TBLEGattLink *FBLELink = nullptr;       // child
@@ -503,15 +276,7 @@ private:
     bool FBLEWaitingIsResend = false;       // ... and it is a resend (its retries count on)
     bool FBLEOpeningForSend = false;        // a send opens the link: it ends its own request
 
-    // command lists
-    TSimpleCmdItems *FSimpleCmdItemsList = nullptr;
-    bool FSimpleCmdListProcessing = false;
-    int32_t FSimpleCmdCmdIndex = -1;
-    uint32_t FSimpleCmdListGeneration = 0; // a list started inside a notification is not cleared
-    bool FSimpleCmdListFinishing = false;  // re-entry guard of FinishCmdList
-    bool FSimpleCmdCleanupPending = false; // end items wait for an end item's clean-up command
-    int32_t FSimpleCmdExecDepth = 0;       // item functions running
-    QList<TSimpleCmdItems *> FRetiredCmdLists;
+    // pairing test and link switch
     QString FTempUsbSerPortName;
     TKUL702ComPort *FTempKULPort = nullptr;
     TTempKULPortState FTempKULPortState = TKULst_Idle;

@@ -137,7 +137,8 @@ void TEchoCalOperation::AddBatchTo_FixCurrentMode(float aFixCurrentValue)
     e.AddBatchItem([&e] { return e.ExitRemote(); });
 }
 
-void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue)
+void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue,
+                                                                          const std::function<void()> &aAfterDefaults)
 {
     THART_OstGenWithRWTableCmds &e = FEngine;
     e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });
@@ -149,6 +150,8 @@ void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float a
         e.AddBatchItem([&e] { return e.LdDefault(1); });
         e.AddBatchItem([&e] { return e.ExitRemote(); });
     }
+    if (aAfterDefaults)
+        aAfterDefaults();
     if (FixCurrentOnWire(aFixCurrentValue) > 0) {
         AddBatchTo_FixCurrentMode(aFixCurrentValue);
         e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });

@@ -65,7 +65,10 @@ public:
     // Pair index 0 and no selected peak, then the loop.
     void AddBatchTo_PairLoop();
     void AddBatchTo_FixCurrentMode(float aFixCurrentValue);
-    void AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
+    // Status; the default load; aAfterDefaults (a model's own steps, such as its
+    // threshold defaults); the fixed current; factory calibration mode unless in it.
+    void AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue,
+                                                          const std::function<void()> &aAfterDefaults = {});
     // Modes 0..2 send the relay test; others add no relay step.
     void AddBatchTo_RelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
 

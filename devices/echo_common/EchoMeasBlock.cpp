@@ -135,7 +135,7 @@ void THART_OstEchoMeasBlock::SetSensorTempUnitANDUnitCode(const QString &aNewUni
 
 QString THART_OstEchoMeasBlock::SensorTemperatureUnit() const
 {
-    switch (FQVUnitCode) {
+    switch (SensorTemperatureUnitCode()) {
     case 32: return QStringLiteral("°C");
     case 33: return QStringLiteral("°F");
     default: return FQVUnit;

@@ -40,11 +40,13 @@ public:
 
     // Level and distance share one unit: each text and code changes when it differs.
     void SetLEVDISTUnitANDUnitCode(const QString &aNewUnit, uint8_t aNewUnitCode);
-    void SetSensorTemp(float aValue);
-    void SetSensorTempUnitANDUnitCode(const QString &aNewUnit, uint8_t aNewUnitCode);
+    // The sensor temperature is kept in QV; a family that reads it from its holder
+    // overrides these.
+    virtual void SetSensorTemp(float aValue);
+    virtual void SetSensorTempUnitANDUnitCode(const QString &aNewUnit, uint8_t aNewUnitCode);
 
-    float SensorTemperature() const { return FQV; }
-    uint8_t SensorTemperatureUnitCode() const { return FQVUnitCode; }
+    virtual float SensorTemperature() const { return FQV; }
+    virtual uint8_t SensorTemperatureUnitCode() const { return FQVUnitCode; }
     // "°C" for code 32, "°F" for 33, else the QV unit text.
     QString SensorTemperatureUnit() const;
     QString LEVDistUnit() const { return FLEVUnit; }

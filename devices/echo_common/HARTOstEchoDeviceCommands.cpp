@@ -182,3 +182,143 @@ bool THART_OstEchoDeviceCommands::Process_Simulation180()
     DoOnChange();
     return true;
 }
+
+// --- factory calibration operation ---
+
+namespace {
+constexpr int CalPairInbound = 19;
+} // namespace
+
+THART_OstEchoDeviceCommands::~THART_OstEchoDeviceCommands() = default;
+
+void THART_OstEchoDeviceCommands::CreateCalOperation()
+{
+    FCal = std::make_unique<TEchoCalOperation>(
+        *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
+                             [this](uint8_t aPair) {
+                                 return aPair == hartbatch::IndexDone ? NothingToSend() : RdEchoListPairCmd136(aPair);
+                             },
+                             [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }});
+}
+
+bool THART_OstEchoDeviceCommands::Process_RdEchoListPairCmd136()
+{
+    if (DeviceCalUzemModOn()) {
+        if (!MakerReplyHas(CalPairInbound))
+            return false;
+        FCal->TakePairReply(ReplyData());
+    }
+    return THART_OstGenWithRWTableCmds::Process_RdEchoListPairCmd136();
+}
+
+void THART_OstEchoDeviceCommands::SetDeviceCalUzemMod(bool aValue)
+{
+    if (FCal)
+        FCal->SetDeviceCalUzemMod(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledCmd003ReadAtPolling(bool aValue)
+{
+    if (FCal)
+        FCal->SetEnabledCmd003ReadAtPolling(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledParamWriteAtPolling(bool aValue)
+{
+    if (FCal)
+        FCal->SetEnabledParamWriteAtPolling(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledUseCmd040AtFixCurrentMode(bool aValue)
+{
+    if (FCal)
+        FCal->SetEnabledUseCmd040AtFixCurrentMode(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledLoadDefaultAtEnterCalMode(bool aValue)
+{
+    if (FCal)
+        FCal->SetEnabledLoadDefaultAtEnterCalMode(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledEnterFactCalModeAtDevMeasPolling(bool aValue)
+{
+    if (FCal)
+        FCal->SetEnabledEnterFactCalModeAtDevMeasPolling(aValue);
+}
+
+void THART_OstEchoDeviceCommands::SetEnabledReadEchomapAtPolling(bool aEnabled, int32_t aReadIndexEndValue)
+{
+    if (FCal)
+        FCal->SetEnabledReadEchomapAtPolling(aEnabled, aReadIndexEndValue);
+}
+
+bool THART_OstEchoDeviceCommands::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd,
+                                                       bool aExitWithSave)
+{
+    ClearBatchList();
+    if (!FCal)
+        return false;
+    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
+    return true;
+}
+
+bool THART_OstEchoDeviceCommands::PrepareEnterFixCurrentMode(float aFixCurrentValue)
+{
+    ClearBatchList();
+    if (!FCal)
+        return false;
+    FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue);
+    return true;
+}
+
+void THART_OstEchoDeviceCommands::PrepareExitFacotryCalModeWithCancel()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return CancelRemote(); });
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+}
+
+namespace {
+// The parameters of the calibration read.
+constexpr std::initializer_list<uint8_t> CalReadParams{0,  1,  2,  4,  50, 51, 52, 53, 54, 55, 56, 57, 58,
+                                                       60, 61, 62, 63, 64, 65, 66, 79, 80, 81, 95, 96, 98};
+} // namespace
+
+void THART_OstEchoDeviceCommands::PrepareCalParamReadAndSettingsReadBatch()
+{
+    ClearBatchList();
+    ClearParamTableChecked();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddToBatch_CalParamReadAndSettingsReadBatch();
+}
+
+void THART_OstEchoDeviceCommands::AddToBatch_CalParamReadAndSettingsReadBatch()
+{
+    for (uint8_t p : CalReadParams)
+        SetParamChecked(p, true);
+    AddBatchTo_ParamsRDBatch();
+    AddBatchItem([this] { return RdMessage(); });
+    AddBatchItem([this] { return RdTagDescDate(); });
+    AddBatchItem([this] { return ReadLongTag(); });
+}
+
+void THART_OstEchoDeviceCommands::PrepareCalParamWriteBatch()
+{
+    ClearBatchList();
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem({}, {}, [this] { return FirstCheckedParamWRControl(); });
+    AddBatchItem([this] { return WrParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
+    AddBatchItem({}, {}, [this] { return FirstCheckedParamRDControl(); });
+    AddBatchItem([this] { return RdParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
+}
+
+void THART_OstEchoDeviceCommands::PrepareCalParamDefaultParameterToltesBatch()
+{
+    ClearBatchList();
+    ClearParamTableChecked();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem([this] { return LdDefault(1); });
+}

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "EchoCalOperation.h"
 #include "HARTOstGenWithRWTableCommands.h"
 
+#include <memory>
 #include <optional>
 
 // The maker commands the 700-series echo transmitters share: the totaliser 1 clear
 // (137), the device simulation (180) from parameters 84 to 87 (and 88, the overall time,
-// where the model has it) and the test commands 148, 182 and 183.
+// where the model has it) and the test commands 148, 182 and 183; and, for the models
+// that create one, the factory calibration operation with its calibration-mode echo
+// pair replies (136).
 //
 // Every parser checks the reply's count for all it reads first and stores nothing from
 // a reply that is too short (cerr_UNKOWNCMD).
@@ -22,6 +26,7 @@ public:
     static constexpr uint8_t ParSimOverallTime = 88;
 
     using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    ~THART_OstEchoDeviceCommands() override;
 
     // --- totaliser 1 ---
     bool ClearTOT1() { return BuildLongRequest(137); }
@@ -54,7 +59,49 @@ public:
     bool WriteRelayTestOffRelayOffile() { return WriteRelayTestMode(1); }
     bool WriteRelayTestOnRelayOnline() { return WriteRelayTestMode(2); }
 
+    // --- factory calibration operation (models that create one; see CreateCalOperation) ---
+    bool HasCalOperation() const { return FCal != nullptr; }
+    // Only on a model with a calibration operation.
+    TEchoCalOperation &CalOperation() { return *FCal; }
+    const TEchoCalOperation &CalOperation() const { return *FCal; }
+    // False without a calibration operation.
+    bool DeviceCalUzemModOn() const { return FCal && FCal->DeviceCalUzemModOn(); }
+    void SetDeviceCalUzemMod(bool aValue);
+    void SetEnabledCmd003ReadAtPolling(bool aValue);
+    void SetEnabledParamWriteAtPolling(bool aValue);
+    void SetEnabledUseCmd040AtFixCurrentMode(bool aValue);
+    void SetEnabledLoadDefaultAtEnterCalMode(bool aValue);
+    void SetEnabledEnterFactCalModeAtDevMeasPolling(bool aValue);
+    void SetEnabledReadEchomapAtPolling(bool aEnabled, int32_t aReadIndexEndValue);
+    float FixCurrentValueAtCalMode() const { return FCal ? FCal->FixCurrentValueAtCalMode() : 0.0f; }
+    bool UseCMD040AtFixCurrentMode() const { return FCal && FCal->UseCMD040AtFixCurrentMode(); }
+    // Status; factory calibration mode unless in it; the relay test for states 0..2
+    // (none for another); status; with aExitCalModeAfterEnd exit (aExitWithSave) or
+    // cancel. False, with nothing built, without a calibration operation.
+    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
+    // The fixed loop current (0 leaves it); false without a calibration operation.
+    bool PrepareEnterFixCurrentMode(float aFixCurrentValue);
+    bool PrepareExitFixCurrentMode() { return PrepareEnterFixCurrentMode(0); }
+    // Status, cancel remote, status.
+    void PrepareExitFacotryCalModeWithCancel();
+    // Unchecks every parameter; status; the calibration parameters and settings.
+    void PrepareCalParamReadAndSettingsReadBatch();
+    // The calibration parameters (0, 1, 2, 4, 50..58, 60..66, 79..81, 95, 96, 98) read,
+    // message, tag/descriptor/date and long tag; a model adds its own reads.
+    virtual void AddToBatch_CalParamReadAndSettingsReadBatch();
+    // Factory calibration mode, every checked parameter written, then read back.
+    void PrepareCalParamWriteBatch();
+    // Unchecks every parameter; status; factory calibration mode; the default load.
+    void PrepareCalParamDefaultParameterToltesBatch();
+
 protected:
+    // Gives the model its calibration operation: the distance test block (148) as the
+    // calibration poll, command 136 for the pair loop and 183 for the relay test.
+    void CreateCalOperation();
+    // In calibration operation a pair reply from an inbound count of 19 also gives the
+    // selected peak; then, as outside it, the inherited parser.
+    bool Process_RdEchoListPairCmd136() override;
+
     // The model's command 180 carries the overall time (P88) after the two values.
     virtual bool SimulationHasOverallTime() const { return false; }
 
@@ -71,6 +118,8 @@ protected:
     // The error and status words at the front of the reply into the engine and, in one
     // update, the block; false when the reply has fewer than aMinData data bytes.
     bool StoreESIntoBlock(int aMinData);
+
+    std::unique_ptr<TEchoCalOperation> FCal; // null for a model without calibration operation
 
 private:
     // The 16-bit parameters the 180 frame carries.

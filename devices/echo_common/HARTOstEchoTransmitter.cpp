@@ -4,6 +4,7 @@
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoCalOperation.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "EchoValueConversions.h"
 #include "HARTValueConverter.h"
@@ -23,6 +24,72 @@ constexpr uint8_t UnitCodeMetre = 45;
 constexpr int32_t HWCodeParam = 98;
 // The largest sample index a 16-bit coarse field holds; 65535 marks "no sample".
 constexpr double MaxSampleIndex = 65534;
+// The threshold descriptor items 3000..3056 with their captions. The devices have no
+// 3014; the "CakSet" captions are the devices' own.
+struct TDescriptorRow
+{
+    int32_t Param;
+    const char *Caption;
+};
+constexpr TDescriptorRow DescriptorRows[] = {
+    {3000, "ThS_Init"},
+    {3001, "ThS_tx_pk_amplitude"},
+    {3002, "ThS_Gain"},
+    {3003, "ThS_UserSet_Gain_multipliers1"},
+    {3004, "ThS_UserSet_Gain_multipliers2"},
+    {3005, "ThS_UserSet_Gain_multipliers3"},
+    {3006, "ThS_UserSet_Gain_multipliers4"},
+    {3007, "ThS_CalSet_Gain_multipliers1"},
+    {3008, "ThS_CalSet_Gain_multipliers2"},
+    {3009, "ThS_CalSet_Gain_multipliers3"},
+    {3010, "ThS_CalSet_Gain_multipliers4"},
+    {3011, "ThS_UserSet_AutWidthRel"},
+    {3012, "ThS_UserSet_AutHeightRel"},
+    {3013, "ThS_UserSet_AutWidthAbs"},
+    {3015, "ThS_UserSet_AutHeightAbs"},
+    {3016, "ThS_CalSet_AutWidthRel"},
+    {3017, "ThS_CalSet_AutHeightRel"},
+    {3018, "ThS_CalSet_AutWidthAbs"},
+    {3019, "ThS_CalSet_AutHeightAbs"},
+    {3020, "ThS_Fix"},
+    {3021, "ThS_UserSet_MainTh_Startpoint_DistCoarse"},
+    {3022, "ThS_UserSet_MainTh_Startpoint_AdcVal"},
+    {3023, "ThS_UserSet_MainTh_Midpoint_DistCoarse"},
+    {3024, "ThS_UserSet_MainTh_Midpoint_AdcVal"},
+    {3025, "ThS_UserSet_MainTh_Endpoint_DistCoarse"},
+    {3026, "ThS_UserSet_MainTh_Endpoint_AdcVal"},
+    {3027, "ThS_CalSet_MainTh_Startpoint_DistCoarse"},
+    {3028, "ThS_CalSet_MainTh_Startpoint_AdcVal"},
+    {3029, "ThS_CalSet_MainTh_Midpoint_DistCoarse"},
+    {3030, "ThS_CalSet_MainTh_Midpoint_AdcVal"},
+    {3031, "ThS_CalSet_MainTh_Endpoint_DistCoarse"},
+    {3032, "ThS_CalSet_MainTh_Endpoint_AdcVal"},
+    {3033, "ThS_UserSet_MaskTh1_DistCoarse"},
+    {3034, "ThS_UserSet_MaskTh1_WidthCoarse"},
+    {3035, "ThS_UserSet_MaskTh1_AdcVal"},
+    {3036, "ThS_UserSet_MaskTh2_DistCoarse"},
+    {3037, "ThS_UserSet_MaskTh2_WidthCoarse"},
+    {3038, "ThS_UserSet_MaskTh2_AdcVal"},
+    {3039, "ThS_UserSet_MaskTh3_DistCoarse"},
+    {3040, "ThS_UserSet_MaskTh3_WidthCoarse"},
+    {3041, "ThS_UserSet_MaskTh3_AdcVal"},
+    {3042, "ThS_UserSet_MaskTh4_DistCoarse"},
+    {3043, "ThS_UserSet_MaskTh4_WidthCoarse"},
+    {3044, "ThS_UserSet_MaskTh4_AdcVal"},
+    {3045, "ThS_CalSet_MaskTh1_DistCoarse"},
+    {3046, "ThS_CakSet_MaskTh1_WidthCoarse"},
+    {3047, "ThS_CalSet_MaskTh1_AdcVal"},
+    {3048, "ThS_CakSet_MaskTh2_DistCoarse"},
+    {3049, "ThS_CalSet_MaskTh2_WidthCoarse"},
+    {3050, "ThS_CakSet_MaskTh2_AdcVal"},
+    {3051, "ThS_CalSet_MaskTh3_DistCoarse"},
+    {3052, "ThS_CalSet_MaskTh3_WidthCoarse"},
+    {3053, "ThS_CakSet_MaskTh3_AdcVal"},
+    {3054, "ThS_CalSet_MaskTh4_DistCoarse"},
+    {3055, "ThS_CalSet_MaskTh4_WidthCoarse"},
+    {3056, "ThS_CalSet_MaskTh4_AdcVal"},
+};
+
 } // namespace
 
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables)
@@ -34,15 +101,9 @@ TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> 
 }
 
 THART_OstEchoTransmitter::THART_OstEchoTransmitter(QObject *AOwner)
-    : THART_OstEchoDeviceCommands(AOwner),
-      FCal(std::make_unique<TEchoCalOperation>(
-          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
-                               [this](uint8_t aPair) {
-                                   return aPair == hartbatch::IndexDone ? NothingToSend()
-                                                                        : RdEchoListPairCmd136(aPair);
-                               },
-                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+    : THART_OstEchoDeviceCommands(AOwner)
 {
+    CreateCalOperation();
 }
 
 THART_OstEchoTransmitter::~THART_OstEchoTransmitter()
@@ -65,6 +126,13 @@ void THART_OstEchoTransmitter::AfterConstruction()
     FThresholdCurveDescriptorSettings->SetValid(false);
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);
+}
+
+void THART_OstEchoTransmitter::AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup,
+                                                                uint16_t aSecurity)
+{
+    for (const TDescriptorRow &row : DescriptorRows)
+        aInfo->AddNew(row.Param, pdst_NotSegmented, true, nullptr, QString::fromLatin1(row.Caption), aGroup, aSecurity);
 }
 
 // --- distances ---
@@ -135,25 +203,6 @@ int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double a
     return int32_t(q);
 }
 
-// --- calibration operation ---
-
-bool THART_OstEchoTransmitter::DeviceCalUzemModOn() const
-{
-    return FCal->DeviceCalUzemModOn();
-}
-
-void THART_OstEchoTransmitter::SetDeviceCalUzemMod(bool aValue)
-{
-    FCal->SetDeviceCalUzemMod(aValue);
-}
-
-bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
-    return true;
-}
-
 // --- factory identification table writes ---
 
 bool THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber()
@@ -176,6 +225,24 @@ bool THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber()
     return WriteFactoryIDTables_CMD171(MaskSensorSerialNumber, FFactoryIDTables->SensorSerialNumber());
 }
 
+bool THART_OstEchoTransmitter::WriteFactoryID_DevLabeledName()
+{
+    return WriteFactoryIDTables_CMD171(MaskLabeledName, FFactoryIDTables->LabeledName());
+}
+
+uint8_t THART_OstEchoTransmitter::GoOnIfFwAbove315Control() const
+{
+    if (EchoMember() != TEchoTransmitterMember::GL900)
+        return hartbatch::bcNext;
+    const TDevInfoFwVersionType main = FDeviceIdentificationData->DevFwInfo().MainCFwVer;
+    return main.MajorVer * 100 + main.MinorVer > 315 ? hartbatch::bcNext : hartbatch::bcSkipNext;
+}
+
+uint8_t THART_OstEchoTransmitter::SkipIfFactoryIDTablesReadOrOldFwControl() const
+{
+    return FDevFactoryIDTablesReadedOk ? hartbatch::bcSkipNext : GoOnIfFwAbove315Control();
+}
+
 bool THART_OstEchoTransmitter::AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
 {
     const auto has = [&](TFactoryIDTableType t) { return aWhichTables.testFlag(TFactoryIDTableBit(1u << t)); };
@@ -184,18 +251,26 @@ bool THART_OstEchoTransmitter::AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes
         {tFactIDTable_SerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSerialNumber},
         {tFactIDTable_ElteroSzam, &THART_OstEchoTransmitter::WriteFactoryID_DevElteroSzam},
         {tFactIDTable_SensorSerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber},
+        {tFactIDTable_LabeledName, &THART_OstEchoTransmitter::WriteFactoryID_DevLabeledName},
     };
-    if (std::none_of(std::begin(writes), std::end(writes), [&](const auto &w) { return has(w.first); }))
+    const bool gl900 = EchoMember() == TEchoTransmitterMember::GL900;
+    const auto isWritten = [&](const auto &w) { return has(w.first) && (gl900 || w.first != tFactIDTable_LabeledName); };
+    // Any non-empty set brings the status and calibration-mode steps, also a set
+    // without a writable table.
+    if (aWhichTables.toInt() == 0)
         return false;
-    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchTo_GetDeviceStatusBatch();
     AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? hartbatch::bcSkipNext : hartbatch::bcNext; });
     AddBatchItem([this] { return EnterFactCalMode(); });
-    for (const auto &[table, write] : writes)
-        if (has(table))
-            AddBatchItem([this, write = write] { return (this->*write)(); });
+    bool added = false;
+    for (const auto &w : writes)
+        if (isWritten(w)) {
+            AddBatchItem([this, write = w.second] { return (this->*write)(); });
+            added = true;
+        }
     if (!DeviceCalUzemModOn() || aForcedExitCalMode)
         AddBatchItem([this] { return ExitRemote(); });
-    return true;
+    return added;
 }
 
 bool THART_OstEchoTransmitter::PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode)
@@ -226,6 +301,7 @@ void THART_OstEchoTransmitter::RegisterMakerReplyParsers()
     RegisterMakerReplyParser(138, [this] { return Process_ClearAndSetTOT2Cmd138(); });
     RegisterMakerReplyParser(170, [this] { return Process_ReadFactoryIDTablesCmd170(); });
     RegisterMakerReplyParser(171, [this] { return Process_WriteFactoryIDTablesCmd171(); });
+    RegisterMakerReplyParser(154, [this] { return Process_ThresholdManagementCmd154(); });
 }
 
 // --- factory identification tables ---
@@ -260,17 +336,21 @@ bool THART_OstEchoTransmitter::PrepareRdFactoryIDTables(TFactoryIDTableTypes aWh
         AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
         return true;
     }
+    // The GL900 reads its labelled name after the sensor serial number; the others
+    // have no such table.
     static constexpr std::pair<TFactoryIDTableType, uint8_t> order[] = {
         {tFactIDTable_Basic, MaskBasic},
         {tFactIDTable_ArticleNumber, MaskArticleNumber},
         {tFactIDTable_SerialNumber, MaskSerialNumber},
         {tFactIDTable_ElteroSzam, MaskElteroSzam},
         {tFactIDTable_SensorSerialNumber, MaskSensorSerialNumber},
+        {tFactIDTable_LabeledName, MaskLabeledName},
         {tFactIDTable_ProgramVersion, MaskProgramVersion},
         {tFactIDTable_FlashID, MaskFlashID},
     };
+    const bool gl900 = EchoMember() == TEchoTransmitterMember::GL900;
     for (const auto &[table, mask] : order)
-        if (has(table)) {
+        if (has(table) && (gl900 || table != tFactIDTable_LabeledName)) {
             const uint8_t m = mask;
             AddBatchItem([this, m] { return ReadFactoryIDTables_CMD170(m); });
             break;
@@ -297,6 +377,7 @@ bool THART_OstEchoTransmitter::Process_ReadFactoryIDTablesCmd170()
     case MaskSerialNumber:
     case MaskElteroSzam:
     case MaskSensorSerialNumber: tableBytes = IDStringBytes; break;
+    case MaskLabeledName: tableBytes = EchoMember() == TEchoTransmitterMember::GL900 ? IDStringBytes : 0; break;
     case MaskAllStrings: tableBytes = 4 * IDStringBytes; break;
     case MaskProgramVersion: tableBytes = ProgramVersionBytes; break;
     case MaskFlashID: tableBytes = FlashIDBytes; break;
@@ -329,6 +410,12 @@ bool THART_OstEchoTransmitter::Process_ReadFactoryIDTablesCmd170()
     case MaskSerialNumber: h->SetOstrandSerialNumber(text(0)); h->SetValid(true); break;
     case MaskElteroSzam: h->SetElteroSzam(text(0)); h->SetValid(true); break;
     case MaskSensorSerialNumber: h->SetSensorSerialNumber(text(0)); h->SetValid(true); break;
+    case MaskLabeledName:
+        if (tableBytes > 0) {
+            h->SetLabeledName(text(0));
+            h->SetValid(true);
+        }
+        break;
     case MaskAllStrings:
         h->SetPartNumber(text(0));
         h->SetOstrandSerialNumber(text(1));
@@ -364,6 +451,10 @@ bool THART_OstEchoTransmitter::Process_WriteFactoryIDTablesCmd171()
     case MaskSerialNumber: h->SetOstrandSerialNumber(text); break;
     case MaskElteroSzam: h->SetElteroSzam(text); break;
     case MaskSensorSerialNumber: h->SetSensorSerialNumber(text); break;
+    case MaskLabeledName:
+        if (EchoMember() == TEchoTransmitterMember::GL900)
+            h->SetLabeledName(text);
+        break;
     default: break;
     }
     h->SetValid(true);
@@ -376,9 +467,13 @@ bool THART_OstEchoTransmitter::Process_WriteFactoryIDTablesCmd171()
 
 void THART_OstEchoTransmitter::SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const
 {
-    const bool kr = (aFWFeatureSubCode & 1) != 0;
-    aID = kr ? 1 : 0;
-    aName = kr ? QStringLiteral("KR700") : QStringLiteral("KV700");
+    const bool bit0 = (aFWFeatureSubCode & 1) != 0;
+    aID = bit0 ? 1 : 0;
+    switch (EchoMember()) {
+    case TEchoTransmitterMember::Kx700Pro: aName = bit0 ? QStringLiteral("KR700") : QStringLiteral("KV700"); break;
+    case TEchoTransmitterMember::T400: aName = bit0 ? QStringLiteral("TRx400") : QStringLiteral("TVx400"); break;
+    case TEchoTransmitterMember::GL900: aName.clear(); break;
+    }
 }
 
 void THART_OstEchoTransmitter::FactoryIDTablesToIdentData()

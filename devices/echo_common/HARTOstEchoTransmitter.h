@@ -5,10 +5,11 @@
 #include <QFlags>
 
 #include <memory>
+#include <optional>
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
-class TEchoCalOperation;
+class TEchoMapInfoParamItems;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
 enum TFactoryIDTableType : uint8_t {
@@ -24,6 +25,10 @@ enum TFactoryIDTableType : uint8_t {
 enum TFactoryIDTableBit : uint32_t {};
 using TFactoryIDTableTypes = QFlags<TFactoryIDTableBit>;
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables);
+
+// The member of the echo transmitter layer whose row of the shared tables an engine
+// takes where the members differ (sub type names, factory table order and gates).
+enum class TEchoTransmitterMember { Kx700Pro, T400, GL900 };
 
 // The engine layer the echo transmitters with factory identification tables share
 // (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
@@ -44,6 +49,7 @@ public:
     static constexpr uint8_t MaskElteroSzam = 4;
     static constexpr uint8_t MaskSensorSerialNumber = 8;
     static constexpr uint8_t MaskAllStrings = 15;
+    static constexpr uint8_t MaskLabeledName = 16; // the GL900's labelled device name
     static constexpr uint8_t MaskProgramVersion = 240;
     static constexpr uint8_t MaskFlashID = 250;
     static constexpr int IDStringBytes = 16;
@@ -54,14 +60,7 @@ public:
     explicit THART_OstEchoTransmitter(QObject *AOwner = nullptr);
     ~THART_OstEchoTransmitter() override;
 
-    // The factory calibration operation: its switches, fixed current and pair loop.
-    TEchoCalOperation &CalOperation() { return *FCal; }
-    const TEchoCalOperation &CalOperation() const { return *FCal; }
-    bool DeviceCalUzemModOn() const;
-    void SetDeviceCalUzemMod(bool aValue);
-    // Status; factory calibration mode unless in it; the relay test for states 0..2
-    // (none for another); status; with aExitCalModeAfterEnd exit (aExitWithSave) or cancel.
-    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
+    virtual TEchoTransmitterMember EchoMember() const { return TEchoTransmitterMember::Kx700Pro; }
 
     void AfterConstruction() override;
 
@@ -101,8 +100,92 @@ public:
 
     // --- threshold maps (the families fill these in) ---
     virtual void CalcThresholdMaps() {}
-    virtual void CalcMaskADCOffsets() {}
+    // Once per descriptor read (the offset flag): the user set's main items take their
+    // ADC offsets; each valid, enabled mask between two valid main items of different
+    // distances takes, as its offset, how far the offsets lift the main line at it.
+    virtual void CalcMaskADCOffsets();
+    void BuildThresholdMaps() { CalcThresholdMaps(); }
+    void ApplyThresholdADCOffsets() { CalcMaskADCOffsets(); }
     void DoStartReCalcThresholdMaps() override { CalcThresholdMaps(); }
+
+    // --- threshold management (command 154) ---
+    // Function codes; the read codes 1..3 name other sets before firmware 2.08.
+    static constexpr uint8_t ThReadActiveSet = 0;
+    static constexpr uint8_t ThWriteActiveSet = 16;
+    static constexpr uint8_t ThStoreToUserSet = 32;
+    static constexpr uint8_t ThStoreToCalSet = 33;
+    static constexpr uint8_t ThInitFromCalSet = 65;
+    static constexpr uint8_t ThInitFromFactoryDefaultSet = 66;
+    static constexpr uint8_t ThClearUserEEArea = 128;
+    static constexpr uint8_t ThClearAllEEArea = 138;
+    // The highest device AD a threshold point has.
+    static constexpr int32_t ThMaxDeviceAD = 4095;
+
+    // Remembers the code as the last read/write index; 16 carries the active set's body
+    // and is refused (nothing built) when that set cannot be sent.
+    bool ThresholdManagementCmd_CMD154(uint8_t aFunctionCode);
+    bool ThresholdManagementCmd_ReadCurrentActiveSet() { return ThresholdManagementCmd_CMD154(ThReadActiveSet); }
+    // 1 whatever the firmware.
+    bool ThresholdManagementCmd_ReadUserSet() { return ThresholdManagementCmd_CMD154(1); }
+    bool ThresholdManagementCmd_ReadCalibrationDataSet();
+    bool ThresholdManagementCmd_ReadFactoryDefaultDataSet();
+    bool ThresholdManagementCmd_WriteCurrentActiveSet() { return ThresholdManagementCmd_CMD154(ThWriteActiveSet); }
+    bool ThresholdManagementCmd_StoreToUserSet() { return ThresholdManagementCmd_CMD154(ThStoreToUserSet); }
+    bool ThresholdManagementCmd_StoreToCalSet() { return ThresholdManagementCmd_CMD154(ThStoreToCalSet); }
+    bool ThresholdManagementCmd_InitFromCalSet() { return ThresholdManagementCmd_CMD154(ThInitFromCalSet); }
+    bool ThresholdManagementCmd_InitFromFactoryDefaultSet()
+    {
+        return ThresholdManagementCmd_CMD154(ThInitFromFactoryDefaultSet);
+    }
+    bool ThresholdManagementCmd_ClearUserEEArea() { return ThresholdManagementCmd_CMD154(ThClearUserEEArea); }
+    bool ThresholdManagementCmd_ClearAllEEArea() { return ThresholdManagementCmd_CMD154(ThClearAllEEArea); }
+
+    // The device AD of a point: (ADC - threshold offset) / gain truncated, less the
+    // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
+    static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
+                                                     int32_t aADCOffset);
+    // Whether the set a function 16 body is built from (the user set while
+    // FEnabledInitCurrentActiveSetFromUser is set, else the active set) can be sent:
+    // a descriptor, the start, mid and end points, and a finite device AD for every
+    // point and mask. Changes nothing.
+    bool ThresholdWriteSetSendable() const;
+    // The same for the user set, as the user and calibration set writes send it.
+    bool ThresholdWriteSetSendableFromUser() const;
+    // The function 16 body (little-endian); false, with nothing appended, when the set
+    // cannot be sent.
+    bool PutThresholdSetBody();
+    bool PutThresholdManagementWriteData() { return PutThresholdSetBody(); }
+    // Items 3000..3056 from the descriptor (within one update of the info items);
+    // nothing without the storage or the descriptor.
+    void DescriptorToInfoParams();
+    void CopyThresholdDescriptorToInfoParams() { DescriptorToInfoParams(); }
+    // A batch step: the active set into the calibration set, marked downloaded and
+    // not modified.
+    uint8_t CopyActiveSetToCalAsDownloaded();
+    uint8_t CopyActiveThresholdSetToCal() { return CopyActiveSetToCalAsDownloaded(); }
+    bool EnabledInitCurrentActiveSetFromUser() const { return FEnabledInitCurrentActiveSetFromUser; }
+    void SetEnabledInitCurrentActiveSetFromUser(bool aOn) { FEnabledInitCurrentActiveSetFromUser = aOn; }
+
+    // --- threshold batches ---
+    // Without a usable one-sample distance the echo info pages first; the separator
+    // resets map 0's zero-distance sample and recomputes its one-sample distance; the
+    // active set.
+    void AddBatchTo_ReadTresholdCurveDescriptorInfo() override;
+    // Status; factory calibration (in calibration operation) or remote entry unless
+    // in it; the user set as active set (16), stored as user set (32); exit unless in
+    // calibration operation. False, nothing appended, when the set cannot be sent.
+    bool AddBatchTo_WriteTresholdCurveDescriptorInfo() override;
+    bool PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(bool aEnabledInitCurrentActiveSetFromUser);
+    // Appends without clearing the list first.
+    bool PrepareWriteTresholdCurveDescriptorInfoToUser();
+    bool PrepareWriteTresholdCurveDescriptorInfoToCal();
+    bool PrepareInitThresholdCurveDescriptorInfoToCalSet();
+    bool PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet();
+    bool PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    bool AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    // Append without clearing the list first.
+    bool PrepareClearThresholdCurveDescriptorUserEEArea();
+    bool PrepareClearThresholdCurveDescriptorAllEEArea();
     bool DevFactoryIDTablesReadedOk() const { return FDevFactoryIDTablesReadedOk; }
 
     // --- factory identification tables ---
@@ -120,15 +203,23 @@ public:
     bool ReadFactoryID_DevSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSerialNumber); }
     bool ReadFactoryID_DevElteroSzam() { return ReadFactoryIDTables_CMD170(MaskElteroSzam); }
     bool ReadFactoryID_DevSensorSerialNumber() { return ReadFactoryIDTables_CMD170(MaskSensorSerialNumber); }
+    bool ReadFactoryID_DevLabeledName() { return ReadFactoryIDTables_CMD170(MaskLabeledName); }
     // The holder's strings, each as it stands when its request is built.
     bool WriteFactoryID_DevFactoryArticleNumber();
     bool WriteFactoryID_DevSerialNumber();
     bool WriteFactoryID_DevElteroSzam();
     bool WriteFactoryID_DevSensorSerialNumber();
-    // Nothing and false for a set without a string table; else status, factory
-    // calibration mode unless in it, a write per string table of the set (article
-    // number, serial number, further number, sensor serial number) and, outside
-    // calibration operation or when forced, exit remote.
+    bool WriteFactoryID_DevLabeledName();
+    // The GL900 reads its factory tables only from main firmware above 3.15: go on
+    // (1) or skip the read (2); the other members always go on.
+    uint8_t GoOnIfFwAbove315Control() const;
+    // Skips the four-string read once it succeeded, and on a GL900 up to firmware 3.15.
+    uint8_t SkipIfFactoryIDTablesReadOrOldFwControl() const;
+    // Nothing and false for an empty set; else status, factory calibration mode
+    // unless in it, a write per string table of the set (article number, serial
+    // number, further number, sensor serial number, the GL900's labelled name) and,
+    // outside calibration operation or when forced, exit remote. True when a write
+    // was added.
     bool AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
     bool PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
     // The identification's serial number as the maker serial number, written alone.
@@ -151,11 +242,15 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
-    // The sub type the firmware feature code's bit 0 gives: (1, "KR700") or (0, "KV700").
+    // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
+    static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
+    // The sub type the firmware feature code's bit 0 gives, named by the member:
+    // "KR700"/"KV700", "TRx400"/"TVx400", or no name on the GL900.
     virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;
 
-    // Command 154; a family with the threshold command parses it.
-    virtual bool Process_ThresholdManagementCmd154() { return false; }
+    // Command 154: reads into the descriptor's set the code names, acknowledgements of
+    // 16, 32 and 33 mark that set downloaded.
+    virtual bool Process_ThresholdManagementCmd154();
     bool Process_ReadFactoryIDTablesCmd170();
     bool Process_WriteFactoryIDTablesCmd171();
     // Parsed as command 137 is: the error and status words.
@@ -166,5 +261,18 @@ protected:
     uint64_t FSetNewTOT2ValueInLiter = 0;
     TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
     bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
-    std::unique_ptr<TEchoCalOperation> FCal;
+    bool FEnabledInitCurrentActiveSetFromUser = false;
+
+private:
+    // What a threshold batch enters unless in it: by the operation (factory calibration
+    // in calibration operation, else remote programming), or the one named.
+    enum class TThresholdEntry { ByOperation, Remote, FactoryCalibration };
+    // Status, the step that skips the entry when in that mode, the entry.
+    void AddBatchTo_ThresholdEntry(TThresholdEntry aEntry);
+    void AddBatchTo_ThresholdCommand(uint8_t aFunctionCode);
+    // Exit remote unless in calibration operation.
+    void AddBatchTo_ThresholdExit();
+    // Sets where the function 16 body comes from; whether that set can be sent.
+    bool ThresholdWriteAllowed(bool aInitFromUser);
+    bool ThresholdSetSendable(bool aFromUser) const;
 };

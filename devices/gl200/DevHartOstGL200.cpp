@@ -254,6 +254,13 @@ void TDev_HartOstGL200::DoOneDeviceCMDEnd(bool aEndedWithError)
         return;
     FOscilloscopeForm->SetRefreshGombDisabled(false);
     FOscilloscopeForm->FocusWindow();
+    // The network is idle only after its end event: the curve is asked for once it is.
     if (reRead)
-        FOscilloscopeForm->AutoRefreshOscilloDiagramData();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (IsDeviceShowingEchoMapWindow())
+                    FOscilloscopeForm->AutoRefreshOscilloDiagramData();
+            },
+            Qt::QueuedConnection);
 }

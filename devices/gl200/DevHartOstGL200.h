@@ -38,6 +38,8 @@ public:
     bool IsDeviceHasMarkersWindow() const override { return true; }
     bool IsDeviceHasRecordingMode() const override { return true; }
     bool IsDeviceHasEchoMapWindow() const override { return true; }
+    // Every GL200 draws its curve: the device list's echo diagram command opens the oscilloscope.
+    bool IsDeviceSupportedEchoMapWindow() const override { return true; }
     void ShowDevEchoMapWin() override;
     void CloseDevEchoMapWin(bool aFreeAndDestroyWindow) override;
 

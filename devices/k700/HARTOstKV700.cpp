@@ -10,21 +10,10 @@
 
 using namespace hartbatch;
 
-namespace {
-// Parameters the calibration read batch marks.
-constexpr std::initializer_list<uint8_t> CalParams{0,  1,  2,  4,  50, 51, 52, 53, 54, 55, 56, 57, 58, 60,
-                                                   61, 62, 63, 64, 65, 66, 79, 80, 81, 95, 96, 98};
-} // namespace
-
 THART_OstKV700::THART_OstKV700(QObject *AOwner)
-    : THART_OstK700Common(AOwner),
-      FCal(std::make_unique<TEchoCalOperation>(
-          *this, TEchoCalSteps{[this] { return ReadDistanceTestBlock(); },
-                               [this](uint8_t aPair) {
-                                   return aPair == IndexDone ? NothingToSend() : RdEchoListPairCmd136(aPair);
-                               },
-                               [this](uint8_t aMode) { return WriteRelayTestMode(aMode); }}))
+    : THART_OstK700Common(AOwner)
 {
+    CreateCalOperation();
 }
 
 THART_OstKV700::~THART_OstKV700() = default;
@@ -85,16 +74,6 @@ bool THART_OstKV700::Process_RdDevVarExtCmd141()
     return StoreESIntoBlock(Record141Bytes);
 }
 
-bool THART_OstKV700::Process_RdEchoListPairCmd136()
-{
-    if (FCal->DeviceCalUzemModOn()) {
-        if (ReplyDataCount() < PairBytes)
-            return false;
-        FCal->TakePairReply(ReplyData());
-    }
-    return THART_OstK700Common::Process_RdEchoListPairCmd136();
-}
-
 void THART_OstKV700::PrepareMeasBatch()
 {
     if (!FCal->DeviceCalUzemModOn()) {
@@ -105,22 +84,7 @@ void THART_OstKV700::PrepareMeasBatch()
     FCal->AddBatchTo_CalPolling();
 }
 
-// --- test commands ---
-
-bool THART_OstKV700::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_RelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
-    return true;
-}
-
 // --- calibration batches ---
-
-void THART_OstKV700::PrepareEnterFixCurrentMode(float aFixCurrentValue)
-{
-    ClearBatchList();
-    FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue);
-}
 
 void THART_OstKV700::PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue)
 {
@@ -133,49 +97,4 @@ void THART_OstKV700::PrepareExitFactoryCalModeWithSave()
     ClearBatchList();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     AddBatchItem([this] { return ExitRemote(); });
-}
-
-void THART_OstKV700::PrepareExitFacotryCalModeWithCancel()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddBatchItem([this] { return CancelRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-}
-
-void THART_OstKV700::PrepareCalParamReadAndSettingsReadBatch()
-{
-    ClearBatchList();
-    ClearParamTableChecked();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddToBatch_CalParamReadAndSettingsReadBatch();
-}
-
-void THART_OstKV700::AddToBatch_CalParamReadAndSettingsReadBatch()
-{
-    for (uint8_t p : CalParams)
-        SetParamChecked(p, true);
-    AddBatchTo_ParamsRDBatch();
-    AddBatchItem([this] { return RdMessage(); });
-    AddBatchItem([this] { return RdTagDescDate(); });
-    AddBatchItem([this] { return ReadLongTag(); });
-}
-
-void THART_OstKV700::PrepareCalParamWriteBatch()
-{
-    ClearBatchList();
-    AddBatchItem([this] { return EnterFactCalMode(); });
-    AddBatchItem({}, {}, [this] { return FirstCheckedParamWRControl(); });
-    AddBatchItem([this] { return WrParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
-    AddBatchItem({}, {}, [this] { return FirstCheckedParamRDControl(); });
-    AddBatchItem([this] { return RdParamForBatch(); }, [this] { return NextParamIndexForBatch(); });
-}
-
-void THART_OstKV700::PrepareCalParamDefaultParameterToltesBatch()
-{
-    ClearBatchList();
-    ClearParamTableChecked();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddBatchItem([this] { return EnterFactCalMode(); });
-    AddBatchItem([this] { return LdDefault(1); });
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "EchoCalOperation.h"
 #include "HARTOstK700Common.h"
 
-#include <memory>
 
 class THART_OstKV700MeasBlock;
 class TKV700DevFeatureFlagsHolder;
@@ -22,7 +20,6 @@ public:
     static constexpr uint16_t DeviceType = 0x970E;
     static constexpr int Record141Bytes = 58;
     static constexpr int TestBlockBytes = 38;
-    static constexpr int PairBytes = 16;
 
     explicit THART_OstKV700(QObject *AOwner = nullptr);
     ~THART_OstKV700() override;
@@ -37,39 +34,10 @@ public:
     THART_OstKV700MeasBlock *GetMeasBlock() const;
     TKV700DevFeatureFlagsHolder *GetDevFeatureFlagsHolder() const;
     TOstKV700VariablesExtHolder *VariablesExtHolder() const { return FVariablesExtHolder; }
-    TEchoCalOperation &CalOperation() { return *FCal; }
-    const TEchoCalOperation &CalOperation() const { return *FCal; }
 
-    // --- test commands (148, 182, 183 of the shared echo commands) ---
-    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
-
-    // --- calibration operation ---
-    void SetDeviceCalUzemMod(bool aValue) { FCal->SetDeviceCalUzemMod(aValue); }
-    bool DeviceCalUzemModOn() const { return FCal->DeviceCalUzemModOn(); }
-    void SetEnabledCmd003ReadAtPolling(bool aValue) { FCal->SetEnabledCmd003ReadAtPolling(aValue); }
-    void SetEnabledParamWriteAtPolling(bool aValue) { FCal->SetEnabledParamWriteAtPolling(aValue); }
-    void SetEnabledUseCmd040AtFixCurrentMode(bool aValue) { FCal->SetEnabledUseCmd040AtFixCurrentMode(aValue); }
-    void SetEnabledLoadDefaultAtEnterCalMode(bool aValue) { FCal->SetEnabledLoadDefaultAtEnterCalMode(aValue); }
-    void SetEnabledEnterFactCalModeAtDevMeasPolling(bool aValue)
-    {
-        FCal->SetEnabledEnterFactCalModeAtDevMeasPolling(aValue);
-    }
-    void SetEnabledReadEchomapAtPolling(bool aEnabled, int32_t aReadIndexEndValue)
-    {
-        FCal->SetEnabledReadEchomapAtPolling(aEnabled, aReadIndexEndValue);
-    }
-    float FixCurrentValueAtCalMode() const { return FCal->FixCurrentValueAtCalMode(); }
-    bool UseCMD040AtFixCurrentMode() const { return FCal->UseCMD040AtFixCurrentMode(); }
-    void AddBatchTo_FixCurrentMode(float aFixCurrentValue) { FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue); }
-    void PrepareEnterFixCurrentMode(float aFixCurrentValue);
-    void PrepareExitFixCurrentMode() { PrepareEnterFixCurrentMode(0); }
+    // --- calibration operation (the shared one of the echo device commands) ---
     void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
     void PrepareExitFactoryCalModeWithSave();
-    void PrepareExitFacotryCalModeWithCancel();
-    void PrepareCalParamReadAndSettingsReadBatch();
-    void AddToBatch_CalParamReadAndSettingsReadBatch();
-    void PrepareCalParamWriteBatch();
-    void PrepareCalParamDefaultParameterToltesBatch();
     bool PrepareWriteOnlyOstrandSerialNumber() { return false; }
 
 protected:
@@ -84,8 +52,6 @@ protected:
     void AllocMeasBlock() override;
     void RegisterMakerReplyParsers() override;
     bool Process_RdDevVarExtCmd141() override;
-    bool Process_RdEchoListPairCmd136() override;
 
     TOstKV700VariablesExtHolder *FVariablesExtHolder = nullptr; // owned (child), linked to nothing
-    std::unique_ptr<TEchoCalOperation> FCal;
 };

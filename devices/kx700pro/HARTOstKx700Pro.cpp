@@ -51,72 +51,6 @@ const std::array<TInfoRow, 16> NewInfoRows{{
 }};
 #undef INFO_TR
 
-// The threshold descriptor items (group 3, the user's security word). The device has
-// no 3014; the "CakSet" captions are the device's own.
-struct TDescriptorRow
-{
-    int32_t Param;
-    const char *Caption;
-};
-constexpr TDescriptorRow DescriptorRows[] = {
-    {3000, "ThS_Init"},
-    {3001, "ThS_tx_pk_amplitude"},
-    {3002, "ThS_Gain"},
-    {3003, "ThS_UserSet_Gain_multipliers1"},
-    {3004, "ThS_UserSet_Gain_multipliers2"},
-    {3005, "ThS_UserSet_Gain_multipliers3"},
-    {3006, "ThS_UserSet_Gain_multipliers4"},
-    {3007, "ThS_CalSet_Gain_multipliers1"},
-    {3008, "ThS_CalSet_Gain_multipliers2"},
-    {3009, "ThS_CalSet_Gain_multipliers3"},
-    {3010, "ThS_CalSet_Gain_multipliers4"},
-    {3011, "ThS_UserSet_AutWidthRel"},
-    {3012, "ThS_UserSet_AutHeightRel"},
-    {3013, "ThS_UserSet_AutWidthAbs"},
-    {3015, "ThS_UserSet_AutHeightAbs"},
-    {3016, "ThS_CalSet_AutWidthRel"},
-    {3017, "ThS_CalSet_AutHeightRel"},
-    {3018, "ThS_CalSet_AutWidthAbs"},
-    {3019, "ThS_CalSet_AutHeightAbs"},
-    {3020, "ThS_Fix"},
-    {3021, "ThS_UserSet_MainTh_Startpoint_DistCoarse"},
-    {3022, "ThS_UserSet_MainTh_Startpoint_AdcVal"},
-    {3023, "ThS_UserSet_MainTh_Midpoint_DistCoarse"},
-    {3024, "ThS_UserSet_MainTh_Midpoint_AdcVal"},
-    {3025, "ThS_UserSet_MainTh_Endpoint_DistCoarse"},
-    {3026, "ThS_UserSet_MainTh_Endpoint_AdcVal"},
-    {3027, "ThS_CalSet_MainTh_Startpoint_DistCoarse"},
-    {3028, "ThS_CalSet_MainTh_Startpoint_AdcVal"},
-    {3029, "ThS_CalSet_MainTh_Midpoint_DistCoarse"},
-    {3030, "ThS_CalSet_MainTh_Midpoint_AdcVal"},
-    {3031, "ThS_CalSet_MainTh_Endpoint_DistCoarse"},
-    {3032, "ThS_CalSet_MainTh_Endpoint_AdcVal"},
-    {3033, "ThS_UserSet_MaskTh1_DistCoarse"},
-    {3034, "ThS_UserSet_MaskTh1_WidthCoarse"},
-    {3035, "ThS_UserSet_MaskTh1_AdcVal"},
-    {3036, "ThS_UserSet_MaskTh2_DistCoarse"},
-    {3037, "ThS_UserSet_MaskTh2_WidthCoarse"},
-    {3038, "ThS_UserSet_MaskTh2_AdcVal"},
-    {3039, "ThS_UserSet_MaskTh3_DistCoarse"},
-    {3040, "ThS_UserSet_MaskTh3_WidthCoarse"},
-    {3041, "ThS_UserSet_MaskTh3_AdcVal"},
-    {3042, "ThS_UserSet_MaskTh4_DistCoarse"},
-    {3043, "ThS_UserSet_MaskTh4_WidthCoarse"},
-    {3044, "ThS_UserSet_MaskTh4_AdcVal"},
-    {3045, "ThS_CalSet_MaskTh1_DistCoarse"},
-    {3046, "ThS_CakSet_MaskTh1_WidthCoarse"},
-    {3047, "ThS_CalSet_MaskTh1_AdcVal"},
-    {3048, "ThS_CakSet_MaskTh2_DistCoarse"},
-    {3049, "ThS_CalSet_MaskTh2_WidthCoarse"},
-    {3050, "ThS_CakSet_MaskTh2_AdcVal"},
-    {3051, "ThS_CalSet_MaskTh3_DistCoarse"},
-    {3052, "ThS_CalSet_MaskTh3_WidthCoarse"},
-    {3053, "ThS_CakSet_MaskTh3_AdcVal"},
-    {3054, "ThS_CalSet_MaskTh4_DistCoarse"},
-    {3055, "ThS_CalSet_MaskTh4_WidthCoarse"},
-    {3056, "ThS_CalSet_MaskTh4_AdcVal"},
-};
-
 // Base items switched used; the rest of the base list is off.
 constexpr std::array<int32_t, 13> UsedBaseInfoParams{4, 5, 6, 10, 11, 31, 34, 70, 71, 72, 73, 74, 75};
 constexpr int ThresholdItemPosition = 5; // "Treshold", number 29 in the base list
@@ -161,9 +95,7 @@ void THART_OstKx700Pro::AfterConstruction()
         info->SetUsedOnState(param, true);
     for (const TInfoRow &row : NewInfoRows)
         info->AddNew(row.Param, pdst_NotSegmented, true, nullptr, tr(row.Caption), row.Group, row.Security);
-    for (const TDescriptorRow &row : DescriptorRows)
-        info->AddNew(row.Param, pdst_NotSegmented, true, nullptr, QString::fromLatin1(row.Caption),
-                     ThresholdInfoGroup, SecurityUser);
+    AddThresholdDescriptorInfoParams(info, ThresholdInfoGroup, SecurityUser);
     for (int32_t i = 0; i < info->Count(); ++i) {
         info->GetItem(i)->SetUplDwnChecked(true);
         info->GetItem(i)->SetSelectedToDownload(false);
@@ -260,12 +192,6 @@ bool THART_OstKx700Pro::ReadSweepControl_Cmd202()
     return true;
 }
 
-void THART_OstKx700Pro::RegisterMakerReplyParsers()
-{
-    THART_OstEchoTransmitter::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(154, [this] { return Process_ThresholdManagementCmd154(); });
-}
-
 // --- batches ---
 
 void THART_OstKx700Pro::PrepareIdentBatch()
@@ -283,6 +209,10 @@ void THART_OstKx700Pro::AddBatchTo_RdFactoryIDTablesAtStart()
 void THART_OstKx700Pro::PrepareMeasBatch()
 {
     ClearBatchList();
+    if (DeviceCalUzemModOn()) {
+        FCal->AddBatchTo_CalPolling();
+        return;
+    }
     AddBatchItem([this] { return RdDevVar_Vol(); });
     if (FEnabledReadUInt64BitTOTs)
         AddBatchItem([this] { return RdDevVar_FlowExtTOT64(); });
@@ -303,6 +233,49 @@ void THART_OstKx700Pro::AddBatchTo_GetInfosAfterParamRDBatch()
         CheckOnSimulationParameters();
     AddBatchItem({}, {}, [this] { return FDevFactoryIDTablesReadedOk ? bcSkipNext : bcNext; });
     AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
+}
+
+// --- calibration operation ---
+
+void THART_OstKx700Pro::PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue)
+{
+    ClearBatchList();
+    FCal->AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(aFixCurrentValue, [this] {
+        if (!FLoadDefaultThresholdAtEnterCalMode)
+            return;
+        AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? bcNext : bcSkipNext; });
+        AddBatchItem([this] { return CancelRemote(); });
+        AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? bcSkipNext : bcNext; });
+        AddBatchItem([this] { return EnterFactCalMode(); });
+        AddBatchItem([this] { return ThresholdManagementCmd_InitFromFactoryDefaultSet(); });
+        AddBatchItem([this] { return ExitRemote(); });
+        AddBatchItem([this] { return ThresholdManagementCmd_ReadCurrentActiveSet(); });
+        AddBatchItem({}, {}, [this] { return CopyActiveSetToCalAsDownloaded(); });
+    });
+}
+
+bool THART_OstKx700Pro::PrepareExitFactoryCalModeWithSave(bool aSaveThresholdToCalDataAndUserStore)
+{
+    ClearBatchList();
+    if (aSaveThresholdToCalDataAndUserStore && !ThresholdWriteSetSendableFromUser())
+        return false;
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    if (aSaveThresholdToCalDataAndUserStore)
+        AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchItem([this] { return ExitRemote(); });
+    return true;
+}
+
+void THART_OstKx700Pro::AddToBatch_CalParamReadAndSettingsReadBatch()
+{
+    THART_OstEchoTransmitter::AddToBatch_CalParamReadAndSettingsReadBatch();
+    AddBatchItem([this] { return ReadFactoryID_AllExluseBasic(); });
+    AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    AddBatchItem([this] { return EnterFactCalMode(); });
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    AddBatchItem([this] { return CancelRemote(); });
 }
 
 // --- firmware ---

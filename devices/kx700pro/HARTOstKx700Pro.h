@@ -35,12 +35,28 @@ public:
     // The inherited batch, then the basic factory table (170/0); not abortable.
     void PrepareIdentBatch() override;
     virtual void AddBatchTo_RdFactoryIDTablesAtStart();
-    // 128; 129 (or 129/1 with the 64-bit totalisers); the polling parameters.
+    // 128; 129 (or 129/1 with the 64-bit totalisers); the polling parameters. In
+    // calibration operation the calibration poll instead.
     void PrepareMeasBatch() override;
     void AddBatchTo_GetDeviceStatusBatch() override;
     // The inherited steps; P84..P88 when simulation is on; the four ID strings unless
     // already read.
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
+
+    // --- calibration operation (the shared one, with the threshold sets) ---
+    bool LoadDefaultThresholdAtEnterCalMode() const { return FLoadDefaultThresholdAtEnterCalMode; }
+    void SetEnabledLoadDefaultThresholdAtEnterCalMode(bool aValue) { FLoadDefaultThresholdAtEnterCalMode = aValue; }
+    // Status; the default load; with the threshold defaults on, the factory default set
+    // made active in factory calibration mode, read back and copied to the calibration
+    // set as downloaded; the fixed current; factory calibration mode unless in it.
+    void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
+    // Status, exit remote; with aSaveThresholdToCalDataAndUserStore the user and
+    // calibration set writes (refused, with nothing built, when the set cannot be sent);
+    // status, exit remote.
+    bool PrepareExitFactoryCalModeWithSave(bool aSaveThresholdToCalDataAndUserStore);
+    // The shared reads, then the four ID strings, the threshold descriptor and, in
+    // factory calibration mode, the calibration set; cancel remote.
+    void AddToBatch_CalParamReadAndSettingsReadBatch() override;
 
     // --- firmware ---
     bool RdFwVersionParamForBatch() override { return RdParam(ParMainFwVersion); }
@@ -76,7 +92,6 @@ protected:
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;
     TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder() override;
-    void RegisterMakerReplyParsers() override;
     // 129/1 from an inbound count of 34; a shorter reply is the plain 129's.
     bool Process_RDDEVVAR_FLOW() override;
     // From an inbound count of 60: the error and status words into the block.
@@ -86,7 +101,5 @@ protected:
     bool FEnabledReadUInt64BitTOTs = false;
     bool FEnabledAutoTOTUnitConvert = false;
     bool FEnabledWriteFactoryIDTablesATFactParam = true;
-    bool FEnabledInitCurrentActiveSetFromUser = false;
-    bool FLoadDefaultAtEnterCalMode = true;
     bool FLoadDefaultThresholdAtEnterCalMode = true;
 };

@@ -111,6 +111,7 @@ protected:
     virtual void ApplyOutputValueFor20mA(float Value) = 0;
     virtual void ApplyOutputMAxValueFor20mA(float) {}
     virtual void ApplyErrorIndication_ItemIndex(int32_t Value) = 0;
+    bool FEventChangeDisabled = false;
 
 private:
     TChange_Event FOnChange;
@@ -118,7 +119,6 @@ private:
     int32_t FMertekegysegCode = -1;
     int32_t FMertekEgysegRendszerTyp = 0;
     QString FMertekegysegStr = QStringLiteral("m");
-    bool FEventChangeDisabled = false;
     float FOutputValue4mA = 0;
     float FOutputMaxValue4mA = 0;
     float FOutputValue20mA = 0;
@@ -159,13 +159,13 @@ protected:
     virtual void ApplySpecificGravityUnit(const QString &Value) = 0;
     virtual void ApplyDampingTime(int32_t Value) = 0;
     virtual void ApplyMertekegyseg(const QString &) {}
+    bool FEventChangeDisabled = false;
 
 private:
     int32_t FCalcSystemTyp = 0;
     QString FMertekegysegStr;
     TChange_Event FOnChange;
     TSpecificGravityChangedEvent FOnSpecificGravityChanged;
-    bool FEventChangeDisabled = false;
     float FSpecificGravity = 0;
     int32_t FDampingTime = 0;
 };

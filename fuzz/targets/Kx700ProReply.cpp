@@ -1,7 +1,8 @@
 // The Kx700Pro engine's reply dispatch: a fuzzed reply to a fuzzed command (129 with the
-// 64-bit totalisers, 137, 138, 141, 148, 154, 170/171 by the mask in flight, 180, 182,
-// 183 and the inherited ones) through Process on a fresh engine, with the 64-bit
-// totalisers and their conversion on, then what the block and identification show.
+// 64-bit totalisers, 136 in and out of calibration operation, 137, 138, 141, 148, 154
+// at either firmware, 170/171 by the mask in flight, 180, 182, 183 and the inherited
+// ones) through Process on a fresh engine, with the 64-bit totalisers and their
+// conversion on, then what the block, identification and descriptor show.
 //
 // Input: as the engine-reply helper reads it (FuzzEngineReply.h).
 
@@ -11,14 +12,18 @@
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "HARTOstKx700Pro.h"
 #include "HARTOstGenMBlock.h"
+#include "ThresholdCurveDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     return fuzz::RunEngineReply<THART_OstKx700Pro>(
         aData, aSize,
-        [](THART_OstKx700Pro &aEngine, const fuzz::TEngineReply &) {
+        [](THART_OstKx700Pro &aEngine, const fuzz::TEngineReply &aReply) {
             aEngine.SetEnabledReadUInt64BitTOTs(true);
             aEngine.SetEnabledAutoTOTUnitConvert(true);
+            // Device status bit 0: in calibration operation; bit 1: firmware before 2.08.
+            aEngine.SetDeviceCalUzemMod((aReply.DeviceStatus & 1) != 0);
+            aEngine.SetParam(THART_OstKx700Pro::ParMainFwVersion, (aReply.DeviceStatus & 2) != 0 ? 207 : 208);
         },
         [](THART_OstKx700Pro &aEngine) {
         (void)aEngine.GetMeasBlock()->GetTOT1UInt64();
@@ -26,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         (void)aEngine.FactoryIDTables()->PartNumber();
         (void)aEngine.DeviceIdentData()->SubTypeName();
         (void)aEngine.GetParam(88).Value;
+        (void)aEngine.ThresholdCurveDescriptorSettings()->Valid();
+        (void)aEngine.CalOperation().EchomapAktSPIndex();
         });
 }

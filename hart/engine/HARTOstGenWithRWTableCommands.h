@@ -118,7 +118,9 @@ public:
     // An engine-owned holder (null allowed); families create their model's holder.
     virtual TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder();
     virtual void AddBatchTo_ReadTresholdCurveDescriptorInfo() {}
-    virtual void AddBatchTo_WriteTresholdCurveDescriptorInfo() {}
+    // False, with nothing appended, when the model refuses the write (its values
+    // cannot be sent).
+    virtual bool AddBatchTo_WriteTresholdCurveDescriptorInfo() { return true; }
     virtual void DoStartReCalcThresholdMaps() {}
     virtual void DoEndReCalcThresholdMaps() {}
 
@@ -222,7 +224,8 @@ public:
     bool PrepareRdFwVersionReadBatch(bool aCheckBeforeStart);
     virtual void AddBatchTo_RdFwVersionReadBatch();
     void PrepareReadTresholdCurveDescriptorInfo();
-    void PrepareWriteTresholdCurveDescriptorInfo();
+    // The model's answer: false when it refused, with nothing appended.
+    bool PrepareWriteTresholdCurveDescriptorInfo();
     void AddBatchTo_ParamsRDBatch() override;
     void AddBatchTo_VMTRDBatch() override;
     void AddBatchTo_GetInfosAfterParamRDBatch() override;

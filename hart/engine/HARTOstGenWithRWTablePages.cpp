@@ -221,10 +221,10 @@ void THART_OstGenWithRWTableCmds::PrepareReadTresholdCurveDescriptorInfo()
     AddBatchTo_ReadTresholdCurveDescriptorInfo();
 }
 
-void THART_OstGenWithRWTableCmds::PrepareWriteTresholdCurveDescriptorInfo()
+bool THART_OstGenWithRWTableCmds::PrepareWriteTresholdCurveDescriptorInfo()
 {
     ClearBatchList();
-    AddBatchTo_WriteTresholdCurveDescriptorInfo();
+    return AddBatchTo_WriteTresholdCurveDescriptorInfo();
 }
 
 // --- parameter read ---

@@ -122,6 +122,8 @@ protected:
     int MarkSelectedParamsForDownload();
     void ValuesAccepted();
     void PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks);
+    // A table frame's edit: the table is marked changed (family windows bind their own frames).
+    void VMTFrameChanged();
     // The visible table frame's check: acceptable, with its code and 1-based row.
     virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 
@@ -129,7 +131,6 @@ private:
     void SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
     void BuildOstPages();
     void ParametersFrameChanged();
-    void VMTFrameChanged();
     void SelectVMTRow(int aRow);
     void WatchHwCodeParameter();
     void SendPasswordWrite();

@@ -100,17 +100,28 @@ TEST(HartSimK700, WritesAreRefusedOutsideTheirModes)
 
 TEST(HartSimK700, SimulationSetsBitFiveAndThePrimaryValue)
 {
-    THartSimDevice d = K700SimModel(QStringLiteral("kv700"));
-    ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
-    const THartSimReply r = K700Ask(d, 180, "0002001e3fc0000040800000");
-    ASSERT_EQ(r.ResponseCode, 0);
-    EXPECT_EQ(r.Data.size(), 18);
-    EXPECT_EQ(r.Data.mid(4, 12).toHex(), QByteArray("0002001e3fc0000040800000"));
-    EXPECT_NE(K700StatusOf(r) & 0x0020, 0);
-    const THartSimReply rec = K700Ask(d, 141);
-    EXPECT_FLOAT_EQ(SwapFloat(reinterpret_cast<const uint8_t *>(rec.Data.constData()) + 7), 1.5f);
-    ASSERT_EQ(K700Ask(d, 180, "0000001e3fc0000040800000").ResponseCode, 0);
-    EXPECT_EQ(K700StatusOf(K700Ask(d, 128)) & 0x0020, 0);
+    // The reply carries the overall time P88; only the Kx700Pro's request sets it.
+    const struct
+    {
+        const char *Model;
+        const char *Request;
+        const char *Echo;
+    } cases[] = {{"kv700", "0002001e3fc0000040800000", "0002001e3fc00000408000000000"},
+                 {"kx700pro", "0002001e3fc0000040800000003c", "0002001e3fc0000040800000003c"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Model);
+        THartSimDevice d = K700SimModel(QString::fromLatin1(c.Model));
+        ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
+        const THartSimReply r = K700Ask(d, 180, c.Request);
+        ASSERT_EQ(r.ResponseCode, 0);
+        EXPECT_EQ(r.Data.mid(4).toHex(), QByteArray(c.Echo));
+        EXPECT_NE(K700StatusOf(r) & 0x0020, 0);
+        const THartSimReply rec = K700Ask(d, 141);
+        EXPECT_FLOAT_EQ(SwapFloat(reinterpret_cast<const uint8_t *>(rec.Data.constData()) + 7), 1.5f);
+        EXPECT_EQ(K700Ask(d, 180, "0003001e3fc0000040800000003c").ResponseCode, hartsim::rcInvalidSelection);
+        ASSERT_EQ(K700Ask(d, 180, "0000001e3fc0000040800000003c").ResponseCode, 0);
+        EXPECT_EQ(K700StatusOf(K700Ask(d, 128)) & 0x0020, 0);
+    }
 }
 
 TEST(HartSimK700, TotaliserOneIsClearedInRemoteMode)
@@ -159,6 +170,8 @@ void ExpectK700EntriesRead(const THartSimConfig &config)
     const THartSimDevice &kr = config.Devices[0];
     EXPECT_EQ(kr.Personality, QStringLiteral("kr700"));
     EXPECT_EQ(kr.Maker->Parameters.at(96).Value, 115.0);
+    // A value listed without its attribute keeps the model's decimal form.
+    EXPECT_EQ(kr.Maker->Parameters.at(96).Attribute, 2);
     EXPECT_EQ(kr.Maker->Parameters.at(98).Value, 2.0);
     ASSERT_NE(kr.State<THartSimK700State>(), nullptr);
     EXPECT_EQ(kr.State<THartSimK700State>()->Tot1, 4.5);

@@ -88,7 +88,9 @@ void ReadMakerParameters(TObjectReader &r, THartSimMaker &m, const QString &plac
     QJsonArray list;
     if (!r.ListKey(QStringLiteral("parameters"), list))
         return;
-    // A listed parameter replaces that number only; a personality's others stay.
+    // A listed parameter replaces that number only; a personality's others stay. Its
+    // unit and attribute stay the personality's unless the entry gives them, so a
+    // firmware number listed as a value keeps the form the model sends it in.
     std::set<uint8_t> listed;
     for (qsizetype i = 0; i < list.size() && !r.Failed(); ++i) {
         TObjectReader p(list[i].toObject(), QStringLiteral("%1, parameter %2").arg(place).arg(i), error);
@@ -97,9 +99,10 @@ void ReadMakerParameters(TObjectReader &r, THartSimMaker &m, const QString &plac
         if (p.Take(QStringLiteral("number")).isUndefined())
             p.Fail(QString(), QStringLiteral("\"number\" is missing"));
         uint8_t number = 0;
-        THartSimMakerParam param;
         float value = 0;
         p.Int(QStringLiteral("number"), number, 0, 201);
+        const auto known = m.Parameters.find(number);
+        THartSimMakerParam param = known != m.Parameters.end() ? known->second : THartSimMakerParam{};
         p.Float(QStringLiteral("value"), value);
         p.Int(QStringLiteral("unit"), param.Unit, 0, 255);
         p.Int(QStringLiteral("attribute"), param.Attribute, 0, 255);

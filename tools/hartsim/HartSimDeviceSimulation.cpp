@@ -5,6 +5,7 @@
 #include "HartSimCommands.h"
 #include "HartSimOut.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -45,6 +46,12 @@ double Param(const THartSimMaker &m, uint8_t aNumber)
     return it == m.Parameters.end() ? 0.0 : it->second.Value;
 }
 
+// A stored value as the 16-bit word a reply carries: clamped, 0 when not a number.
+uint16_t Word(double aValue)
+{
+    return std::isnan(aValue) ? 0 : uint16_t(std::clamp(aValue, 0.0, 65535.0));
+}
+
 } // namespace
 
 THartSimReply HartSimClearTOT1(THartSimDevice &device, const THARTFrame &request)
@@ -74,6 +81,8 @@ THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame 
     m.Parameters[layout.CycleTimeParam].Value = cycle;
     m.Parameters[layout.LowerParam].Value = lower;
     m.Parameters[layout.UpperParam].Value = upper;
+    if (layout.OverallTimeParam != 0 && layout.OverallTimeInRequest)
+        m.Parameters[layout.OverallTimeParam].Value = Swap(p + layout.ModeBytes + layout.CycleTimeBytes + 8);
     if (mode == 0) {
         m.StatusBits &= uint16_t(~hartost::stSimulation);
     } else {
@@ -86,6 +95,8 @@ THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame 
     PutUInt(out, mode, layout.ModeBytes);
     PutUInt(out, cycle, layout.CycleTimeBytes);
     out.F(lower).F(upper);
+    if (layout.OverallTimeParam != 0)
+        out.U16(Word(Param(m, layout.OverallTimeParam)));
     THartSimReply reply = THartSimReply::Ok(out.B);
     reply.ConfigChanged = true;
     return reply;

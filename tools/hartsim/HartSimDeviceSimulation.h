@@ -36,16 +36,21 @@ struct THartSimSimulationLayout
     uint8_t UpperParam = 87;
     int ModeBytes = 2;      // 1 or 2, most significant byte first
     int CycleTimeBytes = 2; // 1 or 2
-    // Request bytes: mode, cycle time, then the two values as IEEE singles.
-    int RequestBytes() const { return ModeBytes + CycleTimeBytes + 8; }
+    // The 16-bit overall time the reply carries after the two values; 0 for none.
+    uint8_t OverallTimeParam = 0;
+    // The request carries the overall time too (else the reply echoes the stored one).
+    bool OverallTimeInRequest = false;
+    // Request bytes: mode, cycle time, the two values as IEEE singles, the overall time.
+    int RequestBytes() const { return ModeBytes + CycleTimeBytes + 8 + (OverallTimeInRequest ? 2 : 0); }
 };
 
 // Clears TOT1 and answers the error and status words. Needs remote mode.
 THartSimReply HartSimClearTOT1(THartSimDevice &device, const THARTFrame &request);
 
-// Stores the request's four values into the parameters, starts (mode 1 or 2) or ends
-// (mode 0) the simulation and answers the error and status words followed by the
-// stored values as the request carries them. Needs remote mode; another mode is an
+// Stores the request's four values (and the overall time the layout has it in the
+// request) into the parameters, starts (mode 1 or 2) or ends (mode 0) the simulation
+// and answers the error and status words followed by the stored values as the request
+// carries them, and the overall time where the layout has one. Needs remote mode; another mode is an
 // invalid selection.
 THartSimReply HartSimSimulationCommand(THartSimDevice &device, const THARTFrame &request,
                                        const THartSimSimulationLayout &layout, THartSimSimulationState &state);

@@ -2,10 +2,10 @@
 
 #include "HARTOstTypes.h"
 #include "HartSimCommands.h"
+#include "HartSimDeviceSimulation.h"
 #include "HartSimObjectReader.h"
 #include "HartSimOut.h"
 
-#include <QDateTime>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
@@ -15,10 +15,6 @@ using namespace hartsim;
 namespace {
 
 constexpr uint8_t K700ParSimMode = 84;
-constexpr uint8_t K700ParSimCycle = 85;
-constexpr uint8_t K700ParSimLower = 86;
-constexpr uint8_t K700ParSimUpper = 87;
-constexpr uint8_t K700ParSimExtra = 88;
 constexpr uint8_t K700ParFixedCurrent = 8;
 constexpr uint8_t K700ParCurrentMode = 12;
 constexpr uint8_t K700ParP01 = 1;
@@ -28,15 +24,22 @@ constexpr int K700TestBlockBytes = 38;
 
 enum class TK700Model { KR700, KV700, Kx700Pro };
 
+// Command 180: 16-bit mode and cycle time; the reply carries the overall time P88,
+// which the Kx700Pro's request sets.
+THartSimSimulationLayout K700SimulationLayout(bool aOverallTimeInRequest)
+{
+    THartSimSimulationLayout layout;
+    layout.OverallTimeParam = 88;
+    layout.OverallTimeInRequest = aOverallTimeInRequest;
+    return layout;
+}
+const THartSimSimulationLayout K700Simulation = K700SimulationLayout(false);
+const THartSimSimulationLayout Kx700ProSimulation = K700SimulationLayout(true);
+
 double K700Param(const THartSimDevice &d, uint8_t aNumber)
 {
     const auto it = d.Maker->Parameters.find(aNumber);
     return it == d.Maker->Parameters.end() ? 0.0 : it->second.Value;
-}
-
-void K700SetParam(THartSimDevice &d, uint8_t aNumber, double aValue)
-{
-    d.Maker->Parameters[aNumber].Value = aValue;
 }
 
 THartSimK700State &K700State(THartSimDevice &d)
@@ -59,22 +62,15 @@ THartSimOut K700ES(const THartSimDevice &d)
     return out;
 }
 
-// The PV by the simulation mode: the lower value in mode 2, a triangle between the
-// trip points over the cycle time in mode 1; the device's own value otherwise.
+THartSimSimulationState *K700SimulationState(THartSimDevice &d)
+{
+    return &K700State(d).Simulation;
+}
+
+// The PV as the running simulation has it now.
 void K700FollowSimulation(THartSimDevice &d)
 {
-    const double mode = K700Param(d, K700ParSimMode);
-    const float lower = float(K700Param(d, K700ParSimLower));
-    const float upper = float(K700Param(d, K700ParSimUpper));
-    if (mode == 2) {
-        d.PV().Value = lower;
-    } else if (mode == 1) {
-        const double cycle = K700Param(d, K700ParSimCycle);
-        const double elapsed = (QDateTime::currentMSecsSinceEpoch() - K700State(d).SimulationStartMs) / 1000.0;
-        const double phase = cycle > 0 ? std::fmod(elapsed, cycle) / cycle : 0.0; // 0..1
-        const double up = phase < 0.5 ? phase * 2 : (1 - phase) * 2;
-        d.PV().Value = float(lower + (upper - lower) * up);
-    }
+    HartSimApplySimulation(d, K700Simulation, K700State(d).Simulation);
 }
 
 // A totaliser as its 32-bit whole part and its fraction in millionths.
@@ -125,31 +121,6 @@ THartSimReply K700Cmd148(THartSimDevice &d, const THARTFrame &)
     return THartSimReply::Ok(out.B);
 }
 
-THartSimReply K700Cmd180(THartSimDevice &d, const THARTFrame &r, int aRequestBytes)
-{
-    if (r.Data.size() < aRequestBytes)
-        return THartSimReply::Error(rcTooFewData);
-    if (!d.Maker->InRemoteMode())
-        return THartSimReply::Error(rcAccessRestricted);
-    const auto *p = reinterpret_cast<const uint8_t *>(r.Data.constData());
-    const double before = K700Param(d, K700ParSimMode);
-    K700SetParam(d, K700ParSimMode, Swap(p));
-    K700SetParam(d, K700ParSimCycle, Swap(p + 2));
-    K700SetParam(d, K700ParSimLower, SwapFloat(p + 4));
-    K700SetParam(d, K700ParSimUpper, SwapFloat(p + 8));
-    if (aRequestBytes >= 14)
-        K700SetParam(d, K700ParSimExtra, Swap(p + 12));
-    if (K700Param(d, K700ParSimMode) != before)
-        K700State(d).SimulationStartMs = QDateTime::currentMSecsSinceEpoch();
-    THartSimOut out = K700ES(d);
-    out.U16(uint16_t(K700Param(d, K700ParSimMode))).U16(uint16_t(K700Param(d, K700ParSimCycle)));
-    out.F(float(K700Param(d, K700ParSimLower))).F(float(K700Param(d, K700ParSimUpper)));
-    out.U16(uint16_t(K700Param(d, K700ParSimExtra)));
-    THartSimReply reply = THartSimReply::Ok(out.B);
-    reply.ConfigChanged = true;
-    return reply;
-}
-
 THartSimReply K700Cmd182(THartSimDevice &d, const THARTFrame &r)
 {
     if (r.Data.isEmpty())
@@ -183,21 +154,15 @@ THartSimReply K700Cmd132(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
-// Commands 128 and 129 of the maker with the PV following the simulation.
-THartSimReply K700MakerWithSimulation(THartSimDevice &d, const THARTFrame &r)
-{
-    K700FollowSimulation(d);
-    THartSimReply reply;
-    HartSimMakerAnswer(d, r, reply);
-    return reply;
-}
-
 // Command 129 with sub-command 1: the totalisers as unsigned 64-bit counts.
 THartSimReply Kx700ProCmd129(THartSimDevice &d, const THARTFrame &r)
 {
-    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1)
-        return K700MakerWithSimulation(d, r);
     K700FollowSimulation(d);
+    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1) {
+        THartSimReply reply = THartSimReply::Error(rcNotImplemented);
+        HartSimMakerAnswer(d, r, reply);
+        return reply;
+    }
     const THartSimK700State &s = K700State(d);
     const THartSimMaker &m = *d.Maker;
     const THartSimVariable &pv = d.PV();
@@ -240,7 +205,7 @@ QByteArray Kx700ProIDTables(THartSimDevice &d, uint8_t aMask)
     const auto p16 = [&d](uint8_t n) { return uint16_t(K700Param(d, n)); };
     switch (aMask) {
     case 0:
-        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(0).B;
+        return THartSimOut().U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(0).U16(p16(18)).U16(0).U16(s.FWFeatureSubCode).B;
     case 1: return Kx700ProIDString(s.IDStrings[0]);
     case 2: return Kx700ProIDString(s.IDStrings[1]);
     case 4: return Kx700ProIDString(s.IDStrings[2]);
@@ -401,6 +366,7 @@ void K700ReadState(TObjectReader &r, THartSimDevice &d)
     r.Int(QStringLiteral("relayState"), s.RelayState, 0, 255);
     r.Int(QStringLiteral("testSignalMode"), s.TestSignalMode, 0, 255);
     r.Float(QStringLiteral("sensorTemperature"), s.SensorTemperature);
+    r.Int(QStringLiteral("fwFeatureSubCode"), s.FWFeatureSubCode, 0, 0xFFFF);
     if (!(tot1 >= 0) || !(tot2 >= 0))
         r.Fail(QStringLiteral("tot1"), QStringLiteral("totalisers are not negative numbers"));
     if (r.Failed())
@@ -443,18 +409,19 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         d.PersonalityState = THartSimK700State{};
     };
     row.ReadState = K700ReadState;
-    const int simulationBytes = aModel == TK700Model::Kx700Pro ? 14 : 12;
+    const THartSimSimulationLayout simulation = aModel == TK700Model::Kx700Pro ? Kx700ProSimulation : K700Simulation;
     row.Commands = {
-        {128, K700MakerWithSimulation},
-        {129, K700MakerWithSimulation},
         {132, K700Cmd132},
         {137, K700Cmd137},
         {141, K700Cmd141},
         {148, K700Cmd148},
-        {180, [simulationBytes](THartSimDevice &d, const THARTFrame &r) { return K700Cmd180(d, r, simulationBytes); }},
+        {180, [simulation](THartSimDevice &d, const THARTFrame &r) {
+             return HartSimSimulationCommand(d, r, simulation, K700State(d).Simulation);
+         }},
         {182, K700Cmd182},
         {183, K700Cmd183},
     };
+    AddHartSimSimulatedPVHandlers(row.Commands, simulation, K700SimulationState);
     if (aModel == TK700Model::Kx700Pro) {
         row.Commands[129] = Kx700ProCmd129;
         row.Commands[138] = Kx700ProCmd138;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HartSimDeviceSimulation.h"
 #include "HartSimPersonality.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 //
 //   "kr700": { "tot1": 12.5, "tot2": 3, "warnings": 0, "relayState": 0, "testSignalMode": 0,
 //              "sensorTemperature": 21.5 }
+//   (the Kx700Pro also "fwFeatureSubCode": 1, the basic factory table's feature code)
 //
 // Commands: 141 (the extended variables record), 137 (clear TOT1, remote mode), 148
 // (distance test block), 180 (simulation, remote mode), 182 and 183 (test signal and
@@ -30,12 +32,14 @@ struct THartSimK700ThresholdSet
     {
         float Distance = 0;
         uint16_t AD = 0;
+        bool operator==(const TPoint &) const = default;
     };
     struct TMask
     {
         float Distance = 0;
         uint16_t AD = 0;
         float Width = 0;
+        bool operator==(const TMask &) const = default;
     };
     uint16_t InitedValue = 1;
     uint16_t Enabled = 1;
@@ -60,10 +64,12 @@ struct THartSimK700State
     uint8_t RelayState = 0;
     uint8_t TestSignalMode = 0;
     float SensorTemperature = 21.5f;
-    int64_t SimulationStartMs = 0; // when the simulation mode was last set
+    THartSimSimulationState Simulation;
     // Kx700Pro: the factory identification tables of commands 170 and 171.
     std::array<QByteArray, 4> IDStrings{QByteArray("KX700PRO-ART"), QByteArray("OS-000703"), QByteArray(),
                                         QByteArray("SN-703")}; // article, maker serial, further, sensor serial
+    // The basic table's firmware feature code: bit 0 set for the KR700 sub type.
+    uint16_t FWFeatureSubCode = 1;
     QByteArray VersionTable = QByteArray(76, 0);
     QByteArray FlashID = QByteArray(16, 0);
     // Kx700Pro: the active threshold set and the stored user, calibration and factory sets.

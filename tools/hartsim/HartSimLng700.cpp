@@ -1,4 +1,5 @@
-// The lng700 personality: commands 141 to 143, PV of command 128 by the measuring mode.
+// The lng700 personality: commands 141 to 143, PV of command 128 by the measuring mode;
+// the 3-wire member (type 19) answers 141 in degrees Celsius whatever its unit.
 #include "HartSimLng700.h"
 
 #include "HARTOstTypes.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr uint8_t ParMode = 1;           // 0 average, 1 selected sensor, 2 maximum, 3 minimum
 constexpr uint8_t ParSelectedSensor = 3; // 1-based
 constexpr int16_t SensorErrorTenths = -32768;
+constexpr uint16_t ThreeWireType = 19;
 
 THartSimLng700State &StateOf(THartSimDevice &d)
 {
@@ -56,8 +58,14 @@ THartSimReply Cmd141(THartSimDevice &d, const THARTFrame &)
     THartSimLng700State &s = StateOf(d);
     THartSimOut out;
     ES(out, d).U16(s.WarningWord).U8(uint8_t(s.Sensors.size())).U8(s.Unit);
-    for (size_t i = 0; i < size_t(THartSimLng700State::MaxSensors); ++i)
-        out.U16(uint16_t(i < s.Sensors.size() ? s.ReportedTenths(i) : 0));
+    // The 3-wire member sends degrees Celsius whatever its unit code says.
+    const bool celsiusAlways = d.DeviceType == ThreeWireType && s.Unit == 33;
+    for (size_t i = 0; i < size_t(THartSimLng700State::MaxSensors); ++i) {
+        int16_t tenths = i < s.Sensors.size() ? s.ReportedTenths(i) : 0;
+        if (celsiusAlways && tenths != SensorErrorTenths)
+            tenths = ClampTenths((tenths / 10.0 - 32.0) * 5.0 / 9.0 * 10.0);
+        out.U16(uint16_t(tenths));
+    }
     out.U8(0).F(d.LoopCurrent()).U8(uint8_t(std::clamp(std::lround(d.PercentOfRange()), 0l, 100l)));
     out.U8(uint8_t(std::clamp(std::lround(d.PercentOfRange()), 0l, 100l)));
     return THartSimReply::Ok(out.B);

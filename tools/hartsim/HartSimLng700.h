@@ -8,7 +8,8 @@
 #include <vector>
 
 // The LNG700 multipoint temperature transmitters as the simulator plays them
-// (personality "lng700", the member by the entry's device type; 18 is the 2-wire one).
+// (personality "lng700", the member by the entry's device type; 18 is the 2-wire one,
+// 19 the 3-wire one, whose 141 carries degrees Celsius whatever the unit code says).
 
 // One simulated temperature sensor, in the device's temperature unit.
 struct THartSimLng700Sensor

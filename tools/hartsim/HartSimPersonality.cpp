@@ -5,6 +5,8 @@
 #include "HartSimGL200.h"
 #include "HartSimLng700.h"
 #include "HartSimWmz4xx.h"
+#include "HartSimT400.h"
+#include "HartSimWvxxxx.h"
 
 #include <algorithm>
 #include <mutex>
@@ -24,6 +26,8 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimGL200Personality());
     rows.push_back(HartSimLng700Personality());
     rows.push_back(HartSimWmz4xxPersonality());
+    rows.push_back(HartSimT400Personality());
+    rows.push_back(HartSimWvxxxxPersonality());
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "HARTOstGL200MeasWForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
+#include "OscilloscopeForm.h"
 #include "WindowPlacement.h"
 
 void RegisterGL200UiWindows()
@@ -31,4 +32,7 @@ void RegisterGL200UiWindows()
                                [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevMarkersWindow * {
                                    return NewObject<TOstGL200MarkersForm>(Owner, NodeID, DevID);
                                });
+    // The controller owns the oscilloscope and shows it itself.
+    factory.EchoMapWins.insert(TDev_HartOstGL200::OscilloscopeWindowName(),
+                               [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * { return new TOscilloscopeForm; });
 }

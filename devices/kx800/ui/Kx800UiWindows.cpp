@@ -2,10 +2,20 @@
 
 #include "DevHartOstKx800.h"
 #include "DevHartWindows.h"
+#include "HARTOstKx800PrgWForms.h"
 #include "HARTOstKx800Windows.h"
 #include "WindowPlacement.h"
 
 namespace {
+
+template <class TForm> void RegisterKx800ProgWindow(const char *aMember)
+{
+    TDevWindowFactory::Instance().ProgWins.insert(
+        TDev_HartOstKx800::ProgWindowName(QString::fromLatin1(aMember)),
+        [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters) -> IDevProgWindow * {
+            return THARTGenericPrgWForm::Create<TForm>(Owner, Parameters, uint8_t(DevID));
+        });
+}
 
 // A measurement window comes up as it is asked for, while polling fills it.
 template <class TForm> void RegisterKx800MeasWindow(const char *aMember)
@@ -37,6 +47,10 @@ template <class TForm> void RegisterKx800StatusWindow(const char *aMember)
 
 void RegisterKx800UiWindows()
 {
+    RegisterKx800ProgWindow<THARTOstKL800PrgWForm>("KL800");
+    RegisterKx800ProgWindow<THARTOstKM800PrgWForm>("KM800");
+    RegisterKx800ProgWindow<THARTOstKV800PrgWForm>("KV800");
+    RegisterKx800ProgWindow<THARTOstKR800PrgWForm>("KR800");
     RegisterKx800MeasWindow<THARTOstKL800MeasWForm>("KL800");
     RegisterKx800MeasWindow<THARTOstKM800MeasWForm>("KM800");
     RegisterKx800MeasWindow<THARTOstKV800MeasWForm>("KV800");

@@ -9,7 +9,10 @@
 #include "HARTOstTypes.h"
 #include "HARTOstWMZ4xx.h"
 #include "IniFile.h"
+#include "HARTNetwork.h"
 #include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "MyTriangle.h"
 #include "OstWMZ4xxCalibration.h"
 #include "OstWMZ4xxSubCommandEngine.h"
 #include "ProgramSettingsFile.h"
@@ -21,9 +24,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,10 +239,21 @@ TWMZ4xxCalMeasFrame::TWMZ4xxCalMeasFrame(QWidget *parent) : QWidget(parent)
     FErtekStatisztika = new TValueListStatisticClass(this);
     FVarsLink = new TBPropHEventLink(this);
     FVarsLink->SetOnEndUpdate([this](QObject *) { OnVariablesUpdated(); });
-    FErtekStatisztika->SetListMaxWindowSize(10);
-    FErtekStatisztika->SetTrendWindowSize(10);
+    FHARTNetworkLink = new THARTNetworkEventLinks(this);
+    FHARTNetworkLink->FOnPollingProgress = [this](QObject *, int32_t DevIndex, int32_t, int32_t PrState) {
+        if (DevIndex == OwnDeviceIndex())
+            ShowPollingState(PrState);
+    };
+    FHARTNetworkLink->FOnPollingError = [this](QObject *, const QString &, int32_t DevIndex) {
+        if (DevIndex == OwnDeviceIndex())
+            PollingErrorOfDevice();
+    };
+    FHARTNetworkLink->FOnPollingEnd = [this](QObject *) { ShowPollingState(0); };
     FErtekStatisztika->SetTrendValueMaximum(3000);
-    auto *form = new QFormLayout(this);
+    SetSampleNum(10);
+    auto *outer = new QHBoxLayout(this);
+    auto *form = new QFormLayout;
+    outer->addLayout(form, 1);
     auto add = [&](const QString &caption, const char *name) {
         auto *l = new QLabel(QStringLiteral("-"), this);
         l->setObjectName(QLatin1String(name));
@@ -254,7 +268,94 @@ TWMZ4xxCalMeasFrame::TWMZ4xxCalMeasFrame(QWidget *parent) : QWidget(parent)
     FDeltaNotKor = add(tr("Deviation (measured):"), "DeltaNotKorLabel");
     FDeltaKor = add(tr("Deviation (corrected):"), "DeltaKorLabel");
     FKorValue = add(tr("Correction factor:"), "KorValueFactorLabel");
+    FCurrent = add(tr("Loop current:"), "CurrentValueLabel");
+    FDeviceK = add(tr("K correction in the device:"), "DeviceKValueLabel");
     FSettled = add(tr("Settled:"), "SettledLabel");
+    // The marks: rising, falling, settled; and the LED of the device's polling.
+    auto *marks = new QVBoxLayout;
+    outer->addLayout(marks);
+    FLed = new QLabel(this);
+    FLed->setObjectName(QStringLiteral("PollingLed"));
+    FLed->setFixedSize(16, 16);
+    FLed->setToolTip(tr("Polling"));
+    auto shape = [this](QWidget *w, const char *name, const QString &tip) {
+        w->setObjectName(QLatin1String(name));
+        w->setFixedSize(28, 22);
+        w->setToolTip(tip);
+    };
+    FUp = new TTriangle(this);
+    FUp->SetTriangleDirection(tdTriangleUp);
+    shape(FUp, "UpTriangle", tr("Rising"));
+    FDown = new TTriangle(this);
+    FDown->SetTriangleDirection(tdTriangleDown);
+    shape(FDown, "DownTriangle", tr("Falling"));
+    FSettledMark = new TRectangle(this);
+    shape(FSettledMark, "SettledRectangle", tr("Settled"));
+    marks->addWidget(FLed, 0, Qt::AlignHCenter);
+    marks->addWidget(FUp, 0, Qt::AlignHCenter);
+    marks->addWidget(FSettledMark, 0, Qt::AlignHCenter);
+    marks->addWidget(FDown, 0, Qt::AlignHCenter);
+    marks->addStretch(1);
+    ShowPollingState(0);
+}
+
+TWMZ4xxCalMeasFrame::~TWMZ4xxCalMeasFrame()
+{
+    SetDeviceHARTNetwork(nullptr);
+    SetDeviceHART(nullptr);
+}
+
+QColor TWMZ4xxCalMeasFrame::PollingLedColour(int32_t State)
+{
+    switch (State) {
+    case 1: return QColor(Qt::yellow);
+    case 2: return QColor(Qt::darkGreen);
+    case 3:
+    case 12: return QColor(Qt::green);
+    case 5:
+    case 6:
+    case 8: return QColor(Qt::red);
+    default: return QColor();
+    }
+}
+
+void TWMZ4xxCalMeasFrame::ShowPollingState(int32_t State)
+{
+    FLedColour = PollingLedColour(State);
+    const QColor fill = FLedColour.isValid() ? FLedColour : palette().color(QPalette::Button);
+    FLed->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 7px;")
+                            .arg(fill.name()));
+}
+
+int32_t TWMZ4xxCalMeasFrame::OwnDeviceIndex() const
+{
+    return FDeviceHart ? int32_t(FDeviceHart->Index()) : -1;
+}
+
+int32_t TWMZ4xxCalMeasFrame::GetSampleNum() const
+{
+    return FErtekStatisztika->TrendWindowSize();
+}
+
+void TWMZ4xxCalMeasFrame::SetSampleNum(int32_t Value)
+{
+    if (Value < 1)
+        return;
+    FErtekStatisztika->SetListMaxWindowSize(Value);
+    FErtekStatisztika->SetTrendWindowSize(Value);
+    FMintaAtlagSzam = Value;
+}
+
+void TWMZ4xxCalMeasFrame::SetDeviceHARTNetwork(TBaseHARTNetwork *Value)
+{
+    if (FHartNetwork == Value)
+        return;
+    if (FHartNetwork)
+        FHartNetwork->UnRegisterLink(FHARTNetworkLink);
+    FHartNetwork = Value;
+    if (FHartNetwork)
+        FHartNetwork->RegisterLink(FHARTNetworkLink);
+    ShowPollingState(0);
 }
 
 QString TWMZ4xxCalMeasFrame::Num(double v) const
@@ -271,6 +372,9 @@ void TWMZ4xxCalMeasFrame::SetDeviceHART(THART_OstWMZ4xx *Value)
     FDeviceHart = Value;
     if (FDeviceHart && FDeviceHart->SubCommandDataStorage())
         FDeviceHart->SubCommandDataStorage()->DeviceVariables()->RegisterLink(FVarsLink);
+    if (FDeviceHart)
+        if (auto *n = qobject_cast<TBaseHARTNetwork *>(FDeviceHart->parent()))
+            SetDeviceHARTNetwork(n);
 }
 
 void TWMZ4xxCalMeasFrame::OnVariablesUpdated()
@@ -278,7 +382,7 @@ void TWMZ4xxCalMeasFrame::OnVariablesUpdated()
     if (!FDeviceHart || !FDeviceHart->SubCommandDataStorage())
         return;
     const auto *v = FDeviceHart->SubCommandDataStorage()->DeviceVariables();
-    AddSample(v->NotKorPVValue(), v->KorPVValue());
+    AddSample(v->NotKorPVValue(), v->KorPVValue(), v->CurrentValue(), v->KCoefficient());
 }
 
 void TWMZ4xxCalMeasFrame::SetTarget(double Value)
@@ -316,8 +420,11 @@ void TWMZ4xxCalMeasFrame::Init(bool KeepColour)
 
 void TWMZ4xxCalMeasFrame::ClearScreenValues()
 {
-    for (QLabel *l : {FNotKor, FKor, FDeltaNotKor, FDeltaKor, FKorValue, FSettled})
+    for (QLabel *l : {FNotKor, FKor, FDeltaNotKor, FDeltaKor, FKorValue, FSettled, FCurrent, FDeviceK})
         l->setText(QStringLiteral("-"));
+    FUp->SetStateOn(false);
+    FDown->SetStateOn(false);
+    FSettledMark->SetStateOn(false);
 }
 
 bool TWMZ4xxCalMeasFrame::IsKorValueBeallasReallyOk() const
@@ -325,7 +432,8 @@ bool TWMZ4xxCalMeasFrame::IsKorValueBeallasReallyOk() const
     return IsBeallasReallyOk() && std::fabs(FLastMKorValue - FCelErtek) <= FErtekTargetMegengedettElteres;
 }
 
-void TWMZ4xxCalMeasFrame::AddSample(double NotKorThousandths, double KorThousandths)
+void TWMZ4xxCalMeasFrame::AddSample(double NotKorThousandths, double KorThousandths, double CurrentmA,
+                                    int KCorrection1024)
 {
     const double u = NotKorThousandths / 1000.0;
     const double c = KorThousandths / 1000.0;
@@ -347,6 +455,11 @@ void TWMZ4xxCalMeasFrame::AddSample(double NotKorThousandths, double KorThousand
     FBeallasOkDBNum = FBeallasOkState ? FBeallasOkDBNum + 1 : 0;
     FBeallasRealyOkDBNum = IsBeallasReallyOk() ? FBeallasRealyOkDBNum + 1 : 0;
     FSettled->setText(FBeallasOkState ? tr("Yes (%1)").arg(FBeallasOkDBNum) : tr("No"));
+    FCurrent->setText(CurrentmA < 0 ? QStringLiteral("-") : F3(CurrentmA) + QStringLiteral(" mA"));
+    FDeviceK->setText(KCorrection1024 < 0 ? QStringLiteral("-") : F3(KCorrection1024 / 1024.0));
+    FUp->SetStateOn(FErtekStatisztika->LastValueGrowing());
+    FDown->SetStateOn(FErtekStatisztika->LastValueDecreasing());
+    FSettledMark->SetStateOn(FBeallasOkState);
 }
 
 // ===================================================================== the wizard
@@ -361,8 +474,29 @@ TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *AD
     link->FOnPollingStart = [this](QObject *, int32_t) {
         AutoDampingCheckOnCheckBox->setEnabled(false);
         AutoDampingStopOnCheckBox->setEnabled(false);
+        if (FBeallasFigyelesAktiv) {
+            // The wizard waits under the countdown until the reading settles or the time is up.
+            setEnabled(false);
+            FreeStabilizingForm();
+            FStabilizingForm = new TStabilizingWaitForm(this);
+            FStabilizingForm->SetAbortGombVisible(false);
+            FStabilizingForm->UpdateTimerValue(FBeallasiIdo);
+            FStabilizingForm->show();
+            FStabilizingForm->FormRepozToOwnerFormPoz(this, FStabilizingFormFormPoz);
+        }
         if (FCalOn)
             FCalProgress = true;
+    };
+    link->FOnPollingMaxTimerProgress = [this](QObject *, uint32_t RemainingSeconds, uint32_t Elapsed) {
+        if (!FBeallasFigyelesAktiv)
+            return;
+        if (Elapsed != 0 || !FStabilizingForm) {
+            setEnabled(true);
+            activateWindow();
+            setFocus();
+        } else {
+            FStabilizingForm->UpdateTimerValue(RemainingSeconds);
+        }
     };
     link->FOnPollingProgress = [this](QObject *, int32_t, int32_t, int32_t PrState) {
         if (FBeallasFigyelesAktiv && AutoDampingStopOnCheckBox->isChecked() && (PrState == 12 || PrState == 13) &&
@@ -373,7 +507,6 @@ TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *AD
         }
     };
     link->FOnPollingError = [this](QObject *, const QString &ErrorMsg, int32_t) {
-        CalMeasFrame->PollingErrorOfDevice();
         Q_UNUSED(ErrorMsg)
         if (!HARTNetwork() || HARTNetwork()->LastTransportFault() != comf_NoAnswer)
             return;
@@ -389,8 +522,10 @@ TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *AD
     };
     link->FOnNoMorePollingError = [this](QObject *, int32_t) { FPollingNoAnswerErrorDbNum = 0; };
     link->FOnPollingEnd = [this](QObject *) {
+        setEnabled(true);
         AutoDampingCheckOnCheckBox->setEnabled(true);
         AutoDampingStopOnCheckBox->setEnabled(true);
+        FreeStabilizingForm();
         if (FBeallasFigyelesAktiv && FCalProgress) {
             FBeallasFigyelesAktiv = false;
             FCalProgress = false;
@@ -411,6 +546,38 @@ TOstWMZ4xxUserCalWin::~TOstWMZ4xxUserCalWin()
         HARTNetwork()->DevicesPollingStopImmediately();
     if (THART_OstWMZ4xx *e = Engine())
         e->SubCommandEngine()->SetCalibrationModeOn(false);
+    FreeStabilizingForm();
+}
+
+void TOstWMZ4xxUserCalWin::FreeStabilizingForm()
+{
+    if (!FStabilizingForm)
+        return;
+    FStabilizingForm->Close();
+    delete FStabilizingForm;
+    FStabilizingForm = nullptr;
+}
+
+bool TOstWMZ4xxUserCalWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        (watched == CalStep1TargetVezetokepessegValueSP || watched == CalStep1ToleranceValueSP)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
+            Step1EnterKey();
+            return true;
+        }
+    }
+    return TWizardBaseCalWin::eventFilter(watched, event);
+}
+
+void TOstWMZ4xxUserCalWin::Step1EnterKey()
+{
+    if (FAutoStepNextOn && NextGomb()->isEnabled())
+        NextGombClick();
+    else
+        NextGomb()->setFocus();
 }
 
 THART_OstWMZ4xx *TOstWMZ4xxUserCalWin::Engine() const
@@ -495,20 +662,37 @@ void TOstWMZ4xxUserCalWin::BuildPages()
             s->DeviceCalibrationData()->SetKCoefficient0(
                 uint16_t(CalStep1TargetKCoefficientValueCB->GetCaptionValueInInteger()));
     });
-    CalStep1TargetVezetokepessegValueSP = new QDoubleSpinBox(CalStep1TabSheet);
-    CalStep1TargetVezetokepessegValueSP->setRange(0, 3000);
-    CalStep1TargetVezetokepessegValueSP->setDecimals(3);
-    CalStep1TargetVezetokepessegValueSP->setSuffix(QStringLiteral(" uS"));
-    connect(CalStep1TargetVezetokepessegValueSP, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { NextGomb()->setEnabled(v > 0); });
-    CalStep1ToleranceValueSP = new QDoubleSpinBox(CalStep1TabSheet);
-    CalStep1ToleranceValueSP->setRange(0, 100);
-    CalStep1ToleranceValueSP->setValue(10);
-    CalStep1ToleranceValueSP->setSuffix(QStringLiteral(" %"));
+    auto newSpin = [this](const char *name, double maximum) {
+        auto *spin = new TMySpinEdit(CalStep1TabSheet);
+        spin->setObjectName(QLatin1String(name));
+        spin->SetValueType(vtFloat);
+        spin->SetDecimal(3);
+        spin->SetIncrement(0.1);
+        spin->SetMinValue(0);
+        spin->SetMaxValue(maximum);
+        spin->setMinimumWidth(110);
+        spin->installEventFilter(this);
+        return spin;
+    };
+    CalStep1TargetVezetokepessegValueSP = newSpin("CalStep1TargetVezetokepessegValueSP", 3000);
+    CalStep1TargetVezetokepessegValueSP->SetOnChange([this](QObject *) {
+        if (CalibrationPageControl()->currentWidget() == CalStep1TabSheet)
+            NextGomb()->setEnabled(CalStep1TargetVezetokepessegValueSP->Value() > 0);
+    });
+    // The tolerance is fixed.
+    CalStep1ToleranceValueSP = newSpin("CalStep1ToleranceValueSP", 100);
+    CalStep1ToleranceValueSP->SetValue(10);
     CalStep1ToleranceValueSP->setEnabled(false);
+    auto withUnit = [this](QWidget *w, const QString &unit) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(w);
+        row->addWidget(new QLabel(unit, CalStep1TabSheet));
+        row->addStretch(1);
+        return row;
+    };
     f2->addRow(tr("K coefficient (cell constant):"), CalStep1TargetKCoefficientValueCB);
-    f2->addRow(tr("Reference conductivity:"), CalStep1TargetVezetokepessegValueSP);
-    f2->addRow(tr("Tolerance:"), CalStep1ToleranceValueSP);
+    f2->addRow(tr("Reference conductivity:"), withUnit(CalStep1TargetVezetokepessegValueSP, QStringLiteral("uS")));
+    f2->addRow(tr("Tolerance:"), withUnit(CalStep1ToleranceValueSP, QStringLiteral("%")));
     l2->addLayout(f2);
     l2->addStretch(1);
     // Step 2
@@ -690,6 +874,7 @@ void TOstWMZ4xxUserCalWin::DoAfterNetworkChange()
         e->SubCommandEngine()->SetLogForm(n->ComEngine()->LogForm());
     n->SetPollingNoWindowModeEnabled(true);
     n->ClearAllItemFromPollingList();
+    CalMeasFrame->SetDeviceHARTNetwork(n);
     if (Device()) {
         n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
         Device()->SetSelected(true);
@@ -711,6 +896,7 @@ void TOstWMZ4xxUserCalWin::DoBeforeNetworkChange()
         n->SetDevicePollingUserMaxTimerMode(false, 0);
     }
     n->SetPollingNoWindowModeEnabled(false);
+    CalMeasFrame->SetDeviceHARTNetwork(nullptr);
 }
 
 void TOstWMZ4xxUserCalWin::DoFirstShowWindow()
@@ -941,13 +1127,13 @@ void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
     } else if (Page == CalStep1TabSheet) {
         if (FCalProgressState == 6)
             FCalProgressState = 0;
-        Buttons(CalStep1TargetVezetokepessegValueSP->value() > 0, true, false);
+        Buttons(CalStep1TargetVezetokepessegValueSP->Value() > 0, true, false);
     } else if (Page == CalStep2TabSheet) {
         Buttons(FCalProgressState == 6, true, false);
-        const double target = CalStep1TargetVezetokepessegValueSP->value();
+        const double target = CalStep1TargetVezetokepessegValueSP->Value();
         const uint16_t code = Storage() ? Storage()->DeviceCalibrationData()->KCoefficient0() : 0;
         CalMeasFrame->SetTarget(target);
-        CalMeasFrame->SetValueTargetMegengedettElterese(target / 100.0 * CalStep1ToleranceValueSP->value());
+        CalMeasFrame->SetValueTargetMegengedettElterese(target / 100.0 * CalStep1ToleranceValueSP->Value());
         CalMeasFrame->SetTargetTartomany(Storage() ? wmz4xxcal::SettlingBandOfKCode(code) : 5.0);
     } else if (Page == CalStepEndSaveCalDataTabSheet) {
         Buttons(false, true, true);
@@ -967,7 +1153,7 @@ void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
 void TOstWMZ4xxUserCalWin::Step1Next()
 {
     const uint16_t code = Storage() ? Storage()->DeviceCalibrationData()->KCoefficient0() : 0;
-    const double target = CalStep1TargetVezetokepessegValueSP->value();
+    const double target = CalStep1TargetVezetokepessegValueSP->Value();
     if (!wmz4xxcal::IsTargetAccepted(target, code)) {
         DialogService().MessageDlg(tr("A specified target value is too big!\r\nChange the target value!\r\nThe "
                                       "maximum possible value: %1")
@@ -1093,7 +1279,7 @@ void TOstWMZ4xxUserCalWin::EvaluateMeasurement()
         if (FCalProgressState == 2) {
             FKorValueSendOk = false;
             FCalProgressState = 3;
-            const auto k = wmz4xxcal::KCorrection1024(CalStep1TargetVezetokepessegValueSP->value(),
+            const auto k = wmz4xxcal::KCorrection1024(CalStep1TargetVezetokepessegValueSP->Value(),
                                                       CalMeasFrame->LastNotKorValue());
             if (!k) {
                 FCalProgressState = 1;
@@ -1105,7 +1291,7 @@ void TOstWMZ4xxUserCalWin::EvaluateMeasurement()
             FCalProgressState = 4;
             e->PrepareSetKCorrectionValueCmdList();
             FRunningBatch = sys_stat_SendSettings;
-    HARTNetwork()->StartSingleBatchCommandList(DeviceIndex(), sys_stat_SendSettings);
+            HARTNetwork()->StartSingleBatchCommandList(DeviceIndex(), sys_stat_SendSettings);
         } else if (FCalProgressState == 5 && CalMeasFrame->IsKorValueBeallasReallyOk()) {
             FCalProgressState = 6;
             NextGomb()->setEnabled(true);

@@ -1,20 +1,27 @@
 #pragma once
 
 #include "BaseWizardCalWinForms.h"
+#include "WaitFormPlacement.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QPlainTextEdit;
 class QPushButton;
 class THART_OstWMZ4xx;
+class TBaseHARTNetwork;
+class THARTNetworkEventLinks;
 class TMyBaseComboBox;
+class TMySpinEdit;
+class TRectangle;
+class TStabilizingWaitForm;
+class TTriangle;
 class TOstWMZ4xxSubCommandEngineDataHoldersStorage;
 class TValueListStatisticClass;
 class TBPropHEventLink;
@@ -92,22 +99,35 @@ private:
 };
 
 // The live measurement of a calibration step: U and C against the target, the
-// settling judgement on U and the deviation colouring.
+// settling judgement on U and the deviation colouring, the trend marks and the
+// polling LED of its own device.
 class TWMZ4xxCalMeasFrame : public QWidget
 {
     Q_OBJECT
 public:
     explicit TWMZ4xxCalMeasFrame(QWidget *parent = nullptr);
+    ~TWMZ4xxCalMeasFrame() override;
     void SetDeviceHART(THART_OstWMZ4xx *Value);
+    // Listens to the network's polling for its own device (null: stops listening).
+    void SetDeviceHARTNetwork(TBaseHARTNetwork *Value);
+    TBaseHARTNetwork *DeviceHARTNetwork() const { return FHartNetwork; }
     void SetTarget(double Value);
     void SetTargetTartomany(double Value) { FCelErtekTartomany = Value; }
     void SetValueTargetMegengedettElterese(double Value);
     void SetKorValueSzinezes(bool Value);
     void Init(bool KeepColour);
     void ClearScreenValues();
-    // One sample (device thousandths): the variables holder's values.
-    void AddSample(double NotKorThousandths, double KorThousandths);
+    // One sample (device thousandths): the variables holder's values, with the loop
+    // current (mA) and the device's K x 1024 when known.
+    void AddSample(double NotKorThousandths, double KorThousandths, double CurrentmA = -1, int KCorrection1024 = -1);
     void PollingErrorOfDevice() { FBeallasOkDBNum = 0; FBeallasRealyOkDBNum = 0; }
+    // The polling state of its device: 1 yellow, 2 green, 3 and 12 lime, 5, 6 and 8 red, else off.
+    void ShowPollingState(int32_t State);
+    static QColor PollingLedColour(int32_t State);
+    QColor PollingLedColourShown() const { return FLedColour; }
+    int32_t GetSampleNum() const;
+    // The statistic's trend window and ring, and the samples per settling judgement.
+    void SetSampleNum(int32_t Value);
 
     bool IsBeallasOk() const { return FBeallasOkState; }
     bool IsBeallasReallyOk() const { return FBeallasOkState && FTargetSensorValueOk; }
@@ -121,12 +141,20 @@ public:
     QLabel *NotKorValueLabel() const { return FNotKor; }
     QLabel *KorValueLabel() const { return FKor; }
     QLabel *TargetValueValueLabel() const { return FTarget; }
+    QLabel *CurrentValueLabel() const { return FCurrent; }
+    QLabel *DeviceKValueLabel() const { return FDeviceK; }
+    TTriangle *UpTriangle() const { return FUp; }
+    TTriangle *DownTriangle() const { return FDown; }
+    TRectangle *SettledRectangle() const { return FSettledMark; }
 
 private:
     void OnVariablesUpdated();
     QString Num(double v) const;
+    int32_t OwnDeviceIndex() const;
 
     QPointer<THART_OstWMZ4xx> FDeviceHart;
+    QPointer<TBaseHARTNetwork> FHartNetwork;
+    THARTNetworkEventLinks *FHARTNetworkLink = nullptr; // child
     TValueListStatisticClass *FErtekStatisztika = nullptr; // child
     TBPropHEventLink *FVarsLink = nullptr;                 // child
     double FCelErtek = 0, FCelErtekTartomany = 5, FErtekTargetMegengedettElteres = 0;
@@ -135,7 +163,11 @@ private:
     int32_t FBeallasOkDBNum = 0, FBeallasRealyOkDBNum = 0;
     int32_t FMintaAtlagSzam = 10;
     QLabel *FTarget = nullptr, *FAllowed = nullptr, *FNotKor = nullptr, *FKor = nullptr, *FDeltaNotKor = nullptr,
-           *FDeltaKor = nullptr, *FKorValue = nullptr, *FSettled = nullptr;
+           *FDeltaKor = nullptr, *FKorValue = nullptr, *FSettled = nullptr, *FCurrent = nullptr,
+           *FDeviceK = nullptr, *FLed = nullptr;
+    TTriangle *FUp = nullptr, *FDown = nullptr;
+    TRectangle *FSettledMark = nullptr;
+    QColor FLedColour;
 };
 
 // The one-point user calibration of the WMZ4xx conductivity transmitters: read,
@@ -173,8 +205,8 @@ public:
 
     QPushButton *YesGomb = nullptr;
     QPushButton *NoGomb = nullptr;
-    QDoubleSpinBox *CalStep1TargetVezetokepessegValueSP = nullptr;
-    QDoubleSpinBox *CalStep1ToleranceValueSP = nullptr;
+    TMySpinEdit *CalStep1TargetVezetokepessegValueSP = nullptr;
+    TMySpinEdit *CalStep1ToleranceValueSP = nullptr;
     TMyBaseComboBox *CalStep1TargetKCoefficientValueCB = nullptr;
     QPushButton *CalStep2StartMeresGomb = nullptr;
     QCheckBox *AutoStepNextOnCheckBox = nullptr;
@@ -189,6 +221,8 @@ public:
     TWMZ4xxSavingCalDataFrame *SavingCalDataFrame = nullptr;
     TWMZ4xxCalMeasFrame *CalMeasFrame = nullptr;
     TSubCmdEngineVerifyForm *VerifyForm() const { return FVerifyForm; }
+    // The countdown shown while a supervised measurement runs; null otherwise.
+    TStabilizingWaitForm *StabilizingForm() const { return FStabilizingForm; }
 
     // Handlers (public so tests and the buttons reach them alike).
     void YesGombClick();
@@ -221,6 +255,7 @@ protected:
     void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
                              TRetryErrorMode &RetryReSendMode) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPages();
@@ -236,6 +271,9 @@ private:
     void Buttons(bool Next, bool Back, bool Apply);
     uint8_t DeviceIndex() const;
     bool FormCloseQuery();
+    void FreeStabilizingForm();
+    // Enter in a Step 1 spin edit: Next, or the focus on it.
+    void Step1EnterKey();
 
     uint8_t FCalUzemMod = 0;
     uint8_t FCalDevState = 0;
@@ -248,6 +286,8 @@ private:
     bool FVerifyError = false;
     bool FShowVerifyForm = true;
     bool FBeallasFigyelesAktiv = false;
+    TStabilizingWaitForm *FStabilizingForm = nullptr; // child window while supervised polling runs
+    int FStabilizingFormFormPoz = fp_TopTop;
     bool FCalOn = false;
     bool FCalProgress = false;
     uint8_t FCalProgressState = 0;

@@ -18,6 +18,7 @@
 #include "ParameterList_frame.h"
 #include "ScriptedDialogService.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -386,7 +387,7 @@ TEST_F(GL200ControllerOnSim, ASavedThresholdIsWrittenWith135AndTheCurveReRead)
     ASSERT_FALSE(HasFatalFailure());
     SaveThreshold(777.0f);
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(Windows->Osc->AutoRefreshes, 1);
+    EXPECT_TRUE(testutil::waitFor([this] { return Windows->Osc->AutoRefreshes == 1; }, 5000));
     EXPECT_FLOAT_EQ(SimState().Params.at(9), 777.0f);
 }
 
@@ -396,6 +397,7 @@ TEST_F(GL200ControllerOnSim, AThresholdWriteTheDeviceRefusesLeavesTheCurveUnread
     ASSERT_FALSE(HasFatalFailure());
     SaveThreshold(777.0f);
     ASSERT_FALSE(HasFailure());
+    QCoreApplication::processEvents();
     EXPECT_EQ(Windows->Osc->AutoRefreshes, 0);
     EXPECT_NE(SimState().Params.at(9), 777.0f);
 }

@@ -4,6 +4,7 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "HARTOstKx700Pro.h"
@@ -114,12 +115,14 @@ TEST(Kx700ProEngine, ConstructionSetsTheInfoItemsMapsPollingAndDescriptor)
         EXPECT_TRUE(item->UsedOn());
         EXPECT_TRUE(item->UplDwnChecked());
         EXPECT_FALSE(item->SelectedToDownload());
-        if (i.Caption)
+        if (i.Caption) {
             EXPECT_EQ(item->Caption(), QString::fromLatin1(i.Caption));
+        }
     }
     // Base items outside the used set are off.
-    if (TEchoMapInfoParamItem *off = items->FindItemByParamNumberID(1))
+    if (TEchoMapInfoParamItem *off = items->FindItemByParamNumberID(1)) {
         EXPECT_FALSE(off->UsedOn());
+    }
 
     const double times[] = {97.65625, 97.65625, 9.765625, 9.765625};
     for (int k = 0; k < 4; ++k) {
@@ -566,8 +569,9 @@ TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
         EXPECT_EQ(t->ErrStat(), THART_ERRSTAT{});
         EXPECT_EQ(Reply(*t, r.Command, data), cerr_OK);
         EXPECT_EQ(t->ErrStat(), (THART_ERRSTAT{2, 0x20}));
-        if (r.ReachesBlock)
+        if (r.ReachesBlock) {
             EXPECT_EQ(t->GetMeasBlock()->GetES(), (THART_ERRSTAT{2, 0x20}));
+        }
     }
     EXPECT_EQ(Reply(*e, 182, QByteArray()), cerr_OK);
 
@@ -579,7 +583,7 @@ TEST(Kx700ProEngine, TestCommandRequestsAndReplies)
 
 namespace {
 
-// The batch's requests as "command" or "command/selector" (130: its mode; 138, 170,
+// The batch's requests as "command" or "command/selector" (130: its mode; 154, 170,
 // 171, 182, 183: their first data byte).
 QStringList Steps(THART_Generic &e)
 {
@@ -591,7 +595,7 @@ QStringList Steps(THART_Generic &e)
         const QByteArray d = RequestData(e);
         if (cmd == 130)
             out << QStringLiteral("130/%1").arg(uint8_t(d.back()));
-        else if (cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
+        else if (cmd == 154 || cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
             out << QStringLiteral("%1/%2").arg(cmd).arg(uint8_t(d.at(0)));
         else
             out << QString::number(cmd);
@@ -625,8 +629,9 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
         {"read none", [](auto &t) { return t.PrepareRdFactoryIDTables({}); }, false, S{}},
         {"read version", [&](auto &t) { return t.PrepareRdFactoryIDTables(ids({tFactIDTable_ProgramVersion})); },
          true, S{"170/240"}},
-        {"write none", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({tFactIDTable_FlashID}), false); }, false,
-         S{}},
+        {"write none", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({}), false); }, false, S{}},
+        {"write no string table", [&](auto &t) { return t.PrepareWrFactoryIDTables(ids({tFactIDTable_FlashID}), false); },
+         false, S{"128", "130/85", "130/0"}},
         {"write two", [&](auto &t) {
              return t.PrepareWrFactoryIDTables(ids({tFactIDTable_SensorSerialNumber, tFactIDTable_ArticleNumber}),
                                                false);
@@ -648,6 +653,51 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
          true, S{"128", "130/85", "171/2", "130/0"}},
         {"serial number only", [](auto &t) { return t.PrepareWriteOnlyOstrandSerialNumber(); }, true,
          S{"128", "130/85", "171/2", "130/0"}},
+        {"calibration polling", [](auto &t) {
+             t.SetDeviceCalUzemMod(true);
+             t.SetEnabledEnterFactCalModeAtDevMeasPolling(true);
+             t.SetEnabledReadEchomapAtPolling(true, -2);
+             t.SetEnabledCmd003ReadAtPolling(true);
+             t.PrepareMeasBatch();
+             t.SetDeviceCalUzemMod(false);
+             return true;
+         },
+         true, S{"130/85", "136", "148", "3"}},
+        {"fixed current through P8 and P12", [](auto &t) { return t.PrepareEnterFixCurrentMode(12.0f); }, true,
+         S{"130/1", "132", "132", "130/0"}},
+        {"fixed current through command 40", [](auto &t) {
+             t.SetEnabledUseCmd040AtFixCurrentMode(true);
+             const bool built = t.PrepareEnterFixCurrentMode(12.0f);
+             t.SetEnabledUseCmd040AtFixCurrentMode(false);
+             return built;
+         },
+         true, S{"40"}},
+        {"calibration cancelled", [](auto &t) { t.PrepareExitFacotryCalModeWithCancel(); return true; }, true,
+         S{"128", "130/2", "128"}},
+        {"calibration entry with both loads", [](auto &t) { t.PrepareEnterFactoryCalModeWithFixCurrentMode(0); return true; },
+         true, S{"128", "130/2", "130/1", "135", "130/0", "130/2", "130/85", "154/66", "130/0", "154/0", "130/85"}},
+        {"calibration entry with the threshold load alone", [](auto &t) {
+             t.SetEnabledLoadDefaultAtEnterCalMode(false);
+             t.PrepareEnterFactoryCalModeWithFixCurrentMode(0);
+             t.SetEnabledLoadDefaultAtEnterCalMode(true);
+             return true;
+         },
+         true, S{"128", "130/2", "130/85", "154/66", "130/0", "154/0", "130/85"}},
+        {"calibration entry without loads", [](auto &t) {
+             t.SetEnabledLoadDefaultAtEnterCalMode(false);
+             t.SetEnabledLoadDefaultThresholdAtEnterCalMode(false);
+             t.PrepareEnterFactoryCalModeWithFixCurrentMode(0);
+             t.SetEnabledLoadDefaultAtEnterCalMode(true);
+             t.SetEnabledLoadDefaultThresholdAtEnterCalMode(true);
+             return true;
+         },
+         true, S{"128", "130/85"}},
+        {"calibration left with save", [](auto &t) { return t.PrepareExitFactoryCalModeWithSave(false); }, true,
+         S{"128", "130/0", "128", "130/0"}},
+        {"calibration left with save and the threshold sets", [](auto &t) {
+             return t.PrepareExitFactoryCalModeWithSave(true);
+         },
+         true, S{"128", "130/0", "128", "130/85", "154/16", "154/32", "154/33", "154/1", "130/0", "128", "130/0"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -663,8 +713,43 @@ TEST(Kx700ProEngine, SerialNumberOnlyWriteSendsTheIdentificationsSerialNumber)
     ASSERT_TRUE(e->PrepareWriteOnlyOstrandSerialNumber());
     EXPECT_EQ(e->FactoryIDTables()->OstrandSerialNumber(), QStringLiteral("SN12345"));
     for (const TBatchListItem &item : e->BatchList())
-        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171)
+        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171) {
             EXPECT_EQ(RequestData(*e).toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
+        }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Kx700ProEngine, CalibrationPairRepliesCarryTheSelectedPeakFromNineteen)
+{
+    // Error and status words, the list size 3, pair number 1, selected peak 1, metres,
+    // 2.5 m and 40 dB: 16 data bytes, an inbound count of 19.
+    const QByteArray pair = ES() + QByteArray::fromHex("03010145") + QByteArray::fromHex("40200000") +
+                            QByteArray::fromHex("42200000");
+    auto e = Engine();
+    e->SetDeviceCalUzemMod(true);
+    e->FLastRDWRIndex = 0;
+    EXPECT_EQ(Reply(*e, 136, pair.left(pair.size() - 1)), cerr_UNKOWNCMD);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), -1);
+    EXPECT_EQ(Reply(*e, 136, pair), cerr_OK);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
+    EXPECT_EQ(e->EchoInfoStorageHolder()->EchoList()->Count(), 3);
+    e->FLastRDWRIndex = 2;
+    ASSERT_EQ(Reply(*e, 136, pair), cerr_OK);
+    const TEchoListItem *item = e->EchoInfoStorageHolder()->EchoList()->GetItem(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->DistValue(), 2.5);
+    EXPECT_DOUBLE_EQ(item->AmplValue(), 40.0);
+    EXPECT_EQ(item->AmplADValue(), e->AmplDBToADValue(40.0));
+    // Outside calibration operation the selected peak stays as it was.
+    e->SetDeviceCalUzemMod(false);
+    e->FLastRDWRIndex = 0;
+    QByteArray otherPeak = pair;
+    otherPeak[6] = 2;
+    EXPECT_EQ(Reply(*e, 136, otherPeak), cerr_OK);
+    EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
 }
 
 } // namespace

@@ -7,12 +7,16 @@
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "DeviceRegistry.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "HARTOstKx700Pro.h"
 #include "HartSimK700.h"
+#include "ThresholdCurveDescriptor.h"
 
 namespace {
 
 constexpr int Kx700ProRow = 2; // address 3
+constexpr int Kx700ProSimIndex = 2; // the file's third device
 const QString Kx700ProClass = QStringLiteral("TDev_HARTOstKx700Pro");
 
 // A controller that makes the Kx700Pro engine, as the family's controller will.
@@ -81,9 +85,40 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     Net()->GetTagsMessage();
     ASSERT_TRUE(Idle(20000));
 
-    // Identification read the basic factory table: the sub type is set.
+    // The registry gives type 0x970D from revision 2 on to the Kx700Pro, before it to
+    // the KR700.
+    for (const auto &[revision, intended] : {std::pair{1, "TDev_HARTOstKR700"}, std::pair{2, "TDev_HARTOstKx700Pro"},
+                                             std::pair{3, "TDev_HARTOstKx700Pro"}}) {
+        TDevice ident = e->GetDeviceIDData();
+        ident.DevSWRev = uint8_t(revision);
+        EXPECT_EQ(TDeviceRegistry::IntendedClassName(ident), QLatin1String(intended)) << revision;
+    }
+
+    // Identification read the basic factory table: the sub type by the feature code's
+    // bit 0, again after the device's code changes.
     EXPECT_TRUE(e->FactoryIDTables()->Valid());
-    EXPECT_FALSE(e->DeviceIdentData()->SubTypeName().isEmpty());
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeID(), 1);
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeName(), QStringLiteral("KR700"));
+    Sim.ModifyDevice(Kx700ProSimIndex, [](THartSimDevice &d) { d.State<THartSimK700State>()->FWFeatureSubCode = 2; });
+    ASSERT_TRUE(e->PrepareRdFactoryIDTables(FactoryIDTables({tFactIDTable_Basic})));
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeID(), 0);
+    EXPECT_EQ(e->DeviceIdentData()->SubTypeName(), QStringLiteral("KV700"));
+
+    // The parameter read's after-read steps fetch the four strings once.
+    const auto readParameters = [&] {
+        e->ClearBatchList();
+        e->ClearParamTableChecked();
+        e->SetParamChecked(34, true);
+        e->AddBatchTo_ParamsRDBatch();
+        e->AddBatchTo_GetInfosAfterParamRDBatch();
+        return Run(e);
+    };
+    Sim.ResetCounts();
+    ASSERT_TRUE(readParameters());
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 170), 1);
+    ASSERT_TRUE(readParameters());
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 170), 1);
 
     // The four strings, then the firmware.
     ASSERT_TRUE(e->PrepareRdFactoryIDTables(FactoryIDTables({tFactIDTable_ArticleNumber, tFactIDTable_SerialNumber,
@@ -93,7 +128,11 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     EXPECT_TRUE(e->DevFactoryIDTablesReadedOk());
     EXPECT_EQ(e->DeviceIdentData()->DevicePartNumber(), QStringLiteral("KX700PRO-ART"));
     EXPECT_EQ(e->GetParam(96).Value, 208.0);
+    EXPECT_EQ(e->GetParam(96).Attrib, 2);
     EXPECT_TRUE(e->IsFw208OrLater());
+    // "2.08": major 2, minor 8.
+    const TDevInfoFwVersionType main = e->DeviceIdentData()->DevFwInfo().MainCFwVer;
+    EXPECT_EQ(std::make_pair(main.MajorVer, main.MinorVer), std::make_pair(uint16_t(2), uint16_t(8)));
 
     // TOT2 set on the device, then polled as a 64-bit count.
     ASSERT_TRUE(e->PrepareTOT2SetToValueBatch(4321));
@@ -103,11 +142,36 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     e->PrepareMeasBatch();
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->GetMeasBlock()->GetTOT2UInt64(), 4321u);
+    EXPECT_EQ(e->GetMeasBlock()->GetTOT1UInt64(), 42u);
+    // Converted from the device's cubic metres into the litres the block shows.
+    e->SetEnabledAutoTOTUnitConvert(true);
+    e->GetMeasBlock()->SetTOTUnitANDUnitCode(QStringLiteral("L"), 41);
+    e->PrepareMeasBatch();
+    ASSERT_TRUE(Run(e));
+    EXPECT_DOUBLE_EQ(e->GetMeasBlock()->GetTOT1(), 42000.0);
+    EXPECT_DOUBLE_EQ(e->GetMeasBlock()->GetTOT2(), 4321000.0);
+
+    // A wrong access code: the device refuses it with 16 (its text in the batch's error
+    // box, cancelled there), the refusal is not sent again, the device leaves remote
+    // mode and the totaliser stays.
+    Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("ACCESS RESTRICTED"));
+    e->ClearBatchList();
+    e->AddBatchItem([e] { return e->EnterRemote(); });
+    e->AddBatchItem([e] { return e->ClearAndSetTOT2_CMD138(0x1234, THART_OstEchoTransmitter::TOT2Set, 1); });
+    e->AddBatchItem([e] { return e->ExitRemote(); });
+    Sim.ResetCounts();
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 138), 1);
+    EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
+    EXPECT_EQ(SimDevice(3).State<THartSimK700State>()->Tot2, 4321.0);
 
     // Simulation: entered (bit 5), read back, left.
     ASSERT_TRUE(e->PrepareEnterExitSimulationMode(2, 30, 1.5f, 4.0f, 60));
     ASSERT_TRUE(Run(e));
     EXPECT_TRUE(e->SimulationIsActive());
+    ASSERT_TRUE(readParameters());
+    for (int p = 84; p <= 88; ++p)
+        EXPECT_TRUE(e->GetParam(p).Checked) << p;
     e->SetParam(88, 0);
     ASSERT_TRUE(e->PrepareReadSimulationParameters());
     ASSERT_TRUE(Run(e));
@@ -126,6 +190,30 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     ASSERT_TRUE(e->PrepareRdFactoryIDTables(FactoryIDTables({tFactIDTable_SensorSerialNumber})));
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->FactoryIDTables()->SensorSerialNumber(), QStringLiteral("SN-NEW"));
+
+    // The threshold descriptor: the echo info items, then the device's active set, which
+    // the user set and items 3021.. take over.
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    e->PrepareReadTresholdCurveDescriptorInfo();
+    ASSERT_TRUE(Run(e));
+    ASSERT_TRUE(d->Valid());
+    const THartSimK700ThresholdSet device = SimDevice(3).State<THartSimK700State>()->ActiveSet;
+    TThresholdSettingsItems *user = d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
+    EXPECT_EQ(user->FoundItemByTSItemID(1)->DevADCValue(), device.Points[0].AD);
+    EXPECT_FLOAT_EQ(float(user->FoundItemByTSItemID(3)->DistValue()), device.Points[2].Distance);
+    const TEchoMapInfoParamItem *startAD = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(3022);
+    ASSERT_NE(startAD, nullptr);
+    EXPECT_EQ(startAD->Value(), double(device.Points[0].AD));
+
+    // The user set edited and written becomes the device's active and user set.
+    TThresholdSettingsItem *start = user->FoundItemByTSItemID(1);
+    start->SetADCValue(uint16_t(start->ADCValue() - 500));
+    ASSERT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    ASSERT_TRUE(Run(e));
+    const THartSimK700State written = *SimDevice(3).State<THartSimK700State>();
+    EXPECT_EQ(written.ActiveSet.Points[0].AD, device.Points[0].AD - 500);
+    EXPECT_EQ(written.UserSet, written.ActiveSet);
+    EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }

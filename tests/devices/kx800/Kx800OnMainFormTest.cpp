@@ -6,14 +6,26 @@
 
 #include "DevHartOstKx800.h"
 #include "DevIdentDataHolder.h"
+#include "DevIdentFrames.h"
 #include "DeviceRegistry.h"
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "HARTGenTrendWindow.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
+#include "EchoMapFrame.h"
+#include "EchoMapHolder.h"
+#include "HARTOstKx800PrgWForms.h"
 #include "HARTOstKx800Windows.h"
+#include "Kx800Frames.h"
+#include "LoggerFrames.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
 #include "StatusBitCheckList.h"
 #include "PollingParameterHolder.h"
 
 #include <QLabel>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -130,9 +142,20 @@ TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
     kv->PollingParameterHolder()->PollingParameterTable()->CheckedAll();
     Sim.ResetCounts();
     List->Row(KV800Row)->setCheckState(0, Qt::Checked);
+    // Trend On: the maker's trend window, which adds the amplitude and TOT1 series.
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), KV800Row));
+    auto *trend = dynamic_cast<THARTOstGenTrendWindow *>(Controller(KV800Row)->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KV800Row));
     ASSERT_TRUE(testutil::waitFor([this] { return Sim.RequestCount(KV800Row, 131) >= 2; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 1; }, 20000));
     StopPolling();
+    ASSERT_GE(trend->TOT1SeriesIndex(), 0);
+    ASSERT_GE(trend->AmplSeriesIndex(), 0);
+    EXPECT_GE(trend->TrendChart()->Series(trend->TOT1SeriesIndex())->Count(), 1);
+    EXPECT_GE(trend->TrendChart()->Series(trend->AmplSeriesIndex())->Count(), 1);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        trend->grab().save(dir + QStringLiteral("/kx800_kv800_trend_window.png"));
     EXPECT_EQ(kv->GetParam(72).Value, 41.5);
     EXPECT_EQ(kv->GetParam(77).Value, 3751.5);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
@@ -174,6 +197,142 @@ TEST_F(Kx800OnMainForm, PollingFillsTheMembersMeasurementWindowAndTheStatusWindo
     ASSERT_TRUE(testutil::waitFor([&] { return status->ErrorList()->IsChecked(8); }, 20000));
     EXPECT_EQ(status->ErrorList()->PaintedColor(8), clYellow);
     EXPECT_EQ(status->ErrorList()->item(8)->text(), QStringLiteral("Signal in F.D.B."));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+namespace {
+
+void ShotOf(QWidget *aWindow, const QString &aName)
+{
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        aWindow->grab().save(dir + QLatin1Char('/') + aName + QStringLiteral(".png"));
+}
+
+// Every page of the window, basic and advanced, as a picture named after the member.
+void ShotEveryPage(THARTOstKx800PrgWForm *w)
+{
+    if (qEnvironmentVariable("VERIMO_SHOT_DIR").isEmpty())
+        return;
+    const QString member = w->Member().Name.toLower();
+    w->resize(w->size().expandedTo(QSize(960, 720)));
+    // The tree lists the basic pages in basic mode, the others in advanced mode.
+    for (bool basic : {true, false}) {
+        w->SetBasicAdvancedMode(basic);
+        for (int i = 1; w->TreeItemAt(i); ++i) {
+            w->SelectTreeItem(i);
+            QCoreApplication::processEvents();
+            ShotOf(w, QStringLiteral("kx800_%1_%2_%3").arg(member, basic ? QStringLiteral("basic") : QStringLiteral("adv"))
+                          .arg(i));
+        }
+    }
+    w->SetBasicAdvancedMode(true);
+}
+
+} // namespace
+
+TEST_F(Kx800OnMainForm, TheProgrammingWindowsReadEveryPageAndUploadTheUsersSettingsToTheDevice)
+{
+    constexpr int KM800Row = 1;
+    Open();
+
+    // Device Settings opens the KM800's window, which reads its pages from the device.
+    bool checked = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstKM800PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(Idle(20000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - KM800 Calder VANE"));
+            ASSERT_TRUE(w->BasicAdvancedMode());
+            // The example's KM800: level mode, P04 6.0 m, relay counter.
+            const THartSimDevice dev = Sim.Device(KM800Row);
+            EXPECT_EQ(w->MeasureConfigFrm()->MeasurementModeIndex(), 1);
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), float(dev.Maker->Parameters.at(4).Value));
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            ShotEveryPage(w);
+
+            // The user's P04 and relay settings, uploaded.
+            w->SetUserSecurityLevel(127);
+            w->MeasureConfigFrm()->MaximalisMeresiTavolsagSpinEdit()->SetValue(7.25);
+            w->OutputsFrm()->SetRelayMeghuzasiErtek(4.5f);
+            w->OutputsFrm()->SetRelayElengedesiErtek(1.5f);
+            w->OutputsFrm()->RelayFunction_Combobox()->setCurrentIndex(3); // "Counter"
+            emit w->OutputsFrm()->RelayFunction_Combobox()->activated(3);
+            EXPECT_TRUE(w->SendGomb()->isEnabled());
+            Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+            w->SendGomb()->click();
+            ASSERT_TRUE(Idle(20000));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+
+            // The echo map page's Get reads the device's pairs into the page.
+            w->EchoMapFrmOnGetButton(TEchoMapFrame::lmReadOnce);
+            ASSERT_TRUE(Idle(20000));
+            EXPECT_GT(w->EchoMapFrm()->ListModel()->rowCount(), 0);
+            checked = true;
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        40000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), KM800Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(Idle());
+    const THartSimDevice km = Sim.Device(KM800Row);
+    EXPECT_DOUBLE_EQ(km.Maker->Parameters.at(4).Value, 7.25);
+    EXPECT_EQ(int(km.Maker->Parameters.at(13).Value) % 10, 3);
+    EXPECT_DOUBLE_EQ(km.Maker->Parameters.at(14).Value, 4.5);
+    EXPECT_DOUBLE_EQ(km.Maker->Parameters.at(15).Value, 1.5);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(Kx800OnMainForm, TheKV800WindowFromADoubleClickSwitchesTheSimulationAndAShortReplyChangesNothing)
+{
+    Open();
+    bool checked = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstKV800PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(Idle(20000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("3:1.60"));
+            ASSERT_NE(w->LoggerFrm(), nullptr);
+            w->SetUserSecurityLevel(51);
+            ASSERT_TRUE(w->SimulationGroupShown());
+            ShotEveryPage(w);
+
+            w->SzimulaciosFrm()->SetSimMode(2);
+            w->SzimulaciosFrm()->SetSimLowerValue(5.5);
+            w->SimulationModeOnGomb()->click();
+            ASSERT_TRUE(Idle(20000));
+            EXPECT_NE(Sim.Device(KV800Row).Maker->StatusBits & hartost::stSimulation, 0);
+            w->SimulationModeOffGomb()->click();
+            ASSERT_TRUE(Idle(20000));
+            EXPECT_EQ(Sim.Device(KV800Row).Maker->StatusBits & hartost::stSimulation, 0);
+
+            // A short 180 reply ends the batch with the error question; the fields stay.
+            Sim.ModifyDevice(KV800Row, [](THartSimDevice &dev) { dev.Faults[180].TruncateBytes = 6; });
+            w->SzimulaciosFrm()->SetSimMode(1);
+            w->SzimulaciosFrm()->SetSimCycleTime(30);
+            w->SzimulaciosFrm()->SetSimLowerValue(1.0);
+            w->SzimulaciosFrm()->SetSimUpperValue(8.0);
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: "));
+            w->SimulationModeOnGomb()->click();
+            ASSERT_TRUE(Idle(30000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->SzimulaciosFrm()->SimMode(), 1);
+            EXPECT_EQ(w->SzimulaciosFrm()->SimCycleTime(), 30);
+            EXPECT_DOUBLE_EQ(w->SzimulaciosFrm()->SimUpperValue(), 8.0);
+            EXPECT_GE(Sim.Device(KV800Row).Faults.at(180).Applied, 1);
+            checked = true;
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    DoubleClick(KV800Row, TNodeListForm::colDate); // the Date cell opens the window
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(checked);
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

@@ -64,10 +64,12 @@ TEST(Kx800ParameterMap, EveryRowOfAMemberReadsBackWhatWasWrittenAtItsDigit)
             double read = -1;
             ASSERT_TRUE(Kx800MapRead(*items, row, read));
             EXPECT_DOUBLE_EQ(read, written);
-            if (row.Digit == 1)
+            if (row.Digit == 1) {
                 EXPECT_FLOAT_EQ(item->Value(), 1117.0f);
-            if (row.Digit == 3)
+            }
+            if (row.Digit == 3) {
                 EXPECT_FLOAT_EQ(item->Value(), 1711.0f);
+            }
         }
     }
 }

@@ -142,21 +142,29 @@ struct LNG700OnMainForm : mainformsim::TMainFormOnSim
 {
 };
 
-TEST_F(LNG700OnMainForm, DetectAllFindsBothExampleDevices)
+TEST_F(LNG700OnMainForm, DetectAllFindsTheExampleDevicesAndTheRegistryGivesThemTheirControllers)
 {
     ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(LNG700_EXAMPLE_FILE)));
     Create();
     AddNetwork();
-    DetectAll(2);
-    for (int row = 0; row < 2; ++row) {
+    DetectAll(3);
+    const struct
+    {
+        uint16_t Type;
+        const char *Registry, *ClassName;
+    } rows[] = {{18, "TDev_HartOstLNG700_2Wire", "OstLNG700_2Wire_Device"},
+                {18, "TDev_HartOstLNG700_2Wire", "OstLNG700_2Wire_Device"},
+                {19, "TDev_HartOstLNG700_3Wire", "OstLNG700_3Wire_Device"}};
+    for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         TDev_HartGeneric *device = Controller(row);
         ASSERT_NE(device, nullptr);
         const TDevice ident = device->DeviceHARTEngine()->GetDeviceIDData();
         EXPECT_EQ(ident.DevFactID, 151);
-        EXPECT_EQ(ident.DevTypeID, 18);
-        EXPECT_EQ(TDeviceRegistry::IntendedClassName(ident), QStringLiteral("TDev_HartOstLNG700_2Wire"));
-        // Until the LNG700 controller is registered the maker-generic one stands in.
-        EXPECT_EQ(device->GetClassName(), QStringLiteral("OstGeneric_Device"));
+        EXPECT_EQ(ident.DevTypeID, rows[row].Type);
+        EXPECT_EQ(TDeviceRegistry::IntendedClassName(ident), QString::fromLatin1(rows[row].Registry));
+        EXPECT_EQ(device->GetClassName(), QString::fromLatin1(rows[row].ClassName));
     }
+    for (const QString &line : NodeLogLines() + SystemLogLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
 }

@@ -6,6 +6,8 @@
 #include "Persistent.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace wmz4xxcal;
@@ -47,6 +49,10 @@ TEST(WMZ4xxCalibrationMath, TheUserNameKeepsOnlyWhatTheWireCarries)
 {
     EXPECT_EQ(WireSafeUserName(QStringLiteral("J\u00f6rg")), QStringLiteral("J\u00f6rg"));
     EXPECT_EQ(WireSafeUserName(QStringLiteral("\u0141ukasz \u4e2d")), QStringLiteral("?ukasz ?"));
+    // The name the user logged on with.
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name) {
+        EXPECT_EQ(LoginUserName(), QString::fromLocal8Bit(pw->pw_name));
+    }
     EXPECT_FALSE(LoginUserName().isEmpty());
 }
 

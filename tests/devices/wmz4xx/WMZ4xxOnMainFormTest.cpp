@@ -10,9 +10,20 @@
 #include "HARTOstWMZ4xx.h"
 #include "HARTOstWMZ4xxWindows.h"
 #include "HartSimWmz4xx.h"
+#include "OstWMZ4xxCalibration.h"
 #include "OstWMZ4xxSubCommandEngine.h"
+#include "OstWMZ4xxUserCalWin.h"
+#include "HARTOstTypes.h"
+
+#include "MySpinEdit.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <QApplication>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -51,6 +62,30 @@ struct WMZ4xxOnMainForm : mainformsim::TMainFormOnSim
             if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
                 return t;
         return nullptr;
+    }
+    // The device list's Calibration command with aJourney run in the wizard once its
+    // first read went out (a real timer, so the wizard's own queued start has run).
+    bool RunCalibrationWizard(const std::function<void(TOstWMZ4xxUserCalWin *)> &aJourney)
+    {
+        testutil::TModalDrivenHere driven;
+        bool ran = false;
+        const int before = Sim.RequestCount(0, 140);
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *w = dynamic_cast<TOstWMZ4xxUserCalWin *>(QApplication::activeModalWidget());
+            if (ran || !w || (Sim.RequestCount(0, 140) == before && w->CalDevState() == 0))
+                return;
+            ran = true;
+            poll.stop();
+            aJourney(w);
+            if (w->isVisible())
+                w->reject();
+        });
+        poll.start();
+        if (!RunListCommand(QStringLiteral("Calibration"), WmzRow))
+            return false;
+        return ran;
     }
     static void Shot(QWidget *aWindow, const char *aName)
     {
@@ -175,4 +210,135 @@ TEST_F(WMZ4xxOnMainForm, TheRegistryRowNamesTheFamilysClass)
     ident.DevTypeID = 31;
     EXPECT_EQ(TDeviceRegistry::IntendedClassName(ident), TDev_HartOstWMZ4xx::RegistryClassName());
     EXPECT_TRUE(TDeviceRegistry::IsClassRegistered(TDev_HartOstWMZ4xx::RegistryClassName()));
+}
+
+TEST_F(WMZ4xxOnMainForm, AUserCalibrationFromTheDeviceListWritesTheCorrectionSavesAndVerifies)
+{
+    // 1000.000 uS measured against a reference of 1100 uS.
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->U = 1000.0f; });
+    Open();
+    TDev_HartOstWMZ4xx *wmz = Wmz();
+    ASSERT_NE(wmz, nullptr);
+
+    // Device Settings reads the device into the programming window.
+    auto prog = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            ASSERT_NE(dynamic_cast<THARTOstWMZ4xxPrgWForm *>(d), nullptr);
+            ASSERT_TRUE(Idle(15000));
+            d->done(THARTGenericPrgWForm::mrNo);
+        },
+        30000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), WmzRow));
+    ASSERT_TRUE(*prog);
+    ASSERT_TRUE(Idle());
+    // Trend On follows polling.
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), WmzRow));
+    auto *trend = dynamic_cast<THARTOstWMZ4xx_TrendWindow *>(wmz->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
+    ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
+    StopPolling();
+
+    const int savesBefore = State().Saves;
+    bool finished = false;
+    ASSERT_TRUE(RunCalibrationWizard([&](TOstWMZ4xxUserCalWin *w) {
+            w->FBeallasiIdo = 10; // the early stop ends the measurement once it settles
+            w->FRetryMessageSeconds = 1;
+            auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+            // The first read fills the info page.
+            ASSERT_TRUE(testutil::waitFor([&] { return w->CalDevState() != 0; }, 15000));
+            ASSERT_TRUE(Idle(15000));
+            EXPECT_EQ(page(), w->CalibrationDataTabSheet);
+            EXPECT_TRUE(w->InfoLabel->text().contains(QStringLiteral("Tag: CT-401"))) << w->InfoLabel->text().toStdString();
+            EXPECT_TRUE(w->InfoLabel->text().contains(QStringLiteral("Factory")));
+            // Yes enters calibration mode and goes on to Step 1.
+            w->NextGombClick();
+            ASSERT_EQ(page(), w->DeviceCalibrationAttentionTabSheet);
+            QTest::mouseClick(w->YesGomb, Qt::LeftButton);
+            ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet; }, 15000));
+            EXPECT_TRUE(State().CalibrationMode);
+            w->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
+            QTest::mouseClick(w->NextGomb(), Qt::LeftButton);
+            ASSERT_EQ(page(), w->CalStep2TabSheet);
+            // The measurement settles, 1126 is written, the proof lands near 1099.6 uS,
+            // Step 3 saves by itself and the verification passes.
+            QTest::mouseClick(w->CalStep2StartMeresGomb, Qt::LeftButton);
+            ASSERT_TRUE(testutil::waitFor([&] { return page() == w->EndCalCompletedTabSheet; }, 90000))
+                << int(w->CalProgressState()) << " " << page()->objectName().toStdString();
+            EXPECT_EQ(w->CalProgressState(), 7);
+            EXPECT_NEAR(w->CalMeasFrame->LastKorValue(), 1099.6, 0.1);
+            EXPECT_EQ(w->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
+            EXPECT_TRUE(w->VerifyForm()->VerifyMemo()->toPlainText().isEmpty());
+            Shot(w, "wmz4xx_calibration_finished.png");
+            ASSERT_TRUE(Idle());
+            finished = true;
+            w->NextGombClick();
+            EXPECT_EQ(page(), w->SavedCalibrationDataTabSheet);
+            w->done(QDialog::Accepted);
+        }));
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(Idle());
+    // The device now holds the correction, the user and the program's code.
+    EXPECT_EQ(State().K1024, 1126);
+    EXPECT_EQ(State().Saves, savesBefore + 1);
+    EXPECT_EQ(State().UserID(), OstCalibrationUserCode);
+    EXPECT_EQ(State().UserName(), wmz4xxcal::WireSafeUserName(wmz4xxcal::LoginUserName()).left(16).trimmed());
+    EXPECT_FALSE(State().CalibrationMode);
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxOnMainForm, ABadCRCWhileMeasuringWritesNothingAndADeviceHoldingAnotherCorrectionFailsTheVerification)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        THartSimWmz4xxState *s = d.State<THartSimWmz4xxState>();
+        s->U = 1000.0f;
+        s->Faults[34].BadCRC = true; // every measured-value reply fails its check
+    });
+    Open();
+    ASSERT_NE(Wmz(), nullptr);
+    bool ended = false;
+    ASSERT_TRUE(RunCalibrationWizard([&](TOstWMZ4xxUserCalWin *w) {
+        w->FBeallasiIdo = 2;
+        w->FRetryMessageSeconds = 1;
+        w->SaveCalDataAutomaticCheckBox->setChecked(false);
+        auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+        ASSERT_TRUE(testutil::waitFor([&] { return w->CalDevState() != 0; }, 15000));
+        ASSERT_TRUE(Idle(15000));
+        w->NextGombClick();
+        w->YesGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet; }, 15000));
+        w->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
+        w->NextGombClick();
+        ASSERT_EQ(page(), w->CalStep2TabSheet);
+        // The bad replies are polling errors, not "No answer!": the reading never
+        // settles, is retried and warned about, and nothing is written.
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
+        w->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 90000));
+        EXPECT_EQ(w->CalProgressState(), 2);
+        EXPECT_EQ(State().K1024, 1024);
+        // With good replies it settles, writes 1126 and proves it; then the device
+        // holds another correction than the one saved.
+        Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->Faults.clear(); });
+        w->FBeallasiIdo = 10; // enough samples to settle; the early stop ends it sooner
+        w->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStepEndSaveCalDataTabSheet; }, 90000))
+            << int(w->CalProgressState());
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(State().K1024, 1126);
+        Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->K1024 = 1100; });
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Verify Error!"));
+        w->ApplyGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 20000));
+        EXPECT_EQ(w->VerifyForm()->VerifyMemo()->toPlainText(),
+                  QStringLiteral("KCorrectionValue :-> Send: 1126; Read: 1100"));
+        EXPECT_EQ(page(), w->CalibrationDataTabSheet);
+        EXPECT_EQ(w->CalProgressState(), 8);
+        ASSERT_TRUE(Idle());
+        ended = true;
+        w->done(QDialog::Rejected);
+    }));
+    EXPECT_TRUE(ended);
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << r.Text.toStdString();
 }

@@ -16,8 +16,11 @@
 #include "OstWMZ4xxSubCommandEngine.h"
 #include "OstWMZ4xxUserCalWin.h"
 #include "ScriptedDialogService.h"
+#include "StabilizingWaitForms.h"
+#include "MyTriangle.h"
+#include "OstWMZ4xxCalibration.h"
 
-#include <QDoubleSpinBox>
+#include "MySpinEdit.h"
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace hartnettest;
@@ -66,6 +70,49 @@ struct WMZ4xxUserCalWin : public ::testing::Test
         ASSERT_TRUE(Fix.WaitIdle());
     }
     QWidget *Page() const { return Win->CalibrationPageControl()->currentWidget(); }
+    // Opens the wizard and walks it in calibration mode onto Step 2 with the target.
+    void OpenOnStep2(double aTarget)
+    {
+        Open();
+        Win->NextGombClick();
+        Win->YesGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
+        Win->CalStep1TargetVezetokepessegValueSP->SetValue(aTarget);
+        Win->NextGombClick();
+        ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+    }
+    static void Shot(QWidget *aWindow, const char *aName)
+    {
+        if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+            aWindow->grab().save(dir + QLatin1Char('/') + QLatin1String(aName));
+    }
+};
+
+// Records what the network tells about polling.
+struct TPollingWatch
+{
+    THARTNetworkEventLinks Link;
+    TBaseHARTNetwork &Net;
+    int Starts = 0;
+    // At each end: settled samples on target, seconds left, the wizard enabled, its countdown gone.
+    struct TEnd
+    {
+        int SettledOnTarget;
+        uint32_t TimeLeft;
+        bool WizardEnabled;
+        bool CountdownGone;
+    };
+    std::vector<TEnd> Ends;
+    TPollingWatch(TBaseHARTNetwork &aNet, TOstWMZ4xxUserCalWin *&aWin) : Net(aNet)
+    {
+        Link.FOnPollingStart = [this](QObject *, int32_t) { ++Starts; };
+        Link.FOnPollingEnd = [this, &aWin](QObject *) {
+            Ends.push_back({aWin->CalMeasFrame->BeallasRealyOkDBNum(), Net.PollingUserMaxTimeLeft(), aWin->isEnabled(),
+                            aWin->StabilizingForm() == nullptr});
+        };
+        Net.RegisterLink(&Link);
+    }
+    ~TPollingWatch() { Net.UnRegisterLink(&Link); }
 };
 
 } // namespace
@@ -84,6 +131,29 @@ TEST_F(WMZ4xxUserCalWin, TheFirstReadFillsTheInfoPageAndTheNetworkWaitsLonger)
     EXPECT_TRUE(Dialogs.Unexpected().empty());
 }
 
+TEST_F(WMZ4xxUserCalWin, EveryPageShowsItsCaptionInTheHeader)
+{
+    Open();
+    QTabWidget *pages = Win->CalibrationPageControl();
+    ASSERT_EQ(pages->count(), 8);
+    const char *const files[] = {"wmz4xx_cal_0_info.png",     "wmz4xx_cal_1_attention.png", "wmz4xx_cal_2_step1.png",
+                                 "wmz4xx_cal_3_step2.png",    "wmz4xx_cal_4_step3.png",     "wmz4xx_cal_5_finished.png",
+                                 "wmz4xx_cal_6_failed.png",   "wmz4xx_cal_7_saved.png"};
+    Win->SaveCalDataAutomaticCheckBox->setChecked(false); // showing Step 3 saves nothing
+    for (int i = 0; i < pages->count(); ++i) {
+        Win->SetActivePage(pages->widget(i));
+        EXPECT_EQ(Win->TopPanelPageControlCaptionGHP()->text(),
+                  pages->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        Shot(Win.get(), files[i]);
+    }
+    Win->VerifyForm()->VerifyMemo()->setPlainText(QStringLiteral("KCorrectionValue :-> Send: 1126; Read: 1100"));
+    Win->VerifyForm()->show();
+    EXPECT_EQ(Win->VerifyForm()->windowTitle(), QStringLiteral("Verify..."));
+    Shot(Win->VerifyForm(), "wmz4xx_verify_form.png");
+    Win->VerifyForm()->hide();
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
 TEST_F(WMZ4xxUserCalWin, YesEntersCalibrationModeAndStepOneChecksTheTarget)
 {
     Open();
@@ -94,16 +164,23 @@ TEST_F(WMZ4xxUserCalWin, YesEntersCalibrationModeAndStepOneChecksTheTarget)
     EXPECT_EQ(Win->CalUzemMod(), 1);
     EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
     // A target of 0 keeps Next off.
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(0);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(0);
     EXPECT_FALSE(Win->NextGomb()->isEnabled());
     Win->CalStep1TargetKCoefficientValueCB->SetCaptionValueInInteger(2);
     Win->Storage()->DeviceCalibrationData()->SetKCoefficient0(2);
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(220.001);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(220.001);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The maximum possible value: 200.000"));
     Win->NextGombClick();
     EXPECT_EQ(Page(), Win->CalStep1TabSheet);
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(220);
-    Win->NextGombClick();
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(220);
+    // Enter without automatic stepping only moves the focus to Next.
+    Win->AutoStepNextOnCheckBox->setChecked(false);
+    QTest::keyClick(Win->CalStep1TargetVezetokepessegValueSP, Qt::Key_Return);
+    EXPECT_EQ(Page(), Win->CalStep1TabSheet);
+    EXPECT_EQ(Win->focusWidget(), Win->NextGomb());
+    // With it, Enter in the target presses Next.
+    Win->AutoStepNextOnCheckBox->setChecked(true);
+    QTest::keyClick(Win->CalStep1TargetVezetokepessegValueSP, Qt::Key_Return);
     EXPECT_EQ(Page(), Win->CalStep2TabSheet);
     EXPECT_TRUE(Dialogs.Unexpected().empty());
     // Closing in calibration mode asks; Yes switches calibration mode off.
@@ -150,13 +227,55 @@ TEST_F(WMZ4xxUserCalWin, TheMeasurementFrameMarksSettlingAndDeviation)
     EXPECT_EQ(frame.NotKorValueLabel()->text(), QStringLiteral("-"));
 }
 
+TEST_F(WMZ4xxUserCalWin, TheMeasurementFrameShowsTrendMarksCurrentDeviceKAndItsPollingLed)
+{
+    TWMZ4xxCalMeasFrame frame;
+    EXPECT_EQ(frame.GetSampleNum(), 10);
+    frame.SetSampleNum(4);
+    EXPECT_EQ(frame.GetSampleNum(), 4);
+    EXPECT_EQ(frame.SampleNum(), 4);
+    frame.SetTarget(1100);
+    frame.SetValueTargetMegengedettElterese(110);
+    frame.SetTargetTartomany(100);
+    frame.AddSample(1000000, 1099609, 12.5, 1126);
+    EXPECT_EQ(frame.CurrentValueLabel()->text(), QStringLiteral("12.500 mA"));
+    EXPECT_EQ(frame.DeviceKValueLabel()->text(), QStringLiteral("1.100"));
+    frame.AddSample(1300000, 1430000, 12.5, 1126); // beyond the band above the average
+    EXPECT_TRUE(frame.UpTriangle()->StateOn());
+    EXPECT_FALSE(frame.DownTriangle()->StateOn());
+    frame.AddSample(700000, 770000, 12.5, 1126);
+    EXPECT_FALSE(frame.UpTriangle()->StateOn());
+    EXPECT_TRUE(frame.DownTriangle()->StateOn());
+    for (int i = 0; i < 4; ++i)
+        frame.AddSample(1005000, 1105000);
+    EXPECT_TRUE(frame.SettledRectangle()->StateOn());
+    EXPECT_GT(frame.BeallasOkDBNum(), 0);
+    frame.PollingErrorOfDevice(); // a polling error of its device starts the count again
+    EXPECT_EQ(frame.BeallasOkDBNum(), 0);
+    EXPECT_EQ(frame.BeallasRealyOkDBNum(), 0);
+    frame.Init(false);
+    EXPECT_FALSE(frame.SettledRectangle()->StateOn());
+    EXPECT_EQ(frame.CurrentValueLabel()->text(), QStringLiteral("-"));
+
+    const struct
+    {
+        int32_t State;
+        QColor Colour;
+    } leds[] = {{1, Qt::yellow}, {2, Qt::darkGreen}, {3, Qt::green}, {12, Qt::green}, {5, Qt::red},
+                {6, Qt::red},    {8, Qt::red},       {0, QColor()},  {13, QColor()}};
+    for (const auto &led : leds) {
+        frame.ShowPollingState(led.State);
+        EXPECT_EQ(frame.PollingLedColourShown(), led.Colour) << led.State;
+    }
+}
+
 TEST_F(WMZ4xxUserCalWin, AReadingOf1000AgainstATargetOf1100WritesTheCorrectionProvesItAndSaves)
 {
     Open();
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     ASSERT_EQ(Page(), Win->CalStep2TabSheet);
     Win->CalStep2StartMeresGombClick();
@@ -169,6 +288,7 @@ TEST_F(WMZ4xxUserCalWin, AReadingOf1000AgainstATargetOf1100WritesTheCorrectionPr
     EXPECT_TRUE(Win->DeviceCalIsSuccessFul());
     EXPECT_EQ(SimState()->K1024, 1126);
     EXPECT_EQ(SimState()->UserID(), OstCalibrationUserCode);
+    EXPECT_EQ(SimState()->UserName(), wmz4xxcal::WireSafeUserName(wmz4xxcal::LoginUserName()).left(16).trimmed());
     EXPECT_EQ(Win->CalibrationStatusStatusLabel->text(), QStringLiteral("Ok - calibrated!"));
     EXPECT_FALSE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
     EXPECT_TRUE(Dialogs.Unexpected().empty());
@@ -197,7 +317,7 @@ TEST_F(WMZ4xxUserCalWin, ADeviceHoldingAnotherCorrectionEndsInTheVerifyError)
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     Win->CalStep2StartMeresGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStepEndSaveCalDataTabSheet; }, 60000))
@@ -277,13 +397,69 @@ TEST_F(WMZ4xxUserCalWin, AnUnsteadyReadingIsRetriedThreeTimesThenWarned)
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
+    TOstWMZ4xxUserCalWin *win = Win.get();
+    TPollingWatch watch(Fix.Net, win);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
     Win->CalStep2StartMeresGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 60000));
+    EXPECT_EQ(watch.Starts, 4); // the first measurement and exactly three retries
     EXPECT_EQ(Win->CalProgressState(), 2);
     EXPECT_EQ(SimState()->K1024, 1024); // nothing written
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, ASettledReadingOffTargetAsksAndNoEndsOnTheFailedPage)
+{
+    OpenOnStep2(1200); // 1000 uS measured: 200 off, 120 allowed
+    Win->FBeallasiIdo = 2;
+    Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("Error, the deviation is greater than allowed!\r\nTry again?"));
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->EndCalFailedTabSheet; }, 60000))
+        << int(Win->CalProgressState());
+    EXPECT_EQ(Win->CalProgressState(), 9);
+    EXPECT_FALSE(Win->NextGomb()->isEnabled());
+    EXPECT_FALSE(Win->BackGomb()->isEnabled());
+    EXPECT_FALSE(Win->ApplyGomb()->isEnabled());
+    EXPECT_EQ(SimState()->K1024, 1024);
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, TheMeasurementStopsEarlyOnlyAfterMoreThanThreeSettledSamplesOnTarget)
+{
+    OpenOnStep2(1100);
+    Win->SaveCalDataAutomaticCheckBox->setChecked(false);
+    Win->FBeallasiIdo = 600;
+    TOstWMZ4xxUserCalWin *win = Win.get();
+    TPollingWatch watch(Fix.Net, win);
+    Win->CalStep2StartMeresGombClick();
+    // While it runs the wizard waits under the countdown.
+    ASSERT_TRUE(testutil::waitFor([&] { return Win->StabilizingForm() && Win->StabilizingForm()->isVisible(); }, 5000));
+    EXPECT_EQ(Win->StabilizingForm()->windowTitle(), QStringLiteral("Stabilizing..."));
+    EXPECT_FALSE(Win->isEnabled());
+    EXPECT_FALSE(Win->AutoDampingCheckOnCheckBox->isEnabled());
+    Shot(Win->StabilizingForm(), "wmz4xx_stabilizing_form.png");
+    ASSERT_TRUE(testutil::waitFor([&] { return watch.Ends.size() == 1; }, 60000));
+    EXPECT_EQ(watch.Starts, 1);
+    EXPECT_GT(watch.Ends[0].SettledOnTarget, 3);
+    EXPECT_GT(watch.Ends[0].TimeLeft, 0u); // stopped before the settling time ran out
+    EXPECT_TRUE(watch.Ends[0].WizardEnabled);
+    EXPECT_TRUE(watch.Ends[0].CountdownGone);
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStepEndSaveCalDataTabSheet; }, 60000));
+    EXPECT_EQ(SimState()->K1024, 1126);
+    ASSERT_TRUE(Fix.WaitIdle());
+
+    // Without the early stop the measurement runs for the whole settling time.
+    Win->AutoDampingStopOnCheckBox->setChecked(false);
+    Win->FBeallasiIdo = 2;
+    Win->BackGombClick();
+    ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+    const size_t before = watch.Ends.size();
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return watch.Ends.size() > before; }, 60000));
+    EXPECT_GT(watch.Ends[before].SettledOnTarget, 3);
+    EXPECT_EQ(watch.Ends[before].TimeLeft, 0u);
     EXPECT_TRUE(Dialogs.Unexpected().empty());
 }
 
@@ -319,7 +495,7 @@ TEST_F(WMZ4xxUserCalWin, ABadSubCommandCRCDuringMeasurementIsNoNoAnswerAndWrites
     Win->NextGombClick();
     Win->YesGombClick();
     ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->CalStep1TabSheet; }, 5000));
-    Win->CalStep1TargetVezetokepessegValueSP->setValue(1100);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
     Win->NextGombClick();
     SimState()->Faults[34].BadCRC = true;
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The measured value is not stable, try again!"));
@@ -328,4 +504,84 @@ TEST_F(WMZ4xxUserCalWin, ABadSubCommandCRCDuringMeasurementIsNoNoAnswerAndWrites
     EXPECT_TRUE(Dialogs.Unexpected().empty()); // no "Error reading the measurement data!"
     EXPECT_EQ(SimState()->K1024, 1024);
     EXPECT_EQ(Win->CalProgressState(), 2);
+}
+
+TEST_F(WMZ4xxUserCalWin, AFailedFirstReadOrANotCalibratedDeviceClosesTheWizardWithItsMessage)
+{
+    const struct
+    {
+        const char *Case;
+        bool BadRead;
+        uint16_t StatusWord0;
+        const char *Message;
+    } cases[] = {
+        {"read fails", true, 0, "The calibration data of the reading device fails!\r\nCheck the device and try again!"},
+        {"not calibrated", false, 0x0002, "Memory read error!\r\nThe device can not be calibrated!"},
+    };
+    for (const auto &c : cases) {
+        SimState()->Faults[8].BadCRC = c.BadRead;
+        SimState()->StatusWord0 = c.StatusWord0;
+        Win.reset(NewObject<TOstWMZ4xxUserCalWin>(&Fix.Net, Controller, nullptr));
+        Dialogs.ExpectMessageDlg(mrOk, QLatin1String(c.Message));
+        if (c.BadRead)
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: ")); // the batch's error box
+        Win->show();
+        ASSERT_TRUE(testutil::waitFor([&] { return !Win->isVisible(); }, 10000)) << c.Case;
+        EXPECT_EQ(Win->result(), QDialog::Rejected) << c.Case;
+        EXPECT_EQ(Dialogs.PendingCount(), 0u) << c.Case;
+        ASSERT_TRUE(Fix.WaitIdle());
+        Win.reset();
+    }
+}
+
+TEST_F(WMZ4xxUserCalWin, ACorrectionThatCannotBeComputedOrSentIsRefusedAndNothingIsWritten)
+{
+    // Only a tolerance wider than the fixed 10 % lets such readings count as on target.
+    const struct
+    {
+        float U;
+        double Target;
+    } cases[] = {{0.0f, 1.0}, {1.0f, 100.0}}; // U = 0; K = 100 (K x 1024 above 65535)
+    for (const auto &c : cases) {
+        SimState()->U = c.U;
+        OpenOnStep2(c.Target);
+        Win->CalStep1ToleranceValueSP->SetValue(100);
+        Win->BackGombClick();
+        Win->NextGombClick();
+        ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The correction value can not be computed from the measured value!"));
+        Win->CalStep2StartMeresGombClick();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 60000)) << c.U;
+        EXPECT_EQ(Win->CalProgressState(), 1) << c.U;
+        EXPECT_EQ(SimState()->K1024, 1024) << c.U;
+        ASSERT_TRUE(Fix.WaitIdle());
+        // The next measurement starts again from the uncorrected value.
+        Win->AutoDampingCheckOnCheckBox->setChecked(false);
+        Win->CalStep2StartMeresGombClick();
+        EXPECT_EQ(Win->CalProgressState(), 2) << c.U;
+        Fix.Net.DevicesPollingStopImmediately();
+        ASSERT_TRUE(Fix.WaitIdle());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to quit?"));
+        EXPECT_TRUE(Win->close());
+        Win.reset();
+        SimState()->CalibrationMode = false;
+    }
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+TEST_F(WMZ4xxUserCalWin, ClosingAsksOnlyInCalibrationModeAndCancelKeepsTheWizard)
+{
+    Open();
+    EXPECT_TRUE(Win->close()); // not in calibration mode: no question
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    Open();
+    Win->NextGombClick();
+    Win->YesGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Win->CalUzemMod() == 1; }, 5000));
+    ASSERT_TRUE(Fix.WaitIdle());
+    Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Calibration of the device is in progress"));
+    EXPECT_FALSE(Win->close());
+    EXPECT_TRUE(Win->isVisible());
+    EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
 }

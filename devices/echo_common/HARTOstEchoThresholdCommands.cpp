@@ -1,0 +1,527 @@
+// The threshold management command 154 of the echo transmitters: its builders, the
+// little-endian set body, the reply parser into the threshold curve descriptor, the
+// descriptor's spread over the echo info items and the threshold batches.
+
+#include "HARTOstEchoTransmitter.h"
+
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
+#include "EchoMapItems.h"
+#include "OstReplyReader.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+
+using namespace hartbatch;
+
+namespace {
+
+constexpr uint8_t ThUnitMetre = 45;
+constexpr int32_t ThOffsetInfoParam = 34;
+// Inbound counts: below 8 nothing is read; a read reply's last mask width ends at data
+// byte 98.
+constexpr int ThMinInbound = 8;
+constexpr int ThReadInbound = 102;
+constexpr int ThMainPoints = 3;
+constexpr int ThMainOffsetsAt = 19;
+
+// Little-endian writers of the body.
+void ThAppendU16LE(QByteArray &aBody, uint16_t aValue)
+{
+    char b[2];
+    qToLittleEndian(aValue, b);
+    aBody.append(b, 2);
+}
+
+void ThAppendFloatLE(QByteArray &aBody, float aValue)
+{
+    char b[4];
+    qToLittleEndian(std::bit_cast<uint32_t>(aValue), b);
+    aBody.append(b, 4);
+}
+
+// A double as the float the body carries: 0.0 when it is not finite.
+float ThWireFloat(double aValue)
+{
+    return std::isfinite(aValue) ? float(aValue) : 0.0f;
+}
+
+// ThClampAD4095: gain × AD + offset truncated and held to 0..4095; nothing when not finite.
+std::optional<uint16_t> ThClampAD4095(double aValue)
+{
+    if (!std::isfinite(aValue))
+        return std::nullopt;
+    return uint16_t(std::clamp(std::trunc(aValue), 0.0, double(THART_OstEchoTransmitter::ThMaxDeviceAD)));
+}
+
+// A 16-bit coarse field of a sample index: -1 (no sample) is 65535.
+uint16_t ThCoarseField(int32_t aIndex)
+{
+    return aIndex < 0 ? uint16_t(0xFFFF) : uint16_t(aIndex);
+}
+
+void ThMarkSetDownloaded(TTHSettingsType *aSet)
+{
+    for (TThresholdSettings *list : {aSet->MainThresholdSettings(), aSet->MaskThresholdSettings()}) {
+        list->ThresholdSettingsItems()->SetAllItemDownloadedOkState(true);
+        list->ThresholdSettingsItems()->SetAllItemModifyState(false);
+    }
+}
+
+} // namespace
+
+// --- builders ---
+
+bool THART_OstEchoTransmitter::ThresholdManagementCmd_ReadCalibrationDataSet()
+{
+    return ThresholdManagementCmd_CMD154(IsFw208OrLater() ? 2 : 1);
+}
+
+bool THART_OstEchoTransmitter::ThresholdManagementCmd_ReadFactoryDefaultDataSet()
+{
+    return ThresholdManagementCmd_CMD154(IsFw208OrLater() ? 3 : 2);
+}
+
+bool THART_OstEchoTransmitter::ThresholdManagementCmd_CMD154(uint8_t aFunctionCode)
+{
+    if (aFunctionCode == ThWriteActiveSet && !ThresholdWriteSetSendable())
+        return QueryRefused(tr("The threshold set has no start, mid or end point, or a value that cannot be sent!"));
+    if (!BeginLongRequest(154))
+        return false;
+    FLastRDWRIndex = aFunctionCode;
+    Put8bit(aFunctionCode);
+    if (aFunctionCode == ThWriteActiveSet && !PutThresholdSetBody())
+        return false;
+    return EndRequest(true);
+}
+
+std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCValue, double aThresholdOffset,
+                                                                    double aGain, int32_t aADCOffset)
+{
+    const double q = (aADCValue - aThresholdOffset) / aGain;
+    if (!std::isfinite(q))
+        return std::nullopt;
+    const double ad = std::trunc(q) - double(aADCOffset);
+    return uint16_t(std::clamp(ad, 0.0, double(ThMaxDeviceAD)));
+}
+
+bool THART_OstEchoTransmitter::ThresholdWriteSetSendable() const
+{
+    return ThresholdSetSendable(FEnabledInitCurrentActiveSetFromUser);
+}
+
+bool THART_OstEchoTransmitter::ThresholdWriteSetSendableFromUser() const
+{
+    return ThresholdSetSendable(true);
+}
+
+bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
+{
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!d)
+        return false;
+    const TTHSettingsType *set = aFromUser ? d->UserSettingsSet() : d->CurrentActiveSet();
+    const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+    if (main->Count() < ThMainPoints)
+        return false;
+    // The active set's gain once the user set is copied in is the user set's.
+    const double gain = aFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
+    for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
+        const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            const TThresholdSettingsItem *item = items->GetItem(i);
+            if (!ThresholdDeviceAD(item->ADCValue(), d->ThresholdOffsetValue(), gain, item->ADCOffset()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PutThresholdSetBody()
+{
+    TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!ThresholdWriteSetSendable())
+        return false;
+    if (FEnabledInitCurrentActiveSetFromUser)
+        d->InitCurrentActiveSetFromUser();
+    const TTHSettingsType *set = d->CurrentActiveSet();
+    const double gain = d->GetAktCurrentGainValue();
+    const auto deviceAD = [&](const TThresholdSettingsItem *aItem) {
+        return ThresholdDeviceAD(aItem->ADCValue(), d->ThresholdOffsetValue(), gain, aItem->ADCOffset()).value_or(0);
+    };
+    QByteArray body;
+    ThAppendU16LE(body, d->InitedValue());
+    ThAppendU16LE(body, set->Enabled() ? 1 : 0);
+    ThAppendU16LE(body, d->Fix());
+    ThAppendU16LE(body, d->TxPkAmplitude());
+    ThAppendU16LE(body, d->Gain());
+    for (float multiplier : {1.0f, 0.0f, 0.0f, 0.0f})
+        ThAppendFloatLE(body, multiplier);
+    ThAppendU16LE(body, set->Aut_width_rel());
+    ThAppendU16LE(body, set->Aut_height_rel());
+    ThAppendFloatLE(body, ThWireFloat(set->Aut_width_abs()));
+    ThAppendU16LE(body, set->Aut_height_abs());
+    const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+    for (const TThresholdSettingsItem *p : {main->StartPoint(), main->MidPoint(), main->EndPoint()}) {
+        ThAppendFloatLE(body, ThWireFloat(p->DistValue()));
+        ThAppendU16LE(body, deviceAD(p));
+    }
+    const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+    for (int32_t m = 0; m < masks->Count(); ++m) {
+        const TThresholdSettingsItem *mask = masks->GetItem(m);
+        ThAppendFloatLE(body, mask->Enabled() ? ThWireFloat(mask->DistValue()) : 0.0f);
+        ThAppendU16LE(body, deviceAD(mask));
+        ThAppendFloatLE(body, ThWireFloat(mask->DistWidthValue()));
+    }
+    PutNByte(body);
+    return true;
+}
+
+// --- reply ---
+
+bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
+{
+    if (!MakerReplyHas(ThMinInbound))
+        return false;
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    // The set's floats as they stand: a NaN stays a NaN.
+    const auto floatLE = [&r](int aOffset) { return std::bit_cast<float>(*r.U32LE(aOffset)); };
+    FErrStat = THART_ERRSTAT::FromSwapped(*r.U32(0));
+    const uint8_t code = *r.U8(4);
+    const bool fw208 = IsFw208OrLater();
+    TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+
+    // The set a read code names with this firmware; none for another code.
+    TTHSettingsType *target = nullptr;
+    TSetType targetType = tSType_CActiveSet;
+    if (d) {
+        switch (code) {
+        case 0: targetType = tSType_CActiveSet; break;
+        case 1: targetType = fw208 ? tSType_UserSet : tSType_CalSet; break;
+        case 2: targetType = fw208 ? tSType_CalSet : tSType_FactDefSet; break;
+        case 3: targetType = tSType_FactDefSet; break;
+        default: break;
+        }
+    }
+    const bool read = code <= 2 || (code == 3 && fw208);
+    if (read && d)
+        target = d->Set(targetType);
+    const bool recognised = read || code == ThWriteActiveSet || code == ThStoreToUserSet || code == ThStoreToCalSet ||
+                            code == ThInitFromCalSet || code == ThInitFromFactoryDefaultSet ||
+                            (fw208 && (code == ThClearUserEEArea || code == ThClearAllEEArea));
+    bool ok = recognised;
+
+    if (read) {
+        if (!MakerReplyHas(ThReadInbound))
+            return false;
+        if (target) {
+            const bool activeOrUser = targetType == tSType_CActiveSet || targetType == tSType_UserSet;
+            if (activeOrUser)
+                FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
+            d->BeginUpdate();
+            target->BeginUpdate();
+            TThresholdSettingsItems *main = target->MainThresholdSettings()->ThresholdSettingsItems();
+            TThresholdSettingsItems *masks = target->MaskThresholdSettings()->ThresholdSettingsItems();
+            if (activeOrUser)
+                for (TThresholdSettingsItems *items : {main, masks})
+                    for (int32_t i = 0; i < items->Count(); ++i)
+                        items->GetItem(i)->SetADCOffset(0);
+            d->SetInitedValue(*r.U16LE(5));
+            target->SetEnabled(*r.U16LE(7) == 1);
+            d->SetFix(*r.U16LE(9));
+            d->SetTxPkAmplitude(*r.U16LE(11));
+            d->SetGain(*r.U16LE(13));
+            bool found = false;
+            const double threshold = EchoInfoValue(ThOffsetInfoParam, found);
+            d->SetThresholdOffsetValue(!found || threshold == -1.0 ? 0.0 : threshold);
+            for (int k = 0; k < 4; ++k)
+                target->SetGainMultiplier(k, floatLE(15 + 4 * k));
+            target->SetAut_width_rel(*r.U16LE(31));
+            target->SetAut_height_rel(*r.U16LE(33));
+            target->SetAut_width_abs(floatLE(35));
+            target->SetAut_height_abs(*r.U16LE(39));
+            d->SetDistanceUnitCode(ThUnitMetre);
+            // Each set's own gain: the active set's current gain, the user set's user
+            // gain, the calibration and factory default sets' own.
+            double gain = 1.0;
+            switch (targetType) {
+            case tSType_CActiveSet: gain = d->GetAktCurrentGainValue(); break;
+            case tSType_UserSet: gain = d->GetAktUserGainValue(); break;
+            case tSType_CalSet: gain = d->GetAktCalGainValue(); break;
+            case tSType_FactDefSet: gain = d->GetAktFactDefGaingValue(); break;
+            }
+            const QString metre = GetDim(ThUnitMetre);
+            // One point of the reply into its item; false for a value without an integer form.
+            const auto take = [&](TThresholdSettingsItems *aItems, int32_t aID, int aAt, bool aMask, double aOffset) {
+                const double distance = floatLE(aAt);
+                const uint16_t deviceAD = *r.U16LE(aAt + 4);
+                const double width = aMask ? double(floatLE(aAt + 6)) : 0.0;
+                const std::optional<uint16_t> adc = ThClampAD4095(gain * deviceAD + d->ThresholdOffsetValue());
+                if (!adc || !std::isfinite(aOffset))
+                    return false;
+                const bool present = distance != 0; // a NaN distance counts as present
+                return aItems->SetTHItemValuesTo(aID, *adc, deviceAD,
+                                                 ThCoarseField(DistanceToSampleIndex(ThUnitMetre, distance)),
+                                                 aMask ? uint16_t(WidthToSampleCount(ThUnitMetre, width)) : 0,
+                                                 distance, ThUnitMetre, metre, width, present, aMask ? present : true,
+                                                 int32_t(std::trunc(aOffset)));
+            };
+            target->MainThresholdSettings()->SetValid(true);
+            for (int k = 0; k < ThMainPoints && ok; ++k)
+                ok = take(main, k + 1, 41 + 6 * k, false, floatLE(ThMainOffsetsAt + 4 * k));
+            if (ok) {
+                target->MaskThresholdSettings()->SetValid(true);
+                for (int m = 0; m < 4 && ok; ++m)
+                    ok = take(masks, m + 4, 59 + 10 * m, true, 0.0);
+            }
+            if (ok) {
+                masks->Sort();
+                d->SetValid(true);
+            }
+            // The closing steps run whatever the parse gave.
+            if (targetType == tSType_CActiveSet)
+                d->CopyCurrentActiveSetToUser();
+            target->EndUpdate();
+            DescriptorToInfoParams();
+            if (activeOrUser)
+                CalcMaskADCOffsets();
+            if (targetType != tSType_FactDefSet)
+                CalcThresholdMaps();
+            d->EndUpdate();
+        }
+    } else if (d && (code == ThWriteActiveSet || code == ThStoreToUserSet || code == ThStoreToCalSet)) {
+        TTHSettingsType *set = d->CurrentActiveSet();
+        if (code == ThStoreToUserSet) {
+            set = d->UserSettingsSet();
+        } else if (code == ThStoreToCalSet) {
+            d->CopyCurrentActiveSetToCal();
+            set = d->CalSettingsSet();
+        }
+        ThMarkSetDownloaded(set);
+        d->SetModified(false);
+        DescriptorToInfoParams();
+        CalcThresholdMaps();
+    }
+    DoOnChange();
+    return ok;
+}
+
+uint8_t THART_OstEchoTransmitter::CopyActiveSetToCalAsDownloaded()
+{
+    if (TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings) {
+        d->CopyCurrentActiveSetToCal();
+        ThMarkSetDownloaded(d->CalSettingsSet());
+    }
+    return bcNext;
+}
+
+// --- the descriptor over the info items ---
+
+void THART_OstEchoTransmitter::DescriptorToInfoParams()
+{
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!FEchoInfoStorageHolder || !d)
+        return;
+    TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
+    const auto put = [info](int32_t aParam, double aValue) {
+        if (TEchoMapInfoParamItem *item = info->FindItemByParamNumberID(aParam)) {
+            item->SetValue(aValue);
+            item->SetValueValid(true);
+        }
+    };
+    info->BeginUpdate();
+    put(3000, d->InitedValue());
+    put(3001, d->TxPkAmplitude());
+    put(3002, d->Gain());
+    put(3020, d->Fix());
+    struct TSetRows
+    {
+        const TTHSettingsType *Set;
+        int32_t Multipliers; // 4 items
+        int32_t Automatic;   // width rel, height rel, width abs, height abs
+        int32_t Main;        // coarse distance and device AD of start, mid, end
+        int32_t Masks;       // coarse distance, coarse width, device AD of masks 1..4
+    };
+    const TSetRows sets[] = {{d->UserSettingsSet(), 3003, 3011, 3021, 3033},
+                             {d->CalSettingsSet(), 3007, 3016, 3027, 3045}};
+    for (const TSetRows &row : sets) {
+        for (int k = 0; k < 4; ++k)
+            put(row.Multipliers + k, row.Set->GainMultiplier(k));
+        // The user set's fourth automatic value is 3015: the device has no 3014.
+        const int32_t heightAbs = row.Automatic == 3011 ? 3015 : row.Automatic + 3;
+        put(row.Automatic, row.Set->Aut_width_rel());
+        put(row.Automatic + 1, row.Set->Aut_height_rel());
+        put(row.Automatic + 2, row.Set->Aut_width_abs());
+        put(heightAbs, row.Set->Aut_height_abs());
+        const TThresholdSettingsItems *main = row.Set->MainThresholdSettings()->ThresholdSettingsItems();
+        for (int k = 0; k < ThMainPoints; ++k)
+            if (const TThresholdSettingsItem *p = main->FoundItemByTSItemID(k + 1)) {
+                put(row.Main + 2 * k, p->DistCoarse());
+                put(row.Main + 2 * k + 1, p->DevADCValue());
+            }
+        const TThresholdSettingsItems *masks = row.Set->MaskThresholdSettings()->ThresholdSettingsItems();
+        for (int m = 0; m < 4; ++m)
+            if (const TThresholdSettingsItem *mask = masks->FoundItemByTSItemID(m + 4)) {
+                put(row.Masks + 3 * m, mask->DistCoarse());
+                put(row.Masks + 3 * m + 1, mask->WidthCoarse());
+                put(row.Masks + 3 * m + 2, mask->DevADCValue());
+            }
+    }
+    info->EndUpdate();
+}
+
+// --- batches ---
+
+void THART_OstEchoTransmitter::AddBatchTo_ReadTresholdCurveDescriptorInfo()
+{
+    THART_OstEchoDeviceCommands::AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    AddBatchItem({}, {}, [this] {
+        const TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+        return map && map->OneSampleDistValid() ? bcJumpPastSeparator : bcNext;
+    });
+    AddBatchTo_EchoInfoParamsByPages(false);
+    AddBatchItem({}, {}, {}, [this] {
+        if (TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr)
+            map->SetIndexOfSampleAtZeroDistance(-1);
+        CalcOneSampleDistance();
+        return bcNext;
+    });
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCurrentActiveSet(); });
+}
+
+void THART_OstEchoTransmitter::AddBatchTo_ThresholdEntry(TThresholdEntry aEntry)
+{
+    AddBatchItem([this] { return RdDevVar_Vol(); });
+    const bool factory = aEntry == TThresholdEntry::FactoryCalibration ||
+                         (aEntry == TThresholdEntry::ByOperation && DeviceCalUzemModOn());
+    if (factory) {
+        AddBatchItem({}, {}, [this] { return DeviceIsCalMode() ? bcSkipNext : bcNext; });
+        AddBatchItem([this] { return EnterFactCalMode(); });
+    } else {
+        AddBatchItem({}, {}, [this] { return DeviceIsRemoteMode() ? bcSkipNext : bcNext; });
+        AddBatchItem([this] { return EnterRemote(); });
+    }
+}
+
+void THART_OstEchoTransmitter::AddBatchTo_ThresholdCommand(uint8_t aFunctionCode)
+{
+    AddBatchItem([this, aFunctionCode] { return ThresholdManagementCmd_CMD154(aFunctionCode); });
+}
+
+void THART_OstEchoTransmitter::AddBatchTo_ThresholdExit()
+{
+    if (!DeviceCalUzemModOn())
+        AddBatchItem([this] { return ExitRemote(); });
+}
+
+bool THART_OstEchoTransmitter::ThresholdWriteAllowed(bool aInitFromUser)
+{
+    FEnabledInitCurrentActiveSetFromUser = aInitFromUser;
+    return ThresholdWriteSetSendable();
+}
+
+bool THART_OstEchoTransmitter::AddBatchTo_WriteTresholdCurveDescriptorInfo()
+{
+    if (!THART_OstEchoDeviceCommands::AddBatchTo_WriteTresholdCurveDescriptorInfo() || !ThresholdWriteAllowed(true))
+        return false;
+    AddBatchTo_ThresholdEntry(TThresholdEntry::ByOperation);
+    AddBatchTo_ThresholdCommand(ThWriteActiveSet);
+    AddBatchTo_ThresholdCommand(ThStoreToUserSet);
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(
+    bool aEnabledInitCurrentActiveSetFromUser)
+{
+    ClearBatchList();
+    if (!ThresholdWriteAllowed(aEnabledInitCurrentActiveSetFromUser))
+        return false;
+    AddBatchTo_ThresholdEntry(TThresholdEntry::ByOperation);
+    AddBatchTo_ThresholdCommand(ThWriteActiveSet);
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteTresholdCurveDescriptorInfoToUser()
+{
+    if (!ThresholdWriteAllowed(true))
+        return false;
+    AddBatchTo_ThresholdEntry(TThresholdEntry::Remote);
+    AddBatchTo_ThresholdCommand(ThWriteActiveSet);
+    AddBatchTo_ThresholdCommand(ThStoreToUserSet);
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteTresholdCurveDescriptorInfoToCal()
+{
+    ClearBatchList();
+    if (!ThresholdWriteAllowed(true))
+        return false;
+    AddBatchTo_ThresholdEntry(TThresholdEntry::FactoryCalibration);
+    AddBatchTo_ThresholdCommand(ThWriteActiveSet);
+    AddBatchTo_ThresholdCommand(ThStoreToCalSet);
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareInitThresholdCurveDescriptorInfoToCalSet()
+{
+    ClearBatchList();
+    AddBatchTo_ThresholdEntry(TThresholdEntry::ByOperation);
+    AddBatchTo_ThresholdCommand(ThInitFromCalSet);
+    AddBatchTo_ThresholdExit();
+    AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet()
+{
+    ClearBatchList();
+    AddBatchTo_ThresholdEntry(TThresholdEntry::ByOperation);
+    AddBatchTo_ThresholdCommand(ThInitFromFactoryDefaultSet);
+    AddBatchTo_ThresholdExit();
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet()
+{
+    ClearBatchList();
+    return AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet();
+}
+
+bool THART_OstEchoTransmitter::AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet()
+{
+    if (!ThresholdWriteAllowed(true))
+        return false;
+    AddBatchTo_ThresholdEntry(TThresholdEntry::FactoryCalibration);
+    AddBatchTo_ThresholdCommand(ThWriteActiveSet);
+    AddBatchTo_ThresholdCommand(ThStoreToUserSet);
+    AddBatchTo_ThresholdCommand(ThStoreToCalSet);
+    AddBatchItem([this] { return ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareClearThresholdCurveDescriptorUserEEArea()
+{
+    AddBatchTo_ThresholdEntry(TThresholdEntry::FactoryCalibration);
+    AddBatchTo_ThresholdCommand(ThClearUserEEArea);
+    AddBatchTo_ThresholdExit();
+    return true;
+}
+
+bool THART_OstEchoTransmitter::PrepareClearThresholdCurveDescriptorAllEEArea()
+{
+    AddBatchTo_ThresholdEntry(TThresholdEntry::FactoryCalibration);
+    AddBatchTo_ThresholdCommand(ThClearAllEEArea);
+    AddBatchTo_ThresholdExit();
+    return true;
+}

@@ -1,0 +1,704 @@
+#include "HARTOstKx800PrgWForms.h"
+
+#include "DevIdentFrames.h"
+#include "DialogService.h"
+#include "EchoMapFrame.h"
+#include "HARTNetwork.h"
+#include "HARTOstKx800.h"
+#include "Kx800Frames.h"
+#include "LoggerFrames.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "TankFlowFrames.h"
+#include "VMTOnOffFrame.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
+}
+
+double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
+
+} // namespace
+
+// ============================================================ THARTOstKx800PrgWForm
+
+THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
+                                             const TKx800MemberDescription &aMember)
+    : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMember(aMember)
+{
+    setObjectName(QStringLiteral("HARTOst%1PrgWForm").arg(aMember.Name));
+    setWindowTitle(aMember.Caption);
+    FMERAndME = Kx800CalcSystemAndUnitsTable();
+    FMeasureModAndME = Kx800MeasureModeAndUnitsTable(aMember);
+    FOperatingMode = new TStringHolder(this);
+    FOperatingMode->SetStrings(aMember.OperatingModes);
+    BuildKx800Pages();
+}
+
+QString THARTOstKx800PrgWForm::ClearTOT1QuestionText() { return tr("Really delete the value TOT1?"); }
+
+void THARTOstKx800PrgWForm::BuildKx800Pages()
+{
+    Page(pg_Device)->setWindowTitle(FMember.DeviceTabCaption());
+    PageTree()->setMinimumWidth(250); // the family's page captions are long
+    DeviceInfoBox()->SetDeviceName(FMember.DeviceName);
+    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+
+    // The special page: the totaliser group on top of the maker-generic groups.
+    auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
+    auto *totalizer = new QGroupBox(tr("Totalizer"), SpecialPage());
+    FClearTOT1Gomb = new QPushButton(tr("Clear TOT1"), totalizer);
+    FClearTOT1Gomb->setObjectName(QStringLiteral("ClearTOT1Gomb"));
+    FClearTOT1Gomb->setToolTip(tr("Clear Totalizer TOT1"));
+    FClearTOT1Gomb->setAutoDefault(false);
+    FClearTOT1Gomb->setMinimumWidth(130);
+    auto *totalizerLayout = new QHBoxLayout(totalizer);
+    totalizerLayout->addWidget(FClearTOT1Gomb);
+    totalizerLayout->addStretch();
+    if (specialLayout)
+        specialLayout->insertWidget(0, totalizer);
+    connect(FClearTOT1Gomb, &QPushButton::clicked, this, &THARTOstKx800PrgWForm::ClearTOT1GombClick);
+    FSpecialTopGroup = totalizer;
+
+    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
+    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
+    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
+    FramePage(FEchoMapPage, FEchoMapFrm);
+
+    FApplicationFrm = new TApplication_Frame;
+    FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_Kx800>();
+    FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FOutputsFrm = FMember.KMKROutputs ? new TOutputsFrame_KMKR : new TOutputsFrame_Kx800;
+    FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_Kx800>();
+    FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FTankSiloAlakFrm = new TTankSiloAlakFrame;
+    FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
+    FTankSiloPage = FramePage(AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FBasicPages << FTankSiloPage;
+    FAramlasMeresFrm = new TAramlasMeresFrame;
+    FAramlasMeresFrm->setObjectName(QStringLiteral("AramlasMeresFrm"));
+    FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), FAramlasMeresFrm);
+    FBasicPages << FFlowPage;
+    FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
+    FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    if (FMember.DataLogger) {
+        FLoggerFrm = new TLoggerFrame;
+        FLoggerFrm->setObjectName(QStringLiteral("LoggerFrm"));
+        FLoggerPage = FramePage(AddBasicPage(tr("Data logger")), FLoggerFrm);
+        FBasicPages << FLoggerPage;
+    }
+
+    // The controls of rows the member does not have stay out of sight.
+    const auto has = [this](TKx800Control aControl) {
+        for (const TKx800MapRow &row : Kx800ParameterMap())
+            if (row.Control == aControl)
+                return bool(row.Members & FMember.Bit);
+        return false;
+    };
+    FMeasureConfigFrm->BargraphModeGroup()->setVisible(has(TKx800Control::BargraphMode));
+    FMeasureConfigFrm->RoundingGroup()->setVisible(has(TKx800Control::Rounding));
+    FMeasureOptimalizeFrm->RezsuSzog_Combobox()->parentWidget()->setVisible(has(TKx800Control::SlopeAngle));
+    FMeasureOptimalizeFrm->DistanceObject2_SpinEdit()->setEnabled(has(TKx800Control::Object2Distance));
+    FMeasureOptimalizeFrm->ManualEechoSelection_SpinEdit()->parentWidget()->setVisible(
+        has(TKx800Control::ManualEchoSelection));
+}
+
+QList<QWidget *> THARTOstKx800PrgWForm::BasicPages() const { return FBasicPages; }
+
+void THARTOstKx800PrgWForm::Init()
+{
+    THARTOstGenericPrgWForm::Init();
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
+    BindFrames();
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(1);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    ClearDevSettingsChanged();
+}
+
+void THARTOstKx800PrgWForm::BindFrames()
+{
+    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
+    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
+    if (echo) {
+        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
+        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
+    }
+    FEchoMapFrm->SetShowNoiseSeriesInDiagram(false);
+
+    const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { FrameParamChanged(p, d, v); };
+    FApplicationFrm->SetOnChangeParamValue(change);
+    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
+    FApplicationFrm->SetOnChangeEngineeringUnit(
+        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
+    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
+    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
+
+    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
+        FrameParamChanged(p, d, v);
+        RefreshUnitChain();
+    });
+    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t mode) {
+        EnablePagesForMeasureMode(mode);
+        RefreshUnitChain();
+    });
+    FMeasureConfigFrm->SetMeresModNum(6);
+    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
+
+    FOutputsFrm->SetOnChangeParamValue(change);
+    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
+        [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
+    FTankSiloAlakFrm->SetOnChangeParamValue(change);
+    FAramlasMeresFrm->SetOnChangeParamValue(change);
+
+    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
+        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
+    }
+    FVMTOnOffFrm->OnChangeParamValue = change;
+    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    if (FLoggerFrm)
+        FLoggerFrm->SetOnChangeParamValue(change);
+}
+
+// ------------------------------------------------------------ the map
+
+QWidget *THARTOstKx800PrgWForm::ControlWidget(TKx800Control aControl) const
+{
+    using C = TKx800Control;
+    switch (aControl) {
+    case C::OperatingMode: return FApplicationFrm->OperatingMode_ComboBox();
+    case C::CalculationSystem: return FApplicationFrm->CalculationSystem_ComboBox();
+    case C::EngineeringUnits: return FApplicationFrm->EngineeringUnits_ComboBox();
+    case C::MeasurementMode: return FMeasureConfigFrm->MeasurementMode_ComboBox();
+    case C::BargraphMode: return FMeasureConfigFrm->BargraphMode_Combobox();
+    case C::TemperatureMode: return FMeasureConfigFrm->TemperatureMod_Combobox();
+    case C::MeasuringUnit: return FMeasureConfigFrm->MeasurementUnit_Combobox();
+    case C::TimeMode: return FMeasureConfigFrm->TimeMode_Combobox();
+    case C::Rounding: return FMeasureConfigFrm->Rounding_Combobox();
+    case C::P4Value: return FMeasureConfigFrm->MaximalisMeresiTavolsagSpinEdit();
+    case C::P5Value: return FMeasureConfigFrm->MinimalisMeresiTavolsagSpinEdit();
+    case C::P6Value: return FMeasureConfigFrm->TavoliBlokkolasSpinEdit();
+    case C::FixedOutputCurrent:
+        if (auto *kmkr = qobject_cast<TOutputsFrame_KMKR *>(FOutputsFrm))
+            return kmkr->RogzitettKimenetiAram_SpinEdit();
+        return nullptr;
+    case C::Value4mA: return FOutputsFrm->OutputValueFor4mA_SpinEdit();
+    case C::Value20mA: return FOutputsFrm->OutputValueFor20mA_SpinEdit();
+    case C::CurrentErrorIndication: return FOutputsFrm->ErrorIndication_Combobox();
+    case C::RelayFunction: return FOutputsFrm->RelayFunction_Combobox();
+    case C::RelayOperateValue: return FOutputsFrm->ReleParameter_MeghuzasiErtek_SpinEdit();
+    case C::RelayReleaseValue: return FOutputsFrm->ReleParameter_ElengedesiErtek_SpinEdit();
+    case C::RelayPulseRate: return FOutputsFrm->ReleImpulzusArany_Combobox();
+    case C::DampingTime: return FMeasureOptimalizeFrm->Damping_Combobox();
+    case C::DomeTopCompensation: return FMeasureOptimalizeFrm->DomeTopTankCompensation_Combobox();
+    case C::SlopeAngle: return FMeasureOptimalizeFrm->RezsuSzog_Combobox();
+    case C::TargetTrackingSpeed: return FMeasureOptimalizeFrm->TargetTrackingSpeed_Combobox();
+    case C::EchoException: return FMeasureOptimalizeFrm->EchoException_Combobox();
+    case C::LevelRiseRate: return FMeasureOptimalizeFrm->LevelElevationRate_SpinEdit();
+    case C::LevelDescentRate: return FMeasureOptimalizeFrm->LevelDescentRate_SpinEdit();
+    case C::EchoLossHandling: return FMeasureOptimalizeFrm->EchoLossHandling_Combobox();
+    case C::Object1Distance: return FMeasureOptimalizeFrm->DistanceObject1_SpinEdit();
+    case C::Object2Distance: return FMeasureOptimalizeFrm->DistanceObject2_SpinEdit();
+    case C::SoundVelocity: return FMeasureOptimalizeFrm->SoundVelocityAt20C_SpinEdit();
+    case C::SpecificGravity: return FMeasureOptimalizeFrm->SpecificGravity_SpinEdit();
+    case C::ManualEchoSelection: return FMeasureOptimalizeFrm->ManualEechoSelection_SpinEdit();
+    case C::LoggingMode: return FLoggerFrm ? FLoggerFrm->NaplozasMod_ComboBox() : nullptr;
+    case C::ErrorLogging: return FLoggerFrm ? FLoggerFrm->HibakNaplozasa_ComboBox() : nullptr;
+    case C::StatusLogging: return FLoggerFrm ? FLoggerFrm->StatuszNaplozasa_ComboBox() : nullptr;
+    case C::LoggerP35: return FLoggerFrm ? FLoggerFrm->P35_SpinEdit() : nullptr;
+    case C::LoggerP36: return FLoggerFrm ? FLoggerFrm->P36_SpinEdit() : nullptr;
+    case C::TankShape: return FTankSiloAlakFrm->TartalyAlak_Combobox();
+    case C::TankShapeVariant: return FTankSiloAlakFrm->TartalyAlak_b_Combobox();
+    case C::TankP41: return FTankSiloAlakFrm->DimensionSpinEdit(0);
+    case C::TankP42: return FTankSiloAlakFrm->DimensionSpinEdit(1);
+    case C::TankP43: return FTankSiloAlakFrm->DimensionSpinEdit(2);
+    case C::TankP44: return FTankSiloAlakFrm->DimensionSpinEdit(3);
+    case C::TankP45: return FTankSiloAlakFrm->DimensionSpinEdit(4);
+    case C::FlowMethod: return FAramlasMeresFrm->AramlasMeresModszerei_Combobox();
+    case C::FlowP41: return FAramlasMeresFrm->P41_SpinEdit();
+    case C::FlowP42: return FAramlasMeresFrm->P42_SpinEdit();
+    case C::FlowP46: return FAramlasMeresFrm->P46_SpinEdit();
+    case C::Linearisation: return FVMTOnOffFrm->LinearizalasEnabled_Combobox();
+    }
+    return nullptr;
+}
+
+double THARTOstKx800PrgWForm::ControlValue(TKx800Control aControl) const
+{
+    QWidget *widget = ControlWidget(aControl);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return IndexOf(combo);
+    if (auto *spin = qobject_cast<TMySpinEdit *>(widget))
+        return spin->Value();
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void THARTOstKx800PrgWForm::ApplyMapRow(const TKx800MapRow &aRow, double aValue)
+{
+    using C = TKx800Control;
+    const auto index = int32_t(aValue);
+    const auto value = float(aValue);
+    switch (aRow.Control) {
+    case C::OperatingMode: FApplicationFrm->SetOperatingMode_ItemIndex(index); break;
+    case C::CalculationSystem:
+        FApplicationFrm->SetCalculationSystem_ItemIndex(index);
+        CalcSystemChanged(index == 0);
+        break;
+    case C::EngineeringUnits: FApplicationFrm->SetEngineeringUnits_ItemIndex(index); break;
+    case C::MeasurementMode: FMeasureConfigFrm->SetMeasurementModeIndex(index); break;
+    case C::BargraphMode: FMeasureConfigFrm->SetBargraphMode_ItemIndex(index); break;
+    case C::TemperatureMode: FMeasureConfigFrm->SetTemperatureMode_ItemIndex(index); break;
+    case C::MeasuringUnit: FMeasureConfigFrm->SetMeasureUnitIndex(index); break;
+    case C::TimeMode: FMeasureConfigFrm->SetTimeMode_ItemIndex(index); break;
+    case C::Rounding: FMeasureConfigFrm->SetRounding_ItemIndex(index); break;
+    case C::P4Value: FMeasureConfigFrm->SetP4_Value(value); break;
+    case C::P5Value: FMeasureConfigFrm->SetP5_Value(value); break;
+    case C::P6Value: FMeasureConfigFrm->SetP6_Value(value); break;
+    case C::FixedOutputCurrent:
+        if (auto *kmkr = qobject_cast<TOutputsFrame_KMKR *>(FOutputsFrm))
+            kmkr->SetFixOutputCurrent(value);
+        break;
+    case C::Value4mA: FOutputsFrm->SetOutputValueFor4mA(value); break;
+    case C::Value20mA: FOutputsFrm->SetOutputValueFor20mA(value); break;
+    case C::CurrentErrorIndication: FOutputsFrm->SetErrorIndication_ItemIndex(index); break;
+    case C::RelayFunction: FOutputsFrm->SetRelayFunction_ItemIndex(index); break;
+    case C::RelayOperateValue: FOutputsFrm->SetRelayMeghuzasiErtek(value); break;
+    case C::RelayReleaseValue: FOutputsFrm->SetRelayElengedesiErtek(value); break;
+    case C::RelayPulseRate: FOutputsFrm->SetRelayImpulzusArany(index); break;
+    case C::DampingTime: FMeasureOptimalizeFrm->SetDampingTime(index); break;
+    case C::DomeTopCompensation: FMeasureOptimalizeFrm->SetDomeTopTankCompensation_ItemIndex(index); break;
+    case C::SlopeAngle: FMeasureOptimalizeFrm->SetRezsuSzog_ItemIndex(index); break;
+    case C::TargetTrackingSpeed: FMeasureOptimalizeFrm->SetTartgetTrackingSpeed_ItemIndex(index); break;
+    case C::EchoException: FMeasureOptimalizeFrm->SetEchoException_ItemIndex(index); break;
+    case C::LevelRiseRate: FMeasureOptimalizeFrm->SetLevelElevationRate(value); break;
+    case C::LevelDescentRate: FMeasureOptimalizeFrm->SetLevelDescentRate(value); break;
+    case C::EchoLossHandling: FMeasureOptimalizeFrm->SetEchoLossHandling_ItemIndex(index); break;
+    case C::Object1Distance: FMeasureOptimalizeFrm->SetDistanceObject1(value); break;
+    case C::Object2Distance: FMeasureOptimalizeFrm->SetDistanceObject2(value); break;
+    case C::SoundVelocity: FMeasureOptimalizeFrm->SetSoundVelocityAt20C(value); break;
+    case C::SpecificGravity: FMeasureOptimalizeFrm->SetSpecificGravity(value); break;
+    case C::ManualEchoSelection: FMeasureOptimalizeFrm->SetManualEchoSelection(value); break;
+    case C::LoggingMode:
+        if (FLoggerFrm)
+            FLoggerFrm->SetNaplozasMod_ItemIndex(index);
+        break;
+    case C::ErrorLogging:
+        if (FLoggerFrm)
+            FLoggerFrm->SetHibakNaplozasa_ItemIndex(index);
+        break;
+    case C::StatusLogging:
+        if (FLoggerFrm)
+            FLoggerFrm->SetStatuszNaplozasa_ItemIndex(index);
+        break;
+    case C::LoggerP35:
+        if (FLoggerFrm)
+            FLoggerFrm->SetP35_Value(value);
+        break;
+    case C::LoggerP36:
+        if (FLoggerFrm)
+            FLoggerFrm->SetP36_Value(value);
+        break;
+    case C::TankShape: FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(index); break;
+    case C::TankShapeVariant: FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(index); break;
+    case C::TankP41: FTankSiloAlakFrm->SetTartalySiloMeret_P41(value); break;
+    case C::TankP42: FTankSiloAlakFrm->SetTartalySiloMeret_P42(value); break;
+    case C::TankP43: FTankSiloAlakFrm->SetTartalySiloMeret_P43(value); break;
+    case C::TankP44: FTankSiloAlakFrm->SetTartalySiloMeret_P44(value); break;
+    case C::TankP45: FTankSiloAlakFrm->SetTartalySiloMeret_P45(value); break;
+    case C::FlowMethod: FAramlasMeresFrm->SetAramlasMeresModszerei_ItemIndex(index); break;
+    case C::FlowP41: FAramlasMeresFrm->SetP41_Value(value); break;
+    case C::FlowP42: FAramlasMeresFrm->SetP42_Value(value); break;
+    case C::FlowP46: FAramlasMeresFrm->SetP46_Value(value); break;
+    case C::Linearisation: FVMTOnOffFrm->SetLinearizalas_ItemIndex(index); break;
+    }
+}
+
+void THARTOstKx800PrgWForm::UpdateProfileFields()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const TParameterItems &items = *holder->Parameters();
+    for (const TKx800MapRow &row : Kx800ParameterMapOf(FMember.Bit)) {
+        double value = 0;
+        if (Kx800MapRead(items, row, value))
+            ApplyMapRow(row, value);
+    }
+    RefreshUnitChain();
+}
+
+void THARTOstKx800PrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, float aValue)
+{
+    SetParamValueAtDigit(aParam, aDigit, aValue);
+}
+
+// ------------------------------------------------------------ units and pages
+
+void THARTOstKx800PrgWForm::CalcSystemChanged(bool aMetric)
+{
+    SetSystemCalculationMode(aMetric ? 0 : 1);
+    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
+    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
+    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
+    FMeasureOptimalizeFrm->SetCalcSystemType(system);
+    RefreshUnitChain();
+}
+
+void THARTOstKx800PrgWForm::EngineeringUnitChanged(const QString &aUnit)
+{
+    SetMarkedLabelsText(aUnit);
+    FMeasureConfigFrm->SetMertekegyseg(aUnit);
+    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    RefreshUnitChain();
+}
+
+void THARTOstKx800PrgWForm::EnablePagesForMeasureMode(int32_t aMode)
+{
+    if (aMode < 0 || aMode > 5)
+        return;
+    FTankSiloPage->setEnabled(aMode == 3 || aMode == 4);
+    FFlowPage->setEnabled(aMode == 5);
+}
+
+void THARTOstKx800PrgWForm::RefreshUnitChain()
+{
+    switch (FMeasureConfigFrm->MeasurementModeIndex()) {
+    case 0:
+    case 1: {
+        const QString unit = FApplicationFrm->Mertekegyseg();
+        FOutputsFrm->SetMertekegyseg(unit);
+        SetVMTInputUnit(unit, 0);
+        break;
+    }
+    case 2:
+    case 4: FOutputsFrm->SetMertekegyseg(QString()); break;
+    case 3:
+    case 5: {
+        const QString unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
+        FOutputsFrm->SetMertekegyseg(unit);
+        SetVMTOutputUnit(unit, 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+void THARTOstKx800PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
+{
+    int32_t tens = -1;
+    int32_t lead = -1;
+    if (!aItem || !aItem->GetValueATDigit(2, tens) || !aItem->GetValueATDigit(3, lead) || tens < 0)
+        return;
+    FOutputsFrm->SetRelayBoxVisible(tens == 1 || tens == 3);
+    if (!FLoggerFrm)
+        return;
+    const bool logger = tens == 2 || tens == 3;
+    FLoggerFrm->SetLoggerBoxVisible(logger);
+    if (TParameterHolder *holder = ParameterHolder()) {
+        TParameterItems *items = holder->Parameters();
+        items->BeginUpdate();
+        for (uint16_t p = 34; p <= 39; ++p)
+            if (TParameterItem *item = items->GetItemByPID(p))
+                item->SetUsed(logger);
+        items->EndUpdate();
+    }
+}
+
+// ------------------------------------------------------------ echo map and TOT1
+
+void THARTOstKx800PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
+{
+    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
+    TBaseHARTNetwork *net = Network();
+    if (!echo || !net)
+        return;
+    switch (aModeIndex) {
+    case TEchoMapFrame::lmStop:
+        net->StopAutoTimerRepeatMode();
+        break;
+    case TEchoMapFrame::lmReadOnce:
+        echo->PrepareEchomapReadBatch();
+        StartDeviceBatch(sys_stat_ReadingDeviceData);
+        break;
+    case TEchoMapFrame::lmStartAuto:
+        echo->PrepareEchomapReadBatch();
+        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+            echo->ClearBatchList();
+            FEchoMapFrm->StopLekeres();
+            return;
+        }
+        FEchoMapReading = true;
+        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
+                                                           sys_stat_ReadingDeviceData);
+        break;
+    default: break;
+    }
+}
+
+void THARTOstKx800PrgWForm::AutoUpdateStopped()
+{
+    FEchoMapReading = false;
+    FEchoMapFrm->StopLekeres();
+}
+
+void THARTOstKx800PrgWForm::ClearTOT1GombClick()
+{
+    auto *kx = qobject_cast<THART_OstKx800 *>(Engine());
+    if (!kx)
+        return;
+    if (DialogService().MessageDlg(ClearTOT1QuestionText(), mtWarning, {mbYes, mbNo}) != mrYes)
+        return;
+    if (!AskDevicePasswordIfLocked())
+        return;
+    kx->PrepareTOT1ClearBatch();
+    // The first step's request goes now; the network walks the rest of the batch.
+    SendBuiltRequest(kx->EnterRemote());
+}
+
+// ============================================================ KV800
+
+THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KV800")))
+{
+    auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
+    FSimGroup = new QGroupBox(tr("Simulation settings"), SpecialPage());
+    FSimGroup->setObjectName(QStringLiteral("SimulationSettingsGroup"));
+    auto *layout = new QVBoxLayout(FSimGroup);
+    auto *top = new QHBoxLayout;
+    FSimFrame = new TSzimulaciosSettingsFrame(FSimGroup);
+    FSimFrame->setObjectName(QStringLiteral("SzimulaciosFrm"));
+    FSimFrame->SetOverAllTimeEditVisible(false); // the KV800 has no overall time
+    FSimFrame->setMinimumHeight(FSimFrame->sizeHint().height());
+    top->addWidget(FSimFrame, 1);
+    auto *notice = new QLabel(SimulationNoticeText(), FSimGroup);
+    notice->setWordWrap(true);
+    notice->setObjectName(QStringLiteral("SimulationNoticeLabel"));
+    notice->setMinimumWidth(260);
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    top->addWidget(notice, 1);
+    layout->addLayout(top);
+    const auto button = [this](const QString &aCaption, const char *aName) {
+        auto *b = new QPushButton(aCaption, FSimGroup);
+        b->setObjectName(QString::fromLatin1(aName));
+        b->setAutoDefault(false);
+        b->setMinimumWidth(130);
+        return b;
+    };
+    FSimOn = button(tr("Activate simulation"), "SimulationModeOnGomb");
+    FSimOff = button(tr("Disable simulation"), "SimulationModeOffGomb");
+    FSimRead = button(tr("Read parameters"), "SimModeRefreshParamValuesFromDevGomb");
+    FSimRead->setToolTip(SimulationReadHint());
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(FSimOn);
+    buttons->addWidget(FSimOff);
+    buttons->addWidget(FSimRead);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    if (specialLayout)
+        specialLayout->insertWidget(1, FSimGroup);
+    FSimGroup->setVisible(false);
+    // The device's modes, as caption=value items.
+    FSimFrame->SimulationModeComboBox()->SetItems(
+        {tr("Off") + QStringLiteral("=0"),
+         tr("Triangle wave - Simulation between parameter values P86, P87 with cycle time P85") + QStringLiteral("=1"),
+         tr("Fix value (P86)") + QStringLiteral("=2")});
+    FSimFrame->SimulationModeComboBox()->setCurrentIndex(-1);
+    connect(FSimOn, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimulationModeOnGombClick);
+    connect(FSimOff, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimulationModeOffGombClick);
+    connect(FSimRead, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimModeRefreshParamValuesFromDevGombClick);
+}
+
+QString THARTOstKV800PrgWForm::SimulationNoticeText()
+{
+    return tr("Attention!\rWhen using simulation mode, your device is offline! Please use this test mode carefully! "
+              "Not giving the actual measured value at the output! The output value is determined by the parameter "
+              "values set in the simulation mode.")
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QString THARTOstKV800PrgWForm::SimulationReadHint()
+{
+    return tr("Update the simulation parameter values \u200B\u200Bfrom the device");
+}
+
+QString THARTOstKV800PrgWForm::SelectSimulationModeText() { return tr("Select the appropriate simulation mode!"); }
+
+void THARTOstKV800PrgWForm::Init()
+{
+    THARTOstKx800PrgWForm::Init();
+    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+    ShowSimulationGroup(kv && kv->SimulationIsActive());
+}
+
+bool THARTOstKV800PrgWForm::SimulationGroupShown() const { return !FSimGroup->isHidden(); }
+
+void THARTOstKV800PrgWForm::RefreshSimulationFrameFromEngine()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    FSimFrame->SetSimMode(int32_t(std::trunc(ost->GetParam(THART_OstKV800::SimModeParam).Value)));
+    FSimFrame->SetSimCycleTime(int32_t(std::trunc(ost->GetParam(THART_OstKV800::SimCycleTimeParam).Value)));
+    FSimFrame->SetSimLowerValue(ost->GetParam(THART_OstKV800::SimLowerTripPointParam).Value);
+    FSimFrame->SetSimUpperValue(ost->GetParam(THART_OstKV800::SimUpperTripPointParam).Value);
+}
+
+void THARTOstKV800PrgWForm::ShowSimulationGroup(bool aShow)
+{
+    FSimGroup->setVisible(aShow);
+}
+
+void THARTOstKV800PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
+{
+    THARTOstKx800PrgWForm::ApplyUserSecurityLevel(Value);
+    if (!FSimGroup)
+        return; // the base constructor's first level, before the group exists
+    THART_OstGeneric *ost = OstEngine();
+    const bool show = Value >= 17 || (ost && ost->SimulationIsActive());
+    ShowSimulationGroup(show);
+    if (!show)
+        return;
+    RefreshSimulationFrameFromEngine();
+    if (FSimGroup->property("tag").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
+        FSimGroup->setProperty("tag", 1);
+        FSimRead->click();
+    }
+}
+
+void THARTOstKV800PrgWForm::RefreshAllParameterItems()
+{
+    THARTOstKx800PrgWForm::RefreshAllParameterItems();
+    if (TParameterHolder *holder = ParameterHolder()) {
+        TParameterItems *items = holder->Parameters();
+        const auto value = [items](uint16_t p) {
+            const TParameterItem *item = items->GetItemByPID(p);
+            return item ? double(item->Value()) : 0.0;
+        };
+        FSimFrame->SetSimMode(int32_t(std::trunc(value(THART_OstKV800::SimModeParam))));
+        FSimFrame->SetSimCycleTime(int32_t(std::trunc(value(THART_OstKV800::SimCycleTimeParam))));
+        FSimFrame->SetSimLowerValue(value(THART_OstKV800::SimLowerTripPointParam));
+        FSimFrame->SetSimUpperValue(value(THART_OstKV800::SimUpperTripPointParam));
+    }
+    THART_OstGeneric *ost = OstEngine();
+    ShowSimulationGroup(UserSecurityLevel() > 17 || (ost && ost->SimulationIsActive()));
+}
+
+void THARTOstKV800PrgWForm::BeforeFirstSettingsRead()
+{
+    THARTOstKx800PrgWForm::BeforeFirstSettingsRead();
+    if (auto *kv = qobject_cast<THART_OstKV800 *>(Engine()); kv && SimulationGroupShown())
+        kv->CheckOnSimulationParameters();
+}
+
+void THARTOstKV800PrgWForm::BeforeParamsReadBatchStart()
+{
+    THARTOstKx800PrgWForm::BeforeParamsReadBatchStart();
+    if (auto *kv = qobject_cast<THART_OstKV800 *>(Engine()); kv && SimulationGroupShown())
+        kv->CheckOnSimulationParameters();
+}
+
+void THARTOstKV800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
+{
+    THARTOstKx800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
+    if (THART_OstGeneric *ost = OstEngine(); ost && ost->FCmdReceived == 180)
+        RefreshSimulationFrameFromEngine();
+}
+
+void THARTOstKV800PrgWForm::SimModeRefreshParamValuesFromDevGombClick()
+{
+    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+    if (kv && kv->PrepareReadSimulationParameters())
+        StartDeviceBatch(sys_stat_ReadSettings);
+}
+
+void THARTOstKV800PrgWForm::SimulationModeOnGombClick()
+{
+    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+    if (!kv)
+        return;
+    const int32_t mode = FSimFrame->SimMode();
+    if (mode <= 0) {
+        DialogService().MessageDlg(SelectSimulationModeText(), mtWarning, {mbOK});
+        return;
+    }
+    if (kv->PrepareEnterExitSimulationMode(uint16_t(mode), uint16_t(std::max(0, FSimFrame->SimCycleTime())),
+                                           float(FSimFrame->SimLowerValue()), float(FSimFrame->SimUpperValue())))
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstKV800PrgWForm::SimulationModeOffGombClick()
+{
+    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+    if (kv && kv->PrepareExitSimulationMode())
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+QString THARTOstKV800PrgWForm::SoftwareVersionText(double aP97)
+{
+    const auto raw = uint32_t(int64_t(std::llround(aP97)) & 0xFFFFFF);
+    const QString digits = QString::asprintf("%04u", raw);
+    return QStringLiteral("%1:%2.%3%4").arg(digits[0]).arg(digits[1]).arg(digits[2]).arg(digits[3]);
+}
+
+QString THARTOstKV800PrgWForm::HardwareVersionText(double aP98)
+{
+    if (!std::isfinite(aP98) || aP98 < 0)
+        return QStringLiteral("-");
+    const QString digits = QString::asprintf("%04lld", static_cast<long long>(std::trunc(aP98)));
+    QStringList parts;
+    if (digits.size() <= 4)
+        parts = {digits.mid(0, 1), digits.mid(1, 1), digits.mid(2, 1), digits.mid(3, 1)};
+    else
+        parts = {digits.mid(0, 2), digits.mid(2, 1), digits.mid(3, 1), digits.mid(4, 1)};
+    QString text;
+    for (const QString &part : parts)
+        text += QString::number(part.toInt(), 16);
+    return text;
+}
+
+void THARTOstKV800PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
+{
+    switch (aIndex) {
+    case 97: DeviceInfoBox()->SetDeviceSW_Version(SoftwareVersionText(aRecord.Value)); break;
+    case 98: DeviceInfoBox()->SetDeviceHW_Version(HardwareVersionText(aRecord.Value)); break;
+    case THART_OstKV800::SimModeParam: FSimFrame->SetSimMode(int32_t(std::trunc(aRecord.Value))); break;
+    case THART_OstKV800::SimCycleTimeParam: FSimFrame->SetSimCycleTime(int32_t(std::trunc(aRecord.Value))); break;
+    case THART_OstKV800::SimLowerTripPointParam: FSimFrame->SetSimLowerValue(aRecord.Value); break;
+    case THART_OstKV800::SimUpperTripPointParam: FSimFrame->SetSimUpperValue(aRecord.Value); break;
+    default: THARTOstKx800PrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
+    }
+}

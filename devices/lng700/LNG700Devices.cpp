@@ -1,0 +1,20 @@
+#include "LNG700Devices.h"
+
+#include "DevHartOstLNG700.h"
+#include "DeviceRegistry.h"
+
+namespace {
+template <class TController> void RegisterLNG700Controller()
+{
+    TDeviceRegistry::RegisterClass(TController::RegistryClassName(),
+                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+                                       return NewObject<TController>(AOwner, NodeID, DevID);
+                                   });
+}
+} // namespace
+
+void RegisterLNG700Devices()
+{
+    RegisterLNG700Controller<TDev_HartOstLNG700_2Wire>();
+    RegisterLNG700Controller<TDev_HartOstLNG700_3Wire>();
+}

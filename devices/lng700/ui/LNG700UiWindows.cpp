@@ -1,0 +1,45 @@
+#include "LNG700UiWindows.h"
+
+#include "DevHartOstLNG700.h"
+#include "DevHartWindows.h"
+#include "HARTOstLNG700Windows.h"
+#include "Persistent.h"
+#include "WindowPlacement.h"
+
+namespace {
+template <class TForm> void RegisterLNG700ProgWindow(const QString &aName)
+{
+    TDevWindowFactory::Instance().ProgWins.insert(
+        aName, [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters) -> IDevProgWindow * {
+            return THARTGenericPrgWForm::Create<TForm>(Owner, Parameters, uint8_t(DevID));
+        });
+}
+} // namespace
+
+void RegisterLNG700UiWindows()
+{
+    TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    RegisterLNG700ProgWindow<THARTOstLNG700_2WirePrgWForm>(TDev_HartOstLNG700_2Wire::ProgWindowClassName());
+    RegisterLNG700ProgWindow<THARTOstLNG700_3WirePrgWForm>(TDev_HartOstLNG700_3Wire::ProgWindowClassName());
+    // A measurement window comes up as it is asked for, while polling fills it.
+    factory.MeasWins.insert(TDev_HartOstLNG700::MeasWindowName(),
+                            [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
+                               int32_t Width, int32_t Height) -> IDevMeasWindow * {
+                                auto *form = new THARTOstLNG700_2WireMeasWForm(Owner, NodeID, DevID, Left, Top,
+                                                                              Width, Height);
+                                form->AfterConstruction();
+                                form->show();
+                                FitWindowOnScreen(form);
+                                return form;
+                            });
+    factory.TrendWins.insert(TDev_HartOstLNG700::TrendWindowName(),
+                             [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
+                                 return NewObject<THARTOstLNG700_2WireTrendWindow>(Owner, NodeID, DevID);
+                             });
+    factory.StatusWins.insert(TDev_HartOstLNG700::StatusWindowName(),
+                              [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+                                  auto *form = new TOstLNG700DeviceStatusANDErrorForm(Owner, NodeID, DevID);
+                                  form->AfterConstruction();
+                                  return form;
+                              });
+}

@@ -1,0 +1,388 @@
+#include "HARTOstWxxxxxWindows.h"
+
+#include "Colors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTNetwork.h"
+#include "HARTOstWxxxxx.h"
+#include "HARTOstWxxxxxMBlock.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "StatusBitCheckList.h"
+#include "WVxxxxFrames.h"
+
+#include "Chart.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Parameters the pages show (digits: 1 the rightmost).
+constexpr uint16_t ParUnits = 2;           // 1 compensation unit, 2 engineering unit, 3 pressure unit
+constexpr uint16_t ParCompensationMode = 6;
+constexpr uint16_t ParCompensationValue = 7;
+constexpr uint16_t ParFixCurrent = 8;
+constexpr uint16_t Par4mA = 10;
+constexpr uint16_t Par20mA = 11;
+constexpr uint16_t ParCurrentOutput = 12;  // 1 error indication, 2 generator mode
+constexpr uint16_t ParRelay = 13;          // 1 mode, 2 function, 3 inversion
+constexpr uint16_t ParRelayEN = 14;
+constexpr uint16_t ParRelayDEN = 15;
+constexpr uint16_t ParRelayDelay = 16;
+constexpr uint16_t ParDamping = 20;
+constexpr uint16_t ParPressureCorrection = 22;
+constexpr uint16_t ParSalinityCorrection = 23;
+
+QLabel *WvValueLabel(QWidget *aParent, const char *aName, bool aBold)
+{
+    auto *label = new QLabel(QStringLiteral("-"), aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (aBold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+// A frame on a page of its own, scrolled when the window is small.
+void PutOnPage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(aPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    aFrame->setParent(scroll);
+    scroll->setWidget(aFrame);
+    layout->addWidget(scroll);
+}
+
+} // namespace
+
+const TWVxxxxMemberDescription *WVxxxxMember(const QString &aName)
+{
+    static const std::vector<TWVxxxxMemberDescription> members = {
+        {QStringLiteral("WVR600"), {QStringLiteral("pH")}, QStringLiteral("pH measurement"), false, false},
+        {QStringLiteral("WVB600"), {QStringLiteral("mV")}, QStringLiteral("Redox potential (ORP) measurement"), false,
+         false},
+        {QStringLiteral("WVQ600"),
+         {QStringLiteral("%"), QStringLiteral("mg/l"), QStringLiteral("ppm")},
+         QStringLiteral("Dissolved oxygen measurement"),
+         true,
+         true},
+    };
+    for (const TWVxxxxMemberDescription &m : members)
+        if (m.Name == aName)
+            return &m;
+    return nullptr;
+}
+
+// ================================================================ programming window
+
+THARTOstWxxxxxPrgWForm::THARTOstWxxxxxPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
+                                               const TWVxxxxMemberDescription &aMember)
+    : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMember(aMember)
+{
+    setObjectName(QStringLiteral("HARTOst%1PrgWForm").arg(aMember.Name));
+    setWindowTitle(aMember.Caption());
+    Page(pg_Device)->setWindowTitle(aMember.DeviceTabCaption());
+    FCalcSystemAndUnits = {{tr("Metric")}, aMember.Units};
+    FOperatingModes = new TStringHolder(this);
+    FOperatingModes->SetStrings({aMember.OperatingMode});
+}
+
+void THARTOstWxxxxxPrgWForm::Init()
+{
+    ApplicationPage = AddBasicPage(tr("Application"));
+    OutputsPage = AddBasicPage(tr("Outputs"));
+    MeasureOptimalizePage = AddBasicPage(tr("Measurement optimalization"));
+    ApplicationFrm = new TApplication_Frame_WVxxxx(ApplicationPage);
+    OutputsFrm = new TOutputsFrame_WVxxxx(OutputsPage);
+    MeasureOptimalizeFrm = FMember.PressureAndSalinity
+                               ? CreateDeviceFrame<TMeasureOptimalizeFrame_WVQ600>(MeasureOptimalizePage)
+                               : CreateDeviceFrame<TMeasureOptimalizeFrame_WVxxxx>(MeasureOptimalizePage);
+    PutOnPage(ApplicationPage, ApplicationFrm);
+    PutOnPage(OutputsPage, OutputsFrm);
+    PutOnPage(MeasureOptimalizePage, MeasureOptimalizeFrm);
+
+    THARTOstGenericPrgWForm::Init();
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
+
+    const auto changed = [this](QObject *, uint8_t p, uint16_t digit, float value) {
+        FrameParamChanged(p, digit, value);
+    };
+    ApplicationFrm->SetOnChangeParamValue(changed);
+    OutputsFrm->SetOnChangeParamValue(changed);
+    MeasureOptimalizeFrm->SetOnChangeParamValue(changed);
+    ApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
+    ApplicationFrm->SetOnChangeEngineeringUnit(
+        [this](QObject *, int32_t code, const QString &unit) { EngineeringUnitChanged(unit, code); });
+
+    ApplicationFrm->SetCalcSystemAndEngUnitsTable(&FCalcSystemAndUnits);
+    ApplicationFrm->SetOperatingModeTable(FOperatingModes);
+
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(0);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    ClearDevSettingsChanged();
+}
+
+int32_t THARTOstWxxxxxPrgWForm::DigitOf(uint16_t aParam, uint16_t aDigit) const
+{
+    const TParameterHolder *holder = ParameterHolder();
+    const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(aParam) : nullptr;
+    if (!item)
+        return -1;
+    if (aDigit == 0) {
+        const float v = item->Value();
+        return std::isfinite(v) ? int32_t(std::trunc(v)) : -1;
+    }
+    int32_t digit = -1;
+    return item->GetValueATDigit(aDigit, digit) ? digit : -1;
+}
+
+float THARTOstWxxxxxPrgWForm::ValueOf(uint16_t aParam) const
+{
+    const TParameterHolder *holder = ParameterHolder();
+    const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(aParam) : nullptr;
+    return item ? item->Value() : 0.0f;
+}
+
+void THARTOstWxxxxxPrgWForm::UpdateProfileFields()
+{
+    // 1-3: the engineering unit and where it shows.
+    ApplicationFrm->SetCalculationSystem_ItemIndex(0);
+    ApplicationFrm->SetEngineeringUnits_ItemIndex(FMember.ReadsEngineeringUnit ? DigitOf(ParUnits, 2) : 0);
+    const QString unit = ApplicationFrm->Mertekegyseg();
+    SetMarkedLabelsText(unit);
+    MeasureOptimalizeFrm->SetCalcSystemType(0);
+    MeasureOptimalizeFrm->SetMertekegyseg(unit);
+    OutputsFrm->SetCalcSystemType(0);
+    OutputsFrm->SetMertekegyseg(unit);
+    // 4: the compensation unit (the WVQ600's pressure unit) and the relay's temperature unit.
+    MeasureOptimalizeFrm->SetCompensationUnit(DigitOf(ParUnits, 1));
+    if (auto *q600 = qobject_cast<TMeasureOptimalizeFrame_WVQ600 *>(MeasureOptimalizeFrm)) {
+        q600->SetPressureUnit(DigitOf(ParUnits, 3));
+        q600->SetPressureCorrection(ValueOf(ParPressureCorrection));
+        q600->SetSalinityCorrection(ValueOf(ParSalinityCorrection));
+    }
+    OutputsFrm->SetTempUnit(MeasureOptimalizeFrm->CompensationUnit());
+    // 5: the rest.
+    MeasureOptimalizeFrm->SetCompensationMode(DigitOf(ParCompensationMode, 1));
+    MeasureOptimalizeFrm->SetCompensationValue(ValueOf(ParCompensationValue));
+    MeasureOptimalizeFrm->SetDampingTime(DigitOf(ParDamping, 0));
+    OutputsFrm->SetFixOutputCurrent(ValueOf(ParFixCurrent));
+    OutputsFrm->SetOutputValueFor4mA(ValueOf(Par4mA));
+    OutputsFrm->SetOutputValueFor20mA(ValueOf(Par20mA));
+    OutputsFrm->SetErrorIndication_ItemIndex(DigitOf(ParCurrentOutput, 1));
+    OutputsFrm->SetCurrentGeneratorMode(DigitOf(ParCurrentOutput, 2));
+    OutputsFrm->SetRelayMode(DigitOf(ParRelay, 1));
+    OutputsFrm->SetRelayFunction(DigitOf(ParRelay, 2));
+    OutputsFrm->SetRelayInverted(DigitOf(ParRelay, 3));
+    OutputsFrm->SetRelayEN(ValueOf(ParRelayEN));
+    OutputsFrm->SetRelayDEN(ValueOf(ParRelayDEN));
+    OutputsFrm->SetRelayDelay(DigitOf(ParRelayDelay, 0));
+}
+
+void THARTOstWxxxxxPrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
+{
+    int32_t digit = -1;
+    const bool relay = aItem && aItem->GetValueATDigit(2, digit) && (digit == 1 || digit == 3);
+    OutputsFrm->SetRelayBoxVisible(relay);
+}
+
+void THARTOstWxxxxxPrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, float aValue)
+{
+    // The application page's own combos: its engineering unit is P02's second digit;
+    // the one calculation system and operating mode write nothing.
+    if (aParam == 0) {
+        if (aDigit == 2)
+            SetParamValueAtDigit(ParUnits, 2, aValue);
+        return;
+    }
+    SetParamValueAtDigit(aParam, aDigit, aValue);
+    if (aParam == ParUnits && aDigit == 1)
+        OutputsFrm->SetTempUnit(MeasureOptimalizeFrm->CompensationUnit());
+}
+
+void THARTOstWxxxxxPrgWForm::CalcSystemChanged(bool aMetric)
+{
+    SetSystemCalculationMode(aMetric ? 0 : 1);
+    SetMarkedLabelsText(ApplicationFrm->Mertekegyseg());
+    OutputsFrm->SetCalcSystemType(aMetric ? 0 : 1);
+    OutputsFrm->SetMertekegyseg(ApplicationFrm->Mertekegyseg());
+    MeasureOptimalizeFrm->SetCalcSystemType(aMetric ? 0 : 1);
+    MeasureOptimalizeFrm->SetMertekegyseg(ApplicationFrm->Mertekegyseg());
+}
+
+void THARTOstWxxxxxPrgWForm::EngineeringUnitChanged(const QString &aUnit, int32_t aCode)
+{
+    OutputsFrm->SetMertekegyseg(aUnit);
+    OutputsFrm->SetMertekegysegCode(aCode);
+    MeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    SetMarkedLabelsText(aUnit);
+}
+
+// ================================================================ measurement window
+
+THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                                 int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    auto *fields = new QWidget(this);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    MeasurementsLayout()->addWidget(fields);
+    MeasurementsLayout()->addStretch(1);
+    PrimaryValueStaticText = WvValueLabel(this, "PrimaryValueStaticText", true);
+    CurrentValueStaticText = WvValueLabel(this, "CurrentValueStaticText", true);
+    TemperatureValue_StaticText = WvValueLabel(this, "TemperatureValue_StaticText", true);
+    ERStatusStaticText = WvValueLabel(this, "ERStatusStaticText", false);
+    ERStatusStaticText->setWordWrap(true);
+    // Room for a long text on two lines, so the window keeps it whole.
+    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
+    ERStatusStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MeasurementModeStaticText = WvValueLabel(this, "MeasurementModeStaticText", false);
+    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
+    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    // The error text is long: it gets the whole width, wrapped.
+    form->addRow(new QLabel(tr("Error state:"), fields));
+    form->addRow(ERStatusStaticText);
+}
+
+void THARTOstWxxxxxMeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
+    const THART_OstWxxxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
+    if (block) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.2f %s"), {block->PV(), block->PVUnit()}, fs));
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        TemperatureValue_StaticText->setText(
+            Format(QStringLiteral("%0.1f %s"), {block->GetTempValue(), block->GetTempUnit()}, fs));
+        const QString status = block->GetStatusStateInStr();
+        ERStatusStaticText->setText(status);
+        ERStatusStaticText->setToolTip(status);
+        MeasurementModeStaticText->setText(block->GetModeStateInStr());
+        SetRelayBoxOn(block->GetRelayPresent());
+        if (block->GetRelayPresent())
+            RelayStateLabel->setText(block->GetRelayStateInStr());
+    }
+    DoAfterMeasValueUpdate();
+}
+
+// ================================================================ trend window
+
+THARTOstWxxxxxTrendWindow::THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    auto *fields = new QWidget(MeasuredValuesGroup());
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
+        layout->addWidget(fields);
+    PrimaryValueStaticText = WvValueLabel(this, "PrimaryValueStaticText", false);
+    CurrentValueStaticText = WvValueLabel(this, "CurrentValueStaticText", false);
+    TemperatureValue_StaticText = WvValueLabel(this, "TemperatureValue_StaticText", false);
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
+}
+
+QString THARTOstWxxxxxTrendWindow::NotValidText() { return tr("Not valid"); }
+
+void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
+{
+    TrendChart()->LeftAxis()->SetIncrement(0.01);
+    Series_PV()->SetValueFormat(QStringLiteral("#.##"));
+    // $FF0000 as the colour is stored: blue.
+    AddExtraAxis(QStringLiteral("Temp_Axis"), tr("Temperature"), true, 0, 0, 0.1, true, clBlue, -55, false);
+    AddExtraSeries(QStringLiteral("Series_Temp"), tr("Temperature"), clBlue, 1, false, nullptr, 0,
+                   QStringLiteral("#.###"), nullptr);
+}
+
+void THARTOstWxxxxxTrendWindow::RefreshSeriesUnits()
+{
+    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
+    const THART_OstWxxxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetTempUnit(), 2);
+}
+
+bool THARTOstWxxxxxTrendWindow::AddMeasValuesFromDevice()
+{
+    THART_Generic *engine = OwnerEngine();
+    const auto *wv = qobject_cast<const THART_OstWxxxxx *>(engine);
+    const THART_OstWxxxxxMeasBlock *block = wv ? wv->GetMeasBlock() : nullptr;
+    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
+    if (!block || !TrendWinPollingCycleAnswered(network))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    if (block->PV_Valid()) {
+        QString pv = Format(QStringLiteral("%0.2f %s"), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueStaticText->setText(pv);
+    } else {
+        PrimaryValueStaticText->setText(NotValidText());
+    }
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    TemperatureValue_StaticText->setText(
+        Format(QStringLiteral("%0.1f %s"), {block->GetTempValue(), block->GetTempUnit()}, fs));
+    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(1, QString(), t, block->Current());
+    AddSeriesValue(2, QString(), t, block->GetTempValue());
+    RefreshSeriesUnits();
+    return true;
+}
+
+// ================================================================ status window
+
+const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::StatusColors()
+{
+    static const std::array<TColor, 16> colors = [] {
+        std::array<TColor, 16> c{};
+        c.fill(clLime);
+        return c;
+    }();
+    return colors;
+}
+
+const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::ErrorColors()
+{
+    static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
+                                                  clRed,    clRed,    clNone,   clYellow, clRed,    clYellow,
+                                                  clYellow, clYellow, clYellow, clRed};
+    return colors;
+}
+
+void TOstWxxxxxDeviceStatusANDErrorForm::InitWindow()
+{
+    TOstGenDeviceStatusANDErrorForm::InitWindow();
+    FDeviceStatusArrayColor = StatusColors();
+    FDeviceErrorArrayColor = ErrorColors();
+    StatusList()->SetBitColors(QVector<TColor>(FDeviceStatusArrayColor.begin(), FDeviceStatusArrayColor.end()));
+    ErrorList()->SetBitColors(QVector<TColor>(FDeviceErrorArrayColor.begin(), FDeviceErrorArrayColor.end()));
+}

@@ -1,0 +1,478 @@
+#include "WVxxxxFrames.h"
+
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "StringHolder.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's marked labels show the engineering unit (SetMarkedLabelsText).
+constexpr const char *MarkedLabelProperty = "tag";
+constexpr int MarkedLabelTag = 666;
+
+TMyBaseComboBox *WvCombo(QWidget *aParent, const char *aName, const QStringList &aItems)
+{
+    auto *combo = new TMyBaseComboBox(aParent);
+    combo->setObjectName(QString::fromLatin1(aName));
+    combo->addItems(aItems);
+    return combo;
+}
+
+TMySpinEdit *WvSpin(QWidget *aParent, const char *aName, bool aFloat)
+{
+    auto *spin = new TMySpinEdit(aParent);
+    spin->setObjectName(QString::fromLatin1(aName));
+    if (aFloat) {
+        spin->SetValueType(vtFloat);
+        spin->SetDecimal(3);
+        spin->SetIncrement(0.1);
+    } else {
+        spin->SetValueType(vtInteger);
+        spin->SetMinValue(0);
+        spin->SetMaxValue(65535);
+        spin->SetCheckMaxValue(true);
+    }
+    return spin;
+}
+
+QLabel *WvUnitLabel(QWidget *aParent, const char *aName, const QString &aText = QString())
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("mmmmm")));
+    return label;
+}
+
+// A value with its unit beside it, as one form row.
+QWidget *WvWithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
+{
+    auto *row = new QWidget(aParent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(aValue, 1);
+    layout->addWidget(aUnit);
+    return row;
+}
+
+float ComboValue(const QComboBox *aCombo) { return float(aCombo->currentIndex()); }
+
+} // namespace
+
+// ================================================================ application
+
+TApplication_Frame_WVxxxx::TApplication_Frame_WVxxxx(QWidget *parent) : TApplication_Frame(parent)
+{
+    setObjectName(QStringLiteral("ApplicationFrm"));
+}
+
+// ================================================================ outputs
+
+TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(parent)
+{
+    setObjectName(QStringLiteral("OutputsFrm"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *current = new QGroupBox(tr("Current output"), this);
+    current->setObjectName(QStringLiteral("CurrentOutputGroupBox"));
+    auto *currentForm = new QFormLayout(current);
+    CurrenGeneratorMode_ComboBox = WvCombo(current, "CurrenGeneratorMode_ComboBox", {tr("Automatic"), tr("Manual")});
+    FixOutputCurrentValue_SpinEdit = WvSpin(current, "FixOutputCurrentValue_SpinEdit", true);
+    OutputValueFor4mA_SpinEdit = WvSpin(current, "OutputValueFor4mA_SpinEdit", true);
+    OutputValueFor20mA_SpinEdit = WvSpin(current, "OutputValueFor20mA_SpinEdit", true);
+    ErrorIndication_Combobox =
+        WvCombo(current, "ErrorIndication_Combobox", {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
+    Unit4mALabel = WvUnitLabel(current, "Unit4mALabel", GetMertekegyseg());
+    Unit20mALabel = WvUnitLabel(current, "Unit20mALabel", GetMertekegyseg());
+    for (QLabel *marked : {Unit4mALabel, Unit20mALabel})
+        marked->setProperty(MarkedLabelProperty, MarkedLabelTag);
+    currentForm->addRow(tr("Current generator mode:"), CurrenGeneratorMode_ComboBox);
+    currentForm->addRow(tr("Fix output current (P8):"),
+                        WvWithUnit(current, FixOutputCurrentValue_SpinEdit, WvUnitLabel(current, "UnitmALabel", "mA")));
+    currentForm->addRow(tr("Assignment of 4 mA (P10):"), WvWithUnit(current, OutputValueFor4mA_SpinEdit, Unit4mALabel));
+    currentForm->addRow(tr("Assignment of 20 mA (P11):"),
+                        WvWithUnit(current, OutputValueFor20mA_SpinEdit, Unit20mALabel));
+    currentForm->addRow(tr("Error indication:"), ErrorIndication_Combobox);
+    layout->addWidget(current);
+
+    RelayGroupBox = new QGroupBox(tr("Relay output"), this);
+    RelayGroupBox->setObjectName(QStringLiteral("RelayGroupBox"));
+    auto *relayLayout = new QHBoxLayout(RelayGroupBox);
+    auto *relayFields = new QWidget(RelayGroupBox);
+    auto *relayForm = new QFormLayout(relayFields);
+    relayForm->setContentsMargins(0, 0, 0, 0);
+    RelayModeComboBox =
+        WvCombo(relayFields, "RelayModeComboBox", {tr("Off"), tr("Primary Value"), tr("Temp"), tr("On Error")});
+    RelayFunction_Combobox = WvCombo(relayFields, "RelayFunction_Combobox", {tr("Hysteresis"), tr("Window comparator")});
+    RelayInverted_ComboBox =
+        WvCombo(relayFields, "RelayInverted_ComboBox", {tr("Relay not inverted"), tr("Relay inverted")});
+    RelayEN_SpinEdit = WvSpin(relayFields, "RelayEN_SpinEdit", true);
+    RelayDEN_SpinEdit = WvSpin(relayFields, "RelayDEN_SpinEdit", true);
+    RelayDelay_SpinEdit = WvSpin(relayFields, "RelayDelay_SpinEdit", false);
+    RelayENUnitLabel = WvUnitLabel(relayFields, "RelayENUnitLabel");
+    RelayDENUnitLabel = WvUnitLabel(relayFields, "RelayDENUnitLabel");
+    relayForm->addRow(tr("Relay mode:"), RelayModeComboBox);
+    relayForm->addRow(tr("Relay function:"), RelayFunction_Combobox);
+    relayForm->addRow(tr("Relay inversion:"), RelayInverted_ComboBox);
+    relayForm->addRow(tr("Energised value (EN):"), WvWithUnit(relayFields, RelayEN_SpinEdit, RelayENUnitLabel));
+    relayForm->addRow(tr("De-Energised value (DEN):"), WvWithUnit(relayFields, RelayDEN_SpinEdit, RelayDENUnitLabel));
+    relayForm->addRow(tr("Relay delay time:"),
+                      WvWithUnit(relayFields, RelayDelay_SpinEdit, WvUnitLabel(relayFields, "UnitSecLabel", "sec")));
+    RelayDiagramImage = new QLabel(RelayGroupBox);
+    RelayDiagramImage->setObjectName(QStringLiteral("RelayDiagramImage"));
+    RelayDiagramImage->setFixedSize(160, 96);
+    RelayDiagramImage->setScaledContents(true);
+    relayLayout->addWidget(relayFields, 1);
+    relayLayout->addWidget(RelayDiagramImage, 0, Qt::AlignTop);
+    layout->addWidget(RelayGroupBox);
+    layout->addStretch(1);
+
+    connect(CurrenGeneratorMode_ComboBox, &QComboBox::activated, this, [this] {
+        UpdateCurrentGeneratorEnabling();
+        if (Reporting())
+            DoChange(12, 2, ComboValue(CurrenGeneratorMode_ComboBox));
+    });
+    connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
+        if (Reporting())
+            DoChange(12, 1, ComboValue(ErrorIndication_Combobox));
+    });
+    connect(RelayModeComboBox, &QComboBox::activated, this, [this] {
+        UpdateRelayEnabling();
+        if (Reporting())
+            DoChange(13, 1, ComboValue(RelayModeComboBox));
+    });
+    connect(RelayFunction_Combobox, &QComboBox::activated, this, [this] {
+        UpdateRelayDiagram();
+        if (Reporting())
+            DoChange(13, 2, ComboValue(RelayFunction_Combobox));
+    });
+    connect(RelayInverted_ComboBox, &QComboBox::activated, this, [this] {
+        if (Reporting())
+            DoChange(13, 3, ComboValue(RelayInverted_ComboBox));
+    });
+    FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(8, wvdigit::Whole, float(FixOutputCurrentValue_SpinEdit->Value()));
+    });
+    OutputValueFor4mA_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(10, wvdigit::Whole, float(OutputValueFor4mA_SpinEdit->Value()));
+    });
+    OutputValueFor20mA_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(11, wvdigit::Whole, float(OutputValueFor20mA_SpinEdit->Value()));
+    });
+    RelayEN_SpinEdit->SetOnChange([this](QObject *) {
+        if (!Reporting())
+            return;
+        FEN = float(RelayEN_SpinEdit->Value());
+        UpdateRelayDiagram();
+        DoChange(14, wvdigit::Whole, FEN);
+    });
+    RelayDEN_SpinEdit->SetOnChange([this](QObject *) {
+        if (!Reporting())
+            return;
+        FDEN = float(RelayDEN_SpinEdit->Value());
+        UpdateRelayDiagram();
+        DoChange(15, wvdigit::Whole, FDEN);
+    });
+    RelayDelay_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(16, wvdigit::WholeInteger, float(RelayDelay_SpinEdit->IntegerValue()));
+    });
+
+    UpdateCurrentGeneratorEnabling();
+    UpdateRelayEnabling();
+}
+
+void TOutputsFrame_WVxxxx::ApplyMertekegyseg(const QString &aUnit)
+{
+    Unit4mALabel->setText(aUnit);
+    Unit20mALabel->setText(aUnit);
+    UpdateRelayUnit();
+}
+
+void TOutputsFrame_WVxxxx::ApplyOutputValueFor4mA(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    OutputValueFor4mA_SpinEdit->SetValue(Value);
+}
+
+void TOutputsFrame_WVxxxx::ApplyOutputValueFor20mA(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    OutputValueFor20mA_SpinEdit->SetValue(Value);
+}
+
+void TOutputsFrame_WVxxxx::ApplyErrorIndication_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    ErrorIndication_Combobox->setCurrentIndex(Value);
+}
+
+void TOutputsFrame_WVxxxx::SetCurrentGeneratorMode(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    CurrenGeneratorMode_ComboBox->setCurrentIndex(aIndex);
+    UpdateCurrentGeneratorEnabling();
+}
+
+void TOutputsFrame_WVxxxx::SetFixOutputCurrent(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    FixOutputCurrentValue_SpinEdit->SetValue(aValue);
+}
+
+void TOutputsFrame_WVxxxx::SetRelayMode(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayModeComboBox->setCurrentIndex(aIndex);
+    UpdateRelayEnabling();
+}
+
+void TOutputsFrame_WVxxxx::SetRelayFunction(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayFunction_Combobox->setCurrentIndex(aIndex);
+    UpdateRelayDiagram();
+}
+
+void TOutputsFrame_WVxxxx::SetRelayInverted(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayInverted_ComboBox->setCurrentIndex(aIndex);
+}
+
+void TOutputsFrame_WVxxxx::SetRelayEN(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    FEN = aValue;
+    RelayEN_SpinEdit->SetValue(aValue);
+    UpdateRelayDiagram();
+}
+
+void TOutputsFrame_WVxxxx::SetRelayDEN(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    FDEN = aValue;
+    RelayDEN_SpinEdit->SetValue(aValue);
+    UpdateRelayDiagram();
+}
+
+void TOutputsFrame_WVxxxx::SetRelayDelay(int32_t aSeconds)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayDelay_SpinEdit->SetIntegerValue(aSeconds);
+}
+
+void TOutputsFrame_WVxxxx::SetTempUnit(const QString &aUnit)
+{
+    FTempUnit = aUnit;
+    UpdateRelayUnit();
+}
+
+void TOutputsFrame_WVxxxx::SetRelayBoxVisible(bool aVisible) { RelayGroupBox->setVisible(aVisible); }
+
+QString TOutputsFrame_WVxxxx::RelayUnit() const
+{
+    return RelayModeComboBox->currentIndex() == rmTemp ? FTempUnit : GetMertekegyseg();
+}
+
+void TOutputsFrame_WVxxxx::UpdateCurrentGeneratorEnabling()
+{
+    const bool manual = CurrenGeneratorMode_ComboBox->currentIndex() == 1;
+    FixOutputCurrentValue_SpinEdit->setEnabled(manual);
+    OutputValueFor4mA_SpinEdit->setEnabled(!manual);
+    OutputValueFor20mA_SpinEdit->setEnabled(!manual);
+}
+
+void TOutputsFrame_WVxxxx::UpdateRelayEnabling()
+{
+    const int32_t mode = RelayModeComboBox->currentIndex();
+    const bool onValue = mode == rmPrimaryValue || mode == rmTemp;
+    RelayInverted_ComboBox->setEnabled(mode == rmPrimaryValue || mode == rmTemp || mode == rmOnError);
+    RelayFunction_Combobox->setEnabled(onValue);
+    RelayEN_SpinEdit->setEnabled(onValue);
+    RelayDEN_SpinEdit->setEnabled(onValue);
+    RelayDelay_SpinEdit->setEnabled(onValue);
+    UpdateRelayUnit();
+    UpdateRelayDiagram();
+}
+
+void TOutputsFrame_WVxxxx::UpdateRelayUnit()
+{
+    RelayENUnitLabel->setText(RelayUnit());
+    RelayDENUnitLabel->setText(RelayUnit());
+}
+
+QString TOutputsFrame_WVxxxx::RelayDiagramName(int32_t aMode, int32_t aFunction, float aEN, float aDEN)
+{
+    if (aMode != rmPrimaryValue && aMode != rmTemp)
+        return QString();
+    const bool enAbove = !(aEN <= aDEN); // a NaN on either side counts as above
+    switch (aFunction) {
+    case rfWindowComparator:
+        return enAbove ? QStringLiteral("WVxxxxReleFunkcio_00") : QStringLiteral("WVxxxxReleFunkcio_01");
+    case rfHysteresis:
+        return enAbove ? QStringLiteral("WVxxxxReleFunkcio_02") : QStringLiteral("WVxxxxReleFunkcio_03");
+    default: return QString();
+    }
+}
+
+void TOutputsFrame_WVxxxx::UpdateRelayDiagram()
+{
+    FRelayDiagram = RelayDiagramName(RelayModeComboBox->currentIndex(), RelayFunction_Combobox->currentIndex(), FEN,
+                                     FDEN);
+    if (!LoadBitmapFromResource(RelayDiagramImage, FRelayDiagram)) {
+        FRelayDiagram.clear();
+        RelayDiagramImage->clear();
+    }
+}
+
+// ================================================================ measurement optimisation
+
+TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+{
+    setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *damping = new QGroupBox(tr("Damping"), this);
+    auto *dampingForm = new QFormLayout(damping);
+    DampingTime_SpinEdit = WvSpin(damping, "DampingTime_SpinEdit", false);
+    dampingForm->addRow(tr("Damping time:"),
+                        WvWithUnit(damping, DampingTime_SpinEdit, WvUnitLabel(damping, "DampingUnitLabel", "sec")));
+    layout->addWidget(damping);
+
+    auto *compensation = new QGroupBox(tr("Temperature compensation"), this);
+    compensation->setObjectName(QStringLiteral("CompensationGroupBox"));
+    auto *compensationForm = new QFormLayout(compensation);
+    TemperatureCompensationMode_ComboBox = WvCombo(compensation, "TemperatureCompensationMode_ComboBox",
+                                                   {tr("Auto"), tr("Manual"), tr("Off")});
+    CompensationUnit_ComboBox =
+        WvCombo(compensation, "CompensationUnit_ComboBox", {QStringLiteral("°C"), QStringLiteral("°F")});
+    CompensationValue_SpinEdit = WvSpin(compensation, "CompensationValue_SpinEdit", true);
+    CompensationValueUnitLabel = WvUnitLabel(compensation, "CompensationValueUnitLabel", QStringLiteral("°C"));
+    compensationForm->addRow(tr("Compensation mode:"), TemperatureCompensationMode_ComboBox);
+    compensationForm->addRow(tr("Compensation unit:"), CompensationUnit_ComboBox);
+    compensationForm->addRow(tr("Fixed value of compensation:"),
+                             WvWithUnit(compensation, CompensationValue_SpinEdit, CompensationValueUnitLabel));
+    layout->addWidget(compensation);
+    layout->addStretch(1);
+
+    connect(TemperatureCompensationMode_ComboBox, &QComboBox::activated, this, [this] {
+        UpdateCompensationEnabling();
+        if (Reporting())
+            DoChange(6, 1, ComboValue(TemperatureCompensationMode_ComboBox));
+    });
+    connect(CompensationUnit_ComboBox, &QComboBox::activated, this, [this] {
+        CompensationValueUnitLabel->setText(CompensationUnit());
+        if (Reporting())
+            DoChange(2, 1, ComboValue(CompensationUnit_ComboBox));
+    });
+    CompensationValue_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(7, wvdigit::Whole, float(CompensationValue_SpinEdit->Value()));
+    });
+    DampingTime_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(20, wvdigit::WholeInteger, float(DampingTime_SpinEdit->IntegerValue()));
+    });
+    UpdateCompensationEnabling();
+}
+
+QLayout *TMeasureOptimalizeFrame_WVxxxx::PageLayout() const { return layout(); }
+
+void TMeasureOptimalizeFrame_WVxxxx::ApplyDampingTime(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    DampingTime_SpinEdit->SetIntegerValue(Value);
+}
+
+void TMeasureOptimalizeFrame_WVxxxx::SetCompensationMode(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    TemperatureCompensationMode_ComboBox->setCurrentIndex(aIndex);
+    UpdateCompensationEnabling();
+}
+
+void TMeasureOptimalizeFrame_WVxxxx::SetCompensationUnit(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    CompensationUnit_ComboBox->setCurrentIndex(aIndex);
+    CompensationValueUnitLabel->setText(CompensationUnit());
+}
+
+void TMeasureOptimalizeFrame_WVxxxx::SetCompensationValue(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    CompensationValue_SpinEdit->SetValue(aValue);
+}
+
+QString TMeasureOptimalizeFrame_WVxxxx::CompensationUnit() const { return CompensationUnit_ComboBox->currentText(); }
+
+void TMeasureOptimalizeFrame_WVxxxx::UpdateCompensationEnabling()
+{
+    const bool manual = TemperatureCompensationMode_ComboBox->currentIndex() == cmManual;
+    CompensationUnit_ComboBox->setEnabled(manual);
+    CompensationValue_SpinEdit->setEnabled(manual);
+}
+
+TMeasureOptimalizeFrame_WVQ600::TMeasureOptimalizeFrame_WVQ600(QWidget *parent)
+    : TMeasureOptimalizeFrame_WVxxxx(parent)
+{
+    auto *correction = new QGroupBox(tr("Pressure and salinity correction"), this);
+    correction->setObjectName(QStringLiteral("CorrectionGroupBox"));
+    auto *form = new QFormLayout(correction);
+    PressureUnit_ComboBox = WvCombo(correction, "PressureUnit_ComboBox",
+                                    {QStringLiteral("Hgmm"), QStringLiteral("bar"), QStringLiteral("kPa")});
+    PressureCorrection_SpinEdit = WvSpin(correction, "PressureCorrection_SpinEdit", true);
+    PressureCorrectionUnitLabel = WvUnitLabel(correction, "PressureCorrectionUnitLabel", QStringLiteral("Hgmm"));
+    SalinityCorrection_SpinEdit = WvSpin(correction, "SalinityCorrection_SpinEdit", true);
+    form->addRow(tr("Pressure unit:"), PressureUnit_ComboBox);
+    form->addRow(tr("Pressure correction value:"),
+                 WvWithUnit(correction, PressureCorrection_SpinEdit, PressureCorrectionUnitLabel));
+    form->addRow(tr("Salinity correction value:"),
+                 WvWithUnit(correction, SalinityCorrection_SpinEdit,
+                            WvUnitLabel(correction, "SalinityUnitLabel", QStringLiteral("ppt"))));
+    // Before the stretch that closes the page.
+    if (auto *box = qobject_cast<QVBoxLayout *>(PageLayout()))
+        box->insertWidget(box->count() - 1, correction);
+
+    connect(PressureUnit_ComboBox, &QComboBox::activated, this, [this] {
+        PressureCorrectionUnitLabel->setText(PressureUnit_ComboBox->currentText());
+        if (Reporting())
+            DoChange(2, 3, ComboValue(PressureUnit_ComboBox));
+    });
+    PressureCorrection_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(22, wvdigit::Whole, float(PressureCorrection_SpinEdit->Value()));
+    });
+    SalinityCorrection_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(23, wvdigit::Whole, float(SalinityCorrection_SpinEdit->Value()));
+    });
+}
+
+void TMeasureOptimalizeFrame_WVQ600::SetPressureUnit(int32_t aIndex)
+{
+    TEventChangeGuard guard(FFilling);
+    PressureUnit_ComboBox->setCurrentIndex(aIndex);
+    PressureCorrectionUnitLabel->setText(PressureUnit_ComboBox->currentText());
+}
+
+void TMeasureOptimalizeFrame_WVQ600::SetPressureCorrection(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    PressureCorrection_SpinEdit->SetValue(aValue);
+}
+
+void TMeasureOptimalizeFrame_WVQ600::SetSalinityCorrection(float aValue)
+{
+    TEventChangeGuard guard(FFilling);
+    SalinityCorrection_SpinEdit->SetValue(aValue);
+}

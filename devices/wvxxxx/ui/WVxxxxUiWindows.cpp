@@ -1,0 +1,50 @@
+#include "WVxxxxUiWindows.h"
+
+#include "DevHartOstWxxxxx.h"
+#include "DevHartWindows.h"
+#include "HARTOstWxxxxxWindows.h"
+#include "Persistent.h"
+#include "WindowPlacement.h"
+
+namespace {
+
+template <class TForm> void RegisterWVxxxxProgWindow(const char *aMember)
+{
+    TDevWindowFactory::Instance().ProgWins.insert(
+        TDev_HartOstWxxxxx::ProgWindowName(QString::fromLatin1(aMember)),
+        [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters) -> IDevProgWindow * {
+            return THARTGenericPrgWForm::Create<TForm>(Owner, Parameters, uint8_t(DevID));
+        });
+}
+
+} // namespace
+
+void RegisterWVxxxxUiWindows()
+{
+    Q_INIT_RESOURCE(devices_wvxxxx_ui);
+    RegisterWVxxxxProgWindow<THARTOstWVR600PrgWForm>("WVR600");
+    RegisterWVxxxxProgWindow<THARTOstWVB600PrgWForm>("WVB600");
+    RegisterWVxxxxProgWindow<THARTOstWVQ600PrgWForm>("WVQ600");
+    TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    // A measurement window comes up as it is asked for, while polling fills it.
+    factory.MeasWins.insert(TDev_HartOstWxxxxx::MeasWindowName(),
+                            [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
+                               int32_t Width, int32_t Height) -> IDevMeasWindow * {
+                                auto *form = new THARTOstWxxxxxMeasWForm(Owner, NodeID, DevID, Left, Top, Width,
+                                                                         Height);
+                                form->AfterConstruction();
+                                form->show();
+                                FitWindowOnScreen(form);
+                                return form;
+                            });
+    factory.TrendWins.insert(TDev_HartOstWxxxxx::TrendWindowName(),
+                             [](THART_Generic *Owner, int32_t NodeID, int32_t DevID) -> IDevTrendWindow * {
+                                 return NewObject<THARTOstWxxxxxTrendWindow>(Owner, NodeID, DevID);
+                             });
+    factory.StatusWins.insert(TDev_HartOstWxxxxx::StatusWindowName(),
+                              [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevStatusWindow * {
+                                  auto *form = new TOstWxxxxxDeviceStatusANDErrorForm(Owner, NodeID, DevID);
+                                  form->AfterConstruction();
+                                  return form;
+                              });
+}

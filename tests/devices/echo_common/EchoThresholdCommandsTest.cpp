@@ -1,0 +1,443 @@
+// Threshold management command 154 on the echo transmitter layer, through the
+// Kx700Pro engine: the requests by firmware, the little-endian set body and its
+// refusals, the replies into the descriptor, the spread over the info items 3000..3056
+// and the threshold batches.
+
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
+#include "HARTOstKx700Pro.h"
+#include "HartEngineTestUtil.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <QtEndian>
+#include <bit>
+#include <cmath>
+
+// Named: the unity build puts this file beside the other tests' helpers.
+namespace echothresholdtest {
+
+using namespace hartenginetest;
+
+const TDevice Kx700ProKey{true, 3, 0x000303, 0x97, 0x970D, 2, 7};
+
+std::unique_ptr<THART_OstKx700Pro> Engine(double aP96)
+{
+    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+    e->SetDeviceIDData(Kx700ProKey);
+    e->SetParam(96, aP96);
+    return e;
+}
+
+TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
+{
+    e.FCmdTransmitted = cmd;
+    return ReplyLong(e, cmd, data);
+}
+
+QByteArray RequestData(THART_Generic &e)
+{
+    THARTFrame f;
+    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+    return f.Data;
+}
+
+TThresholdSettingsItems *MainOf(TTHSettingsType *aSet)
+{
+    return aSet->MainThresholdSettings()->ThresholdSettingsItems();
+}
+
+TThresholdSettingsItems *MasksOf(TTHSettingsType *aSet)
+{
+    return aSet->MaskThresholdSettings()->ThresholdSettingsItems();
+}
+
+// The fixture's active set: gain 2.0 (code 0), threshold offset 100; start AD 1000 with
+// ADC offset 50, mid AD 0, end AD 4095 with ADC offset -3000; the first mask disabled at
+// 3.0 m with AD 300 and width 0.5 m.
+void FillActiveSet(TThresholdCurveDescriptorSettings &d)
+{
+    d.SetGain(0);
+    d.SetThresholdOffsetValue(100);
+    TTHSettingsType *set = d.CurrentActiveSet();
+    set->SetEnabled(true);
+    set->SetGainMultiplier(0, 2.0);
+    const struct
+    {
+        uint16_t ADC;
+        int32_t Offset;
+        double Distance;
+    } points[] = {{1000, 50, 1.0}, {0, 0, 4.0}, {4095, -3000, 8.0}};
+    for (int k = 0; k < 3; ++k) {
+        TThresholdSettingsItem *p = MainOf(set)->GetItem(k);
+        p->SetADCValue(points[k].ADC);
+        p->SetADCOffset(points[k].Offset);
+        p->SetDistValue(points[k].Distance);
+    }
+    TThresholdSettingsItem *mask = MasksOf(set)->GetItem(0);
+    mask->SetEnabled(false);
+    mask->SetDistValue(3.0);
+    mask->SetADCValue(300);
+    mask->SetDistWidthValue(0.5);
+}
+
+QByteArray U16LE(uint16_t v)
+{
+    QByteArray b(2, 0);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray FloatLE(float v)
+{
+    QByteArray b(4, 0);
+    qToLittleEndian(std::bit_cast<uint32_t>(v), b.data());
+    return b;
+}
+
+// A read reply of 99 data bytes: the error and status words, the code, InitedValue 1,
+// enabled, Fix 0, TxPk 100, Gain 0, multipliers aGain/0/0/0 (the start, mid and end ADC
+// offsets 0), automatic values, the main points and the masks as given.
+QByteArray ReadReply(uint8_t aCode, float aGain, std::array<std::pair<float, uint16_t>, 3> aMain,
+                     std::array<std::tuple<float, uint16_t, float>, 4> aMasks)
+{
+    QByteArray d = QByteArray::fromHex("00000000");
+    d.append(char(aCode));
+    d += U16LE(1) + U16LE(1) + U16LE(0) + U16LE(100) + U16LE(0);
+    d += FloatLE(aGain) + FloatLE(0) + FloatLE(0) + FloatLE(0);
+    d += U16LE(10) + U16LE(20) + FloatLE(0.5f) + U16LE(300);
+    for (const auto &[distance, ad] : aMain)
+        d += FloatLE(distance) + U16LE(ad);
+    for (const auto &[distance, ad, width] : aMasks)
+        d += FloatLE(distance) + U16LE(ad) + FloatLE(width);
+    return d;
+}
+
+const std::array<std::pair<float, uint16_t>, 3> Main{{{1.0f, 100}, {4.0f, 500}, {8.0f, 50}}};
+const std::array<std::tuple<float, uint16_t, float>, 4> Masks{
+    {{2.0f, 30, 0.2f}, {0.0f, 40, 0.1f}, {5.0f, 20, 0.3f}, {6.0f, 10, 0.4f}}};
+
+TEST(EchoThresholdCommands, FunctionCodesFollowTheFirmware)
+{
+    const struct
+    {
+        const char *Name;
+        bool (THART_OstEchoTransmitter::*Builder)();
+        uint8_t At207;
+        uint8_t At208;
+    } cases[] = {
+        {"active", &THART_OstEchoTransmitter::ThresholdManagementCmd_ReadCurrentActiveSet, 0, 0},
+        {"user", &THART_OstEchoTransmitter::ThresholdManagementCmd_ReadUserSet, 1, 1},
+        {"calibration", &THART_OstEchoTransmitter::ThresholdManagementCmd_ReadCalibrationDataSet, 1, 2},
+        {"factory default", &THART_OstEchoTransmitter::ThresholdManagementCmd_ReadFactoryDefaultDataSet, 2, 3},
+        {"store user", &THART_OstEchoTransmitter::ThresholdManagementCmd_StoreToUserSet, 32, 32},
+        {"store calibration", &THART_OstEchoTransmitter::ThresholdManagementCmd_StoreToCalSet, 33, 33},
+        {"init calibration", &THART_OstEchoTransmitter::ThresholdManagementCmd_InitFromCalSet, 65, 65},
+        {"init factory", &THART_OstEchoTransmitter::ThresholdManagementCmd_InitFromFactoryDefaultSet, 66, 66},
+        {"clear user", &THART_OstEchoTransmitter::ThresholdManagementCmd_ClearUserEEArea, 128, 128},
+        {"clear all", &THART_OstEchoTransmitter::ThresholdManagementCmd_ClearAllEEArea, 138, 138},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto &[fw, code] : {std::pair{207.0, c.At207}, std::pair{208.0, c.At208}}) {
+            auto e = Engine(fw);
+            ASSERT_TRUE(((*e).*c.Builder)());
+            EXPECT_EQ(RequestData(*e), QByteArray(1, char(code))) << fw;
+        }
+    }
+}
+
+TEST(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRange)
+{
+    auto e = Engine(208);
+    FillActiveSet(*e->ThresholdCurveDescriptorSettings());
+    ASSERT_TRUE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+    const QByteArray d = RequestData(*e);
+    ASSERT_EQ(d.size(), 95);
+    EXPECT_EQ(d.left(11).toHex(), QByteArray("10" "0000" "0100" "0000" "0000" "0000"));
+    EXPECT_EQ(d.mid(11, 16).toHex(), QByteArray("0000803f") + QByteArray(24, '0'));
+    // (1000 - 100) / 2 - 50 = 400; a negative AD is 0; above 4095 is 4095.
+    EXPECT_EQ(d.mid(37, 18).toHex(), (FloatLE(1.0f) + U16LE(400) + FloatLE(4.0f) + U16LE(0) + FloatLE(8.0f) +
+                                      U16LE(4095)).toHex());
+    EXPECT_EQ(d.mid(41, 2).toHex(), QByteArray("9001"));
+    // The disabled mask: distance 0.0, its AD (300 - 100) / 2 and its width.
+    EXPECT_EQ(d.mid(55, 10).toHex(), (FloatLE(0.0f) + U16LE(100) + FloatLE(0.5f)).toHex());
+}
+
+TEST(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TThresholdCurveDescriptorSettings &)> Spoil;
+    } spoils[] = {
+        {"no end point",
+         [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()}) {
+                 MainOf(set)->SetMinItemCount(0);
+                 MainOf(set)->SetItemCountSize(2);
+             }
+         }},
+        {"NaN threshold offset", [](TThresholdCurveDescriptorSettings &d) { d.SetThresholdOffsetValue(NAN); }},
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<bool(THART_OstKx700Pro &)> Prepare;
+    } batches[] = {
+        {"descriptor write", [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); }},
+        {"active set", [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(false); }},
+        {"user", [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUser(); }},
+        {"calibration", [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToCal(); }},
+        {"user and calibration", [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet(); }},
+        {"user and calibration appended",
+         [](auto &t) { return t.AddToBatchWriteTresholdCurveDescriptorInfoToUserAndCalSet(); }},
+    };
+    for (const auto &spoil : spoils) {
+        SCOPED_TRACE(spoil.Name);
+        auto e = Engine(208);
+        TThresholdCurveDescriptorSettings &d = *e->ThresholdCurveDescriptorSettings();
+        FillActiveSet(d);
+        d.CopyCurrentActiveSetToUser();
+        spoil.Spoil(d);
+        EXPECT_FALSE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+        EXPECT_TRUE(e->GetOutgoingFrame().isEmpty());
+        for (const auto &batch : batches) {
+            SCOPED_TRACE(batch.Name);
+            e->ClearBatchList();
+            e->AddBatchItem([&e] { return e->RdDevVar_Vol(); }); // a list it does not clear keeps its items
+            const size_t before = e->BatchList().size();
+            EXPECT_FALSE(batch.Prepare(*e));
+            EXPECT_LE(e->BatchList().size(), before);
+        }
+    }
+}
+
+TEST(EchoThresholdCommands, ShortRepliesAreRefused)
+{
+    auto e = Engine(208);
+    int notified = 0;
+    e->SetOnChange([&](QObject *, uint8_t) { ++notified; });
+    const QByteArray full = ReadReply(0, 1.0f, Main, Masks);
+    ASSERT_EQ(full.size(), 99);
+    EXPECT_EQ(Reply(*e, 154, full.left(4)), cerr_UNKOWNCMD); // inbound 7
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(Reply(*e, 154, full.left(98)), cerr_UNKOWNCMD); // inbound 101
+    EXPECT_EQ(notified, 0);
+    EXPECT_FALSE(e->ThresholdCurveDescriptorSettings()->Valid());
+    EXPECT_EQ(Reply(*e, 154, full), cerr_OK); // inbound 102
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(e->ThresholdCurveDescriptorSettings()->Valid());
+}
+
+TEST(EchoThresholdCommands, ReadRepliesFillTheSetTheFirmwareNames)
+{
+    const struct
+    {
+        double Fw;
+        uint8_t Code;
+        TSetType Target;
+    } cases[] = {{207, 1, tSType_CalSet}, {207, 2, tSType_FactDefSet}, {208, 1, tSType_UserSet},
+                 {208, 2, tSType_CalSet}, {208, 3, tSType_FactDefSet}, {208, 0, tSType_CActiveSet}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Fw << "/" << int(c.Code));
+        auto e = Engine(c.Fw);
+        TThresholdCurveDescriptorSettings &d = *e->ThresholdCurveDescriptorSettings();
+        // Another calibration gain shows which gain a user set takes: its own.
+        d.CalSettingsSet()->SetGainMultiplier(0, 3.0);
+        ASSERT_EQ(Reply(*e, 154, ReadReply(c.Code, 10.0f, Main, Masks)), cerr_OK);
+        TTHSettingsType *set = d.Set(c.Target);
+        EXPECT_DOUBLE_EQ(set->GainMultiplier(0), 10.0);
+        EXPECT_EQ(set->Aut_width_rel(), 10);
+        EXPECT_EQ(set->Aut_height_abs(), 300);
+        // Device AD 100 with gain 10 and offset 0 is 1000; 500 is held to 4095.
+        EXPECT_EQ(MainOf(set)->FoundItemByTSItemID(1)->ADCValue(), 1000);
+        EXPECT_EQ(MainOf(set)->FoundItemByTSItemID(1)->DevADCValue(), 100);
+        EXPECT_EQ(MainOf(set)->FoundItemByTSItemID(2)->ADCValue(), 4095);
+        EXPECT_DOUBLE_EQ(MainOf(set)->FoundItemByTSItemID(3)->DistValue(), 8.0);
+        // A mask at distance 0 is not valid and disabled.
+        const TThresholdSettingsItem *empty = MasksOf(set)->FoundItemByTSItemID(5);
+        EXPECT_FALSE(empty->GetValueOkValid());
+        EXPECT_FALSE(empty->Enabled());
+        EXPECT_TRUE(MasksOf(set)->FoundItemByTSItemID(4)->Enabled());
+        EXPECT_DOUBLE_EQ(MasksOf(set)->FoundItemByTSItemID(6)->DistWidthValue(), double(0.3f));
+        EXPECT_TRUE(d.Valid());
+        if (c.Target == tSType_CActiveSet) {
+            // A function 0 read also replaces the user set.
+            EXPECT_EQ(MainOf(d.UserSettingsSet())->FoundItemByTSItemID(1)->ADCValue(), 1000);
+        }
+    }
+}
+
+TEST(EchoThresholdCommands, TheThresholdItemIsTheOffsetAndMinusOneIsNone)
+{
+    for (const auto &[p34, offset] : {std::pair{-1.0, 0.0}, std::pair{12.5, 12.5}}) {
+        auto e = Engine(208);
+        TEchoMapInfoParamItem *item =
+            e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(34);
+        ASSERT_NE(item, nullptr);
+        item->SetValue(p34);
+        ASSERT_EQ(Reply(*e, 154, ReadReply(0, 1.0f, Main, Masks)), cerr_OK);
+        EXPECT_DOUBLE_EQ(e->ThresholdCurveDescriptorSettings()->ThresholdOffsetValue(), offset) << p34;
+    }
+}
+
+TEST(EchoThresholdCommands, ANonFiniteGainEndsTheParseWithItsClosingSteps)
+{
+    for (float gain : {NAN, INFINITY}) {
+        SCOPED_TRACE(gain);
+        auto e = Engine(208);
+        int notified = 0;
+        e->SetOnChange([&](QObject *, uint8_t) { ++notified; });
+        EXPECT_EQ(Reply(*e, 154, ReadReply(0, gain, Main, Masks)), cerr_UNKOWNCMD);
+        EXPECT_EQ(notified, 1);
+        EXPECT_FALSE(e->ThresholdCurveDescriptorSettings()->Valid());
+    }
+    // A NaN distance is kept: present, enabled, at no sample.
+    auto e = Engine(208);
+    auto masks = Masks;
+    std::get<0>(masks[0]) = NAN;
+    ASSERT_EQ(Reply(*e, 154, ReadReply(0, 1.0f, Main, masks)), cerr_OK);
+    const TThresholdSettingsItem *mask =
+        MasksOf(e->ThresholdCurveDescriptorSettings()->CurrentActiveSet())->FoundItemByTSItemID(4);
+    EXPECT_TRUE(std::isnan(mask->DistValue()));
+    EXPECT_TRUE(mask->Enabled());
+    EXPECT_EQ(mask->DistCoarse(), 0xFFFF);
+}
+
+TEST(EchoThresholdCommands, AcknowledgementsMarkTheirSetDownloaded)
+{
+    const struct
+    {
+        uint8_t Code;
+        TSetType Marked;
+    } cases[] = {{16, tSType_CActiveSet}, {32, tSType_UserSet}, {33, tSType_CalSet}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Code));
+        auto e = Engine(208);
+        TThresholdCurveDescriptorSettings &d = *e->ThresholdCurveDescriptorSettings();
+        FillActiveSet(d);
+        ASSERT_EQ(Reply(*e, 154, QByteArray::fromHex("00000000") + QByteArray(1, char(c.Code))), cerr_OK);
+        EXPECT_TRUE(MainOf(d.Set(c.Marked))->IsAllItemDownloadedOk());
+        EXPECT_FALSE(MasksOf(d.Set(c.Marked))->IsAnyItemModified());
+        if (c.Code == 33) {
+            // The active set was copied into the calibration set first.
+            EXPECT_EQ(MainOf(d.CalSettingsSet())->GetItem(0)->ADCValue(), 1000);
+        }
+    }
+    // Clearing the user area is unknown before firmware 2.08, after the notification.
+    auto old = Engine(207);
+    int notified = 0;
+    old->SetOnChange([&](QObject *, uint8_t) { ++notified; });
+    EXPECT_EQ(Reply(*old, 154, QByteArray::fromHex("0000000080")), cerr_UNKOWNCMD);
+    EXPECT_EQ(notified, 1);
+}
+
+TEST(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
+{
+    auto e = Engine(208);
+    ASSERT_EQ(Reply(*e, 154, ReadReply(2, 4.0f, Main, Masks)), cerr_OK); // the calibration set
+    ASSERT_EQ(Reply(*e, 154, ReadReply(1, 2.0f, Main, Masks)), cerr_OK); // the user set
+    TEchoMapInfoParamItems *info = e->EchoInfoStorageHolder()->EchoInfoParameters();
+    const auto value = [info](int32_t aParam) {
+        const TEchoMapInfoParamItem *item = info->FindItemByParamNumberID(aParam);
+        EXPECT_NE(item, nullptr) << aParam;
+        return item ? item->Value() : NAN;
+    };
+    const struct
+    {
+        int32_t Param;
+        double Value;
+    } rows[] = {
+        {3000, 1},   {3001, 100}, {3002, 0},   {3003, 2.0}, {3007, 4.0}, {3011, 10},   {3012, 20},
+        {3013, 0.5}, {3015, 300}, {3016, 10},  {3019, 300}, {3020, 0},   {3022, 100},  {3024, 500},
+        {3026, 50},  {3028, 100}, {3035, 30},  {3038, 40},  {3041, 20},  {3044, 10},   {3047, 30},
+        {3056, 10},
+    };
+    for (const auto &row : rows)
+        EXPECT_DOUBLE_EQ(value(row.Param), row.Value) << row.Param;
+}
+
+// The batch as text: requests as "command" or "command/selector" (130: its mode; 154:
+// its function), steps as "?", page loops as "*" and separators as "|".
+QStringList Steps(THART_Generic &e)
+{
+    QStringList out;
+    for (const TBatchListItem &item : e.BatchList()) {
+        if (item.IsSeparatorItem()) {
+            out << QStringLiteral("|");
+            continue;
+        }
+        if (item.IsControlItem()) {
+            out << QStringLiteral("?");
+            continue;
+        }
+        if (item.IsIndexedItem()) {
+            out << QStringLiteral("*"); // a page loop: its requests come from the walk
+            continue;
+        }
+        if (!item.QueryFnc()) {
+            out << QStringLiteral("-");
+            continue;
+        }
+        THARTFrame f;
+        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
+        if (f.Command == 130)
+            out << QStringLiteral("130/%1").arg(uint8_t(f.Data.back()));
+        else if (f.Command == 154)
+            out << QStringLiteral("154/%1").arg(uint8_t(f.Data.at(0)));
+        else
+            out << QString::number(f.Command);
+    }
+    return out;
+}
+
+TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
+{
+    using S = QStringList;
+    const struct
+    {
+        const char *Name;
+        bool CalOperation;
+        std::function<bool(THART_OstKx700Pro &)> Prepare;
+        QStringList Steps;
+    } cases[] = {
+        {"descriptor read", false, [](auto &t) { t.PrepareReadTresholdCurveDescriptorInfo(); return true; },
+         S{"?", "?", "*", "?", "|", "154/0"}},
+        {"descriptor write", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
+         S{"128", "?", "130/1", "154/16", "154/32", "130/0"}},
+        {"descriptor write in calibration", true, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfo(); },
+         S{"128", "?", "130/85", "154/16", "154/32"}},
+        {"active set not saved", false,
+         [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToActiveSetWithNotSave(false); },
+         S{"128", "?", "130/1", "154/16", "130/0"}},
+        {"user", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUser(); },
+         S{"128", "?", "130/1", "154/16", "154/32", "130/0"}},
+        {"calibration", false, [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToCal(); },
+         S{"128", "?", "130/85", "154/16", "154/33", "154/2", "130/0"}},
+        {"init from calibration", false, [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToCalSet(); },
+         S{"128", "?", "130/1", "154/65", "130/0", "?", "?", "*", "?", "|", "154/0"}},
+        {"init from factory default", true,
+         [](auto &t) { return t.PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet(); },
+         S{"128", "?", "130/85", "154/66", "154/2", "?", "?", "*", "?", "|", "154/0"}},
+        {"user and calibration", false,
+         [](auto &t) { return t.PrepareWriteTresholdCurveDescriptorInfoToUserAndCalSet(); },
+         S{"128", "?", "130/85", "154/16", "154/32", "154/33", "154/2", "130/0"}},
+        {"clear user area", false,
+         [](auto &t) { t.ClearBatchList(); return t.PrepareClearThresholdCurveDescriptorUserEEArea(); },
+         S{"128", "?", "130/85", "154/128", "130/0"}},
+        {"clear all in calibration", true,
+         [](auto &t) { t.ClearBatchList(); return t.PrepareClearThresholdCurveDescriptorAllEEArea(); },
+         S{"128", "?", "130/85", "154/138"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Engine(208);
+        FillActiveSet(*e->ThresholdCurveDescriptorSettings());
+        e->ThresholdCurveDescriptorSettings()->CopyCurrentActiveSetToUser();
+        e->SetDeviceCalUzemMod(c.CalOperation);
+        EXPECT_TRUE(c.Prepare(*e));
+        EXPECT_EQ(Steps(*e), c.Steps);
+    }
+}
+
+} // namespace echothresholdtest

@@ -1,0 +1,173 @@
+// The GL200 oscilloscope in the program's main window on the simulator: opened from the
+// device list's echo diagram command, its Refresh draws the simulator's curve with the
+// peak at the level distance, a threshold edit reaches the device, and a read that
+// fails ends with the device list's error question and leaves Refresh usable.
+
+#include "MainFormOnSim.h"
+
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "DevHartOstGL200.h"
+#include "HARTOstGL200.h"
+#include "HartSimGL200.h"
+#include "MyFlatEditors.h"
+#include "OscilloscopeCurve.h"
+#include "OscilloscopeForm.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+
+// The simulator's curve: level 2000 mm in a 3000 mm tank, 4 blocks of 20 samples 20 mm
+// apart.
+constexpr float LevelDistanceMM = 1000;
+constexpr int CurveBlocks = 4;
+constexpr int CurvePoints = CurveBlocks * 20;
+// The curve read with its parameters is some 30 exchanges at the line's pace.
+constexpr int LongBatchMs = 60000;
+
+struct GL200OscilloscopeOnSim : mainformsim::TMainFormOnSim
+{
+    TDev_HartOstGL200 *Controller0 = nullptr;
+    TOscilloscopeForm *Osc = nullptr;
+
+    // The example device with its threshold distance at the level, detected; the
+    // oscilloscope opened from the device list.
+    void OpenOscilloscope()
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
+        Sim.ModifyDevice(0, [](THartSimDevice &d) {
+            THartSimGL200State &s = *d.State<THartSimGL200State>();
+            s.Level = s.Params[5] - LevelDistanceMM;
+            // The curve from the top of the tank: no measuring offset, the reference at
+            // the window's start.
+            s.Params[45] = 0;
+            s.Params[61] = 27;
+            s.Params[10] = LevelDistanceMM;
+            s.EchoBlocks = CurveBlocks;
+        });
+        Create();
+        AddNetwork();
+        DetectAll(1);
+        Controller0 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
+        ASSERT_NE(Controller0, nullptr);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), 0));
+        Osc = dynamic_cast<TOscilloscopeForm *>(Controller0->EchoMapWin());
+        ASSERT_NE(Osc, nullptr);
+        ASSERT_TRUE(Osc->isVisible());
+        EXPECT_EQ(Osc->OscDataHolder(), Controller0->Engine()->OscilloscopeDORVEX());
+        EXPECT_EQ(Osc->ParameterHolder(), Controller0->DeviceParameterHolder());
+        ASSERT_TRUE(Idle());
+        ASSERT_FALSE(Osc->RefreshDisabled());
+    }
+    // Refresh, and the line idle again.
+    void Refresh()
+    {
+        QAction *refresh = Osc->Action(QStringLiteral("RefreshAction"));
+        ASSERT_TRUE(refresh->isEnabled());
+        refresh->trigger();
+        EXPECT_TRUE(Osc->RefreshDisabled());
+        EXPECT_FALSE(refresh->isEnabled());
+        ASSERT_TRUE(Idle(LongBatchMs));
+        ASSERT_TRUE(testutil::waitFor([this] { return !Osc->RefreshDisabled(); }, 5000));
+    }
+    float SimParam(int aNumber)
+    {
+        float value = 0;
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) { value = d.State<THartSimGL200State>()->Params[aNumber]; });
+        return value;
+    }
+};
+
+TEST_F(GL200OscilloscopeOnSim, RefreshDrawsTheSimulatorsCurveWithThePeakAtTheLevelDistance)
+{
+    OpenOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    Osc->AskedGainComboBox()->setCurrentIndex(3);
+    Refresh();
+    ASSERT_FALSE(HasFatalFailure());
+    TChartSeries *curve = Osc->OsciloscopeSeries();
+    ASSERT_EQ(curve->Count(), CurvePoints);
+    EXPECT_EQ(Controller0->Engine()->OscilloscopeDORVEX()->AskedGainValue(), 3);
+    // The samples as the simulator sends them, 20 mm apart; the level echo is the
+    // highest point past the reference and flange pulses.
+    TOscilloscopeDataHolderForDorvex *holder = Controller0->Engine()->OscilloscopeDORVEX();
+    EXPECT_DOUBLE_EQ(curve->YValue(45), holder->GetBlocks(2)->Points[5] * OscSampleVolts);
+    EXPECT_EQ(holder->BlocksNumber(), CurveBlocks);
+    EXPECT_NEAR(curve->XValue(1) - curve->XValue(0), 20, 1e-3);
+    int highest = 10;
+    for (int i = 10; i < curve->Count(); ++i)
+        if (curve->YValue(i) > curve->YValue(highest))
+            highest = i;
+    EXPECT_NEAR(curve->XValue(highest), LevelDistanceMM, 1e-3);
+    ASSERT_EQ(Osc->SelectedPeakSeries()->Count(), 1);
+    EXPECT_NEAR(Osc->SelectedPeakSeries()->XValue(0), LevelDistanceMM, 1e-3);
+    EXPECT_GT(Osc->ThresholdSeries()->Count(), 0);
+    EXPECT_EQ(Osc->ProbeAxis()->Items().at(0).Value, 3000);
+    Form.reset();
+}
+
+TEST_F(GL200OscilloscopeOnSim, AThresholdEditReachesTheDevicesP09AndReadsTheCurveAgain)
+{
+    OpenOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    Refresh();
+    ASSERT_FALSE(HasFatalFailure());
+    const int curveReads = Sim.RequestCount(0, 184);
+    QPushButton *modify = Osc->ThresholdModifyAmplitudeGomb();
+    modify->click();
+    TMySpinEditJedi *edit = Osc->ThresholdAmplitudeSpinEdit();
+    ASSERT_TRUE(edit->isEnabled());
+    edit->SetValue(700);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isEnabled());
+    ASSERT_TRUE(testutil::waitFor([this] { return SimParam(9) == 700.0f; }, 5000)) << SimParam(9);
+    // The write ended without error and the auto-refresh box is ticked: the curve again.
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 184) > curveReads; }, LongBatchMs));
+    ASSERT_TRUE(Idle(LongBatchMs));
+    ASSERT_TRUE(testutil::waitFor([this] { return !Osc->RefreshDisabled(); }, 5000));
+    EXPECT_EQ(Osc->OsciloscopeSeries()->Count(), CurvePoints);
+    Form.reset();
+}
+
+TEST_F(GL200OscilloscopeOnSim, AFailedCurveReadEndsWithTheErrorQuestionAndALaterRefreshDrawsItAll)
+{
+    struct C
+    {
+        const char *Name;
+        THartSimFault Fault;
+    };
+    THartSimFault silent;
+    silent.Silent = true;
+    THartSimFault shortBlock;
+    shortBlock.TruncateBytes = 1;
+    OpenOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const C &c : {C{"silent", silent}, C{"short block", shortBlock}}) {
+        SCOPED_TRACE(c.Name);
+        // Block 3 of the curve goes wrong.
+        const THartSimFault fault = c.Fault;
+        Sim.SetFaultScript([fault](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
+            if (request.Command == 184 && request.Data.size() >= 2 && uint8_t(request.Data[0]) == 1
+                && uint8_t(request.Data[1]) == 3)
+                return fault;
+            return std::nullopt;
+        });
+        Dialogs.ExpectMessageDlg(mrCancel);
+        Osc->Action(QStringLiteral("RefreshAction"))->trigger();
+        ASSERT_TRUE(Idle(LongBatchMs));
+        ASSERT_TRUE(testutil::waitFor([this] { return !Osc->RefreshDisabled(); }, 5000));
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_TRUE(Osc->Action(QStringLiteral("RefreshAction"))->isEnabled());
+        EXPECT_LT(Osc->OsciloscopeSeries()->Count(), CurvePoints);
+
+        Sim.SetFaultScript({});
+        Refresh();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Osc->OsciloscopeSeries()->Count(), CurvePoints);
+    }
+    Form.reset();
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// The WVxxxx devices of the simulator's example file in the program's main window:
+// Detect All finds the three members with their controllers, their programming windows
+// read and upload their pages, polling fills the measurement and trend windows, and the
+// status window paints an error bit.
+
+#include "MainFormOnSim.h"
+
+#include "DevHartOstWxxxxx.h"
+#include "DeviceRegistry.h"
+#include "HARTOstWxxxxx.h"
+#include "HARTOstWxxxxxMBlock.h"
+#include "HARTOstWxxxxxWindows.h"
+#include "HartSimWvxxxx.h"
+#include "MyBaseComboBox.h"
+#include "StatusBitCheckList.h"
+#include "WVxxxxFrames.h"
+
+#include "Chart.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The example file's devices: rows and simulator indexes 0 to 2 at addresses 1 to 3.
+constexpr int WVR600Row = 0;
+constexpr int WVB600Row = 1;
+constexpr int WVQ600Row = 2;
+
+const char *const WVxxxxClasses[] = {"TDev_HartOstWVR600", "TDev_HartOstWVB600", "TDev_HartOstWVQ600"};
+
+struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        EndAddress = 3;
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(WVXXXX_EXAMPLE_FILE)));
+    }
+    void TearDown() override
+    {
+        TMainFormOnSim::TearDown();
+        for (const char *name : WVxxxxClasses)
+            TDeviceRegistry::RegisterClass(QString::fromLatin1(name), {});
+    }
+    void Open()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(3);
+    }
+    THART_OstWxxxxx *Engine(int aRow) const
+    {
+        return dynamic_cast<THART_OstWxxxxx *>(Controller(aRow)->DeviceHARTEngine());
+    }
+    static void Shot(QWidget *aWindow, const QString &aName)
+    {
+        if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+            aWindow->grab().save(dir + QLatin1Char('/') + aName);
+    }
+    static void SelectPage(THARTOstWxxxxxPrgWForm *w, const QString &aCaption)
+    {
+        for (int i = 0; i < 16; ++i)
+            if (w->TreeItemAt(i) && w->TreeItemAt(i)->text(0) == aCaption)
+                w->SelectTreeItem(i);
+        QCoreApplication::processEvents();
+    }
+    // Opens the row's programming window with "Device Settings" and runs aBody in it
+    // once its first read ended.
+    void InProgrammingWindow(int aRow, const std::function<void(THARTOstWxxxxxPrgWForm *)> &aBody)
+    {
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstWxxxxxPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(15000));
+                QCoreApplication::processEvents();
+                aBody(w);
+                ASSERT_TRUE(Idle(15000));
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            30000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+    }
+};
+
+void PickInWindow(QComboBox *aCombo, int aIndex)
+{
+    aCombo->setCurrentIndex(aIndex);
+    emit aCombo->activated(aIndex);
+}
+
+} // namespace
+
+TEST_F(WVxxxxOnMainForm, DetectAllFindsTheThreeMembersAndTheirProgrammingWindowsReadAndUpload)
+{
+    for (const char *name : WVxxxxClasses)
+        ASSERT_TRUE(TDeviceRegistry::IsClassRegistered(QString::fromLatin1(name)));
+    Open();
+    const QStringList members = TDev_HartOstWxxxxx::MemberNames();
+    const QStringList tags = {"PH-607", "ORP-608", "DO-609"};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(List->Row(row)->text(TNodeListForm::colTag), tags[row]);
+        auto *wv = dynamic_cast<TDev_HartOstWxxxxx *>(Controller(row));
+        ASSERT_NE(wv, nullptr);
+        EXPECT_EQ(wv->MemberName(), members[row]);
+        EXPECT_EQ(wv->GetClassName(), QStringLiteral("Ost%1_Device").arg(members[row]));
+        EXPECT_EQ(wv->Engine()->GetClassName(), QStringLiteral("HART_Ost%1").arg(members[row]));
+    }
+    Shot(Form.get(), QStringLiteral("wvxxxx_device_list.png"));
+
+    // Each window reads its pages from the device.
+    InProgrammingWindow(WVQ600Row, [&](THARTOstWxxxxxPrgWForm *w) {
+        EXPECT_EQ(w->windowTitle().left(24), QStringLiteral("Ostrand WVQ600 - Velmora"));
+        EXPECT_EQ(w->ApplicationFrm->Mertekegyseg(), QStringLiteral("mg/l")); // P02 = 10
+        auto *opt = dynamic_cast<TMeasureOptimalizeFrame_WVQ600 *>(w->MeasureOptimalizeFrm);
+        ASSERT_NE(opt, nullptr);
+        EXPECT_DOUBLE_EQ(opt->PressureCorrection_SpinEdit->Value(), 755.0);
+        EXPECT_DOUBLE_EQ(opt->SalinityCorrection_SpinEdit->Value(), 0.5);
+        EXPECT_TRUE(w->OutputsFrm->RelayGroupBox->isHidden()); // P98 1320: no relay
+        for (const char *page : {"Application", "Outputs", "Measurement optimalization"}) {
+            SelectPage(w, QString::fromLatin1(page));
+            Shot(w, QStringLiteral("wvxxxx_wvq600_%1.png").arg(QString::fromLatin1(page).left(7)));
+        }
+    });
+    InProgrammingWindow(WVB600Row, [&](THARTOstWxxxxxPrgWForm *w) {
+        EXPECT_EQ(w->ApplicationFrm->Mertekegyseg(), QStringLiteral("mV"));
+        EXPECT_DOUBLE_EQ(w->OutputsFrm->OutputValueFor4mA_SpinEdit->Value(), -1000.0);
+        EXPECT_FALSE(w->OutputsFrm->RelayGroupBox->isHidden());
+        SelectPage(w, QStringLiteral("Outputs"));
+        Shot(w, QStringLiteral("wvxxxx_wvb600_Outputs.png"));
+    });
+
+    // The WVR600: relay on PV with hysteresis, EN 8.5 above DEN 6.5; the four diagrams
+    // as the settings change; then "Temp" with manual compensation goes to the device.
+    InProgrammingWindow(WVR600Row, [&](THARTOstWxxxxxPrgWForm *w) {
+        TOutputsFrame_WVxxxx *out = w->OutputsFrm;
+        EXPECT_EQ(out->RelayModeComboBox->currentIndex(), 1);
+        EXPECT_EQ(out->RelayDiagram(), QStringLiteral("WVxxxxReleFunkcio_02"));
+        SelectPage(w, QStringLiteral("Outputs"));
+        const struct
+        {
+            int Function;
+            float EN, DEN;
+        } shots[] = {{1, 8.5f, 6.5f}, {1, 6.5f, 8.5f}, {0, 8.5f, 6.5f}, {0, 6.5f, 8.5f}};
+        for (const auto &s : shots) {
+            out->SetRelayFunction(s.Function);
+            out->SetRelayEN(s.EN);
+            out->SetRelayDEN(s.DEN);
+            QCoreApplication::processEvents();
+            Shot(w, QStringLiteral("wvxxxx_wvr600_outputs_%1.png").arg(out->RelayDiagram()));
+        }
+        out->SetRelayEN(8.5f);
+        out->SetRelayDEN(6.5f);
+        out->SetRelayFunction(0);
+        EXPECT_FALSE(w->ParameterItemChanged());
+
+        PickInWindow(out->RelayModeComboBox, 2);
+        PickInWindow(w->MeasureOptimalizeFrm->TemperatureCompensationMode_ComboBox, 1);
+        EXPECT_TRUE(w->ParameterItemChanged());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->ParameterItemChanged());
+    });
+    const THartSimDevice r = Sim.Device(WVR600Row);
+    EXPECT_EQ(r.Maker->Parameters.at(13).Value, 2.0);
+    EXPECT_EQ(r.Maker->Parameters.at(6).Value, 1.0);
+    EXPECT_EQ(r.Maker->Parameters.at(14).Value, 8.5); // untouched
+    EXPECT_FALSE(r.Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(WVxxxxOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndTheStatusWindowPaintsAnErrorBit)
+{
+    Open();
+    TDev_HartGeneric *q = Controller(WVQ600Row);
+    ASSERT_NE(dynamic_cast<TDev_HartOstWVQ600 *>(q), nullptr);
+
+    List->Row(WVQ600Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), WVQ600Row));
+    auto *trend = dynamic_cast<THARTOstWxxxxxTrendWindow *>(q->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
+    TChartSeries *temp = trend->TrendChart()->SeriesByName(QStringLiteral("Series_Temp"));
+    ASSERT_NE(temp, nullptr);
+    EXPECT_FALSE(temp->Active());
+    trend->TrendChart()->LegendEntryToggled(temp); // the legend's check box, as a click toggles it
+    EXPECT_TRUE(temp->Active());
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WVQ600Row));
+    auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(q->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    ASSERT_TRUE(testutil::waitFor([&] { return temp->Count() >= 2; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueStaticText->text() != QStringLiteral("-"); }, 20000));
+    StopPolling();
+    EXPECT_TRUE(meas->isVisible());
+    EXPECT_EQ(meas->PrimaryValueStaticText->text(), QStringLiteral("82.50 %"));
+    EXPECT_EQ(meas->TemperatureValue_StaticText->text().left(4), QStringLiteral("12.5"));
+    EXPECT_EQ(meas->MeasurementModeStaticText->text(), QStringLiteral("Dissolved oxygen measurement"));
+    EXPECT_TRUE(meas->ERStatusStaticText->text().startsWith(QStringLiteral("Sens. Service (Err5)")));
+    EXPECT_EQ(temp->YValue(temp->Count() - 1), 12.5);
+    EXPECT_TRUE(trend->TemperatureValue_StaticText->text().startsWith(QStringLiteral("12.5 ")));
+    Shot(meas, QStringLiteral("wvxxxx_measurement_window.png"));
+    Shot(trend, QStringLiteral("wvxxxx_trend_window.png"));
+
+    Select(WVQ600Row);
+    List->DeviceListViewPopupMenuPopup();
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Show Device Status Window"), WVQ600Row));
+    auto *status = dynamic_cast<TOstWxxxxxDeviceStatusANDErrorForm *>(q->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(Idle());
+    status->RefreshButton()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return status->ErrorList()->IsChecked(9); }, 20000));
+    EXPECT_EQ(status->ErrorList()->PaintedColor(9), clYellow);
+    ASSERT_TRUE(Idle());
+    Shot(status, QStringLiteral("wvxxxx_status_window.png"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay)
+{
+    Open();
+    const struct
+    {
+        int Row;
+        TComError Expected;
+        TModalResult Answer; // the refused reply is asked about; a slave error only told
+        const char *Message;
+    } cases[] = {{WVR600Row, cerr_UNKOWNCMD, mrCancel, "Error: "},
+                 {WVQ600Row, cerr_SLAVEERROR, mrOk, "HART ENGINE SLAVE ERROR!"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        THART_OstWxxxxx *e = Engine(c.Row);
+        ASSERT_NE(e, nullptr);
+        e->PrepareMeasBatch();
+        Net()->StartSingleBatchCommandList(e->Index(), sys_stat_GETParams);
+        ASSERT_TRUE(Idle(20000));
+        const float pv = e->GetMeasBlock()->PV();
+        const float temperature = e->GetMeasBlock()->GetTempValue();
+        Sim.ModifyDevice(c.Row, [](THartSimDevice &d) {
+            d.State<THartSimWvxxxxState>()->CutNext128 = true;
+            d.PV().Value += 1.0f;
+        });
+        Dialogs.ExpectMessageDlg(c.Answer, QString::fromLatin1(c.Message));
+        e->PrepareMeasBatch();
+        Net()->StartSingleBatchCommandList(e->Index(), sys_stat_GETParams);
+        ASSERT_TRUE(Idle(20000));
+        QCoreApplication::processEvents(); // the queued report
+        EXPECT_EQ(e->ComError, c.Expected);
+        EXPECT_EQ(e->GetMeasBlock()->PV(), pv);
+        EXPECT_EQ(e->GetMeasBlock()->GetTempValue(), temperature);
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}

@@ -1,0 +1,238 @@
+#include "HartSimT400.h"
+
+#include "HARTOstTypes.h"
+#include "HartSimCommands.h"
+#include "HartSimObjectReader.h"
+#include "HartSimOut.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace hartsim;
+
+namespace {
+
+constexpr uint16_t T400StatusDiagMode = 0x0800;
+constexpr uint8_t T400RemoteFactoryCal = 85;
+constexpr uint8_t T400RemoteDiag = 170;
+constexpr uint8_t T400ParSimMode = 84;
+constexpr uint8_t T400ParP01 = 1;
+constexpr uint8_t T400ParP02 = 2;
+constexpr uint8_t T400ParP30 = 30;
+constexpr uint8_t T400ParP72 = 72;
+constexpr uint8_t T400ParP76 = 76;
+constexpr uint8_t UnitLitre = 41;
+constexpr int EchoPairSelectedPeak = 6; // data offset of the header's selected peak
+
+THartSimT400State &T400State(THartSimDevice &d)
+{
+    if (!d.State<THartSimT400State>())
+        d.PersonalityState = THartSimT400State{};
+    return *d.State<THartSimT400State>();
+}
+
+double T400Param(const THartSimDevice &d, uint8_t aNumber)
+{
+    const auto it = d.Maker->Parameters.find(aNumber);
+    return it == d.Maker->Parameters.end() ? 0.0 : it->second.Value;
+}
+
+// Runs a handler of the kx700pro personality on the 700-series part of the T400's
+// state: the part is its state for the call, then goes back into the T400's.
+THartSimReply OnEcho700(const THartSimCommandHandler &aHandler, THartSimDevice &d, const THARTFrame &r)
+{
+    THartSimT400State own = T400State(d);
+    d.PersonalityState = own.Echo700;
+    THartSimReply reply = aHandler(d, r);
+    if (const THartSimK700State *echo = d.State<THartSimK700State>())
+        own.Echo700 = *echo;
+    d.PersonalityState = std::move(own);
+    return reply;
+}
+
+THartSimCommandHandler Echo700Handler(const THartSimPersonality &aKx700Pro, uint16_t aCommand)
+{
+    const THartSimCommandHandler handler = aKx700Pro.Commands.at(aCommand);
+    return [handler](THartSimDevice &d, const THARTFrame &r) { return OnEcho700(handler, d, r); };
+}
+
+uint16_t T400StatusWord(const THartSimDevice &d)
+{
+    if (!d.Maker)
+        return 0;
+    const THartSimMaker &m = *d.Maker;
+    uint16_t s = uint16_t(m.StatusBits & ~(hartost::stCalibrationMode | T400StatusDiagMode));
+    if (m.InRemoteMode())
+        s |= hartost::stRemoteMode;
+    if (m.Password != 0)
+        s |= hartost::stUserPassword;
+    if (m.RemoteMode == T400RemoteFactoryCal)
+        s |= hartost::stCalibrationMode;
+    if (m.RemoteMode == T400RemoteDiag)
+        s |= T400StatusDiagMode;
+    if (T400Param(d, T400ParSimMode) != 0)
+        s |= hartost::stSimulation;
+    return s;
+}
+
+THartSimOut T400ES(const THartSimDevice &d)
+{
+    THartSimOut out;
+    out.U16(d.Maker->ErrorWord).U16(d.MakerStatusWord());
+    return out;
+}
+
+uint64_t Millilitres(double aLitres)
+{
+    const double ml = std::max(0.0, aLitres) * 1000.0;
+    return ml >= 18446744073709551615.0 ? UINT64_MAX : uint64_t(ml);
+}
+
+// The extended variables record, cut to the form the state gives. The kx700pro's
+// record runs first for its PV, which follows a running simulation.
+THartSimReply T400Cmd141(const THartSimCommandHandler &aKx700ProRecord, THartSimDevice &d, const THARTFrame &r)
+{
+    OnEcho700(aKx700ProRecord, d, r);
+    const THartSimT400State &s = T400State(d);
+    const THartSimMaker &m = *d.Maker;
+    const THartSimVariable &pv = d.PV();
+    const float level = std::isnan(m.Level) ? pv.Value : m.Level;
+    THartSimOut out = T400ES(d);
+    out.U16(s.Echo700.Warnings);
+    out.U8(pv.Unit).F(pv.Value);
+    out.U8(m.LevelUnit).F(level); // SV: the level
+    out.U8(m.LevelUnit).F(level).F(std::max(0.0f, d.UpperRange - level));
+    out.U8(UnitLitre).U64(Millilitres(s.Echo700.Tot1)).U64(Millilitres(s.Echo700.Tot2));
+    out.U8(32).F(s.Echo700.SensorTemperature);
+    out.F(d.LoopCurrent());
+    const float percent = std::clamp(d.PercentOfRange(), 0.0f, 100.0f);
+    out.U8(uint8_t(percent)).U8(uint8_t(percent));
+    out.U32(uint32_t(std::max(0.0, T400Param(d, T400ParP01))));
+    out.F(float(T400Param(d, T400ParP72))).F(float(T400Param(d, T400ParP76)));
+    out.U8(m.LevelUnit).F(s.LevelChangeSpeed);
+    out.U8(uint8_t(std::max(0.0, T400Param(d, T400ParP02))) % 10);
+    out.U32(uint32_t(std::max(0.0, T400Param(d, T400ParP30))));
+    out.U8(m.LevelUnit).F(s.TV).U8(m.TotalizerUnit).F(s.QV);
+    out.U16(s.Counter).F(s.MinTemperature).F(s.MaxTemperature);
+    return THartSimReply::Ok(out.B.left(s.Record141));
+}
+
+// Command 48: the device's additional status with the warning word in bytes 4 and 5.
+THartSimReply T400Cmd48(THartSimDevice &d, const THARTFrame &r)
+{
+    QByteArray bytes = d.AdditionalStatusBytes();
+    if (bytes.size() < 6)
+        bytes.append(QByteArray(6 - bytes.size(), 0));
+    const uint16_t warnings = T400State(d).Echo700.Warnings;
+    bytes[4] = char(warnings >> 8);
+    bytes[5] = char(warnings & 0xFF);
+    d.AdditionalStatus = bytes;
+    return FindHartSimStdCommand(48)->Handler(d, r);
+}
+
+// Command 170: the basic table with the T400's feature sub codes; the other tables as
+// the kx700pro answers them.
+THartSimCommandHandler T400Cmd170(const THartSimPersonality &aKx700Pro)
+{
+    const THartSimCommandHandler strings = Echo700Handler(aKx700Pro, 170);
+    return [strings](THartSimDevice &d, const THARTFrame &r) {
+        if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 0)
+            return strings(d, r);
+        const THartSimT400State &s = T400State(d);
+        const auto p16 = [&d](uint8_t n) { return uint16_t(std::clamp(T400Param(d, n), 0.0, 65535.0)); };
+        THartSimOut out = T400ES(d);
+        out.U8(0).U16(p16(94)).U16(p16(95)).U16(p16(96)).U16(p16(98)).U8(uint8_t(p16(19))).U16(p16(18));
+        out.U16(s.HWFeatureSubCode).U16(s.FWFeatureSubCode);
+        return THartSimReply::Ok(out.B);
+    };
+}
+
+// Command 136: the maker's echo list pair; the header may report selected peak 255.
+THartSimReply T400Cmd136(THartSimDevice &d, const THARTFrame &r)
+{
+    THartSimReply reply;
+    HartSimMakerAnswer(d, r, reply);
+    const bool header = !r.Data.isEmpty() && uint8_t(r.Data[0]) == 0;
+    if (header && T400State(d).HeaderSelectedPeak255 && reply.Data.size() > EchoPairSelectedPeak)
+        reply.Data[EchoPairSelectedPeak] = char(0xFF);
+    return reply;
+}
+
+void T400ReadState(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aKx700Pro)
+{
+    THartSimT400State s = d.State<THartSimT400State>() ? *d.State<THartSimT400State>() : THartSimT400State{};
+    // The 700-series keys (tot1, tot2, warnings, relayState, testSignalMode,
+    // sensorTemperature) as the kx700pro reads them.
+    d.PersonalityState = s.Echo700;
+    aKx700Pro.ReadState(r, d);
+    if (const THartSimK700State *echo = d.State<THartSimK700State>())
+        s.Echo700 = *echo;
+    int record = s.Record141;
+    r.Int(QStringLiteral("record141"), record, 57, 95);
+    r.Int(QStringLiteral("fwFeatureSubCode"), s.FWFeatureSubCode, 0, 0xFFFF);
+    r.Int(QStringLiteral("hwFeatureSubCode"), s.HWFeatureSubCode, 0, 0xFFFF);
+    r.Float(QStringLiteral("tv"), s.TV);
+    r.Float(QStringLiteral("qv"), s.QV);
+    r.Float(QStringLiteral("levelChangeSpeed"), s.LevelChangeSpeed);
+    r.Int(QStringLiteral("counter"), s.Counter, 0, 0xFFFF);
+    r.Float(QStringLiteral("minTemperature"), s.MinTemperature);
+    r.Float(QStringLiteral("maxTemperature"), s.MaxTemperature);
+    r.Bool(QStringLiteral("headerSelectedPeak255"), s.HeaderSelectedPeak255);
+    const std::pair<const char *, int> texts[] = {{"articleNumber", 0}, {"serialNumber", 1}, {"sensorSerialNumber", 3}};
+    for (const auto &[key, slot] : texts) {
+        QString text = QString::fromLatin1(s.Echo700.IDStrings[size_t(slot)]);
+        r.Text(QString::fromLatin1(key), text, 16);
+        s.Echo700.IDStrings[size_t(slot)] = text.toLatin1();
+    }
+    if (record != 57 && record != 85 && record != 95)
+        r.Fail(QStringLiteral("record141"), QStringLiteral("57, 85 or 95 was expected"));
+    s.Record141 = record;
+    d.PersonalityState = s;
+}
+
+} // namespace
+
+THartSimPersonality HartSimT400Personality()
+{
+    const THartSimPersonality kx700pro = HartSimKx700ProPersonality();
+    THartSimPersonality row;
+    row.Name = QStringLiteral("t400");
+    row.Defaults = [kx700pro](THartSimDevice &d) {
+        kx700pro.Defaults(d);
+        d.DeviceType = 0x973C;
+        d.SoftwareRevision = 1;
+        d.Maker->TotalizerUnit = UnitLitre;
+        std::map<uint8_t, THartSimMakerParam> p = d.Maker->Parameters;
+        const auto attr2 = [](double v, uint8_t unit = 0) { return THartSimMakerParam{v, unit, 2}; };
+        p[2] = attr2(3);
+        p[30] = attr2(0);
+        p[69] = attr2(140);
+        p[79] = attr2(12);
+        p[94] = attr2(1310);    // radar controller 3.10
+        p[95] = attr2(1020);    // co-processors 1.0 and 2.0
+        p[96] = attr2(2315);    // main controller 3.15, above the feature flag gate 1.21
+        d.Maker->SetParameters(p);
+        THartSimT400State s;
+        s.Echo700.IDStrings = {QByteArray("TR400-ART"), QByteArray("OS-000400"), QByteArray(), QByteArray("SN-400")};
+        d.PersonalityState = s;
+    };
+    row.ReadState = [kx700pro](TObjectReader &r, THartSimDevice &d) { T400ReadState(r, d, kx700pro); };
+    row.Commands = {
+        {48, T400Cmd48},
+        {128, Echo700Handler(kx700pro, 128)},
+        {129, Echo700Handler(kx700pro, 128)}, // the 32-bit form only
+        {132, Echo700Handler(kx700pro, 132)},
+        {136, T400Cmd136},
+        {137, Echo700Handler(kx700pro, 137)},
+        {141, [record = kx700pro.Commands.at(141)](THartSimDevice &d, const THARTFrame &r) {
+             return T400Cmd141(record, d, r);
+         }},
+        {170, T400Cmd170(kx700pro)},
+        {171, Echo700Handler(kx700pro, 171)},
+        {180, Echo700Handler(kx700pro, 180)},
+        {182, Echo700Handler(kx700pro, 182)},
+        {183, Echo700Handler(kx700pro, 183)},
+    };
+    row.StatusWord = T400StatusWord;
+    return row;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "HartSimK700.h"
+
+// The T400 radar level transmitter the simulator plays: "t400", a HART 7 maker device
+// (manufacturer 151, type 0x973C) with the model's parameters (firmware above every
+// gate of the program) and its state:
+//
+//   "t400": { "record141": 95, "fwFeatureSubCode": 1, "hwFeatureSubCode": 0,
+//             "tot1": 12.5, "tot2": 3, "warnings": 0, "sensorTemperature": 21.5,
+//             "tv": 1.5, "qv": 2.5, "levelChangeSpeed": 0.01, "counter": 7,
+//             "minTemperature": -5, "maxTemperature": 45,
+//             "articleNumber": "TR400-A", "serialNumber": "OS-400", "sensorSerialNumber": "SN-400",
+//             "headerSelectedPeak255": false }
+//
+// The echo-transmitter handlers the later members of these families extend: command
+// 141 in its 57-, 85- and 95-byte forms ("record141"; totalisers in litres, sent as
+// millilitres), 48 with the warning word in device-specific status bytes 4 and 5, 129
+// in its 32-bit form, 170 with the basic table's feature sub codes, and the status
+// word after command 130 (bit 4 remote, 13 after mode 85, 11 after mode 170, 6 with a
+// password, 5 while P84 is not 0). 137, 170 (the strings), 171, 180, 182, 183 and the
+// fixed current of P12 are the kx700pro personality's handlers, run on the 700-series
+// part of the T400's state. With "headerSelectedPeak255" the header pair of command
+// 136 reports selected peak 255.
+struct THartSimT400State
+{
+    THartSimK700State Echo700; // what the kx700pro handlers keep
+    int Record141 = 95;        // data bytes of the 141 reply: 57, 85 or 95
+    uint16_t FWFeatureSubCode = 1; // bit 0: TR (1) or TV (0)
+    uint16_t HWFeatureSubCode = 0;
+    float TV = 0;
+    float QV = 0;
+    float LevelChangeSpeed = 0;
+    uint16_t Counter = 0;
+    float MinTemperature = 0;
+    float MaxTemperature = 0;
+    bool HeaderSelectedPeak255 = false;
+};
+
+THartSimPersonality HartSimT400Personality();
