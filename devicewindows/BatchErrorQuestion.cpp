@@ -112,6 +112,41 @@ TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMo
     return rt_errMode_DecideLater;
 }
 
+namespace {
+
+// A cancel question asked at once, or queued while the network waits (aDefer) for the
+// answer it is then given (aDecide: Yes cancels; a context gone before asking, too).
+void AskBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext, bool &aCancel,
+                         bool (TBaseHARTNetwork::*aDefer)(), void (TBaseHARTNetwork::*aDecide)(bool))
+{
+    const TMsgDlgButtons buttons{mbYes, mbNo};
+    if (!aNetwork || !aContext || !(aNetwork->*aDefer)()) {
+        aCancel = DialogService().MessageDlg(aQuestion, mtConfirmation, buttons) == mrYes;
+        return;
+    }
+    QueueBatchQuestion(aContext, TBatchErrorQuestion{aQuestion, mtConfirmation, buttons, DefaultButtonOf(buttons)},
+                       [network = QPointer<TBaseHARTNetwork>(aNetwork), aDecide](TModalResult aResult) {
+                           if (network)
+                               (network.data()->*aDecide)(aResult != mrNo);
+                       });
+}
+
+} // namespace
+
+void AskOneDeviceCmdCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel)
+{
+    AskBatchCancelLater(aQuestion, aNetwork, aContext, aCancel, &TBaseHARTNetwork::DeferOneDeviceCmdCancel,
+                        &TBaseHARTNetwork::DecideOneDeviceCmdCancel);
+}
+
+void AskDevicesBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel)
+{
+    AskBatchCancelLater(aQuestion, aNetwork, aContext, aCancel, &TBaseHARTNetwork::DeferDevicesBatchCancel,
+                        &TBaseHARTNetwork::DecideDevicesBatchCancel);
+}
+
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork)
 {
     return aNetwork ? aNetwork->LastCmdFault() : THARTExchangeFault();

@@ -64,5 +64,17 @@ void QueueBatchQuestion(QObject *aContext, const TBatchErrorQuestion &aQuestion,
 TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMode aMode,
                                           const TBatchErrorTexts &aTexts, TBaseHARTNetwork *aNetwork,
                                           QObject *aContext);
+// A single batch's cancel question (aQuestion, Yes or No) inside the network's callback:
+// the network waits (DeferOneDeviceCmdCancel) and the question is queued on aContext;
+// Yes cancels the batch, No withdraws the cancel (DecideOneDeviceCmdCancel). A context
+// gone before the question is asked leaves the cancel standing. When the network is not
+// asking (or without a network or a context) it is asked at once and the answer set
+// into aCancel.
+void AskOneDeviceCmdCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel);
+// The same for a multi-device batch's cancel question (DeferDevicesBatchCancel,
+// DecideDevicesBatchCancel).
+void AskDevicesBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNetwork, QObject *aContext,
+                                bool &aCancel);
 // The state behind the error a network's batch last reported; no reply without a network.
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);

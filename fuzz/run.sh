@@ -2,7 +2,8 @@
 # Builds the fuzz configuration (clang-16, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer; once, through ccache) and runs each fuzz target for the
 # given time, several at a time, then prints one line per target: executions,
-# executions per second, corpus size and findings.
+# executions per second, the executions that rate gives in ten minutes, corpus size and
+# findings, and names the targets slower than the aim (a million in ten minutes).
 #
 #   fuzz/run.sh [seconds] [target...]    fuzz (default 120 s; default every target)
 #   fuzz/run.sh --merge [target...]      fold what the runs found into fuzz/corpus/<target>,
@@ -92,9 +93,13 @@ wait
 stat() { grep -o "stat::$1: *[0-9]*" "$2" 2>/dev/null | grep -o '[0-9]*$' | tail -1; }
 # A run that stopped at a finding prints no final statistics: its last status line counts.
 executed() { stat number_of_executed_units "$1" || true; grep -o '^#[0-9]*' "$1" 2>/dev/null | tail -1 | tr -d '#'; }
-# A target that ran fewer than this many inputs explored too little to count as fuzzed.
+rate() { stat average_exec_per_sec "$1" || true; grep -o 'exec/s: [0-9]*' "$1" 2>/dev/null | tail -1 | grep -o '[0-9]*$'; }
+# The aim: a million executions in ten minutes. A target is judged by its rate, so that a
+# shorter run tells the same: one slower than the aim's rate explores too little.
 goal=1000000
-printf '%-22s %14s %10s %8s %s\n' target executions exec/s corpus findings
+goal_seconds=600
+goal_rate=$(((goal + goal_seconds - 1) / goal_seconds))
+printf '%-22s %14s %10s %14s %8s %s\n' target executions exec/s "in $((goal_seconds / 60)) min" corpus findings
 status=0
 short=()
 for t in "${targets[@]}"; do
@@ -103,13 +108,14 @@ for t in "${targets[@]}"; do
   found=$(find "$build/findings/$t" -type f 2>/dev/null | wc -l)
   [ "$found" -gt 0 ] && status=1
   runs_done=$(executed "$log" | head -1)
-  [ "${runs_done:-0}" -lt "$goal" ] && short+=("$t (${runs_done:-0})")
-  printf '%-22s %14s %10s %8s %s\n' "$t" "$runs_done" \
-    "$(stat average_exec_per_sec "$log")" "$corpus" "$found"
+  per_second=$(rate "$log" | head -1)
+  projected=$((${per_second:-0} * goal_seconds))
+  [ "${per_second:-0}" -lt "$goal_rate" ] && short+=("$t (${per_second:-0}/s)")
+  printf '%-22s %14s %10s %14s %8s %s\n' "$t" "${runs_done:-0}" "${per_second:-0}" "$projected" "$corpus" "$found"
 done
 if [ ${#short[@]} -gt 0 ]; then
-  echo "Fell short of $goal executions in ${seconds} s: ${short[*]}"
+  echo "Fell short of $goal executions in $((goal_seconds / 60)) minutes (below $goal_rate exec/s): ${short[*]}"
 else
-  echo "Every target reached $goal executions."
+  echo "Every target runs at least $goal_rate exec/s ($goal executions in $((goal_seconds / 60)) minutes)."
 fi
 exit $status

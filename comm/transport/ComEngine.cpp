@@ -216,10 +216,10 @@ void TComEngine::LogMBusFrame(const QString &aClass, const QString &aPrefix, con
     Log(aClass, text);
 }
 
-void TComEngine::FireError(const QString &aText)
+void TComEngine::FireError(TComFault aFault, const QString &aText)
 {
-    if (const TComMessageEvent handler = FOnError)
-        handler(this, aText);
+    if (const TComErrorEvent handler = FOnError)
+        handler(this, aFault, aText);
 }
 
 void TComEngine::FireErrorBySend(const QString &aText)
@@ -526,7 +526,7 @@ void TComEngine::NoPortForSend()
     FInTransaction = false;
     Log(QStringLiteral("ERR"), NoPortForSendText);
     SetComState(cst_IDLE);
-    FireError(NoPortForSendText);
+    FireError(comf_NoPort, NoPortForSendText);
 }
 
 int32_t TComEngine::WritePort(TCustomComPort *aPort)
@@ -573,7 +573,7 @@ void TComEngine::AfterWrite()
         // the caller still gets one outcome.
         SetComState(cst_FAILED);
         FInTransaction = false;
-        FireError(NoPortForSendText);
+        FireError(comf_NoPort, NoPortForSendText);
         return;
     }
     RestartTimer();
@@ -735,7 +735,7 @@ void TComEngine::NoAnswer()
     FInTransaction = false;
     Log(QStringLiteral("FERR"), NoAnswerText);
     SetComState(cst_IDLE);
-    FireError(NoAnswerText);
+    FireError(comf_NoAnswer, NoAnswerText);
 }
 
 // ========================================================== received bytes
@@ -995,7 +995,7 @@ void TComEngine::PortException(TCustomComPort *, const QString &aComportMessage,
     }
     if (pending) {
         FInTransaction = false;
-        FireError(NoPortForSendText);
+        FireError(comf_NoPort, NoPortForSendText);
     }
 }
 

@@ -170,8 +170,8 @@ public:
     // --- events
     const TComReceivedEvent &OnReceived() const override { return FOnReceived; }
     void SetOnReceived(TComReceivedEvent Value) override { FOnReceived = std::move(Value); }
-    const TComMessageEvent &OnError() const override { return FOnError; }
-    void SetOnError(TComMessageEvent Value) override { FOnError = std::move(Value); }
+    const TComErrorEvent &OnError() const override { return FOnError; }
+    void SetOnError(TComErrorEvent Value) override { FOnError = std::move(Value); }
     const TCEMessageEvent &OnMessage() const { return FOnMessage; }
     void SetOnMessage(TCEMessageEvent Value) { FOnMessage = std::move(Value); }
     const TCEStateChangedEvent &OnStateChanged() const { return FOnStateChanged; }
@@ -192,7 +192,8 @@ public:
     const TNotifyEvent &OnDisconnected() const { return FOnDisconnected; }
     void SetOnDisconnected(TNotifyEvent Value) { FOnDisconnected = std::move(Value); }
 
-    // Texts of the engine's outcomes that callers compare.
+    // Texts of the engine's outcomes, for the log and the display; callers decide
+    // on the TComFault that OnError carries with them.
     static const QString NoAnswerText;       // "No answer!"
     static const QString NoPortForSendText;  // "No Port for send!"
 
@@ -203,7 +204,7 @@ private:
     void LogTx(const QString &aClass, const uint8_t *aData, int32_t aCount);
     void LogRx(const QString &aClass, const uint8_t *aData, int32_t aCount);
     void LogMBusFrame(const QString &aClass, const QString &aPrefix, const uint8_t *aData, int32_t aCount);
-    void FireError(const QString &aText);
+    void FireError(TComFault aFault, const QString &aText);
     void FireErrorBySend(const QString &aText);
     void FireMessage(const QString &aText);
     void FireConnectingEnd(bool aOk);
@@ -318,7 +319,7 @@ private:
     uint32_t FWaitTimeout = 1000;
     QPointer<TLogModel> FLogForm;
     TComReceivedEvent FOnReceived;
-    TComMessageEvent FOnError;
+    TComErrorEvent FOnError;
     TCEMessageEvent FOnMessage;
     TCEStateChangedEvent FOnStateChanged;
     TComStateChangedEvent FOnComStateChanged;

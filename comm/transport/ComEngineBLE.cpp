@@ -115,7 +115,7 @@ void TComEngine::BLEAttemptFailed(TBLEGattLinkFailure aFailure, const QString &a
     }
     if (framePending) // OnError below is the outcome of the frame that waited
         FInTransaction = false;
-    FireError(errorText);
+    FireError(comf_Link, errorText);
     FireConnectingEnd(false);
 }
 
@@ -167,7 +167,7 @@ void TComEngine::BLENotConnected()
     FInTransaction = false;
     Log(QStringLiteral("ERR"), QStringLiteral("Not connected Bluetooth BLE device!"));
     SetComState(cst_IDLE);
-    FireError(QStringLiteral("Not connected Bluetooth BLE device"));
+    FireError(comf_Link, QStringLiteral("Not connected Bluetooth BLE device"));
 }
 
 // The frame waits in the transmit buffer while the link is opened; the

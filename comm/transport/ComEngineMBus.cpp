@@ -90,7 +90,7 @@ void TComEngine::MBusProcessAnswer()
         Log(QStringLiteral("SYS"), QStringLiteral("Error - not successfull processing received MBUS-frame..."));
         FRxCount = 0;
         SetComState(cst_IDLE);
-        FireError(NoAnswerText);
+        FireError(comf_NoAnswer, NoAnswerText);
         return;
     }
     Log(QStringLiteral("SYS"), QStringLiteral("MBUS-frame processed ok."));
@@ -104,9 +104,9 @@ void TComEngine::MBusProcessAnswer()
         // The gateway's own HART exchange went unanswered: resent like a silent line.
         if (code == 6) {
             Log(QStringLiteral("FERR"), NoAnswerText);
-            FireError(NoAnswerText);
+            FireError(comf_NoAnswer, NoAnswerText);
         } else {
-            FireError(QStringLiteral("MBUS-frame received error!"));
+            FireError(comf_Link, QStringLiteral("MBUS-frame received error!"));
         }
         return;
     }
@@ -115,7 +115,7 @@ void TComEngine::MBusProcessAnswer()
         Log(QStringLiteral("ERR"), text);
         FRxCount = 0;
         SetComState(cst_IDLE);
-        FireError(text);
+        FireError(comf_Link, text);
         return;
     }
     uint16_t count = 0;
@@ -123,7 +123,7 @@ void TComEngine::MBusProcessAnswer()
         Log(QStringLiteral("ERR"), QStringLiteral("Error unpacking HART frame from MBUS-frame!"));
         FRxCount = 0;
         SetComState(cst_IDLE);
-        FireError(QStringLiteral("Error unpacking HARTFrame from MBUS-frame!"));
+        FireError(comf_Link, QStringLiteral("Error unpacking HARTFrame from MBUS-frame!"));
         return;
     }
     FRxCount = count;

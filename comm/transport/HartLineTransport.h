@@ -15,6 +15,17 @@ using TComEngineBuffer = std::array<uint8_t, ComEngineBufferSize>;
 // The answer frame, in the engine's own buffer (read it at once).
 using TComReceivedEvent = std::function<void(QObject *Sender, TComEngineBuffer &Buffer, uint16_t &Count)>;
 using TComMessageEvent = std::function<void(QObject *Sender, const QString &Msg)>;
+
+// What ended an exchange without an answer. Callers decide on this value; the text
+// that comes with it is for the log and the display only.
+enum TComFault : int32_t {
+    comf_None = 0,     // no fault: an answer came
+    comf_NoAnswer = 1, // the device stayed silent through the transport's own retries
+    comf_NoPort = 2,   // no open port to send on
+    comf_Link = 3      // the link or the gateway reported a failure of its own
+};
+// OnError: the fault and its text ("No answer!" for comf_NoAnswer).
+using TComErrorEvent = std::function<void(QObject *Sender, TComFault Fault, const QString &Msg)>;
 using TComEngineTerminatedErrorEvent =
     std::function<void(QObject *Sender, const QString &ErrorStr, int32_t ErrorCode)>;
 
@@ -44,8 +55,8 @@ public:
 
     virtual const TComReceivedEvent &OnReceived() const = 0;
     virtual void SetOnReceived(TComReceivedEvent Value) = 0;
-    virtual const TComMessageEvent &OnError() const = 0;
-    virtual void SetOnError(TComMessageEvent Value) = 0;
+    virtual const TComErrorEvent &OnError() const = 0;
+    virtual void SetOnError(TComErrorEvent Value) = 0;
     virtual const TComMessageEvent &OnErrorByDataSend() const = 0;
     virtual void SetOnErrorByDataSend(TComMessageEvent Value) = 0;
     virtual const TComEngineTerminatedErrorEvent &OnLineLost() const = 0;

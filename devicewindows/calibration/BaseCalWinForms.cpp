@@ -313,9 +313,7 @@ void TBaseCalWin::CancelQuery(QObject *, uint8_t, uint8_t, uint8_t, bool &Enable
 {
     if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
         return;
-    EnabledCancel = DialogService().MessageDlg(tr("Are you sure the process terminated?"), mtConfirmation,
-                                               {mbYes, mbNo})
-                    == mrYes;
+    AskOneDeviceCmdCancelLater(tr("Are you sure the process terminated?"), HARTNetwork(), this, EnabledCancel);
 }
 
 void TBaseCalWin::AbortBatch()

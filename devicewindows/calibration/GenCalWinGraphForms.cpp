@@ -248,9 +248,7 @@ void TGenericCalWGraphForm::CancelQuery(QObject *, uint8_t, uint8_t, uint8_t, bo
 {
     if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
         return;
-    EnabledCancel = DialogService().MessageDlg(tr("Are you sure abort the current process?"), mtConfirmation,
-                                               {mbYes, mbNo})
-                    == mrYes;
+    AskOneDeviceCmdCancelLater(tr("Are you sure abort the current process?"), HARTNetwork(), this, EnabledCancel);
 }
 
 void TGenericCalWGraphForm::AbortBatch()

@@ -783,10 +783,9 @@ void TDeviceParameterEditorForm::BatchCancelAsked(bool &aEnabled)
 {
     if (!FWaitProgressForm->CancelAbortGombVisible())
         return;
-    aEnabled = DialogService().MessageDlg(
-                   EditorText("Are you sure abort the current process?\nAll previous settings will be withdrawn!"),
-                   mtConfirmation, {mbYes, mbNo})
-               == mrYes;
+    AskOneDeviceCmdCancelLater(
+        EditorText("Are you sure abort the current process?\nAll previous settings will be withdrawn!"),
+        ConnectedHARTNetwork(), this, aEnabled);
 }
 
 void TDeviceParameterEditorForm::HandleBatchEnd(bool aEndError)

@@ -286,7 +286,8 @@ void TBaseHARTNetwork::TerminatedInProgressProcess()
 // fire into whatever starts next.
 void TBaseHARTNetwork::CancelSingleBatch()
 {
-    if (!FBatchRunning)
+    // (while its cancel question waits for the answer, that answer decides)
+    if (!FBatchRunning || FOneDeviceCmdCancelDecisionPending)
         return;
     FOneDeviceCmdCancelRequest = true;
     if (FOneDeviceCmdDecisionPending) {

@@ -66,6 +66,8 @@ public:
     // --- state and links ---
     void RegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Register(Item); }
     void UnRegisterLink(THARTNetworkEventLinks *Item) { FEventLinks.Unregister(Item); }
+    // The registered links that still exist, in registration order.
+    QList<THARTNetworkEventLinks *> EventLinks() const { return FEventLinks.Links(); }
     TSystemStatus GetSystemStatus() const { return FSystemStatus; }
     void SetSystemStatus(TSystemStatus value);
 
@@ -80,6 +82,15 @@ public:
     // meantime ends the batch whatever the decision. Nothing when no decision is pending.
     void DecideOneDeviceCmdError(TRetryErrorMode aMode);
     bool OneDeviceCmdDecisionPending() const { return FOneDeviceCmdDecisionPending; }
+    // The cancel question's handler (OnOneDeviceCMDCancel) calls this to answer later,
+    // once the exchange callback asking has returned: true when the network was asking
+    // (the batch then waits, nothing in flight, for DecideOneDeviceCmdCancel); false:
+    // answer through the handler's flag at once.
+    bool DeferOneDeviceCmdCancel();
+    // The answer to a deferred cancel question: true ends the batch as cancelled, false
+    // withdraws the cancel and the batch goes on. Nothing when no answer is awaited.
+    void DecideOneDeviceCmdCancel(bool aCancel);
+    bool OneDeviceCmdCancelDecisionPending() const { return FOneDeviceCmdCancelDecisionPending; }
     void SendOneCmd(uint8_t index);
     void SendOneCmdAtBackground(uint8_t aIndex);
     void StartSingleBatchCommandListAutoTimerRepeatMode(uint8_t index, int32_t AutoRepeatTimeInSec,
@@ -96,6 +107,10 @@ public:
     bool OneDeviceCmdCancelProgress() const { return FOneDivceCmdCancelProgress; }
     // An exchange waits for its outcome.
     bool ExchangeInFlight() const { return FExchangeInFlight; }
+    // The transport's fault that ended the last exchange (comf_None after an answer
+    // or a failed write); windows decide on it, as on a reply's frame error, while
+    // the network reports the exchange's error.
+    TComFault LastTransportFault() const { return FLastTransportFault; }
     bool TimeOutTimerArmed() const { return FTimeOutTimer_Progress; }
     bool AutoRepeatModeActive() const { return FAutoRepeatTimerModeAktiv; }
     bool AutoRepeatTimerRunning() const;
@@ -155,7 +170,7 @@ protected:
     struct TTransportHandlers
     {
         std::function<void(const QByteArray &Frame)> Received;
-        std::function<void(const QString &Text)> Error;
+        std::function<void(TComFault Fault, const QString &Text)> Error;
         std::function<void(const QString &Text)> ErrorBySend;
     };
 
@@ -237,7 +252,7 @@ protected:
     // --- replies, errors, decisions and ends (HARTNetworkSingleReply.cpp) ---
     void OnSingleBatchReceived(const QByteArray &aFrame);
     void OnSingleBatchFailed(THART_Generic *engine, TSystemStatus state);
-    void OnSingleBatchError(const QString &aText);
+    void OnSingleBatchError(TComFault aFault, const QString &aText);
     void OnSingleBatchErrorBySend(const QString &aText);
     bool ManualMenuOrBusyLock(THART_Generic *aEngine);
     bool FrameErrorToResend(THART_Generic *aEngine) const;
@@ -318,6 +333,8 @@ protected:
     bool FOneDeviceCmdInProgress = false;
     bool FOneDeviceCmdCancelRequest = false;
     bool FOneDeviceCmdDecisionPending = false;
+    bool FOneDeviceCmdCancelAsking = false;          // the cancel question's handler runs
+    bool FOneDeviceCmdCancelDecisionPending = false; // its answer comes later
     bool FOneDivceCmdCancelProgress = false;
     int32_t FLasDevProgWinIndex = 0;
     TSystemStateChangedEvent FOnSystemStateChangedEvent;
@@ -334,6 +351,7 @@ protected:
     // --- the one exchange and the one end of a batch ---
     TTransportHandlers FBoundHandlers;
     bool FExchangeInFlight = false;
+    TComFault FLastTransportFault = comf_None;
     // A single batch or single command runs and has not ended.
     bool FBatchRunning = false;
     // The leave-remote request of an ended batch waits for its outcome; the state
@@ -383,6 +401,14 @@ public:
     // asked for in the meantime ends it cancelled. Nothing when no decision is pending.
     void DecideDevicesBatchError(TRetryErrorMode aMode);
     bool DevicesBatchDecisionPending() const { return FDevicesBatchDecisionPending; }
+    // The multi-device batch's cancel question answered later, as the single batch's:
+    // DeferDevicesBatchCancel from its handler (true when the network was asking; the
+    // batch then waits, nothing in flight), then DecideDevicesBatchCancel (true ends the
+    // batch as cancelled, false withdraws the cancel and the reply is taken as it would
+    // have been). Nothing when no answer is awaited.
+    bool DeferDevicesBatchCancel();
+    void DecideDevicesBatchCancel(bool aCancel);
+    bool DevicesBatchCancelDecisionPending() const { return FDevicesBatchCancelDecisionPending; }
     // The first device after last_dev_index (from 0 when negative) that takes part; -1 when none.
     int32_t GetNextMultiBatchDevIndex(int32_t last_dev_index) const;
     bool BatchInProgress() const { return FBatchInProgress; }
@@ -432,7 +458,7 @@ protected:
     void DetectReplyFailed(TComError aResult, THART_Generic *aDet);
     void DetectFoundDevice(THART_Generic *aDet);
     void RefreshKnownDevice(THART_Generic *aDet);
-    void OnDetectError(const QString &aText);
+    void OnDetectError(TComFault aFault, const QString &aText);
     TDetectAddResult AddDetectedDevice();
     TDev_HartGeneric *FindDeviceByUniqueId(const TDevice &aId) const;
     void AbortDetect(const QString &aText);
@@ -446,7 +472,10 @@ protected:
     bool BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, int32_t aFirst, int32_t aTotal);
     void OnMultiReceived(const QByteArray &aFrame);
     bool MultiFrameErrorResent(THART_Generic *aEngine, TComError aResult);
-    void OnMultiError(const QString &aText);
+    // After a reply not cancelled: a failed one (aFailed, general batch) is asked again or
+    // reported, otherwise the walk goes on.
+    void MultiGoOnAfterReply(bool aFailed);
+    void OnMultiError(TComFault aFault, const QString &aText);
     void OnMultiErrorBySend(const QString &aText);
     void RaiseDevicesBatchError(const QString &aText, uint8_t aDevice, TRetryErrorMode aMode,
                                 const THART_Generic *aReplyEngine = nullptr);
@@ -480,6 +509,9 @@ protected:
     TDeviceBatchCMDEndCancelEvent FOnDevicesBatchCMDEndCancel;
     TDeviceBatchCMDErrorEvent FOnDevicesBatchCMDError;
     bool FMultiBatchDevicesCmdCancelProgress = false;
+    bool FDevicesBatchCancelAsking = false;
+    bool FDevicesBatchCancelDecisionPending = false;
+    bool FDevicesBatchCancelAfterFailure = false; // the reply the pending question came after failed
     int32_t FMultiBatchLastDeviceIndex = 0;
     uint8_t FMultiBatchLastCmdIndex = 0;
     int32_t FMultiBatchCmdDbNum = 0;
@@ -576,7 +608,7 @@ protected:
     void LogPollingStart();
     bool TakePollingOutcome(THART_Generic *&aEngine, std::shared_ptr<TPollingListItem> &aItem, int32_t &aDev);
     void OnPollingReceived(const QByteArray &aFrame);
-    void OnPollingError(const QString &aText);
+    void OnPollingError(TComFault aFault, const QString &aText);
     void OnPollingErrorBySend(const QString &aText);
     void OnPollingComState(int32_t aState);
     // aText empty: the engine's reply is the error. aSendFailed: the request never went out.
@@ -747,7 +779,7 @@ protected:
     // True (and the recording ended) when the walk went round without sending.
     bool RecordingWalkStalled();
     void OnRecordingReceived(const QByteArray &aFrame);
-    void OnRecordingError(const QString &aText);
+    void OnRecordingError(TComFault aFault, const QString &aText);
     void OnRecordingErrorBySend(const QString &aText);
     bool RecordingManualMenuLock(THART_Generic *aEngine);
     void RaiseRecordingError(const QString &aText);

@@ -117,7 +117,7 @@ void TBaseHARTNetwork::StartDetect()
     if (IHartLineTransport *line = ComEngine())
         line->SetMaxRetryCount(FSpecialDetectMaxRetryNum);
     BindComEngineHandlers({[this](const QByteArray &frame) { OnDetectReceived(frame); },
-                           [this](const QString &text) { OnDetectError(text); },
+                           [this](TComFault fault, const QString &text) { OnDetectError(fault, text); },
                            [this](const QString &text) { AbortDetect(text); }});
     HART_DeviceForDetection = NewObject<THART_Generic>(this);
     HART_DeviceForDetection->SetDevIDIsPossibleZeroModeOn(FDevIDPossibleZeroModeOn);
@@ -361,11 +361,11 @@ TBaseHARTNetwork::TDetectAddResult TBaseHARTNetwork::AddDetectedDevice()
     return det_Added;
 }
 
-void TBaseHARTNetwork::OnDetectError(const QString &aText)
+void TBaseHARTNetwork::OnDetectError(TComFault aFault, const QString &aText)
 {
     if (!FDetectInProgress)
         return;
-    if (aText != TComEngine::NoAnswerText) {
+    if (aFault != comf_NoAnswer) {
         AbortDetect(aText);
         return;
     }

@@ -89,7 +89,7 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     if (IHartLineTransport *line = ComEngine())
         line->SetMaxRetryCount(1);
     BindComEngineHandlers({[this](const QByteArray &frame) { OnMultiReceived(frame); },
-                           [this](const QString &text) { OnMultiError(text); },
+                           [this](TComFault fault, const QString &text) { OnMultiError(fault, text); },
                            [this](const QString &text) { OnMultiErrorBySend(text); }});
     FWalkOwner = aOwner;
     FMultiState = aState;
@@ -106,6 +106,7 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     FMultiBatchCmdDbNum = aTotal;
     FBatchStopRequest = false;
     FDevicesBatchDecisionPending = false;
+    FDevicesBatchCancelDecisionPending = false;
     FBatchInProgress = true;
     if (const TDeviceBatchCMDStartEvent handler = FOnDevicesBatchCMDStart)
         handler(this, uint8_t(aFirst), aTotal);
@@ -169,17 +170,31 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
     }
     if (!FBatchInProgress)
         return;
+    // Tag reading takes any other failed reply as answered; the general batch asks again.
+    const bool failed = result != cerr_OK && FWalkOwner == walkGeneral;
     if (FBatchStopRequest) {
         StopTimeOutTimer();
-        if (const TDeviceBatchCMCancelEvent handler = FOnDevicesBatchCMDCancel)
+        if (const TDeviceBatchCMCancelEvent handler = FOnDevicesBatchCMDCancel) {
+            FDevicesBatchCancelAsking = true;
+            FDevicesBatchCancelAfterFailure = failed;
             handler(this, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FBatchStopRequest);
+            FDevicesBatchCancelAsking = false;
+        }
+        if (FDevicesBatchCancelDecisionPending && FBatchInProgress)
+            return;
+        FDevicesBatchCancelDecisionPending = false;
         if (FBatchStopRequest) {
             CancelEndMulti();
             return;
         }
     }
-    // Tag reading takes any other failed reply as answered; the general batch asks again.
-    if (result != cerr_OK && FWalkOwner == walkGeneral) {
+    MultiGoOnAfterReply(failed);
+}
+
+void TBaseHARTNetwork::MultiGoOnAfterReply(bool aFailed)
+{
+    THART_Generic *engine = BatchEngine();
+    if (aFailed && engine) {
         WalkProgress(false);
         if (TransportReSendNum() < FMaxReSendRetryNum && !ReplyIsRefusal(engine))
             TransportReSend();
@@ -188,6 +203,28 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
         return;
     }
     DoNextBatchStep(true);
+}
+
+bool TBaseHARTNetwork::DeferDevicesBatchCancel()
+{
+    if (!FDevicesBatchCancelAsking || !FBatchInProgress)
+        return false;
+    FDevicesBatchCancelDecisionPending = true;
+    return true;
+}
+
+void TBaseHARTNetwork::DecideDevicesBatchCancel(bool aCancel)
+{
+    if (!FDevicesBatchCancelDecisionPending)
+        return;
+    FDevicesBatchCancelDecisionPending = false;
+    if (!FBatchInProgress)
+        return;
+    FBatchStopRequest = aCancel;
+    if (aCancel)
+        CancelEndMulti();
+    else
+        MultiGoOnAfterReply(FDevicesBatchCancelAfterFailure);
 }
 
 // A damaged (or, in tag reading, busy) reply is asked again below the limit, and
@@ -217,12 +254,12 @@ void TBaseHARTNetwork::MultiResendOrCancel()
         TransportReSend();
 }
 
-void TBaseHARTNetwork::OnMultiError(const QString &aText)
+void TBaseHARTNetwork::OnMultiError(TComFault aFault, const QString &aText)
 {
     if (!FBatchInProgress)
         return;
     const TFormatSettings &fs = TFormatSettings::Invariant();
-    if (aText != TComEngine::NoAnswerText) {
+    if (aFault != comf_NoAnswer) {
         Log(QStringLiteral("ERR"),
             QStringLiteral("Error: ") + aText + Format(QStringLiteral("(%d device), process end!"), {FLastCmdDeviceIndex}, fs),
             LogClass_AutoByClassName);
@@ -322,6 +359,9 @@ void TBaseHARTNetwork::CancelMultiBatchProgress()
     const THART_Generic *engine = GetDevice(FLastCmdDeviceIndex);
     if (engine && engine->FDisableAbortBatchListProcess)
         return;
+    // (while its cancel question waits for the answer, that answer decides)
+    if (FDevicesBatchCancelDecisionPending)
+        return;
     FBatchStopRequest = true;
     if (FDevicesBatchDecisionPending) {
         // Nothing is in flight that could honour the cancel.
@@ -380,6 +420,7 @@ void TBaseHARTNetwork::FinishMulti()
     FBatchInProgress = false;
     FBatchStopRequest = false;
     FDevicesBatchDecisionPending = false;
+    FDevicesBatchCancelDecisionPending = false;
     detectindex = 0;
     batchcmdindex = 0;
     FAktCmdBatchIndexNum = 0;

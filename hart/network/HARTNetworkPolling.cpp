@@ -137,7 +137,7 @@ void TBaseHARTNetwork::BindPollingHandlers()
     if (line)
         line->SetMaxRetryCount(uint8_t(FPollingErrorDevThreshold));
     BindComEngineHandlers({[this](const QByteArray &frame) { OnPollingReceived(frame); },
-                           [this](const QString &text) { OnPollingError(text); },
+                           [this](TComFault fault, const QString &text) { OnPollingError(fault, text); },
                            [this](const QString &text) { OnPollingErrorBySend(text); }});
     if (auto *engine = dynamic_cast<TComEngine *>(line)) {
         FPollingSavedComState = engine->OnComStateChanged();

@@ -86,14 +86,14 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
     PollingAfterOutcome();
 }
 
-void TBaseHARTNetwork::OnPollingError(const QString &aText)
+void TBaseHARTNetwork::OnPollingError(TComFault aFault, const QString &aText)
 {
     THART_Generic *engine = nullptr;
     std::shared_ptr<TPollingListItem> item;
     int32_t dev = -1;
     if (!TakePollingOutcome(engine, item, dev))
         return;
-    const bool noAnswer = aText == TComEngine::NoAnswerText;
+    const bool noAnswer = aFault == comf_NoAnswer;
     if (noAnswer) {
         const int32_t retries = TransportReSendNum();
         if (retries > 0) {

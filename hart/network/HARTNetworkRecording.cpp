@@ -37,6 +37,8 @@ void TBaseHARTNetwork::LogRecording(const QString &aText)
 void TBaseHARTNetwork::ReportRecording(TRecordingState aState, int32_t aCmd)
 {
     FRecordingState = aState;
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingProgress, this, FRecordingDevIndexID, aCmd, aState,
+                   FRecordingMode);
     if (const TRecordingProgressEvent handler = FOnRecordingProgress)
         handler(this, FRecordingDevIndexID, aCmd, aState, FRecordingMode);
 }
@@ -44,7 +46,7 @@ void TBaseHARTNetwork::ReportRecording(TRecordingState aState, int32_t aCmd)
 void TBaseHARTNetwork::BindRecordingHandlers()
 {
     BindComEngineHandlers({[this](const QByteArray &frame) { OnRecordingReceived(frame); },
-                           [this](const QString &text) { OnRecordingError(text); },
+                           [this](TComFault fault, const QString &text) { OnRecordingError(fault, text); },
                            [this](const QString &text) { OnRecordingErrorBySend(text); }});
 }
 
@@ -120,6 +122,7 @@ bool TBaseHARTNetwork::StartRecordingNow(int32_t aRecordingMode, int32_t aRecord
         ReportRecording(rec_stat_StartNormalMode, FRecordingCmdIndex);
         SetSystemStatus(sys_stat_RecordingNormalMode);
         LogRecording(QStringLiteral("Start recording (Normal Mode)..."));
+        DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingStart, this, FRecordingMode);
         if (const TRecordingStartEvent handler = FOnRecordingStart)
             handler(this, FRecordingMode);
         if (FRecordingProgress)
@@ -129,6 +132,7 @@ bool TBaseHARTNetwork::StartRecordingNow(int32_t aRecordingMode, int32_t aRecord
     FRecordingStatus = rstatus_SilentNow;
     ReportRecording(rec_stat_StartSilentBackgroundMode, FRecordingCmdIndex);
     LogRecording(QStringLiteral("Start recording (Silent Backgroung Mode)..."));
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingStart, this, FRecordingMode);
     if (const TRecordingStartEvent handler = FOnRecordingStart)
         handler(this, FRecordingMode);
     if (FRecordingProgress && FRecordingEnabledSuspendMode) {
@@ -182,6 +186,7 @@ bool TBaseHARTNetwork::StartRecordingStartTrigger(int32_t aDevIndexID)
         FRecordingStatus = rstatus_SilentStartAtTime;
         ReportRecording(rec_stat_StartSilentBackgroundMode, FRecordingCmdIndex);
         LogRecording(QStringLiteral("Start recording (Silent Backgroung Mode) - Timer triggered!"));
+        DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingStart, this, FRecordingMode);
         if (const TRecordingStartEvent handler = FOnRecordingStart)
             handler(this, FRecordingMode);
         if (FRecordingProgress && FRecordingEnabledSuspendMode) {
@@ -199,6 +204,7 @@ bool TBaseHARTNetwork::StartRecordingStartTrigger(int32_t aDevIndexID)
     ReportRecording(rec_stat_StartNormalMode, FRecordingCmdIndex);
     SetSystemStatus(sys_stat_RecordingNormalMode);
     LogRecording(QStringLiteral("Start recording (Normal Mode) - Timer triggered!"));
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingStart, this, FRecordingMode);
     if (const TRecordingStartEvent handler = FOnRecordingStart)
         handler(this, FRecordingMode);
     if (FRecordingProgress)
@@ -250,6 +256,7 @@ void TBaseHARTNetwork::AdvanceRecordingItem()
     if (FRecordingFirstCycleEnd)
         return;
     FRecordingFirstCycleEnd = true;
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingFirstCycleEnd, this);
     if (const TRecordingFirstCycleEndEvent handler = FOnRecordingFirstCycleEnd)
         handler(this);
 }
@@ -379,6 +386,7 @@ void TBaseHARTNetwork::SendRecordingItem()
 
 void TBaseHARTNetwork::RaiseRecordingError(const QString &aText)
 {
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingError, this, aText);
     if (const TRecordingErrorEvent handler = FOnRecordingError)
         handler(this, aText);
 }
@@ -464,11 +472,11 @@ void TBaseHARTNetwork::OnRecordingReceived(const QByteArray &aFrame)
     RecordingGoOnAfterError();
 }
 
-void TBaseHARTNetwork::OnRecordingError(const QString &aText)
+void TBaseHARTNetwork::OnRecordingError(TComFault aFault, const QString &aText)
 {
     if (!FRecordingProgress)
         return;
-    ReportRecording(aText == TComEngine::NoAnswerText ? rec_stat_CmdNoAnswer : rec_stat_CmdError, FRecordingCmdIndex);
+    ReportRecording(aFault == comf_NoAnswer ? rec_stat_CmdNoAnswer : rec_stat_CmdError, FRecordingCmdIndex);
     RecordingGoOnAfterError();
 }
 
@@ -555,7 +563,7 @@ void TBaseHARTNetwork::EndRecording(bool StopByError)
     // its recording state, without window events, until its one outcome.
     FRecordingLeaveRemotePending = true;
     BindComEngineHandlers({[this](const QByteArray &frame) { RecordingLeaveRemoteOutcome(&frame); },
-                           [this](const QString &) { RecordingLeaveRemoteOutcome(nullptr); },
+                           [this](TComFault, const QString &) { RecordingLeaveRemoteOutcome(nullptr); },
                            [this](const QString &) { RecordingLeaveRemoteOutcome(nullptr); }});
     LogSending(engine);
     TransportSend(engine->GetOutgoingFrame());
@@ -576,6 +584,7 @@ void TBaseHARTNetwork::RecordingLeaveRemoteOutcome(const QByteArray *aFrame)
 
 void TBaseHARTNetwork::FinishEndRecording(bool StopByError)
 {
+    DeliverToLinks(&THARTNetworkEventLinks::FOnRecordingStop, this, StopByError);
     if (const TRecordingStopEvent handler = FOnRecordingStop)
         handler(this, StopByError);
     if (HARTNetworkRecording_IsRecordingState(FSystemStatus))

@@ -98,6 +98,7 @@ void TBaseHARTNetwork::SetInProgressFlags()
     FOneDeviceCmdInProgress = true;
     FOneDeviceCmdCancelRequest = false;
     FOneDeviceCmdDecisionPending = false;
+    FOneDeviceCmdCancelDecisionPending = false;
     FOneDivceCmdCancelProgress = false;
     FBatchRunning = true;
 }

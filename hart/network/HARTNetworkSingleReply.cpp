@@ -139,13 +139,13 @@ void TBaseHARTNetwork::ResendOrCancel()
         TransportReSend();
 }
 
-void TBaseHARTNetwork::OnSingleBatchError(const QString &aText)
+void TBaseHARTNetwork::OnSingleBatchError(TComFault aFault, const QString &aText)
 {
     if (FLeaveRemotePending)
         return LeaveRemoteOutcome(nullptr);
     if (!FBatchRunning)
         return;
-    const bool noAnswer = aText == TComEngine::NoAnswerText;
+    const bool noAnswer = aFault == comf_NoAnswer;
     if (noAnswer)
         FSingleLastCMDNoAnswerError = true;
     if (TransportReSendNum() >= FMaxReSendRetryNum || !noAnswer)
@@ -177,7 +177,7 @@ void TBaseHARTNetwork::GoOnUnlessCancelled()
     if (FOneDeviceCmdCancelRequest) {
         StopTimeOutTimer();
         AskOneDeviceCmdCancel();
-        if (!FBatchRunning)
+        if (!FBatchRunning || FOneDeviceCmdCancelDecisionPending)
             return;
     }
     DoNextBatchStep(true);
@@ -290,11 +290,39 @@ void TBaseHARTNetwork::AskOneDeviceCmdCancel()
 {
     if (FOneDivceCmdCancelProgress)
         return;
-    if (const TDeviceSimpleCMDCancelEvent handler = FOnOneDeviceCMDCancel)
+    if (const TDeviceSimpleCMDCancelEvent handler = FOnOneDeviceCMDCancel) {
+        FOneDeviceCmdCancelAsking = true;
         handler(this, FLastCmdDeviceIndex, uint8_t(FAktCmdBatchIndexNum), uint8_t(FAktCmdBatchCommandNum),
                 FOneDeviceCmdCancelRequest);
+        FOneDeviceCmdCancelAsking = false;
+    }
+    if (FOneDeviceCmdCancelDecisionPending && FBatchRunning)
+        return;
+    FOneDeviceCmdCancelDecisionPending = false;
     if (FOneDeviceCmdCancelRequest)
         CancelEndSingleBatch();
+}
+
+bool TBaseHARTNetwork::DeferOneDeviceCmdCancel()
+{
+    if (!FOneDeviceCmdCancelAsking || !FBatchRunning)
+        return false;
+    FOneDeviceCmdCancelDecisionPending = true;
+    return true;
+}
+
+void TBaseHARTNetwork::DecideOneDeviceCmdCancel(bool aCancel)
+{
+    if (!FOneDeviceCmdCancelDecisionPending)
+        return;
+    FOneDeviceCmdCancelDecisionPending = false;
+    if (!FBatchRunning)
+        return;
+    FOneDeviceCmdCancelRequest = aCancel;
+    if (aCancel)
+        CancelEndSingleBatch();
+    else
+        DoNextBatchStep(true);
 }
 
 // ============================================================ ends
@@ -305,6 +333,7 @@ void TBaseHARTNetwork::EndSingleBatch(bool error)
         return;
     FBatchRunning = false;
     FOneDeviceCmdDecisionPending = false;
+    FOneDeviceCmdCancelDecisionPending = false;
     DiscardExchange();
     if (THART_Generic *engine = BatchEngine(); engine && !FAutoRepeatTimerModeAktiv)
         engine->ClearBatchList();
@@ -324,6 +353,7 @@ void TBaseHARTNetwork::CancelEndSingleBatch()
         return;
     FBatchRunning = false;
     FOneDeviceCmdDecisionPending = false;
+    FOneDeviceCmdCancelDecisionPending = false;
     DiscardExchange();
     ClearBatchListOf(FLastCmdDeviceIndex);
     FEndingState = FSystemStatus;

@@ -38,12 +38,13 @@ void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
         if (const auto handler = FBoundHandlers.Received)
             HARTNetworkTransport_Guard([&] { handler(frame); }, logError);
     });
-    line->SetOnError([this, logError](QObject *, const QString &text) {
+    line->SetOnError([this, logError](QObject *, TComFault fault, const QString &text) {
         if (!FExchangeInFlight)
             return;
         FExchangeInFlight = false;
+        FLastTransportFault = fault;
         if (const auto handler = FBoundHandlers.Error)
-            HARTNetworkTransport_Guard([&] { handler(text); }, logError);
+            HARTNetworkTransport_Guard([&] { handler(fault, text); }, logError);
     });
     // A failed write (also of the transport's own retry) and a lost port end the
     // exchange alike; whichever comes first is its outcome.
@@ -63,7 +64,7 @@ void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
 void TBaseHARTNetwork::BindSingleBatchHandlers()
 {
     BindComEngineHandlers({[this](const QByteArray &frame) { OnSingleBatchReceived(frame); },
-                           [this](const QString &text) { OnSingleBatchError(text); },
+                           [this](TComFault fault, const QString &text) { OnSingleBatchError(fault, text); },
                            [this](const QString &text) { OnSingleBatchErrorBySend(text); }});
 }
 
@@ -83,6 +84,7 @@ bool TBaseHARTNetwork::TransportSend(const QByteArray &aFrame)
         return false;
     }
     FExchangeInFlight = true;
+    FLastTransportFault = comf_None;
     const bool sent = line->Send(aFrame);
     if (!sent && FExchangeInFlight) {
         // Refused without an outcome: the exchange still gets one.
@@ -107,6 +109,7 @@ bool TBaseHARTNetwork::TransportReSend()
         return false;
     }
     FExchangeInFlight = true;
+    FLastTransportFault = comf_None;
     const bool sent = line->ReSendLastFrame();
     if (!sent && FExchangeInFlight) {
         FExchangeInFlight = false;

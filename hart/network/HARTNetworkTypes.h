@@ -181,6 +181,8 @@ using TRecordingIDLECheckerProgressEvent = std::function<void(QObject *Sender, i
 
 // Observer link of a network: the observer creates and owns it (Qt parent), assigns
 // the callbacks it wants and registers it with RegisterLink. Unassigned ones are skipped.
+// A link destroyed with its observer is never called again (the network holds it
+// weakly), so an observer that goes needs no list of handlers to clear.
 class THARTNetworkEventLinks : public QObject
 {
     Q_OBJECT
@@ -202,4 +204,15 @@ public:
     TNEndOfDetectEvent FOnEndOfDetect;
     TDeviceSearchingEndCancelEvent FOnDeviceSearchingEndCancel;
     TErrorOfDetectEvent FOnErrorOfDetect;
+    // A device's programming or calibration window shown and closed.
+    TProgWinShowEvent FOnDevProgWinShow;
+    TProgWinCloseEvent FOnDevProgWinClose;
+    TCalWinShowEvent FOnDevCalWinShow;
+    TCalWinCloseEvent FOnDevCalWinClose;
+    // Recording: each link is told before the network's own handler.
+    TRecordingStartEvent FOnRecordingStart;
+    TRecordingStopEvent FOnRecordingStop;
+    TRecordingProgressEvent FOnRecordingProgress;
+    TRecordingFirstCycleEndEvent FOnRecordingFirstCycleEnd;
+    TRecordingErrorEvent FOnRecordingError;
 };

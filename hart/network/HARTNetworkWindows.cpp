@@ -108,11 +108,13 @@ void TBaseHARTNetwork::ShowDeviceProgAblak(uint8_t dev_index)
     FLasDevProgWinIndex = dev_index;
     LogDeviceWindow(QStringLiteral("Open device prog. window..."), dev_index);
     controller->SetOnPrgWinShow([this](QObject *Sender, int32_t NodeID, int32_t DevID) {
+        DeliverToLinks(&THARTNetworkEventLinks::FOnDevProgWinShow, Sender, NodeID, DevID);
         if (const TProgWinShowEvent handler = FOnDevProgWinShow)
             handler(Sender, NodeID, DevID);
     });
     controller->SetOnPrgWinClosed([this](QObject *Sender, int32_t NodeID, int32_t DevID) {
         LogDeviceWindow(QStringLiteral("Close device prog. window..."), FLasDevProgWinIndex);
+        DeliverToLinks(&THARTNetworkEventLinks::FOnDevProgWinClose, Sender, NodeID, DevID);
         if (const TProgWinCloseEvent handler = FOnDevProgWinClose)
             handler(Sender, NodeID, DevID);
     });
@@ -131,11 +133,13 @@ void TBaseHARTNetwork::ShowDeviceCalAblak(uint8_t dev_index)
     FLasDevCalWinIndex = dev_index;
     LogDeviceWindow(QStringLiteral("Open device cal. window..."), dev_index);
     controller->SetOnCalWinShow([this](QObject *Sender, int32_t NodeID, int32_t DevID) {
+        DeliverToLinks(&THARTNetworkEventLinks::FOnDevCalWinShow, Sender, NodeID, DevID);
         if (const TCalWinShowEvent handler = FOnDevCalWinShow)
             handler(Sender, NodeID, DevID);
     });
     controller->SetOnCalWinClosed([this](QObject *Sender, int32_t NodeID, int32_t DevID) {
         LogDeviceWindow(QStringLiteral("Close device cal. window..."), FLasDevCalWinIndex);
+        DeliverToLinks(&THARTNetworkEventLinks::FOnDevCalWinClose, Sender, NodeID, DevID);
         if (const TCalWinCloseEvent handler = FOnDevCalWinClose)
             handler(Sender, NodeID, DevID);
     });

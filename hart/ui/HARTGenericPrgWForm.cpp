@@ -1241,7 +1241,7 @@ void THARTGenericPrgWForm::OneDeviceCMDCancelQuery(QObject *, uint8_t, uint8_t, 
 {
     if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
         return;
-    EnabledCancel = DialogService().MessageDlg(AbortQuestionText(), mtConfirmation, {mbYes, mbNo}) == mrYes;
+    AskOneDeviceCmdCancelLater(AbortQuestionText(), Network(), this, EnabledCancel);
 }
 
 void THARTGenericPrgWForm::DoOneDeviceCMDEnd(QObject *, bool ProgressEnd_EndError)

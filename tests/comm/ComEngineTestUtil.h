@@ -26,6 +26,7 @@ inline void Settle(int ms = 50)
 struct TEngineRecorder
 {
     QStringList Events;
+    QList<TComFault> Faults; // of each OnError, in order
     QList<QByteArray> Answers;
     TLogModel Log;
 
@@ -39,7 +40,10 @@ struct TEngineRecorder
             Answers << bytes;
             Events << QStringLiteral("received ") + Hex(bytes);
         });
-        e.SetOnError([this](QObject *, const QString &t) { Events << QStringLiteral("error ") + t; });
+        e.SetOnError([this](QObject *, TComFault f, const QString &t) {
+            Events << QStringLiteral("error ") + t;
+            Faults << f;
+        });
         e.SetOnErrorByDataSend([this](QObject *, const QString &t) { Events << QStringLiteral("errorBySend ") + t; });
         e.SetOnMessage([this](QObject *, const QString &t) { Events << QStringLiteral("message ") + t; });
         e.SetOnStateChanged([this](QObject *, const QString &t) { Events << QStringLiteral("state ") + t; });
@@ -87,6 +91,7 @@ struct TEngineRecorder
     void Clear()
     {
         Events.clear();
+        Faults.clear();
         Answers.clear();
         Log.Clear_Log();
     }

@@ -1,5 +1,6 @@
 #include "HartNetworkTestUtil.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace hartnettest;
@@ -54,6 +55,40 @@ TEST(HARTNetworkCancel, AWithdrawnCancelLetsTheBatchGoOn)
     EXPECT_FALSE(run.F.Net.TimeOutTimerArmed());
 }
 
+// A handler that defers the cancel question leaves the batch waiting with nothing in
+// flight and no watchdog; the later answer withdraws the cancel or ends the batch. Only
+// the network's own question can be deferred.
+TEST(HARTNetworkCancel, ADeferredCancelQuestionWaitsForItsAnswer)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        TCancelRun run;
+        EXPECT_FALSE(run.F.Net.DeferOneDeviceCmdCancel());
+        bool deferred = false;
+        run.F.Net.SetOnOneDeviceCMDCancel([&](QObject *, uint8_t, uint8_t, uint8_t, bool &) {
+            deferred = run.F.Net.DeferOneDeviceCmdCancel();
+        });
+        run.StartAndCancel();
+        ASSERT_TRUE(testutil::waitFor([&] { return run.F.Net.OneDeviceCmdCancelDecisionPending(); }));
+        EXPECT_TRUE(deferred);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(run.F.Line.WrittenCommands(), QList<uint16_t>{1});
+        EXPECT_FALSE(run.F.Net.ExchangeInFlight());
+        EXPECT_FALSE(run.F.Net.TimeOutTimerArmed());
+        run.F.Net.CancelSingleBatch(); // the question on screen decides, not another click
+        EXPECT_TRUE(run.F.Net.OneDeviceCmdCancelDecisionPending());
+        run.F.Net.DecideOneDeviceCmdCancel(cancel);
+        ASSERT_TRUE(run.F.WaitIdle());
+        const QList<uint16_t> written = cancel ? QList<uint16_t>{1} : QList<uint16_t>{1, 2, 3};
+        EXPECT_EQ(run.F.Line.WrittenCommands(), written);
+        EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{cancel ? "endcancel" : "end 0"});
+        EXPECT_FALSE(run.F.Net.OneDeviceCmdCancelDecisionPending());
+        run.F.Net.DecideOneDeviceCmdCancel(true); // a late answer changes nothing
+        EXPECT_FALSE(run.F.Net.OneDeviceCmdInProgress());
+    }
+}
+
 // Cancel in the parameter states only sets the flag nobody reads; windows cancel with CancelSingleBatch.
 TEST(HARTNetworkCancel, CancelInProgressProcessIsANoOpForParameterStates)
 {
@@ -105,7 +140,7 @@ TEST(HARTNetworkCancel, AnOutcomeWithNothingInFlightIsDropped)
     TComEngineBuffer buffer{};
     uint16_t n = 0;
     run.F.Line.OnReceived()(&run.F.Line, buffer, n);
-    run.F.Line.OnError()(&run.F.Line, QStringLiteral("No answer!"));
+    run.F.Line.OnError()(&run.F.Line, comf_NoAnswer, TComEngine::NoAnswerText);
     run.F.Line.OnErrorByDataSend()(&run.F.Line, QStringLiteral("Error: 0 byte send (@resend)!"));
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{"endcancel"});
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), QStringList{});
@@ -143,7 +178,7 @@ TEST(HARTNetworkAutoRepeat, AnErrorEndsTheMode)
         THARTFrame r;
         ParseHARTFrame(request, r);
         if (r.Command == 1 && ++cycle == 2)
-            return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+            return TFakeOutcome::NoAnswer();
         return TFakeOutcome::Answer(SimReplyTo(run.F.Sim, request));
     };
     run.F.Net.SetMaxReSendRetryNum(0);

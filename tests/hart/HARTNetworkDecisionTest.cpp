@@ -9,7 +9,11 @@ using namespace hartnettest;
 namespace {
 
 // A fault of the line or the device for the requests of one command.
-enum class TDecisionFault { None, Crc, Length, ComError, Busy, NoAnswer, InvalidSelection, AccessRestricted, Short };
+enum class TDecisionFault {
+    None, Crc, Length, ComError, Busy, NoAnswer, InvalidSelection, AccessRestricted, Short,
+    SilentOtherText, // the transport's no-answer under another text (as a gateway words it)
+    LinkNoAnswerText // a link failure that happens to read "No answer!"
+};
 
 // The reply the simulated device gives, spoilt by the fault.
 TFakeOutcome DecisionFaulty(THartSimDevice &sim, const QByteArray &request, TDecisionFault fault)
@@ -25,10 +29,12 @@ TFakeOutcome DecisionFaulty(THartSimDevice &sim, const QByteArray &request, TDec
     case TDecisionFault::Length: reply.chop(3); return TFakeOutcome::Answer(reply);
     case TDecisionFault::ComError: return coded(0x88);
     case TDecisionFault::Busy: return coded(hartsim::rcBusy);
-    case TDecisionFault::NoAnswer: return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+    case TDecisionFault::NoAnswer: return TFakeOutcome::NoAnswer();
     case TDecisionFault::InvalidSelection: return coded(hartsim::rcInvalidSelection);
     case TDecisionFault::AccessRestricted: return coded(hartsim::rcAccessRestricted);
     case TDecisionFault::Short: return coded(0);
+    case TDecisionFault::SilentOtherText: return TFakeOutcome::Fail(QStringLiteral("Gateway: no answer"), comf_NoAnswer);
+    case TDecisionFault::LinkNoAnswerText: return TFakeOutcome::Fail(TComEngine::NoAnswerText, comf_Link);
     }
     return TFakeOutcome::Answer(reply);
 }
@@ -95,6 +101,10 @@ TEST(HARTNetworkDecision, FaultsAreResentReportedOrSkippedByStateAndDevice)
         {"busy never resent while writing", sys_stat_SendParams, TDecisionFault::Busy, t, 1, {}, "end 1"},
         {"no answer resent, then reported", sys_stat_SendParams, TDecisionFault::NoAnswer, t, 6,
          {"error 5 [No answer!]"}, "end 1"},
+        {"a silent device is resent whatever the transport's text", sys_stat_SendParams,
+         TDecisionFault::SilentOtherText, t, 6, {"error 5 [Gateway: no answer]"}, "end 1"},
+        {"a link failure is reported at once though its text reads no answer", sys_stat_SendParams,
+         TDecisionFault::LinkNoAnswerText, t, 1, {"error 5 [No answer!]"}, "end 1"},
         {"invalid selection skipped in a parameter read", sys_stat_GETParams, TDecisionFault::InvalidSelection, t, 2,
          {}, "end 0"},
         {"invalid selection skipped in a settings write", sys_stat_SendSettings, TDecisionFault::InvalidSelection, t,

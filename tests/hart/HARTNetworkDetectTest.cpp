@@ -1,5 +1,6 @@
 #include "HartNetworkTestUtil.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -61,7 +62,7 @@ struct TDetectLine
     {
         THARTFrame r;
         if (ParseHARTFrame(request, r) != hferr_NONE)
-            return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+            return TFakeOutcome::NoAnswer();
         if (Override)
             if (std::optional<TFakeOutcome> o = Override(r, resendNum))
                 return *o;
@@ -70,7 +71,7 @@ struct TDetectLine
             if (hit)
                 return TFakeOutcome::Answer(SimReplyTo(d, request));
         }
-        return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+        return TFakeOutcome::NoAnswer();
     }
 
     bool WaitEnd(int ends = 1)
@@ -235,7 +236,9 @@ TEST(HARTNetworkDetect, TransportErrorsAbortAndResetTheSpecialRange)
         TFakeOutcome Outcome;
         QString Text;
     };
+    // (a link failure aborts the scan even when its text reads as a silent address's)
     const std::vector<TCase> cases{{TFakeOutcome::Fail(QStringLiteral("Port error!")), QStringLiteral("Port error!")},
+                                   {TFakeOutcome::Fail(TComEngine::NoAnswerText), TComEngine::NoAnswerText},
                                    {TFakeOutcome::WriteFailed(QStringLiteral("Write failed!")),
                                     QStringLiteral("Write failed!")},
                                    {TFakeOutcome::Refuse(QStringLiteral("Refused!")), QStringLiteral("Refused!")}};
@@ -475,6 +478,39 @@ TEST(HARTNetworkTags, CancelConfirmedOrWithdrawnAndForbiddenAbort)
     EXPECT_FALSE(t.Multi.contains(QStringLiteral("cancel?")));
 }
 
+// A handler that defers the cancel question leaves the reading waiting with nothing in
+// flight; the later answer ends it as cancelled or lets it go on to its end.
+TEST(HARTNetworkTags, ADeferredCancelQuestionWaitsForItsAnswer)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        TMultiLine t;
+        t.Put(0, 0x111111);
+        t.Put(1, 0x222222);
+        t.Net.SetOnDevicesBatchCMDCancel([&](QObject *, uint8_t, int32_t, uint8_t, bool &) {
+            EXPECT_TRUE(t.Net.DeferDevicesBatchCancel());
+        });
+        bool asked = false;
+        t.Net.SetOnDevicesBatchCMDProgress([&](QObject *, bool query, int32_t, int32_t, uint8_t, int32_t, uint8_t,
+                                               const QString &) {
+            if (query && !std::exchange(asked, true))
+                t.Net.CancelMultiBatchProgress();
+        });
+        EXPECT_FALSE(t.Net.DeferDevicesBatchCancel());
+        t.Net.GetTagsMessage();
+        ASSERT_TRUE(testutil::waitFor([&] { return t.Net.DevicesBatchCancelDecisionPending(); }));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(t.Line.Written.size(), 1);
+        EXPECT_FALSE(t.Net.ExchangeInFlight());
+        t.Net.DecideDevicesBatchCancel(confirm);
+        ASSERT_TRUE(t.WaitMultiEnd());
+        EXPECT_EQ(t.Multi.last(), confirm ? QStringLiteral("endcancel 0") : QStringLiteral("end 0"));
+        EXPECT_EQ(t.Line.Written.size(), confirm ? 1 : 6);
+        EXPECT_FALSE(t.Net.DevicesBatchCancelDecisionPending());
+    }
+}
+
 // A busy answer to a tag reading request is asked again: the device answers later.
 TEST(HARTNetworkTags, ABusyAnswerIsAskedAgain)
 {
@@ -512,7 +548,7 @@ TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
         int silent = 1;
         t.Override = [&](const THARTFrame &, int) -> std::optional<TFakeOutcome> {
             if (silent-- > 0)
-                return TFakeOutcome::Fail(TComEngine::NoAnswerText);
+                return TFakeOutcome::NoAnswer();
             return std::nullopt;
         };
         t.Decide = [&](const QString &, TRetryErrorMode) { return c.Answer; };
@@ -522,6 +558,28 @@ TEST(HARTNetworkTags, NoAnswerIsDecidedRetryNextEnd)
         EXPECT_EQ(t.Multi.last(), c.Last);
         EXPECT_TRUE(t.Multi.contains(QStringLiteral("error 0 2 [Error: No answer!\r\nDevice: 0]")));
     }
+}
+
+// Only the transport's no-answer fault is asked as a silent device; a link failure
+// whose text reads alike ends the reading at once.
+TEST(HARTNetworkTags, ALinkFailureThatReadsAsNoAnswerEndsTheReading)
+{
+    TMultiLine t;
+    t.Put(0, 0x111111);
+    t.Put(1, 0x222222);
+    int failing = 1;
+    t.Override = [&](const THARTFrame &, int) -> std::optional<TFakeOutcome> {
+        if (failing-- > 0)
+            return TFakeOutcome::Fail(TComEngine::NoAnswerText, comf_Link);
+        return std::nullopt;
+    };
+    t.Decide = [&](const QString &, TRetryErrorMode) { return rt_errMode_Retry; };
+    t.Net.GetTagsMessage();
+    ASSERT_TRUE(t.WaitMultiEnd());
+    EXPECT_EQ(t.Line.WrittenCommands(), (QList<uint16_t>{13}));
+    EXPECT_EQ(t.Multi.filter(QStringLiteral("error")),
+              QStringList{QStringLiteral("error 0 %1 [Error: No answer!]").arg(int(rt_errMode_immediately_end_process))});
+    EXPECT_EQ(t.Line.ReSends, 0);
 }
 
 TEST(HARTNetworkGeneral, OnlySelectedTakingPartDevicesWithBatchesRun)

@@ -57,7 +57,7 @@ struct Polling : public ::testing::Test
                     return *o;
             return TFakeOutcome::Answer(SimReplyTo(Sims[size_t(i)], req));
         }
-        return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+        return TFakeOutcome::NoAnswer();
     }
     THART_Generic *AddDevice(uint32_t id)
     {
@@ -193,7 +193,7 @@ TEST_F(Polling, ErrorsAreReportedFromTheFifthFailureAndTheirPeriodEndsAtZero)
         if (silentLeft == 0)
             return std::nullopt;
         --silentLeft;
-        return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+        return TFakeOutcome::NoAnswer();
     };
     ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
     ASSERT_TRUE(WaitFor(QStringLiteral("noerr 0")));
@@ -211,6 +211,40 @@ TEST_F(Polling, ErrorsAreReportedFromTheFifthFailureAndTheirPeriodEndsAtZero)
     EXPECT_EQ(answersBetween, 3);
     EXPECT_TRUE(Ev.value(noErr + 1).endsWith(QStringLiteral(" 3")));
     EXPECT_EQ(Net.GetDevice(0)->LostRxCount(), 7u);
+}
+
+// A silent device is told by the transport's fault, whatever the error's text: only it
+// counts a lost reply and leaves the device for the cycle (state 5); another failure
+// that reads alike is an error (state 8).
+TEST_F(Polling, ALostReplyIsToldByTheTransportsFaultNotByItsText)
+{
+    struct TCase
+    {
+        TFakeOutcome Outcome;
+        const char *Progress;
+        uint64_t LostRx;
+    };
+    const TCase cases[] = {
+        {TFakeOutcome::Fail(QStringLiteral("Gateway: no answer"), comf_NoAnswer), "p 0 0 5", 1u},
+        {TFakeOutcome::Fail(TComEngine::NoAnswerText, comf_Link), "p 0 0 8", 0u},
+    };
+    THART_Generic *a = AddDevice(0x10);
+    OpenMeas(0);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Progress);
+        Ev.clear();
+        a->ClearLostRxCountAndWroncCRCErrorRxCount();
+        bool failed = false;
+        Script = [&](int, uint16_t, const QByteArray &) -> std::optional<TFakeOutcome> {
+            if (std::exchange(failed, true))
+                return std::nullopt;
+            return c.Outcome;
+        };
+        ASSERT_TRUE(Net.DevicePollingOn_ONECycle());
+        ASSERT_TRUE(WaitEnd());
+        EXPECT_EQ(Count(QString::fromLatin1(c.Progress)), 1);
+        EXPECT_EQ(a->LostRxCount(), c.LostRx);
+    }
 }
 
 TEST_F(Polling, AllAnsweredIsStateTwelveSomeAnsweredMarksTheBlockInvalid)
@@ -252,7 +286,7 @@ TEST_F(Polling, OneLostReplyLeavesTheDevicesValuesValid)
     const uint16_t last = cycle.last();
     Script = [&](int, uint16_t cmd, const QByteArray &) -> std::optional<TFakeOutcome> {
         if (cmd == last)
-            return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+            return TFakeOutcome::NoAnswer();
         return std::nullopt;
     };
     Ev.clear();
@@ -302,7 +336,7 @@ TEST_F(Polling, ReportedErrorsSayWhetherTheRequestWentOut)
     Script = [&](int, uint16_t, const QByteArray &) -> std::optional<TFakeOutcome> {
         if (failWrites)
             return TFakeOutcome::WriteFailed(QStringLiteral("Error: 0 byte send (@send)!"));
-        return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+        return TFakeOutcome::NoAnswer();
     };
     ASSERT_TRUE(Net.DevicesPollingOn_ATMeasWindowMode());
     ASSERT_TRUE(testutil::waitFor([&] { return !sendFailed.empty(); }));

@@ -389,6 +389,43 @@ TEST_F(Recording, FrameErrorsAreResentUpToThreeTimesThenTheNextGroupFollows)
     EXPECT_TRUE(R.Ev.contains(QStringLiteral("rec 5")));
 }
 
+// A command the device left unanswered is told by the transport's fault, whatever the
+// error's text; another failure that reads alike is a command error.
+TEST_F(Recording, AnUnansweredCommandIsToldByTheTransportsFaultNotByItsText)
+{
+    L.Add(0x10);
+    struct Case
+    {
+        TFakeOutcome Outcome;
+        TRecordingState Reported;
+    };
+    const Case cases[] = {
+        {TFakeOutcome::Fail(QStringLiteral("Gateway: no answer"), comf_NoAnswer), rec_stat_CmdNoAnswer},
+        {TFakeOutcome::Fail(TComEngine::NoAnswerText, comf_Link), rec_stat_CmdError},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(int(k.Reported));
+        R.Ev.clear();
+        L.Writes.clear();
+        L.Script = [&](int dev, uint16_t cmd, int, const QByteArray &) -> std::optional<TFakeOutcome> {
+            if (dev != 0 || cmd != 2)
+                return std::nullopt;
+            return k.Outcome;
+        };
+        ASSERT_TRUE(Net.StartRecordingNow(RecNormal, 0, 0));
+        ASSERT_TRUE(WaitCount(QStringLiteral("0:3"), 1));
+        Net.StopRecording(-1, true);
+        ASSERT_TRUE(WaitEnded());
+        const QStringList reported = R.Only(QStringLiteral("rec"));
+        EXPECT_TRUE(reported.contains(QStringLiteral("rec %1").arg(int(k.Reported)))) << reported.join(' ').toStdString();
+        for (TRecordingState other : {rec_stat_CmdNoAnswer, rec_stat_CmdError}) {
+            if (other != k.Reported) {
+                EXPECT_FALSE(reported.contains(QStringLiteral("rec %1").arg(int(other))));
+            }
+        }
+    }
+}
+
 TEST_F(Recording, AnItemThatCannotBeBuiltSkipsItsGroup)
 {
     TRecController *c = L.Add(0x10);

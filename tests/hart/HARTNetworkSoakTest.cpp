@@ -75,7 +75,7 @@ struct TSoak
         const auto coded = [&](uint8_t rc) { return CodedReply(dev, request, rc); };
         TFakeOutcome o = TFakeOutcome::Answer(reply);
         switch (Pick(Cancelling ? 14 : 24)) {
-        case 0: return TFakeOutcome::Fail(TComEngine::NoAnswerText); // silence
+        case 0: return TFakeOutcome::NoAnswer(); // silence
         case 1: o.DelayMs = 1 + Pick(10); return o;                    // late
         case 2: reply[reply.size() - 1] = char(reply.back() ^ 0x11); return TFakeOutcome::Answer(reply);
         case 3: reply.chop(1 + Pick(4)); return TFakeOutcome::Answer(reply);
@@ -83,7 +83,7 @@ struct TSoak
         case 5: return coded(hartsim::rcBusy);
         case 6: return coded(hartsim::rcInvalidSelection);
         case 7: return coded(hartsim::rcAccessRestricted);
-        case 8: return resendNum == 0 ? TFakeOutcome::Fail(TComEngine::NoAnswerText) : o; // dropped first
+        case 8: return resendNum == 0 ? TFakeOutcome::NoAnswer() : o; // dropped first
         case 9:
             if (Pick(4) == 0) { // the port goes while the transport retries
                 QTimer::singleShot(Pick(5), &F.Line, [this] {

@@ -292,3 +292,34 @@ TEST_F(DeviceWindows, InvalidIndicesDoNothing)
 }
 
 } // namespace
+
+// A listener's link hears the device windows' show and close before the network's own
+// handler; a link that is gone, even one deleted from inside its own event, hears
+// nothing more and leaves nothing behind.
+TEST_F(DeviceWindows, DeviceWindowEventsReachLinksUntilTheyAreGone)
+{
+    L.Add(0x10);
+    QStringList ev;
+    Net.SetOnDevProgWinClose([&](QObject *, int32_t, int32_t) { ev << QStringLiteral("own closed"); });
+    auto *link = new THARTNetworkEventLinks();
+    link->FOnDevProgWinClose = [&](QObject *, int32_t n, int32_t d) {
+        ev << QStringLiteral("link closed %1 %2").arg(n).arg(d);
+        delete link;
+    };
+    QPointer<THARTNetworkEventLinks> alive(link);
+    const qsizetype before = Net.EventLinks().size();
+    Net.RegisterLink(link);
+    Windows.OnProgMade = [&](TFakeProgWin &w) {
+        w.OnModal = [&](TFakeProgWin &self) {
+            if (self.OnClosed)
+                self.OnClosed();
+            return devwin::mrOk;
+        };
+    };
+    Net.ShowDeviceProgAblak(0);
+    EXPECT_TRUE(alive.isNull());
+    Net.ShowDeviceProgAblak(0);
+    EXPECT_EQ(ev, QStringList({QStringLiteral("link closed 7 0"), QStringLiteral("own closed"),
+                               QStringLiteral("own closed")}));
+    EXPECT_EQ(Net.EventLinks().size(), before);
+}

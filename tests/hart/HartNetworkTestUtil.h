@@ -36,9 +36,12 @@ struct TFakeOutcome
     QByteArray Bytes;
     QString Text;
     int DelayMs = 0;
+    TComFault Fault = comf_Link; // of an Error
 
     static TFakeOutcome Answer(QByteArray b) { return {Reply, std::move(b), {}, 0}; }
-    static TFakeOutcome Fail(const QString &t) { return {Error, {}, t, 0}; }
+    static TFakeOutcome Fail(const QString &t, TComFault f = comf_Link) { return {Error, {}, t, 0, f}; }
+    // The silent device's outcome, as the transport reports it after its retries.
+    static TFakeOutcome NoAnswer() { return Fail(TComEngine::NoAnswerText, comf_NoAnswer); }
     static TFakeOutcome WriteFailed(const QString &t) { return {ErrorBySend, {}, t, 0}; }
     static TFakeOutcome Quiet() { return {Silence, {}, {}, 0}; }
     static TFakeOutcome Refuse(const QString &t) { return {SyncRefuse, {}, t, 0}; }
@@ -132,8 +135,8 @@ public:
 
     const TComReceivedEvent &OnReceived() const override { return FOnReceived; }
     void SetOnReceived(TComReceivedEvent v) override { FOnReceived = std::move(v); }
-    const TComMessageEvent &OnError() const override { return FOnError; }
-    void SetOnError(TComMessageEvent v) override { FOnError = std::move(v); }
+    const TComErrorEvent &OnError() const override { return FOnError; }
+    void SetOnError(TComErrorEvent v) override { FOnError = std::move(v); }
     const TComMessageEvent &OnErrorByDataSend() const override { return FOnErrorBySend; }
     void SetOnErrorByDataSend(TComMessageEvent v) override { FOnErrorBySend = std::move(v); }
     const TComEngineTerminatedErrorEvent &OnLineLost() const override { return FOnLineLost; }
@@ -197,7 +200,7 @@ private:
                 h(this, buffer, n);
         } else if (o.Kind == TFakeOutcome::Error) {
             if (auto h = FOnError)
-                h(this, o.Text);
+                h(this, o.Fault, o.Text);
         } else if (auto h = FOnErrorBySend) {
             h(this, o.Text);
         }
@@ -208,7 +211,7 @@ private:
     int FGeneration = 0;
     int FResendNum = 0;
     TComReceivedEvent FOnReceived;
-    TComMessageEvent FOnError;
+    TComErrorEvent FOnError;
     TComMessageEvent FOnErrorBySend;
     TComEngineTerminatedErrorEvent FOnLineLost;
 };
@@ -229,6 +232,10 @@ class TTestNetwork : public TBaseHARTNetwork
 {
 public:
     TTestNetwork() : TBaseHARTNetwork(nullptr, 7) {}
+
+    // As after an exchange the transport ended with aFault, for a window's handler
+    // that a test calls directly.
+    void SetLastTransportFault(TComFault aFault) { FLastTransportFault = aFault; }
 
     template <class TEngine = THART_Generic>
     TEngine *AddDevice(const TDevice &key)

@@ -156,7 +156,7 @@ struct TSimLine
             return TFakeOutcome::Answer(hartnettest::SimReplyTo(Sims[size_t(i)], req));
         }
         Writes << QStringLiteral("?:%1").arg(f.Command);
-        return TFakeOutcome::Fail(QStringLiteral("No answer!"));
+        return TFakeOutcome::NoAnswer();
     }
     TDevice KeyOf(uint32_t id) const
     {

@@ -123,7 +123,7 @@ TEST(HARTGenTrendWindow, OnePointPerAnsweredCycleAndNoneOutsidePolling)
     ASSERT_TRUE(f.OneCycle());
     EXPECT_EQ(f.Points(0), 2);
     // A silent device: no point.
-    f.Line.Responder = [](const QByteArray &, int) { return hartnettest::TFakeOutcome::Fail(TComEngine::NoAnswerText); };
+    f.Line.Responder = [](const QByteArray &, int) { return hartnettest::TFakeOutcome::NoAnswer(); };
     ASSERT_TRUE(f.OneCycle());
     EXPECT_EQ(f.Points(0), 2);
 }

@@ -203,6 +203,21 @@ struct NodeListOnSimLine : nodelistsim::TListOnSimLine
     QColor Background(int r, int c) const { return Form->Row(r)->background(c).color(); }
     void Select(int r) { Form->DeviceListView->setCurrentItem(Form->Row(r)); }
     TDev_HartGeneric *Controller(int r) const { return Net->GetDevice_(uint8_t(r)); }
+    // An event of the network as it tells its links (the window listens through one).
+    template <class TEvent, class... Args>
+    void ToLinks(TEvent THARTNetworkEventLinks::*aEvent, const Args &...aArgs) const
+    {
+        for (THARTNetworkEventLinks *link : Net->EventLinks())
+            if (const TEvent callback = link->*aEvent)
+                callback(Net, aArgs...);
+    }
+    int RecordingListeners() const
+    {
+        int n = 0;
+        for (THARTNetworkEventLinks *link : Net->EventLinks())
+            n += bool(link->FOnRecordingProgress) ? 1 : 0;
+        return n;
+    }
     QStringList LogLines(TLogClassType *lastLevel = nullptr) const
     {
         QStringList out;
@@ -833,6 +848,43 @@ TEST_F(NodeListOnSimLine, TagReadingErrorRetryReadsTheDeviceAgain)
     EXPECT_GT(Sim.RequestCount(1), requestsAtTheQuestion); // asked again, and answered
     EXPECT_EQ(Cell(1, TNodeListForm::colTag), "PT102");
     EXPECT_FALSE(Net->DevicesBatchDecisionPending());
+}
+
+// The wait form's cancel in a single batch is asked once the network's callback has
+// returned, while the batch waits with nothing in flight; No goes on with every
+// command, Yes ends the batch as cancelled.
+TEST_F(NodeListOnSimLine, TheSingleBatchCancelQuestionIsAskedAfterTheCallbackAndBothAnswersHold)
+{
+    ASSERT_TRUE(Detect());
+    for (const TModalResult answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(int(answer));
+        THART_Generic *engine = Net->GetDevice(0);
+        engine->ClearBatchList();
+        for (int i = 0; i < 4; ++i)
+            engine->AddBatchItem([engine] { return engine->RdPrimaryVariable(); });
+        Sim.ResetCounts();
+        TScriptedDialogService dialogs;
+        std::vector<bool> askedWhileWaiting;
+        dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) {
+            askedWhileWaiting.push_back(Net->OneDeviceCmdCancelDecisionPending() && !Net->ExchangeInFlight());
+        };
+        dialogs.ExpectMessageDlg(answer, "Are you sure the process terminated?");
+        int cancelEnds = 0;
+        THARTNetworkEventLinks link;
+        link.FOnOneDeviceCMDEndCancel = [&](QObject *, uint8_t, uint8_t, uint8_t) { ++cancelEnds; };
+        Net->RegisterLink(&link);
+        Net->StartSingleBatchCommandList(0, sys_stat_BatchReading);
+        ASSERT_TRUE(Form->DeviceHozzaferesForm()->isVisible());
+        Net->CancelSingleBatch(); // the wait form's Cancel, with the first request in flight
+        ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 10000));
+        Net->UnRegisterLink(&link);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(askedWhileWaiting, std::vector<bool>{true});
+        EXPECT_EQ(Sim.RequestCount(0, 1), answer == mrYes ? 1 : 4);
+        EXPECT_EQ(cancelEnds, answer == mrYes ? 1 : 0);
+        EXPECT_FALSE(Net->OneDeviceCmdCancelDecisionPending());
+        EXPECT_TRUE(Form->FormEnabled());
+    }
 }
 
 TEST(NodeListPolling, WaitTexts)
@@ -1636,7 +1688,7 @@ TEST_F(NodeListOnSimLine, RecordingWindowIsKeptOnlyForABackgroundRecording)
     EXPECT_FALSE(Form->Action_DeviceDetectingAll->isEnabled());
     EXPECT_FALSE(Form->Action_NodeSettings->isEnabled());
     EXPECT_FALSE(Form->RecordingStatusBar->isHidden());
-    EXPECT_TRUE(bool(Net->OnRecordingProgress()));
+    EXPECT_EQ(RecordingListeners(), 1);
 
     // The kept window shows again (also from the status bar) and stays while recording.
     TFakeRecordingWindow *kept = TFakeRecordingWindow::Last;
@@ -1646,9 +1698,9 @@ TEST_F(NodeListOnSimLine, RecordingWindowIsKeptOnlyForABackgroundRecording)
     EXPECT_TRUE(Form->RecordingWindowKept());
 
     // The network's first cycle and its stop reach the window.
-    Net->OnRecordingFirstCycleEnd()(Net);
+    ToLinks(&THARTNetworkEventLinks::FOnRecordingFirstCycleEnd);
     EXPECT_EQ(kept->ReallyStarted, 1);
-    Net->OnRecordingStop()(Net, false);
+    ToLinks(&THARTNetworkEventLinks::FOnRecordingStop, false);
     EXPECT_EQ(kept->ReallyStopped, 1);
 
     // The window stops: everything goes back, and the next command rebuilds it.
@@ -1659,7 +1711,7 @@ TEST_F(NodeListOnSimLine, RecordingWindowIsKeptOnlyForABackgroundRecording)
     EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
     EXPECT_TRUE(Form->Action_DeleteDevice->isEnabled());
     EXPECT_TRUE(Form->RecordingStatusBar->isHidden());
-    EXPECT_FALSE(bool(Net->OnRecordingProgress()));
+    EXPECT_EQ(RecordingListeners(), 0); // the window's link went with the recording
     Form->Action_DeviceRecording->trigger();
     EXPECT_NE(TFakeRecordingWindow::Last, kept);
     EXPECT_EQ(TFakeRecordingWindow::Alive, 0);
@@ -1733,12 +1785,16 @@ TEST_F(NodeListOnSimLine, RecordingStatusBarTexts)
     };
     for (const NetCase &c : netCases) {
         SCOPED_TRACE(c.text);
-        Net->OnRecordingProgress()(Net, 0, 3, c.state, RecordingMode_SilentBackground);
+        ToLinks(&THARTNetworkEventLinks::FOnRecordingProgress, 0, 3, c.state, RecordingMode_SilentBackground);
         EXPECT_EQ(Form->NodeStatusBar->PanelText(2), c.text);
     }
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, "Error when recording!\r\nError code: E7\r\nThe recording process is stopped!");
-    Net->OnRecordingError()(Net, QStringLiteral("E7"));
+    std::vector<bool> askedInside;
+    dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) { askedInside.push_back(true); };
+    ToLinks(&THARTNetworkEventLinks::FOnRecordingError, QStringLiteral("E7"));
+    EXPECT_TRUE(askedInside.empty()); // told once the network's callback has returned
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     w->Recording = false;
     w->Events.OnStopRecording();

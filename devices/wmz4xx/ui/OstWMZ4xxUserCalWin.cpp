@@ -507,7 +507,8 @@ TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *AD
         }
     };
     link->FOnPollingError = [this](QObject *, const QString &ErrorMsg, int32_t) {
-        if (ErrorMsg != QLatin1String("No answer!"))
+        Q_UNUSED(ErrorMsg)
+        if (!HARTNetwork() || HARTNetwork()->LastTransportFault() != comf_NoAnswer)
             return;
         if (++FPollingNoAnswerErrorDbNum > 5) {
             FPollingNoAnswerErrorDbNum = 0;

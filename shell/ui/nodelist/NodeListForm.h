@@ -397,7 +397,7 @@ private:
     void OneDeviceCmdEnd(bool aError, bool aCancelled);
     bool LastErrorWriteProtected() const;
     void OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode);
-    void BatchCancelAsked(bool &aEnabledCancel);
+    void BatchCancelAsked(bool &aEnabledCancel, bool aSingleBatch);
     void DevicesBatchStart(int32_t aCount);
     void DevicesBatchProgress(int32_t aDev, int32_t aCount, int32_t aPassed, uint8_t aCmd);
     void DevicesBatchEnd();
@@ -440,6 +440,7 @@ private:
     // The edited identification value until the device confirms it.
     THARTIdentWriteKeeper FIdentKeeper;
     IRecordingSettingsWindow *FRecordingSettingsForm = nullptr; // owned while kept
+    THARTNetworkEventLinks *FRecordingLink = nullptr; // child; registered while recording
     bool FRecordingNeedInit = false;
     bool FSettingsSaveWhenSuccessDWNL = false;
     bool FSettingsLoadWhenSuccessDWNL = false;
@@ -460,7 +461,7 @@ private:
     // network, each cleared by its own set (see HandlerLinkSet.h).
     THandlerLinkSet FTransportLinks;
     THandlerLinkSet FNetworkLinks;
-    THandlerLinkSet FWindowLinks;
+    THARTNetworkEventLinks *FWindowLink = nullptr; // child; the device windows' show and close
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;
     // The widths the columns would take with room enough (designed, widened by their

@@ -38,7 +38,7 @@ void TNodeListForm::HookBatchEvents()
               OneDeviceCmdProgress(query, dev, count, index, cmd);
           });
     l.Set(n, &THARTNetwork::SetOnOneDeviceCMDCancel,
-          [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+          [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled, true); });
     l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEnd, [this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
     l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEndCancel,
           [this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
@@ -50,7 +50,7 @@ void TNodeListForm::HookBatchEvents()
               DevicesBatchProgress(dev, count, passed, cmd);
           });
     l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDCancel,
-          [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled); });
+          [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled, false); });
     l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEnd, [this](QObject *, bool) { DevicesBatchEnd(); });
     l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEndCancel, [this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
     l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDError, [this](QObject *, const QString &error, uint8_t dev,
@@ -99,12 +99,16 @@ void TNodeListForm::OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCou
         FDeviceHozzaferesForm->UpdateForm(DeviceProgressText(aDev + 1, aDev, aCmd), aIndex + 1, aCount);
 }
 
-void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel)
+// The batch waits for the answer, asked once the network's callback has returned.
+void TNodeListForm::BatchCancelAsked(bool &aEnabledCancel, bool aSingleBatch)
 {
     if (!FDeviceHozzaferesForm->CancelAbortGombVisible())
         return;
-    if (DialogService().MessageDlg(tr("Are you sure the process terminated?"), mtConfirmation, {mbYes, mbNo}) == mrYes)
-        aEnabledCancel = true;
+    const QString question = tr("Are you sure the process terminated?");
+    if (aSingleBatch)
+        AskOneDeviceCmdCancelLater(question, FHartNetworks, this, aEnabledCancel);
+    else
+        AskDevicesBatchCancelLater(question, FHartNetworks, this, aEnabledCancel);
 }
 
 // A settings save or load waiting for the batch runs when it ended without error;

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <utility>
 
 // ============================================================ hook sets
 
@@ -38,7 +39,7 @@ void TNodeListForm::UnhookAllEvents()
     HookWindowEvents(false);
 }
 
-// Each hook set is a link set the window owns: switching a set off, or the
+// Each hook set is a link (set) the window owns: switching a set off, or the
 // window going, clears exactly the handlers that set put on.
 void TNodeListForm::HookTransport(bool aOn)
 {
@@ -55,18 +56,20 @@ void TNodeListForm::HookTransport(bool aOn)
     l.Set(engine, &TComEngine::SetOnConnectingEnd, [this](QObject *, bool ok) { ComConnectingEnd(ok); });
 }
 
+// Listened through a link the window owns: deleting it is all the unhooking there is
+// (the network never calls a link that is gone), also from inside its own event.
 void TNodeListForm::HookWindowEvents(bool aOn)
 {
-    FWindowLinks.Release();
+    delete std::exchange(FWindowLink, nullptr);
     THARTNetwork *n = FHartNetworks;
     if (!n || !aOn)
         return;
-    THandlerLinkSet &l = FWindowLinks;
-    l.Set(n, &THARTNetwork::SetOnDevProgWinShow, [this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); });
-    l.Set(n, &THARTNetwork::SetOnDevProgWinClose,
-          [this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); });
-    l.Set(n, &THARTNetwork::SetOnDevCalWinShow, [this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); });
-    l.Set(n, &THARTNetwork::SetOnDevCalWinClose, [this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); });
+    FWindowLink = new THARTNetworkEventLinks(this);
+    FWindowLink->FOnDevProgWinShow = [this](QObject *, int32_t node, int32_t dev) { DevProgWinShow(node, dev); };
+    FWindowLink->FOnDevProgWinClose = [this](QObject *, int32_t node, int32_t dev) { DevProgWinClose(node, dev); };
+    FWindowLink->FOnDevCalWinShow = [this](QObject *, int32_t node, int32_t dev) { DevCalWinShow(node, dev); };
+    FWindowLink->FOnDevCalWinClose = [this](QObject *, int32_t node, int32_t dev) { DevCalWinClose(node, dev); };
+    n->RegisterLink(FWindowLink);
 }
 
 void TNodeListForm::HookNetworkPart(bool aOn)

@@ -132,23 +132,27 @@ bool TNodeListForm::RecordingStarts(TRecordModeType aMode, bool aWaitForTrigger)
     Action_DeleteDevice->setEnabled(false);
     Action_DeviceDetectingAll->setEnabled(false);
     THARTNetwork *n = FHartNetworks;
-    n->SetOnRecordingStart([](QObject *, int32_t) {});
-    n->SetOnRecordingStop([this](QObject *, bool) {
+    // Listened through a link the window owns: it goes with the recording or the window.
+    delete std::exchange(FRecordingLink, nullptr);
+    FRecordingLink = new THARTNetworkEventLinks(this);
+    FRecordingLink->FOnRecordingStop = [this](QObject *, bool) {
         if (FRecordingSettingsForm)
             FRecordingSettingsForm->ReallyStopRecording();
-    });
-    n->SetOnRecordingProgress([this](QObject *, int32_t, int32_t cmd, TRecordingState state, int32_t) {
+    };
+    FRecordingLink->FOnRecordingProgress = [this](QObject *, int32_t, int32_t cmd, TRecordingState state, int32_t) {
         NetworkRecordingProgress(cmd, state);
-    });
-    n->SetOnRecordingFirstCycleEnd([this](QObject *) {
+    };
+    FRecordingLink->FOnRecordingFirstCycleEnd = [this](QObject *) {
         if (FRecordingSettingsForm)
             FRecordingSettingsForm->ReallyStartRecording();
-    });
-    n->SetOnRecordingError([](QObject *, const QString &error) {
-        DialogService().MessageDlg(
-            Fmt(tr("Error when recording!\r\nError code: %s\r\nThe recording process is stopped!"), {error}), mtError,
-            {mbOK});
-    });
+    };
+    // Told once the network's callback has returned: nothing runs inside the box.
+    FRecordingLink->FOnRecordingError = [this](QObject *, const QString &error) {
+        QueueMessageDlg(this,
+                        Fmt(tr("Error when recording!\r\nError code: %s\r\nThe recording process is stopped!"), {error}),
+                        mtError, {mbOK});
+    };
+    n->RegisterLink(FRecordingLink);
     const int32_t mode = aMode == rMode_SilentBackGround ? RecordingMode_SilentBackground : RecordingMode_Normal;
     if (mode == RecordingMode_SilentBackground)
         RecordingStatusBar->show();
@@ -162,12 +166,8 @@ void TNodeListForm::RecordingStops()
 {
     if (FHartNetworks) {
         FHartNetworks->StopRecording(-1, true);
-        FHartNetworks->SetOnRecordingStart({});
-        FHartNetworks->SetOnRecordingStop({});
-        FHartNetworks->SetOnRecordingProgress({});
-        FHartNetworks->SetOnRecordingFirstCycleEnd({});
-        FHartNetworks->SetOnRecordingError({});
     }
+    delete std::exchange(FRecordingLink, nullptr);
     Action_DeviceRecording->setChecked(false);
     Action_DeviceDetecting->setEnabled(true);
     Action_DeviceDetectingAll->setEnabled(Action_DeviceDetecting->isEnabled());

@@ -119,6 +119,7 @@ TEST(ComEngineBasics, SendWithoutPortGivesNoPortForSendOnce)
     const QByteArray frame = Bytes("FFFF0280000082");
     EXPECT_FALSE(f.Engine->Send(frame));
     EXPECT_EQ(f.Rec.Events, (QStringList{"state FAILED", "state IDLE", "error No Port for send!"}));
+    EXPECT_EQ(f.Rec.Faults, QList<TComFault>{comf_NoPort});
     EXPECT_TRUE(f.Rec.HasLine(QStringLiteral("ERR No Port for send!")));
     EXPECT_FALSE(f.Engine->InTransaction());
 }
@@ -272,6 +273,7 @@ TEST_F(SerialEngine, SilenceIsRetriedThenNoAnswerOnce)
     Settle(150);
     EXPECT_EQ(Writes(), (QStringList{"01 02", "01 02", "01 02"}));
     EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
+    EXPECT_EQ(F.Rec.Faults, QList<TComFault>{comf_NoAnswer});
     EXPECT_EQ(F.Rec.CountLines(QStringLiteral("RETRY OutFrame: 01 [02]")), 2);
     EXPECT_EQ(F.Rec.CountLines(QStringLiteral("FERR No answer!")), 1);
     // 2 bytes are 18 ms on the line: the base wins, 100 ms more per retry.

@@ -263,27 +263,28 @@ TEST_F(GatewayEngine, TheHARTFrameIsWrappedAndTheAnswerUnwrapped)
 
 TEST_F(GatewayEngine, FailedRepliesGiveTheirOutcome)
 {
-    struct Case { const char *name; QByteArray reply; QString error; QString line; };
+    struct Case { const char *name; QByteArray reply; QString error; QString line; TComFault fault; };
     QByteArray badCrc = WithCRC(Bytes("014103112233"));
     badCrc[6] = char(badCrc.at(6) ^ 0x10);
     const QList<Case> cases{
         {"another address", WithCRC(Bytes("024103112233")), "error No answer!",
-         "SYS Error - not successfull processing received MBUS-frame..."},
+         "SYS Error - not successfull processing received MBUS-frame...", comf_NoAnswer},
         {"another function", WithCRC(Bytes("010303112233")), "error No answer!",
-         "SYS Error - not successfull processing received MBUS-frame..."},
-        {"bad CRC", badCrc, "error No answer!", "SYS Error - not successfull processing received MBUS-frame..."},
+         "SYS Error - not successfull processing received MBUS-frame...", comf_NoAnswer},
+        {"bad CRC", badCrc, "error No answer!", "SYS Error - not successfull processing received MBUS-frame...", comf_NoAnswer},
         {"exception 6", Bytes("01C106F192"), "error No answer!",
-         "ERR MBUS-frame received error! -> Error code: 6 ErrorMsg: Error during HART communication"},
+         "ERR MBUS-frame received error! -> Error code: 6 ErrorMsg: Error during HART communication", comf_NoAnswer},
         {"exception 2", WithCRC(Bytes("01C102")), "error MBUS-frame received error!",
-         "ERR MBUS-frame received error! -> Error code: 2 ErrorMsg: Wrong \"Start\" value"},
+         "ERR MBUS-frame received error! -> Error code: 2 ErrorMsg: Wrong \"Start\" value", comf_Link},
         {"no HART bytes", WithCRC(Bytes("014100")), "error Error unpacking HARTFrame from MBUS-frame!",
-         "ERR Error unpacking HART frame from MBUS-frame!"},
+         "ERR Error unpacking HART frame from MBUS-frame!", comf_Link},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         F.Rec.Clear();
         Exchange(c.reply);
         EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{c.error});
+        EXPECT_EQ(F.Rec.Faults, QList<TComFault>{c.fault});
         EXPECT_EQ(F.Rec.Outcomes(), 1);
         EXPECT_TRUE(F.Rec.HasLine(c.line)) << F.Rec.Lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(E.ComState(), cst_IDLE);
@@ -336,4 +337,5 @@ TEST_F(GatewayEngine, ALostGatewayPortIsReportedOnce)
     EXPECT_EQ(E.ComState(), cst_FAILED);
     EXPECT_EQ(F.Rec.CountPrefix(QStringLiteral("terminated ")), 1);
     EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No Port for send!"});
+    EXPECT_EQ(F.Rec.Faults, QList<TComFault>{comf_NoPort});
 }

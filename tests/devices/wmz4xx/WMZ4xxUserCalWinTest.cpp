@@ -367,19 +367,25 @@ TEST_F(WMZ4xxUserCalWin, OnlyTheSixthNoAnswerInARowStopsTheMeasurement)
 {
     Open();
     THARTNetworkEventLinks *link = Win->HARTNetworkLink();
+    // The silent device is told by the transport's fault, not by the error's text.
+    const auto pollingError = [&](TComFault fault, const QString &text) {
+        Fix.Net.SetLastTransportFault(fault);
+        link->FOnPollingError(&Fix.Net, text, 0);
+    };
     const QString noAnswer = QStringLiteral("No answer!");
     for (int i = 0; i < 5; ++i)
-        link->FOnPollingError(&Fix.Net, noAnswer, 0);
-    link->FOnPollingError(&Fix.Net, QStringLiteral("CRC error!"), 0); // another error does not count
+        pollingError(comf_NoAnswer, noAnswer);
+    pollingError(comf_None, QStringLiteral("CRC error!")); // another error does not count
+    pollingError(comf_Link, noAnswer);                     // nor a link failure that reads alike
     QCoreApplication::processEvents();
     EXPECT_TRUE(Dialogs.Requests().empty());
     link->FOnNoMorePollingError(&Fix.Net, 0); // an answer starts the count again
     for (int i = 0; i < 5; ++i)
-        link->FOnPollingError(&Fix.Net, noAnswer, 0);
+        pollingError(comf_NoAnswer, QStringLiteral("Gateway: no answer"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Dialogs.Requests().empty());
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error reading the measurement data!"));
-    link->FOnPollingError(&Fix.Net, noAnswer, 0);
+    pollingError(comf_NoAnswer, noAnswer);
     EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 2000));
 }
 
