@@ -563,7 +563,6 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
         FLastLoadedModuleVersion = {};
         return 0;
     };
-    std::unique_ptr<TEchoInfoStorageHolder> temp(new TEchoInfoStorageHolder());
     if (expected > 0)
         SetLoadProgressTotal(expected);
     if (aCheckCRCAtLoad && TCRC_GeneratorV2().GetXmlCRC32(&aDoc) != storedCrc) {
@@ -575,6 +574,9 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
         if (!handler(this, extended))
             return fail();
     }
+    // The blocks go into a holder that this one takes only with the whole file; made
+    // once the header is through, as a refused file needs none.
+    std::unique_ptr<TEchoInfoStorageHolder> temp(new TEchoInfoStorageHolder());
     const int32_t count = ReadItemBlocks(root, *temp, expected);
     if (count <= 0)
         return fail(); // a refused block, or a file whose blocks are all empty

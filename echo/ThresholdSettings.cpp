@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -81,12 +82,36 @@ void ThsForEachLimits(F &&Visit)
     Visit("DistWidthValue", false, &I::DistWidthLimits, &I::SetDistWidthLimits);
 }
 
+// The attribute names of one limit pair, made once per stem: every item of a file
+// asks for all of them.
+struct TThsLimitNames
+{
+    const char *Stem;
+    QByteArray Max, Min, MaxOn, MinOn;
+};
+
+const TThsLimitNames &ThsLimitNamesOf(const char *Stem)
+{
+    static const std::vector<TThsLimitNames> all = [] {
+        std::vector<TThsLimitNames> v;
+        ThsForEachLimits([&](const char *stem, bool, auto, auto) {
+            const QByteArray max = QByteArray("Max_") + stem, min = QByteArray("Min_") + stem;
+            v.push_back({stem, max, min, max + "CheckOn", min + "CheckOn"});
+        });
+        return v;
+    }();
+    for (const TThsLimitNames &n : all)
+        if (std::strcmp(n.Stem, Stem) == 0)
+            return n;
+    return all.front(); // (every stem comes from ThsForEachLimits)
+}
+
 // The four attributes of one limit pair in file order: (name, value or flag).
 template <class T, class F>
-bool ThsLimitAttrs(const QByteArray &Stem, bool CheckFlagFirst, TThLimits<T> &Limits, F &&Visit)
+bool ThsLimitAttrs(const char *Stem, bool CheckFlagFirst, TThLimits<T> &Limits, F &&Visit)
 {
-    const QByteArray max = "Max_" + Stem, min = "Min_" + Stem;
-    const QByteArray maxOn = max + "CheckOn", minOn = min + "CheckOn";
+    const TThsLimitNames &names = ThsLimitNamesOf(Stem);
+    const QByteArray &max = names.Max, &min = names.Min, &maxOn = names.MaxOn, &minOn = names.MinOn;
     if (CheckFlagFirst)
         return Visit(maxOn, Limits.MaxCheckOn) && Visit(max, Limits.Max) && Visit(min, Limits.Min)
                && Visit(minOn, Limits.MinCheckOn);
@@ -375,23 +400,37 @@ bool TThresholdSettings::GetThresholdSettingsItemsValuesInXmlNode(pugi::xml_node
     }
 }
 
-bool TThresholdSettings::LoadItemFromXmlNode(const pugi::xml_node &aNode, TThresholdSettingsItem *aTarget)
+namespace {
+
+// An "Item" element into a scratch item (every limit off, outside any collection).
+bool ThsReadItemIntoScratch(const pugi::xml_node &aNode, TThresholdSettingsItem *aScratch)
 {
-    if (!aNode || !aTarget || std::strcmp(aNode.name(), "Item") != 0)
+    if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
         return false;
     int32_t id = 0;
     if (!V3Xml::ReadInt(aNode, "ID", id))
         return false; // the identifier itself is not used
     try {
-        std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
-        ThsReadItemValues(aNode, scratch.get());
+        ThsReadItemValues(aNode, aScratch);
         if (const pugi::xml_node limits = aNode.child("LimitSettings"))
-            ThsReadLimits(limits, scratch.get());
-        WithinUpdate(*aTarget, [&] { ThsCopyThroughSetters(*scratch, aTarget); });
+            ThsReadLimits(limits, aScratch);
         return true;
     } catch (const std::exception &) {
         return false;
     }
+}
+
+} // namespace
+
+bool TThresholdSettings::LoadItemFromXmlNode(const pugi::xml_node &aNode, TThresholdSettingsItem *aTarget)
+{
+    if (!aTarget)
+        return false;
+    std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
+    if (!ThsReadItemIntoScratch(aNode, scratch.get()))
+        return false;
+    WithinUpdate(*aTarget, [&] { ThsCopyThroughSetters(*scratch, aTarget); });
+    return true;
 }
 
 bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdSettingsItems *aLoadItems,
@@ -405,9 +444,10 @@ bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdS
             if (node.type() != pugi::node_element)
                 continue; // comments, stray text
             // A fresh scratch item each time: a value the reader drops must not keep
-            // the previous element's value.
+            // the previous element's value. Read into it directly: a second scratch
+            // copied through its setters (limits off, no collection) would store the same.
             std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
-            if (!LoadItemFromXmlNode(node, scratch.get())) {
+            if (!ThsReadItemIntoScratch(node, scratch.get())) {
                 ok = false;
                 break;
             }

@@ -17,6 +17,27 @@ QString TBaseHARTNetwork::SlaveEngineErrorText()
     return QStringLiteral("HART ENGINE SLAVE ERROR!");
 }
 
+void TBaseHARTNetwork::RaiseDeviceChanged(THART_Generic *aEngine, TSystemStatus aState)
+{
+    DeliverToLinks(&THARTNetworkEventLinks::FOnDeviceChanged, this, aEngine, aState);
+    if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
+        handler(this, aEngine, aState);
+}
+
+void TBaseHARTNetwork::RaiseFrameError(THART_Generic *aEngine, TSystemStatus aState)
+{
+    DeliverToLinks(&THARTNetworkEventLinks::FOnFrameError, this, aEngine, aState);
+    if (const TNDeviceChangedEvent handler = FOnFrameError)
+        handler(this, aEngine, aState);
+}
+
+QString TBaseHARTNetwork::NotUnderstoodReplyText(uint16_t aCommand)
+{
+    return QStringLiteral("The device's reply to command %1 was not understood (too short or malformed) and is "
+                          "refused!")
+        .arg(aCommand);
+}
+
 QString TBaseHARTNetwork::TimeOutHaltText()
 {
     return QStringLiteral("ERROR: HALT PROGRESS @ TIME OUT!");

@@ -137,6 +137,8 @@ public:
     // Texts of the network's own error reports.
     static QString ManualMenuLockText();
     static QString SlaveEngineErrorText(); // "HART ENGINE SLAVE ERROR!"
+    // A reply the engine refused: its data too short or malformed for the command.
+    static QString NotUnderstoodReplyText(uint16_t aCommand);
     static QString TimeOutHaltText();      // "ERROR: HALT PROGRESS @ TIME OUT!"
 
     // --- events ---
@@ -216,6 +218,32 @@ protected:
         });
     }
     void LinkExceptionSwallowed(std::exception_ptr aError);
+    // An event with an answer (see THARTNetworkEventLinks): the installed handler, else
+    // every link that listens; false when nobody was asked.
+    template <class TEvent, class... Args>
+    bool AskHandlerOrLinks(const TEvent &aHandler, TEvent THARTNetworkEventLinks::*aEvent, Args &&...args)
+    {
+        if (const TEvent handler = aHandler) { // a copy: it may reassign itself
+            handler(args...);
+            return true;
+        }
+        bool asked = false;
+        FEventLinks.ForEach([&](THARTNetworkEventLinks *link) {
+            const TEvent callback = link->*aEvent;
+            if (!callback)
+                return;
+            asked = true;
+            try {
+                callback(args...);
+            } catch (...) {
+                LinkExceptionSwallowed(std::current_exception());
+            }
+        });
+        return asked;
+    }
+    // A reply processed or refused: the links, then the handler.
+    void RaiseDeviceChanged(THART_Generic *aEngine, TSystemStatus aState);
+    void RaiseFrameError(THART_Generic *aEngine, TSystemStatus aState);
 
     // --- cancel watchdog ---
     void ArmTimeOutTimer();

@@ -177,24 +177,14 @@ void TBaseHARTNetwork::DetectNextAddress()
     EndDetect();
 }
 
-// The links, then the network's own handler, confirm a requested cancel; the first
-// link that refuses it keeps the scan going.
+// A requested cancel stands unless the one who answers (the handler, else the links,
+// the last answer standing) keeps the scan going.
 bool TBaseHARTNetwork::DetectCancelConfirmed()
 {
     StopTimeOutTimer();
     bool enabled = true;
-    const auto count = uint8_t(GetDeviceCount());
-    FEventLinks.ForEach([&](THARTNetworkEventLinks *link) {
-        if (!enabled || !link->FOnDeviceSearchingCancel)
-            return;
-        try {
-            link->FOnDeviceSearchingCancel(this, count, enabled);
-        } catch (...) {
-            LinkExceptionSwallowed(std::current_exception());
-        }
-    });
-    if (const TDeviceSearchingCancelEvent handler = FOnCancelOfDetect)
-        handler(this, count, enabled);
+    AskHandlerOrLinks(FOnCancelOfDetect, &THARTNetworkEventLinks::FOnDeviceSearchingCancel, this,
+                      uint8_t(GetDeviceCount()), enabled);
     FDetectStopRequest = enabled;
     return enabled;
 }
@@ -238,8 +228,7 @@ void TBaseHARTNetwork::OnDetectReceived(const QByteArray &aFrame)
     } else {
         DetectProgress(detectindex, f_searching, det->GetLastReceivedCommandNameStr());
         if (TDev_HartGeneric *known = FindDeviceByUniqueId(det->GetDeviceIDData()))
-            if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
-                handler(this, known->DeviceHARTEngine(), FSystemStatus);
+            RaiseDeviceChanged(known->DeviceHARTEngine(), FSystemStatus);
     }
     if (FDetectInProgress)
         DoNextBatchStep(true);
@@ -322,8 +311,7 @@ void TBaseHARTNetwork::RefreshKnownDevice(THART_Generic *aDet)
     if (message)
         engine->SetMessage(aDet->GetMessage());
     if (tag || message)
-        if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
-            handler(this, engine, FSystemStatus);
+        RaiseDeviceChanged(engine, FSystemStatus);
 }
 
 TDev_HartGeneric *TBaseHARTNetwork::FindDeviceByUniqueId(const TDevice &aId) const

@@ -108,6 +108,7 @@ bool TBaseHARTNetwork::BeginMultiRun(TSystemStatus aState, TWalkOwner aOwner, in
     FDevicesBatchDecisionPending = false;
     FDevicesBatchCancelDecisionPending = false;
     FBatchInProgress = true;
+    DeliverToLinks(&THARTNetworkEventLinks::FOnDevicesBatchCMDStart, this, uint8_t(aFirst), aTotal);
     if (const TDeviceBatchCMDStartEvent handler = FOnDevicesBatchCMDStart)
         handler(this, uint8_t(aFirst), aTotal);
     SetSystemStatus(aState);
@@ -129,9 +130,12 @@ void TBaseHARTNetwork::WalkProgress(bool aQuery)
     detectindex = FLastCmdDeviceIndex;
     FMultiBatchLastDeviceIndex = FLastCmdDeviceIndex;
     FMultiBatchLastCmdIndex = batchcmdindex;
+    const auto command = uint8_t(aQuery ? engine->FCmdTransmitted : engine->FCmdReceived);
+    const QString status = engine->FHARTErrorStr;
+    DeliverToLinks(&THARTNetworkEventLinks::FOnDevicesBatchCMDProgress, this, aQuery, int32_t(FLastCmdDeviceIndex),
+                   MultiTotal(), batchcmdindex, FAktCmdBatchIndexNum, command, status);
     if (const TDeviceBatchCMDProgressEvent handler = FOnDevicesBatchCMDProgress)
-        handler(this, aQuery, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FAktCmdBatchIndexNum,
-                uint8_t(aQuery ? engine->FCmdTransmitted : engine->FCmdReceived), engine->FHARTErrorStr);
+        handler(this, aQuery, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FAktCmdBatchIndexNum, command, status);
 }
 
 // Past the end of a device's batch: item 0 of the next device, or the end.
@@ -161,12 +165,11 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
     LogProcessedReply(result, engine);
     const TSystemStatus state = FSystemStatus;
     if (result != cerr_OK) {
-        if (const TNDeviceChangedEvent handler = FOnFrameError)
-            handler(this, engine, state);
+        RaiseFrameError(engine, state);
         if (!FBatchInProgress || MultiFrameErrorResent(engine, result))
             return;
-    } else if (const TNDeviceChangedEvent handler = FOnDeviceChanged) {
-        handler(this, engine, state);
+    } else {
+        RaiseDeviceChanged(engine, state);
     }
     if (!FBatchInProgress)
         return;
@@ -174,12 +177,11 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
     const bool failed = result != cerr_OK && FWalkOwner == walkGeneral;
     if (FBatchStopRequest) {
         StopTimeOutTimer();
-        if (const TDeviceBatchCMCancelEvent handler = FOnDevicesBatchCMDCancel) {
-            FDevicesBatchCancelAsking = true;
-            FDevicesBatchCancelAfterFailure = failed;
-            handler(this, FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FBatchStopRequest);
-            FDevicesBatchCancelAsking = false;
-        }
+        FDevicesBatchCancelAsking = true;
+        FDevicesBatchCancelAfterFailure = failed;
+        AskHandlerOrLinks(FOnDevicesBatchCMDCancel, &THARTNetworkEventLinks::FOnDevicesBatchCMDCancel, this,
+                          FLastCmdDeviceIndex, MultiTotal(), batchcmdindex, FBatchStopRequest);
+        FDevicesBatchCancelAsking = false;
         if (FDevicesBatchCancelDecisionPending && FBatchInProgress)
             return;
         FDevicesBatchCancelDecisionPending = false;
@@ -296,13 +298,12 @@ void TBaseHARTNetwork::RaiseDevicesBatchError(const QString &aText, uint8_t aDev
                                               const THART_Generic *aReplyEngine)
 {
     FLastCmdFault = aReplyEngine ? aReplyEngine->LastReplyFault() : THARTExchangeFault();
-    const TDeviceBatchCMDErrorEvent handler = FOnDevicesBatchCMDError;
-    if (!handler) {
+    TRetryErrorMode mode = aMode;
+    if (!AskHandlerOrLinks(FOnDevicesBatchCMDError, &THARTNetworkEventLinks::FOnDevicesBatchCMDError, this, aText,
+                           aDevice, mode)) {
         EndMulti(true);
         return;
     }
-    TRetryErrorMode mode = aMode;
-    handler(this, aText, aDevice, mode);
     if (!FBatchInProgress)
         return;
     if (aMode == rt_errMode_immediately_end_process) {
@@ -383,6 +384,7 @@ void TBaseHARTNetwork::EndMultiBatchByTimeOut()
 void TBaseHARTNetwork::EndMulti(bool error)
 {
     FinishMulti();
+    DeliverToLinks(&THARTNetworkEventLinks::FOnDevicesBatchCMDEnd, this, error);
     if (const TDeviceBatchCMDEndEvent handler = FOnDevicesBatchCMDEnd)
         handler(this, error);
     if (FSystemStatus == FMultiState)
@@ -399,6 +401,7 @@ void TBaseHARTNetwork::CancelEndMulti()
     FinishMulti();
     if (general)
         FMultiBatchDevicesCmdCancelProgress = true;
+    DeliverToLinks(&THARTNetworkEventLinks::FOnDevicesBatchCMDEndCancel, this, device, total, item);
     if (const TDeviceBatchCMDEndCancelEvent handler = FOnDevicesBatchCMDEndCancel)
         handler(this, device, total, item);
     if (FSystemStatus == FMultiState)

@@ -97,6 +97,8 @@ void TBaseHARTNetwork::ReportUserMax(bool aElapsed)
 
 void TBaseHARTNetwork::ReportGlobalMax(bool aElapsed)
 {
+    DeliverToLinks(&THARTNetworkEventLinks::FOnPollingGlobalMaxTimerProgress, this, FAktPollingGlobalMaxTimerValue,
+                   uint32_t(aElapsed));
     if (const TDevicePollingProgressMaxTimerEvent handler = FOnPollingGlobalMaxTimerProgress)
         handler(this, FAktPollingGlobalMaxTimerValue, uint32_t(aElapsed));
 }

@@ -58,8 +58,7 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
         if (item)
             item->SetOkParancsAnsweredButError(uint8_t(engine->FCmdReceived));
         PollingProgress(dev, FPollingCmdIndex, 6);
-        if (const TNDeviceChangedEvent handler = FOnFrameError)
-            handler(this, engine, FSystemStatus);
+        RaiseFrameError(engine, FSystemStatus);
         CountPollingError(item.get(), result, QString(), engine);
     } else {
         engine->IncRxCount();
@@ -76,8 +75,7 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
         PollingProgress(dev, FPollingCmdIndex, 3);
         if (TDev_HartGeneric *controller = dev >= 0 ? GetDevice_(uint8_t(dev)) : nullptr)
             controller->UpdateDevMeasWinFields();
-        if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
-            handler(this, engine, FSystemStatus);
+        RaiseDeviceChanged(engine, FSystemStatus);
     }
     if (!FPollingInProgress)
         return;

@@ -403,8 +403,7 @@ bool TBaseHARTNetwork::RecordingManualMenuLock(THART_Generic *aEngine)
     const TSystemStatus state = FSystemStatus;
     EndRecording(true);
     RaiseRecordingError(ManualMenuLockText());
-    if (const TNDeviceChangedEvent handler = FOnFrameError)
-        handler(this, aEngine, state);
+    RaiseFrameError(aEngine, state);
     return true;
 }
 
@@ -432,8 +431,7 @@ void TBaseHARTNetwork::OnRecordingReceived(const QByteArray &aFrame)
     const TSystemStatus state = FSystemStatus;
     if (result == cerr_OK) {
         ReportRecording(rec_stat_CmdAnswer, engine->FCmdReceived);
-        if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
-            handler(this, engine, state);
+        RaiseDeviceChanged(engine, state);
         if (!FRecordingProgress)
             return;
         if (FRecordingStopRequest) {
@@ -456,8 +454,7 @@ void TBaseHARTNetwork::OnRecordingReceived(const QByteArray &aFrame)
         return;
     }
     ReportRecording(rec_stat_CmdAnswerButError, engine->FCmdReceived);
-    if (const TNDeviceChangedEvent handler = FOnFrameError)
-        handler(this, engine, state);
+    RaiseFrameError(engine, state);
     if (!FRecordingProgress)
         return;
     const THART_FRAMERROR frameError = engine->GetLastFrameError();

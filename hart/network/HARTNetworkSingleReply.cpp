@@ -48,8 +48,7 @@ void TBaseHARTNetwork::OnSingleBatchReceived(const QByteArray &aFrame)
         TRetryErrorMode mode = rt_errMode_OK;
         if (const TNDeviceChangedEventPrgWF handler = FOnDeviceChangedPrgWF)
             handler(this, FLastCmdDeviceIndex, state, mode);
-        if (const TNDeviceChangedEvent handler = FOnDeviceChanged)
-            handler(this, engine, state);
+        RaiseDeviceChanged(engine, state);
         if (FBatchRunning)
             ActOnAnsweredMode(mode, BatchEngine());
         return;
@@ -59,8 +58,7 @@ void TBaseHARTNetwork::OnSingleBatchReceived(const QByteArray &aFrame)
     if (result == cerr_SLAVEERROR) {
         EndSingleBatch(true);
         RaiseOneDeviceCmdError(SlaveEngineErrorText(), rt_errMode_immediately_end_process);
-        if (const TNDeviceChangedEvent handler = FOnFrameError)
-            handler(this, engine, state);
+        RaiseFrameError(engine, state);
         return;
     }
     OnSingleBatchFailed(engine, state);
@@ -72,8 +70,7 @@ void TBaseHARTNetwork::OnSingleBatchFailed(THART_Generic *engine, TSystemStatus 
     TRetryErrorMode mode = rt_errMode_EndErrorQuery;
     if (const TNDeviceChangedEventPrgWF handler = FOnDeviceErrorPrgWF)
         handler(this, FLastCmdDeviceIndex, state, mode);
-    if (const TNDeviceChangedEvent handler = FOnFrameError)
-        handler(this, engine, state);
+    RaiseFrameError(engine, state);
     engine = BatchEngine();
     if (!FBatchRunning || !engine)
         return;
@@ -108,8 +105,7 @@ bool TBaseHARTNetwork::ManualMenuOrBusyLock(THART_Generic *aEngine)
     } else {
         return false;
     }
-    if (const TNDeviceChangedEvent handler = FOnFrameError)
-        handler(this, aEngine, state);
+    RaiseFrameError(aEngine, state);
     return true;
 }
 
@@ -166,8 +162,14 @@ void TBaseHARTNetwork::OnSingleBatchErrorBySend(const QString &aText)
 
 // ============================================================ decisions
 
+// A good frame with a success or warning code whose data the engine could not use (too short
+// or malformed) is the program's refusal, not the device's: it says so, never "OK".
 QString TBaseHARTNetwork::HartDeviceText(THART_Generic *aEngine)
 {
+    const THARTExchangeFault fault = aEngine->LastReplyFault();
+    if (aEngine->ComError == cerr_UNKOWNCMD && fault.FrameError == hferr_NONE && fault.Codes.Com_Error == 0
+        && !IsDefiniteRefusalCode(fault.Codes.ResponsesCMD))
+        return NotUnderstoodReplyText(aEngine->FCmdReceived);
     return QStringLiteral("HART: ") + aEngine->GetLastFrameErrorStr() + QStringLiteral("\r\nDevice : ")
            + aEngine->FHARTErrorStr;
 }

@@ -183,6 +183,11 @@ using TRecordingIDLECheckerProgressEvent = std::function<void(QObject *Sender, i
 // the callbacks it wants and registers it with RegisterLink. Unassigned ones are skipped.
 // A link destroyed with its observer is never called again (the network holds it
 // weakly), so an observer that goes needs no list of handlers to clear.
+//
+// An event that asks for an answer (a cancel to confirm, a decision after an error) is
+// answered by the network's own handler when one is installed (the borrowed one of
+// the window in charge); only when none is, the links answer, in the order they were
+// registered, each seeing the answer so far: the last one stands.
 class THARTNetworkEventLinks : public QObject
 {
     Q_OBJECT
@@ -196,6 +201,10 @@ public:
     TDevicePollingErrorEvent FOnPollingError;
     TDevicePollingNoMoreErrorEvent FOnNoMorePollingError;
     TDevicePollingProgressMaxTimerEvent FOnPollingMaxTimerProgress;
+    TDevicePollingProgressMaxTimerEvent FOnPollingGlobalMaxTimerProgress;
+    // A reply processed (changed) or refused (frame error), by any exchange.
+    TNDeviceChangedEvent FOnDeviceChanged;
+    TNDeviceChangedEvent FOnFrameError;
     TDeviceSimpleCMDEndEvent FOnOneDeviceCMDEnd;
     TDeviceSimpleCMDEndCancelEvent FOnOneDeviceCMDEndCancel;
     TDeviceSearchingStartEvent FOnDeviceSearchingStart;
@@ -204,6 +213,13 @@ public:
     TNEndOfDetectEvent FOnEndOfDetect;
     TDeviceSearchingEndCancelEvent FOnDeviceSearchingEndCancel;
     TErrorOfDetectEvent FOnErrorOfDetect;
+    // The multi-device batch (tag reading and the general batch).
+    TDeviceBatchCMDStartEvent FOnDevicesBatchCMDStart;
+    TDeviceBatchCMDProgressEvent FOnDevicesBatchCMDProgress;
+    TDeviceBatchCMCancelEvent FOnDevicesBatchCMDCancel;
+    TDeviceBatchCMDEndEvent FOnDevicesBatchCMDEnd;
+    TDeviceBatchCMDEndCancelEvent FOnDevicesBatchCMDEndCancel;
+    TDeviceBatchCMDErrorEvent FOnDevicesBatchCMDError;
     // A device's programming or calibration window shown and closed.
     TProgWinShowEvent FOnDevProgWinShow;
     TProgWinCloseEvent FOnDevProgWinClose;

@@ -468,3 +468,41 @@ TEST(HARTNetworkDecision, ACancelWhileTheDecisionIsPendingEndsTheBatchCancelled)
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{"endcancel"});
     EXPECT_FALSE(net.TimeOutTimerArmed());
 }
+
+// A maker reply the engine cannot use (its data cut short) under the success code is
+// reported as not understood, never as "OK"; the device's own refusal keeps the
+// device's text.
+TEST(HARTNetworkDecision, AReplyTheEngineCannotUseIsReportedAsNotUnderstood)
+{
+    struct TCase
+    {
+        const char *Name;
+        uint8_t Code;
+        QString Report;
+    };
+    const QString notUnderstood = TBaseHARTNetwork::NotUnderstoodReplyText(128);
+    const TCase cases[] = {
+        {"success code", 0, notUnderstood},
+        {"write protected", HART_RC_WriteProtected, HartOk + QStringLiteral("INWRITE PROTECT!")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNetFixture f;
+        f.Sim.Maker = THartSimMaker{};
+        THART_OstGeneric *e = f.Net.AddDevice<THART_OstGeneric>(Hart5Key);
+        f.Line.Responder = [&](const QByteArray &request, int) {
+            return CodedReply(f.Sim, request, c.Code, QByteArray(1, '\0'));
+        };
+        e->AddBatchItem([e] { return e->RdDevVar_Vol(); });
+        f.Net.StartSingleBatchCommandList(0, sys_stat_BatchReading);
+        ASSERT_TRUE(f.WaitIdle());
+        const QStringList errors = f.Rec.Only(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], QStringLiteral("error 5 [%1]").arg(c.Report));
+        if (c.Code == 0) {
+            EXPECT_EQ(e->ComError, cerr_UNKOWNCMD);
+            EXPECT_FALSE(errors[0].contains(QLatin1String("OK")));
+        }
+        EXPECT_EQ(f.Rec.Only(QStringLiteral("end")), QStringList{"end 1"});
+    }
+}

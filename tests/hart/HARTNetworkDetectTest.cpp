@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTimer>
+#include <memory>
 
 using namespace hartnettest;
 
@@ -227,6 +228,58 @@ TEST(HARTNetworkDetect, RefusedCancelGoesOnConfirmedCancelEnds)
     EXPECT_EQ(t.Scanned(), t.Range(0, 6)); // the refused one went on at 4
     EXPECT_EQ(t.Events.last(), QStringLiteral("endcancel 0"));
     EXPECT_FALSE(t.Net.TimeOutTimerArmed());
+}
+
+// Who answers a cancel: the network's own (borrowed) handler when one is installed,
+// the links then unasked; else every link in registration order, each seeing the
+// answer so far, the last one standing; nobody: the cancel stands.
+TEST(HARTNetworkDetect, ACancelIsAnsweredByTheHandlerElseByTheLinksTheLastStanding)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Handler; // -1 none, 0 refuses, 1 confirms
+        std::vector<bool> Links;
+        bool Cancelled;
+        QStringList Asked; // who was asked, with the answer it saw
+    };
+    const TCase cases[] = {
+        {"the handler refuses over confirming links", 0, {true, true}, false, {"handler 1"}},
+        {"the handler confirms over refusing links", 1, {false, false}, true, {"handler 1"}},
+        {"the last link confirms", -1, {false, true}, true, {"link0 1", "link1 0"}},
+        {"the last link refuses", -1, {true, false}, false, {"link0 1", "link1 1"}},
+        {"nobody asked", -1, {}, true, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDetectLine t;
+        t.Net.SetOnlyFirstDetect(false);
+        QStringList asked;
+        if (c.Handler >= 0)
+            t.Net.SetOnCancelOfDetect([&](QObject *, uint8_t, bool &enabled) {
+                asked << QStringLiteral("handler %1").arg(enabled ? 1 : 0);
+                enabled = c.Handler == 1;
+            });
+        std::vector<std::unique_ptr<THARTNetworkEventLinks>> links;
+        for (size_t i = 0; i < c.Links.size(); ++i) {
+            links.push_back(std::make_unique<THARTNetworkEventLinks>());
+            const bool answer = c.Links[i];
+            links.back()->FOnDeviceSearchingCancel = [&asked, i, answer](QObject *, uint8_t, bool &enabled) {
+                asked << QStringLiteral("link%1 %2").arg(i).arg(enabled ? 1 : 0);
+                enabled = answer;
+            };
+            t.Net.RegisterLink(links.back().get());
+        }
+        t.Net.SetOnDeviceSearchingProgress([&](QObject *, int32_t pos, int32_t, TFoundTypes, const QString &) {
+            if (pos == 3)
+                t.Net.CancelInProgressProcess();
+        });
+        t.Net.Detect(8);
+        ASSERT_TRUE(t.WaitEnd());
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(t.Scanned(), c.Cancelled ? t.Range(0, 3) : t.Range(0, 8));
+        EXPECT_EQ(t.Events.last().startsWith(QStringLiteral("endcancel")), c.Cancelled);
+    }
 }
 
 TEST(HARTNetworkDetect, TransportErrorsAbortAndResetTheSpecialRange)

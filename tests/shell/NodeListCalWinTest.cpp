@@ -162,7 +162,7 @@ struct NodeListCalWindow : nodelistsim::TListOnSimLine
     {
         return Form->NetworkEventsHooked() && Form->TransportEventsHooked() && bool(Engine->OnStateChanged())
                && bool(Engine->OnMessage()) && bool(Engine->OnComEngineTerminatedError())
-               && bool(Net->OnDeviceChanged()) && bool(Net->OnFrameError()) && bool(Net->OnOneDeviceCMDStart())
+               && Net->EventLinks().contains(Form->NetworkLink()) && bool(Net->OnOneDeviceCMDStart())
                && bool(Net->OnOneDeviceCMDProgress()) && bool(Net->OnOneDeviceCMDEnd())
                && bool(Net->OnOneDeviceCMDError());
     }

@@ -495,7 +495,7 @@ TEST_F(NodeListOnSimLine, ProgrammingWindowTakesTheNetworkPartOfTheHooksWhileSho
     EXPECT_TRUE(detectOff);
     // Closed: the hooks are back and the row is refreshed.
     EXPECT_TRUE(Form->NetworkEventsHooked());
-    EXPECT_TRUE(bool(Net->OnDeviceChanged()));
+    EXPECT_TRUE(Net->EventLinks().contains(Form->NetworkLink()));
     EXPECT_EQ(Cell(0, TNodeListForm::colTag), "NEWTAG");
     EXPECT_TRUE(Form->Action_DeviceDetecting->isEnabled());
     EXPECT_TRUE(Form->Action_DeviceSettings->isEnabled());
@@ -1186,23 +1186,23 @@ TEST_F(NodeListOnSimLine, PollingPanelsShowProgressWaitsAndMaxTimers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        Net->OnPollingProgress()(Net, 0, 3723400, c.state);
+        Form->NetworkLink()->FOnPollingProgress(Net, 0, 3723400, c.state);
         EXPECT_EQ(Form->NodeStatusBar->PanelText(2), c.text);
     }
 
     // The user's maximum time, then the system's while the user's is off.
     Net->SetDevicePollingUserMaxTimerMode(true, 100);
-    Net->OnPollingMaxTimerProgress()(Net, 3723, 0);
+    Form->NetworkLink()->FOnPollingMaxTimerProgress(Net, 3723, 0);
     EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling User Max Timer Active! - Remaining time: 1:02:03");
-    Net->OnPollingGlobalMaxTimerProgress()(Net, 10, 0); // the user's wins
+    Form->NetworkLink()->FOnPollingGlobalMaxTimerProgress(Net, 10, 0); // the user's wins
     EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling User Max Timer Active! - Remaining time: 1:02:03");
-    Net->OnPollingMaxTimerProgress()(Net, 0, 1);
+    Form->NetworkLink()->FOnPollingMaxTimerProgress(Net, 0, 1);
     EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "");
     Net->SetDevicePollingUserMaxTimerMode(false, 0);
     Net->SetPollingSystemMaxTimerMode(true, 100);
-    Net->OnPollingGlobalMaxTimerProgress()(Net, 59, 0);
+    Form->NetworkLink()->FOnPollingGlobalMaxTimerProgress(Net, 59, 0);
     EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "Polling Max Timer Active! - Remaining time: 0:00:59");
-    Net->OnPollingGlobalMaxTimerProgress()(Net, 0, 1);
+    Form->NetworkLink()->FOnPollingGlobalMaxTimerProgress(Net, 0, 1);
     EXPECT_EQ(Form->NodeStatusBar->PanelText(3), "");
 }
 
@@ -1322,15 +1322,15 @@ TEST_F(NodeListOnSimLine, BatchWaitFormTitlesProgressAndCancelQuestion)
     Net->OnOneDeviceCMDEnd()(Net, false);
 
     // Several devices: numbered from 00.
-    Net->OnDevicesBatchCMDStart()(Net, 0, 4);
+    Form->NetworkLink()->FOnDevicesBatchCMDStart(Net, 0, 4);
     EXPECT_EQ(wait->MessageTitleLabel()->text(), "Reading the devices \"Tag\" processing...");
-    Net->OnDevicesBatchCMDProgress()(Net, false, 0, 4, 0, 2, 13, QString());
+    Form->NetworkLink()->FOnDevicesBatchCMDProgress(Net, false, 0, 4, 0, 2, 13, QString());
     EXPECT_EQ(wait->MessageLabel()->text(), "Device: 00 [100001], " + command);
     dialogs.ExpectMessageDlg(mrYes, "Are you sure the process terminated?");
     bool cancel = false;
-    Net->OnDevicesBatchCMDCancel()(Net, 0, 4, 0, cancel);
+    Form->NetworkLink()->FOnDevicesBatchCMDCancel(Net, 0, 4, 0, cancel);
     EXPECT_TRUE(cancel);
-    Net->OnDevicesBatchCMDEnd()(Net, false);
+    Form->NetworkLink()->FOnDevicesBatchCMDEnd(Net, false);
     EXPECT_FALSE(wait->isVisible());
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
@@ -1345,7 +1345,7 @@ TEST_F(NodeListOnSimLine, MultiDeviceBatchErrorQuestionsGiveTheNetworkTheAnswers
         {rt_errMode_Retry, "No answer!", mrAbort, "No answer!", rt_errMode_DecideLater},
         {rt_errMode_Retry, "No answer!", mrRetry, "No answer!", rt_errMode_DecideLater},
     };
-    ExpectErrorQuestions(cases, Net->OnDevicesBatchCMDError(), true);
+    ExpectErrorQuestions(cases, Form->NetworkLink()->FOnDevicesBatchCMDError, true);
 }
 
 TEST_F(NodeListOnSimLine, AnErrorEndDisarmsAWaitingSave)
@@ -1857,4 +1857,48 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
         EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "");
     }
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// A device list that goes while its network lives on (held by another owner here)
+// leaves nothing of itself on the network or the transport: detection, a batch of
+// each kind and a polling cycle afterwards call nothing of the gone window.
+TEST_F(NodeListOnSimLine, AListDestroyedWhileItsNetworkLivesLeavesNoHandlerOrLinkBehind)
+{
+    ASSERT_TRUE(Detect());
+    const QList<THARTNetworkEventLinks *> before = Net->EventLinks();
+    ASSERT_TRUE(before.contains(Form->NetworkLink()));
+    std::unique_ptr<THARTNetwork> kept(Net);
+    Form->SetHartNetwork(nullptr);
+    Form.reset();
+    Net = nullptr;
+    for (THARTNetworkEventLinks *link : kept->EventLinks())
+        EXPECT_TRUE(before.contains(link) && !link->FOnDeviceSearchingStart && !link->FOnDevProgWinShow
+                    && !link->FOnDevicesBatchCMDEnd);
+    EXPECT_FALSE(bool(kept->OnOneDeviceCMDStart()));
+    EXPECT_FALSE(bool(kept->OnOneDeviceCMDError()));
+    EXPECT_FALSE(bool(Engine->OnStateChanged()));
+    EXPECT_FALSE(bool(Engine->OnMessage()));
+    const auto idle = [&] {
+        return testutil::waitFor(
+            [&] {
+                return kept->GetSystemStatus() == sys_stat_IDLE && !kept->ExchangeInFlight()
+                       && !kept->DetectingIsProgress();
+            },
+            15000);
+    };
+    kept->Detect(2);
+    ASSERT_TRUE(idle());
+    ASSERT_GE(kept->GetDeviceCount(), 1);
+    kept->GetTagsMessage();
+    ASSERT_TRUE(idle());
+    THART_Generic *engine = kept->GetDevice(0);
+    engine->ClearBatchList();
+    engine->AddBatchItem([engine] { return engine->RdPrimaryVariable(); });
+    kept->StartSingleBatchCommandList(0, sys_stat_BatchReading);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(kept->UpdatePollingList(0, true, pit_No_Visual_Item));
+    if (kept->DevicePollingOn_ONECycle()) {
+        ASSERT_TRUE(idle());
+    }
+    kept->SetComEngine(nullptr);
 }

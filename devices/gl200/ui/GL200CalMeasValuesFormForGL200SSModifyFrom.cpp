@@ -132,6 +132,7 @@ void TGL200CalMeasValuesFormForGL200SSModifyFrom::ClearScreenValues()
     FPVBar->setValue(FPVBar->minimum());
     FCurrentBar->setValue(FCurrentBar->minimum());
     FGroup->setToolTip(QString());
+    FNoAnswerShown = false;
     for (QLabel *label : {FStatus, FDeviceStatus})
         SetStatusColor(label, clBtnFace);
 }
@@ -178,9 +179,13 @@ void TGL200CalMeasValuesFormForGL200SSModifyFrom::ShowPollingState(uint32_t aSta
             DeviceHARTNetwork() && engine ? DeviceHARTNetwork()->FoundPollingListItemByDevIndexID(engine->Index())
                                           : nullptr;
         const bool erring = item && item->fErr_db > 0;
-        SetStatusColor(FDeviceStatus, FDeviceStatus->text() == NoAnswerText && erring ? clYellow : clBtnFace);
+        // An answer after a silence the list still counts is yellow; whatever the
+        // device's text reads.
+        SetStatusColor(FDeviceStatus, FNoAnswerShown && erring ? clYellow : clBtnFace);
+        FNoAnswerShown = false;
         FDeviceStatus->setText(engine ? engine->GetLastQueryErrorStr() : QString());
     } else if (aState == 5) {
+        FNoAnswerShown = true;
         FDeviceStatus->setText(NoAnswerText);
     }
 }

@@ -45,6 +45,7 @@ private:
     void SetStatusColor(QLabel *aLabel, TColor aColor);
 
     TDisplayModeType FDisplayMode = tDispMode_NormalMeasureMode;
+    bool FNoAnswerShown = false; // the device status shows the polling's no-answer state
     QGroupBox *FGroup = nullptr;
     QLabel *FPV = nullptr;
     QLabel *FCurrent = nullptr;

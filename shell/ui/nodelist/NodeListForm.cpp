@@ -104,6 +104,9 @@ TNodeListForm::~TNodeListForm()
         RouteHideAllMeasWindows();
     FreeRecordingWindow();
     delete std::exchange(FScanningNetworkForm, nullptr);
+    // The borrowed exchange handlers go back before the transport's are cleared.
+    if (FHartNetworks)
+        HookNetworkPart(false);
     if (TComEngine *engine = ComEngine()) {
         HookTransport(false);
         engine->SetOnReceived({});
@@ -112,7 +115,6 @@ TNodeListForm::~TNodeListForm()
         engine->Close();
     }
     if (FHartNetworks) {
-        HookNetworkPart(false);
         HookWindowEvents(false);
         FHartNetworks->SetComEngine(nullptr);
         delete std::exchange(FHartNetworks, nullptr);

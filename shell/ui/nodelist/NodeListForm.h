@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "HARTIdentWriteKeeper.h"
 #include "HandlerLinkSet.h"
+#include "HARTNetworkHandlerStack.h"
 #include "HARTNetworkTypes.h"
 #include "LogForm.h"
 #include "LogModel.h"
@@ -164,7 +165,9 @@ public:
     void UnhookNetworkEvents();
     // Takes every handler off the network and the transport.
     void UnhookAllEvents();
-    bool NetworkEventsHooked() const { return !FNetworkLinks.Empty(); }
+    bool NetworkEventsHooked() const { return FNetworkLink != nullptr; }
+    // The link the network part listens through (null while it is off).
+    THARTNetworkEventLinks *NetworkLink() const { return FNetworkLink; }
     bool TransportEventsHooked() const { return !FTransportLinks.Empty(); }
     // False while detection, a batch or the port opening runs.
     bool FormEnabled() const;
@@ -391,7 +394,7 @@ private:
     void PollingNoMoreDeviceError(int32_t aDev);
     void PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState);
     // --- batch progress (NodeListFormBatches.cpp) ---
-    void HookBatchEvents();
+    void HookBatchEvents(THARTNetworkEventLinks *aLink, THARTNetworkExchangeHandlers &aExchange);
     void OneDeviceCmdStart(uint8_t aDev, uint8_t aCount, TSystemStatus aState);
     void OneDeviceCmdProgress(bool aQuery, uint8_t aDev, uint8_t aCount, uint8_t aIndex, uint8_t aCmd);
     void OneDeviceCmdEnd(bool aError, bool aCancelled);
@@ -457,10 +460,15 @@ private:
     TEndDeviceDetectEvent FDeviceDetectEndEvent;
     TMeasWinCHStateChangeEvent FDeviceMWinCHChangeEvent;
 
-    // The hook sets: the handlers the window puts on the transport engine and the
-    // network, each cleared by its own set (see HandlerLinkSet.h).
+    // The hook sets: the connection handlers the window puts on the transport engine
+    // (cleared by their set, see HandlerLinkSet.h); the network part on a link the
+    // window owns, with the single-device exchange handlers borrowed through the
+    // network's handler stack, so a device
+    // window that borrows them over the list gets them and gives them back in any
+    // order; the device windows' show and close on a link of their own.
     THandlerLinkSet FTransportLinks;
-    THandlerLinkSet FNetworkLinks;
+    THARTNetworkEventLinks *FNetworkLink = nullptr; // child; registered while the network part is on
+    THARTNetworkHandlerStack FExchangeHandlers;
     THARTNetworkEventLinks *FWindowLink = nullptr; // child; the device windows' show and close
     // Set while the window itself ticks or paints rows: no tick handler runs.
     bool FRowUpdateByWindow = false;

@@ -27,34 +27,28 @@ bool TNodeListForm::LastErrorWriteProtected() const
     return FHartNetworks && FHartNetworks->LastCmdFault().WriteProtected();
 }
 
-void TNodeListForm::HookBatchEvents()
+void TNodeListForm::HookBatchEvents(THARTNetworkEventLinks *aLink, THARTNetworkExchangeHandlers &aExchange)
 {
-    THARTNetwork *n = FHartNetworks;
-    THandlerLinkSet &l = FNetworkLinks;
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDStart,
-          [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); });
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDProgress,
-          [this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd, const QString &) {
-              OneDeviceCmdProgress(query, dev, count, index, cmd);
-          });
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDCancel,
-          [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled, true); });
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEnd, [this](QObject *, bool error) { OneDeviceCmdEnd(error, false); });
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDEndCancel,
-          [this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); });
-    l.Set(n, &THARTNetwork::SetOnOneDeviceCMDError,
-          [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDStart, [this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDProgress,
-          [this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed, uint8_t cmd, const QString &) {
-              DevicesBatchProgress(dev, count, passed, cmd);
-          });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDCancel,
-          [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled, false); });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEnd, [this](QObject *, bool) { DevicesBatchEnd(); });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDEndCancel, [this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); });
-    l.Set(n, &THARTNetwork::SetOnDevicesBatchCMDError, [this](QObject *, const QString &error, uint8_t dev,
-                                                             TRetryErrorMode &mode) { DevicesBatchError(error, dev, mode); });
+    THARTNetworkExchangeHandlers &x = aExchange;
+    x.CmdStart = [this](QObject *, uint8_t dev, uint8_t count, TSystemStatus state) { OneDeviceCmdStart(dev, count, state); };
+    x.CmdProgress = [this](QObject *, bool query, uint8_t dev, uint8_t count, uint8_t index, uint8_t cmd,
+                           const QString &) { OneDeviceCmdProgress(query, dev, count, index, cmd); };
+    x.CmdCancel = [this](QObject *, uint8_t, uint8_t, uint8_t, bool &enabled) { BatchCancelAsked(enabled, true); };
+    x.CmdEnd = [this](QObject *, bool error) { OneDeviceCmdEnd(error, false); };
+    x.CmdEndCancel = [this](QObject *, uint8_t, uint8_t, uint8_t) { OneDeviceCmdEnd(true, true); };
+    x.CmdError = [this](QObject *, const QString &error, uint8_t, TRetryErrorMode &mode) { OneDeviceCmdError(error, mode); };
+    THARTNetworkEventLinks *l = aLink;
+    l->FOnDevicesBatchCMDStart = [this](QObject *, uint8_t, int32_t count) { DevicesBatchStart(count); };
+    l->FOnDevicesBatchCMDProgress = [this](QObject *, bool, int32_t dev, int32_t count, uint8_t, int32_t passed,
+                                           uint8_t cmd, const QString &) { DevicesBatchProgress(dev, count, passed, cmd); };
+    l->FOnDevicesBatchCMDCancel = [this](QObject *, uint8_t, int32_t, uint8_t, bool &enabled) {
+        BatchCancelAsked(enabled, false);
+    };
+    l->FOnDevicesBatchCMDEnd = [this](QObject *, bool) { DevicesBatchEnd(); };
+    l->FOnDevicesBatchCMDEndCancel = [this](QObject *, uint8_t, int32_t, uint8_t) { DevicesBatchEnd(); };
+    l->FOnDevicesBatchCMDError = [this](QObject *, const QString &error, uint8_t dev, TRetryErrorMode &mode) {
+        DevicesBatchError(error, dev, mode);
+    };
 }
 
 QString TNodeListForm::DeviceProgressText(int32_t aShownIndex, int32_t aDev, uint8_t aCmd) const

@@ -72,36 +72,56 @@ void TNodeListForm::HookWindowEvents(bool aOn)
     n->RegisterLink(FWindowLink);
 }
 
+// The network part: one link the window owns, and the single-device exchange
+// handlers borrowed through the network's stack (given back when the part goes off
+// or the window goes, whoever borrowed over them since).
 void TNodeListForm::HookNetworkPart(bool aOn)
 {
-    FNetworkLinks.Release();
+    delete std::exchange(FNetworkLink, nullptr);
     THARTNetwork *n = FHartNetworks;
+    if (n)
+        FExchangeHandlers.GiveBack(n);
+    else
+        FExchangeHandlers.Clear();
     if (!n || !aOn)
         return;
-    THandlerLinkSet &l = FNetworkLinks;
-    l.Set(n, &THARTNetwork::SetOnDeviceSearchingStart, [this](QObject *, int32_t, bool special) { DetectStart(special); });
-    l.Set(n, &THARTNetwork::SetOnDeviceSearchingProgress,
-          [this](QObject *, int32_t pos, int32_t, TFoundTypes found, const QString &msg) { DetectProgress(pos, found, msg); });
-    l.Set(n, &THARTNetwork::SetOnCancelOfDetect, [](QObject *, uint8_t, bool &enabled) { enabled = true; });
-    l.Set(n, &THARTNetwork::SetOnEndOfDetect, [this](QObject *, uint8_t count) { DetectEnd(count, false); });
-    l.Set(n, &THARTNetwork::SetOnCancelEndOfDetect, [this](QObject *, uint8_t count) { DetectEnd(count, true); });
-    l.Set(n, &THARTNetwork::SetOnErrorOfDetect,
-          [this](QObject *, uint8_t count, const QString &error, bool end) { DetectError(count, error, end); });
-    l.Set(n, &THARTNetwork::SetOnDeviceChanged,
-          [this](QObject *, THART_Generic *device, TSystemStatus) { DeviceChanged(device); });
-    l.Set(n, &THARTNetwork::SetOnFrameError, [this](QObject *, THART_Generic *device, TSystemStatus) { FrameError(device); });
-    HookBatchEvents();
-    l.Set(n, &THARTNetwork::SetOnPollingStart, [this](QObject *, int32_t) { PollingStarted(); });
-    l.Set(n, &THARTNetwork::SetOnPollingDeviceEnd, [this](QObject *) { PollingEnded(); });
-    l.Set(n, &THARTNetwork::SetOnPollingDeviceError,
-          [this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); });
-    l.Set(n, &THARTNetwork::SetOnPollingNoMoreDeviceError, [this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); });
-    l.Set(n, &THARTNetwork::SetOnPollingProgress,
-          [this](QObject *, int32_t dev, int32_t cmd, int32_t state) { PollingProgress(dev, cmd, state); });
-    l.Set(n, &THARTNetwork::SetOnPollingMaxTimerProgress,
-          [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, false); });
-    l.Set(n, &THARTNetwork::SetOnPollingGlobalMaxTimerProgress,
-          [this](QObject *, uint32_t left, uint32_t elapsed) { PollingMaxTimerProgress(left, elapsed != 0, true); });
+    auto *l = new THARTNetworkEventLinks(this);
+    l->FOnDeviceSearchingStart = [this](QObject *, int32_t, bool special) { DetectStart(special); };
+    l->FOnDeviceSearchingProgress = [this](QObject *, int32_t pos, int32_t, TFoundTypes found, const QString &msg) {
+        DetectProgress(pos, found, msg);
+    };
+    l->FOnDeviceSearchingCancel = [](QObject *, uint8_t, bool &enabled) { enabled = true; };
+    l->FOnEndOfDetect = [this](QObject *, uint8_t count) { DetectEnd(count, false); };
+    l->FOnDeviceSearchingEndCancel = [this](QObject *, uint8_t count) { DetectEnd(count, true); };
+    l->FOnErrorOfDetect = [this](QObject *, uint8_t count, const QString &error, bool end) {
+        DetectError(count, error, end);
+    };
+    l->FOnDeviceChanged = [this](QObject *, THART_Generic *device, TSystemStatus) { DeviceChanged(device); };
+    l->FOnFrameError = [this](QObject *, THART_Generic *device, TSystemStatus) { FrameError(device); };
+    l->FOnPollingStart = [this](QObject *, int32_t) { PollingStarted(); };
+    l->FOnPollingEnd = [this](QObject *) { PollingEnded(); };
+    l->FOnPollingError = [this](QObject *, const QString &error, int32_t dev) { PollingDeviceError(error, dev); };
+    l->FOnNoMorePollingError = [this](QObject *, int32_t dev) { PollingNoMoreDeviceError(dev); };
+    l->FOnPollingProgress = [this](QObject *, int32_t dev, int32_t cmd, int32_t state) {
+        PollingProgress(dev, cmd, state);
+    };
+    l->FOnPollingMaxTimerProgress = [this](QObject *, uint32_t left, uint32_t elapsed) {
+        PollingMaxTimerProgress(left, elapsed != 0, false);
+    };
+    l->FOnPollingGlobalMaxTimerProgress = [this](QObject *, uint32_t left, uint32_t elapsed) {
+        PollingMaxTimerProgress(left, elapsed != 0, true);
+    };
+    // The transport's state and message stay the ones HookTransport put on: the stack
+    // swaps them with the exchange handlers.
+    THARTNetworkExchangeHandlers exchange;
+    if (TComEngine *engine = ComEngine()) {
+        exchange.StateChanged = engine->OnStateChanged();
+        exchange.Message = engine->OnMessage();
+    }
+    HookBatchEvents(l, exchange);
+    FNetworkLink = l;
+    n->RegisterLink(l);
+    FExchangeHandlers.Borrow(n, exchange);
 }
 
 // ============================================================ transport

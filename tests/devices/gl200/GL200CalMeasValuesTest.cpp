@@ -6,7 +6,9 @@
 #include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
 #include "GL200EngineFixture.h"
 #include "GL200MeasSettling.h"
+#include "ChartColors.h"
 #include "HARTGenMBlock.h"
+#include "HartNetworkTestUtil.h"
 #include "MyTriangle.h"
 #include "StatusLed.h"
 
@@ -329,4 +331,47 @@ TEST(GL200CalMeasValuesForGL200SS, APollingErrorIsTheGroupsHintUntilItPasses)
     EXPECT_EQ(form.DeviceStatusLabel()->text(), QStringLiteral("No answer!"));
     form.NoMorePollingError();
     EXPECT_TRUE(form.MeasuredValuesGroup()->toolTip().isEmpty());
+}
+
+namespace {
+
+// A GL200 engine whose last refused request gives a text of the test's choice.
+class TGL200TextEngine : public THART_OstGL200
+{
+public:
+    using THART_OstGL200::THART_OstGL200;
+    void RefuseWith(const QString &aText) { QueryRefused(aText); }
+};
+
+} // namespace
+
+// The device status turns yellow when an answer follows the polling's no-answer state
+// while the list still counts the silence; a device text that happens to read "No
+// answer!" is not that state.
+TEST(GL200CalMeasValuesForGL200SS, TheDeviceStatusIsYellowAfterANoAnswerStateNotAfterItsText)
+{
+    hartnettest::TTestNetwork net;
+    auto *engine = net.AddDevice<TGL200TextEngine>(gl200test::GL200Device);
+    ASSERT_TRUE(net.UpdatePollingList(engine->Index(), true, pit_No_Visual_Item));
+    net.FoundPollingListItemByDevIndexID(engine->Index())->fErr_db = 1;
+    TGL200CalMeasValuesFormForGL200SSModifyFrom form;
+    form.SetDeviceHARTNetwork(&net);
+    form.SetDeviceHART(engine);
+    const auto colour = [&form] { return form.DeviceStatusLabel()->palette().color(QPalette::Window); };
+    const QColor yellow = ColorToQColor(clYellow);
+
+    form.ShowPollingState(5);
+    form.ShowPollingState(3);
+    EXPECT_EQ(colour(), yellow);
+
+    engine->RefuseWith(QStringLiteral("No answer!"));
+    form.ShowPollingState(3);
+    EXPECT_EQ(form.DeviceStatusLabel()->text(), QStringLiteral("No answer!"));
+    form.ShowPollingState(3);
+    EXPECT_NE(colour(), yellow);
+
+    form.ShowPollingState(5);
+    form.ClearScreenValues();
+    form.ShowPollingState(3);
+    EXPECT_NE(colour(), yellow);
 }
