@@ -5,6 +5,7 @@
 #include "EchoCalOperation.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
+#include "EchoListItems.h"
 #include "EchoMapItems.h"
 #include "EchoValueConversions.h"
 #include "HARTValueConverter.h"
@@ -21,6 +22,7 @@ constexpr int ProgramVersionBytes = 76;
 constexpr int FlashIDBytes = 16;
 constexpr int BasicTableBytes = 15;
 constexpr uint8_t UnitCodeMetre = 45;
+constexpr uint8_t UnitCodeDB = 244;
 constexpr int32_t HWCodeParam = 98;
 // The largest sample index a 16-bit coarse field holds; 65535 marks "no sample".
 constexpr double MaxSampleIndex = 65534;
@@ -187,6 +189,51 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, doubl
     if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
         return -1;
     return int32_t(q);
+}
+
+bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
+{
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
+        return THART_OstEchoDeviceCommands::Process_RdLFEchoMapPage();
+    constexpr int PageDataBytes = 128;
+    constexpr int SamplesPerPage = 80;
+    constexpr uint8_t DBTable = 2;
+    TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+    if (ReplyDataCount() < PageDataBytes || !map)
+        return false;
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const int32_t total = r.U16(6).value_or(0);
+    const int32_t first = int32_t(FLastTableRWPageIndex) * SamplesPerPage;
+    if (FLastTableSuccessRWPageIndex == 0) {
+        map->DelAllItems();
+        map->SetIndexOfSampleAtZeroDistance(-1);
+        FPossibleTablePageCount = (total + SamplesPerPage - 1) / SamplesPerPage;
+        CalcOneSampleDistance();
+    }
+    const TEchoListItems *list = FEchoInfoStorageHolder->EchoList();
+    const uint8_t unit = list->DistUnitCode();
+    bool hasLo = false, hasHi = false;
+    const double lo = EchoInfoValue(67, hasLo);
+    const double hi = EchoInfoValue(68, hasHi);
+    const auto bound = [&](double v) {
+        return hasLo && hasHi && std::isfinite(v) ? uint16_t(std::clamp(std::trunc(v), 0.0, 65535.0)) : uint16_t(0);
+    };
+    const uint16_t adLo = bound(lo), adHi = bound(hi);
+    const bool distValid = map->OneSampleDistValid();
+    map->BeginUpdate();
+    map->SetDistAndAmplUnit(GetDim(unit), unit, QStringLiteral("dB"), UnitCodeDB);
+    const uint8_t *d = ReplyData();
+    for (int g = 0; g < SamplesPerPage / 2 && map->Count() == first + 2 * g; ++g) {
+        uint16_t s[2];
+        Unpack12BitSamplePair(d + 8 + 3 * g, s[0], s[1]);
+        for (int n = 0; n < 2 && first + 2 * g + n < total; ++n) {
+            const double distance = SampleIndexToDistance(map->Count(), unit);
+            if (TEchoMapItem *item = map->AddNewItem(s[n], distance, NormValueToDBByTable(s[n], adLo, adHi, DBTable)))
+                item->SetDistValueValid(distValid);
+        }
+    }
+    map->EndUpdate();
+    return true;
 }
 
 int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double aWidth) const

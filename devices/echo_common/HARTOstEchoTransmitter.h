@@ -98,8 +98,16 @@ public:
     virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
     int32_t DistWidthToCoarse(uint8_t aUnitCode, double aWidth) const { return WidthToSampleCount(aUnitCode, aWidth); }
 
-    // --- threshold maps (the families fill these in) ---
-    virtual void CalcThresholdMaps() {}
+    // --- threshold maps ---
+    // Group of the main curve and inhibit points; a mask's is MaskGroupBase + its index.
+    static constexpr int32_t MainThresholdGroup = 110000;
+    static constexpr int32_t MaskThresholdGroupBase = 120000;
+    // Rebuilds the storage's threshold map from the descriptor's user set over echo map
+    // 0: the main line, the inhibit segments, the mask outlines, their crossings and the
+    // movable ranges; points hidden under an outline go. Sets the items' Tag and coarse
+    // values and disables masks that are nested or outside the map. Nothing without the
+    // storage or the descriptor. The members differ in the hooks below.
+    virtual void CalcThresholdMaps();
     // Once per descriptor read (the offset flag): the user set's main items take their
     // ADC offsets; each valid, enabled mask between two valid main items of different
     // distances takes, as its offset, how far the offsets lift the main line at it.
@@ -242,6 +250,23 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
+    // Echo map 0 pages of the Kx700Pro member (the others keep the engine's page): page
+    // 0 clears the map, forgets its zero-distance sample, takes the page count
+    // ceil(total / 80) and recomputes the one-sample distance; samples in dB between
+    // P67 and P68 (the one dB table), distances from SampleIndexToDistance, valid with a
+    // valid one-sample distance. A page that does not continue the map exactly adds
+    // nothing, so a skipped page never shifts the samples after it.
+    bool Process_RdLFEchoMapPage() override;
+    // The member's rows of the threshold map computation (these are the Kx700Pro's and
+    // KMQ700's): the inhibit levels at the start (600) and end (1001), whether the
+    // inhibit rises 601 and 1000 are drawn, whether modified items get their validity
+    // rechecked, and the steps before the first point and after the last deletion.
+    virtual uint16_t ThresholdStartInhibitLevel() const;
+    virtual uint16_t ThresholdEndInhibitLevel() const;
+    virtual bool ThresholdInhibitRisesShown() const { return !IsFw208OrLater(); }
+    virtual bool ThresholdRecheckModifiedValidity() const { return false; }
+    virtual void BeforeThresholdMapPoints() {}
+    virtual void AfterThresholdMapPoints() {}
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
     static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
     // The sub type the firmware feature code's bit 0 gives, named by the member:

@@ -291,3 +291,9 @@ bool THART_OstKx700Pro::Process_RdDevVarExtCmd141()
     DoOnChange();
     return true;
 }
+
+uint8_t THART_OstKx700Pro::FinishEchoListAndMapsRead()
+{
+    CalcThresholdMaps();
+    return THART_OstEchoTransmitter::FinishEchoListAndMapsRead();
+}

@@ -42,6 +42,8 @@ public:
     // The inherited steps; P84..P88 when simulation is on; the four ID strings unless
     // already read.
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
+    // The threshold map over the new echo map, then the inherited end step.
+    uint8_t FinishEchoListAndMapsRead() override;
 
     // --- calibration operation (the shared one, with the threshold sets) ---
     bool LoadDefaultThresholdAtEnterCalMode() const { return FLoadDefaultThresholdAtEnterCalMode; }
