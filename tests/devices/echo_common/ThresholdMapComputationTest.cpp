@@ -380,8 +380,11 @@ TEST(ThresholdMapComputation, TheStorageSignalAndTheEchoReadEndRecompute)
     e->EchoInfoStorageHolder()->StartReCalcThresholdMaps();
     EXPECT_GT(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
     e->EchoInfoStorageHolder()->ThresholdMap()->DelAllItems();
+    // Without a selected peak the echo read's end also forgets the measured distance.
+    e->EchoInfoStorageHolder()->SetMDistValueValid(true);
     e->FinishEchoListAndMapsRead();
     EXPECT_GT(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
+    EXPECT_FALSE(e->EchoInfoStorageHolder()->MDistValueValid());
 }
 
 } // namespace thresholdmaptest
