@@ -191,16 +191,25 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, doubl
     return int32_t(q);
 }
 
+uint16_t THART_OstEchoTransmitter::LFEchoMapMultiplier() const
+{
+    constexpr int32_t ParDisplayMultiplier = 2030;
+    bool found = false;
+    const double v = EchoInfoValue(ParDisplayMultiplier, found);
+    if (!found || !std::isfinite(v) || !(std::trunc(v) > 1))
+        return 1;
+    return uint16_t(std::fmod(std::trunc(v), 256.0));
+}
+
 bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
 {
-    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
-        return THART_OstEchoDeviceCommands::Process_RdLFEchoMapPage();
     constexpr int PageDataBytes = 128;
     constexpr int SamplesPerPage = 80;
     constexpr uint8_t DBTable = 2;
     TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
     if (ReplyDataCount() < PageDataBytes || !map)
         return false;
+    const TEchoTransmitterMember member = EchoMember();
     const TOstReplyReader r(ReplyData(), ReplyDataCount());
     const int32_t total = r.U16(6).value_or(0);
     const int32_t first = int32_t(FLastTableRWPageIndex) * SamplesPerPage;
@@ -208,28 +217,43 @@ bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
         map->DelAllItems();
         map->SetIndexOfSampleAtZeroDistance(-1);
         FPossibleTablePageCount = (total + SamplesPerPage - 1) / SamplesPerPage;
+        StartLFEchoMapTransfer();
         CalcOneSampleDistance();
     }
     const TEchoListItems *list = FEchoInfoStorageHolder->EchoList();
     const uint8_t unit = list->DistUnitCode();
-    bool hasLo = false, hasHi = false;
-    const double lo = EchoInfoValue(67, hasLo);
-    const double hi = EchoInfoValue(68, hasHi);
-    const auto bound = [&](double v) {
-        return hasLo && hasHi && std::isfinite(v) ? uint16_t(std::clamp(std::trunc(v), 0.0, 65535.0)) : uint16_t(0);
-    };
-    const uint16_t adLo = bound(lo), adHi = bound(hi);
+    uint16_t adLo = 0, adHi = 0;
+    if (member == TEchoTransmitterMember::Kx700Pro) {
+        bool hasLo = false, hasHi = false;
+        const double lo = EchoInfoValue(67, hasLo);
+        const double hi = EchoInfoValue(68, hasHi);
+        const auto bound = [&](double v) {
+            return hasLo && hasHi && std::isfinite(v) ? uint16_t(std::clamp(std::trunc(v), 0.0, 65535.0))
+                                                      : uint16_t(0);
+        };
+        adLo = bound(lo);
+        adHi = bound(hi);
+    }
+    const uint16_t multiplier = member == TEchoTransmitterMember::T400 ? LFEchoMapMultiplier() : uint16_t(1);
     const bool distValid = map->OneSampleDistValid();
     map->BeginUpdate();
     map->SetDistAndAmplUnit(GetDim(unit), unit, QStringLiteral("dB"), UnitCodeDB);
     const uint8_t *d = ReplyData();
     for (int g = 0; g < SamplesPerPage / 2 && map->Count() == first + 2 * g; ++g) {
         uint16_t s[2];
-        Unpack12BitSamplePair(d + 8 + 3 * g, s[0], s[1]);
+        bool negative[2] = {false, false};
+        if (member == TEchoTransmitterMember::GL900)
+            Unpack12BitSamplePairWithFlags(d + 8 + 3 * g, s[0], negative[0], s[1], negative[1]);
+        else
+            Unpack12BitSamplePair(d + 8 + 3 * g, s[0], s[1]);
         for (int n = 0; n < 2 && first + 2 * g + n < total; ++n) {
             const double distance = SampleIndexToDistance(map->Count(), unit);
-            if (TEchoMapItem *item = map->AddNewItem(s[n], distance, NormValueToDBByTable(s[n], adLo, adHi, DBTable)))
+            const bool db = member == TEchoTransmitterMember::Kx700Pro;
+            const uint16_t ad = uint16_t(uint32_t(multiplier) * s[n]);
+            if (TEchoMapItem *item = map->AddNewItem(ad, distance, db ? NormValueToDBByTable(s[n], adLo, adHi, DBTable) : 0.0)) {
                 item->SetDistValueValid(distValid);
+                item->SetNegativ(negative[n]);
+            }
         }
     }
     map->EndUpdate();

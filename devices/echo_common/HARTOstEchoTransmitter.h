@@ -78,7 +78,8 @@ public:
     // --- distances on echo map 0 (its one-sample distance s) ---
     // s from the sound velocity, the map's sample time and the temperature factor; a
     // velocity or temperature that does not convert leaves the previous s.
-    void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
+    // (A member with its own scale overrides it.)
+    virtual void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
     // The offset of the hardware code (info item 98) in the unit; 0 without the item or
     // a conversion.
     virtual double GetHWDistanceOffset(uint8_t aUnitCode) const;
@@ -250,13 +251,21 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
-    // Echo map 0 pages of the Kx700Pro member (the others keep the engine's page): page
-    // 0 clears the map, forgets its zero-distance sample, takes the page count
-    // ceil(total / 80) and recomputes the one-sample distance; samples in dB between
-    // P67 and P68 (the one dB table), distances from SampleIndexToDistance, valid with a
-    // valid one-sample distance. A page that does not continue the map exactly adds
-    // nothing, so a skipped page never shifts the samples after it.
+    // Echo map 0 pages, by member: page 0 clears the map, forgets its zero-distance
+    // sample, takes the page count ceil(total / 80), tells StartLFEchoMapTransfer and
+    // recomputes the one-sample distance. Each 12-bit sample's distance comes from
+    // SampleIndexToDistance, valid with a valid one-sample distance; the Kx700Pro
+    // (KMQ700) member takes the sample as AD and its dB between P67 and P68 (the one dB
+    // table), the T400 member the sample times the P2030 multiplier (its integer part
+    // modulo 256 when above 1, else 1) with amplitude 0, the GL900 member the sample
+    // without its sign bit 0, which becomes the negative flag, with amplitude 0. A page
+    // that does not continue the map exactly adds nothing, so a skipped page never
+    // shifts the samples after it.
     bool Process_RdLFEchoMapPage() override;
+    // Page 0 of an echo map 0 transfer (the T400 forgets its largest threshold AD).
+    virtual void StartLFEchoMapTransfer() {}
+    // The T400 member's multiplier of the echo map samples from P2030.
+    uint16_t LFEchoMapMultiplier() const;
     // The member's rows of the threshold map computation (these are the Kx700Pro's and
     // KMQ700's): the inhibit levels at the start (600) and end (1001), whether the
     // inhibit rises 601 and 1000 are drawn, whether modified items get their validity

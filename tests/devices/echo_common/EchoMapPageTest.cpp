@@ -1,6 +1,7 @@
-// Echo map 0 pages of the echo transmitter layer's Kx700Pro member, through command
-// 144 of the Kx700Pro engine: the page count, the 12-bit samples in dB, the
-// distances and the rule that a page which does not continue the map adds nothing.
+// Echo map 0 pages of the echo transmitter layer, through command 144: the Kx700Pro
+// member (the page count, the 12-bit samples in dB, the distances and the rule that a
+// page which does not continue the map adds nothing), the T400 member's multiplier and
+// the GL900 member's sign flag.
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
@@ -8,24 +9,34 @@
 #include "EchoMapItems.h"
 #include "EchoValueConversions.h"
 #include "HARTOstKx700Pro.h"
+#include "HARTOstT400.h"
 #include "HartEngineTestUtil.h"
 
 #include <cmath>
+#include <optional>
 
 // Named: the unity build puts this file beside the other tests' helpers.
 namespace echomappagetest {
 
 using namespace hartenginetest;
 
-std::unique_ptr<THART_OstKx700Pro> Engine()
+// An engine of the layer answering as its GL900 member.
+class TGL900MemberEngine : public THART_OstKx700Pro
 {
-    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+public:
+    using THART_OstKx700Pro::THART_OstKx700Pro;
+    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
+};
+
+template <class TEngine = THART_OstKx700Pro> std::unique_ptr<TEngine> Engine()
+{
+    std::unique_ptr<TEngine> e(NewObject<TEngine>(nullptr));
     e->SetDeviceIDData(TDevice{true, 3, 0x000303, 0x97, 0x970D, 2, 7});
     e->EchoInfoStorageHolder()->EchoList()->SetDistUnitCode(45);
     return e;
 }
 
-void SetInfo(THART_OstKx700Pro &e, int32_t aNumber, double aValue)
+void SetInfo(THART_OstEchoTransmitter &e, int32_t aNumber, double aValue)
 {
     TEchoMapInfoParamItems *items = e.EchoInfoStorageHolder()->EchoInfoParameters();
     TEchoMapInfoParamItem *p = items->FindItemByParamNumberID(aNumber);
@@ -43,11 +54,12 @@ QByteArray Page(uint8_t aPage, uint16_t aTotal, QByteArray aGroup = QByteArray::
     return out;
 }
 
-TComError ReadPage(THART_OstKx700Pro &e, uint8_t aPage, uint16_t aTotal)
+TComError ReadPage(THART_OstEchoTransmitter &e, uint8_t aPage, uint16_t aTotal,
+                   QByteArray aGroup = QByteArray::fromHex("341256"))
 {
     EXPECT_TRUE(e.ReadTableByPageCmd144(4, aPage));
     e.FCmdTransmitted = 144;
-    return ReplyLong(e, 144, Page(aPage, aTotal));
+    return ReplyLong(e, 144, Page(aPage, aTotal, aGroup));
 }
 
 TEST(EchoMapPages, AThousandSamplesComeInThirteenPages)
@@ -134,6 +146,56 @@ TEST(EchoMapPages, AShortPageIsRefused)
     e->FCmdTransmitted = 144;
     EXPECT_EQ(ReplyLong(*e, 144, Page(0, 160).left(127)), cerr_UNKOWNCMD);
     EXPECT_EQ(map->Count(), 80);
+}
+
+TEST(EchoMapPages, TheT400MultipliesBySomeOfP2030)
+{
+    const struct
+    {
+        const char *Name;
+        std::optional<double> P2030;
+        uint16_t Expected;
+    } cases[] = {
+        {"4.7 gives 4", 4.7, 4 * 0x234}, {"1.9 gives 1", 1.9, 0x234},   {"missing", std::nullopt, 0x234},
+        {"NaN", NAN, 0x234},             {"modulo 256", 258.0, 2 * 0x234},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Engine<THART_OstT400>();
+        if (c.P2030)
+            SetInfo(*e, 2030, *c.P2030);
+        ASSERT_EQ(ReadPage(*e, 0, 200), cerr_OK);
+        const TEchoMapItems *map = e->EchoInfoStorageHolder()->EchoMap(0);
+        EXPECT_EQ(e->PossibleTablePageCount(), 3);
+        ASSERT_EQ(map->Count(), 80);
+        EXPECT_EQ(map->GetItem(0)->ADValue(), c.Expected);
+        EXPECT_EQ(map->GetItem(0)->AmplValue(), 0);
+        EXPECT_EQ(e->MaxPossibleThreholdADValue(), -1);
+    }
+    // Page 2 of 200 adds samples 160..199.
+    auto e = Engine<THART_OstT400>();
+    for (uint8_t page = 0; page < 3; ++page)
+        ASSERT_EQ(ReadPage(*e, page, 200), cerr_OK);
+    EXPECT_EQ(e->EchoInfoStorageHolder()->EchoMap(0)->Count(), 200);
+}
+
+TEST(EchoMapPages, TheGL900KeepsTheSignBit)
+{
+    auto e = Engine<TGL900MemberEngine>();
+    // 01 88 00: 0x801 then 0x800.
+    ASSERT_EQ(ReadPage(*e, 0, 80, QByteArray::fromHex("018800")), cerr_OK);
+    const TEchoMapItems *map = e->EchoInfoStorageHolder()->EchoMap(0);
+    ASSERT_EQ(map->Count(), 80);
+    EXPECT_EQ(map->GetItem(0)->ADValue(), 0x800);
+    EXPECT_TRUE(map->GetItem(0)->Negativ());
+    EXPECT_EQ(map->GetItem(1)->ADValue(), 0x800);
+    EXPECT_FALSE(map->GetItem(1)->Negativ());
+    EXPECT_EQ(map->GetItem(1)->AmplValue(), 0);
+    // 34 12 AB: 0x234, and 0x1AB with its sign bit.
+    ASSERT_EQ(ReadPage(*e, 0, 80, QByteArray::fromHex("3412ab")), cerr_OK);
+    EXPECT_EQ(map->GetItem(0)->ADValue(), 0x234);
+    EXPECT_EQ(map->GetItem(1)->ADValue(), 0x1AA);
+    EXPECT_TRUE(map->GetItem(1)->Negativ());
 }
 
 } // namespace echomappagetest
