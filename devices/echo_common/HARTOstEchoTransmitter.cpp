@@ -164,8 +164,31 @@ double THART_OstEchoTransmitter::GetHWDistanceOffset(uint8_t aUnitCode) const
     return out;
 }
 
+bool THART_OstEchoTransmitter::SweepScale(double &aIndexOffset, double &aPerSample, double &aDistanceOffset) const
+{
+    bool has[4] = {false, false, false, false};
+    aIndexOffset = EchoInfoValue(2026, has[0]);
+    aPerSample = EchoInfoValue(2027, has[1]);
+    EchoInfoValue(2028, has[2]);
+    aDistanceOffset = EchoInfoValue(2029, has[3]);
+    const TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+    return map && map->OneSampleDistValid() && has[0] && has[1] && has[2] && has[3];
+}
+
 double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        double offset = 0, perSample = 0, distanceOffset = 0;
+        if (!SweepScale(offset, perSample, distanceOffset))
+            return aSampleIndex;
+        const TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(0);
+        double v = (aSampleIndex - offset) * perSample + distanceOffset;
+        if (const int32_t zero = map->IndexOfSampleAtZeroDistance(); zero != -1)
+            v -= (zero - offset) * perSample + distanceOffset;
+        double out = v;
+        FValueUnitConverter->ConvertValueByUnitCode(v, map->OneSampleDistanceValueUnitCode(), aUnitCode, out, -1);
+        return out;
+    }
     const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
     if (!map)
         return aSampleIndex;
@@ -178,6 +201,19 @@ double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uin
 
 int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        double offset = 0, perSample = 0, distanceOffset = 0;
+        if (!SweepScale(offset, perSample, distanceOffset) || perSample == 0)
+            return -1;
+        double d = 0;
+        if (!FValueUnitConverter->ConvertValueByUnitCode(
+                aDistance, aUnitCode, FEchoInfoStorageHolder->EchoMap(0)->OneSampleDistanceValueUnitCode(), d, -1))
+            return -1;
+        const double q = EchoRoundHalfEven((d - distanceOffset) / perSample + offset);
+        if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+            return -1;
+        return int32_t(q);
+    }
     const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
     if (!map)
         return -1;
@@ -189,6 +225,42 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, doubl
     if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
         return -1;
     return int32_t(q);
+}
+
+double THART_OstEchoTransmitter::CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode,
+                                                            uint8_t aToUnitCode, double aSampleDistance)
+{
+    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+        return THART_OstEchoDeviceCommands::CalcEchoMapSampleDistance(aSampleIndex, aFromUnitCode, aToUnitCode,
+                                                                      aSampleDistance);
+    return SampleIndexToDistance(aSampleIndex, aToUnitCode);
+}
+
+int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode,
+                                                        double aDistance, double aSampleDistance)
+{
+    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+        return THART_OstEchoDeviceCommands::DistanceToSampleIndex(aDistUnitCode, aMapUnitCode, aDistance,
+                                                                  aSampleDistance);
+    return DistanceToSampleIndex(aDistUnitCode, aDistance);
+}
+
+uint16_t THART_OstEchoTransmitter::AmplDBToADValue(double aAmplInDB)
+{
+    if (EchoMember() != TEchoTransmitterMember::T400)
+        return THART_OstEchoDeviceCommands::AmplDBToADValue(aAmplInDB);
+    constexpr double ADAtZeroDB = 4000.0 / 32.0;
+    const double v = EchoRoundHalfEven(ADAtZeroDB * std::pow(10.0, aAmplInDB / 20.0));
+    if (std::isnan(v))
+        return 0;
+    return uint16_t(std::clamp(v, 0.0, 65535.0));
+}
+
+bool THART_OstEchoTransmitter::ReCalcEchoListAmplADValues(bool aFinalPass)
+{
+    if (EchoMember() == TEchoTransmitterMember::T400 && aFinalPass)
+        return true;
+    return THART_OstEchoDeviceCommands::ReCalcEchoListAmplADValues(aFinalPass);
 }
 
 uint16_t THART_OstEchoTransmitter::LFEchoMapMultiplier() const

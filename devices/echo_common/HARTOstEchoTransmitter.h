@@ -89,7 +89,6 @@ public:
     // The distance less the hardware offset over s, halves to even; -1 without a usable
     // s or conversion, or outside 0..65534 (a 16-bit coarse field then holds 65535).
     virtual int32_t DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const;
-    using THART_OstEchoDeviceCommands::DistanceToSampleIndex;
     int32_t DistanceToLFSampleIndex(uint8_t aDistUnitCode, double aDistance) override
     {
         return DistanceToSampleIndex(aDistUnitCode, aDistance);
@@ -97,6 +96,24 @@ public:
     // The width over s, truncated; 0 for a zero width, without a usable s or
     // conversion, or outside 0..65534.
     virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
+    // The T400 and GL900 members place samples by the sweep scale instead: the info
+    // items 2026 (index offset), 2027 (distance per sample) and 2029 (distance offset),
+    // in the unit of map 0's s; 2028 must exist too. An index is (i - P2026) * P2027 +
+    // P2029, less the same for the zero-distance sample when one is set; a distance
+    // (d - P2029) / P2027 + P2026, halves to even. Without the scale the index stays
+    // as it is and a distance gives -1.
+    bool SweepScale(double &aIndexOffset, double &aPerSample, double &aDistanceOffset) const;
+    // Map 0's conversions for every caller of the engine's (the T400 and GL900 members).
+    double CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode, uint8_t aToUnitCode,
+                                     double aSampleDistance) override;
+    int32_t DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode, double aDistance,
+                                  double aSampleDistance) override;
+    // T400: 125 x 10^(dB / 20), halves to even, held to 0..65535 (NaN 0); the others the
+    // engine's.
+    uint16_t AmplDBToADValue(double aAmplInDB) override;
+    // T400: the echo list keeps the AD values of its dB amplitudes (the map pass does
+    // nothing); the others the engine's.
+    bool ReCalcEchoListAmplADValues(bool aFinalPass) override;
     int32_t DistWidthToCoarse(uint8_t aUnitCode, double aWidth) const { return WidthToSampleCount(aUnitCode, aWidth); }
 
     // --- threshold maps ---
