@@ -5,6 +5,7 @@
 #include "EchoCalOperation.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
+#include "EchoListItems.h"
 #include "EchoMapItems.h"
 #include "EchoValueConversions.h"
 #include "HARTValueConverter.h"
@@ -21,6 +22,7 @@ constexpr int ProgramVersionBytes = 76;
 constexpr int FlashIDBytes = 16;
 constexpr int BasicTableBytes = 15;
 constexpr uint8_t UnitCodeMetre = 45;
+constexpr uint8_t UnitCodeDB = 244;
 constexpr int32_t HWCodeParam = 98;
 // The largest sample index a 16-bit coarse field holds; 65535 marks "no sample".
 constexpr double MaxSampleIndex = 65534;
@@ -162,8 +164,31 @@ double THART_OstEchoTransmitter::GetHWDistanceOffset(uint8_t aUnitCode) const
     return out;
 }
 
+bool THART_OstEchoTransmitter::SweepScale(double &aIndexOffset, double &aPerSample, double &aDistanceOffset) const
+{
+    bool has[4] = {false, false, false, false};
+    aIndexOffset = EchoInfoValue(2026, has[0]);
+    aPerSample = EchoInfoValue(2027, has[1]);
+    EchoInfoValue(2028, has[2]);
+    aDistanceOffset = EchoInfoValue(2029, has[3]);
+    const TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+    return map && map->OneSampleDistValid() && has[0] && has[1] && has[2] && has[3];
+}
+
 double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        double offset = 0, perSample = 0, distanceOffset = 0;
+        if (!SweepScale(offset, perSample, distanceOffset))
+            return aSampleIndex;
+        const TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(0);
+        double v = (aSampleIndex - offset) * perSample + distanceOffset;
+        if (const int32_t zero = map->IndexOfSampleAtZeroDistance(); zero != -1)
+            v -= (zero - offset) * perSample + distanceOffset;
+        double out = v;
+        FValueUnitConverter->ConvertValueByUnitCode(v, map->OneSampleDistanceValueUnitCode(), aUnitCode, out, -1);
+        return out;
+    }
     const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
     if (!map)
         return aSampleIndex;
@@ -176,6 +201,19 @@ double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uin
 
 int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        double offset = 0, perSample = 0, distanceOffset = 0;
+        if (!SweepScale(offset, perSample, distanceOffset) || perSample == 0)
+            return -1;
+        double d = 0;
+        if (!FValueUnitConverter->ConvertValueByUnitCode(
+                aDistance, aUnitCode, FEchoInfoStorageHolder->EchoMap(0)->OneSampleDistanceValueUnitCode(), d, -1))
+            return -1;
+        const double q = EchoRoundHalfEven((d - distanceOffset) / perSample + offset);
+        if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
+            return -1;
+        return int32_t(q);
+    }
     const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
     if (!map)
         return -1;
@@ -187,6 +225,111 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, doubl
     if (!std::isfinite(q) || q < 0 || q > MaxSampleIndex)
         return -1;
     return int32_t(q);
+}
+
+double THART_OstEchoTransmitter::CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode,
+                                                            uint8_t aToUnitCode, double aSampleDistance)
+{
+    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+        return THART_OstEchoDeviceCommands::CalcEchoMapSampleDistance(aSampleIndex, aFromUnitCode, aToUnitCode,
+                                                                      aSampleDistance);
+    return SampleIndexToDistance(aSampleIndex, aToUnitCode);
+}
+
+int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode,
+                                                        double aDistance, double aSampleDistance)
+{
+    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+        return THART_OstEchoDeviceCommands::DistanceToSampleIndex(aDistUnitCode, aMapUnitCode, aDistance,
+                                                                  aSampleDistance);
+    return DistanceToSampleIndex(aDistUnitCode, aDistance);
+}
+
+uint16_t THART_OstEchoTransmitter::AmplDBToADValue(double aAmplInDB)
+{
+    if (EchoMember() != TEchoTransmitterMember::T400)
+        return THART_OstEchoDeviceCommands::AmplDBToADValue(aAmplInDB);
+    constexpr double ADAtZeroDB = 4000.0 / 32.0;
+    const double v = EchoRoundHalfEven(ADAtZeroDB * std::pow(10.0, aAmplInDB / 20.0));
+    if (std::isnan(v))
+        return 0;
+    return uint16_t(std::clamp(v, 0.0, 65535.0));
+}
+
+bool THART_OstEchoTransmitter::ReCalcEchoListAmplADValues(bool aFinalPass)
+{
+    if (EchoMember() == TEchoTransmitterMember::T400 && aFinalPass)
+        return true;
+    return THART_OstEchoDeviceCommands::ReCalcEchoListAmplADValues(aFinalPass);
+}
+
+uint16_t THART_OstEchoTransmitter::LFEchoMapMultiplier() const
+{
+    constexpr int32_t ParDisplayMultiplier = 2030;
+    bool found = false;
+    const double v = EchoInfoValue(ParDisplayMultiplier, found);
+    if (!found || !std::isfinite(v) || !(std::trunc(v) > 1))
+        return 1;
+    return uint16_t(std::fmod(std::trunc(v), 256.0));
+}
+
+bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
+{
+    constexpr int PageDataBytes = 128;
+    constexpr int SamplesPerPage = 80;
+    constexpr uint8_t DBTable = 2;
+    TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+    if (ReplyDataCount() < PageDataBytes || !map)
+        return false;
+    const TEchoTransmitterMember member = EchoMember();
+    const TOstReplyReader r(ReplyData(), ReplyDataCount());
+    const int32_t total = r.U16(6).value_or(0);
+    const int32_t first = int32_t(FLastTableRWPageIndex) * SamplesPerPage;
+    if (FLastTableSuccessRWPageIndex == 0) {
+        map->DelAllItems();
+        map->SetIndexOfSampleAtZeroDistance(-1);
+        FPossibleTablePageCount = (total + SamplesPerPage - 1) / SamplesPerPage;
+        StartLFEchoMapTransfer();
+        CalcOneSampleDistance();
+    }
+    const TEchoListItems *list = FEchoInfoStorageHolder->EchoList();
+    const uint8_t unit = list->DistUnitCode();
+    uint16_t adLo = 0, adHi = 0;
+    if (member == TEchoTransmitterMember::Kx700Pro) {
+        bool hasLo = false, hasHi = false;
+        const double lo = EchoInfoValue(67, hasLo);
+        const double hi = EchoInfoValue(68, hasHi);
+        const auto bound = [&](double v) {
+            return hasLo && hasHi && std::isfinite(v) ? uint16_t(std::clamp(std::trunc(v), 0.0, 65535.0))
+                                                      : uint16_t(0);
+        };
+        adLo = bound(lo);
+        adHi = bound(hi);
+    }
+    const uint16_t multiplier = member == TEchoTransmitterMember::T400 ? LFEchoMapMultiplier() : uint16_t(1);
+    const bool distValid = map->OneSampleDistValid();
+    map->BeginUpdate();
+    map->SetDistAndAmplUnit(GetDim(unit), unit, QStringLiteral("dB"), UnitCodeDB);
+    const uint8_t *d = ReplyData();
+    for (int g = 0; g < SamplesPerPage / 2 && map->Count() == first + 2 * g; ++g) {
+        uint16_t s[2];
+        bool negative[2] = {false, false};
+        if (member == TEchoTransmitterMember::GL900)
+            Unpack12BitSamplePairWithFlags(d + 8 + 3 * g, s[0], negative[0], s[1], negative[1]);
+        else
+            Unpack12BitSamplePair(d + 8 + 3 * g, s[0], s[1]);
+        for (int n = 0; n < 2 && first + 2 * g + n < total; ++n) {
+            const double distance = SampleIndexToDistance(map->Count(), unit);
+            const bool db = member == TEchoTransmitterMember::Kx700Pro;
+            const uint16_t ad = uint16_t(uint32_t(multiplier) * s[n]);
+            if (TEchoMapItem *item = map->AddNewItem(ad, distance, db ? NormValueToDBByTable(s[n], adLo, adHi, DBTable) : 0.0)) {
+                item->SetDistValueValid(distValid);
+                item->SetNegativ(negative[n]);
+            }
+        }
+    }
+    map->EndUpdate();
+    return true;
 }
 
 int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double aWidth) const

@@ -78,7 +78,8 @@ public:
     // --- distances on echo map 0 (its one-sample distance s) ---
     // s from the sound velocity, the map's sample time and the temperature factor; a
     // velocity or temperature that does not convert leaves the previous s.
-    void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
+    // (A member with its own scale overrides it.)
+    virtual void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
     // The offset of the hardware code (info item 98) in the unit; 0 without the item or
     // a conversion.
     virtual double GetHWDistanceOffset(uint8_t aUnitCode) const;
@@ -88,7 +89,6 @@ public:
     // The distance less the hardware offset over s, halves to even; -1 without a usable
     // s or conversion, or outside 0..65534 (a 16-bit coarse field then holds 65535).
     virtual int32_t DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const;
-    using THART_OstEchoDeviceCommands::DistanceToSampleIndex;
     int32_t DistanceToLFSampleIndex(uint8_t aDistUnitCode, double aDistance) override
     {
         return DistanceToSampleIndex(aDistUnitCode, aDistance);
@@ -96,10 +96,36 @@ public:
     // The width over s, truncated; 0 for a zero width, without a usable s or
     // conversion, or outside 0..65534.
     virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
+    // The T400 and GL900 members place samples by the sweep scale instead: the info
+    // items 2026 (index offset), 2027 (distance per sample) and 2029 (distance offset),
+    // in the unit of map 0's s; 2028 must exist too. An index is (i - P2026) * P2027 +
+    // P2029, less the same for the zero-distance sample when one is set; a distance
+    // (d - P2029) / P2027 + P2026, halves to even. Without the scale the index stays
+    // as it is and a distance gives -1.
+    bool SweepScale(double &aIndexOffset, double &aPerSample, double &aDistanceOffset) const;
+    // Map 0's conversions for every caller of the engine's (the T400 and GL900 members).
+    double CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode, uint8_t aToUnitCode,
+                                     double aSampleDistance) override;
+    int32_t DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode, double aDistance,
+                                  double aSampleDistance) override;
+    // T400: 125 x 10^(dB / 20), halves to even, held to 0..65535 (NaN 0); the others the
+    // engine's.
+    uint16_t AmplDBToADValue(double aAmplInDB) override;
+    // T400: the echo list keeps the AD values of its dB amplitudes (the map pass does
+    // nothing); the others the engine's.
+    bool ReCalcEchoListAmplADValues(bool aFinalPass) override;
     int32_t DistWidthToCoarse(uint8_t aUnitCode, double aWidth) const { return WidthToSampleCount(aUnitCode, aWidth); }
 
-    // --- threshold maps (the families fill these in) ---
-    virtual void CalcThresholdMaps() {}
+    // --- threshold maps ---
+    // Group of the main curve and inhibit points; a mask's is MaskGroupBase + its index.
+    static constexpr int32_t MainThresholdGroup = 110000;
+    static constexpr int32_t MaskThresholdGroupBase = 120000;
+    // Rebuilds the storage's threshold map from the descriptor's user set over echo map
+    // 0: the main line, the inhibit segments, the mask outlines, their crossings and the
+    // movable ranges; points hidden under an outline go. Sets the items' Tag and coarse
+    // values and disables masks that are nested or outside the map. Nothing without the
+    // storage or the descriptor. The members differ in the hooks below.
+    virtual void CalcThresholdMaps();
     // Once per descriptor read (the offset flag): the user set's main items take their
     // ADC offsets; each valid, enabled mask between two valid main items of different
     // distances takes, as its offset, how far the offsets lift the main line at it.
@@ -242,6 +268,31 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
+    // Echo map 0 pages, by member: page 0 clears the map, forgets its zero-distance
+    // sample, takes the page count ceil(total / 80), tells StartLFEchoMapTransfer and
+    // recomputes the one-sample distance. Each 12-bit sample's distance comes from
+    // SampleIndexToDistance, valid with a valid one-sample distance; the Kx700Pro
+    // (KMQ700) member takes the sample as AD and its dB between P67 and P68 (the one dB
+    // table), the T400 member the sample times the P2030 multiplier (its integer part
+    // modulo 256 when above 1, else 1) with amplitude 0, the GL900 member the sample
+    // without its sign bit 0, which becomes the negative flag, with amplitude 0. A page
+    // that does not continue the map exactly adds nothing, so a skipped page never
+    // shifts the samples after it.
+    bool Process_RdLFEchoMapPage() override;
+    // Page 0 of an echo map 0 transfer (the T400 forgets its largest threshold AD).
+    virtual void StartLFEchoMapTransfer() {}
+    // The T400 member's multiplier of the echo map samples from P2030.
+    uint16_t LFEchoMapMultiplier() const;
+    // The member's rows of the threshold map computation (these are the Kx700Pro's and
+    // KMQ700's): the inhibit levels at the start (600) and end (1001), whether the
+    // inhibit rises 601 and 1000 are drawn, whether modified items get their validity
+    // rechecked, and the steps before the first point and after the last deletion.
+    virtual uint16_t ThresholdStartInhibitLevel() const;
+    virtual uint16_t ThresholdEndInhibitLevel() const;
+    virtual bool ThresholdInhibitRisesShown() const { return !IsFw208OrLater(); }
+    virtual bool ThresholdRecheckModifiedValidity() const { return false; }
+    virtual void BeforeThresholdMapPoints() {}
+    virtual void AfterThresholdMapPoints() {}
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
     static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
     // The sub type the firmware feature code's bit 0 gives, named by the member:

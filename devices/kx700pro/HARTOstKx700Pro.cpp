@@ -2,6 +2,7 @@
 
 #include "EchoFwVersions.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapInfoParameters.h"
 #include "EchoMapItems.h"
@@ -290,4 +291,23 @@ bool THART_OstKx700Pro::Process_RdDevVarExtCmd141()
     m->EndUpdate();
     DoOnChange();
     return true;
+}
+
+void THART_OstKx700Pro::ForgetMeasuredDistanceWithoutSelectedPeak()
+{
+    if (FEchoInfoStorageHolder && !FEchoInfoStorageHolder->EchoList()->SelectedPeakItem())
+        FEchoInfoStorageHolder->SetMDistValueValid(false);
+}
+
+uint8_t THART_OstKx700Pro::EchoListAndLFMapReadDone()
+{
+    ForgetMeasuredDistanceWithoutSelectedPeak();
+    return THART_OstEchoTransmitter::EchoListAndLFMapReadDone();
+}
+
+uint8_t THART_OstKx700Pro::FinishEchoListAndMapsRead()
+{
+    ForgetMeasuredDistanceWithoutSelectedPeak();
+    CalcThresholdMaps();
+    return THART_OstEchoTransmitter::FinishEchoListAndMapsRead();
 }

@@ -42,6 +42,10 @@ public:
     // The inherited steps; P84..P88 when simulation is on; the four ID strings unless
     // already read.
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
+    // Without a selected peak the measured distance is not valid; then the inherited
+    // end step (the full read's end computes the threshold map first).
+    uint8_t EchoListAndLFMapReadDone() override;
+    uint8_t FinishEchoListAndMapsRead() override;
 
     // --- calibration operation (the shared one, with the threshold sets) ---
     bool LoadDefaultThresholdAtEnterCalMode() const { return FLoadDefaultThresholdAtEnterCalMode; }
@@ -89,6 +93,7 @@ protected:
     virtual uint16_t DeviceTypeID() const { return Kx700ProTypeID; }
     bool SimulationHasOverallTime() const override { return true; }
     virtual TOstKx700ProVariablesExtHolder *CreateVariablesExtHolder();
+    void ForgetMeasuredDistanceWithoutSelectedPeak();
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;
     TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder() override;

@@ -81,6 +81,7 @@ public:
     // --- echo reads ---
     uint8_t EchoListAndLFMapReadDone() override;
     uint8_t FinishEchoListAndMapsRead() override;
+    void StartLFEchoMapTransfer() override { FMaxPossibleThreholdADValue = -1; }
     // Highest AD value of echo map 0 after the last complete echo read; -1 not known.
     int32_t MaxPossibleThreholdADValue() const { return FMaxPossibleThreholdADValue; }
 

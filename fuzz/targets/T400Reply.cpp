@@ -1,6 +1,7 @@
 // The T400 engine's reply dispatch: a fuzzed reply to a fuzzed command (141 in its
-// three record forms, 136 with the calibration form's pair read, 137, 170/171 by the
-// function index in flight, 180, 182, 183, 191 and the inherited ones) through Process
+// three record forms, 136 with the calibration form's pair read, 137, 144 with the table
+// page the reply names in flight (echo map 0 pages), 170/171 by the function index in
+// flight, 180, 182, 183, 191 and the inherited ones) through Process
 // on a fresh engine in its calibration operation with the pair read on, then what the
 // holders, the block and the identification show.
 //
@@ -18,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     return fuzz::RunEngineReply<THART_OstT400>(
         aData, aSize,
-        [](THART_OstT400 &aEngine, const fuzz::TEngineReply &) {
+        [](THART_OstT400 &aEngine, const fuzz::TEngineReply &aReply) {
             aEngine.SetDeviceCalUzemMod(true);
             aEngine.CalOperation().SetEnabledReadEchomapAtPolling(true, -2);
+            if (aReply.Command == 144 && aReply.Data.size() >= 6)
+                aEngine.ReadTableByPageCmd144(uint8_t(aReply.Data[4]), uint8_t(aReply.Data[5]));
         },
         [](THART_OstT400 &aEngine) {
             (void)aEngine.CalOperation().NextPairIndex();
@@ -31,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
             (void)aEngine.AdditionalDevStatusAndError()->LevelStatus();
             (void)aEngine.FactoryIDTables()->PartNumber();
             (void)aEngine.DeviceIdentData()->SubTypeName();
+            (void)aEngine.PossibleTablePageCount();
         });
 }

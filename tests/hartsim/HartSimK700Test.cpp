@@ -147,7 +147,8 @@ TEST(HartSimK700, ParameterTwelveFixesTheLoopCurrentAtParameterEight)
 const char *const K700Json = R"({ "devices": [
   { "personality": "kr700", "address": 1, "deviceId": "0x000101", "maker": { "parameters": [ { "number": 96, "value": 115 } ] },
     "kr700": { "tot1": 4.5, "relayState": 1 } },
-  { "personality": "kx700pro", "address": 3, "deviceId": "0x000303", "kx700pro": { "warnings": 7 } } ] })";
+  { "personality": "kx700pro", "address": 3, "deviceId": "0x000303", "kx700pro": { "warnings": 7,
+    "userSet": { "gain": 1, "points": [ { "distance": 0.5, "ad": 2900 } ], "masks": [ { "distance": 2.0, "ad": 700, "width": 0.25 } ] } } } ] })";
 
 const char *const K700Ini = R"([Device0]
 Personality=kr700
@@ -162,6 +163,12 @@ Personality=kx700pro
 Address=3
 DeviceId=0x000303
 Kx700Pro.Warnings=7
+Kx700Pro.UserSet.Gain=1
+Kx700Pro.UserSet.Points.0.Distance=0.5
+Kx700Pro.UserSet.Points.0.Ad=2900
+Kx700Pro.UserSet.Masks.0.Distance=2.0
+Kx700Pro.UserSet.Masks.0.Ad=700
+Kx700Pro.UserSet.Masks.0.Width=0.25
 )";
 
 void ExpectK700EntriesRead(const THartSimConfig &config)
@@ -179,6 +186,14 @@ void ExpectK700EntriesRead(const THartSimConfig &config)
     const THartSimDevice &kx = config.Devices[1];
     EXPECT_EQ(kx.SoftwareRevision, 2);
     EXPECT_EQ(kx.State<THartSimK700State>()->Warnings, 7);
+    // A threshold set key changes what it names; the rest keeps the model's values.
+    const THartSimK700ThresholdSet &user = kx.State<THartSimK700State>()->UserSet;
+    EXPECT_EQ(user.Gain, 1);
+    EXPECT_FLOAT_EQ(user.Points[0].Distance, 0.5f);
+    EXPECT_EQ(user.Points[0].AD, 2900);
+    EXPECT_EQ(user.Points[1], THartSimK700ThresholdSet{}.Points[1]);
+    EXPECT_EQ(user.Masks[0], (THartSimK700ThresholdSet::TMask{2.0f, 700, 0.25f}));
+    EXPECT_EQ(kx.State<THartSimK700State>()->ActiveSet, THartSimK700ThresholdSet{});
 }
 
 TEST(HartSimK700, DefaultsAreOverriddenByTheEntryKeysInJsonAndIniAlike)
@@ -205,6 +220,8 @@ TEST(HartSimK700, ABadStateKeyIsReportedWithItsPlaceAndSetsNothingUp)
         {R"({"devices":[{"personality":"kr700","kr700":{"relayState":256}}]})", R"("relayState")"},
         {R"({"devices":[{"personality":"kx700pro","kx700pro":{"tot1":-1}}]})", R"("tot1")"},
         {R"({"devices":[{"personality":"kx700pro","kx700pro":{"warnings":"x"}}]})", R"("warnings")"},
+        {R"({"devices":[{"personality":"kx700pro","kx700pro":{"userSet":{"points":[{},{},{},{}]}}}]})", R"("points")"},
+        {R"({"devices":[{"personality":"kx700pro","kx700pro":{"factorySet":{"masks":[{"ad":70000}]}}}]})", R"("ad")"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Json);

@@ -355,6 +355,41 @@ THartSimReply Kx700ProCmd154(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
+// A threshold set key: "gain", "gainMultiplier" (the first multiplier), "points" (up to
+// three of "distance" and "ad") and "masks" (up to four of "distance", "ad", "width");
+// what is not given keeps its value.
+void K700ReadThresholdSet(TObjectReader &r, const QString &aKey, THartSimK700ThresholdSet &t)
+{
+    const QJsonValue value = r.Take(aKey);
+    if (value.isUndefined() || r.Failed())
+        return;
+    TObjectReader s = r.Nested(value, QStringLiteral("%1, %2").arg(r.Place(), aKey));
+    s.Int(QStringLiteral("gain"), t.Gain, 0, 5);
+    s.Float(QStringLiteral("gainMultiplier"), t.GainMultipliers[0]);
+    const auto items = [&](const QString &aList, size_t aMax, const auto &aRead) {
+        QJsonArray list;
+        if (!s.ListKey(aList, list))
+            return;
+        if (size_t(list.size()) > aMax)
+            s.Fail(aList, QStringLiteral("at most %1 items were expected").arg(aMax));
+        for (qsizetype i = 0; i < list.size() && !s.Failed(); ++i) {
+            TObjectReader item = s.Nested(list[i], QStringLiteral("%1, %2 %3").arg(s.Place(), aList).arg(i));
+            aRead(item, size_t(i));
+            item.CheckUnknown();
+        }
+    };
+    items(QStringLiteral("points"), t.Points.size(), [&](TObjectReader &item, size_t i) {
+        item.Float(QStringLiteral("distance"), t.Points[i].Distance);
+        item.Int(QStringLiteral("ad"), t.Points[i].AD, 0, 0xFFFF);
+    });
+    items(QStringLiteral("masks"), t.Masks.size(), [&](TObjectReader &item, size_t i) {
+        item.Float(QStringLiteral("distance"), t.Masks[i].Distance);
+        item.Int(QStringLiteral("ad"), t.Masks[i].AD, 0, 0xFFFF);
+        item.Float(QStringLiteral("width"), t.Masks[i].Width);
+    });
+    s.CheckUnknown();
+}
+
 void K700ReadState(TObjectReader &r, THartSimDevice &d)
 {
     THartSimK700State s = d.State<THartSimK700State>() ? *d.State<THartSimK700State>() : THartSimK700State{};
@@ -367,6 +402,10 @@ void K700ReadState(TObjectReader &r, THartSimDevice &d)
     r.Int(QStringLiteral("testSignalMode"), s.TestSignalMode, 0, 255);
     r.Float(QStringLiteral("sensorTemperature"), s.SensorTemperature);
     r.Int(QStringLiteral("fwFeatureSubCode"), s.FWFeatureSubCode, 0, 0xFFFF);
+    K700ReadThresholdSet(r, QStringLiteral("activeSet"), s.ActiveSet);
+    K700ReadThresholdSet(r, QStringLiteral("userSet"), s.UserSet);
+    K700ReadThresholdSet(r, QStringLiteral("calibrationSet"), s.CalibrationSet);
+    K700ReadThresholdSet(r, QStringLiteral("factorySet"), s.FactorySet);
     if (!(tot1 >= 0) || !(tot2 >= 0))
         r.Fail(QStringLiteral("tot1"), QStringLiteral("totalisers are not negative numbers"));
     if (r.Failed())

@@ -13,7 +13,10 @@
 //
 //   "kr700": { "tot1": 12.5, "tot2": 3, "warnings": 0, "relayState": 0, "testSignalMode": 0,
 //              "sensorTemperature": 21.5 }
-//   (the Kx700Pro also "fwFeatureSubCode": 1, the basic factory table's feature code)
+//   (the Kx700Pro also "fwFeatureSubCode": 1, the basic factory table's feature code, and
+//   its threshold sets "activeSet", "userSet", "calibrationSet", "factorySet", each
+//   { "gain": 2, "gainMultiplier": 1.0, "points": [ { "distance": 0.3, "ad": 3000 }, ... ],
+//     "masks": [ { "distance": 2.0, "ad": 900, "width": 0.4 }, ... ] })
 //
 // Commands: 141 (the extended variables record), 137 (clear TOT1, remote mode), 148
 // (distance test block), 180 (simulation, remote mode), 182 and 183 (test signal and

@@ -5,9 +5,11 @@
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
+#include "EchoMapItems.h"
 #include "HARTOstKx700Pro.h"
 #include "HartEngineTestUtil.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ThresholdMapItems.h"
 
 #include <QtEndian>
 #include <bit>
@@ -258,7 +260,9 @@ TEST(EchoThresholdCommands, ReadRepliesFillTheSetTheFirmwareNames)
         const TThresholdSettingsItem *empty = MasksOf(set)->FoundItemByTSItemID(5);
         EXPECT_FALSE(empty->GetValueOkValid());
         EXPECT_FALSE(empty->Enabled());
-        EXPECT_TRUE(MasksOf(set)->FoundItemByTSItemID(4)->Enabled());
+        // (The threshold map computation, which runs after a read of the user set,
+        // disables masks outside echo map 0, which is empty here.)
+        EXPECT_TRUE(MasksOf(set)->FoundItemByTSItemID(4)->GetValueOkValid());
         EXPECT_DOUBLE_EQ(MasksOf(set)->FoundItemByTSItemID(6)->DistWidthValue(), double(0.3f));
         EXPECT_TRUE(d.Valid());
         if (c.Target == tSType_CActiveSet) {
@@ -278,6 +282,51 @@ TEST(EchoThresholdCommands, TheThresholdItemIsTheOffsetAndMinusOneIsNone)
         item->SetValue(p34);
         ASSERT_EQ(Reply(*e, 154, ReadReply(0, 1.0f, Main, Masks)), cerr_OK);
         EXPECT_DOUBLE_EQ(e->ThresholdCurveDescriptorSettings()->ThresholdOffsetValue(), offset) << p34;
+    }
+}
+
+TEST(EchoThresholdCommands, AFunctionZeroReadLeavesNoPointOnAFreedSettingsItem)
+{
+    // A threshold map over 200 samples whose points are tied to the user set's items,
+    // and a copy of it that no computation rebuilds.
+    auto e = Engine(208);
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    TEchoMapItems *echo = storage->EchoMap(0);
+    echo->SetOneSampleDistanceValue(0.05);
+    echo->SetOneSampleDistanceValueUnitCode(45);
+    echo->SetOneSampleDistValid(true);
+    for (int i = 0; i < 200; ++i)
+        echo->AddNewItem(uint16_t(100), i * 0.05, 10.0);
+    ASSERT_EQ(Reply(*e, 154, ReadReply(0, 1.0f, Main, Masks)), cerr_OK);
+    TThresholdMapItems *map = storage->ThresholdMap();
+    ASSERT_GT(map->Count(), 0);
+    TThresholdMapItems *copy = storage->InterfaceThresholdMap();
+    copy->Assign(map);
+    std::vector<int32_t> tied;
+    for (int32_t i = 0; i < copy->Count(); ++i)
+        if (copy->GetItem(i)->ThresholdSettingsItem())
+            tied.push_back(i);
+    ASSERT_FALSE(tied.empty());
+
+    // The read assigns the sets anew: the old items go, the points let go of them.
+    ASSERT_EQ(Reply(*e, 154, ReadReply(0, 1.0f, Main, Masks)), cerr_OK);
+    TTHSettingsType *user = e->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+    const auto inUserSet = [&](const TThresholdSettingsItem *aItem) {
+        for (TThresholdSettingsItems *items : {MainOf(user), MasksOf(user)})
+            for (int32_t k = 0; k < items->Count(); ++k)
+                if (items->GetItem(k) == aItem)
+                    return true;
+        return false;
+    };
+    for (int32_t i : tied) {
+        const TThresholdMapItem *p = copy->GetItem(i);
+        EXPECT_TRUE(!p->ThresholdSettingsItem() || inUserSet(p->ThresholdSettingsItem())) << i;
+        EXPECT_NE(p->ThreholdSettingsItemID(), -1) << i;
+    }
+    ASSERT_GT(map->Count(), 0);
+    for (int32_t i = 0; i < map->Count(); ++i) {
+        const TThresholdSettingsItem *item = map->GetItem(i)->ThresholdSettingsItem();
+        EXPECT_TRUE(!item || inUserSet(item)) << i;
     }
 }
 

@@ -8,10 +8,13 @@
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "DeviceRegistry.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
+#include "EchoMapItems.h"
 #include "HARTOstKx700Pro.h"
 #include "HartSimK700.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ThresholdMapItems.h"
 
 namespace {
 
@@ -214,6 +217,126 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     EXPECT_EQ(written.ActiveSet.Points[0].AD, device.Points[0].AD - 500);
     EXPECT_EQ(written.UserSet, written.ActiveSet);
     EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+TThresholdSettingsItem *StartOf(TTHSettingsType *aSet)
+{
+    return aSet->MainThresholdSettings()->ThresholdSettingsItems()->FoundItemByTSItemID(1);
+}
+
+TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
+{
+    TKx700ProRegistration registration;
+    Create();
+    AddNetwork();
+    DetectAll(3);
+    auto *controller = dynamic_cast<TKx700ProTestController *>(Controller(Kx700ProRow));
+    ASSERT_NE(controller, nullptr);
+    THART_OstKx700Pro *e = controller->Engine();
+    ASSERT_NE(e, nullptr);
+    StopPolling();
+    ASSERT_TRUE(Idle());
+    // The device's calibration set differs from its factory set.
+    Sim.ModifyDevice(Kx700ProSimIndex,
+                     [](THartSimDevice &d) { d.State<THartSimK700State>()->CalibrationSet.Points[0].AD = 2500; });
+    const auto device = [&] { return *SimDevice(3).State<THartSimK700State>(); };
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+
+    // The echo read: info items, the LF map by pages, the active set; the threshold map
+    // is computed from the device's set, and items 3000.. carry it.
+    ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, true, false, false, true));
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(storage->EchoMap(0)->Count(), 480);
+    EXPECT_TRUE(storage->EchoMap(0)->OneSampleDistValid());
+    ASSERT_TRUE(d->Valid());
+    EXPECT_EQ(StartOf(d->UserSettingsSet())->DevADCValue(), device().ActiveSet.Points[0].AD);
+    const TThresholdMapItem *startPoint = storage->ThresholdMap()->GetItemByGroupIDAndTypeID(110000, 700);
+    ASSERT_NE(startPoint, nullptr);
+    EXPECT_EQ(startPoint->ADValue(), StartOf(d->UserSettingsSet())->ADCValue());
+    EXPECT_EQ(startPoint->ThresholdSettingsItem(), StartOf(d->UserSettingsSet()));
+    const TEchoMapInfoParamItem *startAD = storage->EchoInfoParameters()->FindItemByParamNumberID(3022);
+    ASSERT_NE(startAD, nullptr);
+    EXPECT_EQ(startAD->Value(), double(device().ActiveSet.Points[0].AD));
+
+    // A user set whose points have no device AD is refused before anything is sent.
+    TTHSettingsType *user = d->UserSettingsSet();
+    const std::array<double, 4> gains{user->GainMultiplier(0), user->GainMultiplier(1), user->GainMultiplier(2),
+                                      user->GainMultiplier(3)};
+    for (int g = 0; g < 4; ++g)
+        user->SetGainMultiplier(g, NAN);
+    Sim.ResetCounts();
+    EXPECT_FALSE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    Run(e);
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 130), 0);
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 154), 0);
+    for (int g = 0; g < 4; ++g)
+        user->SetGainMultiplier(g, gains[size_t(g)]);
+
+    // Written, then the factory default set restored and read back.
+    StartOf(user)->SetADCValue(uint16_t(StartOf(user)->ADCValue() - 400));
+    ASSERT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(device().ActiveSet.Points[0].AD, device().FactorySet.Points[0].AD - 400);
+    ASSERT_TRUE(e->PrepareInitThresholdCurveDescriptorInfoToFactDefaultSet());
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(device().ActiveSet, device().FactorySet);
+    EXPECT_EQ(StartOf(d->UserSettingsSet())->DevADCValue(), device().FactorySet.Points[0].AD);
+    EXPECT_EQ(StartOf(d->CalSettingsSet())->DevADCValue(), 2500);
+    EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
+
+    // Calibration entry with both load flags: defaults, the factory set made active and
+    // copied to the calibration set; the device stays in factory calibration mode.
+    e->SetDeviceCalUzemMod(true);
+    e->SetEnabledLoadDefaultAtEnterCalMode(true);
+    e->SetEnabledLoadDefaultThresholdAtEnterCalMode(true);
+    Sim.ResetCounts();
+    e->PrepareEnterFactoryCalModeWithFixCurrentMode(0);
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 135), 1);
+    EXPECT_TRUE(SimDevice(3).Maker->InCalibrationMode());
+    EXPECT_EQ(StartOf(d->CalSettingsSet())->DevADCValue(), device().FactorySet.Points[0].AD);
+    EXPECT_TRUE(StartOf(d->CalSettingsSet())->DownloadedOk());
+
+    // Calibration polling: the distance test block and the selected peak's pair.
+    e->SetEnabledReadEchomapAtPolling(true, -2);
+    Sim.ResetCounts();
+    e->PrepareMeasBatch();
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 148), 1);
+    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 136), 2);
+    ASSERT_GE(storage->EchoList()->Count(), 1);
+    EXPECT_TRUE(storage->EchoList()->GetItem(0)->GetValueOkValid());
+    EXPECT_FLOAT_EQ(float(storage->EchoList()->GetItem(0)->DistValue()), 7.8f);
+
+    // Leaving with save stores the edited user set as the device's user and
+    // calibration set.
+    StartOf(d->UserSettingsSet())->SetADCValue(uint16_t(StartOf(d->UserSettingsSet())->ADCValue() - 300));
+    ASSERT_TRUE(e->PrepareExitFactoryCalModeWithSave(true));
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(device().UserSet.Points[0].AD, device().FactorySet.Points[0].AD - 300);
+    EXPECT_EQ(device().CalibrationSet, device().UserSet);
+    EXPECT_EQ(device().ActiveSet, device().UserSet);
+    EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
+    e->SetDeviceCalUzemMod(false);
+
+    // Firmware 2.07: the calibration set is read with the old code (1).
+    Sim.ModifyDevice(Kx700ProSimIndex, [](THartSimDevice &dev) {
+        dev.Maker->Parameters[96].Value = 207;
+        dev.State<THartSimK700State>()->CalibrationSet.Points[0].AD = 2222;
+    });
+    e->ClearBatchList();
+    e->ClearParamTableChecked();
+    e->SetParamChecked(96, true);
+    e->AddBatchTo_ParamsRDBatch();
+    ASSERT_TRUE(Run(e));
+    ASSERT_FALSE(e->IsFw208OrLater());
+    e->ClearBatchList();
+    e->AddBatchItem([e] { return e->ThresholdManagementCmd_ReadCalibrationDataSet(); });
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(StartOf(d->CalSettingsSet())->DevADCValue(), 2222);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }

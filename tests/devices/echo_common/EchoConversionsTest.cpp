@@ -1,0 +1,118 @@
+// The echo value conversions of the echo transmitter layer's T400 and GL900 members:
+// sample index and distance by the sweep scale (info items 2026..2029), the T400's dB
+// to AD and its echo list rule.
+
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapInfoParamItems.h"
+#include "EchoMapItems.h"
+#include "HARTOstKx700Pro.h"
+#include "HARTOstT400.h"
+#include "HartEngineTestUtil.h"
+
+#include <cmath>
+
+// Named: the unity build puts this file beside the other tests' helpers.
+namespace echoconversionstest {
+
+class TGL900Member : public THART_OstKx700Pro
+{
+public:
+    using THART_OstKx700Pro::THART_OstKx700Pro;
+    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
+};
+
+void SetInfo(THART_OstEchoTransmitter &e, int32_t aNumber, double aValue)
+{
+    TEchoMapInfoParamItems *items = e.EchoInfoStorageHolder()->EchoInfoParameters();
+    TEchoMapInfoParamItem *p = items->FindItemByParamNumberID(aNumber);
+    if (!p)
+        p = items->AddNew(aNumber, pdst_NotSegmented, true, nullptr, QStringLiteral("P%1").arg(aNumber), 1, 0xC0FF);
+    p->SetValue(aValue);
+}
+
+// P2026 4, P2027 0.5, P2028 present, P2029 1, map 0 valid in metres.
+template <class TEngine> std::unique_ptr<TEngine> Scaled(bool aWith2028 = true)
+{
+    std::unique_ptr<TEngine> e(NewObject<TEngine>(nullptr));
+    TEchoMapItems *map = e->EchoInfoStorageHolder()->EchoMap(0);
+    map->SetOneSampleDistanceValue(0.5);
+    map->SetOneSampleDistanceValueUnitCode(45);
+    map->SetOneSampleDistValid(true);
+    SetInfo(*e, 2026, 4);
+    SetInfo(*e, 2027, 0.5);
+    if (aWith2028)
+        SetInfo(*e, 2028, 0);
+    SetInfo(*e, 2029, 1);
+    return e;
+}
+
+template <class TEngine> void ExpectSweepScale()
+{
+    constexpr uint8_t Metre = 45;
+    auto e = Scaled<TEngine>();
+    EXPECT_DOUBLE_EQ(e->SampleIndexToDistance(10, Metre), 4.0);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 4.0), 10);
+    EXPECT_DOUBLE_EQ(e->CalcEchoMapSampleDistance(10, 0, Metre, 1.0), 4.0);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 45, 4.0, 1.0), 10);
+    EXPECT_EQ(e->WidthToSampleCount(Metre, 0.95), 1); // 1.9 samples
+    // Halves to even: (d - 1) / 0.5 + 4 = 10.5 and 11.5.
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 4.25), 10);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 4.75), 12);
+    // The zero-distance sample shifts indexes, not distances.
+    e->EchoInfoStorageHolder()->EchoMap(0)->SetIndexOfSampleAtZeroDistance(6);
+    EXPECT_DOUBLE_EQ(e->SampleIndexToDistance(10, Metre), 2.0);
+    EXPECT_EQ(e->DistanceToSampleIndex(Metre, 2.0), 6);
+    // Without 2028 (the T400 always has the item), or with no distance per sample:
+    // unconverted, -1.
+    auto n = Scaled<TEngine>(false);
+    if (!n->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(2028)) {
+        EXPECT_EQ(n->SampleIndexToDistance(10, Metre), 10);
+        EXPECT_EQ(n->DistanceToSampleIndex(Metre, 4.0), -1);
+    }
+    auto z = Scaled<TEngine>();
+    SetInfo(*z, 2027, 0);
+    EXPECT_EQ(z->DistanceToSampleIndex(Metre, 4.0), -1);
+    SetInfo(*z, 2027, NAN);
+    EXPECT_EQ(z->DistanceToSampleIndex(Metre, 4.0), -1);
+}
+
+TEST(EchoConversions, TheT400AndGL900PlaceSamplesByTheSweepScale)
+{
+    {
+        SCOPED_TRACE("T400");
+        ExpectSweepScale<THART_OstT400>();
+    }
+    {
+        SCOPED_TRACE("GL900");
+        ExpectSweepScale<TGL900Member>();
+    }
+}
+
+TEST(EchoConversions, TheT400DecibelsToAD)
+{
+    std::unique_ptr<THART_OstT400> e(NewObject<THART_OstT400>(nullptr));
+    const struct
+    {
+        double DB;
+        uint16_t AD;
+    } cases[] = {{0, 125}, {20, 1250}, {30, 3953}, {30.31, 4096}, {200, 65535}, {NAN, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(e->AmplDBToADValue(c.DB), c.AD) << c.DB;
+}
+
+TEST(EchoConversions, TheT400EchoListKeepsTheADOfItsDecibels)
+{
+    std::unique_ptr<THART_OstT400> e(NewObject<THART_OstT400>(nullptr));
+    TEchoListItems *list = e->EchoInfoStorageHolder()->EchoList();
+    list->SetTableSize(1);
+    TEchoListItem *echo = list->GetItem(0);
+    echo->SetAmplValue(20);
+    echo->SetAmplADValue(7);
+    EXPECT_TRUE(e->ReCalcEchoListAmplADValues(true));
+    EXPECT_EQ(echo->AmplADValue(), 7); // the map pass changes nothing
+    EXPECT_TRUE(e->ReCalcEchoListAmplADValues(false));
+    EXPECT_EQ(echo->AmplADValue(), 1250);
+}
+
+} // namespace echoconversionstest

@@ -1,0 +1,390 @@
+// The threshold map computation of the echo transmitter layer (the Kx700Pro member)
+// over a hand-made echo map: the point lists as worked out by hand from the
+// computation's steps, the inhibit rules by firmware, points beyond the map, nested,
+// closing and crossing masks, and hostile input.
+
+#include "EchoInfoStorageHolder.h"
+#include "EchoMapItems.h"
+#include "HARTOstKx700Pro.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdMapItems.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+// Named: the unity build puts this file beside the other tests' helpers.
+namespace thresholdmaptest {
+
+constexpr double Step = 0.05; // metres per sample
+constexpr int32_t Main = 110000;
+constexpr int32_t Mask0 = 120000;
+constexpr int32_t Mask1 = 120001;
+constexpr int32_t Mask2 = 120002;
+
+struct TMask
+{
+    double Distance;
+    double Width;
+    uint16_t ADC;
+};
+
+// An engine at firmware aP96 whose echo map 0 holds aSamples samples Step apart, and
+// whose user set has the start, mid and end points at 1.0, 4.0 and 8.0 m with ADC
+// 3000, 2000 and 1500 and the masks given (the others not valid and disabled), all
+// marked modified so that the computation places them.
+std::unique_ptr<THART_OstKx700Pro> Fixture(double aP96, int32_t aSamples, const std::vector<TMask> &aMasks,
+                                           bool aShowInhibit = true)
+{
+    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+    e->SetParam(96, aP96);
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    TEchoMapItems *map = storage->EchoMap(0);
+    map->SetDistAndAmplUnit(QStringLiteral("m"), 45, QStringLiteral("dB"), 244);
+    map->SetOneSampleDistanceValue(Step);
+    map->SetOneSampleDistanceValueUnitCode(45);
+    map->SetOneSampleDistValid(true);
+    for (int32_t i = 0; i < aSamples; ++i)
+        map->AddNewItem(uint16_t(100), i * Step, 10.0);
+    storage->ThresholdMap()->SetShowInhibitItems(aShowInhibit);
+    TTHSettingsType *set = e->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+    TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+    const double distances[3] = {1.0, 4.0, 8.0};
+    const uint16_t adcs[3] = {3000, 2000, 1500};
+    for (int k = 0; k < 3; ++k) {
+        TThresholdSettingsItem *p = main->GetItem(k);
+        p->SetDistValue(distances[k]);
+        p->SetADCValue(adcs[k]);
+        p->SetEnabled(true);
+        p->SetValueOkValid(true);
+        p->SetModified(true);
+    }
+    TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+    for (int m = 0; m < masks->Count(); ++m) {
+        TThresholdSettingsItem *mask = masks->GetItem(m);
+        const bool used = m < int(aMasks.size());
+        mask->SetDistValue(used ? aMasks[size_t(m)].Distance : 0.0);
+        mask->SetDistWidthValue(used ? aMasks[size_t(m)].Width : 0.0);
+        mask->SetADCValue(used ? aMasks[size_t(m)].ADC : 0);
+        mask->SetWidthCoarse(0);
+        mask->SetEnabled(used);
+        mask->SetValueOkValid(used);
+        mask->SetModified(used);
+    }
+    return e;
+}
+
+TThresholdSettingsItems *MainOf(THART_OstKx700Pro &e)
+{
+    return e.ThresholdCurveDescriptorSettings()->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
+}
+
+TThresholdSettingsItems *MasksOf(THART_OstKx700Pro &e)
+{
+    return e.ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()->ThresholdSettingsItems();
+}
+
+struct TRange
+{
+    double Min, Max;
+};
+
+// One expected point; ranges only for the points that have them.
+struct TExpected
+{
+    int32_t Type;
+    int32_t Group;
+    double Distance;
+    double Amplitude;
+    uint16_t AD;
+    bool Editable;
+    std::optional<TRange> X = std::nullopt;
+    std::optional<TRange> Y = std::nullopt;
+};
+
+void ExpectMap(const TThresholdMapItems *aMap, const std::vector<TExpected> &aExpected)
+{
+    ASSERT_EQ(aMap->Count(), int32_t(aExpected.size()));
+    for (int32_t i = 0; i < aMap->Count(); ++i) {
+        const TThresholdMapItem *p = aMap->GetItem(i);
+        const TExpected &x = aExpected[size_t(i)];
+        SCOPED_TRACE(testing::Message() << "point " << i << " type " << x.Type);
+        EXPECT_EQ(p->TypeID(), x.Type);
+        EXPECT_EQ(p->GroupID(), x.Group);
+        EXPECT_NEAR(p->DistValue(), x.Distance, 1e-9);
+        EXPECT_NEAR(p->AmplValue(), x.Amplitude, 1e-6);
+        EXPECT_EQ(p->ADValue(), x.AD);
+        EXPECT_EQ(p->EditableThisPoint(), x.Editable);
+        EXPECT_TRUE(p->Visible());
+        EXPECT_EQ(p->XAxisCheckOn(), x.X.has_value());
+        if (x.X) {
+            EXPECT_NEAR(p->XAxisMovableMinValue(), x.X->Min, 1e-9);
+            EXPECT_NEAR(p->XAxisMovableMaxValue(), x.X->Max, 1e-9);
+        }
+        EXPECT_EQ(p->YAxisCheckOn(), x.Y.has_value());
+        if (x.Y) {
+            EXPECT_NEAR(p->YAxisMovableMinValue(), x.Y->Min, 1e-6);
+            EXPECT_NEAR(p->YAxisMovableMaxValue(), x.Y->Max, 1e-6);
+        }
+    }
+}
+
+// Two masks: one above the start-mid line at 2.5 m (0.5 m wide, 10 samples), one at
+// 6.0 m (1.0 m wide, 20 samples) below the mid point, which closes its outline.
+const std::vector<TMask> TwoMasks{{2.5, 0.5, 3500}, {6.0, 1.0, 1600}};
+
+// Worked by hand. Lines: start-mid y = 3000 - 1000/3 (x - 1); mid-end y = 2000 - 125 (x - 4).
+// Mask 0: P 2.25 (J 2583.33), H 2.5, Q 2.75 (S 2416.67); mask 1: P 5.5 (J 1812.5),
+// H 6.0, Q 6.5 (S 1687.5). Last map distance 9.95.
+std::vector<TExpected> MaskPoints()
+{
+    const double j0 = 3000 - 1000.0 / 3 * 1.25, s0 = 3000 - 1000.0 / 3 * 1.75;
+    return {
+        {900, Mask0, 2.25, j0, 2583, false},
+        {903, Mask0, 2.25, 3500, 3500, true, TRange{1.0, 2.5}, TRange{0, 0}},
+        {904, Mask0, 2.5, 3500, 3500, true, TRange{1.25, 9.7}, TRange{j0, 4095}},
+        {905, Mask0, 2.75, 3500, 3500, true, TRange{2.5, 5.5}, TRange{0, 0}},
+        {908, Mask0, 2.75, s0, 2416, true, TRange{0, 0}, TRange{0, 0}},
+        {909, Mask0, 2.75, s0, 2416, false},
+        {701, Main, 4.0, 2000, 2000, true, TRange{1.0, 8.0}, TRange{0, 4095}},
+        {900, Mask1, 5.5, 1812.5, 1812, false},
+        {903, Mask1, 5.5, 1600, 1600, true, TRange{2.75, 6.0}, TRange{0, 0}},
+        {904, Mask1, 6.0, 1600, 1600, true, TRange{1.5, 9.45}, TRange{1812.5, 4095}},
+        {905, Mask1, 6.5, 1600, 1600, true, TRange{6.0, 8.0}, TRange{0, 0}},
+        {908, Mask1, 6.5, 1687.5, 1687, true, TRange{0, 0}, TRange{0, 0}},
+        {909, Mask1, 6.5, 1687.5, 1687, false},
+        {702, Main, 8.0, 1500, 1500, true, TRange{4.0, 9.95}, TRange{0, 4095}},
+    };
+}
+
+std::vector<TExpected> Concat(std::vector<TExpected> a, const std::vector<TExpected> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ThresholdMapComputation, Firmware207DrawsTheInhibitRisesAtFullScale)
+{
+    auto e = Fixture(207, 200, TwoMasks);
+    e->CalcThresholdMaps();
+    const TExpected start{700, Main, 1.0, 3000, 3000, true, TRange{0, 4.0}, TRange{0, 4095}};
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(),
+              Concat(Concat({{600, Main, 0.0, 4095, 4095, false}, {601, Main, 1.0, 4095, 4095, false}, start},
+                            MaskPoints()),
+                     {{1000, Main, 8.0, 4095, 4095, false}, {1001, Main, 1.05 * 199 * Step, 4095, 4095, false}}));
+    // Tag: the index each main point had when it was created; the coarse positions.
+    const TThresholdSettingsItems *main = MainOf(*e);
+    EXPECT_EQ(main->GetItem(0)->Tag(), 2);
+    EXPECT_EQ(main->GetItem(1)->Tag(), 3);
+    EXPECT_EQ(main->GetItem(2)->Tag(), 4);
+    EXPECT_EQ(main->GetItem(2)->DistCoarse(), 160);
+    EXPECT_FALSE(main->GetItem(2)->Modified());
+    EXPECT_EQ(MasksOf(*e)->GetItem(1)->WidthCoarse(), 20);
+    EXPECT_FALSE(e->EchoInfoStorageHolder()->ThresholdMap()->RefreshFlag());
+}
+
+TEST(ThresholdMapComputation, Firmware208TakesTheMainLevelsForTheInhibitSegments)
+{
+    const TExpected start{700, Main, 1.0, 3000, 3000, true, TRange{0, 4.0}, TRange{0, 4095}};
+    auto e = Fixture(208, 200, TwoMasks);
+    e->CalcThresholdMaps();
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(),
+              Concat(Concat({{600, Main, 0.0, 3000, 3000, false}, start}, MaskPoints()),
+                     {{1001, Main, 1.05 * 199 * Step, 1500, 1500, false}}));
+
+    for (double fw : {207.0, 208.0}) {
+        SCOPED_TRACE(fw);
+        auto n = Fixture(fw, 200, TwoMasks, false);
+        n->CalcThresholdMaps();
+        ExpectMap(n->EchoInfoStorageHolder()->ThresholdMap(), Concat({start}, MaskPoints()));
+    }
+}
+
+TEST(ThresholdMapComputation, AnEmptyEchoMapGivesAnEmptyThresholdMap)
+{
+    auto e = Fixture(207, 0, TwoMasks);
+    e->CalcThresholdMaps();
+    EXPECT_EQ(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(MainOf(*e)->GetItem(k)->Tag(), -1);
+    EXPECT_FALSE(MasksOf(*e)->GetItem(0)->Enabled());
+    EXPECT_FALSE(MasksOf(*e)->GetItem(1)->Enabled());
+}
+
+TEST(ThresholdMapComputation, AnEndPointBeyondTheMapMovesToTheLastSample)
+{
+    // 150 samples: the last at 7.45 m; the end point at 8.0 m is beyond.
+    auto e = Fixture(207, 150, {});
+    e->CalcThresholdMaps();
+    const double level = 2000 - 125 * 3.45; // on the mid-end line: 1568.75
+    const double last = 149 * Step;
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(),
+              {{600, Main, 0.0, 4095, 4095, false},
+               {601, Main, 1.0, 4095, 4095, false},
+               {700, Main, 1.0, 3000, 3000, true, TRange{0, 4.0}, TRange{0, 4095}},
+               {701, Main, 4.0, 2000, 2000, true, TRange{1.0, last}, TRange{0, 4095}},
+               {702, Main, last, level, 1568, true, TRange{8.0, last}, TRange{0, 4095}},
+               {1000, Main, last, 4095, 4095, false},
+               {1001, Main, 1.05 * last, 4095, 4095, false}});
+    EXPECT_EQ(MainOf(*e)->GetItem(2)->Tag(), 149);
+}
+
+TEST(ThresholdMapComputation, MaskWidthsAndNesting)
+{
+    // No width at all: 10 samples.
+    auto e = Fixture(208, 200, {{2.5, 0.0, 3500}});
+    e->CalcThresholdMaps();
+    EXPECT_EQ(MasksOf(*e)->GetItem(0)->WidthCoarse(), 10);
+    EXPECT_NEAR(e->EchoInfoStorageHolder()->ThresholdMap()->GetItemByGroupIDAndTypeID(Mask0, 903)->DistValue(), 2.25,
+                1e-9);
+
+    const struct
+    {
+        const char *Name;
+        TMask Outer, Inner;
+        bool InnerEnabled;
+    } cases[] = {
+        {"inside a higher mask", {2.5, 1.0, 3500}, {2.5, 0.5, 3400}, false},
+        {"inside an equal mask", {2.5, 1.0, 3500}, {2.6, 0.5, 3500}, false},
+        {"inside a lower mask", {2.5, 1.0, 3500}, {2.5, 0.5, 3600}, true},
+        {"reaching out of it", {2.5, 1.0, 3500}, {2.9, 0.5, 3400}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto n = Fixture(208, 200, {c.Outer, c.Inner});
+        n->CalcThresholdMaps();
+        // Sorted by position: the inner mask is the one at Inner.Distance.
+        const TThresholdSettingsItems *masks = MasksOf(*n);
+        const int inner = masks->GetItem(0)->DistValue() == c.Inner.Distance ? 0 : 1;
+        EXPECT_EQ(masks->GetItem(inner)->Enabled(), c.InnerEnabled);
+        EXPECT_TRUE(masks->GetItem(1 - inner)->Enabled());
+    }
+}
+
+TEST(ThresholdMapComputation, AClosingMaskHidesThePointsOfAnotherMaskInsideIt)
+{
+    // Mask 1 (1600, below the mid point) closes back to its 903 point; a narrow mask at
+    // 6.05 m at 1620 lies inside that outline with its top.
+    auto e = Fixture(208, 200, {{2.5, 0.5, 3500}, {6.0, 1.0, 1600}, {6.05, 0.2, 1620}});
+    e->CalcThresholdMaps();
+    const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+    for (int type : {903, 904, 905})
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(Mask2, type), nullptr) << type;
+    for (int type : {900, 908, 909})
+        EXPECT_NE(map->GetItemByGroupIDAndTypeID(Mask2, type), nullptr) << type;
+    for (int type : {900, 903, 904, 905, 908, 909})
+        EXPECT_NE(map->GetItemByGroupIDAndTypeID(Mask1, type), nullptr) << type;
+    EXPECT_EQ(map->LastItem()->TypeID(), 1001);
+}
+
+TEST(ThresholdMapComputation, CrossingMasksInsertTheirCrossings)
+{
+    // A at 2.5 m (2800, below the start level: closing) crosses the rising side of B at
+    // 2.75 m (3200): a 902 of B before B's 903 at A's level; A's right side and B's
+    // start on the line go.
+    {
+        auto e = Fixture(208, 200, {{2.5, 0.5, 2800}, {2.75, 0.5, 3200}});
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        const TThresholdMapItem *cross = map->GetItemByGroupIDAndTypeID(Mask1, 902);
+        ASSERT_NE(cross, nullptr);
+        EXPECT_NEAR(cross->DistValue(), 2.5, 1e-9);
+        EXPECT_EQ(cross->AmplValue(), 2800);
+        EXPECT_EQ(cross->ADValue(), 2800);
+        EXPECT_FALSE(cross->EditableThisPoint());
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(Mask0, 908), nullptr);
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(Mask0, 909), nullptr);
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(Mask1, 900), nullptr);
+    }
+    // B at 2.25 m (3200) ends above A's top edge: a 907 of B after B's 905.
+    {
+        auto e = Fixture(208, 200, {{2.25, 0.5, 3200}, {2.5, 0.5, 2800}});
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        const TThresholdMapItem *cross = map->GetItemByGroupIDAndTypeID(Mask0, 907);
+        ASSERT_NE(cross, nullptr);
+        EXPECT_NEAR(cross->DistValue(), 2.5, 1e-9);
+        EXPECT_EQ(cross->AmplValue(), 2800);
+    }
+}
+
+TEST(ThresholdMapComputation, ACrossingBeforeTheFirstPointLandsAtIndexZero)
+{
+    // Without inhibit points, B (0.9 m, before the start point: no segment, so its 903
+    // is the map's first point) and A (1.1 m, on the start-mid line) at the same level:
+    // A's top edge overlaps B's first edge.
+    auto e = Fixture(208, 200, {{0.9, 0.5, 3500}, {1.1, 0.5, 3500}}, false);
+    e->CalcThresholdMaps();
+    const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+    ASSERT_GT(map->Count(), 0);
+    const TThresholdMapItem *first = map->GetItem(0);
+    EXPECT_EQ(first->TypeID(), 902);
+    EXPECT_EQ(first->GroupID(), Mask0);
+    EXPECT_NEAR(first->DistValue(), 13 * Step, 1e-9);
+    EXPECT_EQ(first->AmplValue(), 3500);
+}
+
+TEST(ThresholdMapComputation, HostileSetsRunClean)
+{
+    // Twelve masks are more than the records hold: the eleventh on is left out.
+    {
+        auto e = Fixture(207, 200, {});
+        TThresholdSettingsItems *masks = MasksOf(*e);
+        masks->SetMaxItemCount(12);
+        masks->UnLockAddingNewItem();
+        for (int m = masks->Count(); m < 12; ++m)
+            masks->AddNewItem(100 + m, true, QStringLiteral("extra"), 2);
+        ASSERT_EQ(masks->Count(), 12);
+        for (int m = 0; m < 12; ++m) {
+            TThresholdSettingsItem *mask = masks->GetItem(m);
+            mask->SetDistValue(1.2 + 0.6 * m);
+            mask->SetDistWidthValue(0.2);
+            mask->SetADCValue(uint16_t(3600 - 10 * m));
+            mask->SetEnabled(true);
+            mask->SetValueOkValid(true);
+            mask->SetModified(true);
+        }
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        EXPECT_NE(map->GetItemByGroupIDAndTypeID(120010, 904), nullptr);
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(120011, 904), nullptr);
+    }
+    // Equal main distances and NaN distances: no division reaches a point; levels fall
+    // back to the first item's.
+    {
+        // The start and mid points both at 1.0 m, a mask between them.
+        auto e = Fixture(207, 200, {{1.0, 0.5, 3500}, {2.5, 0.5, 3500}});
+        MainOf(*e)->GetItem(1)->SetDistValue(1.0);
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        for (int32_t i = 0; i < map->Count(); ++i)
+            EXPECT_TRUE(std::isfinite(map->GetItem(i)->AmplValue())) << i;
+    }
+    {
+        auto e = Fixture(207, 150, TwoMasks);
+        MainOf(*e)->GetItem(2)->SetDistValue(NAN);
+        MasksOf(*e)->GetItem(1)->SetDistValue(NAN);
+        MainOf(*e)->GetItem(1)->SetDistValue(NAN);
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        for (int32_t i = 0; i < map->Count(); ++i)
+            EXPECT_FALSE(std::isnan(map->GetItem(i)->AmplValue())) << i;
+    }
+}
+
+TEST(ThresholdMapComputation, TheStorageSignalAndTheEchoReadEndRecompute)
+{
+    auto e = Fixture(208, 200, TwoMasks);
+    e->EchoInfoStorageHolder()->StartReCalcThresholdMaps();
+    EXPECT_GT(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
+    e->EchoInfoStorageHolder()->ThresholdMap()->DelAllItems();
+    // Without a selected peak the echo read's end also forgets the measured distance.
+    e->EchoInfoStorageHolder()->SetMDistValueValid(true);
+    e->FinishEchoListAndMapsRead();
+    EXPECT_GT(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
+    EXPECT_FALSE(e->EchoInfoStorageHolder()->MDistValueValid());
+}
+
+} // namespace thresholdmaptest
