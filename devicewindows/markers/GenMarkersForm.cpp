@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -331,19 +332,20 @@ void TGenMarkersForm::CreateSelectSeries()
     FSelectSeries->Clear();
 }
 
+// Room for the widest caption and, right of it, a band's value labels: a band whose
+// values never change widens its range to -1..1.
 void TGenMarkersForm::FitLeftMargin()
 {
-    TChartAxis *longest = nullptr;
+    int widest = -1;
     for (int i = 0; i < FChart->CustomAxisCount(); ++i) {
-        TChartAxis *axis = FChart->CustomAxis(i);
-        if (!longest || axis->Title().size() > longest->Title().size())
-            longest = axis;
+        const TChartAxis *axis = FChart->CustomAxis(i);
+        QFont font = FChart->font();
+        font.setBold(axis->TitleBold());
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(axis->Title()));
     }
-    if (!longest)
+    if (widest < 0)
         return;
-    QFont font = FChart->font();
-    font.setBold(longest->TitleBold());
-    FChart->SetMarginLeft(QFontMetrics(font).horizontalAdvance(longest->Title()) + 20);
+    FChart->SetMarginLeft(widest + QFontMetrics(FChart->font()).horizontalAdvance(QStringLiteral("-1")) + 20);
 }
 
 void TGenMarkersForm::EndUpdate()

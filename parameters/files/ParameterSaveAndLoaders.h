@@ -155,6 +155,9 @@ public:
     // default value and text, unit visibility, decimals, limits with their checks,
     // group, security byte) and sets Dest's last accepted value to Source's default.
     static void CopyParamItemAttributes(TParameterItem *Dest, TParameterItem *Source);
+    // The status of a value the target refuses: too high or too low by an enabled
+    // limit, else a value error.
+    static int32_t RangeStatus(const TParameterItem *Target, float Value);
     bool CheckParamItemsMatching();
     bool CheckParamItemsBeforeApply();
     int32_t CopyCheckedParamItems();
@@ -260,8 +263,6 @@ protected:
     static float ChecksumValueOf(const TParameterItem *Item);
 
 private:
-    static int32_t RangeStatus(const TParameterItem *Target, float Value);
-
     TCRC_Generator *FCrcGenerator = nullptr;
     QPointer<TParameterHolder> FDiderozeParametersHolder;
     QPointer<TParameterHolder> FTempParameterHolder;

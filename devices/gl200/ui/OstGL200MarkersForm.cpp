@@ -14,6 +14,8 @@ TOstGL200MarkersForm::TOstGL200MarkersForm(QObject *AOwner, int32_t MyNodeID, in
 {
     // The chart is built from these in AfterConstruction.
     DefineMarkers();
+    // 23 stacked bands: tall enough for each band's 0 and 1 and its caption.
+    resize(760, 780);
     FStatusEventLink = new TAdditionalTransStatusErrorEventLink(this);
     FStatusEventLink->SetOnEndUpdate([this](QObject *) { StatusFieldsEndUpdate(); });
     if (auto *controller = qobject_cast<TDev_HartOstGL200 *>(AOwner); controller && controller->Engine())

@@ -91,7 +91,8 @@ TEST(GenMarkersForm, TheChartStacksOneBandPerMarker)
 
     QFont bold = chart->font();
     bold.setBold(true);
-    EXPECT_EQ(chart->MarginLeft(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Relay 1 state")) + 20);
+    EXPECT_EQ(chart->MarginLeft(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Relay 1 state"))
+                                       + QFontMetrics(chart->font()).horizontalAdvance(QStringLiteral("-1")) + 20);
 
     ASSERT_NE(form->SelectSeries(), nullptr);
     EXPECT_EQ(chart->SeriesCount(), 4);

@@ -1,0 +1,295 @@
+// The GL200's small windows in the program's main window on the simulator: each opens
+// where a user looks for it (the device list's measurement window, "Markers" and
+// double-click, the measurement window's status box); polling shows the level in the
+// measurement window and fills the markers; the measured-values window of the service
+// settings lights its lamp by the network's polling state and marks an answer after a
+// silent spell.
+
+#include "MainFormOnSim.h"
+
+#include "Chart.h"
+#include "ChartColors.h"
+#include "ChartSeries.h"
+#include "DevHartOstGL200.h"
+#include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
+#include "HARTGenericPrgWForm.h"
+#include "HARTOstGL200.h"
+#include "HARTOstGL200MeasWForm.h"
+#include "HartSimGL200.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
+#include "OstGL200MarkersForm.h"
+#include "PollingList.h"
+#include "SeriesAndAxisSettings.h"
+#include "StatusLed.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Saves a picture of the window when VERIMO_SHOT_DIR is set (a look under xvfb).
+void ShotOf(QWidget *aWindow, const QString &aName)
+{
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        aWindow->grab().save(dir + QLatin1Char('/') + aName + QStringLiteral(".png"));
+    }
+}
+
+struct GL200WindowsOnSim : mainformsim::TMainFormOnSim
+{
+    TDev_HartOstGL200 *GL200 = nullptr;
+
+    // The example device, detected.
+    void Open()
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
+        Create();
+        AddNetwork();
+        DetectAll(1);
+        GL200 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
+        ASSERT_NE(GL200, nullptr);
+    }
+    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
+    {
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
+    }
+    // The row's tick (its measuring window on), then "Polling".
+    void StartPolling()
+    {
+        List->Row(0)->setCheckState(TNodeListForm::colNo, Qt::Checked);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), 0));
+        ASSERT_TRUE(testutil::waitFor([this] { return Net()->GetPollingStateIsProgress(); }, 5000));
+    }
+    // The measuring window that polling shows for a ticked row.
+    THARTOstGL200MeasWForm *MeasWindow() const
+    {
+        auto *meas = dynamic_cast<THARTOstGL200MeasWForm *>(GL200->DeviceMeasWin());
+        EXPECT_NE(meas, nullptr);
+        return meas;
+    }
+    TOstGL200MarkersForm *Markers() const { return dynamic_cast<TOstGL200MarkersForm *>(GL200->MarkersWin()); }
+    // The markers' samples of the status bit captioned aTitle.
+    const TChartSeries *MarkerSeries(const QString &aTitle) const
+    {
+        const TSeriesAndAxisSettingsItems *items = Markers()->SeriesAndAxisSettingsHolder()->SeriesAndAxisSettings();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->GetItem(i)->SeriesSettings()->Title() == aTitle)
+                return Markers()->MarkersChart()->SeriesByName(items->GetItem(i)->SeriesSettings()->Name());
+        return nullptr;
+    }
+};
+
+TEST_F(GL200WindowsOnSim, PollingShowsTheLevelInTheMeasurementWindowFollowsTheSimulatorAndFillsTheMarkers)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    TOstGL200MarkersForm *markers = Markers();
+    ASSERT_NE(markers, nullptr);
+    const int samples = markers->AktElemSzam();
+
+    StartPolling();
+    ASSERT_FALSE(HasFatalFailure());
+    THARTOstGL200MeasWForm *meas = MeasWindow();
+    ASSERT_NE(meas, nullptr);
+    ASSERT_TRUE(meas->isVisible());
+    // The example's level, 1250 mm.
+    ASSERT_TRUE(testutil::waitFor(
+        [meas] { return meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("1250.000 ")); }, 10000))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    EXPECT_EQ(meas->StatusStaticText->text(), QString());
+    EXPECT_EQ(meas->PrimaryValueColor(), clBtnFace);
+
+    ModifySim([](THartSimGL200State &s) {
+        s.Level = 1700;
+        s.LevelStatus = 0x05; // Tank Full, Level Lost
+    });
+    ASSERT_TRUE(testutil::waitFor(
+        [meas] { return meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("1700.000 ")); }, 10000))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    ASSERT_TRUE(testutil::waitFor([meas] { return meas->PrimaryValueColor() == clYellow; }, 10000));
+    EXPECT_EQ(meas->StatusStaticText->text(), QStringLiteral("Level Lost, Tank Full"));
+    EXPECT_NE(meas->CurrentValueStaticText->text().indexOf(QStringLiteral(" mA")), -1);
+    ShotOf(meas, QStringLiteral("gl200_measurement"));
+
+    // Each poll reads command 48: the hidden markers window took a sample of it.
+    ASSERT_TRUE(testutil::waitFor([&] { return markers->AktElemSzam() >= samples + 3; }, 10000))
+        << markers->AktElemSzam();
+    const TChartSeries *levelLost = MarkerSeries(QStringLiteral("Level Lost"));
+    ASSERT_NE(levelLost, nullptr);
+    ASSERT_GT(levelLost->Count(), 0);
+    EXPECT_EQ(levelLost->YValue(levelLost->Count() - 1), 1.0);
+    EXPECT_EQ(levelLost->YValue(0), 0.0);
+    StopPolling();
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Markers"), 0));
+    EXPECT_TRUE(markers->isVisible());
+    ShotOf(markers, QStringLiteral("gl200_markers"));
+    Form.reset();
+}
+
+TEST_F(GL200WindowsOnSim, EachWindowOpensWhereAUserLooksForIt)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    // A double-click on the row opens the device's programming window, run modally.
+    bool shown = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTGenericPrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            shown = w->isVisible();
+            ASSERT_TRUE(Idle(20000));
+            EXPECT_EQ(GL200->DeviceProgWin(), dynamic_cast<IDevProgWindow *>(w));
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    DoubleClick(0, TNodeListForm::colDate);
+    ASSERT_TRUE(*ran);
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(Idle());
+
+    // "Markers" shows the window that has collected since the device was found.
+    TOstGL200MarkersForm *markers = Markers();
+    ASSERT_NE(markers, nullptr);
+    EXPECT_FALSE(markers->isVisible());
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Markers"), 0));
+    EXPECT_EQ(Markers(), markers);
+    EXPECT_TRUE(markers->isVisible());
+
+    // The measuring window of the ticked row while polling, and its status box.
+    StartPolling();
+    ASSERT_FALSE(HasFatalFailure());
+    THARTOstGL200MeasWForm *meas = MeasWindow();
+    ASSERT_NE(meas, nullptr);
+    EXPECT_TRUE(meas->isVisible());
+    EXPECT_EQ(GL200->DeviceStatusWin(), nullptr);
+    meas->ShowDeviceStatusCheckBox->click();
+    auto *status = dynamic_cast<TOstGL200DeviceStatusANDErrorForm *>(GL200->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(meas->ShowDeviceStatusCheckBox->isChecked());
+    EXPECT_EQ(status->StatusANDErrorFields(), GL200->Engine()->GetAdditionalTransmitterStatusAndErrorGL200());
+    ShotOf(status, QStringLiteral("gl200_status"));
+    meas->ShowDeviceStatusCheckBox->click();
+    EXPECT_FALSE(meas->ShowDeviceStatusCheckBox->isChecked());
+    EXPECT_TRUE(GL200->DeviceStatusWin() == nullptr || !status->isVisible());
+    StopPolling();
+    Form.reset();
+}
+
+// What the measured-values window showed at one polling progress of its device.
+struct TPollingSeen
+{
+    int32_t State = 0;
+    bool LedOn = false;
+    QColor LedColor;
+    QColor DeviceStatusColor;
+    QString DeviceStatusText;
+    bool DeviceErring = false;
+};
+
+TEST_F(GL200WindowsOnSim, TheMeasuredValuesWindowLightsByPollingStateAndMarksTheAnswerAfterASilentSpell)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    TGL200CalMeasValuesFormForGL200SSModifyFrom values;
+    values.SetDeviceHART(GL200->Engine());
+    EXPECT_EQ(values.DeviceHARTNetwork(), Net());
+    values.show();
+    const int32_t dev = GL200->Engine()->Index();
+
+    // Registered after the window's link, so each record is what the window made of it.
+    std::vector<TPollingSeen> seen;
+    THARTNetworkEventLinks recorder(nullptr);
+    recorder.FOnPollingProgress = [&](QObject *, int32_t aDevIndex, int32_t, int32_t aState) {
+        if (aDevIndex != dev)
+            return;
+        const TPollingListItem *item = Net()->FoundPollingListItemByDevIndexID(dev);
+        seen.push_back({aState, values.DeviceStatusLed()->IsOn(), values.DeviceStatusLed()->OnColor(),
+                        values.DeviceStatusLabel()->palette().color(QPalette::Window),
+                        values.DeviceStatusLabel()->text(), item && item->fErr_db > 0});
+    };
+    Net()->RegisterLink(&recorder);
+    auto unregister = qScopeGuard([&] { Net()->UnRegisterLink(&recorder); });
+
+    // Read on the simulator's thread.
+    const auto silent = std::make_shared<std::atomic<bool>>(false);
+    Sim.SetFaultScript([silent](int, const THARTFrame &, int) -> std::optional<THartSimFault> {
+        if (!*silent)
+            return std::nullopt;
+        THartSimFault fault;
+        fault.Silent = true;
+        return fault;
+    });
+    StartPolling();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return values.PrimaryValueLabel()->text().startsWith(QStringLiteral("1250 ")); }, 10000))
+        << values.PrimaryValueLabel()->text().toStdString();
+    ShotOf(&values, QStringLiteral("gl200_measured_values_normal"));
+
+    // Two silent polls leave the device counted as erring; its next answers are
+    // counted down.
+    *silent = true;
+    const auto erring = [&] {
+        const TPollingListItem *item = Net()->FoundPollingListItemByDevIndexID(dev);
+        return item ? item->fErr_db : 0;
+    };
+    ASSERT_TRUE(testutil::waitFor([&] { return erring() >= 2; }, 20000));
+    *silent = false;
+    ASSERT_TRUE(testutil::waitFor([&] { return erring() == 0; }, 20000));
+    const size_t afterRecovery = seen.size();
+    ASSERT_TRUE(testutil::waitFor([&] { return seen.size() > afterRecovery + 6; }, 10000));
+    StopPolling();
+    Net()->UnRegisterLink(&recorder);
+    unregister.dismiss();
+    Sim.SetFaultScript({});
+
+    const QColor yellow = ColorToQColor(clYellow);
+    const QColor buttonFace = ColorToQColor(clBtnFace, values.palette());
+    int markedAnswers = 0;
+    int lastAnswerState = 0;
+    for (const TPollingSeen &s : seen) {
+        SCOPED_TRACE(s.State);
+        struct C
+        {
+            std::vector<int32_t> States;
+            TColor Led;
+        };
+        const C lit[] = {{{1}, clYellow}, {{2}, clGreen}, {{3, 12}, clLime}, {{5, 6, 8}, clRed}};
+        bool known = false;
+        for (const C &c : lit)
+            if (std::find(c.States.begin(), c.States.end(), s.State) != c.States.end()) {
+                known = true;
+                EXPECT_TRUE(s.LedOn);
+                EXPECT_EQ(s.LedColor, ColorToQColor(c.Led, values.palette()));
+            }
+        if (!known) {
+            EXPECT_FALSE(s.LedOn);
+        }
+        if (s.State == 5) {
+            EXPECT_EQ(s.DeviceStatusText, QStringLiteral("No answer!"));
+        }
+        if (s.State == 3 || s.State == 12) {
+            // An answer right after a silence, while the device still counts errors, is
+            // marked yellow; any other answer shows the default colour.
+            const bool marked = lastAnswerState == 5 && s.DeviceErring;
+            EXPECT_EQ(s.DeviceStatusColor, marked ? yellow : buttonFace);
+            markedAnswers += marked ? 1 : 0;
+        }
+        if (s.State == 3 || s.State == 12 || s.State == 5)
+            lastAnswerState = s.State;
+    }
+    EXPECT_EQ(markedAnswers, 1);
+    EXPECT_EQ(lastAnswerState, 3);
+    values.SetDisplayMode(tDispMode_CalMeasureMode);
+    ShotOf(&values, QStringLiteral("gl200_measured_values_cal"));
+    Form.reset();
+}
+
+} // namespace
