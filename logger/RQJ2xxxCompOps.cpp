@@ -160,7 +160,7 @@ void TCustomRQJ2xxxComp::ConnectSerial(const QString &aName)
         ConnectionFailed();
 }
 
-// The connect list; without the fallback (Bluetooth LE) steps 2 to 4 are left out.
+// The connect list; without the fallback (Bluetooth LE) steps 3 and 4 are left out.
 void TCustomRQJ2xxxComp::BuildConnectSteps(bool aWithFallback)
 {
     TCmdSchedulerItems *items = FDeviceCmdList->CmdSchedulerItems();
@@ -170,9 +170,13 @@ void TCustomRQJ2xxxComp::BuildConnectSteps(bool aWithFallback)
         FDeviceConnectingProgress = true;
         return 0;
     }, g);
+    // Request 1 tells that a logger answers; over Bluetooth LE there is no
+    // slower line rate to fall back to.
+    items->AddNewQueryFnc(RQJ2xCmd_ReadDataTable, -1, g, nullptr, nullptr,
+                          [this, aWithFallback](TBaseSchedulerItem *s, TScdItemResponseCodes) {
+                              return ConnectQueryError(s, aWithFallback);
+                          });
     if (aWithFallback) {
-        items->AddNewQueryFnc(RQJ2xCmd_ReadDataTable, -1, g, nullptr, nullptr,
-                              [this](TBaseSchedulerItem *s, TScdItemResponseCodes) { return ConnectQueryError(s, true); });
         items->AddNewControlFnc(RQJ2xCmd_ReadDataTable, [this](TBaseSchedulerItem *) {
             return FLastConnectTryingSpeedChangedOn ? 0 : 2;
         }, g);
