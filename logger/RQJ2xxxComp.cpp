@@ -140,7 +140,7 @@ void TCustomRQJ2xxxComp::Init()
 
 // ================================================================== link
 
-void TCustomRQJ2xxxComp::SetComMode(TRQJ2xxxCommunicationMode Value)
+void TCustomRQJ2xxxComp::SetComMode(TCommunicationMode Value)
 {
     if (Value == FComMod)
         return;

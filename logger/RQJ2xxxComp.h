@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "EventLinkList.h"
 #include "MyBaseComponent.h"
+#include "NodeNetworkSettingsHolderTypes.h"
 #include "RQJ2xxxTypes.h"
 
 #include <QByteArray>
@@ -28,14 +29,6 @@ class TSerialPortEnumerator;
 class TSolvaryErrorStatusInfo_RQJ2xxx;
 class TTransmitterDevInfo_RQJ2xxx;
 class TUserSettings_RQJ2xxx;
-
-// How the reader reaches the logger. 0 and 3 use the serial port, 1 Bluetooth LE;
-// any other value makes every transport step do nothing.
-enum TRQJ2xxxCommunicationMode : int32_t {
-    tComMode_SerialUsb = 0,
-    tComMode_Bluetooth = 1,
-    tComMode_KUL703ETarnConnect = 3
-};
 
 // What the reader is doing (only 0, 1, 2, 3, 8 and 10 are entered).
 enum TSystemStatusDevRQJ2xxx : uint8_t {
@@ -98,9 +91,9 @@ public:
     void Init();
 
     // --- link
-    TRQJ2xxxCommunicationMode ComMode() const { return FComMod; }
+    TCommunicationMode ComMode() const { return FComMod; }
     // Another mode disconnects first.
-    void SetComMode(TRQJ2xxxCommunicationMode Value);
+    void SetComMode(TCommunicationMode Value);
     TCustomComPort *ComPort() const { return FCmdComPort.data(); }
     // Null gives the component its own inner port.
     void SetComPort(TCustomComPort *Value);
@@ -283,7 +276,7 @@ protected:
     bool WriteTx(bool aResend);
 
     // link
-    TRQJ2xxxCommunicationMode FComMod = tComMode_KUL703ETarnConnect;
+    TCommunicationMode FComMod = tComMode_KUL703ETarnConnect;
     QPointer<TCustomComPort> FCmdComPort;
     TComPort *FInnerComPort = nullptr; // owned (child)
     bool FUseInnerComPort = true;
