@@ -1100,15 +1100,18 @@ void TRQJ2xLoggerReaderForm::showEvent(QShowEvent *aEvent)
     QMetaObject::invokeMethod(this, [this] { if (OnAfterShowForm) OnAfterShowForm(this); }, Qt::QueuedConnection);
 }
 
+// The program ends: no question, and a running list refresh does not hold the window.
 void TRQJ2xLoggerReaderForm::CloseWithoutQuery()
 {
     FLastReadedLogSaved = true;
+    FClosingWithoutQuery = true;
     close();
+    FClosingWithoutQuery = false;
 }
 
 void TRQJ2xLoggerReaderForm::closeEvent(QCloseEvent *aEvent)
 {
-    if (FSelfRefreshProgress) {
+    if (FSelfRefreshProgress && !FClosingWithoutQuery) {
         aEvent->ignore();
         return;
     }

@@ -144,6 +144,7 @@ private:
     uint8_t FRefreshModeState = 0;
     bool FMoreModemSettingsActive = false;
     bool FFilling = false;
+    bool FClosingWithoutQuery = false;
 
     // parts
     TRQJ2xxxComp *FRQJ2xxxComp = nullptr;
