@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseEventLink.h"
+#include "CommandEngineTypes.h"
 
 #include <QString>
 #include <cstdint>
@@ -91,6 +92,8 @@ using TRQJ2xxxLogReadProcessingEvent =
 using TRQJ2xxxLogReadProcessdEndEvent = std::function<void(QObject *Sender, bool ReadSuccessfullEnd)>;
 using TRQJ2xxxLogReadCancelQueryEvent = std::function<void(QObject *Sender, bool &aCanceled)>;
 using TRQJ2xxxErrorAtReadLogEvent = std::function<void(QObject *Sender, bool &aRetryLastCmd)>;
+using TRQJ2xxxBLEEndConnectingEvent =
+    std::function<void(QObject *Sender, bool aConnected, const QString &aDeviceIdentifier)>;
 
 // Observer link of the logger reader component: what it is doing and how a read goes.
 class TEventLinkRQJ2xxx : public TBaseEventLink
@@ -117,7 +120,8 @@ public:
     TRQJ2xxxCommandEngineErrorEvent OnCommandEngineError;
     TRQJ2xxxCommandEngineStateChangedEvent OnCommandEngineStateChanged;
     TRQJ2xxxCommandSuccessfullEvent OnCommandSuccessfull;
-    TNotifyEvent OnLogMsg;
+    // A log line: class text, message and kind, as the component logs it.
+    TOnLogMsgEvent OnLogMsg;
     TRQJ2xxxCommandListStartProcessEvent OnCommandListStartProcess;
     TRQJ2xxxCommandListProcessingEvent OnCommandListProcessing;
     TRQJ2xxxCommandListProcessEndEvent OnCommandListProcessEnd;
@@ -128,6 +132,6 @@ public:
     TRQJ2xxxLogReadCancelQueryEvent OnLogReadCancelQuery;
     TRQJ2xxxErrorAtReadLogEvent OnErrorAtReadLog;
     TNotifyEvent OnBLEStartConnecting;
-    TNotifyEvent OnBLEEndConnceting;
+    TRQJ2xxxBLEEndConnectingEvent OnBLEEndConnceting;
     TNotifyEvent OnBLEStartDisconnecting;
 };

@@ -7,10 +7,25 @@
 
 #include "RecordingSettingsWindow.h"
 
+#include <functional>
+
+class QWidget;
+class TCommunicationPortList;
+
 struct TFamilyWindowHooks
 {
     // The recording window of a device's family (SetRecordingWindowFactory).
     TRecordingWindowFactory RecordingWindow;
+
+    // The data logger reader: created for an owner with the program's port list and
+    // answered as a widget; closed without its questions when the program ends.
+    struct TLoggerReaderSlot
+    {
+        std::function<QWidget *(QWidget *aOwner, TCommunicationPortList *aPortList)> Create;
+        std::function<void(QWidget *aReader)> CloseWithoutQuery;
+        explicit operator bool() const { return bool(Create) && bool(CloseWithoutQuery); }
+    };
+    TLoggerReaderSlot LoggerReader;
 
     // The one program-wide set.
     static TFamilyWindowHooks &Instance();

@@ -4,6 +4,8 @@
 
 #include "Verimo2MainForm.h"
 
+#include "FamilyWindowHooks.h"
+
 #include "AboutForm.h"
 #include "AddNetworkForm.h"
 #include "AddNetworkModemServices.h"
@@ -154,6 +156,7 @@ TVerimo2_MainForm::TVerimo2_MainForm(QWidget *AOwner, TMainFormStartup aStartup)
 TVerimo2_MainForm::~TVerimo2_MainForm()
 {
     FDestroying = true;
+    delete FLoggerReader.data(); // before the port list it uses
     SetFastPageRWModeHook(nullptr);
     SetDeviceWaitingParameterForm(nullptr);
     if (SharedVMTEditForm() == FVMTEditForm)
@@ -272,6 +275,9 @@ void TVerimo2_MainForm::CreateActions()
             [this] { FProgramSettingsForm->exec(); });
     connect(MainFormAction_ParamterEditorAndViewer, &QAction::triggered, this, [this] { ParamterEditorAndViewerExecute(); });
     connect(MainFormAction_EchoListMapViewer, &QAction::triggered, this, [this] { EchoListMapViewerExecute(); });
+    // The logger reader is offered while a registration filled its slot.
+    MainFormAction_RQJ2xxxLoggerReader->setVisible(bool(TFamilyWindowHooks::Instance().LoggerReader));
+    connect(MainFormAction_RQJ2xxxLoggerReader, &QAction::triggered, this, [this] { LoggerReaderExecute(); });
     connect(MainFormAction_NextWindow, &QAction::triggered, this, [this] { FMDIArea->activateNextSubWindow(); });
     connect(MainFormAction_PreviousWindow, &QAction::triggered, this, [this] { FMDIArea->activatePreviousSubWindow(); });
     connect(MainFormAction_WindowCascade, &QAction::triggered, FMDIArea, &QMdiArea::cascadeSubWindows);
@@ -597,6 +603,9 @@ void TVerimo2_MainForm::ApplicationRestore()
 void TVerimo2_MainForm::closeEvent(QCloseEvent *event)
 {
     hide();
+    // The reader goes without its questions before the settings are written.
+    if (FLoggerReader && TFamilyWindowHooks::Instance().LoggerReader)
+        TFamilyWindowHooks::Instance().LoggerReader.CloseWithoutQuery(FLoggerReader);
     // No device window outlives the main window.
     for (const auto &item : FNodeLists)
         if (item->NodeForm())
@@ -756,4 +765,22 @@ bool TVerimo2_MainForm::DocumentTabsVisible() const
 {
     auto *tabs = FMDIArea->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
     return tabs && !tabs->isHidden();
+}
+
+// Creates the logger reader through its slot, or brings the existing one back.
+void TVerimo2_MainForm::LoggerReaderExecute()
+{
+    const TFamilyWindowHooks::TLoggerReaderSlot &slot = TFamilyWindowHooks::Instance().LoggerReader;
+    if (!slot)
+        return;
+    if (!FLoggerReader)
+        FLoggerReader = slot.Create(this, FCommunicationPortsList.get());
+    if (!FLoggerReader)
+        return;
+    if (FLoggerReader->isMinimized())
+        FLoggerReader->showNormal();
+    else
+        FLoggerReader->show();
+    FLoggerReader->raise();
+    FLoggerReader->activateWindow();
 }

@@ -261,6 +261,8 @@ private:
     TDateSettingsForm *FDateSettingsForm = nullptr;
     TVMTEditForm *FVMTEditForm = nullptr;
     bool FDestroying = false;
+    QPointer<QWidget> FLoggerReader; // through the logger reader slot
+    void LoggerReaderExecute();
 
     QMdiArea *FMDIArea = nullptr;
     QMenu *MainFormPopupMenu = nullptr;

@@ -1,0 +1,246 @@
+#include "CommPortListHolder.h"
+#include "CommPortListItems.h"
+#include "FakeCommPortListSystem.h"
+#include "LogFormV2Forms.h"
+#include "LoggerDataReadProgressForms.h"
+#include "LoggerSimulator.h"
+#include "MyBaseComboBox.h"
+#include "RQJ2xLoggerReaderForms.h"
+#include "RQJ2xxxCommandEngine.h"
+#include "RQJLogItems.h"
+#include "ScriptedDialogService.h"
+#include "TestUtil.h"
+#include "ValueStatisticClass.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The reader window offscreen against the simulated logger over a
+// pseudo-terminal, with scripted message boxes and file dialogs.
+
+namespace {
+
+struct TReaderForm : ::testing::Test
+{
+    TLoggerSimulator Sim;
+    TFakeSerialPortEnumerator *Ports = nullptr;
+    std::unique_ptr<TCommunicationPortList> List;
+    std::unique_ptr<TRQJ2xLoggerReaderForm> Form;
+    std::unique_ptr<TScriptedDialogService> Dialogs = std::make_unique<TScriptedDialogService>();
+
+    void SetUp() override
+    {
+        Sim.Adapter().Present = false;
+        TLoggerSimModel::TFill fill;
+        fill.Count = 40;
+        Sim.Logger().Fill(fill);
+        ASSERT_TRUE(Sim.Start());
+        List = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem(&Ports));
+        Ports->SetPorts({{Sim.PortName(), QStringLiteral("pty")}});
+        List->CreateComportListAndRefreshUSBModemToList();
+        Form = std::make_unique<TRQJ2xLoggerReaderForm>();
+        Form->RQJ2xxxComp()->SetTimeOutTime(150);
+        Form->RQJ2xxxComp()->SetGapTime(40);
+        Form->SetDebugLogOn(true);
+        Form->SetCommunicationPortList(List.get());
+        Form->NetworkSettings()->SetSelectedCommunicationMode(tComMode_SerialUsb);
+        Form->RefreshAllNetworkSettingsFromOut();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            Form->CloseWithoutQuery();
+        Form.reset();
+        List.reset();
+    }
+
+    TCommunicationPortListItem *Entry() const { return List->ComportListItems()->FoundItemByComportNev(Sim.PortName()); }
+    bool Idle() const { return !Form->RQJ2xxxComp()->IsDeviceBusy(); }
+    bool Connect()
+    {
+        Form->SetSelectedComPort(Sim.PortName());
+        Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+        return testutil::waitFor([&] { return Idle() && Form->RQJ2xxxComp()->Connected(); }, 8000);
+    }
+    QString Log() const
+    {
+        QStringList l;
+        for (int i = 0; i < Form->DebugLogForm()->LineCount(); ++i)
+            l << Form->DebugLogForm()->LineText(i);
+        return l.join('\n');
+    }
+};
+
+TEST_F(TReaderForm, PortBoxListsTheEntriesOfTheMode)
+{
+    ASSERT_NE(Entry(), nullptr);
+    const int32_t group = Entry()->GroupID();
+    Form->CommunicationModeComboBox()->setCurrentIndex(Form->CommunicationModeComboBox()->findData(int(tComMode_SerialUsb)));
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), group == 1000 ? 1 : 0);
+    Form->CommunicationModeComboBox()->setCurrentIndex(Form->CommunicationModeComboBox()->findData(int(tComMode_Bluetooth)));
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), group == 2000 ? 1 : 0);
+    Form->CommunicationModeComboBox()->setCurrentIndex(
+        Form->CommunicationModeComboBox()->findData(int(tComMode_KUL703ETarnConnect)));
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), group == 6000 ? 1 : 0);
+    EXPECT_EQ(Form->NetworkSettings()->SelectedCommunicationMode(), tComMode_KUL703ETarnConnect);
+}
+
+TEST_F(TReaderForm, ConnectingWithoutAPortAsksForOne)
+{
+    Dialogs->ExpectMessageDlg(mrOk, QStringLiteral("Please select a communication channel!"));
+    Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+    EXPECT_FALSE(Form->RQJ2xxxComp()->Connected());
+}
+
+TEST_F(TReaderForm, APortUsedByAnotherWindowAsksTheQuestionAndStops)
+{
+    List->SetComportNameUsedState(Sim.PortName(), true);
+    Dialogs->ExpectMessageDlg(mrNo, QStringLiteral("The selected com port (") + Sim.PortName()
+                                        + QStringLiteral(") already in use!\r\nChoose another port?"));
+    Form->SetSelectedComPort(Sim.PortName());
+    Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+    EXPECT_EQ(Sim.RequestCount(), 0);
+}
+
+TEST_F(TReaderForm, SerialConnectShowsTheStateAndEnablesTheLoggerActions)
+{
+    EXPECT_FALSE(Form->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->isEnabled());
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+    EXPECT_TRUE(Entry()->Used()) << "the window marks its port";
+    EXPECT_EQ(Form->ConnectedStateValueLabel()->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(Form->StatusPanel(3)->text(), QStringLiteral("Idle"));
+    for (const char *a : {"Action_ReadLogMemoryNormal", "Action_EraseLogMemory", "Action_RefreshLoggerInfo"})
+        EXPECT_TRUE(Form->Action(QString::fromLatin1(a))->isEnabled()) << a;
+    EXPECT_FALSE(Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->isEnabled());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Device connected: "))) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Type: RQJ200")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("RQJ2xxx_STX")));
+    EXPECT_TRUE(Form->isEnabled());
+
+    // Read, then save: the file holds what the table exports.
+    Form->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Form->isEnabled(); }, 15000)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Log reading END.")));
+    EXPECT_FALSE(Form->LastReadedLogSaved());
+    QTemporaryDir dir;
+    Dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("records.txt")));
+    Dialogs->ExpectMessageDlg(mrOk, QStringLiteral("Saving log data to file has been completed successfully!"));
+    Form->Action(QStringLiteral("Action_SaveLogDataToFile"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+    int32_t rows = 0;
+    const QByteArray expected = Form->RQJ2xxxComp()->GetLogItemsTable()->ComposeCSV(false, rows);
+    EXPECT_EQ(rows, 40);
+    EXPECT_EQ(testutil::readFile(dir.filePath(QStringLiteral("records.csv"))), expected);
+    EXPECT_TRUE(Form->LastReadedLogSaved());
+
+    // The same name again: Cancel on the question shows the dialog again; cancelling it saves nothing.
+    Dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("records.csv")));
+    Dialogs->ExpectMessageDlg(mrCancel, QStringLiteral("The file already exists!\r\nOverwrite?"));
+    Dialogs->ExpectSaveFile(QString());
+    Form->Action(QStringLiteral("Action_SaveLogDataToFile"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+    EXPECT_TRUE(Dialogs->Unexpected().empty());
+
+    Form->Action(QStringLiteral("Action_DisconnectFromRQJ2xxx"))->trigger();
+    EXPECT_EQ(Form->ConnectedStateValueLabel()->text(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(Entry()->Used()) << "the mark goes with the connection";
+}
+
+TEST_F(TReaderForm, AFailedConnectReleasesThePortAndSaysSo)
+{
+    TLoggerSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(silent);
+    Dialogs->ExpectMessageDlg(mrOk, QStringLiteral("Connection to the device failed!"));
+    Form->SetSelectedComPort(Sim.PortName());
+    Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Dialogs->PendingCount() == 0; }, 15000));
+    EXPECT_FALSE(Entry()->Used());
+    EXPECT_FALSE(Form->RQJ2xxxComp()->Connected());
+    EXPECT_TRUE(Form->isEnabled());
+    EXPECT_TRUE(Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->isEnabled());
+}
+
+TEST_F(TReaderForm, SavingWithoutRecordsWarns)
+{
+    Dialogs->ExpectMessageDlg(mrOk, QStringLiteral("There is no log data to save!\r\nPlease read the logger data from the device!"));
+    Form->Action(QStringLiteral("Action_SaveLogDataToFile"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+}
+
+TEST_F(TReaderForm, RemainingTimeFollowsTheAverageAtTheNextRecalculation)
+{
+    Form->LogReadStart();
+    Form->LogReadProcessing(600, 0);
+    for (int i = 0; i < 10; ++i)
+        Form->ValueStatistic()->AddORRefreshValue(50.0f);
+    for (int i = 0; i < 4; ++i)
+        Form->ElapsedTimerTick();
+    EXPECT_EQ(Form->LoggerReadRemaningTimeInSec(), 0);
+    Form->ElapsedTimerTick();
+    EXPECT_EQ(Form->LoggerReadRemaningTimeInSec(), 30);
+    Form->ElapsedTimerTick();
+    EXPECT_EQ(Form->LoggerReadRemaningTimeInSec(), 29);
+    EXPECT_EQ(Form->LoggerReadElapsedTimeInSec(), 6u);
+}
+
+TEST_F(TReaderForm, ReadErrorsRetryQuietlyThenAskAndYesToAllRetriesAfterAPause)
+{
+    QStringList asked;
+    int answer = TLoggerReadErrorQVForm::raYes;
+    Form->AskReadError = [&](const QString &aMessage, bool aYesToAllVisible) {
+        EXPECT_TRUE(aYesToAllVisible);
+        asked << aMessage;
+        return answer;
+    };
+    Form->AlwaysRetryPauseMs = 30;
+    Form->LogReadStart();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Form->ErrorAtReadLog());
+    EXPECT_TRUE(asked.isEmpty()) << "three silent failures retry without asking";
+    EXPECT_TRUE(Form->ErrorAtReadLog());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Error while reading log data. Error reason: ")));
+    EXPECT_EQ(Form->LogReadErrorCount(), 0) << "a retry starts counting again";
+
+    Form->LogReadProcessing(100, 1);
+    for (int i = 0; i < 3; ++i)
+        Form->ErrorAtReadLog();
+    answer = TLoggerReadErrorQVForm::raYesToAll;
+    EXPECT_TRUE(Form->ErrorAtReadLog());
+    EXPECT_TRUE(Form->LogReadAlwaysRetryOnAtError());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Form->ErrorAtReadLog());
+    EXPECT_EQ(asked.size(), 2) << "no more questions";
+
+    answer = TLoggerReadErrorQVForm::raCancel;
+    Form->LogReadStart();
+    for (int i = 0; i < 3; ++i)
+        Form->ErrorAtReadLog();
+    EXPECT_FALSE(Form->ErrorAtReadLog());
+}
+
+TEST_F(TReaderForm, ClosingWithUnsavedRecordsCanBeCancelled)
+{
+    TOneRQJPageLogItems *table = Form->RQJ2xxxComp()->GetLogItemsTable()->GetLogItemsTable();
+    table->AddNewItem(1, 0x01, 0, 45000.0);
+    Form->LogReadStart(); // the read is not saved yet
+    Form->show();
+    Dialogs->ExpectMessageDlg(mrCancel, QStringLiteral("The last read log data was not saved to a file"));
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(table->Count(), 1);
+    Dialogs->ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to exit the logger reading program?"));
+    testutil::waitFor([&] { return !List->IsRefreshUpdateProgress(); }, 8000);
+    testutil::waitFor([&] { return Form->close(); }, 8000);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(table->Count(), 0);
+}
+
+} // namespace
