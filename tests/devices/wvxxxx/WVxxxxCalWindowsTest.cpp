@@ -1,0 +1,238 @@
+// The WVxxxx calibration wizards: the base on the network over the scripted line,
+// answered by the simulator's wvxxxx model of the example file, and the members'
+// own rules.
+
+#include "DevHartOstWxxxxx.h"
+#include "DevHartWindows.h"
+#include "HARTOstWxxxxx.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "ScriptedDialogService.h"
+#include "ValueStatisticClass.h"
+#include "WVxxxxCalWGraphForms.h"
+#include "WVxxxxDevices.h"
+#include "WVxxxxMemberCalWForms.h"
+#include "WVxxxxUiWindows.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace hartnettest;
+
+namespace {
+
+constexpr int CalWVR600Device = 0;
+constexpr int CalWVB600Device = 1;
+
+// The base with the member hooks answered by the test.
+class TTestWVCalWin : public TWVxxxxCalWGraphForm
+{
+public:
+    using TWVxxxxCalWGraphForm::TWVxxxxCalWGraphForm;
+    QList<float> Shown;
+
+protected:
+    void ShowMeasuredValue(const QString &, int32_t, float aValue) override { Shown << aValue; }
+    void SetupStatistic() override
+    {
+        FValueStatisztika->SetTrendWindowSize(4);
+        FValueStatisztika->SetTrendValueMaximum(14);
+        FValueStatisztika->SetListMaxWindowSize(10);
+        FValueStatisztika->InitState();
+    }
+};
+
+// One device of the example file on a network, for one window.
+struct TCalWinRig
+{
+    TNetFixture Fix{false};
+    TScriptedDialogService Dialogs;
+    TDev_HartOstWxxxxx *Controller = nullptr;
+
+    void Load(int aDevice)
+    {
+        QLocale::setDefault(QLocale::c());
+        THartSimConfig config;
+        QString error;
+        ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(WVXXXX_EXAMPLE_FILE), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(size_t(aDevice));
+    }
+    TDevice Key() const
+    {
+        return TDevice{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID, Fix.Sim.DeviceType, 1,
+                       5};
+    }
+    template <class TCtrl> void AddController() { Controller = Fix.Net.AddController<TCtrl>(Key()); }
+    TParameterHolder *Holder() const { return Controller->DeviceParameterHolder(); }
+    float SimParam(uint8_t aParam) const { return float(Fix.Sim.Maker->Parameters.at(aParam).Value); }
+    // The window shown (not modally) with its opening reads done.
+    template <class TForm> std::unique_ptr<TForm> Show()
+    {
+        auto w = std::make_unique<TForm>(Controller->Engine(), Holder());
+        w->AfterConstruction();
+        w->show();
+        // The status read, then the parameters and the table.
+        EXPECT_TRUE(testutil::waitFor(
+            [&] { return !Fix.Line.WrittenCommands().isEmpty() && !w->FormFirstShow() && Fix.WaitIdle(50); }, 5000));
+        return w;
+    }
+    void Settle() { testutil::waitFor([&] { return Fix.WaitIdle(50); }, 5000); }
+    QList<uint16_t> SentSince(int aFrom) const { return Fix.Line.WrittenCommands().mid(aFrom); }
+};
+
+struct WVxxxxCalWindow : ::testing::Test, TCalWinRig
+{
+};
+
+} // namespace
+
+TEST_F(WVxxxxCalWindow, DampingIsForcedToZeroWhileCalibratingAndRestoredBeforeTheWindowGoes)
+{
+    Load(CalWVR600Device);
+    Fix.Sim.Maker->Parameters[20].Value = 5;
+    AddController<TDev_HartOstWVR600>();
+    auto w = Show<TTestWVCalWin>();
+    EXPECT_EQ(Holder()->Parameters()->GetPValueATDigitInteger(20, 1111), 5);
+
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (5 sec)"));
+    w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+    w->AttentionYesGomb->click();
+    Settle();
+    ASSERT_FALSE(Dialogs.Requests().empty());
+    EXPECT_EQ(Dialogs.Requests().back().Text.count(QStringLiteral("(5 sec)")), 2);
+    EXPECT_EQ(Fix.Sim.Maker->RemoteMode, 85);
+    EXPECT_EQ(SimParam(20), 0.0f);
+    EXPECT_EQ(w->OldDampingValue(), 5);
+    EXPECT_TRUE(w->NextGomb()->isEnabled());
+
+    // Closing writes 5 back and leaves the mode; the window waits for that batch.
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (5 sec)!"));
+    w->done(devwin::mrCancel);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_EQ(SimParam(20), 5.0f);
+    EXPECT_EQ(Fix.Sim.Maker->RemoteMode, 0);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(WVxxxxCalWindows, WithoutADampingValueNothingIsWrittenAndTheModeIsEntered)
+{
+    const struct
+    {
+        double Damping;
+        bool Present;
+    } cases[] = {{0, true}, {0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Present);
+        TCalWinRig rig;
+        rig.Load(CalWVR600Device);
+        rig.Fix.Sim.Maker->Parameters[20].Value = c.Damping;
+        rig.AddController<TDev_HartOstWVR600>();
+        if (!c.Present)
+            rig.Holder()->Parameters()->Delete(rig.Holder()->Parameters()->GetItemIndexByPID(20));
+        auto w = rig.Show<TTestWVCalWin>();
+        const int before = int(rig.Fix.Line.WrittenCommands().size());
+        w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+        w->AttentionYesGomb->click();
+        rig.Settle();
+        EXPECT_EQ(rig.SentSince(before), (QList<uint16_t>{130, 128}));
+        EXPECT_EQ(w->OldDampingValue(), -1);
+        EXPECT_TRUE(w->NextGomb()->isEnabled());
+        EXPECT_TRUE(rig.Dialogs.Requests().empty());
+        w->done(devwin::mrCancel);
+        EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 5000));
+        EXPECT_EQ(rig.Fix.Sim.Maker->RemoteMode, 0);
+    }
+}
+
+TEST(WVxxxxCalWindows, ADeviceAlreadyInCalibrationModeGetsOnlyTheDampingWrite)
+{
+    for (const double damping : {0.0, 5.0}) {
+        SCOPED_TRACE(damping);
+        TCalWinRig rig;
+        rig.Load(CalWVR600Device);
+        rig.Fix.Sim.Maker->Parameters[20].Value = damping;
+        rig.Fix.Sim.Maker->RemoteMode = 85;
+        rig.AddController<TDev_HartOstWVR600>();
+        auto w = rig.Show<TTestWVCalWin>();
+        const int before = int(rig.Fix.Line.WrittenCommands().size());
+        if (damping != 0)
+            rig.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("(5 sec)"));
+        w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+        w->AttentionYesGomb->click();
+        rig.Settle();
+        EXPECT_TRUE(w->NextGomb()->isEnabled());
+        // The damping write is the parameter write batch, with its own enter and exit.
+        const QList<uint16_t> expected = damping != 0 ? QList<uint16_t>{130, 132, 130} : QList<uint16_t>{};
+        EXPECT_EQ(rig.SentSince(before), expected);
+        w->hide();
+    }
+}
+
+TEST(WVxxxxCalWindows, TheTrendBarMovesByTheMembersFactorHalvesToEven)
+{
+    const struct
+    {
+        float Trend, Factor;
+        int Position;
+    } cases[] = {{5, 4, 30}, {5, 3, 35}, {0, 3, 50}, {-5, 4, 70}, {0.5f, 1, 50}, {1.5f, 1, 48}, {40, 3, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TWVxxxxMemberCalWForm::TrendBarPosition(c.Trend, c.Factor), c.Position) << c.Trend << " " << c.Factor;
+}
+
+TEST(WVxxxxCalWindows, TheWVB600FirmwareMessageUsesAPointWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    const QString text = THARTOstWVB600CalWForm::FirmwareText(1.30f);
+    EXPECT_TRUE(text.contains(QStringLiteral("Minimum fw. version: V1.31"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Current version: V1.30"))) << text.toStdString();
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(WVxxxxCalWindows, TheWVR600AndWVB600WizardsAreTheirControllersUserCalibrationWindows)
+{
+    RegisterWVxxxxUiWindows();
+    TNetFixture fix(false);
+    auto *r = fix.Net.AddController<TDev_HartOstWVR600>(TDevice{true, 0, 0x0607, 151, 7, 1, 5});
+    auto *b = fix.Net.AddController<TDev_HartOstWVB600>(TDevice{true, 1, 0x0608, 151, 8, 1, 5});
+    std::unique_ptr<IDevUserCalWindow> rw(TDevWindowFactory::Make(TDevWindowFactory::Instance().UserCalWins,
+                                                                  TDev_HartOstWxxxxx::UserCalWindowName("WVR600"),
+                                                                  r->Engine(), 0, 0, r->DeviceParameterHolder()));
+    std::unique_ptr<IDevUserCalWindow> bw(TDevWindowFactory::Make(TDevWindowFactory::Instance().UserCalWins,
+                                                                  TDev_HartOstWxxxxx::UserCalWindowName("WVB600"),
+                                                                  b->Engine(), 0, 1, b->DeviceParameterHolder()));
+    auto *rForm = dynamic_cast<THARTOstWVR600CalWForm *>(rw.get());
+    auto *bForm = dynamic_cast<THARTOstWVB600CalWForm *>(bw.get());
+    ASSERT_NE(rForm, nullptr);
+    ASSERT_NE(bForm, nullptr);
+    EXPECT_EQ(rForm->windowTitle(), QStringLiteral("WVR600 Calibration..."));
+    EXPECT_EQ(bForm->windowTitle(), QStringLiteral("WVB600 Calibration..."));
+    EXPECT_FALSE(TDevWindowFactory::Instance().UserCalWins.contains(TDev_HartOstWxxxxx::UserCalWindowName("WVQ600")));
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
+}
+
+TEST(WVxxxxCalWindows, TheWVB600CustomBufferShowsItsEditorAtZeroAndKeepsNextOffUntilAValue)
+{
+    TNetFixture fix(false);
+    auto *b = fix.Net.AddController<TDev_HartOstWVB600>(TDevice{true, 0, 0x0608, 151, 8, 1, 5});
+    THARTOstWVB600CalWForm w(b->Engine(), b->DeviceParameterHolder());
+    w.AfterConstruction();
+    w.BufferList->setCurrentIndex(1); // "+250mV"
+    EXPECT_EQ(w.AktTargetValue(), 250.0f);
+    EXPECT_TRUE(w.NextGomb()->isEnabled());
+    EXPECT_TRUE(w.CustomValueEdit->isHidden());
+    w.BufferList->setCurrentIndex(6); // "Custom value"
+    EXPECT_FALSE(w.CustomValueEdit->isHidden());
+    EXPECT_TRUE(w.CustomValueEdit->isEnabled());
+    EXPECT_EQ(w.CustomValueEdit->Value(), 0.0);
+    EXPECT_FALSE(w.NextGomb()->isEnabled());
+    w.CustomValueEdit->SetValue(480);
+    EXPECT_EQ(w.AktTargetValue(), 480.0f);
+    EXPECT_TRUE(w.NextGomb()->isEnabled());
+}
