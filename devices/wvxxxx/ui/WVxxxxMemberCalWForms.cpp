@@ -7,6 +7,7 @@
 #include "HARTOstGeneric.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "MyBaseComboBox.h"
+#include "MyFlatLabels.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
 #include "StatusLed.h"
@@ -835,4 +836,432 @@ bool THARTOstWVB600CalWForm::MemberBack()
         return true;
     }
     return false;
+}
+
+// ============================================================ WVQ600
+
+QString THARTOstWVQ600CalWForm::ModeText(TCalModeTipusok aMode)
+{
+    switch (aMode) {
+    case tcal_zero_point: return tr("(Calibration Zero in Liquid)");
+    case tcal_100_in_liquid: return tr("(Calibration Span in Liquid)");
+    case tcal_100_in_air: return tr("(Calibration Span in Air)");
+    case tcal_RefDOMero: return tr("(Calibration with referential DO instrument)");
+    default: return QString();
+    }
+}
+
+THARTOstWVQ600CalWForm::THARTOstWVQ600CalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
+    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 4, parent)
+{
+    setObjectName(QStringLiteral("HARTOstWVQ600CalWForm"));
+    setWindowTitle(tr("WVQ600 Calibration..."));
+    FValueTargetMegengedettElteres = 0.5f;
+    FBeallasMegengedettElteres = 0.3f;
+    CalTableHolder()->InitSourceAndTargetUnitStr(QStringLiteral("ppm"), QStringLiteral("ppm"));
+    CalTableHolder()->SetTableSize(3);
+    CalTableHolder()->SetTableMaxSize(3);
+    CalTableHolder()->SetTableMinSize(3);
+
+    // ---- sensor information: pressure and salinity
+    auto *extra = new QGroupBox(tr("Pressure and salinity"), SensorInfoGroupBox());
+    extra->setObjectName(QStringLiteral("PressureAndSalinityGroup"));
+    auto *extraForm = new QGridLayout(extra);
+    int row = 0;
+    for (const auto &[caption, param] : {std::pair{tr("Pressure:"), 22}, std::pair{tr("Salinity:"), 23}}) {
+        auto *label = new TMyLabel(extra);
+        label->setObjectName(QStringLiteral("P%1_Label").arg(param));
+        label->SetParameterIDNum(param);
+        label->SetParameterCustomFormatModeOn(true);
+        label->SetParameterCustomFormatSettings(QStringLiteral("%0.3f"));
+        label->SetParameterShowDimUnit(true);
+        label->SetParametersHolder(aParameterHolder);
+        extraForm->addWidget(new QLabel(caption, extra), row, 0);
+        extraForm->addWidget(label, row++, 1);
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(SensorInfoLayout()))
+        grid->addWidget(extra, 2, 0);
+
+    // ---- calibration page
+    CalModeMessage = new QLabel(tr("Calibration of the sensor has to be done in two points: ZERO – zero point and "
+                                   "SPAN – saturated value. Please choose one of the options below and click the "
+                                   "\"Next\" button!"),
+                                CalibrationTabSheet);
+    CalModeMessage->setWordWrap(true);
+    CalibrationLayout()->addWidget(CalModeMessage);
+    auto toggle = [this](const QString &aCaption, const char *aName) {
+        auto *b = new QPushButton(aCaption, CalibrationTabSheet);
+        b->setObjectName(QString::fromLatin1(aName));
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        return b;
+    };
+    ZeroGomb = toggle(tr("Calibration of Zero point (0%)"), "ZeroGomb");
+    SpanGomb = toggle(tr("Calibration of saturated value (100%)"), "SpanGomb");
+    RefDOGomb = toggle(tr("Calibration with referential DO instrument"), "RefDOGomb");
+    InLiquidGomb = toggle(tr("in Liquid"), "InLiquidGomb");
+    InAirGomb = toggle(tr("in AIR"), "InAirGomb");
+    auto *modes = new QGridLayout;
+    modes->addWidget(ZeroGomb, 0, 0);
+    modes->addWidget(SpanGomb, 1, 0);
+    modes->addWidget(InLiquidGomb, 1, 1);
+    modes->addWidget(InAirGomb, 1, 2);
+    modes->addWidget(RefDOGomb, 2, 0);
+    modes->setColumnStretch(3, 1);
+    CalibrationLayout()->addLayout(modes);
+    // One group each: the modes, and the span's two places.
+    for (QPushButton *b : {ZeroGomb, SpanGomb, RefDOGomb})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            for (QPushButton *other : {ZeroGomb, SpanGomb, RefDOGomb})
+                other->setChecked(other == b);
+            UpdateCalModeSelection();
+        });
+    for (QPushButton *b : {InLiquidGomb, InAirGomb})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            for (QPushButton *other : {InLiquidGomb, InAirGomb})
+                other->setChecked(other == b);
+            UpdateCalModeSelection();
+        });
+    ResetDefaultGomb = new QPushButton(tr("Reset to Default"), CalibrationTabSheet);
+    ResetDefaultGomb->setObjectName(QStringLiteral("ResetDefaultGomb"));
+    ResetDefaultGomb->setAutoDefault(false);
+    connect(ResetDefaultGomb, &QPushButton::clicked, this, [this] { ResetToDefaultClick(); });
+    auto *data = new QGroupBox(tr("Calibration data"), CalibrationTabSheet);
+    auto *dataGrid = new QGridLayout(data);
+    ZeroSourceText = CalValueText(data, "ZeroSourceText");
+    ZeroTargetText = CalValueText(data, "ZeroTargetText");
+    SpanSourceText = CalValueText(data, "SpanSourceText");
+    SpanTargetText = CalValueText(data, "SpanTargetText");
+    dataGrid->addWidget(new QLabel(tr("Zero point:"), data), 0, 0);
+    dataGrid->addWidget(ZeroSourceText, 0, 1);
+    dataGrid->addWidget(new QLabel(QStringLiteral("=>"), data), 0, 2);
+    dataGrid->addWidget(ZeroTargetText, 0, 3);
+    dataGrid->addWidget(new QLabel(tr("Saturated value:"), data), 1, 0);
+    dataGrid->addWidget(SpanSourceText, 1, 1);
+    dataGrid->addWidget(new QLabel(QStringLiteral("=>"), data), 1, 2);
+    dataGrid->addWidget(SpanTargetText, 1, 3);
+    auto *refresh = new QPushButton(tr("Refresh"), data);
+    refresh->setAutoDefault(false);
+    connect(refresh, &QPushButton::clicked, this, [this] { ReadCalTable(); });
+    dataGrid->addWidget(refresh, 0, 4);
+    dataGrid->addWidget(ResetDefaultGomb, 1, 4);
+    CalibrationLayout()->addWidget(data);
+    CalibrationLayout()->addStretch(1);
+
+    // ---- measuring page
+    auto spin = [this](const char *aName, double aMin, double aMax, uint8_t aDecimals) {
+        auto *e = new TMySpinEdit(CalibrationTabSheet2);
+        e->setObjectName(QString::fromLatin1(aName));
+        e->SetValueType(aDecimals > 0 ? vtFloat : vtInteger);
+        e->SetMinValue(aMin);
+        e->SetMaxValue(aMax);
+        e->SetDecimal(aDecimals);
+        return e;
+    };
+    TargetEdit = spin("TargetEdit", 0, 100, 2);
+    TargetUnit = new QLabel(QStringLiteral("ppm"), CalibrationTabSheet2);
+    PressureEdit = spin("PressureEdit", 0, 100000, 1);
+    PressureLabel = new QLabel(tr("Atmospheric pressure:"), CalibrationTabSheet2);
+    PressureUnit = new QLabel(CalibrationTabSheet2);
+    HumidityEdit = spin("HumidityEdit", 0, 100, 0);
+    HumidityEdit->SetValue(44);
+    HumidityLabel = new QLabel(tr("Humidity:"), CalibrationTabSheet2);
+    MeasureLayout()->addWidget(new QLabel(tr("Target value (Ref.):"), CalibrationTabSheet2), 0, 0);
+    MeasureLayout()->addWidget(TargetEdit, 0, 1);
+    MeasureLayout()->addWidget(TargetUnit, 0, 2);
+    MeasureLayout()->addWidget(PressureLabel, 1, 0);
+    MeasureLayout()->addWidget(PressureEdit, 1, 1);
+    MeasureLayout()->addWidget(PressureUnit, 1, 2);
+    MeasureLayout()->addWidget(HumidityLabel, 2, 0);
+    MeasureLayout()->addWidget(HumidityEdit, 2, 1);
+    MeasureLayout()->addWidget(new QLabel(QStringLiteral("%"), CalibrationTabSheet2), 2, 2);
+    TargetEdit->SetOnChange([this](QObject *) { FAktTargetValue = float(TargetEdit->Value()); });
+
+    FTableLink = new TCalTableEventsLink(this);
+    FTableLink->SetOnItemChanged([this](QObject *, int32_t index, TCalTableOneItem *) { TableItemChanged(index); });
+    CalTableHolder()->RegisterLink(FTableLink);
+    // "Yes" on the attention page starts both points afresh.
+    connect(AttentionYesGomb, &QPushButton::clicked, this, [this] {
+        if (AttentionYesGomb->isChecked()) {
+            FNullPontOK = false;
+            F100PontOK = false;
+        }
+    });
+}
+
+THARTOstWVQ600CalWForm::~THARTOstWVQ600CalWForm() { CalTableHolder()->UnRegisterLink(FTableLink); }
+
+void THARTOstWVQ600CalWForm::SetupStatistic()
+{
+    FValueStatisztika->SetTrendWindowSize(4);
+    FValueStatisztika->SetTrendValueMaximum(20);
+    FValueStatisztika->SetListMaxWindowSize(10);
+    FValueStatisztika->InitState();
+}
+
+int32_t THARTOstWVQ600CalWForm::ModeItem(TCalModeTipusok aMode) const
+{
+    switch (aMode) {
+    case tcal_zero_point: return 0;
+    case tcal_100_in_air: return 1;
+    case tcal_100_in_liquid:
+    case tcal_RefDOMero: return 2;
+    default: return -1;
+    }
+}
+
+float THARTOstWVQ600CalWForm::ModeTarget(TCalModeTipusok aMode) const
+{
+    const TCalTableOneItem *item1 = CalTableHolder()->GetItem(1);
+    switch (aMode) {
+    case tcal_zero_point: return 0;
+    case tcal_100_in_liquid: return 8.24f;
+    case tcal_100_in_air:
+    case tcal_RefDOMero: return item1 ? item1->TargetValue() : 0;
+    default: return 0;
+    }
+}
+
+void THARTOstWVQ600CalWForm::UpdateCalModeSelection()
+{
+    const bool span = SpanGomb->isChecked();
+    InLiquidGomb->setEnabled(span);
+    InAirGomb->setEnabled(span);
+    const bool liquid = span && InLiquidGomb->isChecked();
+    const bool air = span && InAirGomb->isChecked();
+    NextGomb()->setEnabled(ZeroGomb->isChecked() || liquid || air || RefDOGomb->isChecked());
+    FSelectedCalMode = ZeroGomb->isChecked() ? tcal_zero_point
+                       : liquid              ? tcal_100_in_liquid
+                       : air                 ? tcal_100_in_air
+                       : RefDOGomb->isChecked() ? tcal_RefDOMero
+                                                : tcal_not_def;
+    ClearHighlights();
+}
+
+void THARTOstWVQ600CalWForm::ClearHighlights()
+{
+    for (QPushButton *b : {ZeroGomb, SpanGomb}) {
+        QFont f = b->font();
+        f.setBold(false);
+        b->setFont(f);
+    }
+}
+
+void THARTOstWVQ600CalWForm::HighlightNextCalPoint(QPushButton *aButton)
+{
+    ClearHighlights();
+    QFont f = aButton->font();
+    f.setBold(true);
+    aButton->setFont(f);
+}
+
+bool THARTOstWVQ600CalWForm::CalTableComplete() const
+{
+    const TCalTableOneItem *zero = CalTableHolder()->GetItem(0);
+    const TCalTableOneItem *span = CalTableHolder()->GetItem(1);
+    return zero && span && zero->GetItemOkDownloaded() && span->GetItemOkDownloaded();
+}
+
+void THARTOstWVQ600CalWForm::CalibrationTabSheetShow()
+{
+    TWVxxxxMemberCalWForm::CalibrationTabSheetShow();
+    const bool viewing = FOnlySeeCalibrationData;
+    BackGomb()->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{CalModeMessage, ZeroGomb, SpanGomb, RefDOGomb, InLiquidGomb,
+                                                        InAirGomb, ResetDefaultGomb})
+        w->setVisible(!viewing);
+    if (viewing) {
+        NextGomb()->setEnabled(true);
+        FSelectedCalMode = tcal_not_def;
+    } else {
+        NextGomb()->setEnabled(false);
+        for (QPushButton *b : {ZeroGomb, SpanGomb, RefDOGomb, InLiquidGomb, InAirGomb})
+            b->setChecked(false);
+        const bool zeroBold = ZeroGomb->font().bold();
+        const bool spanBold = SpanGomb->font().bold();
+        UpdateCalModeSelection();
+        // The suggestion of the last saved point stays.
+        if (zeroBold)
+            HighlightNextCalPoint(ZeroGomb);
+        else if (spanBold)
+            HighlightNextCalPoint(SpanGomb);
+    }
+    UpdateApplyOnCalibrationPage();
+}
+
+void THARTOstWVQ600CalWForm::MeasurePageShow()
+{
+    TWVxxxxMemberCalWForm::MeasurePageShow();
+    MeasureHeader->setText(tr("Sensor Calibration - Step 3.") + QLatin1Char(' ') + ModeText(FSelectedCalMode));
+    const bool span = FSelectedCalMode == tcal_100_in_liquid || FSelectedCalMode == tcal_100_in_air
+                      || FSelectedCalMode == tcal_RefDOMero;
+    const TParameterHolder *holder = ParameterHolder();
+    const TParameterItem *p22 = holder ? holder->Parameters()->GetItemByPID(22) : nullptr;
+    const bool pressureShown = p22 && span;
+    if (p22) {
+        PressureEdit->SetValue(p22->Value());
+        PressureUnit->setText(p22->ValueUnitDim());
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{PressureLabel, PressureEdit, PressureUnit})
+        w->setVisible(pressureShown);
+    const bool air = FSelectedCalMode == tcal_100_in_air;
+    HumidityLabel->setVisible(air);
+    HumidityEdit->setVisible(air);
+    FAktItemRDWRIndex = uint8_t(std::max(0, ModeItem(FSelectedCalMode)));
+    FAktTargetValue = ModeTarget(FSelectedCalMode);
+    TargetEdit->SetValue(FAktTargetValue);
+    TargetEdit->setEnabled(FSelectedCalMode != tcal_zero_point);
+}
+
+void THARTOstWVQ600CalWForm::SetMeasureControlsEnabled(bool aEnabled)
+{
+    TWVxxxxMemberCalWForm::SetMeasureControlsEnabled(aEnabled);
+    for (TMySpinEdit *e : {TargetEdit, PressureEdit, HumidityEdit})
+        if (e->isVisibleTo(this))
+            e->setEnabled(aEnabled && (e != TargetEdit || FSelectedCalMode != tcal_zero_point));
+}
+
+void THARTOstWVQ600CalWForm::ShowMeasuredValue(const QString &aUnit, int32_t aPollingState, float aValue)
+{
+    TargetUnit->setText(aUnit);
+    TWVxxxxMemberCalWForm::ShowMeasuredValue(aUnit, aPollingState, aValue);
+}
+
+void THARTOstWVQ600CalWForm::StoreClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    const int32_t item = ModeItem(FSelectedCalMode);
+    if (!ost || item < 0)
+        return;
+    if (FSelectedCalMode == tcal_zero_point)
+        FNullPontOK = false;
+    else
+        F100PontOK = false;
+    FAktItemRDWRIndex = uint8_t(item);
+    CalTableHolder()->UpdateItemValue(item, 0, FAktTargetValue, 0);
+    ost->SetSensorCalibItem(uint8_t(item), 0, FAktTargetValue);
+    FCalModify = true;
+    TWVxxxxMemberCalWForm::StoreClick();
+}
+
+bool THARTOstWVQ600CalWForm::CheckCalDataSaved()
+{
+    if (ActivePage() != CalibrationTabSheet2)
+        return false;
+    FCalModify = false;
+    const QString done = tr("The calibration is completed successfully!\r\nPlease check off the new calibration data!");
+    QString text;
+    QPushButton *next = nullptr;
+    bool finished = false;
+    if (FSelectedCalMode == tcal_zero_point) {
+        if (!FNullPontOK) {
+            FNullPontOK = true;
+            finished = F100PontOK;
+            text = finished ? done
+                            : tr("Zero point saved successfully!\r\nPlease calibrate the device to the next calibration "
+                                 "point (100% - saturated value)!");
+            next = SpanGomb;
+        }
+    } else if (!F100PontOK) {
+        F100PontOK = true;
+        finished = FNullPontOK;
+        text = finished ? done
+                        : tr("SPAN point (saturated value) saved successfully!\r\nPlease calibrate the device to the "
+                             "next calibration point (0% - zero point)!");
+        next = ZeroGomb;
+    }
+    if (text.isEmpty())
+        return true;
+    // Told once the exchange has returned.
+    QueueMessageDlg(this, text, mtInformation, {mbOK}, [this, finished, next](TModalResult) {
+        if (finished) {
+            SetActivePage(FinishedTabSheet);
+            return;
+        }
+        SetActivePage(CalibrationTabSheet);
+        HighlightNextCalPoint(next);
+    });
+    return true;
+}
+
+void THARTOstWVQ600CalWForm::TableItemChanged(int32_t aIndex)
+{
+    TCalTableOneItem *item = CalTableHolder()->GetItem(aIndex);
+    if (!item)
+        return;
+    QLabel *source = nullptr;
+    QLabel *target = nullptr;
+    if (aIndex == 0) {
+        source = ZeroSourceText;
+        target = ZeroTargetText;
+    } else if (aIndex == 1 || aIndex == 2) {
+        if (aIndex == 2)
+            if (TCalTableOneItem *span = CalTableHolder()->GetItem(1))
+                span->SetValueOkValid(item->ValueOkValid());
+        source = SpanSourceText;
+        target = SpanTargetText;
+    }
+    if (source) {
+        source->setText(QStringLiteral("%1%2").arg(CalFixed(item->SourceValue(), 2), item->SourceUnitStr()));
+        target->setText(QStringLiteral("%1%2").arg(CalFixed(item->TargetValue(), 2), item->TargetUnitStr()));
+        const QColor colour = item->GetItemOkDownloaded() ? QColor(Qt::green) : QColor(Qt::yellow);
+        CalPaint(source, colour);
+        CalPaint(target, colour);
+    }
+    if (CalTableComplete() && ActivePage() == CalibrationTabSheet) {
+        SetApplyButtonToClose();
+        ApplyGomb()->setEnabled(true);
+        FCalModify = false;
+    } else {
+        SetApplyButtonToApply();
+    }
+}
+
+void THARTOstWVQ600CalWForm::ResetToDefaultClick()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost)
+        return;
+    if (DialogService().MessageDlg(tr("Are you sure you want to resets the sensor calibration data to default?\r\nIt "
+                                      "is ineffective to other operating parameters!"),
+                                   mtWarning, {mbYes, mbCancel})
+        != mrYes)
+        return;
+    for (QPushButton *b : {ZeroGomb, SpanGomb, RefDOGomb, InLiquidGomb, InAirGomb})
+        b->setChecked(false);
+    FSelectedCalMode = tcal_not_def;
+    FNullPontOK = false;
+    F100PontOK = false;
+    ClearHighlights();
+    FCalModify = false;
+    for (QLabel *t : {ZeroSourceText, ZeroTargetText, SpanSourceText, SpanTargetText})
+        t->setText(QStringLiteral("-"));
+    ost->PrepareCalTableRestoreBatch();
+    RunBatch(sys_stat_SendCalData);
+}
+
+void THARTOstWVQ600CalWForm::FinishedPageShow()
+{
+    ClearHighlights();
+    TWVxxxxMemberCalWForm::FinishedPageShow();
+}
+
+bool THARTOstWVQ600CalWForm::MemberNext()
+{
+    if (FOnlySeeCalibrationData && ActivePage() == CalibrationTabSheet) {
+        SetActivePage(AttentionTabSheet);
+        return true;
+    }
+    return false;
+}
+
+bool THARTOstWVQ600CalWForm::MemberBack()
+{
+    if (ActivePage() == CalibrationTabSheet2) {
+        if (FNullPontOK && !F100PontOK)
+            HighlightNextCalPoint(SpanGomb);
+        else if (F100PontOK && !FNullPontOK)
+            HighlightNextCalPoint(ZeroGomb);
+    }
+    return TWVxxxxMemberCalWForm::MemberBack();
 }

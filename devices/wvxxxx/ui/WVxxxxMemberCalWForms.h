@@ -29,7 +29,7 @@ public:
     static QColor PollingStateColor(int32_t aPollingState);
 
     void RefreshClick();
-    void StoreClick();
+    virtual void StoreClick();
     virtual void ApplyClick();
 
     QWidget *CalibrationTabSheet2 = nullptr;
@@ -78,6 +78,80 @@ private:
     void AutoRefreshToggled();
 
     QGridLayout *FMeasureLayout = nullptr;
+};
+
+// The dissolved oxygen wizard: two points, zero (item 0) and the saturated value (span,
+// item 1 in air, item 2 in liquid or from a reference instrument), in a three-item
+// table in ppm. The pressure and humidity fields are for the user's reference only.
+class THARTOstWVQ600CalWForm : public TWVxxxxMemberCalWForm
+{
+    Q_OBJECT
+public:
+    enum TCalModeTipusok : int {
+        tcal_not_def = 0,
+        tcal_zero_point,
+        tcal_100_,
+        tcal_100_in_liquid,
+        tcal_100_in_air,
+        tcal_RefDOMero
+    };
+
+    THARTOstWVQ600CalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent = nullptr);
+    ~THARTOstWVQ600CalWForm() override;
+
+    TCalModeTipusok SelectedCalMode() const { return FSelectedCalMode; }
+    bool NullPontOK() const { return FNullPontOK; }
+    bool Pont100OK() const { return F100PontOK; }
+    // The item a mode writes and the target it proposes (item 1's target for air and
+    // the reference instrument).
+    int32_t ModeItem(TCalModeTipusok aMode) const;
+    float ModeTarget(TCalModeTipusok aMode) const;
+    static QString ModeText(TCalModeTipusok aMode);
+
+    void UpdateCalModeSelection();
+    void ResetToDefaultClick();
+
+    QPushButton *ZeroGomb = nullptr;
+    QPushButton *SpanGomb = nullptr;
+    QPushButton *RefDOGomb = nullptr;
+    QPushButton *InLiquidGomb = nullptr;
+    QPushButton *InAirGomb = nullptr;
+    QPushButton *ResetDefaultGomb = nullptr;
+    QLabel *CalModeMessage = nullptr;
+    QLabel *ZeroSourceText = nullptr;
+    QLabel *ZeroTargetText = nullptr;
+    QLabel *SpanSourceText = nullptr;
+    QLabel *SpanTargetText = nullptr;
+    TMySpinEdit *PressureEdit = nullptr;
+    QLabel *PressureLabel = nullptr;
+    QLabel *PressureUnit = nullptr;
+    TMySpinEdit *HumidityEdit = nullptr;
+    QLabel *HumidityLabel = nullptr;
+    TMySpinEdit *TargetEdit = nullptr;
+    QLabel *TargetUnit = nullptr;
+
+protected:
+    void SetupStatistic() override;
+    bool CheckCalDataSaved() override;
+    void ShowMeasuredValue(const QString &aUnit, int32_t aPollingState, float aValue) override;
+    void SetMeasureControlsEnabled(bool aEnabled) override;
+    bool CalTableComplete() const override;
+    void CalibrationTabSheetShow() override;
+    void MeasurePageShow() override;
+    void FinishedPageShow() override;
+    bool MemberNext() override;
+    bool MemberBack() override;
+
+private:
+    void HighlightNextCalPoint(QPushButton *aButton);
+    void ClearHighlights();
+    void StoreClick() override;
+    void TableItemChanged(int32_t aIndex);
+
+    TCalModeTipusok FSelectedCalMode = tcal_not_def;
+    bool FNullPontOK = false;
+    bool F100PontOK = false;
+    TCalTableEventsLink *FTableLink = nullptr;
 };
 
 // The pH wizard: a free table of buffer points in the table frame (limits 0 to 14);

@@ -42,7 +42,7 @@ void RegisterWVxxxxUiWindows()
     RegisterWVxxxxProgWindow<THARTOstWVR600PrgWForm>("WVR600");
     RegisterWVxxxxProgWindow<THARTOstWVB600PrgWForm>("WVB600");
     RegisterWVxxxxProgWindow<THARTOstWVQ600PrgWForm>("WVQ600");
-    // The WVQ600's controller opens no calibration window.
+    // The WVQ600's controller opens no calibration window: its wizard is made directly.
     RegisterWVxxxxCalWindow<THARTOstWVR600CalWForm>("WVR600");
     RegisterWVxxxxCalWindow<THARTOstWVB600CalWForm>("WVB600");
     TDevWindowFactory &factory = TDevWindowFactory::Instance();

@@ -9,6 +9,7 @@
 #include "HartSimConfig.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "CalTableContainer.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
@@ -235,4 +236,67 @@ TEST(WVxxxxCalWindows, TheWVB600CustomBufferShowsItsEditorAtZeroAndKeepsNextOffU
     w.CustomValueEdit->SetValue(480);
     EXPECT_EQ(w.AktTargetValue(), 480.0f);
     EXPECT_TRUE(w.NextGomb()->isEnabled());
+}
+
+TEST(WVxxxxCalWindows, TheWVQ600ModesWriteTheirItemWithTheProposedTarget)
+{
+    TNetFixture fix(false);
+    auto *q = fix.Net.AddController<TDev_HartOstWVQ600>(TDevice{true, 0, 0x0609, 151, 9, 1, 5});
+    THARTOstWVQ600CalWForm w(q->Engine(), q->DeviceParameterHolder());
+    w.AfterConstruction();
+    w.CalTableHolder()->UpdateItemValue(1, 0, 9.1f, 0);
+    const struct
+    {
+        QPushButton *Mode, *Place;
+        THARTOstWVQ600CalWForm::TCalModeTipusok Selected;
+        int Item;
+        float Target;
+    } cases[] = {
+        {w.ZeroGomb, nullptr, THARTOstWVQ600CalWForm::tcal_zero_point, 0, 0.0f},
+        {w.SpanGomb, w.InLiquidGomb, THARTOstWVQ600CalWForm::tcal_100_in_liquid, 2, 8.24f},
+        {w.SpanGomb, w.InAirGomb, THARTOstWVQ600CalWForm::tcal_100_in_air, 1, 9.1f},
+        {w.RefDOGomb, nullptr, THARTOstWVQ600CalWForm::tcal_RefDOMero, 2, 9.1f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item);
+        w.Calibration_PageControl()->setCurrentWidget(w.CalibrationTabSheet);
+        c.Mode->click();
+        if (c.Place)
+            c.Place->click();
+        EXPECT_EQ(w.SelectedCalMode(), c.Selected);
+        EXPECT_TRUE(w.NextGomb()->isEnabledTo(&w));
+        w.Calibration_PageControl()->setCurrentWidget(w.CalibrationTabSheet2);
+        EXPECT_EQ(w.AktItemRDWRIndex(), c.Item);
+        EXPECT_EQ(w.AktTargetValue(), c.Target);
+        EXPECT_EQ(w.TargetEdit->isEnabledTo(&w), c.Selected != THARTOstWVQ600CalWForm::tcal_zero_point);
+        EXPECT_EQ(w.HumidityEdit->isHidden(), c.Selected != THARTOstWVQ600CalWForm::tcal_100_in_air);
+    }
+    // The span's places are offered only with the span chosen.
+    w.Calibration_PageControl()->setCurrentWidget(w.CalibrationTabSheet);
+    w.ZeroGomb->click();
+    EXPECT_FALSE(w.InLiquidGomb->isEnabledTo(&w));
+    w.SpanGomb->click();
+    EXPECT_FALSE(w.NextGomb()->isEnabledTo(&w));
+}
+
+TEST(WVxxxxCalWindows, TheWVR600KeepsNextOffForAPointAlreadyDownloaded)
+{
+    TNetFixture fix(false);
+    auto *r = fix.Net.AddController<TDev_HartOstWVR600>(TDevice{true, 0, 0x0607, 151, 7, 1, 5});
+    THARTOstWVR600CalWForm w(r->Engine(), r->DeviceParameterHolder());
+    w.AfterConstruction();
+    TCalTableHolder *table = w.CalTableHolder();
+    table->AddNewItem(-10.0f, 4.0f, 0);
+    table->AddNewItem(0.0f, 7.0f, 0);
+    table->GetItem(0)->SetItemOkDownloaded();
+    w.Calibration_PageControl()->setCurrentWidget(w.CalibrationTabSheet);
+    w.DoCalTableItemSelected(true, 0, table->GetItem(0));
+    EXPECT_FALSE(w.NextGomb()->isEnabledTo(&w));
+    table->GetItem(1)->SetTargetValue(7.5f);
+    w.DoCalTableItemSelected(true, 1, table->GetItem(1));
+    EXPECT_TRUE(w.NextGomb()->isEnabledTo(&w));
+    EXPECT_EQ(w.AktItemRDWRIndex(), 1);
+    EXPECT_EQ(w.AktTargetValue(), 7.5f);
+    w.DoCalTableItemSelected(false, -1, nullptr);
+    EXPECT_FALSE(w.NextGomb()->isEnabledTo(&w));
 }
