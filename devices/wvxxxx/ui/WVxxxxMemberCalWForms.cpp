@@ -974,7 +974,8 @@ THARTOstWVQ600CalWForm::THARTOstWVQ600CalWForm(QObject *AOwner, TParameterHolder
     MeasureLayout()->addWidget(PressureUnit, 1, 2);
     MeasureLayout()->addWidget(HumidityLabel, 2, 0);
     MeasureLayout()->addWidget(HumidityEdit, 2, 1);
-    MeasureLayout()->addWidget(new QLabel(QStringLiteral("%"), CalibrationTabSheet2), 2, 2);
+    HumidityUnit = new QLabel(QStringLiteral("%"), CalibrationTabSheet2);
+    MeasureLayout()->addWidget(HumidityUnit, 2, 2);
     TargetEdit->SetOnChange([this](QObject *) { FAktTargetValue = float(TargetEdit->Value()); });
 
     FTableLink = new TCalTableEventsLink(this);
@@ -1107,6 +1108,7 @@ void THARTOstWVQ600CalWForm::MeasurePageShow()
     const bool air = FSelectedCalMode == tcal_100_in_air;
     HumidityLabel->setVisible(air);
     HumidityEdit->setVisible(air);
+    HumidityUnit->setVisible(air);
     FAktItemRDWRIndex = uint8_t(std::max(0, ModeItem(FSelectedCalMode)));
     FAktTargetValue = ModeTarget(FSelectedCalMode);
     TargetEdit->SetValue(FAktTargetValue);

@@ -127,6 +127,7 @@ public:
     QLabel *PressureUnit = nullptr;
     TMySpinEdit *HumidityEdit = nullptr;
     QLabel *HumidityLabel = nullptr;
+    QLabel *HumidityUnit = nullptr;
     TMySpinEdit *TargetEdit = nullptr;
     QLabel *TargetUnit = nullptr;
 

@@ -19,6 +19,7 @@
 #include "WVxxxxMemberCalWForms.h"
 #include "WVxxxxUiWindows.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -299,4 +300,39 @@ TEST(WVxxxxCalWindows, TheWVR600KeepsNextOffForAPointAlreadyDownloaded)
     EXPECT_EQ(w.AktTargetValue(), 7.5f);
     w.DoCalTableItemSelected(false, -1, nullptr);
     EXPECT_FALSE(w.NextGomb()->isEnabledTo(&w));
+}
+
+TEST(WVxxxxCalWindows, TheWizardsHaveTheirPagesInOrderAndTheWVB600SkipsTheSensorChange)
+{
+    TNetFixture fix(false);
+    auto *q = fix.Net.AddController<TDev_HartOstWVQ600>(TDevice{true, 0, 0x0609, 151, 9, 1, 5});
+    auto *r = fix.Net.AddController<TDev_HartOstWVR600>(TDevice{true, 1, 0x0607, 151, 7, 1, 5});
+    auto *b = fix.Net.AddController<TDev_HartOstWVB600>(TDevice{true, 2, 0x0608, 151, 8, 1, 5});
+    std::vector<std::unique_ptr<TWVxxxxMemberCalWForm>> windows;
+    windows.emplace_back(new THARTOstWVQ600CalWForm(q->Engine(), q->DeviceParameterHolder()));
+    windows.emplace_back(new THARTOstWVR600CalWForm(r->Engine(), r->DeviceParameterHolder()));
+    windows.emplace_back(new THARTOstWVB600CalWForm(b->Engine(), b->DeviceParameterHolder()));
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->AfterConstruction();
+        QTabWidget *pages = w->Calibration_PageControl();
+        const QList<QWidget *> expected = {w->SensorInfoTabSheet(), w->AttentionTabSheet, w->SensorCsereTabSheet,
+                                           w->CalibrationTabSheet, w->CalibrationTabSheet2, w->FinishedTabSheet};
+        ASSERT_EQ(pages->count(), expected.size());
+        for (int i = 0; i < pages->count(); ++i)
+            EXPECT_EQ(pages->widget(i), expected[i]);
+        const bool wvb600 = dynamic_cast<THARTOstWVB600CalWForm *>(w.get()) != nullptr;
+        EXPECT_EQ(pages->isTabEnabled(2), !wvb600);
+        if (dir.isEmpty())
+            continue;
+        w->resize(w->size().expandedTo(QSize(720, 520)));
+        w->show();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            w->grab().save(dir + QStringLiteral("/%1_page%2.png").arg(w->objectName()).arg(i));
+        }
+        w->hide();
+    }
 }
