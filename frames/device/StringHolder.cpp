@@ -191,23 +191,33 @@ void FillComboFromStringHolder(int32_t Index, const TStringHolder *Holder, QComb
 // Q_INIT_RESOURCE works only outside namespaces.
 static void InitFramesPictureResource() { Q_INIT_RESOURCE(frames); }
 
-bool LoadBitmapFromResource(QLabel *Image, const QString &Name)
+QPixmap PictureFromResource(const QString &Name)
 {
-    if (!Image || Name.isEmpty())
-        return false;
+    if (Name.isEmpty())
+        return {};
     static const bool initialised = (InitFramesPictureResource(), true); // a static library's resources
     Q_UNUSED(initialised);
     const QString path = QStringLiteral(":/frames/") + Name;
     if (!QFile::exists(path))
-        return false;
+        return {};
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
-        return false;
+        return {};
     QPixmap pixmap(renderer.defaultSize());
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     renderer.render(&painter);
     painter.end();
+    return pixmap;
+}
+
+bool LoadBitmapFromResource(QLabel *Image, const QString &Name)
+{
+    if (!Image)
+        return false;
+    const QPixmap pixmap = PictureFromResource(Name);
+    if (pixmap.isNull())
+        return false;
     Image->setPixmap(pixmap);
     return true;
 }

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QPixmap;
 
 // A component that holds one string list and forwards its changes. Duplicates
 // apply only while the list is sorted (dupError refuses a copy with a repeat).
@@ -67,6 +68,9 @@ void FillModeAndUnitCombos(int32_t Index, const TMultiStrings *Table, QComboBox 
 void FillUnitCombo(int32_t Index, const TMultiStrings *Table, QComboBox *Combo, int32_t Block, int32_t BlockSize);
 void FillComboFromStringHolder(int32_t Index, const TStringHolder *Holder, QComboBox *Combo);
 
+// The picture of that name (":/frames/<Name>", SVG) drawn at its own size; null for an
+// empty name or one that does not load.
+QPixmap PictureFromResource(const QString &Name);
 // The picture of that name (a resource of the frames library) into the label;
 // false for an empty name or one that does not load, the label unchanged.
 bool LoadBitmapFromResource(QLabel *Image, const QString &Name);

@@ -1,16 +1,20 @@
 #pragma once
 
-// What the shell opens for a device family without linking the family's libraries:
-// one program-wide set of function slots below the families, which the families'
-// registration fills at start-up. An empty slot means the shell offers nothing for it.
+// What the shell and the shared windows show for a device family without linking the
+// family's libraries: one program-wide set of slots below the families, which the
+// families' registration fills at start-up. An empty slot means nothing is offered.
 // Tests reset it with TFamilyWindowHooks::Instance() = TFamilyWindowHooks{}.
 
 #include "RecordingSettingsWindow.h"
+
+#include <QHash>
+#include <QString>
 
 #include <functional>
 
 class QWidget;
 class TCommunicationPortList;
+struct QMetaObject;
 
 struct TFamilyWindowHooks
 {
@@ -26,6 +30,16 @@ struct TFamilyWindowHooks
         explicit operator bool() const { return bool(Create) && bool(CloseWithoutQuery); }
     };
     TLoggerReaderSlot LoggerReader;
+
+    // The device picture a programming window shows in its device-info box, by the
+    // window's class name: the picture's resource name under ":/frames/", which the
+    // family's resources hold.
+    QHash<QString, QString> DevicePictures;
+
+    // The picture of the window class, or else of the nearest base class that has one
+    // (a window derived from a family's window shows the family's picture); empty when
+    // none is registered.
+    QString DevicePictureName(const QMetaObject *aWindowClass) const;
 
     // The one program-wide set.
     static TFamilyWindowHooks &Instance();

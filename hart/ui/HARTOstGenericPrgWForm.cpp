@@ -7,6 +7,7 @@
 #include "DeviceParameterEditorForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DialogService.h"
+#include "FamilyWindowHooks.h"
 #include "Format.h"
 #include "HARTNetwork.h"
 #include "HARTOstGenWithRWTableCommands.h"
@@ -19,6 +20,7 @@
 #include "ParameterListRows.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "StringHolder.h"
 #include "VMTContainer.h"
 #include "VMTContainerV3.h"
 #include "VMTFrame.h"
@@ -198,6 +200,10 @@ void THARTOstGenericPrgWForm::Init()
     FDevIDAndInfoFrame->SetOnLongTagRefreshButtonClick([this](QObject *) {
         FindButton(QStringLiteral("LongTagRdGomb"))->click();
     });
+
+    // The family's device picture, registered for this window's class.
+    FDeviceInfoBox->SetDevicePicture(
+        PictureFromResource(TFamilyWindowHooks::Instance().DevicePictureName(metaObject())));
 
     WatchHwCodeParameter();
     BuildPageTree(pg_Identification);

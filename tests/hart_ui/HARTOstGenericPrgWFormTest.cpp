@@ -2,12 +2,14 @@
 
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "StringHolder.h"
 #include "VMTContainer.h"
 #include "VMTFrame.h"
 
@@ -910,4 +912,39 @@ TEST(HARTOstGenericPrgWForm, ACancelledReadClearsTheMarksAndReportsItsKind)
     }));
     EXPECT_EQ(f.Count(131), 2);
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(HARTOstGenericPrgWForm, TheDeviceInfoBoxShowsThePictureRegisteredForTheWindowOrItsNearestBase)
+{
+    const QImage device = PictureFromResource(QStringLiteral("Device")).toImage();
+    ASSERT_FALSE(device.isNull());
+    // (class name, picture name): what the families registered; the window is a
+    // THARTOstGenericPrgWForm, which derives from THARTGenericProfilePrgWForm.
+    const struct
+    {
+        QList<std::pair<QString, QString>> Registered;
+        bool Shown;
+    } cases[] = {
+        {{}, false},
+        {{{QStringLiteral("THARTOstGenericPrgWForm"), QStringLiteral("Device")}}, true},
+        {{{QStringLiteral("THARTGenericProfilePrgWForm"), QStringLiteral("Device")}}, true},
+        {{{QStringLiteral("THARTOstGenericPrgWForm"), QStringLiteral("NoSuchPicture")},
+          {QStringLiteral("THARTGenericProfilePrgWForm"), QStringLiteral("Device")}},
+         false},
+        {{{QStringLiteral("TSomeOtherFamilyPrgWForm"), QStringLiteral("Device")}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Registered.isEmpty() ? std::string() : c.Registered.first().first.toStdString());
+        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
+        for (const auto &[cls, picture] : c.Registered)
+            TFamilyWindowHooks::Instance().DevicePictures.insert(cls, picture);
+        TOstFixture f;
+        f.Make();
+        const QPixmap shown = f.W->DeviceInfoBox()->DevicePicture();
+        EXPECT_EQ(!shown.isNull(), c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(shown.toImage(), device);
+        }
+    }
+    TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
 }

@@ -2,6 +2,7 @@
 
 #include "DevHartOstKx800.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HARTOstKx800Windows.h"
 #include "WindowPlacement.h"
@@ -45,8 +46,15 @@ template <class TForm> void RegisterKx800StatusWindow(const char *aMember)
 
 } // namespace
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitKx800UiResources() { Q_INIT_RESOURCE(devices_kx800_ui); }
+
 void RegisterKx800UiWindows()
 {
+    InitKx800UiResources();
+    // Every member's window, and the windows derived from them, show the family picture.
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstKx800PrgWForm::staticMetaObject.className()), QStringLiteral("Kx800Device"));
     RegisterKx800ProgWindow<THARTOstKL800PrgWForm>("KL800");
     RegisterKx800ProgWindow<THARTOstKM800PrgWForm>("KM800");
     RegisterKx800ProgWindow<THARTOstKV800PrgWForm>("KV800");

@@ -2,6 +2,7 @@
 
 #include "DevHartOstLNG700.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstLNG700Windows.h"
 #include "Persistent.h"
 #include "WindowPlacement.h"
@@ -16,8 +17,15 @@ template <class TForm> void RegisterLNG700ProgWindow(const QString &aName)
 }
 } // namespace
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitLNG700UiResources() { Q_INIT_RESOURCE(devices_lng700_ui); }
+
 void RegisterLNG700UiWindows()
 {
+    InitLNG700UiResources();
+    // The 2-wire and 3-wire windows show the family picture.
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstLNG700PrgWForm::staticMetaObject.className()), QStringLiteral("LNG700Device"));
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
     RegisterLNG700ProgWindow<THARTOstLNG700_2WirePrgWForm>(TDev_HartOstLNG700_2Wire::ProgWindowClassName());
     RegisterLNG700ProgWindow<THARTOstLNG700_3WirePrgWForm>(TDev_HartOstLNG700_3Wire::ProgWindowClassName());

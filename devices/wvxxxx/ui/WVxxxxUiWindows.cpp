@@ -2,8 +2,10 @@
 
 #include "DevHartOstWxxxxx.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstWxxxxxWindows.h"
 #include "Persistent.h"
+#include "WVxxxxMemberCalWForms.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -17,14 +19,32 @@ template <class TForm> void RegisterWVxxxxProgWindow(const char *aMember)
         });
 }
 
+// A member's calibration wizard, made in its two steps.
+template <class TForm> void RegisterWVxxxxCalWindow(const char *aMember)
+{
+    TDevWindowFactory::Instance().UserCalWins.insert(
+        TDev_HartOstWxxxxx::UserCalWindowName(QString::fromLatin1(aMember)),
+        [](THART_Generic *Owner, int32_t, int32_t, TParameterHolder *Parameters) -> IDevUserCalWindow * {
+            auto *form = new TForm(Owner, Parameters);
+            form->AfterConstruction();
+            return form;
+        });
+}
+
 } // namespace
 
 void RegisterWVxxxxUiWindows()
 {
     Q_INIT_RESOURCE(devices_wvxxxx_ui);
+    // The three members' windows show the family picture.
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstWxxxxxPrgWForm::staticMetaObject.className()), QStringLiteral("WVxxxxDevice"));
     RegisterWVxxxxProgWindow<THARTOstWVR600PrgWForm>("WVR600");
     RegisterWVxxxxProgWindow<THARTOstWVB600PrgWForm>("WVB600");
     RegisterWVxxxxProgWindow<THARTOstWVQ600PrgWForm>("WVQ600");
+    // The WVQ600's controller opens no calibration window: its wizard is made directly.
+    RegisterWVxxxxCalWindow<THARTOstWVR600CalWForm>("WVR600");
+    RegisterWVxxxxCalWindow<THARTOstWVB600CalWForm>("WVB600");
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
     // A measurement window comes up as it is asked for, while polling fills it.
     factory.MeasWins.insert(TDev_HartOstWxxxxx::MeasWindowName(),

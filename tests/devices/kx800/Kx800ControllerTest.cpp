@@ -4,8 +4,11 @@
 #include "ChartColors.h"
 #include "DevHartOstKx800.h"
 #include "DevHartWindows.h"
+#include "DevIdentFrames.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
+#include "FamilyWindowHooks.h"
+#include "HARTOstKx800PrgWForms.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
 #include "HARTOstKx800Windows.h"
@@ -17,6 +20,7 @@
 #include "ParameterList_frame.h"
 #include "ScriptedDialogService.h"
 #include "StatusBitCheckList.h"
+#include "StringHolder.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -55,7 +59,11 @@ struct TKx800Registration
 struct TUiRegistration
 {
     TUiRegistration() { RegisterKx800UiWindows(); }
-    ~TUiRegistration() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
+    ~TUiRegistration()
+    {
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
+    }
 };
 
 } // namespace
@@ -90,6 +98,27 @@ TEST(Kx800Controllers, TheRegistryRowsGiveTheFourControllersWithTheirEnginesName
         EXPECT_GT(c->DeviceParameterHolder()->Parameters()->Count(), 0);
         for (const QString &line : fix.Line.LogLines())
             EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
+    }
+}
+
+TEST(Kx800Controllers, EveryMembersProgrammingWindowShowsTheFamilysDevicePicture)
+{
+    TKx800Registration registration;
+    TUiRegistration ui;
+    const QImage picture = PictureFromResource(QStringLiteral("Kx800Device")).toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (uint16_t type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        TNetFixture fix(false);
+        std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(Kx800Key(type), &fix.Net, 0, 0));
+        auto *kx = dynamic_cast<TDev_HartOstKx800 *>(c.get());
+        ASSERT_NE(kx, nullptr);
+        std::unique_ptr<IDevProgWindow> w(TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins,
+                                                                  TDev_HartOstKx800::ProgWindowName(kx->MemberName()),
+                                                                  kx->Engine(), 0, 0, kx->DeviceParameterHolder()));
+        auto *form = dynamic_cast<THARTOstKx800PrgWForm *>(w.get());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->DeviceInfoBox()->DevicePicture().toImage(), picture);
     }
 }
 

@@ -4,16 +4,21 @@
 
 #include "Chart.h"
 #include "ChartSeries.h"
+#include "DevHartOstLNG700.h"
+#include "DevHartWindows.h"
 #include "DevIdentFrames.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstLNG700Windows.h"
 #include "HartNetworkTestUtil.h"
 #include "LNG700MeasBlock.h"
 #include "LNG700ParamFrames.h"
 #include "LNG700SensorFrames.h"
+#include "LNG700UiWindows.h"
 #include "MyBaseComboBox.h"
 #include "ParameterHolder.h"
 #include "ParameterListResources.h"
 #include "StatusBitCheckList.h"
+#include "StringHolder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,6 +88,24 @@ TEST_F(LNG700ProgWindow, TheModeListFollowsTheFirmwareAndTheVersionTextIsBuiltFr
     Engine->SetParam(97, 214);
     w->UpdateParameterItem(97);
     EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0:2.14 (3.4)"));
+}
+
+TEST_F(LNG700ProgWindow, BothRegisteredWindowsShowTheFamilysDevicePicture)
+{
+    RegisterLNG700UiWindows();
+    const QImage picture = PictureFromResource(QStringLiteral("LNG700Device")).toImage();
+    EXPECT_FALSE(picture.isNull());
+    for (const QString &name :
+         {TDev_HartOstLNG700_2Wire::ProgWindowClassName(), TDev_HartOstLNG700_3Wire::ProgWindowClassName()}) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<IDevProgWindow> w(
+            TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, name, Engine.get(), 0, 0, &Holder));
+        auto *form = dynamic_cast<THARTOstLNG700PrgWForm *>(w.get());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->DeviceInfoBox()->DevicePicture().toImage(), picture);
+    }
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
+    TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
 }
 
 TEST(LNG700VersionTexts, ACardAndFirmwareParts)

@@ -4,8 +4,10 @@
 #include "ChartColors.h"
 #include "DevHartOstWxxxxx.h"
 #include "DevHartWindows.h"
+#include "DevIdentFrames.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "HARTOstWxxxxxWindows.h"
@@ -17,6 +19,7 @@
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
 #include "StatusBitCheckList.h"
+#include "StringHolder.h"
 #include "WVxxxxDevices.h"
 #include "WVxxxxFrames.h"
 #include "WVxxxxUiWindows.h"
@@ -57,7 +60,11 @@ struct TWVxxxxRegistration
 struct TUiRegistration
 {
     TUiRegistration() { RegisterWVxxxxUiWindows(); }
-    ~TUiRegistration() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
+    ~TUiRegistration()
+    {
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
+    }
 };
 
 // A user's choice in a combo: the index set and "activated" raised, as a click does.
@@ -139,6 +146,27 @@ TEST(WVxxxxControllers, TheUserCalibrationWindowComesFromTheFactoryAndNeverForTh
     fix.Net.AddController<TDev_HartOstWVQ600>(WVKey(9))->ShowDevUserCalWin();
     EXPECT_EQ(asked, (QStringList{QStringLiteral("WVR600"), QStringLiteral("WVB600")}));
     TDevWindowFactory::Instance() = TDevWindowFactory{};
+}
+
+TEST(WVxxxxControllers, EveryMembersProgrammingWindowShowsTheFamilysDevicePicture)
+{
+    TWVxxxxRegistration registration;
+    TUiRegistration ui;
+    const QImage picture = PictureFromResource(QStringLiteral("WVxxxxDevice")).toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (uint16_t type = 7; type <= 9; ++type) {
+        SCOPED_TRACE(type);
+        TNetFixture fix(false);
+        std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(WVKey(type), &fix.Net, 0, 0));
+        auto *wv = dynamic_cast<TDev_HartOstWxxxxx *>(c.get());
+        ASSERT_NE(wv, nullptr);
+        std::unique_ptr<IDevProgWindow> w(TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins,
+                                                                  TDev_HartOstWxxxxx::ProgWindowName(wv->MemberName()),
+                                                                  wv->Engine(), 0, 0, wv->DeviceParameterHolder()));
+        auto *form = dynamic_cast<THARTOstWxxxxxPrgWForm *>(w.get());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->DeviceInfoBox()->DevicePicture().toImage(), picture);
+    }
 }
 
 TEST(WVxxxxControllers, TheOfflineViewerMakesEachMembersControllerWithItsList)
