@@ -555,6 +555,10 @@ void TOstLNG700_2WireUserCalWin::SaveRestoreBackupFile()
     THART_OstLNG700_2Wire *e = Engine();
     if (!e)
         return;
+    FRestoreCalDataBackupFileName.clear();
+    // An empty table has nothing to keep (and the file format no way to keep it).
+    if (FAllDataStorageForRestore->OffsetCalTable()->Count() == 0)
+        return;
     const QString folder = BackupFolder();
     const TDeviceIdentData *id = e->DeviceIdentData();
     const QString name = BackupFileName(folder, id->GetSerialNumber(), id->DevID(), id->ShortAddress(),
@@ -563,7 +567,6 @@ void TOstLNG700_2WireUserCalWin::SaveRestoreBackupFile()
         FRestoreCalDataBackupFileName = name;
         return;
     }
-    FRestoreCalDataBackupFileName.clear();
     QueueMessageDlg(this,
                     tr("The backup file of the sensor offset table could not be written!\r\nNo backup of the table "
                        "as read from the device exists.\r\n%1")
