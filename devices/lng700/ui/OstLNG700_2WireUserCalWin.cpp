@@ -255,25 +255,34 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
          tr("downloaded into the device beforehand.")},
         CalStep1TabSheet);
     Step1InstructionText->setObjectName(QStringLiteral("Step1InstructionText"));
-    Step1InstructionText->setMinimumHeight(120);
+    Step1InstructionText->setMinimumHeight(230);
     auto *tableGroup = new QGroupBox(tr("Sensor offset table (offset cal. table)"), CalStep1TabSheet);
     auto *tg = new QHBoxLayout(tableGroup);
     TempSensorSCTListView = new TCalTableListView(tableGroup);
     TempSensorSCTListView->setObjectName(QStringLiteral("TempSensorSCTListView"));
     TempSensorSCTListView->SetExtraValueColumnOn(true);
-    TempSensorSCTListView->AddOrUpdateColumn(TableColumnTag::No, tr("Sensor No."), true, false, -1, false, 70, 70);
-    TempSensorSCTListView->AddOrUpdateColumn(TableColumnTag::Value(calg_Source), tr("Temp. Value"), true, false, -1,
-                                             false, 80, 80);
-    TempSensorSCTListView->AddOrUpdateColumn(TableColumnTag::Value(calg_Target), tr("Target Value"), true, false, -1,
-                                             false, 80, 80);
-    TempSensorSCTListView->AddOrUpdateColumn(TableColumnTag::Value(calg_Extra), tr("Offset Value"), true, false, -1,
-                                             false, 80, 80);
+    // The table's own column captions, in the table's order (each column keeps its tag).
+    const struct
+    {
+        int Tag;
+        QString Caption;
+        int Width;
+    } columns[] = {{TableColumnTag::No, tr("Sensor No."), 80},
+                   {TableColumnTag::Value(calg_Source), tr("Temp. Value"), 80},
+                   {TableColumnTag::Unit(calg_Source), tr("Unit"), 40},
+                   {TableColumnTag::Value(calg_Target), tr("Target Value"), 80},
+                   {TableColumnTag::Unit(calg_Target), tr("Unit"), 40},
+                   {TableColumnTag::Value(calg_Extra), tr("Offset Value"), 80},
+                   {TableColumnTag::Unit(calg_Extra), tr("Unit"), 40}};
+    int at = 0;
+    for (const auto &c : columns) {
+        TempSensorSCTListView->DeleteColumn(c.Tag);
+        TempSensorSCTListView->AddOrUpdateColumn(c.Tag, c.Caption, true, true, at++, false, c.Width, c.Width);
+    }
     TempSensorSCTListView->SetDecimalNum(1);
     for (TCalValueGroup g : {calg_Source, calg_Target, calg_Extra, calg_Extra2})
         TempSensorSCTListView->SetColumnDecimalNum(g, 1);
-    TempSensorSCTListView->ShowSettings()->SetShowNotValid(calg_Source, true);
-    TempSensorSCTListView->ShowSettings()->SetShowNotValid(calg_Target, true);
-    TempSensorSCTListView->ShowSettings()->SetShowNotValid(calg_Extra, true);
+    // A value that is not valid shows "-".
     TempSensorSCTListView->ShowSettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
     TempSensorSCTListView->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll,
                                                         emas_SelectInvert});
@@ -287,7 +296,7 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
     TempSensorSCTListView->ImageIndex_ItemOkDownloaded = CalStatePictureOf(BTItemS_ItemValueDownloadedOk);
     TempSensorSCTListView->ImageIndex_ItemValueWrong = CalStatePictureOf(BTItemS_ItemValueWrong);
     TempSensorSCTListView->setIconSize(QSize(18, 18));
-    TempSensorSCTListView->setMinimumSize(440, 180);
+    TempSensorSCTListView->setMinimumSize(470, 180);
     TempSensorSCTListView->OnUserAddItem = [this](QObject *s, TCalTableItem_V3 *i, bool &ok) {
         TempSensorSCTListViewUserAddItem(s, i, ok);
     };
@@ -345,7 +354,7 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
          tr("If you want to change the offset values go back one page by pressing the "), tr("\"Back\" button.")},
         CalStep2TempSensorPollingTabSheet);
     Step2InstructionText->setObjectName(QStringLiteral("Step2InstructionText"));
-    Step2InstructionText->setMinimumHeight(110);
+    Step2InstructionText->setFixedHeight(125);
     CalStep2StartPollingGomb = newButton(tr("Start polling"), CalStep2TempSensorPollingTabSheet,
                                          "CalStep2StartPollingGomb", [this] { CalStep2StartPollingGombClick(); });
     CalStep2StopPollingGomb = newButton(tr("Stop polling"), CalStep2TempSensorPollingTabSheet,
@@ -373,7 +382,8 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
     l3->addWidget(Step2InstructionText);
     l3->addLayout(pollRow);
     l3->addLayout(heading);
-    l3->addWidget(MeasuredTempSensorsFrm, 1);
+    l3->addWidget(MeasuredTempSensorsFrm, 0, Qt::AlignLeft);
+    l3->addStretch(1);
     SetPollingStatusLED(0);
 
     // ---- page 4
@@ -413,7 +423,7 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
     connect(HelpGomb(), &QPushButton::clicked, this, [this] { BackGombClick(); });
     connect(ApplyGomb(), &QPushButton::clicked, this, [this] { ApplyGombClick(); });
     HelpGomb()->hide();
-    resize(760, 640);
+    resize(820, 660);
 }
 
 // ===================================================================== binding
