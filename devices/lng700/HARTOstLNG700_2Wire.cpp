@@ -265,10 +265,16 @@ bool THART_OstLNG700_2Wire::ReadSensorOffsetTable_Cmd142(uint8_t aPageIndex)
 
 bool THART_OstLNG700_2Wire::OffsetTenths(const TSensorOffsetCalTableItem *aRow, int16_t &aTenths) const
 {
-    const double celsius = Convert(aRow->ExtraValue(), aRow->ExtraUnitCode(), UnitCelsius);
-    if (!std::isfinite(celsius))
+    return CelsiusToOffsetTenths(Convert(aRow->ExtraValue(), aRow->ExtraUnitCode(), UnitCelsius), aTenths);
+}
+
+bool THART_OstLNG700_2Wire::CelsiusToOffsetTenths(double aCelsius, int16_t &aTenths)
+{
+    if (!std::isfinite(aCelsius))
         return false;
-    const double tenths = std::trunc(celsius * 10.0);
+    // Truncated as the device takes it, but an offset computed as 0.19999999 is 0.2:
+    // the noise of the subtraction must not cost a tenth.
+    const double tenths = std::trunc(RoundValueToDecimals(aCelsius * 10.0, 6));
     if (tenths < -32767.0 || tenths > 32767.0)
         return false;
     aTenths = int16_t(tenths);

@@ -110,6 +110,9 @@ public:
     // --- table ---
     void RefreshSensorOffsetTableFromSensors(bool aReCalcLearnedOffsets);
     void ReCalcAllSensorOffsetTableItemOffsetValuesByTargetValues(bool aOnlyChecked);
+    // An offset in degrees Celsius as command 143 sends it: tenths, truncated; false
+    // when it has no such count.
+    static bool CelsiusToOffsetTenths(double aCelsius, int16_t &aTenths);
     // Whether every row the write loop sends has a count (all do with aAllOffsetZero).
     bool TableOffsetsSendable(bool aAllOffsetZero) const;
 

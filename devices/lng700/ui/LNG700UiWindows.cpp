@@ -3,7 +3,9 @@
 #include "DevHartOstLNG700.h"
 #include "DevHartWindows.h"
 #include "FamilyWindowHooks.h"
+#include "HARTNetwork.h"
 #include "HARTOstLNG700Windows.h"
+#include "OstLNG700_2WireUserCalWin.h"
 #include "Persistent.h"
 #include "WindowPlacement.h"
 
@@ -50,4 +52,12 @@ void RegisterLNG700UiWindows()
                                   form->AfterConstruction();
                                   return form;
                               });
+    // The sensor offset calibration: on the controller that owns the engine.
+    factory.UserCalWins.insert(TDev_HartOstLNG700_2Wire::UserCalWindowName(),
+                               [](THART_Generic *Owner, int32_t, int32_t DevID,
+                                  TParameterHolder *) -> IDevUserCalWindow * {
+                                   auto *network = Owner ? qobject_cast<TBaseHARTNetwork *>(Owner->parent()) : nullptr;
+                                   TDev_HartGeneric *device = network ? network->GetDevice_(uint8_t(DevID)) : nullptr;
+                                   return NewObject<TOstLNG700_2WireUserCalWin>(network, device, nullptr);
+                               });
 }

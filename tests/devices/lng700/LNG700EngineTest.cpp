@@ -399,6 +399,33 @@ TEST(LNG700Engine, RecomputationByTargets)
     EXPECT_EQ(table->GetItem(0)->ItemState(), BTItemS_ItemValueOk);
 }
 
+TEST(LNG700Engine, AComputedOffsetIsSentWithItsLastTenth)
+{
+    // Offsets come from subtractions whose results lie just below the tenth they mean.
+    const struct
+    {
+        double Celsius;
+        bool Sendable;
+        int16_t Tenths;
+    } cases[] = {
+        {25.0 - 24.8, true, 2},  {0.7 - 1.0, true, -3},  {25.3 - 0.5 - 24.0, true, 8}, {0.25, true, 2},
+        {-0.25, true, -2},       {4.99, true, 49},       {3276.7, true, 32767},         {3276.8, false, 0},
+        {std::nan(""), false, 0}, {std::numeric_limits<double>::infinity(), false, 0},
+    };
+    for (const auto &c : cases) {
+        int16_t tenths = 0;
+        EXPECT_EQ(THART_OstLNG700_2Wire::CelsiusToOffsetTenths(c.Celsius, tenths), c.Sendable) << c.Celsius;
+        if (c.Sendable)
+            EXPECT_EQ(tenths, c.Tenths) << c.Celsius;
+    }
+    auto e = NewEngine();
+    FillTable(*e, {25.0 - 24.8});
+    ASSERT_TRUE(e->WriteSensorOffsetTable_Cmd143(0, false));
+    const QByteArray request = RequestData(*e);
+    ASSERT_GE(request.size(), 3);
+    EXPECT_EQ(int16_t(uint16_t(uint8_t(request[1]) << 8 | uint8_t(request[2]))), 2);
+}
+
 TEST(LNG700Engine, VersionTextsAndCommandNames)
 {
     auto e = NewEngine();

@@ -51,8 +51,8 @@ TEST_F(LNG700OnSimLine, CalibrationWritesOffsetsThatTheSensorsThenShow)
     e->PrepareReadTempSensorsValues();
     ASSERT_FALSE(Walk(*e).EndedByError());
     ASSERT_EQ(e->LNGMeasBlock()->TempSensors()->Count(), 4);
-    EXPECT_FLOAT_EQ(Sensor(*e, 0), -161.2f);
-    EXPECT_FLOAT_EQ(Sensor(*e, 3), -120.0f);
+    EXPECT_FLOAT_EQ(Sensor(*e, 0), -48.2f);
+    EXPECT_FLOAT_EQ(Sensor(*e, 3), -30.0f);
 
     e->PrepareEnterFactCalMode(true);
     auto walk = Walk(*e);
@@ -81,8 +81,8 @@ TEST_F(LNG700OnSimLine, CalibrationWritesOffsetsThatTheSensorsThenShow)
     reader->PrepareReadSensorOffsetTable();
     ASSERT_FALSE(Walk(*reader).EndedByError());
     EXPECT_EQ(Offsets(*reader), written);
-    EXPECT_FLOAT_EQ(Sensor(*reader, 0), -160.7f);
-    EXPECT_FLOAT_EQ(Sensor(*reader, 3), -120.0f);
+    EXPECT_FLOAT_EQ(Sensor(*reader, 0), -47.7f);
+    EXPECT_FLOAT_EQ(Sensor(*reader, 3), -30.0f);
     EXPECT_EQ(Sim.Device(0).State<THartSimLng700State>()->OffsetTenths, (std::vector<int16_t>{5, -3, 10, 0}));
 }
 
