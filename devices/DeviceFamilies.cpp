@@ -10,6 +10,8 @@
 #include "WVxxxxUiWindows.h"
 #include "LNG700Devices.h"
 #include "LNG700UiWindows.h"
+#include "T600Devices.h"
+#include "T600UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -25,4 +27,6 @@ void RegisterDeviceFamilies()
     RegisterWVxxxxUiWindows();
     RegisterLNG700Devices();
     RegisterLNG700UiWindows();
+    RegisterT600Devices();
+    RegisterT600UiWindows();
 }
