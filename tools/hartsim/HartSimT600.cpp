@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+// Named inside: the simulator's files are compiled together.
 namespace {
+namespace t600sim {
 
 constexpr uint8_t BkgImageParam = 49;
 constexpr uint16_t BkgImagePresentBit = 0x8000;
@@ -108,10 +110,12 @@ void ReadState(TObjectReader &r, THartSimDevice &d)
     r.Int(QStringLiteral("bkgImagePolls"), s.BkgImagePolls, 0, 50);
 }
 
+} // namespace t600sim
 } // namespace
 
 THartSimPersonality HartSimT600Personality()
 {
+    using namespace t600sim;
     THartSimPersonality row;
     row.Name = QStringLiteral("t600");
     row.Defaults = [](THartSimDevice &d) {

@@ -125,6 +125,8 @@ TMeasureConfigFrame_T600::TMeasureConfigFrame_T600(QWidget *parent) : TMeasureCo
                 item->widget()->hide();
         }
     SetRowCaption(MinimalisMeresiTavolsagSpinEdit()->parentWidget(), tr("Dead Zone (P5):"));
+    // The family's diagram draws the far-end blocking the T600 does not have.
+    MeresKonfigImage()->parentWidget()->hide();
     DeadZone_SpinEdit()->setObjectName(QStringLiteral("DeadZone_SpinEdit"));
 }
 
