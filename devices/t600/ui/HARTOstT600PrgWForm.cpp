@@ -6,6 +6,7 @@
 #include "HARTOstT600.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "StringHolder.h"
 #include "T600Frames.h"
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
@@ -52,6 +53,9 @@ struct TT600MapReader
 
 } // namespace
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitT600Pictures() { Q_INIT_RESOURCE(devices_t600_ui); }
+
 THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
 {
@@ -87,6 +91,9 @@ void THARTOstT600PrgWForm::BuildT600Pages()
     PageTree()->setMinimumWidth(250); // the family's page captions are long
     DeviceInfoBox()->SetDeviceName(QStringLiteral("T-600"));
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    static const bool pictures = (InitT600Pictures(), true); // a static library's resources
+    Q_UNUSED(pictures);
+    LoadBitmapFromResource(DeviceInfoBox()->DeviceImage(), QStringLiteral("T600Device"));
 
     FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
     FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);

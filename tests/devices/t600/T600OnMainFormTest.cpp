@@ -64,7 +64,7 @@ void ShotEveryPage(THARTOstT600PrgWForm *w)
     w->resize(w->size().expandedTo(QSize(960, 720)));
     for (bool basic : {true, false}) {
         w->SetBasicAdvancedMode(basic);
-        for (int i = 1; w->TreeItemAt(i); ++i) {
+        for (int i = 0; w->TreeItemAt(i); ++i) {
             w->SelectTreeItem(i);
             QCoreApplication::processEvents();
             ShotOf(w, QStringLiteral("t600_%1_%2").arg(basic ? QStringLiteral("basic") : QStringLiteral("adv")).arg(i));

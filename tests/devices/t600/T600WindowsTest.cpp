@@ -322,6 +322,7 @@ TEST(T600PrgWForm, TheFirmwareDecidesTheBackgroundButtonsAndTheEchoLossDelay)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand T600 - BrambleVANE"));
         EXPECT_EQ(w->Page(THARTGenericPrgWForm::pg_Device)->windowTitle(), QStringLiteral("Device (T600 - BrambleVANE)"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceName(), QStringLiteral("T-600"));
+        EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("3:1.56"));
         EXPECT_EQ(w->BasicPages().size(), 6);
         TMeasureOptimalizeFrame_T600 *opt = w->MeasureOptimalizeFrm();
