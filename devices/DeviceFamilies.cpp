@@ -11,6 +11,8 @@
 #include "LNG700Devices.h"
 #include "LNG700UiWindows.h"
 #include "LoggerReaderRegistration.h"
+#include "T600Devices.h"
+#include "T600UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -27,4 +29,6 @@ void RegisterDeviceFamilies()
     RegisterLNG700Devices();
     RegisterLNG700UiWindows();
     RegisterLoggerReaderWindow();
+    RegisterT600Devices();
+    RegisterT600UiWindows();
 }

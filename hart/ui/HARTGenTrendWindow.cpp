@@ -40,12 +40,32 @@ QFormLayout *TrendPanelForm(QGroupBox *aGroup)
     return form;
 }
 
-const TBaseHARTNetwork *TrendNetworkOf(const THART_Generic *aEngine)
+} // namespace
+
+const TBaseHARTNetwork *TrendWinNetworkOf(const THART_Generic *aEngine)
 {
     return aEngine ? qobject_cast<const TBaseHARTNetwork *>(aEngine->parent()) : nullptr;
 }
 
-} // namespace
+TPollingParamItem *TrendWinPollingItem(const THART_Generic *aEngine, int aNumber)
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(const_cast<THART_Generic *>(aEngine));
+    if (!engine || !engine->HasPollingParameterHolder())
+        return nullptr;
+    TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable();
+    return items ? items->FoundItem(aNumber) : nullptr;
+}
+
+bool TrendWinPolledAndChecked(const TPollingParamItem *aItem)
+{
+    return aItem && aItem->UplDwnl() && aItem->Checked();
+}
+
+double TrendWinPollingParamPoint(const TPollingParamItem *aItem)
+{
+    return TrendWinPolledAndChecked(aItem) && aItem->ValidValue() ? aItem->Value()
+                                                                  : std::numeric_limits<double>::quiet_NaN();
+}
 
 bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork)
 {
@@ -100,7 +120,7 @@ bool THARTGenTrendWindow::AddMeasValuesFromDevice()
 {
     const THART_Generic *engine = OwnerEngine();
     const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(TrendNetworkOf(engine)))
+    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
         return false;
     const double t = ShowLastUpdateTime(Now());
     AddSeriesValue(0, QString(), t, block->PV());
@@ -156,16 +176,7 @@ void THARTOstGenTrendWindow::AfterConstruction()
 
 TPollingParamItem *THARTOstGenTrendWindow::PollingItem(int aNumber) const
 {
-    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
-    if (!engine || !engine->HasPollingParameterHolder())
-        return nullptr;
-    TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable();
-    return items ? items->FoundItem(aNumber) : nullptr;
-}
-
-bool THARTOstGenTrendWindow::PolledAndChecked(const TPollingParamItem *aItem)
-{
-    return aItem && aItem->UplDwnl() && aItem->Checked();
+    return TrendWinPollingItem(OwnerEngine(), aNumber);
 }
 
 void THARTOstGenTrendWindow::CreateExtraAxesAndSeries()
@@ -202,9 +213,11 @@ void THARTOstGenTrendWindow::RefreshSeriesUnits()
     SetSeriesUnit(block->PVUnit(), 0);
     SetSeriesUnit(block->GetLEVunit(), 2);
     SetSeriesUnit(block->GetLEVpercentUnit(), 3);
-    if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber); FTOT1SeriesIndex >= 0 && PolledAndChecked(tot))
+    if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber);
+        FTOT1SeriesIndex >= 0 && TrendWinPolledAndChecked(tot))
         SetSeriesUnit(tot->ValueUnitStr(), FTOT1SeriesIndex);
-    if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber); FAmplSeriesIndex >= 0 && PolledAndChecked(ampl))
+    if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber);
+        FAmplSeriesIndex >= 0 && TrendWinPolledAndChecked(ampl))
         SetSeriesUnit(ampl->ValueUnitStr(), FAmplSeriesIndex);
 }
 
@@ -215,9 +228,8 @@ void THARTOstGenTrendWindow::AddPollingParamPoint(int aSeries, int aNumber, doub
     if (aSeries < 0)
         return;
     const TPollingParamItem *item = PollingItem(aNumber);
-    const bool fresh = PolledAndChecked(item) && item->ValidValue();
-    AddSeriesValue(aSeries, QString(), aTime, fresh ? item->Value() : std::numeric_limits<double>::quiet_NaN());
-    if (PolledAndChecked(item))
+    AddSeriesValue(aSeries, QString(), aTime, TrendWinPollingParamPoint(item));
+    if (TrendWinPolledAndChecked(item))
         SetSeriesUnit(item->ValueUnitStr(), aSeries);
 }
 
@@ -225,7 +237,7 @@ bool THARTOstGenTrendWindow::AddMeasValuesFromDevice()
 {
     auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
     const THART_OstGenericMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(TrendNetworkOf(engine)))
+    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
         return false;
     const double t = ShowLastUpdateTime(Now());
     const TFormatSettings fs = TFormatSettings::Current();

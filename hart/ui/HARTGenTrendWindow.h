@@ -5,6 +5,7 @@
 class QLabel;
 class QProgressBar;
 class TBaseHARTNetwork;
+class THART_Generic;
 class TPollingParamItem;
 
 // The trend window of a HART device under the generic controller: PV and current,
@@ -60,10 +61,7 @@ protected:
     void LegendClicked() override;
 
 private:
-    // The item of the engine's polling table, null when the device does not list it.
     TPollingParamItem *PollingItem(int aNumber) const;
-    // Listed, read in polling and checked.
-    static bool PolledAndChecked(const TPollingParamItem *aItem);
     void AddPollingParamPoint(int aSeries, int aNumber, double aTime);
 
     int FTOT1SeriesIndex = -1;
@@ -73,3 +71,14 @@ private:
 // Whether the device's last polling cycle gives a trend point: the network polls and
 // its last progress state is 12 (every command answered) or 13 (some answered).
 bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork);
+// The network an engine belongs to, null for none.
+const TBaseHARTNetwork *TrendWinNetworkOf(const THART_Generic *aEngine);
+
+// What the maker devices' trend windows share about a polling parameter:
+// the item of the engine's polling table (null when the engine is no maker engine or
+// does not list it); whether it is listed, read in polling and checked; and the point
+// it gives a series this cycle: its value when it is so and was read in this cycle,
+// otherwise NaN (a gap), never the old value passed off as a new measurement.
+TPollingParamItem *TrendWinPollingItem(const THART_Generic *aEngine, int aNumber);
+bool TrendWinPolledAndChecked(const TPollingParamItem *aItem);
+double TrendWinPollingParamPoint(const TPollingParamItem *aItem);

@@ -106,6 +106,16 @@ void TOstGenDeviceStatusANDErrorForm::ApplyColors()
     FErrorList->SetBitColors(QVector<TColor>(FDeviceErrorArrayColor.begin(), FDeviceErrorArrayColor.end()));
 }
 
+void TOstGenDeviceStatusANDErrorForm::ApplyFamilyBitTables(const QStringList &aStatusNames,
+                                                           const QStringList &aErrorNames)
+{
+    ApplyColors();
+    for (int i = 0; i < FStatusList->count() && i < aStatusNames.size(); ++i)
+        FStatusList->item(i)->setText(aStatusNames[i]);
+    for (int i = 0; i < FErrorList->count() && i < aErrorNames.size(); ++i)
+        FErrorList->item(i)->setText(aErrorNames[i]);
+}
+
 void TOstGenDeviceStatusANDErrorForm::ShowDeviceStatusAndErrors(const THART_ERRSTAT &aWord)
 {
     ++FValueRepaintCount;

@@ -66,6 +66,9 @@ public:
     std::array<TColor, 16> FDeviceErrorArrayColor{};
 
 protected:
+    // A family window's InitWindow: its colour tables (FDeviceStatusArrayColor,
+    // FDeviceErrorArrayColor) onto the lists, and its bit names (item n for bit n).
+    void ApplyFamilyBitTables(const QStringList &aStatusNames, const QStringList &aErrorNames);
     // Where a derived window places a roll-out beside the two lists.
     QVBoxLayout *SideLayout() const { return FSideLayout; }
     TRollOutCollapseAll *CollapseAllLogic() const { return FCollapseAllLogic.get(); }

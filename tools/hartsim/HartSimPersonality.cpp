@@ -7,6 +7,7 @@
 #include "HartSimWmz4xx.h"
 #include "HartSimT400.h"
 #include "HartSimWvxxxx.h"
+#include "HartSimT600.h"
 
 #include <algorithm>
 #include <mutex>
@@ -28,6 +29,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimWmz4xxPersonality());
     rows.push_back(HartSimT400Personality());
     rows.push_back(HartSimWvxxxxPersonality());
+    rows.push_back(HartSimT600Personality());
     return rows;
 }
 

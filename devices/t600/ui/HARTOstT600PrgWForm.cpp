@@ -1,0 +1,391 @@
+#include "HARTOstT600PrgWForm.h"
+
+#include "DevIdentFrames.h"
+#include "EchoMapFrame.h"
+#include "HARTNetwork.h"
+#include "HARTOstT600.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "StringHolder.h"
+#include "T600Frames.h"
+#include "TankFlowFrames.h"
+#include "VMTOnOffFrame.h"
+
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
+}
+
+// Reads the container as the parameter-to-control map does: a whole value, or one
+// decimal digit (1 units .. 4 thousands).
+struct TT600MapReader
+{
+    const TParameterItems &Items;
+
+    bool Value(uint16_t aParam, double &aValue) const
+    {
+        const TParameterItem *item = Items.GetItemByPID(aParam);
+        if (!item)
+            return false;
+        aValue = item->Value();
+        return true;
+    }
+    bool Digit(uint16_t aParam, int aDigit, int32_t &aValue) const
+    {
+        const TParameterItem *item = Items.GetItemByPID(aParam);
+        int32_t digit = -1;
+        if (!item || !item->GetValueATDigit(aDigit, digit) || digit < 0)
+            return false;
+        aValue = digit;
+        return true;
+    }
+};
+
+} // namespace
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitT600Pictures() { Q_INIT_RESOURCE(devices_t600_ui); }
+
+THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
+{
+    setObjectName(QStringLiteral("HARTOstT600PrgWForm"));
+    setWindowTitle(QStringLiteral("Ostrand T600 - BrambleVANE"));
+    FMERAndME = T600CalcSystemAndUnitsTable();
+    FMeasureModAndME = T600MeasureModeAndUnitsTable();
+    FOperatingMode = new TStringHolder(this);
+    FOperatingMode->SetStrings({tr("Normal Mode"), tr("Demo Mode")});
+    BuildT600Pages();
+}
+
+QString THARTOstT600PrgWForm::SoftwareVersionText(double aP97)
+{
+    if (!std::isfinite(aP97) || aP97 < 0)
+        return QStringLiteral("-");
+    QString text = QString::asprintf("%04lld", static_cast<long long>(std::trunc(aP97)));
+    text.insert(text.size() - 2, QLatin1Char('.'));
+    text.insert(1, QLatin1Char(':'));
+    return text;
+}
+
+QString THARTOstT600PrgWForm::HardwareVersionText(double aP98)
+{
+    if (!std::isfinite(aP98) || aP98 < 0)
+        return QStringLiteral("-");
+    return QString::asprintf("%04lld", static_cast<long long>(std::trunc(aP98)));
+}
+
+void THARTOstT600PrgWForm::BuildT600Pages()
+{
+    Page(pg_Device)->setWindowTitle(tr("Device (T600 - BrambleVANE)"));
+    PageTree()->setMinimumWidth(250); // the family's page captions are long
+    DeviceInfoBox()->SetDeviceName(QStringLiteral("T-600"));
+    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    static const bool pictures = (InitT600Pictures(), true); // a static library's resources
+    Q_UNUSED(pictures);
+    LoadBitmapFromResource(DeviceInfoBox()->DeviceImage(), QStringLiteral("T600Device"));
+
+    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
+    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
+    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
+    FramePage(FEchoMapPage, FEchoMapFrm);
+
+    FApplicationFrm = new TApplication_Frame_T600;
+    FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_T600>();
+    FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FOutputsFrm = new TOutputsFrame_T600;
+    FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_T600>();
+    FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FTankSiloAlakFrm = new TTankSiloAlakFrame;
+    FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
+    FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
+    FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+}
+
+void THARTOstT600PrgWForm::Init()
+{
+    THARTOstGenericPrgWForm::Init();
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
+    BindFrames();
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(1);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    // Filling the pages took every value as read: nothing is waiting to be sent.
+    if (TParameterHolder *holder = ParameterHolder()) {
+        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
+        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+    ClearDevSettingsChanged();
+}
+
+void THARTOstT600PrgWForm::BindFrames()
+{
+    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
+    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
+    if (echo) {
+        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
+        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
+    }
+
+    const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
+    FApplicationFrm->SetOnChangeParamValue(change);
+    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
+    FApplicationFrm->SetOnChangeEngineeringUnit(
+        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
+    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
+    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
+
+    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
+        SetParamValueAtDigit(p, d, v);
+        RefreshUnitChain();
+    });
+    // The T600 enables no pages by mode.
+    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t) { RefreshUnitChain(); });
+    FMeasureConfigFrm->SetMeresModNum(4);
+    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
+
+    FOutputsFrm->SetOnChangeParamValue(change);
+    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
+        [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
+    FMeasureOptimalizeFrm->OnSaveBackGroundEchoImg = [this] { MeasureOptimalizeFrm_SaveBkgGombEventHandler(); };
+    FMeasureOptimalizeFrm->OnClearBackGroundEchoImg = [this] { MeasureOptimalizeFrm_ClearBkgGombEventHandler(); };
+    FTankSiloAlakFrm->SetOnChangeParamValue(change);
+
+    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
+        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
+    }
+    FVMTOnOffFrm->OnChangeParamValue = change;
+    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+}
+
+// ------------------------------------------------------------ the map
+
+void THARTOstT600PrgWForm::UpdateProfileFields()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const TT600MapReader map{*holder->Parameters()};
+    int32_t d = 0;
+    double v = 0;
+    if (map.Digit(0, 4, d))
+        FApplicationFrm->SetOperatingMode_ItemIndex(d);
+    if (map.Digit(0, 3, d)) {
+        FApplicationFrm->SetCalculationSystem_ItemIndex(d);
+        CalcSystemChanged(d == 0);
+    }
+    if (map.Digit(0, 2, d))
+        FApplicationFrm->SetEngineeringUnits_ItemIndex(d);
+    if (map.Digit(1, 1, d))
+        FMeasureConfigFrm->SetMeasurementModeIndex(d);
+    if (map.Digit(2, 1, d))
+        FMeasureConfigFrm->SetTemperatureMode_ItemIndex(d);
+    if (map.Digit(2, 2, d))
+        FMeasureConfigFrm->SetMeasureUnitIndex(d);
+    if (map.Digit(2, 3, d))
+        FMeasureConfigFrm->SetTimeMode_ItemIndex(d);
+    if (map.Value(4, v))
+        FMeasureConfigFrm->SetP4_Value(float(v));
+    if (map.Value(5, v))
+        FMeasureConfigFrm->SetP5_Value(float(v));
+    if (map.Value(8, v))
+        FOutputsFrm->SetFixOutputCurrent(float(v));
+    if (map.Value(10, v))
+        FOutputsFrm->SetOutputValueFor4mA(float(v));
+    if (map.Value(11, v))
+        FOutputsFrm->SetOutputValueFor20mA(float(v));
+    if (map.Digit(12, 1, d))
+        FOutputsFrm->SetErrorIndication_ItemIndex(d);
+    if (map.Digit(12, 2, d))
+        FOutputsFrm->SetCurrentGeneratorMode_ItemIndex(d);
+    if (map.Value(20, v))
+        FMeasureOptimalizeFrm->SetDampingTime(int32_t(std::trunc(v)));
+    if (map.Digit(25, 1, d))
+        FMeasureOptimalizeFrm->SetEchoSelection(d);
+    if (map.Value(26, v))
+        FMeasureOptimalizeFrm->SetLevelElevationRate(float(v));
+    if (map.Value(27, v))
+        FMeasureOptimalizeFrm->SetLevelDescentRate(float(v));
+    if (map.Value(29, v))
+        FMeasureOptimalizeFrm->SetThresholdValue(float(v));
+    if (map.Value(32, v))
+        FMeasureOptimalizeFrm->SetSpecificGravity(float(v));
+    if (map.Digit(35, 1, d))
+        FMeasureOptimalizeFrm->SetBackGroundUsedOn(d);
+    double firmware = 0;
+    const bool delayKnown = map.Value(97, firmware) && firmware >= MinEchoLossDelayFirmware;
+    double delay = 0;
+    FMeasureOptimalizeFrm->SetEchoLossDelayTime(delayKnown && map.Value(37, delay) ? int32_t(std::trunc(delay)) : 0);
+    if (map.Digit(40, 1, d))
+        FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(d);
+    if (map.Digit(40, 2, d))
+        FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(d);
+    if (map.Value(41, v))
+        FTankSiloAlakFrm->SetTartalySiloMeret_P41(float(v));
+    if (map.Value(42, v))
+        FTankSiloAlakFrm->SetTartalySiloMeret_P42(float(v));
+    if (map.Value(43, v))
+        FTankSiloAlakFrm->SetTartalySiloMeret_P43(float(v));
+    if (map.Value(44, v))
+        FTankSiloAlakFrm->SetTartalySiloMeret_P44(float(v));
+    if (map.Value(45, v))
+        FTankSiloAlakFrm->SetTartalySiloMeret_P45(float(v));
+    if (map.Digit(47, 1, d))
+        FVMTOnOffFrm->SetLinearizalas_ItemIndex(d);
+    RefreshBackgroundPresent();
+    RefreshUnitChain();
+}
+
+void THARTOstT600PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
+{
+    switch (aIndex) {
+    case 97:
+        DeviceInfoBox()->SetDeviceSW_Version(SoftwareVersionText(aRecord.Value));
+        ApplyFirmwareRules(aRecord.Value);
+        break;
+    case 98: DeviceInfoBox()->SetDeviceHW_Version(HardwareVersionText(aRecord.Value)); break;
+    default: THARTOstGenericPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
+    }
+}
+
+void THARTOstT600PrgWForm::ApplyFirmwareRules(double aP97)
+{
+    FMeasureOptimalizeFrm->SetBackGroundSavePossible(aP97 >= MinBkgImageFirmware);
+    const bool delay = aP97 >= MinEchoLossDelayFirmware;
+    FMeasureOptimalizeFrm->SetEnabledEchoLossDelayTime(delay);
+    if (!delay)
+        FMeasureOptimalizeFrm->SetEchoLossDelayTime(0);
+}
+
+// ------------------------------------------------------------ units
+
+void THARTOstT600PrgWForm::CalcSystemChanged(bool aMetric)
+{
+    SetSystemCalculationMode(aMetric ? 0 : 1);
+    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
+    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
+    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
+    FMeasureOptimalizeFrm->SetCalcSystemType(system);
+    RefreshUnitChain();
+}
+
+void THARTOstT600PrgWForm::EngineeringUnitChanged(const QString &aUnit)
+{
+    SetMarkedLabelsText(aUnit);
+    FMeasureConfigFrm->SetMertekegyseg(aUnit);
+    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    RefreshUnitChain();
+}
+
+void THARTOstT600PrgWForm::RefreshUnitChain()
+{
+    switch (FMeasureConfigFrm->MeasurementModeIndex()) {
+    case 0:
+    case 1: {
+        const QString unit = FApplicationFrm->Mertekegyseg();
+        FOutputsFrm->SetMertekegyseg(unit);
+        SetVMTInputUnit(unit, 0);
+        break;
+    }
+    case 2:
+    case 3: {
+        const QString unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
+        FOutputsFrm->SetMertekegyseg(unit);
+        SetVMTOutputUnit(unit, 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ------------------------------------------------------------ echo map
+
+void THARTOstT600PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
+{
+    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
+    TBaseHARTNetwork *net = Network();
+    if (!echo || !net)
+        return;
+    switch (aModeIndex) {
+    case TEchoMapFrame::lmStop: net->StopAutoTimerRepeatMode(); break;
+    case TEchoMapFrame::lmReadOnce:
+        echo->PrepareEchomapReadBatch();
+        StartDeviceBatch(sys_stat_ReadingDeviceData);
+        break;
+    case TEchoMapFrame::lmStartAuto:
+        echo->PrepareEchomapReadBatch();
+        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+            echo->ClearBatchList();
+            FEchoMapFrm->StopLekeres();
+            return;
+        }
+        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
+                                                           sys_stat_ReadingDeviceData);
+        break;
+    default: break;
+    }
+}
+
+void THARTOstT600PrgWForm::AutoUpdateStopped() { FEchoMapFrm->StopLekeres(); }
+
+// ------------------------------------------------------------ background echo image
+
+void THARTOstT600PrgWForm::MeasureOptimalizeFrm_SaveBkgGombEventHandler() { StartBkgImageBatch(true); }
+
+void THARTOstT600PrgWForm::MeasureOptimalizeFrm_ClearBkgGombEventHandler() { StartBkgImageBatch(false); }
+
+void THARTOstT600PrgWForm::StartBkgImageBatch(bool aSave)
+{
+    auto *t600 = qobject_cast<THART_OstT600 *>(Engine());
+    if (!t600 || !AskDevicePasswordIfLocked())
+        return;
+    if (aSave)
+        t600->PrepareBkgImageSaveBatch();
+    else
+        t600->PrepareBkgImageClearBatch();
+    StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstT600PrgWForm::RefreshBackgroundPresent()
+{
+    if (auto *t600 = qobject_cast<THART_OstT600 *>(Engine()))
+        FMeasureOptimalizeFrm->SetBackGroundPresent(t600->IsBkgImagePresent());
+}
+
+void THARTOstT600PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
+{
+    THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    RefreshBackgroundPresent();
+}
+
+void THARTOstT600PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
+{
+    THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
+    RefreshBackgroundPresent();
+}

@@ -1,0 +1,221 @@
+#include "HARTOstT600Windows.h"
+
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "Colors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTOstT600.h"
+#include "HARTOstT600MBlock.h"
+#include "PollingParameterHolder.h"
+#include "StatusBitCheckList.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *ValueLabel(QWidget *aParent, const char *aName)
+{
+    auto *label = new QLabel(QStringLiteral("-"), aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+const THART_OstT600MeasBlock *T600BlockOf(const THART_Generic *aEngine)
+{
+    const auto *t600 = qobject_cast<const THART_OstT600 *>(aEngine);
+    return t600 ? t600->GetMeasBlock() : nullptr;
+}
+
+} // namespace
+
+// ================================================================ measurement window
+
+THARTOstT600MeasWForm::THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                             int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    auto *fields = new QWidget(this);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    PrimaryValueStaticText = ValueLabel(this, "PrimaryValueStaticText");
+    CurrentValueStaticText = ValueLabel(this, "CurrentValueStaticText");
+    SensorTempValueStaticText = ValueLabel(this, "SensorTempValueStaticText");
+    ERStatusStaticText = ValueLabel(this, "ERStatusStaticText");
+    ERStatusStaticText->setWordWrap(true);
+    MeasurementModeStaticText = ValueLabel(this, "MeasurementModeStaticText");
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Temperature:"), SensorTempValueStaticText);
+    form->addRow(tr("Status:"), ERStatusStaticText);
+    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    MeasurementsLayout()->addWidget(fields);
+}
+
+void THARTOstT600MeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    if (const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine())) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), Now(), fs));
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        SensorTempValueStaticText->setText(Format(QStringLiteral("%0.1f %s"),
+                                                  {block->GetSensorTemperature(), block->GetSensorTemperatureUnit()},
+                                                  fs));
+        const QString status = block->GetStatusStateInStr();
+        ERStatusStaticText->setText(status);
+        ERStatusStaticText->setToolTip(status);
+        MeasurementModeStaticText->setText(block->GetModeStateInStr());
+        SetRelayBoxOn(block->RelayPresent());
+        RelayStateLabel->setText(block->RelayStateInStr());
+    }
+    DoAfterMeasValueUpdate();
+}
+
+// ================================================================ trend window
+
+THARTOstT600TrendWindow::THARTOstT600TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    auto *fields = new QWidget(MeasuredValuesGroup());
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
+        layout->addWidget(fields);
+    PrimaryValueLabel = ValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = ValueLabel(this, "CurrentValueLabel");
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+}
+
+// Polling of the parameters the window showed ends with it.
+THARTOstT600TrendWindow::~THARTOstT600TrendWindow()
+{
+    auto *engine = qobject_cast<THART_OstT600 *>(OwnerEngine());
+    if (engine && engine->HasPollingParameterHolder())
+        if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
+            items->UnCheckedAll();
+}
+
+void THARTOstT600TrendWindow::AfterConstruction()
+{
+    TGenTrendWindow::AfterConstruction();
+    SetLeftManginInPixel(20);
+}
+
+void THARTOstT600TrendWindow::CreateExtraAxesAndSeries()
+{
+    AddExtraAxis(QStringLiteral("SNR_Axis"), QStringLiteral("P74-SNR"), true, 0, 0, 0.1, true, clBlue, -75, false);
+    const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
+    AddExtraSeries(QStringLiteral("Series_SNR"), QStringLiteral("P74-SNR"), clBlue, 1, snr && snr->Checked(), nullptr,
+                   0, QStringLiteral("#.###"), nullptr);
+    FSNRSeriesIndex = TrendChart()->SeriesCount() - 1;
+}
+
+void THARTOstT600TrendWindow::RefreshSeriesUnits()
+{
+    const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine());
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    if (const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
+        TrendWinPolledAndChecked(snr))
+        SetSeriesUnit(snr->ValueUnitStr(), 2);
+}
+
+bool THARTOstT600TrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_Generic *engine = OwnerEngine();
+    const THART_OstT600MeasBlock *block = T600BlockOf(engine);
+    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    if (block->PV_Valid()) {
+        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueLabel->setText(pv);
+    } else {
+        PrimaryValueLabel->setText(tr("Not valid"));
+    }
+    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(1, QString(), t, block->Current());
+    // A P74 not read in this cycle is a gap, never last cycle's value again.
+    if (const TPollingParamItem *snr = TrendWinPollingItem(engine, SNRParamNumber); FSNRSeriesIndex >= 0 && snr) {
+        AddSeriesValue(FSNRSeriesIndex, QString(), t, TrendWinPollingParamPoint(snr));
+        if (TrendWinPolledAndChecked(snr))
+            SetSeriesUnit(snr->ValueUnitStr(), FSNRSeriesIndex);
+    }
+    SetSeriesUnit(block->PVUnit(), 0);
+    return true;
+}
+
+void THARTOstT600TrendWindow::LegendClicked()
+{
+    TGenTrendWindow::LegendClicked();
+    TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
+    if (!snr)
+        return;
+    for (int i = 0; i < TrendChart()->SeriesCount(); ++i)
+        if (const TChartSeries *series = TrendChart()->Series(i); series->Name() == QLatin1String("Series_SNR"))
+            snr->SetChecked(series->Active());
+}
+
+// ================================================================ status window
+
+QStringList TOstT600DeviceStatusANDErrorForm::StatusBitNames()
+{
+    return {QStringLiteral("Calc. Mode 0"),
+            QStringLiteral("Calc. Mode 1"),
+            QStringLiteral("Calc. Mode 2"),
+            QStringLiteral("Manual Programming mode"),
+            QStringLiteral("Remote Programming mode"),
+            QStringLiteral("Simulation mode is active"),
+            QStringLiteral("User Secret Code is present"),
+            QStringLiteral("Relay state"),
+            QStringLiteral("Device is locked by USC"),
+            QStringLiteral("Factory Locked"),
+            QStringLiteral("SAP detected"),
+            QStringLiteral("-"),
+            QStringLiteral("Hold"),
+            QStringLiteral("Device is in Calibration mode"),
+            QStringLiteral("Measured value stable"),
+            QStringLiteral("BKG image present")};
+}
+
+QStringList TOstT600DeviceStatusANDErrorForm::ErrorBitNames()
+{
+    return {QStringLiteral("No echo"),
+            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
+            QStringLiteral("Incorrect checksum (EEPROM Chk Err.)"),
+            QStringLiteral("VMT Input error"),
+            QStringLiteral("VMT Output error"),
+            QStringLiteral("VMT Size error"),
+            QStringLiteral("VMT Input over range"),
+            QStringLiteral("Hardware failure (AC COM. Err.)"),
+            QStringLiteral("Signal in F.D.B"),
+            QStringLiteral("Signal in N.D.B"),
+            QStringLiteral("-"),
+            QStringLiteral("Temperature sensor error"),
+            QStringLiteral("Math Overload"),
+            QStringLiteral("Relay error"),
+            QStringLiteral("Integrity error"),
+            QStringLiteral("Calibration error")};
+}
+
+void TOstT600DeviceStatusANDErrorForm::InitWindow()
+{
+    TOstGenDeviceStatusANDErrorForm::InitWindow();
+    FDeviceStatusArrayColor.fill(clLime);
+    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
+        FDeviceErrorArrayColor[i] = i < 8 ? clRed : i == 10 ? clNone : clYellow;
+    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+}
