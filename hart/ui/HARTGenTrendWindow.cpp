@@ -154,18 +154,31 @@ void THARTOstGenTrendWindow::AfterConstruction()
     SetLeftManginInPixel(35);
 }
 
-TPollingParamItem *THARTOstGenTrendWindow::PollingItem(int aNumber) const
+TPollingParamItem *OstTrendPollingItem(THART_Generic *aEngine, int aNumber)
 {
-    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    auto *engine = qobject_cast<THART_OstGeneric *>(aEngine);
     if (!engine || !engine->HasPollingParameterHolder())
         return nullptr;
     TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable();
     return items ? items->FoundItem(aNumber) : nullptr;
 }
 
+bool OstTrendPolledAndChecked(const TPollingParamItem *aItem) { return aItem && aItem->UplDwnl() && aItem->Checked(); }
+
+double OstTrendPollingPointValue(const TPollingParamItem *aItem)
+{
+    return OstTrendPolledAndChecked(aItem) && aItem->ValidValue() ? aItem->Value()
+                                                                  : std::numeric_limits<double>::quiet_NaN();
+}
+
+TPollingParamItem *THARTOstGenTrendWindow::PollingItem(int aNumber) const
+{
+    return OstTrendPollingItem(OwnerEngine(), aNumber);
+}
+
 bool THARTOstGenTrendWindow::PolledAndChecked(const TPollingParamItem *aItem)
 {
-    return aItem && aItem->UplDwnl() && aItem->Checked();
+    return OstTrendPolledAndChecked(aItem);
 }
 
 void THARTOstGenTrendWindow::CreateExtraAxesAndSeries()
@@ -215,8 +228,7 @@ void THARTOstGenTrendWindow::AddPollingParamPoint(int aSeries, int aNumber, doub
     if (aSeries < 0)
         return;
     const TPollingParamItem *item = PollingItem(aNumber);
-    const bool fresh = PolledAndChecked(item) && item->ValidValue();
-    AddSeriesValue(aSeries, QString(), aTime, fresh ? item->Value() : std::numeric_limits<double>::quiet_NaN());
+    AddSeriesValue(aSeries, QString(), aTime, OstTrendPollingPointValue(item));
     if (PolledAndChecked(item))
         SetSeriesUnit(item->ValueUnitStr(), aSeries);
 }

@@ -70,6 +70,14 @@ private:
     int FAmplSeriesIndex = -1;
 };
 
+// The polled parameters of the maker's trend windows (the totaliser, the echo amplitude):
+// the engine's polling item of that number (null when the device does not list it),
+// whether it takes points (listed for transfer and checked), and the point of this
+// cycle: its value when read in the cycle, else a gap (NaN), so the series stay paired.
+TPollingParamItem *OstTrendPollingItem(THART_Generic *aEngine, int aNumber);
+bool OstTrendPolledAndChecked(const TPollingParamItem *aItem);
+double OstTrendPollingPointValue(const TPollingParamItem *aItem);
+
 // Whether the device's last polling cycle gives a trend point: the network polls and
 // its last progress state is 12 (every command answered) or 13 (some answered).
 bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork);
