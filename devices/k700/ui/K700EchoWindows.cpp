@@ -27,9 +27,9 @@ namespace {
 constexpr int SeriesEchoMap = 2, SeriesThreshold = 3, SeriesEchoList = 5;
 constexpr int SeriesEchoMapAD = 6, SeriesThresholdAD = 7, SeriesEchoListAD = 8;
 
-THARTNetwork *NetworkOfEngine(QObject *engine)
+TBaseHARTNetwork *NetworkOfEngine(QObject *engine)
 {
-    return engine ? qobject_cast<THARTNetwork *>(engine->parent()) : nullptr;
+    return engine ? qobject_cast<TBaseHARTNetwork *>(engine->parent()) : nullptr;
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void TKR700EchoListMapWForm::AfterEchoInfoStorageHolderChange()
     QObject *engine = storage ? storage->parent() : nullptr;
     if (!IsFamilyEngine(engine))
         return;
-    if (THARTNetwork *network = NetworkOfEngine(engine)) {
+    if (TBaseHARTNetwork *network = NetworkOfEngine(engine)) {
         network->RegisterLink(FHARTNetworkEventLink);
         FLinkedNetwork = network;
     }

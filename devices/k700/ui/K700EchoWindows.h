@@ -69,7 +69,7 @@ public:
 
     QMenu *FileOperationsMenu() const { return FFileOperations; }
     // The network the window listens to (that of its storage's KR700 engine).
-    THARTNetwork *LinkedNetwork() const { return FLinkedNetwork.data(); }
+    TBaseHARTNetwork *LinkedNetwork() const { return FLinkedNetwork.data(); }
 
     void RefreshDiagramFromStorage() override;
 
@@ -89,7 +89,7 @@ private:
     void UpdateFileOperationsVisible();
 
     THARTNetworkEventLinks *FHARTNetworkEventLink = nullptr; // owned (child)
-    QPointer<THARTNetwork> FLinkedNetwork;
+    QPointer<TBaseHARTNetwork> FLinkedNetwork;
     TEchoViewerSettings FSettings;
     IEchoListMapSaveLoadSettingsIntf *FEchoListMapSaveLoadSettingsIntf = nullptr;
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;       // owned (child)
