@@ -10,6 +10,8 @@
 #include "WVxxxxUiWindows.h"
 #include "LNG700Devices.h"
 #include "LNG700UiWindows.h"
+#include "K700Devices.h"
+#include "K700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -25,4 +27,6 @@ void RegisterDeviceFamilies()
     RegisterWVxxxxUiWindows();
     RegisterLNG700Devices();
     RegisterLNG700UiWindows();
+    RegisterK700Devices();
+    RegisterK700UiWindows();
 }

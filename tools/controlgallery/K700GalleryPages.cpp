@@ -10,6 +10,7 @@
 #include "K700Frames.h"
 #include "K700Windows.h"
 #include "Persistent.h"
+#include "PollingParameterHolder.h"
 
 #include <cmath>
 
