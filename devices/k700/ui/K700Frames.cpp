@@ -610,6 +610,8 @@ TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TM
     FSoundTable->setToolTip(tr("Sound velocity - material selection table"));
     auto *soundRow = new QHBoxLayout(sound);
     soundRow->addWidget(SpinRow(sound, FSoundVelocity, FSoundUnit, new QLabel(QStringLiteral("/s"), sound)), 1);
+    FSoundUnit->setMinimumWidth(0); // "m" and "/s" read as one unit
+    FSoundUnit->parentWidget()->layout()->setSpacing(0);
     soundRow->addWidget(FSoundTable);
     rightColumn->addWidget(sound);
     auto *manual = new QGroupBox(tr("Manual echo selection"), right);
@@ -813,18 +815,18 @@ TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TMeasureCo
     {
         const char *Name;
         const char *Text;
-        int X, Top, Bottom;
+        int X, Top, Bottom, Width = 18;
     };
     for (const TRotated &r : {TRotated{"P4Label", QT_TR_NOOP("P4"), 22, 40, 200},
                               TRotated{"RangeLabel", QT_TR_NOOP("Programmed measuring range of the applications"), 52,
-                                       40, 200},
+                                       40, 200, 28},
                               TRotated{"P5Label", QT_TR_NOOP("P5"), 88, 40, 100},
                               TRotated{"P6Label", QT_TR_NOOP("P6"), 124, 150, 200},
                               TRotated{"DistanceLabel", QT_TR_NOOP("Measured distance"), 226, 40, 150},
                               TRotated{"LevelLabel", QT_TR_NOOP("Level"), 262, 150, 200}}) {
         auto *label = new TKx700RotatedLabel(tr(r.Text), FImage);
         label->setObjectName(QLatin1String(r.Name));
-        label->setGeometry(r.X, r.Top, 18, r.Bottom - r.Top);
+        label->setGeometry(r.X, r.Top, r.Width, r.Bottom - r.Top);
     }
     rightColumn->addWidget(diagram, 1);
 
