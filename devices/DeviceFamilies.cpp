@@ -13,6 +13,8 @@
 #include "LoggerReaderRegistration.h"
 #include "T600Devices.h"
 #include "T600UiWindows.h"
+#include "K700Devices.h"
+#include "K700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -31,4 +33,6 @@ void RegisterDeviceFamilies()
     RegisterLoggerReaderWindow();
     RegisterT600Devices();
     RegisterT600UiWindows();
+    RegisterK700Devices();
+    RegisterK700UiWindows();
 }

@@ -224,6 +224,16 @@ public:
 protected:
     virtual void CreateADIncAndUVSeries();                 // 23
 
+    // The AD-increment axis (custom axis 2) with the echo map (series 6), threshold (7)
+    // and echo list (8) in AD increments, as the device echo windows and the offline
+    // viewer show them above the normal user level; adding answers nothing, removing
+    // answers false for what is absent.
+    void AddADIncAxisAndSeries();
+    void RemoveADIncAxisAndSeries();
+    // With the AD-increment series on, the microvolt curves (2, 5, 3) give way; off, they
+    // come back when none of them is active.
+    void SwitchMicroVoltSeriesForADInc(bool adIncOn);
+
     // The chart's mouse, for subclasses.
     virtual void ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     virtual void ChartClick();

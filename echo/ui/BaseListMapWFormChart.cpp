@@ -213,6 +213,43 @@ void TBaseListMapWForm::CreateADIncAndUVSeries()
     SetSeriesCustomAxis(5, 3);
 }
 
+void TBaseListMapWForm::AddADIncAxisAndSeries()
+{
+    constexpr int axisIndex = 2;
+    // "Inkremens" in the base's axis, "Incremens" here: both are looked up by name.
+    AddExtraAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]"), false, 0, 4096, 1, false, clRed,
+                 -55, false);
+    AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr, axisIndex,
+                       QStringLiteral("#.###"));
+    AddExtraLineSeries(QStringLiteral("SeriesThresholdADInkremens"), tr("Threshold (AD inc.)"), clAqua, 2, true,
+                       nullptr, axisIndex, QStringLiteral("#.###"));
+    AddExtraPointSeries(QStringLiteral("SeriesTriangeEchoListADInckremens"), tr("Echo list (AD inc.)"),
+                        EchoListTriangleSeries()->Color(), 2, true, nullptr, axisIndex, QStringLiteral("#.###"));
+    for (int s : {7, 6, 8})
+        SetSeriesCustomAxis(s, axisIndex);
+    SetSeriesPointerVisible(7, false);
+}
+
+void TBaseListMapWForm::RemoveADIncAxisAndSeries()
+{
+    DeleteExtraAxis(QStringLiteral("EchoMapADIncremensAxis"));
+    DeleteSeriesByName(QStringLiteral("SeriesTriangeEchoListADInckremens"));
+    DeleteSeriesByName(QStringLiteral("SeriesThresholdADInkremens"));
+    DeleteSeriesByName(QStringLiteral("SeriesEchoMapADInkremens"));
+}
+
+void TBaseListMapWForm::SwitchMicroVoltSeriesForADInc(bool adIncOn)
+{
+    const int shown[] = {2, 5, 3};
+    if (adIncOn) {
+        for (int s : shown)
+            SetSeriesActive(s, false);
+    } else if (!IsSeriesActive(2) && !IsSeriesActive(5) && !IsSeriesActive(3)) {
+        for (int s : shown)
+            SetSeriesActive(s, true);
+    }
+}
+
 bool TBaseListMapWForm::AddSeriesXY(int index, double x, double y, const QString &label, TColor color)
 {
     return AddSeriesXY(FChart, index, x, y, label, color);

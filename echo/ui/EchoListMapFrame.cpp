@@ -453,44 +453,47 @@ bool TEchoListMapFrame::GetEchoLoadFromFileVisible() const
     return Action(QStringLiteral("Action_EchoLoadFromFile"))->isVisible();
 }
 
-TSaveFileChoice TEchoListMapFrame::AskSaveFile(const QString &fileName, bool showMessages)
-{
-    TFileDialogOptions options;
-    options.Filter = tr(EchoFrameDatFilter);
-    options.DefaultExt = QStringLiteral("dat");
-    return ChooseFileToSave(options,
-                            OverwriteOrSaveNothing(tr("The specified file already exists!\r\nOverwrite?"), showMessages),
-                            [](const TFileDialogResult &Chosen) { return WithExtension(Chosen.FileName, QStringLiteral(".dat")); },
-                            fileName);
-}
-
 int TEchoListMapFrame::SaveEchoDataToFile(const QString &fileName, bool showMessages)
 {
-    if (!FStorage)
+    return SaveEchoStorageToDatFile(FStorage.data(), fileName, showMessages,
+                                    Action(QStringLiteral("Action_SaveEchoDataWithExtendedData"))->isChecked());
+}
+
+int TEchoListMapFrame::LoadEchoDataFromFile(const QString &fileName, bool showMessages)
+{
+    return LoadEchoStorageFromDatFile(FStorage.data(), fileName, showMessages);
+}
+
+int SaveEchoStorageToDatFile(TEchoInfoStorageHolder *storage, const QString &fileName, bool showMessages,
+                             bool fullDiagnostic)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("TEchoListMapFrame", text); };
+    if (!storage)
         return -1003;
-    TEchoMapItems *full = FullDiagnosticMap();
-    if (Action(QStringLiteral("Action_SaveEchoDataWithExtendedData"))->isChecked() && full &&
-        full->UplDwlChecked() && full->Count() == 0 && full->Enabled()) {
+    TEchoMapItems *full = storage->EchoMap(EchoFrameFullDiagnosticMap);
+    if (fullDiagnostic && full && full->UplDwlChecked() && full->Count() == 0 && full->Enabled()) {
         if (showMessages)
             DialogService().MessageDlg(tr("You must read the data again to save the extended data!\r\n"
                                           "Please read the data again and press the save button again!"),
                                        mtWarning, {mbOK});
         return -2;
     }
-    const TSaveFileChoice choice = AskSaveFile(fileName, showMessages);
+    TFileDialogOptions options;
+    options.Filter = tr(EchoFrameDatFilter);
+    options.DefaultExt = QStringLiteral("dat");
+    const TSaveFileChoice choice = ChooseFileToSave(
+        options, OverwriteOrSaveNothing(tr("The specified file already exists!\r\nOverwrite?"), showMessages),
+        [](const TFileDialogResult &Chosen) { return WithExtension(Chosen.FileName, QStringLiteral(".dat")); },
+        fileName);
     if (!choice.Chosen())
         return choice.Answer == mrNo ? -3 : -1;
-    return SaveToChosenFile(choice.FileName, showMessages);
-}
-
-int TEchoListMapFrame::SaveToChosenFile(const QString &fileName, bool showMessages)
-{
-    const bool overwrite = QFileInfo::exists(fileName);
-    if (FStorage->SaveToFile(fileName, overwrite, true) <= 0) {
+    const QString &name = choice.FileName;
+    const bool overwrite = QFileInfo::exists(name);
+    if (storage->SaveToFile(name, overwrite, true) <= 0) {
         if (showMessages)
             DialogService().MessageDlg(tr("The file could not be saved!") + QStringLiteral("\r\n") +
-                                           QDir::toNativeSeparators(fileName) + QStringLiteral("\r\n") +
-                                           FStorage->LastSaveError() +
+                                           QDir::toNativeSeparators(name) + QStringLiteral("\r\n") +
+                                           storage->LastSaveError() +
                                            (overwrite ? QStringLiteral("\r\n") + tr("The previous file is unchanged.")
                                                       : QString()),
                                        mtError, {mbOK});
@@ -501,9 +504,10 @@ int TEchoListMapFrame::SaveToChosenFile(const QString &fileName, bool showMessag
     return 1;
 }
 
-int TEchoListMapFrame::LoadEchoDataFromFile(const QString &fileName, bool showMessages)
+int LoadEchoStorageFromDatFile(TEchoInfoStorageHolder *storage, const QString &fileName, bool showMessages)
 {
-    if (!FStorage)
+    auto tr = [](const char *text) { return QCoreApplication::translate("TEchoListMapFrame", text); };
+    if (!storage)
         return -1003;
     QString name = fileName;
     if (name.isEmpty()) {
@@ -514,8 +518,8 @@ int TEchoListMapFrame::LoadEchoDataFromFile(const QString &fileName, bool showMe
         if (name.isEmpty())
             return -1;
     }
-    const int32_t count = FStorage->LoadOnlyValuesFromFile(name, true);
-    if (FStorage->LastLoadedCRCIsError()) {
+    const int32_t count = storage->LoadOnlyValuesFromFile(name, true);
+    if (storage->LastLoadedCRCIsError()) {
         if (showMessages)
             DialogService().MessageDlg(tr("Error loading file") + tr(" :") + tr("incorrect checksum") + tr("!") +
                                            QStringLiteral("\r\n") + tr("Loading failed!"),

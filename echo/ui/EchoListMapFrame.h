@@ -120,8 +120,6 @@ private:
     void AutoRefreshToggled(bool checked);
     void UpdateSaveCommand();
     TEchoMapItems *FullDiagnosticMap() const;
-    TSaveFileChoice AskSaveFile(const QString &fileName, bool showMessages);
-    int SaveToChosenFile(const QString &fileName, bool showMessages);
     void DiagramFormGone();
 
     QList<QAction *> FActions;
@@ -145,3 +143,12 @@ private:
     IEchoListMapSaveLoadEventIntf *FEventIntf = nullptr;
     uint8_t FUserSecurityLevel = 0;
 };
+
+// The .dat save and load of the echo page and of the echo chart windows that save
+// themselves. Results: 1 done; 0 the save failed; -1 no file name; -2 the full
+// diagnostic asked for with its map not read (save, before any dialog) or a bad
+// checksum (load); -3 an existing file kept (save) or a file that does not load;
+// -1003 no storage. Boxes only with showMessages.
+int SaveEchoStorageToDatFile(TEchoInfoStorageHolder *storage, const QString &fileName, bool showMessages,
+                             bool fullDiagnostic);
+int LoadEchoStorageFromDatFile(TEchoInfoStorageHolder *storage, const QString &fileName, bool showMessages);

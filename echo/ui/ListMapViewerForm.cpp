@@ -30,7 +30,6 @@ const char *const ViewerCsvFilter = QT_TRANSLATE_NOOP("TListMapViewerForm", "Dev
 
 constexpr int SeriesEchoMap = 2, SeriesThreshold = 3, SeriesEchoList = 5;
 constexpr int SeriesEchoMapAD = 6, SeriesThresholdAD = 7, SeriesEchoListAD = 8;
-constexpr int ADIncAxisIndex = 2;
 
 } // namespace
 
@@ -285,14 +284,7 @@ void TListMapViewerForm::SetEnableShowADIncremensSerieses(bool value)
     FEnableShowADIncremensSeries = value;
     CreateADIncAndUVSeries();
     RefreshDiagramFromStorage();
-    const int shown[] = {SeriesEchoMap, SeriesEchoList, SeriesThreshold};
-    if (value) {
-        for (int s : shown)
-            SetSeriesActive(s, false);
-    } else if (!IsSeriesActive(SeriesEchoMap) && !IsSeriesActive(SeriesEchoList) && !IsSeriesActive(SeriesThreshold)) {
-        for (int s : shown)
-            SetSeriesActive(s, true);
-    }
+    SwitchMicroVoltSeriesForADInc(value);
     ArrangeExtraAxes();
 }
 
@@ -304,28 +296,14 @@ void TListMapViewerForm::CreateADIncAndUVSeries()
         RemoveADIncSeries();
         return;
     }
-    // "Inkremens" in the base's axis, "Incremens" here: both are looked up by name.
-    AddExtraAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]"), false, 0, 4096, 1, false, clRed,
-                 -55, false);
-    AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr,
-                       ADIncAxisIndex, QStringLiteral("#.###"));
-    AddExtraLineSeries(QStringLiteral("SeriesThresholdADInkremens"), tr("Threshold (AD inc.)"), clAqua, 2, true,
-                       nullptr, ADIncAxisIndex, QStringLiteral("#.###"));
-    AddExtraPointSeries(QStringLiteral("SeriesTriangeEchoListADInckremens"), tr("Echo list (AD inc.)"),
-                        EchoListTriangleSeries()->Color(), 2, true, nullptr, ADIncAxisIndex, QStringLiteral("#.###"));
-    for (int s : {SeriesThresholdAD, SeriesEchoMapAD, SeriesEchoListAD})
-        SetSeriesCustomAxis(s, ADIncAxisIndex);
-    SetSeriesPointerVisible(SeriesThresholdAD, false);
+    AddADIncAxisAndSeries();
 }
 
 void TListMapViewerForm::RemoveADIncSeries()
 {
     if (FLoadedDevDevTypeID == -1)
         return;
-    DeleteExtraAxis(QStringLiteral("EchoMapADIncremensAxis"));
-    DeleteSeriesByName(QStringLiteral("SeriesTriangeEchoListADInckremens"));
-    DeleteSeriesByName(QStringLiteral("SeriesThresholdADInkremens"));
-    DeleteSeriesByName(QStringLiteral("SeriesEchoMapADInkremens"));
+    RemoveADIncAxisAndSeries();
 }
 
 void TListMapViewerForm::UserSecurityLevelChanged(uint8_t level)

@@ -62,6 +62,21 @@ TColor TStatusBitCheckList::PaintedColor(int aIndex) const
     return FColors.at(aIndex);
 }
 
+void TStatusBitCheckList::SetItemTexts(const QStringList &aTexts)
+{
+    for (int i = 0; i < count() && i < aTexts.size(); ++i)
+        item(i)->setText(aTexts.at(i));
+    updateGeometry();
+}
+
+QStringList TStatusBitCheckList::ItemTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < count(); ++i)
+        texts << item(i)->text();
+    return texts;
+}
+
 void TStatusBitCheckList::SetItemsEnabled(bool aEnabled)
 {
     for (int i = 0; i < count(); ++i)

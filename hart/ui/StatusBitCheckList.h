@@ -25,6 +25,10 @@ public:
     void SetBitColors(const QVector<TColor> &aColors);
     // The colour the item is painted with now (clNone: the list's background).
     TColor PaintedColor(int aIndex) const;
+    // New texts of the items, in bit order: the item count, the checks and the colours
+    // stay; texts beyond the items are ignored, missing ones keep their old text.
+    void SetItemTexts(const QStringList &aTexts);
+    QStringList ItemTexts() const;
     // Every item enabled or disabled (disabled items are drawn greyed).
     void SetItemsEnabled(bool aEnabled);
 

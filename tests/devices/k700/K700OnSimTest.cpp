@@ -87,9 +87,8 @@ struct K700OnSim : mainformsim::TMainFormOnSim
     }
 };
 
-TEST_F(K700OnSim, DetectFindsTheThreeDevicesWhichAreMakerGenericWithoutTheirFamilyClasses)
+TEST_F(K700OnSim, DetectFindsTheThreeDevicesAndTheKR700AndKV700GetTheirControllers)
 {
-    ASSERT_FALSE(TDeviceRegistry::IsClassRegistered(KR700Class));
     Open();
     const char *tags[] = {"KR-701", "KV-702", "KX-703"};
     const QString classes[] = {KR700Class, KV700Class, Kx700ProClass};
@@ -99,7 +98,9 @@ TEST_F(K700OnSim, DetectFindsTheThreeDevicesWhichAreMakerGenericWithoutTheirFami
         TDev_HartGeneric *controller = Controller(row);
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(TDeviceRegistry::IntendedClassName(controller->DeviceHARTEngine()->GetDeviceIDData()), classes[row]);
-        EXPECT_EQ(controller->GetClassName(), QStringLiteral("OstGeneric_Device"));
+        // The Kx700Pro's own controller comes with its programming windows.
+        const char *names[] = {"OstKR700_Device", "OstKV700_Device", "OstGeneric_Device"};
+        EXPECT_EQ(controller->GetClassName(), QString::fromLatin1(names[row]));
     }
 }
 

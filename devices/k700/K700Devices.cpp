@@ -1,0 +1,20 @@
+#include "K700Devices.h"
+
+#include "DevHartOstK700.h"
+#include "DeviceRegistry.h"
+
+namespace {
+template <class TController> void RegisterK700Controller(const char *aFamily)
+{
+    TDeviceRegistry::RegisterClass(TDev_HARTOstK700::RegistryClassName(QString::fromLatin1(aFamily)),
+                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+                                       return NewObject<TController>(AOwner, NodeID, DevID);
+                                   });
+}
+} // namespace
+
+void RegisterK700Devices()
+{
+    RegisterK700Controller<TDev_HARTOstKR700>("KR700");
+    RegisterK700Controller<TDev_HARTOstKV700>("KV700");
+}

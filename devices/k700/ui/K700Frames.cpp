@@ -1,0 +1,1101 @@
+#include "K700Frames.h"
+
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "SoundVelocitySelectForm.h"
+#include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+// ---- rules
+
+TKx700CurrentGeneratorState Kx700CurrentGeneratorRule(int32_t aIndex)
+{
+    if (aIndex == 0)
+        return {true, false, true};
+    if (aIndex == 1)
+        return {true, true, false};
+    return {};
+}
+
+TKx700RelayModeState Kx700RelayModeRule(int32_t aMode, int32_t aFunctionSelection)
+{
+    switch (aMode) {
+    case 0:
+        return {false, false, false, 4};
+    case 1:
+        return {true, true, false, aFunctionSelection};
+    case 2:
+        return {false, true, false, 5};
+    case 3:
+        return {false, true, false, 6};
+    case 4:
+        return {false, true, true, 7};
+    default:
+        return {false, false, false, 8};
+    }
+}
+
+TKx700RelayFunctionState Kx700RelayFunctionRule(int32_t aModeSelection, int32_t aCode, float aP14, float aP15)
+{
+    TKx700RelayFunctionState state;
+    const auto code = uint32_t(aCode);
+    state.LimitEditsEnabled = !(aModeSelection == 0 || code > 1);
+    const bool rising = aP14 > aP15 || std::isnan(aP14) || std::isnan(aP15);
+    if (aModeSelection == 1) {
+        if (code == 0)
+            state.Picture = rising ? QStringLiteral("Kx700ReleFunkcio_01") : QStringLiteral("Kx700ReleFunkcio_02");
+        else if (code == 1)
+            state.Picture = rising ? QStringLiteral("Kx700ReleFunkcio_03") : QStringLiteral("Kx700ReleFunkcio_04");
+        else
+            state.Picture = QStringLiteral("Kx700ReleFunkcio_00");
+    } else if (aModeSelection == 4) {
+        state.Picture = QStringLiteral("Kx700ReleFunkcio_07");
+    }
+    return state;
+}
+
+TKx700FlowMethodState Kx700FlowMethodRule(int32_t aCode)
+{
+    // P41 and P42 of the methods 9..21; the Parshall flumes 0..8 need neither.
+    static constexpr std::array<std::pair<bool, bool>, 13> edits{{{false, true},
+                                                                  {true, false},
+                                                                  {true, false},
+                                                                  {true, true},
+                                                                  {false, true},
+                                                                  {false, true},
+                                                                  {true, true},
+                                                                  {true, true},
+                                                                  {false, true},
+                                                                  {false, true},
+                                                                  {false, false},
+                                                                  {true, false},
+                                                                  {true, true}}};
+    TKx700FlowMethodState state;
+    if (aCode >= 0 && aCode <= 8) {
+        state.Picture = QStringLiteral("PharshallCsatornaKepek_00_08");
+    } else if (aCode >= 9 && aCode <= 21) {
+        state.P41Enabled = edits[size_t(aCode - 9)].first;
+        state.P42Enabled = edits[size_t(aCode - 9)].second;
+        if (aCode <= 20)
+            state.Picture = QStringLiteral("PharshallCsatornaKepek_%1").arg(aCode, 2, 10, QLatin1Char('0'));
+    }
+    return state;
+}
+
+QStringList Kx700FlowMethodLines(bool aExtended)
+{
+    QStringList lines;
+    for (int i = 0; i <= 8; ++i)
+        lines << QStringLiteral("Parshall flume - P%1=%2").arg(i + 1).arg(i);
+    const char *named[] = {"General PARSHALL flume",
+                           "Palmer-Bowlus (D/2)",
+                           "Palmer-Bowlus (D/3)",
+                           "Palmer-Bowlus (Rectangular)",
+                           "Khafagi Venturi",
+                           "Bottom-step weir",
+                           "Suppressed rectangular or BAZIN weir",
+                           "Trapezoidal weir",
+                           "Special trapezoidal (4:1) weir",
+                           "V-notch weir",
+                           "THOMSON (90°-notch) weir",
+                           "Circular weir",
+                           "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[m]"};
+    int code = 9;
+    for (const char *text : named)
+        lines << QString::fromUtf8(text) + QLatin1Char('=') + QString::number(code++);
+    if (aExtended) {
+        code = 100;
+        for (int inches : {4, 6, 8, 10, 12, 15, 18, 21, 24})
+            lines << QStringLiteral("%1\" Palmer-Bowlus (D/2)=%2").arg(inches).arg(code++);
+    }
+    return lines;
+}
+
+TKx700FirmwareSwitch Kx700FirmwareSwitchRule(float aNew, float aStored)
+{
+    TKx700FirmwareSwitch result;
+    result.Store = std::isnan(aNew) || std::isnan(aStored) || aNew != aStored;
+    result.Extend = result.Store && !std::isnan(aNew) && std::trunc(aNew) >= Kx700ExtendedFlowListFirmware;
+    return result;
+}
+
+QString Kx700VolumeMassUnit(const QString &aUnit, int32_t aMode, const QString &aTimeText, float aSpecificGravity)
+{
+    if (aMode == 4 && aUnit.contains(QLatin1Char('/')))
+        return aUnit.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + aTimeText;
+    if (aMode == 3 && aUnit.contains(QLatin1Char('\\'))) {
+        const bool withGravity = std::isnan(aSpecificGravity) || aSpecificGravity != 0;
+        return withGravity ? aUnit.section(QLatin1Char('\\'), 1) : aUnit.section(QLatin1Char('\\'), 0, 0);
+    }
+    return aUnit;
+}
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitK700Pictures() { Q_INIT_RESOURCE(devices_k700_ui); }
+
+bool LoadKx700Picture(QLabel *aImage, const QString &aName)
+{
+    static const bool initialised = (InitK700Pictures(), true);
+    Q_UNUSED(initialised);
+    if (!aImage)
+        return false;
+    if (LoadBitmapFromResource(aImage, aName))
+        return true;
+    aImage->clear();
+    return false;
+}
+
+// ---- building blocks
+
+namespace {
+
+TMyBaseComboBox *K700Combo(QWidget *parent, const QString &aName, const QStringList &aItems)
+{
+    auto *combo = new TMyBaseComboBox(parent);
+    combo->setObjectName(aName);
+    combo->addItems(aItems);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+TMyBaseComboBox *K700CaptionValueCombo(QWidget *parent, const QString &aName, const QStringList &aLines)
+{
+    auto *combo = new TMyBaseComboBox(parent);
+    combo->setObjectName(aName);
+    combo->SetCaptionValueMode(true);
+    combo->SetItems(aLines);
+    return combo;
+}
+
+TMySpinEdit *K700IntegerSpin(QWidget *parent, const QString &aName, int aMaximum)
+{
+    auto *spin = new TMySpinEdit(parent);
+    spin->setObjectName(aName);
+    spin->SetValueType(vtInteger);
+    spin->SetMaxValue(aMaximum);
+    spin->SetCheckMaxValue(true);
+    spin->setMinimumWidth(90);
+    return spin;
+}
+
+// A spin edit with its unit label, as one form row.
+QWidget *SpinRow(QWidget *parent, QWidget *aSpin, QLabel *aUnit, QLabel *aExtra = nullptr)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    aSpin->setParent(row);
+    layout->addWidget(aSpin, 1);
+    for (QLabel *label : {aUnit, aExtra})
+        if (label) {
+            label->setParent(row);
+            label->setMinimumWidth(label == aUnit ? 36 : 0);
+            layout->addWidget(label);
+        }
+    return row;
+}
+
+QLabel *UnitLabel(QWidget *parent, const QString &aName, const QString &aText, bool aMarked)
+{
+    auto *label = new QLabel(aText, parent);
+    label->setObjectName(aName);
+    if (aMarked)
+        label->setProperty("tag", 666); // the window writes the engineering unit into marked labels
+    return label;
+}
+
+QLabel *K700Picture(QWidget *parent, const QString &aName)
+{
+    auto *image = new QLabel(parent);
+    image->setObjectName(aName);
+    image->setAlignment(Qt::AlignCenter);
+    image->setMinimumSize(240, 160);
+    return image;
+}
+
+// A group holding one list.
+TMyBaseComboBox *ComboGroup(QWidget *parent, QVBoxLayout *aColumn, const QString &aTitle, TMyBaseComboBox *aCombo,
+                            const QString &aCaption = {})
+{
+    auto *group = new QGroupBox(aTitle, parent);
+    auto *form = new QFormLayout(group);
+    aCombo->setParent(group);
+    if (aCaption.isEmpty())
+        form->addRow(aCombo);
+    else
+        form->addRow(aCaption, aCombo);
+    aColumn->addWidget(group);
+    return aCombo;
+}
+
+} // namespace
+
+// ---- TKx700RotatedLabel
+
+TKx700RotatedLabel::TKx700RotatedLabel(const QString &aText, QWidget *parent) : QLabel(aText, parent)
+{
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    setFont(small);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TKx700RotatedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.translate(0, height());
+    painter.rotate(-90);
+    // The text runs upwards, centred along the label's height.
+    painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+// ================================================================ outputs
+
+TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
+{
+    auto *current = new QGroupBox(tr("Current output"), this);
+    auto *currentForm = new QFormLayout(current);
+    FGenerator = K700Combo(current, QStringLiteral("CurrenGeneratorMode_ComboBox"), {tr("Automatic"), tr("Manual")});
+    FErrorIndication = K700Combo(current, QStringLiteral("ErrorIndication_Combobox"),
+                                 {tr("Hold-last value"), tr("3.8mA"), tr("22mA")});
+    FFixCurrent = NewDeviceFloatSpinEdit(current, QStringLiteral("RogzitettKimenetiAram_SpinEdit"));
+    FFixCurrent->setEnabled(false);
+    F4mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor4mA_SpinEdit"));
+    F20mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor20mA_SpinEdit"));
+    FUnitLabels[0] = UnitLabel(current, QStringLiteral("MertekegysegLabel00"), QStringLiteral("m"), false);
+    FUnitLabels[1] = UnitLabel(current, QStringLiteral("MertekegysegLabel01"), QStringLiteral("m"), false);
+    currentForm->addRow(tr("Current generator mode:"), FGenerator);
+    currentForm->addRow(tr("Error indication by the current output:"), FErrorIndication);
+    currentForm->addRow(tr("Fix output current (P08):"),
+                        SpinRow(current, FFixCurrent, UnitLabel(current, {}, tr("mA"), false)));
+    currentForm->addRow(tr("Assignment of 4 mA:"), SpinRow(current, F4mA, FUnitLabels[0]));
+    currentForm->addRow(tr("Assignment of 20 mA:"), SpinRow(current, F20mA, FUnitLabels[1]));
+
+    FRelayBox = new QGroupBox(this);
+    FRelayBox->setObjectName(QStringLiteral("ReleSettingsGroupBox"));
+    FRelayBox->setFlat(true);
+    auto *relay = new QGroupBox(tr("Relay output"), FRelayBox);
+    auto *relayForm = new QFormLayout(relay);
+    FRelayMode = K700Combo(relay, QStringLiteral("RelayModeComboBox"),
+                           {tr("Off"), tr("Primary Value"), tr("Relay is energised in case of Echo Loss"),
+                            tr("Sensor alarm"), tr("Flow pulse")});
+    FRelayFunction = K700Combo(relay, QStringLiteral("RelayFunction_Combobox"),
+                               {tr("Hysteresis"), tr("Window comparator")});
+    FRelayFunction->setEnabled(false);
+    FRelayInverted = K700Combo(relay, QStringLiteral("RelayInverted_ComboBox"),
+                               {tr("Relay not inverted"), tr("Relay inverted")});
+    FRelayInverted->setEnabled(false);
+    relayForm->addRow(tr("Relay mode:"), FRelayMode);
+    relayForm->addRow(tr("Relay function:"), FRelayFunction);
+    relayForm->addRow(tr("Relay inverted:"), FRelayInverted);
+    relayForm->setRowVisible(FRelayInverted, false);
+
+    auto *parameters = new QGroupBox(tr("Relay parameters"), relay);
+    auto *paramForm = new QFormLayout(parameters);
+    FP14 = NewDeviceFloatSpinEdit(parameters, QStringLiteral("ReleParameter_MeghuzasiErtek_SpinEdit"));
+    FP14->setToolTip(QStringLiteral("P14"));
+    FP14->setEnabled(false);
+    FP15 = NewDeviceFloatSpinEdit(parameters, QStringLiteral("ReleParameter_ElengedesiErtek_SpinEdit"));
+    FP15->setToolTip(QStringLiteral("P15"));
+    FP15->setEnabled(false);
+    FUnitLabels[2] = UnitLabel(parameters, QStringLiteral("MertekegysegLabel03"), QStringLiteral("m"), true);
+    FUnitLabels[3] = UnitLabel(parameters, QStringLiteral("MertekegysegLabel04"), QStringLiteral("m"), true);
+    FDelay = K700IntegerSpin(parameters, QStringLiteral("RelayDelayTime_SpinEdit"), 999);
+    FDelay->setEnabled(false);
+    paramForm->addRow(tr("Energised value (EN):"), SpinRow(parameters, FP14, FUnitLabels[2]));
+    paramForm->addRow(tr("De-Energised value (DEN):"), SpinRow(parameters, FP15, FUnitLabels[3]));
+    QWidget *delayRow = SpinRow(parameters, FDelay, UnitLabel(parameters, {}, tr("sec"), false));
+    paramForm->addRow(tr("Relay delay time:"), delayRow);
+    paramForm->setRowVisible(delayRow, false);
+    relayForm->addRow(parameters);
+
+    FPulse = K700Combo(relay, QStringLiteral("ReleImpulzusArany_Combobox"),
+                       {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
+                        QStringLiteral("10000")});
+    FPulse->setEnabled(false);
+    auto *pulseUnit = UnitLabel(relay, {}, QStringLiteral("m3"), false);
+    pulseUnit->hide();
+    auto *pulseCaption = new QLabel(tr("Pulse factor (P17):"), relay);
+    pulseCaption->setToolTip(tr("Only works in flow mode"));
+    relayForm->addRow(pulseCaption, SpinRow(relay, FPulse, pulseUnit));
+
+    auto *diagram = new QGroupBox(tr("Diagram"), FRelayBox);
+    FImage = K700Picture(diagram, QStringLiteral("RelayOutputImage"));
+    (new QVBoxLayout(diagram))->addWidget(FImage);
+    auto *relayBoxLayout = new QHBoxLayout(FRelayBox);
+    relayBoxLayout->setContentsMargins(0, 0, 0, 0);
+    relayBoxLayout->addWidget(relay, 1);
+    relayBoxLayout->addWidget(diagram, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(current);
+    layout->addWidget(FRelayBox);
+    layout->addStretch();
+
+    connect(FGenerator, &QComboBox::activated, this, &TOutputsFrameKx700::CurrenGeneratorMode_ComboBoxChange);
+    connect(FErrorIndication, &QComboBox::activated, this, &TOutputsFrameKx700::ErrorIndication_ComboboxChange);
+    connect(FRelayMode, &QComboBox::activated, this, &TOutputsFrameKx700::RelayModeComboBoxChange);
+    connect(FRelayFunction, &QComboBox::activated, this, &TOutputsFrameKx700::RelayFunction_ComboboxChange);
+    connect(FRelayInverted, &QComboBox::activated, this,
+            [this] { DoChange(13, 3, float(FRelayInverted->currentIndex())); });
+    connect(FPulse, &QComboBox::activated, this, [this] { DoChange(17, 0, float(FPulse->currentIndex())); });
+    F4mA->SetOnChange([this](QObject *) { OutputValueFor4mA_SpinEditChange(); });
+    F20mA->SetOnChange([this](QObject *) { OutputValueFor20mA_SpinEditChange(); });
+    FFixCurrent->SetOnChange([this](QObject *) { DoChange(8, 0, float(FFixCurrent->Value())); });
+    FP14->SetOnChange([this](QObject *) { ReleParameter_MeghuzasiErtek_SpinEditChange(); });
+    FP15->SetOnChange([this](QObject *) { ReleParameter_ElengedesiErtek_SpinEditChange(); });
+    FDelay->SetOnChange([this](QObject *) { DoChange(16, 0, float(FDelay->Value())); });
+}
+
+QLabel *TOutputsFrameKx700::MertekegysegLabel(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < 4 ? FUnitLabels[aIndex] : nullptr;
+}
+
+void TOutputsFrameKx700::ApplyMertekegyseg(const QString &Value)
+{
+    for (QLabel *label : FUnitLabels)
+        label->setText(Value);
+}
+
+void TOutputsFrameKx700::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
+void TOutputsFrameKx700::ApplyOutputValueFor20mA(float Value) { F20mA->SetValue(Value); }
+void TOutputsFrameKx700::ApplyErrorIndication_ItemIndex(int32_t Value) { FErrorIndication->setCurrentIndex(Value); }
+
+void TOutputsFrameKx700::ApplyCurrentGeneratorRule(int32_t aIndex)
+{
+    const TKx700CurrentGeneratorState state = Kx700CurrentGeneratorRule(aIndex);
+    if (!state.Changes)
+        return;
+    FFixCurrent->setEnabled(state.FixCurrentEnabled);
+    F4mA->setEnabled(state.OutputEditsEnabled);
+    F20mA->setEnabled(state.OutputEditsEnabled);
+}
+
+void TOutputsFrameKx700::ApplyRelayModeRule(int32_t aMode)
+{
+    const TKx700RelayModeState state = Kx700RelayModeRule(aMode, FRelayFunction->currentIndex());
+    FRelayFunction->setEnabled(state.FunctionEnabled);
+    FRelayInverted->setEnabled(state.InversionEnabled);
+    FPulse->setEnabled(state.PulseFactorEnabled);
+    if (aMode != 1) {
+        FP14->setEnabled(false);
+        FP15->setEnabled(false);
+    }
+    ApplyRelayFunctionRule(state.FunctionCode);
+    ApplyMertekegyseg(GetMertekegyseg());
+    FDelay->setEnabled(false); // the device has no delay setting in any mode
+}
+
+void TOutputsFrameKx700::ApplyRelayFunctionRule(int32_t aCode)
+{
+    const TKx700RelayFunctionState state = Kx700RelayFunctionRule(FRelayMode->currentIndex(), aCode,
+                                                                  float(FP14->Value()), float(FP15->Value()));
+    FP14->setEnabled(state.LimitEditsEnabled);
+    FP15->setEnabled(state.LimitEditsEnabled);
+    if (!state.LimitEditsEnabled)
+        FDelay->setEnabled(false);
+    FRelayPicture = LoadKx700Picture(FImage, state.Picture) ? state.Picture : QString();
+}
+
+int32_t TOutputsFrameKx700::CurrentGeneratorMode_ItemIndex() const { return FGenerator->currentIndex(); }
+
+void TOutputsFrameKx700::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FGenerator->setCurrentIndex(Value);
+    ApplyCurrentGeneratorRule(Value);
+}
+
+float TOutputsFrameKx700::FixOutputCurrent() const { return float(FFixCurrent->Value()); }
+
+void TOutputsFrameKx700::SetFixOutputCurrent(float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FFixCurrent->SetValue(Value);
+}
+
+bool TOutputsFrameKx700::RelayBoxVisible() const { return !FRelayBox->isHidden(); }
+void TOutputsFrameKx700::SetRelayBoxVisible(bool Value) { FRelayBox->setVisible(Value); }
+
+int32_t TOutputsFrameKx700::RelayMukodesiMod_ItemIndex() const { return FRelayMode->currentIndex(); }
+
+void TOutputsFrameKx700::SetRelayMukodesiMod_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FRelayMode->setCurrentIndex(Value);
+    ApplyRelayModeRule(Value);
+}
+
+int32_t TOutputsFrameKx700::RelayFunction_ItemIndex() const { return FRelayFunction->currentIndex(); }
+
+void TOutputsFrameKx700::SetRelayFunction_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FRelayFunction->setCurrentIndex(Value);
+    ApplyRelayFunctionRule(Value);
+}
+
+int32_t TOutputsFrameKx700::RelayInvertalas_ItemIndex() const { return FRelayInverted->currentIndex(); }
+
+void TOutputsFrameKx700::SetRelayInvertalas_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FRelayInverted->setCurrentIndex(Value);
+}
+
+float TOutputsFrameKx700::RelayMeghuzasiErtek() const { return float(FP14->Value()); }
+
+void TOutputsFrameKx700::SetRelayMeghuzasiErtek(float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FP14->SetValue(Value);
+}
+
+float TOutputsFrameKx700::RelayElengedesiErtek() const { return float(FP15->Value()); }
+
+void TOutputsFrameKx700::SetRelayElengedesiErtek(float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FP15->SetValue(Value);
+}
+
+int32_t TOutputsFrameKx700::RelayKesleltetesiErtek() const { return FDelay->IntegerValue(); }
+
+void TOutputsFrameKx700::SetRelayKesleltetesiErtek(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FDelay->SetValue(Value);
+}
+
+int32_t TOutputsFrameKx700::FlowPulsePerM3() const { return FPulse->currentIndex(); }
+
+void TOutputsFrameKx700::SetFlowPulsePerM3(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FPulse->setCurrentIndex(Value);
+}
+
+void TOutputsFrameKx700::CurrenGeneratorMode_ComboBoxChange()
+{
+    const int32_t index = FGenerator->currentIndex();
+    ApplyCurrentGeneratorRule(index);
+    DoChange(12, 2, float(index));
+}
+
+void TOutputsFrameKx700::ErrorIndication_ComboboxChange()
+{
+    const int32_t index = FErrorIndication->currentIndex();
+    SetErrorIndication_ItemIndex(index);
+    DoChange(12, 1, float(index));
+}
+
+void TOutputsFrameKx700::OutputValueFor4mA_SpinEditChange()
+{
+    const float value = float(F4mA->Value());
+    SetOutputValueFor4mA(value);
+    DoChange(10, 0, value);
+}
+
+void TOutputsFrameKx700::OutputValueFor20mA_SpinEditChange()
+{
+    const float value = float(F20mA->Value());
+    SetOutputValueFor20mA(value);
+    DoChange(11, 0, value);
+}
+
+void TOutputsFrameKx700::RelayModeComboBoxChange()
+{
+    const int32_t mode = FRelayMode->currentIndex();
+    ApplyRelayModeRule(mode);
+    DoChange(13, 1, float(mode));
+}
+
+void TOutputsFrameKx700::RelayFunction_ComboboxChange()
+{
+    const int32_t function = FRelayFunction->currentIndex();
+    if (function < 0)
+        return;
+    ApplyRelayFunctionRule(function);
+    DoChange(13, 2, float(function));
+}
+
+void TOutputsFrameKx700::ReleParameter_MeghuzasiErtek_SpinEditChange()
+{
+    DoChange(14, 0, float(FP14->Value()));
+    ApplyRelayModeRule(FRelayMode->currentIndex());
+}
+
+void TOutputsFrameKx700::ReleParameter_ElengedesiErtek_SpinEditChange()
+{
+    DoChange(15, 0, float(FP15->Value()));
+    ApplyRelayModeRule(FRelayMode->currentIndex());
+}
+
+// ================================================================ measurement optimisation
+
+TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+{
+    auto *left = new QWidget(this);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    FRezsu = ComboGroup(left, leftColumn, tr("Angle of repose"),
+                        K700Combo(left, QStringLiteral("RezsuSzog_Combobox"),
+                                  {tr("No angle of repose"), tr("Below 15°"), tr("Over 15°")}));
+    FDomeTop = ComboGroup(left, leftColumn, tr("Dome Top Tank Compensation"),
+                          K700Combo(left, QStringLiteral("DomeTopTankCompensation_Combobox"), {tr("Off"), tr("On")}),
+                          tr("State:"));
+    auto *damping = new QGroupBox(tr("Damping time"), left);
+    FDamping = K700IntegerSpin(damping, QStringLiteral("Damping_SpinEdit"), 999);
+    (new QHBoxLayout(damping))->addWidget(SpinRow(damping, FDamping, UnitLabel(damping, {}, tr("sec"), false)));
+    leftColumn->addWidget(damping);
+    FTracking = ComboGroup(left, leftColumn, tr("Target tracking speed"),
+                           K700Combo(left, QStringLiteral("TargetTrackingSpeed_Combobox"),
+                                     {tr("Standard"), tr("Fast"), tr("Special")}));
+    FTracking->parentWidget()->hide();
+    FEchoException = ComboGroup(left, leftColumn, tr("Selection of Echo within the measuring window"),
+                                K700Combo(left, QStringLiteral("EchoException_Combobox"),
+                                          {tr("With the highest amplitude"), tr("First one"), tr("Largest one")}));
+    FEchoLoss = ComboGroup(left, leftColumn, tr("Echo-loss handling"),
+                           K700Combo(left, QStringLiteral("EchoLossHandling_Combobox"),
+                                     {tr("Delayed"), tr("None"), tr("Advance to full"), tr("Immediate no echo"),
+                                      tr("No echo-loss indication in case of empty tank/silo")}));
+    auto *temperature = new QGroupBox(tr("Temperature compensation"), left);
+    auto *tempForm = new QFormLayout(temperature);
+    FTempMode = K700CaptionValueCombo(temperature, QStringLiteral("TempCompModeComboBox"),
+                                      {tr("Automatic") + QStringLiteral("=0"),
+                                       tr("Manual (according to P07)") + QStringLiteral("=1")});
+    FTempValue = NewDeviceFloatSpinEdit(temperature, QStringLiteral("TempCompManualValueSpinEdit"));
+    FTempValue->setEnabled(false);
+    auto *tempUnit = UnitLabel(temperature, {}, QStringLiteral("°C"), false);
+    tempUnit->hide();
+    tempForm->addRow(tr("Mode:"), FTempMode);
+    tempForm->addRow(tr("Value:"), SpinRow(temperature, FTempValue, tempUnit));
+    leftColumn->addWidget(temperature);
+    leftColumn->addStretch();
+
+    auto *right = new QWidget(this);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    auto *level = new QGroupBox(tr("Level"), right);
+    auto *levelForm = new QFormLayout(level);
+    FRise = NewDeviceFloatSpinEdit(level, QStringLiteral("LevelElevationRate_SpinEdit"));
+    FDescent = NewDeviceFloatSpinEdit(level, QStringLiteral("LevelDescentRate_SpinEdit"));
+    levelForm->addRow(tr("Level elevation rate (filling speed):"), FRise);
+    levelForm->addRow(tr("Level descent rate (emptying speed):"), FDescent);
+    rightColumn->addWidget(level);
+    auto *blocking = new QGroupBox(tr("Blocking out of disturbing objects"), right);
+    auto *blockingForm = new QFormLayout(blocking);
+    FObject1 = NewDeviceFloatSpinEdit(blocking, QStringLiteral("DistanceObject1_SpinEdit"));
+    FObject2 = NewDeviceFloatSpinEdit(blocking, QStringLiteral("DistanceObject2_SpinEdit"));
+    blockingForm->addRow(tr("Blocking out of object #1:"), FObject1);
+    blockingForm->addRow(tr("Blocking out of object #2:"), FObject2);
+    blockingForm->setRowVisible(FObject2, false);
+    rightColumn->addWidget(blocking);
+    auto *sound = new QGroupBox(tr("Sound velocity at 20°C"), right);
+    FSoundVelocity = NewDeviceFloatSpinEdit(sound, QStringLiteral("SoundVelocityAt20C_SpinEdit"));
+    FSoundUnit = UnitLabel(sound, QStringLiteral("HangTerjedesLabel"), QStringLiteral("m"), false);
+    FSoundTable = new QPushButton(QStringLiteral("..."), sound);
+    FSoundTable->setObjectName(QStringLiteral("HangTerjedesSpeedGomb"));
+    FSoundTable->setToolTip(tr("Sound velocity - material selection table"));
+    auto *soundRow = new QHBoxLayout(sound);
+    soundRow->addWidget(SpinRow(sound, FSoundVelocity, FSoundUnit, new QLabel(QStringLiteral("/s"), sound)), 1);
+    FSoundUnit->setMinimumWidth(0); // "m" and "/s" read as one unit
+    FSoundUnit->parentWidget()->layout()->setSpacing(0);
+    soundRow->addWidget(FSoundTable);
+    rightColumn->addWidget(sound);
+    auto *manual = new QGroupBox(tr("Manual echo selection"), right);
+    manual->setObjectName(QStringLiteral("ManualEchoSelectionPanel"));
+    FManualEcho = NewDeviceFloatSpinEdit(manual, QStringLiteral("ManualEechoSelection_SpinEdit"));
+    (new QHBoxLayout(manual))->addWidget(FManualEcho);
+    manual->hide();
+    rightColumn->addWidget(manual);
+    auto *density = new QGroupBox(tr("Density"), right);
+    auto *densityForm = new QFormLayout(density);
+    FGravity = NewDeviceFloatSpinEdit(density, QStringLiteral("SpecificGravity_SpinEdit"));
+    FGravityUnit = UnitLabel(density, QStringLiteral("SpecificGravity_Label"), QStringLiteral("kg/dm3"), false);
+    densityForm->addRow(tr("Specific gravity:"), SpinRow(density, FGravity, FGravityUnit));
+    rightColumn->addWidget(density);
+    rightColumn->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+
+    struct TComboSend
+    {
+        TMyBaseComboBox *Combo;
+        uint8_t Param;
+    };
+    for (const TComboSend &c : {TComboSend{FDomeTop, 22}, TComboSend{FRezsu, 23}, TComboSend{FTracking, 24},
+                                TComboSend{FEchoException, 25}, TComboSend{FEchoLoss, 28}}) {
+        TMyBaseComboBox *combo = c.Combo;
+        const uint8_t param = c.Param;
+        connect(combo, &QComboBox::activated, this,
+                [this, combo, param] { DoChange(param, 1, float(combo->currentIndex())); });
+    }
+    struct TSpinSend
+    {
+        TMySpinEdit *Spin;
+        uint8_t Param;
+    };
+    for (const TSpinSend &s : {TSpinSend{FRise, 26}, TSpinSend{FDescent, 27}, TSpinSend{FObject1, 29},
+                               TSpinSend{FObject2, 30}, TSpinSend{FSoundVelocity, 31}, TSpinSend{FManualEcho, 33},
+                               TSpinSend{FTempValue, 7}}) {
+        TMySpinEdit *spin = s.Spin;
+        const uint8_t param = s.Param;
+        spin->SetOnChange([this, spin, param](QObject *) { DoChange(param, 0, float(spin->Value())); });
+    }
+    FDamping->SetOnChange([this](QObject *) {
+        const float value = float(FDamping->Value());
+        SetDampingTime(int32_t(std::trunc(value)));
+        DoChange(20, 0, value);
+    });
+    FGravity->SetOnChange([this](QObject *) { SpecificGravity_SpinEditChange(); });
+    connect(FTempMode, &QComboBox::activated, this, &TMeasureOptimalizeFrameKx700::TempCompModeComboBoxChange);
+    connect(FSoundTable, &QPushButton::clicked, this, &TMeasureOptimalizeFrameKx700::HangTerjedesSpeedGombClick);
+}
+
+void TMeasureOptimalizeFrameKx700::ApplyCalcSystemType(int32_t Value)
+{
+    FSoundUnit->setText(Value != 0 ? QStringLiteral("ft") : QStringLiteral("m"));
+}
+
+void TMeasureOptimalizeFrameKx700::ApplySpecificGravity(float Value) { FGravity->SetValue(Value); }
+void TMeasureOptimalizeFrameKx700::ApplySpecificGravityUnit(const QString &Value) { FGravityUnit->setText(Value); }
+void TMeasureOptimalizeFrameKx700::ApplyDampingTime(int32_t Value)
+{
+    if (FDamping->IntegerValue() != Value)
+        FDamping->SetValue(Value);
+}
+
+void TMeasureOptimalizeFrameKx700::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Combo->setCurrentIndex(Value);
+}
+
+void TMeasureOptimalizeFrameKx700::SetSpin(TMySpinEdit *Spin, float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Spin->SetValue(Value);
+}
+
+int32_t TMeasureOptimalizeFrameKx700::DomeTopTankCompensation_ItemIndex() const { return FDomeTop->currentIndex(); }
+void TMeasureOptimalizeFrameKx700::SetDomeTopTankCompensation_ItemIndex(int32_t Value) { SetCombo(FDomeTop, Value); }
+int32_t TMeasureOptimalizeFrameKx700::RezsuSzog_ItemIndex() const { return FRezsu->currentIndex(); }
+void TMeasureOptimalizeFrameKx700::SetRezsuSzog_ItemIndex(int32_t Value) { SetCombo(FRezsu, Value); }
+int32_t TMeasureOptimalizeFrameKx700::TartgetTrackingSpeed_ItemIndex() const { return FTracking->currentIndex(); }
+void TMeasureOptimalizeFrameKx700::SetTartgetTrackingSpeed_ItemIndex(int32_t Value) { SetCombo(FTracking, Value); }
+int32_t TMeasureOptimalizeFrameKx700::EchoException_ItemIndex() const { return FEchoException->currentIndex(); }
+void TMeasureOptimalizeFrameKx700::SetEchoException_ItemIndex(int32_t Value) { SetCombo(FEchoException, Value); }
+int32_t TMeasureOptimalizeFrameKx700::EchoLossHandling_ItemIndex() const { return FEchoLoss->currentIndex(); }
+void TMeasureOptimalizeFrameKx700::SetEchoLossHandling_ItemIndex(int32_t Value) { SetCombo(FEchoLoss, Value); }
+float TMeasureOptimalizeFrameKx700::LevelElevationRate() const { return float(FRise->Value()); }
+void TMeasureOptimalizeFrameKx700::SetLevelElevationRate(float Value) { SetSpin(FRise, Value); }
+float TMeasureOptimalizeFrameKx700::LevelDescentRate() const { return float(FDescent->Value()); }
+void TMeasureOptimalizeFrameKx700::SetLevelDescentRate(float Value) { SetSpin(FDescent, Value); }
+float TMeasureOptimalizeFrameKx700::DistanceObject1() const { return float(FObject1->Value()); }
+void TMeasureOptimalizeFrameKx700::SetDistanceObject1(float Value) { SetSpin(FObject1, Value); }
+float TMeasureOptimalizeFrameKx700::DistanceObject2() const { return float(FObject2->Value()); }
+void TMeasureOptimalizeFrameKx700::SetDistanceObject2(float Value) { SetSpin(FObject2, Value); }
+float TMeasureOptimalizeFrameKx700::SoundVelocityAt20C() const { return float(FSoundVelocity->Value()); }
+void TMeasureOptimalizeFrameKx700::SetSoundVelocityAt20C(float Value) { SetSpin(FSoundVelocity, Value); }
+float TMeasureOptimalizeFrameKx700::ManualEchoSelection() const { return float(FManualEcho->Value()); }
+void TMeasureOptimalizeFrameKx700::SetManualEchoSelection(float Value) { SetSpin(FManualEcho, Value); }
+float TMeasureOptimalizeFrameKx700::TempCompManualValue() const { return float(FTempValue->Value()); }
+void TMeasureOptimalizeFrameKx700::SetTempCompManualValue(float Value) { SetSpin(FTempValue, Value); }
+
+int32_t TMeasureOptimalizeFrameKx700::TempCompMode() const
+{
+    return FTempMode->currentIndex() < 0 ? -1 : FTempMode->GetCaptionValueInInteger();
+}
+
+void TMeasureOptimalizeFrameKx700::SetTempCompMode(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FTempMode->SetCaptionValueInInteger(Value);
+    FTempValue->setEnabled(Kx700TempCompValueEnabled(TempCompMode()));
+}
+
+void TMeasureOptimalizeFrameKx700::TempCompModeComboBoxChange()
+{
+    const int32_t value = TempCompMode();
+    FTempValue->setEnabled(Kx700TempCompValueEnabled(value));
+    DoChange(3, 1, float(value));
+}
+
+void TMeasureOptimalizeFrameKx700::SpecificGravity_SpinEditChange()
+{
+    if (FEventChangeDisabled)
+        return; // the window's own write: the setter has stored the value already
+    const float value = float(FGravity->Value());
+    const float stored = GetSpecificGravity();
+    if (std::isnan(value) || std::isnan(stored) || value != stored)
+        SetSpecificGravity(value); // stores it and tells the measurement configuration page
+    DoChange(32, 0, value);
+}
+
+void TMeasureOptimalizeFrameKx700::HangTerjedesSpeedGombClick()
+{
+    THangTerjedeseSelectForm form(window());
+    form.SetDisplayMeterMode(CalcSystemType() == 0);
+    form.SetSelectedValue(FSoundVelocity->Value());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const float value = form.GetSelectedValue();
+    if (value >= 0)
+        FSoundVelocity->SetValue(value);
+}
+
+// ================================================================ measurement configuration
+
+TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TMeasureConfigFrame(parent)
+{
+    auto *left = new QWidget(this);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    FMode = ComboGroup(left, leftColumn, tr("Measurement mode"),
+                       K700Combo(left, QStringLiteral("MeasurementMode_ComboBox"), {}));
+    FUnit = ComboGroup(left, leftColumn, tr("Engineering units"),
+                       K700Combo(left, QStringLiteral("MeasurementUnit_Combobox"), {}));
+    FTime = ComboGroup(left, leftColumn, tr("Time"),
+                       K700Combo(left, QStringLiteral("TimeMode_Combobox"), {tr("sec"), tr("min"), tr("hour"), tr("day")}));
+    FTemperature = ComboGroup(left, leftColumn, tr("Temperature"),
+                              K700Combo(left, QStringLiteral("TemperatureMod_Combobox"), {tr("Celsius"), tr("Fahrenheit")}));
+    FTotUnits = ComboGroup(left, leftColumn, tr("TOT units"),
+                           K700CaptionValueCombo(left, QStringLiteral("TOTUnitsComboBox"),
+                                                 {QStringLiteral("?0?=0"), QStringLiteral("?1?=1"),
+                                                  QStringLiteral("?2?=2"), QStringLiteral("?3?=3")}));
+    FTotUnits->setEnabled(false);
+    FTotGroup = qobject_cast<QGroupBox *>(FTotUnits->parentWidget());
+    FTotGroup->hide();
+    leftColumn->addStretch();
+
+    auto *right = new QWidget(this);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    auto *distances = new QGroupBox(tr("Measuring distances"), right);
+    auto *distanceForm = new QFormLayout(distances);
+    auto spin = [](QWidget *aParent, const QString &aName) {
+        TMySpinEdit *edit = NewDeviceFloatSpinEdit(aParent, aName);
+        edit->SetDecimal(3);
+        return edit;
+    };
+    FP4 = spin(distances, QStringLiteral("MaximalisMeresiTavolsagSpinEdit"));
+    FP5 = spin(distances, QStringLiteral("MinimalisMeresiTavolsagSpinEdit"));
+    distanceForm->addRow(tr("Maximum (P4):"), SpinRow(distances, FP4, UnitLabel(distances, {}, QStringLiteral("m"), true)));
+    distanceForm->addRow(tr("Minimum (P5):"), SpinRow(distances, FP5, UnitLabel(distances, {}, QStringLiteral("m"), true)));
+    rightColumn->addWidget(distances);
+    auto *blocking = new QGroupBox(tr("Blocking"), right);
+    auto *blockingForm = new QFormLayout(blocking);
+    FP6 = spin(blocking, QStringLiteral("TavoliBlokkolasSpinEdit"));
+    blockingForm->addRow(tr("Far end (P6):"), SpinRow(blocking, FP6, UnitLabel(blocking, {}, QStringLiteral("m"), true)));
+    auto *note = new QLabel(tr("If the value is zero, does not active the far end blocking."), blocking);
+    note->setWordWrap(true);
+    blockingForm->addRow(note);
+    rightColumn->addWidget(blocking);
+    auto *diagram = new QGroupBox(tr("Diagram"), right);
+    FImage = K700Picture(diagram, QStringLiteral("MeasureSettingsDiagramImage"));
+    FImage->setFixedSize(300, 230);
+    (new QVBoxLayout(diagram))->addWidget(FImage, 0, Qt::AlignCenter);
+    LoadKx700Picture(FImage, QStringLiteral("Kx700MeasureSettingsDiagram"));
+    // The diagram's words lie over it, turned by 90 degrees, so they stay translatable.
+    struct TRotated
+    {
+        const char *Name;
+        const char *Text;
+        int X, Top, Bottom, Width = 18;
+    };
+    for (const TRotated &r : {TRotated{"P4Label", QT_TR_NOOP("P4"), 22, 40, 200},
+                              TRotated{"RangeLabel", QT_TR_NOOP("Programmed measuring range of the applications"), 52,
+                                       40, 200, 28},
+                              TRotated{"P5Label", QT_TR_NOOP("P5"), 88, 40, 100},
+                              TRotated{"P6Label", QT_TR_NOOP("P6"), 124, 150, 200},
+                              TRotated{"DistanceLabel", QT_TR_NOOP("Measured distance"), 226, 40, 150},
+                              TRotated{"LevelLabel", QT_TR_NOOP("Level"), 262, 150, 200}}) {
+        auto *label = new TKx700RotatedLabel(tr(r.Text), FImage);
+        label->setObjectName(QLatin1String(r.Name));
+        label->setGeometry(r.X, r.Top, r.Width, r.Bottom - r.Top);
+    }
+    rightColumn->addWidget(diagram, 1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+
+    connect(FMode, &QComboBox::activated, this, &TMeasureConfigFrameKx700::MeasurementMode_ComboBoxChange);
+    connect(FUnit, &QComboBox::activated, this, &TMeasureConfigFrameKx700::MeasurementUnit_ComboboxChange);
+    connect(FTemperature, &QComboBox::activated, this,
+            [this] { DoChange(2, 1, float(FTemperature->currentIndex())); });
+    connect(FTime, &QComboBox::activated, this, [this] { DoChange(2, 3, float(FTime->currentIndex())); });
+    connect(FTotUnits, &QComboBox::activated, this,
+            [this] { DoChange(2, 4, float(FTotUnits->GetCaptionValueInInteger())); });
+    FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
+    FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
+    FP6->SetOnChange([this](QObject *) { DoChange(6, 0, float(FP6->Value())); });
+}
+
+void TMeasureConfigFrameKx700::FillPair(int32_t aMode)
+{
+    const int32_t system = MertekEgysegRendszerType();
+    if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
+        return;
+    FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
+                          GetMeresModNum(), -1);
+}
+
+void TMeasureConfigFrameKx700::FillMeasureModeAndUnitLists()
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    if (!MeresiModAndMeasureUnitItemsTable()) {
+        for (TMyBaseComboBox *combo : {FMode, FUnit}) {
+            combo->clear();
+            combo->setCurrentIndex(-1);
+            combo->setEnabled(false);
+        }
+        return;
+    }
+    if (MertekEgysegRendszerType() == -1) {
+        FTableApplying = true;
+        SetMertekEgysegRendszerType(0);
+        FTableApplying = false;
+    }
+    FillPair(0);
+    SetMeasureModeIndex(FMode->currentIndex());
+}
+
+void TMeasureConfigFrameKx700::ApplyMertekEgysegRendszerType()
+{
+    if (FTableApplying)
+        return;
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillPair(FMode->currentIndex());
+}
+
+void TMeasureConfigFrameKx700::ApplyMertekegyseg(const QString &)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillPair(FMode->currentIndex());
+}
+
+void TMeasureConfigFrameKx700::ApplySpecificGravity(float) { MeasurementUnit_ComboboxChange(); }
+
+QString TMeasureConfigFrameKx700::GetVolumeMassMertekegyseg() const
+{
+    return Kx700VolumeMassUnit(FUnit->currentText(), GetMeasureModeIndex(), FTime->currentText(), SpecificGravity());
+}
+
+void TMeasureConfigFrameKx700::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Combo->setCurrentIndex(Value);
+}
+
+void TMeasureConfigFrameKx700::SetSpin(TMySpinEdit *Spin, float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Spin->SetValue(Value);
+}
+
+void TMeasureConfigFrameKx700::SetMeasurementModeIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FMode->setCurrentIndex(Value);
+    SetMeasureModeIndex(FMode->currentIndex());
+}
+
+void TMeasureConfigFrameKx700::SetMeasureUnitIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillPair(FMode->currentIndex());
+    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
+    SetMertekEgysegUnitIndex(FUnit->currentIndex());
+}
+
+int32_t TMeasureConfigFrameKx700::TimeMode_ItemIndex() const { return FTime->currentIndex(); }
+void TMeasureConfigFrameKx700::SetTimeMode_ItemIndex(int32_t Value) { SetCombo(FTime, Value); }
+int32_t TMeasureConfigFrameKx700::TemperatureMode_ItemIndex() const { return FTemperature->currentIndex(); }
+void TMeasureConfigFrameKx700::SetTemperatureMode_ItemIndex(int32_t Value) { SetCombo(FTemperature, Value); }
+float TMeasureConfigFrameKx700::P4_Value() const { return float(FP4->Value()); }
+void TMeasureConfigFrameKx700::SetP4_Value(float Value) { SetSpin(FP4, Value); }
+float TMeasureConfigFrameKx700::P5_Value() const { return float(FP5->Value()); }
+void TMeasureConfigFrameKx700::SetP5_Value(float Value) { SetSpin(FP5, Value); }
+float TMeasureConfigFrameKx700::P6_Value() const { return float(FP6->Value()); }
+void TMeasureConfigFrameKx700::SetP6_Value(float Value) { SetSpin(FP6, Value); }
+
+int32_t TMeasureConfigFrameKx700::TOTUnit() const
+{
+    return FTotUnits->currentIndex() < 0 ? -1 : FTotUnits->GetCaptionValueInInteger();
+}
+
+void TMeasureConfigFrameKx700::SetTOTUnit(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FTotUnits->SetCaptionValueInInteger(Value);
+}
+
+void TMeasureConfigFrameKx700::MeasurementMode_ComboBoxChange()
+{
+    const int32_t mode = FMode->currentIndex();
+    SetMeasureModeIndex(mode);
+    if (mode < 0)
+        return;
+    {
+        TEventChangeGuard guard(FEventChangeDisabled);
+        FillPair(mode);
+    }
+    if (FUnit->currentIndex() >= 0) {
+        TEventChangeEnabler enabled(FEventChangeDisabled);
+        MeasurementUnit_ComboboxChange();
+    }
+    DoChange(1, 1, float(mode));
+}
+
+void TMeasureConfigFrameKx700::MeasurementUnit_ComboboxChange()
+{
+    const int32_t index = FUnit->currentIndex();
+    SetMertekEgysegUnitIndex(index);
+    DoChange(2, 2, float(index));
+}
+
+// ================================================================ flow
+
+TAramlasMeresFrameKx700::TAramlasMeresFrameKx700(QWidget *parent) : QWidget(parent)
+{
+    FExtendedList = new TStringHolder(this);
+    FExtendedList->setObjectName(QStringLiteral("KR700_V134_StringHolder"));
+    FExtendedList->SetStrings(Kx700FlowMethodLines(true));
+
+    auto *methodGroup = new QGroupBox(tr("Open channel flow measurement methods"), this);
+    FMethod = K700CaptionValueCombo(methodGroup, QStringLiteral("AramlasMeresModszerei_Combobox"),
+                                    Kx700FlowMethodLines(false));
+    (new QVBoxLayout(methodGroup))->addWidget(FMethod);
+    auto *diagram = new QGroupBox(tr("Diagram"), this);
+    FImage = K700Picture(diagram, QStringLiteral("PharshallCsatornaKepekImage"));
+    (new QVBoxLayout(diagram))->addWidget(FImage);
+
+    auto *params = new QGroupBox(tr("Parameters"), this);
+    auto *grid = new QGridLayout(params);
+    FP41 = NewDeviceFloatSpinEdit(params, QStringLiteral("AramlasMeresModszerei_P41_SpinEdit"));
+    FP42 = NewDeviceFloatSpinEdit(params, QStringLiteral("AramlasMeresModszerei_P42_SpinEdit"));
+    FP46 = NewDeviceFloatSpinEdit(params, QStringLiteral("AramlasMeresModszerei_P46_SpinEdit"));
+    FUnitLabel = UnitLabel(params, QStringLiteral("MertekegysegLabel00"), QStringLiteral("m"), true);
+    QFont bold = font();
+    bold.setBold(true);
+    auto *star = new QLabel(QStringLiteral("*"), params);
+    star->setFont(bold);
+    auto *distance = new QLabel(tr("Distance between transducer face and level of Q=0"), params);
+    distance->setWordWrap(true);
+    auto *msg = new QLabel(tr("* don't forget to set P04 too!"), params);
+    msg->setFont(bold);
+    grid->addWidget(new QLabel(tr("P41:"), params), 0, 0);
+    grid->addWidget(FP41, 0, 1);
+    grid->addWidget(new QLabel(tr("P42:"), params), 1, 0);
+    grid->addWidget(FP42, 1, 1);
+    grid->addWidget(distance, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(tr("P46:"), params), 3, 0);
+    grid->addWidget(FP46, 3, 1);
+    grid->addWidget(FUnitLabel, 3, 2);
+    grid->addWidget(star, 3, 3);
+    grid->addWidget(msg, 4, 0, 1, 4);
+    grid->setRowStretch(5, 1);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(methodGroup, 0, 0, 1, 2);
+    layout->addWidget(diagram, 1, 0);
+    layout->addWidget(params, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(1, 1);
+
+    connect(FMethod, &QComboBox::activated, this, &TAramlasMeresFrameKx700::AramlasMeresModszerei_ComboboxChange);
+    FP41->SetOnChange([this](QObject *) { DoChange(41, 0, float(FP41->Value())); });
+    FP42->SetOnChange([this](QObject *) { DoChange(42, 0, float(FP42->Value())); });
+    FP46->SetOnChange([this](QObject *) { DoChange(46, 0, float(FP46->Value())); });
+}
+
+void TAramlasMeresFrameKx700::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)
+{
+    RaiseChangeEvent(FOnChange, FEventChangeDisabled, this, pszam, digit_num, pvalue);
+}
+
+void TAramlasMeresFrameKx700::SetCalcSystemType(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FMertekEgysegRendszerTyp = Value;
+    ApplyCalcSystemType(Value);
+}
+
+void TAramlasMeresFrameKx700::SetMertekegyseg(const QString &Value)
+{
+    FMertekegysegStr = Value;
+    FUnitLabel->setText(Value);
+}
+
+int32_t TAramlasMeresFrameKx700::AramlasMeresModszerei_ItemIndex() const
+{
+    return FMethod->currentIndex() < 0 ? -1 : FMethod->GetCaptionValueInInteger();
+}
+
+void TAramlasMeresFrameKx700::SetAramlasMeresModszerei_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FMethod->SetCaptionValueInInteger(Value);
+    ApplyFlowMethodRule(Value);
+}
+
+void TAramlasMeresFrameKx700::ApplyFlowMethodRule(int32_t aCode)
+{
+    const TKx700FlowMethodState state = Kx700FlowMethodRule(aCode);
+    FP41->setEnabled(state.P41Enabled);
+    FP42->setEnabled(state.P42Enabled);
+    FPicture = LoadKx700Picture(FImage, state.Picture) ? state.Picture : QString();
+}
+
+void TAramlasMeresFrameKx700::AramlasMeresModszerei_ComboboxChange()
+{
+    if (FMethod->currentIndex() < 0)
+        return;
+    const int32_t code = FMethod->GetCaptionValueInInteger();
+    ApplyFlowMethodRule(code);
+    DoChange(40, 1111, float(code));
+}
+
+void TAramlasMeresFrameKx700::SetSpin(TMySpinEdit *Spin, float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Spin->SetValue(Value);
+}
+
+float TAramlasMeresFrameKx700::P41_Value() const { return float(FP41->Value()); }
+void TAramlasMeresFrameKx700::SetP41_Value(float Value) { SetSpin(FP41, Value); }
+float TAramlasMeresFrameKx700::P42_Value() const { return float(FP42->Value()); }
+void TAramlasMeresFrameKx700::SetP42_Value(float Value) { SetSpin(FP42, Value); }
+float TAramlasMeresFrameKx700::P46_Value() const { return float(FP46->Value()); }
+void TAramlasMeresFrameKx700::SetP46_Value(float Value) { SetSpin(FP46, Value); }
+
+void TAramlasMeresFrameKx700::SetDevFwVerzio(float Value)
+{
+    const TKx700FirmwareSwitch rule = Kx700FirmwareSwitchRule(Value, FDevFwVerzio);
+    if (!rule.Store)
+        return;
+    FDevFwVerzio = Value;
+    if (!rule.Extend)
+        return;
+    TEventChangeGuard guard(FEventChangeDisabled);
+    const bool selected = FMethod->currentIndex() >= 0;
+    const int32_t code = AramlasMeresModszerei_ItemIndex();
+    FMethod->SetItems(FExtendedList->Strings());
+    if (selected)
+        FMethod->SetCaptionValueInInteger(code);
+}
