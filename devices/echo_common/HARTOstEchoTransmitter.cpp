@@ -227,6 +227,12 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, doubl
     return int32_t(q);
 }
 
+uint8_t THART_OstEchoTransmitter::SkipIfOneSampleDistValidControl() const
+{
+    const TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
+    return map && map->OneSampleDistValid() ? hartbatch::bcSkipNext : hartbatch::bcNext;
+}
+
 double THART_OstEchoTransmitter::CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode,
                                                             uint8_t aToUnitCode, double aSampleDistance)
 {

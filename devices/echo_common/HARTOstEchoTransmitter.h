@@ -103,6 +103,9 @@ public:
     // (d - P2029) / P2027 + P2026, halves to even. Without the scale the index stays
     // as it is and a distance gives -1.
     bool SweepScale(double &aIndexOffset, double &aPerSample, double &aDistanceOffset) const;
+    // Batch step: skip the next item (2) once map 0's one-sample distance is valid,
+    // else go on (1); the scale is then read only while it is not known.
+    uint8_t SkipIfOneSampleDistValidControl() const;
     // Map 0's conversions for every caller of the engine's (the T400 and GL900 members).
     double CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode, uint8_t aToUnitCode,
                                      double aSampleDistance) override;

@@ -89,6 +89,14 @@ TEST(EchoConversions, TheT400AndGL900PlaceSamplesByTheSweepScale)
     }
 }
 
+TEST(EchoConversions, TheScaleIsReadOnlyWhileItIsNotKnown)
+{
+    auto e = Scaled<TGL900Member>();
+    EXPECT_EQ(e->SkipIfOneSampleDistValidControl(), hartbatch::bcSkipNext);
+    e->EchoInfoStorageHolder()->EchoMap(0)->SetOneSampleDistValid(false);
+    EXPECT_EQ(e->SkipIfOneSampleDistValidControl(), hartbatch::bcNext);
+}
+
 TEST(EchoConversions, TheT400DecibelsToAD)
 {
     std::unique_ptr<THART_OstT400> e(NewObject<THART_OstT400>(nullptr));
