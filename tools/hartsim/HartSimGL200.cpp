@@ -21,7 +21,7 @@ constexpr uint8_t rcNotReady = 13;     // no probe length found yet
 const std::map<int, float> &CustomerDefaults()
 {
     static const std::map<int, float> values = {
-        {0, 0},    {1, 2},   {2, 0},   {4, 1},   {5, 3000}, {6, 200}, {7, 3000}, {8, 100}, {9, 0.5f},
+        {0, 0},    {1, 2},   {2, 0},   {4, 1},   {5, 3000}, {6, 200}, {7, 3000}, {8, 100}, {9, 500},
         {10, 300}, {11, 0},  {12, 0},  {13, 2},  {14, 2},   {15, 1},  {22, 2},   {23, 1.2f}, {24, 0},
     };
     return values;
@@ -548,7 +548,8 @@ THartSimReply Cmd184(THartSimDevice &, THartSimGL200State &s, const QByteArray &
         const uint8_t gain = asked <= 3 ? asked : PByte(s, 22);
         s.CurveGain = gain;
         const float calSpeed = P(s, 47) * P(s, 48);
-        o.U8(gain).F(EchoStepMM * (calSpeed > 0 ? calSpeed : 1.0f)).F(P(s, 9) * 1000.0f).F(P(s, 23));
+        // P09 is the threshold in mV, as the curve's header carries it.
+        o.U8(gain).F(EchoStepMM * (calSpeed > 0 ? calSpeed : 1.0f)).F(P(s, 9)).F(P(s, 23));
         o.U8(uint8_t(std::clamp(s.EchoBlocks, 0, 255)));
     } else if (trans == 1) {
         const uint8_t block = uint8_t(q[1]);

@@ -104,6 +104,12 @@ TEST_F(GL200OscilloscopeOnSim, RefreshDrawsTheSimulatorsCurveWithThePeakAtTheLev
     ASSERT_EQ(Osc->SelectedPeakSeries()->Count(), 1);
     EXPECT_NEAR(Osc->SelectedPeakSeries()->XValue(0), LevelDistanceMM, 1e-3);
     EXPECT_GT(Osc->ThresholdSeries()->Count(), 0);
+    // The device's P09 and the curve's threshold are the same millivolts: the edit
+    // shows them and the line stands at them in volts.
+    EXPECT_EQ(SimParam(9), 500.0f);
+    EXPECT_EQ(holder->ThresholdValue(), 500.0f);
+    EXPECT_EQ(Osc->ThresholdAmplitudeSpinEdit()->Value(), 500.0);
+    EXPECT_NEAR(Osc->ThresholdSeries()->YValue(0), 0.5, 1e-6);
     EXPECT_EQ(Osc->ProbeAxis()->Items().at(0).Value, 3000);
     Form.reset();
 }
