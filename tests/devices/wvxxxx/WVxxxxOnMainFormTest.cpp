@@ -17,6 +17,7 @@
 
 #include "Chart.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -255,4 +256,14 @@ TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay
         EXPECT_EQ(e->GetMeasBlock()->GetTempValue(), temperature);
     }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(WVxxxxOnMainForm, TheDeviceListsCalibrationDoesNothingForTheWVQ600)
+{
+    Open();
+    // A wizard would open modally, which the test's main refuses without a driver.
+    RunListCommand(QStringLiteral("Calibration"), WVQ600Row);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Idle());
 }
