@@ -12,6 +12,7 @@
 #include "LNG700UiWindows.h"
 #include "T600Devices.h"
 #include "T600UiWindows.h"
+#include "NLxxxDevices.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -29,4 +30,5 @@ void RegisterDeviceFamilies()
     RegisterLNG700UiWindows();
     RegisterT600Devices();
     RegisterT600UiWindows();
+    RegisterNLxxxDevices();
 }
