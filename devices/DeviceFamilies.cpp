@@ -13,6 +13,7 @@
 #include "T600Devices.h"
 #include "T600UiWindows.h"
 #include "NLxxxDevices.h"
+#include "NLxxxUiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -31,4 +32,5 @@ void RegisterDeviceFamilies()
     RegisterT600Devices();
     RegisterT600UiWindows();
     RegisterNLxxxDevices();
+    RegisterNLxxxUiWindows();
 }
