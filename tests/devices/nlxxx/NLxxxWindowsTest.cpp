@@ -12,6 +12,8 @@
 #include "NLxxxUiWindows.h"
 #include "StatusBitCheckList.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -159,4 +161,38 @@ TEST(NLxxxStatusWindow, EachMembersColoursAndBitNames)
         EXPECT_EQ(form.ErrorList()->item(11)->text(), QStringLiteral("Pt. Error"));
         EXPECT_EQ(form.ErrorList()->item(2)->text(), QStringLiteral("Incorrect checksum (EEPROM CRC Err.)"));
     }
+}
+
+// Pictures of the NL700 measurement window and both status windows for a look by eye:
+// only with VERIMO_GRAB_DIR set (run under xvfb-run for real fonts).
+TEST_F(NLxxxMeasWindow, GrabTheWindows)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    const auto save = [&dir](QWidget *w, const char *name) {
+        w->show();
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    };
+    THARTOstNLxxxMeasWForm *w = Open<TDev_HartOstNL700>(11);
+    ASSERT_NE(w, nullptr);
+    Engine()->GetMeasBlock()->SetSensPRange(std::numeric_limits<float>::quiet_NaN());
+    w->UpdateMeasValueInWindow();
+    save(w, "nl700_meas_nan");
+    Engine()->GetMeasBlock()->SetSensPRange(63.0f);
+    w->UpdateMeasValueInWindow();
+    save(w, "nl700_meas");
+    THART_ERRSTAT word;
+    word.status = 0x4080;
+    word.error = 0x0901;
+    TOstNL700DeviceStatusANDErrorForm nl700(nullptr, 0, 0);
+    nl700.AfterConstruction();
+    nl700.ShowDeviceStatusAndErrors(word);
+    save(&nl700, "nl700_status");
+    TOstNL800DeviceStatusANDErrorForm nl800(nullptr, 0, 0);
+    nl800.AfterConstruction();
+    nl800.ShowDeviceStatusAndErrors(word);
+    save(&nl800, "nl800_status");
 }
