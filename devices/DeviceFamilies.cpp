@@ -15,6 +15,8 @@
 #include "T600UiWindows.h"
 #include "K700Devices.h"
 #include "K700UiWindows.h"
+#include "NLxxxDevices.h"
+#include "NLxxxUiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -35,4 +37,6 @@ void RegisterDeviceFamilies()
     RegisterT600UiWindows();
     RegisterK700Devices();
     RegisterK700UiWindows();
+    RegisterNLxxxDevices();
+    RegisterNLxxxUiWindows();
 }

@@ -201,6 +201,14 @@ void THARTOstGenericMeasWForm::ShowMakerFields(bool aOn)
 }
 
 // A marker that is on is filled with its colour; off, it is greyed.
+void THARTOstGenericMeasWForm::SetLevelMarkers(bool aOver100, bool aLess0)
+{
+    FOver100On = aOver100;
+    FLess0On = aLess0;
+    SetMarker(Over100Marker, FOver100On, clRed);
+    SetMarker(Less0Marker, FLess0On, clBlue);
+}
+
 void THARTOstGenericMeasWForm::SetMarker(QLabel *aMarker, bool aOn, TColor aColor)
 {
     aMarker->setEnabled(aOn);
@@ -242,10 +250,7 @@ void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
                   : MeasWinNoValue());
         LevelBar->setValue(percentKnown ? MeasWinLevelBarPosition(percent) : 0);
         LevelBar->setFormat(percentKnown ? Format(QStringLiteral("%0.2f%%"), {percent}, fs) : MeasWinNoValue());
-        FOver100On = percentKnown && percent > 100;
-        FLess0On = percentKnown && percent < 0;
-        SetMarker(Over100Marker, FOver100On, clRed);
-        SetMarker(Less0Marker, FLess0On, clBlue);
+        SetLevelMarkers(percentKnown && percent > 100, percentKnown && percent < 0);
         TotaliserValueLabel->setText(maker ? Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
                                                     {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
                                            : QString());

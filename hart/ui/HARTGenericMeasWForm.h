@@ -78,6 +78,11 @@ public:
     QLabel *StatusValueLabel = nullptr;
     QLabel *TotaliserValueLabel = nullptr;
 
+protected:
+    // Lights the over-100% and below-0% markers (a family window that reads the level
+    // percent elsewhere decides them itself).
+    void SetLevelMarkers(bool aOver100, bool aLess0);
+
 private:
     void SetMarker(QLabel *aMarker, bool aOn, TColor aColor);
     void ShowMakerFields(bool aOn);

@@ -8,6 +8,7 @@
 #include "HartSimT400.h"
 #include "HartSimWvxxxx.h"
 #include "HartSimT600.h"
+#include "HartSimNLxxx.h"
 
 #include <algorithm>
 #include <mutex>
@@ -30,6 +31,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimT400Personality());
     rows.push_back(HartSimWvxxxxPersonality());
     rows.push_back(HartSimT600Personality());
+    rows.push_back(HartSimNLxxxPersonality());
     return rows;
 }
 

@@ -115,7 +115,6 @@ void ReadState(TObjectReader &r, THartSimDevice &d)
 
 THartSimPersonality HartSimT600Personality()
 {
-    using namespace t600sim;
     THartSimPersonality row;
     row.Name = QStringLiteral("t600");
     row.Defaults = [](THartSimDevice &d) {
@@ -125,14 +124,14 @@ THartSimPersonality HartSimT600Personality()
         maker.SetParameters({{29, {3.0, 0, 0}},
                              {35, {0, 0, 0}},
                              {37, {30, 0, 0}},
-                             {BkgImageParam, {0, 0, 0}},
+                             {t600sim::BkgImageParam, {0, 0, 0}},
                              {74, {18.5, 0, 0}},
                              {97, {3156, 0, 0}},
                              {98, {1203, 0, 0}}});
         d.Maker = maker;
         d.PersonalityState = THartSimT600State{};
     };
-    row.ReadState = ReadState;
-    row.Commands = {{128, Cmd128}, {129, Cmd129}, {132, Cmd132}, {141, Cmd141}};
+    row.ReadState = t600sim::ReadState;
+    row.Commands = {{128, t600sim::Cmd128}, {129, t600sim::Cmd129}, {132, t600sim::Cmd132}, {141, t600sim::Cmd141}};
     return row;
 }

@@ -137,8 +137,9 @@ TEST(NLxxxEngine, TheTestAndHeaderRepliesByTheirMinimumLengths)
         QByteArray data = Bytes("0001 0002").left(c.Minimum);
         data.append(QByteArray(c.Minimum - data.size(), '\0'));
         EXPECT_EQ(ReplyLong(*e, c.Cmd, data), cerr_OK);
-        if (c.Cmd == 181 || c.Cmd == 182)
+        if (c.Cmd == 181 || c.Cmd == 182) {
             EXPECT_EQ(e->ErrStat().status, 2);
+        }
     }
     // 184 with exactly 64 bytes changes nothing.
     auto e = OstMember<TNL700AnyRequest>();

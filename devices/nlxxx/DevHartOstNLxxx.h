@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DevHartGeneric.h"
+
+class THART_OstNLxxx;
+
+// The controllers of the NL700 and NL800: each makes its member's engine and finds its
+// programming, measurement and status windows by class name in the window factory's
+// maps (none is made while no window library registered them). The trend window is
+// the maker-generic one.
+class TDev_HartOstNLxxx : public TDev_HartOstGeneric
+{
+    Q_OBJECT
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+
+    // The member's name as it stands in its class names ("NL700" or "NL800").
+    virtual QString MemberName() const = 0;
+
+    // The class names of a member's controller and windows.
+    static QString RegistryClassName(const QString &aMember) { return QStringLiteral("TDev_HartOst") + aMember; }
+    static QString ProgWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1PrgWForm").arg(aMember); }
+    static QString MeasWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1MeasWForm").arg(aMember); }
+    static QString StatusWindowName(const QString &aMember)
+    {
+        return QStringLiteral("TOst%1DeviceStatusANDErrorForm").arg(aMember);
+    }
+
+    QString GetParameterListResName() const override
+    {
+        return QStringLiteral("DevOst%1_ParameterList").arg(MemberName());
+    }
+    QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
+
+    THART_OstNLxxx *Engine() const;
+
+protected:
+    void CreateDevProgWin() override;
+    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
+    void CreateDevStatusWin() override;
+};
+
+class TDev_HartOstNL700 : public TDev_HartOstNLxxx
+{
+    Q_OBJECT
+public:
+    using TDev_HartOstNLxxx::TDev_HartOstNLxxx;
+    QString MemberName() const override { return QStringLiteral("NL700"); }
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override;
+};
+
+class TDev_HartOstNL800 : public TDev_HartOstNLxxx
+{
+    Q_OBJECT
+public:
+    using TDev_HartOstNLxxx::TDev_HartOstNLxxx;
+    QString MemberName() const override { return QStringLiteral("NL800"); }
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override;
+};

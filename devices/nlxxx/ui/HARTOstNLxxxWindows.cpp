@@ -1,0 +1,126 @@
+#include "HARTOstNLxxxWindows.h"
+
+#include "Colors.h"
+#include "Format.h"
+#include "HARTOstNLxxx.h"
+#include "HARTOstNLxxxMBlock.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+// ================================================================ measurement window
+
+void THARTOstNLxxxMeasWForm::UpdateMeasValueInWindow()
+{
+    THARTOstGenericMeasWForm::UpdateMeasValueInWindow();
+    const auto *engine = qobject_cast<const THART_OstNLxxx *>(OwnerEngine());
+    const THART_OstNLxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
+    // The maker's fields hold no value until a maker command has answered: the
+    // totaliser line is empty until then.
+    if (!block || TotaliserValueLabel->text().isEmpty())
+        return;
+    const TFormatSettings fs = TFormatSettings::Current();
+    const double percent = block->SensPRange();
+    LevelValueLabel->setText(
+        Format(QStringLiteral("%0.4f %s; %f%%"), {block->TempValue(), block->TempUnit(), percent}, fs));
+    LevelBar->setValue(MeasWinLevelBarPosition(percent));
+    LevelBar->setFormat(Format(QStringLiteral("%0.2f%%"), {percent}, fs));
+    SetLevelMarkers(!(percent <= 100), !(percent >= 0));
+    TotaliserValueLabel->setText(QString());
+}
+
+// ================================================================ status windows
+
+namespace {
+
+// Bits 0-6 and 8-10 of the status word, which both members name alike.
+QStringList NLStatusBitNames(const QString &aBit7, const QString &aBit13, const QString &aBit15)
+{
+    return {QStringLiteral("Calc. Mode 0"),
+            QStringLiteral("Calc. Mode 1"),
+            QStringLiteral("Calc. Mode 2"),
+            QStringLiteral("Manual Programming mode"),
+            QStringLiteral("Remote Programming mode"),
+            QStringLiteral("Simulation mode is active"),
+            QStringLiteral("User Secret Code is present"),
+            aBit7,
+            QStringLiteral("Device is locked by USC"),
+            QStringLiteral("Factory Locked"),
+            QStringLiteral("SAP detected"),
+            QStringLiteral("-"),
+            QStringLiteral("-"),
+            aBit13,
+            QStringLiteral("Measured value stable"),
+            aBit15};
+}
+
+} // namespace
+
+QStringList TOstNL700DeviceStatusANDErrorForm::StatusBitNames()
+{
+    return NLStatusBitNames(QStringLiteral("Relay state"), QStringLiteral("Device is in Calibration mode"),
+                            QStringLiteral("Com mode3 is active"));
+}
+
+QStringList TOstNL700DeviceStatusANDErrorForm::ErrorBitNames()
+{
+    return {QStringLiteral("No input signal"),
+            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
+            QStringLiteral("Incorrect checksum (EEPROM Chk Err.)"),
+            QStringLiteral("VMT Input error"),
+            QStringLiteral("VMT Output error"),
+            QStringLiteral("VMT Size error"),
+            QStringLiteral("VMT Input over range"),
+            QStringLiteral("Hardware failure (AC COM. Err.)"),
+            QStringLiteral("Signal in F.D.B"),
+            QStringLiteral("Signal in N.D.B"),
+            QStringLiteral("-"),
+            QStringLiteral("Temperature sensor error"),
+            QStringLiteral("Math Overload"),
+            QStringLiteral("Relay error"),
+            QStringLiteral("Integrity error"),
+            QStringLiteral("Calibration error")};
+}
+
+void TOstNL700DeviceStatusANDErrorForm::InitWindow()
+{
+    TOstGenDeviceStatusANDErrorForm::InitWindow();
+    FDeviceStatusArrayColor.fill(clLime);
+    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
+        FDeviceErrorArrayColor[i] = i < 8 || i == 15 ? clRed : i == 10 ? clNone : clYellow;
+    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+}
+
+QStringList TOstNL800DeviceStatusANDErrorForm::StatusBitNames()
+{
+    return NLStatusBitNames(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
+}
+
+QStringList TOstNL800DeviceStatusANDErrorForm::ErrorBitNames()
+{
+    return {QStringLiteral("No input signal"),
+            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
+            QStringLiteral("Incorrect checksum (EEPROM CRC Err.)"),
+            QStringLiteral("Linearisation error: there are two identical L(i) in the table"),
+            QStringLiteral("Linearisation table error: the r(i) values are not monotone increasing"),
+            QStringLiteral("Linearisation error: both L(1) and L(2) are zero (no valid data-pairs)"),
+            QStringLiteral("Linearisation error: no value assigned to the measured value"),
+            QStringLiteral("Hardware failure (AC COM. Err.)"),
+            QStringLiteral("Measurement is at the reliability threshold"),
+            QStringLiteral("Probe or calibration error (level in the dead band)"),
+            QStringLiteral("Display overflow"),
+            QStringLiteral("Pt. Error"),
+            QStringLiteral("-"),
+            QStringLiteral("-"),
+            QStringLiteral("-"),
+            QStringLiteral("-")};
+}
+
+void TOstNL800DeviceStatusANDErrorForm::InitWindow()
+{
+    TOstGenDeviceStatusANDErrorForm::InitWindow();
+    FDeviceStatusArrayColor.fill(clLime);
+    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
+        FDeviceErrorArrayColor[i] = i <= 8 ? clRed : i == 12 ? clYellow : clNone;
+    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+}
