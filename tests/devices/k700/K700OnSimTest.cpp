@@ -3,6 +3,9 @@
 
 #include "MainFormOnSim.h"
 
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "DevHartOstK700.h"
 #include "DeviceRegistry.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
@@ -11,6 +14,10 @@
 #include "HARTOstKV700.h"
 #include "HartSimK700.h"
 #include "K700DeviceData.h"
+#include "K700EchoWindows.h"
+#include "K700Windows.h"
+#include "EchoMapInfoParameters.h"
+#include "EchoMapInfoParamItems.h"
 
 #include <cmath>
 
@@ -217,6 +224,63 @@ TEST_F(K700OnSim, AKV700InCalibrationOperationPollsItsTestBlockAndTheSelectedPea
     ASSERT_TRUE(Run(e));
     EXPECT_FLOAT_EQ(SimDevice(2).FixedCurrent, 0.0f);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+// The KR700 through the program's own registration: the echo diagram from the device
+// list reads and draws the simulator's echo data, and polling feeds the measurement and
+// trend windows.
+TEST_F(K700OnSim, TheKR700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDeviceList)
+{
+    Open();
+    auto *controller = dynamic_cast<TDev_HARTOstKR700 *>(Controller(KR700Row));
+    ASSERT_NE(controller, nullptr);
+    THART_OstK700Common *e = controller->Engine();
+    StopPolling();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false)); // firmware 130: page mode
+    ASSERT_TRUE(Run(e));
+
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700Row));
+    auto *echo = dynamic_cast<TKR700EchoListMapWForm *>(controller->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    EXPECT_TRUE(echo->isVisible());
+    ASSERT_TRUE(Idle(20000));
+    if (e->EchoInfoStorageHolder()->EchoMap(0)->Count() == 0) {
+        echo->ExecuteRefresh();
+        ASSERT_TRUE(testutil::waitFor([e] { return e->EchoInfoStorageHolder()->EchoMap(0)->Count() > 0; }, 20000));
+        ASSERT_TRUE(Idle(20000));
+    }
+    TChart *chart = echo->EchoListMapChart();
+    EXPECT_GT(chart->Series(2)->Count(), 0);
+    const int marks = chart->Series(5)->Count();
+    ASSERT_EQ(marks, e->EchoInfoStorageHolder()->EchoList()->Count());
+    bool selected = false;
+    for (int i = 0; i < marks; ++i)
+        selected = selected || chart->Series(5)->Label(i).contains(QStringLiteral("Selected peak"));
+    EXPECT_TRUE(selected);
+    // The staircase is drawn from a four-digit threshold code.
+    if (TEchoMapInfoParamItem *code = e->EchoInfoStorageHolder()->EchoMapParamInfos()->GetParamItem(5);
+        code && code->UsedOn() && code->GetValueInFloat() >= 1000)
+        EXPECT_GT(chart->Series(3)->Count(), 0);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+        echo->grab().save(dir + QStringLiteral("/k700_echo_window_on_sim.png"));
+    const int requests = Sim.RequestCount(KR700Row);
+    echo->ExecuteRefresh();
+    EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(KR700Row) > requests; }, 10000));
+    ASSERT_TRUE(Idle(20000));
+
+    echo->close();
+    auto *meas = dynamic_cast<THARTOstKR700MeasWForm *>(controller->ShowDevMeasWin(0, 0, 420, 320));
+    ASSERT_NE(meas, nullptr);
+    auto *trend = dynamic_cast<THARTOstKR700TrendWindow *>(controller->ShowDevTrendWin());
+    ASSERT_NE(trend, nullptr);
+    List->Row(KR700Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KR700Row));
+    EXPECT_TRUE(testutil::waitFor([trend] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
+    EXPECT_TRUE(meas->PrimaryValueStaticText->text().endsWith(QStringLiteral(" m")))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    StopPolling();
     Form.reset();
 }
 
