@@ -10,6 +10,7 @@
 #include "WVxxxxUiWindows.h"
 #include "LNG700Devices.h"
 #include "LNG700UiWindows.h"
+#include "HR200Devices.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -25,4 +26,5 @@ void RegisterDeviceFamilies()
     RegisterWVxxxxUiWindows();
     RegisterLNG700Devices();
     RegisterLNG700UiWindows();
+    RegisterHR200Devices();
 }
