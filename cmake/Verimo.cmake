@@ -64,10 +64,11 @@ function(verimo_library name)
   target_precompile_headers(${name} REUSE_FROM verimo_pch)
 endfunction()
 
-# verimo_test(<name> DEPS <targets...>): one test executable for a test folder,
-# from every .cpp below it, run through ctest with the folder as label.
+# verimo_test(<name> DEPS <targets...> [SHARDS n]): one test executable for a test folder,
+# from every .cpp below it, run through ctest with the folder as label. SHARDS splits a
+# long-running executable into n ctest tests (gtest sharding) that ctest runs side by side.
 function(verimo_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -77,7 +78,16 @@ function(verimo_test name)
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;VERIMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;VERIMO_SHARED_DATA=${PROJECT_SOURCE_DIR}/resources/data")
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;VERIMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;VERIMO_SHARED_DATA=${PROJECT_SOURCE_DIR}/resources/data")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${shard} PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

@@ -480,8 +480,7 @@ void TCustomComportCmdMode::SerialWrite(bool aResend)
         return;
     }
     FLastCmdSendByteCount = uint32_t(std::max(written, 0));
-    AfterWrite();
-    if (FDestroying)
+    if (!AfterWrite())
         return;
     if (written <= 0)
         FailedSend(written);
@@ -491,17 +490,19 @@ void TCustomComportCmdMode::SerialWrite(bool aResend)
                    + QStringLiteral(" (%1/%2)").arg(written).arg(FCmdTxCount));
 }
 
-void TCustomComportCmdMode::AfterWrite()
+bool TCustomComportCmdMode::AfterWrite()
 {
     StopCommandTimer();
     SetCommandEngineState(cmest_Wait);
     if (DTROffAfterFrame()) {
+        // False also when the port was freed during the wait: nothing of it may be touched then.
         if (!DTRSettleWait())
-            return;
+            return false;
         SetDTR(false);
     }
     StartCommandTimer();
     FInTransaction = false;
+    return !FDestroying;
 }
 
 void TCustomComportCmdMode::FailedSend(int32_t aWritten)

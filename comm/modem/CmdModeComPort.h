@@ -315,7 +315,7 @@ protected:
     bool RequestAllowed();
     void Send();
     void SerialWrite(bool aResend);
-    void AfterWrite();
+    bool AfterWrite();
     void FailedSend(int32_t aWritten);
     void FailureEnd(TCommandSendError aError);
     void Resend();

@@ -408,8 +408,16 @@ TEST(TKUL703PortLife, FreeingThePortDuringAWaitEndsTheWait)
     port->Open();
     ASSERT_TRUE(port->Connected());
     QPointer<TKUL703ComPort> watch(port);
-    // Nobody answers: the wait would last 10 s.
-    QTimer::singleShot(50, [port] { delete port; });
+    // Nobody answers: the wait would last 10 s. The port goes once its request is out and
+    // the answer wait has begun, not inside the short DTR settle wait before it.
+    QTimer freeOnceWaiting;
+    QObject::connect(&freeOnceWaiting, &QTimer::timeout, [&freeOnceWaiting, watch] {
+        if (watch && watch->CommandEngineState() == cmest_Wait && !watch->InTransaction()) {
+            freeOnceWaiting.stop();
+            delete watch.data();
+        }
+    });
+    freeOnceWaiting.start(5);
     EXPECT_FALSE(port->SendReadFwVerAndStatusCmdTo(true));
     EXPECT_TRUE(watch.isNull());
 }
