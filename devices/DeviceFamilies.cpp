@@ -17,6 +17,7 @@
 #include "K700UiWindows.h"
 #include "NLxxxDevices.h"
 #include "NLxxxUiWindows.h"
+#include "HR200Devices.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -39,4 +40,5 @@ void RegisterDeviceFamilies()
     RegisterK700UiWindows();
     RegisterNLxxxDevices();
     RegisterNLxxxUiWindows();
+    RegisterHR200Devices();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 // Error word and status word that every maker reply carries; on the wire each word is
 // most significant byte first, the error word first.
@@ -60,6 +61,21 @@ constexpr uint16_t FactoryResetPassword = 0x7E19;
 constexpr uint16_t FeatureFlagsWriteAccessCode = 0x4C2B;
 // The code every confirmation (sub-command 21) of the WMZ4xx sub-command layer carries.
 constexpr uint16_t WMZ4xxConfirmationCode = 0xA5C3;
+
+// A 32-bit access code packed from a text: its first four characters, character i
+// (from 1) as byte i - 1 (byte 0 least significant), only the low 8 bits of each; a
+// shorter text leaves the upper bytes 0.
+constexpr uint32_t PackAccessCode(std::u16string_view aText)
+{
+    uint32_t code = 0;
+    for (size_t i = 0; i < aText.size() && i < 4; ++i)
+        code |= uint32_t(aText[i] & 0xFF) << (8 * i);
+    return code;
+}
+// The HR200's factory calibration codes (sub-command 0 enters, 2 saves), packed from
+// texts of this program's own: a real device needs the maker's codes.
+constexpr uint32_t HR200FactoryEnterCode = PackAccessCode(u"HRCE");
+constexpr uint32_t HR200FactorySaveCode = PackAccessCode(u"HRCS");
 } // namespace hartost
 
 // Remote modes a device is put into before it accepts writes.
