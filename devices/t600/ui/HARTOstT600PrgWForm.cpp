@@ -93,7 +93,6 @@ void THARTOstT600PrgWForm::BuildT600Pages()
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
     static const bool pictures = (InitT600Pictures(), true); // a static library's resources
     Q_UNUSED(pictures);
-    LoadBitmapFromResource(DeviceInfoBox()->DeviceImage(), QStringLiteral("T600Device"));
 
     FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
     FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);

@@ -2,12 +2,15 @@
 
 #include "DevHartOstT600.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstT600PrgWForm.h"
 #include "HARTOstT600Windows.h"
 #include "WindowPlacement.h"
 
 void RegisterT600UiWindows()
 {
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstT600PrgWForm::staticMetaObject.className()), QStringLiteral("T600Device"));
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
     factory.ProgWins.insert(TDev_HartOstT600::ProgWindowName(),
                             [](THART_Generic *Owner, int32_t, int32_t DevID,
