@@ -457,7 +457,9 @@ void TBaseHARTNetwork::EndPolling()
         handler(this);
     if (FSystemStatus == sys_stat_NetworkPolling)
         SetSystemStatus(sys_stat_IDLE);
-    StopTimeOutTimer();
+    // A batch an end handler started keeps its own watchdog.
+    if (!FBatchRunning)
+        StopTimeOutTimer();
 }
 
 void TBaseHARTNetwork::PollingProgress(int32_t aDevIndex, int32_t aCmdIndex, int32_t aState)

@@ -17,7 +17,14 @@ void TBaseHARTNetwork::StartSingleBatchCommandList(uint8_t index, TSystemStatus 
     THART_Generic *engine = GetDevice(index);
     if (!engine || engine->IsBatchListEmpty())
         return;
-    SuspendSilentRecording();
+    SuspendSilentRecording(); // a silent recording gives way, its request dropped
+    // One exchange at a time on a line: a batch asked for while another batch or its
+    // exchange runs is refused (its list stays for a later start).
+    if (FExchangeInFlight || FBatchRunning || FLeaveRemotePending) {
+        Log(QStringLiteral("ERR"), QStringLiteral("Batch refused: the line is busy with another exchange!"),
+            LogClass_AutoByClassName);
+        return;
+    }
     StartBatchRun(index, sys_status);
 }
 

@@ -344,6 +344,13 @@ void TBaseHARTNetwork::EndSingleBatch(bool error)
     if (const TDeviceSimpleCMDEndEvent handler = FOnOneDeviceCMDEnd)
         handler(this, error);
     DeliverToLinks(&THARTNetworkEventLinks::FOnOneDeviceCMDEnd, this, error);
+    // A handler may start the next batch at once: that batch owns the line, its state
+    // and flags, so nothing of this one's finish (leave-remote request, idle) follows.
+    if (FBatchRunning || FExchangeInFlight) {
+        Log(QStringLiteral("SYS"), QStringLiteral("The next batch started at the end of the previous one."),
+            LogClass_AutoByClassName);
+        return;
+    }
     if (error && SendLeaveRemote(BatchEngine(), true))
         return;
     FinishSingleBatch();
@@ -365,6 +372,13 @@ void TBaseHARTNetwork::CancelEndSingleBatch()
     DeliverToLinks(&THARTNetworkEventLinks::FOnOneDeviceCMDEndCancel, this, FLastCmdDeviceIndex, passed, total);
     if (const TDeviceSimpleCMDEndCancelEvent handler = FOnOneDeviceCMDEndCancel)
         handler(this, FLastCmdDeviceIndex, passed, total);
+    // A handler may start the next batch at once: that batch owns the line, its state
+    // and flags, so nothing of this one's finish (leave-remote request, idle) follows.
+    if (FBatchRunning || FExchangeInFlight) {
+        Log(QStringLiteral("SYS"), QStringLiteral("The next batch started at the end of the previous one."),
+            LogClass_AutoByClassName);
+        return;
+    }
     FOneDeviceCmdInProgress = false;
     FOneDivceCmdCancelProgress = true;
     if (SendLeaveRemote(BatchEngine(), false))

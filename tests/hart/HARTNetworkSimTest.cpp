@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <random>
 
 using namespace hartnettest;
@@ -127,4 +128,34 @@ TEST_F(NetworkOnSimLine, SoakWithDeviceFaultsAndCancels)
     EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
     EXPECT_FALSE(Net->ExchangeInFlight());
     EXPECT_FALSE(Net->TimeOutTimerArmed());
+}
+
+// One exchange at a time: a batch's end handler may start the next batch at once, which
+// then runs to its own end with the network busy until then; a start asked for while a
+// batch runs is refused, never sent beside the exchange in flight.
+TEST_F(NetworkOnSimLine, AnEndHandlerStartsTheNextBatchAndAStartDuringABatchIsRefused)
+{
+    THARTNetworkEventLinks link;
+    int ends = 0;
+    bool busyAfterFirstEnd = false;
+    link.FOnOneDeviceCMDEnd = [&](QObject *, bool) {
+        if (++ends != 1)
+            return;
+        E7->PrepareMeasBatch();
+        Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS);
+        QTimer::singleShot(0, [&] { busyAfterFirstEnd = Net->OneDeviceCmdInProgress(); });
+    };
+    Net->RegisterLink(&link);
+    E5->PrepareMeasBatch();
+    Net->StartSingleBatchCommandList(E5->Index(), sys_stat_GetDevSTATUS);
+    ASSERT_TRUE(Net->ExchangeInFlight());
+    E7->PrepareMeasBatch();
+    Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS); // refused
+    ASSERT_TRUE(WaitIdle());
+    Net->UnRegisterLink(&link);
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(busyAfterFirstEnd);
+    EXPECT_EQ(Sim.ReplyCount(Dev5), 3);
+    EXPECT_EQ(Sim.ReplyCount(Dev7), 3);
+    EXPECT_EQ(Net->GetSystemStatus(), sys_stat_IDLE);
 }

@@ -559,10 +559,13 @@ void TWVxxxxCalWGraphForm::StartValueMeasurement(bool aDampingCheck)
     if (!aDampingCheck) {
         if (polling)
             return;
+        // Set before the start: the cycle may end inside it. A refused start (the
+        // line busy) leaves no store pending for a later polling end.
         FOneCycleStoreModeAktiv = true;
         network->SetPollingNoWindowModeEnabled(true);
         network->AddItemToPollingList(MyDeviceSAddress());
-        network->DevicePollingOn_ONECycle();
+        if (!network->DevicePollingOn_ONECycle())
+            FOneCycleStoreModeAktiv = false;
         return;
     }
     if (polling) {

@@ -14,10 +14,14 @@
 #include "MyBaseComboBox.h"
 #include "StatusBitCheckList.h"
 #include "WVxxxxFrames.h"
+#include "WVxxxxMemberCalWForms.h"
+#include "CalTableContainer.h"
 
 #include "Chart.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -266,4 +270,63 @@ TEST_F(WVxxxxOnMainForm, TheDeviceListsCalibrationDoesNothingForTheWVQ600)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Idle());
+}
+
+// The user's path from the device list: Yes on the attention page, first calibration
+// after a sensor change, point 1 set to 7 pH and stored from a single refresh with the
+// damping check off; the point's write follows the refresh's end on the line, and
+// closing restores the damping. Disabled: on the main window the attention page's Yes
+// does not enter calibration mode yet (nothing sent, Yes unticked), not found yet.
+TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefresh)
+{
+    Open();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            // The opening reads: the status, then the sensor information and the table.
+            ASSERT_TRUE(testutil::waitFor([&] { return !w->FormFirstShow() && Idle(50); }, 15000));
+            QCoreApplication::processEvents();
+            w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+            w->AttentionYesGomb->click();
+            ASSERT_TRUE(Idle(15000));
+            QCoreApplication::processEvents();
+            THART_OstWxxxxx *e = Engine(WVR600Row);
+            ASSERT_TRUE(w->NextGomb()->isEnabled())
+                << "enabled " << w->isEnabled() << w->AttentionYesGomb->isEnabled() << w->AttentionYesGomb->isChecked() << " cal mode " << e->DeviceIsCalMode() << " locked " << e->DeviceIsLocked() << " page "
+                << w->Calibration_PageControl()->currentIndex() << " damping " << w->OldDampingValue() << " sim mode "
+                << int(Sim.Device(WVR600Row).Maker->RemoteMode) << " asked " << Dialogs.Requests().size() << "\n"
+                << NodeLogLines().mid(std::max<qsizetype>(0, NodeLogLines().size() - 25)).join(QLatin1Char('\n')).toStdString();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->SensorCsereTabSheet);
+            w->SensorCsereYesGomb->click();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            TCalTableOneItem *point = w->CalTableHolder()->GetItem(1);
+            ASSERT_NE(point, nullptr);
+            point->SetTargetValue(7.0f);
+            bool handled = false;
+            w->DoCalTableEditAdd(1, handled);
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            w->DampingCheck->setChecked(false);
+            Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("The calibration point has been saved successfully!"));
+            w->StoreGomb->click();
+            ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 15000));
+            ASSERT_TRUE(Idle(15000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+            EXPECT_TRUE(w->CalTableHolder()->GetItem(1)->GetItemOkDownloaded());
+            if (w->OldDampingValue() != -1)
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored"));
+            w->ApplyGomb()->click();
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVR600Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    const THartSimDevice r = Sim.Device(WVR600Row);
+    EXPECT_EQ(r.Maker->Parameters.at(20).Value, 1.0);
+    EXPECT_FALSE(r.Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
