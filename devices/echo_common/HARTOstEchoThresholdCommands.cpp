@@ -320,7 +320,7 @@ uint8_t THART_OstEchoTransmitter::CopyActiveSetToCalAsDownloaded()
 
 // --- the descriptor over the info items ---
 
-void THART_OstEchoTransmitter::DescriptorToInfoParams()
+void THART_OstEchoTransmitter::DescriptorToInfoParams(bool aWithCalSet)
 {
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!FEchoInfoStorageHolder || !d)
@@ -348,6 +348,8 @@ void THART_OstEchoTransmitter::DescriptorToInfoParams()
     const TSetRows sets[] = {{d->UserSettingsSet(), 3003, 3011, 3021, 3033},
                              {d->CalSettingsSet(), 3007, 3016, 3027, 3045}};
     for (const TSetRows &row : sets) {
+        if (row.Set == d->CalSettingsSet() && !aWithCalSet)
+            continue;
         for (int k = 0; k < 4; ++k)
             put(row.Multipliers + k, row.Set->GainMultiplier(k));
         // The user set's fourth automatic value is 3015: the device has no 3014.
@@ -378,6 +380,10 @@ void THART_OstEchoTransmitter::DescriptorToInfoParams()
 void THART_OstEchoTransmitter::AddBatchTo_ReadTresholdCurveDescriptorInfo()
 {
     THART_OstEchoDeviceCommands::AddBatchTo_ReadTresholdCurveDescriptorInfo();
+    if (HasThresholdDescriptorPage()) {
+        AddBatchTo_ReadDescriptorPage();
+        return;
+    }
     AddBatchItem({}, {}, [this] {
         const TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
         return map && map->OneSampleDistValid() ? bcJumpPastSeparator : bcNext;
@@ -425,7 +431,11 @@ bool THART_OstEchoTransmitter::ThresholdWriteAllowed(bool aInitFromUser)
 
 bool THART_OstEchoTransmitter::AddBatchTo_WriteTresholdCurveDescriptorInfo()
 {
-    if (!THART_OstEchoDeviceCommands::AddBatchTo_WriteTresholdCurveDescriptorInfo() || !ThresholdWriteAllowed(true))
+    if (!THART_OstEchoDeviceCommands::AddBatchTo_WriteTresholdCurveDescriptorInfo())
+        return false;
+    if (HasThresholdDescriptorPage())
+        return AddBatchTo_WriteDescriptorPage();
+    if (!ThresholdWriteAllowed(true))
         return false;
     AddBatchTo_ThresholdEntry(TThresholdEntry::ByOperation);
     AddBatchTo_ThresholdCommand(ThWriteActiveSet);

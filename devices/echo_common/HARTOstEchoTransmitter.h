@@ -186,14 +186,41 @@ public:
     bool PutThresholdManagementWriteData() { return PutThresholdSetBody(); }
     // Items 3000..3056 from the descriptor (within one update of the info items);
     // nothing without the storage or the descriptor.
-    void DescriptorToInfoParams();
-    void CopyThresholdDescriptorToInfoParams() { DescriptorToInfoParams(); }
+    // The T400 and GL900 members leave the calibration set's items (3007..3010,
+    // 3016..3019, 3027..3032, 3045..3056) as they are.
+    void DescriptorToInfoParams(bool aWithCalSet = true);
+    void CopyThresholdDescriptorToInfoParams(bool aWithCalSet = true) { DescriptorToInfoParams(aWithCalSet); }
     // A batch step: the active set into the calibration set, marked downloaded and
     // not modified.
     uint8_t CopyActiveSetToCalAsDownloaded();
     uint8_t CopyActiveThresholdSetToCal() { return CopyActiveSetToCalAsDownloaded(); }
     bool EnabledInitCurrentActiveSetFromUser() const { return FEnabledInitCurrentActiveSetFromUser; }
     void SetEnabledInitCurrentActiveSetFromUser(bool aOn) { FEnabledInitCurrentActiveSetFromUser = aOn; }
+
+    // --- page table 12 (the T400 and GL900 members) ---
+    static constexpr uint8_t ThermicHistogramTable = 10;
+    static constexpr uint8_t ThresholdDescriptorTable = 12;
+    static constexpr int ThresholdDescriptorPageBytes = 95;
+    // The info group whose values a sweep control read of the descriptor read marks
+    // not valid.
+    static constexpr int32_t DescriptorInfoGroup = 3;
+    bool HasThresholdDescriptorPage() const;
+    // Multiplier i (0..3) is acceptable in 0 < m <= its default + 20 (defaults 1.0,
+    // 2.111, 4.4, 8.927); a NaN is not.
+    static bool GainMultiplierAcceptable(int aIndex, double aMultiplier);
+    static double DefaultGainMultiplier(int aIndex);
+    // Whether the user set can be built into a page: a descriptor, and a device AD with
+    // an integer form for every point and mask at the gain the build will use. Changes
+    // nothing; the write batch and the page build both ask it.
+    bool ThresholdDescriptorPageSendable() const;
+    // Appends the 95-byte little-endian page of the user set (unacceptable multipliers
+    // are first replaced by their defaults in the set); false, nothing appended, when
+    // the set cannot be built.
+    bool PutThresholdCurveDescriptorPageData(uint8_t aPageIndex);
+    bool RdThresholdCurveDescriptorPageForBatch();
+    bool WrThresholdCurveDescriptorPageForBatch();
+    // Command 202; once built, the descriptor info group's values are marked not valid.
+    bool ReadSweepControlMarkingDescriptorItems();
 
     // --- threshold batches ---
     // Without a usable one-sample distance the echo info pages first; the separator
@@ -309,6 +336,21 @@ protected:
     bool Process_WriteFactoryIDTablesCmd171();
     // Parsed as command 137 is: the error and status words.
     bool Process_ClearAndSetTOT2Cmd138();
+    // Table 10 pages of 38 bytes or more are taken (unused), table 12 is the descriptor
+    // page; the Kx700Pro member has neither.
+    bool Process_RdExtTablePageCmd144(uint8_t aTableIndex) override;
+    // Page 0 of table 12 into the user set: points outside 0..4095 AD or -10..250 m,
+    // or of a set with an unacceptable multiplier, are kept not valid; a byte count
+    // below 103 is refused and changes nothing.
+    bool Process_RdThresholdCurveDescriptorPage();
+    bool PutTablePageData(uint8_t aTableIndex, uint8_t aPageIndex) override;
+    bool Process_WrExtTablePageCmd145(uint8_t aTableIndex) override;
+    // The user set's items downloaded and not modified, the info items, the map.
+    bool Process_WrThresholdCurveDescriptorPage();
+    // The T400 and GL900 rows of the descriptor batches (202 and page 12; remote,
+    // page 12, exit, the GL900 staying in calibration operation).
+    void AddBatchTo_ReadDescriptorPage();
+    bool AddBatchTo_WriteDescriptorPage();
 
     TDeviceFactoryIDTablesDataHolder *FFactoryIDTables = nullptr; // owned (child)
     bool FDevFactoryIDTablesReadedOk = false;

@@ -284,7 +284,9 @@ protected:
     void RefreshOneSampleDistance(int aMap);
     double EchoInfoValue(int32_t aParamNumber, bool &aFound) const;
     virtual bool Process_RdExtTablePageCmd144(uint8_t /*aTableIndex*/) { return false; }
-    virtual void PutTablePageData(uint8_t /*aTableIndex*/, uint8_t /*aPageIndex*/) {}
+    // Appends a written page's content; false when the page cannot be built, and then no
+    // frame goes out.
+    virtual bool PutTablePageData(uint8_t /*aTableIndex*/, uint8_t /*aPageIndex*/) { return true; }
     virtual bool Process_WrTablePageCmd145();
     virtual bool Process_WrExtTablePageCmd145(uint8_t /*aTableIndex*/) { return false; }
     virtual bool Process_RdDevVarExtCmd141() { return false; }

@@ -40,7 +40,8 @@ bool THART_OstGenWithRWTableCmds::WriteTableByPageCmd145(uint8_t aTableIndex, ui
     FLastTableSuccessRWPageIndex = -1;
     Put8bit(aTableIndex);
     Put8bit(aPageIndex);
-    PutTablePageData(aTableIndex, aPageIndex);
+    if (!PutTablePageData(aTableIndex, aPageIndex))
+        return QueryRefused(tr("The page of table %1 could not be built and is not sent!").arg(aTableIndex));
     return EndRequest(true);
 }
 
