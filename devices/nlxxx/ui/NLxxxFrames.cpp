@@ -596,3 +596,26 @@ const TNLxxxMemberTables &NL800MemberTables()
     }();
     return tables;
 }
+
+TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aEngineeringUnit,
+                                   const QString &aVolumeMassUnit)
+{
+    const QString percent = QStringLiteral("%");
+    switch (aMode) {
+    case 0:
+    case 1:
+        return {aEngineeringUnit, aEngineeringUnit, std::nullopt};
+    case 2:
+        if (aNL800)
+            return {percent, std::nullopt, std::nullopt};
+        return {aVolumeMassUnit, std::nullopt, aVolumeMassUnit};
+    case 3:
+        return {aVolumeMassUnit, std::nullopt, aVolumeMassUnit};
+    case 4:
+        if (aNL800)
+            return {percent, std::nullopt, std::nullopt};
+        return {};
+    default:
+        return {};
+    }
+}

@@ -245,3 +245,32 @@ TEST(NLxxxOptimalizePage, TheSpecificGravityUnitFollowsTheCalculationSystem)
     page->SetCalcSystemType(0);
     EXPECT_EQ(page->SpecificGravityUnitLabel->text(), "kg/dm3");
 }
+
+// ---------------------------------------------------------------- unit refresh
+
+TEST(NLxxxUnitRefresh, EachModeSetsTheOutputsAndLinearisationUnitsOfItsMember)
+{
+    using O = std::optional<QString>;
+    const QString m = QStringLiteral("m");
+    const QString m3 = QStringLiteral("m3");
+    const struct
+    {
+        bool NL800;
+        int Mode;
+        O Outputs, Input, Output;
+    } rows[] = {
+        {false, 0, m, m, std::nullopt},  {false, 1, m, m, std::nullopt},
+        {false, 2, m3, std::nullopt, m3}, {false, 3, m3, std::nullopt, m3},
+        {false, 4, std::nullopt, std::nullopt, std::nullopt},
+        {true, 0, m, m, std::nullopt},   {true, 1, m, m, std::nullopt},
+        {true, 2, QStringLiteral("%"), std::nullopt, std::nullopt},
+        {true, 3, m3, std::nullopt, m3},
+        {true, 4, QStringLiteral("%"), std::nullopt, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const TNLxxxUnitRefresh units = NLxxxUnitRefresh(row.NL800, row.Mode, m, m3);
+        EXPECT_EQ(units.OutputsUnit, row.Outputs) << row.NL800 << " " << row.Mode;
+        EXPECT_EQ(units.VMTInputUnit, row.Input) << row.NL800 << " " << row.Mode;
+        EXPECT_EQ(units.VMTOutputUnit, row.Output) << row.NL800 << " " << row.Mode;
+    }
+}
