@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 // The window's marked labels show the engineering unit (SetMarkedLabelsText).
@@ -619,3 +621,33 @@ TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aE
         return {};
     }
 }
+
+namespace {
+
+// Four digits with leading zeros, as the device keeps its versions.
+QString FourDigits(double aValue)
+{
+    const long long value = std::isfinite(aValue) ? (long long)aValue : 0;
+    return QString::asprintf("%0.4lld", value);
+}
+
+} // namespace
+
+QString NL700SoftwareVersionText(uint16_t aParam, float aValue, const QString &aCurrentText)
+{
+    const QString bracket = QStringLiteral(" (");
+    const int at = aCurrentText.indexOf(bracket);
+    if (aParam == 96) {
+        const QString d = FourDigits(std::isfinite(aValue) ? std::round(double(aValue)) : 0);
+        const QString sub = d.mid(d.size() - 2, 1) + QLatin1Char('.') + d.right(1);
+        return (at >= 0 ? aCurrentText.left(at) : QString()) + bracket + sub + QLatin1Char(')');
+    }
+    if (aParam == 97) {
+        const QString d = FourDigits(std::isfinite(aValue) ? std::round(double(aValue)) : 0).right(4);
+        const QString version = d.left(1) + QLatin1Char(':') + d.mid(1, 1) + QLatin1Char('.') + d.mid(2, 2);
+        return version + (at >= 0 ? aCurrentText.mid(at) : QStringLiteral(" ()"));
+    }
+    return aCurrentText;
+}
+
+QString NL700HardwareVersionText(float aValue) { return FourDigits(std::isfinite(aValue) ? std::trunc(aValue) : 0); }

@@ -208,3 +208,10 @@ struct TNLxxxUnitRefresh
 // unit and the measurement configuration page's volume or mass unit.
 TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aEngineeringUnit,
                                    const QString &aVolumeMassUnit);
+
+// The NL700's version texts from the read parameters: P97 gives the software version
+// "d1:d2.d3d4", P96 its sub-version "d3.d4" in brackets after it; each keeps the other
+// part of the current text. P98 gives the hardware version. Another parameter leaves
+// the text as it is.
+QString NL700SoftwareVersionText(uint16_t aParam, float aValue, const QString &aCurrentText);
+QString NL700HardwareVersionText(float aValue);

@@ -274,3 +274,18 @@ TEST(NLxxxUnitRefresh, EachModeSetsTheOutputsAndLinearisationUnitsOfItsMember)
         EXPECT_EQ(units.VMTOutputUnit, row.Output) << row.NL800 << " " << row.Mode;
     }
 }
+
+// ---------------------------------------------------------------- NL700 versions
+
+TEST(NL700VersionTexts, TheSoftwareVersionAndItsSubVersionEachKeepTheOtherPart)
+{
+    QString text = NL700SoftwareVersionText(97, 123.f, QString());
+    EXPECT_EQ(text, "0:1.23 ()");
+    text = NL700SoftwareVersionText(96, 45.f, text);
+    EXPECT_EQ(text, "0:1.23 (4.5)");
+    text = NL700SoftwareVersionText(96, 67.f, text);
+    EXPECT_EQ(text, "0:1.23 (6.7)");
+    EXPECT_EQ(NL700SoftwareVersionText(96, 8.f, QString()), " (0.8)");
+    EXPECT_EQ(NL700SoftwareVersionText(20, 8.f, text), text);
+    EXPECT_EQ(NL700HardwareVersionText(12.9f), "0012");
+}
