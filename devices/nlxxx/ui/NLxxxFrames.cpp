@@ -31,6 +31,8 @@ TMySpinEdit *NLSpin(QWidget *aParent, const char *aName, bool aFloat)
 {
     auto *spin = new TMySpinEdit(aParent);
     spin->setObjectName(QString::fromLatin1(aName));
+    // Wide enough for a value like "-1234.567" beside a unit in a narrow column.
+    spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 36);
     if (aFloat) {
         spin->SetValueType(vtFloat);
         spin->SetDecimal(3);

@@ -289,3 +289,26 @@ TEST(NL700VersionTexts, TheSoftwareVersionAndItsSubVersionEachKeepTheOtherPart)
     EXPECT_EQ(NL700SoftwareVersionText(20, 8.f, text), text);
     EXPECT_EQ(NL700HardwareVersionText(12.9f), "0012");
 }
+
+// Grabs of the pages for a look by eye (only with VERIMO_SHOT_DIR set).
+TEST(NLxxxPagesGrab, ThePagesCanBeGrabbedForALookByEye)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    TOutputsFrame_NL700 outputs;
+    outputs.SetMertekegyseg(QStringLiteral("m"));
+    outputs.SetCurrentGeneratorMode_ItemIndex(0);
+    outputs.SetRelayMukodesiMod_ItemIndex(1);
+    outputs.SetRelayFunction_ItemIndex(0);
+    outputs.SetRelayInvertalas_ItemIndex(0);
+    auto config = ConfigPage(NL700MemberTables(), 0, QStringLiteral("m"));
+    config->SetMeasurementModeIndex(2);
+    std::unique_ptr<TMeasureOptimalizeFrame_NL800> optimise{CreateDeviceFrame<TMeasureOptimalizeFrame_NL800>()};
+    const std::vector<std::pair<QWidget *, const char *>> pages = {
+        {&outputs, "nl700-outputs.png"}, {config.get(), "nl700-measconfig.png"}, {optimise.get(), "nl800-optimise.png"}};
+    for (const auto &[page, name] : pages) {
+        page->resize(page->sizeHint().expandedTo(QSize(520, 300)));
+        EXPECT_TRUE(page->grab().save(dir + QLatin1Char('/') + QLatin1String(name)));
+    }
+}
