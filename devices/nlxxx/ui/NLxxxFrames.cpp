@@ -1,0 +1,655 @@
+#include "NLxxxFrames.h"
+
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "StringHolder.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The window's marked labels show the engineering unit (SetMarkedLabelsText).
+constexpr const char *MarkedLabelProperty = "tag";
+constexpr int MarkedLabelTag = 666;
+
+TMyBaseComboBox *NLCombo(QWidget *aParent, const char *aName, const QStringList &aItems)
+{
+    auto *combo = new TMyBaseComboBox(aParent);
+    combo->setObjectName(QString::fromLatin1(aName));
+    combo->addItems(aItems);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+TMySpinEdit *NLSpin(QWidget *aParent, const char *aName, bool aFloat)
+{
+    auto *spin = new TMySpinEdit(aParent);
+    spin->setObjectName(QString::fromLatin1(aName));
+    // Wide enough for a value like "-1234.567" beside a unit in a narrow column.
+    spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 36);
+    if (aFloat) {
+        spin->SetValueType(vtFloat);
+        spin->SetDecimal(3);
+        spin->SetIncrement(0.1);
+    } else {
+        spin->SetValueType(vtInteger);
+        spin->SetMinValue(0);
+        spin->SetMaxValue(65535);
+        spin->SetCheckMaxValue(true);
+    }
+    return spin;
+}
+
+QLabel *NLUnitLabel(QWidget *aParent, const char *aName, const QString &aText = QString())
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("mmmmmm")));
+    return label;
+}
+
+// A value with its unit beside it, as one form row.
+QWidget *NLWithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
+{
+    auto *row = new QWidget(aParent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(aValue, 1);
+    layout->addWidget(aUnit);
+    return row;
+}
+
+float ComboValue(const QComboBox *aCombo) { return float(aCombo->currentIndex()); }
+
+// The specific-gravity group both optimisation pages share; its edit reports P32.
+QGroupBox *SpecificGravityGroup(TMeasureOptimalizeFrame *aFrame, TMySpinEdit *&aSpin, QLabel *&aUnit)
+{
+    auto *group = new QGroupBox(QObject::tr("Specific gravity"), aFrame);
+    auto *form = new QFormLayout(group);
+    aSpin = NLSpin(group, "SpecificGravity_SpinEdit", true);
+    aUnit = NLUnitLabel(group, "SpecificGravityUnitLabel", QStringLiteral("kg/dm3"));
+    form->addRow(QObject::tr("Specific gravity:"), NLWithUnit(group, aSpin, aUnit));
+    TMySpinEdit *spin = aSpin;
+    spin->SetOnChange([aFrame, spin](QObject *) { aFrame->DoChange(32, 0, float(spin->Value())); });
+    return group;
+}
+
+} // namespace
+
+// ================================================================ measurement configuration
+
+TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TMeasureConfigFrame(parent)
+{
+    setObjectName(QStringLiteral("MeasureConfigFrm"));
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *modeGroup = new QGroupBox(tr("Measurement mode"), left);
+    FMode = NLCombo(modeGroup, "MeasurementMode_ComboBox", {});
+    (new QVBoxLayout(modeGroup))->addWidget(FMode);
+    leftLayout->addWidget(modeGroup);
+    auto *unitGroup = new QGroupBox(tr("Engineering units"), left);
+    FUnit = NLCombo(unitGroup, "MeasurementUnit_Combobox", {});
+    (new QVBoxLayout(unitGroup))->addWidget(FUnit);
+    leftLayout->addWidget(unitGroup);
+    auto *temperatureGroup = new QGroupBox(tr("Temperature unit"), left);
+    FTemperature = NLCombo(temperatureGroup, "TemperatureMod_Combobox", {tr("Celsius"), tr("Fahrenheit")});
+    (new QVBoxLayout(temperatureGroup))->addWidget(FTemperature);
+    leftLayout->addWidget(temperatureGroup);
+    auto *roundingGroup = new QGroupBox(tr("Rounding"), left);
+    FRounding = NLCombo(roundingGroup, "Rounding_Combobox",
+                        {tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
+                         QStringLiteral("20"), QStringLiteral("50")});
+    (new QVBoxLayout(roundingGroup))->addWidget(FRounding);
+    leftLayout->addWidget(roundingGroup);
+    leftLayout->addStretch();
+
+    auto *offsets = new QGroupBox(tr("Offsets"), this);
+    auto *form = new QFormLayout(offsets);
+    auto offsetRow = [offsets, form](const QString &aCaption, const char *aName, const QString &aHint,
+                                     TMySpinEdit *&aSpin) {
+        aSpin = NLSpin(offsets, aName, true);
+        aSpin->setToolTip(aHint);
+        auto *unit = NLUnitLabel(offsets, "", QStringLiteral("m"));
+        unit->setProperty(MarkedLabelProperty, MarkedLabelTag);
+        form->addRow(aCaption, NLWithUnit(offsets, aSpin, unit));
+    };
+    offsetRow(tr("Level offset (P4)"), "P4_SpinEdit",
+              tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"), FP4);
+    offsetRow(tr("Distance offset (P5)"), "P5_SpinEdit",
+              tr("Zero point distance from the high-end position of the float (Zero offset within the range)"), FP5);
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(offsets);
+    rightLayout->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+
+    connect(FMode, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::MeasurementMode_ComboBoxChange);
+    connect(FUnit, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::MeasurementUnit_ComboboxChange);
+    connect(FTemperature, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange);
+    connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::Rounding_ComboboxChange);
+    FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
+    FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
+}
+
+void TMeasureConfigFrame_NLx00::FillLists(int32_t aMode)
+{
+    const int32_t system = MertekEgysegRendszerType();
+    if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
+        return;
+    FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
+                          GetMeresModNum(), -1);
+    if (FUnit->count() == 0)
+        FUnit->setCurrentIndex(-1);
+}
+
+void TMeasureConfigFrame_NLx00::FillMeasureModeAndUnitLists()
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    if (!MeresiModAndMeasureUnitItemsTable()) {
+        for (TMyBaseComboBox *combo : {FMode, FUnit}) {
+            combo->clear();
+            combo->setCurrentIndex(-1);
+            combo->setEnabled(false);
+        }
+        return;
+    }
+    if (MertekEgysegRendszerType() == -1) {
+        FTableApplying = true;
+        SetMertekEgysegRendszerType(0);
+        FTableApplying = false;
+    }
+    FillLists(0);
+    SetMeasureModeIndex(FMode->currentIndex());
+}
+
+void TMeasureConfigFrame_NLx00::ApplyMertekEgysegRendszerType()
+{
+    if (FTableApplying)
+        return;
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillLists(FMode->currentIndex());
+}
+
+void TMeasureConfigFrame_NLx00::ApplyMertekegyseg(const QString &)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillLists(FMode->currentIndex());
+}
+
+QString TMeasureConfigFrame_NLx00::GetVolumeMassMertekegyseg() const { return FUnit->currentText(); }
+
+void TMeasureConfigFrame_NLx00::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Combo->setCurrentIndex(Value < Combo->count() ? Value : -1);
+}
+
+void TMeasureConfigFrame_NLx00::SetSpin(TMySpinEdit *Spin, float Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    Spin->SetValue(Value);
+}
+
+int32_t TMeasureConfigFrame_NLx00::MeasurementModeIndex() const { return FMode->currentIndex(); }
+
+void TMeasureConfigFrame_NLx00::SetMeasurementModeIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FMode->setCurrentIndex(Value < FMode->count() ? Value : -1);
+    FillLists(FMode->currentIndex());
+    SetMeasureModeIndex(FMode->currentIndex());
+}
+
+int32_t TMeasureConfigFrame_NLx00::MeasureUnitIndex() const { return FUnit->currentIndex(); }
+
+void TMeasureConfigFrame_NLx00::SetMeasureUnitIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FillLists(FMode->currentIndex());
+    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
+    SetMertekEgysegUnitIndex(Value);
+}
+
+int32_t TMeasureConfigFrame_NLx00::TemperatureMode_ItemIndex() const { return FTemperature->currentIndex(); }
+void TMeasureConfigFrame_NLx00::SetTemperatureMode_ItemIndex(int32_t Value) { SetCombo(FTemperature, Value); }
+int32_t TMeasureConfigFrame_NLx00::Rounding_ItemIndex() const { return FRounding->currentIndex(); }
+void TMeasureConfigFrame_NLx00::SetRounding_ItemIndex(int32_t Value) { SetCombo(FRounding, Value); }
+float TMeasureConfigFrame_NLx00::P4_Value() const { return float(FP4->Value()); }
+void TMeasureConfigFrame_NLx00::SetP4_Value(float Value) { SetSpin(FP4, Value); }
+float TMeasureConfigFrame_NLx00::P5_Value() const { return float(FP5->Value()); }
+void TMeasureConfigFrame_NLx00::SetP5_Value(float Value) { SetSpin(FP5, Value); }
+
+void TMeasureConfigFrame_NLx00::MeasurementMode_ComboBoxChange()
+{
+    const int32_t mode = FMode->currentIndex();
+    SetMeasureModeIndex(mode);
+    if (mode >= 0) {
+        {
+            TEventChangeGuard guard(FEventChangeDisabled);
+            FillLists(mode);
+        }
+        // The unit of the new mode is the device's unit too, even while the page is filled.
+        if (FUnit->currentIndex() >= 0) {
+            TEventChangeEnabler enabled(FEventChangeDisabled);
+            MeasurementUnit_ComboboxChange();
+        }
+    }
+    DoChange(1, 1, float(mode));
+}
+
+void TMeasureConfigFrame_NLx00::MeasurementUnit_ComboboxChange()
+{
+    const int32_t index = FUnit->currentIndex();
+    SetMertekEgysegUnitIndex(index);
+    DoChange(2, 2, float(index));
+}
+
+void TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange() { DoChange(2, 1, ComboValue(FTemperature)); }
+void TMeasureConfigFrame_NLx00::Rounding_ComboboxChange() { DoChange(3, 1, ComboValue(FRounding)); }
+
+// ================================================================ outputs
+
+TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent)
+{
+    setObjectName(QStringLiteral("OutputsFrm"));
+    auto *layout = new QVBoxLayout(this);
+    FCurrentGroup = new QGroupBox(tr("Current output"), this);
+    FCurrentGroup->setObjectName(QStringLiteral("CurrentOutputGroupBox"));
+    auto *form = new QFormLayout(FCurrentGroup);
+    FixOutputCurrentValue_SpinEdit = NLSpin(FCurrentGroup, "FixOutputCurrentValue_SpinEdit", true);
+    OutputValueFor4mA_SpinEdit = NLSpin(FCurrentGroup, "OutputValueFor4mA_SpinEdit", true);
+    OutputValueFor20mA_SpinEdit = NLSpin(FCurrentGroup, "OutputValueFor20mA_SpinEdit", true);
+    ErrorIndication_Combobox = NLCombo(FCurrentGroup, "ErrorIndication_Combobox",
+                                       {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
+    Unit4mALabel = NLUnitLabel(FCurrentGroup, "Unit4mALabel", GetMertekegyseg());
+    Unit20mALabel = NLUnitLabel(FCurrentGroup, "Unit20mALabel", GetMertekegyseg());
+    form->addRow(tr("Fix output current (P8)"),
+                 NLWithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit,
+                            NLUnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"))));
+    form->addRow(tr("Assignment of 4 mA (P10)"), NLWithUnit(FCurrentGroup, OutputValueFor4mA_SpinEdit, Unit4mALabel));
+    form->addRow(tr("Assignment of 20 mA (P11)"),
+                 NLWithUnit(FCurrentGroup, OutputValueFor20mA_SpinEdit, Unit20mALabel));
+    form->addRow(tr("Error indication by the current output:"), ErrorIndication_Combobox);
+    layout->addWidget(FCurrentGroup);
+    layout->addStretch(1);
+
+    FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(8, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
+    });
+    OutputValueFor4mA_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(10, 0, float(OutputValueFor4mA_SpinEdit->Value()));
+    });
+    OutputValueFor20mA_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(11, 0, float(OutputValueFor20mA_SpinEdit->Value()));
+    });
+    connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
+        if (Reporting())
+            DoChange(12, 1, ComboValue(ErrorIndication_Combobox));
+    });
+}
+
+void TOutputsFrame_NLx00::ApplyMertekegyseg(const QString &aUnit)
+{
+    Unit4mALabel->setText(aUnit);
+    Unit20mALabel->setText(aUnit);
+}
+
+void TOutputsFrame_NLx00::ApplyOutputValueFor4mA(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    OutputValueFor4mA_SpinEdit->SetValue(Value);
+}
+
+void TOutputsFrame_NLx00::ApplyOutputValueFor20mA(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    OutputValueFor20mA_SpinEdit->SetValue(Value);
+}
+
+void TOutputsFrame_NLx00::ApplyErrorIndication_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    ErrorIndication_Combobox->setCurrentIndex(Value < ErrorIndication_Combobox->count() ? Value : -1);
+}
+
+float TOutputsFrame_NLx00::FixOutputCurrent() const { return float(FixOutputCurrentValue_SpinEdit->Value()); }
+
+void TOutputsFrame_NLx00::SetFixOutputCurrent(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    FixOutputCurrentValue_SpinEdit->SetValue(Value);
+}
+
+// ---- NL700: generator and relay
+
+TOutputsFrame_NL700::TOutputsFrame_NL700(QWidget *parent) : TOutputsFrame_NLx00(parent)
+{
+    auto *currentForm = static_cast<QFormLayout *>(CurrentGroup()->layout());
+    CurrentGeneratorMode_ComboBox =
+        NLCombo(CurrentGroup(), "CurrentGeneratorMode_ComboBox", {tr("Automatic"), tr("Manual")});
+    currentForm->insertRow(0, tr("Current generator mode:"), CurrentGeneratorMode_ComboBox);
+
+    RelayGroupBox = new QGroupBox(tr("Relay output"), this);
+    RelayGroupBox->setObjectName(QStringLiteral("RelayGroupBox"));
+    auto *relayForm = new QFormLayout(RelayGroupBox);
+    RelayMode_ComboBox = NLCombo(RelayGroupBox, "RelayMode_ComboBox", {tr("Off"), tr("Primary Value")});
+    RelayFunction_ComboBox =
+        NLCombo(RelayGroupBox, "RelayFunction_ComboBox", {tr("Hysteresis"), tr("Window comparator")});
+    RelayInverted_ComboBox =
+        NLCombo(RelayGroupBox, "RelayInverted_ComboBox", {tr("Relay not inverted"), tr("Relay inverted")});
+    RelayEN_SpinEdit = NLSpin(RelayGroupBox, "RelayEN_SpinEdit", true);
+    RelayDEN_SpinEdit = NLSpin(RelayGroupBox, "RelayDEN_SpinEdit", true);
+    RelayDelay_SpinEdit = NLSpin(RelayGroupBox, "RelayDelay_SpinEdit", false);
+    RelayENUnitLabel = NLUnitLabel(RelayGroupBox, "RelayENUnitLabel", GetMertekegyseg());
+    RelayDENUnitLabel = NLUnitLabel(RelayGroupBox, "RelayDENUnitLabel", GetMertekegyseg());
+    relayForm->addRow(tr("Relay mode:"), RelayMode_ComboBox);
+    relayForm->addRow(tr("Relay function:"), RelayFunction_ComboBox);
+    relayForm->addRow(tr("Relay inverted:"), RelayInverted_ComboBox);
+    relayForm->addRow(tr("Energised value (EN):"), NLWithUnit(RelayGroupBox, RelayEN_SpinEdit, RelayENUnitLabel));
+    relayForm->addRow(tr("De-Energised value (DEN):"), NLWithUnit(RelayGroupBox, RelayDEN_SpinEdit, RelayDENUnitLabel));
+    relayForm->addRow(tr("Relay delay time:"),
+                      NLWithUnit(RelayGroupBox, RelayDelay_SpinEdit,
+                                 NLUnitLabel(RelayGroupBox, "UnitSecLabel", QStringLiteral("sec"))));
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(layout->count() - 1, RelayGroupBox);
+
+    connect(CurrentGeneratorMode_ComboBox, &QComboBox::activated, this, [this] {
+        ApplyGeneratorRule(CurrentGeneratorMode_ComboBox->currentIndex());
+        if (Reporting())
+            DoChange(12, 2, ComboValue(CurrentGeneratorMode_ComboBox));
+    });
+    connect(RelayMode_ComboBox, &QComboBox::activated, this, [this] {
+        ApplyRelayModeRule(RelayMode_ComboBox->currentIndex());
+        if (Reporting())
+            DoChange(13, 1, ComboValue(RelayMode_ComboBox));
+    });
+    connect(RelayFunction_ComboBox, &QComboBox::activated, this, [this] {
+        ApplyRelayFunctionRule(RelayFunction_ComboBox->currentIndex());
+        if (Reporting())
+            DoChange(13, 2, ComboValue(RelayFunction_ComboBox));
+    });
+    connect(RelayInverted_ComboBox, &QComboBox::activated, this, [this] {
+        if (Reporting())
+            DoChange(13, 3, ComboValue(RelayInverted_ComboBox));
+    });
+    RelayEN_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(14, 0, float(RelayEN_SpinEdit->Value()));
+    });
+    RelayDEN_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(15, 0, float(RelayDEN_SpinEdit->Value()));
+    });
+    RelayDelay_SpinEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(16, 0, float(RelayDelay_SpinEdit->IntegerValue()));
+    });
+}
+
+void TOutputsFrame_NL700::ApplyMertekegyseg(const QString &aUnit)
+{
+    TOutputsFrame_NLx00::ApplyMertekegyseg(aUnit);
+    RelayENUnitLabel->setText(aUnit);
+    RelayDENUnitLabel->setText(aUnit);
+}
+
+void TOutputsFrame_NL700::ApplyGeneratorRule(int32_t aMode)
+{
+    if (aMode != 0 && aMode != 1)
+        return;
+    const bool automatic = aMode == 0;
+    OutputValueFor4mA_SpinEdit->setEnabled(automatic);
+    OutputValueFor20mA_SpinEdit->setEnabled(automatic);
+    FixOutputCurrentValue_SpinEdit->setEnabled(!automatic);
+}
+
+void TOutputsFrame_NL700::ApplyRelayModeRule(int32_t aMode)
+{
+    if (aMode == 0) {
+        for (QWidget *control : std::initializer_list<QWidget *>{RelayInverted_ComboBox, RelayFunction_ComboBox,
+                                                                 RelayEN_SpinEdit, RelayDEN_SpinEdit,
+                                                                 RelayDelay_SpinEdit})
+            control->setEnabled(false);
+    } else if (aMode == 1) {
+        RelayInverted_ComboBox->setEnabled(true);
+        RelayFunction_ComboBox->setEnabled(true);
+        ApplyRelayFunctionRule(RelayFunction_ComboBox->currentIndex());
+    }
+}
+
+void TOutputsFrame_NL700::ApplyRelayFunctionRule(int32_t aFunction)
+{
+    if (aFunction < 0 || aFunction > 3)
+        return;
+    const bool levels = aFunction <= 1;
+    RelayEN_SpinEdit->setEnabled(levels);
+    RelayDEN_SpinEdit->setEnabled(levels);
+    RelayDelay_SpinEdit->setEnabled(true);
+}
+
+int32_t TOutputsFrame_NL700::CurrentGeneratorMode_ItemIndex() const
+{
+    return CurrentGeneratorMode_ComboBox->currentIndex();
+}
+
+void TOutputsFrame_NL700::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    CurrentGeneratorMode_ComboBox->setCurrentIndex(Value < CurrentGeneratorMode_ComboBox->count() ? Value : -1);
+    ApplyGeneratorRule(Value);
+}
+
+int32_t TOutputsFrame_NL700::RelayMukodesiMod_ItemIndex() const { return RelayMode_ComboBox->currentIndex(); }
+
+void TOutputsFrame_NL700::SetRelayMukodesiMod_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayMode_ComboBox->setCurrentIndex(Value < RelayMode_ComboBox->count() ? Value : -1);
+    ApplyRelayModeRule(Value);
+}
+
+int32_t TOutputsFrame_NL700::RelayFunction_ItemIndex() const { return RelayFunction_ComboBox->currentIndex(); }
+
+void TOutputsFrame_NL700::SetRelayFunction_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayFunction_ComboBox->setCurrentIndex(Value < RelayFunction_ComboBox->count() ? Value : -1);
+    ApplyRelayFunctionRule(Value);
+}
+
+int32_t TOutputsFrame_NL700::RelayInvertalas_ItemIndex() const { return RelayInverted_ComboBox->currentIndex(); }
+
+void TOutputsFrame_NL700::SetRelayInvertalas_ItemIndex(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayInverted_ComboBox->setCurrentIndex(Value < RelayInverted_ComboBox->count() ? Value : -1);
+}
+
+float TOutputsFrame_NL700::RelayMeghuzasiErtek() const { return float(RelayEN_SpinEdit->Value()); }
+
+void TOutputsFrame_NL700::SetRelayMeghuzasiErtek(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayEN_SpinEdit->SetValue(Value);
+}
+
+float TOutputsFrame_NL700::RelayElengedesiErtek() const { return float(RelayDEN_SpinEdit->Value()); }
+
+void TOutputsFrame_NL700::SetRelayElengedesiErtek(float Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayDEN_SpinEdit->SetValue(Value);
+}
+
+int32_t TOutputsFrame_NL700::RelayKesleltetesiErtek() const { return RelayDelay_SpinEdit->IntegerValue(); }
+
+void TOutputsFrame_NL700::SetRelayKesleltetesiErtek(int32_t Value)
+{
+    TEventChangeGuard guard(FFilling);
+    RelayDelay_SpinEdit->SetValue(Value);
+}
+
+// ================================================================ optimisation
+
+TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+{
+    setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    auto *layout = new QVBoxLayout(this);
+    auto *damping = new QGroupBox(tr("Damping"), this);
+    auto *form = new QFormLayout(damping);
+    Damping_SpinEdit = NLSpin(damping, "Damping_SpinEdit", false);
+    form->addRow(tr("Damping time:"), NLWithUnit(damping, Damping_SpinEdit,
+                                                 NLUnitLabel(damping, "DampingUnitLabel", QStringLiteral("sec"))));
+    layout->addWidget(damping);
+    layout->addWidget(SpecificGravityGroup(this, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
+    layout->addStretch(1);
+    Damping_SpinEdit->SetOnChange([this](QObject *) {
+        if (!FEventChangeDisabled)
+            DoChange(20, 0, float(Damping_SpinEdit->IntegerValue()));
+    });
+}
+
+void TMeasureOptimalizeFrame_NL700::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
+void TMeasureOptimalizeFrame_NL700::ApplySpecificGravityUnit(const QString &Value)
+{
+    SpecificGravityUnitLabel->setText(Value);
+}
+void TMeasureOptimalizeFrame_NL700::ApplyDampingTime(int32_t Value) { Damping_SpinEdit->SetValue(Value); }
+
+TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+{
+    setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    auto *layout = new QVBoxLayout(this);
+    auto *damping = new QGroupBox(tr("Damping"), this);
+    auto *form = new QFormLayout(damping);
+    Damping_ComboBox = NLCombo(damping, "Damping_ComboBox",
+                               {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")});
+    form->addRow(tr("Damping time:"), Damping_ComboBox);
+    layout->addWidget(damping);
+    layout->addWidget(SpecificGravityGroup(this, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
+    layout->addStretch(1);
+    connect(Damping_ComboBox, &QComboBox::activated, this,
+            [this] { DoChange(20, 0, ComboValue(Damping_ComboBox)); });
+}
+
+void TMeasureOptimalizeFrame_NL800::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
+void TMeasureOptimalizeFrame_NL800::ApplySpecificGravityUnit(const QString &Value)
+{
+    SpecificGravityUnitLabel->setText(Value);
+}
+void TMeasureOptimalizeFrame_NL800::ApplyDampingTime(int32_t Value)
+{
+    Damping_ComboBox->setCurrentIndex(Value >= 0 && Value < Damping_ComboBox->count() ? Value : -1);
+}
+
+// ================================================================ member tables
+
+namespace {
+
+QStringList Units(std::initializer_list<const char *> aUnits)
+{
+    QStringList list;
+    for (const char *unit : aUnits)
+        list << QString::fromUtf8(unit);
+    return list;
+}
+
+} // namespace
+
+const TNLxxxMemberTables &NL700MemberTables()
+{
+    static const TNLxxxMemberTables tables = [] {
+        const QStringList fix = {QString(EmptyFixText)};
+        return TNLxxxMemberTables{
+            4,
+            {Units({"Metric (EU)", "Imperial (US)"}), Units({"m", "cm", "mm"}), Units({"ft", "inch"})},
+            {Units({"Distance", "Level", "Volume", "Mass"}), fix, fix, Units({"m3", "litre"}), Units({"tons", "tons"}),
+             fix, fix, Units({"ft3", "gallon"}), Units({"lb (pound)", "tons"})},
+            Units({"Liquid level measurement"}),
+        };
+    }();
+    return tables;
+}
+
+const TNLxxxMemberTables &NL800MemberTables()
+{
+    static const TNLxxxMemberTables tables = [] {
+        const QStringList fix = {QString(EmptyFixText)};
+        return TNLxxxMemberTables{
+            5,
+            {Units({"Metric (EU)", "Imperial (US)"}), Units({"m", "cm"}), Units({"ft", "inch"})},
+            {Units({"Distance", "Level", "Level percentage", "Volume", "Volume percentage"}), fix, fix, {},
+             Units({"m3", "litre"}), {}, fix, fix, {}, Units({"ft3", "gallon"}), {}},
+            Units({"Liquid level measurement"}),
+        };
+    }();
+    return tables;
+}
+
+TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aEngineeringUnit,
+                                   const QString &aVolumeMassUnit)
+{
+    const QString percent = QStringLiteral("%");
+    switch (aMode) {
+    case 0:
+    case 1:
+        return {aEngineeringUnit, aEngineeringUnit, std::nullopt};
+    case 2:
+        if (aNL800)
+            return {percent, std::nullopt, std::nullopt};
+        return {aVolumeMassUnit, std::nullopt, aVolumeMassUnit};
+    case 3:
+        return {aVolumeMassUnit, std::nullopt, aVolumeMassUnit};
+    case 4:
+        if (aNL800)
+            return {percent, std::nullopt, std::nullopt};
+        return {};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// Four digits with leading zeros, as the device keeps its versions.
+QString FourDigits(double aValue)
+{
+    const long long value = std::isfinite(aValue) ? (long long)aValue : 0;
+    return QString::asprintf("%0.4lld", value);
+}
+
+} // namespace
+
+QString NL700SoftwareVersionText(uint16_t aParam, float aValue, const QString &aCurrentText)
+{
+    const QString bracket = QStringLiteral(" (");
+    const int at = aCurrentText.indexOf(bracket);
+    if (aParam == 96) {
+        const QString d = FourDigits(std::isfinite(aValue) ? std::round(double(aValue)) : 0);
+        const QString sub = d.mid(d.size() - 2, 1) + QLatin1Char('.') + d.right(1);
+        return (at >= 0 ? aCurrentText.left(at) : QString()) + bracket + sub + QLatin1Char(')');
+    }
+    if (aParam == 97) {
+        const QString d = FourDigits(std::isfinite(aValue) ? std::round(double(aValue)) : 0).right(4);
+        const QString version = d.left(1) + QLatin1Char(':') + d.mid(1, 1) + QLatin1Char('.') + d.mid(2, 2);
+        return version + (at >= 0 ? aCurrentText.mid(at) : QStringLiteral(" ()"));
+    }
+    return aCurrentText;
+}
+
+QString NL700HardwareVersionText(float aValue) { return FourDigits(std::isfinite(aValue) ? std::trunc(aValue) : 0); }

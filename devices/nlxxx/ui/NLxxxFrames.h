@@ -1,0 +1,217 @@
+#pragma once
+
+#include "BaseFrames.h"
+
+#include <QString>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class TMyBaseComboBox;
+class TMySpinEdit;
+
+// The pages of the NL700 and NL800 programming windows. Each control writes one
+// parameter digit through the frame's DoChange (parameter, digit selector, value);
+// the window fills the controls through the setters, which report nothing.
+
+// The "Measurement configuration" page of both members (P1-P5).
+class TMeasureConfigFrame_NLx00 : public TMeasureConfigFrame
+{
+    Q_OBJECT
+public:
+    explicit TMeasureConfigFrame_NLx00(QWidget *parent = nullptr);
+
+    int32_t MeasurementModeIndex() const;
+    // Selects the mode and raises the measure-mode event; reports nothing.
+    void SetMeasurementModeIndex(int32_t Value);
+    int32_t MeasureUnitIndex() const;
+    // Refills the unit list for the current mode, selects the unit and stores it.
+    void SetMeasureUnitIndex(int32_t Value);
+    int32_t TemperatureMode_ItemIndex() const;
+    void SetTemperatureMode_ItemIndex(int32_t Value);
+    int32_t Rounding_ItemIndex() const;
+    void SetRounding_ItemIndex(int32_t Value);
+    float P4_Value() const;
+    void SetP4_Value(float Value);
+    float P5_Value() const;
+    void SetP5_Value(float Value);
+
+    // --- the user's edits ---
+    void MeasurementMode_ComboBoxChange();
+    void MeasurementUnit_ComboboxChange();
+    void TemperatureMod_ComboboxChange();
+    void Rounding_ComboboxChange();
+
+    TMyBaseComboBox *MeasurementMode_ComboBox() const { return FMode; }
+    TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
+    TMyBaseComboBox *TemperatureMod_Combobox() const { return FTemperature; }
+    TMyBaseComboBox *Rounding_Combobox() const { return FRounding; }
+    TMySpinEdit *P4_SpinEdit() const { return FP4; }
+    TMySpinEdit *P5_SpinEdit() const { return FP5; }
+
+protected:
+    void FillMeasureModeAndUnitLists() override;
+    void ApplyMertekEgysegRendszerType() override;
+    void ApplyMertekegyseg(const QString &Value) override;
+    QString GetVolumeMassMertekegyseg() const override;
+
+private:
+    void FillLists(int32_t aMode);
+    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
+    void SetSpin(TMySpinEdit *Spin, float Value);
+
+    TMyBaseComboBox *FMode;
+    TMyBaseComboBox *FUnit;
+    TMyBaseComboBox *FTemperature;
+    TMyBaseComboBox *FRounding;
+    TMySpinEdit *FP4;
+    TMySpinEdit *FP5;
+    bool FTableApplying = false;
+};
+
+// The current output page of both members: 4 mA, 20 mA, fixed current and the error
+// indication.
+class TOutputsFrame_NLx00 : public TOutputsFrame
+{
+    Q_OBJECT
+public:
+    explicit TOutputsFrame_NLx00(QWidget *parent = nullptr);
+
+    float FixOutputCurrent() const;
+    void SetFixOutputCurrent(float Value);
+
+    TMySpinEdit *OutputValueFor4mA_SpinEdit = nullptr;
+    TMySpinEdit *OutputValueFor20mA_SpinEdit = nullptr;
+    TMySpinEdit *FixOutputCurrentValue_SpinEdit = nullptr;
+    TMyBaseComboBox *ErrorIndication_Combobox = nullptr;
+    QLabel *Unit4mALabel = nullptr;
+    QLabel *Unit20mALabel = nullptr;
+
+protected:
+    void ApplyMertekegyseg(const QString &aUnit) override;
+    void ApplyOutputValueFor4mA(float Value) override;
+    void ApplyOutputValueFor20mA(float Value) override;
+    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
+    bool Reporting() const { return !EventChangeDisabled() && !FFilling; }
+    QGroupBox *CurrentGroup() const { return FCurrentGroup; }
+
+    bool FFilling = false;
+
+private:
+    QGroupBox *FCurrentGroup = nullptr;
+};
+
+// The NL700's outputs page adds the current generator mode and the relay.
+//
+// Generator "Automatic" enables 4 mA and 20 mA and disables the fixed current,
+// "Manual" the reverse. Relay mode "Off" disables everything of the relay but the
+// mode; "Primary Value" enables the inversion and the function, and the function
+// decides EN, DEN and the delay: 0 or 1 enables all three, 2 or 3 disables EN and
+// DEN and keeps the delay. An index outside a list leaves the enabling as it is.
+class TOutputsFrame_NL700 : public TOutputsFrame_NLx00
+{
+    Q_OBJECT
+public:
+    explicit TOutputsFrame_NL700(QWidget *parent = nullptr);
+
+    int32_t CurrentGeneratorMode_ItemIndex() const;
+    void SetCurrentGeneratorMode_ItemIndex(int32_t Value);
+    int32_t RelayMukodesiMod_ItemIndex() const;
+    void SetRelayMukodesiMod_ItemIndex(int32_t Value);
+    int32_t RelayFunction_ItemIndex() const;
+    void SetRelayFunction_ItemIndex(int32_t Value);
+    int32_t RelayInvertalas_ItemIndex() const;
+    void SetRelayInvertalas_ItemIndex(int32_t Value);
+    float RelayMeghuzasiErtek() const;
+    void SetRelayMeghuzasiErtek(float Value);
+    float RelayElengedesiErtek() const;
+    void SetRelayElengedesiErtek(float Value);
+    int32_t RelayKesleltetesiErtek() const;
+    void SetRelayKesleltetesiErtek(int32_t Value);
+
+    TMyBaseComboBox *CurrentGeneratorMode_ComboBox = nullptr;
+    QGroupBox *RelayGroupBox = nullptr;
+    TMyBaseComboBox *RelayMode_ComboBox = nullptr;
+    TMyBaseComboBox *RelayFunction_ComboBox = nullptr;
+    TMyBaseComboBox *RelayInverted_ComboBox = nullptr;
+    TMySpinEdit *RelayEN_SpinEdit = nullptr;
+    TMySpinEdit *RelayDEN_SpinEdit = nullptr;
+    TMySpinEdit *RelayDelay_SpinEdit = nullptr;
+    QLabel *RelayENUnitLabel = nullptr;
+    QLabel *RelayDENUnitLabel = nullptr;
+
+protected:
+    void ApplyMertekegyseg(const QString &aUnit) override;
+
+private:
+    void ApplyGeneratorRule(int32_t aMode);
+    void ApplyRelayModeRule(int32_t aMode);
+    void ApplyRelayFunctionRule(int32_t aFunction);
+};
+
+// The NL700's optimisation page: damping in whole seconds and the specific gravity.
+class TMeasureOptimalizeFrame_NL700 : public TMeasureOptimalizeFrame
+{
+    Q_OBJECT
+public:
+    explicit TMeasureOptimalizeFrame_NL700(QWidget *parent = nullptr);
+
+    TMySpinEdit *Damping_SpinEdit = nullptr;
+    TMySpinEdit *SpecificGravity_SpinEdit = nullptr;
+    QLabel *SpecificGravityUnitLabel = nullptr;
+
+protected:
+    void ApplySpecificGravity(float Value) override;
+    void ApplySpecificGravityUnit(const QString &Value) override;
+    void ApplyDampingTime(int32_t Value) override;
+};
+
+// The NL800's optimisation page: damping chosen from a list (its index is written).
+class TMeasureOptimalizeFrame_NL800 : public TMeasureOptimalizeFrame
+{
+    Q_OBJECT
+public:
+    explicit TMeasureOptimalizeFrame_NL800(QWidget *parent = nullptr);
+
+    TMyBaseComboBox *Damping_ComboBox = nullptr;
+    TMySpinEdit *SpecificGravity_SpinEdit = nullptr;
+    QLabel *SpecificGravityUnitLabel = nullptr;
+
+protected:
+    void ApplySpecificGravity(float Value) override;
+    void ApplySpecificGravityUnit(const QString &Value) override;
+    void ApplyDampingTime(int32_t Value) override;
+};
+
+// What the programming windows of the two members differ in: their value lists
+// and their mode count.
+struct TNLxxxMemberTables
+{
+    int32_t ModeCount;
+    TMultiStrings CalcSystemAndUnits; // "Mertekegyseg_rendszer", then the EU and US units
+    TMultiStrings MeasureModeAndUnits; // the modes, then the units of each mode per system
+    QStringList OperatingModes;
+};
+const TNLxxxMemberTables &NL700MemberTables();
+const TNLxxxMemberTables &NL800MemberTables();
+
+// Which units a change of the measurement mode sets: the outputs page's unit and the
+// linearisation input and output units (an empty optional: left as it is).
+struct TNLxxxUnitRefresh
+{
+    std::optional<QString> OutputsUnit;
+    std::optional<QString> VMTInputUnit;
+    std::optional<QString> VMTOutputUnit;
+};
+// The units for a mode of a member (aNL800 false: the NL700), with the engineering
+// unit and the measurement configuration page's volume or mass unit.
+TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aEngineeringUnit,
+                                   const QString &aVolumeMassUnit);
+
+// The NL700's version texts from the read parameters: P97 gives the software version
+// "d1:d2.d3d4", P96 its sub-version "d3.d4" in brackets after it; each keeps the other
+// part of the current text. P98 gives the hardware version. Another parameter leaves
+// the text as it is.
+QString NL700SoftwareVersionText(uint16_t aParam, float aValue, const QString &aCurrentText);
+QString NL700HardwareVersionText(float aValue);
