@@ -119,6 +119,8 @@ TEST(HartSimHR200, TheExampleOverridesTheDefaultsWithItsEntries)
     EXPECT_EQ(HR200SubReply(old, 48).second, QByteArray(16, ' ')); // no maker serial number
     EXPECT_EQ(HR200SubReply(old, 4).second.left(6), QByteArray::fromHex("000000000400"));
     EXPECT_FLOAT_EQ(float(old.Maker->Parameters.at(97).Value), 1.99f);
+    EXPECT_EQ(old.Maker->Parameters.at(10).Value, 2.0); // mmH2O
+    EXPECT_FLOAT_EQ(float(old.Maker->Parameters.at(22).Value), 0.1f); // the defaults stay
     const THartSimReply r = HR200Ask(old, 128);
     ASSERT_EQ(r.Data.size(), 22);
     EXPECT_EQ(uint8_t(r.Data.at(4)), 239);

@@ -110,13 +110,15 @@ THartSimPersonality HartSimHR200Personality()
         d.AdditionalStatus = QByteArray(9, '\0');
         THartSimMaker maker;
         maker.StatusBits = 0;
-        // The settings the programming window reads: the range (P0, P1 in the display
-        // unit; P2, P3 in mbar), damping (P5), the P10 unit code, density and offset
-        // (P11, P12), the sensor range and span limits (P20-P24) and the firmware
-        // version as a decimal number (P97).
+        // The settings the programming window reads: the range (P0, P1 in the P10 unit;
+        // P2, P3 in mbar), density (P5), the P10 application code (digit 1 the unit:
+        // 0 mbar), the temperature unit (P11), the error indication (P12), the sensor
+        // range in mbar (P20, P21), the minimum span and its warning as fractions of full
+        // scale (P22, P23), the damping time (P24) and the firmware version as a
+        // decimal number (P97).
         maker.SetParameters({{0, P(0)},       {1, P(1000)},    {2, P(0)},      {3, P(1000)},   {5, P(1.0)},
-                             {10, P(0)},      {11, P(1.0)},    {12, P(0)},     {20, P(0)},     {21, P(1000)},
-                             {22, P(0.1)},    {23, P(0.2)},    {24, P(0)},     {97, P(2.14)}});
+                             {10, P(0)},      {11, P(32)},     {12, P(0)},     {20, P(0)},     {21, P(1000)},
+                             {22, P(0.1)},    {23, P(0.2)},    {24, P(1.0)},   {97, P(2.14)}});
         d.Maker = maker;
         THartSimSubCmd sub;
         sub.FactoryEnterCode = hartost::HR200FactoryEnterCode;
