@@ -15,6 +15,7 @@ public:
 
     using TDev_HartOstGeneric::TDev_HartOstGeneric;
 
+    QString GetParameterListResName() const override { return QStringLiteral("DevOstHR200_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstHR200_Device"); }
 
     THART_OstHR200 *Engine() const;

@@ -9,6 +9,7 @@
 #include "HartSimWvxxxx.h"
 #include "HartSimT600.h"
 #include "HartSimNLxxx.h"
+#include "HartSimHR200.h"
 
 #include <algorithm>
 #include <mutex>
@@ -32,6 +33,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimWvxxxxPersonality());
     rows.push_back(HartSimT600Personality());
     rows.push_back(HartSimNLxxxPersonality());
+    rows.push_back(HartSimHR200Personality());
     return rows;
 }
 
