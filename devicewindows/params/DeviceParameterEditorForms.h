@@ -142,6 +142,15 @@ protected:
     void FollowCheckedRows();
     void SetDownloadModeEnabled(bool aOn);
     void SetQuickMode(bool aOn) { FQuickMode = aOn; }
+    void SetAnyError(bool aOn) { FAnyError = aOn; }
+    // Saves the checked (or download-marked) items of a holder, with the save dialog
+    // when no name is preset; whether anything was saved.
+    bool SaveHolderToFile(TParameterHolder *aHolder);
+    void SetSaveFilename(const QString &aName, bool aOverwrite)
+    {
+        FSaveFilename = aName;
+        FSaveFileOverWrite = aOverwrite;
+    }
     // The load action's flow with the preset name (empty: ask).
     void RunLoad();
     QString LoadFilename() const { return FLoadFilename; }
@@ -155,7 +164,6 @@ private:
     void BorrowNetworkEvents();
     void GiveBackNetworkEvents();
     THARTNetworkExchangeHandlers OwnExchangeHandlers();
-    bool SaveHolderToFile(TParameterHolder *aHolder);
     void AfterShowMessage();
 
     void LoadProgress(int32_t aTotal, int32_t aPosition);
