@@ -213,15 +213,7 @@ void TDeviceParameterEditorForm::BindSaveAndLoaderEvents()
                                               bool &match) { MatchLoadedDeviceInfo(device, loaded, match); });
     sl->SetOnLoadedDeviceInfoMismatch([this](QObject *, TDeviceIdentData *selected, TDeviceIdentData *loaded,
                                              bool &loadingContinue) {
-        const QString loadedName = loaded ? loaded->TypeName() : QString();
-        const int loadedType = loaded ? loaded->TypeID() : 0;
-        const bool known = loaded && !KnownDeviceTypeName(loaded->FactoryID(), loaded->TypeID()).isEmpty();
-        const QString text = known ? DeviceTypeMismatchText(selected ? selected->TypeName() : QString(),
-                                                            KnownDeviceTypeName(loaded->FactoryID(), loaded->TypeID()))
-                                   : UnknownDeviceTypeText(loadedName, loadedType);
-        loadingContinue = DialogService().MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrYes;
-        if (loadingContinue)
-            SetLoadedTypeText(LoadedDeviceType_StaticText->text(), true);
+        LoadedDeviceInfoMismatch(selected, loaded, loadingContinue);
     });
     sl->SetOnStartCheckParametersMatching([this](QObject *, int32_t count) {
         ShowWait(EditorText("Checking parameters..."), count, false);
@@ -229,7 +221,7 @@ void TDeviceParameterEditorForm::BindSaveAndLoaderEvents()
     sl->SetOnProgressParametersMatching([this](QObject *, int32_t count, int32_t position) {
         FWaitProgressForm->UpdateProgressBar(count, position + 1);
     });
-    sl->SetOnEndCheckParametersMatching([this](QObject *, bool success) { EndCheckParametersMatching(success); });
+    sl->SetOnEndCheckParametersMatching([this](QObject *, bool success) { MatchingEnded(success); });
     // What does not fit stays in the temporary holder for the user to correct.
     sl->SetOnParameterMatchingError(
         [](QObject *, TParameterHolder *, TParameterHolder *, TApplyParameters &answer) { answer = mCancelParameter; });
@@ -338,6 +330,20 @@ void TDeviceParameterEditorForm::ShowLoadedDeviceInfo(TDeviceIdentData *aLoaded)
 }
 
 void TDeviceParameterEditorForm::MatchLoadedDeviceInfo(TDeviceIdentData *, TDeviceIdentData *, bool &) {}
+
+void TDeviceParameterEditorForm::LoadedDeviceInfoMismatch(TDeviceIdentData *aSelected, TDeviceIdentData *aLoaded,
+                                                          bool &aLoadingContinue)
+{
+    const QString loadedName = aLoaded ? aLoaded->TypeName() : QString();
+    const int loadedType = aLoaded ? aLoaded->TypeID() : 0;
+    const QString knownName = aLoaded ? KnownDeviceTypeName(aLoaded->FactoryID(), aLoaded->TypeID()) : QString();
+    const QString text = !knownName.isEmpty()
+                             ? DeviceTypeMismatchText(aSelected ? aSelected->TypeName() : QString(), knownName)
+                             : UnknownDeviceTypeText(loadedName, loadedType);
+    aLoadingContinue = DialogService().MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrYes;
+    if (aLoadingContinue)
+        SetLoadedTypeText(LoadedDeviceType_StaticText->text(), true);
+}
 
 void TDeviceParameterEditorForm::SetLoadedTypeText(const QString &aText, bool aWarning)
 {
@@ -470,7 +476,7 @@ void TDeviceParameterEditorForm::RunLoad()
         && FParameterSaveAndLoader->LastErrorCodeATLoad() == parfile::ErrNone) {
         // A device without parameter definitions checks nothing: the file's values
         // wait in the list like values that did not fit, and the user is told so.
-        EndCheckParametersMatching(false);
+        MatchingEnded(false);
     }
     if (loaded > 0)
         FNewParamHolderLoadedOk = true;
@@ -506,10 +512,15 @@ void TDeviceParameterEditorForm::LoadCompleted(int32_t, int32_t)
         DownloadClick();
 }
 
-void TDeviceParameterEditorForm::EndCheckParametersMatching(bool aSuccess)
+void TDeviceParameterEditorForm::MatchingEnded(bool aSuccess)
 {
     FMatchingEnded = true;
     CloseWait();
+    EndCheckParametersMatching(aSuccess);
+}
+
+void TDeviceParameterEditorForm::EndCheckParametersMatching(bool aSuccess)
+{
     if (aSuccess) {
         FNewParamHolderLoadedOk = true;
         if (!FQuickMode)

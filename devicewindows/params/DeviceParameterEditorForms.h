@@ -122,6 +122,13 @@ protected:
     virtual void MatchLoadedDeviceInfo(TDeviceIdentData *aDevice, TDeviceIdentData *aLoaded, bool &aMatch);
     // The name of a known device type; empty when the type is unknown.
     virtual QString KnownDeviceTypeName(uint16_t aFactoryId, uint16_t aTypeId) const;
+    // A file of another device type: whether the load goes on. The generic window
+    // asks, naming the loaded type when it is known.
+    virtual void LoadedDeviceInfoMismatch(TDeviceIdentData *aSelected, TDeviceIdentData *aLoaded,
+                                          bool &aLoadingContinue);
+    // The check of a loaded file ended (the wait form is closed already): the
+    // generic window tells the outcome and sets Apply and Download by it.
+    virtual void EndCheckParametersMatching(bool aSuccess);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -135,6 +142,15 @@ protected:
     void FollowCheckedRows();
     void SetDownloadModeEnabled(bool aOn);
     void SetQuickMode(bool aOn) { FQuickMode = aOn; }
+    void SetAnyError(bool aOn) { FAnyError = aOn; }
+    // Saves the checked (or download-marked) items of a holder, with the save dialog
+    // when no name is preset; whether anything was saved.
+    bool SaveHolderToFile(TParameterHolder *aHolder);
+    void SetSaveFilename(const QString &aName, bool aOverwrite)
+    {
+        FSaveFilename = aName;
+        FSaveFileOverWrite = aOverwrite;
+    }
     // The load action's flow with the preset name (empty: ask).
     void RunLoad();
     QString LoadFilename() const { return FLoadFilename; }
@@ -148,12 +164,11 @@ private:
     void BorrowNetworkEvents();
     void GiveBackNetworkEvents();
     THARTNetworkExchangeHandlers OwnExchangeHandlers();
-    bool SaveHolderToFile(TParameterHolder *aHolder);
     void AfterShowMessage();
 
     void LoadProgress(int32_t aTotal, int32_t aPosition);
     void LoadCompleted(int32_t aCount, int32_t aError);
-    void EndCheckParametersMatching(bool aSuccess);
+    void MatchingEnded(bool aSuccess);
     void BatchStart(uint8_t aIndex, uint8_t aCount, TSystemStatus aState);
     void BatchProgress(bool aQuery, uint8_t aCount, uint8_t aBatchIndex, uint8_t aCommand);
     void BatchCancelAsked(bool &aEnabled);

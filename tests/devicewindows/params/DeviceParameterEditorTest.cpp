@@ -180,6 +180,64 @@ TEST_F(DeviceParameterEditor, DeviceTypeMismatchAsksWithTheTypeNames)
     EXPECT_TRUE(Editor->LoadedDeviceType_StaticText->property("warning").toBool());
 }
 
+namespace {
+// A family editor taking over the type mismatch and the end of the check.
+class TFamilyHookEditor : public TDeviceParameterEditorForm
+{
+public:
+    using TDeviceParameterEditorForm::TDeviceParameterEditorForm;
+    QStringList Seen;
+    bool GoOn = true;
+
+protected:
+    void LoadedDeviceInfoMismatch(TDeviceIdentData *, TDeviceIdentData *aLoaded, bool &aLoadingContinue) override
+    {
+        Seen << QStringLiteral("mismatch %1").arg(aLoaded ? aLoaded->TypeID() : -1);
+        aLoadingContinue = GoOn;
+    }
+    void EndCheckParametersMatching(bool aSuccess) override
+    {
+        Seen << QStringLiteral("end %1").arg(aSuccess);
+        TDeviceParameterEditorForm::EndCheckParametersMatching(aSuccess);
+    }
+};
+} // namespace
+
+// The generic window's own answers to both are covered above and unchanged; a
+// family window answers them itself and may keep the generic end.
+TEST_F(DeviceParameterEditor, AFamilyEditorAnswersTheTypeMismatchAndTheEndOfTheCheckItself)
+{
+    Editor.reset();
+    std::unique_ptr<TFamilyHookEditor> family(NewObject<TFamilyHookEditor>(&Net, Device));
+    ASSERT_TRUE(WriteParameterFile(Path("kl.par"), 151, 1, {{1, 50}}));
+    ASSERT_TRUE(WriteParameterFile(Path("wrong.par"), 151, 10, {{1, 21}, {2, 500}}));
+    // No question to the user: the family window said go on.
+    Dialogs.ExpectOpenFile(Path("kl.par"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The checking parameters are completed successfully!"));
+    family->LoadFromFileGomb->click();
+    EXPECT_EQ(family->Seen, (QStringList{QStringLiteral("mismatch 1"), QStringLiteral("end 1")}));
+    EXPECT_FLOAT_EQ(Item(1)->Value(), 50.0f);
+    EXPECT_TRUE(family->DownloadToDeviceGomb->isEnabled());
+    EXPECT_TRUE(family->ContentPanel()->isEnabled());
+
+    family->Seen.clear();
+    Dialogs.ExpectOpenFile(Path("wrong.par"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error checking of the parameters!"));
+    family->LoadFromFileGomb->click();
+    EXPECT_EQ(family->Seen, (QStringList{QStringLiteral("end 0")}));
+    EXPECT_TRUE(family->ApplyAllGomb->isEnabled());
+    EXPECT_FALSE(family->DownloadToDeviceGomb->isEnabled());
+
+    // Stopping at the mismatch loads nothing and ends no check.
+    family->Seen.clear();
+    family->GoOn = false;
+    Dialogs.ExpectOpenFile(Path("kl.par"));
+    family->LoadFromFileGomb->click();
+    EXPECT_EQ(family->Seen, (QStringList{QStringLiteral("mismatch 1")}));
+    EXPECT_FLOAT_EQ(Item(1)->Value(), 50.0f);
+    family.reset();
+}
+
 TEST_F(DeviceParameterEditor, OutOfRangeValueWaitsForCorrectionAndApply)
 {
     ASSERT_TRUE(WriteParameterFile(Path("wrong.par"), 151, 10, {{1, 21}, {2, 500}}));

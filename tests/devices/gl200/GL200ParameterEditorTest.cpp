@@ -1,0 +1,208 @@
+// The GL200's parameter editor on its controller, in a temporary folder with scripted
+// dialogs: the volume table travels in the file's pairs, files of either maker's
+// GL200 load, other devices' files are refused, and a file whose P21 does not count
+// its pairs changes nothing.
+
+#include "DevHartOstGL200.h"
+#include "DevHartTestUtil.h"
+#include "DevIdentDataHolder.h"
+#include "GL200ParameterEditorForm.h"
+#include "GL200ParameterFile.h"
+#include "HARTNameTables.h"
+#include "HARTOstGL200.h"
+#include "HartNetworkTestUtil.h"
+#include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
+#include "ScriptedDialogService.h"
+#include "VMTContainer.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace hartnettest;
+using namespace devharttest;
+
+namespace {
+
+TDevice GL200KeyOf(uint16_t aMaker) { return TDevice{true, 0, 0x000200, aMaker, 236, 1, 5}; }
+
+class GL200ParameterEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs.OnUnexpected = [](const TScriptedDialogService::TRequest &r) {
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        };
+    }
+    void TearDown() override { EXPECT_TRUE(Dialogs.AllAnsweredAsScripted()); }
+
+    static TDev_HartOstGL200 *AddGL200(TNetFixture &aFix, uint16_t aMaker)
+    {
+        return aFix.Net.AddController<TDev_HartOstGL200>(GL200KeyOf(aMaker));
+    }
+    TDev_HartOstGL200 *AddGL200(uint16_t aMaker) { return AddGL200(Fix, aMaker); }
+    static std::unique_ptr<TDevOstGL200ParameterEditorForm> EditorOf(TDev_HartOstGL200 *aDevice)
+    {
+        return std::unique_ptr<TDevOstGL200ParameterEditorForm>(
+            NewObject<TDevOstGL200ParameterEditorForm>(aDevice->Engine(), aDevice));
+    }
+    static TParameterItem *P(TDev_HartOstGL200 *aDevice, int aP)
+    {
+        return aDevice->DeviceParameterHolder()->Parameters()->GetItemByPID(aP);
+    }
+    // The table with aPoints points (level 100 (k+1) mm, volume k + 1) and P21 = aP21.
+    static void FillTable(TDev_HartOstGL200 *aDevice, int aPoints, float aP21)
+    {
+        TVMTHolder *table = aDevice->Engine()->VMTTable();
+        table->SetTableSize(aPoints);
+        for (int k = 0; k < aPoints; ++k) {
+            table->GetItem(k)->SetInputValue(100.0f * (k + 1));
+            table->GetItem(k)->SetOutputValue(float(k + 1));
+        }
+        P(aDevice, gl200::VMTPointCountP)->AssignValueFromDevice(aP21);
+    }
+    // What a file holds: loaded into a fresh GL200 whose P21 and pairs hold -1 before,
+    // so what the file did not carry stays -1.
+    static std::map<int, float> FileValues(const QString &aFile)
+    {
+        TNetFixture fix(false);
+        TDev_HartOstGL200 *fresh = AddGL200(fix, 69);
+        P(fresh, gl200::VMTPointCountP)->AssignValueFromDevice(-1);
+        for (int p = gl200::VMTPairFirstP; p <= gl200::VMTPairLastP; ++p)
+            if (TParameterItem *item = P(fresh, p))
+                item->AssignValueFromDevice(-1);
+        auto editor = EditorOf(fresh);
+        EXPECT_EQ(editor->LoadFromFile(false, aFile), 1);
+        std::map<int, float> values;
+        if (P(fresh, gl200::VMTPointCountP)->Value() != -1)
+            values[gl200::VMTPointCountP] = P(fresh, gl200::VMTPointCountP)->Value();
+        for (int p = gl200::VMTPairFirstP; p <= gl200::VMTPairLastP; ++p)
+            if (P(fresh, p) && P(fresh, p)->Value() != -1)
+                values[p] = P(fresh, p)->Value();
+        return values;
+    }
+    QString Path(const char *aName) const { return Dir.filePath(QString::fromLatin1(aName)); }
+
+    TScriptedDialogService Dialogs;
+    QTemporaryDir Dir;
+    TFakeWindows Windows;
+    TNetFixture Fix{false};
+};
+
+} // namespace
+
+TEST_F(GL200ParameterEditor, SavingWritesP21AndOnlyTheUsedPairsAndLeavesNoMarkBehind)
+{
+    struct C
+    {
+        int Points;
+        float P21;
+        int Pairs;
+    };
+    for (const C &c : {C{20, 20, 20}, C{3, 3, 3}, C{3, 0, 0}}) {
+        SCOPED_TRACE(c.Points);
+        TNetFixture fix(false);
+        TDev_HartOstGL200 *device = AddGL200(fix, 69);
+        FillTable(device, c.Points, c.P21);
+        auto editor = EditorOf(device);
+        const QString file = Path("save.par");
+        EXPECT_EQ(editor->SaveToFile(file), 1);
+        EXPECT_TRUE(editor->LastSaveSucceeded());
+        const std::map<int, float> values = FileValues(file);
+        ASSERT_TRUE(values.count(gl200::VMTPointCountP));
+        EXPECT_FLOAT_EQ(values.at(gl200::VMTPointCountP), c.P21);
+        for (int p = gl200::VMTPairFirstP; p <= gl200::VMTPairLastP; ++p) {
+            const int pair = (p - gl200::VMTPairFirstP) / 2;
+            EXPECT_EQ(values.count(p) == 1, pair < c.Pairs) << p;
+            if (pair < c.Pairs)
+                EXPECT_FLOAT_EQ(values.at(p), p % 2 == 0 ? 100.0f * (pair + 1) : float(pair + 1)) << p;
+        }
+        TParameterItems *items = device->DeviceParameterHolder()->Parameters();
+        for (int i = 0; i < items->Count(); ++i)
+            EXPECT_FALSE(items->GetItem(i)->CheckedForDownloadUpload()) << items->GetItem(i)->ParameterNumberID();
+        for (int p = gl200::VMTPairFirstP; p <= gl200::VMTPairLastP; ++p) {
+            if (TParameterItem *item = P(device, p)) {
+                EXPECT_FALSE(item->Used()) << p;
+                EXPECT_FALSE(item->Checked()) << p;
+            }
+        }
+    }
+}
+
+TEST_F(GL200ParameterEditor, AFileOfEitherMakersGL200LoadsTheTableIntoEither)
+{
+    for (const auto &[from, into] : {std::pair{69, 151}, std::pair{151, 69}, std::pair{69, 69}}) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(from).arg(into).toStdString());
+        TNetFixture sourceNet(false), targetNet(false);
+        TDev_HartOstGL200 *source = AddGL200(sourceNet, uint16_t(from));
+        FillTable(source, 4, 4);
+        EditorOf(source)->SaveToFile(Path("table.par"));
+        TDev_HartOstGL200 *target = AddGL200(targetNet, uint16_t(into));
+        target->Engine()->VMTTable()->SetTableSize(0);
+        auto editor = EditorOf(target);
+        EXPECT_EQ(editor->LoadFromFile(false, Path("table.par")), 1);
+        EXPECT_FLOAT_EQ(P(target, gl200::VMTPointCountP)->Value(), 4.0f);
+        TVMTHolder *table = target->Engine()->VMTTable();
+        ASSERT_EQ(table->GetTableSize(), 4);
+        EXPECT_FLOAT_EQ(table->GetItem(3)->InputValue(), 400.0f);
+        EXPECT_FLOAT_EQ(table->GetItem(3)->OutputValue(), 4.0f);
+    }
+}
+
+TEST_F(GL200ParameterEditor, AnotherMakersOrAnotherTypesFileIsRefusedWithItsMessage)
+{
+    TDev_HartOstGL200 *device = AddGL200(69);
+    FillTable(device, 2, 2);
+    EditorOf(device)->SaveToFile(Path("own.par"));
+    struct C
+    {
+        uint16_t Maker, Type;
+    };
+    for (const C &c : {C{70, 236}, C{151, 10}}) {
+        SCOPED_TRACE(c.Maker);
+        // A file of another device.
+        TParameterHolder content;
+        TParameterItem *item = content.Parameters()->AddUsed();
+        item->SetParameterNumberID(1);
+        item->SetParamGroup(pt_Normal);
+        item->SetValueType(t_pvalue_single);
+        item->SetValue(1);
+        item->SetChecked(true);
+        TDeviceIdentData info;
+        info.SetFactoryID(c.Maker);
+        info.SetTypeID(c.Type);
+        TParameterSaveAndLoader saver;
+        saver.SetSaveLoadParameterHolder(&content);
+        saver.SetDeviceInfo(&info);
+        const QString file = Path("other.par");
+        ASSERT_EQ(saver.SaveToFile(file, true), 1);
+        const float before = P(device, gl200::VMTPointCountP)->Value();
+        auto editor = EditorOf(device);
+        const QString known = GetDevTypeStrByID(c.Type, c.Maker);
+        Dialogs.ExpectMessageDlg(mrOk, known.isEmpty()
+                                           ? TDevOstGL200ParameterEditorForm::UnknownTypeText(info.TypeName(), c.Type)
+                                           : TDevOstGL200ParameterEditorForm::MismatchText(
+                                                 editor->DeviceInfo()->TypeName(), known));
+        EXPECT_EQ(editor->LoadFromFile(false, file), 0);
+        EXPECT_FLOAT_EQ(P(device, gl200::VMTPointCountP)->Value(), before);
+        EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 2);
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST_F(GL200ParameterEditor, AFileWhoseP21DoesNotCountItsPairsFailsAndChangesNothing)
+{
+    TDev_HartOstGL200 *device = AddGL200(69);
+    FillTable(device, 2, 3); // P21 says 3, the file carries 2 pairs
+    EditorOf(device)->SaveToFile(Path("bad.par"));
+    FillTable(device, 5, 5);
+    auto editor = EditorOf(device);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
+    EXPECT_EQ(editor->LoadFromFile(true, Path("bad.par")), 0);
+    EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
+    EXPECT_FALSE(editor->DownloadToDeviceGomb->isEnabled());
+    EXPECT_FLOAT_EQ(P(device, gl200::VMTPointCountP)->Value(), 5.0f);
+    EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 5);
+}
