@@ -14,7 +14,7 @@ THART_OstK700Common *TDev_HARTOstK700::Engine() const
 
 // ---- windows, by class name
 
-// Until the family's programming window is registered, the maker's one serves.
+// Without the family's window registered (a build without the family's windows), the maker's one serves.
 void TDev_HARTOstK700::CreateDevProgWin()
 {
     FProgWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, ProgWindowName(FamilyName()),

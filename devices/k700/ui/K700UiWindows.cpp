@@ -3,12 +3,22 @@
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
 #include "K700EchoWindows.h"
+#include "K700PrgWindows.h"
 #include "K700Windows.h"
 #include "WindowPlacement.h"
 
 namespace {
 
 QString Name(QString (*aName)(const QString &), const char *aFamily) { return aName(QString::fromLatin1(aFamily)); }
+
+template <class TForm> void RegisterProgWindow(const char *aFamily)
+{
+    TDevWindowFactory::Instance().ProgWins.insert(
+        Name(&TDev_HARTOstK700::ProgWindowName, aFamily),
+        [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters) -> IDevProgWindow * {
+            return THARTGenericPrgWForm::Create<TForm>(Owner, Parameters, uint8_t(DevID));
+        });
+}
 
 // A measurement window comes up as it is asked for, while polling fills it.
 template <class TForm> void RegisterMeasWindow(const char *aFamily)
@@ -61,6 +71,8 @@ template <class TForm> void RegisterEchoMapWindow(const char *aFamily)
 
 void RegisterK700UiWindows()
 {
+    RegisterProgWindow<THARTOstKR700PrgWForm>("KR700");
+    RegisterProgWindow<THARTOstKV700PrgWForm>("KV700");
     RegisterMeasWindow<THARTOstKR700MeasWForm>("KR700");
     RegisterMeasWindow<THARTOstKV700MeasWForm>("KV700");
     RegisterTrendWindow<THARTOstKR700TrendWindow>("KR700");

@@ -86,6 +86,7 @@ TEST(K700Controllers, TheFamilyRegistrationNamesEveryWindowAndTheKV700HasNoFacto
     const TDevWindowFactory &f = TDevWindowFactory::Instance();
     for (const char *family : {"KR700", "KV700"}) {
         const QString name = QString::fromLatin1(family);
+        EXPECT_TRUE(f.ProgWins.contains(TDev_HARTOstK700::ProgWindowName(name))) << family;
         EXPECT_TRUE(f.MeasWins.contains(TDev_HARTOstK700::MeasWindowName(name))) << family;
         EXPECT_TRUE(f.TrendWins.contains(TDev_HARTOstK700::TrendWindowName(name))) << family;
         EXPECT_TRUE(f.StatusWins.contains(TDev_HARTOstK700::StatusWindowName(name))) << family;
