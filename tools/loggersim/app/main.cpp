@@ -60,6 +60,10 @@ int main(int argc, char **argv)
         return 1;
     }
     THartSimPortLink portLink;
+    // Behind its adapter the port stands for the adapter, so the reader offers it in
+    // the adapter mode too.
+    if (config.Adapter.Present)
+        portLink.SetKnownModemRow(QStringLiteral("KUL703-9"));
     QString linkError;
     if (!portLink.Open(sim.PortName(), parser.value(link), parser.isSet(registerPort), &linkError)) {
         QTextStream(stderr) << "loggersim: " << linkError << '\n';
