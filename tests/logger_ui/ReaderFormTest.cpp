@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -139,6 +140,33 @@ TEST_F(TReaderForm, APortHeldByAnotherProgramAsksTheQuestionAndStops)
     EXPECT_FALSE(Entry()->Used());
     EXPECT_FALSE(Form->RQJ2xxxComp()->Connected());
     other.Close();
+}
+
+TEST_F(TReaderForm, CancellingAReadAsksFirstCancelReadsOnYesStopsIt)
+{
+    TLoggerSimModel::TFill fill;
+    fill.Count = 2000;
+    Sim.Logger().Fill(fill);
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+    TLoggerSimFault slow; // pages arrive one by one, so the cancel lands inside the read
+    slow.DelayMs = 30;
+    Sim.SetFault(slow);
+    for (const TModalResult answer : {mrCancel, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "Cancel");
+        Dialogs->ExpectMessageDlg(answer, QStringLiteral("Are you sure you want to cancel reading logger data?"));
+        Form->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->trigger();
+        ASSERT_TRUE(testutil::waitFor([&] { return Form->LoggerDataReadProgressForm()->isVisible(); }, 8000));
+        Form->LoggerDataReadProgressForm()->CancelGomb()->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Form->isEnabled(); }, 60000)) << Log().toStdString();
+        EXPECT_EQ(Dialogs->PendingCount(), 0u);
+        int32_t rows = 0;
+        Form->RQJ2xxxComp()->GetLogItemsTable()->ComposeCSV(false, rows);
+        if (answer == mrYes)
+            EXPECT_LT(rows, 2000);
+        else
+            EXPECT_EQ(rows, 2000);
+    }
+    EXPECT_TRUE(Dialogs->Unexpected().empty());
 }
 
 TEST_F(TReaderForm, PortBoxListsTheEntriesOfTheMode)
