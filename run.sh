@@ -4,8 +4,9 @@
 #        ./run.sh --simulate [devices.json | devices.ini] [-- program arguments]
 #   --simulate  also builds the HART simulator and starts it at 1200 baud on the
 #               port /tmp/verimo-hartsim (the example devices when no file is given),
-#               which the port list offers while the program runs; the simulator
-#               stops when the program ends.
+#               which the port list offers while the program runs, and the data
+#               logger simulator (behind its adapter) on /tmp/verimo-loggersim for the
+#               logger reader; the simulators stop when the program ends.
 set -euo pipefail
 VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=scripts/common.sh
@@ -33,7 +34,7 @@ verimo_setup_ccache
 
 build="$VERIMO_ROOT/build/release"
 targets=(verimo)
-[ "$simulate" -eq 1 ] && targets+=(hartsim_app)
+[ "$simulate" -eq 1 ] && targets+=(hartsim_app loggersim_app)
 cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVERIMO_TESTS=OFF -DVERIMO_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j "$(verimo_jobs)"
@@ -51,23 +52,38 @@ fi
 # the program's port list until it stops.
 link="/tmp/verimo-hartsim"
 simlog="$build/hartsim.log"
+loggerlink="/tmp/verimo-loggersim"
+loggerlog="$build/loggersim.log"
+simpid=""
+loggerpid=""
+stop_simulators() {
+  for pid in $simpid $loggerpid; do
+    kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  done
+}
+trap stop_simulators EXIT
+trap 'exit 130' INT TERM
+# Waits until a simulator says it runs (its "Ctrl+C" line) and its link is there.
+wait_simulator() { # pid log link what
+  for _ in $(seq 50); do
+    grep -q "Ctrl+C" "$2" 2>/dev/null && break
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$1" 2>/dev/null || [ ! -L "$3" ]; then
+    echo "run.sh: the $4 simulator did not start:" >&2
+    cat "$2" >&2
+    exit 1
+  fi
+  sed 's/^/  /' "$2"
+}
 "$build/tools/hartsim/hartsim" --paced --link "$link" --register "$devices" >"$simlog" 2>&1 &
 simpid=$!
-stop_simulator() {
-  kill -TERM "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null || true
-}
-trap stop_simulator EXIT
-trap 'exit 130' INT TERM
-for _ in $(seq 50); do
-  grep -q "Ctrl+C" "$simlog" 2>/dev/null && break
-  kill -0 "$simpid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! kill -0 "$simpid" 2>/dev/null || [ ! -L "$link" ]; then
-  echo "run.sh: the HART simulator did not start:" >&2
-  cat "$simlog" >&2
-  exit 1
-fi
-sed 's/^/  /' "$simlog"
+wait_simulator "$simpid" "$simlog" "$link" HART
+"$build/tools/loggersim/loggersim" --link "$loggerlink" --register \
+  "$VERIMO_ROOT/tools/loggersim/logger.example.json" >"$loggerlog" 2>&1 &
+loggerpid=$!
+wait_simulator "$loggerpid" "$loggerlog" "$loggerlink" "data logger"
 echo "HART simulator running on $link: in Network > Add Network choose that port."
+echo "Data logger simulator running on $loggerlink: in Tools choose the logger reader and that port."
 "${program[@]}"

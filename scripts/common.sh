@@ -6,7 +6,7 @@ VERIMO_PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev-tools
   libqcustomplot-dev libpugixml-dev libftdi1-dev libudev-dev zlib1g-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libmodbus-dev
-  xvfb xauth libxml2-utils
+  xvfb xauth libxml2-utils unrtf
 )
 # Only fuzz/run.sh needs these: libFuzzer comes with clang.
 VERIMO_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)

@@ -378,6 +378,8 @@ bool TCommunicationPortList::CreateComportList(bool aCheckUsedState)
                 SetProgressState(prst_SearchPortNext);
             SetProgressState(prst_OKFoundPortAndAdd);
             TCommunicationPortListItem *item = AddPort(ports[i].PortName, ports[i].DeviceName);
+            if (item && ports[i].KnownModemRow >= 0)
+                ApplyKnownModemRow(item, KnownModemTable[size_t(ports[i].KnownModemRow)]);
             if (item && aCheckUsedState) {
                 SetProgressState(prst_TestPortUsedOther);
                 if (!item->BluetoothModem() && ComportUsedByOther(item->ComportNev())) {
@@ -424,6 +426,8 @@ bool TCommunicationPortList::RefreshComportList(bool aCheckUsedState, bool aNotL
             SetProgressState(prst_OKFoundPort);
             if (TCommunicationPortListItem *item = FCommPortListItems->FoundItemByComportNev(ports[i].PortName)) {
                 item->SetGroupID(CommPortGroup_SerialPort);
+                if (ports[i].KnownModemRow >= 0)
+                    ApplyKnownModemRow(item, KnownModemTable[size_t(ports[i].KnownModemRow)]);
                 item->SetTorlendo(false);
                 SetProgressState(prst_OkPortIsHere);
                 // A port another program held is tried again; a free one keeps its state.
@@ -439,6 +443,8 @@ bool TCommunicationPortList::RefreshComportList(bool aCheckUsedState, bool aNotL
             } else {
                 SetProgressState(prst_OKFoundPortAndAdd);
                 item = AddPort(ports[i].PortName, ports[i].DeviceName);
+                if (item && ports[i].KnownModemRow >= 0)
+                    ApplyKnownModemRow(item, KnownModemTable[size_t(ports[i].KnownModemRow)]);
                 // New ports are always tested.
                 SetProgressState(prst_TestPortUsedOther);
                 if (item && !item->BluetoothModem() && ComportUsedByOther(item->ComportNev())) {

@@ -76,6 +76,17 @@ QString PatternPrefix(const QString &aPattern)
     return at >= 0 ? aPattern.left(at) : aPattern;
 }
 
+int32_t KnownModemRowByName(const QString &aName)
+{
+    const QString name = aName.trimmed();
+    if (name.isEmpty())
+        return -1;
+    for (size_t i = 0; i < KnownModemTable.size(); ++i)
+        if (PatternPrefix(KnownModemTable[i].Pattern()).compare(name, Qt::CaseInsensitive) == 0)
+            return int32_t(i);
+    return -1;
+}
+
 bool PatternMatches(const QString &aPattern, const QString &aText)
 {
     if (!aPattern.contains(KnownModemPrefixMarker))

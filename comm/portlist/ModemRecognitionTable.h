@@ -59,6 +59,11 @@ bool PatternMatches(const QString &aPattern, const QString &aText);
 // The pattern's text before its marker, or the whole pattern.
 QString PatternPrefix(const QString &aPattern);
 
+// The first row whose pattern, without its prefix marker, is aName (letter case
+// ignored), such as "KUL703-9"; -1 when none is. Lets a port that is not an FTDI node
+// (a simulator's pseudo-terminal) stand for a known modem.
+int32_t KnownModemRowByName(const QString &aName);
+
 // The first row (in table order) whose identifiers and device type equal the given ones
 // and whose pattern matches the description. False, an empty name and -1 when none does.
 bool FindKnownModem(uint16_t aVID, uint16_t aPID, QString &aDisplayName, int32_t &aRowIndex,

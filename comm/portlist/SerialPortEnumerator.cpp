@@ -1,5 +1,6 @@
 #include "SerialPortEnumerator.h"
 
+#include "ModemRecognitionTable.h"
 #include "SettingsStore.h"
 
 #include <QFileInfo>
@@ -48,19 +49,31 @@ QStringList TSystemSerialPortEnumerator::AdditionalPorts()
     return paths;
 }
 
-bool TSystemSerialPortEnumerator::RegisterAdditionalPort(const QString &aPath)
+QString TSystemSerialPortEnumerator::AdditionalPortPath(const QString &aEntry)
+{
+    return aEntry.section(QLatin1Char('|'), 0, 0).trimmed();
+}
+
+QString TSystemSerialPortEnumerator::AdditionalPortRowName(const QString &aEntry)
+{
+    return aEntry.section(QLatin1Char('|'), 1).trimmed();
+}
+
+bool TSystemSerialPortEnumerator::RegisterAdditionalPort(const QString &aPath, const QString &aRowName)
 {
     const QString path = aPath.trimmed();
-    if (path.isEmpty() || path.contains(QLatin1Char(';')))
+    const QString row = aRowName.trimmed();
+    auto bad = [](const QString &aText) { return aText.contains(QLatin1Char(';')) || aText.contains(QLatin1Char('|')); };
+    if (path.isEmpty() || bad(path) || bad(row))
         return false;
     TSettingsStore store;
     if (!store.OpenKey(AdditionalPortsKey, true))
         return false;
     QStringList paths = store.ReadString(AdditionalPortsValue).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : std::as_const(paths))
-        if (part.trimmed() == path)
+        if (AdditionalPortPath(part) == path)
             return true;
-    paths << path;
+    paths << (row.isEmpty() ? path : path + QLatin1Char('|') + row);
     store.WriteString(AdditionalPortsValue, paths.join(QLatin1Char(';')));
     return store.CloseKey();
 }
@@ -76,7 +89,7 @@ bool TSystemSerialPortEnumerator::UnregisterAdditionalPort(const QString &aPath)
     const QStringList before = store.ReadString(AdditionalPortsValue).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList kept;
     for (const QString &part : before)
-        if (part.trimmed() != path)
+        if (AdditionalPortPath(part) != path)
             kept << part;
     if (kept.size() == before.size())
         return true;
@@ -99,14 +112,15 @@ bool TSystemSerialPortEnumerator::Enumerate(QList<TSerialPortEntry> &aPorts)
         names << info.portName();
         aPorts.append({info.portName(), device});
     }
-    for (const QString &path : AdditionalPorts()) {
+    for (const QString &entry : AdditionalPorts()) {
+        const QString path = AdditionalPortPath(entry);
         const QString name = PortNameOfPath(path);
         const QString file = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/dev/") + path;
-        if (names.contains(name) || !QFileInfo::exists(file))
+        if (path.isEmpty() || names.contains(name) || !QFileInfo::exists(file))
             continue;
         names << name;
         const QString device = DeviceNameOf(name);
-        aPorts.append({name, device.isEmpty() ? name : device});
+        aPorts.append({name, device.isEmpty() ? name : device, KnownModemRowByName(AdditionalPortRowName(entry))});
     }
     return true;
 }

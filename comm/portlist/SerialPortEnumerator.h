@@ -13,6 +13,9 @@ struct TSerialPortEntry
 {
     QString PortName;
     QString DeviceName;
+    // The recognition-table row the port stands for (an additional port that names
+    // one); -1 for a plain serial port.
+    int32_t KnownModemRow = -1;
 
     bool operator==(const TSerialPortEntry &) const = default;
 };
@@ -30,8 +33,10 @@ public:
 // The system's ports: the built-in UARTs that really exist (/dev/ttyS*), USB serial
 // converters (/dev/ttyUSB*, /dev/ttyACM*) and Bluetooth serial ports (/dev/rfcomm*),
 // plus the ports the user names in the settings (value "AdditionalPorts" of the key
-// AdditionalPortsKey, paths separated by ";"), such as a pseudo-terminal of a simulator.
-// A named port is listed while its path exists.
+// AdditionalPortsKey, entries separated by ";"), such as a pseudo-terminal of a simulator.
+// An entry is a path, or "path|row" where row names the recognition-table row the port
+// stands for by its pattern ("/tmp/verimo-loggersim|KUL703-9"); an unknown row leaves
+// a plain serial port. A named port is listed while its path exists.
 class TSystemSerialPortEnumerator final : public TSerialPortEnumerator
 {
 public:
@@ -45,12 +50,16 @@ public:
     // The port name of a path: "/dev/ttyS4" gives "ttyS4"; deeper paths ("/dev/pts/3")
     // stay whole.
     static QString PortNameOfPath(const QString &aPath);
-    // The paths of the setting, blanks trimmed, empty ones dropped.
+    // The entries of the setting, blanks trimmed, empty ones dropped.
     static QStringList AdditionalPorts();
-    // Adds aPath to the setting unless it is there; another program's change made
-    // meanwhile is kept. False when the setting cannot be written.
-    static bool RegisterAdditionalPort(const QString &aPath);
-    // Takes every mention of aPath out of the setting, the value itself when none is
+    // An entry's path and its row name (empty without one), blanks trimmed.
+    static QString AdditionalPortPath(const QString &aEntry);
+    static QString AdditionalPortRowName(const QString &aEntry);
+    // Adds aPath (with aRowName, when given, as "path|row") to the setting unless an
+    // entry of aPath is there; another program's change made meanwhile is kept. False
+    // when the setting cannot be written.
+    static bool RegisterAdditionalPort(const QString &aPath, const QString &aRowName = QString());
+    // Takes every entry of aPath out of the setting, the value itself when none is
     // left. False when the setting cannot be written.
     static bool UnregisterAdditionalPort(const QString &aPath);
 };

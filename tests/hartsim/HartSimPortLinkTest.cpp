@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct HartSimPortLinkTest : ::testing::Test
@@ -54,6 +56,22 @@ TEST_F(HartSimPortLinkTest, ARegisteredLinkIsListedUntilItIsClosed)
     EXPECT_FALSE(QFileInfo(Link).isSymLink());
     EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList());
     EXPECT_FALSE(Listed(Link));
+}
+
+TEST_F(HartSimPortLinkTest, ALinkStandingForAKnownModemIsListedAsThatRowUntilItIsClosed)
+{
+    THartSimPortLink link;
+    link.SetKnownModemRow(QStringLiteral("KUL703-9"));
+    ASSERT_TRUE(link.Open(Sim.PortName(), Link, true));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList({Link + QStringLiteral("|KUL703-9")}));
+    TSystemSerialPortEnumerator ports;
+    QList<TSerialPortEntry> entries;
+    ASSERT_TRUE(ports.Enumerate(entries));
+    const auto it = std::find_if(entries.cbegin(), entries.cend(), [this](const TSerialPortEntry &e) { return e.PortName == Link; });
+    ASSERT_NE(it, entries.cend());
+    EXPECT_GE(it->KnownModemRow, 0);
+    link.Close();
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList());
 }
 
 TEST_F(HartSimPortLinkTest, WithoutALinkThePseudoTerminalItselfIsRegistered)

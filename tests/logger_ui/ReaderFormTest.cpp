@@ -1,9 +1,11 @@
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
+#include "ComPort.h"
 #include "FakeCommPortListSystem.h"
 #include "LogFormV2Forms.h"
 #include "LoggerDataReadProgressForms.h"
 #include "LoggerSimulator.h"
+#include "ModemRecognitionTable.h"
 #include "MyBaseComboBox.h"
 #include "RQJ2xLoggerReaderForms.h"
 #include "RQJ2xxxCommandEngine.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,23 +34,27 @@ struct TReaderForm : ::testing::Test
     std::unique_ptr<TCommunicationPortList> List;
     std::unique_ptr<TRQJ2xLoggerReaderForm> Form;
     std::unique_ptr<TScriptedDialogService> Dialogs = std::make_unique<TScriptedDialogService>();
+    // The logger behind its adapter, its port entered as the adapter's recognition row.
+    bool WithAdapter = false;
 
     void SetUp() override
     {
-        Sim.Adapter().Present = false;
+        Sim.Adapter().Present = WithAdapter;
         TLoggerSimModel::TFill fill;
         fill.Count = 40;
         Sim.Logger().Fill(fill);
         ASSERT_TRUE(Sim.Start());
         List = std::make_unique<TCommunicationPortList>(nullptr, testutil::FakeCommPortListSystem(&Ports));
-        Ports->SetPorts({{Sim.PortName(), QStringLiteral("pty")}});
+        Ports->SetPorts({{Sim.PortName(), QStringLiteral("pty"),
+                          WithAdapter ? KnownModemRowByName(QStringLiteral("KUL703-9")) : -1}});
         List->CreateComportListAndRefreshUSBModemToList();
         Form = std::make_unique<TRQJ2xLoggerReaderForm>();
         Form->RQJ2xxxComp()->SetTimeOutTime(150);
         Form->RQJ2xxxComp()->SetGapTime(40);
         Form->SetDebugLogOn(true);
         Form->SetCommunicationPortList(List.get());
-        Form->NetworkSettings()->SetSelectedCommunicationMode(tComMode_SerialUsb);
+        Form->NetworkSettings()->SetSelectedCommunicationMode(WithAdapter ? tComMode_KUL703ETarnConnect
+                                                                          : tComMode_SerialUsb);
         Form->RefreshAllNetworkSettingsFromOut();
     }
     void TearDown() override
@@ -74,6 +81,93 @@ struct TReaderForm : ::testing::Test
         return l.join('\n');
     }
 };
+
+struct TReaderFormOnAdapter : TReaderForm
+{
+    void SetUp() override
+    {
+        WithAdapter = true;
+        TReaderForm::SetUp();
+    }
+};
+
+TEST_F(TReaderFormOnAdapter, TheAdaptersPortIsOfferedInTheAdapterModeAndConnectsAndReadsThroughIt)
+{
+    ASSERT_NE(Entry(), nullptr);
+    EXPECT_EQ(Entry()->GroupID(), CommPortGroup_SpecInterface);
+    EXPECT_EQ(Form->NetworkSettings()->SelectedCommunicationMode(), tComMode_KUL703ETarnConnect);
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), 1);
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+    EXPECT_EQ(Form->ConnectedStateValueLabel()->text(), QStringLiteral("Connected"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Type: RQJ200"))) << Log().toStdString();
+    EXPECT_TRUE(Entry()->Used());
+
+    Form->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Form->isEnabled(); }, 30000)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Log reading END.")));
+    int32_t rows = 0;
+    Form->RQJ2xxxComp()->GetLogItemsTable()->ComposeCSV(false, rows);
+    EXPECT_EQ(rows, 40);
+    Form->Action(QStringLiteral("Action_DisconnectFromRQJ2xxx"))->trigger();
+    EXPECT_FALSE(Entry()->Used());
+}
+
+TEST_F(TReaderForm, ConnectingToAFullLoggerTellsOfTheCircularSaving)
+{
+    Sim.Logger().State().OverRun = true;
+    Dialogs->ExpectMessageDlg(
+        mrOk, QStringLiteral("The logger memory is already full, it is recommended to delete it after the complete "
+                             "reading.\r\nEach new saved data overwrites the oldest saved data.\r\nCircular saving "
+                             "is in progress!"));
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+    EXPECT_TRUE(testutil::waitFor([&] { return Dialogs->PendingCount() == 0; }, 5000));
+    EXPECT_TRUE(Dialogs->Unexpected().empty());
+}
+
+TEST_F(TReaderForm, APortHeldByAnotherProgramAsksTheQuestionAndStops)
+{
+    TComPort other;
+    other.OnException = [](QObject *, TComException, const QString &, int64_t, const QString &) {};
+    other.SetPort(Sim.PortName());
+    other.Open();
+    ASSERT_TRUE(other.Connected());
+    Dialogs->ExpectMessageDlg(mrNo, QStringLiteral("The selected com port (") + Sim.PortName()
+                                        + QStringLiteral(") already in use, this port use by another program!\r\n"
+                                                         "Choose another port?"));
+    Form->SetSelectedComPort(Sim.PortName());
+    Form->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+    EXPECT_EQ(Dialogs->PendingCount(), 0u);
+    EXPECT_FALSE(Entry()->Used());
+    EXPECT_FALSE(Form->RQJ2xxxComp()->Connected());
+    other.Close();
+}
+
+TEST_F(TReaderForm, CancellingAReadAsksFirstCancelReadsOnYesStopsIt)
+{
+    TLoggerSimModel::TFill fill;
+    fill.Count = 2000;
+    Sim.Logger().Fill(fill);
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+    TLoggerSimFault slow; // pages arrive one by one, so the cancel lands inside the read
+    slow.DelayMs = 30;
+    Sim.SetFault(slow);
+    for (const TModalResult answer : {mrCancel, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "Cancel");
+        Dialogs->ExpectMessageDlg(answer, QStringLiteral("Are you sure you want to cancel reading logger data?"));
+        Form->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->trigger();
+        ASSERT_TRUE(testutil::waitFor([&] { return Form->LoggerDataReadProgressForm()->isVisible(); }, 8000));
+        Form->LoggerDataReadProgressForm()->CancelGomb()->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Form->isEnabled(); }, 60000)) << Log().toStdString();
+        EXPECT_EQ(Dialogs->PendingCount(), 0u);
+        int32_t rows = 0;
+        Form->RQJ2xxxComp()->GetLogItemsTable()->ComposeCSV(false, rows);
+        if (answer == mrYes)
+            EXPECT_LT(rows, 2000);
+        else
+            EXPECT_EQ(rows, 2000);
+    }
+    EXPECT_TRUE(Dialogs->Unexpected().empty());
+}
 
 TEST_F(TReaderForm, PortBoxListsTheEntriesOfTheMode)
 {

@@ -45,7 +45,7 @@ bool THartSimPortLink::Open(const QString &aTarget, const QString &aLinkPath, bo
     FLinkPath = aLinkPath;
     FOpen = true;
     if (aRegister) {
-        if (!TSystemSerialPortEnumerator::RegisterAdditionalPort(PortName())) {
+        if (!TSystemSerialPortEnumerator::RegisterAdditionalPort(PortName(), FKnownModemRow)) {
             SetError(aError, QStringLiteral("cannot enter %1 in the program's additional ports").arg(PortName()));
             Close();
             return false;

@@ -21,6 +21,9 @@ public:
     // A dangling link of an earlier run is replaced; a link to a file that exists,
     // or any other file at aLinkPath, is left alone and refused. False with aError
     // when nothing was done.
+    // The recognition-table row the entered port stands for (see the additional ports),
+    // such as "KUL703-9"; empty: a plain serial port. Takes effect at the next Open.
+    void SetKnownModemRow(const QString &aRowName) { FKnownModemRow = aRowName; }
     bool Open(const QString &aTarget, const QString &aLinkPath, bool aRegister, QString *aError = nullptr);
     // Takes the entry out and removes the link while it still points at the target.
     void Close();
@@ -32,6 +35,7 @@ public:
 private:
     QString FTarget;
     QString FLinkPath;
+    QString FKnownModemRow;
     bool FRegistered = false;
     bool FOpen = false;
 };

@@ -8,6 +8,7 @@
 #include "FakeDeviceEventSource.h"
 #include "FakeFtdiChipBackend.h"
 #include "FakeFtdiSysfsTree.h"
+#include "ModemRecognitionTable.h"
 #include "TestUtil.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,31 @@ TEST_F(CommPortListTest, BuildListsThePortsSortedByNameWithCaptionsAndGroups)
             << qPrintable(name);
     }
     EXPECT_FALSE(FList->IsRefreshUpdateProgress());
+}
+
+TEST_F(CommPortListTest, APortStandingForARecognitionRowIsThatModemAfterBuildAndRefresh)
+{
+    MakeList();
+    TSerialPortEntry adapter{QStringLiteral("/tmp/sim-adapter"), QStringLiteral("/tmp/sim-adapter"),
+                             KnownModemRowByName(QStringLiteral("KUL703-9"))};
+    ASSERT_GE(adapter.KnownModemRow, 0);
+    FPorts->SetPorts({Port("ttyS0", "serial"), adapter});
+    FList->CreateComportListAndRefreshUSBModemToList();
+
+    auto expectAdapter = [this](const char *aWhen) {
+        const TCommunicationPortListItem *item = Item("/tmp/sim-adapter");
+        ASSERT_NE(item, nullptr) << aWhen;
+        EXPECT_EQ(item->GroupID(), CommPortGroup_SpecInterface) << aWhen;
+        EXPECT_EQ(item->GroupID(), 6000) << aWhen;
+        EXPECT_TRUE(item->OstSpecInterface()) << aWhen;
+        EXPECT_EQ(item->OstSpecInterfaceType(), 5060) << aWhen;
+        EXPECT_EQ(item->SubTypeID(), 0) << aWhen;
+        EXPECT_EQ(Item("ttyS0")->GroupID(), CommPortGroup_SerialPort) << aWhen;
+        EXPECT_FALSE(Item("ttyS0")->OstSpecInterface()) << aWhen;
+    };
+    expectAdapter("after the build");
+    FList->RefreshComportListAndUSBModemToList(true, false, false, false, false);
+    expectAdapter("after a refresh");
 }
 
 TEST_F(CommPortListTest, BuildReportsTheProgressCodesInOrderInsideOneBracket)

@@ -1,8 +1,11 @@
 #include "SerialPortEnumerator.h"
 
+#include "ModemRecognitionTable.h"
+
 #include "SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,38 @@ TEST_F(SystemSerialPortEnumeratorTest, PortsNamedInTheSettingsAreListedWhileThey
         EXPECT_NE(port.PortName, QStringLiteral("/dev/pts/nonexistent"));
         EXPECT_FALSE(port.DeviceName.isEmpty());
     }
+    ::close(master);
+}
+
+TEST_F(SystemSerialPortEnumeratorTest, AnEntryNamingARecognitionRowListsThePortAsThatRowAnUnknownNameAsPlain)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString second = links.filePath(QStringLiteral("second"));
+    ASSERT_TRUE(QFile::link(slave, second));
+
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(slave, QStringLiteral("kul703-9")));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(slave));
+    ASSERT_TRUE(TSystemSerialPortEnumerator::RegisterAdditionalPort(second, QStringLiteral("NoSuchModem")));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(),
+              QStringList({slave + QStringLiteral("|kul703-9"), second + QStringLiteral("|NoSuchModem")}));
+    EXPECT_FALSE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QStringLiteral("/tmp/a"), QStringLiteral("x|y")));
+    EXPECT_FALSE(TSystemSerialPortEnumerator::RegisterAdditionalPort(QStringLiteral("/tmp/a|b")));
+
+    TSystemSerialPortEnumerator enumerator;
+    QList<TSerialPortEntry> ports;
+    ASSERT_TRUE(enumerator.Enumerate(ports));
+    const int32_t adapterRow = KnownModemRowByName(QStringLiteral("KUL703-9"));
+    ASSERT_GE(adapterRow, 0);
+    EXPECT_EQ(KnownModemTable[size_t(adapterRow)].SpecInterfaceType, 5060);
+    EXPECT_EQ(ports.count(TSerialPortEntry{slave, slave, adapterRow}), 1);
+    EXPECT_EQ(ports.count(TSerialPortEntry{second, second, -1}), 1);
+
+    ASSERT_TRUE(TSystemSerialPortEnumerator::UnregisterAdditionalPort(slave));
+    EXPECT_EQ(TSystemSerialPortEnumerator::AdditionalPorts(), QStringList({second + QStringLiteral("|NoSuchModem")}));
     ::close(master);
 }
 
