@@ -76,6 +76,18 @@ bool LoadPictureOrClear(QLabel *aImage, const QString &aName)
     return false;
 }
 
+void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex)
+{
+    TEventChangeGuard guard(aDisabled);
+    aCombo->setCurrentIndex(aIndex);
+}
+
+void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue)
+{
+    TEventChangeGuard guard(aDisabled);
+    aSpin->SetValue(aValue);
+}
+
 } // namespace echoframes
 
 // ---- rules
@@ -136,8 +148,7 @@ float TEchoOutputsFrame::FixOutputCurrent() const { return float(FFixCurrent->Va
 
 void TEchoOutputsFrame::SetFixOutputCurrent(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FFixCurrent->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FFixCurrent, Value);
 }
 
 int32_t TEchoOutputsFrame::CurrentGeneratorMode_ItemIndex() const { return FGenerator->currentIndex(); }
@@ -207,18 +218,6 @@ void TEchoMeasureOptimalizeFrame::ApplyCalcSystemType(int32_t Value)
 
 void TEchoMeasureOptimalizeFrame::ApplySpecificGravity(float Value) { FGravity->SetValue(Value); }
 void TEchoMeasureOptimalizeFrame::ApplySpecificGravityUnit(const QString &Value) { FGravityUnit->setText(Value); }
-
-void TEchoMeasureOptimalizeFrame::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value);
-}
-
-void TEchoMeasureOptimalizeFrame::SetSpin(TMySpinEdit *Spin, float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Spin->SetValue(Value);
-}
 
 int32_t TEchoMeasureOptimalizeFrame::DomeTopTankCompensation_ItemIndex() const { return FDomeTop->currentIndex(); }
 void TEchoMeasureOptimalizeFrame::SetDomeTopTankCompensation_ItemIndex(int32_t Value) { SetCombo(FDomeTop, Value); }
@@ -323,18 +322,6 @@ void TEchoMeasureConfigFrame::ApplyMertekegyseg(const QString &)
 }
 
 void TEchoMeasureConfigFrame::ApplySpecificGravity(float) { MeasurementUnit_ComboboxChange(); }
-
-void TEchoMeasureConfigFrame::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value);
-}
-
-void TEchoMeasureConfigFrame::SetSpin(TMySpinEdit *Spin, float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Spin->SetValue(Value);
-}
 
 int32_t TEchoMeasureConfigFrame::TimeMode_ItemIndex() const { return FTime->currentIndex(); }
 void TEchoMeasureConfigFrame::SetTimeMode_ItemIndex(int32_t Value) { SetCombo(FTime, Value); }

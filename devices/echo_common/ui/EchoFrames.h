@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class TMyBaseComboBox;
@@ -34,6 +35,9 @@ TMySpinEdit *IntegerSpin(QWidget *parent, const QString &aName, int aMaximum, st
 QLabel *Picture(QWidget *parent, const QString &aName, int aMinWidth, int aMinHeight);
 // Loads a picture of the family's resources; a name that does not load clears it.
 bool LoadPictureOrClear(QLabel *aImage, const QString &aName);
+// Puts a value into a control with the page's change events (aDisabled) suppressed.
+void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex);
+void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue);
 
 } // namespace echoframes
 
@@ -162,8 +166,8 @@ protected:
     // Connects the shared controls the family built; aMoreSpins are the family's own
     // spin edits that send their value as it stands.
     void ConnectEchoEdits(std::initializer_list<std::pair<TMySpinEdit *, uint8_t>> aMoreSpins = {});
-    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
-    void SetSpin(TMySpinEdit *Spin, float Value);
+    void SetCombo(QComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
+    void SetSpin(TMySpinEdit *Spin, float Value) { echoframes::SetQuietly(FEventChangeDisabled, Spin, Value); }
 
     TMyBaseComboBox *FDomeTop = nullptr;
     TMyBaseComboBox *FRezsu = nullptr;
@@ -225,8 +229,8 @@ protected:
     void FillLists(int32_t aMode);
     // Connects the shared controls the family built.
     void ConnectEchoEdits();
-    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
-    void SetSpin(TMySpinEdit *Spin, float Value);
+    void SetCombo(QComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
+    void SetSpin(TMySpinEdit *Spin, float Value) { echoframes::SetQuietly(FEventChangeDisabled, Spin, Value); }
 
     TMyBaseComboBox *FMode = nullptr;
     TMyBaseComboBox *FUnit = nullptr;

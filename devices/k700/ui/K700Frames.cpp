@@ -355,40 +355,35 @@ int32_t TOutputsFrameKx700::RelayInvertalas_ItemIndex() const { return FRelayInv
 
 void TOutputsFrameKx700::SetRelayInvertalas_ItemIndex(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FRelayInverted->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FRelayInverted, Value);
 }
 
 float TOutputsFrameKx700::RelayMeghuzasiErtek() const { return float(FP14->Value()); }
 
 void TOutputsFrameKx700::SetRelayMeghuzasiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FP14->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FP14, Value);
 }
 
 float TOutputsFrameKx700::RelayElengedesiErtek() const { return float(FP15->Value()); }
 
 void TOutputsFrameKx700::SetRelayElengedesiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FP15->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FP15, Value);
 }
 
 int32_t TOutputsFrameKx700::RelayKesleltetesiErtek() const { return FDelay->IntegerValue(); }
 
 void TOutputsFrameKx700::SetRelayKesleltetesiErtek(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDelay->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FDelay, Value);
 }
 
 int32_t TOutputsFrameKx700::FlowPulsePerM3() const { return FPulse->currentIndex(); }
 
 void TOutputsFrameKx700::SetFlowPulsePerM3(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FPulse->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FPulse, Value);
 }
 
 void TOutputsFrameKx700::RelayModeComboBoxChange()

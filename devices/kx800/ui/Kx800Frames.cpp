@@ -139,24 +139,21 @@ float TOutputsFrame_Kx800::RelayMeghuzasiErtek() const { return float(FOperate->
 
 void TOutputsFrame_Kx800::SetRelayMeghuzasiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FOperate->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FOperate, Value);
 }
 
 float TOutputsFrame_Kx800::RelayElengedesiErtek() const { return float(FRelease->Value()); }
 
 void TOutputsFrame_Kx800::SetRelayElengedesiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FRelease->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FRelease, Value);
 }
 
 int32_t TOutputsFrame_Kx800::RelayImpulzusArany() const { return FPulseRate->currentIndex(); }
 
 void TOutputsFrame_Kx800::SetRelayImpulzusArany(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FPulseRate->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FPulseRate, Value);
 }
 
 bool TOutputsFrame_Kx800::RelayBoxVisible() const { return !FRelayBox->isHidden(); }

@@ -281,32 +281,28 @@ int32_t TMeasureOptimalizeFrame_T600::EchoSelection() const { return FEchoExcept
 
 void TMeasureOptimalizeFrame_T600::SetEchoSelection(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FEchoException->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FEchoException, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::LevelElevationRate() const { return float(FRise->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetLevelElevationRate(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FRise->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FRise, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::LevelDescentRate() const { return float(FDescent->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetLevelDescentRate(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDescent->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FDescent, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::ThresholdValue() const { return float(FThreshold->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetThresholdValue(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FThreshold->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FThreshold, Value);
 }
 
 bool TMeasureOptimalizeFrame_T600::BackGroundUsedOn() const { return FUseBkg->isChecked(); }
