@@ -26,15 +26,6 @@
 
 namespace {
 
-QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
 
 } // namespace
@@ -43,7 +34,7 @@ double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
 
 THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
                                              const TKx800MemberDescription &aMember)
-    : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMember(aMember)
+    : THARTOstEchoMapPrgWForm(AOwner, aParameterHolder), FMember(aMember)
 {
     setObjectName(QStringLiteral("HARTOst%1PrgWForm").arg(aMember.Name));
     setWindowTitle(aMember.Caption);
@@ -79,10 +70,7 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
     connect(FClearTOT1Gomb, &QPushButton::clicked, this, &THARTOstKx800PrgWForm::ClearTOT1GombClick);
     FSpecialTopGroup = totalizer;
 
-    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
-    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
-    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
-    FramePage(FEchoMapPage, FEchoMapFrm);
+    AddEchoMapPage();
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
@@ -133,7 +121,7 @@ QList<QWidget *> THARTOstKx800PrgWForm::BasicPages() const { return FBasicPages;
 
 void THARTOstKx800PrgWForm::Init()
 {
-    THARTOstGenericPrgWForm::Init();
+    THARTOstEchoMapPrgWForm::Init();
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
     SetRootElemTabSheetOn(true);
@@ -147,13 +135,8 @@ void THARTOstKx800PrgWForm::Init()
 
 void THARTOstKx800PrgWForm::BindFrames()
 {
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
-    if (echo) {
-        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
-        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
-    }
-    FEchoMapFrm->SetShowNoiseSeriesInDiagram(false);
+    BindEchoMapFrame();
+    EchoMapFrm()->SetShowNoiseSeriesInDiagram(false);
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { FrameParamChanged(p, d, v); };
     FApplicationFrm->SetOnChangeParamValue(change);
@@ -181,15 +164,7 @@ void THARTOstKx800PrgWForm::BindFrames()
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
     FAramlasMeresFrm->SetOnChangeParamValue(change);
 
-    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
-    if (THART_OstGeneric *ost = OstEngine()) {
-        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
-        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
-    }
-    FVMTOnOffFrm->OnChangeParamValue = change;
-    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    BindVMTFrame(FVMTOnOffFrm, change);
     if (FLoggerFrm)
         FLoggerFrm->SetOnChangeParamValue(change);
 }
@@ -438,42 +413,7 @@ void THARTOstKx800PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
     }
 }
 
-// ------------------------------------------------------------ echo map and TOT1
-
-void THARTOstKx800PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
-{
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    TBaseHARTNetwork *net = Network();
-    if (!echo || !net)
-        return;
-    switch (aModeIndex) {
-    case TEchoMapFrame::lmStop:
-        net->StopAutoTimerRepeatMode();
-        break;
-    case TEchoMapFrame::lmReadOnce:
-        echo->PrepareEchomapReadBatch();
-        StartDeviceBatch(sys_stat_ReadingDeviceData);
-        break;
-    case TEchoMapFrame::lmStartAuto:
-        echo->PrepareEchomapReadBatch();
-        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
-            echo->ClearBatchList();
-            FEchoMapFrm->StopLekeres();
-            return;
-        }
-        FEchoMapReading = true;
-        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
-                                                           sys_stat_ReadingDeviceData);
-        break;
-    default: break;
-    }
-}
-
-void THARTOstKx800PrgWForm::AutoUpdateStopped()
-{
-    FEchoMapReading = false;
-    FEchoMapFrm->StopLekeres();
-}
+// ------------------------------------------------------------ TOT1
 
 void THARTOstKx800PrgWForm::ClearTOT1GombClick()
 {

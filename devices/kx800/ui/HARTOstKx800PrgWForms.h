@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HARTOstGenericPrgWForm.h"
+#include "EchoMapPrgWForm.h"
 #include "Kx800Members.h"
 #include "StringHolder.h"
 
@@ -10,7 +10,6 @@ class QPushButton;
 class QTimer;
 class TAramlasMeresFrame;
 class TApplication_Frame;
-class TEchoMapFrame;
 class TLoggerFrame;
 class TMeasureConfigFrame_Kx800;
 class TMeasureOptimalizeFrame_Kx800;
@@ -24,7 +23,7 @@ class TVMTOnOffWithRightPanel;
 // "Echo map" page and, in profile mode, the family's pages filled from the parameter
 // container through the parameter-to-control map. Create it with
 // THARTGenericPrgWForm::Create<THARTOstKV800PrgWForm>(engine, parameters, index).
-class THARTOstKx800PrgWForm : public THARTOstGenericPrgWForm
+class THARTOstKx800PrgWForm : public THARTOstEchoMapPrgWForm
 {
     Q_OBJECT
 public:
@@ -44,7 +43,6 @@ public:
 
     // --- user actions ---
     void ClearTOT1GombClick();
-    void EchoMapFrmOnGetButton(int aModeIndex);
 
     // --- pages and frames ---
     TApplication_Frame *ApplicationFrm() const { return FApplicationFrm; }
@@ -55,8 +53,6 @@ public:
     TAramlasMeresFrame *AramlasMeresFrm() const { return FAramlasMeresFrm; }
     TVMTOnOffWithRightPanel *VMTOnOffFrm() const { return FVMTOnOffFrm; }
     TLoggerFrame *LoggerFrm() const { return FLoggerFrm; }
-    TEchoMapFrame *EchoMapFrm() const { return FEchoMapFrm; }
-    QWidget *EchoMapPage() const { return FEchoMapPage; }
     QWidget *TankSiloPage() const { return FTankSiloPage; }
     QWidget *FlowPage() const { return FFlowPage; }
     QWidget *LoggerPage() const { return FLoggerPage; }
@@ -74,7 +70,6 @@ protected:
 
     void UpdateProfileFields() override;
     void HwCodeParameterChanged(TParameterItem *aItem) override;
-    void AutoUpdateStopped() override;
 
     // The control of a map row takes the value read from the container.
     void ApplyMapRow(const TKx800MapRow &aRow, double aValue);
@@ -100,14 +95,11 @@ private:
     TAramlasMeresFrame *FAramlasMeresFrm = nullptr;
     TVMTOnOffWithRightPanel *FVMTOnOffFrm = nullptr;
     TLoggerFrame *FLoggerFrm = nullptr;
-    TEchoMapFrame *FEchoMapFrm = nullptr;
-    QWidget *FEchoMapPage = nullptr;
     QWidget *FTankSiloPage = nullptr;
     QWidget *FFlowPage = nullptr;
     QWidget *FLoggerPage = nullptr;
     QList<QWidget *> FBasicPages;
     QPushButton *FClearTOT1Gomb = nullptr;
-    bool FEchoMapReading = false;
 
 protected:
     QGroupBox *FSpecialTopGroup = nullptr; // where the member's groups go on the special page

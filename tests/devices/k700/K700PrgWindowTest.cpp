@@ -15,6 +15,7 @@
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "ScriptedDialogService.h"
+#include "../PrgWindowTestUtil.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -60,19 +61,7 @@ struct TK700PrgWindow
     // Opens the window as Device Settings does and runs aBody once its first read ended.
     bool Show(const std::function<void(THARTOstKR700PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstKR700PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle();
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };

@@ -23,6 +23,7 @@
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
 #include "VMTOnOffFrame.h"
+#include "../PrgWindowTestUtil.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -88,19 +89,7 @@ struct TKx800Window
     // Opens the window as the device list does and runs aBody once its first read ended.
     bool Show(const std::function<void(THARTOstKx800PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstKx800PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle();
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };
