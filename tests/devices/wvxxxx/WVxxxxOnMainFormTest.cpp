@@ -59,6 +59,15 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
     {
         return dynamic_cast<THART_OstWxxxxx *>(Controller(aRow)->DeviceHARTEngine());
     }
+    // The calibration window's opening reads (the status, the sensor information and
+    // the table) have ended. They start after the show, so an idle line alone is not it.
+    void WaitForOpeningReads(TWVxxxxCalWGraphForm *w)
+    {
+        ASSERT_TRUE(testutil::waitFor(
+            [&] { return Idle(50) && w->CalTableHolder()->GetCount() > 0 && !w->FormFirstShow() && w->isEnabled(); },
+            15000));
+        QCoreApplication::processEvents();
+    }
     static void Shot(QWidget *aWindow, const QString &aName)
     {
         if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
@@ -272,31 +281,28 @@ TEST_F(WVxxxxOnMainForm, TheDeviceListsCalibrationDoesNothingForTheWVQ600)
     EXPECT_TRUE(Idle());
 }
 
-// The user's path from the device list: Yes on the attention page, first calibration
-// after a sensor change, point 1 set to 7 pH and stored from a single refresh with the
-// damping check off; the point's write follows the refresh's end on the line, and
-// closing restores the damping. Disabled: on the main window the attention page's Yes
-// does not enter calibration mode yet (nothing sent, Yes unticked), not found yet.
-TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefresh)
+// The user's path from the device list: Yes on the attention page (the damping of 5 s
+// forced to 0), first calibration after a sensor change, point 1 set to 7 pH and stored
+// from a single refresh with the damping check off; the point's write follows the
+// refresh's end on the line, and closing restores the damping.
+TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefresh)
 {
+    Sim.ModifyDevice(WVR600Row, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 5; });
     Open();
     auto ran = testutil::DriveNextModal(
         [&](QDialog *d) {
             auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
             ASSERT_NE(w, nullptr);
-            // The opening reads: the status, then the sensor information and the table.
-            ASSERT_TRUE(testutil::waitFor([&] { return !w->FormFirstShow() && Idle(50); }, 15000));
-            QCoreApplication::processEvents();
+            WaitForOpeningReads(w);
             w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (5 sec)"));
             w->AttentionYesGomb->click();
             ASSERT_TRUE(Idle(15000));
             QCoreApplication::processEvents();
-            THART_OstWxxxxx *e = Engine(WVR600Row);
-            ASSERT_TRUE(w->NextGomb()->isEnabled())
-                << "enabled " << w->isEnabled() << w->AttentionYesGomb->isEnabled() << w->AttentionYesGomb->isChecked() << " cal mode " << e->DeviceIsCalMode() << " locked " << e->DeviceIsLocked() << " page "
-                << w->Calibration_PageControl()->currentIndex() << " damping " << w->OldDampingValue() << " sim mode "
-                << int(Sim.Device(WVR600Row).Maker->RemoteMode) << " asked " << Dialogs.Requests().size() << "\n"
-                << NodeLogLines().mid(std::max<qsizetype>(0, NodeLogLines().size() - 25)).join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(w->NextGomb()->isEnabled());
+            EXPECT_EQ(w->OldDampingValue(), 5);
+            EXPECT_EQ(Sim.Device(WVR600Row).Maker->Parameters.at(20).Value, 0.0);
+            EXPECT_TRUE(Sim.Device(WVR600Row).Maker->InCalibrationMode());
             w->NextGomb()->click();
             ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->SensorCsereTabSheet);
             w->SensorCsereYesGomb->click();
@@ -316,8 +322,7 @@ TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFr
             QCoreApplication::processEvents();
             EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
             EXPECT_TRUE(w->CalTableHolder()->GetItem(1)->GetItemOkDownloaded());
-            if (w->OldDampingValue() != -1)
-                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored"));
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (5 sec)!"));
             w->ApplyGomb()->click();
             EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
         },
@@ -326,7 +331,9 @@ TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFr
     ASSERT_TRUE(*ran);
     ASSERT_TRUE(Idle());
     const THartSimDevice r = Sim.Device(WVR600Row);
-    EXPECT_EQ(r.Maker->Parameters.at(20).Value, 1.0);
+    EXPECT_EQ(r.Maker->Parameters.at(20).Value, 5.0);
     EXPECT_FALSE(r.Maker->InRemoteMode());
+    ASSERT_GE(r.Maker->SensorTable.size(), 2u);
+    EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
