@@ -621,11 +621,13 @@ THARTOstWVB600CalWForm::THARTOstWVB600CalWForm(QObject *AOwner, TParameterHolder
     MeasureLayout()->addWidget(RawValueText, 0, 1);
     MeasureLayout()->addWidget(new QLabel(tr("Used buffer value:"), CalibrationTabSheet2), 1, 0);
     MeasureLayout()->addWidget(UsedBufferText, 1, 1);
+    // A label shows "&&" as it stands, the button as "&": the hint names the button as shown.
     auto *hint = new QLabel(
-        tr("To calculate and save the new offset value, click the \"Start Calc. Offset && storage\" button!"),
+        tr("To calculate and save the new offset value, click the \"Start Calc. Offset & storage\" button!"),
         CalibrationTabSheet2);
+    hint->setObjectName(QStringLiteral("StoreHint"));
     hint->setWordWrap(true);
-    MeasureLayout()->addWidget(hint, 12, 0, 1, 4);
+    MeasureLayout()->addWidget(hint, 13, 0, 1, 5); // below the trend bar (rows 10 to 12)
 
     FCalTableEventLinks = new TCalTableEventsLink(this);
     FCalTableEventLinks->SetOnItemChanged(
