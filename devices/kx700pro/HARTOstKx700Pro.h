@@ -73,8 +73,6 @@ public:
     bool IsFastTableByPageReadWriteModeSupported() const override { return true; }
     bool IsDevSweepControlRWSupported() const override { return true; }
     bool IsDevFeatureFlagsRWSupported() const override { return true; }
-    // The inherited request; once built, the descriptor items are not valid.
-    bool ReadSweepControl_Cmd202() override;
 
     // --- 64-bit totalisers ---
     bool RdDevVar_FlowExtTOT64();

@@ -261,6 +261,18 @@ TEST(T400Modes, TheCoarseConstantsGiveTheOneSampleDistanceAndTheMapDistances)
     EXPECT_TRUE(map->OneSampleDistValid());
 }
 
+TEST(T400Modes, TheGL900ReadsNoDisplayMultiplier)
+{
+    auto e = Engine<TGL900Row>();
+    TEchoMapInfoParamItem *p2030 = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(2030);
+    ASSERT_NE(p2030, nullptr);
+    p2030->SetValue(7);
+    ASSERT_TRUE(e->ReadSweepControl_Cmd202());
+    ASSERT_EQ(ReplyLong(*e, 202, Coarse(4, 0.0125f, 0.0125f, 1, 4)), cerr_OK);
+    EXPECT_EQ(p2030->Value(), 7);
+    EXPECT_EQ(e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(2027)->Value(), 0.0125f);
+}
+
 TEST(T400Modes, RepliesShorterThanTheirMinimumAreRefused)
 {
     const struct
