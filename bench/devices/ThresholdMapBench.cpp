@@ -1,8 +1,11 @@
 // The threshold map computation at every echo refresh: a full echo map 0 (4096
-// samples), three main points and four masks must stay under 0.5 ms in a Release build.
+// samples), three main points and four masks must stay under 0.5 ms in a Release build,
+// for the Kx700Pro (KMQ700) member and the T400 member (samples by the sweep scale).
 #include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "HARTOstKx700Pro.h"
+#include "HARTOstT400.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr double BenchStep = 0.005; // metres per sample
 
-void FillThresholdBench(THART_OstKx700Pro &e)
+void FillThresholdBench(THART_OstEchoTransmitter &e)
 {
     e.SetParam(96, 208);
     TEchoMapItems *map = e.EchoInfoStorageHolder()->EchoMap(0);
@@ -23,6 +26,13 @@ void FillThresholdBench(THART_OstKx700Pro &e)
     map->SetOneSampleDistanceValue(BenchStep);
     map->SetOneSampleDistanceValueUnitCode(45);
     map->SetOneSampleDistValid(true);
+    if (e.EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        // The sweep scale: sample i at i * BenchStep.
+        TEchoMapInfoParamItems *info = e.EchoInfoStorageHolder()->EchoInfoParameters();
+        for (const auto &[number, value] : {std::pair{2026, 0.0}, {2027, BenchStep}, {2028, 0.0}, {2029, 0.0}})
+            if (TEchoMapInfoParamItem *p = info->FindItemByParamNumberID(number))
+                p->SetValue(value);
+    }
     for (int k = 0; k < 4096; ++k)
         map->AddNewItem(uint16_t(2000 + 1500 * std::sin(k / 50.0)), k * BenchStep, 20 * std::sin(k / 50.0));
     TTHSettingsType *set = e.ThresholdCurveDescriptorSettings()->UserSettingsSet();
@@ -55,9 +65,9 @@ void FillThresholdBench(THART_OstKx700Pro &e)
     }
 }
 
-void BM_CalcThresholdMaps(benchmark::State &state)
+template <class TEngine> void BM_CalcThresholdMaps(benchmark::State &state)
 {
-    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+    std::unique_ptr<TEngine> e(NewObject<TEngine>(nullptr));
     FillThresholdBench(*e);
     e->CalcThresholdMaps();
     if (e->EchoInfoStorageHolder()->ThresholdMap()->Count() < 10)
@@ -67,7 +77,8 @@ void BM_CalcThresholdMaps(benchmark::State &state)
         benchmark::DoNotOptimize(e->EchoInfoStorageHolder()->ThresholdMap()->Count());
     }
 }
-BENCHMARK(BM_CalcThresholdMaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalcThresholdMaps<THART_OstKx700Pro>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalcThresholdMaps<THART_OstT400>)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -141,7 +141,7 @@ void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float a
                                                                           const std::function<void()> &aAfterDefaults)
 {
     THART_OstGenWithRWTableCmds &e = FEngine;
-    e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });
+    e.AddBatchTo_GetDeviceStatusBatch();
     if (FLoadDefaultAtEnterCalMode) {
         e.AddBatchItem({}, {}, [&e] { return e.DeviceIsCalMode() ? bcNext : bcSkipNext; });
         e.AddBatchItem([&e] { return e.CancelRemote(); });
@@ -154,7 +154,7 @@ void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float a
         aAfterDefaults();
     if (FixCurrentOnWire(aFixCurrentValue) > 0) {
         AddBatchTo_FixCurrentMode(aFixCurrentValue);
-        e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });
+        e.AddBatchTo_GetDeviceStatusBatch();
     }
     e.AddBatchItem({}, {}, [this] { return SkipWhenCalMode(); });
     e.AddBatchItem([&e] { return e.EnterFactCalMode(); });
@@ -163,12 +163,12 @@ void TEchoCalOperation::AddBatchTo_EnterFactoryCalModeWithFixCurrentMode(float a
 void TEchoCalOperation::AddBatchTo_RelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
 {
     THART_OstGenWithRWTableCmds &e = FEngine;
-    e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });
+    e.AddBatchTo_GetDeviceStatusBatch();
     e.AddBatchItem({}, {}, [this] { return SkipWhenCalMode(); });
     e.AddBatchItem([&e] { return e.EnterFactCalMode(); });
     if (aModeState <= 2)
         e.AddBatchItem([this, aModeState] { return FSteps.RelayTest(aModeState); });
-    e.AddBatchItem([&e] { return e.RdDevVar_Vol(); });
+    e.AddBatchTo_GetDeviceStatusBatch();
     if (aExitCalModeAfterEnd) {
         if (aExitWithSave)
             e.AddBatchItem([&e] { return e.ExitRemote(); });

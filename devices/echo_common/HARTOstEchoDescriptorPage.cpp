@@ -309,15 +309,6 @@ bool THART_OstEchoTransmitter::WrThresholdCurveDescriptorPageForBatch()
     return WriteTableByPageCmd145(ThresholdDescriptorTable, 0);
 }
 
-bool THART_OstEchoTransmitter::ReadSweepControlMarkingDescriptorItems()
-{
-    if (!ReadSweepControl_Cmd202())
-        return false;
-    if (FEchoInfoStorageHolder)
-        FEchoInfoStorageHolder->EchoInfoParameters()->SetValueValidStateAll(DescriptorInfoGroup, false);
-    return true;
-}
-
 void THART_OstEchoTransmitter::AddBatchTo_ReadDescriptorPage()
 {
     FPossibleTablePageCount = 1;

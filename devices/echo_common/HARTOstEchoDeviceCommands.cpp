@@ -95,6 +95,7 @@ void THART_OstEchoDeviceCommands::RegisterTestCommandParsers()
 void THART_OstEchoDeviceCommands::PrepareTOT1ClearBatch()
 {
     ClearBatchList();
+    FLastRDWRIndex = 0;
     AddBatchItem([this] { return EnterRemote(); });
     AddBatchItem([this] { return ClearTOT1(); });
     AddBatchItem([this] { return ExitRemote(); });
@@ -200,7 +201,7 @@ bool THART_OstEchoDeviceCommands::PrepareEnterExitSimulationMode(uint16_t aSimMo
     AddBatchItem([this] { return EnterRemote(); });
     AddBatchItem([this] { return WrSimulationCmd180(); });
     AddBatchItem([this] { return ExitRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchTo_GetDeviceStatusBatch();
     return !IsBatchListEmpty();
 }
 
@@ -336,12 +337,12 @@ bool THART_OstEchoDeviceCommands::PrepareEnterFixCurrentMode(float aFixCurrentVa
     return true;
 }
 
-void THART_OstEchoDeviceCommands::PrepareExitFacotryCalModeWithCancel()
+void THART_OstEchoDeviceCommands::PrepareExitFactoryCalModeWithCancel()
 {
     ClearBatchList();
-    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchTo_GetDeviceStatusBatch();
     AddBatchItem([this] { return CancelRemote(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
+    AddBatchTo_GetDeviceStatusBatch();
 }
 
 namespace {

@@ -38,14 +38,14 @@ public:
 
     // --- totaliser 1 ---
     bool ClearTOT1() { return BuildLongRequest(137); }
-    // Enter remote, clear, exit remote.
+    // The last read/write index 0; enter remote, clear, exit remote.
     void PrepareTOT1ClearBatch();
 
     // --- simulation ---
     void CheckOnSimulationParameters();
     bool PrepareReadSimulationParameters();
     // P84 := the mode; with a mode other than 0 also the others. Then enter remote, 180,
-    // exit remote, status read. False, with nothing built, when a stored 16-bit value
+    // exit remote, the status steps. False, with nothing built, when a stored 16-bit value
     // the frame would carry has no 16-bit form (so no batch stops inside remote mode).
     bool PrepareEnterExitSimulationMode(uint16_t aSimModeP84, uint16_t aSimCycleTimeP85,
                                         float aSimLowerTripPointValueP86, float aSimUpperTripPointValueP87,
@@ -86,12 +86,13 @@ public:
     // Status; factory calibration mode unless in it; the relay test for states 0..2
     // (none for another); status; with aExitCalModeAfterEnd exit (aExitWithSave) or
     // cancel. False, with nothing built, without a calibration operation.
-    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
+    virtual bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave);
     // The fixed loop current (0 leaves it); false without a calibration operation.
     bool PrepareEnterFixCurrentMode(float aFixCurrentValue);
     bool PrepareExitFixCurrentMode() { return PrepareEnterFixCurrentMode(0); }
     // Status, cancel remote, status.
-    void PrepareExitFacotryCalModeWithCancel();
+    void PrepareExitFactoryCalModeWithCancel();
+    void PrepareExitFacotryCalModeWithCancel() { PrepareExitFactoryCalModeWithCancel(); }
     // Unchecks every parameter; status; the calibration parameters and settings.
     void PrepareCalParamReadAndSettingsReadBatch();
     // The calibration parameters (0, 1, 2, 4, 50..58, 60..66, 79..81, 95, 96, 98) read,

@@ -4,6 +4,7 @@
 #include "HARTOstEchoTransmitter.h"
 
 #include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapGeometry.h"
@@ -131,6 +132,8 @@ void Hide(TThresholdMapItem *aPoint)
 
 uint16_t THART_OstEchoTransmitter::ThresholdStartInhibitLevel() const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
+        return ThresholdInhibitLevel();
     const TThresholdSettingsItem *start =
         FThresholdCurveDescriptorSettings
             ? FThresholdCurveDescriptorSettings->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->StartPoint()
@@ -140,11 +143,64 @@ uint16_t THART_OstEchoTransmitter::ThresholdStartInhibitLevel() const
 
 uint16_t THART_OstEchoTransmitter::ThresholdEndInhibitLevel() const
 {
+    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
+        return ThresholdInhibitLevel();
     const TThresholdSettingsItem *last =
         FThresholdCurveDescriptorSettings
             ? FThresholdCurveDescriptorSettings->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->LastItem()
             : nullptr;
     return IsFw208OrLater() && last ? last->ADCValue() : uint16_t(FullScale);
+}
+
+bool THART_OstEchoTransmitter::IsInterfaceModeByP00() const
+{
+    const double p00 = std::nearbyint(FParamTable[0].Value);
+    if (!std::isfinite(p00) || std::abs(p00) > 1e15)
+        return false;
+    const QString digits = QStringLiteral("%1").arg(qint64(p00), 4, 10, QLatin1Char('0'));
+    return digits.size() >= 4 && digits.at(3) == QLatin1Char('2');
+}
+
+void THART_OstEchoTransmitter::BeforeThresholdMapPoints()
+{
+    if (EchoMember() != TEchoTransmitterMember::GL900)
+        return;
+    TThresholdMapItems *face = FEchoInfoStorageHolder->InterfaceThresholdMap();
+    face->DelAllItems();
+    face->SetRefreshFlag();
+    FInterfaceThresholdOffset = 0;
+    TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
+    TEchoMapInfoParamItem *p35 = info->FindItemByParamNumberID(35);
+    TEchoMapInfoParamItem *p4000 = info->FindItemByParamNumberID(4000);
+    TEchoMapInfoParamItem *p4001 = info->FindItemByParamNumberID(4001);
+    if (!p35 || !p4000 || !p4001)
+        return;
+    const double gain = FThresholdCurveDescriptorSettings->GetAktUserGainValue();
+    p4001->SetValue(gain);
+    const double lift = std::nearbyint(std::trunc(p35->Value()) * gain);
+    p4000->SetValue(lift);
+    // An offset without a 16-bit form lifts nothing.
+    FInterfaceThresholdOffset = std::isfinite(lift) && std::abs(lift) <= 65535 ? int32_t(lift) : 0;
+}
+
+void THART_OstEchoTransmitter::AfterThresholdMapPoints()
+{
+    if (EchoMember() != TEchoTransmitterMember::GL900)
+        return;
+    TThresholdMapItems *th = FEchoInfoStorageHolder->ThresholdMap();
+    TThresholdMapItems *face = FEchoInfoStorageHolder->InterfaceThresholdMap();
+    if (IsInterfaceModeByP00()) {
+        const int32_t lift = FInterfaceThresholdOffset;
+        for (int32_t i = 0; i < th->Count(); ++i) {
+            const TThresholdMapItem *p = th->GetItem(i);
+            // A lift above full scale is dropped for that point alone.
+            const double ampl = lift + p->AmplValue() <= FullScale ? p->AmplValue() + lift : p->AmplValue();
+            const uint16_t ad = lift + p->ADValue() <= FullScale ? uint16_t(p->ADValue() + lift) : p->ADValue();
+            face->AddNewItem(p->DistValue(), p->DistUnitStr(), p->DistUnitCode(), ampl, p->AmplUnitStr(),
+                             p->AmplUnitCode(), ad, nullptr, p->GroupID(), p->TypeID(), false, true);
+        }
+    }
+    face->ClearRefreshFlag();
 }
 
 void THART_OstEchoTransmitter::CalcThresholdMaps()
@@ -178,6 +234,7 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
                                  aLevel, QString(), 0, LevelToAD(aLevel), nullptr, aGroup, aType, false, false);
     };
     BeforeThresholdMapPoints();
+    const double inhibitLevel = ThresholdInhibitLevel();
 
     // 2. Start inhibit.
     if (first && inhibit)
@@ -210,7 +267,7 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
         }
         item->SetTag(k);
         if (th->Count() == 1 && inhibit && ThresholdInhibitRisesShown())
-            AppendTo(record, add(h, h->DistValue(), FullScale, nullptr, MainThresholdGroup, TypeStartRise, false));
+            AppendTo(record, add(h, h->DistValue(), inhibitLevel, nullptr, MainThresholdGroup, TypeStartRise, false));
         TThresholdMapItem *p =
             add(h, h->DistValue(), item->ADCValue(), item, MainThresholdGroup, TypeMainBase + k, true);
         if (p) {
@@ -223,7 +280,7 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
                 if (n <= max)
                     max = n;
             }
-            SetRanges(p, prev ? SampleIndexToDistance(prev->DistCoarse(), mapUnit) : 0.0, max, 0, FullScale);
+            SetRanges(p, prev ? SampleIndexToDistance(prev->DistCoarse(), mapUnit) : 0.0, max, 0, inhibitLevel);
         }
         AppendTo(record, p);
         record->Used = true;
@@ -246,10 +303,10 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
                 item->SetTag(lastIndex);
                 if (item == main->EndPoint()) {
                     SetRanges(movedEnd, SampleIndexToDistance(item->DistCoarse(), mapUnit), last->DistValue(), 0,
-                              FullScale);
+                              inhibitLevel);
                     movedEnd->SetTypeID(TypeMovedEnd);
                 } else {
-                    SetRanges(movedEnd, 0, 0, 0, FullScale);
+                    SetRanges(movedEnd, 0, 0, 0, inhibitLevel);
                 }
             }
             AppendTo(outlines.MainRecord(2), movedEnd);
@@ -263,10 +320,10 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
         if (ThresholdInhibitRisesShown()) {
             TThresholdMapItem *rise = nullptr;
             if (const TEchoMapItem *at = echo->GetItem(lastMain->DistCoarse()))
-                rise = add(at, at->DistValue(), FullScale, nullptr, MainThresholdGroup, TypeEndRise, false);
+                rise = add(at, at->DistValue(), inhibitLevel, nullptr, MainThresholdGroup, TypeEndRise, false);
             else if (movedEnd)
                 rise = th->AddNewItem(movedEnd->DistValue(), movedEnd->DistUnitStr(), movedEnd->DistUnitCode(),
-                                      FullScale, QString(), 0, LevelToAD(FullScale), nullptr, MainThresholdGroup,
+                                      inhibitLevel, QString(), 0, LevelToAD(inhibitLevel), nullptr, MainThresholdGroup,
                                       TypeEndRise, false, false);
             AppendTo(outlines.MainRecord(2), rise);
         }
@@ -357,7 +414,7 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
             record->Closing = true;
         if (TThresholdMapItem *centre = add(h, h->DistValue(), level, mask, group, TypeMaskCentre, true)) {
             SetRanges(centre, (startPoint ? startPoint->DistValue() : 0.0) + halfWidth, last->DistValue() - halfWidth,
-                      j, FullScale);
+                      j, inhibitLevel);
             AppendTo(record, centre);
         }
         const TEchoMapItem *endAt = inside ? qAt : h;

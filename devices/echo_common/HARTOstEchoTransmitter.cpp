@@ -430,7 +430,9 @@ bool THART_OstEchoTransmitter::PrepareWrFactoryIDTables(TFactoryIDTableTypes aWh
 
 bool THART_OstEchoTransmitter::PrepareWriteOnlyOstrandSerialNumber()
 {
-    ClearBatchList();
+    // The GL900 member appends to what the list holds.
+    if (EchoMember() != TEchoTransmitterMember::GL900)
+        ClearBatchList();
     if (!FFactoryIDTables)
         return false;
     FFactoryIDTables->SetOstrandSerialNumber(FDeviceIdentificationData->SerialNumber());

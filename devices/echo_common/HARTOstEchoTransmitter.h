@@ -77,9 +77,13 @@ public:
 
     // --- distances on echo map 0 (its one-sample distance s) ---
     // s from the sound velocity, the map's sample time and the temperature factor; a
-    // velocity or temperature that does not convert leaves the previous s.
-    // (A member with its own scale overrides it.)
-    virtual void CalcOneSampleDistance() { RefreshOneSampleDistance(0); }
+    // velocity or temperature that does not convert leaves the previous s. The T400 and
+    // GL900 members take |P2027| in metres instead, valid when 2026, 2027 and 2029 are;
+    // without the items 2026..2029 or with P2027 not above 0 s stays as it is.
+    virtual void CalcOneSampleDistance();
+    // While s is valid every sample of map 0 gets its distance by the sweep scale, in
+    // the echo list's distance unit.
+    void CalcEchoMapSampleDistances();
     // The offset of the hardware code (info item 98) in the unit; 0 without the item or
     // a conversion.
     virtual double GetHWDistanceOffset(uint8_t aUnitCode) const;
@@ -134,6 +138,12 @@ public:
     // distances takes, as its offset, how far the offsets lift the main line at it.
     virtual void CalcMaskADCOffsets();
     void BuildThresholdMaps() { CalcThresholdMaps(); }
+    // GL900: P00 rounded, written with at least four digits, has the digit 2 fourth.
+    bool IsInterfaceModeByP00() const;
+    // GL900: the level the interface map lifts the threshold map by, from the last
+    // computation (the integer part of P35 times the user gain, rounded; 0 without
+    // the info items 35, 4000 and 4001).
+    int32_t InterfaceThresholdOffset() const { return FInterfaceThresholdOffset; }
     void ApplyThresholdADCOffsets() { CalcMaskADCOffsets(); }
     void DoStartReCalcThresholdMaps() override { CalcThresholdMaps(); }
 
@@ -219,8 +229,8 @@ public:
     bool PutThresholdCurveDescriptorPageData(uint8_t aPageIndex);
     bool RdThresholdCurveDescriptorPageForBatch();
     bool WrThresholdCurveDescriptorPageForBatch();
-    // Command 202; once built, the descriptor info group's values are marked not valid.
-    bool ReadSweepControlMarkingDescriptorItems();
+    // Command 202 (ReadSweepControl_Cmd202).
+    bool ReadSweepControlMarkingDescriptorItems() { return ReadSweepControl_Cmd202(); }
 
     // --- threshold batches ---
     // Without a usable one-sample distance the echo info pages first; the separator
@@ -278,7 +288,8 @@ public:
     // was added.
     bool AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
     bool PrepareWrFactoryIDTables(TFactoryIDTableTypes aWhichTables, bool aForcedExitCalMode);
-    // The identification's serial number as the maker serial number, written alone.
+    // The identification's serial number as the maker serial number, written alone
+    // (the GL900 member appends it to the list without clearing it first).
     bool PrepareWriteOnlyOstrandSerialNumber();
     // One character per byte (Latin-1), up to the first zero byte, at most 16.
     static QString IDBytesToText(const QByteArray &aBytes);
@@ -289,6 +300,42 @@ public:
     void ApplyFactoryIDTablesAfterRead() { FactoryIDTablesToIdentData(); }
     void ApplyFactoryIDTablesAfterWrite() { FactoryIDTablesWrittenToIdentData(); }
 
+    // --- operating modes and device tests ---
+    // Factory reset modes of command 191: the user threshold set from the calibration
+    // set, both sets from the firmware defaults, everything.
+    static constexpr uint8_t FactoryResetUserFromCalSet = 10;
+    static constexpr uint8_t FactoryResetThresholdsToFwDefaults = 11;
+    static constexpr uint8_t FactoryResetFull = 85;
+    bool IsSimulationModeSupported() const { return true; }
+    // Command 202; once built, the descriptor info group's values are not valid. The
+    // T400 and GL900 members read their coarse constants from its reply: 2026..2029
+    // (and the T400's 2030) from 24 data bytes, then s and the map's distances.
+    bool ReadSweepControl_Cmd202() override;
+    // Status; with the defaults load (cancel when in calibration mode, remote unless in
+    // it, 135/1, exit) the parameters read back; the fixed current with status; factory
+    // calibration unless in it.
+    virtual void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
+    // Status, exit remote.
+    void PrepareExitFactoryCalModeWithSave();
+    // Status; the fixed current with status when one is asked for; on the T400 member
+    // with aClearUserFFlagsToDefault feature digit 11 := 0 and the changed feature flags
+    // written (forced exit, no defaults); diagnostic mode unless in it.
+    bool PrepareEnterDiagModeWithFixCurrentMode(bool aClearUserFFlagsToDefault, float aFixCurrentValue);
+    // Status, cancel remote, status.
+    void PrepareExitDiagModeWithCancel();
+    // The T400 member: status, the relay test for states 0..2, status again, whatever
+    // mode the device is in (the exit flags unused); the others the shared one.
+    bool PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave) override;
+    // The factory reset of the mode with the factory guard word; modes 10 and 11 then
+    // read the descriptor back, and the GL900 member's mode 10 empties map 0 when its
+    // distance unit is no longer the descriptor's. False when nothing was built.
+    bool PrepareFactoryResetWithOverwriteUserThresholdWithCalTh();
+    bool PrepareFactoryResetWithCalAndUserThresholdDataWithFWDefaults();
+    bool PrepareFactoryResetWithFullFactoryReset();
+    // Batch step: map 0 emptied when it has samples in another distance unit than the
+    // descriptor's (the storage's refresh flag set meanwhile); 1.
+    uint8_t ClearEchoMapOnUnitChangeControl();
+
     // --- totaliser 2 (command 138, behind the factory access code) ---
     bool ClearAndSetTOT2_CMD138(uint16_t aFactoryAccessCode, uint8_t aFunctionIndex, uint64_t aNewTOT2ValueInLiter);
     bool ClearTOT2() { return ClearAndSetTOT2_CMD138(hartost::FactoryResetPassword, TOT2Clear, 0); }
@@ -298,6 +345,7 @@ public:
 
 protected:
     void RegisterMakerReplyParsers() override;
+    bool Process_RdSweepControlCmd202() override;
     // Echo map 0 pages, by member: page 0 clears the map, forgets its zero-distance
     // sample, takes the page count ceil(total / 80), tells StartLFEchoMapTransfer and
     // recomputes the one-sample distance. Each 12-bit sample's distance comes from
@@ -313,16 +361,24 @@ protected:
     virtual void StartLFEchoMapTransfer() {}
     // The T400 member's multiplier of the echo map samples from P2030.
     uint16_t LFEchoMapMultiplier() const;
-    // The member's rows of the threshold map computation (these are the Kx700Pro's and
-    // KMQ700's): the inhibit levels at the start (600) and end (1001), whether the
-    // inhibit rises 601 and 1000 are drawn, whether modified items get their validity
-    // rechecked, and the steps before the first point and after the last deletion.
+    // The member's rows of the threshold map computation: the inhibit level (the
+    // amplitude of the rises 601 and 1000 and the top of every Y range; 4095 here), the
+    // inhibit levels at the start (600) and end (1001), whether the rises are drawn,
+    // whether modified items get their validity rechecked, and the steps before the
+    // first point and after the last deletion. The Kx700Pro (KMQ700) member takes the
+    // start and last main items' levels for 600 and 1001 and hides the rises from
+    // firmware 2.08, without a recheck; the T400 and GL900 members draw everything at
+    // the inhibit level and recheck; the GL900 member also fills the interface map.
+    virtual uint16_t ThresholdInhibitLevel() const { return uint16_t(ThMaxDeviceAD); }
     virtual uint16_t ThresholdStartInhibitLevel() const;
     virtual uint16_t ThresholdEndInhibitLevel() const;
-    virtual bool ThresholdInhibitRisesShown() const { return !IsFw208OrLater(); }
-    virtual bool ThresholdRecheckModifiedValidity() const { return false; }
-    virtual void BeforeThresholdMapPoints() {}
-    virtual void AfterThresholdMapPoints() {}
+    virtual bool ThresholdInhibitRisesShown() const
+    {
+        return EchoMember() != TEchoTransmitterMember::Kx700Pro || !IsFw208OrLater();
+    }
+    virtual bool ThresholdRecheckModifiedValidity() const { return EchoMember() != TEchoTransmitterMember::Kx700Pro; }
+    virtual void BeforeThresholdMapPoints();
+    virtual void AfterThresholdMapPoints();
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
     static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
     // The sub type the firmware feature code's bit 0 gives, named by the member:
@@ -358,6 +414,7 @@ protected:
     TThresholdCurveDescriptorSettings *FThresholdCurveDescriptorSettings = nullptr; // owned (child)
     bool FCalcedThresholdCurveDescriptorSettingsOffsetValues = false;
     bool FEnabledInitCurrentActiveSetFromUser = false;
+    int32_t FInterfaceThresholdOffset = 0;
 
 private:
     // What a threshold batch enters unless in it: by the operation (factory calibration

@@ -131,15 +131,6 @@ TFastPageTableSupportedModes THART_OstKx700Pro::GetSupportedPageReadTablesSet() 
                           tTSupM_LWEchoMap, tTSupM_SWEchoMap});
 }
 
-bool THART_OstKx700Pro::ReadSweepControl_Cmd202()
-{
-    if (!THART_OstEchoTransmitter::ReadSweepControl_Cmd202())
-        return false;
-    if (FEchoInfoStorageHolder)
-        FEchoInfoStorageHolder->EchoInfoParameters()->SetValueValidStateAll(ThresholdInfoGroup, false);
-    return true;
-}
-
 // --- batches ---
 
 void THART_OstKx700Pro::PrepareIdentBatch()

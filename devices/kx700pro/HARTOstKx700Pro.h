@@ -53,7 +53,7 @@ public:
     // Status; the default load; with the threshold defaults on, the factory default set
     // made active in factory calibration mode, read back and copied to the calibration
     // set as downloaded; the fixed current; factory calibration mode unless in it.
-    void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue);
+    void PrepareEnterFactoryCalModeWithFixCurrentMode(float aFixCurrentValue) override;
     // Status, exit remote; with aSaveThresholdToCalDataAndUserStore the user and
     // calibration set writes (refused, with nothing built, when the set cannot be sent);
     // status, exit remote.
@@ -66,7 +66,6 @@ public:
     bool RdFwVersionParamForBatch() override { return RdParam(ParMainFwVersion); }
     uint8_t TakeOverFwVersionInfo() override;
     bool IsDevSupportedKozelMeresMod() const { return true; }
-    bool IsSimulationModeSupported() const { return true; }
 
     // --- tables ---
     TFastPageTableSupportedModes GetSupportedPageReadTablesSet() const override;
@@ -74,8 +73,6 @@ public:
     bool IsFastTableByPageReadWriteModeSupported() const override { return true; }
     bool IsDevSweepControlRWSupported() const override { return true; }
     bool IsDevFeatureFlagsRWSupported() const override { return true; }
-    // The inherited request; once built, the descriptor items are not valid.
-    bool ReadSweepControl_Cmd202() override;
 
     // --- 64-bit totalisers ---
     bool RdDevVar_FlowExtTOT64();

@@ -11,6 +11,7 @@
 #include "HARTValueConverter.h"
 #include "OstReplyReader.h"
 #include "T400DeviceData.h"
+#include "ThresholdCurveDescriptor.h"
 
 #include <array>
 #include <cmath>
@@ -347,10 +348,26 @@ uint8_t THART_OstT400::FinishEchoListAndMapsRead()
         for (int32_t i = 0; i < map->Count(); ++i)
             if (const TEchoMapItem *item = map->GetItem(i))
                 FMaxPossibleThreholdADValue = std::max<int32_t>(FMaxPossibleThreholdADValue, item->ADValue());
-    // The threshold map of the echo transmitter layer (its T400 member comes with the
-    // threshold map computation).
     CalcThresholdMaps();
     return THART_OstEchoTransmitter::FinishEchoListAndMapsRead();
+}
+
+uint16_t THART_OstT400::ThresholdInhibitLevel() const
+{
+    if (FMaxPossibleThreholdADValue == -1)
+        return uint16_t(ThMaxDeviceAD);
+    return uint16_t(int64_t(std::trunc(1.1 * FMaxPossibleThreholdADValue)));
+}
+
+void THART_OstT400::BeforeThresholdMapPoints()
+{
+    if (!FThresholdCurveDescriptorSettings)
+        return;
+    const TThresholdSettingsItems *main =
+        FThresholdCurveDescriptorSettings->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
+    for (int32_t i = 0; i < main->Count(); ++i)
+        if (const TThresholdSettingsItem *p = main->GetItem(i); p->Enabled() && p->GetValueOkValid())
+            FMaxPossibleThreholdADValue = std::max<int32_t>(FMaxPossibleThreholdADValue, p->ADCValue());
 }
 
 // --- replies ---

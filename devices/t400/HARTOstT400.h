@@ -91,6 +91,11 @@ public:
     TAdditionalDevStatusAndErrorT400 *AdditionalDevStatusAndError() const;
 
 protected:
+    // The inhibit level: 4095 until an AD value was seen, else the integer part of 1.1
+    // times the largest (4504 for 4095).
+    uint16_t ThresholdInhibitLevel() const override;
+    // The largest AD value rises to every enabled, valid main item's ADC value.
+    void BeforeThresholdMapPoints() override;
     bool SimulationHasOverallTime() const override { return true; }
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,31 @@ protected:
     int FHart7 = -1;
     std::unique_ptr<TTestExchanger> FLine;
 };
+
+// A batch list as rows of (step kind, command, request data), each request item built
+// once in list order without an exchange: "ctl" for a control or separator item, "none"
+// for a request item that builds nothing, else the command and, after a blank, its
+// request data in hex ("130 000001").
+inline std::vector<std::string> BatchStepRows(THART_Generic &engine)
+{
+    std::vector<std::string> rows;
+    for (const TBatchListItem &item : engine.BatchList()) {
+        if (item.IsControlItem() || item.IsSeparatorItem()) {
+            rows.emplace_back("ctl");
+            continue;
+        }
+        THARTFrame f;
+        if (!item.QueryFnc || !item.QueryFnc() || ParseHARTFrame(engine.GetOutgoingFrame(), f) != hferr_NONE) {
+            rows.emplace_back("none");
+            continue;
+        }
+        std::string row = std::to_string(f.Command);
+        if (!f.Data.isEmpty())
+            row += " " + f.Data.toHex().toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 // What a walk of a batch list did.
 struct TWalkResult

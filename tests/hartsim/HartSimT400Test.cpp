@@ -5,6 +5,7 @@
 #include "HARTEncoding.h"
 #include "HartSimCommands.h"
 #include "HartSimConfig.h"
+#include "HartSimK700.h"
 #include "HartSimT400.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +116,81 @@ TEST(HartSimT400, TheKx700ProHandlersWorkOnTheT400sState)
     EXPECT_NE(T400StatusOf(T400Ask(d, 128)) & 0x0020, 0);
 }
 
+TEST(HartSimT400, PageTablesTenToTwelveAndTheOthersOfTheMakerDevice)
+{
+    THartSimDevice d = T400SimModel();
+    THartSimT400State &s = *d.State<THartSimT400State>();
+    s.DistanceUnit = 44;
+    s.Echo700.UserSet.Points[1] = {4.5f, 1234};
+    for (const char *table : {"0A00", "0B03"}) {
+        SCOPED_TRACE(table);
+        const THartSimReply r = T400Ask(d, 144, table);
+        ASSERT_EQ(r.ResponseCode, 0);
+        EXPECT_EQ(r.Data.size(), 36); // error and status words, table, page, 30 bytes
+    }
+    const THartSimReply page = T400Ask(d, 144, "0C00");
+    ASSERT_EQ(page.ResponseCode, 0);
+    ASSERT_EQ(page.Data.size(), 6 + 95);
+    EXPECT_EQ(uint8_t(page.Data[6]), 44);
+    EXPECT_EQ(page.Data.mid(7), Kx700ProSetBody(s.Echo700.UserSet));
+    EXPECT_NE(T400Ask(d, 144, "0C01").ResponseCode, 0);
+    EXPECT_EQ(T400Ask(d, 144, "0000").ResponseCode, 0); // the parameter table
+
+    // 145 needs remote mode and stores the page for the next read.
+    THartSimK700ThresholdSet written = s.Echo700.UserSet;
+    written.Gain = 1;
+    written.Masks[0] = {2.0f, 700, 0.5f};
+    const QByteArray request = QByteArray::fromHex("0C00") + char(45) + Kx700ProSetBody(written);
+    EXPECT_EQ(T400Ask(d, 145, request.toHex().constData()).ResponseCode, 16);
+    ASSERT_EQ(T400Ask(d, 130, "000001").ResponseCode, 0);
+    ASSERT_EQ(T400Ask(d, 145, request.toHex().constData()).ResponseCode, 0);
+    EXPECT_EQ(d.State<THartSimT400State>()->Echo700.UserSet, written);
+    EXPECT_EQ(T400Ask(d, 144, "0C00").Data.mid(6), request.mid(2));
+    EXPECT_NE(T400Ask(d, 145, request.left(50).toHex().constData()).ResponseCode, 0);
+}
+
+TEST(HartSimT400, CoarseConstantsInCommand202)
+{
+    THartSimDevice d = T400SimModel();
+    THartSimT400State &s = *d.State<THartSimT400State>();
+    s.CoarseTxRise = 4;
+    s.CoarseUnitLength1 = 0.0125f;
+    s.CoarseDistanceOffset = 1;
+    s.DisplayMultiplier = 3;
+    const THartSimReply r = T400Ask(d, 202);
+    ASSERT_EQ(r.ResponseCode, 0);
+    ASSERT_EQ(r.Data.size(), 24);
+    EXPECT_EQ(r.Data.mid(4, 4), QByteArray::fromHex("40800000"));
+    EXPECT_EQ(r.Data.mid(16, 4), QByteArray::fromHex("3F800000"));
+    EXPECT_EQ(r.Data.mid(20, 4), QByteArray::fromHex("00000003"));
+}
+
+TEST(HartSimT400, FactoryResetsOfTheThresholdSets)
+{
+    THartSimDevice d = T400SimModel();
+    THartSimK700State &echo = d.State<THartSimT400State>()->Echo700;
+    echo.CalibrationSet.Gain = 3;
+    echo.FactorySet.Gain = 0;
+    echo.UserSet.Gain = 1;
+    EXPECT_EQ(T400Ask(d, 191, "0A7E19").ResponseCode, 16); // calibration mode needed
+    ASSERT_EQ(T400Ask(d, 130, "0000AA").ResponseCode, 0);
+    EXPECT_EQ(T400Ask(d, 191, "0A1234").ResponseCode, 16); // a wrong guard word
+    ASSERT_EQ(T400Ask(d, 191, "0A7E19").ResponseCode, 0);
+    EXPECT_EQ(d.State<THartSimT400State>()->Echo700.UserSet.Gain, 3);
+    ASSERT_EQ(T400Ask(d, 191, "0B7E19").ResponseCode, 0);
+    EXPECT_EQ(d.State<THartSimT400State>()->Echo700.UserSet.Gain, 0);
+    EXPECT_EQ(d.State<THartSimT400State>()->Echo700.CalibrationSet.Gain, 0);
+    EXPECT_EQ(d.Maker->LastFactoryResetMode, 11);
+    ASSERT_EQ(T400Ask(d, 191, "017E19").ResponseCode, 0); // the maker's own mode
+    EXPECT_EQ(d.Maker->LastFactoryResetMode, 1);
+}
+
 TEST(HartSimT400, KeysInJsonAndIniAndABadOneWithItsPlace)
 {
     const QByteArray json = R"({"devices":[{"personality":"t400","address":2,
         "t400":{"record141":85,"fwFeatureSubCode":288,"tot1":4.5,"warnings":3,"counter":9,
-                "articleNumber":"ART-9","headerSelectedPeak255":true}}]})";
+                "articleNumber":"ART-9","headerSelectedPeak255":true,"coarseUnitLength1":0.02,
+                "displayMultiplier":4,"distanceUnit":44}}]})";
     THartSimConfig config;
     QString error;
     ASSERT_TRUE(ParseHartSimConfigJson(json, config, &error)) << error.toStdString();
@@ -133,6 +204,9 @@ TEST(HartSimT400, KeysInJsonAndIniAndABadOneWithItsPlace)
     EXPECT_EQ(s->Counter, 9);
     EXPECT_EQ(s->Echo700.IDStrings[0], QByteArray("ART-9"));
     EXPECT_TRUE(s->HeaderSelectedPeak255);
+    EXPECT_FLOAT_EQ(s->CoarseUnitLength1, 0.02f);
+    EXPECT_EQ(s->DisplayMultiplier, 4u);
+    EXPECT_EQ(s->DistanceUnit, 44);
 
     THartSimConfig ini;
     ASSERT_TRUE(ParseHartSimConfigIni({QStringLiteral("[Device0]"), QStringLiteral("Personality=t400"),

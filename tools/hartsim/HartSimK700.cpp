@@ -268,47 +268,6 @@ THartSimK700ThresholdSet *Kx700ProReadSet(THartSimDevice &d, uint8_t aCode)
     }
 }
 
-QByteArray Kx700ProSetBody(const THartSimK700ThresholdSet &t)
-{
-    THartSimOut out;
-    out.U16LE(t.InitedValue).U16LE(t.Enabled).U16LE(t.Fix).U16LE(t.TxPkAmplitude).U16LE(t.Gain);
-    for (float g : t.GainMultipliers)
-        out.FLE(g);
-    out.U16LE(t.AutWidthRel).U16LE(t.AutHeightRel).FLE(t.AutWidthAbs).U16LE(t.AutHeightAbs);
-    for (const auto &p : t.Points)
-        out.FLE(p.Distance).U16LE(p.AD);
-    for (const auto &m : t.Masks)
-        out.FLE(m.Distance).U16LE(m.AD).FLE(m.Width);
-    return out.B;
-}
-
-// The body of a write (function 16) into the active set; false when it is too short.
-bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t)
-{
-    constexpr int MasksFrom = 55;
-    if (aRequest.size() < MasksFrom)
-        return false;
-    const auto *p = reinterpret_cast<const uint8_t *>(aRequest.constData());
-    const auto u16 = [p](int i) { return qFromLittleEndian<quint16>(p + i); };
-    const auto f = [p](int i) { return std::bit_cast<float>(qFromLittleEndian<quint32>(p + i)); };
-    t.InitedValue = u16(1);
-    t.Enabled = u16(3);
-    t.Fix = u16(5);
-    t.TxPkAmplitude = u16(7);
-    t.Gain = u16(9);
-    for (int i = 0; i < 4; ++i)
-        t.GainMultipliers[size_t(i)] = f(11 + 4 * i);
-    t.AutWidthRel = u16(27);
-    t.AutHeightRel = u16(29);
-    t.AutWidthAbs = f(31);
-    t.AutHeightAbs = u16(35);
-    for (int k = 0; k < 3; ++k)
-        t.Points[size_t(k)] = {f(37 + 6 * k), u16(41 + 6 * k)};
-    for (int m = 0; m < 4 && aRequest.size() >= MasksFrom + 10 * (m + 1); ++m)
-        t.Masks[size_t(m)] = {f(MasksFrom + 10 * m), u16(59 + 10 * m), f(61 + 10 * m)};
-    return true;
-}
-
 THartSimReply Kx700ProCmd154(THartSimDevice &d, const THARTFrame &r)
 {
     if (r.Data.isEmpty())
@@ -473,6 +432,46 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
 }
 
 } // namespace
+
+QByteArray Kx700ProSetBody(const THartSimK700ThresholdSet &t)
+{
+    THartSimOut out;
+    out.U16LE(t.InitedValue).U16LE(t.Enabled).U16LE(t.Fix).U16LE(t.TxPkAmplitude).U16LE(t.Gain);
+    for (float g : t.GainMultipliers)
+        out.FLE(g);
+    out.U16LE(t.AutWidthRel).U16LE(t.AutHeightRel).FLE(t.AutWidthAbs).U16LE(t.AutHeightAbs);
+    for (const auto &p : t.Points)
+        out.FLE(p.Distance).U16LE(p.AD);
+    for (const auto &m : t.Masks)
+        out.FLE(m.Distance).U16LE(m.AD).FLE(m.Width);
+    return out.B;
+}
+
+bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t)
+{
+    constexpr int MasksFrom = 55;
+    if (aRequest.size() < MasksFrom)
+        return false;
+    const auto *p = reinterpret_cast<const uint8_t *>(aRequest.constData());
+    const auto u16 = [p](int i) { return qFromLittleEndian<quint16>(p + i); };
+    const auto f = [p](int i) { return std::bit_cast<float>(qFromLittleEndian<quint32>(p + i)); };
+    t.InitedValue = u16(1);
+    t.Enabled = u16(3);
+    t.Fix = u16(5);
+    t.TxPkAmplitude = u16(7);
+    t.Gain = u16(9);
+    for (int i = 0; i < 4; ++i)
+        t.GainMultipliers[size_t(i)] = f(11 + 4 * i);
+    t.AutWidthRel = u16(27);
+    t.AutHeightRel = u16(29);
+    t.AutWidthAbs = f(31);
+    t.AutHeightAbs = u16(35);
+    for (int k = 0; k < 3; ++k)
+        t.Points[size_t(k)] = {f(37 + 6 * k), u16(41 + 6 * k)};
+    for (int m = 0; m < 4 && aRequest.size() >= MasksFrom + 10 * (m + 1); ++m)
+        t.Masks[size_t(m)] = {f(MasksFrom + 10 * m), u16(59 + 10 * m), f(61 + 10 * m)};
+    return true;
+}
 
 THartSimPersonality HartSimKR700Personality()
 {

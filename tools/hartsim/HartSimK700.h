@@ -82,6 +82,13 @@ struct THartSimK700State
     THartSimK700ThresholdSet FactorySet;
 };
 
+// A threshold set as the Kx700Pro's command 154 carries it after its code byte (and the
+// T400's table 12 page after its unit byte): 94 little-endian bytes.
+QByteArray Kx700ProSetBody(const THartSimK700ThresholdSet &t);
+// The set from a request whose byte 0 is the code (or unit) byte; false when it is too
+// short.
+bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t);
+
 THartSimPersonality HartSimKR700Personality();
 THartSimPersonality HartSimKV700Personality();
 THartSimPersonality HartSimKx700ProPersonality();

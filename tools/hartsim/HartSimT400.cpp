@@ -158,6 +158,104 @@ THartSimReply T400Cmd136(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
+// --- page tables, coarse constants and the threshold resets ---
+
+constexpr uint8_t T400ThermicTable = 10;
+constexpr uint8_t T400VoltageTable = 11;
+constexpr uint8_t T400DescriptorTable = 12;
+constexpr int T400HistogramPageBytes = 30; // after the error and status words, table and page
+constexpr uint8_t T400ResetUserFromCal = 10;
+constexpr uint8_t T400ResetThresholdsToDefaults = 11;
+constexpr uint8_t T400ResetFull = 85;
+
+// Command 144: tables 10, 11 and 12 here, the others the maker device's.
+THartSimReply T400Cmd144(THartSimDevice &d, const THARTFrame &r)
+{
+    const uint8_t table = r.Data.size() >= 2 ? uint8_t(r.Data[0]) : 0;
+    if (table != T400ThermicTable && table != T400VoltageTable && table != T400DescriptorTable) {
+        THartSimReply reply;
+        HartSimMakerAnswer(d, r, reply);
+        return reply;
+    }
+    const uint8_t page = uint8_t(r.Data[1]);
+    THartSimOut out = T400ES(d);
+    out.U8(table).U8(page);
+    if (table != T400DescriptorTable) {
+        for (int i = 0; i < T400HistogramPageBytes; ++i)
+            out.U8(uint8_t(page * T400HistogramPageBytes + i));
+        return THartSimReply::Ok(out.B);
+    }
+    if (page != 0)
+        return THartSimReply::Error(rcInvalidSelection);
+    const THartSimT400State &s = T400State(d);
+    out.U8(s.DistanceUnit).Bytes(Kx700ProSetBody(s.Echo700.UserSet));
+    return THartSimReply::Ok(out.B);
+}
+
+// Command 145: page 0 of table 12 into the user set, in remote mode.
+THartSimReply T400Cmd145(THartSimDevice &d, const THARTFrame &r)
+{
+    if (r.Data.size() < 2)
+        return THartSimReply::Error(rcTooFewData);
+    const uint8_t table = uint8_t(r.Data[0]);
+    const uint8_t page = uint8_t(r.Data[1]);
+    if (table != T400DescriptorTable || page != 0)
+        return THartSimReply::Error(rcInvalidSelection);
+    if (!d.Maker->InRemoteMode())
+        return THartSimReply::Error(rcAccessRestricted);
+    THartSimT400State &s = T400State(d);
+    const QByteArray body = r.Data.mid(2);
+    THartSimK700ThresholdSet set = s.Echo700.UserSet;
+    if (body.size() < 95 || !Kx700ProTakeSetBody(body, set))
+        return THartSimReply::Error(rcTooFewData);
+    s.DistanceUnit = uint8_t(body[0]);
+    s.Echo700.UserSet = set;
+    THartSimReply reply = THartSimReply::Ok(T400ES(d).U8(table).U8(page).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
+// Command 202: the coarse distance constants.
+THartSimReply T400Cmd202(THartSimDevice &d, const THARTFrame &)
+{
+    const THartSimT400State &s = T400State(d);
+    THartSimOut out = T400ES(d);
+    out.F(s.CoarseTxRise).F(s.CoarseUnitLength1).F(s.CoarseUnitLength2).F(s.CoarseDistanceOffset);
+    out.U32(s.DisplayMultiplier);
+    return THartSimReply::Ok(out.B);
+}
+
+// Command 191: the threshold resets here, the maker's own modes there.
+THartSimReply T400Cmd191(THartSimDevice &d, const THARTFrame &r)
+{
+    const uint8_t mode = r.Data.isEmpty() ? 0 : uint8_t(r.Data[0]);
+    if (mode != T400ResetUserFromCal && mode != T400ResetThresholdsToDefaults && mode != T400ResetFull) {
+        THartSimReply reply;
+        HartSimMakerAnswer(d, r, reply);
+        return reply;
+    }
+    THartSimMaker &m = *d.Maker;
+    if (r.Data.size() < 3)
+        return THartSimReply::Error(rcTooFewData);
+    if (!m.InCalibrationMode())
+        return THartSimReply::Error(rcAccessRestricted);
+    if (uint16_t((uint8_t(r.Data[1]) << 8) | uint8_t(r.Data[2])) != hartost::FactoryResetPassword)
+        return THartSimReply::Error(rcAccessRestricted);
+    THartSimK700State &echo = T400State(d).Echo700;
+    m.LastFactoryResetMode = mode;
+    if (mode == T400ResetUserFromCal) {
+        echo.UserSet = echo.CalibrationSet;
+    } else {
+        echo.CalibrationSet = echo.FactorySet;
+        echo.UserSet = echo.FactorySet;
+        if (mode == T400ResetFull)
+            m.Parameters = m.DefaultParameters;
+    }
+    THartSimReply reply = THartSimReply::Ok(T400ES(d).U8(m.FactoryResetResult).B);
+    reply.ConfigChanged = true;
+    return reply;
+}
+
 void T400ReadState(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aKx700Pro)
 {
     THartSimT400State s = d.State<THartSimT400State>() ? *d.State<THartSimT400State>() : THartSimT400State{};
@@ -178,6 +276,12 @@ void T400ReadState(TObjectReader &r, THartSimDevice &d, const THartSimPersonalit
     r.Float(QStringLiteral("minTemperature"), s.MinTemperature);
     r.Float(QStringLiteral("maxTemperature"), s.MaxTemperature);
     r.Bool(QStringLiteral("headerSelectedPeak255"), s.HeaderSelectedPeak255);
+    r.Float(QStringLiteral("coarseTxRise"), s.CoarseTxRise);
+    r.Float(QStringLiteral("coarseUnitLength1"), s.CoarseUnitLength1);
+    r.Float(QStringLiteral("coarseUnitLength2"), s.CoarseUnitLength2);
+    r.Float(QStringLiteral("coarseDistanceOffset"), s.CoarseDistanceOffset);
+    r.Int(QStringLiteral("displayMultiplier"), s.DisplayMultiplier, 0, 0xFFFF);
+    r.Int(QStringLiteral("distanceUnit"), s.DistanceUnit, 0, 255);
     const std::pair<const char *, int> texts[] = {{"articleNumber", 0}, {"serialNumber", 1}, {"sensorSerialNumber", 3}};
     for (const auto &[key, slot] : texts) {
         QString text = QString::fromLatin1(s.Echo700.IDStrings[size_t(slot)]);
@@ -227,11 +331,15 @@ THartSimPersonality HartSimT400Personality()
         {141, [record = kx700pro.Commands.at(141)](THartSimDevice &d, const THARTFrame &r) {
              return T400Cmd141(record, d, r);
          }},
+        {144, T400Cmd144},
+        {145, T400Cmd145},
         {170, T400Cmd170(kx700pro)},
         {171, Echo700Handler(kx700pro, 171)},
         {180, Echo700Handler(kx700pro, 180)},
         {182, Echo700Handler(kx700pro, 182)},
         {183, Echo700Handler(kx700pro, 183)},
+        {191, T400Cmd191},
+        {202, T400Cmd202},
     };
     row.StatusWord = T400StatusWord;
     return row;

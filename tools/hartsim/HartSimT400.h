@@ -11,7 +11,10 @@
 //             "tv": 1.5, "qv": 2.5, "levelChangeSpeed": 0.01, "counter": 7,
 //             "minTemperature": -5, "maxTemperature": 45,
 //             "articleNumber": "TR400-A", "serialNumber": "OS-400", "sensorSerialNumber": "SN-400",
-//             "headerSelectedPeak255": false }
+//             "headerSelectedPeak255": false, "coarseTxRise": 0, "coarseUnitLength1": 0.0125,
+//             "coarseUnitLength2": 0.0125, "coarseDistanceOffset": 0, "displayMultiplier": 1,
+//             "distanceUnit": 45 }
+//   (and the Kx700Pro's "userSet" and "calibrationSet": the threshold sets of table 12)
 //
 // The echo-transmitter handlers the later members of these families extend: command
 // 141 in its 57-, 85- and 95-byte forms ("record141"; totalisers in litres, sent as
@@ -22,6 +25,14 @@
 // fixed current of P12 are the kx700pro personality's handlers, run on the 700-series
 // part of the T400's state. With "headerSelectedPeak255" the header pair of command
 // 136 reports selected peak 255.
+//
+// Page tables: command 144 reads tables 10 and 11 as fixed 38-byte pages and table 12
+// (page 0 only) as the stored user set, 95 little-endian bytes after the distance unit;
+// 145 writes table 12 in remote mode; the other tables are the maker device's. Command
+// 202 answers the coarse distance constants (P2026..P2029 as floats, P2030 as a 32-bit
+// count). Command 191 modes 10 (the calibration set into the user set), 11 (both from
+// the firmware defaults, the factory set) and 85 (everything) need calibration mode and
+// the factory guard word, as the maker's own modes do.
 struct THartSimT400State
 {
     THartSimK700State Echo700; // what the kx700pro handlers keep
@@ -35,6 +46,12 @@ struct THartSimT400State
     float MinTemperature = 0;
     float MaxTemperature = 0;
     bool HeaderSelectedPeak255 = false;
+    float CoarseTxRise = 0;
+    float CoarseUnitLength1 = 0.0125f;
+    float CoarseUnitLength2 = 0.0125f;
+    float CoarseDistanceOffset = 0;
+    uint32_t DisplayMultiplier = 1;
+    uint8_t DistanceUnit = 45; // of the table 12 page
 };
 
 THartSimPersonality HartSimT400Personality();

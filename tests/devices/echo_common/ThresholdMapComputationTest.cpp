@@ -4,7 +4,9 @@
 // closing and crossing masks, and hostile input.
 
 #include "EchoInfoStorageHolder.h"
+#include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
+#include "HARTOstT400.h"
 #include "HARTOstKx700Pro.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
@@ -35,10 +37,13 @@ struct TMask
 // whose user set has the start, mid and end points at 1.0, 4.0 and 8.0 m with ADC
 // 3000, 2000 and 1500 and the masks given (the others not valid and disabled), all
 // marked modified so that the computation places them.
-std::unique_ptr<THART_OstKx700Pro> Fixture(double aP96, int32_t aSamples, const std::vector<TMask> &aMasks,
-                                           bool aShowInhibit = true)
+// The T400 and GL900 members place the samples by the sweep scale: P2026 0, P2027 Step,
+// P2029 0 give the same distances.
+template <class TEngine = THART_OstKx700Pro>
+std::unique_ptr<TEngine> Fixture(double aP96, int32_t aSamples, const std::vector<TMask> &aMasks,
+                                 bool aShowInhibit = true)
 {
-    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
+    std::unique_ptr<TEngine> e(NewObject<TEngine>(nullptr));
     e->SetParam(96, aP96);
     TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
     TEchoMapItems *map = storage->EchoMap(0);
@@ -46,6 +51,15 @@ std::unique_ptr<THART_OstKx700Pro> Fixture(double aP96, int32_t aSamples, const 
     map->SetOneSampleDistanceValue(Step);
     map->SetOneSampleDistanceValueUnitCode(45);
     map->SetOneSampleDistValid(true);
+    if (e->EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+        TEchoMapInfoParamItems *info = storage->EchoInfoParameters();
+        for (const auto &[number, value] : {std::pair{2026, 0.0}, {2027, Step}, {2028, 0.0}, {2029, 0.0}}) {
+            TEchoMapInfoParamItem *p = info->FindItemByParamNumberID(number);
+            if (!p)
+                p = info->AddNew(number, pdst_NotSegmented, true, nullptr, QString(), 3, 0xC0FF);
+            p->SetValue(value);
+        }
+    }
     for (int32_t i = 0; i < aSamples; ++i)
         map->AddNewItem(uint16_t(100), i * Step, 10.0);
     storage->ThresholdMap()->SetShowInhibitItems(aShowInhibit);
@@ -76,12 +90,12 @@ std::unique_ptr<THART_OstKx700Pro> Fixture(double aP96, int32_t aSamples, const 
     return e;
 }
 
-TThresholdSettingsItems *MainOf(THART_OstKx700Pro &e)
+TThresholdSettingsItems *MainOf(THART_OstEchoTransmitter &e)
 {
     return e.ThresholdCurveDescriptorSettings()->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
 }
 
-TThresholdSettingsItems *MasksOf(THART_OstKx700Pro &e)
+TThresholdSettingsItems *MasksOf(THART_OstEchoTransmitter &e)
 {
     return e.ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()->ThresholdSettingsItems();
 }
@@ -385,6 +399,161 @@ TEST(ThresholdMapComputation, TheStorageSignalAndTheEchoReadEndRecompute)
     e->FinishEchoListAndMapsRead();
     EXPECT_GT(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
     EXPECT_FALSE(e->EchoInfoStorageHolder()->MDistValueValid());
+}
+
+// --- the T400 and GL900 members ---
+
+class TGL900Member : public THART_OstKx700Pro
+{
+public:
+    using THART_OstKx700Pro::THART_OstKx700Pro;
+    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
+};
+
+// One mask on the start-mid line, drawn by a member whose inhibit level is aLevel.
+std::vector<TExpected> OneMaskTypicalMap(double aLevel)
+{
+    const double j0 = 3000 - 1000.0 / 3 * 1.25, s0 = 3000 - 1000.0 / 3 * 1.75;
+    return {
+        {600, Main, 0.0, aLevel, uint16_t(aLevel), false},
+        {601, Main, 1.0, aLevel, uint16_t(aLevel), false},
+        {700, Main, 1.0, 3000, 3000, true, TRange{0, 4.0}, TRange{0, aLevel}},
+        {900, Mask0, 2.25, j0, 2583, false},
+        {903, Mask0, 2.25, 3500, 3500, true, TRange{1.0, 2.5}, TRange{0, 0}},
+        {904, Mask0, 2.5, 3500, 3500, true, TRange{1.25, 9.7}, TRange{j0, aLevel}},
+        {905, Mask0, 2.75, 3500, 3500, true, TRange{2.5, 4.0}, TRange{0, 0}},
+        {908, Mask0, 2.75, s0, 2416, true, TRange{0, 0}, TRange{0, 0}},
+        {909, Mask0, 2.75, s0, 2416, false},
+        {701, Main, 4.0, 2000, 2000, true, TRange{1.0, 8.0}, TRange{0, aLevel}},
+        {702, Main, 8.0, 1500, 1500, true, TRange{4.0, 9.95}, TRange{0, aLevel}},
+        {1000, Main, 8.0, aLevel, uint16_t(aLevel), false},
+        {1001, Main, 1.05 * 199 * Step, aLevel, uint16_t(aLevel), false},
+    };
+}
+
+TEST(ThresholdMapComputation, TheT400DrawsTheTypicalMapAtOnePointOneTimesItsLargestAD)
+{
+    // The main items raise the largest AD value to 3000: the inhibit level is 3300.
+    auto e = Fixture<THART_OstT400>(0, 200, {{2.5, 0.5, 3500}});
+    e->CalcThresholdMaps();
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(), OneMaskTypicalMap(3300));
+    EXPECT_EQ(e->MaxPossibleThreholdADValue(), 3000);
+}
+
+TEST(ThresholdMapComputation, TheT400InhibitLevelIs4095UntilAnADWasSeenAnd4504ForFullScale)
+{
+    auto e = Fixture<THART_OstT400>(0, 200, {});
+    for (int k = 0; k < 3; ++k)
+        MainOf(*e)->GetItem(k)->SetEnabled(false);
+    e->CalcThresholdMaps();
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(), {{600, Main, 0.0, 4095, 4095, false}});
+    EXPECT_EQ(e->MaxPossibleThreholdADValue(), -1);
+
+    // The end of an echo read takes the largest sample.
+    e->EchoInfoStorageHolder()->EchoMap(0)->GetItem(50)->SetADValue(4095);
+    e->FinishEchoListAndMapsRead();
+    EXPECT_EQ(e->MaxPossibleThreholdADValue(), 4095);
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(), {{600, Main, 0.0, 4504, 4504, false}});
+}
+
+TEST(ThresholdMapComputation, TheT400RechecksTheValidityOfModifiedItems)
+{
+    // The mid point's ADC value lies above its limit once rechecked.
+    auto t400 = Fixture<THART_OstT400>(0, 200, {});
+    auto kx = Fixture(208, 200, {});
+    for (THART_OstEchoTransmitter *e : {static_cast<THART_OstEchoTransmitter *>(t400.get()),
+                                        static_cast<THART_OstEchoTransmitter *>(kx.get())}) {
+        TThLimits<uint16_t> limits;
+        limits.Max = 1000;
+        limits.MaxCheckOn = true;
+        MainOf(*e)->GetItem(1)->SetADCLimits(limits);
+        MainOf(*e)->GetItem(1)->SetValueOkValid(true);
+        e->CalcThresholdMaps();
+    }
+    EXPECT_FALSE(MainOf(*t400)->GetItem(1)->GetValueOkValid());
+    EXPECT_TRUE(MainOf(*kx)->GetItem(1)->GetValueOkValid());
+}
+
+TEST(ThresholdMapComputation, TheGL900DrawsAtFullScaleAndLiftsTheInterfaceMapByItsOffset)
+{
+    auto e = Fixture<TGL900Member>(0, 200, {{2.5, 0.5, 3500}});
+    e->CalcThresholdMaps();
+    ExpectMap(e->EchoInfoStorageHolder()->ThresholdMap(), OneMaskTypicalMap(4095));
+    EXPECT_EQ(e->EchoInfoStorageHolder()->InterfaceThresholdMap()->Count(), 0); // P00 0: no interface mode
+
+    // P35 700.9 at gain 1.5: offset 1050; a point that would pass 4095 keeps its level.
+    TEchoMapInfoParamItems *info = e->EchoInfoStorageHolder()->EchoInfoParameters();
+    for (int32_t number : {35, 4000, 4001})
+        info->AddNew(number, pdst_NotSegmented, true, nullptr, QString(), 1, 0xC0FF);
+    info->FindItemByParamNumberID(35)->SetValue(700.9);
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    d->SetGain(0);
+    d->UserSettingsSet()->SetGainMultiplier(0, 1.5);
+    e->SetParam(0, 2);
+    e->CalcThresholdMaps();
+    EXPECT_EQ(e->InterfaceThresholdOffset(), 1050);
+    EXPECT_DOUBLE_EQ(info->FindItemByParamNumberID(4001)->Value(), 1.5);
+    EXPECT_DOUBLE_EQ(info->FindItemByParamNumberID(4000)->Value(), 1050);
+    const TThresholdMapItems *th = e->EchoInfoStorageHolder()->ThresholdMap();
+    TThresholdMapItems *face = e->EchoInfoStorageHolder()->InterfaceThresholdMap();
+    ASSERT_EQ(face->Count(), th->Count());
+    for (int32_t i = 0; i < th->Count(); ++i) {
+        const TThresholdMapItem *p = th->GetItem(i);
+        TThresholdMapItem *q = face->GetItem(i);
+        SCOPED_TRACE(p->TypeID());
+        EXPECT_EQ(q->TypeID(), p->TypeID());
+        EXPECT_EQ(q->GroupID(), p->GroupID());
+        EXPECT_EQ(q->DistValue(), p->DistValue());
+        EXPECT_EQ(q->ADValue(), p->ADValue() + 1050 <= 4095 ? p->ADValue() + 1050 : p->ADValue());
+        EXPECT_EQ(q->AmplValue(), p->AmplValue() + 1050 <= 4095 ? p->AmplValue() + 1050 : p->AmplValue());
+        EXPECT_FALSE(q->EditableThisPoint());
+        EXPECT_TRUE(q->Locked());
+    }
+    EXPECT_EQ(face->GetItem(0)->AmplValue(), 4095); // 600 stays
+    EXPECT_EQ(face->GetItem(2)->ADValue(), 4050);   // 700 lifted
+    EXPECT_FALSE(face->RefreshFlag());
+}
+
+TEST(ThresholdMapComputation, AnEmptyMainListWithMasksDrawsNoPointThatNeedsIt)
+{
+    const auto run = [](auto e) {
+        MainOf(*e)->Clear();
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        // Only the start inhibit, at full scale: no main item gives its level.
+        ASSERT_GE(map->Count(), 1);
+        EXPECT_EQ(map->GetItem(0)->TypeID(), 600);
+        EXPECT_EQ(map->GetItem(0)->AmplValue(), 4095);
+        for (int32_t i = 0; i < map->Count(); ++i)
+            EXPECT_TRUE(std::isfinite(map->GetItem(i)->AmplValue())) << i;
+        EXPECT_EQ(map->GetItemByGroupIDAndTypeID(Main, 1001), nullptr);
+    };
+    {
+        SCOPED_TRACE("Kx700Pro firmware 2.08");
+        run(Fixture(208, 200, TwoMasks));
+    }
+    {
+        SCOPED_TRACE("T400");
+        run(Fixture<THART_OstT400>(0, 200, TwoMasks));
+    }
+    {
+        SCOPED_TRACE("GL900");
+        run(Fixture<TGL900Member>(0, 200, TwoMasks));
+    }
+}
+
+TEST(ThresholdMapComputation, TheGL900InterfaceModeIsTheFourthDigitOfP00)
+{
+    std::unique_ptr<TGL900Member> e(NewObject<TGL900Member>(nullptr));
+    const struct
+    {
+        double P00;
+        bool Interface;
+    } cases[] = {{20, false}, {1234, false}, {2, true}, {1232, true}, {1.6, true}, {NAN, false}};
+    for (const auto &c : cases) {
+        e->SetParam(0, c.P00);
+        EXPECT_EQ(e->IsInterfaceModeByP00(), c.Interface) << c.P00;
+    }
 }
 
 } // namespace thresholdmaptest
