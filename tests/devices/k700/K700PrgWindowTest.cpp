@@ -4,18 +4,30 @@
 
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
+#include "EchoSpecialPageGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTOstKR700.h"
+#include "SweepControlDataSettings.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
 #include "HartSimK700.h"
+#include "BaseFrames.h"
+#include "EchoListItems.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListMapFrame.h"
+#include "K700EchoWindows.h"
+#include "K700Frames.h"
 #include "K700PrgWindows.h"
+#include "K700ProfileFields.h"
 #include "K700UiWindows.h"
 #include "LoggerFrames.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "ScriptedDialogService.h"
+#include "TankFlowFrames.h"
+#include "VMTOnOffFrame.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -112,7 +124,7 @@ TEST(K700PrgWindow, ActivatingSimulationSendsTheLowerTripPointToP86AndTheUpperTo
         TSzimulaciosSettingsFrame *frame = w->SzimulaciosFrm();
         // Without a mode only the warning.
         frame->SimulationModeComboBox()->setCurrentIndex(-1);
-        f.Dialogs.ExpectMessageDlg(mrOk, THARTOstKR700PrgWForm::SelectSimulationModeText());
+        f.Dialogs.ExpectMessageDlg(mrOk, TEchoSimulationGroup::SelectSimulationModeText());
         w->SimulationModeOnGomb()->click();
         f.Fix.WaitIdle();
         EXPECT_EQ(f.Count(180), 0);
@@ -151,13 +163,13 @@ TEST(K700PrgWindow, ClearTOT1AsksAndOnYesClearsTheDevicesTotaliser)
     const auto tot1 = [&f] { return f.Fix.Sim.State<THartSimK700State>()->Tot1; };
     ASSERT_GT(tot1(), 0.0);
     ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
-        f.Dialogs.ExpectMessageDlg(mrNo, THARTOstKR700PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrNo, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         f.Fix.WaitIdle();
         EXPECT_EQ(f.Count(137), 0);
         EXPECT_GT(tot1(), 0.0);
 
-        f.Dialogs.ExpectMessageDlg(mrYes, THARTOstKR700PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         ASSERT_TRUE(f.Fix.WaitIdle());
         EXPECT_EQ(f.Count(137), 1);
@@ -190,4 +202,124 @@ TEST(K700PrgWindow, FastPageModeStartsAsTheMainWindowsChoiceAndCtrlShiftAltFTogg
     }));
     SetFastPageRWModeHook({});
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// Creation binds the profile pages to the device's values; the mode table copy lacks
+// "Flow"; the measurement mode enables the Tank/Silo and Flow pages; the unit texts
+// follow the mode; "Imperial (US)" makes the window's calculation system imperial and
+// the pages show feet.
+TEST(K700PrgWindow, TheProfilePagesShowTheDeviceAndFollowModeAndCalculationSystem)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        ASSERT_NE(w->ApplicationFrm(), nullptr);
+        ASSERT_NE(w->AramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->BaseAramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeresiModAndMeasureUnitItemsTable(), &w->MeasureModAndME());
+        EXPECT_FALSE(w->OrigMeasureModAndMEWithoutFlow().front().contains(QStringLiteral("Flow")));
+        EXPECT_EQ(w->MeasureModAndME().front().size(), 5);
+        // The example KR700: level mode, P4 10 m, P31 343.2 m/s.
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementModeIndex(), 1);
+        EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), 10.0f);
+        EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->SoundVelocityAt20C(), 343.2f);
+        EXPECT_EQ(w->SystemCalculationMode(), 0);
+
+        const struct
+        {
+            int Mode;
+            bool Tank, Flow;
+        } pages[] = {{4, false, true}, {2, true, false}, {0, false, false}, {3, true, false}};
+        for (const auto &c : pages) {
+            w->EnableTabsByMeasurementMode(c.Mode);
+            EXPECT_EQ(w->TankSiloPage()->isEnabled(), c.Tank) << c.Mode;
+            EXPECT_EQ(w->FlowPage()->isEnabled(), c.Flow) << c.Mode;
+        }
+        w->EnableTabsByMeasurementMode(7); // nothing changes
+        EXPECT_TRUE(w->TankSiloPage()->isEnabled());
+
+        // Units by mode: the length unit in level mode, the volume unit in volume mode.
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(1);
+        w->RefreshUnitTexts();
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("m"));
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(2);
+        w->MeasureConfigFrm()->SetMeasureUnitIndex(0);
+        w->RefreshUnitTexts();
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("m3"));
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(1);
+
+        TMyBaseComboBox *system = w->ApplicationFrm()->CalculationSystem_ComboBox();
+        system->setCurrentIndex(1);
+        emit system->activated(1);
+        EXPECT_EQ(w->SystemCalculationMode(), 1);
+        EXPECT_EQ(w->ApplicationFrm()->Mertekegyseg(), QStringLiteral("ft"));
+        EXPECT_EQ(w->MeasureConfigFrm()->MertekEgysegRendszerType(), 1);
+        EXPECT_EQ(w->MeasureOptimalizeFrm()->CalcSystemType(), 1);
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("ft"));
+    }));
+}
+
+// P0 digit 3 = 1 from the device makes the window imperial too; the KV700 has the base
+// flow page.
+TEST(K700PrgWindow, AnImperialDeviceMakesTheWindowImperialAndTheKV700HasTheBaseFlowPage)
+{
+    TK700PrgWindow f(SimKV700);
+    f.Fix.Sim.Maker->Parameters[0].Value = 100; // calculation system 1, unit 0
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        EXPECT_EQ(w->AramlasMeresFrm(), nullptr);
+        EXPECT_NE(w->BaseAramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ItemIndex(), 1);
+        EXPECT_EQ(w->SystemCalculationMode(), 1);
+        EXPECT_EQ(w->ApplicationFrm()->Mertekegyseg(), QStringLiteral("ft"));
+    }));
+}
+
+// The echo page's requests: 1 reads once with continuous measuring back on at the end
+// (two sweep commands 201 a read); 101 the list only (no sweep); 2 repeats until 0 stops
+// it, leaving continuous measuring off in the sweep edit mode (one 201 a read); the end
+// of the network's repetition stops the frame's automatic requests.
+TEST(K700PrgWindow, TheEchoPageRequestsBuildTheirBatchesAndTheEndOfRepetitionStopsTheFrame)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        THART_OstK700Common *e = w->K700Engine();
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(w->EchoListMapFrame(), nullptr);
+        ASSERT_TRUE(e->IsFastTableByPageReadWriteModeSupported());
+        e->SetFastTableByPageReadWriteModeEnabled(true);
+        const auto reads = [&](const std::function<void()> &aRequest) {
+            f.Fix.Line.Written.clear();
+            aRequest();
+            EXPECT_TRUE(f.Fix.WaitIdle(10000));
+            return std::pair{f.Count(201), f.Count(141)};
+        };
+        auto [sweeps, variables] = reads([&] { w->EchoFrameGetClick(TEchoListMapFrame::ModeReadOnce); });
+        EXPECT_EQ(variables, 1);
+        EXPECT_EQ(sweeps, 2);
+        EXPECT_GT(e->EchoInfoStorageHolder()->EchoList()->Count(), 0);
+
+        std::tie(sweeps, variables) = reads([&] { w->EchoFrameGetClick(TEchoListMapFrame::ModeReadOnceListOnly); });
+        EXPECT_EQ(sweeps, 0);
+        EXPECT_GT(f.Fix.Line.Written.size(), 0);
+
+        for (bool edit : {false, true}) {
+            SCOPED_TRACE(edit);
+            e->SweepControlDataSettings()->UserSweepControlSettings()->SetEditModeEnabled(edit);
+            std::tie(sweeps, variables) = reads([&] {
+                w->EchoFrameGetClick(TEchoListMapFrame::ModeAuto);
+                EXPECT_TRUE(f.Fix.Net.AutoRepeatModeActive());
+                EXPECT_TRUE(testutil::waitFor([&] { return f.Count(141) > 0; }, 10000));
+                w->EchoFrameGetClick(TEchoListMapFrame::ModeStop);
+                EXPECT_FALSE(f.Fix.Net.AutoRepeatModeActive());
+            });
+            ASSERT_GT(variables, 0);
+            EXPECT_EQ(sweeps, edit ? variables : 2 * variables);
+        }
+        e->SweepControlDataSettings()->UserSweepControlSettings()->SetEditModeEnabled(false);
+
+        QAction *get = w->EchoListMapFrame()->Action(QStringLiteral("Action_GetEchoFromDev"));
+        get->setCheckable(true);
+        get->setChecked(true);
+        w->RepeatTimerProgress(nullptr, 0, 0); // the repetition ended: the queued stop
+        EXPECT_TRUE(testutil::waitFor([get] { return !get->isChecked(); }, 2000));
+    }));
 }
