@@ -2,23 +2,33 @@
 
 #include "DevIdentFrames.h"
 #include "DialogService.h"
+#include "EchoDevErrorMasksHolders.h"
+#include "EchoDevFeatureFlagsHolder.h"
 #include "EchoSpecialPageGroups.h"
 #include "FastPageRWMode.h"
-#include "EchoDevFeatureFlagsHolder.h"
-#include "HARTOstK700Common.h"
 #include "HARTNetwork.h"
+#include "HARTOstGenMBlock.h"
+#include "HARTOstK700Common.h"
 #include "K700EchoWindows.h"
 #include "K700Frames.h"
 #include "K700ProfileFields.h"
-#include "ParameterHolder.h"
-#include "TankFlowFrames.h"
 #include "LoggerFrames.h"
+#include "MyEMHCheckBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "TankFlowFrames.h"
 #include "VMTFrame.h"
 #include "VMTFrameV3.h"
 #include "VMTOnOffFrame.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <algorithm>
+#include <cmath>
 
 THARTOstKR700PrgWForm::THARTOstKR700PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
@@ -92,6 +102,7 @@ void THARTOstKR700PrgWForm::BuildProfilePages()
     FEchoFrm = FKV700 ? new TKV700EchoListMapFrame : new TKR700EchoListMapFrame;
     FEchoFrm->setObjectName(QStringLiteral("EchoListMapFrame"));
     EchoFramePage(FEchoMapPage, FEchoFrm);
+    BuildErrorMaskPage();
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
@@ -169,6 +180,99 @@ void THARTOstKR700PrgWForm::BindFrames()
                                                e->FastTableByPageReadWriteModeEnabled());
     }
     FEchoFrm->SetShowNoiseSeriesOnInDiagram(false);
+}
+
+// ------------------------------------------------------------ the error masks
+
+// The holder is the window's own, not bound to a parameter: P39 reaches it from the
+// device and from the parameters, and a user's change goes to P39.
+void THARTOstKR700PrgWForm::BuildErrorMaskPage()
+{
+    if (FKV700)
+        FErrorMasks = new TKV700DevErrorMasksHolder(this);
+    else
+        FErrorMasks = new TKR700DevErrorMasksHolder(this);
+    const uint32_t defaultMask = FKV700 ? 0 : 4223; // bits 0 to 6 and 12
+    FErrorMasks->SetEnabled(false);
+    FErrorMasks->SetUsedOn(false);
+    FErrorMasks->SetErrorMasksValue(0);
+    FErrorMasks->SetDefaultErrorMasksValue(defaultMask);
+    FErrorMasks->SetSavedErrorMasksValue(defaultMask);
+    FErrorMasks->SetOnValueChanged([this](QObject *) { ErrorMasksHolderValueChanged(); });
+
+    FErrorMaskPage = AddPage(FPageControl, tr("Error Mask Settings"));
+    FErrorMaskPage->setObjectName(QStringLiteral("ErrorMaskSettingsTabSheet"));
+    auto *layout = new QVBoxLayout(FErrorMaskPage);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(tr("Error mask value (P39):"), FErrorMaskPage));
+    FErrorMaskValueSPE = new TMySpinEdit(FErrorMaskPage);
+    FErrorMaskValueSPE->setObjectName(QStringLiteral("ErrorMaskValueSPE"));
+    FErrorMaskValueSPE->SetMinValue(0);
+    FErrorMaskValueSPE->SetMaxValue(65535);
+    FErrorMaskValueSPE->setMinimumWidth(100);
+    top->addWidget(FErrorMaskValueSPE);
+    top->addStretch();
+    layout->addLayout(top);
+    auto *group = new QGroupBox(tr("Allowed error indication"), FErrorMaskPage);
+    auto *grid = new QVBoxLayout(group);
+    for (int bit = 0; bit < 16; ++bit)
+        FErrorMaskBoxes << nullptr;
+    for (int bit = 15; bit >= 0; --bit) {
+        auto *box = new TMyErrorMasksCheckBox(group);
+        box->setObjectName(QStringLiteral("ErrorMaskBit%1").arg(bit));
+        box->CEMHSettings()->SetBitID(bit);
+        box->SetDevErrorMasksHolder(FErrorMasks);
+        if (TErrorMasksBitsItem *item = FErrorMasks->ErrorMasksBits()->FoundItemByByteBitID(bit)) {
+            box->setText(item->CaptionName());
+            box->setToolTip(item->CommentHintInfo());
+        }
+        grid->addWidget(box);
+        FErrorMaskBoxes[bit] = box;
+    }
+    layout->addWidget(group);
+    layout->addStretch();
+    FErrorMaskValueSPE->SetOnChange([this](QObject *) { ErrorMaskValueSPEChange(); });
+    connect(FPageControl, &QStackedWidget::currentChanged, this, [this] {
+        if (FPageControl->currentWidget() == FErrorMaskPage)
+            ErrorMaskSettingsTabSheetShow();
+    });
+}
+
+TMyErrorMasksCheckBox *THARTOstKR700PrgWForm::ErrorMaskBox(int aBit) const
+{
+    return aBit >= 0 && aBit < FErrorMaskBoxes.size() ? FErrorMaskBoxes[aBit] : nullptr;
+}
+
+void THARTOstKR700PrgWForm::TakeErrorMaskFrom(double aP39)
+{
+    if (!FErrorMasks || !std::isfinite(aP39))
+        return;
+    const bool was = FDisableErrorMaskChanged;
+    FDisableErrorMaskChanged = true;
+    FErrorMasks->SetErrorMasksValue(uint32_t(std::max(0.0, std::trunc(aP39))));
+    FErrorMasks->SetValueOkSavedAndDownloadedOk();
+    FDisableErrorMaskChanged = was;
+}
+
+void THARTOstKR700PrgWForm::ErrorMaskSettingsTabSheetShow()
+{
+    if (TParameterHolder *holder = ParameterHolder())
+        if (const TParameterItem *p39 = holder->Parameters()->GetItemByPID(39))
+            TakeErrorMaskFrom(p39->Value());
+}
+
+void THARTOstKR700PrgWForm::ErrorMaskValueSPEChange()
+{
+    FErrorMasks->SetErrorMasksValue(uint32_t(std::max(0.0, std::trunc(FErrorMaskValueSPE->Value()))));
+}
+
+void THARTOstKR700PrgWForm::ErrorMasksHolderValueChanged()
+{
+    const uint32_t value = FErrorMasks->ErrorMasksValue();
+    if (uint32_t(FErrorMaskValueSPE->Value()) != value)
+        FErrorMaskValueSPE->SetValue(value);
+    if (!FDisableErrorMaskChanged)
+        SetParamValueAtDigit(39, 1111, float(value));
 }
 
 // ------------------------------------------------------------ the echo page
@@ -440,6 +544,7 @@ void THARTOstKR700PrgWForm::RefreshAllParameterItems()
         return;
     FSimGroup->ShowHolderValues(ParameterHolder());
     ShowSimulationGroup(UserSecurityLevel() > 17 || EngineSimulates());
+    ErrorMaskSettingsTabSheetShow();
 }
 
 void THARTOstKR700PrgWForm::BeforeFirstSettingsRead()
@@ -466,6 +571,47 @@ void THARTOstKR700PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 // A read simulation parameter reaches the frame as it arrives.
 void THARTOstKR700PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
-    if (!FSimGroup->ShowParameter(aIndex, aRecord.Value))
-        THARTOstGenericPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord);
+    TDeviceInfoBox *info = DeviceInfoBox();
+    switch (aIndex) {
+    case 39: TakeErrorMaskFrom(aRecord.Value); break;
+    case 95: info->SetDeviceSW_Version(K700SoftwareVersionWithP95(info->DeviceSW_Version(), aRecord.Value)); break;
+    case 96: FirmwareCodeRead(aRecord.Value); break;
+    case 97: break; // the maker window's texts are not the family's
+    case 98: info->SetDeviceHW_Version(K700HardwareVersionText(aRecord.Value)); break;
+    default: FSimGroup->ShowParameter(aIndex, aRecord.Value); break;
+    }
+}
+
+// P96: the version text, the echo maps and feature flags the firmware allows, and the
+// KR700's flow page's method list.
+void THARTOstKR700PrgWForm::FirmwareCodeRead(double aP96)
+{
+    TDeviceInfoBox *info = DeviceInfoBox();
+    THART_OstK700Common *e = K700Engine();
+    if (FKV700 && e) {
+        const TDevInfoFwVersionType &main = e->DeviceIdentData()->DevFwInfo().MainCFwVer;
+        info->SetDeviceSW_Version(
+            KV700SoftwareVersionWithMainFw(info->DeviceSW_Version(), main.SpecVer, main.MajorVer, main.MinorVer));
+    } else {
+        info->SetDeviceSW_Version(K700SoftwareVersionWithP96(info->DeviceSW_Version(), aP96));
+    }
+    if (e && FEchoFrm)
+        FEchoFrm->SetEchoMapPossibleUseEnabled(e->IsFastTableByPageReadWriteModeSupported() &&
+                                               e->FastTableByPageReadWriteModeEnabled());
+    if (FAramlasMeresFrm)
+        FAramlasMeresFrm->SetDevFwVerzio(float(aP96));
+}
+
+// The P98 item at show and at each change: the relay box and the block's relay state.
+void THARTOstKR700PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
+{
+    int32_t lead = -1;
+    int32_t second = -1;
+    if (!aItem || !aItem->GetValueATDigit(1100, lead) || !aItem->GetValueATDigit(2, second))
+        return;
+    const bool relay = K700RelayPresent(aItem->Value());
+    if (FOutputsFrm)
+        FOutputsFrm->SetRelayBoxVisible(relay);
+    if (THART_OstK700Common *e = K700Engine(); e && e->MeasBlock())
+        e->MeasBlock()->SetRelayPresentState(relay);
 }

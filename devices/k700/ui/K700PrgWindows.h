@@ -7,6 +7,9 @@ class QPushButton;
 class TAramlasMeresFrame;
 class TAramlasMeresFrameKx700;
 class TApplication_Frame;
+class TDevErrorMasksHolder;
+class TMyErrorMasksCheckBox;
+class TMySpinEdit;
 class TKR700EchoListMapFrame;
 class TMeasureConfigFrameKx700;
 class TMeasureOptimalizeFrameKx700;
@@ -69,6 +72,15 @@ public:
     TKR700EchoListMapFrame *EchoListMapFrame() const { return FEchoFrm; }
     QWidget *EchoMapPage() const { return FEchoMapPage; }
 
+    // --- the "Error Mask Settings" page: the mask P39 as a number and one box a bit
+    QWidget *ErrorMaskPage() const { return FErrorMaskPage; }
+    TMySpinEdit *ErrorMaskValueSPE() const { return FErrorMaskValueSPE; }
+    TDevErrorMasksHolder *ErrorMasksHolder() const { return FErrorMasks; }
+    // The box of a bit (0..15).
+    TMyErrorMasksCheckBox *ErrorMaskBox(int aBit) const;
+    // Showing the page: the mask from P39 of the parameters, written nowhere.
+    void ErrorMaskSettingsTabSheetShow();
+
     TApplication_Frame *ApplicationFrm() const { return FApplicationFrm; }
     TMeasureConfigFrameKx700 *MeasureConfigFrm() const { return FMeasureConfigFrm; }
     TOutputsFrameKx700 *OutputsFrm() const { return FOutputsFrm; }
@@ -110,6 +122,7 @@ protected:
     void RefreshAllParameterItems() override;
     void UpdateDeviceStatusPanelFromHART_ErrANDStat() override;
     void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord) override;
+    void HwCodeParameterChanged(TParameterItem *aItem) override;
 
 private:
     void BuildSpecialPageGroups();
@@ -120,6 +133,12 @@ private:
     void EngineeringUnitChanged(const QString &aUnit);
     void MeasureModeChanged(int32_t aMode);
     void EchoRequestEnded();
+    void BuildErrorMaskPage();
+    void FirmwareCodeRead(double aP96);
+    void ErrorMaskValueSPEChange();
+    void ErrorMasksHolderValueChanged();
+    // The mask as the device or the parameters hold it, not written back to P39.
+    void TakeErrorMaskFrom(double aP39);
     void ShowSimulationGroup(bool aShow);
     bool EngineSimulates() const;
 
@@ -136,6 +155,11 @@ private:
     QWidget *FTankSiloPage = nullptr;
     QWidget *FEchoMapPage = nullptr;
     TKR700EchoListMapFrame *FEchoFrm = nullptr;
+    QWidget *FErrorMaskPage = nullptr;
+    TMySpinEdit *FErrorMaskValueSPE = nullptr;
+    TDevErrorMasksHolder *FErrorMasks = nullptr; // child
+    QList<TMyErrorMasksCheckBox *> FErrorMaskBoxes; // bit 0 first
+    bool FDisableErrorMaskChanged = false;
     QWidget *FFlowPage = nullptr;
     TMultiStrings FMERAndME;
     TMultiStrings FMeasureModAndME;

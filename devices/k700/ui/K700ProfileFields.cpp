@@ -7,6 +7,7 @@
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
 
+
 #include <cmath>
 
 namespace {
@@ -170,4 +171,71 @@ void K700ApplyProfileFields(const TParameterItems &aItems, const TK700ProfileFra
 {
     for (const TK700ProfileRow &row : K700ProfileRows(aKV700))
         row.Apply(aFrames, K700ProfileValue(aItems, row));
+}
+
+namespace {
+
+// The value written "%0.4d" after rounding or truncation; empty when not finite.
+QString FourDigitText(double aValue)
+{
+    if (!std::isfinite(aValue) || std::fabs(aValue) > 2e9)
+        return {};
+    return QString::asprintf("%04lld", static_cast<long long>(aValue));
+}
+
+QString Before(const QString &aCurrent)
+{
+    const qsizetype bracket = aCurrent.indexOf(QStringLiteral(" ("));
+    return bracket < 0 ? aCurrent : aCurrent.left(bracket);
+}
+
+QString FromBracket(const QString &aCurrent)
+{
+    const qsizetype bracket = aCurrent.indexOf(QStringLiteral(" ("));
+    return bracket < 0 ? QStringLiteral(" ()") : aCurrent.mid(bracket);
+}
+
+} // namespace
+
+QString K700SoftwareVersionWithP95(const QString &aCurrent, double aP95)
+{
+    const QString d = FourDigitText(std::nearbyint(aP95)); // halves to even
+    if (d.size() < 4)
+        return aCurrent;
+    return Before(aCurrent) + QStringLiteral(" (%1.%2 : %3.%4)").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]);
+}
+
+QString K700SoftwareVersionWithP96(const QString &aCurrent, double aP96)
+{
+    const QString d = FourDigitText(std::nearbyint(aP96));
+    if (d.size() < 4)
+        return aCurrent;
+    return QStringLiteral("%1:%2.%3%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]) + FromBracket(aCurrent);
+}
+
+QString KV700SoftwareVersionWithMainFw(const QString &aCurrent, int aSpec, int aMajor, int aMinor)
+{
+    return QString::asprintf("%d:%d.%02d", aSpec, aMajor, aMinor) + FromBracket(aCurrent);
+}
+
+QString K700HardwareVersionText(double aP98)
+{
+    const QString d = FourDigitText(std::trunc(aP98));
+    if (d.size() < 4)
+        return {};
+    const QStringList parts = d.size() == 4 ? QStringList{d.mid(0, 1), d.mid(1, 1), d.mid(2, 1), d.mid(3, 1)}
+                                            : QStringList{d.mid(0, 2), d.mid(2, 1), d.mid(3, 1), d.mid(4, 1)};
+    QString text;
+    for (const QString &part : parts)
+        text += QString::number(uint8_t(part.toInt()), 16); // a negative number wraps: -1 gives ff
+    return text;
+}
+
+bool K700RelayPresent(double aP98)
+{
+    const QString d = FourDigitText(std::trunc(aP98));
+    if (d.size() < 4 || !d.back().isDigit() || !d[d.size() - 2].isDigit())
+        return false;
+    const QChar second = d[d.size() - 2];
+    return second == QLatin1Char('1') || second == QLatin1Char('5');
 }

@@ -62,3 +62,18 @@ const std::vector<TK700ProfileRow> &K700ProfileRows(bool aKV700);
 double K700ProfileValue(const TParameterItems &aItems, const TK700ProfileRow &aRow);
 // Runs every row over the container.
 void K700ApplyProfileFields(const TParameterItems &aItems, const TK700ProfileFrames &aFrames, bool aKV700);
+
+// The device information's version texts.
+// P95 (first processor) "c0.c1 : c2.c3" goes in brackets after the version's own text.
+QString K700SoftwareVersionWithP95(const QString &aCurrent, double aP95);
+// P96 (second processor) "c0:c1.c2c3" replaces the version's own text, keeping its
+// bracket (" ()" when it has none).
+QString K700SoftwareVersionWithP96(const QString &aCurrent, double aP96);
+// The KV700's P96 text from the decoded main controller version "%d:%d.%0.2d".
+QString KV700SoftwareVersionWithMainFw(const QString &aCurrent, int aSpec, int aMajor, int aMinor);
+// P98 (hardware code) as four numbers in lower-case hexadecimal: the digits one by one,
+// or with five and more the first two as one number (each an unsigned byte).
+QString K700HardwareVersionText(double aP98);
+// The relay is present when P98's second digit from the right is 1 or 5 (false when the
+// digits cannot be read).
+bool K700RelayPresent(double aP98);

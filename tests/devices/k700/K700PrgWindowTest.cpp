@@ -4,6 +4,14 @@
 
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
+#include "DevIdentFrames.h"
+#include "DeviceUserPasswordUnlockForms.h"
+#include "HARTOstGenMBlock.h"
+#include "MyEMHCheckBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "DevErrorMasksHolder.h"
 #include "EchoSpecialPageGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTOstKR700.h"
@@ -29,6 +37,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -322,4 +331,89 @@ TEST(K700PrgWindow, TheEchoPageRequestsBuildTheirBatchesAndTheEndOfRepetitionSto
         w->RepeatTimerProgress(nullptr, 0, 0); // the repetition ended: the queued stop
         EXPECT_TRUE(testutil::waitFor([get] { return !get->isChecked(); }, 2000));
     }));
+}
+
+// The error-mask page: reading P39 from the device marks nothing for upload; showing the
+// page loads the mask from P39; ticking a bit changes P39 and marks it for upload.
+TEST(K700PrgWindow, TheErrorMaskPageLoadsP39AndATickedBitChangesIt)
+{
+    TK700PrgWindow f(SimKR700);
+    f.Fix.Sim.Maker->Parameters[39].Value = 4223;
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        TParameterItem *p39 = w->ParameterHolder()->Parameters()->GetItemByPID(39);
+        ASSERT_NE(p39, nullptr);
+        EXPECT_EQ(p39->Value(), 4223.0f);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u);
+
+        p39->SetValue(4223 + 0x80); // the page reads P39 again when shown
+        w->PageControl()->setCurrentWidget(w->ErrorMaskPage());
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u + 0x80u);
+        EXPECT_EQ(w->ErrorMaskValueSPE()->Value(), 4223.0 + 0x80);
+        EXPECT_TRUE(w->ErrorMaskBox(12)->isChecked());
+        EXPECT_TRUE(w->ErrorMaskBox(7)->isChecked());
+        EXPECT_FALSE(w->ErrorMaskBox(15)->isChecked());
+        EXPECT_EQ(w->ErrorMaskBox(15)->text(), QStringLiteral("Sensor power faliure"));
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+
+        w->ErrorMaskBox(15)->click();
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u + 0x80u + 0x8000u);
+        EXPECT_EQ(p39->Value(), float(4223 + 0x80 + 0x8000));
+        EXPECT_TRUE(p39->Checked());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(w->ErrorMaskValueSPE()->Value(), double(4223 + 0x80 + 0x8000));
+    }));
+}
+
+// The device information shows the versions from P95, P96 (the KV700's from its decoded
+// firmware) and P98; P98's second digit from the right shows or hides the relay box.
+TEST(K700PrgWindow, VersionTextsAndTheRelayBoxFollowTheDevicesCodes)
+{
+    const struct
+    {
+        int Device;
+        const char *Software;
+        const char *Hardware;
+    } cases[] = {{SimKR700, "0:1.30 (1.2 : 0.3)", "2468"}, {SimKV700, "1:3.02 (1.2 : 0.3)", "c567"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Software);
+        TK700PrgWindow f(c.Device);
+        ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString::fromLatin1(c.Software));
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString::fromLatin1(c.Hardware));
+            TParameterItem *p98 = w->ParameterHolder()->Parameters()->GetItemByPID(98);
+            ASSERT_NE(p98, nullptr);
+            for (const auto &[value, relay] : {std::pair{10.0f, true}, std::pair{2.0f, false}, std::pair{51.0f, true}}) {
+                p98->SetValue(value);
+                EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), relay) << value;
+                EXPECT_EQ(w->K700Engine()->MeasBlock()->RelayPresent(), relay) << value;
+            }
+        }));
+    }
+}
+
+// On a locked device the TOT1 clear asks the device password; cancelled, nothing is
+// sent (the device's request count stays) and the totaliser keeps its value.
+TEST(K700PrgWindow, ALockedDeviceAsksThePasswordBeforeTheTOT1ClearAndCancelSendsNothing)
+{
+    TK700PrgWindow f(SimKR700);
+    f.Fix.Sim.Maker->Password = 1234;
+    f.Fix.Sim.Maker->StatusBits |= hartost::stUserLock;
+    const auto tot1 = [&f] { return f.Fix.Sim.State<THartSimK700State>()->Tot1; };
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        ASSERT_TRUE(w->K700Engine()->DeviceIsLocked());
+        const int before = int(f.Fix.Line.Written.size());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
+        auto asked = testutil::DriveNextModal([](QDialog *d) {
+            EXPECT_NE(qobject_cast<TOpenDevicePasswordForm *>(d), nullptr);
+            d->reject();
+        });
+        w->ClearTOT1Gomb()->click();
+        f.Fix.WaitIdle();
+        EXPECT_TRUE(*asked);
+        EXPECT_EQ(int(f.Fix.Line.Written.size()), before);
+        EXPECT_GT(tot1(), 0.0);
+    }));
+    EXPECT_EQ(f.Count(137), 0);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }

@@ -165,3 +165,34 @@ TEST(K700ProfileFields, TheModeTableWithoutFlowDropsTheModeAndItsUnitLists)
     EXPECT_EQ(copy[1 + 4 + 2], (QStringList{QStringLiteral("ft3"), QStringLiteral("gallon")}));
     EXPECT_EQ(K700WithoutFlowMode(copy), copy);
 }
+
+TEST(K700VersionTexts, SoftwareAndHardwareVersionsFromP95P96AndP98)
+{
+    const QString p96 = K700SoftwareVersionWithP96(QString(), 2156);
+    EXPECT_EQ(p96, QStringLiteral("2:1.56 ()"));
+    EXPECT_EQ(K700SoftwareVersionWithP95(p96, 5678), QStringLiteral("2:1.56 (5.6 : 7.8)"));
+    // Either order gives the same text; a second P96 keeps the bracket.
+    EXPECT_EQ(K700SoftwareVersionWithP96(K700SoftwareVersionWithP95(QString(), 5678), 2156),
+              QStringLiteral("2:1.56 (5.6 : 7.8)"));
+    EXPECT_EQ(K700SoftwareVersionWithP95(QString(), 1202.5), QStringLiteral(" (1.2 : 0.2)")); // halves to even
+    EXPECT_EQ(KV700SoftwareVersionWithMainFw(QString(), 1, 3, 2), QStringLiteral("1:3.02 ()"));
+
+    const struct
+    {
+        double P98;
+        const char *Text;
+    } hardware[] = {{12567, "c567"}, {2468, "2468"}, {2, "0002"}, {-1234, "ff234"}, {123456, "c345"}};
+    for (const auto &c : hardware)
+        EXPECT_EQ(K700HardwareVersionText(c.P98), QString::fromLatin1(c.Text)) << c.P98;
+}
+
+TEST(K700VersionTexts, TheRelayIsPresentWhenP98sSecondDigitIs1Or5)
+{
+    const struct
+    {
+        double P98;
+        bool Relay;
+    } cases[] = {{12, true}, {10, true}, {2450, true}, {2400, false}, {2, false}, {12567, false}, {1234, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(K700RelayPresent(c.P98), c.Relay) << c.P98;
+}
