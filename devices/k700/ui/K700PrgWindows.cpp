@@ -14,6 +14,7 @@
 #include "K700ProfileFields.h"
 #include "LoggerFrames.h"
 #include "MyEMHCheckBox.h"
+#include "MyFeFHComboBox.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -25,6 +26,7 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <algorithm>
@@ -33,6 +35,14 @@
 THARTOstKR700PrgWForm::THARTOstKR700PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
 {
+}
+
+THARTOstKR700PrgWForm::~THARTOstKR700PrgWForm()
+{
+    if (THART_OstK700Common *e = K700Engine())
+        e->SetUserRemoteModeSettingsToDefault();
+    if (FDevFeaturesFlagsHolder)
+        FDevFeaturesFlagsHolder->UnRegisterLink(FDevFeFHolderEventLink);
 }
 
 THART_OstK700Common *THARTOstKR700PrgWForm::K700Engine() const
@@ -71,8 +81,11 @@ void THARTOstKR700PrgWForm::Init()
     SetCalUserSecurityLevelPossible(false);
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    if (THART_OstK700Common *e = K700Engine())
+    if (THART_OstK700Common *e = K700Engine()) {
+        SetDevFeatureFlagsHolder(e->DevFeatureFlagsHolder());
+        EnableFeatureFlagsEditing(e->IsDevFeatureFlagsRWSupported());
         e->SetUserFastTableByPageReadWriteModeEnabled(IsFastPageRWModeEnabled());
+    }
     ShowSimulationGroup(EngineSimulates());
     if (FAramlasMeresFrm)
         if (THART_OstGeneric *ost = OstEngine())
@@ -180,6 +193,60 @@ void THARTOstKR700PrgWForm::BindFrames()
                                                e->FastTableByPageReadWriteModeEnabled());
     }
     FEchoFrm->SetShowNoiseSeriesOnInDiagram(false);
+}
+
+// ------------------------------------------------------------ the feature settings
+
+void THARTOstKR700PrgWForm::BuildFeatureSettingsGroup()
+{
+    FFeatureGroup = new QGroupBox(tr("Device feature settings"), SpecialPage());
+    FFeatureGroup->setObjectName(QStringLiteral("DeviceFeatureSettingsGroup"));
+    auto *layout = new QHBoxLayout(FFeatureGroup);
+    FFlowFeatureCombo = new TMyFeFHComboBox(FFeatureGroup);
+    FFlowFeatureCombo->setObjectName(QStringLiteral("FlowFeatureComboBox"));
+    FFlowFeatureCombo->CFeatureFlagsSettings()->SetDigitID(1);
+    FFlowFeatureCombo->SetItems({tr("Enabled flow") + QStringLiteral("=0"), tr("Disabled flow") + QStringLiteral("=1")});
+    FFlowFeatureCombo->setEnabled(false);
+    FFlowFeatureCombo->setMinimumWidth(160);
+    FApplyFeatures = new QPushButton(QStringLiteral("Apply "), FFeatureGroup);
+    FApplyFeatures->setObjectName(QStringLiteral("ApplyAndSendToDevFeatureSettingsGomb"));
+    FApplyFeatures->setToolTip(tr("Send and apply new feature settings to device"));
+    FApplyFeatures->setAutoDefault(false);
+    FApplyFeatures->setEnabled(false);
+    layout->addWidget(FFlowFeatureCombo);
+    layout->addWidget(FApplyFeatures);
+    layout->addStretch();
+    FFeatureGroup->setVisible(false);
+    FDevFeFHolderEventLink = new TBaseDevFeatureFlagsEventLink(this);
+    FDevFeFHolderEventLink->SetOnChanged([this](QObject *) {
+        if (FDevFeaturesFlagsHolder && FDevFeaturesFlagsHolder->IsAllByteDownlowdedOk())
+            SelectMeasureModeTable();
+    });
+    connect(FApplyFeatures, &QPushButton::clicked, this, &THARTOstKR700PrgWForm::ApplyAndSendToDevFeatureSettingsGombClick);
+}
+
+void THARTOstKR700PrgWForm::SetDevFeatureFlagsHolder(TDevFeatureFlagsHolder *aHolder)
+{
+    if (FDevFeaturesFlagsHolder)
+        FDevFeaturesFlagsHolder->UnRegisterLink(FDevFeFHolderEventLink);
+    FDevFeaturesFlagsHolder = aHolder;
+    if (aHolder)
+        aHolder->RegisterLink(FDevFeFHolderEventLink);
+    FFlowFeatureCombo->SetDevFeaturesFlagsHolder(aHolder);
+    SelectMeasureModeTable();
+}
+
+void THARTOstKR700PrgWForm::EnableFeatureFlagsEditing(bool aEnabled)
+{
+    FFlowFeatureCombo->setEnabled(aEnabled);
+    FApplyFeatures->setEnabled(FFlowFeatureCombo->isEnabled());
+}
+
+void THARTOstKR700PrgWForm::ApplyAndSendToDevFeatureSettingsGombClick()
+{
+    THART_OstK700Common *e = K700Engine();
+    if (e && e->IsDevFeatureFlagsRWSupported() && e->PrepareWriteAllChangedFeatureFlagsSettingsWriteBatch(false, false))
+        StartDeviceBatch(sys_stat_SendSettings);
 }
 
 // ------------------------------------------------------------ the error masks
@@ -469,8 +536,10 @@ void THARTOstKR700PrgWForm::BuildSpecialPageGroups()
     FTotalizerGroup = new TEchoTotalizerGroup(SpecialPage());
     FTotalizerGroup->OnClearConfirmed = [this] { ClearTOT1Confirmed(); };
     FSimGroup = new TEchoSimulationGroup(SpecialPage());
+    BuildFeatureSettingsGroup();
     if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout())) {
         special->insertWidget(0, FSimGroup);
+        special->insertWidget(0, FFeatureGroup);
         special->insertWidget(0, FTotalizerGroup);
     }
     FSimGroup->SetActions({
@@ -529,6 +598,14 @@ void THARTOstKR700PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     THARTOstGenericPrgWForm::ApplyUserSecurityLevel(Value);
     if (FEchoFrm)
         FEchoFrm->SetUserSecurityLevel(Value);
+    if (FFeatureGroup)
+        FFeatureGroup->setVisible(Value >= 127);
+    if (THART_OstK700Common *e = K700Engine()) {
+        uint8_t modes = e->UserRemoteModeSettings().Bits();
+        const uint8_t factCal = TRemoteModeEnTypes{tRemMEnT_FactCalMode}.Bits();
+        modes = Value >= 127 ? uint8_t(modes | factCal) : uint8_t(modes & ~factCal);
+        e->SetUserRemoteModeSettings(TRemoteModeEnTypes::FromByte(modes));
+    }
     if (!FSimGroup)
         return; // the base's first level, before the group exists
     const bool show = Value >= 17 || EngineSimulates();
@@ -598,6 +675,8 @@ void THARTOstKR700PrgWForm::FirmwareCodeRead(double aP96)
     if (e && FEchoFrm)
         FEchoFrm->SetEchoMapPossibleUseEnabled(e->IsFastTableByPageReadWriteModeSupported() &&
                                                e->FastTableByPageReadWriteModeEnabled());
+    if (e)
+        EnableFeatureFlagsEditing(e->IsDevFeatureFlagsRWSupported());
     if (FAramlasMeresFrm)
         FAramlasMeresFrm->SetDevFwVerzio(float(aP96));
 }

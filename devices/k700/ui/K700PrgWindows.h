@@ -3,10 +3,16 @@
 #include "HARTOstGenericPrgWForm.h"
 #include "StringHolder.h"
 
+#include <QPointer>
+
 class QPushButton;
 class TAramlasMeresFrame;
 class TAramlasMeresFrameKx700;
 class TApplication_Frame;
+class TBaseDevFeatureFlagsEventLink;
+class TDevFeatureFlagsHolder;
+class TMyFeFHComboBox;
+class QGroupBox;
 class TDevErrorMasksHolder;
 class TMyErrorMasksCheckBox;
 class TMySpinEdit;
@@ -32,6 +38,8 @@ class THARTOstKR700PrgWForm : public THARTOstGenericPrgWForm
 {
     Q_OBJECT
 public:
+    // Leaves the engine's user remote modes at their default and the feature flags unwatched.
+    ~THARTOstKR700PrgWForm() override;
     THART_OstK700Common *K700Engine() const;
 
     TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
@@ -71,6 +79,17 @@ public:
     void EchoFrameGetClick(int aCode);
     TKR700EchoListMapFrame *EchoListMapFrame() const { return FEchoFrm; }
     QWidget *EchoMapPage() const { return FEchoMapPage; }
+
+    // --- the "Device feature settings" group (Special page, level 127): flow on or off
+    QGroupBox *FeatureSettingsGroup() const { return FFeatureGroup; }
+    TMyFeFHComboBox *FlowFeatureComboBox() const { return FFlowFeatureCombo; }
+    QPushButton *ApplyAndSendToDevFeatureSettingsGomb() const { return FApplyFeatures; }
+    // Watches the holder (leaving the previous one) and picks the mode table by it.
+    void SetDevFeatureFlagsHolder(TDevFeatureFlagsHolder *aHolder);
+    // The combo box by the device's support; "Apply " follows it.
+    void EnableFeatureFlagsEditing(bool aEnabled);
+    // Writes the changed feature flags to the device.
+    void ApplyAndSendToDevFeatureSettingsGombClick();
 
     // --- the "Error Mask Settings" page: the mask P39 as a number and one box a bit
     QWidget *ErrorMaskPage() const { return FErrorMaskPage; }
@@ -134,6 +153,7 @@ private:
     void MeasureModeChanged(int32_t aMode);
     void EchoRequestEnded();
     void BuildErrorMaskPage();
+    void BuildFeatureSettingsGroup();
     void FirmwareCodeRead(double aP96);
     void ErrorMaskValueSPEChange();
     void ErrorMasksHolderValueChanged();
@@ -155,6 +175,11 @@ private:
     QWidget *FTankSiloPage = nullptr;
     QWidget *FEchoMapPage = nullptr;
     TKR700EchoListMapFrame *FEchoFrm = nullptr;
+    QGroupBox *FFeatureGroup = nullptr;
+    TMyFeFHComboBox *FFlowFeatureCombo = nullptr;
+    QPushButton *FApplyFeatures = nullptr;
+    QPointer<TDevFeatureFlagsHolder> FDevFeaturesFlagsHolder; // the engine's
+    TBaseDevFeatureFlagsEventLink *FDevFeFHolderEventLink = nullptr; // child
     QWidget *FErrorMaskPage = nullptr;
     TMySpinEdit *FErrorMaskValueSPE = nullptr;
     TDevErrorMasksHolder *FErrorMasks = nullptr; // child

@@ -6,7 +6,9 @@
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
+#include "EchoDevFeatureFlagsHolder.h"
 #include "HARTOstGenMBlock.h"
+#include "MyFeFHComboBox.h"
 #include "MyEMHCheckBox.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
@@ -316,7 +318,8 @@ TEST(K700PrgWindow, TheEchoPageRequestsBuildTheirBatchesAndTheEndOfRepetitionSto
             std::tie(sweeps, variables) = reads([&] {
                 w->EchoFrameGetClick(TEchoListMapFrame::ModeAuto);
                 EXPECT_TRUE(f.Fix.Net.AutoRepeatModeActive());
-                EXPECT_TRUE(testutil::waitFor([&] { return f.Count(141) > 0; }, 10000));
+                // Stopped between two cycles, so that the counts are whole cycles'.
+                EXPECT_TRUE(testutil::waitFor([&] { return f.Count(141) > 0 && f.Fix.Net.AutoRepeatTimerRunning(); }, 10000));
                 w->EchoFrameGetClick(TEchoListMapFrame::ModeStop);
                 EXPECT_FALSE(f.Fix.Net.AutoRepeatModeActive());
             });
@@ -416,4 +419,39 @@ TEST(K700PrgWindow, ALockedDeviceAsksThePasswordBeforeTheTOT1ClearAndCancelSends
     }));
     EXPECT_EQ(f.Count(137), 0);
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// Flow switched off in the device's feature flags leaves four measurement modes;
+// switched on again, five, and the page is filled again from the parameters. Level 127
+// shows the feature settings and allows the factory calibration remote mode.
+TEST(K700PrgWindow, FlowSwitchedOffLeavesFourModesAndLevel127ShowsTheFeatureSettings)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        THART_OstK700Common *e = w->K700Engine();
+        auto *flags = dynamic_cast<TEchoDevFeatureFlagsHolder *>(e->DevFeatureFlagsHolder());
+        ASSERT_NE(flags, nullptr);
+        ASSERT_TRUE(e->IsDevFeatureFlagsRWSupported());
+        const auto readFlow = [flags](int aValue) { // as a read of the device leaves the holder
+            flags->BeginUpdate();
+            flags->FeatureFlagsDigits()->FoundItemByDigitID(TEchoDevFeatureFlagsHolder::FlowMeasureDigitID)->SetValue(aValue);
+            flags->SetValueOkSavedAndDownloadedOk();
+            flags->EndUpdate();
+        };
+        readFlow(1);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementMode_ComboBox()->count(), 4);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeresiModAndMeasureUnitItemsTable(), &w->OrigMeasureModAndMEWithoutFlow());
+        w->MeasureConfigFrm()->SetP4_Value(0);
+        readFlow(0);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementMode_ComboBox()->count(), 5);
+        EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), 10.0f);
+
+        EXPECT_TRUE(w->FeatureSettingsGroup()->isHidden());
+        w->SetUserSecurityLevel(127);
+        EXPECT_FALSE(w->FeatureSettingsGroup()->isHidden());
+        EXPECT_TRUE(e->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+        w->SetUserSecurityLevel(51);
+        EXPECT_TRUE(w->FeatureSettingsGroup()->isHidden());
+        EXPECT_FALSE(e->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+    }));
 }
