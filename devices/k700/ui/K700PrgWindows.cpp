@@ -68,10 +68,15 @@ void THARTOstKR700PrgWForm::Init()
     const TMemberTexts texts = MemberTexts();
     FKV700 = texts.KV700;
     BuildSpecialPageGroups();
+    // The pages load the family's pictures (and so its resources) before the maker
+    // window's Init asks for the device picture.
     BuildProfilePages();
     THARTOstGenericPrgWForm::Init();
     setWindowTitle(texts.Caption);
     Page(pg_Device)->setWindowTitle(texts.DevicePageCaption);
+    PageTree()->setMinimumWidth(250); // the family's page captions are long
+    // The Special page holds four groups above the maker's own: room for all of them.
+    setMinimumHeight(std::max(minimumHeight(), 840));
     DeviceInfoBox()->SetDeviceName(texts.DeviceName);
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
     // Level changes by the user, up to super user and service; no calibration level.

@@ -2,6 +2,7 @@
 
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "K700EchoWindows.h"
 #include "K700PrgWindows.h"
 #include "K700Windows.h"
@@ -71,6 +72,12 @@ template <class TForm> void RegisterEchoMapWindow(const char *aFamily)
 
 void RegisterK700UiWindows()
 {
+    // The pictures are the family's resources, which the pages load before the
+    // information page asks for them.
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstKR700PrgWForm::staticMetaObject.className()), QStringLiteral("KR700Device"));
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstKV700PrgWForm::staticMetaObject.className()), QStringLiteral("KV700Device"));
     RegisterProgWindow<THARTOstKR700PrgWForm>("KR700");
     RegisterProgWindow<THARTOstKV700PrgWForm>("KV700");
     RegisterMeasWindow<THARTOstKR700MeasWForm>("KR700");

@@ -121,6 +121,23 @@ TEST(K700PrgWindow, DeviceSettingsOpensTheFamilysWindowWithItsCaption)
             EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.Caption));
             // Nothing simulates: the group stays hidden after the first read.
             EXPECT_FALSE(w->SimulationGroupShown());
+            EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
+            // Screenshots of every page, to look at.
+            if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty()) {
+                const QString member = c.KV ? QStringLiteral("kv700") : QStringLiteral("kr700");
+                w->SetUserSecurityLevel(127);
+                for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
+                    w->BasicPageControl()->setCurrentIndex(i);
+                    w->grab().save(QStringLiteral("%1/%2_prg_basic_%3.png").arg(dir, member).arg(i));
+                }
+                w->SetBasicAdvancedMode(false);
+                const QList<QWidget *> pages{w->Page(THARTGenericPrgWForm::pg_Device), w->EchoMapPage(),
+                                             w->ErrorMaskPage(), w->SpecialPage()};
+                for (int i = 0; i < pages.size(); ++i) {
+                    w->PageControl()->setCurrentWidget(pages[i]);
+                    w->grab().save(QStringLiteral("%1/%2_prg_page_%3.png").arg(dir, member).arg(i));
+                }
+            }
         }));
     }
 }
