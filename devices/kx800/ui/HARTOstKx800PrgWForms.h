@@ -10,6 +10,8 @@ class QPushButton;
 class QTimer;
 class TAramlasMeresFrame;
 class TApplication_Frame;
+class TEchoSimulationGroup;
+class TEchoTotalizerGroup;
 class TLoggerFrame;
 class TMeasureConfigFrame_Kx800;
 class TMeasureOptimalizeFrame_Kx800;
@@ -42,7 +44,9 @@ public:
     void EnablePagesForMeasureMode(int32_t aMode);
 
     // --- user actions ---
-    void ClearTOT1GombClick();
+    // After the user's Yes: the device password if the device is locked; then remote,
+    // clear, local.
+    void ClearTOT1Confirmed();
 
     // --- pages and frames ---
     TApplication_Frame *ApplicationFrm() const { return FApplicationFrm; }
@@ -56,11 +60,9 @@ public:
     QWidget *TankSiloPage() const { return FTankSiloPage; }
     QWidget *FlowPage() const { return FFlowPage; }
     QWidget *LoggerPage() const { return FLoggerPage; }
-    QPushButton *ClearTOT1Gomb() const { return FClearTOT1Gomb; }
+    QPushButton *ClearTOT1Gomb() const;
     // The basic pages in their order, with their captions.
     QList<QWidget *> BasicPages() const;
-
-    static QString ClearTOT1QuestionText();
 
 protected:
     friend class THARTGenericPrgWForm; // Create runs the two construction phases
@@ -99,7 +101,7 @@ private:
     QWidget *FFlowPage = nullptr;
     QWidget *FLoggerPage = nullptr;
     QList<QWidget *> FBasicPages;
-    QPushButton *FClearTOT1Gomb = nullptr;
+    TEchoTotalizerGroup *FTotalizerGroup = nullptr;
 
 protected:
     QGroupBox *FSpecialTopGroup = nullptr; // where the member's groups go on the special page
@@ -143,24 +145,17 @@ class THARTOstKV800PrgWForm : public THARTOstKx800PrgWForm
 {
     Q_OBJECT
 public:
-    TSzimulaciosSettingsFrame *SzimulaciosFrm() const { return FSimFrame; }
-    QGroupBox *SimulationGroup() const { return FSimGroup; }
+    TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
+    TSzimulaciosSettingsFrame *SzimulaciosFrm() const;
     bool SimulationGroupShown() const;
-    QPushButton *SimulationModeOnGomb() const { return FSimOn; }
-    QPushButton *SimulationModeOffGomb() const { return FSimOff; }
-    QPushButton *SimModeRefreshParamValuesFromDevGomb() const { return FSimRead; }
-
-    void SimulationModeOnGombClick();
-    void SimulationModeOffGombClick();
-    void SimModeRefreshParamValuesFromDevGombClick();
+    QPushButton *SimulationModeOnGomb() const;
+    QPushButton *SimulationModeOffGomb() const;
+    QPushButton *SimModeRefreshParamValuesFromDevGomb() const;
 
     // "3:1.56" for 3156.
     static QString SoftwareVersionText(double aP97);
     // Each part in hexadecimal, joined; "-" for a negative value.
     static QString HardwareVersionText(double aP98);
-    static QString SimulationNoticeText();
-    static QString SimulationReadHint();
-    static QString SelectSimulationModeText();
 
 protected:
     friend class THARTGenericPrgWForm;
@@ -176,11 +171,6 @@ protected:
 
 private:
     void ShowSimulationGroup(bool aShow);
-    void RefreshSimulationFrameFromEngine();
 
-    QGroupBox *FSimGroup = nullptr;
-    TSzimulaciosSettingsFrame *FSimFrame = nullptr;
-    QPushButton *FSimOn = nullptr;
-    QPushButton *FSimOff = nullptr;
-    QPushButton *FSimRead = nullptr;
+    TEchoSimulationGroup *FSimGroup = nullptr;
 };
