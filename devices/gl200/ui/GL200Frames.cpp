@@ -30,6 +30,13 @@ TMyBaseComboBox *GL200Combo(QWidget *aParent, const char *aName, const QStringLi
     return combo;
 }
 
+// Shows a value with the page's change events held back.
+void GL200SetShown(TMySpinEdit *aSpin, bool &aFlag, float aValue)
+{
+    TEventChangeGuard guard(aFlag);
+    aSpin->SetValue(aValue);
+}
+
 // A form row's field: the spin edit with its unit label after it.
 QWidget *GL200SpinRow(QWidget *aParent, TMySpinEdit *aSpin, QLabel *aUnit)
 {
@@ -248,8 +255,7 @@ QString TApplication_Frame_GL200::GetOptionalUnitName() const { return FOptional
 
 void TApplication_Frame_GL200::SetOptionalUnitFactor(float aFactor)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FOptionalFactor->SetValue(aFactor);
+    GL200SetShown(FOptionalFactor, FEventChangeDisabled, aFactor);
 }
 
 float TApplication_Frame_GL200::GetOptionalUnitFactor() const { return float(FOptionalFactor->Value()); }
@@ -440,29 +446,10 @@ void TOutputsFrame_GL200::ApplyCalcSystemType(int32_t)
 
 void TOutputsFrame_GL200::ApplyMertekegyseg(const QString &) { RefreshUnitLabels(); }
 
-void TOutputsFrame_GL200::ApplyOutputValueFor4mA(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    F4mA->SetValue(Value);
-}
-
-void TOutputsFrame_GL200::ApplyOutputMaxValueFor4mA(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    F4mA->SetMaxValue(Value);
-}
-
-void TOutputsFrame_GL200::ApplyOutputValueFor20mA(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    F20mA->SetValue(Value);
-}
-
-void TOutputsFrame_GL200::ApplyOutputMAxValueFor20mA(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    F20mA->SetMaxValue(Value);
-}
+void TOutputsFrame_GL200::ApplyOutputValueFor4mA(float Value) { GL200SetShown(F4mA, FEventChangeDisabled, Value); }
+void TOutputsFrame_GL200::ApplyOutputMaxValueFor4mA(float Value) { F4mA->SetMaxValue(Value); }
+void TOutputsFrame_GL200::ApplyOutputValueFor20mA(float Value) { GL200SetShown(F20mA, FEventChangeDisabled, Value); }
+void TOutputsFrame_GL200::ApplyOutputMAxValueFor20mA(float Value) { F20mA->SetMaxValue(Value); }
 
 void TOutputsFrame_GL200::ApplyErrorIndication_ItemIndex(int32_t Value)
 {
@@ -581,8 +568,7 @@ void TMeasureOptimalizeFrame_GL200::ThresholdModifyClick()
 
 void TMeasureOptimalizeFrame_GL200::ApplyDampingTime(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDamping->SetValue(Value);
+    GL200SetShown(FDamping, FEventChangeDisabled, float(Value));
 }
 
 void TMeasureOptimalizeFrame_GL200::ApplyMertekegyseg(const QString &Value)
@@ -590,16 +576,6 @@ void TMeasureOptimalizeFrame_GL200::ApplyMertekegyseg(const QString &Value)
     FThreshold->DistanceUnitLabel()->setText(Value);
     FInputDistanceUnit->setText(Value);
 }
-
-namespace {
-
-void GL200SetShown(TMySpinEdit *aSpin, bool &aFlag, float aValue)
-{
-    TEventChangeGuard guard(aFlag);
-    aSpin->SetValue(aValue);
-}
-
-} // namespace
 
 float TMeasureOptimalizeFrame_GL200::GetPulseAmplitude() const
 {
@@ -717,8 +693,7 @@ float TMeasureConfigFrame_GL200::GetProbeLength() const { return float(FProbeLen
 
 void TMeasureConfigFrame_GL200::SetProbeLength(float aValue)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FProbeLength->SetValue(aValue);
+    GL200SetShown(FProbeLength, FEventChangeDisabled, aValue);
 }
 
 float TMeasureConfigFrame_GL200::GetDeadZone() const { return float(FDeadZone->Value()); }
@@ -734,8 +709,7 @@ float TMeasureConfigFrame_GL200::GetNearBlocking() const { return float(FDetecti
 
 void TMeasureConfigFrame_GL200::SetNearBlocking(float aValue)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDetectionDelay->SetValue(aValue);
+    GL200SetShown(FDetectionDelay, FEventChangeDisabled, aValue);
 }
 
 void TMeasureConfigFrame_GL200::ApplyMertekegyseg(const QString &Value)
