@@ -2,14 +2,20 @@
 
 #include "DevHartOstNLxxx.h"
 #include "DevHartWindows.h"
+#include "HARTOstNLxxxPrgWForms.h"
 #include "HARTOstNLxxxWindows.h"
 #include "WindowPlacement.h"
 
 namespace {
 
-template <class TMeasForm, class TStatusForm> void RegisterNLxxxMemberWindows(const QString &aMember)
+template <class TPrgForm, class TMeasForm, class TStatusForm> void RegisterNLxxxMemberWindows(const QString &aMember)
 {
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    factory.ProgWins.insert(TDev_HartOstNLxxx::ProgWindowName(aMember),
+                            [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters)
+                                -> IDevProgWindow * {
+                                return THARTGenericPrgWForm::Create<TPrgForm>(Owner, Parameters, uint8_t(DevID));
+                            });
     // A measurement window comes up as it is asked for, while polling fills it.
     factory.MeasWins.insert(TDev_HartOstNLxxx::MeasWindowName(aMember),
                             [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,
@@ -32,6 +38,6 @@ template <class TMeasForm, class TStatusForm> void RegisterNLxxxMemberWindows(co
 
 void RegisterNLxxxUiWindows()
 {
-    RegisterNLxxxMemberWindows<THARTOstNL700MeasWForm, TOstNL700DeviceStatusANDErrorForm>(QStringLiteral("NL700"));
-    RegisterNLxxxMemberWindows<THARTOstNL800MeasWForm, TOstNL800DeviceStatusANDErrorForm>(QStringLiteral("NL800"));
+    RegisterNLxxxMemberWindows<THARTOstNL700PrgWForm, THARTOstNL700MeasWForm, TOstNL700DeviceStatusANDErrorForm>(QStringLiteral("NL700"));
+    RegisterNLxxxMemberWindows<THARTOstNL800PrgWForm, THARTOstNL800MeasWForm, TOstNL800DeviceStatusANDErrorForm>(QStringLiteral("NL800"));
 }
