@@ -22,10 +22,12 @@ QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
     return aPage;
 }
 
-// The rows both NL members share beyond the pattern's: the offsets and the fixed current.
+// The rows both NL members share beyond the pattern's: temperature, rounding, the
+// offsets and the fixed current.
 void UpdateNLx00Fields(const TParameterItems &aItems, TMeasureConfigFrame_NLx00 *aConfig,
                        TOutputsFrame_NLx00 *aOutputs)
 {
+    aConfig->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(3, 1));
     aConfig->SetTemperatureMode_ItemIndex(aItems.GetPValueATDigitInteger(2, 1));
     aConfig->SetP4_Value(aItems.GetPValueATDigitSingle(4));
     aConfig->SetP5_Value(aItems.GetPValueATDigitSingle(5));
@@ -38,7 +40,7 @@ void UpdateNLx00Fields(const TParameterItems &aItems, TMeasureConfigFrame_NLx00 
 
 THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
                                              const TNLxxxWindowTexts &aTexts, const TNLxxxMemberTables &aTables,
-                                             TMeasureConfigFrame_NLx00 *aMeasureConfig, TOutputsFrame *aOutputs,
+                                             TModeUnitConfigFrame *aMeasureConfig, TOutputsFrame *aOutputs,
                                              TMeasureOptimalizeFrame *aOptimalize)
     : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMERAndME(aTables.CalcSystemAndUnits),
       FMeasureModAndME(aTables.MeasureModeAndUnits), FModeCount(aTables.ModeCount),
@@ -139,7 +141,6 @@ void THARTOstNLxxxPrgWForm::UpdateProfileFields()
     FApplicationFrm->SetEngineeringUnits_ItemIndex(items.GetPValueATDigitInteger(0, 2));
     FMeasureConfigFrm->SetMeasurementModeIndex(items.GetPValueATDigitInteger(1, 1));
     FMeasureConfigFrm->SetMeasureUnitIndex(items.GetPValueATDigitInteger(2, 2));
-    FMeasureConfigFrm->SetRounding_ItemIndex(items.GetPValueATDigitInteger(3, 1));
     FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(10));
     FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(11));
     FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
@@ -193,6 +194,11 @@ THARTOstNL700PrgWForm::THARTOstNL700PrgWForm(THART_Generic *AOwner, TParameterHo
 {
 }
 
+TMeasureConfigFrame_NLx00 *THARTOstNL700PrgWForm::NLConfigFrm() const
+{
+    return static_cast<TMeasureConfigFrame_NLx00 *>(MeasureConfigFrm());
+}
+
 TOutputsFrame_NL700 *THARTOstNL700PrgWForm::NL700OutputsFrm() const
 {
     return static_cast<TOutputsFrame_NL700 *>(OutputsFrm());
@@ -206,7 +212,7 @@ TMeasureOptimalizeFrame_NL700 *THARTOstNL700PrgWForm::NL700OptimalizeFrm() const
 void THARTOstNL700PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
     TOutputsFrame_NL700 *outputs = NL700OutputsFrm();
-    UpdateNLx00Fields(aItems, MeasureConfigFrm(), outputs);
+    UpdateNLx00Fields(aItems, NLConfigFrm(), outputs);
     outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(12, 2));
     // The mode last: "Off" disables what the function's rule would enable.
     outputs->SetRelayFunction_ItemIndex(aItems.GetPValueATDigitInteger(13, 2));
@@ -244,6 +250,11 @@ THARTOstNL800PrgWForm::THARTOstNL800PrgWForm(THART_Generic *AOwner, TParameterHo
 {
 }
 
+TMeasureConfigFrame_NLx00 *THARTOstNL800PrgWForm::NLConfigFrm() const
+{
+    return static_cast<TMeasureConfigFrame_NLx00 *>(MeasureConfigFrm());
+}
+
 TOutputsFrame_NLx00 *THARTOstNL800PrgWForm::NL800OutputsFrm() const
 {
     return static_cast<TOutputsFrame_NLx00 *>(OutputsFrm());
@@ -256,7 +267,7 @@ TMeasureOptimalizeFrame_NL800 *THARTOstNL800PrgWForm::NL800OptimalizeFrm() const
 
 void THARTOstNL800PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
-    UpdateNLx00Fields(aItems, MeasureConfigFrm(), NL800OutputsFrm());
+    UpdateNLx00Fields(aItems, NLConfigFrm(), NL800OutputsFrm());
     // The list index travels as the whole value; it reads back as digit 1.
     MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 1));
 }

@@ -34,7 +34,7 @@ public:
     void RefreshUnitsByMeasurementMode();
 
     TApplication_Frame *ApplicationFrm() const { return FApplicationFrm; }
-    TMeasureConfigFrame_NLx00 *MeasureConfigFrm() const { return FMeasureConfigFrm; }
+    TModeUnitConfigFrame *MeasureConfigFrm() const { return FMeasureConfigFrm; }
     TOutputsFrame *OutputsFrm() const { return FOutputsFrm; }
     TMeasureOptimalizeFrame *MeasureOptimalizeFrm() const { return FMeasureOptimalizeFrm; }
     TTankSiloAlakFrame *TankSiloAlakFrm() const { return FTankSiloAlakFrm; }
@@ -45,7 +45,7 @@ protected:
     friend class THARTGenericPrgWForm; // Create runs the two construction phases
     // The frames become the window's; the tables are copied.
     THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder, const TNLxxxWindowTexts &aTexts,
-                          const TNLxxxMemberTables &aTables, TMeasureConfigFrame_NLx00 *aMeasureConfig,
+                          const TNLxxxMemberTables &aTables, TModeUnitConfigFrame *aMeasureConfig,
                           TOutputsFrame *aOutputs, TMeasureOptimalizeFrame *aOptimalize);
     void Init() override;
     void UpdateProfileFields() override;
@@ -67,7 +67,7 @@ private:
     int32_t FModeCount;
     TStringHolder *FOperatingMode = nullptr; // child
     TApplication_Frame *FApplicationFrm = nullptr;
-    TMeasureConfigFrame_NLx00 *FMeasureConfigFrm = nullptr;
+    TModeUnitConfigFrame *FMeasureConfigFrm = nullptr;
     TOutputsFrame *FOutputsFrm = nullptr;
     TMeasureOptimalizeFrame *FMeasureOptimalizeFrm = nullptr;
     TTankSiloAlakFrame *FTankSiloAlakFrm = nullptr;
@@ -81,6 +81,7 @@ class THARTOstNL700PrgWForm : public THARTOstNLxxxPrgWForm
 {
     Q_OBJECT
 public:
+    TMeasureConfigFrame_NLx00 *NLConfigFrm() const;
     TOutputsFrame_NL700 *NL700OutputsFrm() const;
     TMeasureOptimalizeFrame_NL700 *NL700OptimalizeFrm() const;
 
@@ -98,6 +99,7 @@ class THARTOstNL800PrgWForm : public THARTOstNLxxxPrgWForm
 {
     Q_OBJECT
 public:
+    TMeasureConfigFrame_NLx00 *NLConfigFrm() const;
     TOutputsFrame_NLx00 *NL800OutputsFrm() const;
     TMeasureOptimalizeFrame_NL800 *NL800OptimalizeFrm() const;
 

@@ -190,10 +190,10 @@ TEST(NLxxxPrgWForm, AUserChangeMarksItsParameterAndAFillNeverDoes)
     THARTOstNL700PrgWForm *w = f.Make();
     // A rounding digit the list cannot show selects nothing and leaves P3 as the device has it.
     f.Fill(w, {{3, 7}, {1, 1}});
-    EXPECT_EQ(w->MeasureConfigFrm()->Rounding_Combobox()->currentIndex(), -1);
+    EXPECT_EQ(w->NLConfigFrm()->Rounding_Combobox()->currentIndex(), -1);
     EXPECT_FALSE(Marked(f.Items(), 3));
     EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
-    UserPicks(w->MeasureConfigFrm()->Rounding_Combobox(), 2);
+    UserPicks(w->NLConfigFrm()->Rounding_Combobox(), 2);
     EXPECT_TRUE(Marked(f.Items(), 3));
     EXPECT_EQ(f.Items()->GetPValueATDigitInteger(3, 1), 2);
     UserPicks(w->NL700OutputsFrm()->RelayInverted_ComboBox, 1);
