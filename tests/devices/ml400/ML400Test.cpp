@@ -238,3 +238,19 @@ TEST(ML400StatusWindow, ItsBitNamesAndColours)
         EXPECT_EQ(form.StatusList()->PaintedColor(0), clLime);
     }
 }
+
+// Grabs of the window's pages for a look by eye (only with VERIMO_SHOT_DIR set).
+TEST(ML400PrgWForm, ThePagesCanBeGrabbedForALookByEye)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    TML400Window f;
+    f.Fill({{0, 0}, {1, 3}, {12, 2}, {20, 7}});
+    f.W()->resize(900, 600);
+    for (int i = 0; i < f.W()->BasicPages().size(); ++i) {
+        f.W()->SelectTreeItem(i + 2); // after the device and its identification
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.W()->grab().save(dir + QStringLiteral("/ml400-prg-%1.png").arg(i)));
+    }
+}
