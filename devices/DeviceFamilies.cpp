@@ -18,6 +18,7 @@
 #include "NLxxxDevices.h"
 #include "NLxxxUiWindows.h"
 #include "HR200Devices.h"
+#include "HR200UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -41,4 +42,5 @@ void RegisterDeviceFamilies()
     RegisterNLxxxDevices();
     RegisterNLxxxUiWindows();
     RegisterHR200Devices();
+    RegisterHR200UiWindows();
 }
