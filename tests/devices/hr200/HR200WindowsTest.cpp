@@ -351,8 +351,16 @@ TEST(HR200PrgWForm, TheRangeCheckRefusesOutsideAndTooSmallSpansAndWarnsNearTheMi
     }
     // Without messages nothing is shown.
     f.TypeRange(w, 0, 0, 50);
-    const size_t before = f.Dialogs.Requests().size();
+    size_t before = f.Dialogs.Requests().size();
     EXPECT_FALSE(w->CheckOutputRange(false));
+    EXPECT_EQ(f.Dialogs.Requests().size(), before);
+
+    // A list without P23: the upload stops without a word.
+    f.TypeRange(w, 0, 0, 500);
+    f.Items()->Delete(f.Items()->GetItemIndexByPID(23));
+    before = f.Dialogs.Requests().size();
+    EXPECT_FALSE(w->CheckOutputRange(true));
+    EXPECT_FALSE(w->PrepareUploadChangedSettingsBatch());
     EXPECT_EQ(f.Dialogs.Requests().size(), before);
 }
 
@@ -409,6 +417,12 @@ TEST(HR200PrgWForm, ARefreshAfterTheDeviceChangedItsUnitLeavesP0AndP1UnmarkedAnd
     ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
         ASSERT_EQ(f.Item(10)->Value(), 0.0f);
         EXPECT_EQ(w->OutputsFrm()->OutputValueFor20mA(), 1000.0f);
+        // What the outputs frame reports goes on to the window, and is recorded.
+        std::vector<TChange> reported;
+        w->OutputsFrm()->SetOnChangeParamValue([&](QObject *, uint8_t p, uint16_t d, float v) {
+            reported.push_back({p, d, v});
+            w->SetParamValueAtDigit(p, d, v);
+        });
         // The device changes to psi and its range with it.
         f.Fix.Sim.Maker->Parameters[10].Value = 1;
         f.Fix.Sim.Maker->Parameters[1].Value = 14.5;
@@ -424,6 +438,8 @@ TEST(HR200PrgWForm, ARefreshAfterTheDeviceChangedItsUnitLeavesP0AndP1UnmarkedAnd
         }
         EXPECT_EQ(f.Item(1)->Value(), 14.5f);
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        // The fill converted nothing: the frame reported no value.
+        EXPECT_TRUE(reported.empty());
     }));
 }
 
