@@ -18,6 +18,7 @@
 #include "NLxxxDevices.h"
 #include "NLxxxUiWindows.h"
 #include "HR200Devices.h"
+#include "HR200UiWindows.h"
 #include "ML400Devices.h"
 #include "ML400UiWindows.h"
 
@@ -43,6 +44,7 @@ void RegisterDeviceFamilies()
     RegisterNLxxxDevices();
     RegisterNLxxxUiWindows();
     RegisterHR200Devices();
+    RegisterHR200UiWindows();
     RegisterML400Devices();
     RegisterML400UiWindows();
 }
