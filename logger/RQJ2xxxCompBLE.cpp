@@ -107,21 +107,7 @@ void TCustomRQJ2xxxComp::ConnectBLE(const QString &aName)
         }
         return;
     }
-    BuildConnectSteps(false);
-    RQJ_FIRE(OnConnecting, OnDeviceConnecting);
-    if (alive.expired())
-        return;
-    SetSystemStatus(RQJ2x_st_DeviceConnecting);
-    if (!StartCmdList()) {
-        if (alive.expired())
-            return;
-        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
-        SetSystemStatus(RQJ2x_st_IDLE);
-        ConnectionFailed();
-        ReportError(RQJ2x_csErr_UnknownError);
-        return;
-    }
-    RunStartedList(RQJ2x_st_DeviceConnecting);
+    StartConnectList(false);
 }
 
 void TCustomRQJ2xxxComp::BLEAttemptFailed(TBLEGattLinkFailure aFailure, const QString &aText, bool aClose)
