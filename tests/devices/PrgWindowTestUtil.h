@@ -8,20 +8,26 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace devicetest {
 
 // Opens the controller's programming window as the device list does and runs aBody once
-// its first read ended; a window still open afterwards is closed with "No" once the line
-// is idle. False when the window never came up.
+// its first read ended (within aFirstReadMs where given, else the fixture's wait); a window
+// still open afterwards is closed with "No" once the line is idle. False when the window
+// never came up.
 template <class TForm, class TFixture, class TController>
-bool ShowPrgWindow(TFixture &aFix, TController *aController, const std::function<void(TForm *)> &aBody)
+bool ShowPrgWindow(TFixture &aFix, TController *aController, const std::function<void(TForm *)> &aBody,
+                   std::optional<int> aFirstReadMs = {})
 {
     auto ran = testutil::DriveNextModal([&](QDialog *d) {
         auto *w = qobject_cast<TForm *>(d);
         ASSERT_NE(w, nullptr);
-        aFix.WaitIdle();
+        if (aFirstReadMs)
+            ASSERT_TRUE(aFix.WaitIdle(*aFirstReadMs));
+        else
+            aFix.WaitIdle();
         QCoreApplication::processEvents();
         aBody(w);
         if (w->isVisible()) {

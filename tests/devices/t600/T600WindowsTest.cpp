@@ -288,7 +288,8 @@ struct TT600Window
     }
     bool Show(const std::function<void(THARTOstT600PrgWForm *)> &aBody)
     {
-        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
+        // The first read at show is a long batch; a loaded machine needs more than the default wait.
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody, 30000);
     }
     // The device's P97 as the window reads it.
     void ReadP97(THARTOstT600PrgWForm *w, double aValue)
