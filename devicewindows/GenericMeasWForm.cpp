@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "HARTGeneric.h"
 #include "TrendWindowLogic.h"
+#include "WindowValueLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -142,14 +143,6 @@ void TGenericMeasWForm::SetDeviceErrorModeAndRefresh(bool error_on, const QStrin
 
 namespace {
 
-QLabel *MeasWinValueLabel(QWidget *aParent, const char *aName)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 // A group box coloured as a whole (red while the device reports an error).
 void MeasWinFillGroup(QGroupBox *aGroup, TColor aColor)
 {
@@ -176,7 +169,7 @@ void TGenericMeasWFormGenGraphic::CreateControls()
     MeresiErtek = CreateMeasurementsGroup();
     RelayGroupBox = new QGroupBox(tr("Relay"), this);
     RelayGroupBox->setObjectName(QStringLiteral("RelayGroupBox"));
-    RelayStateLabel = MeasWinValueLabel(RelayGroupBox, "RelayStateLabel");
+    RelayStateLabel = WindowValueLabel(RelayGroupBox, "RelayStateLabel");
     auto *relay = new QHBoxLayout(RelayGroupBox);
     relay->addWidget(RelayStateLabel);
     RelayGroupBox->hide();
@@ -193,12 +186,12 @@ QGroupBox *TGenericMeasWFormGenGraphic::CreateDeviceGroup()
 {
     auto *group = new QGroupBox(tr("Device:"), this);
     group->setObjectName(QStringLiteral("EszkozInfo"));
-    DeviceIDValueLabel = MeasWinValueLabel(group, "DeviceIDValueLabel");
-    FactoryIDValueLabel = MeasWinValueLabel(group, "FactoryIDValueLabel");
-    DeviceTypeValueLabel = MeasWinValueLabel(group, "DeviceTypeValueLabel");
-    TagValueLabel = MeasWinValueLabel(group, "TagValueLabel");
-    DescriptorValueLabel = MeasWinValueLabel(group, "DescriptorValueLabel");
-    LastUpdateValueLabel = MeasWinValueLabel(group, "LastUpdateValueLabel");
+    DeviceIDValueLabel = WindowValueLabel(group, "DeviceIDValueLabel");
+    FactoryIDValueLabel = WindowValueLabel(group, "FactoryIDValueLabel");
+    DeviceTypeValueLabel = WindowValueLabel(group, "DeviceTypeValueLabel");
+    TagValueLabel = WindowValueLabel(group, "TagValueLabel");
+    DescriptorValueLabel = WindowValueLabel(group, "DescriptorValueLabel");
+    LastUpdateValueLabel = WindowValueLabel(group, "LastUpdateValueLabel");
     auto *form = new QFormLayout(group);
     form->addRow(tr("Device ID:"), DeviceIDValueLabel);
     form->addRow(tr("Factory ID:"), FactoryIDValueLabel);

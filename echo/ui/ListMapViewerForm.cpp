@@ -35,7 +35,7 @@ constexpr int SeriesEchoMapAD = 6, SeriesThresholdAD = 7, SeriesEchoListAD = 8;
 
 // ---- creation ----
 
-TListMapViewerForm::TListMapViewerForm(QWidget *owner) : TBaseListMapWForm(owner)
+TListMapViewerForm::TListMapViewerForm(QWidget *owner) : TEchoViewerListMapWForm(owner)
 {
     // The loaded identification (38669, -1) is already in place for Init's
     // CreateADIncAndUVSeries through the member initialisers.
@@ -245,30 +245,6 @@ int TListMapViewerForm::SaveDataToCSVFile(const QString &aFileName, bool aShowMe
 
 // ---- display switches ----
 
-void TListMapViewerForm::SetDistGainModeOn(bool value)
-{
-    FSettings.DistGainModeOn = value;
-    RefreshDiagramFromStorage();
-}
-
-void TListMapViewerForm::SetShowAdoJel(bool value)
-{
-    FSettings.ShowAdoJel = value;
-    RefreshDiagramFromStorage();
-}
-
-void TListMapViewerForm::SetNotShowAdoJelOffszetDist(double distance)
-{
-    FSettings.NotShowAdoJelOffszetDist = distance;
-    RefreshDiagramFromStorage();
-}
-
-void TListMapViewerForm::SetThresholdLineLogOrLinMode(uint8_t value)
-{
-    FSettings.ThresholdLineLogOrLinMode = value;
-    RefreshDiagramFromStorage();
-}
-
 void TListMapViewerForm::SetUVoltDivValue(double value)
 {
     FSettings.UVoltDiv = value;
@@ -313,13 +289,6 @@ void TListMapViewerForm::UserSecurityLevelChanged(uint8_t level)
 }
 
 // ---- drawing ----
-
-void TListMapViewerForm::FillSeries(int index, const std::vector<TEchoViewerPoint> &points)
-{
-    const TColor selected = SelectedEchoListBarSeries()->Color();
-    for (const TEchoViewerPoint &p : points)
-        AddSeriesXY(index, p.X, p.Y, p.Label, p.Selected ? selected : clDefault);
-}
 
 void TListMapViewerForm::RefreshDiagramFromStorage()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "BaseListMapWForm.h"
-#include "ListMapViewerLogic.h"
+#include "EchoViewerListMapWForm.h"
 
 #include <optional>
 
@@ -23,7 +22,7 @@ class TUserSecurityLevelUnlockForm;
 // Create it, then call Init() (or use Create()). The identification a file
 // carries is taken only once the whole file has loaded: a failed load changes
 // neither the data nor the drawing.
-class TListMapViewerForm : public TBaseListMapWForm
+class TListMapViewerForm : public TEchoViewerListMapWForm
 {
     Q_OBJECT
 public:
@@ -50,17 +49,12 @@ public:
 
     bool EnabledAutoOpenAtStart() const { return FEnabledAutoOpenAtStart; }
     void SetEnabledAutoOpenAtStart(bool value) { FEnabledAutoOpenAtStart = value; }
-    bool EnableShowADIncremensSerieses() const { return FEnableShowADIncremensSeries; }
     void SetEnableShowADIncremensSerieses(bool value);
     const TEchoViewerSettings &ViewerSettings() const { return FSettings; }
     void SetUVoltDivValue(double value);
 
     // Virtual operations added to the base's, in this order.
     virtual void RemoveADIncSeries();
-    virtual void SetDistGainModeOn(bool value);
-    virtual void SetShowAdoJel(bool value);
-    virtual void SetNotShowAdoJelOffszetDist(double distance);
-    virtual void SetThresholdLineLogOrLinMode(uint8_t value);
 
     void RefreshDiagramFromStorage() override;
 
@@ -89,7 +83,6 @@ protected:
 private:
     void BuildViewerWidgets();
     void ApplyPendingIdentification();
-    void FillSeries(int index, const std::vector<TEchoViewerPoint> &points);
     void FitLeftAxisMaximum();
 
     int32_t FLoadedDevDevTypeID = EchoViewerDefaultDevType;
@@ -97,8 +90,6 @@ private:
     // Read from the extended header of the file being loaded; applied after a good load.
     TEchoViewerIdentification FPendingIdentification;
     bool FEnabledAutoOpenAtStart = false;
-    TEchoViewerSettings FSettings;
-    bool FEnableShowADIncremensSeries = false;
     bool FViewerInitDone = false;
 
     TEchoInfoStorageHolder *FMyEchoInfoStorageHolder = nullptr; // owned

@@ -11,6 +11,7 @@
 #include "HARTOstGeneric.h"
 #include "PollingParameterHolder.h"
 #include "Chart.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,24 +20,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
-
-QLabel *TrendValueLabel(QWidget *aParent, const char *aName)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QFormLayout *TrendPanelForm(QGroupBox *aGroup)
-{
-    auto *fields = new QWidget(aGroup);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(aGroup->layout()))
-        layout->addWidget(fields);
-    return form;
-}
 
 const TBaseHARTNetwork *TrendWinNetworkOf(const THART_Generic *aEngine)
 {
@@ -76,12 +59,12 @@ bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork)
 THARTGenTrendWindow::THARTGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    QFormLayout *form = TrendPanelForm(MeasuredValuesGroup());
-    PrimaryValueLabel = TrendValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = TrendValueLabel(this, "CurrentValueLabel");
-    SVValueLabel = TrendValueLabel(this, "SVValueLabel");
-    TVValueLabel = TrendValueLabel(this, "TVValueLabel");
-    QVValueLabel = TrendValueLabel(this, "QVValueLabel");
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
+    SVValueLabel = WindowValueLabel(this, "SVValueLabel");
+    TVValueLabel = WindowValueLabel(this, "TVValueLabel");
+    QVValueLabel = WindowValueLabel(this, "QVValueLabel");
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
     form->addRow(tr("SV:"), SVValueLabel);
@@ -139,10 +122,10 @@ bool THARTGenTrendWindow::AddMeasValuesFromDevice()
 THARTOstGenTrendWindow::THARTOstGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    QFormLayout *form = TrendPanelForm(MeasuredValuesGroup());
-    PrimaryValueLabel = TrendValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = TrendValueLabel(this, "CurrentValueLabel");
-    LevelValueLabel = TrendValueLabel(this, "LevelValueLabel");
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
+    LevelValueLabel = WindowValueLabel(this, "LevelValueLabel");
     LevelBar = new QProgressBar(this);
     LevelBar->setObjectName(QStringLiteral("LevelBar"));
     LevelBar->setRange(0, 100);

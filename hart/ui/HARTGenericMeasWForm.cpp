@@ -5,6 +5,7 @@
 #include "HARTGenMBlock.h"
 #include "HARTGeneric.h"
 #include "HARTOstGenMBlock.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,17 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *MeasValueLabel(QWidget *aParent, const char *aName)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
 
 QFormLayout *MeasFormIn(QVBoxLayout *aLayout, QWidget *aOwner)
 {
@@ -93,11 +83,11 @@ THARTGenericMeasWForm::THARTGenericMeasWForm(THART_Generic *AOwner, int32_t MyNo
     : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
     QFormLayout *form = MeasFormIn(MeasurementsLayout(), this);
-    PrimaryValueLabel = MeasValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = MeasValueLabel(this, "CurrentValueLabel");
-    SecondaryValueLabel = MeasValueLabel(this, "SecondaryValueLabel");
-    TVValueLabel = MeasValueLabel(this, "TVValueLabel");
-    QVValueLabel = MeasValueLabel(this, "QVValueLabel");
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel", true);
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel", true);
+    SecondaryValueLabel = WindowValueLabel(this, "SecondaryValueLabel", true);
+    TVValueLabel = WindowValueLabel(this, "TVValueLabel", true);
+    QVValueLabel = WindowValueLabel(this, "QVValueLabel", true);
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
     form->addRow(tr("Secondary value:"), SecondaryValueLabel);
@@ -145,12 +135,12 @@ THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_
     : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
     QFormLayout *form = MeasFormIn(MeasurementsLayout(), this);
-    PrimaryValueLabel = MeasValueLabel(this, "PrimaryValueLabel");
-    MeasModeValueLabel = MeasValueLabel(this, "MeasModeValueLabel");
-    CurrentValueLabel = MeasValueLabel(this, "CurrentValueLabel");
-    LevelValueLabel = MeasValueLabel(this, "LevelValueLabel");
-    StatusValueLabel = MeasValueLabel(this, "StatusValueLabel");
-    TotaliserValueLabel = MeasValueLabel(this, "TotaliserValueLabel");
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel", true);
+    MeasModeValueLabel = WindowValueLabel(this, "MeasModeValueLabel", true);
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel", true);
+    LevelValueLabel = WindowValueLabel(this, "LevelValueLabel", true);
+    StatusValueLabel = WindowValueLabel(this, "StatusValueLabel", true);
+    TotaliserValueLabel = WindowValueLabel(this, "TotaliserValueLabel", true);
     TotaliserValueLabel->setText(QString());
 
     LevelBar = new QProgressBar(this);

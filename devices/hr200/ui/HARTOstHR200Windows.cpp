@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "HARTGenTrendWindow.h"
 #include "HARTOstHR200.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -60,10 +61,10 @@ void THARTOstHR200MeasWForm::UpdateMeasValueInWindow()
 THARTOstHR200TrendWindow::THARTOstHR200TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    QFormLayout *form = TrendPanelForm(MeasuredValuesGroup());
-    PrimaryValueLabel = TrendValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = TrendValueLabel(this, "CurrentValueLabel");
-    SVValueLabel = TrendValueLabel(this, "SVValueLabel");
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
+    SVValueLabel = WindowValueLabel(this, "SVValueLabel");
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
     form->addRow(tr("Sensor temperature:"), SVValueLabel);

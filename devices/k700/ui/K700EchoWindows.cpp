@@ -34,7 +34,7 @@ TBaseHARTNetwork *NetworkOfEngine(QObject *engine)
 
 } // namespace
 
-TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TBaseListMapWForm(owner)
+TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TEchoViewerListMapWForm(owner)
 {
     setWindowTitle(tr("Echo Diagram"));
     resize(907, 512);
@@ -148,37 +148,6 @@ void TKR700EchoListMapWForm::CreateADIncAndUVSeries()
 }
 
 // ---- drawing
-
-void TKR700EchoListMapWForm::SetDistGainModeOn(bool value)
-{
-    FSettings.DistGainModeOn = value;
-    RefreshDiagramFromStorage();
-}
-
-void TKR700EchoListMapWForm::SetShowAdoJel(bool value)
-{
-    FSettings.ShowAdoJel = value;
-    RefreshDiagramFromStorage();
-}
-
-void TKR700EchoListMapWForm::SetNotShowAdoJelOffszetDist(double value)
-{
-    FSettings.NotShowAdoJelOffszetDist = value;
-    RefreshDiagramFromStorage();
-}
-
-void TKR700EchoListMapWForm::SetThresholdLineLogOrLinMode(uint8_t value)
-{
-    FSettings.ThresholdLineLogOrLinMode = value;
-    RefreshDiagramFromStorage();
-}
-
-void TKR700EchoListMapWForm::FillSeries(int index, const std::vector<TEchoViewerPoint> &points)
-{
-    const TColor selected = SelectedEchoListBarSeries()->Color();
-    for (const TEchoViewerPoint &p : points)
-        AddSeriesXY(index, p.X, p.Y, p.Label, p.Selected ? selected : clDefault);
-}
 
 void TKR700EchoListMapWForm::RefreshDiagramFromStorage()
 {

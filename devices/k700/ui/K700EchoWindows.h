@@ -1,9 +1,8 @@
 #pragma once
 
-#include "BaseListMapWForm.h"
 #include "EchoListMapFrame.h"
+#include "EchoViewerListMapWForm.h"
 #include "HARTNetwork.h"
-#include "ListMapViewerLogic.h"
 
 #include <QPointer>
 
@@ -20,14 +19,13 @@ class TOstHARTValueConverter;
 // controller's window) or through the echo page that hosts it.
 //
 // Create it, then Init() (the base's second phase); the owner then attaches the storage.
-class TKR700EchoListMapWForm : public TBaseListMapWForm, public IEchoListMapSaveLoadEventIntf
+class TKR700EchoListMapWForm : public TEchoViewerListMapWForm, public IEchoListMapSaveLoadEventIntf
 {
     Q_OBJECT
 public:
     explicit TKR700EchoListMapWForm(QWidget *owner = nullptr);
     ~TKR700EchoListMapWForm() override;
 
-    bool EnableShowADIncremensSerieses() const { return FEnableShowADIncremensSeries; }
     void SetEnableShowADIncremensSerieses(bool value);
     bool CheckUserSecurityOn() const { return FCheckUserSecurityOn; }
     void SetCheckUserSecurityOn(bool value) { FCheckUserSecurityOn = value; }
@@ -49,10 +47,6 @@ public:
 
     // ---- the drawing switches; each redraws
     const TEchoViewerSettings &DrawingSettings() const { return FSettings; }
-    virtual void SetDistGainModeOn(bool value);
-    virtual void SetShowAdoJel(bool value);
-    virtual void SetNotShowAdoJelOffszetDist(double value);
-    virtual void SetThresholdLineLogOrLinMode(uint8_t value);
 
     // Results: 1 done, 0 not saved, -1 no name, -2 full diagnostic without its map or a
     // bad checksum, -3 an existing file kept or a file that does not load, -1003 no storage.
@@ -83,19 +77,16 @@ protected:
     virtual bool IsFamilyEngine(QObject *engine) const;
 
 private:
-    void FillSeries(int index, const std::vector<TEchoViewerPoint> &points);
     bool StorageHasEchoData() const;
     void ApplySelfFileCommands();
     void UpdateFileOperationsVisible();
 
     THARTNetworkEventLinks *FHARTNetworkEventLink = nullptr; // owned (child)
     QPointer<TBaseHARTNetwork> FLinkedNetwork;
-    TEchoViewerSettings FSettings;
     IEchoListMapSaveLoadSettingsIntf *FEchoListMapSaveLoadSettingsIntf = nullptr;
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;       // owned (child)
     TOstHARTValueConverter *FValueUnitConverter = nullptr;  // owned (child)
     QMenu *FFileOperations = nullptr;
-    bool FEnableShowADIncremensSeries = false;
     bool FCheckUserSecurityOn = true;
     bool FEnabledSelfFileSaveLoadMethods = false;
     bool FEnabledSelfFileSave = true;

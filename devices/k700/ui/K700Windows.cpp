@@ -11,6 +11,7 @@
 #include "HARTOstK700Common.h"
 #include "PollingParameterHolder.h"
 #include "StatusBitCheckList.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,21 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *K700ValueLabel(QWidget *aParent, const char *aName, bool aBold, bool aCentred)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (aBold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    if (aCentred)
-        label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 const THART_OstEchoMeasBlock *EchoBlockOf(THART_Generic *aEngine)
 {
@@ -67,15 +53,15 @@ THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t My
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignRight);
     MeasurementsLayout()->addWidget(fields);
-    PrimaryValueStaticText = K700ValueLabel(this, "PrimaryValueStaticText", true, true);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
     PrimaryValueStaticText->setAutoFillBackground(true);
-    ERStatusStaticText = K700ValueLabel(this, "ERStatusStaticText", true, false);
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
     ERStatusStaticText->setWordWrap(true);
     ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
-    TOT1TOT2StaticText = K700ValueLabel(this, "TOT1TOT2StaticText", false, false);
-    CurrentValueStaticText = K700ValueLabel(this, "CurrentValueStaticText", false, false);
-    MeasurementModeStaticText = K700ValueLabel(this, "MeasurementModeStaticText", false, false);
-    LevelValueStaticText = K700ValueLabel(this, "LevelValueStaticText", true, true);
+    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", true, true);
     form->addRow(tr("Status:"), ERStatusStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
@@ -188,14 +174,10 @@ THARTOstKR700TrendWindow::THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNo
                                                    bool aPolledSeries)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FPolledSeries(aPolledSeries)
 {
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
-        layout->addWidget(fields);
-    LevelValueStaticText = K700ValueLabel(this, "LevelValueStaticText", false, false);
-    CurrentValueStaticText = K700ValueLabel(this, "CurrentValueStaticText", false, false);
-    PrimaryValueStaticText = K700ValueLabel(this, "PrimaryValueStaticText", false, false);
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
     form->addRow(tr("Level:"), LevelValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Primary value:"), PrimaryValueStaticText);

@@ -16,6 +16,7 @@
 #include "ParameterHolder.h"
 #include "StatusBitCheckList.h"
 #include "StringHolder.h"
+#include "WindowValueLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -31,19 +32,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *Lng700ValueLabel(QWidget *aParent, const char *aName, bool aBold)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (aBold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
 
 QWidget *Lng700PageWith(QWidget *aPage, QWidget *aFrame)
 {
@@ -296,10 +284,10 @@ THARTOstLNG700_2WireMeasWForm::THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwn
     auto *form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignRight);
-    PrimaryValueStaticText = Lng700ValueLabel(fields, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = Lng700ValueLabel(fields, "CurrentValueStaticText", true);
-    MeasModeStaticText = Lng700ValueLabel(fields, "MeasModeStaticText", false);
-    StatusStaticText = Lng700ValueLabel(fields, "StatusStaticText", false);
+    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", true);
+    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", true);
+    MeasModeStaticText = WindowValueLabel(fields, "MeasModeStaticText", false);
+    StatusStaticText = WindowValueLabel(fields, "StatusStaticText", false);
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Measurement mode:"), MeasModeStaticText);
@@ -403,8 +391,8 @@ THARTOstLNG700_2WireTrendWindow::THARTOstLNG700_2WireTrendWindow(QObject *AOwner
     auto *fields = new QWidget(MeasuredValuesGroup());
     auto *form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = Lng700ValueLabel(fields, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = Lng700ValueLabel(fields, "CurrentValueStaticText", false);
+    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", false);
+    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", false);
     form->addRow(tr("Primary value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), MeasuredValuesGroup());

@@ -11,6 +11,7 @@
 #include "HARTOstT600MBlock.h"
 #include "PollingParameterHolder.h"
 #include "StatusBitCheckList.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *ValueLabel(QWidget *aParent, const char *aName)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 const THART_OstT600MeasBlock *T600BlockOf(const THART_Generic *aEngine)
 {
@@ -44,12 +37,12 @@ THARTOstT600MeasWForm::THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNo
     auto *fields = new QWidget(this);
     auto *form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = ValueLabel(this, "PrimaryValueStaticText");
-    CurrentValueStaticText = ValueLabel(this, "CurrentValueStaticText");
-    SensorTempValueStaticText = ValueLabel(this, "SensorTempValueStaticText");
-    ERStatusStaticText = ValueLabel(this, "ERStatusStaticText");
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText");
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText");
+    SensorTempValueStaticText = WindowValueLabel(this, "SensorTempValueStaticText");
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText");
     ERStatusStaticText->setWordWrap(true);
-    MeasurementModeStaticText = ValueLabel(this, "MeasurementModeStaticText");
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText");
     form->addRow(tr("Primary value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Temperature:"), SensorTempValueStaticText);
@@ -84,13 +77,9 @@ void THARTOstT600MeasWForm::UpdateMeasValueInWindow()
 THARTOstT600TrendWindow::THARTOstT600TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
-        layout->addWidget(fields);
-    PrimaryValueLabel = ValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = ValueLabel(this, "CurrentValueLabel");
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
 }

@@ -6,6 +6,7 @@
 #include "HARTGenTrendWindow.h"
 #include "HARTNetwork.h"
 #include "HARTOstWMZ4xx.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,19 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *Wmz4xxValueLabel(QWidget *aParent, const char *aName, bool aBold)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (aBold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
 
 QFormLayout *Wmz4xxFormIn(QVBoxLayout *aLayout, QWidget *aOwner)
 {
@@ -68,11 +56,11 @@ THARTOstWMZ4xxMeasWForm::THARTOstWMZ4xxMeasWForm(THART_Generic *AOwner, int32_t 
 {
     QFormLayout *form = Wmz4xxFormIn(MeasurementsLayout(), this);
     MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = Wmz4xxValueLabel(this, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = Wmz4xxValueLabel(this, "CurrentValueStaticText", true);
-    SECVALStaticText = Wmz4xxValueLabel(this, "SECVALStaticText", true);
-    TVStaticText = Wmz4xxValueLabel(this, "TVStaticText", true);
-    QVStaticText = Wmz4xxValueLabel(this, "QVStaticText", true);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
+    SECVALStaticText = WindowValueLabel(this, "SECVALStaticText", true);
+    TVStaticText = WindowValueLabel(this, "TVStaticText", true);
+    QVStaticText = WindowValueLabel(this, "QVStaticText", true);
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Secondary value:"), SECVALStaticText);
@@ -103,14 +91,10 @@ void THARTOstWMZ4xxMeasWForm::UpdateMeasValueInWindow()
 THARTOstWMZ4xx_TrendWindow::THARTOstWMZ4xx_TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
-        layout->addWidget(fields);
-    PrimaryValueStaticText = Wmz4xxValueLabel(this, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = Wmz4xxValueLabel(this, "CurrentValueStaticText", false);
-    TemperatureValue_StaticText = Wmz4xxValueLabel(this, "TemperatureValue_StaticText", false);
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false);
+    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", false);
     form->addRow(tr("Primary value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Temperature:"), TemperatureValue_StaticText);

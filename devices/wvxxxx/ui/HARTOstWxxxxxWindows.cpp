@@ -10,6 +10,7 @@
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "StatusBitCheckList.h"
+#include "WindowValueLabel.h"
 #include "WVxxxxFrames.h"
 
 #include "Chart.h"
@@ -41,19 +42,6 @@ constexpr uint16_t ParRelayDelay = 16;
 constexpr uint16_t ParDamping = 20;
 constexpr uint16_t ParPressureCorrection = 22;
 constexpr uint16_t ParSalinityCorrection = 23;
-
-QLabel *WvValueLabel(QWidget *aParent, const char *aName, bool aBold)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (aBold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
 
 // A frame on a page of its own, scrolled when the window is small.
 void PutOnPage(QWidget *aPage, QWidget *aFrame)
@@ -249,15 +237,15 @@ THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t 
     form->setLabelAlignment(Qt::AlignRight);
     MeasurementsLayout()->addWidget(fields);
     MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = WvValueLabel(this, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WvValueLabel(this, "CurrentValueStaticText", true);
-    TemperatureValue_StaticText = WvValueLabel(this, "TemperatureValue_StaticText", true);
-    ERStatusStaticText = WvValueLabel(this, "ERStatusStaticText", false);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
+    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", true);
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", false);
     ERStatusStaticText->setWordWrap(true);
     // Room for a long text on two lines, so the window keeps it whole.
     ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
     ERStatusStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MeasurementModeStaticText = WvValueLabel(this, "MeasurementModeStaticText", false);
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false);
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
@@ -295,14 +283,10 @@ void THARTOstWxxxxxMeasWForm::UpdateMeasValueInWindow()
 THARTOstWxxxxxTrendWindow::THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout()))
-        layout->addWidget(fields);
-    PrimaryValueStaticText = WvValueLabel(this, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WvValueLabel(this, "CurrentValueStaticText", false);
-    TemperatureValue_StaticText = WvValueLabel(this, "TemperatureValue_StaticText", false);
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false);
+    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", false);
     form->addRow(tr("Primary value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
     form->addRow(tr("Temperature:"), TemperatureValue_StaticText);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BaseListMapWForm.h"
+#include "ListMapViewerLogic.h"
+
+#include <vector>
+
+// An echo list/map window drawn by the echo viewer's rules: the drawing switches of
+// TEchoViewerSettings redraw from the storage, and the points of a drawing go into the
+// series with the selected echo in the selection colour. The echo data viewer and the
+// device echo windows that draw the same way derive it.
+class TEchoViewerListMapWForm : public TBaseListMapWForm
+{
+    Q_OBJECT
+public:
+    using TBaseListMapWForm::TBaseListMapWForm;
+
+    bool EnableShowADIncremensSerieses() const { return FEnableShowADIncremensSeries; }
+    virtual void SetDistGainModeOn(bool value);
+    virtual void SetShowAdoJel(bool value);
+    virtual void SetNotShowAdoJelOffszetDist(double distance);
+    virtual void SetThresholdLineLogOrLinMode(uint8_t value);
+
+protected:
+    void FillSeries(int index, const std::vector<TEchoViewerPoint> &points);
+
+    TEchoViewerSettings FSettings;
+    bool FEnableShowADIncremensSeries = false;
+};
