@@ -115,6 +115,16 @@ struct TCalWinRig
         }
         return modes;
     }
+    // The example's WVR600 without damping, its window shown and in calibration mode.
+    template <class TForm> std::unique_ptr<TForm> ShowWVR600InMode()
+    {
+        Load(CalWVR600Device);
+        Fix.Sim.Maker->Parameters[20].Value = 0;
+        AddController<TDev_HartOstWVR600>();
+        auto w = Show<TForm>();
+        EnterMode(w.get());
+        return w;
+    }
     // Yes on the attention page of a device without damping, the mode entered.
     void EnterMode(TWVxxxxCalWGraphForm *w)
     {
@@ -320,11 +330,7 @@ TEST(WVxxxxCalWindows, ARefusedCalibrationModeTellsWhatToCheckAndLeavesYesUntick
 
 TEST_F(WVxxxxCalWindow, TheDampingCheckPollsForTheSettlingTimeThenEvaluatesOnce)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
     w->SetSettlingTime(1);
     w->SetAktItemRDWRIndex(1);
     w->SetAktTargetValue(float(Fix.Sim.PV().Value)); // the steady simulated value
@@ -355,11 +361,7 @@ TEST_F(WVxxxxCalWindow, TheDampingCheckPollsForTheSettlingTimeThenEvaluatesOnce)
 
 TEST_F(WVxxxxCalWindow, ARestoredTableAndClearedSensorInformationAreReadAgain)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
 
     int before = int(Fix.Line.WrittenCommands().size());
     w->OstEngine()->PrepareCalTableRestoreBatch();
@@ -382,11 +384,7 @@ TEST_F(WVxxxxCalWindow, ARestoredTableAndClearedSensorInformationAreReadAgain)
 
 TEST_F(WVxxxxCalWindow, ClosingWithoutSavingLeavesTheModeWithCancel)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
     ASSERT_TRUE(w->OstEngine()->DeviceCalibratingStatetOK());
     w->CalTableHolder()->AddNewItem(0.0f, 7.0f, 0); // not downloaded
     w->SetCalModify(true);
@@ -424,11 +422,7 @@ TEST(WVxxxxCalWindows, TheSensorInfoPageOpensWithApplyDisabled)
 
 TEST_F(WVxxxxCalWindow, TheWVR600DefaultQuestionsYesRestoresZeroAndFourteenPH)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<THARTOstWVR600CalWForm>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<THARTOstWVR600CalWForm>();
     Fix.Sim.Maker->SensorTable = {{300.0f, 2.0f, 0, 0, 0.0f}, {0.0f, 7.0f, 0, 0, 0.0f}, {-300.0f, 12.0f, 0, 0, 0.0f}};
     w->DoCalTableRefresh();
     Settle();
