@@ -115,8 +115,18 @@ struct TCalWinRig
         }
         return modes;
     }
+    // The example's WVR600 without damping, its window shown and in calibration mode.
+    template <class TForm> std::unique_ptr<TForm> ShowWVR600InMode()
+    {
+        Load(CalWVR600Device);
+        Fix.Sim.Maker->Parameters[20].Value = 0;
+        AddController<TDev_HartOstWVR600>();
+        auto w = Show<TForm>();
+        EnterMode(w.get());
+        return w;
+    }
     // Yes on the attention page of a device without damping, the mode entered.
-    void EnterMode(TTestWVCalWin *w)
+    void EnterMode(TWVxxxxCalWGraphForm *w)
     {
         w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
         w->AttentionYesGomb->click();
@@ -320,11 +330,7 @@ TEST(WVxxxxCalWindows, ARefusedCalibrationModeTellsWhatToCheckAndLeavesYesUntick
 
 TEST_F(WVxxxxCalWindow, TheDampingCheckPollsForTheSettlingTimeThenEvaluatesOnce)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
     w->SetSettlingTime(1);
     w->SetAktItemRDWRIndex(1);
     w->SetAktTargetValue(float(Fix.Sim.PV().Value)); // the steady simulated value
@@ -355,11 +361,7 @@ TEST_F(WVxxxxCalWindow, TheDampingCheckPollsForTheSettlingTimeThenEvaluatesOnce)
 
 TEST_F(WVxxxxCalWindow, ARestoredTableAndClearedSensorInformationAreReadAgain)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
 
     int before = int(Fix.Line.WrittenCommands().size());
     w->OstEngine()->PrepareCalTableRestoreBatch();
@@ -382,11 +384,7 @@ TEST_F(WVxxxxCalWindow, ARestoredTableAndClearedSensorInformationAreReadAgain)
 
 TEST_F(WVxxxxCalWindow, ClosingWithoutSavingLeavesTheModeWithCancel)
 {
-    Load(CalWVR600Device);
-    Fix.Sim.Maker->Parameters[20].Value = 0;
-    AddController<TDev_HartOstWVR600>();
-    auto w = Show<TTestWVCalWin>();
-    EnterMode(w.get());
+    auto w = ShowWVR600InMode<TTestWVCalWin>();
     ASSERT_TRUE(w->OstEngine()->DeviceCalibratingStatetOK());
     w->CalTableHolder()->AddNewItem(0.0f, 7.0f, 0); // not downloaded
     w->SetCalModify(true);
@@ -420,6 +418,47 @@ TEST(WVxxxxCalWindows, TheSensorInfoPageOpensWithApplyDisabled)
         EXPECT_FALSE(w->BackGomb()->isEnabled());
         w->hide();
     }
+}
+
+TEST_F(WVxxxxCalWindow, TheWVR600DefaultQuestionsYesRestoresZeroAndFourteenPH)
+{
+    auto w = ShowWVR600InMode<THARTOstWVR600CalWForm>();
+    Fix.Sim.Maker->SensorTable = {{300.0f, 2.0f, 0, 0, 0.0f}, {0.0f, 7.0f, 0, 0, 0.0f}, {-300.0f, 12.0f, 0, 0, 0.0f}};
+    w->DoCalTableRefresh();
+    Settle();
+    ASSERT_EQ(w->CalTableHolder()->GetCount(), 3);
+
+    Dialogs.ExpectMessageDlg(mrYes, THARTOstWVR600CalWForm::DefaultQuestion());
+    bool handled = false;
+    w->DoCalTableDefault(0, handled);
+    EXPECT_TRUE(handled);
+    Settle();
+    ASSERT_EQ(Fix.Sim.Maker->SensorTable.size(), 2u);
+    EXPECT_EQ(Fix.Sim.Maker->SensorTable[0].Output, 0.0f);
+    EXPECT_EQ(Fix.Sim.Maker->SensorTable[1].Output, 14.0f);
+    // The window reads the restored table back.
+    ASSERT_EQ(w->CalTableHolder()->GetCount(), 2);
+    EXPECT_EQ(w->CalTableHolder()->GetItem(0)->TargetValue(), 0.0f);
+    EXPECT_EQ(w->CalTableHolder()->GetItem(1)->TargetValue(), 14.0f);
+    EXPECT_TRUE(w->CalTableHolder()->GetItem(1)->GetItemOkDownloaded());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    w->hide();
+}
+
+TEST_F(WVxxxxCalWindow, AWVB600BelowFirmware131IsToldBothVersionsAndTheWindowCloses)
+{
+    Load(CalWVB600Device);
+    Fix.Sim.Maker->Parameters[97].Value = 130;
+    AddController<TDev_HartOstWVB600>();
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Minimum fw. version: V1.31"));
+    auto w = std::make_unique<THARTOstWVB600CalWForm>(Controller->Engine(), Holder());
+    w->AfterConstruction();
+    w->show();
+    EXPECT_TRUE(testutil::waitFor([&] { return !Dialogs.Requests().empty() && !w->isVisible(); }, 5000));
+    ASSERT_FALSE(Dialogs.Requests().empty());
+    EXPECT_TRUE(Dialogs.Requests().back().Text.contains(QStringLiteral("Current version: V1.30")));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 TEST(WVxxxxCalWindows, TheTrendBarMovesByTheMembersFactorHalvesToEven)

@@ -83,6 +83,14 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         QCoreApplication::processEvents();
         ASSERT_TRUE(w->NextGomb()->isEnabled());
     }
+    // From the attention page through "No" on the sensor-change page.
+    static void ToCalibrationPageNotFirst(TWVxxxxCalWGraphForm *w)
+    {
+        w->NextGomb()->click();
+        w->SensorCsereNoGomb->click();
+        w->NextGomb()->click();
+        ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+    }
     // The store button with the damping check off, its message answered.
     void StoreOneRefresh(TWVxxxxMemberCalWForm *w, const QString &aMessage)
     {
@@ -421,10 +429,7 @@ TEST_F(WVxxxxOnMainForm, TheWVQ600WindowStoresZeroAndSpanAndNeverSendsPressureOr
             THARTOstWVQ600CalWForm *w = &window;
             WaitForOpeningReads(WVQ600Row, w);
             EnterCalibrationMode(w);
-            w->NextGomb()->click();
-            w->SensorCsereNoGomb->click();
-            w->NextGomb()->click();
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            ToCalibrationPageNotFirst(w);
 
             w->ZeroGomb->click();
             w->NextGomb()->click();
@@ -480,10 +485,7 @@ TEST_F(WVxxxxOnMainForm, APointTheDeviceRefusesLeavesTheTablesAsTheyWere)
             WaitForOpeningReads(WVR600Row, w);
             before = Sim.Device(WVR600Row).Maker->SensorTable;
             EnterCalibrationMode(w);
-            w->NextGomb()->click();
-            w->SensorCsereNoGomb->click();
-            w->NextGomb()->click();
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            ToCalibrationPageNotFirst(w);
             ASSERT_GE(w->CalTableHolder()->GetCount(), 2);
             TCalTableOneItem *other = w->CalTableHolder()->GetItem(0);
             const float otherSource = other->SourceValue();
