@@ -18,6 +18,9 @@
 #include "NLxxxDevices.h"
 #include "NLxxxUiWindows.h"
 #include "HR200Devices.h"
+#include "HR200UiWindows.h"
+#include "ML400Devices.h"
+#include "ML400UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -41,4 +44,7 @@ void RegisterDeviceFamilies()
     RegisterNLxxxDevices();
     RegisterNLxxxUiWindows();
     RegisterHR200Devices();
+    RegisterHR200UiWindows();
+    RegisterML400Devices();
+    RegisterML400UiWindows();
 }

@@ -935,6 +935,17 @@ bool TCustomRQJ2xxxComp::RunStartedList(TSystemStatusDevRQJ2xxx aStatus)
     return true;
 }
 
+bool TCustomRQJ2xxxComp::RunBuiltList(TSystemStatusDevRQJ2xxx aStatus)
+{
+    FDeviceCmdList->CmdSchedulerItems()->CalculateStepNumber(false);
+    if (!StartCmdList()) {
+        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
+        ReportError(RQJ2x_csErr_UnknownError);
+        return false;
+    }
+    return RunStartedList(aStatus);
+}
+
 void TCustomRQJ2xxxComp::CancelCurrentProcess()
 {
     if (FSimpleCmdListProcessing)

@@ -240,6 +240,9 @@ protected:
     bool StartCmdList();
     // Sends the first step of a started list; false (status idle) when it failed.
     bool RunStartedList(TSystemStatusDevRQJ2xxx aStatus);
+    // Counts the built list's steps, starts it and sends its first step; a list
+    // that does not start is logged and reported as an unknown error.
+    bool RunBuiltList(TSystemStatusDevRQJ2xxx aStatus);
     void PostStep(const TScdRequest &aRequest);
     void SendStep(int32_t aCmdNum, int32_t aValue);
     void SearchNextStep(TBaseSchedulerItem *aAnswered);
@@ -253,6 +256,7 @@ protected:
     void ConnectionFailed();
     void ConnectingEnd();
     void BuildConnectSteps(bool aWithFallback);
+    void StartConnectList(bool aWithFallback);
     int32_t ConnectQueryError(TBaseSchedulerItem *aSender, bool aFallbackAllowed);
     void ConnectEnd(TBaseSchedulerItem *aSender, bool &aOk);
     TCustomComportKUL703 *UsableKUL703Port() const;

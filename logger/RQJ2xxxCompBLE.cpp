@@ -6,7 +6,6 @@
 
 #include "RQJ2xxxComp.h"
 
-#include "BLEModemGatt.h"
 #include "MyBluetoothBLSettings.h"
 #include "RQJ2xxxCommandEngine.h"
 
@@ -20,25 +19,11 @@
 void TCustomRQJ2xxxComp::CreateBLEPart()
 {
     FBluetoothBLSettings = NewObject<TMyBluetoothBLSettings>(this);
-    FBluetoothBLSettings->SetMaxDiscoveryTimeInMiliSec(2500);
-    FBluetoothBLSettings->SetSelectedServiceUUID(BLEModemServiceUUID);
-    FBluetoothBLSettings->SetReadCharacteristicUUID(BLEModemNotifyCharacteristicUUID);
-    FBluetoothBLSettings->SetWriteCharacteristicUUID(BLEModemWriteCharacteristicUUID);
-    FBluetoothBLSettings->SetDeviceIdentifier(QString());
-    FBluetoothBLSettings->SetEnabledServiceFilter(false);
+    SetMakerModemGattSettings(FBluetoothBLSettings);
 
     FBLELink = new TBLEGattLink(this);
     FBLELink->SetCloseWaitTimeout(BLEDisconnectWaitTime);
-    FBLELink->Settings = [this] {
-        TBLEGattLinkSettings s;
-        s.DeviceIdentifier = FBluetoothBLSettings->DeviceIdentifier();
-        s.SelectedServiceUUID = FBluetoothBLSettings->SelectedServiceUUID();
-        s.ReadCharacteristicUUID = FBluetoothBLSettings->ReadCharacteristicUUID();
-        s.WriteCharacteristicUUID = FBluetoothBLSettings->WriteCharacteristicUUID();
-        s.MaxDiscoveryTimeInMiliSec = FBluetoothBLSettings->MaxDiscoveryTimeInMiliSec();
-        s.EnabledServiceFilter = FBluetoothBLSettings->EnabledServiceFilter();
-        return s;
-    };
+    FBLELink->ReadSettingsFrom(FBluetoothBLSettings);
     FBLELink->OnLog = [this](bool aError, const QString &aText) {
         Log(aError ? QStringLiteral("Err") : QStringLiteral("SYS"), aText);
     };
@@ -122,21 +107,7 @@ void TCustomRQJ2xxxComp::ConnectBLE(const QString &aName)
         }
         return;
     }
-    BuildConnectSteps(false);
-    RQJ_FIRE(OnConnecting, OnDeviceConnecting);
-    if (alive.expired())
-        return;
-    SetSystemStatus(RQJ2x_st_DeviceConnecting);
-    if (!StartCmdList()) {
-        if (alive.expired())
-            return;
-        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
-        SetSystemStatus(RQJ2x_st_IDLE);
-        ConnectionFailed();
-        ReportError(RQJ2x_csErr_UnknownError);
-        return;
-    }
-    RunStartedList(RQJ2x_st_DeviceConnecting);
+    StartConnectList(false);
 }
 
 void TCustomRQJ2xxxComp::BLEAttemptFailed(TBLEGattLinkFailure aFailure, const QString &aText, bool aClose)

@@ -142,7 +142,16 @@ void TCustomRQJ2xxxComp::ConnectSerial(const QString &aName)
         ReportError(RQJ2x_csErr_BridgeModeOnError);
         return;
     }
-    BuildConnectSteps(true);
+    StartConnectList(true);
+}
+
+// The connect list built and started. A list that does not start fails the
+// connection; over the serial line (the list with the fallback steps) so does a
+// first step that could not be sent.
+void TCustomRQJ2xxxComp::StartConnectList(bool aWithFallback)
+{
+    std::weak_ptr<bool> alive = FAlive;
+    BuildConnectSteps(aWithFallback);
     RQJ_FIRE(OnConnecting, OnDeviceConnecting);
     if (alive.expired())
         return;
@@ -156,7 +165,8 @@ void TCustomRQJ2xxxComp::ConnectSerial(const QString &aName)
         ReportError(RQJ2x_csErr_UnknownError);
         return;
     }
-    if (!RunStartedList(RQJ2x_st_DeviceConnecting) && !alive.expired() && !FDeviceConnected && !FDeviceConnectedFailed)
+    if (!RunStartedList(RQJ2x_st_DeviceConnecting) && aWithFallback && !alive.expired() && !FDeviceConnected
+        && !FDeviceConnectedFailed)
         ConnectionFailed();
 }
 
@@ -589,13 +599,7 @@ bool TCustomRQJ2xxxComp::SendReadConnectedTransmitterDevInfoCmd()
     auto stop = [](TBaseSchedulerItem *, TScdItemResponseCodes) { return StopList; };
     items->AddNewQueryFnc(RQJ2xCmd_ReadTransmitterDevInfo, -1, RQJ2xGroup_TransmitterInfo, nullptr, nullptr, stop);
     items->AddNewSeparatorFnc(RQJ2xCmd_ReadTransmitterDevInfo, 0, PassSeparator);
-    items->CalculateStepNumber(false);
-    if (!StartCmdList()) {
-        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
-        ReportError(RQJ2x_csErr_UnknownError);
-        return false;
-    }
-    return RunStartedList(RQJ2x_st_GETDevINFO);
+    return RunBuiltList(RQJ2x_st_GETDevINFO);
 }
 
 bool TCustomRQJ2xxxComp::SendEraseLogMemoryCmd()
@@ -608,13 +612,7 @@ bool TCustomRQJ2xxxComp::SendEraseLogMemoryCmd()
     items->AddNewQueryFnc(RQJ2xCmd_EraseAllLoggerData, -1, RQJ2xGroup_Erase, nullptr, nullptr, stop);
     items->AddNewQueryFnc(RQJ2xCmd_ReadTransmitterDevInfo, -1, 0, nullptr, nullptr, stop);
     items->AddNewSeparatorFnc(RQJ2xCmd_ReadTransmitterDevInfo, 0, PassSeparator);
-    items->CalculateStepNumber(false);
-    if (!StartCmdList()) {
-        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
-        ReportError(RQJ2x_csErr_UnknownError);
-        return false;
-    }
-    return RunStartedList(RQJ2x_st_SendSettings);
+    return RunBuiltList(RQJ2x_st_SendSettings);
 }
 
 // ================================================================== reading
@@ -664,13 +662,7 @@ bool TCustomRQJ2xxxComp::SendReadLogMemoryCmd(bool aFastReadModeOn, bool aReadLa
     items->AddNewQueryFnc(RQJ2xCmd_SaveEndLogReadPoz, -1, g, nullptr, nullptr, readError);
     items->AddNewSeparatorFnc(RQJ2xCmd_SaveEndLogReadPoz, g, PassSeparator);
     items->AddNewEndFnc(RQJ2xCmd_SaveEndLogReadPoz, [this](TBaseSchedulerItem *s, bool &ok) { ReadEnd(s, ok); }, g);
-    items->CalculateStepNumber(false);
-    if (!StartCmdList()) {
-        Log(QStringLiteral("Err"), QStringLiteral("Error at command list edit"));
-        ReportError(RQJ2x_csErr_UnknownError);
-        return false;
-    }
-    return RunStartedList(RQJ2x_st_ReadingDeviceData);
+    return RunBuiltList(RQJ2x_st_ReadingDeviceData);
 }
 
 // Silence may be retried when the window says so; anything else stops the read.

@@ -1,6 +1,8 @@
 #include "BLEGattLink.h"
 
 #include "BLECentral.h"
+#include "BLEModemGatt.h"
+#include "MyBluetoothBLSettings.h"
 #include "MyTimer.h"
 
 #include <QElapsedTimer>
@@ -74,6 +76,33 @@ TBLEGattLink::~TBLEGattLink()
     FDiscoveryTimer->SetEnabled(false);
     delete FBluetoothLE; // delivers no event once gone
     FBluetoothLE = nullptr;
+}
+
+void SetMakerModemGattSettings(TMyBluetoothBLSettings *aSettings)
+{
+    aSettings->SetMaxDiscoveryTimeInMiliSec(2500);
+    aSettings->SetSelectedServiceUUID(BLEModemServiceUUID);
+    aSettings->SetReadCharacteristicUUID(BLEModemNotifyCharacteristicUUID);
+    aSettings->SetWriteCharacteristicUUID(BLEModemWriteCharacteristicUUID);
+    aSettings->SetDeviceIdentifier(QString());
+    aSettings->SetEnabledServiceFilter(false);
+}
+
+void TBLEGattLink::ReadSettingsFrom(const TMyBluetoothBLSettings *aSettings)
+{
+    QPointer<const TMyBluetoothBLSettings> holder(aSettings);
+    Settings = [holder] {
+        TBLEGattLinkSettings s;
+        if (!holder)
+            return s;
+        s.DeviceIdentifier = holder->DeviceIdentifier();
+        s.SelectedServiceUUID = holder->SelectedServiceUUID();
+        s.ReadCharacteristicUUID = holder->ReadCharacteristicUUID();
+        s.WriteCharacteristicUUID = holder->WriteCharacteristicUUID();
+        s.MaxDiscoveryTimeInMiliSec = holder->MaxDiscoveryTimeInMiliSec();
+        s.EnabledServiceFilter = holder->EnabledServiceFilter();
+        return s;
+    };
 }
 
 TBLEGattLinkSettings TBLEGattLink::CurrentSettings() const

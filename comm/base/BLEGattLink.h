@@ -12,6 +12,7 @@ class TBLECentral;
 class TBLEDevice;
 class TBLEGattCharacteristic;
 class TBLEGattService;
+class TMyBluetoothBLSettings;
 class TMyTimer;
 
 // What the discovery timer of a link waits for.
@@ -31,6 +32,10 @@ struct TBLEGattLinkSettings
     uint32_t MaxDiscoveryTimeInMiliSec = 2500;
     bool EnabledServiceFilter = false;
 };
+
+// Points a settings holder at the maker's Bluetooth LE modem: its service and its
+// two characteristics, a discovery of 2.5 s, no device chosen yet, no service filter.
+void SetMakerModemGattSettings(TMyBluetoothBLSettings *aSettings);
 
 // Why a connection attempt ended without a link.
 enum TBLEGattLinkFailure : int32_t {
@@ -73,6 +78,8 @@ public:
 
     // --- wiring by the owner
     std::function<TBLEGattLinkSettings()> Settings;
+    // Settings read from the owner's holder at every step.
+    void ReadSettingsFrom(const TMyBluetoothBLSettings *aSettings);
     // A log line: aError for the error class, otherwise the system class.
     std::function<void(bool aError, const QString &aText)> OnLog;
     // An attempt ended without a link. The line (aText) is logged and the

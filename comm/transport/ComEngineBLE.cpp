@@ -8,7 +8,6 @@
 #include "ComEngine.h"
 
 #include "BLECentral.h"
-#include "BLEModemGatt.h"
 #include "KUL702TComPort.h"
 #include "LogModel.h"
 #include "MyBluetoothBLSettings.h"
@@ -18,25 +17,11 @@
 void TComEngine::CreateBLEPart()
 {
     FBluetoothBLSettings = NewObject<TMyBluetoothBLSettings>(this);
-    FBluetoothBLSettings->SetMaxDiscoveryTimeInMiliSec(2500);
-    FBluetoothBLSettings->SetSelectedServiceUUID(BLEModemServiceUUID);
-    FBluetoothBLSettings->SetReadCharacteristicUUID(BLEModemNotifyCharacteristicUUID);
-    FBluetoothBLSettings->SetWriteCharacteristicUUID(BLEModemWriteCharacteristicUUID);
-    FBluetoothBLSettings->SetDeviceIdentifier(QString());
-    FBluetoothBLSettings->SetEnabledServiceFilter(false);
+    SetMakerModemGattSettings(FBluetoothBLSettings);
     FBluetoothBLSettings->SetOnChanged([this](QObject *) { BLESettingsChanged(); });
 
     FBLELink = new TBLEGattLink(this);
-    FBLELink->Settings = [this] {
-        TBLEGattLinkSettings s;
-        s.DeviceIdentifier = FBluetoothBLSettings->DeviceIdentifier();
-        s.SelectedServiceUUID = FBluetoothBLSettings->SelectedServiceUUID();
-        s.ReadCharacteristicUUID = FBluetoothBLSettings->ReadCharacteristicUUID();
-        s.WriteCharacteristicUUID = FBluetoothBLSettings->WriteCharacteristicUUID();
-        s.MaxDiscoveryTimeInMiliSec = FBluetoothBLSettings->MaxDiscoveryTimeInMiliSec();
-        s.EnabledServiceFilter = FBluetoothBLSettings->EnabledServiceFilter();
-        return s;
-    };
+    FBLELink->ReadSettingsFrom(FBluetoothBLSettings);
     FBLELink->OnLog = [this](bool aError, const QString &aText) {
         Log(aError ? QStringLiteral("ERR") : QStringLiteral("SYS"), aText);
     };

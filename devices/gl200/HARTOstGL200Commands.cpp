@@ -559,7 +559,8 @@ bool THART_OstGL200::Process_134_135()
         SetFromDevice(7, *second);
         break;
     case 1:
-        SetTextFromDevice(3, QString::fromLatin1(*text));
+        // The device pads the name with zero bytes, which no parameter file can carry.
+        SetTextFromDevice(3, TextWithoutTrailingZeros(*text));
         SetFromDevice(4, *second);
         break;
     case 2:
@@ -708,14 +709,14 @@ bool THART_OstGL200::Process_160()
         const auto text = r.Bytes(1, 2);
         if (!text)
             return false;
-        SetTextFromDevice(73, QString::fromLatin1(*text));
+        SetTextFromDevice(73, TextWithoutTrailingZeros(*text));
         break;
     }
     default: {
         const auto text = r.Bytes(1, 4);
         if (!text)
             return false;
-        SetTextFromDevice(74, QString::fromLatin1(*text));
+        SetTextFromDevice(74, TextWithoutTrailingZeros(*text));
         break;
     }
     }

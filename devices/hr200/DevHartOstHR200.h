@@ -4,14 +4,19 @@
 
 class THART_OstHR200;
 
-// The controller of the HR200 transmitters: the HR200 engine; its windows are the
-// maker-generic ones until the family's window library registers its own.
+// The controller of the HR200 transmitters: the HR200 engine, and its programming,
+// measurement, trend and status windows found by class name in the window factory's
+// maps (none is made while no window library registered them).
 class TDev_HartOstHR200 : public TDev_HartOstGeneric
 {
     Q_OBJECT
 public:
     // The registry row's class name.
     static QString RegistryClassName() { return QStringLiteral("TDev_HartOstHR200"); }
+    static QString ProgWindowName() { return QStringLiteral("THARTOstHR200PrgWForm"); }
+    static QString MeasWindowName() { return QStringLiteral("THARTOstHR200MeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstHR200TrendWindow"); }
+    static QString StatusWindowName() { return QStringLiteral("TOstHR200DeviceStatusANDErrorForm"); }
 
     using TDev_HartOstGeneric::TDev_HartOstGeneric;
 
@@ -22,4 +27,8 @@ public:
 
 protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override;
+    void CreateDevProgWin() override;
+    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
+    void CreateDevTrendWin() override;
+    void CreateDevStatusWin() override;
 };

@@ -74,8 +74,7 @@ void TDev_HARTOstK700::ReadDevEchoMapData()
         FEchoMapWindow->SetEchoInfoStorageHolder(engine->EchoInfoStorageHolder());
     if (network->GetSystemStatus() != sys_stat_IDLE)
         return; // a busy network never gets a second batch
-    const bool editMode = engine->SweepControlDataSettings() && engine->SweepControlDataSettings()->UserSweepControlSettings() &&
-                          engine->SweepControlDataSettings()->UserSweepControlSettings()->EditModeEnabled();
+    const bool editMode = engine->UserSweepEditModeOn();
     if (engine->PrepareReadSupportedEchoListAndMapsReadBatch(true, true, !editMode, editMode, true))
         network->StartSingleBatchCommandList(engine->Index(), sys_stat_ReadingDeviceData);
 }

@@ -128,3 +128,9 @@ uint8_t THART_OstK700Common::FinishEchoListAndMapsRead()
     TakeOverMeasuredDistance();
     return THART_OstEchoDeviceCommands::FinishEchoListAndMapsRead();
 }
+
+bool THART_OstK700Common::UserSweepEditModeOn() const
+{
+    const TSweepControlDataSettingsHolder *sweep = SweepControlDataSettings();
+    return sweep && sweep->UserSweepControlSettings() && sweep->UserSweepControlSettings()->EditModeEnabled();
+}

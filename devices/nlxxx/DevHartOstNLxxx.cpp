@@ -8,20 +8,20 @@ THART_OstNLxxx *TDev_HartOstNLxxx::Engine() const
     return qobject_cast<THART_OstNLxxx *>(FDeviceHARTEngine.data());
 }
 
-void TDev_HartOstNLxxx::CreateDevProgWin()
+void TDev_HartOstMember::CreateDevProgWin()
 {
     FProgWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, ProgWindowName(MemberName()),
                                           FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, FDeviceParametersData);
 }
 
-void TDev_HartOstNLxxx::CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+void TDev_HartOstMember::CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
 {
     FMeasWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().MeasWins, MeasWindowName(MemberName()),
                                           FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, mwLeft, mwTop, mwWidth,
                                           mwHeight);
 }
 
-void TDev_HartOstNLxxx::CreateDevStatusWin()
+void TDev_HartOstMember::CreateDevStatusWin()
 {
     FStatusWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().StatusWins,
                                             StatusWindowName(MemberName()), static_cast<QObject *>(this), FMyNodeID,

@@ -4,17 +4,17 @@
 
 class THART_OstNLxxx;
 
-// The controllers of the NL700 and NL800: each makes its member's engine and finds its
-// programming, measurement and status windows by class name in the window factory's
-// maps (none is made while no window library registered them). The trend window is
-// the maker-generic one.
-class TDev_HartOstNLxxx : public TDev_HartOstGeneric
+// A maker device controller whose class names are made of its member's name: it finds
+// its programming, measurement and status windows by those names in the window
+// factory's maps (none is made while no window library registered them). The trend
+// window is the maker-generic one. The NL700, NL800 and ML400 are made so.
+class TDev_HartOstMember : public TDev_HartOstGeneric
 {
     Q_OBJECT
 public:
     using TDev_HartOstGeneric::TDev_HartOstGeneric;
 
-    // The member's name as it stands in its class names ("NL700" or "NL800").
+    // The member's name as it stands in its class names ("NL700").
     virtual QString MemberName() const = 0;
 
     // The class names of a member's controller and windows.
@@ -32,12 +32,19 @@ public:
     }
     QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
 
-    THART_OstNLxxx *Engine() const;
-
 protected:
     void CreateDevProgWin() override;
     void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
     void CreateDevStatusWin() override;
+};
+
+// The controllers of the NL700 and NL800, with their engines.
+class TDev_HartOstNLxxx : public TDev_HartOstMember
+{
+    Q_OBJECT
+public:
+    using TDev_HartOstMember::TDev_HartOstMember;
+    THART_OstNLxxx *Engine() const;
 };
 
 class TDev_HartOstNL700 : public TDev_HartOstNLxxx

@@ -1,8 +1,18 @@
 #include "BaseWizardCalWinForms.h"
 
+#include "ComEngine.h"
+#include "DevHartGeneric.h"
+#include "DialogService.h"
+#include "HARTNetwork.h"
+#include "IniFile.h"
+#include "ProgramSettingsFile.h"
+
+#include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,7 +92,7 @@ void TWizardBaseCalWin::ShowPageCaption(QWidget *Page)
 {
     const int index = Page ? FCalibrationPageControl->indexOf(Page) : -1;
     if (index >= 0)
-        FCaptionHeader->setText(FCalibrationPageControl->tabText(index));
+        FCaptionHeader->setText(FCalibrationPageControl->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 void TWizardBaseCalWin::BackGombClick()
@@ -95,4 +105,120 @@ void TWizardBaseCalWin::NextGombClick()
 {
     StepToEnabledCalPage(FCalibrationPageControl, 1);
     ShowPageCaption(FCalibrationPageControl->currentWidget());
+}
+
+void TWizardBaseCalWin::UseOwnPageFlow(std::function<void(QWidget *)> aPageShown, std::function<void()> aNext,
+                                       std::function<void()> aBack, std::function<void()> aApply)
+{
+    FCalibrationPageControl->tabBar()->hide();
+    connect(FCalibrationPageControl, &QTabWidget::currentChanged, this,
+            [this, aPageShown](int i) { aPageShown(FCalibrationPageControl->widget(i)); });
+    for (QPushButton *b : {FNextGomb, FBackGomb, FHelpGomb})
+        disconnect(b, nullptr, this, nullptr);
+    connect(FNextGomb, &QPushButton::clicked, this, aNext);
+    connect(FBackGomb, &QPushButton::clicked, this, aBack);
+    connect(FHelpGomb, &QPushButton::clicked, this, aBack);
+    connect(FApplyGomb, &QPushButton::clicked, this, aApply);
+}
+
+void TWizardBaseCalWin::SetWizardButtons(bool aNext, bool aBack, bool aApply)
+{
+    FNextGomb->setEnabled(aNext);
+    FBackGomb->setEnabled(aBack);
+    FApplyGomb->setEnabled(aApply);
+}
+
+uint8_t TWizardBaseCalWin::DeviceIndex() const
+{
+    if (TBaseHARTNetwork *n = HARTNetwork())
+        for (int i = 0; i < n->GetDeviceCount(); ++i)
+            if (n->GetDevice_(uint8_t(i)) == Device())
+                return uint8_t(i);
+    return 0;
+}
+
+void TWizardBaseCalWin::EnterOwnDevicePolling(uint32_t aWaitTimeout)
+{
+    TBaseHARTNetwork *n = HARTNetwork();
+    if (!n)
+        return;
+    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine())) {
+        FSavedWaitTimeout = com->WaitTimeout();
+        FWaitTimeoutSaved = true;
+        if (aWaitTimeout > 0)
+            com->SetWaitTimeout(aWaitTimeout);
+    }
+    n->SetPollingNoWindowModeEnabled(true);
+    n->ClearAllItemFromPollingList();
+    if (Device()) {
+        n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
+        Device()->SetSelected(true);
+    }
+}
+
+void TWizardBaseCalWin::LeaveOwnDevicePolling()
+{
+    TBaseHARTNetwork *n = HARTNetwork();
+    if (!n)
+        return;
+    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine()); com && FWaitTimeoutSaved) {
+        com->SetWaitTimeout(FSavedWaitTimeout);
+        FWaitTimeoutSaved = false;
+    }
+    if (n->GetPollingNoWindowModeEnabled()) {
+        n->DevicesPollingStopImmediately();
+        n->ClearAllItemFromPollingList();
+        n->SetDevicePollingUserMaxTimerMode(false, 0);
+    }
+    n->SetPollingNoWindowModeEnabled(false);
+}
+
+void TWizardBaseCalWin::ReadWizardSettings(const QString &aSection, bool &aAutoStepNextOn, QCheckBox *aBox,
+                                           const std::function<void(TIniFile &, const QString &)> &aMore)
+{
+    const QString file = SettingsFileNameWithPath();
+    if (file.isEmpty() || !QFile::exists(file))
+        return;
+    TIniFile ini(file);
+    if (!ini.SectionExists(aSection))
+        return;
+    aAutoStepNextOn = ini.ReadBool(aSection, QStringLiteral("AutoStepNextOn"), true);
+    aBox->setChecked(aAutoStepNextOn);
+    if (aMore)
+        aMore(ini, aSection);
+}
+
+void TWizardBaseCalWin::WriteWizardSettings(const QString &aSection, bool aAutoStepNextOn,
+                                            const std::function<void(TIniFile &, const QString &)> &aMore)
+{
+    const QString file = SettingsFileNameWithPath();
+    if (file.isEmpty())
+        return;
+    TIniFile ini(file);
+    ini.WriteBool(aSection, QStringLiteral("AutoStepNextOn"), aAutoStepNextOn);
+    if (aMore)
+        aMore(ini, aSection);
+    ini.UpdateFile();
+}
+
+bool TWizardBaseCalWin::ConfirmQuitUnsavedCalibration()
+{
+    return DialogService().MessageDlg(tr("Calibration of the device is in progress, but there are no data saved!\r\n"
+                                         "Are you sure you want to quit?\r\nThe calibration process is terminated and "
+                                         "the data is not saved!"),
+                                      mtConfirmation, {mbYes, mbCancel})
+           == mrYes;
+}
+
+void TWizardBaseCalWin::QueueVerifyErrorMessage()
+{
+    QueueMessageDlg(this,
+                    tr("Verify Error!\r\nThe data read from the device do not match!\r\nThe device "
+                       "calibration failed!\r\nThe device must be calibrated again!"),
+                    mtError, {mbOK});
+}
+
+void TWizardBaseCalWin::QueueSaveFailedMessage()
+{
+    QueueMessageDlg(this, tr("Save the calibration data to the device failed!\r\nTry again!"), mtError, {mbOK});
 }

@@ -2,14 +2,20 @@
 
 #include "BaseCalWinForms.h"
 
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TIniFile;
 
 // The page wizard on the calibration window base: pages in a tab control (a
 // disabled tab is a page the wizard skips), a header showing the active page's
 // caption, and Back, Next, Apply and Help buttons. Back and Next move to the
-// nearest enabled page; Help runs Back, as the families expect.
+// nearest enabled page; Help runs Back, as the families expect. A family with
+// its own page flow takes the buttons over and polls its one device while it runs.
 class TWizardBaseCalWin : public TBaseCalWin
 {
     Q_OBJECT
@@ -18,6 +24,7 @@ public:
 
     virtual void SetActivePage(QWidget *TabSheet);
     virtual void SetActivePageIndex(int Index);
+    // The header shows the page caption as the tab does: "&&" is one "&".
     virtual void ShowPageCaption(QWidget *Page);
 
     void BackGombClick();
@@ -33,6 +40,30 @@ public:
 protected:
     void FormShow() override;
 
+    // The family's own page flow: the tab bar hidden, aPageShown after every page
+    // change, and Next, Back, Help (as Back) and Apply on the family's handlers.
+    void UseOwnPageFlow(std::function<void(QWidget *)> aPageShown, std::function<void()> aNext,
+                        std::function<void()> aBack, std::function<void()> aApply);
+    void SetWizardButtons(bool aNext, bool aBack, bool aApply);
+    // The window's device in its network; 0 when it is not there.
+    uint8_t DeviceIndex() const;
+    // The network polls only the window's device, without a polling window; a
+    // aWaitTimeout above 0 replaces the line's wait time-out meanwhile.
+    // LeaveOwnDevicePolling stops that and puts the time-out back.
+    void EnterOwnDevicePolling(uint32_t aWaitTimeout = 0);
+    void LeaveOwnDevicePolling();
+    // The section of the settings file, when the file has it: AutoStepNextOn into
+    // aAutoStepNextOn and aBox, then aMore for the family's own keys.
+    void ReadWizardSettings(const QString &aSection, bool &aAutoStepNextOn, QCheckBox *aBox,
+                            const std::function<void(TIniFile &, const QString &)> &aMore = {});
+    void WriteWizardSettings(const QString &aSection, bool aAutoStepNextOn,
+                             const std::function<void(TIniFile &, const QString &)> &aMore = {});
+    // Leaving a calibration that saved nothing: Yes quits.
+    bool ConfirmQuitUnsavedCalibration();
+    // The save's outcomes, shown after the exchange.
+    void QueueVerifyErrorMessage();
+    void QueueSaveFailedMessage();
+
 private:
     QWidget *FTopPanel = nullptr;                // child
     QTabWidget *FCalibrationPageControl = nullptr; // child
@@ -41,6 +72,8 @@ private:
     QPushButton *FNextGomb = nullptr;            // child
     QPushButton *FApplyGomb = nullptr;           // child
     QPushButton *FHelpGomb = nullptr;            // child
+    uint32_t FSavedWaitTimeout = 0;
+    bool FWaitTimeoutSaved = false;
 };
 
 // The header of the calibration pages: white text on a gradient ending in aqua.

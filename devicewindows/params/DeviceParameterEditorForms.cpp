@@ -480,7 +480,7 @@ void TDeviceParameterEditorForm::RunLoad()
     }
     if (loaded > 0)
         FNewParamHolderLoadedOk = true;
-    else if (FParameterList_Frm->AktParameterNum() > 0 && FAnyError)
+    else if (FParameterList_Frm->AktParameterNum() > 0 && FAnyError && FailedFileMayBeCorrected())
         ApplyAllGomb->setEnabled(true);
     FLoadFilename.clear();
     const int32_t error = FParameterSaveAndLoader->LastErrorCodeATLoad();

@@ -155,6 +155,21 @@ protected:
     void RunLoad();
     QString LoadFilename() const { return FLoadFilename; }
     void SetLoadFilename(const QString &aName) { FLoadFilename = aName; }
+    // Whether a file that failed the check waits in the list for the user's
+    // corrections and "Apply"; a family whose refused files change nothing
+    // answers false, and "Apply" stays disabled after them.
+    virtual bool FailedFileMayBeCorrected() const { return true; }
+    // A download that waits for the end of the batch before it (device status,
+    // password): a batch ending in error drops it.
+    bool StartDownloadSettingsToDeviceOn() const { return FStartDownloadSettingsToDeviceOn; }
+    void SetStartDownloadSettingsToDeviceOn(bool aOn) { FStartDownloadSettingsToDeviceOn = aOn; }
+    // A quick load's download closes the window when its write ends without error,
+    // unless a batch in between (a password) turned it off.
+    bool ExitOnDownloadComplete() const { return FExitOnDownloadComplete; }
+    void SetExitOnDownloadCompleteEnabled(bool aOn) { FExitOnDownloadCompleteEnabled = aOn; }
+    // Hands the network's exchange handlers back (a quick download lets the window
+    // underneath see its write).
+    void GiveBackNetworkEvents();
 
 private:
     void CreateControls();
@@ -162,7 +177,6 @@ private:
     void SetParameterHolder(TParameterHolder *aHolder);
     void SetDeviceInfo(TDeviceIdentData *aInfo);
     void BorrowNetworkEvents();
-    void GiveBackNetworkEvents();
     THARTNetworkExchangeHandlers OwnExchangeHandlers();
     void AfterShowMessage();
 

@@ -5,6 +5,7 @@
 // families' registration fills at start-up. An empty slot means nothing is offered.
 // Tests reset it with TFamilyWindowHooks::Instance() = TFamilyWindowHooks{}.
 
+#include "FamilySettingsFiles.h"
 #include "RecordingSettingsWindow.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 
 class QWidget;
 class TCommunicationPortList;
+class TDev_HartGeneric;
 struct QMetaObject;
 
 struct TFamilyWindowHooks
@@ -40,6 +42,15 @@ struct TFamilyWindowHooks
     // (a window derived from a family's window shows the family's picture); empty when
     // none is registered.
     QString DevicePictureName(const QMetaObject *aWindowClass) const;
+
+    // The settings-file handler of a controller's family, or null when the family keeps
+    // its settings files the maker's generic way (or has none).
+    std::function<IFamilySettingsFiles *(TDev_HartGeneric *aController)> SettingsFiles;
+    // The handler for a controller; null when the slot is empty or the family has none.
+    IFamilySettingsFiles *SettingsFilesOf(TDev_HartGeneric *aController) const
+    {
+        return SettingsFiles && aController ? SettingsFiles(aController) : nullptr;
+    }
 
     // The one program-wide set.
     static TFamilyWindowHooks &Instance();

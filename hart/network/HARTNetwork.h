@@ -72,7 +72,10 @@ public:
     void SetSystemStatus(TSystemStatus value);
 
     // --- single-device work (callers test GetSystemStatus first) ---
-    void StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status);
+    // False when nothing started: no engine, an empty list, a list its leading control
+    // items end, or the line busy with another batch or exchange (refused with a log
+    // line, the list kept).
+    bool StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status);
     // A batch waiting for a later decision on its error ends cancelled at once;
     // otherwise the cancel waits for the exchange in flight.
     void CancelSingleBatch();

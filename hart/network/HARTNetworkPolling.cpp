@@ -73,8 +73,11 @@ bool TBaseHARTNetwork::StartPolling()
                                          && FRecordingMode == RecordingMode_SilentBackground
                                          && FRecordingEnabledSuspendMode && !FRecordingStopRequest;
     if (!silentRecordingGivesWay
-        && (FExchangeInFlight || (FSystemStatus != sys_stat_IDLE && FSystemStatus != sys_stat_IDLE_BUT_AutoRepeatTimerActive)))
+        && (FExchangeInFlight || (FSystemStatus != sys_stat_IDLE && FSystemStatus != sys_stat_IDLE_BUT_AutoRepeatTimerActive))) {
+        Log(QStringLiteral("ERR"), QStringLiteral("Polling refused: the line is busy with another exchange!"),
+            LogClass_AutoByClassName);
         return false;
+    }
     FPollingCancelRequest = FPollingPauseRequest = FPollingIsPaused = false;
     FPaused_DevIndex = FPaused_PollingIndex = FPaused_PollingCmdIndex = -1;
     if (!AnyPollingWindow() && !FPollingIsNoWindowModeEN)

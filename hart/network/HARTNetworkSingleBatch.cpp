@@ -11,21 +11,21 @@ namespace {
 constexpr uint8_t HARTNetworkBatch_End = 255;
 }
 
-void TBaseHARTNetwork::StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status)
+bool TBaseHARTNetwork::StartSingleBatchCommandList(uint8_t index, TSystemStatus sys_status)
 {
     StopAutoTimerRepeatMode();
     THART_Generic *engine = GetDevice(index);
     if (!engine || engine->IsBatchListEmpty())
-        return;
+        return false;
     SuspendSilentRecording(); // a silent recording gives way, its request dropped
     // One exchange at a time on a line: a batch asked for while another batch or its
     // exchange runs is refused (its list stays for a later start).
     if (FExchangeInFlight || FBatchRunning || FLeaveRemotePending) {
         Log(QStringLiteral("ERR"), QStringLiteral("Batch refused: the line is busy with another exchange!"),
             LogClass_AutoByClassName);
-        return;
+        return false;
     }
-    StartBatchRun(index, sys_status);
+    return StartBatchRun(index, sys_status);
 }
 
 // The pre-walk over leading control items; false when it ends the batch.

@@ -20,8 +20,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 QLabel *TrendValueLabel(QWidget *aParent, const char *aName)
 {
     auto *label = new QLabel(QStringLiteral("-"), aParent);
@@ -39,8 +37,6 @@ QFormLayout *TrendPanelForm(QGroupBox *aGroup)
         layout->addWidget(fields);
     return form;
 }
-
-} // namespace
 
 const TBaseHARTNetwork *TrendWinNetworkOf(const THART_Generic *aEngine)
 {

@@ -2,6 +2,8 @@
 
 #include "GenTrendWindow.h"
 
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class TBaseHARTNetwork;
@@ -67,6 +69,11 @@ private:
     int FTOT1SeriesIndex = -1;
     int FAmplSeriesIndex = -1;
 };
+
+// The value labels of the trend windows' measured-values panel: a selectable "-" until
+// the first point, in a form added to the panel's group.
+QLabel *TrendValueLabel(QWidget *aParent, const char *aName);
+QFormLayout *TrendPanelForm(QGroupBox *aGroup);
 
 // Whether the device's last polling cycle gives a trend point: the network polls and
 // its last progress state is 12 (every command answered) or 13 (some answered).

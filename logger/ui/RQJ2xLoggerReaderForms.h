@@ -102,6 +102,8 @@ public:
     // --- refresh requests 1 to 6 of the port list
     void RequestRefresh(uint8_t aState);
     void FillPortBox();
+    uint8_t RefreshModeState() const { return FRefreshModeState; } // 0 while none runs
+    bool SelfRefreshProgress() const { return FSelfRefreshProgress; }
 
     std::function<void(QObject *)> OnAfterShowForm;
     std::function<void(QObject *)> OnAfterClosedForm;

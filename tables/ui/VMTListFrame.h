@@ -82,8 +82,9 @@ public:
     void VMTDeselectAll();
     void VMTSelectInvert();
     void VMTRenumbering();
-    void VMTGet();
-    void VMTSend();
+    // Virtual: a family's frame may send or read only some points.
+    virtual void VMTGet();
+    virtual void VMTSend();
     void VMTDelAll();
     void VMTLoadFromFile();
     void VMTSaveToFile();

@@ -138,22 +138,25 @@ TEST_F(NetworkOnSimLine, AnEndHandlerStartsTheNextBatchAndAStartDuringABatchIsRe
     THARTNetworkEventLinks link;
     int ends = 0;
     bool busyAfterFirstEnd = false;
+    bool startedFromEnd = false;
     link.FOnOneDeviceCMDEnd = [&](QObject *, bool) {
         if (++ends != 1)
             return;
         E7->PrepareMeasBatch();
-        Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS);
+        startedFromEnd = Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS);
         QTimer::singleShot(0, [&] { busyAfterFirstEnd = Net->OneDeviceCmdInProgress(); });
     };
     Net->RegisterLink(&link);
     E5->PrepareMeasBatch();
-    Net->StartSingleBatchCommandList(E5->Index(), sys_stat_GetDevSTATUS);
+    ASSERT_TRUE(Net->StartSingleBatchCommandList(E5->Index(), sys_stat_GetDevSTATUS));
     ASSERT_TRUE(Net->ExchangeInFlight());
     E7->PrepareMeasBatch();
-    Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS); // refused
+    EXPECT_FALSE(Net->StartSingleBatchCommandList(E7->Index(), sys_stat_GetDevSTATUS));
+    EXPECT_FALSE(E7->IsBatchListEmpty()); // kept for a later start
     ASSERT_TRUE(WaitIdle());
     Net->UnRegisterLink(&link);
     EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(startedFromEnd);
     EXPECT_TRUE(busyAfterFirstEnd);
     EXPECT_EQ(Sim.ReplyCount(Dev5), 3);
     EXPECT_EQ(Sim.ReplyCount(Dev7), 3);

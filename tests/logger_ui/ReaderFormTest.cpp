@@ -1,3 +1,4 @@
+#include "CPLThread.h"
 #include "CommPortListHolder.h"
 #include "CommPortListItems.h"
 #include "ComPort.h"
@@ -15,11 +16,14 @@
 #include "ValueStatisticClass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <array>
 #include <memory>
 
 // The reader window offscreen against the simulated logger over a
@@ -335,6 +339,198 @@ TEST_F(TReaderForm, ClosingWithUnsavedRecordsCanBeCancelled)
     testutil::waitFor([&] { return Form->close(); }, 8000);
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(table->Count(), 0);
+}
+
+// The port list's refreshes the window asks for, read from the list's worker, and
+// what it does about devices arriving and leaving.
+using TRefreshFlags = std::array<bool, 5>; // used state, rebuild, siblings, Bluetooth info, BLE list
+
+struct TReaderFormPorts : TReaderForm
+{
+    TLoggerSimulator Other; // a second port that arrives later
+    TCommPortListEventLink *Spy = nullptr;
+    QList<TRefreshFlags> Flags;
+
+    void SetUp() override
+    {
+        TReaderForm::SetUp();
+        ASSERT_TRUE(Other.Start());
+        Spy = new TCommPortListEventLink(List.get());
+        Spy->SetOnStartUpdateCommList([this](QObject *) {
+            if (TCPLThread *w = List->BackgroundWorker())
+                Flags << TRefreshFlags{w->CheckUsedState(), w->NotListCreateList(), w->RefreshPortSiblingsIfNeed(),
+                                       w->RefreshBTInfoAndModemStates(), w->RefreshBLEDevicesList()};
+        });
+        List->RegisterEventLink(Spy);
+    }
+    void TearDown() override
+    {
+        List->UnRegisterEventLink(Spy);
+        TReaderForm::TearDown();
+    }
+    bool AwaitQuiet()
+    {
+        return testutil::waitFor(
+            [&] {
+                return !Form->SelfRefreshProgress() && !List->IsRefreshUpdateProgress()
+                       && (!List->BackgroundWorker() || !List->BackgroundWorker()->isRunning());
+            },
+            8000);
+    }
+    void ShowActive()
+    {
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ASSERT_TRUE(AwaitQuiet());
+    }
+    void SetMode(TCommunicationMode aMode)
+    {
+        Form->CommunicationModeComboBox()->setCurrentIndex(Form->CommunicationModeComboBox()->findData(int(aMode)));
+    }
+    void ListBoth(int32_t aRow = -1)
+    {
+        Ports->SetPorts({{Sim.PortName(), QStringLiteral("pty"), aRow}, {Other.PortName(), QStringLiteral("pty"), aRow}});
+    }
+};
+
+TEST_F(TReaderFormPorts, EachRefreshRequestRefreshesTheListWithItsOptions)
+{
+    struct TCase
+    {
+        TCommunicationMode Mode;
+        uint8_t Request;
+        bool Refreshes;
+        TRefreshFlags Flags;
+    };
+    const TCase cases[] = {
+        {tComMode_SerialUsb, 1, true, {true, true, false, true, true}},
+        {tComMode_SerialUsb, 2, true, {true, true, false, false, true}},
+        {tComMode_SerialUsb, 3, true, {true, true, false, false, true}},
+        {tComMode_SerialUsb, 4, true, {true, true, false, false, false}},
+        {tComMode_SerialUsb, 5, true, {true, true, false, false, false}},
+        {tComMode_SerialUsb, 6, true, {false, true, false, false, true}},
+        {tComMode_Bluetooth, 1, true, {true, true, false, false, true}},
+        {tComMode_Bluetooth, 6, false, {}}, // only the selection is marked again
+    };
+    List->SetAutoSelectOstrandModem(false); // no proposal, so no Bluetooth pairing warning
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.Mode) << " request " << int(c.Request));
+        SetMode(c.Mode);
+        Flags.clear();
+        Form->RequestRefresh(c.Request);
+        ASSERT_TRUE(AwaitQuiet());
+        ASSERT_EQ(Flags.size(), c.Refreshes ? 1 : 0);
+        if (c.Refreshes) {
+            EXPECT_EQ(Flags.first(), c.Flags);
+        }
+        EXPECT_EQ(Form->RefreshModeState(), 0);
+    }
+    EXPECT_TRUE(Dialogs->Unexpected().empty());
+
+    // A request while the list builds by itself is not started and leaves nothing pending.
+    SetMode(tComMode_SerialUsb);
+    ASSERT_TRUE(List->RefreshComportListAndUSBModemToListWithThread(true, true, false, false, false));
+    Form->RequestRefresh(1);
+    EXPECT_FALSE(Form->SelfRefreshProgress());
+    EXPECT_EQ(Form->RefreshModeState(), 0);
+    ASSERT_TRUE(AwaitQuiet());
+}
+
+TEST_F(TReaderFormPorts, ShowingTheWindowRefreshesByWhetherAPortIsSelected)
+{
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "none");
+        Form->SetSelectedComPort(selected ? Sim.PortName() : QString());
+        Flags.clear();
+        ShowActive();
+        ASSERT_EQ(Flags.size(), 1);
+        EXPECT_EQ(Flags.first()[0], !selected) << "the first show tests the used state";
+        EXPECT_EQ(Form->SelectedComPort(), selected ? Sim.PortName() : QString())
+            << "the selection stays; a plain serial port is not the maker's modem, so none is proposed";
+        Form->hide();
+    }
+}
+
+TEST_F(TReaderFormPorts, AnArrivalAsksWhileActiveAndYesRefreshesAndListsThePort)
+{
+    Form->AutoComportListaRefreshCheckBox()->setChecked(false);
+    ListBoth();
+    Flags.clear();
+    List->PortArrived(nullptr, Other.PortName()); // the window is not shown: no question
+    ASSERT_TRUE(AwaitQuiet());
+    EXPECT_TRUE(Flags.isEmpty());
+    EXPECT_TRUE(Dialogs->Requests().empty());
+
+    ShowActive();
+    for (const TModalResult answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+        Flags.clear();
+        Dialogs->ExpectMessageDlg(
+            answer, QStringLiteral("New modem connected!\r\nDo you want to update the list of communication ports?"));
+        List->PortArrived(nullptr, Other.PortName());
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs->PendingCount() == 0; }, 5000));
+        ASSERT_TRUE(AwaitQuiet());
+        ASSERT_EQ(Flags.size(), answer == mrYes ? 1 : 0);
+        if (answer == mrYes) {
+            EXPECT_EQ(Flags.first(), (TRefreshFlags{true, true, false, false, true}));
+        }
+    }
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), 2);
+
+    // With the automatic refresh ticked: no question, the automatic options.
+    Form->AutoComportListaRefreshCheckBox()->setChecked(true);
+    Flags.clear();
+    List->PortArrived(nullptr, Other.PortName());
+    ASSERT_TRUE(AwaitQuiet());
+    ASSERT_EQ(Flags.size(), 1);
+    EXPECT_EQ(Flags.first(), (TRefreshFlags{true, true, false, false, false}));
+    EXPECT_TRUE(Dialogs->AllAnsweredAsScripted());
+}
+
+TEST_F(TReaderFormPorts, AnArrivingAdapterIsProposedInTheAdapterModeWhileNotConnected)
+{
+    Form->AutoComportListaRefreshCheckBox()->setChecked(true);
+    SetMode(tComMode_KUL703ETarnConnect);
+    Form->SetSelectedComPort(QString());
+    Ports->SetPorts({});
+    List->RefreshComportListAndUSBModemToList(true, true, false, false, false);
+    ShowActive();
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), 0);
+    EXPECT_TRUE(Form->SelectedComPort().isEmpty());
+
+    Ports->SetPorts({{Other.PortName(), QStringLiteral("pty"), KnownModemRowByName(QStringLiteral("KUL703-9"))}});
+    List->PortArrived(nullptr, Other.PortName());
+    ASSERT_TRUE(AwaitQuiet());
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), 1);
+    EXPECT_EQ(Form->SelectedComPort(), Other.PortName());
+    EXPECT_TRUE(Dialogs->Requests().empty());
+}
+
+TEST_F(TReaderFormPorts, ARemovedPortIsDroppedAndTheConnectionOverItEnds)
+{
+    ListBoth();
+    List->RefreshComportListAndUSBModemToList(true, true, false, false, false);
+    Form->SetSelectedComPort(Sim.PortName());
+    ShowActive();
+    ASSERT_TRUE(Connect()) << Log().toStdString();
+
+    // Another port leaves: the selection and the connection stay.
+    Ports->SetPorts({{Sim.PortName(), QStringLiteral("pty"), -1}});
+    List->PortRemoved(nullptr, Other.PortName());
+    ASSERT_TRUE(AwaitQuiet());
+    EXPECT_EQ(Form->SelectedComPort(), Sim.PortName());
+    EXPECT_TRUE(Form->RQJ2xxxComp()->Connected());
+
+    // The connected port leaves: disconnected, the selection cleared, no question.
+    Ports->SetPorts({});
+    List->PortRemoved(nullptr, Sim.PortName());
+    ASSERT_TRUE(AwaitQuiet());
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && !Form->RQJ2xxxComp()->Connected(); }, 8000));
+    EXPECT_TRUE(Form->SelectedComPort().isEmpty());
+    EXPECT_EQ(Form->ConnectedStateValueLabel()->text(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(Form->Comport_ComboBox()->count(), 0);
+    EXPECT_TRUE(Dialogs->Requests().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "HartSimT600.h"
 #include "HartSimNLxxx.h"
 #include "HartSimHR200.h"
+#include "HartSimML400.h"
 
 #include <algorithm>
 #include <mutex>
@@ -34,6 +35,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimT600Personality());
     rows.push_back(HartSimNLxxxPersonality());
     rows.push_back(HartSimHR200Personality());
+    rows.push_back(HartSimML400Personality());
     return rows;
 }
 

@@ -1,9 +1,12 @@
 #include "GL200ParameterEditorForm.h"
 
+#include "BatchErrorQuestion.h"
 #include "DevIdentDataHolder.h"
+#include "DeviceUserPasswordUnlockForms.h"
 #include "DialogService.h"
 #include "Format.h"
 #include "GL200ParameterFile.h"
+#include "HARTNetwork.h"
 #include "HARTOstGL200.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
@@ -31,6 +34,17 @@ QString TDevOstGL200ParameterEditorForm::UnknownTypeText(const QString &aName, i
 {
     return Format(GL200EditorText("Error when checking the device type!\nUnknown type! (%s, TypID=%d)"),
                   {aName, aTypeId}, TFormatSettings::Invariant());
+}
+
+QString TDevOstGL200ParameterEditorForm::UnlockQuestionText()
+{
+    return GL200EditorText("The device is read only!\nRemove the write protection and try again!\nUnlock the device "
+                           "now?");
+}
+
+QString TDevOstGL200ParameterEditorForm::UnlockFailedText()
+{
+    return GL200EditorText("The device is read only!\nFailed to unlock the write protection!");
 }
 
 void TDevOstGL200ParameterEditorForm::AfterConstruction()
@@ -115,9 +129,131 @@ int TDevOstGL200ParameterEditorForm::LoadFromFile(bool aDownloadMode, const QStr
     // The table follows the image only when the file's values reached it.
     if (result == 1)
         FillVMTFromParameters();
-    else
-        ApplyAllGomb->setEnabled(false); // a refused file leaves nothing to apply
     return result;
+}
+
+// ---------------------------------------------------------------- exchanges
+
+bool TDevOstGL200ParameterEditorForm::CanExchange() const
+{
+    return GL200Engine() && ParameterHolder() && ConnectedHARTNetwork() && NetworkEventsBorrowed() && Device();
+}
+
+void TDevOstGL200ParameterEditorForm::ReadParametersFromDevice()
+{
+    if (!CanExchange())
+        return;
+    // Every setting, not only the selected ones: the pairs and the table belong together.
+    GL200Engine()->PrepareStartInfoBatch();
+    ConnectedHARTNetwork()->StartSingleBatchCommandList(uint8_t(Device()->MyDevID()), sys_stat_GETParams);
+}
+
+void TDevOstGL200ParameterEditorForm::ReadCheckedParameters()
+{
+    ReadParametersFromDevice();
+}
+
+void TDevOstGL200ParameterEditorForm::WriteCheckedParameters()
+{
+    DownloadParametersToDevice();
+}
+
+void TDevOstGL200ParameterEditorForm::DownloadParametersToDevice()
+{
+    SetStartDownloadSettingsToDeviceOn(false);
+    if (!CanExchange())
+        return;
+    THART_OstGL200 *engine = GL200Engine();
+    if (ExitOnDownloadComplete()) {
+        // A quick load: its caller tested the protection; a protected device gets nothing.
+        if (!engine->DeviceIsWriteProtected())
+            StartParameterWrite();
+        return;
+    }
+    engine->ClearBatchList();
+    engine->AddBatchTo_GetDeviceStatusBatch();
+    SetStartDownloadSettingsToDeviceOn(true);
+    ConnectedHARTNetwork()->StartSingleBatchCommandList(uint8_t(Device()->MyDevID()), sys_stat_GetDevSTATUS);
+}
+
+bool TDevOstGL200ParameterEditorForm::StartParameterWrite()
+{
+    THART_OstGL200 *engine = GL200Engine();
+    TBaseHARTNetwork *network = ConnectedHARTNetwork();
+    const uint8_t id = uint8_t(Device()->MyDevID());
+    engine->ClearBatchList();
+    if (gl200::MarkForDownload(ParameterHolder()->Parameters()) == 0)
+        return false;
+    SetExitOnDownloadCompleteEnabled(true);
+    if (QuickMode())
+        GiveBackNetworkEvents();
+    engine->SetServicePasswordToDefault();
+    if (FillVMTFromParameters()) {
+        engine->AddBatchTo_ParamWriteBatch(true);
+    } else {
+        // No table in the image: the device's table is cleared, not left behind.
+        engine->AddBatchTo_VMTClearBatch();
+        engine->AddBatchTo_ParamWriteBatch(false);
+    }
+    network->StartSingleBatchCommandList(id, sys_stat_SendSettings);
+    return true;
+}
+
+void TDevOstGL200ParameterEditorForm::HandleBatchEnd(bool aEndError)
+{
+    const TBaseHARTNetwork *network = ConnectedHARTNetwork();
+    const TSystemStatus state = network ? network->GetSystemStatus() : sys_stat_IDLE;
+    if (!GL200Engine() || aEndError || !StartDownloadSettingsToDeviceOn()
+        || (state != sys_stat_GetDevSTATUS && state != sys_stat_SendSettings)) {
+        TDeviceParameterEditorForm::HandleBatchEnd(aEndError);
+        return;
+    }
+    CloseWait();
+    // The question and the next batch wait until the ended batch has let the line go.
+    QMetaObject::invokeMethod(this, &TDevOstGL200ParameterEditorForm::ContinueDownload, Qt::QueuedConnection);
+}
+
+void TDevOstGL200ParameterEditorForm::ContinueDownload()
+{
+    if (!StartDownloadSettingsToDeviceOn() || !CanExchange())
+        return;
+    THART_OstGL200 *engine = GL200Engine();
+    if (!engine->DeviceIsWriteProtected()) {
+        SetStartDownloadSettingsToDeviceOn(false);
+        StartParameterWrite();
+        return;
+    }
+    if (DialogService().MessageDlg(UnlockQuestionText(), mtWarning, {mbYes, mbNo}) == mrYes) {
+        TOpenDevicePasswordForm password(this, false);
+        password.setWindowTitle(GL200EditorText("Device password..."));
+        if (password.exec() == QDialog::Accepted && CanExchange()) {
+            SetExitOnDownloadCompleteEnabled(false);
+            engine->SetPassword(password.PasswordStr());
+            engine->PrepareSetResetPasswordBatch();
+            // Still pending: the end of the password batch tests the protection again.
+            ConnectedHARTNetwork()->StartSingleBatchCommandList(uint8_t(Device()->MyDevID()), sys_stat_SendSettings);
+            return;
+        }
+    }
+    SetStartDownloadSettingsToDeviceOn(false);
+}
+
+void TDevOstGL200ParameterEditorForm::HandleDeviceError(uint8_t aIndex, TSystemStatus aState, TRetryErrorMode &aMode)
+{
+    TDeviceParameterEditorForm::HandleDeviceError(aIndex, aState, aMode);
+    THART_OstGL200 *engine = GL200Engine();
+    if (!engine || engine->FCmdReceived != 137)
+        return;
+    const THART_ResponsesCode_ErrorStatus codes = engine->LastResponseCodes();
+    if (codes.Com_Error == 0 && codes.ResponsesCMD == 9) {
+        // A wrong password: said once, and the download is dropped rather than asked again.
+        SetStartDownloadSettingsToDeviceOn(false);
+        QueueBatchQuestion(this, TBatchErrorQuestion{UnlockFailedText(), mtWarning, {mbOK}, mbOK},
+                           [](TModalResult) {});
+        aMode = rt_errMode_End;
+        return;
+    }
+    aMode = rt_errModeEndErrorAndShowErr;
 }
 
 int TDevOstGL200ParameterEditorForm::SaveToFile(const QString &aFileName)

@@ -2,6 +2,8 @@
 
 #include "DevHartOstGL200.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
+#include "GL200SettingsFiles.h"
 #include "HARTOstGL200MeasWForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
@@ -35,4 +37,6 @@ void RegisterGL200UiWindows()
     // The controller owns the oscilloscope and shows it itself.
     factory.EchoMapWins.insert(TDev_HartOstGL200::OscilloscopeWindowName(),
                                [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * { return new TOscilloscopeForm; });
+    // The device list keeps a GL200's settings files through its parameter editor.
+    TFamilyWindowHooks::Instance().SettingsFiles = GL200SettingsFilesFor;
 }

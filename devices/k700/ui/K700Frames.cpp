@@ -18,15 +18,6 @@
 
 // ---- rules
 
-TKx700CurrentGeneratorState Kx700CurrentGeneratorRule(int32_t aIndex)
-{
-    if (aIndex == 0)
-        return {true, false, true};
-    if (aIndex == 1)
-        return {true, true, false};
-    return {};
-}
-
 TKx700RelayModeState Kx700RelayModeRule(int32_t aMode, int32_t aFunctionSelection)
 {
     switch (aMode) {
@@ -129,17 +120,6 @@ TKx700FirmwareSwitch Kx700FirmwareSwitchRule(float aNew, float aStored)
     return result;
 }
 
-QString Kx700VolumeMassUnit(const QString &aUnit, int32_t aMode, const QString &aTimeText, float aSpecificGravity)
-{
-    if (aMode == 4 && aUnit.contains(QLatin1Char('/')))
-        return aUnit.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + aTimeText;
-    if (aMode == 3 && aUnit.contains(QLatin1Char('\\'))) {
-        const bool withGravity = std::isnan(aSpecificGravity) || aSpecificGravity != 0;
-        return withGravity ? aUnit.section(QLatin1Char('\\'), 1) : aUnit.section(QLatin1Char('\\'), 0, 0);
-    }
-    return aUnit;
-}
-
 // Outside any namespace: the resource's initialiser is a global function.
 static void InitK700Pictures() { Q_INIT_RESOURCE(devices_k700_ui); }
 
@@ -147,26 +127,15 @@ bool LoadKx700Picture(QLabel *aImage, const QString &aName)
 {
     static const bool initialised = (InitK700Pictures(), true);
     Q_UNUSED(initialised);
-    if (!aImage)
-        return false;
-    if (LoadBitmapFromResource(aImage, aName))
-        return true;
-    aImage->clear();
-    return false;
+    return echoframes::LoadPictureOrClear(aImage, aName);
 }
 
 // ---- building blocks
 
 namespace {
 
-TMyBaseComboBox *K700Combo(QWidget *parent, const QString &aName, const QStringList &aItems)
-{
-    auto *combo = new TMyBaseComboBox(parent);
-    combo->setObjectName(aName);
-    combo->addItems(aItems);
-    combo->setCurrentIndex(-1);
-    return combo;
-}
+using echoframes::Combo;
+using echoframes::IntegerSpin;
 
 TMyBaseComboBox *K700CaptionValueCombo(QWidget *parent, const QString &aName, const QStringList &aLines)
 {
@@ -177,32 +146,10 @@ TMyBaseComboBox *K700CaptionValueCombo(QWidget *parent, const QString &aName, co
     return combo;
 }
 
-TMySpinEdit *K700IntegerSpin(QWidget *parent, const QString &aName, int aMaximum)
-{
-    auto *spin = new TMySpinEdit(parent);
-    spin->setObjectName(aName);
-    spin->SetValueType(vtInteger);
-    spin->SetMaxValue(aMaximum);
-    spin->SetCheckMaxValue(true);
-    spin->setMinimumWidth(90);
-    return spin;
-}
-
 // A spin edit with its unit label, as one form row.
 QWidget *SpinRow(QWidget *parent, QWidget *aSpin, QLabel *aUnit, QLabel *aExtra = nullptr)
 {
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    aSpin->setParent(row);
-    layout->addWidget(aSpin, 1);
-    for (QLabel *label : {aUnit, aExtra})
-        if (label) {
-            label->setParent(row);
-            label->setMinimumWidth(label == aUnit ? 36 : 0);
-            layout->addWidget(label);
-        }
-    return row;
+    return echoframes::SpinWithUnit(parent, aSpin, aUnit, 36, aExtra);
 }
 
 QLabel *UnitLabel(QWidget *parent, const QString &aName, const QString &aText, bool aMarked)
@@ -214,14 +161,7 @@ QLabel *UnitLabel(QWidget *parent, const QString &aName, const QString &aText, b
     return label;
 }
 
-QLabel *K700Picture(QWidget *parent, const QString &aName)
-{
-    auto *image = new QLabel(parent);
-    image->setObjectName(aName);
-    image->setAlignment(Qt::AlignCenter);
-    image->setMinimumSize(240, 160);
-    return image;
-}
+QLabel *K700Picture(QWidget *parent, const QString &aName) { return echoframes::Picture(parent, aName, 240, 160); }
 
 // A group holding one list.
 TMyBaseComboBox *ComboGroup(QWidget *parent, QVBoxLayout *aColumn, const QString &aTitle, TMyBaseComboBox *aCombo,
@@ -261,13 +201,13 @@ void TKx700RotatedLabel::paintEvent(QPaintEvent *)
 
 // ================================================================ outputs
 
-TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
+TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TEchoOutputsFrame(parent)
 {
     auto *current = new QGroupBox(tr("Current output"), this);
     auto *currentForm = new QFormLayout(current);
-    FGenerator = K700Combo(current, QStringLiteral("CurrenGeneratorMode_ComboBox"), {tr("Automatic"), tr("Manual")});
-    FErrorIndication = K700Combo(current, QStringLiteral("ErrorIndication_Combobox"),
-                                 {tr("Hold-last value"), tr("3.8mA"), tr("22mA")});
+    FGenerator = Combo(current, QStringLiteral("CurrenGeneratorMode_ComboBox"), {tr("Automatic"), tr("Manual")});
+    FErrorIndication = Combo(current, QStringLiteral("ErrorIndication_Combobox"),
+                             {tr("Hold-last value"), tr("3.8mA"), tr("22mA")});
     FFixCurrent = NewDeviceFloatSpinEdit(current, QStringLiteral("RogzitettKimenetiAram_SpinEdit"));
     FFixCurrent->setEnabled(false);
     F4mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor4mA_SpinEdit"));
@@ -286,14 +226,14 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
     FRelayBox->setFlat(true);
     auto *relay = new QGroupBox(tr("Relay output"), FRelayBox);
     auto *relayForm = new QFormLayout(relay);
-    FRelayMode = K700Combo(relay, QStringLiteral("RelayModeComboBox"),
-                           {tr("Off"), tr("Primary Value"), tr("Relay is energised in case of Echo Loss"),
+    FRelayMode = Combo(relay, QStringLiteral("RelayModeComboBox"),
+                       {tr("Off"), tr("Primary Value"), tr("Relay is energised in case of Echo Loss"),
                             tr("Sensor alarm"), tr("Flow pulse")});
-    FRelayFunction = K700Combo(relay, QStringLiteral("RelayFunction_Combobox"),
-                               {tr("Hysteresis"), tr("Window comparator")});
+    FRelayFunction = Combo(relay, QStringLiteral("RelayFunction_Combobox"),
+                           {tr("Hysteresis"), tr("Window comparator")});
     FRelayFunction->setEnabled(false);
-    FRelayInverted = K700Combo(relay, QStringLiteral("RelayInverted_ComboBox"),
-                               {tr("Relay not inverted"), tr("Relay inverted")});
+    FRelayInverted = Combo(relay, QStringLiteral("RelayInverted_ComboBox"),
+                           {tr("Relay not inverted"), tr("Relay inverted")});
     FRelayInverted->setEnabled(false);
     relayForm->addRow(tr("Relay mode:"), FRelayMode);
     relayForm->addRow(tr("Relay function:"), FRelayFunction);
@@ -310,7 +250,7 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
     FP15->setEnabled(false);
     FUnitLabels[2] = UnitLabel(parameters, QStringLiteral("MertekegysegLabel03"), QStringLiteral("m"), true);
     FUnitLabels[3] = UnitLabel(parameters, QStringLiteral("MertekegysegLabel04"), QStringLiteral("m"), true);
-    FDelay = K700IntegerSpin(parameters, QStringLiteral("RelayDelayTime_SpinEdit"), 999);
+    FDelay = IntegerSpin(parameters, QStringLiteral("RelayDelayTime_SpinEdit"), 999);
     FDelay->setEnabled(false);
     paramForm->addRow(tr("Energised value (EN):"), SpinRow(parameters, FP14, FUnitLabels[2]));
     paramForm->addRow(tr("De-Energised value (DEN):"), SpinRow(parameters, FP15, FUnitLabels[3]));
@@ -319,8 +259,8 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
     paramForm->setRowVisible(delayRow, false);
     relayForm->addRow(parameters);
 
-    FPulse = K700Combo(relay, QStringLiteral("ReleImpulzusArany_Combobox"),
-                       {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
+    FPulse = Combo(relay, QStringLiteral("ReleImpulzusArany_Combobox"),
+                   {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
                         QStringLiteral("10000")});
     FPulse->setEnabled(false);
     auto *pulseUnit = UnitLabel(relay, {}, QStringLiteral("m3"), false);
@@ -342,16 +282,12 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TOutputsFrame(parent)
     layout->addWidget(FRelayBox);
     layout->addStretch();
 
-    connect(FGenerator, &QComboBox::activated, this, &TOutputsFrameKx700::CurrenGeneratorMode_ComboBoxChange);
-    connect(FErrorIndication, &QComboBox::activated, this, &TOutputsFrameKx700::ErrorIndication_ComboboxChange);
+    ConnectCurrentOutput();
     connect(FRelayMode, &QComboBox::activated, this, &TOutputsFrameKx700::RelayModeComboBoxChange);
     connect(FRelayFunction, &QComboBox::activated, this, &TOutputsFrameKx700::RelayFunction_ComboboxChange);
     connect(FRelayInverted, &QComboBox::activated, this,
             [this] { DoChange(13, 3, float(FRelayInverted->currentIndex())); });
     connect(FPulse, &QComboBox::activated, this, [this] { DoChange(17, 0, float(FPulse->currentIndex())); });
-    F4mA->SetOnChange([this](QObject *) { OutputValueFor4mA_SpinEditChange(); });
-    F20mA->SetOnChange([this](QObject *) { OutputValueFor20mA_SpinEditChange(); });
-    FFixCurrent->SetOnChange([this](QObject *) { DoChange(8, 0, float(FFixCurrent->Value())); });
     FP14->SetOnChange([this](QObject *) { ReleParameter_MeghuzasiErtek_SpinEditChange(); });
     FP15->SetOnChange([this](QObject *) { ReleParameter_ElengedesiErtek_SpinEditChange(); });
     FDelay->SetOnChange([this](QObject *) { DoChange(16, 0, float(FDelay->Value())); });
@@ -366,20 +302,6 @@ void TOutputsFrameKx700::ApplyMertekegyseg(const QString &Value)
 {
     for (QLabel *label : FUnitLabels)
         label->setText(Value);
-}
-
-void TOutputsFrameKx700::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
-void TOutputsFrameKx700::ApplyOutputValueFor20mA(float Value) { F20mA->SetValue(Value); }
-void TOutputsFrameKx700::ApplyErrorIndication_ItemIndex(int32_t Value) { FErrorIndication->setCurrentIndex(Value); }
-
-void TOutputsFrameKx700::ApplyCurrentGeneratorRule(int32_t aIndex)
-{
-    const TKx700CurrentGeneratorState state = Kx700CurrentGeneratorRule(aIndex);
-    if (!state.Changes)
-        return;
-    FFixCurrent->setEnabled(state.FixCurrentEnabled);
-    F4mA->setEnabled(state.OutputEditsEnabled);
-    F20mA->setEnabled(state.OutputEditsEnabled);
 }
 
 void TOutputsFrameKx700::ApplyRelayModeRule(int32_t aMode)
@@ -408,23 +330,6 @@ void TOutputsFrameKx700::ApplyRelayFunctionRule(int32_t aCode)
     FRelayPicture = LoadKx700Picture(FImage, state.Picture) ? state.Picture : QString();
 }
 
-int32_t TOutputsFrameKx700::CurrentGeneratorMode_ItemIndex() const { return FGenerator->currentIndex(); }
-
-void TOutputsFrameKx700::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FGenerator->setCurrentIndex(Value);
-    ApplyCurrentGeneratorRule(Value);
-}
-
-float TOutputsFrameKx700::FixOutputCurrent() const { return float(FFixCurrent->Value()); }
-
-void TOutputsFrameKx700::SetFixOutputCurrent(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FFixCurrent->SetValue(Value);
-}
-
 bool TOutputsFrameKx700::RelayBoxVisible() const { return !FRelayBox->isHidden(); }
 void TOutputsFrameKx700::SetRelayBoxVisible(bool Value) { FRelayBox->setVisible(Value); }
 
@@ -450,68 +355,35 @@ int32_t TOutputsFrameKx700::RelayInvertalas_ItemIndex() const { return FRelayInv
 
 void TOutputsFrameKx700::SetRelayInvertalas_ItemIndex(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FRelayInverted->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FRelayInverted, Value);
 }
 
 float TOutputsFrameKx700::RelayMeghuzasiErtek() const { return float(FP14->Value()); }
 
 void TOutputsFrameKx700::SetRelayMeghuzasiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FP14->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FP14, Value);
 }
 
 float TOutputsFrameKx700::RelayElengedesiErtek() const { return float(FP15->Value()); }
 
 void TOutputsFrameKx700::SetRelayElengedesiErtek(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FP15->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FP15, Value);
 }
 
 int32_t TOutputsFrameKx700::RelayKesleltetesiErtek() const { return FDelay->IntegerValue(); }
 
 void TOutputsFrameKx700::SetRelayKesleltetesiErtek(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDelay->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FDelay, Value);
 }
 
 int32_t TOutputsFrameKx700::FlowPulsePerM3() const { return FPulse->currentIndex(); }
 
 void TOutputsFrameKx700::SetFlowPulsePerM3(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FPulse->setCurrentIndex(Value);
-}
-
-void TOutputsFrameKx700::CurrenGeneratorMode_ComboBoxChange()
-{
-    const int32_t index = FGenerator->currentIndex();
-    ApplyCurrentGeneratorRule(index);
-    DoChange(12, 2, float(index));
-}
-
-void TOutputsFrameKx700::ErrorIndication_ComboboxChange()
-{
-    const int32_t index = FErrorIndication->currentIndex();
-    SetErrorIndication_ItemIndex(index);
-    DoChange(12, 1, float(index));
-}
-
-void TOutputsFrameKx700::OutputValueFor4mA_SpinEditChange()
-{
-    const float value = float(F4mA->Value());
-    SetOutputValueFor4mA(value);
-    DoChange(10, 0, value);
-}
-
-void TOutputsFrameKx700::OutputValueFor20mA_SpinEditChange()
-{
-    const float value = float(F20mA->Value());
-    SetOutputValueFor20mA(value);
-    DoChange(11, 0, value);
+    echoframes::SetQuietly(FEventChangeDisabled, FPulse, Value);
 }
 
 void TOutputsFrameKx700::RelayModeComboBoxChange()
@@ -544,31 +416,31 @@ void TOutputsFrameKx700::ReleParameter_ElengedesiErtek_SpinEditChange()
 
 // ================================================================ measurement optimisation
 
-TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TEchoMeasureOptimalizeFrame(parent)
 {
     auto *left = new QWidget(this);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     FRezsu = ComboGroup(left, leftColumn, tr("Angle of repose"),
-                        K700Combo(left, QStringLiteral("RezsuSzog_Combobox"),
-                                  {tr("No angle of repose"), tr("Below 15°"), tr("Over 15°")}));
+                        Combo(left, QStringLiteral("RezsuSzog_Combobox"),
+                              {tr("No angle of repose"), tr("Below 15°"), tr("Over 15°")}));
     FDomeTop = ComboGroup(left, leftColumn, tr("Dome Top Tank Compensation"),
-                          K700Combo(left, QStringLiteral("DomeTopTankCompensation_Combobox"), {tr("Off"), tr("On")}),
+                          Combo(left, QStringLiteral("DomeTopTankCompensation_Combobox"), {tr("Off"), tr("On")}),
                           tr("State:"));
     auto *damping = new QGroupBox(tr("Damping time"), left);
-    FDamping = K700IntegerSpin(damping, QStringLiteral("Damping_SpinEdit"), 999);
+    FDamping = IntegerSpin(damping, QStringLiteral("Damping_SpinEdit"), 999);
     (new QHBoxLayout(damping))->addWidget(SpinRow(damping, FDamping, UnitLabel(damping, {}, tr("sec"), false)));
     leftColumn->addWidget(damping);
     FTracking = ComboGroup(left, leftColumn, tr("Target tracking speed"),
-                           K700Combo(left, QStringLiteral("TargetTrackingSpeed_Combobox"),
-                                     {tr("Standard"), tr("Fast"), tr("Special")}));
+                           Combo(left, QStringLiteral("TargetTrackingSpeed_Combobox"),
+                                 {tr("Standard"), tr("Fast"), tr("Special")}));
     FTracking->parentWidget()->hide();
     FEchoException = ComboGroup(left, leftColumn, tr("Selection of Echo within the measuring window"),
-                                K700Combo(left, QStringLiteral("EchoException_Combobox"),
-                                          {tr("With the highest amplitude"), tr("First one"), tr("Largest one")}));
+                                Combo(left, QStringLiteral("EchoException_Combobox"),
+                                      {tr("With the highest amplitude"), tr("First one"), tr("Largest one")}));
     FEchoLoss = ComboGroup(left, leftColumn, tr("Echo-loss handling"),
-                           K700Combo(left, QStringLiteral("EchoLossHandling_Combobox"),
-                                     {tr("Delayed"), tr("None"), tr("Advance to full"), tr("Immediate no echo"),
+                           Combo(left, QStringLiteral("EchoLossHandling_Combobox"),
+                                 {tr("Delayed"), tr("None"), tr("Advance to full"), tr("Immediate no echo"),
                                       tr("No echo-loss indication in case of empty tank/silo")}));
     auto *temperature = new QGroupBox(tr("Temperature compensation"), left);
     auto *tempForm = new QFormLayout(temperature);
@@ -632,87 +504,21 @@ TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TM
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
 
-    struct TComboSend
-    {
-        TMyBaseComboBox *Combo;
-        uint8_t Param;
-    };
-    for (const TComboSend &c : {TComboSend{FDomeTop, 22}, TComboSend{FRezsu, 23}, TComboSend{FTracking, 24},
-                                TComboSend{FEchoException, 25}, TComboSend{FEchoLoss, 28}}) {
-        TMyBaseComboBox *combo = c.Combo;
-        const uint8_t param = c.Param;
-        connect(combo, &QComboBox::activated, this,
-                [this, combo, param] { DoChange(param, 1, float(combo->currentIndex())); });
-    }
-    struct TSpinSend
-    {
-        TMySpinEdit *Spin;
-        uint8_t Param;
-    };
-    for (const TSpinSend &s : {TSpinSend{FRise, 26}, TSpinSend{FDescent, 27}, TSpinSend{FObject1, 29},
-                               TSpinSend{FObject2, 30}, TSpinSend{FSoundVelocity, 31}, TSpinSend{FManualEcho, 33},
-                               TSpinSend{FTempValue, 7}}) {
-        TMySpinEdit *spin = s.Spin;
-        const uint8_t param = s.Param;
-        spin->SetOnChange([this, spin, param](QObject *) { DoChange(param, 0, float(spin->Value())); });
-    }
+    ConnectEchoEdits({{FTempValue, 7}});
     FDamping->SetOnChange([this](QObject *) {
         const float value = float(FDamping->Value());
         SetDampingTime(int32_t(std::trunc(value)));
         DoChange(20, 0, value);
     });
-    FGravity->SetOnChange([this](QObject *) { SpecificGravity_SpinEditChange(); });
     connect(FTempMode, &QComboBox::activated, this, &TMeasureOptimalizeFrameKx700::TempCompModeComboBoxChange);
-    connect(FSoundTable, &QPushButton::clicked, this, &TMeasureOptimalizeFrameKx700::HangTerjedesSpeedGombClick);
 }
 
-void TMeasureOptimalizeFrameKx700::ApplyCalcSystemType(int32_t Value)
-{
-    FSoundUnit->setText(Value != 0 ? QStringLiteral("ft") : QStringLiteral("m"));
-}
-
-void TMeasureOptimalizeFrameKx700::ApplySpecificGravity(float Value) { FGravity->SetValue(Value); }
-void TMeasureOptimalizeFrameKx700::ApplySpecificGravityUnit(const QString &Value) { FGravityUnit->setText(Value); }
 void TMeasureOptimalizeFrameKx700::ApplyDampingTime(int32_t Value)
 {
     if (FDamping->IntegerValue() != Value)
         FDamping->SetValue(Value);
 }
 
-void TMeasureOptimalizeFrameKx700::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value);
-}
-
-void TMeasureOptimalizeFrameKx700::SetSpin(TMySpinEdit *Spin, float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Spin->SetValue(Value);
-}
-
-int32_t TMeasureOptimalizeFrameKx700::DomeTopTankCompensation_ItemIndex() const { return FDomeTop->currentIndex(); }
-void TMeasureOptimalizeFrameKx700::SetDomeTopTankCompensation_ItemIndex(int32_t Value) { SetCombo(FDomeTop, Value); }
-int32_t TMeasureOptimalizeFrameKx700::RezsuSzog_ItemIndex() const { return FRezsu->currentIndex(); }
-void TMeasureOptimalizeFrameKx700::SetRezsuSzog_ItemIndex(int32_t Value) { SetCombo(FRezsu, Value); }
-int32_t TMeasureOptimalizeFrameKx700::TartgetTrackingSpeed_ItemIndex() const { return FTracking->currentIndex(); }
-void TMeasureOptimalizeFrameKx700::SetTartgetTrackingSpeed_ItemIndex(int32_t Value) { SetCombo(FTracking, Value); }
-int32_t TMeasureOptimalizeFrameKx700::EchoException_ItemIndex() const { return FEchoException->currentIndex(); }
-void TMeasureOptimalizeFrameKx700::SetEchoException_ItemIndex(int32_t Value) { SetCombo(FEchoException, Value); }
-int32_t TMeasureOptimalizeFrameKx700::EchoLossHandling_ItemIndex() const { return FEchoLoss->currentIndex(); }
-void TMeasureOptimalizeFrameKx700::SetEchoLossHandling_ItemIndex(int32_t Value) { SetCombo(FEchoLoss, Value); }
-float TMeasureOptimalizeFrameKx700::LevelElevationRate() const { return float(FRise->Value()); }
-void TMeasureOptimalizeFrameKx700::SetLevelElevationRate(float Value) { SetSpin(FRise, Value); }
-float TMeasureOptimalizeFrameKx700::LevelDescentRate() const { return float(FDescent->Value()); }
-void TMeasureOptimalizeFrameKx700::SetLevelDescentRate(float Value) { SetSpin(FDescent, Value); }
-float TMeasureOptimalizeFrameKx700::DistanceObject1() const { return float(FObject1->Value()); }
-void TMeasureOptimalizeFrameKx700::SetDistanceObject1(float Value) { SetSpin(FObject1, Value); }
-float TMeasureOptimalizeFrameKx700::DistanceObject2() const { return float(FObject2->Value()); }
-void TMeasureOptimalizeFrameKx700::SetDistanceObject2(float Value) { SetSpin(FObject2, Value); }
-float TMeasureOptimalizeFrameKx700::SoundVelocityAt20C() const { return float(FSoundVelocity->Value()); }
-void TMeasureOptimalizeFrameKx700::SetSoundVelocityAt20C(float Value) { SetSpin(FSoundVelocity, Value); }
-float TMeasureOptimalizeFrameKx700::ManualEchoSelection() const { return float(FManualEcho->Value()); }
-void TMeasureOptimalizeFrameKx700::SetManualEchoSelection(float Value) { SetSpin(FManualEcho, Value); }
 float TMeasureOptimalizeFrameKx700::TempCompManualValue() const { return float(FTempValue->Value()); }
 void TMeasureOptimalizeFrameKx700::SetTempCompManualValue(float Value) { SetSpin(FTempValue, Value); }
 
@@ -735,44 +541,21 @@ void TMeasureOptimalizeFrameKx700::TempCompModeComboBoxChange()
     DoChange(3, 1, float(value));
 }
 
-void TMeasureOptimalizeFrameKx700::SpecificGravity_SpinEditChange()
-{
-    if (FEventChangeDisabled)
-        return; // the window's own write: the setter has stored the value already
-    const float value = float(FGravity->Value());
-    const float stored = GetSpecificGravity();
-    if (std::isnan(value) || std::isnan(stored) || value != stored)
-        SetSpecificGravity(value); // stores it and tells the measurement configuration page
-    DoChange(32, 0, value);
-}
-
-void TMeasureOptimalizeFrameKx700::HangTerjedesSpeedGombClick()
-{
-    THangTerjedeseSelectForm form(window());
-    form.SetDisplayMeterMode(CalcSystemType() == 0);
-    form.SetSelectedValue(FSoundVelocity->Value());
-    if (form.exec() != QDialog::Accepted)
-        return;
-    const float value = form.GetSelectedValue();
-    if (value >= 0)
-        FSoundVelocity->SetValue(value);
-}
-
 // ================================================================ measurement configuration
 
-TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TMeasureConfigFrame(parent)
+TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TEchoMeasureConfigFrame(parent)
 {
     auto *left = new QWidget(this);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     FMode = ComboGroup(left, leftColumn, tr("Measurement mode"),
-                       K700Combo(left, QStringLiteral("MeasurementMode_ComboBox"), {}));
+                       Combo(left, QStringLiteral("MeasurementMode_ComboBox"), {}));
     FUnit = ComboGroup(left, leftColumn, tr("Engineering units"),
-                       K700Combo(left, QStringLiteral("MeasurementUnit_Combobox"), {}));
+                       Combo(left, QStringLiteral("MeasurementUnit_Combobox"), {}));
     FTime = ComboGroup(left, leftColumn, tr("Time"),
-                       K700Combo(left, QStringLiteral("TimeMode_Combobox"), {tr("sec"), tr("min"), tr("hour"), tr("day")}));
+                       Combo(left, QStringLiteral("TimeMode_Combobox"), {tr("sec"), tr("min"), tr("hour"), tr("day")}));
     FTemperature = ComboGroup(left, leftColumn, tr("Temperature"),
-                              K700Combo(left, QStringLiteral("TemperatureMod_Combobox"), {tr("Celsius"), tr("Fahrenheit")}));
+                              Combo(left, QStringLiteral("TemperatureMod_Combobox"), {tr("Celsius"), tr("Fahrenheit")}));
     FTotUnits = ComboGroup(left, leftColumn, tr("TOT units"),
                            K700CaptionValueCombo(left, QStringLiteral("TOTUnitsComboBox"),
                                                  {QStringLiteral("?0?=0"), QStringLiteral("?1?=1"),
@@ -834,78 +617,15 @@ TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TMeasureCo
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
 
-    connect(FMode, &QComboBox::activated, this, &TMeasureConfigFrameKx700::MeasurementMode_ComboBoxChange);
-    connect(FUnit, &QComboBox::activated, this, &TMeasureConfigFrameKx700::MeasurementUnit_ComboboxChange);
-    connect(FTemperature, &QComboBox::activated, this,
-            [this] { DoChange(2, 1, float(FTemperature->currentIndex())); });
-    connect(FTime, &QComboBox::activated, this, [this] { DoChange(2, 3, float(FTime->currentIndex())); });
+    ConnectEchoEdits();
     connect(FTotUnits, &QComboBox::activated, this,
             [this] { DoChange(2, 4, float(FTotUnits->GetCaptionValueInInteger())); });
-    FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
-    FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
-    FP6->SetOnChange([this](QObject *) { DoChange(6, 0, float(FP6->Value())); });
 }
-
-void TMeasureConfigFrameKx700::FillPair(int32_t aMode)
-{
-    const int32_t system = MertekEgysegRendszerType();
-    if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
-        return;
-    FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
-                          GetMeresModNum(), -1);
-}
-
-void TMeasureConfigFrameKx700::FillMeasureModeAndUnitLists()
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    if (!MeresiModAndMeasureUnitItemsTable()) {
-        for (TMyBaseComboBox *combo : {FMode, FUnit}) {
-            combo->clear();
-            combo->setCurrentIndex(-1);
-            combo->setEnabled(false);
-        }
-        return;
-    }
-    if (MertekEgysegRendszerType() == -1) {
-        FTableApplying = true;
-        SetMertekEgysegRendszerType(0);
-        FTableApplying = false;
-    }
-    FillPair(0);
-    SetMeasureModeIndex(FMode->currentIndex());
-}
-
-void TMeasureConfigFrameKx700::ApplyMertekEgysegRendszerType()
-{
-    if (FTableApplying)
-        return;
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillPair(FMode->currentIndex());
-}
-
-void TMeasureConfigFrameKx700::ApplyMertekegyseg(const QString &)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillPair(FMode->currentIndex());
-}
-
-void TMeasureConfigFrameKx700::ApplySpecificGravity(float) { MeasurementUnit_ComboboxChange(); }
 
 QString TMeasureConfigFrameKx700::GetVolumeMassMertekegyseg() const
 {
-    return Kx700VolumeMassUnit(FUnit->currentText(), GetMeasureModeIndex(), FTime->currentText(), SpecificGravity());
-}
-
-void TMeasureConfigFrameKx700::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value);
-}
-
-void TMeasureConfigFrameKx700::SetSpin(TMySpinEdit *Spin, float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Spin->SetValue(Value);
+    return EchoVolumeMassUnit(FUnit->currentText(), GetMeasureModeIndex(), Kx700FlowMode, FTime->currentText(),
+                              SpecificGravity());
 }
 
 void TMeasureConfigFrameKx700::SetMeasurementModeIndex(int32_t Value)
@@ -918,21 +638,10 @@ void TMeasureConfigFrameKx700::SetMeasurementModeIndex(int32_t Value)
 void TMeasureConfigFrameKx700::SetMeasureUnitIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FillPair(FMode->currentIndex());
+    FillLists(FMode->currentIndex());
     FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
     SetMertekEgysegUnitIndex(FUnit->currentIndex());
 }
-
-int32_t TMeasureConfigFrameKx700::TimeMode_ItemIndex() const { return FTime->currentIndex(); }
-void TMeasureConfigFrameKx700::SetTimeMode_ItemIndex(int32_t Value) { SetCombo(FTime, Value); }
-int32_t TMeasureConfigFrameKx700::TemperatureMode_ItemIndex() const { return FTemperature->currentIndex(); }
-void TMeasureConfigFrameKx700::SetTemperatureMode_ItemIndex(int32_t Value) { SetCombo(FTemperature, Value); }
-float TMeasureConfigFrameKx700::P4_Value() const { return float(FP4->Value()); }
-void TMeasureConfigFrameKx700::SetP4_Value(float Value) { SetSpin(FP4, Value); }
-float TMeasureConfigFrameKx700::P5_Value() const { return float(FP5->Value()); }
-void TMeasureConfigFrameKx700::SetP5_Value(float Value) { SetSpin(FP5, Value); }
-float TMeasureConfigFrameKx700::P6_Value() const { return float(FP6->Value()); }
-void TMeasureConfigFrameKx700::SetP6_Value(float Value) { SetSpin(FP6, Value); }
 
 int32_t TMeasureConfigFrameKx700::TOTUnit() const
 {
@@ -943,30 +652,6 @@ void TMeasureConfigFrameKx700::SetTOTUnit(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
     FTotUnits->SetCaptionValueInInteger(Value);
-}
-
-void TMeasureConfigFrameKx700::MeasurementMode_ComboBoxChange()
-{
-    const int32_t mode = FMode->currentIndex();
-    SetMeasureModeIndex(mode);
-    if (mode < 0)
-        return;
-    {
-        TEventChangeGuard guard(FEventChangeDisabled);
-        FillPair(mode);
-    }
-    if (FUnit->currentIndex() >= 0) {
-        TEventChangeEnabler enabled(FEventChangeDisabled);
-        MeasurementUnit_ComboboxChange();
-    }
-    DoChange(1, 1, float(mode));
-}
-
-void TMeasureConfigFrameKx700::MeasurementUnit_ComboboxChange()
-{
-    const int32_t index = FUnit->currentIndex();
-    SetMertekEgysegUnitIndex(index);
-    DoChange(2, 2, float(index));
 }
 
 // ================================================================ flow

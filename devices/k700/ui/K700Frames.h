@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseFrames.h"
+#include "EchoFrames.h"
 
 #include <QLabel>
 #include <QString>
@@ -19,16 +19,6 @@ class TMySpinEdit;
 // raises (parameter, digit code, value). The enable rules run on both paths.
 
 // ---- the pages' rules, as plain functions
-
-// "Automatic" (0) enables the 4 mA and 20 mA edits, "Manual" (1) the fixed current;
-// any other index changes nothing.
-struct TKx700CurrentGeneratorState
-{
-    bool Changes = false;
-    bool FixCurrentEnabled = false;
-    bool OutputEditsEnabled = false;
-};
-TKx700CurrentGeneratorState Kx700CurrentGeneratorRule(int32_t aIndex);
 
 // What a relay mode enables, and the function code it passes to the function rule
 // (mode 1 passes the function selection).
@@ -76,9 +66,8 @@ struct TKx700FirmwareSwitch
 };
 TKx700FirmwareSwitch Kx700FirmwareSwitchRule(float aNew, float aStored);
 
-// The unit text of a volume (mode 4: "x/time" takes the time unit) or mass (mode 3:
-// "A\B", B with a specific gravity, A without) measurement; otherwise the unit itself.
-QString Kx700VolumeMassUnit(const QString &aUnit, int32_t aMode, const QString &aTimeText, float aSpecificGravity);
+// Flow is the fifth measurement mode of the 700-series.
+inline constexpr int32_t Kx700FlowMode = 4;
 
 // The relay diagrams are the shared frames pictures; the range diagram is this
 // family's own. A name that does not load clears the picture.
@@ -98,17 +87,17 @@ protected:
 // ---- the pages
 
 // The outputs page: current output (P08, P10-P12) and relay output (P13-P17).
-class TOutputsFrameKx700 : public TOutputsFrame
+class TOutputsFrameKx700 : public TEchoOutputsFrame
 {
     Q_OBJECT
 public:
     explicit TOutputsFrameKx700(QWidget *parent = nullptr);
     void Init() {}
 
-    int32_t CurrentGeneratorMode_ItemIndex() const;
-    void SetCurrentGeneratorMode_ItemIndex(int32_t Value);
-    float FixOutputCurrent() const;
-    void SetFixOutputCurrent(float Value);
+    using TEchoOutputsFrame::CurrentGeneratorMode_ItemIndex;
+    using TEchoOutputsFrame::SetCurrentGeneratorMode_ItemIndex;
+    using TEchoOutputsFrame::FixOutputCurrent;
+    using TEchoOutputsFrame::SetFixOutputCurrent;
     bool RelayBoxVisible() const;
     void SetRelayBoxVisible(bool Value);
     int32_t RelayMukodesiMod_ItemIndex() const;
@@ -129,20 +118,14 @@ public:
     QString RelayPictureName() const { return FRelayPicture; }
 
     // --- the user's choices and edits
-    void CurrenGeneratorMode_ComboBoxChange();
-    void ErrorIndication_ComboboxChange();
-    void OutputValueFor4mA_SpinEditChange();
-    void OutputValueFor20mA_SpinEditChange();
+    using TEchoOutputsFrame::CurrenGeneratorMode_ComboBoxChange;
     void RelayModeComboBoxChange();
     void RelayFunction_ComboboxChange();
     void ReleParameter_MeghuzasiErtek_SpinEditChange();
     void ReleParameter_ElengedesiErtek_SpinEditChange();
 
     TMyBaseComboBox *CurrenGeneratorMode_ComboBox() const { return FGenerator; }
-    TMyBaseComboBox *ErrorIndication_Combobox() const { return FErrorIndication; }
     TMySpinEdit *RogzitettKimenetiAram_SpinEdit() const { return FFixCurrent; }
-    TMySpinEdit *OutputValueFor4mA_SpinEdit() const { return F4mA; }
-    TMySpinEdit *OutputValueFor20mA_SpinEdit() const { return F20mA; }
     TMyBaseComboBox *RelayModeComboBox() const { return FRelayMode; }
     TMyBaseComboBox *RelayFunction_Combobox() const { return FRelayFunction; }
     TMyBaseComboBox *RelayInverted_ComboBox() const { return FRelayInverted; }
@@ -156,20 +139,11 @@ public:
 
 protected:
     void ApplyMertekegyseg(const QString &Value) override;
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
 
 private:
-    void ApplyCurrentGeneratorRule(int32_t aIndex);
     void ApplyRelayModeRule(int32_t aMode);
     void ApplyRelayFunctionRule(int32_t aCode);
 
-    TMyBaseComboBox *FGenerator;
-    TMyBaseComboBox *FErrorIndication;
-    TMySpinEdit *FFixCurrent;
-    TMySpinEdit *F4mA;
-    TMySpinEdit *F20mA;
     QLabel *FUnitLabels[4];
     QGroupBox *FRelayBox;
     TMyBaseComboBox *FRelayMode;
@@ -184,34 +158,12 @@ private:
 };
 
 // The measurement optimisation page (P03, P07, P20-P33).
-class TMeasureOptimalizeFrameKx700 : public TMeasureOptimalizeFrame
+class TMeasureOptimalizeFrameKx700 : public TEchoMeasureOptimalizeFrame
 {
     Q_OBJECT
 public:
     explicit TMeasureOptimalizeFrameKx700(QWidget *parent = nullptr);
 
-    int32_t DomeTopTankCompensation_ItemIndex() const;
-    void SetDomeTopTankCompensation_ItemIndex(int32_t Value);
-    int32_t RezsuSzog_ItemIndex() const;
-    void SetRezsuSzog_ItemIndex(int32_t Value);
-    int32_t TartgetTrackingSpeed_ItemIndex() const;
-    void SetTartgetTrackingSpeed_ItemIndex(int32_t Value);
-    int32_t EchoException_ItemIndex() const;
-    void SetEchoException_ItemIndex(int32_t Value);
-    int32_t EchoLossHandling_ItemIndex() const;
-    void SetEchoLossHandling_ItemIndex(int32_t Value);
-    float LevelElevationRate() const;
-    void SetLevelElevationRate(float Value);
-    float LevelDescentRate() const;
-    void SetLevelDescentRate(float Value);
-    float DistanceObject1() const;
-    void SetDistanceObject1(float Value);
-    float DistanceObject2() const;
-    void SetDistanceObject2(float Value);
-    float SoundVelocityAt20C() const;
-    void SetSoundVelocityAt20C(float Value);
-    float ManualEchoSelection() const;
-    void SetManualEchoSelection(float Value);
     float TempCompManualValue() const;
     void SetTempCompManualValue(float Value);
     // The selected caption value, -1 without a selection.
@@ -219,62 +171,23 @@ public:
     void SetTempCompMode(int32_t Value);
 
     // --- the user's choices and edits
-    void SpecificGravity_SpinEditChange();
     void TempCompModeComboBoxChange();
-    // The sound velocity table; OK puts the velocity into the edit, which raises P31.
-    void HangTerjedesSpeedGombClick();
 
     TMySpinEdit *Damping_SpinEdit() const { return FDamping; }
-    TMyBaseComboBox *DomeTopTankCompensation_Combobox() const { return FDomeTop; }
-    TMyBaseComboBox *RezsuSzog_Combobox() const { return FRezsu; }
-    TMyBaseComboBox *TargetTrackingSpeed_Combobox() const { return FTracking; }
-    TMyBaseComboBox *EchoException_Combobox() const { return FEchoException; }
-    TMyBaseComboBox *EchoLossHandling_Combobox() const { return FEchoLoss; }
-    TMySpinEdit *LevelElevationRate_SpinEdit() const { return FRise; }
-    TMySpinEdit *LevelDescentRate_SpinEdit() const { return FDescent; }
-    TMySpinEdit *DistanceObject1_SpinEdit() const { return FObject1; }
-    TMySpinEdit *DistanceObject2_SpinEdit() const { return FObject2; }
-    TMySpinEdit *SoundVelocityAt20C_SpinEdit() const { return FSoundVelocity; }
-    TMySpinEdit *ManualEechoSelection_SpinEdit() const { return FManualEcho; }
-    TMySpinEdit *SpecificGravity_SpinEdit() const { return FGravity; }
     TMyBaseComboBox *TempCompModeComboBox() const { return FTempMode; }
     TMySpinEdit *TempCompManualValueSpinEdit() const { return FTempValue; }
-    QLabel *HangTerjedesLabel() const { return FSoundUnit; }
-    QLabel *SpecificGravity_Label() const { return FGravityUnit; }
-    QPushButton *HangTerjedesSpeedGomb() const { return FSoundTable; }
 
 protected:
-    void ApplyCalcSystemType(int32_t Value) override;
-    void ApplySpecificGravity(float Value) override;
-    void ApplySpecificGravityUnit(const QString &Value) override;
     void ApplyDampingTime(int32_t Value) override;
 
 private:
-    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
-    void SetSpin(TMySpinEdit *Spin, float Value);
-
     TMySpinEdit *FDamping;
-    TMyBaseComboBox *FDomeTop;
-    TMyBaseComboBox *FRezsu;
-    TMyBaseComboBox *FTracking;
-    TMyBaseComboBox *FEchoException;
-    TMyBaseComboBox *FEchoLoss;
-    TMySpinEdit *FRise;
-    TMySpinEdit *FDescent;
-    TMySpinEdit *FObject1;
-    TMySpinEdit *FObject2;
-    TMySpinEdit *FSoundVelocity;
-    TMySpinEdit *FManualEcho;
-    TMySpinEdit *FGravity;
     TMyBaseComboBox *FTempMode;
     TMySpinEdit *FTempValue;
-    QLabel *FSoundUnit;
-    QLabel *FGravityUnit;
-    QPushButton *FSoundTable;
 };
 
 // The measurement configuration page (P01, P02, P04-P06).
-class TMeasureConfigFrameKx700 : public TMeasureConfigFrame
+class TMeasureConfigFrameKx700 : public TEchoMeasureConfigFrame
 {
     Q_OBJECT
 public:
@@ -286,57 +199,20 @@ public:
     int32_t MeasureUnitIndex() const { return GetMertekEgysegUnitIndex(); }
     // Refills the unit list for the current mode and selects the unit.
     void SetMeasureUnitIndex(int32_t Value);
-    int32_t TimeMode_ItemIndex() const;
-    void SetTimeMode_ItemIndex(int32_t Value);
-    int32_t TemperatureMode_ItemIndex() const;
-    void SetTemperatureMode_ItemIndex(int32_t Value);
-    float P4_Value() const;
-    void SetP4_Value(float Value);
-    float P5_Value() const;
-    void SetP5_Value(float Value);
-    float P6_Value() const;
-    void SetP6_Value(float Value);
     int32_t TOTUnit() const;
     void SetTOTUnit(int32_t Value);
 
-    // --- the user's choices and edits
-    void MeasurementMode_ComboBoxChange();
-    void MeasurementUnit_ComboboxChange();
-
-    TMyBaseComboBox *MeasurementMode_ComboBox() const { return FMode; }
-    TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
-    TMyBaseComboBox *TimeMode_Combobox() const { return FTime; }
-    TMyBaseComboBox *TemperatureMod_Combobox() const { return FTemperature; }
     TMyBaseComboBox *TOTUnitsComboBox() const { return FTotUnits; }
     QGroupBox *TOTUnitsGroup() const { return FTotGroup; }
-    TMySpinEdit *MaximalisMeresiTavolsagSpinEdit() const { return FP4; }
-    TMySpinEdit *MinimalisMeresiTavolsagSpinEdit() const { return FP5; }
-    TMySpinEdit *TavoliBlokkolasSpinEdit() const { return FP6; }
     QLabel *MeasureSettingsDiagramImage() const { return FImage; }
 
 protected:
-    void ApplySpecificGravity(float Value) override;
-    void FillMeasureModeAndUnitLists() override;
-    void ApplyMertekEgysegRendszerType() override;
-    void ApplyMertekegyseg(const QString &Value) override;
     QString GetVolumeMassMertekegyseg() const override;
 
 private:
-    void FillPair(int32_t aMode);
-    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
-    void SetSpin(TMySpinEdit *Spin, float Value);
-
-    TMyBaseComboBox *FMode;
-    TMyBaseComboBox *FUnit;
-    TMyBaseComboBox *FTime;
-    TMyBaseComboBox *FTemperature;
     TMyBaseComboBox *FTotUnits;
     QGroupBox *FTotGroup;
-    TMySpinEdit *FP4;
-    TMySpinEdit *FP5;
-    TMySpinEdit *FP6;
     QLabel *FImage;
-    bool FTableApplying = false;
 };
 
 // The KR700's open-channel flow page (P40-P42, P46), with the firmware switch to the

@@ -3,6 +3,7 @@
 #include "DevIdentFrames.h"
 #include "DialogService.h"
 #include "EchoMapFrame.h"
+#include "EchoSpecialPageGroups.h"
 #include "HARTNetwork.h"
 #include "HARTOstKx800.h"
 #include "Kx800Frames.h"
@@ -26,15 +27,6 @@
 
 namespace {
 
-QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
 
 } // namespace
@@ -43,7 +35,7 @@ double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
 
 THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
                                              const TKx800MemberDescription &aMember)
-    : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMember(aMember)
+    : THARTOstEchoMapPrgWForm(AOwner, aParameterHolder), FMember(aMember)
 {
     setObjectName(QStringLiteral("HARTOst%1PrgWForm").arg(aMember.Name));
     setWindowTitle(aMember.Caption);
@@ -54,8 +46,6 @@ THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHo
     BuildKx800Pages();
 }
 
-QString THARTOstKx800PrgWForm::ClearTOT1QuestionText() { return tr("Really delete the value TOT1?"); }
-
 void THARTOstKx800PrgWForm::BuildKx800Pages()
 {
     Page(pg_Device)->setWindowTitle(FMember.DeviceTabCaption());
@@ -65,52 +55,41 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
 
     // The special page: the totaliser group on top of the maker-generic groups.
     auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
-    auto *totalizer = new QGroupBox(tr("Totalizer"), SpecialPage());
-    FClearTOT1Gomb = new QPushButton(tr("Clear TOT1"), totalizer);
-    FClearTOT1Gomb->setObjectName(QStringLiteral("ClearTOT1Gomb"));
-    FClearTOT1Gomb->setToolTip(tr("Clear Totalizer TOT1"));
-    FClearTOT1Gomb->setAutoDefault(false);
-    FClearTOT1Gomb->setMinimumWidth(130);
-    auto *totalizerLayout = new QHBoxLayout(totalizer);
-    totalizerLayout->addWidget(FClearTOT1Gomb);
-    totalizerLayout->addStretch();
+    FTotalizerGroup = new TEchoTotalizerGroup(SpecialPage());
+    FTotalizerGroup->OnClearConfirmed = [this] { ClearTOT1Confirmed(); };
     if (specialLayout)
-        specialLayout->insertWidget(0, totalizer);
-    connect(FClearTOT1Gomb, &QPushButton::clicked, this, &THARTOstKx800PrgWForm::ClearTOT1GombClick);
-    FSpecialTopGroup = totalizer;
+        specialLayout->insertWidget(0, FTotalizerGroup);
+    FSpecialTopGroup = FTotalizerGroup;
 
-    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
-    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
-    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
-    FramePage(FEchoMapPage, FEchoMapFrm);
+    AddEchoMapPage();
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_Kx800>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
     FOutputsFrm = FMember.KMKROutputs ? new TOutputsFrame_KMKR : new TOutputsFrame_Kx800;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_Kx800>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FTankSiloPage = FramePage(AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FTankSiloPage = EchoFramePage(AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
     FBasicPages << FTankSiloPage;
     FAramlasMeresFrm = new TAramlasMeresFrame;
     FAramlasMeresFrm->setObjectName(QStringLiteral("AramlasMeresFrm"));
-    FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), FAramlasMeresFrm);
+    FFlowPage = EchoFramePage(AddBasicPage(tr("Flow measurement")), FAramlasMeresFrm);
     FBasicPages << FFlowPage;
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
     if (FMember.DataLogger) {
         FLoggerFrm = new TLoggerFrame;
         FLoggerFrm->setObjectName(QStringLiteral("LoggerFrm"));
-        FLoggerPage = FramePage(AddBasicPage(tr("Data logger")), FLoggerFrm);
+        FLoggerPage = EchoFramePage(AddBasicPage(tr("Data logger")), FLoggerFrm);
         FBasicPages << FLoggerPage;
     }
 
@@ -131,9 +110,11 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
 
 QList<QWidget *> THARTOstKx800PrgWForm::BasicPages() const { return FBasicPages; }
 
+QPushButton *THARTOstKx800PrgWForm::ClearTOT1Gomb() const { return FTotalizerGroup->ClearTOT1Gomb(); }
+
 void THARTOstKx800PrgWForm::Init()
 {
-    THARTOstGenericPrgWForm::Init();
+    THARTOstEchoMapPrgWForm::Init();
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
     SetRootElemTabSheetOn(true);
@@ -147,13 +128,8 @@ void THARTOstKx800PrgWForm::Init()
 
 void THARTOstKx800PrgWForm::BindFrames()
 {
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
-    if (echo) {
-        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
-        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
-    }
-    FEchoMapFrm->SetShowNoiseSeriesInDiagram(false);
+    BindEchoMapFrame();
+    EchoMapFrm()->SetShowNoiseSeriesInDiagram(false);
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { FrameParamChanged(p, d, v); };
     FApplicationFrm->SetOnChangeParamValue(change);
@@ -181,15 +157,7 @@ void THARTOstKx800PrgWForm::BindFrames()
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
     FAramlasMeresFrm->SetOnChangeParamValue(change);
 
-    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
-    if (THART_OstGeneric *ost = OstEngine()) {
-        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
-        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
-    }
-    FVMTOnOffFrm->OnChangeParamValue = change;
-    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    BindVMTFrame(FVMTOnOffFrm, change);
     if (FLoggerFrm)
         FLoggerFrm->SetOnChangeParamValue(change);
 }
@@ -438,51 +406,12 @@ void THARTOstKx800PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
     }
 }
 
-// ------------------------------------------------------------ echo map and TOT1
+// ------------------------------------------------------------ TOT1
 
-void THARTOstKx800PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
-{
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    TBaseHARTNetwork *net = Network();
-    if (!echo || !net)
-        return;
-    switch (aModeIndex) {
-    case TEchoMapFrame::lmStop:
-        net->StopAutoTimerRepeatMode();
-        break;
-    case TEchoMapFrame::lmReadOnce:
-        echo->PrepareEchomapReadBatch();
-        StartDeviceBatch(sys_stat_ReadingDeviceData);
-        break;
-    case TEchoMapFrame::lmStartAuto:
-        echo->PrepareEchomapReadBatch();
-        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
-            echo->ClearBatchList();
-            FEchoMapFrm->StopLekeres();
-            return;
-        }
-        FEchoMapReading = true;
-        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
-                                                           sys_stat_ReadingDeviceData);
-        break;
-    default: break;
-    }
-}
-
-void THARTOstKx800PrgWForm::AutoUpdateStopped()
-{
-    FEchoMapReading = false;
-    FEchoMapFrm->StopLekeres();
-}
-
-void THARTOstKx800PrgWForm::ClearTOT1GombClick()
+void THARTOstKx800PrgWForm::ClearTOT1Confirmed()
 {
     auto *kx = qobject_cast<THART_OstKx800 *>(Engine());
-    if (!kx)
-        return;
-    if (DialogService().MessageDlg(ClearTOT1QuestionText(), mtWarning, {mbYes, mbNo}) != mrYes)
-        return;
-    if (!AskDevicePasswordIfLocked())
+    if (!kx || !AskDevicePasswordIfLocked())
         return;
     kx->PrepareTOT1ClearBatch();
     // The first step's request goes now; the network walks the rest of the batch.
@@ -494,68 +423,34 @@ void THARTOstKx800PrgWForm::ClearTOT1GombClick()
 THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KV800")))
 {
-    auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
-    FSimGroup = new QGroupBox(tr("Simulation settings"), SpecialPage());
-    FSimGroup->setObjectName(QStringLiteral("SimulationSettingsGroup"));
-    auto *layout = new QVBoxLayout(FSimGroup);
-    auto *top = new QHBoxLayout;
-    FSimFrame = new TSzimulaciosSettingsFrame(FSimGroup);
-    FSimFrame->setObjectName(QStringLiteral("SzimulaciosFrm"));
-    FSimFrame->SetOverAllTimeEditVisible(false); // the KV800 has no overall time
-    FSimFrame->setMinimumHeight(FSimFrame->sizeHint().height());
-    top->addWidget(FSimFrame, 1);
-    auto *notice = new QLabel(SimulationNoticeText(), FSimGroup);
-    notice->setWordWrap(true);
-    notice->setObjectName(QStringLiteral("SimulationNoticeLabel"));
-    notice->setMinimumWidth(260);
-    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    top->addWidget(notice, 1);
-    layout->addLayout(top);
-    const auto button = [this](const QString &aCaption, const char *aName) {
-        auto *b = new QPushButton(aCaption, FSimGroup);
-        b->setObjectName(QString::fromLatin1(aName));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(130);
-        return b;
-    };
-    FSimOn = button(tr("Activate simulation"), "SimulationModeOnGomb");
-    FSimOff = button(tr("Disable simulation"), "SimulationModeOffGomb");
-    FSimRead = button(tr("Read parameters"), "SimModeRefreshParamValuesFromDevGomb");
-    FSimRead->setToolTip(SimulationReadHint());
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(FSimOn);
-    buttons->addWidget(FSimOff);
-    buttons->addWidget(FSimRead);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    if (specialLayout)
+    FSimGroup = new TEchoSimulationGroup(SpecialPage());
+    FSimGroup->Frame()->SetOverAllTimeEditVisible(false); // the KV800 has no overall time
+    if (auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout()))
         specialLayout->insertWidget(1, FSimGroup);
-    FSimGroup->setVisible(false);
-    // The device's modes, as caption=value items.
-    FSimFrame->SimulationModeComboBox()->SetItems(
-        {tr("Off") + QStringLiteral("=0"),
-         tr("Triangle wave - Simulation between parameter values P86, P87 with cycle time P85") + QStringLiteral("=1"),
-         tr("Fix value (P86)") + QStringLiteral("=2")});
-    FSimFrame->SimulationModeComboBox()->setCurrentIndex(-1);
-    connect(FSimOn, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimulationModeOnGombClick);
-    connect(FSimOff, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimulationModeOffGombClick);
-    connect(FSimRead, &QPushButton::clicked, this, &THARTOstKV800PrgWForm::SimModeRefreshParamValuesFromDevGombClick);
+    FSimGroup->SetActions({
+        [this](uint16_t aMode, uint16_t aCycleTime, float aLower, float aUpper) {
+            auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+            return kv && kv->PrepareEnterExitSimulationMode(aMode, aCycleTime, aLower, aUpper);
+        },
+        [this] {
+            auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+            return kv && kv->PrepareExitSimulationMode();
+        },
+        [this] {
+            auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
+            return kv && kv->PrepareReadSimulationParameters();
+        },
+        [this](TSystemStatus aState) { StartDeviceBatch(aState); },
+    });
 }
 
-QString THARTOstKV800PrgWForm::SimulationNoticeText()
+TSzimulaciosSettingsFrame *THARTOstKV800PrgWForm::SzimulaciosFrm() const { return FSimGroup->Frame(); }
+QPushButton *THARTOstKV800PrgWForm::SimulationModeOnGomb() const { return FSimGroup->SimulationModeOnGomb(); }
+QPushButton *THARTOstKV800PrgWForm::SimulationModeOffGomb() const { return FSimGroup->SimulationModeOffGomb(); }
+QPushButton *THARTOstKV800PrgWForm::SimModeRefreshParamValuesFromDevGomb() const
 {
-    return tr("Attention!\rWhen using simulation mode, your device is offline! Please use this test mode carefully! "
-              "Not giving the actual measured value at the output! The output value is determined by the parameter "
-              "values set in the simulation mode.")
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return FSimGroup->SimModeRefreshParamValuesFromDevGomb();
 }
-
-QString THARTOstKV800PrgWForm::SimulationReadHint()
-{
-    return tr("Update the simulation parameter values \u200B\u200Bfrom the device");
-}
-
-QString THARTOstKV800PrgWForm::SelectSimulationModeText() { return tr("Select the appropriate simulation mode!"); }
 
 void THARTOstKV800PrgWForm::Init()
 {
@@ -564,18 +459,7 @@ void THARTOstKV800PrgWForm::Init()
     ShowSimulationGroup(kv && kv->SimulationIsActive());
 }
 
-bool THARTOstKV800PrgWForm::SimulationGroupShown() const { return !FSimGroup->isHidden(); }
-
-void THARTOstKV800PrgWForm::RefreshSimulationFrameFromEngine()
-{
-    THART_OstGeneric *ost = OstEngine();
-    if (!ost)
-        return;
-    FSimFrame->SetSimMode(int32_t(std::trunc(ost->GetParam(THART_OstKV800::SimModeParam).Value)));
-    FSimFrame->SetSimCycleTime(int32_t(std::trunc(ost->GetParam(THART_OstKV800::SimCycleTimeParam).Value)));
-    FSimFrame->SetSimLowerValue(ost->GetParam(THART_OstKV800::SimLowerTripPointParam).Value);
-    FSimFrame->SetSimUpperValue(ost->GetParam(THART_OstKV800::SimUpperTripPointParam).Value);
-}
+bool THARTOstKV800PrgWForm::SimulationGroupShown() const { return FSimGroup->Shown(); }
 
 void THARTOstKV800PrgWForm::ShowSimulationGroup(bool aShow)
 {
@@ -592,27 +476,17 @@ void THARTOstKV800PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     ShowSimulationGroup(show);
     if (!show)
         return;
-    RefreshSimulationFrameFromEngine();
+    FSimGroup->ShowEngineValues(ost);
     if (FSimGroup->property("tag").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
         FSimGroup->setProperty("tag", 1);
-        FSimRead->click();
+        FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
     }
 }
 
 void THARTOstKV800PrgWForm::RefreshAllParameterItems()
 {
     THARTOstKx800PrgWForm::RefreshAllParameterItems();
-    if (TParameterHolder *holder = ParameterHolder()) {
-        TParameterItems *items = holder->Parameters();
-        const auto value = [items](uint16_t p) {
-            const TParameterItem *item = items->GetItemByPID(p);
-            return item ? double(item->Value()) : 0.0;
-        };
-        FSimFrame->SetSimMode(int32_t(std::trunc(value(THART_OstKV800::SimModeParam))));
-        FSimFrame->SetSimCycleTime(int32_t(std::trunc(value(THART_OstKV800::SimCycleTimeParam))));
-        FSimFrame->SetSimLowerValue(value(THART_OstKV800::SimLowerTripPointParam));
-        FSimFrame->SetSimUpperValue(value(THART_OstKV800::SimUpperTripPointParam));
-    }
+    FSimGroup->ShowHolderValues(ParameterHolder());
     THART_OstGeneric *ost = OstEngine();
     ShowSimulationGroup(UserSecurityLevel() > 17 || (ost && ost->SimulationIsActive()));
 }
@@ -635,36 +509,7 @@ void THARTOstKV800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstKx800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
     if (THART_OstGeneric *ost = OstEngine(); ost && ost->FCmdReceived == 180)
-        RefreshSimulationFrameFromEngine();
-}
-
-void THARTOstKV800PrgWForm::SimModeRefreshParamValuesFromDevGombClick()
-{
-    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
-    if (kv && kv->PrepareReadSimulationParameters())
-        StartDeviceBatch(sys_stat_ReadSettings);
-}
-
-void THARTOstKV800PrgWForm::SimulationModeOnGombClick()
-{
-    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
-    if (!kv)
-        return;
-    const int32_t mode = FSimFrame->SimMode();
-    if (mode <= 0) {
-        DialogService().MessageDlg(SelectSimulationModeText(), mtWarning, {mbOK});
-        return;
-    }
-    if (kv->PrepareEnterExitSimulationMode(uint16_t(mode), uint16_t(std::max(0, FSimFrame->SimCycleTime())),
-                                           float(FSimFrame->SimLowerValue()), float(FSimFrame->SimUpperValue())))
-        StartDeviceBatch(sys_stat_SendSettings);
-}
-
-void THARTOstKV800PrgWForm::SimulationModeOffGombClick()
-{
-    auto *kv = qobject_cast<THART_OstKV800 *>(Engine());
-    if (kv && kv->PrepareExitSimulationMode())
-        StartDeviceBatch(sys_stat_SendSettings);
+        FSimGroup->ShowEngineValues(ost);
 }
 
 QString THARTOstKV800PrgWForm::SoftwareVersionText(double aP97)
@@ -695,10 +540,9 @@ void THARTOstKV800PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_Os
     switch (aIndex) {
     case 97: DeviceInfoBox()->SetDeviceSW_Version(SoftwareVersionText(aRecord.Value)); break;
     case 98: DeviceInfoBox()->SetDeviceHW_Version(HardwareVersionText(aRecord.Value)); break;
-    case THART_OstKV800::SimModeParam: FSimFrame->SetSimMode(int32_t(std::trunc(aRecord.Value))); break;
-    case THART_OstKV800::SimCycleTimeParam: FSimFrame->SetSimCycleTime(int32_t(std::trunc(aRecord.Value))); break;
-    case THART_OstKV800::SimLowerTripPointParam: FSimFrame->SetSimLowerValue(aRecord.Value); break;
-    case THART_OstKV800::SimUpperTripPointParam: FSimFrame->SetSimUpperValue(aRecord.Value); break;
-    default: THARTOstKx800PrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
+    default:
+        if (!FSimGroup->ShowParameter(aIndex, aRecord.Value))
+            THARTOstKx800PrgWForm::UpdateFieldsFromParameter(aIndex, aRecord);
+        break;
     }
 }

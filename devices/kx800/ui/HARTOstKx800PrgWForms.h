@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HARTOstGenericPrgWForm.h"
+#include "EchoMapPrgWForm.h"
 #include "Kx800Members.h"
 #include "StringHolder.h"
 
@@ -10,7 +10,8 @@ class QPushButton;
 class QTimer;
 class TAramlasMeresFrame;
 class TApplication_Frame;
-class TEchoMapFrame;
+class TEchoSimulationGroup;
+class TEchoTotalizerGroup;
 class TLoggerFrame;
 class TMeasureConfigFrame_Kx800;
 class TMeasureOptimalizeFrame_Kx800;
@@ -24,7 +25,7 @@ class TVMTOnOffWithRightPanel;
 // "Echo map" page and, in profile mode, the family's pages filled from the parameter
 // container through the parameter-to-control map. Create it with
 // THARTGenericPrgWForm::Create<THARTOstKV800PrgWForm>(engine, parameters, index).
-class THARTOstKx800PrgWForm : public THARTOstGenericPrgWForm
+class THARTOstKx800PrgWForm : public THARTOstEchoMapPrgWForm
 {
     Q_OBJECT
 public:
@@ -43,8 +44,9 @@ public:
     void EnablePagesForMeasureMode(int32_t aMode);
 
     // --- user actions ---
-    void ClearTOT1GombClick();
-    void EchoMapFrmOnGetButton(int aModeIndex);
+    // After the user's Yes: the device password if the device is locked; then remote,
+    // clear, local.
+    void ClearTOT1Confirmed();
 
     // --- pages and frames ---
     TApplication_Frame *ApplicationFrm() const { return FApplicationFrm; }
@@ -55,16 +57,12 @@ public:
     TAramlasMeresFrame *AramlasMeresFrm() const { return FAramlasMeresFrm; }
     TVMTOnOffWithRightPanel *VMTOnOffFrm() const { return FVMTOnOffFrm; }
     TLoggerFrame *LoggerFrm() const { return FLoggerFrm; }
-    TEchoMapFrame *EchoMapFrm() const { return FEchoMapFrm; }
-    QWidget *EchoMapPage() const { return FEchoMapPage; }
     QWidget *TankSiloPage() const { return FTankSiloPage; }
     QWidget *FlowPage() const { return FFlowPage; }
     QWidget *LoggerPage() const { return FLoggerPage; }
-    QPushButton *ClearTOT1Gomb() const { return FClearTOT1Gomb; }
+    QPushButton *ClearTOT1Gomb() const;
     // The basic pages in their order, with their captions.
     QList<QWidget *> BasicPages() const;
-
-    static QString ClearTOT1QuestionText();
 
 protected:
     friend class THARTGenericPrgWForm; // Create runs the two construction phases
@@ -74,7 +72,6 @@ protected:
 
     void UpdateProfileFields() override;
     void HwCodeParameterChanged(TParameterItem *aItem) override;
-    void AutoUpdateStopped() override;
 
     // The control of a map row takes the value read from the container.
     void ApplyMapRow(const TKx800MapRow &aRow, double aValue);
@@ -100,14 +97,11 @@ private:
     TAramlasMeresFrame *FAramlasMeresFrm = nullptr;
     TVMTOnOffWithRightPanel *FVMTOnOffFrm = nullptr;
     TLoggerFrame *FLoggerFrm = nullptr;
-    TEchoMapFrame *FEchoMapFrm = nullptr;
-    QWidget *FEchoMapPage = nullptr;
     QWidget *FTankSiloPage = nullptr;
     QWidget *FFlowPage = nullptr;
     QWidget *FLoggerPage = nullptr;
     QList<QWidget *> FBasicPages;
-    QPushButton *FClearTOT1Gomb = nullptr;
-    bool FEchoMapReading = false;
+    TEchoTotalizerGroup *FTotalizerGroup = nullptr;
 
 protected:
     QGroupBox *FSpecialTopGroup = nullptr; // where the member's groups go on the special page
@@ -151,24 +145,17 @@ class THARTOstKV800PrgWForm : public THARTOstKx800PrgWForm
 {
     Q_OBJECT
 public:
-    TSzimulaciosSettingsFrame *SzimulaciosFrm() const { return FSimFrame; }
-    QGroupBox *SimulationGroup() const { return FSimGroup; }
+    TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
+    TSzimulaciosSettingsFrame *SzimulaciosFrm() const;
     bool SimulationGroupShown() const;
-    QPushButton *SimulationModeOnGomb() const { return FSimOn; }
-    QPushButton *SimulationModeOffGomb() const { return FSimOff; }
-    QPushButton *SimModeRefreshParamValuesFromDevGomb() const { return FSimRead; }
-
-    void SimulationModeOnGombClick();
-    void SimulationModeOffGombClick();
-    void SimModeRefreshParamValuesFromDevGombClick();
+    QPushButton *SimulationModeOnGomb() const;
+    QPushButton *SimulationModeOffGomb() const;
+    QPushButton *SimModeRefreshParamValuesFromDevGomb() const;
 
     // "3:1.56" for 3156.
     static QString SoftwareVersionText(double aP97);
     // Each part in hexadecimal, joined; "-" for a negative value.
     static QString HardwareVersionText(double aP98);
-    static QString SimulationNoticeText();
-    static QString SimulationReadHint();
-    static QString SelectSimulationModeText();
 
 protected:
     friend class THARTGenericPrgWForm;
@@ -184,11 +171,6 @@ protected:
 
 private:
     void ShowSimulationGroup(bool aShow);
-    void RefreshSimulationFrameFromEngine();
 
-    QGroupBox *FSimGroup = nullptr;
-    TSzimulaciosSettingsFrame *FSimFrame = nullptr;
-    QPushButton *FSimOn = nullptr;
-    QPushButton *FSimOff = nullptr;
-    QPushButton *FSimRead = nullptr;
+    TEchoSimulationGroup *FSimGroup = nullptr;
 };

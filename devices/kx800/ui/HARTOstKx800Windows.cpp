@@ -102,8 +102,6 @@ void THARTOstKV800MeasWForm::MarkPrimaryValue(bool aOn)
 
 // ================================================================ status windows
 
-namespace {
-
 QStringList Kx800CommonStatusBitNames()
 {
     return {QStringLiteral("Calc. Mode 0"),
@@ -119,6 +117,8 @@ QStringList Kx800CommonStatusBitNames()
             QStringLiteral("SAP detected"),
             QStringLiteral("-")};
 }
+
+namespace {
 
 // Bits 0-7 name the same errors on every member.
 QStringList Kx800CommonErrorBitNames()

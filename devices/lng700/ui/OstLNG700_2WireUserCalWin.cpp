@@ -2,7 +2,6 @@
 
 #include "BaseTableHolder.h"
 #include "CalTableListView.h"
-#include "ComEngine.h"
 #include "DateTimeUtils.h"
 #include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
@@ -12,11 +11,9 @@
 #include "HARTNetwork.h"
 #include "HARTOstLNG700_2Wire.h"
 #include "HARTValueConverter.h"
-#include "IniFile.h"
 #include "LNG700MeasBlock.h"
 #include "LNG700SensorCalItemEditForm.h"
 #include "LNG700SensorFrames.h"
-#include "ProgramSettingsFile.h"
 #include "SensorOffsetCalTable.h"
 
 #include <QButtonGroup>
@@ -123,15 +120,6 @@ TOstLNG700_2WireUserCalWin::~TOstLNG700_2WireUserCalWin()
 THART_OstLNG700_2Wire *TOstLNG700_2WireUserCalWin::Engine() const
 {
     return Device() ? qobject_cast<THART_OstLNG700_2Wire *>(Device()->DeviceHARTEngine()) : nullptr;
-}
-
-uint8_t TOstLNG700_2WireUserCalWin::DeviceIndex() const
-{
-    if (TBaseHARTNetwork *n = HARTNetwork())
-        for (int i = 0; i < n->GetDeviceCount(); ++i)
-            if (n->GetDevice_(uint8_t(i)) == Device())
-                return uint8_t(i);
-    return 0;
 }
 
 QWidget *TOstLNG700_2WireUserCalWin::Page() const
@@ -413,15 +401,8 @@ void TOstLNG700_2WireUserCalWin::BuildPages()
     l4->addWidget(SavedCalDataInfoMessageGroup);
     l4->addWidget(SavedCalDataInfoTSCloseExitGomb, 0, Qt::AlignLeft);
 
-    pages->tabBar()->hide();
-    connect(pages, &QTabWidget::currentChanged, this, [this, pages](int i) { PageShown(pages->widget(i)); });
-    disconnect(TWizardBaseCalWin::NextGomb(), nullptr, this, nullptr);
-    disconnect(TWizardBaseCalWin::BackGomb(), nullptr, this, nullptr);
-    disconnect(TWizardBaseCalWin::HelpGomb(), nullptr, this, nullptr);
-    connect(NextGomb(), &QPushButton::clicked, this, [this] { NextGombClick(); });
-    connect(BackGomb(), &QPushButton::clicked, this, [this] { BackGombClick(); });
-    connect(HelpGomb(), &QPushButton::clicked, this, [this] { BackGombClick(); });
-    connect(ApplyGomb(), &QPushButton::clicked, this, [this] { ApplyGombClick(); });
+    UseOwnPageFlow([this](QWidget *page) { PageShown(page); }, [this] { NextGombClick(); },
+                   [this] { BackGombClick(); }, [this] { ApplyGombClick(); });
     HelpGomb()->hide();
     resize(820, 660);
 }
@@ -461,19 +442,7 @@ void TOstLNG700_2WireUserCalWin::DoAfterDeviceChange()
 
 void TOstLNG700_2WireUserCalWin::DoAfterNetworkChange()
 {
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n)
-        return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine())) {
-        FComEngineOldCycleTime = com->WaitTimeout();
-        FComEngineOldCycleTimeSaved = true;
-    }
-    n->SetPollingNoWindowModeEnabled(true);
-    n->ClearAllItemFromPollingList();
-    if (Device()) {
-        n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
-        Device()->SetSelected(true);
-    }
+    EnterOwnDevicePolling();
 }
 
 void TOstLNG700_2WireUserCalWin::DoBeforeNetworkChange()
@@ -483,19 +452,9 @@ void TOstLNG700_2WireUserCalWin::DoBeforeNetworkChange()
 
 void TOstLNG700_2WireUserCalWin::UnbindNetwork()
 {
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n)
+    if (!HARTNetwork())
         return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine()); com && FComEngineOldCycleTimeSaved) {
-        com->SetWaitTimeout(FComEngineOldCycleTime);
-        FComEngineOldCycleTimeSaved = false;
-    }
-    if (n->GetPollingNoWindowModeEnabled()) {
-        n->DevicesPollingStopImmediately();
-        n->ClearAllItemFromPollingList();
-        n->SetDevicePollingUserMaxTimerMode(false, 0);
-    }
-    n->SetPollingNoWindowModeEnabled(false);
+    LeaveOwnDevicePolling();
     if (TCalTableItems_V3 *table = TempSensorSCTListView->CalTable())
         table->UnRegisterLink(FOffsetCalTableEventLinks);
     TempSensorSCTListView->SetCalTableHolder(nullptr);
@@ -516,25 +475,12 @@ void TOstLNG700_2WireUserCalWin::AutoStepNextOnCheckBoxClick()
 
 void TOstLNG700_2WireUserCalWin::LoadCalSettings()
 {
-    const QString file = SettingsFileNameWithPath();
-    if (file.isEmpty() || !QFile::exists(file))
-        return;
-    TIniFile ini(file);
-    const QString section = QLatin1String(SettingsSection);
-    if (!ini.SectionExists(section))
-        return;
-    FAutoStepNextOn = ini.ReadBool(section, QStringLiteral("AutoStepNextOn"), true);
-    AutoStepNextOnCheckBox->setChecked(FAutoStepNextOn);
+    ReadWizardSettings(QLatin1String(SettingsSection), FAutoStepNextOn, AutoStepNextOnCheckBox);
 }
 
 void TOstLNG700_2WireUserCalWin::SaveCalSettings()
 {
-    const QString file = SettingsFileNameWithPath();
-    if (file.isEmpty())
-        return;
-    TIniFile ini(file);
-    ini.WriteBool(QLatin1String(SettingsSection), QStringLiteral("AutoStepNextOn"), FAutoStepNextOn);
-    ini.UpdateFile();
+    WriteWizardSettings(QLatin1String(SettingsSection), FAutoStepNextOn);
 }
 
 // ===================================================================== backup file
@@ -618,21 +564,6 @@ void TOstLNG700_2WireUserCalWin::SetPollingStatusLED(int32_t aPollingState)
     const QColor fill = FLedColour.isValid() ? FLedColour : palette().color(QPalette::Button);
     PolligStatus_LED->setStyleSheet(
         QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 7px;").arg(fill.name()));
-}
-
-void TOstLNG700_2WireUserCalWin::ShowPageCaption(QWidget *Page)
-{
-    const int index = Page ? CalibrationPageControl()->indexOf(Page) : -1;
-    if (index >= 0)
-        TopPanelPageControlCaptionGHP()->setText(
-            CalibrationPageControl()->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")));
-}
-
-void TOstLNG700_2WireUserCalWin::Buttons(bool Next, bool Back, bool Apply)
-{
-    NextGomb()->setEnabled(Next);
-    BackGomb()->setEnabled(Back);
-    ApplyGomb()->setEnabled(Apply);
 }
 
 bool TOstLNG700_2WireUserCalWin::AllTableItemsDownloaded() const
@@ -728,24 +659,24 @@ void TOstLNG700_2WireUserCalWin::PageShown(QWidget *Page)
 {
     ShowPageCaption(Page);
     if (Page == CalibrationDataTabSheet) {
-        Buttons(true, false, false);
+        SetWizardButtons(true, false, false);
     } else if (Page == DeviceCalibrationAttentionTabSheet) {
         if (FCalUzemMod == 1) {
-            Buttons(true, true, false);
+            SetWizardButtons(true, true, false);
         } else {
-            Buttons(false, true, false);
+            SetWizardButtons(false, true, false);
             NoGomb->setChecked(true);
         }
     } else if (Page == CalStep1TabSheet) {
         const bool downloaded = AllTableItemsDownloaded();
-        Buttons(FDeviceCalIsSuccessFul || downloaded, false, !FDeviceCalIsSuccessFul && downloaded && FCalUzemMod == 1);
+        SetWizardButtons(FDeviceCalIsSuccessFul || downloaded, false, !FDeviceCalIsSuccessFul && downloaded && FCalUzemMod == 1);
         if (THART_OstLNG700_2Wire *e = Engine())
             e->SetEnabledReCalcOffsetValueAtSensorValuesRead(true);
     } else if (Page == CalStep2TempSensorPollingTabSheet) {
-        Buttons(FCalProgressState == 3, true, FCalProgressState != 3 && FCalUzemMod == 1);
+        SetWizardButtons(FCalProgressState == 3, true, FCalProgressState != 3 && FCalUzemMod == 1);
         MeasuredTempSensorsFrm->ClearAllTempSensorValues();
     } else if (Page == SavedCalibrationDataTabSheet) {
-        Buttons(false, true, false);
+        SetWizardButtons(false, true, false);
         RefreshSavedOffsetValuesList();
         const bool message = FCalUzemMod == 1 || FCalProgressState == 3 || FCalProgressState == 4;
         SavedCalDataInfoMessageGroup->setVisible(message);
@@ -910,13 +841,10 @@ void TOstLNG700_2WireUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool Progres
             } else {
                 SetCalProgressState(4);
                 SetActivePage(CalibrationDataTabSheet);
-                QueueMessageDlg(this,
-                                tr("Verify Error!\r\nThe data read from the device do not match!\r\nThe device "
-                                   "calibration failed!\r\nThe device must be calibrated again!"),
-                                mtError, {mbOK});
+                QueueVerifyErrorMessage();
             }
         } else {
-            QueueMessageDlg(this, tr("Save the calibration data to the device failed!\r\nTry again!"), mtError, {mbOK});
+            QueueSaveFailedMessage();
         }
         break;
     default:
@@ -959,7 +887,7 @@ void TOstLNG700_2WireUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t C
         return;
     if (e->ErrStat().error != 0) {
         SetCalUzemMod(2);
-        Buttons(false, true, false);
+        SetWizardButtons(false, true, false);
         NoGomb->setChecked(true);
         RetryReSendMode = rt_errMode_End;
         QueueMessageDlg(this, tr("Entry is calibration mode of unsuccessful!\r\nCheck the device and try again!"),
@@ -969,7 +897,7 @@ void TOstLNG700_2WireUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t C
     SetCalUzemMod(1);
     if (IsSensorOffsetTablePresent())
         e->SetDeviceCalUzemMod(true);
-    Buttons(true, true, false);
+    SetWizardButtons(true, true, false);
     YesGomb->setChecked(true);
     if (!AutoOffsetTableDeletionCheckBox->isChecked())
         NextGombClick();
@@ -1267,10 +1195,7 @@ bool TOstLNG700_2WireUserCalWin::FormCloseQuery()
         DeleteRestoreBackupFile();
         return true;
     }
-    if (DialogService().MessageDlg(tr("Calibration of the device is in progress, but there are no data saved!\r\n"
-                                      "Are you sure you want to quit?\r\nThe calibration process is terminated and "
-                                      "the data is not saved!"),
-                                   mtConfirmation, {mbYes, mbCancel}) != mrYes)
+    if (!ConfirmQuitUnsavedCalibration())
         return false;
     if (e) {
         e->SetDeviceCalUzemMod(false);

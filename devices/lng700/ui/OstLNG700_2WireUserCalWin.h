@@ -141,8 +141,6 @@ public:
     void SaveCalSettings();
     void SaveRestoreBackupFile();
     void DeleteRestoreBackupFile();
-    // The header shows the page caption as the tab does: "&&" is one "&".
-    void ShowPageCaption(QWidget *Page) override;
     // The close query runs on every way out; a refused query keeps the window.
     void done(int r) override;
     bool FormCloseQuery();
@@ -166,12 +164,10 @@ protected:
 private:
     void BuildPages();
     void PageShown(QWidget *Page);
-    void Buttons(bool Next, bool Back, bool Apply);
     void StartBatch(TSystemStatus aStatus);
     void CloseWithCancel();
     void EditRow(TCalTableItem_V3 *Item, bool &ModifySuccess, uint8_t aMode);
     void UnbindNetwork();
-    uint8_t DeviceIndex() const;
     QWidget *Page() const;
 
     uint8_t FCalUzemMod = 0;
@@ -180,8 +176,6 @@ private:
     bool FExitOnNotSuccessFirstRead = true;
     bool FDeviceCalIsSuccessFul = false;
     uint8_t FCalProgressState = 0;
-    uint32_t FComEngineOldCycleTime = 0;
-    bool FComEngineOldCycleTimeSaved = false;
     TSensorOffsetCalTableHolder *FAllDataStorageForVerify = nullptr;  // child
     TSensorOffsetCalTableHolder *FAllDataStorageForRestore = nullptr; // child
     QString FRestoreCalDataBackupFileName;

@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "StringHolder.h"
 
 #include <QFormLayout>
@@ -14,98 +15,34 @@
 
 namespace {
 
-// The window's marked labels show the engineering unit (SetMarkedLabelsText).
-constexpr const char *MarkedLabelProperty = "tag";
-constexpr int MarkedLabelTag = 666;
-
-TMyBaseComboBox *NLCombo(QWidget *aParent, const char *aName, const QStringList &aItems)
-{
-    auto *combo = new TMyBaseComboBox(aParent);
-    combo->setObjectName(QString::fromLatin1(aName));
-    combo->addItems(aItems);
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
-TMySpinEdit *NLSpin(QWidget *aParent, const char *aName, bool aFloat)
-{
-    auto *spin = new TMySpinEdit(aParent);
-    spin->setObjectName(QString::fromLatin1(aName));
-    // Wide enough for a value like "-1234.567" beside a unit in a narrow column.
-    spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 36);
-    if (aFloat) {
-        spin->SetValueType(vtFloat);
-        spin->SetDecimal(3);
-        spin->SetIncrement(0.1);
-    } else {
-        spin->SetValueType(vtInteger);
-        spin->SetMinValue(0);
-        spin->SetMaxValue(65535);
-        spin->SetCheckMaxValue(true);
-    }
-    return spin;
-}
-
-QLabel *NLUnitLabel(QWidget *aParent, const char *aName, const QString &aText = QString())
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("mmmmmm")));
-    return label;
-}
-
-// A value with its unit beside it, as one form row.
-QWidget *NLWithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
-{
-    auto *row = new QWidget(aParent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(aValue, 1);
-    layout->addWidget(aUnit);
-    return row;
-}
+using namespace pagecontrols;
 
 float ComboValue(const QComboBox *aCombo) { return float(aCombo->currentIndex()); }
-
-// The specific-gravity group both optimisation pages share; its edit reports P32.
-QGroupBox *SpecificGravityGroup(TMeasureOptimalizeFrame *aFrame, TMySpinEdit *&aSpin, QLabel *&aUnit)
-{
-    auto *group = new QGroupBox(QObject::tr("Specific gravity"), aFrame);
-    auto *form = new QFormLayout(group);
-    aSpin = NLSpin(group, "SpecificGravity_SpinEdit", true);
-    aUnit = NLUnitLabel(group, "SpecificGravityUnitLabel", QStringLiteral("kg/dm3"));
-    form->addRow(QObject::tr("Specific gravity:"), NLWithUnit(group, aSpin, aUnit));
-    TMySpinEdit *spin = aSpin;
-    spin->SetOnChange([aFrame, spin](QObject *) { aFrame->DoChange(32, 0, float(spin->Value())); });
-    return group;
-}
 
 } // namespace
 
 // ================================================================ measurement configuration
 
-TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TMeasureConfigFrame(parent)
+TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TModeUnitConfigFrame(parent)
 {
     setObjectName(QStringLiteral("MeasureConfigFrm"));
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *modeGroup = new QGroupBox(tr("Measurement mode"), left);
-    FMode = NLCombo(modeGroup, "MeasurementMode_ComboBox", {});
     (new QVBoxLayout(modeGroup))->addWidget(FMode);
     leftLayout->addWidget(modeGroup);
     auto *unitGroup = new QGroupBox(tr("Engineering units"), left);
-    FUnit = NLCombo(unitGroup, "MeasurementUnit_Combobox", {});
     (new QVBoxLayout(unitGroup))->addWidget(FUnit);
     leftLayout->addWidget(unitGroup);
     auto *temperatureGroup = new QGroupBox(tr("Temperature unit"), left);
-    FTemperature = NLCombo(temperatureGroup, "TemperatureMod_Combobox", {tr("Celsius"), tr("Fahrenheit")});
+    FTemperature = Combo(temperatureGroup, "TemperatureMod_Combobox", {tr("Celsius"), tr("Fahrenheit")});
     (new QVBoxLayout(temperatureGroup))->addWidget(FTemperature);
     leftLayout->addWidget(temperatureGroup);
     auto *roundingGroup = new QGroupBox(tr("Rounding"), left);
-    FRounding = NLCombo(roundingGroup, "Rounding_Combobox",
-                        {tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
-                         QStringLiteral("20"), QStringLiteral("50")});
+    FRounding = Combo(roundingGroup, "Rounding_Combobox",
+                      {tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
+                       QStringLiteral("20"), QStringLiteral("50")});
     (new QVBoxLayout(roundingGroup))->addWidget(FRounding);
     leftLayout->addWidget(roundingGroup);
     leftLayout->addStretch();
@@ -114,11 +51,11 @@ TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TMeasure
     auto *form = new QFormLayout(offsets);
     auto offsetRow = [offsets, form](const QString &aCaption, const char *aName, const QString &aHint,
                                      TMySpinEdit *&aSpin) {
-        aSpin = NLSpin(offsets, aName, true);
+        aSpin = Spin(offsets, aName, true);
         aSpin->setToolTip(aHint);
-        auto *unit = NLUnitLabel(offsets, "", QStringLiteral("m"));
-        unit->setProperty(MarkedLabelProperty, MarkedLabelTag);
-        form->addRow(aCaption, NLWithUnit(offsets, aSpin, unit));
+        auto *unit = UnitLabel(offsets, "", QStringLiteral("m"));
+        MarkAsEngineeringUnit(unit);
+        form->addRow(aCaption, WithUnit(offsets, aSpin, unit));
     };
     offsetRow(tr("Level offset (P4)"), "P4_SpinEdit",
               tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"), FP4);
@@ -135,91 +72,10 @@ TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TMeasure
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
 
-    connect(FMode, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::MeasurementMode_ComboBoxChange);
-    connect(FUnit, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::MeasurementUnit_ComboboxChange);
     connect(FTemperature, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange);
     connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::Rounding_ComboboxChange);
     FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
     FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
-}
-
-void TMeasureConfigFrame_NLx00::FillLists(int32_t aMode)
-{
-    const int32_t system = MertekEgysegRendszerType();
-    if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
-        return;
-    FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
-                          GetMeresModNum(), -1);
-    if (FUnit->count() == 0)
-        FUnit->setCurrentIndex(-1);
-}
-
-void TMeasureConfigFrame_NLx00::FillMeasureModeAndUnitLists()
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    if (!MeresiModAndMeasureUnitItemsTable()) {
-        for (TMyBaseComboBox *combo : {FMode, FUnit}) {
-            combo->clear();
-            combo->setCurrentIndex(-1);
-            combo->setEnabled(false);
-        }
-        return;
-    }
-    if (MertekEgysegRendszerType() == -1) {
-        FTableApplying = true;
-        SetMertekEgysegRendszerType(0);
-        FTableApplying = false;
-    }
-    FillLists(0);
-    SetMeasureModeIndex(FMode->currentIndex());
-}
-
-void TMeasureConfigFrame_NLx00::ApplyMertekEgysegRendszerType()
-{
-    if (FTableApplying)
-        return;
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-}
-
-void TMeasureConfigFrame_NLx00::ApplyMertekegyseg(const QString &)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-}
-
-QString TMeasureConfigFrame_NLx00::GetVolumeMassMertekegyseg() const { return FUnit->currentText(); }
-
-void TMeasureConfigFrame_NLx00::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value < Combo->count() ? Value : -1);
-}
-
-void TMeasureConfigFrame_NLx00::SetSpin(TMySpinEdit *Spin, float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    Spin->SetValue(Value);
-}
-
-int32_t TMeasureConfigFrame_NLx00::MeasurementModeIndex() const { return FMode->currentIndex(); }
-
-void TMeasureConfigFrame_NLx00::SetMeasurementModeIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FMode->setCurrentIndex(Value < FMode->count() ? Value : -1);
-    FillLists(FMode->currentIndex());
-    SetMeasureModeIndex(FMode->currentIndex());
-}
-
-int32_t TMeasureConfigFrame_NLx00::MeasureUnitIndex() const { return FUnit->currentIndex(); }
-
-void TMeasureConfigFrame_NLx00::SetMeasureUnitIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
-    SetMertekEgysegUnitIndex(Value);
 }
 
 int32_t TMeasureConfigFrame_NLx00::TemperatureMode_ItemIndex() const { return FTemperature->currentIndex(); }
@@ -230,31 +86,6 @@ float TMeasureConfigFrame_NLx00::P4_Value() const { return float(FP4->Value()); 
 void TMeasureConfigFrame_NLx00::SetP4_Value(float Value) { SetSpin(FP4, Value); }
 float TMeasureConfigFrame_NLx00::P5_Value() const { return float(FP5->Value()); }
 void TMeasureConfigFrame_NLx00::SetP5_Value(float Value) { SetSpin(FP5, Value); }
-
-void TMeasureConfigFrame_NLx00::MeasurementMode_ComboBoxChange()
-{
-    const int32_t mode = FMode->currentIndex();
-    SetMeasureModeIndex(mode);
-    if (mode >= 0) {
-        {
-            TEventChangeGuard guard(FEventChangeDisabled);
-            FillLists(mode);
-        }
-        // The unit of the new mode is the device's unit too, even while the page is filled.
-        if (FUnit->currentIndex() >= 0) {
-            TEventChangeEnabler enabled(FEventChangeDisabled);
-            MeasurementUnit_ComboboxChange();
-        }
-    }
-    DoChange(1, 1, float(mode));
-}
-
-void TMeasureConfigFrame_NLx00::MeasurementUnit_ComboboxChange()
-{
-    const int32_t index = FUnit->currentIndex();
-    SetMertekEgysegUnitIndex(index);
-    DoChange(2, 2, float(index));
-}
 
 void TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange() { DoChange(2, 1, ComboValue(FTemperature)); }
 void TMeasureConfigFrame_NLx00::Rounding_ComboboxChange() { DoChange(3, 1, ComboValue(FRounding)); }
@@ -268,19 +99,19 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent
     FCurrentGroup = new QGroupBox(tr("Current output"), this);
     FCurrentGroup->setObjectName(QStringLiteral("CurrentOutputGroupBox"));
     auto *form = new QFormLayout(FCurrentGroup);
-    FixOutputCurrentValue_SpinEdit = NLSpin(FCurrentGroup, "FixOutputCurrentValue_SpinEdit", true);
-    OutputValueFor4mA_SpinEdit = NLSpin(FCurrentGroup, "OutputValueFor4mA_SpinEdit", true);
-    OutputValueFor20mA_SpinEdit = NLSpin(FCurrentGroup, "OutputValueFor20mA_SpinEdit", true);
-    ErrorIndication_Combobox = NLCombo(FCurrentGroup, "ErrorIndication_Combobox",
+    FixOutputCurrentValue_SpinEdit = Spin(FCurrentGroup, "FixOutputCurrentValue_SpinEdit", true);
+    OutputValueFor4mA_SpinEdit = Spin(FCurrentGroup, "OutputValueFor4mA_SpinEdit", true);
+    OutputValueFor20mA_SpinEdit = Spin(FCurrentGroup, "OutputValueFor20mA_SpinEdit", true);
+    ErrorIndication_Combobox = Combo(FCurrentGroup, "ErrorIndication_Combobox",
                                        {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
-    Unit4mALabel = NLUnitLabel(FCurrentGroup, "Unit4mALabel", GetMertekegyseg());
-    Unit20mALabel = NLUnitLabel(FCurrentGroup, "Unit20mALabel", GetMertekegyseg());
+    Unit4mALabel = UnitLabel(FCurrentGroup, "Unit4mALabel", GetMertekegyseg());
+    Unit20mALabel = UnitLabel(FCurrentGroup, "Unit20mALabel", GetMertekegyseg());
     form->addRow(tr("Fix output current (P8)"),
-                 NLWithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit,
-                            NLUnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"))));
-    form->addRow(tr("Assignment of 4 mA (P10)"), NLWithUnit(FCurrentGroup, OutputValueFor4mA_SpinEdit, Unit4mALabel));
+                 WithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit,
+                            UnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"))));
+    form->addRow(tr("Assignment of 4 mA (P10)"), WithUnit(FCurrentGroup, OutputValueFor4mA_SpinEdit, Unit4mALabel));
     form->addRow(tr("Assignment of 20 mA (P11)"),
-                 NLWithUnit(FCurrentGroup, OutputValueFor20mA_SpinEdit, Unit20mALabel));
+                 WithUnit(FCurrentGroup, OutputValueFor20mA_SpinEdit, Unit20mALabel));
     form->addRow(tr("Error indication by the current output:"), ErrorIndication_Combobox);
     layout->addWidget(FCurrentGroup);
     layout->addStretch(1);
@@ -299,7 +130,7 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent
     });
     connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
         if (Reporting())
-            DoChange(12, 1, ComboValue(ErrorIndication_Combobox));
+            DoChange(12, 1, float(ErrorIndicationDigit(ErrorIndication_Combobox->currentIndex())));
     });
 }
 
@@ -324,7 +155,8 @@ void TOutputsFrame_NLx00::ApplyOutputValueFor20mA(float Value)
 void TOutputsFrame_NLx00::ApplyErrorIndication_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    ErrorIndication_Combobox->setCurrentIndex(Value < ErrorIndication_Combobox->count() ? Value : -1);
+    const int32_t index = ErrorIndicationIndex(Value);
+    ErrorIndication_Combobox->setCurrentIndex(index >= 0 && index < ErrorIndication_Combobox->count() ? index : -1);
 }
 
 float TOutputsFrame_NLx00::FixOutputCurrent() const { return float(FixOutputCurrentValue_SpinEdit->Value()); }
@@ -341,30 +173,30 @@ TOutputsFrame_NL700::TOutputsFrame_NL700(QWidget *parent) : TOutputsFrame_NLx00(
 {
     auto *currentForm = static_cast<QFormLayout *>(CurrentGroup()->layout());
     CurrentGeneratorMode_ComboBox =
-        NLCombo(CurrentGroup(), "CurrentGeneratorMode_ComboBox", {tr("Automatic"), tr("Manual")});
+        Combo(CurrentGroup(), "CurrentGeneratorMode_ComboBox", {tr("Automatic"), tr("Manual")});
     currentForm->insertRow(0, tr("Current generator mode:"), CurrentGeneratorMode_ComboBox);
 
     RelayGroupBox = new QGroupBox(tr("Relay output"), this);
     RelayGroupBox->setObjectName(QStringLiteral("RelayGroupBox"));
     auto *relayForm = new QFormLayout(RelayGroupBox);
-    RelayMode_ComboBox = NLCombo(RelayGroupBox, "RelayMode_ComboBox", {tr("Off"), tr("Primary Value")});
+    RelayMode_ComboBox = Combo(RelayGroupBox, "RelayMode_ComboBox", {tr("Off"), tr("Primary Value")});
     RelayFunction_ComboBox =
-        NLCombo(RelayGroupBox, "RelayFunction_ComboBox", {tr("Hysteresis"), tr("Window comparator")});
+        Combo(RelayGroupBox, "RelayFunction_ComboBox", {tr("Hysteresis"), tr("Window comparator")});
     RelayInverted_ComboBox =
-        NLCombo(RelayGroupBox, "RelayInverted_ComboBox", {tr("Relay not inverted"), tr("Relay inverted")});
-    RelayEN_SpinEdit = NLSpin(RelayGroupBox, "RelayEN_SpinEdit", true);
-    RelayDEN_SpinEdit = NLSpin(RelayGroupBox, "RelayDEN_SpinEdit", true);
-    RelayDelay_SpinEdit = NLSpin(RelayGroupBox, "RelayDelay_SpinEdit", false);
-    RelayENUnitLabel = NLUnitLabel(RelayGroupBox, "RelayENUnitLabel", GetMertekegyseg());
-    RelayDENUnitLabel = NLUnitLabel(RelayGroupBox, "RelayDENUnitLabel", GetMertekegyseg());
+        Combo(RelayGroupBox, "RelayInverted_ComboBox", {tr("Relay not inverted"), tr("Relay inverted")});
+    RelayEN_SpinEdit = Spin(RelayGroupBox, "RelayEN_SpinEdit", true);
+    RelayDEN_SpinEdit = Spin(RelayGroupBox, "RelayDEN_SpinEdit", true);
+    RelayDelay_SpinEdit = Spin(RelayGroupBox, "RelayDelay_SpinEdit", false);
+    RelayENUnitLabel = UnitLabel(RelayGroupBox, "RelayENUnitLabel", GetMertekegyseg());
+    RelayDENUnitLabel = UnitLabel(RelayGroupBox, "RelayDENUnitLabel", GetMertekegyseg());
     relayForm->addRow(tr("Relay mode:"), RelayMode_ComboBox);
     relayForm->addRow(tr("Relay function:"), RelayFunction_ComboBox);
     relayForm->addRow(tr("Relay inverted:"), RelayInverted_ComboBox);
-    relayForm->addRow(tr("Energised value (EN):"), NLWithUnit(RelayGroupBox, RelayEN_SpinEdit, RelayENUnitLabel));
-    relayForm->addRow(tr("De-Energised value (DEN):"), NLWithUnit(RelayGroupBox, RelayDEN_SpinEdit, RelayDENUnitLabel));
+    relayForm->addRow(tr("Energised value (EN):"), WithUnit(RelayGroupBox, RelayEN_SpinEdit, RelayENUnitLabel));
+    relayForm->addRow(tr("De-Energised value (DEN):"), WithUnit(RelayGroupBox, RelayDEN_SpinEdit, RelayDENUnitLabel));
     relayForm->addRow(tr("Relay delay time:"),
-                      NLWithUnit(RelayGroupBox, RelayDelay_SpinEdit,
-                                 NLUnitLabel(RelayGroupBox, "UnitSecLabel", QStringLiteral("sec"))));
+                      WithUnit(RelayGroupBox, RelayDelay_SpinEdit,
+                                 UnitLabel(RelayGroupBox, "UnitSecLabel", QStringLiteral("sec"))));
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(layout->count() - 1, RelayGroupBox);
 
@@ -506,52 +338,54 @@ void TOutputsFrame_NL700::SetRelayKesleltetesiErtek(int32_t Value)
 
 // ================================================================ optimisation
 
-TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+TMeasureOptimalizeFrame_NLx00::TMeasureOptimalizeFrame_NLx00(QWidget *parent, const QString &aGravityCaption)
+    : TMeasureOptimalizeFrame(parent)
 {
     setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
     auto *layout = new QVBoxLayout(this);
     auto *damping = new QGroupBox(tr("Damping"), this);
-    auto *form = new QFormLayout(damping);
-    Damping_SpinEdit = NLSpin(damping, "Damping_SpinEdit", false);
-    form->addRow(tr("Damping time:"), NLWithUnit(damping, Damping_SpinEdit,
-                                                 NLUnitLabel(damping, "DampingUnitLabel", QStringLiteral("sec"))));
+    FDampingForm = new QFormLayout(damping);
     layout->addWidget(damping);
-    layout->addWidget(SpecificGravityGroup(this, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
+    auto *gravity = new QGroupBox(aGravityCaption.isEmpty() ? tr("Specific gravity") : aGravityCaption, this);
+    auto *form = new QFormLayout(gravity);
+    SpecificGravity_SpinEdit = Spin(gravity, "SpecificGravity_SpinEdit", true);
+    SpecificGravityUnitLabel = UnitLabel(gravity, "SpecificGravityUnitLabel", QStringLiteral("kg/dm3"));
+    form->addRow(tr("Specific gravity:"), WithUnit(gravity, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
+    layout->addWidget(gravity);
     layout->addStretch(1);
+    SpecificGravity_SpinEdit->SetOnChange(
+        [this](QObject *) { DoChange(32, 0, float(SpecificGravity_SpinEdit->Value())); });
+}
+
+void TMeasureOptimalizeFrame_NLx00::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
+
+void TMeasureOptimalizeFrame_NLx00::ApplySpecificGravityUnit(const QString &Value)
+{
+    SpecificGravityUnitLabel->setText(Value);
+}
+
+TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : TMeasureOptimalizeFrame_NLx00(parent)
+{
+    Damping_SpinEdit = Spin(this, "Damping_SpinEdit", false);
+    DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit,
+                                                        UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"))));
     Damping_SpinEdit->SetOnChange([this](QObject *) {
         if (!FEventChangeDisabled)
             DoChange(20, 0, float(Damping_SpinEdit->IntegerValue()));
     });
 }
 
-void TMeasureOptimalizeFrame_NL700::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
-void TMeasureOptimalizeFrame_NL700::ApplySpecificGravityUnit(const QString &Value)
-{
-    SpecificGravityUnitLabel->setText(Value);
-}
 void TMeasureOptimalizeFrame_NL700::ApplyDampingTime(int32_t Value) { Damping_SpinEdit->SetValue(Value); }
 
-TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent) : TMeasureOptimalizeFrame(parent)
+TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent) : TMeasureOptimalizeFrame_NLx00(parent)
 {
-    setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    auto *layout = new QVBoxLayout(this);
-    auto *damping = new QGroupBox(tr("Damping"), this);
-    auto *form = new QFormLayout(damping);
-    Damping_ComboBox = NLCombo(damping, "Damping_ComboBox",
-                               {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")});
-    form->addRow(tr("Damping time:"), Damping_ComboBox);
-    layout->addWidget(damping);
-    layout->addWidget(SpecificGravityGroup(this, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
-    layout->addStretch(1);
+    Damping_ComboBox = Combo(this, "Damping_ComboBox",
+                             {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")});
+    DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
     connect(Damping_ComboBox, &QComboBox::activated, this,
             [this] { DoChange(20, 0, ComboValue(Damping_ComboBox)); });
 }
 
-void TMeasureOptimalizeFrame_NL800::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
-void TMeasureOptimalizeFrame_NL800::ApplySpecificGravityUnit(const QString &Value)
-{
-    SpecificGravityUnitLabel->setText(Value);
-}
 void TMeasureOptimalizeFrame_NL800::ApplyDampingTime(int32_t Value)
 {
     Damping_ComboBox->setCurrentIndex(Value >= 0 && Value < Damping_ComboBox->count() ? Value : -1);

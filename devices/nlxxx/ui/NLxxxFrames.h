@@ -1,11 +1,12 @@
 #pragma once
 
-#include "BaseFrames.h"
+#include "ModeUnitConfigFrame.h"
 
 #include <QString>
 
 #include <optional>
 
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class TMyBaseComboBox;
@@ -15,19 +16,14 @@ class TMySpinEdit;
 // parameter digit through the frame's DoChange (parameter, digit selector, value);
 // the window fills the controls through the setters, which report nothing.
 
-// The "Measurement configuration" page of both members (P1-P5).
-class TMeasureConfigFrame_NLx00 : public TMeasureConfigFrame
+// The "Measurement configuration" page of both members: mode and unit (P1, P2), the
+// temperature unit, the rounding (P3) and the offsets P4 and P5.
+class TMeasureConfigFrame_NLx00 : public TModeUnitConfigFrame
 {
     Q_OBJECT
 public:
     explicit TMeasureConfigFrame_NLx00(QWidget *parent = nullptr);
 
-    int32_t MeasurementModeIndex() const;
-    // Selects the mode and raises the measure-mode event; reports nothing.
-    void SetMeasurementModeIndex(int32_t Value);
-    int32_t MeasureUnitIndex() const;
-    // Refills the unit list for the current mode, selects the unit and stores it.
-    void SetMeasureUnitIndex(int32_t Value);
     int32_t TemperatureMode_ItemIndex() const;
     void SetTemperatureMode_ItemIndex(int32_t Value);
     int32_t Rounding_ItemIndex() const;
@@ -38,36 +34,19 @@ public:
     void SetP5_Value(float Value);
 
     // --- the user's edits ---
-    void MeasurementMode_ComboBoxChange();
-    void MeasurementUnit_ComboboxChange();
     void TemperatureMod_ComboboxChange();
     void Rounding_ComboboxChange();
 
-    TMyBaseComboBox *MeasurementMode_ComboBox() const { return FMode; }
-    TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
     TMyBaseComboBox *TemperatureMod_Combobox() const { return FTemperature; }
     TMyBaseComboBox *Rounding_Combobox() const { return FRounding; }
     TMySpinEdit *P4_SpinEdit() const { return FP4; }
     TMySpinEdit *P5_SpinEdit() const { return FP5; }
 
-protected:
-    void FillMeasureModeAndUnitLists() override;
-    void ApplyMertekEgysegRendszerType() override;
-    void ApplyMertekegyseg(const QString &Value) override;
-    QString GetVolumeMassMertekegyseg() const override;
-
 private:
-    void FillLists(int32_t aMode);
-    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
-    void SetSpin(TMySpinEdit *Spin, float Value);
-
-    TMyBaseComboBox *FMode;
-    TMyBaseComboBox *FUnit;
     TMyBaseComboBox *FTemperature;
     TMyBaseComboBox *FRounding;
     TMySpinEdit *FP4;
     TMySpinEdit *FP5;
-    bool FTableApplying = false;
 };
 
 // The current output page of both members: 4 mA, 20 mA, fixed current and the error
@@ -95,6 +74,9 @@ protected:
     void ApplyErrorIndication_ItemIndex(int32_t Value) override;
     bool Reporting() const { return !EventChangeDisabled() && !FFilling; }
     QGroupBox *CurrentGroup() const { return FCurrentGroup; }
+    // The error indication's list index for the P12 digit, and the digit for an index.
+    virtual int32_t ErrorIndicationIndex(int32_t aDigit) const { return aDigit; }
+    virtual int32_t ErrorIndicationDigit(int32_t aIndex) const { return aIndex; }
 
     bool FFilling = false;
 
@@ -150,37 +132,51 @@ private:
     void ApplyRelayFunctionRule(int32_t aFunction);
 };
 
-// The NL700's optimisation page: damping in whole seconds and the specific gravity.
-class TMeasureOptimalizeFrame_NL700 : public TMeasureOptimalizeFrame
+// The optimisation page of both members: the specific gravity (P32) with its unit by
+// calculation system; the member adds its damping.
+class TMeasureOptimalizeFrame_NLx00 : public TMeasureOptimalizeFrame
+{
+    Q_OBJECT
+public:
+    // aGravityCaption: the caption of the specific gravity's group.
+    explicit TMeasureOptimalizeFrame_NLx00(QWidget *parent = nullptr, const QString &aGravityCaption = QString());
+
+    TMySpinEdit *SpecificGravity_SpinEdit = nullptr;
+    QLabel *SpecificGravityUnitLabel = nullptr;
+
+protected:
+    void ApplySpecificGravity(float Value) override;
+    void ApplySpecificGravityUnit(const QString &Value) override;
+    // The damping group above the specific gravity; its form takes the member's control.
+    QFormLayout *DampingForm() const { return FDampingForm; }
+
+private:
+    QFormLayout *FDampingForm = nullptr;
+};
+
+// The NL700's damping: whole seconds.
+class TMeasureOptimalizeFrame_NL700 : public TMeasureOptimalizeFrame_NLx00
 {
     Q_OBJECT
 public:
     explicit TMeasureOptimalizeFrame_NL700(QWidget *parent = nullptr);
 
     TMySpinEdit *Damping_SpinEdit = nullptr;
-    TMySpinEdit *SpecificGravity_SpinEdit = nullptr;
-    QLabel *SpecificGravityUnitLabel = nullptr;
 
 protected:
-    void ApplySpecificGravity(float Value) override;
-    void ApplySpecificGravityUnit(const QString &Value) override;
     void ApplyDampingTime(int32_t Value) override;
 };
 
-// The NL800's optimisation page: damping chosen from a list (its index is written).
-class TMeasureOptimalizeFrame_NL800 : public TMeasureOptimalizeFrame
+// The NL800's damping: chosen from a list (its index is written).
+class TMeasureOptimalizeFrame_NL800 : public TMeasureOptimalizeFrame_NLx00
 {
     Q_OBJECT
 public:
     explicit TMeasureOptimalizeFrame_NL800(QWidget *parent = nullptr);
 
     TMyBaseComboBox *Damping_ComboBox = nullptr;
-    TMySpinEdit *SpecificGravity_SpinEdit = nullptr;
-    QLabel *SpecificGravityUnitLabel = nullptr;
 
 protected:
-    void ApplySpecificGravity(float Value) override;
-    void ApplySpecificGravityUnit(const QString &Value) override;
     void ApplyDampingTime(int32_t Value) override;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the NL700 and NL800 measurement and status windows in the window factory
-// under the names their controllers ask for.
+// Registers the NL700 and NL800 programming, measurement and status windows in the
+// window factory under the names their controllers ask for.
 void RegisterNLxxxUiWindows();

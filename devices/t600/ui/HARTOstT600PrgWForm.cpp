@@ -17,15 +17,6 @@
 
 namespace {
 
-QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 // Reads the container as the parameter-to-control map does: a whole value, or one
 // decimal digit (1 units .. 4 thousands).
 struct TT600MapReader
@@ -57,7 +48,7 @@ struct TT600MapReader
 static void InitT600Pictures() { Q_INIT_RESOURCE(devices_t600_ui); }
 
 THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-    : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
+    : THARTOstEchoMapPrgWForm(AOwner, aParameterHolder)
 {
     setObjectName(QStringLiteral("HARTOstT600PrgWForm"));
     setWindowTitle(QStringLiteral("Ostrand T600 - BrambleVANE"));
@@ -94,10 +85,7 @@ void THARTOstT600PrgWForm::BuildT600Pages()
     static const bool pictures = (InitT600Pictures(), true); // a static library's resources
     Q_UNUSED(pictures);
 
-    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
-    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
-    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
-    FramePage(FEchoMapPage, FEchoMapFrm);
+    AddEchoMapPage();
 
     FApplicationFrm = new TApplication_Frame_T600;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
@@ -121,7 +109,7 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 
 void THARTOstT600PrgWForm::Init()
 {
-    THARTOstGenericPrgWForm::Init();
+    THARTOstEchoMapPrgWForm::Init();
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
     SetRootElemTabSheetOn(true);
@@ -140,12 +128,7 @@ void THARTOstT600PrgWForm::Init()
 
 void THARTOstT600PrgWForm::BindFrames()
 {
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
-    if (echo) {
-        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
-        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
-    }
+    BindEchoMapFrame();
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
     FApplicationFrm->SetOnChangeParamValue(change);
@@ -172,15 +155,7 @@ void THARTOstT600PrgWForm::BindFrames()
     FMeasureOptimalizeFrm->OnClearBackGroundEchoImg = [this] { MeasureOptimalizeFrm_ClearBkgGombEventHandler(); };
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
 
-    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
-    if (THART_OstGeneric *ost = OstEngine()) {
-        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
-        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
-    }
-    FVMTOnOffFrm->OnChangeParamValue = change;
-    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    BindVMTFrame(FVMTOnOffFrm, change);
 }
 
 // ------------------------------------------------------------ the map
@@ -269,7 +244,7 @@ void THARTOstT600PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_Ost
         ApplyFirmwareRules(aRecord.Value);
         break;
     case 98: DeviceInfoBox()->SetDeviceHW_Version(HardwareVersionText(aRecord.Value)); break;
-    default: THARTOstGenericPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
+    default: THARTOstEchoMapPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
     }
 }
 
@@ -323,36 +298,6 @@ void THARTOstT600PrgWForm::RefreshUnitChain()
     }
 }
 
-// ------------------------------------------------------------ echo map
-
-void THARTOstT600PrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
-{
-    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
-    TBaseHARTNetwork *net = Network();
-    if (!echo || !net)
-        return;
-    switch (aModeIndex) {
-    case TEchoMapFrame::lmStop: net->StopAutoTimerRepeatMode(); break;
-    case TEchoMapFrame::lmReadOnce:
-        echo->PrepareEchomapReadBatch();
-        StartDeviceBatch(sys_stat_ReadingDeviceData);
-        break;
-    case TEchoMapFrame::lmStartAuto:
-        echo->PrepareEchomapReadBatch();
-        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
-            echo->ClearBatchList();
-            FEchoMapFrm->StopLekeres();
-            return;
-        }
-        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
-                                                           sys_stat_ReadingDeviceData);
-        break;
-    default: break;
-    }
-}
-
-void THARTOstT600PrgWForm::AutoUpdateStopped() { FEchoMapFrm->StopLekeres(); }
-
 // ------------------------------------------------------------ background echo image
 
 void THARTOstT600PrgWForm::MeasureOptimalizeFrm_SaveBkgGombEventHandler() { StartBkgImageBatch(true); }
@@ -379,12 +324,12 @@ void THARTOstT600PrgWForm::RefreshBackgroundPresent()
 
 void THARTOstT600PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
 {
-    THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    THARTOstEchoMapPrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
     RefreshBackgroundPresent();
 }
 
 void THARTOstT600PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
 {
-    THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
+    THARTOstEchoMapPrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
     RefreshBackgroundPresent();
 }

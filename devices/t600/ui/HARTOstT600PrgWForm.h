@@ -1,10 +1,9 @@
 #pragma once
 
-#include "HARTOstGenericPrgWForm.h"
+#include "EchoMapPrgWForm.h"
 #include "StringHolder.h"
 
 class TApplication_Frame_T600;
-class TEchoMapFrame;
 class TMeasureConfigFrame_T600;
 class TMeasureOptimalizeFrame_T600;
 class TOutputsFrame_T600;
@@ -17,7 +16,7 @@ class TVMTOnOffWithRightPanel;
 // bit the device reports. P97 gives the software version, whether saving the image is
 // possible (from 119) and whether the echo-loss delay exists (from 125). Create it with
 // THARTGenericPrgWForm::Create<THARTOstT600PrgWForm>(engine, parameters, index).
-class THARTOstT600PrgWForm : public THARTOstGenericPrgWForm
+class THARTOstT600PrgWForm : public THARTOstEchoMapPrgWForm
 {
     Q_OBJECT
 public:
@@ -33,7 +32,6 @@ public:
     void RefreshUnitChain();
 
     // --- user actions ---
-    void EchoMapFrmOnGetButton(int aModeIndex);
     void MeasureOptimalizeFrm_SaveBkgGombEventHandler();
     void MeasureOptimalizeFrm_ClearBkgGombEventHandler();
 
@@ -43,8 +41,6 @@ public:
     TMeasureOptimalizeFrame_T600 *MeasureOptimalizeFrm() const { return FMeasureOptimalizeFrm; }
     TTankSiloAlakFrame *TankSiloAlakFrm() const { return FTankSiloAlakFrm; }
     TVMTOnOffWithRightPanel *VMTOnOffFrm() const { return FVMTOnOffFrm; }
-    TEchoMapFrame *EchoMapFrm() const { return FEchoMapFrm; }
-    QWidget *EchoMapPage() const { return FEchoMapPage; }
     QList<QWidget *> BasicPages() const { return FBasicPages; }
 
 protected:
@@ -56,7 +52,6 @@ protected:
     void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
     void UpdateProfileFields() override;
     void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord) override;
-    void AutoUpdateStopped() override;
 
 private:
     void BuildT600Pages();
@@ -76,7 +71,5 @@ private:
     TMeasureOptimalizeFrame_T600 *FMeasureOptimalizeFrm = nullptr;
     TTankSiloAlakFrame *FTankSiloAlakFrm = nullptr;
     TVMTOnOffWithRightPanel *FVMTOnOffFrm = nullptr;
-    TEchoMapFrame *FEchoMapFrm = nullptr;
-    QWidget *FEchoMapPage = nullptr;
     QList<QWidget *> FBasicPages;
 };

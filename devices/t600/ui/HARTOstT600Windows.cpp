@@ -6,6 +6,7 @@
 #include "DateTimeUtils.h"
 #include "Format.h"
 #include "HARTGenTrendWindow.h"
+#include "HARTOstKx800Windows.h"
 #include "HARTOstT600.h"
 #include "HARTOstT600MBlock.h"
 #include "PollingParameterHolder.h"
@@ -173,22 +174,10 @@ void THARTOstT600TrendWindow::LegendClicked()
 
 QStringList TOstT600DeviceStatusANDErrorForm::StatusBitNames()
 {
-    return {QStringLiteral("Calc. Mode 0"),
-            QStringLiteral("Calc. Mode 1"),
-            QStringLiteral("Calc. Mode 2"),
-            QStringLiteral("Manual Programming mode"),
-            QStringLiteral("Remote Programming mode"),
-            QStringLiteral("Simulation mode is active"),
-            QStringLiteral("User Secret Code is present"),
-            QStringLiteral("Relay state"),
-            QStringLiteral("Device is locked by USC"),
-            QStringLiteral("Factory Locked"),
-            QStringLiteral("SAP detected"),
-            QStringLiteral("-"),
-            QStringLiteral("Hold"),
-            QStringLiteral("Device is in Calibration mode"),
-            QStringLiteral("Measured value stable"),
-            QStringLiteral("BKG image present")};
+    return Kx800CommonStatusBitNames() + QStringList{QStringLiteral("Hold"),
+                                                    QStringLiteral("Device is in Calibration mode"),
+                                                    QStringLiteral("Measured value stable"),
+                                                    QStringLiteral("BKG image present")};
 }
 
 QStringList TOstT600DeviceStatusANDErrorForm::ErrorBitNames()

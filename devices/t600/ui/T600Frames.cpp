@@ -17,28 +17,9 @@
 
 namespace {
 
-TMyBaseComboBox *T600Combo(QWidget *parent, const QString &aName, const QStringList &aItems)
-{
-    auto *combo = new TMyBaseComboBox(parent);
-    combo->setObjectName(aName);
-    combo->addItems(aItems);
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
-// A spin edit with its unit label after it, as one form row.
-QWidget *SpinWithUnit(QWidget *parent, TMySpinEdit *aSpin, QLabel *aUnit)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    aSpin->setParent(row);
-    layout->addWidget(aSpin, 1);
-    aUnit->setParent(row);
-    aUnit->setMinimumWidth(40);
-    layout->addWidget(aUnit);
-    return row;
-}
+using echoframes::Combo;
+using echoframes::IntegerSpin;
+using echoframes::SpinWithUnit;
 
 QLabel *UnitLabel(QWidget *parent, const QString &aText, const char *aName = nullptr)
 {
@@ -46,19 +27,6 @@ QLabel *UnitLabel(QWidget *parent, const QString &aText, const char *aName = nul
     if (aName)
         label->setObjectName(QString::fromLatin1(aName));
     return label;
-}
-
-TMySpinEdit *IntegerSpinEdit(QWidget *parent, const QString &aName, int aMin, int aMax)
-{
-    auto *spin = new TMySpinEdit(parent);
-    spin->setObjectName(aName);
-    spin->SetValueType(vtInteger);
-    spin->SetMinValue(aMin);
-    spin->SetMaxValue(aMax);
-    spin->SetCheckMinValue(true);
-    spin->SetCheckMaxValue(true);
-    spin->setMinimumWidth(90);
-    return spin;
 }
 
 // Where the labelled row of a form shows its caption.
@@ -144,8 +112,9 @@ QString TMeasureConfigFrame_T600::GetVolumeMassMertekegyseg() const { return Mea
 
 // ---- TOutputsFrame_T600
 
-TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TOutputsFrame(parent)
+TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TEchoOutputsFrame(parent)
 {
+    FOutputEditsOnlyFromUser = true;
     auto *current = new QGroupBox(tr("Current output"), this);
     auto *form = new QFormLayout(current);
     F4mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor4mA_SpinEdit"));
@@ -154,15 +123,15 @@ TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TOutputsFrame(parent)
     F20mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor20mA_SpinEdit"));
     F20mA->setToolTip(tr("20mA-assigned value"));
     FUnit01 = UnitLabel(current, QStringLiteral("m"), "MertekegysegLabel01");
-    FErrorIndication = T600Combo(current, QStringLiteral("ErrorIndication_Combobox"),
-                                 {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
+    FErrorIndication = Combo(current, QStringLiteral("ErrorIndication_Combobox"),
+                             {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
     form->addRow(tr("Assignment of 4 mA (P10):"), SpinWithUnit(current, F4mA, FUnit00));
     form->addRow(tr("Assignment of 20 mA (P11):"), SpinWithUnit(current, F20mA, FUnit01));
     form->addRow(tr("Error indication:"), FErrorIndication);
 
     auto *generator = new QGroupBox(tr("Current generator"), this);
     auto *generatorForm = new QFormLayout(generator);
-    FGenerator = T600Combo(generator, QStringLiteral("CurrenGeneratorMode_ComboBox"), {tr("Automatic"), tr("Manual")});
+    FGenerator = Combo(generator, QStringLiteral("CurrenGeneratorMode_ComboBox"), {tr("Automatic"), tr("Manual")});
     FFixCurrent = NewDeviceFloatSpinEdit(generator, QStringLiteral("FixOutputCurrentValue_SpinEdit"));
     FFixCurrent->SetMaxValue(22.0);
     FFixCurrent->SetCheckMaxValue(true);
@@ -177,11 +146,7 @@ TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TOutputsFrame(parent)
     layout->addWidget(generator);
     layout->addStretch();
 
-    F4mA->SetOnChange([this](QObject *) { OutputValueFor4mA_SpinEditChange(); });
-    F20mA->SetOnChange([this](QObject *) { OutputValueFor20mA_SpinEditChange(); });
-    FFixCurrent->SetOnChange([this](QObject *) { FixOutputCurrentValue_SpinEditChange(); });
-    connect(FErrorIndication, &QComboBox::activated, this, &TOutputsFrame_T600::ErrorIndication_ComboboxChange);
-    connect(FGenerator, &QComboBox::activated, this, &TOutputsFrame_T600::CurrenGeneratorMode_ComboBoxChange);
+    ConnectCurrentOutput();
 }
 
 void TOutputsFrame_T600::ApplyMertekegyseg(const QString &Value)
@@ -189,69 +154,6 @@ void TOutputsFrame_T600::ApplyMertekegyseg(const QString &Value)
     FUnit00->setText(Value);
     FUnit01->setText(Value);
 }
-
-void TOutputsFrame_T600::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
-void TOutputsFrame_T600::ApplyOutputValueFor20mA(float Value) { F20mA->SetValue(Value); }
-void TOutputsFrame_T600::ApplyErrorIndication_ItemIndex(int32_t Value) { FErrorIndication->setCurrentIndex(Value); }
-
-float TOutputsFrame_T600::FixOutputCurrent() const { return float(FFixCurrent->Value()); }
-
-void TOutputsFrame_T600::SetFixOutputCurrent(float Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FFixCurrent->SetValue(Value);
-}
-
-int32_t TOutputsFrame_T600::CurrentGeneratorMode_ItemIndex() const { return FGenerator->currentIndex(); }
-
-void TOutputsFrame_T600::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FGenerator->setCurrentIndex(Value);
-    ApplyGeneratorRule(Value);
-}
-
-void TOutputsFrame_T600::ApplyGeneratorRule(int32_t aMode)
-{
-    if (aMode != 0 && aMode != 1)
-        return;
-    const bool manual = aMode == 1;
-    FFixCurrent->setEnabled(manual);
-    F4mA->setEnabled(!manual);
-    F20mA->setEnabled(!manual);
-}
-
-void TOutputsFrame_T600::OutputValueFor4mA_SpinEditChange()
-{
-    if (FEventChangeDisabled)
-        return;
-    SetOutputValueFor4mA(float(F4mA->Value()));
-    DoChange(10, 0, float(F4mA->Value()));
-}
-
-void TOutputsFrame_T600::OutputValueFor20mA_SpinEditChange()
-{
-    if (FEventChangeDisabled)
-        return;
-    SetOutputValueFor20mA(float(F20mA->Value()));
-    DoChange(11, 0, float(F20mA->Value()));
-}
-
-void TOutputsFrame_T600::ErrorIndication_ComboboxChange()
-{
-    const int32_t index = FErrorIndication->currentIndex();
-    SetErrorIndication_ItemIndex(index);
-    DoChange(12, 1, float(index));
-}
-
-void TOutputsFrame_T600::CurrenGeneratorMode_ComboBoxChange()
-{
-    const int32_t mode = FGenerator->currentIndex();
-    ApplyGeneratorRule(mode);
-    DoChange(12, 2, float(mode));
-}
-
-void TOutputsFrame_T600::FixOutputCurrentValue_SpinEditChange() { DoChange(8, 0, float(FFixCurrent->Value())); }
 
 // ---- TMeasureOptimalizeFrame_T600
 
@@ -263,10 +165,10 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
 
     auto *basics = new QGroupBox(tr("Measurement"), left);
     auto *form = new QFormLayout(basics);
-    FDamping = IntegerSpinEdit(basics, QStringLiteral("Damping_SpinEdit"), 0, 999);
+    FDamping = IntegerSpin(basics, QStringLiteral("Damping_SpinEdit"), 999, 0);
     form->addRow(tr("Damping time"), SpinWithUnit(basics, FDamping, UnitLabel(basics, tr("sec"))));
-    FEchoException = T600Combo(basics, QStringLiteral("EchoException_Combobox"),
-                               {tr("Auto"), tr("First"), tr("Highest Amplitude"), tr("Last")});
+    FEchoException = Combo(basics, QStringLiteral("EchoException_Combobox"),
+                           {tr("Auto"), tr("First"), tr("Highest Amplitude"), tr("Last")});
     form->addRow(tr("Echo selection:"), FEchoException);
     FThreshold = NewDeviceFloatSpinEdit(basics, QStringLiteral("ThresholdValue_SpinEdit"));
     FThreshold->SetDecimal(1);
@@ -326,7 +228,7 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
     FDelayOn->setObjectName(QStringLiteral("EchoLossDelayTimeOnOffCheckBox"));
     FDelayOn->setEnabled(false);
     delayForm->addRow(FDelayOn);
-    FDelay = IntegerSpinEdit(delay, QStringLiteral("EchoLossDelayTimeValueSP"), MinEchoLossDelay, 999);
+    FDelay = IntegerSpin(delay, QStringLiteral("EchoLossDelayTimeValueSP"), 999, MinEchoLossDelay);
     FDelay->SetValue(MinEchoLossDelay);
     FDelay->setEnabled(false);
     delayForm->addRow(tr("EchoLoss Delay time:"), SpinWithUnit(delay, FDelay, UnitLabel(delay, tr("sec"))));
@@ -379,32 +281,28 @@ int32_t TMeasureOptimalizeFrame_T600::EchoSelection() const { return FEchoExcept
 
 void TMeasureOptimalizeFrame_T600::SetEchoSelection(int32_t Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FEchoException->setCurrentIndex(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FEchoException, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::LevelElevationRate() const { return float(FRise->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetLevelElevationRate(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FRise->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FRise, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::LevelDescentRate() const { return float(FDescent->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetLevelDescentRate(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FDescent->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FDescent, Value);
 }
 
 float TMeasureOptimalizeFrame_T600::ThresholdValue() const { return float(FThreshold->Value()); }
 
 void TMeasureOptimalizeFrame_T600::SetThresholdValue(float Value)
 {
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FThreshold->SetValue(Value);
+    echoframes::SetQuietly(FEventChangeDisabled, FThreshold, Value);
 }
 
 bool TMeasureOptimalizeFrame_T600::BackGroundUsedOn() const { return FUseBkg->isChecked(); }

@@ -43,27 +43,19 @@ protected:
 // The "Outputs" page: the current output (P10, P11, error indication in P12's units
 // digit), the current generator mode (P12 tens digit) and the fixed current (P08).
 // "Automatic" enables the 4 mA and 20 mA values, "Manual" only the fixed current.
-class TOutputsFrame_T600 : public TOutputsFrame
+class TOutputsFrame_T600 : public TEchoOutputsFrame
 {
     Q_OBJECT
 public:
     explicit TOutputsFrame_T600(QWidget *parent = nullptr);
 
-    float FixOutputCurrent() const;
-    void SetFixOutputCurrent(float Value);
-    int32_t CurrentGeneratorMode_ItemIndex() const;
-    // Also applies the generator rule; sends nothing.
-    void SetCurrentGeneratorMode_ItemIndex(int32_t Value);
+    using TEchoOutputsFrame::FixOutputCurrent;
+    using TEchoOutputsFrame::SetFixOutputCurrent;
+    using TEchoOutputsFrame::CurrentGeneratorMode_ItemIndex;
+    using TEchoOutputsFrame::SetCurrentGeneratorMode_ItemIndex;
 
-    void OutputValueFor4mA_SpinEditChange();
-    void OutputValueFor20mA_SpinEditChange();
-    void ErrorIndication_ComboboxChange();
-    void CurrenGeneratorMode_ComboBoxChange();
-    void FixOutputCurrentValue_SpinEditChange();
+    using TEchoOutputsFrame::CurrenGeneratorMode_ComboBoxChange;
 
-    TMySpinEdit *OutputValueFor4mA_SpinEdit() const { return F4mA; }
-    TMySpinEdit *OutputValueFor20mA_SpinEdit() const { return F20mA; }
-    TMyBaseComboBox *ErrorIndication_Combobox() const { return FErrorIndication; }
     TMyBaseComboBox *CurrenGeneratorMode_ComboBox() const { return FGenerator; }
     TMySpinEdit *FixOutputCurrentValue_SpinEdit() const { return FFixCurrent; }
     QLabel *MertekegysegLabel00() const { return FUnit00; }
@@ -71,20 +63,10 @@ public:
 
 protected:
     void ApplyMertekegyseg(const QString &Value) override;
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
 
 private:
-    void ApplyGeneratorRule(int32_t aMode);
-
-    TMySpinEdit *F4mA;
-    TMySpinEdit *F20mA;
     QLabel *FUnit00;
     QLabel *FUnit01;
-    TMyBaseComboBox *FErrorIndication;
-    TMyBaseComboBox *FGenerator;
-    TMySpinEdit *FFixCurrent;
 };
 
 // The "Measurement Optimalization" page: damping (P20), echo selection (P25), threshold

@@ -15,7 +15,6 @@
 #include "MyTriangle.h"
 #include "OstWMZ4xxCalibration.h"
 #include "OstWMZ4xxSubCommandEngine.h"
-#include "ProgramSettingsFile.h"
 #include "StabilizingWaitForms.h"
 #include "StringHolder.h"
 #include "TimeOutMsgForms.h"
@@ -591,15 +590,6 @@ TOstWMZ4xxSubCommandEngineDataHoldersStorage *TOstWMZ4xxUserCalWin::Storage() co
     return e ? e->SubCommandDataStorage() : nullptr;
 }
 
-uint8_t TOstWMZ4xxUserCalWin::DeviceIndex() const
-{
-    if (TBaseHARTNetwork *n = HARTNetwork())
-        for (int i = 0; i < n->GetDeviceCount(); ++i)
-            if (n->GetDevice_(uint8_t(i)) == Device())
-                return uint8_t(i);
-    return 0;
-}
-
 void TOstWMZ4xxUserCalWin::BuildPages()
 {
     QTabWidget *pages = CalibrationPageControl();
@@ -752,31 +742,9 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     l7->addWidget(SavedCalDataFrame);
     l7->addStretch(1);
 
-    pages->tabBar()->hide();
-    connect(pages, &QTabWidget::currentChanged, this, [this, pages](int i) { PageShown(pages->widget(i)); });
-    disconnect(TWizardBaseCalWin::NextGomb(), nullptr, this, nullptr);
-    disconnect(TWizardBaseCalWin::BackGomb(), nullptr, this, nullptr);
-    disconnect(TWizardBaseCalWin::HelpGomb(), nullptr, this, nullptr);
-    connect(TWizardBaseCalWin::NextGomb(), &QPushButton::clicked, this, [this] { NextGombClick(); });
-    connect(TWizardBaseCalWin::BackGomb(), &QPushButton::clicked, this, [this] { BackGombClick(); });
-    connect(TWizardBaseCalWin::HelpGomb(), &QPushButton::clicked, this, [this] { BackGombClick(); });
-    connect(ApplyGomb(), &QPushButton::clicked, this, [this] { ApplyGombClick(); });
+    UseOwnPageFlow([this](QWidget *page) { PageShown(page); }, [this] { NextGombClick(); },
+                   [this] { BackGombClick(); }, [this] { ApplyGombClick(); });
     resize(620, 520);
-}
-
-void TOstWMZ4xxUserCalWin::ShowPageCaption(QWidget *Page)
-{
-    const int index = Page ? CalibrationPageControl()->indexOf(Page) : -1;
-    if (index >= 0)
-        TopPanelPageControlCaptionGHP()->setText(
-            CalibrationPageControl()->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")));
-}
-
-void TOstWMZ4xxUserCalWin::Buttons(bool Next, bool Back, bool Apply)
-{
-    NextGomb()->setEnabled(Next);
-    BackGomb()->setEnabled(Back);
-    ApplyGomb()->setEnabled(Apply);
 }
 
 void TOstWMZ4xxUserCalWin::SetCalUzemMod(uint8_t Value)
@@ -824,30 +792,19 @@ void TOstWMZ4xxUserCalWin::InitCalWindow()
 
 void TOstWMZ4xxUserCalWin::ReadSettings()
 {
-    const QString file = SettingsFileNameWithPath();
-    if (file.isEmpty() || !QFile::exists(file))
-        return;
-    TIniFile ini(file);
-    const QString section = QLatin1String(SettingsSection);
-    if (!ini.SectionExists(section))
-        return;
-    FAutoStepNextOn = ini.ReadBool(section, QStringLiteral("AutoStepNextOn"), true);
-    AutoStepNextOnCheckBox->setChecked(FAutoStepNextOn);
-    const bool autosave = ini.ReadBool(section, QStringLiteral("AutoSaveCalData"), true);
-    SaveCalDataAutomaticCheckBox->setChecked(autosave);
-    SaveCalDataAutomaticCheckBox2->setChecked(autosave);
+    ReadWizardSettings(QLatin1String(SettingsSection), FAutoStepNextOn, AutoStepNextOnCheckBox,
+                       [this](TIniFile &ini, const QString &section) {
+                           const bool autosave = ini.ReadBool(section, QStringLiteral("AutoSaveCalData"), true);
+                           SaveCalDataAutomaticCheckBox->setChecked(autosave);
+                           SaveCalDataAutomaticCheckBox2->setChecked(autosave);
+                       });
 }
 
 void TOstWMZ4xxUserCalWin::WriteSettings()
 {
-    const QString file = SettingsFileNameWithPath();
-    if (file.isEmpty())
-        return;
-    TIniFile ini(file);
-    const QString section = QLatin1String(SettingsSection);
-    ini.WriteBool(section, QStringLiteral("AutoStepNextOn"), FAutoStepNextOn);
-    ini.WriteBool(section, QStringLiteral("AutoSaveCalData"), SaveCalDataAutomaticCheckBox->isChecked());
-    ini.UpdateFile();
+    WriteWizardSettings(QLatin1String(SettingsSection), FAutoStepNextOn, [this](TIniFile &ini, const QString &section) {
+        ini.WriteBool(section, QStringLiteral("AutoSaveCalData"), SaveCalDataAutomaticCheckBox->isChecked());
+    });
 }
 
 void TOstWMZ4xxUserCalWin::DoAfterDeviceChange()
@@ -865,37 +822,17 @@ void TOstWMZ4xxUserCalWin::DoAfterNetworkChange()
     TBaseHARTNetwork *n = HARTNetwork();
     if (!n)
         return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine())) {
-        FSavedWaitTimeout = com->WaitTimeout();
-        FWaitTimeoutSaved = true;
-        com->SetWaitTimeout(1500);
-    }
     if (THART_OstWMZ4xx *e = Engine(); e && n->ComEngine())
         e->SubCommandEngine()->SetLogForm(n->ComEngine()->LogForm());
-    n->SetPollingNoWindowModeEnabled(true);
-    n->ClearAllItemFromPollingList();
     CalMeasFrame->SetDeviceHARTNetwork(n);
-    if (Device()) {
-        n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
-        Device()->SetSelected(true);
-    }
+    EnterOwnDevicePolling(1500);
 }
 
 void TOstWMZ4xxUserCalWin::DoBeforeNetworkChange()
 {
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n)
+    if (!HARTNetwork())
         return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine()); com && FWaitTimeoutSaved) {
-        com->SetWaitTimeout(FSavedWaitTimeout);
-        FWaitTimeoutSaved = false;
-    }
-    if (n->GetPollingNoWindowModeEnabled()) {
-        n->DevicesPollingStopImmediately();
-        n->ClearAllItemFromPollingList();
-        n->SetDevicePollingUserMaxTimerMode(false, 0);
-    }
-    n->SetPollingNoWindowModeEnabled(false);
+    LeaveOwnDevicePolling();
     CalMeasFrame->SetDeviceHARTNetwork(nullptr);
 }
 
@@ -968,7 +905,7 @@ void TOstWMZ4xxUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Changed
             break;
         if (error != 0) {
             SetCalUzemMod(2);
-            Buttons(false, true, false);
+            SetWizardButtons(false, true, false);
             NoGomb->setChecked(true);
             YesGomb->setChecked(false);
             RetryReSendMode = rt_errMode_End;
@@ -977,7 +914,7 @@ void TOstWMZ4xxUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Changed
         } else {
             SetCalUzemMod(1);
             sub->SetCalibrationModeOn(true);
-            Buttons(true, true, false);
+            SetWizardButtons(true, true, false);
             YesGomb->setChecked(true);
             NoGomb->setChecked(false);
             QMetaObject::invokeMethod(this, [this] { NextGombClick(); }, Qt::QueuedConnection);
@@ -1050,13 +987,10 @@ void TOstWMZ4xxUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_E
                     FVerifyForm->show();
                 SetActivePage(CalibrationDataTabSheet);
                 FCalProgressState = 8;
-                QueueMessageDlg(this,
-                                tr("Verify Error!\r\nThe data read from the device do not match!\r\nThe device "
-                                   "calibration failed!\r\nThe device must be calibrated again!"),
-                                mtError, {mbOK});
+                QueueVerifyErrorMessage();
             }
         } else {
-            QueueMessageDlg(this, tr("Save the calibration data to the device failed!\r\nTry again!"), mtError, {mbOK});
+            QueueSaveFailedMessage();
         }
         break;
     case sys_stat_SendSettings:
@@ -1121,31 +1055,31 @@ void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
 {
     ShowPageCaption(Page);
     if (Page == DeviceCalibrationAttentionTabSheet) {
-        Buttons(FCalUzemMod == 1, true, false);
+        SetWizardButtons(FCalUzemMod == 1, true, false);
         YesGomb->setChecked(FCalUzemMod == 1);
         NoGomb->setChecked(FCalUzemMod != 1);
     } else if (Page == CalStep1TabSheet) {
         if (FCalProgressState == 6)
             FCalProgressState = 0;
-        Buttons(CalStep1TargetVezetokepessegValueSP->Value() > 0, true, false);
+        SetWizardButtons(CalStep1TargetVezetokepessegValueSP->Value() > 0, true, false);
     } else if (Page == CalStep2TabSheet) {
-        Buttons(FCalProgressState == 6, true, false);
+        SetWizardButtons(FCalProgressState == 6, true, false);
         const double target = CalStep1TargetVezetokepessegValueSP->Value();
         const uint16_t code = Storage() ? Storage()->DeviceCalibrationData()->KCoefficient0() : 0;
         CalMeasFrame->SetTarget(target);
         CalMeasFrame->SetValueTargetMegengedettElterese(target / 100.0 * CalStep1ToleranceValueSP->Value());
         CalMeasFrame->SetTargetTartomany(Storage() ? wmz4xxcal::SettlingBandOfKCode(code) : 5.0);
     } else if (Page == CalStepEndSaveCalDataTabSheet) {
-        Buttons(false, true, true);
+        SetWizardButtons(false, true, true);
         SavingCalDataFrame->UpdateFieldsFromHolderStorage();
         if (!FDeviceCalIsSuccessFul && SaveCalDataAutomaticCheckBox->isChecked())
             QMetaObject::invokeMethod(this, [this] { ApplyGombClick(); }, Qt::QueuedConnection);
     } else if (Page == EndCalCompletedTabSheet) {
-        Buttons(true, false, false);
+        SetWizardButtons(true, false, false);
     } else if (Page == EndCalFailedTabSheet) {
-        Buttons(false, false, false);
+        SetWizardButtons(false, false, false);
     } else if (Page == SavedCalibrationDataTabSheet) {
-        Buttons(false, true, false);
+        SetWizardButtons(false, true, false);
         SavedCalDataFrame->UpdateFieldsFromHolderStorage();
     }
 }
@@ -1325,10 +1259,7 @@ bool TOstWMZ4xxUserCalWin::FormCloseQuery()
     const bool engineCal = e && e->SubCommandEngine()->IsCalibrationModeOn();
     if ((FCalUzemMod != 1 && !engineCal) || FReadFirst || FDeviceCalIsSuccessFul || FClosingAccepted)
         return true;
-    if (DialogService().MessageDlg(tr("Calibration of the device is in progress, but there are no data saved!\r\n"
-                                      "Are you sure you want to quit?\r\nThe calibration process is terminated and "
-                                      "the data is not saved!"),
-                                   mtConfirmation, {mbYes, mbCancel}) != mrYes)
+    if (!ConfirmQuitUnsavedCalibration())
         return false;
     if (e)
         e->SubCommandEngine()->SetCalibrationModeOn(false);

@@ -236,8 +236,6 @@ public:
     void ReadSettings();
     void WriteSettings();
     void PageShown(QWidget *Page);
-    // The header shows the page caption as the tab does: "&&" is one "&".
-    void ShowPageCaption(QWidget *Page) override;
 
 protected:
     void InitCalWindow() override;
@@ -268,8 +266,6 @@ private:
     void EvaluateMeasurement();
     void AskRetryAfterDeviation();
     void Step1Next();
-    void Buttons(bool Next, bool Back, bool Apply);
-    uint8_t DeviceIndex() const;
     bool FormCloseQuery();
     void FreeStabilizingForm();
     // Enter in a Step 1 spin edit: Next, or the focus on it.
@@ -296,8 +292,6 @@ private:
     bool FReTryCalAutoOn = true;
     bool FKorValueSendOk = false;
     int32_t FPollingNoAnswerErrorDbNum = 0;
-    uint32_t FSavedWaitTimeout = 0;
-    bool FWaitTimeoutSaved = false;
     bool FClosingAccepted = false;
     TSystemStatus FRunningBatch = sys_stat_IDLE;
 };

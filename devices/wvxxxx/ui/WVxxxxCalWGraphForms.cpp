@@ -102,6 +102,17 @@ QString TWVxxxxCalWGraphForm::DampingRestoredText(int32_t aSeconds)
     return tr("Damping time value is successfully restored (%1 sec)!").arg(aSeconds);
 }
 
+QString TWVxxxxCalWGraphForm::LineBusyText()
+{
+    return tr("The line is busy with another exchange, nothing was sent to the device!\r\nPlease try again.");
+}
+
+QString TWVxxxxCalWGraphForm::PollingRefusedText()
+{
+    return tr("The measurement could not start, nothing was sent to the device!\r\nThe network's log tells why; "
+              "please try again.");
+}
+
 QString TWVxxxxCalWGraphForm::NotStableText()
 {
     return tr("The measured value is not stabile!\r\nPlease check the sensor (clean if necessary) and try again!\r\nIf "
@@ -127,6 +138,9 @@ TWVxxxxCalWGraphForm::TWVxxxxCalWGraphForm(QObject *AOwner, TParameterHolder *aP
     FValueStatisztika = new TValueListStatisticClass(this);
     CalTableHolder()->SetExtraUnitStr(QStringLiteral("mV"));
     FPollingLinks = new THARTNetworkEventLinks(this);
+    // The sensor-info page opens first without a page change: Apply starts as it would
+    // show there, disabled.
+    SetApplyButtonToApply();
 }
 
 TWVxxxxCalWGraphForm::~TWVxxxxCalWGraphForm()
@@ -322,14 +336,32 @@ void TWVxxxxCalWGraphForm::UnbindPollingEvents()
     FPollingLinks->FOnNoMorePollingError = nullptr;
 }
 
-void TWVxxxxCalWGraphForm::RunBatch(TSystemStatus aState, const QString &aTitle)
+bool TWVxxxxCalWGraphForm::RunBatch(TSystemStatus aState, const QString &aTitle)
 {
     TBaseHARTNetwork *network = HARTNetwork();
     if (!network)
-        return;
+        return false;
     if (!aTitle.isEmpty())
         DeviceHozzaferesForm()->SetMessageTitle(aTitle);
-    network->StartSingleBatchCommandList(MyDeviceSAddress(), aState);
+    const bool busy = network->ExchangeInFlight() || network->OneDeviceCmdInProgress();
+    if (network->StartSingleBatchCommandList(MyDeviceSAddress(), aState))
+        return true;
+    // Refused (the network logs why): nothing was sent. The user is told and may try
+    // again; without a batch running the window is usable.
+    if (!network->OneDeviceCmdInProgress()) {
+        FFormFirstShow = false;
+        EndWait();
+    }
+    if (busy)
+        ShowStartRefused(false);
+    else
+        QueueMessageDlg(this, tr("The request could not start, nothing was sent to the device!"), mtWarning, {mbOK});
+    return false;
+}
+
+void TWVxxxxCalWGraphForm::ShowStartRefused(bool aPolling)
+{
+    QueueMessageDlg(this, aPolling ? PollingRefusedText() : LineBusyText(), mtWarning, {mbOK});
 }
 
 // ============================================================ reading
@@ -525,7 +557,8 @@ void TWVxxxxCalWGraphForm::AttentionYesClick()
         ost->SetPassword(dialog.Password());
     }
     const int32_t damping = HolderWholeValue(CalParDamping);
-    if (damping != 0 && damping != -1 && FOldDampingValue == -1) {
+    const bool forcesDamping = damping != 0 && damping != -1 && FOldDampingValue == -1;
+    if (forcesDamping) {
         FOldDampingValue = damping;
         DialogService().MessageDlg(DampingMigratedText(damping), mtWarning, {mbOK});
         ost->ClearParamTableChecked();
@@ -545,7 +578,13 @@ void TWVxxxxCalWGraphForm::AttentionYesClick()
     }
     if (ost->IsBatchListEmpty())
         return;
-    RunBatch(sys_stat_EnterAnyRemoteMode, tr("Entering the calibration mode of the device..."));
+    if (RunBatch(sys_stat_EnterAnyRemoteMode, tr("Entering the calibration mode of the device...")))
+        return;
+    // Nothing was written: the damping is the device's own again, and Yes asks anew.
+    if (forcesDamping)
+        FOldDampingValue = -1;
+    AttentionYesGomb->setChecked(false);
+    NextGomb()->setEnabled(ost->DeviceIsCalMode());
 }
 
 // ============================================================ measuring
@@ -564,8 +603,10 @@ void TWVxxxxCalWGraphForm::StartValueMeasurement(bool aDampingCheck)
         FOneCycleStoreModeAktiv = true;
         network->SetPollingNoWindowModeEnabled(true);
         network->AddItemToPollingList(MyDeviceSAddress());
-        if (!network->DevicePollingOn_ONECycle())
+        if (!network->DevicePollingOn_ONECycle()) {
             FOneCycleStoreModeAktiv = false;
+            ShowStartRefused(true);
+        }
         return;
     }
     if (polling) {
@@ -581,7 +622,11 @@ void TWVxxxxCalWGraphForm::StartValueMeasurement(bool aDampingCheck)
     network->SetPollingNoWindowModeEnabled(true);
     network->SetDevicePollingUserMaxTimerMode(true, uint32_t(std::max(FBeallasIdo, 1)));
     network->AddItemToPollingList(MyDeviceSAddress());
-    network->DevicePollingOn_ATNoWindowModeEnabled();
+    if (network->DevicePollingOn_ATNoWindowModeEnabled())
+        return;
+    FBeallasFigyelesAktiv = false;
+    network->SetDevicePollingUserMaxTimerMode(false, 0);
+    ShowStartRefused(true);
 }
 
 void TWVxxxxCalWGraphForm::DoPollingStart(QObject *)
@@ -803,7 +848,11 @@ bool TWVxxxxCalWGraphForm::StartExitBatch()
     if (ost->IsBatchListEmpty())
         return false;
     FExitBatchDone = true;
-    RunBatch(sys_stat_ExitAnyRemoteMode, tr("Exit the calibration mode of the device..."));
+    if (!RunBatch(sys_stat_ExitAnyRemoteMode, tr("Exit the calibration mode of the device..."))) {
+        // Refused: the device is still in the mode; the window stays for another close.
+        FExitBatchDone = false;
+        FCloseFormProgressing = false;
+    }
     return true;
 }
 

@@ -103,6 +103,8 @@ public:
     static QString DampingMigratedText(int32_t aSeconds);
     static QString DampingRestoredText(int32_t aSeconds);
     static QString NotStableText();
+    static QString LineBusyText();
+    static QString PollingRefusedText();
     static QString TargetDifferenceText(float aTolerance);
 
 protected:
@@ -139,8 +141,11 @@ protected:
     virtual void AttentionTabSheetShow();
     virtual void SensorCsereTabSheetShow();
     virtual void CalibrationTabSheetShow();
-    // Runs the engine's batch list under the state, the wait form titled.
-    void RunBatch(TSystemStatus aState, const QString &aTitle = QString());
+    // Runs the engine's batch list under the state, the wait form titled. False when the
+    // network refused it: nothing was sent and the user is told.
+    bool RunBatch(TSystemStatus aState, const QString &aTitle = QString());
+    // Tells the user, once the exchange has returned, that a start was refused.
+    void ShowStartRefused(bool aPolling);
     // The write of the point at FAktItemRDWRIndex (command 151) under sys_stat_SendCalData.
     void WriteActualItem(bool aLearnForm);
     // The page shown now.
@@ -172,7 +177,8 @@ private:
     void UnbindPollingEvents();
     void SensorCsereChoice(bool aYes);
     // What a close runs before the window goes: leaving the mode, restoring the
-    // damping. True when a batch was started and the window stays open.
+    // damping. True when the window stays open: the batch started (the window goes at
+    // its end), or it was refused (the user closes again).
     bool StartExitBatch();
 
     THARTNetworkEventLinks *FPollingLinks = nullptr; // child

@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "StringHolder.h"
 
 #include <QFormLayout>
@@ -12,9 +13,7 @@
 
 namespace {
 
-// The window's marked labels show the engineering unit (SetMarkedLabelsText).
-constexpr const char *MarkedLabelProperty = "tag";
-constexpr int MarkedLabelTag = 666;
+using namespace pagecontrols;
 
 TMyBaseComboBox *WvCombo(QWidget *aParent, const char *aName, const QStringList &aItems)
 {
@@ -22,42 +21,6 @@ TMyBaseComboBox *WvCombo(QWidget *aParent, const char *aName, const QStringList 
     combo->setObjectName(QString::fromLatin1(aName));
     combo->addItems(aItems);
     return combo;
-}
-
-TMySpinEdit *WvSpin(QWidget *aParent, const char *aName, bool aFloat)
-{
-    auto *spin = new TMySpinEdit(aParent);
-    spin->setObjectName(QString::fromLatin1(aName));
-    if (aFloat) {
-        spin->SetValueType(vtFloat);
-        spin->SetDecimal(3);
-        spin->SetIncrement(0.1);
-    } else {
-        spin->SetValueType(vtInteger);
-        spin->SetMinValue(0);
-        spin->SetMaxValue(65535);
-        spin->SetCheckMaxValue(true);
-    }
-    return spin;
-}
-
-QLabel *WvUnitLabel(QWidget *aParent, const char *aName, const QString &aText = QString())
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("mmmmm")));
-    return label;
-}
-
-// A value with its unit beside it, as one form row.
-QWidget *WvWithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
-{
-    auto *row = new QWidget(aParent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(aValue, 1);
-    layout->addWidget(aUnit);
-    return row;
 }
 
 float ComboValue(const QComboBox *aCombo) { return float(aCombo->currentIndex()); }
@@ -82,21 +45,21 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
     current->setObjectName(QStringLiteral("CurrentOutputGroupBox"));
     auto *currentForm = new QFormLayout(current);
     CurrenGeneratorMode_ComboBox = WvCombo(current, "CurrenGeneratorMode_ComboBox", {tr("Automatic"), tr("Manual")});
-    FixOutputCurrentValue_SpinEdit = WvSpin(current, "FixOutputCurrentValue_SpinEdit", true);
-    OutputValueFor4mA_SpinEdit = WvSpin(current, "OutputValueFor4mA_SpinEdit", true);
-    OutputValueFor20mA_SpinEdit = WvSpin(current, "OutputValueFor20mA_SpinEdit", true);
+    FixOutputCurrentValue_SpinEdit = Spin(current, "FixOutputCurrentValue_SpinEdit", true);
+    OutputValueFor4mA_SpinEdit = Spin(current, "OutputValueFor4mA_SpinEdit", true);
+    OutputValueFor20mA_SpinEdit = Spin(current, "OutputValueFor20mA_SpinEdit", true);
     ErrorIndication_Combobox =
         WvCombo(current, "ErrorIndication_Combobox", {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
-    Unit4mALabel = WvUnitLabel(current, "Unit4mALabel", GetMertekegyseg());
-    Unit20mALabel = WvUnitLabel(current, "Unit20mALabel", GetMertekegyseg());
+    Unit4mALabel = UnitLabel(current, "Unit4mALabel", GetMertekegyseg());
+    Unit20mALabel = UnitLabel(current, "Unit20mALabel", GetMertekegyseg());
     for (QLabel *marked : {Unit4mALabel, Unit20mALabel})
-        marked->setProperty(MarkedLabelProperty, MarkedLabelTag);
+        MarkAsEngineeringUnit(marked);
     currentForm->addRow(tr("Current generator mode:"), CurrenGeneratorMode_ComboBox);
     currentForm->addRow(tr("Fix output current (P8):"),
-                        WvWithUnit(current, FixOutputCurrentValue_SpinEdit, WvUnitLabel(current, "UnitmALabel", "mA")));
-    currentForm->addRow(tr("Assignment of 4 mA (P10):"), WvWithUnit(current, OutputValueFor4mA_SpinEdit, Unit4mALabel));
+                        WithUnit(current, FixOutputCurrentValue_SpinEdit, UnitLabel(current, "UnitmALabel", "mA")));
+    currentForm->addRow(tr("Assignment of 4 mA (P10):"), WithUnit(current, OutputValueFor4mA_SpinEdit, Unit4mALabel));
     currentForm->addRow(tr("Assignment of 20 mA (P11):"),
-                        WvWithUnit(current, OutputValueFor20mA_SpinEdit, Unit20mALabel));
+                        WithUnit(current, OutputValueFor20mA_SpinEdit, Unit20mALabel));
     currentForm->addRow(tr("Error indication:"), ErrorIndication_Combobox);
     layout->addWidget(current);
 
@@ -111,18 +74,18 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
     RelayFunction_Combobox = WvCombo(relayFields, "RelayFunction_Combobox", {tr("Hysteresis"), tr("Window comparator")});
     RelayInverted_ComboBox =
         WvCombo(relayFields, "RelayInverted_ComboBox", {tr("Relay not inverted"), tr("Relay inverted")});
-    RelayEN_SpinEdit = WvSpin(relayFields, "RelayEN_SpinEdit", true);
-    RelayDEN_SpinEdit = WvSpin(relayFields, "RelayDEN_SpinEdit", true);
-    RelayDelay_SpinEdit = WvSpin(relayFields, "RelayDelay_SpinEdit", false);
-    RelayENUnitLabel = WvUnitLabel(relayFields, "RelayENUnitLabel");
-    RelayDENUnitLabel = WvUnitLabel(relayFields, "RelayDENUnitLabel");
+    RelayEN_SpinEdit = Spin(relayFields, "RelayEN_SpinEdit", true);
+    RelayDEN_SpinEdit = Spin(relayFields, "RelayDEN_SpinEdit", true);
+    RelayDelay_SpinEdit = Spin(relayFields, "RelayDelay_SpinEdit", false);
+    RelayENUnitLabel = UnitLabel(relayFields, "RelayENUnitLabel");
+    RelayDENUnitLabel = UnitLabel(relayFields, "RelayDENUnitLabel");
     relayForm->addRow(tr("Relay mode:"), RelayModeComboBox);
     relayForm->addRow(tr("Relay function:"), RelayFunction_Combobox);
     relayForm->addRow(tr("Relay inversion:"), RelayInverted_ComboBox);
-    relayForm->addRow(tr("Energised value (EN):"), WvWithUnit(relayFields, RelayEN_SpinEdit, RelayENUnitLabel));
-    relayForm->addRow(tr("De-Energised value (DEN):"), WvWithUnit(relayFields, RelayDEN_SpinEdit, RelayDENUnitLabel));
+    relayForm->addRow(tr("Energised value (EN):"), WithUnit(relayFields, RelayEN_SpinEdit, RelayENUnitLabel));
+    relayForm->addRow(tr("De-Energised value (DEN):"), WithUnit(relayFields, RelayDEN_SpinEdit, RelayDENUnitLabel));
     relayForm->addRow(tr("Relay delay time:"),
-                      WvWithUnit(relayFields, RelayDelay_SpinEdit, WvUnitLabel(relayFields, "UnitSecLabel", "sec")));
+                      WithUnit(relayFields, RelayDelay_SpinEdit, UnitLabel(relayFields, "UnitSecLabel", "sec")));
     RelayDiagramImage = new QLabel(RelayGroupBox);
     RelayDiagramImage->setObjectName(QStringLiteral("RelayDiagramImage"));
     RelayDiagramImage->setFixedSize(160, 96);
@@ -343,9 +306,9 @@ TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) 
 
     auto *damping = new QGroupBox(tr("Damping"), this);
     auto *dampingForm = new QFormLayout(damping);
-    DampingTime_SpinEdit = WvSpin(damping, "DampingTime_SpinEdit", false);
+    DampingTime_SpinEdit = Spin(damping, "DampingTime_SpinEdit", false);
     dampingForm->addRow(tr("Damping time:"),
-                        WvWithUnit(damping, DampingTime_SpinEdit, WvUnitLabel(damping, "DampingUnitLabel", "sec")));
+                        WithUnit(damping, DampingTime_SpinEdit, UnitLabel(damping, "DampingUnitLabel", "sec")));
     layout->addWidget(damping);
 
     auto *compensation = new QGroupBox(tr("Temperature compensation"), this);
@@ -355,12 +318,12 @@ TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) 
                                                    {tr("Auto"), tr("Manual"), tr("Off")});
     CompensationUnit_ComboBox =
         WvCombo(compensation, "CompensationUnit_ComboBox", {QStringLiteral("°C"), QStringLiteral("°F")});
-    CompensationValue_SpinEdit = WvSpin(compensation, "CompensationValue_SpinEdit", true);
-    CompensationValueUnitLabel = WvUnitLabel(compensation, "CompensationValueUnitLabel", QStringLiteral("°C"));
+    CompensationValue_SpinEdit = Spin(compensation, "CompensationValue_SpinEdit", true);
+    CompensationValueUnitLabel = UnitLabel(compensation, "CompensationValueUnitLabel", QStringLiteral("°C"));
     compensationForm->addRow(tr("Compensation mode:"), TemperatureCompensationMode_ComboBox);
     compensationForm->addRow(tr("Compensation unit:"), CompensationUnit_ComboBox);
     compensationForm->addRow(tr("Fixed value of compensation:"),
-                             WvWithUnit(compensation, CompensationValue_SpinEdit, CompensationValueUnitLabel));
+                             WithUnit(compensation, CompensationValue_SpinEdit, CompensationValueUnitLabel));
     layout->addWidget(compensation);
     layout->addStretch(1);
 
@@ -430,15 +393,15 @@ TMeasureOptimalizeFrame_WVQ600::TMeasureOptimalizeFrame_WVQ600(QWidget *parent)
     auto *form = new QFormLayout(correction);
     PressureUnit_ComboBox = WvCombo(correction, "PressureUnit_ComboBox",
                                     {QStringLiteral("Hgmm"), QStringLiteral("bar"), QStringLiteral("kPa")});
-    PressureCorrection_SpinEdit = WvSpin(correction, "PressureCorrection_SpinEdit", true);
-    PressureCorrectionUnitLabel = WvUnitLabel(correction, "PressureCorrectionUnitLabel", QStringLiteral("Hgmm"));
-    SalinityCorrection_SpinEdit = WvSpin(correction, "SalinityCorrection_SpinEdit", true);
+    PressureCorrection_SpinEdit = Spin(correction, "PressureCorrection_SpinEdit", true);
+    PressureCorrectionUnitLabel = UnitLabel(correction, "PressureCorrectionUnitLabel", QStringLiteral("Hgmm"));
+    SalinityCorrection_SpinEdit = Spin(correction, "SalinityCorrection_SpinEdit", true);
     form->addRow(tr("Pressure unit:"), PressureUnit_ComboBox);
     form->addRow(tr("Pressure correction value:"),
-                 WvWithUnit(correction, PressureCorrection_SpinEdit, PressureCorrectionUnitLabel));
+                 WithUnit(correction, PressureCorrection_SpinEdit, PressureCorrectionUnitLabel));
     form->addRow(tr("Salinity correction value:"),
-                 WvWithUnit(correction, SalinityCorrection_SpinEdit,
-                            WvUnitLabel(correction, "SalinityUnitLabel", QStringLiteral("ppt"))));
+                 WithUnit(correction, SalinityCorrection_SpinEdit,
+                            UnitLabel(correction, "SalinityUnitLabel", QStringLiteral("ppt"))));
     // Before the stretch that closes the page.
     if (auto *box = qobject_cast<QVBoxLayout *>(PageLayout()))
         box->insertWidget(box->count() - 1, correction);

@@ -212,13 +212,16 @@ void TWVxxxxMemberCalWForm::RefreshClick()
     FBeallasOkState = false;
     if (!AutoRefreshCheck->isChecked()) {
         FOneCycleModeAktiv = true;
-        network->DevicePollingOn_ONECycle();
+        if (!network->DevicePollingOn_ONECycle())
+            ShowStartRefused(true);
         return;
     }
     if (RefreshGomb->isChecked()) {
         FValueStatisztika->InitState();
         const bool started = network->DevicePollingOn_ATNoWindowModeEnabled();
         RefreshGomb->setChecked(started);
+        if (!started)
+            ShowStartRefused(true);
         if (network->GetPollingStateIsProgress()) {
             SetMeasureControlsEnabled(false);
             FOneCycleModeAktiv = false;
@@ -338,6 +341,16 @@ void TWVxxxxMemberCalWForm::FinishedPageShow()
     const THART_OstGeneric *ost = OstEngine();
     if (ost && !ost->DeviceCalibratingStatetOK())
         RequestDeviceStatus();
+}
+
+bool TWVxxxxMemberCalWForm::MemberNext()
+{
+    // Only looking at the data: Next goes on to calibrating.
+    if (FOnlySeeCalibrationData && ActivePage() == CalibrationTabSheet) {
+        SetActivePage(AttentionTabSheet);
+        return true;
+    }
+    return false;
 }
 
 bool TWVxxxxMemberCalWForm::MemberBack()
@@ -505,11 +518,7 @@ bool THARTOstWVR600CalWForm::MemberNext()
 {
     if (ActivePage() == CalibrationTabSheet)
         NextGomb()->setVisible(true);
-    if (FOnlySeeCalibrationData && ActivePage() == CalibrationTabSheet) {
-        SetActivePage(AttentionTabSheet);
-        return true;
-    }
-    return false;
+    return TWVxxxxMemberCalWForm::MemberNext();
 }
 
 bool THARTOstWVR600CalWForm::MemberBack()
@@ -612,11 +621,13 @@ THARTOstWVB600CalWForm::THARTOstWVB600CalWForm(QObject *AOwner, TParameterHolder
     MeasureLayout()->addWidget(RawValueText, 0, 1);
     MeasureLayout()->addWidget(new QLabel(tr("Used buffer value:"), CalibrationTabSheet2), 1, 0);
     MeasureLayout()->addWidget(UsedBufferText, 1, 1);
+    // A label shows "&&" as it stands, the button as "&": the hint names the button as shown.
     auto *hint = new QLabel(
-        tr("To calculate and save the new offset value, click the \"Start Calc. Offset && storage\" button!"),
+        tr("To calculate and save the new offset value, click the \"Start Calc. Offset & storage\" button!"),
         CalibrationTabSheet2);
+    hint->setObjectName(QStringLiteral("StoreHint"));
     hint->setWordWrap(true);
-    MeasureLayout()->addWidget(hint, 12, 0, 1, 4);
+    MeasureLayout()->addWidget(hint, 13, 0, 1, 5); // below the trend bar (rows 10 to 12)
 
     FCalTableEventLinks = new TCalTableEventsLink(this);
     FCalTableEventLinks->SetOnItemChanged(
@@ -813,15 +824,6 @@ bool THARTOstWVB600CalWForm::CheckCalDataSaved()
     QueueMessageDlg(this, tr("The calibration point has been saved successfully!"), mtInformation, {mbOK},
                     [this](TModalResult) { SetActivePage(FinishedTabSheet); });
     return true;
-}
-
-bool THARTOstWVB600CalWForm::MemberNext()
-{
-    if (FOnlySeeCalibrationData && ActivePage() == CalibrationTabSheet) {
-        SetActivePage(AttentionTabSheet);
-        return true;
-    }
-    return false;
 }
 
 bool THARTOstWVB600CalWForm::MemberBack()
@@ -1210,13 +1212,10 @@ void THARTOstWVQ600CalWForm::TableItemChanged(int32_t aIndex)
         CalPaint(source, colour);
         CalPaint(target, colour);
     }
-    if (CalTableComplete() && ActivePage() == CalibrationTabSheet) {
-        SetApplyButtonToClose();
-        ApplyGomb()->setEnabled(true);
-        FCalModify = false;
-    } else {
+    if (ActivePage() == CalibrationTabSheet)
+        UpdateApplyOnCalibrationPage();
+    else
         SetApplyButtonToApply();
-    }
 }
 
 void THARTOstWVQ600CalWForm::ResetToDefaultClick()
@@ -1246,15 +1245,6 @@ void THARTOstWVQ600CalWForm::FinishedPageShow()
 {
     ClearHighlights();
     TWVxxxxMemberCalWForm::FinishedPageShow();
-}
-
-bool THARTOstWVQ600CalWForm::MemberNext()
-{
-    if (FOnlySeeCalibrationData && ActivePage() == CalibrationTabSheet) {
-        SetActivePage(AttentionTabSheet);
-        return true;
-    }
-    return false;
 }
 
 bool THARTOstWVQ600CalWForm::MemberBack()

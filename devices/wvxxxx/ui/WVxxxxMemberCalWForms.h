@@ -69,7 +69,7 @@ protected:
     // The Apply rule of the calibration page.
     void UpdateApplyOnCalibrationPage();
     // Next and Back with the member's own steps first; true when handled.
-    virtual bool MemberNext() { return false; }
+    virtual bool MemberNext();
     virtual bool MemberBack();
 
     float FTrendBarFactor = 3;
@@ -140,7 +140,6 @@ protected:
     void CalibrationTabSheetShow() override;
     void MeasurePageShow() override;
     void FinishedPageShow() override;
-    bool MemberNext() override;
     bool MemberBack() override;
 
 private:
@@ -225,7 +224,6 @@ protected:
     void CalibrationTabSheetShow() override;
     void MeasurePageShow() override;
     void FinishedPageShow() override;
-    bool MemberNext() override;
     bool MemberBack() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -6,6 +6,7 @@
 
 #include "DateTimeUtils.h"
 #include "DevHartGeneric.h"
+#include "FamilyWindowHooks.h"
 #include "Format.h"
 #include "FormatSettings.h"
 #include "HARTNameTables.h"
@@ -496,8 +497,10 @@ void TNodeListForm::DeviceListViewSelectItem(QTreeWidgetItem *Item, bool Selecte
     Action_CloseFactoryCalWindow->setEnabled(Action_DeviceFactoryCalibration->isEnabled());
     bool fileCommands = false;
     if (Action_DeviceSettings->isEnabled() && Item == DeviceListView->currentItem() && controller) {
-        // The maker's engines (the GL200 family's among them) save and load settings.
-        if (qobject_cast<THART_OstGeneric *>(controller->DeviceHARTEngine()))
+        // The maker's engines save and load settings, and the families that keep their
+        // settings files their own way.
+        if (qobject_cast<THART_OstGeneric *>(controller->DeviceHARTEngine())
+            || TFamilyWindowHooks::Instance().SettingsFilesOf(controller))
             fileCommands = controller->IsDevicePossibleSaveANDLoadSettings();
     }
     Action_LoadDeviceSettingsFromFile->setEnabled(fileCommands);

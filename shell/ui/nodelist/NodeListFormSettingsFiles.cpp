@@ -1,12 +1,14 @@
 // Saving a device's settings to a parameter file and loading them from one: both
 // wait for a batch that reads the device first and run only when it ends without
-// error.
+// error. A family with its own settings files (TFamilyWindowHooks::SettingsFiles) is
+// asked first; the maker's generic devices use the generic parameter editor.
 
 #include "NodeListForm.h"
 
 #include "DevHartGeneric.h"
 #include "DeviceParameterEditorForms.h"
 #include "DialogService.h"
+#include "FamilyWindowHooks.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
 #include "MyComponent.h"
@@ -24,13 +26,25 @@ THART_OstGeneric *MakerEngine(TDev_HartGeneric *aController)
 {
     return aController ? qobject_cast<THART_OstGeneric *>(aController->DeviceHARTEngine()) : nullptr;
 }
+
+IFamilySettingsFiles *FamilySettingsFiles(TDev_HartGeneric *aController)
+{
+    return aController && aController->DeviceHARTEngine() ? TFamilyWindowHooks::Instance().SettingsFilesOf(aController)
+                                                          : nullptr;
+}
+
+QString WriteProtectedText()
+{
+    return QCoreApplication::translate("TNodeListForm",
+                                       "The device is write protected!\r\nRemove the write protection and try again!");
+}
 } // namespace
 
 void TNodeListForm::LoadSettingsExecute()
 {
     const int32_t r = SelectedRow();
     TDev_HartGeneric *controller = RowUsable(r) ? Controller(r) : nullptr;
-    THART_OstGeneric *engine = MakerEngine(controller);
+    THART_Generic *engine = FamilySettingsFiles(controller) ? controller->DeviceHARTEngine() : MakerEngine(controller);
     if (!engine)
         return;
     FSettingsLoadWhenSuccessDWNL = true;
@@ -42,6 +56,18 @@ void TNodeListForm::LoadSettingsExecute()
 void TNodeListForm::RunWaitingLoad()
 {
     TDev_HartGeneric *controller = Controller(FSettingsLoadDevIndexWhenSuccessDWNL);
+    if (IFamilySettingsFiles *family = FamilySettingsFiles(controller)) {
+        if (family->DeviceIsWriteProtected(controller)) {
+            DialogService().MessageDlg(WriteProtectedText(), mtError, {mbOK});
+            return;
+        }
+        try {
+            family->LoadAndDownload(this, FHartNetworks, controller);
+        } catch (...) {
+            // The family's editor goes also when the load fails.
+        }
+        return;
+    }
     THART_OstGeneric *engine = MakerEngine(controller);
     if (!engine)
         return;
@@ -49,7 +75,7 @@ void TNodeListForm::RunWaitingLoad()
         DialogService().MessageDlg(
             engine->DeviceIsManualMode()
                 ? tr("Remote mode locked by manual menu!\r\nPlease exit from the device's manual menu\r\nand try again!")
-                : tr("The device is write protected!\r\nRemove the write protection and try again!"),
+                : WriteProtectedText(),
             mtError, {mbOK});
         return;
     }
@@ -66,8 +92,9 @@ void TNodeListForm::SaveSettingsExecute()
 {
     const int32_t r = SelectedRow();
     TDev_HartGeneric *controller = RowUsable(r) ? Controller(r) : nullptr;
+    IFamilySettingsFiles *family = FamilySettingsFiles(controller);
     THART_OstGeneric *engine = MakerEngine(controller);
-    if (!engine || !controller->DeviceParameterHolder())
+    if ((!family && !engine) || !controller->DeviceParameterHolder())
         return;
     {
         std::unique_ptr<TDeviceParameterEditorForm> asker(
@@ -85,6 +112,16 @@ void TNodeListForm::SaveSettingsExecute()
                         && FLastRefreshesSettingsIndexID == r;
     if (!FRefreshSettingsBeforeSave || recent) {
         SaveSettingsNow(r);
+        return;
+    }
+    if (family) {
+        // The family reads what it saves its own way.
+        TSystemStatus state = sys_stat_IDLE;
+        if (!family->PrepareSaveRead(controller, state))
+            return;
+        FSettingsSaveWhenSuccessDWNL = true;
+        FSettingsSaveDevIndexWhenSuccessDWNL = r;
+        FHartNetworks->StartSingleBatchCommandList(uint8_t(r), state);
         return;
     }
     // The parameters in use are read from the device first.
@@ -111,6 +148,10 @@ void TNodeListForm::SaveSettingsExecute()
 void TNodeListForm::SaveSettingsNow(int32_t r)
 {
     TDev_HartGeneric *controller = Controller(r);
+    if (IFamilySettingsFiles *family = FamilySettingsFiles(controller)) {
+        family->SaveToFile(this, FHartNetworks, controller, FAktSaveSettingsFileName);
+        return;
+    }
     if (!MakerEngine(controller))
         return;
     std::unique_ptr<TDeviceParameterEditorForm> editor(

@@ -8,6 +8,7 @@
 #include "DevIdentDataHolder.h"
 #include "GL200ParameterEditorForm.h"
 #include "GL200ParameterFile.h"
+#include "GL200Shots.h"
 #include "HARTNameTables.h"
 #include "HARTOstGL200.h"
 #include "HartNetworkTestUtil.h"
@@ -16,7 +17,9 @@
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +87,24 @@ protected:
         return values;
     }
     QString Path(const char *aName) const { return Dir.filePath(QString::fromLatin1(aName)); }
+    static QByteArray Read(const QString &aFile)
+    {
+        QFile f(aFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void Write(const QString &aFile, const QByteArray &aBytes)
+    {
+        QFile f(aFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(aBytes);
+    }
+    // With VERIMO_FUZZ_SEED_DIR set, a saved file becomes a seed of the GL200 parameter
+    // file target (its steering byte 0 first: a GL200 of maker 69, normal user).
+    static void KeepAsFuzzSeed(const QString &aFile, const QString &aName)
+    {
+        if (const QString dir = qEnvironmentVariable("VERIMO_FUZZ_SEED_DIR"); !dir.isEmpty())
+            Write(dir + QLatin1Char('/') + aName, QByteArray(1, '\0') + Read(aFile));
+    }
 
     TScriptedDialogService Dialogs;
     QTemporaryDir Dir;
@@ -110,6 +131,7 @@ TEST_F(GL200ParameterEditor, SavingWritesP21AndOnlyTheUsedPairsAndLeavesNoMarkBe
         const QString file = Path("save.par");
         EXPECT_EQ(editor->SaveToFile(file), 1);
         EXPECT_TRUE(editor->LastSaveSucceeded());
+        KeepAsFuzzSeed(file, QStringLiteral("save-%1-points-p21-%2").arg(c.Points).arg(c.P21));
         const std::map<int, float> values = FileValues(file);
         ASSERT_TRUE(values.count(gl200::VMTPointCountP));
         EXPECT_FLOAT_EQ(values.at(gl200::VMTPointCountP), c.P21);
@@ -194,15 +216,68 @@ TEST_F(GL200ParameterEditor, AnotherMakersOrAnotherTypesFileIsRefusedWithItsMess
 
 TEST_F(GL200ParameterEditor, AFileWhoseP21DoesNotCountItsPairsFailsAndChangesNothing)
 {
+    // Loaded without the window and through its "Load from file..." button: either way
+    // nothing is left to apply or download.
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "button" : "LoadFromFile");
+        TNetFixture fix(false);
+        TDev_HartOstGL200 *device = AddGL200(fix, 69);
+        FillTable(device, 2, 3); // P21 says 3, the file carries 2 pairs
+        EditorOf(device)->SaveToFile(Path("bad.par"));
+        FillTable(device, 5, 5);
+        auto editor = EditorOf(device);
+        if (button)
+            Dialogs.ExpectOpenFile(Path("bad.par"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
+        if (button) {
+            editor->LoadFromFileGomb->click();
+        } else {
+            EXPECT_EQ(editor->LoadFromFile(true, Path("bad.par")), 0);
+        }
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
+        EXPECT_FALSE(editor->DownloadToDeviceGomb->isEnabled());
+        if (button) {
+            editor->show();
+            gl200test::ShotOf(editor.get(), QStringLiteral("gl200_editor_refused_file"));
+        }
+        EXPECT_FLOAT_EQ(P(device, gl200::VMTPointCountP)->Value(), 5.0f);
+        EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 5);
+    }
+}
+
+TEST_F(GL200ParameterEditor, ADamagedFileIsRefusedWithTheEditorsMessageAndChangesNothing)
+{
     TDev_HartOstGL200 *device = AddGL200(69);
-    FillTable(device, 2, 3); // P21 says 3, the file carries 2 pairs
-    EditorOf(device)->SaveToFile(Path("bad.par"));
+    FillTable(device, 3, 3);
+    EditorOf(device)->SaveToFile(Path("good.par"));
+    const QByteArray good = Read(Path("good.par"));
+    ASSERT_FALSE(good.isEmpty());
+    QString text = QString::fromUtf8(good);
+    text.replace(QRegularExpression(QStringLiteral(R"((ID="201"[^>]*Value=")[^"]*")")), QStringLiteral("\\1x1.5\""));
+    const QByteArray notANumber = text.toUtf8();
+    ASSERT_NE(notANumber, good);
+    std::vector<std::pair<std::string, QByteArray>> cases{{"P201 not a number", notANumber}};
+    for (int k = 1; k < 12; ++k) {
+        const qsizetype at = good.size() * k / 12;
+        cases.emplace_back("cut at " + std::to_string(at), good.left(at));
+    }
     FillTable(device, 5, 5);
-    auto editor = EditorOf(device);
-    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
-    EXPECT_EQ(editor->LoadFromFile(true, Path("bad.par")), 0);
-    EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
-    EXPECT_FALSE(editor->DownloadToDeviceGomb->isEnabled());
-    EXPECT_FLOAT_EQ(P(device, gl200::VMTPointCountP)->Value(), 5.0f);
-    EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 5);
+    P(device, 5)->AssignValueFromDevice(1234);
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Write(Path("damaged.par"), bytes);
+        auto editor = EditorOf(device);
+        Dialogs.ExpectMessageDlg(mrOk);
+        EXPECT_EQ(editor->LoadFromFile(false, Path("damaged.par")), 0);
+        ASSERT_TRUE(Dialogs.AllAnsweredAsScripted());
+        const QString told = Dialogs.Requests().back().Text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("File load error")) || told.startsWith(QStringLiteral("The file format"))
+                    || told.contains(QStringLiteral("Errors found during the verification")))
+            << told.toStdString();
+        EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
+        EXPECT_FLOAT_EQ(P(device, gl200::VMTPointCountP)->Value(), 5.0f);
+        EXPECT_FLOAT_EQ(P(device, 5)->Value(), 1234.0f);
+        EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 5);
+    }
 }

@@ -11,7 +11,9 @@
 #include "ChartColors.h"
 #include "ChartSeries.h"
 #include "DevHartOstGL200.h"
+#include "FamilyWindowHooks.h"
 #include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
+#include "GL200Shots.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGL200.h"
 #include "HARTOstGL200MeasWForm.h"
@@ -23,8 +25,11 @@
 #include "StatusLed.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QMutex>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -32,14 +37,7 @@
 
 namespace {
 
-// Saves a picture of the window when VERIMO_SHOT_DIR is set (a look under xvfb).
-void ShotOf(QWidget *aWindow, const QString &aName)
-{
-    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        aWindow->grab().save(dir + QLatin1Char('/') + aName + QStringLiteral(".png"));
-    }
-}
+using gl200test::ShotOf;
 
 struct GL200WindowsOnSim : mainformsim::TMainFormOnSim
 {
@@ -289,6 +287,81 @@ TEST_F(GL200WindowsOnSim, TheMeasuredValuesWindowLightsByPollingStateAndMarksThe
     EXPECT_EQ(lastAnswerState, 3);
     values.SetDisplayMode(tDispMode_CalMeasureMode);
     ShotOf(&values, QStringLiteral("gl200_measured_values_cal"));
+    Form.reset();
+}
+
+
+// The device list keeps a GL200's settings in a file through the GL200's parameter
+// editor: a save reads every setting first, a load writes the file back, and a
+// write-protected device is told so before anything is asked or sent.
+TEST_F(GL200WindowsOnSim, TheDeviceListSavesAndLoadsTheSettingsThroughTheGL200Editor)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Dialogs.OnUnexpected = [](const TScriptedDialogService::TRequest &r) {
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    };
+    QMutex lock;
+    QList<int> sent;
+    Sim.SetFaultScript([&](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
+        QMutexLocker locker(&lock);
+        sent.append(request.Command);
+        return std::nullopt;
+    });
+    const auto takeSent = [&] {
+        QMutexLocker locker(&lock);
+        return std::exchange(sent, {});
+    };
+    const auto cleanUp = qScopeGuard([this] { Sim.SetFaultScript({}); });
+    ASSERT_TRUE(Idle());
+    takeSent();
+    Select(0);
+    ASSERT_TRUE(List->Action_SaveDeviceSettingsToFile->isEnabled());
+    ASSERT_TRUE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
+
+    // The save: the device's tank height of now reaches the file, read just before.
+    ModifySim([](THartSimGL200State &s) { s.Params[5] = 2345; });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gl200.par"));
+    Dialogs.ExpectSaveFile(file);
+    List->Action_SaveDeviceSettingsToFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 20000));
+    const QList<int> read = takeSent();
+    EXPECT_TRUE(read.contains(142)) << "the table's point count is read";
+    EXPECT_FALSE(read.contains(135)) << "nothing is written";
+    EXPECT_FLOAT_EQ(GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(5)->Value(), 2345.0f);
+
+    // The load writes the file's height back.
+    ModifySim([](THartSimGL200State &s) { s.Params[5] = 1111; });
+    Dialogs.ExpectOpenFile(file);
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("download new settings"));
+    List->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Dialogs.PendingCount() == 0; }, 20000));
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return Idle() && Sim.Device(0).State<THartSimGL200State>()->Params.at(5) == 2345.0f; }, 20000));
+    takeSent();
+
+    // A write-protected device: the box, and nothing but the status read.
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        d.State<THartSimGL200State>()->CustomerPassword = QStringLiteral("EUREUREUR");
+        d.WriteProtected = true;
+    });
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The device is write protected!"));
+    List->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Dialogs.PendingCount() == 0; }, 20000));
+    ASSERT_TRUE(Idle());
+    const QList<int> status = takeSent();
+    ASSERT_FALSE(status.isEmpty());
+    for (int command : status)
+        EXPECT_TRUE(command == 15 || command == 48) << command;
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+
+    // With the slot empty the list offers neither command on a GL200.
+    TFamilyWindowHooks::Instance().SettingsFiles = {};
+    List->DeviceListView->setCurrentItem(nullptr);
+    Select(0);
+    EXPECT_FALSE(List->Action_SaveDeviceSettingsToFile->isEnabled());
+    EXPECT_FALSE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
     Form.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "DevIdentDataHolder.h"
 #include "HARTOstHR200.h"
 #include "HartEngineTestUtil.h"
+#include "HR200Example.h"
 #include "HartSimConfig.h"
 #include "SubCommandDataHolders.h"
 
@@ -13,12 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace hartenginetest;
+using namespace hr200example;
 
 namespace {
-
-// Indexes of the example file's devices (at polling addresses 1 and 2).
-constexpr int NewFirmwareDevice = 0;
-constexpr int OldFirmwareDevice = 1;
 
 class HR200OnTheLine : public TSimFileLineTest
 {

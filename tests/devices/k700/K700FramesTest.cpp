@@ -71,7 +71,7 @@ TEST(Kx700Rules, CurrentGenerator)
     } cases[] = {{0, true, false, true}, {1, true, true, false}, {2, false, false, false}, {-1, false, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Index);
-        const TKx700CurrentGeneratorState s = Kx700CurrentGeneratorRule(c.Index);
+        const TEchoCurrentGeneratorState s = EchoCurrentGeneratorRule(c.Index);
         EXPECT_EQ(s.Changes, c.Changes);
         if (c.Changes) {
             EXPECT_EQ(s.FixCurrentEnabled, c.Fix);
@@ -190,7 +190,8 @@ TEST(Kx700Rules, VolumeAndMassUnitTexts)
                  {"A\\B", 3, 0, "A"},          {"A\\B", 3, NaN, "B"},        {"A\\B", 4, 0, "A\\B"},
                  {"m", 0, 0, "m"}};
     for (const auto &c : cases)
-        EXPECT_EQ(Kx700VolumeMassUnit(QString::fromLatin1(c.Unit), c.Mode, QStringLiteral("hour"), c.Gravity),
+        EXPECT_EQ(EchoVolumeMassUnit(QString::fromLatin1(c.Unit), c.Mode, Kx700FlowMode, QStringLiteral("hour"),
+                                     c.Gravity),
                   QString::fromLatin1(c.Expected))
             << c.Unit << " " << c.Mode;
     EXPECT_TRUE(Kx700TempCompValueEnabled(1));

@@ -170,6 +170,45 @@ TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
     Form.reset();
 }
 
+// The engine reads the personality's echo data (list, maps, info items, 141) and the
+// echo window over its storage draws them: the map, the list triangles with the selected
+// peak, and the staircase of the device's four-digit threshold code P34.
+TEST_F(K700OnSim, AKR700sEchoReadDrawsTheMapTheListTrianglesAndTheStaircase)
+{
+    TK700Registration registration;
+    Open();
+    auto *controller = dynamic_cast<TK700TestController<THART_OstKR700> *>(Controller(KR700Row));
+    ASSERT_NE(controller, nullptr);
+    THART_OstKR700 *e = controller->Engine();
+    ASSERT_NE(e, nullptr);
+    StopPolling();
+    ASSERT_TRUE(Idle());
+    for (int i = 0; i < Sim.DeviceCount(); ++i)
+        if (Sim.Device(i).PollingAddress == 1)
+            Sim.ModifyDevice(i, [](THartSimDevice &d) { d.Maker->Parameters[34].Value = 2413; });
+    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
+    ASSERT_TRUE(Run(e));
+    ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, false, false, false, true));
+    ASSERT_TRUE(Run(e));
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    ASSERT_GT(storage->EchoMap(0)->Count(), 0);
+
+    auto window = std::make_unique<TKR700EchoListMapWForm>();
+    window->Init();
+    window->SetEchoInfoStorageHolder(storage);
+    TChart *chart = window->EchoListMapChart();
+    EXPECT_GT(chart->Series(2)->Count(), 0);
+    TChartSeries *marks = chart->Series(5);
+    ASSERT_EQ(marks->Count(), storage->EchoList()->Count());
+    bool selected = false;
+    for (int i = 0; i < marks->Count(); ++i)
+        selected = selected || marks->Label(i).contains(QStringLiteral("Selected peak"));
+    EXPECT_TRUE(selected);
+    EXPECT_GT(chart->Series(3)->Count(), 0);
+    window.reset();
+    Form.reset();
+}
+
 TEST_F(K700OnSim, AKV700InCalibrationOperationPollsItsTestBlockAndTheSelectedPeaksPair)
 {
     TK700Registration registration;

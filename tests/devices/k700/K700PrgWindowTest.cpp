@@ -4,19 +4,43 @@
 
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
+#include "DevIdentFrames.h"
+#include "DeviceUserPasswordUnlockForms.h"
+#include "EchoDevFeatureFlagsHolder.h"
+#include "HARTOstGenMBlock.h"
+#include "MyFeFHComboBox.h"
+#include "MyEMHCheckBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "DevErrorMasksHolder.h"
+#include "EchoSpecialPageGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTOstKR700.h"
+#include "SweepControlDataSettings.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
 #include "HartSimK700.h"
+#include "BaseFrames.h"
+#include "EchoListItems.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListMapFrame.h"
+#include "K700EchoWindows.h"
+#include "K700Frames.h"
 #include "K700PrgWindows.h"
+#include "K700ProfileFields.h"
 #include "K700UiWindows.h"
 #include "LoggerFrames.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "ScriptedDialogService.h"
+#include "../PrgWindowTestUtil.h"
+#include "TankFlowFrames.h"
+#include "VMTOnOffFrame.h"
 
+#include <QAction>
 #include <QGroupBox>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -60,19 +84,7 @@ struct TK700PrgWindow
     // Opens the window as Device Settings does and runs aBody once its first read ended.
     bool Show(const std::function<void(THARTOstKR700PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstKR700PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle();
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };
@@ -98,6 +110,23 @@ TEST(K700PrgWindow, DeviceSettingsOpensTheFamilysWindowWithItsCaption)
             EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.Caption));
             // Nothing simulates: the group stays hidden after the first read.
             EXPECT_FALSE(w->SimulationGroupShown());
+            EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
+            // Screenshots of every page, to look at.
+            if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty()) {
+                const QString member = c.KV ? QStringLiteral("kv700") : QStringLiteral("kr700");
+                w->SetUserSecurityLevel(127);
+                for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
+                    w->BasicPageControl()->setCurrentIndex(i);
+                    w->grab().save(QStringLiteral("%1/%2_prg_basic_%3.png").arg(dir, member).arg(i));
+                }
+                w->SetBasicAdvancedMode(false);
+                const QList<QWidget *> pages{w->Page(THARTGenericPrgWForm::pg_Device), w->EchoMapPage(),
+                                             w->ErrorMaskPage(), w->SpecialPage()};
+                for (int i = 0; i < pages.size(); ++i) {
+                    w->PageControl()->setCurrentWidget(pages[i]);
+                    w->grab().save(QStringLiteral("%1/%2_prg_page_%3.png").arg(dir, member).arg(i));
+                }
+            }
         }));
     }
 }
@@ -112,7 +141,7 @@ TEST(K700PrgWindow, ActivatingSimulationSendsTheLowerTripPointToP86AndTheUpperTo
         TSzimulaciosSettingsFrame *frame = w->SzimulaciosFrm();
         // Without a mode only the warning.
         frame->SimulationModeComboBox()->setCurrentIndex(-1);
-        f.Dialogs.ExpectMessageDlg(mrOk, THARTOstKR700PrgWForm::SelectSimulationModeText());
+        f.Dialogs.ExpectMessageDlg(mrOk, TEchoSimulationGroup::SelectSimulationModeText());
         w->SimulationModeOnGomb()->click();
         f.Fix.WaitIdle();
         EXPECT_EQ(f.Count(180), 0);
@@ -151,13 +180,13 @@ TEST(K700PrgWindow, ClearTOT1AsksAndOnYesClearsTheDevicesTotaliser)
     const auto tot1 = [&f] { return f.Fix.Sim.State<THartSimK700State>()->Tot1; };
     ASSERT_GT(tot1(), 0.0);
     ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
-        f.Dialogs.ExpectMessageDlg(mrNo, THARTOstKR700PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrNo, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         f.Fix.WaitIdle();
         EXPECT_EQ(f.Count(137), 0);
         EXPECT_GT(tot1(), 0.0);
 
-        f.Dialogs.ExpectMessageDlg(mrYes, THARTOstKR700PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         ASSERT_TRUE(f.Fix.WaitIdle());
         EXPECT_EQ(f.Count(137), 1);
@@ -190,4 +219,245 @@ TEST(K700PrgWindow, FastPageModeStartsAsTheMainWindowsChoiceAndCtrlShiftAltFTogg
     }));
     SetFastPageRWModeHook({});
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// Creation binds the profile pages to the device's values; the mode table copy lacks
+// "Flow"; the measurement mode enables the Tank/Silo and Flow pages; the unit texts
+// follow the mode; "Imperial (US)" makes the window's calculation system imperial and
+// the pages show feet.
+TEST(K700PrgWindow, TheProfilePagesShowTheDeviceAndFollowModeAndCalculationSystem)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        ASSERT_NE(w->ApplicationFrm(), nullptr);
+        ASSERT_NE(w->AramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->BaseAramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeresiModAndMeasureUnitItemsTable(), &w->MeasureModAndME());
+        EXPECT_FALSE(w->OrigMeasureModAndMEWithoutFlow().front().contains(QStringLiteral("Flow")));
+        EXPECT_EQ(w->MeasureModAndME().front().size(), 5);
+        // The example KR700: level mode, P4 10 m, P31 343.2 m/s.
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementModeIndex(), 1);
+        EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), 10.0f);
+        EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->SoundVelocityAt20C(), 343.2f);
+        EXPECT_EQ(w->SystemCalculationMode(), 0);
+
+        const struct
+        {
+            int Mode;
+            bool Tank, Flow;
+        } pages[] = {{4, false, true}, {2, true, false}, {0, false, false}, {3, true, false}};
+        for (const auto &c : pages) {
+            w->EnableTabsByMeasurementMode(c.Mode);
+            EXPECT_EQ(w->TankSiloPage()->isEnabled(), c.Tank) << c.Mode;
+            EXPECT_EQ(w->FlowPage()->isEnabled(), c.Flow) << c.Mode;
+        }
+        w->EnableTabsByMeasurementMode(7); // nothing changes
+        EXPECT_TRUE(w->TankSiloPage()->isEnabled());
+
+        // Units by mode: the length unit in level mode, the volume unit in volume mode.
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(1);
+        w->RefreshUnitTexts();
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("m"));
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(2);
+        w->MeasureConfigFrm()->SetMeasureUnitIndex(0);
+        w->RefreshUnitTexts();
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("m3"));
+        w->MeasureConfigFrm()->SetMeasurementModeIndex(1);
+
+        TMyBaseComboBox *system = w->ApplicationFrm()->CalculationSystem_ComboBox();
+        system->setCurrentIndex(1);
+        emit system->activated(1);
+        EXPECT_EQ(w->SystemCalculationMode(), 1);
+        EXPECT_EQ(w->ApplicationFrm()->Mertekegyseg(), QStringLiteral("ft"));
+        EXPECT_EQ(w->MeasureConfigFrm()->MertekEgysegRendszerType(), 1);
+        EXPECT_EQ(w->MeasureOptimalizeFrm()->CalcSystemType(), 1);
+        EXPECT_EQ(w->SzimulaciosFrm()->SimParamsUnitsStr(), QStringLiteral("ft"));
+    }));
+}
+
+// P0 digit 3 = 1 from the device makes the window imperial too; the KV700 has the base
+// flow page.
+TEST(K700PrgWindow, AnImperialDeviceMakesTheWindowImperialAndTheKV700HasTheBaseFlowPage)
+{
+    TK700PrgWindow f(SimKV700);
+    f.Fix.Sim.Maker->Parameters[0].Value = 100; // calculation system 1, unit 0
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        EXPECT_EQ(w->AramlasMeresFrm(), nullptr);
+        EXPECT_NE(w->BaseAramlasMeresFrm(), nullptr);
+        EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ItemIndex(), 1);
+        EXPECT_EQ(w->SystemCalculationMode(), 1);
+        EXPECT_EQ(w->ApplicationFrm()->Mertekegyseg(), QStringLiteral("ft"));
+    }));
+}
+
+// The echo page's requests: 1 reads once with continuous measuring back on at the end
+// (two sweep commands 201 a read); 101 the list only (no sweep); 2 repeats until 0 stops
+// it, leaving continuous measuring off in the sweep edit mode (one 201 a read); the end
+// of the network's repetition stops the frame's automatic requests.
+TEST(K700PrgWindow, TheEchoPageRequestsBuildTheirBatchesAndTheEndOfRepetitionStopsTheFrame)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        THART_OstK700Common *e = w->K700Engine();
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(w->EchoListMapFrame(), nullptr);
+        ASSERT_TRUE(e->IsFastTableByPageReadWriteModeSupported());
+        e->SetFastTableByPageReadWriteModeEnabled(true);
+        const auto reads = [&](const std::function<void()> &aRequest) {
+            f.Fix.Line.Written.clear();
+            aRequest();
+            EXPECT_TRUE(f.Fix.WaitIdle(10000));
+            return std::pair{f.Count(201), f.Count(141)};
+        };
+        auto [sweeps, variables] = reads([&] { w->EchoFrameGetClick(TEchoListMapFrame::ModeReadOnce); });
+        EXPECT_EQ(variables, 1);
+        EXPECT_EQ(sweeps, 2);
+        EXPECT_GT(e->EchoInfoStorageHolder()->EchoList()->Count(), 0);
+
+        std::tie(sweeps, variables) = reads([&] { w->EchoFrameGetClick(TEchoListMapFrame::ModeReadOnceListOnly); });
+        EXPECT_EQ(sweeps, 0);
+        EXPECT_GT(f.Fix.Line.Written.size(), 0);
+
+        for (bool edit : {false, true}) {
+            SCOPED_TRACE(edit);
+            e->SweepControlDataSettings()->UserSweepControlSettings()->SetEditModeEnabled(edit);
+            std::tie(sweeps, variables) = reads([&] {
+                w->EchoFrameGetClick(TEchoListMapFrame::ModeAuto);
+                EXPECT_TRUE(f.Fix.Net.AutoRepeatModeActive());
+                // Stopped between two cycles, so that the counts are whole cycles'.
+                EXPECT_TRUE(testutil::waitFor([&] { return f.Count(141) > 0 && f.Fix.Net.AutoRepeatTimerRunning(); }, 10000));
+                w->EchoFrameGetClick(TEchoListMapFrame::ModeStop);
+                EXPECT_FALSE(f.Fix.Net.AutoRepeatModeActive());
+            });
+            ASSERT_GT(variables, 0);
+            EXPECT_EQ(sweeps, edit ? variables : 2 * variables);
+        }
+        e->SweepControlDataSettings()->UserSweepControlSettings()->SetEditModeEnabled(false);
+
+        QAction *get = w->EchoListMapFrame()->Action(QStringLiteral("Action_GetEchoFromDev"));
+        get->setCheckable(true);
+        get->setChecked(true);
+        w->RepeatTimerProgress(nullptr, 0, 0); // the repetition ended: the queued stop
+        EXPECT_TRUE(testutil::waitFor([get] { return !get->isChecked(); }, 2000));
+    }));
+}
+
+// The error-mask page: reading P39 from the device marks nothing for upload; showing the
+// page loads the mask from P39; ticking a bit changes P39 and marks it for upload.
+TEST(K700PrgWindow, TheErrorMaskPageLoadsP39AndATickedBitChangesIt)
+{
+    TK700PrgWindow f(SimKR700);
+    f.Fix.Sim.Maker->Parameters[39].Value = 4223;
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        TParameterItem *p39 = w->ParameterHolder()->Parameters()->GetItemByPID(39);
+        ASSERT_NE(p39, nullptr);
+        EXPECT_EQ(p39->Value(), 4223.0f);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u);
+
+        p39->SetValue(4223 + 0x80); // the page reads P39 again when shown
+        w->PageControl()->setCurrentWidget(w->ErrorMaskPage());
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u + 0x80u);
+        EXPECT_EQ(w->ErrorMaskValueSPE()->Value(), 4223.0 + 0x80);
+        EXPECT_TRUE(w->ErrorMaskBox(12)->isChecked());
+        EXPECT_TRUE(w->ErrorMaskBox(7)->isChecked());
+        EXPECT_FALSE(w->ErrorMaskBox(15)->isChecked());
+        EXPECT_EQ(w->ErrorMaskBox(15)->text(), QStringLiteral("Sensor power faliure"));
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+
+        w->ErrorMaskBox(15)->click();
+        EXPECT_EQ(w->ErrorMasksHolder()->ErrorMasksValue(), 4223u + 0x80u + 0x8000u);
+        EXPECT_EQ(p39->Value(), float(4223 + 0x80 + 0x8000));
+        EXPECT_TRUE(p39->Checked());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_EQ(w->ErrorMaskValueSPE()->Value(), double(4223 + 0x80 + 0x8000));
+    }));
+}
+
+// The device information shows the versions from P95, P96 (the KV700's from its decoded
+// firmware) and P98; P98's second digit from the right shows or hides the relay box.
+TEST(K700PrgWindow, VersionTextsAndTheRelayBoxFollowTheDevicesCodes)
+{
+    const struct
+    {
+        int Device;
+        const char *Software;
+        const char *Hardware;
+    } cases[] = {{SimKR700, "0:1.30 (1.2 : 0.3)", "2468"}, {SimKV700, "1:3.02 (1.2 : 0.3)", "c567"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Software);
+        TK700PrgWindow f(c.Device);
+        ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString::fromLatin1(c.Software));
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString::fromLatin1(c.Hardware));
+            TParameterItem *p98 = w->ParameterHolder()->Parameters()->GetItemByPID(98);
+            ASSERT_NE(p98, nullptr);
+            for (const auto &[value, relay] : {std::pair{10.0f, true}, std::pair{2.0f, false}, std::pair{51.0f, true}}) {
+                p98->SetValue(value);
+                EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), relay) << value;
+                EXPECT_EQ(w->K700Engine()->MeasBlock()->RelayPresent(), relay) << value;
+            }
+        }));
+    }
+}
+
+// On a locked device the TOT1 clear asks the device password; cancelled, nothing is
+// sent (the device's request count stays) and the totaliser keeps its value.
+TEST(K700PrgWindow, ALockedDeviceAsksThePasswordBeforeTheTOT1ClearAndCancelSendsNothing)
+{
+    TK700PrgWindow f(SimKR700);
+    f.Fix.Sim.Maker->Password = 1234;
+    f.Fix.Sim.Maker->StatusBits |= hartost::stUserLock;
+    const auto tot1 = [&f] { return f.Fix.Sim.State<THartSimK700State>()->Tot1; };
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        ASSERT_TRUE(w->K700Engine()->DeviceIsLocked());
+        const int before = int(f.Fix.Line.Written.size());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
+        auto asked = testutil::DriveNextModal([](QDialog *d) {
+            EXPECT_NE(qobject_cast<TOpenDevicePasswordForm *>(d), nullptr);
+            d->reject();
+        });
+        w->ClearTOT1Gomb()->click();
+        f.Fix.WaitIdle();
+        EXPECT_TRUE(*asked);
+        EXPECT_EQ(int(f.Fix.Line.Written.size()), before);
+        EXPECT_GT(tot1(), 0.0);
+    }));
+    EXPECT_EQ(f.Count(137), 0);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// Flow switched off in the device's feature flags leaves four measurement modes;
+// switched on again, five, and the page is filled again from the parameters. Level 127
+// shows the feature settings and allows the factory calibration remote mode.
+TEST(K700PrgWindow, FlowSwitchedOffLeavesFourModesAndLevel127ShowsTheFeatureSettings)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        THART_OstK700Common *e = w->K700Engine();
+        auto *flags = dynamic_cast<TEchoDevFeatureFlagsHolder *>(e->DevFeatureFlagsHolder());
+        ASSERT_NE(flags, nullptr);
+        ASSERT_TRUE(e->IsDevFeatureFlagsRWSupported());
+        const auto readFlow = [flags](int aValue) { // as a read of the device leaves the holder
+            flags->BeginUpdate();
+            flags->FeatureFlagsDigits()->FoundItemByDigitID(TEchoDevFeatureFlagsHolder::FlowMeasureDigitID)->SetValue(aValue);
+            flags->SetValueOkSavedAndDownloadedOk();
+            flags->EndUpdate();
+        };
+        readFlow(1);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementMode_ComboBox()->count(), 4);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeresiModAndMeasureUnitItemsTable(), &w->OrigMeasureModAndMEWithoutFlow());
+        w->MeasureConfigFrm()->SetP4_Value(0);
+        readFlow(0);
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementMode_ComboBox()->count(), 5);
+        EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), 10.0f);
+
+        EXPECT_TRUE(w->FeatureSettingsGroup()->isHidden());
+        w->SetUserSecurityLevel(127);
+        EXPECT_FALSE(w->FeatureSettingsGroup()->isHidden());
+        EXPECT_TRUE(e->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+        w->SetUserSecurityLevel(51);
+        EXPECT_TRUE(w->FeatureSettingsGroup()->isHidden());
+        EXPECT_FALSE(e->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
+    }));
 }

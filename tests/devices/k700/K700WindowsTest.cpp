@@ -4,16 +4,23 @@
 
 #include "Chart.h"
 #include "ChartSeries.h"
+#include "ColorComboBox.h"
+#include "DiagramSeriesSettingsFrame.h"
+#include "GenDiagramSettingsForm.h"
 #include "HARTOstKR700.h"
 #include "HARTOstKV700.h"
 #include "HartNetworkTestUtil.h"
 #include "K700DeviceData.h"
 #include "K700Windows.h"
+#include "ModalDialogHelper.h"
 #include "PollingParameterHolder.h"
+#include "ProgramSettingsFile.h"
 #include "StatusBitCheckList.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 
@@ -200,6 +207,49 @@ TEST_F(K700Trend, TheKV700HasTheLevelAxisAndSeriesOnlyAndLeavesThePolling)
     EXPECT_EQ(chart->Series(2)->Count(), 1);
     w.reset();
     EXPECT_TRUE(Items->FoundItem(77)->Checked());
+}
+
+// The trend window's "Diagram settings" opens the chart settings dialog over its own
+// chart: OK brings a changed series colour to the chart, Cancel leaves the chart as it was.
+TEST_F(K700Trend, DiagramSettingsChangeASeriesColourAndCancelChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString oldSettings = SettingsFileNameWithPath();
+    SetSettingsFileNameWithPath(dir.filePath(QStringLiteral("settings.ini")));
+    auto w = Window<THARTOstKR700TrendWindow>();
+    TChartSeries *tot1 = w->TrendChart()->Series(3);
+    const TColor before = tot1->Color();
+    ASSERT_NE(before, clFuchsia);
+    const auto pickFuchsiaForTot1 = [tot1](QDialog *d) {
+        auto *form = qobject_cast<TGenDiagramSettingsForm *>(d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return form;
+        for (const auto &item : form->SeriesItems())
+            if (item->ChartSeries() == tot1) {
+                TColorComboBox *combo = item->FSeriesFrameItem->ColorBox();
+                combo->SetSelected(clFuchsia);
+                combo->OnChange(combo);
+            }
+        return form;
+    };
+    auto ran = testutil::DriveNextModal([&](QDialog *d) {
+        if (auto *form = pickFuchsiaForTot1(d))
+            form->CancelButton()->click();
+    });
+    w->Action_DiagramSettings->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(tot1->Color(), before);
+
+    ran = testutil::DriveNextModal([&](QDialog *d) {
+        if (auto *form = pickFuchsiaForTot1(d))
+            form->OkButton()->click();
+    });
+    w->Action_DiagramSettings->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(tot1->Color(), clFuchsia);
+    w.reset();
+    SetSettingsFileNameWithPath(oldSettings);
 }
 
 TEST(K700StatusWindow, ColourTablesOfBothFamilies)

@@ -8,6 +8,7 @@
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "EchoMapFrame.h"
+#include "EchoSpecialPageGroups.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HartNetworkTestUtil.h"
@@ -23,6 +24,7 @@
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
 #include "VMTOnOffFrame.h"
+#include "../PrgWindowTestUtil.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -88,19 +90,7 @@ struct TKx800Window
     // Opens the window as the device list does and runs aBody once its first read ended.
     bool Show(const std::function<void(THARTOstKx800PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstKx800PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle();
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };
@@ -325,13 +315,13 @@ TEST(Kx800PrgWForm, ClearingTOT1AsksFirstAndReachesTheDeviceOnlyWithYes)
     TKx800Window f(WinKM800);
     ASSERT_TRUE(f.Show([&](THARTOstKx800PrgWForm *w) {
         const int before = f.Count(137);
-        f.Dialogs.ExpectMessageDlg(mrNo, THARTOstKx800PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrNo, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         f.Fix.WaitIdle();
         EXPECT_EQ(f.Count(137), before);
         EXPECT_EQ(w->ClearTOT1Gomb()->toolTip(), QStringLiteral("Clear Totalizer TOT1"));
 
-        f.Dialogs.ExpectMessageDlg(mrYes, THARTOstKx800PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
         w->ClearTOT1Gomb()->click();
         ASSERT_TRUE(f.Fix.WaitIdle());
         EXPECT_EQ(f.Count(137), before + 1);
@@ -348,7 +338,7 @@ TEST(Kx800PrgWForm, ALockedDeviceAsksThePasswordBeforeTheTOT1ClearAndCancelSends
     ASSERT_TRUE(f.Show([&](THARTOstKx800PrgWForm *w) {
         ASSERT_TRUE(f.Engine()->DeviceIsLocked());
         const int before = int(f.Fix.Line.WrittenCommands().size());
-        f.Dialogs.ExpectMessageDlg(mrYes, THARTOstKx800PrgWForm::ClearTOT1QuestionText());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
         auto asked = testutil::DriveNextModal([](QDialog *d) {
             EXPECT_NE(qobject_cast<TOpenDevicePasswordForm *>(d), nullptr);
             d->reject();
@@ -374,7 +364,7 @@ TEST(Kx800PrgWForm, KV800ActivatingWithoutAModeWarnsAndSendsNothing)
             if (mode < 0)
                 w->SzimulaciosFrm()->SimulationModeComboBox()->setCurrentIndex(-1);
             const int before = f.Count(180);
-            f.Dialogs.ExpectMessageDlg(mrOk, THARTOstKV800PrgWForm::SelectSimulationModeText());
+            f.Dialogs.ExpectMessageDlg(mrOk, TEchoSimulationGroup::SelectSimulationModeText());
             w->SimulationModeOnGomb()->click();
             f.Fix.WaitIdle();
             EXPECT_EQ(f.Count(180), before) << mode;
@@ -410,9 +400,9 @@ TEST(Kx800PrgWForm, KV800LevelSeventeenShowsTheSimulationGroupAfterALevelChangeN
     w->SetBasicAdvancedMode(true);
     w->SetBasicAdvancedMode(false);
     EXPECT_TRUE(w->SimulationGroupShown());
-    EXPECT_EQ(THARTOstKV800PrgWForm::SimulationReadHint(),
+    EXPECT_EQ(TEchoSimulationGroup::SimulationReadHint(),
               QStringLiteral("Update the simulation parameter values \u200B\u200Bfrom the device"));
-    EXPECT_EQ(w->SimModeRefreshParamValuesFromDevGomb()->toolTip(), THARTOstKV800PrgWForm::SimulationReadHint());
+    EXPECT_EQ(w->SimModeRefreshParamValuesFromDevGomb()->toolTip(), TEchoSimulationGroup::SimulationReadHint());
 }
 
 TEST(Kx800PrgWForm, KV800VersionFieldsFromP97AndP98)

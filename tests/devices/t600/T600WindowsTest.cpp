@@ -27,6 +27,7 @@
 #include "T600Devices.h"
 #include "T600Frames.h"
 #include "T600UiWindows.h"
+#include "../PrgWindowTestUtil.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -287,20 +288,7 @@ struct TT600Window
     }
     bool Show(const std::function<void(THARTOstT600PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstT600PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            // The first read at show is a long batch; a loaded machine needs more than the default wait.
-            ASSERT_TRUE(Fix.WaitIdle(30000));
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     // The device's P97 as the window reads it.
     void ReadP97(THARTOstT600PrgWForm *w, double aValue)

@@ -4,9 +4,13 @@
 
 #include "DevHartOstWxxxxx.h"
 #include "DevHartWindows.h"
+#include "DeviceUserPasswordUnlockForms.h"
 #include "HARTOstWxxxxx.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
+#include "HARTFrame.h"
+#include "HARTOstTypes.h"
+#include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "CalTableContainer.h"
@@ -20,9 +24,11 @@
 #include "WVxxxxUiWindows.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace hartnettest;
@@ -37,10 +43,22 @@ class TTestWVCalWin : public TWVxxxxCalWGraphForm
 {
 public:
     using TWVxxxxCalWGraphForm::TWVxxxxCalWGraphForm;
+    using TWVxxxxCalWGraphForm::RunBatch;
     QList<float> Shown;
+    int Evaluations = 0;
 
 protected:
-    void ShowMeasuredValue(const QString &, int32_t, float aValue) override { Shown << aValue; }
+    void ShowMeasuredValue(const QString &, int32_t, float aValue) override
+    {
+        Shown << aValue;
+        FValueStatisztika->AddORRefreshValue(aValue);
+        FBeallasOkState = FValueStatisztika->CheckBeallasIsOK(FAktTargetValue, FBeallasMegengedettElteres, 3, 0);
+    }
+    void EvaluateMeasurement() override
+    {
+        ++Evaluations;
+        TWVxxxxCalWGraphForm::EvaluateMeasurement();
+    }
     void SetupStatistic() override
     {
         FValueStatisztika->SetTrendWindowSize(4);
@@ -86,6 +104,25 @@ struct TCalWinRig
     }
     void Settle() { testutil::waitFor([&] { return Fix.WaitIdle(50); }, 5000); }
     QList<uint16_t> SentSince(int aFrom) const { return Fix.Line.WrittenCommands().mid(aFrom); }
+    // The mode bytes of the 130 requests sent since a count of requests.
+    QList<int> ModesSince(int aFrom) const
+    {
+        QList<int> modes;
+        for (const QByteArray &w : Fix.Line.Written.mid(aFrom)) {
+            THARTFrame f;
+            if (ParseHARTFrame(w, f) == hferr_NONE && f.Command == 130 && f.Data.size() >= 3)
+                modes << int(uint8_t(f.Data.at(2)));
+        }
+        return modes;
+    }
+    // Yes on the attention page of a device without damping, the mode entered.
+    void EnterMode(TTestWVCalWin *w)
+    {
+        w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+        w->AttentionYesGomb->click();
+        Settle();
+        ASSERT_EQ(Fix.Sim.Maker->RemoteMode, 85);
+    }
 };
 
 struct WVxxxxCalWindow : ::testing::Test, TCalWinRig
@@ -153,6 +190,62 @@ TEST(WVxxxxCalWindows, WithoutADampingValueNothingIsWrittenAndTheModeIsEntered)
     }
 }
 
+// Another device's slow exchange holds the line: Yes is refused by the network, which
+// logs it; the user is told, nothing reaches the wizard's device, the damping is the
+// device's own again and Yes works once the line is free.
+TEST_F(WVxxxxCalWindow, AYesRefusedWhileTheLineIsBusyIsToldAndTheWizardRecovers)
+{
+    Load(CalWVR600Device);
+    Fix.Sim.Maker->Parameters[20].Value = 5;
+    THartSimDevice other = Fix.Sim;
+    other.PollingAddress = 2;
+    other.DeviceID = 0x0999;
+    Fix.Line.Responder = [&](const QByteArray &request, int) {
+        THARTFrame r;
+        if (ParseHARTFrame(request, r) != hferr_NONE || !r.LongFrame || r.Laddress.DeviceID() != other.DeviceID)
+            return TFakeOutcome::Answer(SimReplyTo(Fix.Sim, request));
+        TFakeOutcome slow = TFakeOutcome::Answer(SimReplyTo(other, request));
+        slow.DelayMs = 400;
+        return slow;
+    };
+    AddController<TDev_HartOstWVR600>();
+    auto *second = Fix.Net.AddController<TDev_HartOstWVR600>(
+        TDevice{true, other.PollingAddress, other.DeviceID, other.ManufacturerID, other.DeviceType, 1, 5});
+    auto w = Show<TTestWVCalWin>();
+    w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+    const int before = int(Fix.Line.WrittenCommands().size());
+
+    second->Engine()->PrepareMeasBatch();
+    ASSERT_TRUE(Fix.Net.StartSingleBatchCommandList(second->Engine()->Index(), sys_stat_GETParams));
+    ASSERT_TRUE(Fix.Net.ExchangeInFlight());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (5 sec)"));
+    Dialogs.ExpectMessageDlg(mrOk, TWVxxxxCalWGraphForm::LineBusyText());
+    w->AttentionYesClick();
+    Settle();
+    QCoreApplication::processEvents(); // the queued message
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_TRUE(Fix.Line.LogLines().join(QLatin1Char('\n')).contains(QStringLiteral("Batch refused")));
+    EXPECT_FALSE(Fix.Line.WrittenCommands().mid(before).contains(130));
+    EXPECT_EQ(Fix.Sim.Maker->RemoteMode, 0);
+    EXPECT_EQ(SimParam(20), 5.0f);
+    EXPECT_FALSE(w->AttentionYesGomb->isChecked());
+    EXPECT_FALSE(w->NextGomb()->isEnabled());
+    EXPECT_EQ(w->OldDampingValue(), -1);
+    EXPECT_TRUE(w->isEnabled());
+
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (5 sec)"));
+    w->AttentionYesGomb->click();
+    Settle();
+    EXPECT_EQ(Fix.Sim.Maker->RemoteMode, 85);
+    EXPECT_EQ(SimParam(20), 0.0f);
+    EXPECT_TRUE(w->NextGomb()->isEnabled());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (5 sec)!"));
+    w->done(devwin::mrCancel);
+    EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_EQ(SimParam(20), 5.0f);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST(WVxxxxCalWindows, ADeviceAlreadyInCalibrationModeGetsOnlyTheDampingWrite)
 {
     for (const double damping : {0.0, 5.0}) {
@@ -173,6 +266,158 @@ TEST(WVxxxxCalWindows, ADeviceAlreadyInCalibrationModeGetsOnlyTheDampingWrite)
         // The damping write is the parameter write batch, with its own enter and exit.
         const QList<uint16_t> expected = damping != 0 ? QList<uint16_t>{130, 132, 130} : QList<uint16_t>{};
         EXPECT_EQ(rig.SentSince(before), expected);
+        w->hide();
+    }
+}
+
+TEST(WVxxxxCalWindows, ARefusedCalibrationModeTellsWhatToCheckAndLeavesYesUnticked)
+{
+    const struct
+    {
+        const char *Case;
+        int Code;          // the refusal answered to 130 (0: the password check's own)
+        uint16_t Password; // set at the device; the user enters 1111
+        const char *Check;
+    } cases[] = {{"code 7", 7, 0, "Check the entered password, device."},
+                 {"locked", 0, 1234, "Check the entered password, device."},
+                 {"code 5", 5, 0, "Check the device."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        TCalWinRig rig;
+        rig.Load(CalWVR600Device);
+        rig.Fix.Sim.Maker->Parameters[20].Value = 0;
+        rig.Fix.Sim.Maker->Password = c.Password;
+        if (c.Code != 0)
+            rig.Fix.Sim.Commands[130] = [code = c.Code](THartSimDevice &, const THARTFrame &) {
+                return THartSimReply::Error(uint8_t(code));
+            };
+        rig.AddController<TDev_HartOstWVR600>();
+        auto w = rig.Show<TTestWVCalWin>();
+        std::shared_ptr<bool> asked;
+        if (c.Password != 0)
+            asked = testutil::DriveNextModal([](QDialog *d) {
+                auto *form = qobject_cast<TOpenDevicePasswordForm *>(d);
+                ASSERT_NE(form, nullptr);
+                form->Entry(0)->setText(QStringLiteral("1111"));
+                form->OkClick();
+            });
+        rig.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Unable to enter the calibration mode!\r\n%1")
+                                               .arg(QString::fromLatin1(c.Check)));
+        w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+        w->AttentionYesGomb->click();
+        rig.Settle();
+        QCoreApplication::processEvents();
+        if (asked)
+            EXPECT_TRUE(*asked);
+        EXPECT_TRUE(rig.Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(rig.Fix.Sim.Maker->RemoteMode, 0);
+        EXPECT_FALSE(w->AttentionYesGomb->isChecked());
+        EXPECT_FALSE(w->NextGomb()->isEnabled());
+        EXPECT_TRUE(w->isEnabled());
+        w->hide();
+    }
+}
+
+TEST_F(WVxxxxCalWindow, TheDampingCheckPollsForTheSettlingTimeThenEvaluatesOnce)
+{
+    Load(CalWVR600Device);
+    Fix.Sim.Maker->Parameters[20].Value = 0;
+    AddController<TDev_HartOstWVR600>();
+    auto w = Show<TTestWVCalWin>();
+    EnterMode(w.get());
+    w->SetSettlingTime(1);
+    w->SetAktItemRDWRIndex(1);
+    w->SetAktTargetValue(float(Fix.Sim.PV().Value)); // the steady simulated value
+    const int before = int(Fix.Line.WrittenCommands().size());
+    w->StartValueMeasurement(true);
+    EXPECT_TRUE(w->SettlingSupervisionActive());
+    ASSERT_TRUE(testutil::waitFor([&] { return w->Evaluations > 0 && Fix.WaitIdle(50); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Evaluations, 1);
+    EXPECT_FALSE(Fix.Net.GetPollingStateIsProgress());
+    EXPECT_FALSE(w->SettlingSupervisionActive());
+    EXPECT_GE(w->Shown.size(), 2);
+    // The steady simulated value settles: the point is written, once.
+    EXPECT_EQ(SentSince(before).count(151), 1);
+    EXPECT_TRUE(w->isEnabled());
+
+    // Unticked during the supervision: the polling runs out and nothing is written.
+    const int second = int(Fix.Line.WrittenCommands().size());
+    w->StartValueMeasurement(true);
+    w->StopSettlingSupervision();
+    ASSERT_TRUE(testutil::waitFor([&] { return w->Evaluations > 1 && Fix.WaitIdle(50); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SentSince(second).count(151), 0);
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    EXPECT_TRUE(w->isEnabled());
+    w->hide();
+}
+
+TEST_F(WVxxxxCalWindow, ARestoredTableAndClearedSensorInformationAreReadAgain)
+{
+    Load(CalWVR600Device);
+    Fix.Sim.Maker->Parameters[20].Value = 0;
+    AddController<TDev_HartOstWVR600>();
+    auto w = Show<TTestWVCalWin>();
+    EnterMode(w.get());
+
+    int before = int(Fix.Line.WrittenCommands().size());
+    w->OstEngine()->PrepareCalTableRestoreBatch();
+    ASSERT_TRUE(w->RunBatch(sys_stat_SendCalData));
+    Settle();
+    QList<uint16_t> sent = SentSince(before);
+    ASSERT_TRUE(sent.contains(152));
+    EXPECT_TRUE(sent.mid(sent.indexOf(152)).contains(150)) << "the table is read after the restore";
+
+    before = int(Fix.Line.WrittenCommands().size());
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("reset of the sensor lifetime timer"));
+    w->ResetSensorLifetimeTimer();
+    Settle();
+    sent = SentSince(before);
+    ASSERT_TRUE(sent.contains(153));
+    EXPECT_TRUE(sent.mid(sent.indexOf(153)).contains(131)) << "the sensor information is read after the clear";
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    w->hide();
+}
+
+TEST_F(WVxxxxCalWindow, ClosingWithoutSavingLeavesTheModeWithCancel)
+{
+    Load(CalWVR600Device);
+    Fix.Sim.Maker->Parameters[20].Value = 0;
+    AddController<TDev_HartOstWVR600>();
+    auto w = Show<TTestWVCalWin>();
+    EnterMode(w.get());
+    ASSERT_TRUE(w->OstEngine()->DeviceCalibratingStatetOK());
+    w->CalTableHolder()->AddNewItem(0.0f, 7.0f, 0); // not downloaded
+    w->SetCalModify(true);
+    const int before = int(Fix.Line.Written.size());
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure to exit without saving?"));
+    w->done(devwin::mrCancel);
+    EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_EQ(ModesSince(before), (QList<int>{hartost::rmCancel}));
+    EXPECT_EQ(Fix.Sim.Maker->RemoteMode, 0);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(WVxxxxCalWindows, TheSensorInfoPageOpensWithApplyDisabled)
+{
+    TNetFixture fix(false);
+    auto *q = fix.Net.AddController<TDev_HartOstWVQ600>(TDevice{true, 0, 0x0609, 151, 9, 1, 5});
+    auto *r = fix.Net.AddController<TDev_HartOstWVR600>(TDevice{true, 1, 0x0607, 151, 7, 1, 5});
+    auto *b = fix.Net.AddController<TDev_HartOstWVB600>(TDevice{true, 2, 0x0608, 151, 8, 1, 5});
+    std::vector<std::unique_ptr<TWVxxxxMemberCalWForm>> windows;
+    windows.emplace_back(new THARTOstWVQ600CalWForm(q->Engine(), q->DeviceParameterHolder()));
+    windows.emplace_back(new THARTOstWVR600CalWForm(r->Engine(), r->DeviceParameterHolder()));
+    windows.emplace_back(new THARTOstWVB600CalWForm(b->Engine(), b->DeviceParameterHolder()));
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->AfterConstruction();
+        w->show(); // the opening read waits for the event loop
+        EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->SensorInfoTabSheet());
+        EXPECT_EQ(w->ApplyGomb()->text(), QStringLiteral("Apply"));
+        EXPECT_FALSE(w->ApplyGomb()->isEnabled());
+        EXPECT_TRUE(w->NextGomb()->isEnabled());
+        EXPECT_FALSE(w->BackGomb()->isEnabled());
         w->hide();
     }
 }

@@ -59,6 +59,40 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
     {
         return dynamic_cast<THART_OstWxxxxx *>(Controller(aRow)->DeviceHARTEngine());
     }
+    // The calibration window's opening reads (the status, the sensor information and
+    // the table) have ended. They start after the show, so an idle line alone is not it.
+    void WaitForOpeningReads(int aRow, TWVxxxxCalWGraphForm *w)
+    {
+        const int tableReads = Sim.RequestCount(aRow, 150);
+        ASSERT_TRUE(testutil::waitFor(
+            [&] {
+                return Sim.RequestCount(aRow, 150) > tableReads && Idle(50) && !w->FormFirstShow() && w->isEnabled();
+            },
+            15000))
+            << NodeLogLines().mid(std::max<qsizetype>(0, NodeLogLines().size() - 15)).join(QLatin1Char('\n')).toStdString();
+        QCoreApplication::processEvents();
+    }
+    // Next, then Yes on the attention page, the damping of 1 s forced to 0.
+    void EnterCalibrationMode(TWVxxxxCalWGraphForm *w)
+    {
+        w->NextGomb()->click();
+        ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->AttentionTabSheet);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (1 sec)"));
+        w->AttentionYesGomb->click();
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->NextGomb()->isEnabled());
+    }
+    // The store button with the damping check off, its message answered.
+    void StoreOneRefresh(TWVxxxxMemberCalWForm *w, const QString &aMessage)
+    {
+        w->DampingCheck->setChecked(false);
+        Dialogs.ExpectMessageDlg(mrOk, aMessage);
+        w->StoreGomb->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 15000));
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+    }
     static void Shot(QWidget *aWindow, const QString &aName)
     {
         if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
@@ -272,31 +306,28 @@ TEST_F(WVxxxxOnMainForm, TheDeviceListsCalibrationDoesNothingForTheWVQ600)
     EXPECT_TRUE(Idle());
 }
 
-// The user's path from the device list: Yes on the attention page, first calibration
-// after a sensor change, point 1 set to 7 pH and stored from a single refresh with the
-// damping check off; the point's write follows the refresh's end on the line, and
-// closing restores the damping. Disabled: on the main window the attention page's Yes
-// does not enter calibration mode yet (nothing sent, Yes unticked), not found yet.
-TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefresh)
+// The user's path from the device list: Yes on the attention page (the damping of 5 s
+// forced to 0), first calibration after a sensor change, point 1 set to 7 pH and stored
+// from a single refresh with the damping check off; the point's write follows the
+// refresh's end on the line, and closing restores the damping.
+TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefresh)
 {
+    Sim.ModifyDevice(WVR600Row, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 5; });
     Open();
     auto ran = testutil::DriveNextModal(
         [&](QDialog *d) {
             auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
             ASSERT_NE(w, nullptr);
-            // The opening reads: the status, then the sensor information and the table.
-            ASSERT_TRUE(testutil::waitFor([&] { return !w->FormFirstShow() && Idle(50); }, 15000));
-            QCoreApplication::processEvents();
+            WaitForOpeningReads(WVR600Row, w);
             w->Calibration_PageControl()->setCurrentWidget(w->AttentionTabSheet);
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value (5 sec)"));
             w->AttentionYesGomb->click();
             ASSERT_TRUE(Idle(15000));
             QCoreApplication::processEvents();
-            THART_OstWxxxxx *e = Engine(WVR600Row);
-            ASSERT_TRUE(w->NextGomb()->isEnabled())
-                << "enabled " << w->isEnabled() << w->AttentionYesGomb->isEnabled() << w->AttentionYesGomb->isChecked() << " cal mode " << e->DeviceIsCalMode() << " locked " << e->DeviceIsLocked() << " page "
-                << w->Calibration_PageControl()->currentIndex() << " damping " << w->OldDampingValue() << " sim mode "
-                << int(Sim.Device(WVR600Row).Maker->RemoteMode) << " asked " << Dialogs.Requests().size() << "\n"
-                << NodeLogLines().mid(std::max<qsizetype>(0, NodeLogLines().size() - 25)).join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(w->NextGomb()->isEnabled());
+            EXPECT_EQ(w->OldDampingValue(), 5);
+            EXPECT_EQ(Sim.Device(WVR600Row).Maker->Parameters.at(20).Value, 0.0);
+            EXPECT_TRUE(Sim.Device(WVR600Row).Maker->InCalibrationMode());
             w->NextGomb()->click();
             ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->SensorCsereTabSheet);
             w->SensorCsereYesGomb->click();
@@ -316,8 +347,7 @@ TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFr
             QCoreApplication::processEvents();
             EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
             EXPECT_TRUE(w->CalTableHolder()->GetItem(1)->GetItemOkDownloaded());
-            if (w->OldDampingValue() != -1)
-                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored"));
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (5 sec)!"));
             w->ApplyGomb()->click();
             EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
         },
@@ -326,7 +356,166 @@ TEST_F(WVxxxxOnMainForm, DISABLED_TheWVR600WizardFromTheDeviceListStoresAPointFr
     ASSERT_TRUE(*ran);
     ASSERT_TRUE(Idle());
     const THartSimDevice r = Sim.Device(WVR600Row);
-    EXPECT_EQ(r.Maker->Parameters.at(20).Value, 1.0);
+    EXPECT_EQ(r.Maker->Parameters.at(20).Value, 5.0);
+    EXPECT_FALSE(r.Maker->InRemoteMode());
+    ASSERT_GE(r.Maker->SensorTable.size(), 2u);
+    EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// From the device list, a WVB600 takes its offset from the "+250mV" buffer at a raw
+// 262 mV: item 0 holds -12 with output 0, the device leaves remote mode by itself after
+// the write, and closing restores the damping.
+TEST_F(WVxxxxOnMainForm, TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
+{
+    Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
+        d.State<THartSimWvxxxxState>()->Raw = 262.0f;
+        d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+    });
+    Open();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            WaitForOpeningReads(WVB600Row, w);
+            EnterCalibrationMode(w);
+            w->NextGomb()->click(); // past the sensor-change page, which the WVB600 skips
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            w->BufferList->setCurrentIndex(1); // "+250mV"
+            ASSERT_TRUE(w->NextGomb()->isEnabled());
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            Shot(w, QStringLiteral("wvxxxx_wvb600_measuring.png"));
+            StoreOneRefresh(w, QStringLiteral("The calibration point has been saved successfully!"));
+            EXPECT_EQ(w->AktSensorRAWValue(), 262.0f);
+            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+            EXPECT_FALSE(Sim.Device(WVB600Row).Maker->InRemoteMode());
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+            w->ApplyGomb()->click();
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    const THartSimDevice b = Sim.Device(WVB600Row);
+    ASSERT_FALSE(b.Maker->SensorTable.empty());
+    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
+    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].Output, 0.0f);
+    EXPECT_EQ(b.Maker->Parameters.at(20).Value, 1.0);
+    EXPECT_FALSE(b.Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The WVQ600 window, opened directly, stores the zero and then the span in air: the
+// second point completes the calibration. The pressure and humidity typed in are the
+// user's reference only: the device's only parameter writes are the damping's.
+TEST_F(WVxxxxOnMainForm, TheWVQ600WindowStoresZeroAndSpanAndNeverSendsPressureOrHumidity)
+{
+    Open();
+    Sim.ModifyDevice(WVQ600Row, [](THartSimDevice &d) { d.PV().Value = 0.05f; });
+    THARTOstWVQ600CalWForm window(Engine(WVQ600Row), Controller(WVQ600Row)->DeviceParameterHolder());
+    window.AfterConstruction();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *) {
+            THARTOstWVQ600CalWForm *w = &window;
+            WaitForOpeningReads(WVQ600Row, w);
+            EnterCalibrationMode(w);
+            w->NextGomb()->click();
+            w->SensorCsereNoGomb->click();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+
+            w->ZeroGomb->click();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            StoreOneRefresh(w, QStringLiteral("Zero point saved successfully!"));
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            EXPECT_TRUE(w->SpanGomb->font().bold());
+            EXPECT_TRUE(w->NullPontOK());
+
+            const float span = w->CalTableHolder()->GetItem(1)->TargetValue();
+            Sim.ModifyDevice(WVQ600Row, [span](THartSimDevice &d) { d.PV().Value = span; });
+            w->SpanGomb->click();
+            w->InAirGomb->click();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            ASSERT_TRUE(w->PressureEdit->isVisibleTo(w));
+            ASSERT_TRUE(w->HumidityEdit->isVisibleTo(w));
+            w->PressureEdit->SetValue(700);
+            w->HumidityEdit->SetValue(60);
+            Shot(w, QStringLiteral("wvxxxx_wvq600_measuring_air.png"));
+            StoreOneRefresh(w, QStringLiteral("The calibration is completed successfully!"));
+            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+            EXPECT_TRUE(w->Pont100OK());
+            Shot(w, QStringLiteral("wvxxxx_wvq600_finished.png"));
+
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+            w->ApplyGomb()->click();
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    window.ShowModalForDevice(Engine(WVQ600Row)->Index());
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    const THartSimDevice q = Sim.Device(WVQ600Row);
+    EXPECT_EQ(Sim.RequestCount(WVQ600Row, 151), 2);
+    EXPECT_EQ(Sim.RequestCount(WVQ600Row, 132), 2); // the damping to 0 and back
+    EXPECT_EQ(q.Maker->Parameters.at(22).Value, 755.0);
+    EXPECT_EQ(q.Maker->Parameters.at(20).Value, 1.0);
+    EXPECT_FALSE(q.Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// A point the device refuses (151 answered with code 6): the item's message is shown, the
+// simulator's table and the window's other rows stay as they were.
+TEST_F(WVxxxxOnMainForm, APointTheDeviceRefusesLeavesTheTablesAsTheyWere)
+{
+    Open();
+    std::vector<THartSimSensorPoint> before;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            WaitForOpeningReads(WVR600Row, w);
+            before = Sim.Device(WVR600Row).Maker->SensorTable;
+            EnterCalibrationMode(w);
+            w->NextGomb()->click();
+            w->SensorCsereNoGomb->click();
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            ASSERT_GE(w->CalTableHolder()->GetCount(), 2);
+            TCalTableOneItem *other = w->CalTableHolder()->GetItem(0);
+            const float otherSource = other->SourceValue();
+            const float otherTarget = other->TargetValue();
+            TCalTableOneItem *point = w->CalTableHolder()->GetItem(1);
+            point->SetTargetValue(7.0f);
+            bool handled = false;
+            w->DoCalTableEditAdd(1, handled);
+            Sim.ModifyDevice(WVR600Row, [](THartSimDevice &dev) { dev.Faults[151].ResponseCode = 6; });
+            StoreOneRefresh(w, QStringLiteral("Failed to save the calibration point"));
+            EXPECT_FALSE(w->CalTableHolder()->GetItem(1)->ValueOkValid());
+            EXPECT_FALSE(w->CalTableHolder()->GetItem(1)->GetItemOkDownloaded());
+            EXPECT_EQ(w->CalTableHolder()->GetItem(0)->SourceValue(), otherSource);
+            EXPECT_EQ(w->CalTableHolder()->GetItem(0)->TargetValue(), otherTarget);
+            EXPECT_TRUE(w->CalTableHolder()->GetItem(0)->GetItemOkDownloaded());
+            EXPECT_TRUE(w->isEnabled());
+            Sim.ModifyDevice(WVR600Row, [](THartSimDevice &dev) { dev.Faults.erase(151); });
+            Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("exit without saving"));
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+            w->done(devwin::mrCancel);
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVR600Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    const THartSimDevice r = Sim.Device(WVR600Row);
+    ASSERT_EQ(r.Maker->SensorTable.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(r.Maker->SensorTable[i].UnCal, before[i].UnCal) << i;
+        EXPECT_EQ(r.Maker->SensorTable[i].Output, before[i].Output) << i;
+    }
     EXPECT_FALSE(r.Maker->InRemoteMode());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

@@ -297,3 +297,12 @@ TEST(WizardBaseCalWin, BackAndNextSkipDisabledPages)
     EXPECT_EQ(w.TopPanelPageControlCaptionGHP()->text(), QStringLiteral("Page 0"));
     EXPECT_FALSE(w.HARTNetworkConnected()); // no device: unbound
 }
+
+TEST(WizardBaseCalWin, TheHeaderShowsAPageCaptionAsItsTabDoes)
+{
+    TWizardBaseCalWin w(nullptr);
+    w.AfterConstruction();
+    w.CalibrationPageControl()->addTab(new QWidget, QStringLiteral("Calibration data && Info"));
+    w.SetActivePageIndex(0);
+    EXPECT_EQ(w.TopPanelPageControlCaptionGHP()->text(), QStringLiteral("Calibration data & Info"));
+}

@@ -1,0 +1,75 @@
+#include "EchoMapPrgWForm.h"
+
+#include "EchoMapFrame.h"
+#include "HARTNetwork.h"
+#include "HARTOstGenWithEchoMap.h"
+#include "VMTOnOffFrame.h"
+
+#include <QVBoxLayout>
+
+QWidget *THARTOstEchoMapPrgWForm::FramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
+}
+
+void THARTOstEchoMapPrgWForm::AddEchoMapPage()
+{
+    FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
+    FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
+    FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
+    FramePage(FEchoMapPage, FEchoMapFrm);
+}
+
+void THARTOstEchoMapPrgWForm::BindEchoMapFrame()
+{
+    FEchoMapFrm->OnGetButton = [this](QObject *) { EchoMapFrmOnGetButton(FEchoMapFrm->AutoRefreshMode()); };
+    if (auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine())) {
+        FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
+        FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
+    }
+}
+
+void THARTOstEchoMapPrgWForm::BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, const TChange_Event &aChange)
+{
+    aFrame->SetLinearizalas_Enabled(true);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        aFrame->SetVMT_Holders(ost->VMT_Table());
+        aFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
+    }
+    aFrame->OnChangeParamValue = aChange;
+    aFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    aFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    aFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+}
+
+void THARTOstEchoMapPrgWForm::EchoMapFrmOnGetButton(int aModeIndex)
+{
+    auto *echo = qobject_cast<THART_OstGenWithEchoMap *>(Engine());
+    TBaseHARTNetwork *net = Network();
+    if (!echo || !net)
+        return;
+    switch (aModeIndex) {
+    case TEchoMapFrame::lmStop: net->StopAutoTimerRepeatMode(); break;
+    case TEchoMapFrame::lmReadOnce:
+        echo->PrepareEchomapReadBatch();
+        StartDeviceBatch(sys_stat_ReadingDeviceData);
+        break;
+    case TEchoMapFrame::lmStartAuto:
+        echo->PrepareEchomapReadBatch();
+        if (echo->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+            echo->ClearBatchList();
+            FEchoMapFrm->StopLekeres();
+            return;
+        }
+        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoMapFrm->AutoRefreshEchoMapTimeValue(),
+                                                           sys_stat_ReadingDeviceData);
+        break;
+    default: break;
+    }
+}
+
+void THARTOstEchoMapPrgWForm::AutoUpdateStopped() { FEchoMapFrm->StopLekeres(); }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "HARTNetworkTypes.h"
+
+#include <QGroupBox>
+#include <functional>
+
+class QPushButton;
+class THART_OstGeneric;
+class TParameterHolder;
+class TSzimulaciosSettingsFrame;
+
+// Places a page's frame over the whole page (small margins) and returns the page.
+QWidget *EchoFramePage(QWidget *aPage, QWidget *aFrame);
+
+// The "Totalizer" group of an echo family's "Special" page: "Clear TOT1" asks first; on
+// Yes the window takes over (device password, then the engine's clear batch).
+class TEchoTotalizerGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit TEchoTotalizerGroup(QWidget *aParent = nullptr);
+
+    QPushButton *ClearTOT1Gomb() const { return FClearTOT1Gomb; }
+    void ClearTOT1GombClick();
+    std::function<void()> OnClearConfirmed;
+
+    static QString ClearTOT1QuestionText();
+
+private:
+    QPushButton *FClearTOT1Gomb = nullptr;
+};
+
+// The "Simulation settings" group of an echo family's "Special" page: the simulation
+// frame with the device's three modes, the offline notice, and Activate, Disable and
+// Read, which build the engine's batch through the window's actions. The group is
+// hidden until the window shows it.
+class TEchoSimulationGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    static constexpr uint8_t ParMode = 84;
+    static constexpr uint8_t ParCycleTime = 85;
+    static constexpr uint8_t ParLowerTrip = 86;
+    static constexpr uint8_t ParUpperTrip = 87;
+
+    // What the buttons ask of the engine and the window. PrepareEnter takes the lower trip
+    // point (P86) before the upper one (P87), in the engines' parameter order.
+    struct TActions
+    {
+        std::function<bool(uint16_t aMode, uint16_t aCycleTime, float aLower, float aUpper)> PrepareEnter;
+        std::function<bool()> PrepareExit;
+        std::function<bool()> PrepareRead;
+        std::function<void(TSystemStatus aState)> StartBatch;
+    };
+
+    explicit TEchoSimulationGroup(QWidget *aParent = nullptr);
+    void SetActions(TActions aActions) { FActions = std::move(aActions); }
+
+    TSzimulaciosSettingsFrame *Frame() const { return FFrame; }
+    QPushButton *SimulationModeOnGomb() const { return FOn; }
+    QPushButton *SimulationModeOffGomb() const { return FOff; }
+    QPushButton *SimModeRefreshParamValuesFromDevGomb() const { return FRead; }
+    bool Shown() const { return !isHidden(); }
+
+    // Without a mode chosen: the warning, nothing built.
+    void SimulationModeOnGombClick();
+    void SimulationModeOffGombClick();
+    void SimModeRefreshParamValuesFromDevGombClick();
+
+    // The frame from the engine's P84..P87, from the parameter container's, or one read
+    // parameter as it arrives (false for a parameter not of the group).
+    void ShowEngineValues(const THART_OstGeneric *aEngine);
+    void ShowHolderValues(TParameterHolder *aHolder);
+    bool ShowParameter(int aNumber, double aValue);
+
+    static QString SimulationNoticeText();
+    static QString SimulationReadHint();
+    static QString SelectSimulationModeText();
+
+private:
+    TActions FActions;
+    TSzimulaciosSettingsFrame *FFrame = nullptr;
+    QPushButton *FOn = nullptr;
+    QPushButton *FOff = nullptr;
+    QPushButton *FRead = nullptr;
+};

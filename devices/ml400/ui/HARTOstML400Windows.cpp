@@ -1,0 +1,95 @@
+#include "HARTOstML400Windows.h"
+
+#include "BaseFrames.h"
+#include "Colors.h"
+#include "ParameterHolder.h"
+
+// ============================================================ programming window
+
+THARTOstML400PrgWForm::THARTOstML400PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstNLxxxPrgWForm(AOwner, aParameterHolder, {QStringLiteral("ML400"), QStringLiteral("TOLMARIS")},
+                            ML400MemberTables(), CreateDeviceFrame<TMeasureConfigFrame_ML400>(),
+                            new TOutputsFrame_ML400, CreateDeviceFrame<TMeasureOptimalizeFrame_ML400>())
+{
+}
+
+TMeasureConfigFrame_ML400 *THARTOstML400PrgWForm::ML400ConfigFrm() const
+{
+    return static_cast<TMeasureConfigFrame_ML400 *>(MeasureConfigFrm());
+}
+
+TOutputsFrame_ML400 *THARTOstML400PrgWForm::ML400OutputsFrm() const
+{
+    return static_cast<TOutputsFrame_ML400 *>(OutputsFrm());
+}
+
+TMeasureOptimalizeFrame_ML400 *THARTOstML400PrgWForm::ML400OptimalizeFrm() const
+{
+    return static_cast<TMeasureOptimalizeFrame_ML400 *>(MeasureOptimalizeFrm());
+}
+
+void THARTOstML400PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
+{
+    ApplicationFrm()->SetOperatingMode_ItemIndex(0);
+    TMeasureConfigFrame_ML400 *config = ML400ConfigFrm();
+    config->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(3, 1));
+    config->SetP5_Value(aItems.GetPValueATDigitSingle(5));
+    config->SetP6_Value(aItems.GetPValueATDigitSingle(6));
+    // The list index travels as the whole value; it reads back as digit 1.
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 1));
+}
+
+TNLxxxUnitRefresh THARTOstML400PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,
+                                                      const QString &aVolumeMassUnit) const
+{
+    return ML400UnitRefresh(aMode, aEngineeringUnit, aVolumeMassUnit);
+}
+
+// ============================================================ status window
+
+QStringList TOstML400DeviceStatusANDErrorForm::StatusBitNames()
+{
+    const QString none = QStringLiteral("-");
+    return {QStringLiteral("Calc. Mode 0"),
+            QStringLiteral("Calc. Mode 1"),
+            QStringLiteral("Calc. Mode 2"),
+            QStringLiteral("Manual Programming mode"),
+            QStringLiteral("Remote Programming mode"),
+            QStringLiteral("Simulation mode is active"),
+            QStringLiteral("User Secrect Code is present"),
+            none,
+            QStringLiteral("Device is locked by USC"),
+            QStringLiteral("Factory Locked"),
+            none, none, none, none, none, none};
+}
+
+QStringList TOstML400DeviceStatusANDErrorForm::ErrorBitNames()
+{
+    return {QStringLiteral("Level over the upper limit"),
+            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
+            QStringLiteral("Incorrect checksum (EEPROM CRC Err.)"),
+            QStringLiteral("Linearisation table failure (two L(i) in table)"),
+            QStringLiteral("Linearisation table failure (r(i) values are not increasing continuously)"),
+            QStringLiteral("Linearisation table failure (L(1) and L(2) zero - no valid pair)"),
+            QStringLiteral("Linearisation table failure (no value assigned to the measured one)"),
+            QStringLiteral("Hardware failure (AC COM. Err.)"),
+            QStringLiteral("Measuring at the limit of reliability. No legible signal"),
+            QStringLiteral("Capacitance to be measured is too small or no signal from the probe (short-circuit)."),
+            QStringLiteral("-"),
+            QStringLiteral("Display overflow"),
+            QStringLiteral("Pt. Error"),
+            QStringLiteral("Uncal (Incorrect programming (or teaching) of the max. and min. levels)"),
+            QStringLiteral("Range adjustment failure"),
+            QStringLiteral("-")};
+}
+
+void TOstML400DeviceStatusANDErrorForm::InitWindow()
+{
+    TOstGenDeviceStatusANDErrorForm::InitWindow();
+    FDeviceStatusArrayColor.fill(clLime);
+    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
+        FDeviceErrorArrayColor[i] = i <= 8 || i == 13 || i == 14 ? clRed
+                                    : i == 9 || i == 12          ? clYellow
+                                                                 : clNone;
+    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+}

@@ -1,0 +1,279 @@
+#include "HARTOstNLxxxPrgWForms.h"
+
+#include "BaseFrames.h"
+#include "DevIdentFrames.h"
+#include "HARTOstGeneric.h"
+#include "ParameterHolder.h"
+#include "TankFlowFrames.h"
+#include "VMTOnOffFrame.h"
+
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
+}
+
+// The rows both NL members share beyond the pattern's: temperature, rounding, the
+// offsets and the fixed current.
+void UpdateNLx00Fields(const TParameterItems &aItems, TMeasureConfigFrame_NLx00 *aConfig,
+                       TOutputsFrame_NLx00 *aOutputs)
+{
+    aConfig->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(3, 1));
+    aConfig->SetTemperatureMode_ItemIndex(aItems.GetPValueATDigitInteger(2, 1));
+    aConfig->SetP4_Value(aItems.GetPValueATDigitSingle(4));
+    aConfig->SetP5_Value(aItems.GetPValueATDigitSingle(5));
+    aOutputs->SetFixOutputCurrent(aItems.GetPValueATDigitSingle(8));
+}
+
+} // namespace
+
+// ============================================================ THARTOstNLxxxPrgWForm
+
+THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
+                                             const TNLxxxWindowTexts &aTexts, const TNLxxxMemberTables &aTables,
+                                             TModeUnitConfigFrame *aMeasureConfig, TOutputsFrame *aOutputs,
+                                             TMeasureOptimalizeFrame *aOptimalize)
+    : THARTOstGenericPrgWForm(AOwner, aParameterHolder), FMERAndME(aTables.CalcSystemAndUnits),
+      FMeasureModAndME(aTables.MeasureModeAndUnits), FModeCount(aTables.ModeCount),
+      FMeasureConfigFrm(aMeasureConfig), FOutputsFrm(aOutputs), FMeasureOptimalizeFrm(aOptimalize)
+{
+    setObjectName(QStringLiteral("HARTOst%1PrgWForm").arg(aTexts.Member));
+    setWindowTitle(aTexts.Caption());
+    FOperatingMode = new TStringHolder(this);
+    FOperatingMode->SetStrings(aTables.OperatingModes);
+    BuildPages(aTexts);
+}
+
+void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts)
+{
+    Page(pg_Device)->setWindowTitle(aTexts.DeviceTabCaption());
+    PageTree()->setMinimumWidth(250); // the family's page captions are long
+    DeviceInfoBox()->SetDeviceName(aTexts.DeviceName());
+    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+
+    FApplicationFrm = new TApplication_Frame;
+    FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FTankSiloAlakFrm = new TTankSiloAlakFrame;
+    FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
+    FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+}
+
+void THARTOstNLxxxPrgWForm::Init()
+{
+    THARTOstGenericPrgWForm::Init();
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
+    BindFrames();
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(1);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    // Binding the tables filled the lists: nothing is waiting to be sent.
+    if (TParameterHolder *holder = ParameterHolder()) {
+        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
+        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+    ClearDevSettingsChanged();
+}
+
+void THARTOstNLxxxPrgWForm::BindFrames()
+{
+    const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
+    FApplicationFrm->SetOnChangeParamValue(change);
+    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
+    FApplicationFrm->SetOnChangeEngineeringUnit(
+        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
+    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
+    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
+
+    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
+        SetParamValueAtDigit(p, d, v);
+        RefreshUnitsByMeasurementMode();
+    });
+    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t) { RefreshUnitsByMeasurementMode(); });
+    FMeasureConfigFrm->SetMeresModNum(FModeCount);
+    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
+
+    FOutputsFrm->SetOnChangeParamValue(change);
+    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    FTankSiloAlakFrm->SetOnChangeParamValue(change);
+
+    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
+        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
+    }
+    FVMTOnOffFrm->OnChangeParamValue = change;
+    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+}
+
+void THARTOstNLxxxPrgWForm::UpdateProfileFields()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const TParameterItems &items = *holder->Parameters();
+    // A parameter the container lacks reads as -1 (a digit: nothing selected) or 0.
+    FApplicationFrm->SetOperatingMode_ItemIndex(items.GetPValueATDigitInteger(0, 1));
+    const int32_t system = items.GetPValueATDigitInteger(0, 3);
+    FApplicationFrm->SetCalculationSystem_ItemIndex(system);
+    if (system >= 0)
+        CalcSystemChanged(system == 0);
+    FApplicationFrm->SetEngineeringUnits_ItemIndex(items.GetPValueATDigitInteger(0, 2));
+    FMeasureConfigFrm->SetMeasurementModeIndex(items.GetPValueATDigitInteger(1, 1));
+    FMeasureConfigFrm->SetMeasureUnitIndex(items.GetPValueATDigitInteger(2, 2));
+    FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(10));
+    FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(11));
+    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
+    FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(32));
+    FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(items.GetPValueATDigitInteger(40, 1));
+    FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(items.GetPValueATDigitInteger(40, 2));
+    for (int i = 0; i < 5; ++i)
+        FTankSiloAlakFrm->SetTartalySiloMeret(i, items.GetPValueATDigitSingle(uint16_t(41 + i)));
+    FVMTOnOffFrm->SetLinearizalas_ItemIndex(items.GetPValueATDigitInteger(47, 1));
+    UpdateMemberFields(items);
+    RefreshUnitsByMeasurementMode();
+}
+
+void THARTOstNLxxxPrgWForm::CalcSystemChanged(bool aMetric)
+{
+    SetSystemCalculationMode(aMetric ? 0 : 1);
+    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
+    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
+    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
+    FMeasureOptimalizeFrm->SetCalcSystemType(system);
+    RefreshUnitsByMeasurementMode();
+}
+
+void THARTOstNLxxxPrgWForm::EngineeringUnitChanged(const QString &aUnit)
+{
+    SetMarkedLabelsText(aUnit);
+    FMeasureConfigFrm->SetMertekegyseg(aUnit);
+    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    RefreshUnitsByMeasurementMode();
+}
+
+void THARTOstNLxxxPrgWForm::RefreshUnitsByMeasurementMode()
+{
+    const TNLxxxUnitRefresh units =
+        UnitsForMode(FMeasureConfigFrm->MeasurementModeIndex(), FApplicationFrm->Mertekegyseg(),
+                     FMeasureConfigFrm->VolumeMassMertekegyseg());
+    if (units.OutputsUnit)
+        FOutputsFrm->SetMertekegyseg(*units.OutputsUnit);
+    if (units.VMTInputUnit)
+        SetVMTInputUnit(*units.VMTInputUnit, 0);
+    if (units.VMTOutputUnit)
+        SetVMTOutputUnit(*units.VMTOutputUnit, 0);
+}
+
+// ============================================================ the members
+
+THARTOstNL700PrgWForm::THARTOstNL700PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstNLxxxPrgWForm(AOwner, aParameterHolder, {QStringLiteral("NL700"), QStringLiteral("HALVERIN")},
+                            NL700MemberTables(), CreateDeviceFrame<TMeasureConfigFrame_NLx00>(), new TOutputsFrame_NL700,
+                            CreateDeviceFrame<TMeasureOptimalizeFrame_NL700>())
+{
+}
+
+TMeasureConfigFrame_NLx00 *THARTOstNL700PrgWForm::NLConfigFrm() const
+{
+    return static_cast<TMeasureConfigFrame_NLx00 *>(MeasureConfigFrm());
+}
+
+TOutputsFrame_NL700 *THARTOstNL700PrgWForm::NL700OutputsFrm() const
+{
+    return static_cast<TOutputsFrame_NL700 *>(OutputsFrm());
+}
+
+TMeasureOptimalizeFrame_NL700 *THARTOstNL700PrgWForm::NL700OptimalizeFrm() const
+{
+    return static_cast<TMeasureOptimalizeFrame_NL700 *>(MeasureOptimalizeFrm());
+}
+
+void THARTOstNL700PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
+{
+    TOutputsFrame_NL700 *outputs = NL700OutputsFrm();
+    UpdateNLx00Fields(aItems, NLConfigFrm(), outputs);
+    outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(12, 2));
+    // The mode last: "Off" disables what the function's rule would enable.
+    outputs->SetRelayFunction_ItemIndex(aItems.GetPValueATDigitInteger(13, 2));
+    outputs->SetRelayInvertalas_ItemIndex(aItems.GetPValueATDigitInteger(13, 3));
+    outputs->SetRelayMukodesiMod_ItemIndex(aItems.GetPValueATDigitInteger(13, 1));
+    outputs->SetRelayMeghuzasiErtek(aItems.GetPValueATDigitSingle(14));
+    outputs->SetRelayElengedesiErtek(aItems.GetPValueATDigitSingle(15));
+    outputs->SetRelayKesleltetesiErtek(aItems.GetPValueATDigitInteger(16, 0));
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 0));
+}
+
+TNLxxxUnitRefresh THARTOstNL700PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,
+                                                      const QString &aVolumeMassUnit) const
+{
+    return NLxxxUnitRefresh(false, aMode, aEngineeringUnit, aVolumeMassUnit);
+}
+
+void THARTOstNL700PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
+{
+    switch (aIndex) {
+    case 96:
+    case 97:
+        DeviceInfoBox()->SetDeviceSW_Version(
+            NL700SoftwareVersionText(uint16_t(aIndex), float(aRecord.Value), DeviceInfoBox()->DeviceSW_Version()));
+        break;
+    case 98: DeviceInfoBox()->SetDeviceHW_Version(NL700HardwareVersionText(float(aRecord.Value))); break;
+    default: THARTOstNLxxxPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
+    }
+}
+
+THARTOstNL800PrgWForm::THARTOstNL800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstNLxxxPrgWForm(AOwner, aParameterHolder, {QStringLiteral("NL800"), QStringLiteral("HALVERIN")},
+                            NL800MemberTables(), CreateDeviceFrame<TMeasureConfigFrame_NLx00>(), new TOutputsFrame_NLx00,
+                            CreateDeviceFrame<TMeasureOptimalizeFrame_NL800>())
+{
+}
+
+TMeasureConfigFrame_NLx00 *THARTOstNL800PrgWForm::NLConfigFrm() const
+{
+    return static_cast<TMeasureConfigFrame_NLx00 *>(MeasureConfigFrm());
+}
+
+TOutputsFrame_NLx00 *THARTOstNL800PrgWForm::NL800OutputsFrm() const
+{
+    return static_cast<TOutputsFrame_NLx00 *>(OutputsFrm());
+}
+
+TMeasureOptimalizeFrame_NL800 *THARTOstNL800PrgWForm::NL800OptimalizeFrm() const
+{
+    return static_cast<TMeasureOptimalizeFrame_NL800 *>(MeasureOptimalizeFrm());
+}
+
+void THARTOstNL800PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
+{
+    UpdateNLx00Fields(aItems, NLConfigFrm(), NL800OutputsFrm());
+    // The list index travels as the whole value; it reads back as digit 1.
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 1));
+}
+
+TNLxxxUnitRefresh THARTOstNL800PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,
+                                                      const QString &aVolumeMassUnit) const
+{
+    return NLxxxUnitRefresh(true, aMode, aEngineeringUnit, aVolumeMassUnit);
+}

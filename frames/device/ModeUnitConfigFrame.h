@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BaseFrames.h"
+
+class TMySpinEdit;
+
+// A measurement configuration page whose mode list and unit list come from the
+// window's table: list 0 holds the modes, and the units of a mode under a unit system
+// follow (FillModeAndUnitCombos). The user's mode reports (1, 1, mode) after the unit of
+// the new mode, which reports (2, 2, unit index) even while the page is being filled;
+// setters select without reporting. The family page puts the two lists into its layout
+// and adds its own controls.
+class TModeUnitConfigFrame : public TMeasureConfigFrame
+{
+    Q_OBJECT
+public:
+    explicit TModeUnitConfigFrame(QWidget *parent = nullptr);
+
+    int32_t MeasurementModeIndex() const;
+    // Selects the mode (an index the list cannot show selects nothing), refills the unit
+    // list and raises the measure-mode event; reports nothing.
+    void SetMeasurementModeIndex(int32_t Value);
+    int32_t MeasureUnitIndex() const;
+    // Refills the unit list for the current mode, selects the unit and stores it.
+    void SetMeasureUnitIndex(int32_t Value);
+
+    // --- the user's edits ---
+    void MeasurementMode_ComboBoxChange();
+    void MeasurementUnit_ComboboxChange();
+
+    TMyBaseComboBox *MeasurementMode_ComboBox() const { return FMode; }
+    TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
+
+protected:
+    void FillMeasureModeAndUnitLists() override;
+    void ApplyMertekEgysegRendszerType() override;
+    void ApplyMertekegyseg(const QString &Value) override;
+    QString GetVolumeMassMertekegyseg() const override;
+    // Selects an index of a list or sets a spin edit without reporting.
+    void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
+    void SetSpin(TMySpinEdit *Spin, float Value);
+
+    TMyBaseComboBox *FMode;
+    TMyBaseComboBox *FUnit;
+
+private:
+    void FillLists(int32_t aMode);
+    bool FTableApplying = false;
+};

@@ -1,0 +1,62 @@
+#include "PageControls.h"
+
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace pagecontrols {
+
+TMyBaseComboBox *Combo(QWidget *aParent, const char *aName, const QStringList &aItems)
+{
+    auto *combo = new TMyBaseComboBox(aParent);
+    combo->setObjectName(QString::fromLatin1(aName));
+    combo->addItems(aItems);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+TMySpinEdit *Spin(QWidget *aParent, const char *aName, bool aFloat)
+{
+    auto *spin = new TMySpinEdit(aParent);
+    spin->setObjectName(QString::fromLatin1(aName));
+    spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 36);
+    if (aFloat) {
+        spin->SetValueType(vtFloat);
+        spin->SetDecimal(3);
+        spin->SetIncrement(0.1);
+    } else {
+        spin->SetValueType(vtInteger);
+        spin->SetMinValue(0);
+        spin->SetMaxValue(65535);
+        spin->SetCheckMaxValue(true);
+    }
+    return spin;
+}
+
+QLabel *UnitLabel(QWidget *aParent, const char *aName, const QString &aText)
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("mmmmmm")));
+    return label;
+}
+
+QWidget *WithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
+{
+    auto *row = new QWidget(aParent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(aValue, 1);
+    layout->addWidget(aUnit);
+    return row;
+}
+
+void MarkAsEngineeringUnit(QLabel *aLabel)
+{
+    // The tag the programming window looks for.
+    aLabel->setProperty("tag", 666);
+}
+
+} // namespace pagecontrols

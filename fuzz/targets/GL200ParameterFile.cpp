@@ -1,0 +1,123 @@
+// GL200 parameter files loaded into a GL200's image (its own parameter list) through the
+// GL200's checks, then the volume table rebuilt from P21 and the pairs P200..P239: a
+// refused file changes no value and leaves the table alone; an accepted one gives a
+// table of at most 20 points that holds the pairs the image now has.
+//
+// Input: one steering byte (bit 0: the device's maker, 69 or 151; bits 1-2: the user's
+// level, 17, 51, 119 or 127), then the .par file.
+
+#include "FuzzSupport.h"
+#include "FuzzParameters.h"
+
+#include "DevIdentDataHolder.h"
+#include "GL200Defaults.h"
+#include "GL200ParameterFile.h"
+#include "ParameterHolder.h"
+#include "ParameterListResources.h"
+#include "ParameterSaveAndLoaders.h"
+#include "VMTContainer.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+const std::array<uint8_t, 4> UserLevels{17, 51, 119, 127};
+
+// The GL200's image as its controller fills it, with a three-point table in it.
+TParameterHolder *GL200Image()
+{
+    static TParameterHolder *image = [] {
+        auto *holder = new TParameterHolder;
+        const auto list = TParameterListResources::Open(QStringLiteral("DevOstGL200_ParameterList"));
+        FUZZ_CHECK(list && holder->LoadFromStream(list.get()) > 0);
+        return holder;
+    }();
+    return image;
+}
+
+void FillImage(TParameterItems *aItems)
+{
+    for (int32_t i = 0; i < aItems->Count(); ++i) {
+        TParameterItem *item = aItems->Items(i);
+        if (item->ValueType() != t_pvalue_string && item->ValueType() != t_pvalue_string4)
+            item->AssignValueFromDevice(0);
+    }
+    if (TParameterItem *p21 = aItems->GetItemByPID(gl200::VMTPointCountP))
+        p21->AssignValueFromDevice(3);
+    for (int32_t p = gl200::VMTPairFirstP; p < gl200::VMTPairFirstP + 6; ++p)
+        if (TParameterItem *item = aItems->GetItemByPID(p))
+            item->AssignValueFromDevice(float(p));
+    aItems->ValuesChangedOK();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    fuzz::TInput input(aData, aSize);
+    const uint8_t steer = input.Byte();
+    const uint16_t maker = steer & 1 ? 151 : gl200::ManufacturerID;
+    const uint8_t level = UserLevels[(steer >> 1) & 3];
+    const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
+
+    TParameterHolder device;
+    device.SetParameters(GL200Image()->Parameters());
+    FillImage(device.Parameters());
+    TDeviceIdentData info;
+    info.SetFactoryID(maker);
+    info.SetTypeID(gl200::DeviceType);
+
+    TParameterSaveAndLoader loader;
+    loader.SetSaveLoadParameterHolder(&device);
+    loader.SetDeviceInfo(&info);
+    loader.SetWriteSecurityLevel(level);
+    loader.SetOnLoadingDeviceInfoMatching([](QObject *, TDeviceIdentData *aDevice, TDeviceIdentData *aLoaded,
+                                             bool &aMatch) {
+        if (!aMatch && aDevice && aLoaded)
+            aMatch = gl200::ParameterFileMatchesDevice(aDevice->FactoryID(), aLoaded->FactoryID(), aLoaded->TypeID());
+    });
+    loader.SetOnLoadedDeviceInfoMismatch(
+        [](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &aContinue) { aContinue = false; });
+    loader.SetOnCustomParameterMatchingAfterLoad(
+        [level](QObject *, TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk) {
+            aOk = gl200::CheckLoadedAfterLoad(aDevice->Parameters(), aLoaded->Parameters(), level);
+        });
+    loader.SetOnCustomParameterMatchingBeforeApply(
+        [](QObject *, TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk) {
+            aOk = gl200::CheckLoadedBeforeApply(aDevice->Parameters(), aLoaded->Parameters());
+        });
+    // What does not fit is never applied.
+    loader.SetOnParameterMatchingError(
+        [](QObject *, TParameterHolder *, TParameterHolder *, TApplyParameters &aAnswer) { aAnswer = mCancelParameter; });
+
+    TVMTHolder table;
+    table.SetTableSize(2);
+    const QByteArray before = fuzz::ParameterSnapshot(device);
+    if (loader.LoadFromFile(path) <= 0) {
+        FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
+        return 0;
+    }
+
+    const TParameterItems *items = device.Parameters();
+    const TParameterItem *p21 = items->GetItemByPID(gl200::VMTPointCountP);
+    FUZZ_CHECK(p21 != nullptr);
+    const bool filled = gl200::FillVMTFromParameters(items, &table, QStringLiteral("mm"), QStringLiteral("m3"));
+    const float points = p21->Value();
+    FUZZ_CHECK_EQ(filled, points > 0);
+    if (!filled) {
+        FUZZ_CHECK_EQ(table.GetTableSize(), 0);
+        return 0;
+    }
+    const int expected = int(std::min<double>(std::floor(double(points)), gl200::VMTMaxPoints));
+    FUZZ_CHECK_EQ(table.GetTableSize(), expected);
+    for (int k = 0; k < expected; ++k) {
+        const TParameterItem *in = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k);
+        const TParameterItem *out = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k + 1);
+        if (!in || !out)
+            break;
+        FUZZ_CHECK_EQ(table.GetItem(k)->InputValue(), in->Value());
+        FUZZ_CHECK_EQ(table.GetItem(k)->OutputValue(), out->Value());
+    }
+    return 0;
+}
