@@ -28,7 +28,7 @@ void SetRowCaption(TMyBaseControlForDTM *aRow, const QString &aCaption, int aCap
     aRow->CaptionLabel()->SetCaption(aCaption);
     aRow->CaptionLabel()->setFixedWidth(aCaptionWidth);
     aRow->ValueObject()->setFixedWidth(aValueWidth);
-    aRow->setFixedSize(aCaptionWidth + aValueWidth + 60, 26);
+    aRow->setFixedSize(aCaptionWidth + aValueWidth + 90, 26);
 }
 
 } // namespace echoparamframes
@@ -111,7 +111,7 @@ TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefi
     FPulseFactor = EchoSpinRow(params, "RelayPulseFactorValue", tr("Pulse constans (P17):"), 17, 180);
     FPulseUnits = EchoListRow(params, "RelayPulseFactorUnits", tr("Pulse constans unit:"), 13, pdst_DigitC, 180);
     FPulseUnits->ValueObject()->setFixedWidth(110);
-    FPulseUnits->setFixedWidth(180 + 110 + 60);
+    FPulseUnits->setFixedWidth(180 + 110 + 90);
     auto *paramsLayout = new QVBoxLayout(params);
     for (QWidget *row : std::initializer_list<QWidget *>{FEN, FDEN, FDelay, FPulseFactor, FPulseUnits})
         paramsLayout->addWidget(row);
@@ -163,7 +163,7 @@ TEchoFlowMeasFrame::TEchoFlowMeasFrame(QWidget *parent) : QWidget(parent)
     auto *methods = new QGroupBox(tr("Open channel flow measurement methods"), this);
     FType = EchoListRow(methods, "ParshallCsatorna", tr("Parshall flume:"), 340, pdst_NotSegmented, 120);
     FType->ValueObject()->setFixedWidth(420);
-    FType->setFixedWidth(120 + 420 + 60);
+    FType->setFixedWidth(120 + 420 + 90);
     (new QVBoxLayout(methods))->addWidget(FType);
 
     auto *diagram = new QGroupBox(tr("Diagram"), this);
