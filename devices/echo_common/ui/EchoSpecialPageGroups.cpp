@@ -1,6 +1,8 @@
 #include "EchoSpecialPageGroups.h"
 
+#include "BaseFrames.h"
 #include "DialogService.h"
+#include "HARTGenericProfilePrgWForm.h"
 #include "HARTOstGeneric.h"
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
@@ -36,6 +38,24 @@ QWidget *EchoFramePage(QWidget *aPage, QWidget *aFrame)
     aFrame->setParent(aPage);
     layout->addWidget(aFrame);
     return aPage;
+}
+
+void EchoCalcSystemChanged(THARTGenericProfilePrgWForm *aWindow, bool aMetric, const TApplication_Frame *aApplication,
+                           TMeasureConfigFrame *aConfig, TMeasureOptimalizeFrame *aOptimalize)
+{
+    aWindow->SetSystemCalculationMode(aMetric ? 0 : 1);
+    aWindow->SetMarkedLabelsText(aApplication->Mertekegyseg());
+    const int32_t system = aApplication->CalculationSystem_ItemIndex();
+    aConfig->SetMertekEgysegRendszerType(system);
+    aOptimalize->SetCalcSystemType(system);
+}
+
+void EchoEngineeringUnitChanged(THARTGenericProfilePrgWForm *aWindow, const QString &aUnit,
+                                TMeasureConfigFrame *aConfig, TMeasureOptimalizeFrame *aOptimalize)
+{
+    aWindow->SetMarkedLabelsText(aUnit);
+    aConfig->SetMertekegyseg(aUnit);
+    aOptimalize->SetMertekegyseg(aUnit);
 }
 
 // ============================================================ totaliser

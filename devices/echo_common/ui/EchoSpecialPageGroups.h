@@ -6,12 +6,25 @@
 #include <functional>
 
 class QPushButton;
+class TApplication_Frame;
+class THARTGenericProfilePrgWForm;
+class TMeasureConfigFrame;
+class TMeasureOptimalizeFrame;
 class THART_OstGeneric;
 class TParameterHolder;
 class TSzimulaciosSettingsFrame;
 
 // Places a page's frame over the whole page (small margins) and returns the page.
 QWidget *EchoFramePage(QWidget *aPage, QWidget *aFrame);
+
+// The application page's choices as the echo families' programming windows pass them on:
+// a calculation system becomes the window's (0 metric, 1 US imperial) with the page's
+// unit on the marked labels and the system on the configuration and optimisation pages;
+// an engineering unit goes to the marked labels and both pages.
+void EchoCalcSystemChanged(THARTGenericProfilePrgWForm *aWindow, bool aMetric, const TApplication_Frame *aApplication,
+                           TMeasureConfigFrame *aConfig, TMeasureOptimalizeFrame *aOptimalize);
+void EchoEngineeringUnitChanged(THARTGenericProfilePrgWForm *aWindow, const QString &aUnit,
+                                TMeasureConfigFrame *aConfig, TMeasureOptimalizeFrame *aOptimalize);
 
 // The "Totalizer" group of an echo family's "Special" page: "Clear TOT1" asks first; on
 // Yes the window takes over (device password, then the engine's clear batch).

@@ -455,19 +455,13 @@ void THARTOstKR700PrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, f
 
 void THARTOstKR700PrgWForm::CalcSystemChanged(bool aMetric)
 {
-    SetSystemCalculationMode(aMetric ? 0 : 1);
-    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
-    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
-    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
-    FMeasureOptimalizeFrm->SetCalcSystemType(system);
+    EchoCalcSystemChanged(this, aMetric, FApplicationFrm, FMeasureConfigFrm, FMeasureOptimalizeFrm);
     RefreshUnitTexts();
 }
 
 void THARTOstKR700PrgWForm::EngineeringUnitChanged(const QString &aUnit)
 {
-    SetMarkedLabelsText(aUnit);
-    FMeasureConfigFrm->SetMertekegyseg(aUnit);
-    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    EchoEngineeringUnitChanged(this, aUnit, FMeasureConfigFrm, FMeasureOptimalizeFrm);
     RefreshUnitTexts();
 }
 

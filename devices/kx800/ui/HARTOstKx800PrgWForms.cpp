@@ -338,19 +338,13 @@ void THARTOstKx800PrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, f
 
 void THARTOstKx800PrgWForm::CalcSystemChanged(bool aMetric)
 {
-    SetSystemCalculationMode(aMetric ? 0 : 1);
-    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
-    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
-    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
-    FMeasureOptimalizeFrm->SetCalcSystemType(system);
+    EchoCalcSystemChanged(this, aMetric, FApplicationFrm, FMeasureConfigFrm, FMeasureOptimalizeFrm);
     RefreshUnitChain();
 }
 
 void THARTOstKx800PrgWForm::EngineeringUnitChanged(const QString &aUnit)
 {
-    SetMarkedLabelsText(aUnit);
-    FMeasureConfigFrm->SetMertekegyseg(aUnit);
-    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
+    EchoEngineeringUnitChanged(this, aUnit, FMeasureConfigFrm, FMeasureOptimalizeFrm);
     RefreshUnitChain();
 }
 

@@ -84,6 +84,17 @@ struct K700OnSim : mainformsim::TMainFormOnSim
         Net()->StartSingleBatchCommandList(aEngine->Index(), sys_stat_ReadingDeviceData);
         return Idle(20000);
     }
+    // The device list with the test controllers (registered by the test), the KR700's
+    // engine with polling stopped; null when it is not there.
+    THART_OstKR700 *OpenWithIdleKR700()
+    {
+        Open();
+        auto *controller = dynamic_cast<TK700TestController<THART_OstKR700> *>(Controller(KR700Row));
+        EXPECT_NE(controller, nullptr);
+        StopPolling();
+        EXPECT_TRUE(Idle());
+        return controller ? controller->Engine() : nullptr;
+    }
     // The device's state in the simulator by its address.
     THartSimDevice SimDevice(int aAddress)
     {
@@ -114,13 +125,8 @@ TEST_F(K700OnSim, DetectFindsTheThreeDevicesAndTheKR700AndKV700GetTheirControlle
 TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
 {
     TK700Registration registration;
-    Open();
-    auto *controller = dynamic_cast<TK700TestController<THART_OstKR700> *>(Controller(KR700Row));
-    ASSERT_NE(controller, nullptr);
-    THART_OstKR700 *e = controller->Engine();
+    THART_OstKR700 *e = OpenWithIdleKR700();
     ASSERT_NE(e, nullptr);
-    StopPolling();
-    ASSERT_TRUE(Idle());
 
     // The firmware read sets the gates: firmware 130 has them all.
     ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
@@ -176,13 +182,8 @@ TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
 TEST_F(K700OnSim, AKR700sEchoReadDrawsTheMapTheListTrianglesAndTheStaircase)
 {
     TK700Registration registration;
-    Open();
-    auto *controller = dynamic_cast<TK700TestController<THART_OstKR700> *>(Controller(KR700Row));
-    ASSERT_NE(controller, nullptr);
-    THART_OstKR700 *e = controller->Engine();
+    THART_OstKR700 *e = OpenWithIdleKR700();
     ASSERT_NE(e, nullptr);
-    StopPolling();
-    ASSERT_TRUE(Idle());
     for (int i = 0; i < Sim.DeviceCount(); ++i)
         if (Sim.Device(i).PollingAddress == 1)
             Sim.ModifyDevice(i, [](THartSimDevice &d) { d.Maker->Parameters[34].Value = 2413; });
