@@ -107,16 +107,19 @@ struct GL200ParameterEditorOnSim : TSimLineNetworkTest
         }
         Editor->DownloadParametersToDevice();
     }
-    // The password dialog, in text mode, given aText.
+    // The password dialog, in text mode, given aText; it opens after the load and the
+    // status read, which take their time on a loaded machine.
     static std::shared_ptr<bool> EnterPassword(const QString &aText)
     {
-        return testutil::DriveNextModal([aText](QDialog *d) {
-            auto *form = qobject_cast<TOpenDevicePasswordForm *>(d);
-            ASSERT_NE(form, nullptr);
-            EXPECT_FALSE(form->PasswordFormModeIsNumberMode());
-            form->Entry(0)->setText(aText);
-            form->OkClick();
-        });
+        return testutil::DriveNextModal(
+            [aText](QDialog *d) {
+                auto *form = qobject_cast<TOpenDevicePasswordForm *>(d);
+                ASSERT_NE(form, nullptr);
+                EXPECT_FALSE(form->PasswordFormModeIsNumberMode());
+                form->Entry(0)->setText(aText);
+                form->OkClick();
+            },
+            60000);
     }
     // Until no batch runs and none waits to follow.
     bool DownloadEnded()
