@@ -3,8 +3,11 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace pagecontrols {
 
@@ -57,6 +60,44 @@ void MarkAsEngineeringUnit(QLabel *aLabel)
 {
     // The tag the programming window looks for.
     aLabel->setProperty("tag", 666);
+}
+
+QWidget *GroupColumn(QWidget *aParent, const QList<QPair<QString, QWidget *>> &aGroups)
+{
+    auto *column = new QWidget(aParent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[caption, control] : aGroups) {
+        auto *group = new QGroupBox(caption, column);
+        (new QVBoxLayout(group))->addWidget(control);
+        layout->addWidget(group);
+    }
+    layout->addStretch();
+    return column;
+}
+
+void TwoColumns(QWidget *aPage, QWidget *aLeft, const QList<QWidget *> &aRight)
+{
+    auto *right = new QWidget(aPage);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : aRight)
+        rightLayout->addWidget(widget);
+    rightLayout->addStretch();
+    auto *layout = new QHBoxLayout(aPage);
+    layout->addWidget(aLeft, 1);
+    layout->addWidget(right, 1);
+}
+
+TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const char *aName, const QString &aHint)
+{
+    QWidget *group = aForm->parentWidget();
+    TMySpinEdit *spin = Spin(group, aName, true);
+    spin->setToolTip(aHint);
+    QLabel *unit = UnitLabel(group, "", QStringLiteral("m"));
+    MarkAsEngineeringUnit(unit);
+    aForm->addRow(aCaption, WithUnit(group, spin, unit));
+    return spin;
 }
 
 } // namespace pagecontrols

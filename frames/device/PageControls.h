@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
+class QFormLayout;
 class QLabel;
 class QWidget;
 class TMyBaseComboBox;
@@ -21,5 +24,12 @@ QLabel *UnitLabel(QWidget *aParent, const char *aName, const QString &aText = QS
 QWidget *WithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit);
 // The programming window writes its engineering unit into such a label (SetMarkedLabelsText).
 void MarkAsEngineeringUnit(QLabel *aLabel);
+
+// A column of captioned groups, one control in each, the rest of the height empty.
+QWidget *GroupColumn(QWidget *aParent, const QList<QPair<QString, QWidget *>> &aGroups);
+// A page of two columns of equal width; each column keeps its widgets at the top.
+void TwoColumns(QWidget *aPage, QWidget *aLeft, const QList<QWidget *> &aRight);
+// A float edit of a length in the engineering unit (a marked unit label) as a form row.
+TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const char *aName, const QString &aHint);
 
 } // namespace pagecontrols

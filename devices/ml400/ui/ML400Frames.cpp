@@ -17,44 +17,14 @@ using namespace pagecontrols;
 TMeasureConfigFrame_ML400::TMeasureConfigFrame_ML400(QWidget *parent) : TModeUnitConfigFrame(parent)
 {
     setObjectName(QStringLiteral("MeasureConfigFrm"));
-    auto *left = new QWidget(this);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto *modeGroup = new QGroupBox(tr("Measurement mode"), left);
-    (new QVBoxLayout(modeGroup))->addWidget(FMode);
-    leftLayout->addWidget(modeGroup);
-    auto *unitGroup = new QGroupBox(tr("Engineering units"), left);
-    (new QVBoxLayout(unitGroup))->addWidget(FUnit);
-    leftLayout->addWidget(unitGroup);
-    auto *roundingGroup = new QGroupBox(tr("Rounding"), left);
-    FRounding = Combo(roundingGroup, "Rounding_Combobox",
-                      {tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
-                       QStringLiteral("20"), QStringLiteral("50")});
-    (new QVBoxLayout(roundingGroup))->addWidget(FRounding);
-    leftLayout->addWidget(roundingGroup);
-    leftLayout->addStretch();
-
+    FRounding = NLRoundingCombo(this);
+    QWidget *left = GroupColumn(
+        this, {{tr("Measurement mode"), FMode}, {tr("Engineering units"), FUnit}, {tr("Rounding"), FRounding}});
     auto *range = new QGroupBox(tr("Operating range"), this);
     auto *form = new QFormLayout(range);
-    auto levelRow = [range, form](const QString &aCaption, const char *aName, const QString &aHint,
-                                  TMySpinEdit *&aSpin) {
-        aSpin = Spin(range, aName, true);
-        aSpin->setToolTip(aHint);
-        auto *unit = UnitLabel(range, "", QStringLiteral("m"));
-        MarkAsEngineeringUnit(unit);
-        form->addRow(aCaption, WithUnit(range, aSpin, unit));
-    };
-    levelRow(tr("Lower level (P5):"), "P5_SpinEdit", tr("Operating range Lower Level"), FP5);
-    levelRow(tr("Upper level (P6):"), "P6_SpinEdit", tr("Operating range Upper Level"), FP6);
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(range);
-    rightLayout->addStretch();
-
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 1);
+    FP5 = AddLengthRow(form, tr("Lower level (P5):"), "P5_SpinEdit", tr("Operating range Lower Level"));
+    FP6 = AddLengthRow(form, tr("Upper level (P6):"), "P6_SpinEdit", tr("Operating range Upper Level"));
+    TwoColumns(this, left, {range});
 
     connect(FRounding, &QComboBox::activated, this, [this] { DoChange(3, 1, float(FRounding->currentIndex())); });
     FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });

@@ -26,51 +26,20 @@ float ComboValue(const QComboBox *aCombo) { return float(aCombo->currentIndex())
 TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TModeUnitConfigFrame(parent)
 {
     setObjectName(QStringLiteral("MeasureConfigFrm"));
-    auto *left = new QWidget(this);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto *modeGroup = new QGroupBox(tr("Measurement mode"), left);
-    (new QVBoxLayout(modeGroup))->addWidget(FMode);
-    leftLayout->addWidget(modeGroup);
-    auto *unitGroup = new QGroupBox(tr("Engineering units"), left);
-    (new QVBoxLayout(unitGroup))->addWidget(FUnit);
-    leftLayout->addWidget(unitGroup);
-    auto *temperatureGroup = new QGroupBox(tr("Temperature unit"), left);
-    FTemperature = Combo(temperatureGroup, "TemperatureMod_Combobox", {tr("Celsius"), tr("Fahrenheit")});
-    (new QVBoxLayout(temperatureGroup))->addWidget(FTemperature);
-    leftLayout->addWidget(temperatureGroup);
-    auto *roundingGroup = new QGroupBox(tr("Rounding"), left);
-    FRounding = Combo(roundingGroup, "Rounding_Combobox",
-                      {tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
-                       QStringLiteral("20"), QStringLiteral("50")});
-    (new QVBoxLayout(roundingGroup))->addWidget(FRounding);
-    leftLayout->addWidget(roundingGroup);
-    leftLayout->addStretch();
-
+    FTemperature = Combo(this, "TemperatureMod_Combobox", {tr("Celsius"), tr("Fahrenheit")});
+    FRounding = NLRoundingCombo(this);
+    QWidget *left = GroupColumn(this, {{tr("Measurement mode"), FMode},
+                                       {tr("Engineering units"), FUnit},
+                                       {tr("Temperature unit"), FTemperature},
+                                       {tr("Rounding"), FRounding}});
     auto *offsets = new QGroupBox(tr("Offsets"), this);
     auto *form = new QFormLayout(offsets);
-    auto offsetRow = [offsets, form](const QString &aCaption, const char *aName, const QString &aHint,
-                                     TMySpinEdit *&aSpin) {
-        aSpin = Spin(offsets, aName, true);
-        aSpin->setToolTip(aHint);
-        auto *unit = UnitLabel(offsets, "", QStringLiteral("m"));
-        MarkAsEngineeringUnit(unit);
-        form->addRow(aCaption, WithUnit(offsets, aSpin, unit));
-    };
-    offsetRow(tr("Level offset (P4)"), "P4_SpinEdit",
-              tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"), FP4);
-    offsetRow(tr("Distance offset (P5)"), "P5_SpinEdit",
-              tr("Zero point distance from the high-end position of the float (Zero offset within the range)"), FP5);
-
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(offsets);
-    rightLayout->addStretch();
-
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 1);
+    FP4 = AddLengthRow(form, tr("Level offset (P4)"), "P4_SpinEdit",
+                       tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"));
+    FP5 = AddLengthRow(form, tr("Distance offset (P5)"), "P5_SpinEdit",
+                       tr("Zero point distance from the high-end position of the float (Zero offset within the "
+                          "range)"));
+    TwoColumns(this, left, {offsets});
 
     connect(FTemperature, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange);
     connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::Rounding_ComboboxChange);
@@ -89,6 +58,13 @@ void TMeasureConfigFrame_NLx00::SetP5_Value(float Value) { SetSpin(FP5, Value); 
 
 void TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange() { DoChange(2, 1, ComboValue(FTemperature)); }
 void TMeasureConfigFrame_NLx00::Rounding_ComboboxChange() { DoChange(3, 1, ComboValue(FRounding)); }
+
+TMyBaseComboBox *NLRoundingCombo(QWidget *aParent)
+{
+    return Combo(aParent, "Rounding_Combobox",
+                 {QObject::tr("No rounding"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
+                  QStringLiteral("20"), QStringLiteral("50")});
+}
 
 // ================================================================ outputs
 

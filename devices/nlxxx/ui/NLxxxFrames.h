@@ -49,6 +49,9 @@ private:
     TMySpinEdit *FP5;
 };
 
+// The rounding list (P3 digit 1) of the NL pattern's pages.
+TMyBaseComboBox *NLRoundingCombo(QWidget *aParent);
+
 // The current output page of both members: 4 mA, 20 mA, fixed current and the error
 // indication.
 class TOutputsFrame_NLx00 : public TOutputsFrame
