@@ -164,6 +164,7 @@ THART_OstHR200 *THARTOstHR200PrgWForm::HR200Engine() const { return qobject_cast
 void THARTOstHR200PrgWForm::BuildHR200Pages()
 {
     Page(pg_Device)->setWindowTitle(tr("Device (HR200 - CORVELLA)"));
+    PageTree()->setMinimumWidth(250); // the device's caption is long
     DeviceInfoBox()->SetDeviceName(QStringLiteral("HR200 - CORVELLA H"));
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
 
@@ -276,17 +277,19 @@ void THARTOstHR200PrgWForm::BuildSpecialPanels()
     FErrorCountersGroup->setObjectName(QStringLiteral("ErrorCountersGroup"));
     auto *grid = new QGridLayout(FErrorCountersGroup);
     const QStringList captions = ErrorCounterCaptions();
+    // Two columns, so the page fits a laptop screen beside the status list.
+    constexpr int rows = (ErrorCounterCount + 1) / 2;
     for (int i = 0; i < ErrorCounterCount; ++i) {
         FCounterLabels[size_t(i)] = new QLabel(QStringLiteral("-"), FErrorCountersGroup);
         FCounterLabels[size_t(i)]->setObjectName(QStringLiteral("ErrorCounterLabel%1").arg(i));
         FCounterLabels[size_t(i)]->setMinimumWidth(40);
-        grid->addWidget(new QLabel(captions[i], FErrorCountersGroup), i, 0);
-        grid->addWidget(FCounterLabels[size_t(i)], i, 1);
+        grid->addWidget(new QLabel(captions[i], FErrorCountersGroup), i % rows, 2 * (i / rows));
+        grid->addWidget(FCounterLabels[size_t(i)], i % rows, 2 * (i / rows) + 1);
     }
     FErrorCountersRefresh = new QPushButton(tr("Refresh"), FErrorCountersGroup);
     FErrorCountersRefresh->setObjectName(QStringLiteral("ErrorCountersRefreshGomb"));
     FErrorCountersRefresh->setAutoDefault(false);
-    grid->addWidget(FErrorCountersRefresh, ErrorCounterCount, 1);
+    grid->addWidget(FErrorCountersRefresh, rows, 3);
 
     rowLayout->addWidget(FAdditionalStatusGroup, 1);
     rowLayout->addWidget(FErrorCountersGroup);

@@ -79,6 +79,21 @@ TMultiStrings V3Table()
             {QStringLiteral("ftH2O")}};
 }
 
+// The application frame over the newer firmware's unit table, as the window sets it up.
+struct TV3ApplicationFrame
+{
+    TMultiStrings Table = V3Table();
+    TStringHolder Modes;
+    TApplication_Frame_HR200 Frame;
+    TV3ApplicationFrame()
+    {
+        Modes.SetStrings({QStringLiteral("Pressure"), QStringLiteral("Level")});
+        Frame.SetOperatingModeTable(&Modes);
+        Frame.SetLepesTav(2);
+        Frame.SetCalcSystemAndEngUnitsTable(&Table);
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- frames
@@ -105,13 +120,8 @@ TEST(HR200Frames, TheP10CodeTableGoesBothWays)
     EXPECT_EQ(m + s + u, 0);
 
     // On the frame: a code selects its lists, an unknown code selects 0/0/0.
-    TMultiStrings table = V3Table();
-    TStringHolder modes;
-    modes.SetStrings({QStringLiteral("Pressure"), QStringLiteral("Level")});
-    TApplication_Frame_HR200 frame;
-    frame.SetOperatingModeTable(&modes);
-    frame.SetLepesTav(2);
-    frame.SetCalcSystemAndEngUnitsTable(&table);
+    TV3ApplicationFrame v3;
+    TApplication_Frame_HR200 &frame = v3.Frame;
     TFrameLog log;
     log.Bind(frame);
     for (const auto &r : rows) {
@@ -129,13 +139,8 @@ TEST(HR200Frames, TheP10CodeTableGoesBothWays)
 
 TEST(HR200Frames, SwitchingModeOrSystemReportsTheCodeThenTheEventsInOrder)
 {
-    TMultiStrings table = V3Table();
-    TStringHolder modes;
-    modes.SetStrings({QStringLiteral("Pressure"), QStringLiteral("Level")});
-    TApplication_Frame_HR200 frame;
-    frame.SetOperatingModeTable(&modes);
-    frame.SetLepesTav(2);
-    frame.SetCalcSystemAndEngUnitsTable(&table);
+    TV3ApplicationFrame v3;
+    TApplication_Frame_HR200 &frame = v3.Frame;
     frame.SetP10Value(0);
     TFrameLog log;
     log.Bind(frame);
