@@ -290,7 +290,8 @@ struct TT600Window
         auto ran = testutil::DriveNextModal([&](QDialog *d) {
             auto *w = qobject_cast<THARTOstT600PrgWForm *>(d);
             ASSERT_NE(w, nullptr);
-            Fix.WaitIdle();
+            // The first read at show is a long batch; a loaded machine needs more than the default wait.
+            ASSERT_TRUE(Fix.WaitIdle(30000));
             QCoreApplication::processEvents();
             aBody(w);
             if (w->isVisible()) {
