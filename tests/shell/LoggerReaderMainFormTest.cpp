@@ -4,6 +4,10 @@
 #include "DeviceFamilies.h"
 #include "FamilyWindowHooks.h"
 #include "FakeCommPortListSystem.h"
+#include "LogFormV2Forms.h"
+#include "LoggerDataReadProgressForms.h"
+#include "LoggerSimulator.h"
+#include "ModemRecognitionTable.h"
 #include "ProgramSettingsFile.h"
 #include "RQJ2xLoggerReaderForms.h"
 #include "RQJLogItems.h"
@@ -12,6 +16,8 @@
 #include "TestUtil.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +107,62 @@ TEST_F(LoggerReaderFromMainForm, TheToolsActionAndTheToolBarButtonOpenOneReaderT
     Form->close();
     EXPECT_FALSE(reader->isVisible());
     EXPECT_TRUE(Dialogs.Unexpected().empty());
+}
+
+// From the Tools action to a CSV file: the logger simulated behind its adapter on a
+// pseudo-terminal, entered in the program's port list as the adapter it stands for.
+TEST_F(LoggerReaderFromMainForm, TheToolsActionsReaderConnectsThroughTheAdapterReadsAndSavesTheRecords)
+{
+    TLoggerSimulator sim;
+    TLoggerSimModel::TFill fill;
+    fill.Count = 40;
+    sim.Logger().Fill(fill);
+    ASSERT_TRUE(sim.Start());
+    RegisterDeviceFamilies();
+    Create();
+    Ports->SetPorts({{sim.PortName(), QStringLiteral("pty"), KnownModemRowByName(QStringLiteral("KUL703-9"))}});
+    Form->CommunicationPortsList()->RefreshComportListAndUSBModemToList(true, true, false, false, false);
+
+    Form->MainFormAction_RQJ2xxxLoggerReader->trigger();
+    TRQJ2xLoggerReaderForm *reader = Reader();
+    ASSERT_NE(reader, nullptr);
+    auto idle = [&] { return !reader->RQJ2xxxComp()->IsDeviceBusy() && reader->isEnabled(); };
+    auto log = [&] {
+        QStringList l;
+        for (int i = 0; i < reader->DebugLogForm()->LineCount(); ++i)
+            l << reader->DebugLogForm()->LineText(i);
+        return l.join('\n').toStdString();
+    };
+    ASSERT_TRUE(testutil::waitFor([&] { return !Form->CommunicationPortsList()->IsRefreshUpdateProgress() && idle(); },
+                                  8000));
+    QComboBox *modes = reader->CommunicationModeComboBox();
+    modes->setCurrentIndex(modes->findData(int(tComMode_KUL703ETarnConnect)));
+    ASSERT_EQ(reader->Comport_ComboBox()->count(), 1) << "the adapter's entry in the adapter mode";
+    reader->SetSelectedComPort(sim.PortName());
+
+    reader->Action(QStringLiteral("Action_ConnectToRQJ2xxx"))->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return idle() && reader->RQJ2xxxComp()->Connected(); }, 10000)) << log();
+    EXPECT_EQ(reader->ConnectedStateValueLabel()->text(), QStringLiteral("Connected"));
+    EXPECT_TRUE(Form->CommunicationPortsList()->ComportNameIsUsed(sim.PortName())) << "other windows see it taken";
+
+    reader->Action(QStringLiteral("Action_ReadLogMemoryNormal"))->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return idle() && !reader->LoggerDataReadProgressForm()->isVisible(); }, 30000))
+        << log();
+    int32_t rows = 0;
+    const QByteArray records = reader->RQJ2xxxComp()->GetLogItemsTable()->ComposeCSV(false, rows);
+    EXPECT_EQ(rows, 40);
+
+    QTemporaryDir dir;
+    Dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("logger")));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Saving log data to file has been completed successfully!"));
+    reader->Action(QStringLiteral("Action_SaveLogDataToFile"))->trigger();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(testutil::readFile(dir.filePath(QStringLiteral("logger.csv"))), records);
+
+    reader->Action(QStringLiteral("Action_DisconnectFromRQJ2xxx"))->trigger();
+    EXPECT_FALSE(Form->CommunicationPortsList()->ComportNameIsUsed(sim.PortName()));
+    testutil::waitFor([&] { return !Form->CommunicationPortsList()->IsRefreshUpdateProgress(); }, 8000);
+    Form->close();
 }
 
 } // namespace
