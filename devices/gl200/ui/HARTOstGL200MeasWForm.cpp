@@ -3,26 +3,12 @@
 #include "ChartColors.h"
 #include "Format.h"
 #include "HARTOstGL200.h"
+#include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QTime>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *GL200ValueLabel(QWidget *aParent, const char *aName)
-{
-    auto *label = new QLabel(QStringLiteral("-"), aParent);
-    label->setObjectName(QString::fromLatin1(aName));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-} // namespace
 
 THARTOstGL200MeasWForm::THARTOstGL200MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
@@ -34,13 +20,13 @@ THARTOstGL200MeasWForm::THARTOstGL200MeasWForm(THART_Generic *AOwner, int32_t My
     form->setLabelAlignment(Qt::AlignRight);
     MeasurementsLayout()->addWidget(fields);
     MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = GL200ValueLabel(this, "PrimaryValueStaticText");
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
     PrimaryValueStaticText->setAutoFillBackground(true);
-    CurrentValueStaticText = GL200ValueLabel(this, "CurrentValueStaticText");
-    SECVALStaticText = GL200ValueLabel(this, "SECVALStaticText");
-    TVStaticText = GL200ValueLabel(this, "TVStaticText");
-    QVStaticText = GL200ValueLabel(this, "QVStaticText");
-    StatusStaticText = GL200ValueLabel(this, "StatusStaticText");
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
+    SECVALStaticText = WindowValueLabel(this, "SECVALStaticText", true);
+    TVStaticText = WindowValueLabel(this, "TVStaticText", true);
+    QVStaticText = WindowValueLabel(this, "QVStaticText", true);
+    StatusStaticText = WindowValueLabel(this, "StatusStaticText", true);
     StatusStaticText->setText(QString());
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);

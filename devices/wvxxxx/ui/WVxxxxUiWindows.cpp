@@ -2,6 +2,7 @@
 
 #include "DevHartOstWxxxxx.h"
 #include "DevHartWindows.h"
+#include "DevWindowRegistration.h"
 #include "FamilyWindowHooks.h"
 #include "HARTOstWxxxxxWindows.h"
 #include "Persistent.h"
@@ -12,11 +13,7 @@ namespace {
 
 template <class TForm> void RegisterWVxxxxProgWindow(const char *aMember)
 {
-    TDevWindowFactory::Instance().ProgWins.insert(
-        TDev_HartOstWxxxxx::ProgWindowName(QString::fromLatin1(aMember)),
-        [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *Parameters) -> IDevProgWindow * {
-            return THARTGenericPrgWForm::Create<TForm>(Owner, Parameters, uint8_t(DevID));
-        });
+    devwindows::RegisterProgWindow<TForm>(TDev_HartOstWxxxxx::ProgWindowName(QString::fromLatin1(aMember)));
 }
 
 // A member's calibration wizard, made in its two steps.
