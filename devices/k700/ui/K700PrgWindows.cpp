@@ -4,7 +4,7 @@
 #include "DialogService.h"
 #include "EchoDevErrorMasksHolders.h"
 #include "EchoDevFeatureFlagsHolder.h"
-#include "EchoSpecialPageGroups.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTNetwork.h"
 #include "HARTOstGenMBlock.h"

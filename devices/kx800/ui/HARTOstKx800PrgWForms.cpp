@@ -3,7 +3,7 @@
 #include "DevIdentFrames.h"
 #include "DialogService.h"
 #include "EchoMapFrame.h"
-#include "EchoSpecialPageGroups.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "HARTNetwork.h"
 #include "HARTOstKx800.h"
 #include "Kx800Frames.h"

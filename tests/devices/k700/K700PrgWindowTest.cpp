@@ -14,7 +14,7 @@
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "DevErrorMasksHolder.h"
-#include "EchoSpecialPageGroups.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTOstKR700.h"
 #include "SweepControlDataSettings.h"

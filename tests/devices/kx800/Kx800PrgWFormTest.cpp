@@ -8,7 +8,7 @@
 #include "DevIdentFrames.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "EchoMapFrame.h"
-#include "EchoSpecialPageGroups.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HartNetworkTestUtil.h"

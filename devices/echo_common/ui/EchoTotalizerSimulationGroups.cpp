@@ -1,4 +1,4 @@
-#include "EchoSpecialPageGroups.h"
+#include "EchoTotalizerSimulationGroups.h"
 
 #include "BaseFrames.h"
 #include "DialogService.h"
