@@ -327,7 +327,9 @@ void EchoDiagramMeasurementTrendAndStatusFromTheDeviceList(K700OnSim &t, int aRo
     t.StopPolling();
     ASSERT_TRUE(t.Idle());
 
-    controller->ShowDevStatusWin();
+    t.Select(aRow);
+    t.List->DeviceListViewPopupMenuPopup(); // the row's context menu enables its commands
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Show Device Status Window"), aRow));
     auto *status = dynamic_cast<TStatusWin *>(controller->DeviceStatusWin());
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
