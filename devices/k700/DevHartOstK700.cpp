@@ -66,7 +66,7 @@ void TDev_HARTOstK700::CreateDevEchoMapWin()
 
 void TDev_HARTOstK700::ReadDevEchoMapData()
 {
-    auto *network = qobject_cast<THARTNetwork *>(Network());
+    TBaseHARTNetwork *network = Network();
     THART_OstK700Common *engine = Engine();
     if (!network || !engine)
         return;
@@ -94,7 +94,7 @@ void TDev_HARTOstK700::ShowDevEchoMapWin()
     TDev_HartOstGeneric::ShowDevEchoMapWin();
     if (!first || !FEchoMapWindow)
         return;
-    auto *network = qobject_cast<THARTNetwork *>(Network());
+    TBaseHARTNetwork *network = Network();
     THART_OstK700Common *engine = Engine();
     if (network && engine && network->GetSystemStatus() == sys_stat_IDLE && engine->PrepareRdFwVersionReadBatch(true))
         network->StartSingleBatchCommandList(engine->Index(), sys_stat_ReadingDeviceData);

@@ -7,15 +7,21 @@
 #include "DeviceRegistry.h"
 #include "HARTOstKR700.h"
 #include "HARTOstKV700.h"
+#include "DevHartTestUtil.h"
 #include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+#include "HARTV7GenAStatusErrors.h"
+#include "H7DevAStatusErrorFrame.h"
 #include "K700Devices.h"
 #include "K700EchoWindows.h"
 #include "K700UiWindows.h"
 #include "K700Windows.h"
 #include "ParameterHolder.h"
 #include "ParameterList_frame.h"
+#include "SweepControlDataSettings.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -151,6 +157,166 @@ TEST(K700Controllers, TheEchoWindowIsSetUpInOrderAndNeedsFastPageMode)
     kr->SetUserSecurityLevel(17);
     EXPECT_FALSE(w->EnableShowADIncremensSerieses());
     kr->CloseDevEchoMapWin(true);
+}
+
+// A controller on the scripted line, answered by one of the example file's devices.
+struct TK700OnLine
+{
+    TNetFixture Fix{false};
+    TDev_HARTOstK700 *Controller = nullptr;
+
+    explicit TK700OnLine(bool aKV)
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(K700_EXAMPLE_FILE), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(aKV ? 1 : 0);
+        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
+                          Fix.Sim.DeviceType, 1, 5};
+        if (aKV)
+            Controller = Fix.Net.AddController<TDev_HARTOstKV700>(key);
+        else
+            Controller = Fix.Net.AddController<TDev_HARTOstKR700>(key);
+        Fix.Rec.Attach(Fix.Net);
+    }
+    ~TK700OnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
+
+    int Batches() const { return int(Fix.Rec.Only(QStringLiteral("start ")).size()); }
+    // The mode byte of every sweep command written.
+    QList<int> SweepModes() const
+    {
+        QList<int> out;
+        for (const QByteArray &w : Fix.Line.Written) {
+            THARTFrame f;
+            if (ParseHARTFrame(w, f) == hferr_NONE && f.Command == 201 && !f.Data.isEmpty())
+                out << uint8_t(f.Data.at(0));
+        }
+        return out;
+    }
+};
+
+TEST(K700Controllers, TheEchoWindowsFirstShowOnAnIdleNetworkReadsTheFirmwareOnceAndALaterShowNothing)
+{
+    TK700Registration registration;
+    TK700OnLine f(false);
+    RegisterK700UiWindows();
+    THART_OstK700Common *engine = f.Controller->Engine();
+    engine->SetParam(96, 130); // firmware with page mode
+    engine->SetFastTableByPageReadWriteModeEnabled(true);
+    f.Controller->ShowDevEchoMapWin();
+    ASSERT_NE(f.Controller->EchoMapWin(), nullptr);
+    EXPECT_TRUE(f.Fix.WaitIdle(10000));
+    EXPECT_EQ(f.Batches(), 1);
+    // The window's refresh at its first start met the firmware read on the line.
+    EXPECT_TRUE(f.SweepModes().isEmpty());
+    EXPECT_TRUE(engine->FastTableByPageRWModePossibleUseTested());
+
+    f.Controller->ShowDevEchoMapWin();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.Fix.WaitIdle(10000));
+    EXPECT_EQ(f.Batches(), 1);
+    f.Controller->CloseDevEchoMapWin(true);
+}
+
+TEST(K700Controllers, ARefreshWhileTheNetworkIsBusyOnlyReattachesTheStorage)
+{
+    TK700Registration registration;
+    TK700OnLine f(false);
+    RegisterK700UiWindows();
+    THART_OstK700Common *engine = f.Controller->Engine();
+    engine->SetParam(96, 130); // firmware with page mode
+    engine->SetFastTableByPageReadWriteModeEnabled(true);
+    // A silent device: the first show's firmware read holds the line.
+    f.Fix.Line.Responder = [](const QByteArray &, int) { return TFakeOutcome::Quiet(); };
+    f.Controller->ShowDevEchoMapWin();
+    auto *w = dynamic_cast<TKR700EchoListMapWForm *>(f.Controller->EchoMapWin());
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(f.Fix.Net.GetSystemStatus(), sys_stat_IDLE);
+    w->SetEchoInfoStorageHolder(nullptr);
+    const qsizetype written = f.Fix.Line.Written.size();
+
+    f.Controller->ReadDevEchoMapData();
+    EXPECT_EQ(w->EchoInfoStorageHolder(), engine->EchoInfoStorageHolder());
+    EXPECT_EQ(f.Fix.Line.Written.size(), written);
+    EXPECT_EQ(f.Batches(), 1);
+    f.Controller->CloseDevEchoMapWin(true);
+}
+
+// Out of the sweep edit mode an echo read sweeps once and switches continuous measuring
+// back on (201 with 1, then 255); in it the sweep starts with the analysis off and
+// continuous measuring stays off.
+TEST(K700Controllers, TheSweepEditModeSetsTheEchoReadsAnalysisAndContinuousMeasuringFlags)
+{
+    TK700Registration registration;
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        TK700OnLine f(false);
+        THART_OstK700Common *engine = f.Controller->Engine();
+        engine->SetParam(96, 130); // firmware with page mode
+        engine->SetFastTableByPageReadWriteModeEnabled(true);
+        ASSERT_NE(engine->SweepControlDataSettings(), nullptr);
+        ASSERT_NE(engine->SweepControlDataSettings()->UserSweepControlSettings(), nullptr);
+        engine->SweepControlDataSettings()->UserSweepControlSettings()->SetEditModeEnabled(edit);
+        f.Controller->ReadDevEchoMapData();
+        EXPECT_TRUE(f.Fix.WaitIdle(10000));
+        EXPECT_EQ(f.Batches(), 1);
+        EXPECT_EQ(f.SweepModes(), edit ? QList<int>{129} : QList<int>({1, 255}));
+    }
+}
+
+// The programming window's status panel follows every reply; a KR700's simulation reply
+// (command 180) refreshes it once more, a KV700's does not.
+TEST(K700Controllers, AKR700SimulationReplyRefreshesTheStatusPanelAndAKV700sDoesNot)
+{
+    TK700Registration registration;
+    for (bool kv : {false, true}) {
+        SCOPED_TRACE(kv);
+        TK700OnLine f(kv);
+        THART_OstK700Common *engine = f.Controller->Engine();
+        QStringList log;
+        QList<int> panelCmds;
+        const QString name = TDev_HARTOstK700::ProgWindowName(kv ? QStringLiteral("KV700") : QStringLiteral("KR700"));
+        TDevWindowFactory::Instance().ProgWins.insert(name, [&](THART_Generic *, int32_t, int32_t, TParameterHolder *) {
+            struct TPanelProbe : devharttest::TFakeProgWin
+            {
+                using TFakeProgWin::TFakeProgWin;
+                THART_Generic *Engine = nullptr;
+                QList<int> *Cmds = nullptr;
+                void UpdateDeviceStatusPanelFromHART_ErrANDStat() override { *Cmds << int(Engine->FCmdReceived); }
+            };
+            auto *w = new TPanelProbe(log);
+            w->Engine = engine;
+            w->Cmds = &panelCmds;
+            w->OnModal = [&](devharttest::TFakeProgWin &) {
+                EXPECT_TRUE(engine->PrepareEnterExitSimulationMode(1, 10, 1.0f, 2.0f, 0));
+                EXPECT_TRUE(f.Fix.Net.StartSingleBatchCommandList(engine->Index(), sys_stat_OneCMD));
+                EXPECT_TRUE(f.Fix.WaitIdle(10000));
+                return devwin::mrOk;
+            };
+            return static_cast<IDevProgWindow *>(w);
+        });
+        f.Controller->ShowDevProgWin();
+        EXPECT_EQ(f.Fix.Rec.Only(QStringLiteral("end 1")).size(), 0);
+        ASSERT_TRUE(panelCmds.contains(130));
+        EXPECT_EQ(panelCmds.count(180), kv ? 1 : 2);
+        EXPECT_EQ(panelCmds.count(130), 2); // enter and leave the remote mode: one each
+    }
+}
+
+TEST(K700Controllers, TheStatusPushHandsTheHART7AdditionalStatusHolderToTheStatusWindow)
+{
+    TK700Registration registration;
+    TK700OnLine f(false);
+    RegisterK700UiWindows();
+    f.Controller->ShowDevStatusWin();
+    auto *w = dynamic_cast<TOstKR700DeviceStatusANDErrorForm *>(f.Controller->DeviceStatusWin());
+    ASSERT_NE(w, nullptr);
+    TAdditionalDevStatusAndErrorHV7 *holder = f.Controller->Engine()->GetAdditionalDevStatusAndError();
+    ASSERT_NE(holder, nullptr);
+    w->SetAdditionalStatusHolder(nullptr);
+    f.Controller->PushStatusToStatusWin();
+    EXPECT_EQ(w->StatusFrame()->DeviceErrorAndStatus(), static_cast<TBaseStatusAndErrorHolder *>(holder));
+    f.Controller->CloseDevStatusWin();
 }
 
 } // namespace k700controllertest

@@ -12,6 +12,8 @@
 #include "EchoMapItems.h"
 #include "HARTOstKR700.h"
 #include "HARTOstKV700.h"
+#include "H7DevAStatusErrorFrame.h"
+#include "HARTV7GenAStatusErrors.h"
 #include "HartSimK700.h"
 #include "K700DeviceData.h"
 #include "K700EchoWindows.h"
@@ -267,29 +269,30 @@ TEST_F(K700OnSim, AKV700InCalibrationOperationPollsItsTestBlockAndTheSelectedPea
     Form.reset();
 }
 
-// The KR700 through the program's own registration: the echo diagram from the device
-// list reads and draws the simulator's echo data, and polling feeds the measurement and
-// trend windows.
-TEST_F(K700OnSim, TheKR700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDeviceList)
+// A KR700 or KV700 through the program's own registration: the echo diagram from the
+// device list reads and draws the simulator's echo data, polling feeds the measurement
+// and trend windows, and the status window shows the family's status.
+template <class TEchoWin, class TMeasWin, class TTrendWin, class TStatusWin>
+void EchoDiagramMeasurementTrendAndStatusFromTheDeviceList(K700OnSim &t, int aRow, const QString &aShotName)
 {
-    Open();
-    auto *controller = dynamic_cast<TDev_HARTOstKR700 *>(Controller(KR700Row));
+    t.Open();
+    auto *controller = dynamic_cast<TDev_HARTOstK700 *>(t.Controller(aRow));
     ASSERT_NE(controller, nullptr);
     THART_OstK700Common *e = controller->Engine();
-    StopPolling();
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false)); // firmware 130: page mode
-    ASSERT_TRUE(Run(e));
+    t.StopPolling();
+    ASSERT_TRUE(t.Idle());
+    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false)); // the example's firmware has page mode
+    ASSERT_TRUE(t.Run(e));
 
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700Row));
-    auto *echo = dynamic_cast<TKR700EchoListMapWForm *>(controller->EchoMapWin());
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Echo Diagram"), aRow));
+    auto *echo = dynamic_cast<TEchoWin *>(controller->EchoMapWin());
     ASSERT_NE(echo, nullptr);
     EXPECT_TRUE(echo->isVisible());
-    ASSERT_TRUE(Idle(20000));
+    ASSERT_TRUE(t.Idle(20000));
     if (e->EchoInfoStorageHolder()->EchoMap(0)->Count() == 0) {
         echo->ExecuteRefresh();
         ASSERT_TRUE(testutil::waitFor([e] { return e->EchoInfoStorageHolder()->EchoMap(0)->Count() > 0; }, 20000));
-        ASSERT_TRUE(Idle(20000));
+        ASSERT_TRUE(t.Idle(20000));
     }
     TChart *chart = echo->EchoListMapChart();
     EXPECT_GT(chart->Series(2)->Count(), 0);
@@ -303,25 +306,56 @@ TEST_F(K700OnSim, TheKR700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDevic
     if (TEchoMapInfoParamItem *code = e->EchoInfoStorageHolder()->EchoMapParamInfos()->GetParamItem(5);
         code && code->UsedOn() && code->GetValueInFloat() >= 1000)
         EXPECT_GT(chart->Series(3)->Count(), 0);
-    if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
-        echo->grab().save(dir + QStringLiteral("/k700_echo_window_on_sim.png"));
-    const int requests = Sim.RequestCount(KR700Row);
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (!dir.isEmpty())
+        echo->grab().save(QStringLiteral("%1/%2_echo_window_on_sim.png").arg(dir, aShotName));
+    const int requests = t.Sim.RequestCount(aRow);
     echo->ExecuteRefresh();
-    EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(KR700Row) > requests; }, 10000));
-    ASSERT_TRUE(Idle(20000));
+    EXPECT_TRUE(testutil::waitFor([&] { return t.Sim.RequestCount(aRow) > requests; }, 10000));
+    ASSERT_TRUE(t.Idle(20000));
 
     echo->close();
-    auto *meas = dynamic_cast<THARTOstKR700MeasWForm *>(controller->ShowDevMeasWin(0, 0, 420, 320));
+    auto *meas = dynamic_cast<TMeasWin *>(controller->ShowDevMeasWin(0, 0, 420, 320));
     ASSERT_NE(meas, nullptr);
-    auto *trend = dynamic_cast<THARTOstKR700TrendWindow *>(controller->ShowDevTrendWin());
+    auto *trend = dynamic_cast<TTrendWin *>(controller->ShowDevTrendWin());
     ASSERT_NE(trend, nullptr);
-    List->Row(KR700Row)->setCheckState(0, Qt::Checked);
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KR700Row));
+    t.List->Row(aRow)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Polling"), aRow));
     EXPECT_TRUE(testutil::waitFor([trend] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
     EXPECT_TRUE(meas->PrimaryValueStaticText->text().endsWith(QStringLiteral(" m")))
         << meas->PrimaryValueStaticText->text().toStdString();
-    StopPolling();
-    Form.reset();
+    t.StopPolling();
+    ASSERT_TRUE(t.Idle());
+
+    t.Select(aRow);
+    t.List->DeviceListViewPopupMenuPopup(); // the row's context menu enables its commands
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Show Device Status Window"), aRow));
+    auto *status = dynamic_cast<TStatusWin *>(controller->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->StatusFrame()->DeviceErrorAndStatus(),
+              static_cast<TBaseStatusAndErrorHolder *>(e->GetAdditionalDevStatusAndError()));
+    if (!dir.isEmpty()) {
+        meas->grab().save(QStringLiteral("%1/%2_meas_window_on_sim.png").arg(dir, aShotName));
+        trend->grab().save(QStringLiteral("%1/%2_trend_window_on_sim.png").arg(dir, aShotName));
+        status->grab().save(QStringLiteral("%1/%2_status_window_on_sim.png").arg(dir, aShotName));
+    }
+    controller->CloseDevStatusWin();
+    t.Form.reset();
+}
+
+TEST_F(K700OnSim, TheKR700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDeviceList)
+{
+    EchoDiagramMeasurementTrendAndStatusFromTheDeviceList<TKR700EchoListMapWForm, THARTOstKR700MeasWForm,
+                                                          THARTOstKR700TrendWindow, TOstKR700DeviceStatusANDErrorForm>(
+        *this, KR700Row, QStringLiteral("kr700"));
+}
+
+TEST_F(K700OnSim, TheKV700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDeviceList)
+{
+    EchoDiagramMeasurementTrendAndStatusFromTheDeviceList<TKV700EchoListMapWForm, THARTOstKV700MeasWForm,
+                                                          THARTOstKV700TrendWindow, TOstKV700DeviceStatusANDErrorForm>(
+        *this, KV700Row, QStringLiteral("kv700"));
 }
 
 } // namespace

@@ -36,9 +36,11 @@
 #include "ScriptedDialogService.h"
 #include "../PrgWindowTestUtil.h"
 #include "TankFlowFrames.h"
+#include "VMTContainer.h"
 #include "VMTOnOffFrame.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -339,6 +341,67 @@ TEST(K700PrgWindow, TheEchoPageRequestsBuildTheirBatchesAndTheEndOfRepetitionSto
         get->setChecked(true);
         w->RepeatTimerProgress(nullptr, 0, 0); // the repetition ended: the queued stop
         EXPECT_TRUE(testutil::waitFor([get] { return !get->isChecked(); }, 2000));
+    }));
+}
+
+// The "VM-Table" page: Get reads the device's table, an edited pair goes back with Send
+// and reads back equal; switching the linearisation raises (47, 1, index) and marks P47.
+TEST(K700PrgWindow, TheVMTablePageGetsAndSendsTheDevicesTableAndItsSwitchMarksP47)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Fix.Sim.Maker.has_value());
+    auto &simTable = f.Fix.Sim.Maker->VMTable;
+    simTable[0] = {1, 10};
+    simTable[1] = {2, 20};
+    simTable[2] = {3, 35};
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        TVMTOnOffWithRightPanel *frame = w->VMTOnOffFrm();
+        ASSERT_NE(frame, nullptr);
+        TVMTHolder *table = w->K700Engine()->VMT_Table();
+        const auto get = [&] {
+            ASSERT_TRUE(frame->OnVMTGetButton);
+            frame->OnVMTGetButton(frame);
+            ASSERT_TRUE(f.Fix.WaitIdle(10000));
+        };
+        const auto expectDevicesTable = [&] {
+            ASSERT_EQ(table->GetValidItemNum(), f.Fix.Sim.Maker->VMTPairCount());
+            for (int i = 0; i < f.Fix.Sim.Maker->VMTPairCount(); ++i) {
+                EXPECT_FLOAT_EQ(table->GetItem(i)->InputValue(), simTable[size_t(i)].Input) << i;
+                EXPECT_FLOAT_EQ(table->GetItem(i)->OutputValue(), simTable[size_t(i)].Output) << i;
+            }
+        };
+        get();
+        ASSERT_EQ(f.Fix.Sim.Maker->VMTPairCount(), 3);
+        expectDevicesTable();
+
+        table->GetItem(1)->SetOutputValue(25);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame->OnVMTSendButton);
+        frame->OnVMTSendButton(frame);
+        ASSERT_TRUE(f.Fix.WaitIdle(10000));
+        EXPECT_FLOAT_EQ(simTable[1].Output, 25.0f);
+        EXPECT_EQ(f.Fix.Sim.Maker->VMTPairCount(), 3);
+        table->GetItem(1)->SetOutputValue(0);
+        get();
+        expectDevicesTable();
+
+        // The switch, as the user chooses it.
+        QList<std::tuple<int, int, float>> raised;
+        const auto forward = frame->OnChangeParamValue;
+        frame->OnChangeParamValue = [&](QObject *aSender, uint8_t aParam, uint16_t aDigit, float aValue) {
+            raised << std::tuple<int, int, float>{aParam, aDigit, aValue};
+            forward(aSender, aParam, aDigit, aValue);
+        };
+        const int other = frame->Linearizalas_ItemIndex() == 1 ? 0 : 1;
+        QComboBox *combo = frame->LinearizalasEnabled_Combobox();
+        combo->setCurrentIndex(other);
+        emit combo->activated(other);
+        ASSERT_EQ(raised.size(), 1);
+        EXPECT_EQ(raised.first(), (std::tuple<int, int, float>{47, 1, float(other)}));
+        TParameterItem *p47 = w->ParameterHolder()->Parameters()->GetItemByPID(47);
+        ASSERT_NE(p47, nullptr);
+        EXPECT_TRUE(p47->Checked());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
     }));
 }
 
