@@ -208,17 +208,25 @@ void THARTOstGL200PrgWForm::StartFirstReadAtFormShow()
         FFirstSettingsDownload = false;
 }
 
+bool THARTOstGL200PrgWForm::IsAnyDevSettingsGroupChanged() const
+{
+    if (THARTGenericProfilePrgWForm::IsAnyDevSettingsGroupChanged())
+        return true;
+    const TParameterHolder *holder = ParameterHolder();
+    const TParameterItems *list = holder ? holder->Parameters() : nullptr;
+    if (!list)
+        return false;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->GetItem(i)->CheckedForDownloadUpload())
+            return true;
+    return false;
+}
+
 void THARTOstGL200PrgWForm::MarkDevSettingsChanged()
 {
     if (FFirstSettingsDownload || FillingFromParameters())
         return;
     THARTGenericProfilePrgWForm::MarkDevSettingsChanged();
-}
-
-void THARTOstGL200PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
-                                                 TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
-{
-    THARTGenericProfilePrgWForm::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
 }
 
 void THARTOstGL200PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)

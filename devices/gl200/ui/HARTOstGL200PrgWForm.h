@@ -35,8 +35,8 @@ public:
     TVMTList_Frame_GL200 *VMT_Frm() const { return FVMTFrm; }
     QWidget *LinearizaciosVMTTabSheet() const { return FVMTPage; }
 
-    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                              TRetryErrorMode &RetryReSendMode) override;
+    // Also true while any parameter carries its upload mark.
+    bool IsAnyDevSettingsGroupChanged() const override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
 
     // --- the controller's reply refreshes ---

@@ -12,8 +12,8 @@
 #include "ChartSeries.h"
 #include "DevHartOstGL200.h"
 #include "FamilyWindowHooks.h"
-#include "GL200Frames.h"
 #include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
+#include "GL200Frames.h"
 #include "GL200Shots.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGL200.h"
@@ -21,8 +21,11 @@
 #include "HARTOstGL200PrgWForm.h"
 #include "HartSimGL200.h"
 #include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
 #include "PollingList.h"
 #include "SeriesAndAxisSettings.h"
 #include "StatusLed.h"
@@ -413,6 +416,13 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
             // What the first read brought is no change of the user's.
             EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
             ShotOf(w, QStringLiteral("gl200_prg_application"));
+            // The user's edit: the value in the image, marked for the upload, the settings changed.
+            w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
+            const TParameterItem *deadZone = GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(6);
+            ASSERT_NE(deadZone, nullptr);
+            EXPECT_FLOAT_EQ(deadZone->Value(), 280.0f);
+            EXPECT_TRUE(deadZone->CheckedForDownloadUpload());
+            EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
             w->done(THARTGenericPrgWForm::mrNo);
         },
         60000);
