@@ -415,7 +415,10 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
             EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->GetThresholdDistance(), 320.0f);
             // What the first read brought is no change of the user's.
             EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
-            ShotOf(w, QStringLiteral("gl200_prg_application"));
+            for (int page = 0; page <= 5; ++page) {
+                w->SelectTreeItem(page);
+                ShotOf(w, QStringLiteral("gl200_prg_page%1").arg(page));
+            }
             // The user's edit: the value in the image, marked for the upload, the settings changed.
             w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
             const TParameterItem *deadZone = GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(6);
