@@ -5,6 +5,7 @@
 #include "FamilyWindowHooks.h"
 #include "GL200SettingsFiles.h"
 #include "HARTOstGL200MeasWForm.h"
+#include "HARTOstGL200PrgWForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
 #include "OscilloscopeForm.h"
@@ -13,6 +14,12 @@
 void RegisterGL200UiWindows()
 {
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    factory.ProgWins.insert(TDev_HartOstGL200::ProgWindowName(),
+                            [](THART_Generic *Owner, int32_t, int32_t DevID,
+                               TParameterHolder *Parameters) -> IDevProgWindow * {
+                                return THARTGenericPrgWForm::Create<THARTOstGL200PrgWForm>(Owner, Parameters,
+                                                                                            uint8_t(DevID));
+                            });
     // A measurement window comes up as it is asked for, while polling fills it.
     factory.MeasWins.insert(TDev_HartOstGL200::MeasWindowName(),
                             [](THART_Generic *Owner, int32_t NodeID, int32_t DevID, int32_t Left, int32_t Top,

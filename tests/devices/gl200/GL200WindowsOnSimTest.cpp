@@ -13,13 +13,19 @@
 #include "DevHartOstGL200.h"
 #include "FamilyWindowHooks.h"
 #include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
+#include "GL200Frames.h"
 #include "GL200Shots.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGL200.h"
 #include "HARTOstGL200MeasWForm.h"
+#include "HARTOstGL200PrgWForm.h"
 #include "HartSimGL200.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
 #include "PollingList.h"
 #include "SeriesAndAxisSettings.h"
 #include "StatusLed.h"
@@ -29,6 +35,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -366,3 +373,65 @@ TEST_F(GL200WindowsOnSim, TheDeviceListSavesAndLoadsTheSettingsThroughTheGL200Ed
 }
 
 } // namespace
+
+TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFromTheSimulator)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ModifySim([](THartSimGL200State &s) {
+        s.Params[6] = 250;  // dead zone
+        s.Params[9] = 777;  // threshold amplitude
+        s.Params[10] = 320; // threshold distance
+        s.Params[11] = 1;   // current output: level
+    });
+    THARTOstGL200PrgWForm *seen = nullptr;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = qobject_cast<THARTOstGL200PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            seen = w;
+            ASSERT_TRUE(Idle(30000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(GL200->DeviceProgWin(), dynamic_cast<IDevProgWindow *>(w));
+            EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Ostrand - GL200 QuillonVANE")));
+            EXPECT_TRUE(w->ProfileModeOn());
+            EXPECT_TRUE(w->BasicAdvancedMode());
+            EXPECT_EQ(w->BasicPageControl()->count(), 5);
+
+            // "Application": millimetres of the metric system.
+            EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ComboBox()->currentText(), QStringLiteral("Metric (EU)"));
+            EXPECT_EQ(w->ApplicationFrm()->EngineeringUnits_ComboBox()->currentText(), QStringLiteral("mm"));
+            // "Measurement configuration".
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetTankHeight(), 3000.0f);
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetProbeLength(), 3000.0f);
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetDeadZone(), 250.0f);
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetNearBlocking(), 100.0f);
+            // "Outputs".
+            EXPECT_EQ(w->OutputsFrm()->GetCurrentGeneratorMode_ItemIndex(), 1);
+            EXPECT_EQ(w->OutputsFrm()->CurrentGeneratorMode_ComboBox()->currentText(), QStringLiteral("Level"));
+            EXPECT_EQ(w->OutputsFrm()->GetErrorDelay_ItemIndex(), 2);
+            // "Measurement optimalization".
+            EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->GetThresholdAmplitude(), 777.0f);
+            EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->GetThresholdDistance(), 320.0f);
+            // What the first read brought is no change of the user's.
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            for (int page = 0; page <= 5; ++page) {
+                w->SelectTreeItem(page);
+                ShotOf(w, QStringLiteral("gl200_prg_page%1").arg(page));
+            }
+            // The user's edit: the value in the image, marked for the upload, the settings changed.
+            w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
+            const TParameterItem *deadZone = GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(6);
+            ASSERT_NE(deadZone, nullptr);
+            EXPECT_FLOAT_EQ(deadZone->Value(), 280.0f);
+            EXPECT_TRUE(deadZone->CheckedForDownloadUpload());
+            EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), 0));
+    ASSERT_TRUE(*ran);
+    EXPECT_NE(seen, nullptr);
+    ASSERT_TRUE(Idle());
+    Form.reset();
+}
