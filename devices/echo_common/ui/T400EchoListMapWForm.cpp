@@ -1,0 +1,368 @@
+#include "T400EchoListMapWForm.h"
+
+#include "Chart.h"
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "EchoInfoParamListView.h"
+#include "EchoInfoStorageHolder.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsItemEditFrame.h"
+#include "ThresholdSettingsListView.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ThresholdSeriesIndex = 3;
+constexpr int EchoMapSeriesIndex = 2;
+const QString ThresholdCategory = QStringLiteral("Threshold");
+
+bool IsMaskEdgeOrMiddle(int32_t typeID) { return typeID == 903 || typeID == 904 || typeID == 905; }
+
+} // namespace
+
+bool EchoThresholdPickWithinRange(double aCursorY, double aPointY)
+{
+    return std::fabs(aCursorY - aPointY) <= EchoThresholdPickRange;
+}
+
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
+    : TEchoViewerListMapWForm(owner),
+      FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
+{
+    setWindowTitle(tr("Echo Diagram"));
+    BuildThresholdActions();
+    BuildPanels();
+
+    TChart *chart = EchoListMapChart();
+    chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
+    EchoListBarSeries()->SetActive(false);
+    EchoListBarSeries()->SetShowInLegend(false);
+    SetSeriesActive(ThresholdSeriesIndex, true);
+    SetSeriesActive(5, true); // echo list triangles
+    chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
+                                  Qt::KeyboardModifiers, int x, int y) {
+        EchoListMapChartClickSeries(series, index, button, x, y);
+    };
+
+    SetPossibleUseRightPanel(true);
+    SetPossibleUseLeftPanel(true);
+    SetPossibleUseTopCPanel(false); // editing shows it
+    SetShowNoiseSeries(false);
+    FSettings.ShowAdoJel = true;
+    FSettings.ThresholdLineLogOrLinMode = 1;
+    SetLeftManginInPixel(30);
+    FThresholdMapItemsEventLinks->SetOnClearRefreshFlag([this](QObject *) { RefreshThresholdSeries(); });
+    SetEditEnabled(true);
+    SetClickEditOn(false);
+}
+
+TT400EchoListMapWForm::~TT400EchoListMapWForm()
+{
+    if (FLinkedThresholdMap)
+        FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+}
+
+void TT400EchoListMapWForm::BuildThresholdActions()
+{
+    struct TRow
+    {
+        const char *Name;
+        QString Caption;
+        QString Hint;
+        bool Checkable;
+    };
+    const TRow rows[] = {
+        {"Action_AddNewThresholdMaskPoint", tr("Add new Threshold mask point"), {}, false},
+        {"Action_AddNewThresholdMaskPoint2", tr("Add new Threshold mask"), {}, false},
+        {"Action_DelCurrentThresholdMaskPoint", tr("Del current Threshold mask point"), {}, false},
+        {"Action_EnabledThresholdEdit", tr("Threshold Edit Enabled"), {}, true},
+        {"Action_ApplyAndSendThresholdSettingsToDevice", tr("Apply Threshold settings"),
+         tr("Apply Threshold settings and send to device"), false},
+        {"Action_LockedCurrentThresholdPoint", tr("Locked"), {}, true},
+        {"Action_ResetThresholdSettingsToDevice", tr("Reset Threshold settings"), {}, false},
+        {"Action_ReadThresholdSettingsFromDevice", tr("Read Threshold settings"),
+         tr("Read Threshold settings from the device"), false},
+        {"Action_ApplyThresholdOffsetParamAndOther", tr("Apply"), {}, false},
+        {"Action_SaveTHSettingsToFile", tr("Save threshold settings to file"), {}, false},
+        {"Action_LoadTHSettingsFromFile", tr("Load threshold settings from file"), {}, false},
+    };
+    for (const TRow &row : rows) {
+        QAction *action = NewAction(QLatin1String(row.Name), ThresholdCategory, row.Caption, QKeySequence(),
+                                    row.Checkable);
+        action->setToolTip(row.Hint.isEmpty() ? row.Caption : row.Hint);
+        action->setStatusTip(row.Hint);
+        action->setEnabled(false);
+    }
+    // Apply is the one that starts enabled; the availability rules then take over.
+    Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"))->setEnabled(true);
+
+    connect(Action(QStringLiteral("Action_EnabledThresholdEdit")), &QAction::triggered, this,
+            [this](bool checked) { SetClickEditOn(checked); });
+
+    FThresholdSettingsMenu = new QMenu(tr("Threshold settings"), this);
+    for (const char *name : {"Action_EnabledThresholdEdit", "Action_AddNewThresholdMaskPoint",
+                             "Action_DelCurrentThresholdMaskPoint", "Action_LockedCurrentThresholdPoint", "",
+                             "Action_ReadThresholdSettingsFromDevice",
+                             "Action_ApplyAndSendThresholdSettingsToDevice", "Action_ResetThresholdSettingsToDevice",
+                             "", "Action_LoadTHSettingsFromFile", "Action_SaveTHSettingsToFile"}) {
+        if (*name)
+            FThresholdSettingsMenu->addAction(Action(QLatin1String(name)));
+        else
+            FThresholdSettingsMenu->addSeparator();
+    }
+    PopupMenu()->addMenu(FThresholdSettingsMenu);
+}
+
+void TT400EchoListMapWForm::BuildPanels()
+{
+    auto newSettingsView = [](QWidget *parent, const char *name, bool mask) {
+        auto *view = new TThresholdSettingsListView(parent);
+        view->setObjectName(QLatin1String(name));
+        TShowColumnsSettings shown{SColSet_ADCValue, SColSet_Distance};
+        if (mask)
+            shown.insert(SColSet_DistanceWidthIfTypeIsMaskThItem);
+        view->SetShowColumnsSettings(shown);
+        view->SetEditModeOnAccessSettings({emas_EditItem});
+        view->SetEnabledValueStr(QStringLiteral("true"));
+        view->SetDisabledValueStr(QStringLiteral("false"));
+        view->SetShowNotValid(true);
+        view->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
+        view->SetOnlineValueEditModeOn(true);
+        return view;
+    };
+
+    auto *left = new QVBoxLayout(BalPanel());
+    left->setContentsMargins(2, 2, 2, 2);
+    auto *mainBox = new QGroupBox(tr("Main Threshold Settings"), BalPanel());
+    FMainThresholdSettingsLV = newSettingsView(mainBox, "MainThresholdSettingsLV", false);
+    (new QVBoxLayout(mainBox))->addWidget(FMainThresholdSettingsLV);
+    auto *maskBox = new QGroupBox(tr("Mask Threshold Settings"), BalPanel());
+    FMaskThresholdSettingsLV = newSettingsView(maskBox, "MaskThresholdSettingsLV", true);
+    (new QVBoxLayout(maskBox))->addWidget(FMaskThresholdSettingsLV);
+    QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
+    FApplyGomb = new QPushButton(apply->text(), BalPanel());
+    FApplyGomb->setObjectName(QStringLiteral("ApplyThresholdSettingsGomb"));
+    connect(FApplyGomb, &QPushButton::clicked, apply, &QAction::trigger);
+    connect(apply, &QAction::changed, FApplyGomb, [this, apply] { FApplyGomb->setEnabled(apply->isEnabled()); });
+    left->addWidget(mainBox, 1);
+    left->addWidget(maskBox, 1);
+    left->addWidget(FApplyGomb);
+    BalPanel()->setMinimumWidth(250);
+
+    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
+    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
+    FEchoInfoParamLV->SetDecimalNum(6);
+    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    auto *right = new QVBoxLayout(JobbPanel());
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FEchoInfoParamLV);
+
+    FEditFrame = new TThresholdSettingsItemEditFrame(TopCPanel());
+    FEditFrame->setObjectName(QStringLiteral("ThresholdSettingsItemEditFrm"));
+    auto *top = new QVBoxLayout(TopCPanel());
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(FEditFrame);
+
+    QAction *edit = Action(QStringLiteral("Action_EnabledThresholdEdit"));
+    FThresholdEditEnabledGomb = new QToolButton(ButtonsPanel());
+    FThresholdEditEnabledGomb->setObjectName(QStringLiteral("ThresholdEditEnabledGomb"));
+    FThresholdEditEnabledGomb->setText(edit->text());
+    FThresholdEditEnabledGomb->setCheckable(true);
+    FThresholdEditEnabledGomb->setAutoRaise(true);
+    FThresholdEditEnabledGomb->setEnabled(false);
+    connect(FThresholdEditEnabledGomb, &QToolButton::clicked, this, [this] {
+        SetClickEditOn(FThresholdEditEnabledGomb->isChecked());
+    });
+    if (auto *row = qobject_cast<QHBoxLayout *>(ButtonsPanel()->layout()))
+        row->insertWidget(0, FThresholdEditEnabledGomb);
+}
+
+void TT400EchoListMapWForm::SetEditEnabled(bool value)
+{
+    FEditEnabled = value;
+    Action(QStringLiteral("Action_EnabledThresholdEdit"))->setEnabled(value);
+    FThresholdEditEnabledGomb->setEnabled(value);
+    FThresholdSettingsMenu->menuAction()->setVisible(value);
+}
+
+void TT400EchoListMapWForm::SetClickEditOn(bool value)
+{
+    FClickEditOn = value;
+    Action(QStringLiteral("Action_EnabledThresholdEdit"))->setChecked(value);
+    FThresholdEditEnabledGomb->setChecked(value);
+    UpdateThresholdActions();
+    const bool editing = Editing();
+    EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
+    FMainThresholdSettingsLV->SetEditModeOn(editing);
+    FMaskThresholdSettingsLV->SetEditModeOn(editing);
+    if (editing) {
+        SetTopCPanelVisible(true, true);
+    } else {
+        SetTopCPanelVisible(false, true);
+        FEditFrame->SetThresholdSettingsItem(nullptr);
+    }
+    RefreshThresholdSeries();
+}
+
+void TT400EchoListMapWForm::UpdateThresholdActions()
+{
+    const bool editing = Editing();
+    QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
+    apply->setEnabled(RefreshEnabled() && editing);
+    for (const char *name : {"Action_ResetThresholdSettingsToDevice", "Action_ReadThresholdSettingsFromDevice",
+                             "Action_LoadTHSettingsFromFile", "Action_SaveTHSettingsToFile"})
+        Action(QLatin1String(name))->setEnabled(apply->isEnabled());
+    FEditFrame->SetMainThresholdOffsetEditEnabled(apply->isEnabled());
+    UpdateAddMaskActions(true);
+}
+
+void TT400EchoListMapWForm::UpdateAddMaskActions(bool withApplyCondition)
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    bool possible = Editing() && storage && storage->IsPossibleAddNewThresholdMaskPoint();
+    if (withApplyCondition)
+        possible = possible && Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"))->isEnabled();
+    Action(QStringLiteral("Action_AddNewThresholdMaskPoint"))->setEnabled(possible);
+    Action(QStringLiteral("Action_AddNewThresholdMaskPoint2"))->setEnabled(possible);
+}
+
+void TT400EchoListMapWForm::RefreshEnabledChanged()
+{
+    TEchoViewerListMapWForm::RefreshEnabledChanged();
+    UpdateThresholdActions();
+    if (RefreshEnabled() && FReadThSettingsStarted) {
+        FReadThSettingsStarted = false;
+        if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
+            storage->StartReCalcThresholdMaps();
+    }
+    FAddNewThMPointProcessing = false;
+}
+
+void TT400EchoListMapWForm::BeforeEchoInfoStorageHolderChange()
+{
+    if (FLinkedThresholdMap)
+        FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+    FLinkedThresholdMap = nullptr;
+}
+
+void TT400EchoListMapWForm::AfterEchoInfoStorageHolderChange()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
+    if (storage && storage->ThresholdMap()) {
+        FLinkedThresholdMap = storage->ThresholdMap();
+        FLinkedThresholdMap->RegisterLink(FThresholdMapItemsEventLinks.get());
+    }
+    FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    TTHSettingsType *user = descriptor ? descriptor->UserSettingsSet() : nullptr;
+    FMainThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MainThresholdSettings() : nullptr);
+    FMaskThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MaskThresholdSettings() : nullptr);
+    FEditFrame->SetEchoInfoStorageHolder(storage);
+    UpdateThresholdActions();
+}
+
+TThresholdMapItem *TT400EchoListMapWForm::ThresholdMapPoint(int index) const
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TThresholdMapItems *map = storage ? storage->ThresholdMap() : nullptr;
+    if (!map || index < 0 || index >= map->Count())
+        return nullptr;
+    return map->GetItem(index);
+}
+
+QString TT400EchoListMapWForm::PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode,
+                                          double amplitude, const QString &amplUnit) const
+{
+    const char *format = distUnitCode == 49 ? "%0.0f %s\r%0.2f %s" : "%0.3f %s\r%0.2f %s";
+    return QString::asprintf(format, distance, qUtf8Printable(distUnit), amplitude, qUtf8Printable(amplUnit));
+}
+
+void TT400EchoListMapWForm::RefreshDiagramFromStorage()
+{
+    FAddNewThMPointProcessing = false;
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return;
+    ClearSeries(EchoMapSeriesIndex);
+    if (TEchoMapItems *map = storage->EchoMap(0)) {
+        const int32_t zero = map->IndexOfSampleAtZeroDistance();
+        for (int32_t i = 0; i < map->Count(); ++i) {
+            const TEchoMapItem *sample = map->GetItem(i);
+            if (FSettings.ShowAdoJel || i > zero)
+                AddSeriesXY(EchoMapSeriesIndex, EchoViewerRoundDist(sample->DistValue(), sample->DistUnitCode()),
+                            sample->ADValue(), QString(), clDefault);
+        }
+    }
+    RefreshThresholdSeries();
+    EchoInfoParamsChanged();
+}
+
+void TT400EchoListMapWForm::RefreshThresholdSeries()
+{
+    UpdateAddMaskActions(false);
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
+    if (!descriptor)
+        return;
+    ClearSeries(ThresholdSeriesIndex);
+    TThresholdMapItems *map = storage->ThresholdMap();
+    TTHSettingsType *user = descriptor->UserSettingsSet();
+    const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
+                       && user->MaskThresholdSettings()->Valid();
+    THInvalidMsgLabel()->setText(
+        tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
+           "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
+           "editing."));
+    THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    if (!map)
+        return;
+    const bool editing = Editing();
+    for (int32_t i = 0; i < map->Count(); ++i) {
+        const TThresholdMapItem *p = map->GetItem(i);
+        AddSeriesXY(ThresholdSeriesIndex, p->DistValue(), p->AmplValue(),
+                    PointLabel(p->DistValue(), p->DistUnitStr(), p->DistUnitCode(), p->AmplValue(), p->AmplUnitStr()),
+                    editing && p->EditableThisPoint() ? FClickEditColor : clDefault);
+    }
+}
+
+void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, int valueIndex,
+                                                        Qt::MouseButton button, int x, int y)
+{
+    FClickSelectedThresholdPointIndex = -1;
+    TChartSeries *threshold = ThresholdSeries();
+    if (series != threshold || !Editing() || !EchoInfoStorageHolder())
+        return;
+    TThresholdMapItem *point = ThresholdMapPoint(valueIndex);
+    if (button == Qt::RightButton) {
+        if (point && point->EditableThisPoint() && IsMaskEdgeOrMiddle(point->TypeID()))
+            FClickSelectedThresholdPointIndex = valueIndex;
+        return;
+    }
+    if (button != Qt::LeftButton || FClickProgress)
+        return;
+    FClickCursorValueX = threshold->XScreenToValue(x);
+    FClickCursorValueY = threshold->YScreenToValue(y);
+    // A click too far off the line, or on a point that cannot move, leaves the edit frame as it is.
+    if (!EchoThresholdPickWithinRange(FClickCursorValueY, threshold->YValue(valueIndex)) || !point
+        || !point->EditableThisPoint())
+        return;
+    FClickX = threshold->XValue(valueIndex);
+    FClickY = threshold->YValue(valueIndex);
+    FClickValueIndex = valueIndex;
+    TThresholdSettingsItem *item = point->ThresholdSettingsItem();
+    FClickWidthValue = item ? item->DistWidthValue() : 0.0;
+    FClickProgress = true;
+    FEditFrame->SetThresholdSettingsItem(item);
+}

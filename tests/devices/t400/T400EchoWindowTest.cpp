@@ -1,0 +1,199 @@
+// The T400 echo window's threshold editing, driven by mouse clicks through the chart over
+// a T400 engine's storage with a hand-made threshold line.
+
+#include "T400EchoListMapWForm.h"
+
+#include "Chart.h"
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "EchoInfoStorageHolder.h"
+#include "HARTOstT400.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsItemEditFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct TLinePoint
+{
+    int32_t Type;
+    double Dist;
+    double Ampl;
+    bool Editable;
+    int MaskItem; // -1: the main item of that position (700..702), -2: none
+};
+
+// A T400 engine whose threshold map is a start point, a mask (900, 903, 904, 905, 908)
+// and an end point; the window, shown and editing on, draws it over a wide amplitude
+// range so that 200 amplitude units are less than a pixel.
+class T400EchoWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Engine.reset(NewObject<THART_OstT400>(nullptr));
+        TEchoInfoStorageHolder *storage = Engine->EchoInfoStorageHolder();
+        TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+        TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+        TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+        const TLinePoint line[] = {
+            {700, 1.0, 30000, true, -1},  {900, 3.0, 8000, false, 0},  {903, 3.0, 20000, true, 0},
+            {904, 4.0, 20000, true, 0},   {905, 5.0, 20000, true, 0},  {908, 5.0, 8000, false, 0},
+            {702, 8.0, 15000, true, -1},  {909, 8.5, 15000, false, -2},
+        };
+        TThresholdMapItems *map = storage->ThresholdMap();
+        for (const TLinePoint &p : line) {
+            TThresholdSettingsItem *item = p.MaskItem >= 0 ? masks->GetItem(p.MaskItem)
+                                           : p.MaskItem == -1 ? main->GetItem(p.Type - 700)
+                                                              : nullptr;
+            map->AddNewItem(p.Dist, QStringLiteral("m"), 45, p.Ampl, QStringLiteral("ADInc."), 0,
+                            uint16_t(p.Ampl / 10), item, p.MaskItem >= 0 ? 2 : 1, p.Type, p.Editable, false);
+        }
+        Window = std::make_unique<TT400EchoListMapWForm>();
+        Window->Init();
+        Window->SetEchoInfoStorageHolder(storage);
+        Window->resize(1000, 700);
+        Window->show();
+        Window->SetClickEditOn(true);
+        Window->RefreshThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        chart->LeftAxis()->SetAutomatic(false);
+        chart->LeftAxis()->SetMinMax(0, 200000);
+        chart->BottomAxis()->SetAutomatic(false);
+        chart->BottomAxis()->SetMinMax(0, 10);
+        chart->Repaint();
+        QApplication::processEvents();
+    }
+
+    // Moves point aIndex of the threshold line so that the pixel under it reads aOffset
+    // amplitude units below the point, and clicks that pixel.
+    void ClickOffFromPoint(int aIndex, double aOffset, Qt::MouseButton aButton = Qt::LeftButton)
+    {
+        TChartSeries *line = Window->ThresholdSeries();
+        const QPoint at(qRound(line->CalcXPos(aIndex)), qRound(line->CalcYPos(aIndex)));
+        line->SetYValue(aIndex, line->YScreenToValue(at.y()) + aOffset);
+        Window->EchoListMapChart()->Repaint();
+        ASSERT_EQ(line->Clicked(at.x(), at.y()), aIndex) << "the click must land on the point's marker";
+        QTest::mouseClick(Window->EchoListMapChart(), aButton, {}, at);
+    }
+
+    TThresholdSettingsItem *MaskItem() const
+    {
+        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()
+            ->ThresholdSettingsItems()->GetItem(0);
+    }
+
+    std::unique_ptr<THART_OstT400> Engine;
+    std::unique_ptr<TT400EchoListMapWForm> Window;
+};
+
+} // namespace
+
+TEST(T400EchoWindowPick, PicksWithin200Point5AmplitudeUnits)
+{
+    struct Row
+    {
+        double CursorY, PointY;
+        bool Picked;
+    } rows[] = {{0, 200.4, true}, {0, 200.5, true}, {0, 200.6, false}, {1000, 799.6, true}, {1000, 799.4, false}};
+    for (const Row &r : rows)
+        EXPECT_EQ(EchoThresholdPickWithinRange(r.CursorY, r.PointY), r.Picked) << r.CursorY << " " << r.PointY;
+}
+
+TEST_F(T400EchoWindow, LeftClickNearAnEditablePointPicksItAndShowsItsItem)
+{
+    struct Row
+    {
+        int Index;
+        double Offset;
+        bool Picked;
+    } rows[] = {{3, 200.4, true}, {3, -200.4, true}, {3, 200.6, false}, {3, -200.6, false}, {1, 0, false}};
+    for (const Row &r : rows) {
+        SetUp();
+        TThresholdSettingsItem *before = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()
+                                             ->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1);
+        Window->ThresholdSettingsItemEditFrm()->SetThresholdSettingsItem(before);
+        ClickOffFromPoint(r.Index, r.Offset);
+        EXPECT_EQ(Window->ClickProgress(), r.Picked) << r.Index << " " << r.Offset;
+        if (r.Picked) {
+            EXPECT_EQ(Window->ClickValueIndex(), r.Index);
+            EXPECT_EQ(Window->ThresholdSettingsItemEditFrm()->ThresholdSettingsItem(), MaskItem());
+        } else {
+            EXPECT_EQ(Window->ThresholdSettingsItemEditFrm()->ThresholdSettingsItem(), before)
+                << "a missed pick leaves the edit frame as it was";
+        }
+    }
+}
+
+TEST_F(T400EchoWindow, NothingIsPickedWithEditingOff)
+{
+    Window->SetClickEditOn(false);
+    ClickOffFromPoint(3, 0);
+    EXPECT_FALSE(Window->ClickProgress());
+    EXPECT_EQ(Window->ThresholdSettingsItemEditFrm()->ThresholdSettingsItem(), nullptr);
+}
+
+TEST_F(T400EchoWindow, RightClickSelectsOnlyMaskPoints)
+{
+    struct Row
+    {
+        int Index;
+        int Selected;
+    } rows[] = {{2, 2}, {3, 3}, {4, 4}, {0, -1}, {6, -1}};
+    for (const Row &r : rows) {
+        ClickOffFromPoint(r.Index, 0, Qt::RightButton);
+        EXPECT_EQ(Window->SelectedThresholdPointIndex(), r.Selected) << r.Index;
+        EXPECT_FALSE(Window->ClickProgress());
+    }
+}
+
+TEST_F(T400EchoWindow, EditingSwitchShowsTheEditFrameAndMarksEditablePoints)
+{
+    QAction *edit = Window->Action(QStringLiteral("Action_EnabledThresholdEdit"));
+    TChartSeries *line = Window->ThresholdSeries();
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_TRUE(Window->ThresholdEditEnabledGomb()->isChecked());
+    EXPECT_TRUE(Window->PanelVisible(TBaseListMapWForm::PanelTop));
+    EXPECT_TRUE(line->PointerVisible());
+    EXPECT_EQ(line->PointColor(3), clRed);
+    EXPECT_NE(line->PointColor(1), clRed);
+
+    edit->trigger();
+    EXPECT_FALSE(Window->ClickEditOn());
+    EXPECT_FALSE(Window->ThresholdEditEnabledGomb()->isChecked());
+    EXPECT_FALSE(Window->PanelVisible(TBaseListMapWForm::PanelTop));
+    EXPECT_FALSE(line->PointerVisible());
+    EXPECT_NE(line->PointColor(3), clRed);
+
+    Window->SetEditEnabled(false);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(Window->ThresholdEditEnabledGomb()->isEnabled());
+    EXPECT_FALSE(Window->ThresholdSettingsMenu()->menuAction()->isVisible());
+}
+
+TEST_F(T400EchoWindow, DeviceActionsNeedRefreshEnabledAndEditing)
+{
+    struct Row
+    {
+        bool Refresh, ClickEdit, EditEnabled, Enabled;
+    } rows[] = {{true, true, true, true}, {false, true, true, false}, {true, false, true, false},
+                {true, true, false, false}};
+    for (const Row &r : rows) {
+        Window->SetRefreshEnabled(r.Refresh);
+        Window->SetEditEnabled(r.EditEnabled);
+        Window->SetClickEditOn(r.ClickEdit);
+        for (const char *name : {"Action_ApplyAndSendThresholdSettingsToDevice", "Action_ResetThresholdSettingsToDevice",
+                                 "Action_ReadThresholdSettingsFromDevice", "Action_LoadTHSettingsFromFile",
+                                 "Action_SaveTHSettingsToFile"})
+            EXPECT_EQ(Window->Action(QLatin1String(name))->isEnabled(), r.Enabled)
+                << name << " refresh " << r.Refresh << " click " << r.ClickEdit << " edit " << r.EditEnabled;
+    }
+}
