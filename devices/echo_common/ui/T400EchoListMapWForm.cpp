@@ -3,6 +3,7 @@
 #include "Chart.h"
 #include "ChartAxis.h"
 #include "ChartSeries.h"
+#include "DialogService.h"
 #include "EchoInfoParamListView.h"
 #include "EchoInfoStorageHolder.h"
 #include "ThresholdCurveDescriptor.h"
@@ -52,6 +53,9 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
     chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
                                   Qt::KeyboardModifiers, int x, int y) {
         EchoListMapChartClickSeries(series, index, button, x, y);
+    };
+    chart->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        EchoListMapChartMouseUp();
     };
 
     SetPossibleUseRightPanel(true);
@@ -365,4 +369,111 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
     FClickWidthValue = item ? item->DistWidthValue() : 0.0;
     FClickProgress = true;
     FEditFrame->SetThresholdSettingsItem(item);
+}
+
+void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    TEchoViewerListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (!Editing() || !FClickProgress)
+        return;
+    TChartSeries *line = ThresholdSeries();
+    const double cx = line->XScreenToValue(x);
+    const double cy = line->YScreenToValue(y);
+    if (cx == FClickCursorValueX && cy == FClickCursorValueY)
+        return;
+    TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
+    if (!point || FClickValueIndex >= line->Count())
+        return;
+    if (point->Locked()) {
+        FClickProgress = false;
+        DialogService().MessageDlg(tr("This point cannot be moved, locked!\r\nUnlock the specified point."),
+                                   mtWarning, {mbOK});
+        return;
+    }
+    // A coordinate outside its limits keeps its last value.
+    if (point->IsXAxisMovable() && point->IsThisXValueInLimit(cx)) {
+        line->SetXValue(FClickValueIndex, cx);
+        point->SetDistValue(cx);
+    }
+    if (point->IsYAxisMovable() && point->IsThisYValueInLimit(cy)) {
+        line->SetYValue(FClickValueIndex, cy);
+        point->SetAmplValue(cy);
+    }
+    RefreshThresholdPointLabel(FClickValueIndex);
+    CoupleMaskPoints(FClickValueIndex, point->TypeID());
+    EchoListMapChart()->Invalidate();
+}
+
+void TT400EchoListMapWForm::CoupleMaskPoints(int p, int32_t typeID)
+{
+    TChartSeries *line = ThresholdSeries();
+    auto typeAt = [this, line](int i) {
+        const TThresholdMapItem *q = i >= 0 && i < line->Count() ? ThresholdMapPoint(i) : nullptr;
+        return q ? q->TypeID() : -1;
+    };
+    // Places both edges about the middle point m, h either side, with their feet.
+    auto place = [&](int left, int middle, int right, double h) {
+        const double mx = line->XValue(middle);
+        const double my = line->YValue(middle);
+        line->SetYValue(left, my);
+        line->SetYValue(right, my);
+        line->SetXValue(right, mx + h);
+        line->SetXValue(left, mx - h);
+        if (typeAt(right + 1) == 908)
+            line->SetXValue(right + 1, line->XValue(right));
+        if (typeAt(right + 2) == 909)
+            line->SetXValue(right + 2, line->XValue(right));
+        if (typeAt(left - 1) == 900)
+            line->SetXValue(left - 1, line->XValue(left));
+        FClickWidthValue = 2 * h;
+    };
+    if (typeID == 904) {
+        if (typeAt(p + 1) == 905 && typeAt(p - 1) == 903)
+            place(p - 1, p, p + 1, std::fabs(line->XValue(p + 1) - line->XValue(p - 1)) / 2);
+    } else if (typeID == 903) {
+        if (typeAt(p + 1) == 904 && typeAt(p + 2) == 905)
+            place(p, p + 1, p + 2, std::fabs(line->XValue(p + 1) - line->XValue(p)));
+    } else if (typeID == 905) {
+        if (typeAt(p - 1) == 904 && typeAt(p - 2) == 903)
+            place(p - 2, p - 1, p, std::fabs(line->XValue(p - 1) - line->XValue(p)));
+    } else {
+        FClickWidthValue = 0;
+    }
+}
+
+void TT400EchoListMapWForm::RefreshThresholdPointLabel(int index)
+{
+    const TThresholdMapItem *p = ThresholdMapPoint(index);
+    TChartSeries *line = ThresholdSeries();
+    if (p && index < line->Count())
+        line->SetLabel(index, PointLabel(p->DistValue(), p->DistUnitStr(), p->DistUnitCode(), p->AmplValue(),
+                                         p->AmplUnitStr()));
+}
+
+void TT400EchoListMapWForm::EchoListMapChartMouseUp()
+{
+    if (!Editing() || !FClickProgress)
+        return;
+    FClickProgress = false;
+    TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
+    if (!point)
+        return;
+    if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
+        const int32_t type = point->TypeID();
+        const auto adc = static_cast<uint16_t>(std::trunc(point->AmplValue()));
+        if (type == 903 || type == 905) {
+            item->SetDistWidthValue(FClickWidthValue);
+        } else if (type == 800) {
+            item->SetADCValue(adc);
+            item->SetDistWidthValue(0);
+        } else {
+            item->SetADCValue(adc);
+            item->SetDistValue(point->DistValue());
+            item->SetDistWidthValue(type >= 700 && type <= 702 ? 0.0 : FClickWidthValue);
+        }
+        item->SetModified(true);
+    }
+    RefreshThresholdPointLabel(FClickValueIndex);
+    if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
+        storage->StartReCalcThresholdMaps();
 }

@@ -70,6 +70,10 @@ protected:
     // The chart's mouse on a series point (the threshold line's points are picked here).
     virtual void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
                                              int y);
+    // While a point is picked: moves it within its limits, the mask's other points with it.
+    void ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y) override;
+    // Ends a drag: the point's values go back to its settings item, then the curve is recomputed.
+    virtual void EchoListMapChartMouseUp();
     // The threshold map point at a series index (the computation drops hidden points,
     // so both indexes agree); null for none.
     TThresholdMapItem *ThresholdMapPoint(int index) const;
@@ -80,6 +84,8 @@ private:
     // The availability of the threshold actions (refresh enabled, editing, storage).
     void UpdateThresholdActions();
     void UpdateAddMaskActions(bool withApplyCondition);
+    void CoupleMaskPoints(int index, int32_t typeID);
+    void RefreshThresholdPointLabel(int index);
     QString PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode, double amplitude,
                         const QString &amplUnit) const;
 

@@ -9,6 +9,7 @@
 #include "EchoInfoStorageHolder.h"
 #include "HARTOstT400.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ScriptedDialogService.h"
 #include "ThresholdSettingsItemEditFrame.h"
 
 #include <QAction>
@@ -39,15 +40,24 @@ class T400EchoWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Window.reset();
         Engine.reset(NewObject<THART_OstT400>(nullptr));
-        TEchoInfoStorageHolder *storage = Engine->EchoInfoStorageHolder();
+        // A storage of its own with the engine's settings: a recompute is only counted,
+        // so the hand-made line stays.
+        Storage = std::make_unique<TEchoInfoStorageHolder>();
+        Storage->SetThresholdCurveDescriptorSettings(Engine->ThresholdCurveDescriptorSettings());
+        Recomputes = 0;
+        RecomputeLink = std::make_unique<TEchoInfoSHEventLink>();
+        RecomputeLink->SetOnStartReCalcThreholdMaps([this](QObject *) { ++Recomputes; });
+        Storage->RegisterLink(RecomputeLink.get());
+        TEchoInfoStorageHolder *storage = Storage.get();
         TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
         TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
         TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
         const TLinePoint line[] = {
-            {700, 1.0, 30000, true, -1},  {900, 3.0, 8000, false, 0},  {903, 3.0, 20000, true, 0},
-            {904, 4.0, 20000, true, 0},   {905, 5.0, 20000, true, 0},  {908, 5.0, 8000, false, 0},
-            {702, 8.0, 15000, true, -1},  {909, 8.5, 15000, false, -2},
+            {700, 1.0, 3000, true, -1},  {900, 3.0, 800, false, 0},  {903, 3.0, 2000, true, 0},
+            {904, 4.0, 2000, true, 0},   {905, 5.0, 2000, true, 0},  {908, 5.0, 800, false, 0},
+            {702, 8.0, 1500, true, -1},  {909, 8.5, 1500, false, -2},
         };
         TThresholdMapItems *map = storage->ThresholdMap();
         for (const TLinePoint &p : line) {
@@ -66,7 +76,7 @@ protected:
         Window->RefreshThresholdSeries();
         TChart *chart = Window->EchoListMapChart();
         chart->LeftAxis()->SetAutomatic(false);
-        chart->LeftAxis()->SetMinMax(0, 200000);
+        chart->LeftAxis()->SetMinMax(-100000, 100000);
         chart->BottomAxis()->SetAutomatic(false);
         chart->BottomAxis()->SetMinMax(0, 10);
         chart->Repaint();
@@ -82,8 +92,24 @@ protected:
         line->SetYValue(aIndex, line->YScreenToValue(at.y()) + aOffset);
         Window->EchoListMapChart()->Repaint();
         ASSERT_EQ(line->Clicked(at.x(), at.y()), aIndex) << "the click must land on the point's marker";
-        QTest::mouseClick(Window->EchoListMapChart(), aButton, {}, at);
+        QTest::mousePress(Window->EchoListMapChart(), aButton, {}, at);
     }
+
+    // Presses on point aIndex, moves to the pixel of (aX, aY) and, with aRelease, lets go.
+    QPoint Drag(int aIndex, double aX, double aY, bool aRelease = true)
+    {
+        TChartSeries *line = Window->ThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        const QPoint from(qRound(line->CalcXPos(aIndex)), qRound(line->CalcYPos(aIndex)));
+        const QPoint to(qRound(chart->BottomAxis()->CalcPosValue(aX)), qRound(chart->LeftAxis()->CalcPosValue(aY)));
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, to);
+        if (aRelease)
+            QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        return to;
+    }
+
+    TThresholdMapItem *Point(int aIndex) const { return Storage->ThresholdMap()->GetItem(aIndex); }
 
     TThresholdSettingsItem *MaskItem() const
     {
@@ -91,7 +117,16 @@ protected:
             ->ThresholdSettingsItems()->GetItem(0);
     }
 
+    void TearDown() override
+    {
+        Window.reset();
+        Storage->UnRegisterLink(RecomputeLink.get());
+    }
+
     std::unique_ptr<THART_OstT400> Engine;
+    std::unique_ptr<TEchoInfoStorageHolder> Storage;
+    std::unique_ptr<TEchoInfoSHEventLink> RecomputeLink;
+    int Recomputes = 0;
     std::unique_ptr<TT400EchoListMapWForm> Window;
 };
 
@@ -196,4 +231,84 @@ TEST_F(T400EchoWindow, DeviceActionsNeedRefreshEnabledAndEditing)
             EXPECT_EQ(Window->Action(QLatin1String(name))->isEnabled(), r.Enabled)
                 << name << " refresh " << r.Refresh << " click " << r.ClickEdit << " edit " << r.EditEnabled;
     }
+}
+
+TEST_F(T400EchoWindow, DraggingTheMaskMiddleMovesTheMaskAndKeepsItsWidth)
+{
+    TChartSeries *line = Window->ThresholdSeries();
+    Drag(3, 6.0, 3500, false);
+    ASSERT_TRUE(Window->ClickProgress());
+    const double middle = line->XValue(3);
+    EXPECT_NEAR(middle, 6.0, 0.05);
+    EXPECT_NEAR(line->YValue(3), 3500, 600);
+    EXPECT_DOUBLE_EQ(line->XValue(2), middle - 1.0);
+    EXPECT_DOUBLE_EQ(line->XValue(4), middle + 1.0);
+    EXPECT_DOUBLE_EQ(line->XValue(1), middle - 1.0) << "the left foot follows its edge";
+    EXPECT_DOUBLE_EQ(line->XValue(5), middle + 1.0) << "the right foot follows its edge";
+    EXPECT_DOUBLE_EQ(line->YValue(2), line->YValue(3));
+    EXPECT_DOUBLE_EQ(line->YValue(4), line->YValue(3));
+    EXPECT_DOUBLE_EQ(Window->ClickWidthValue(), 2.0);
+    EXPECT_DOUBLE_EQ(Point(3)->DistValue(), middle);
+
+    MaskItem()->SetModified(false);
+    QTest::mouseRelease(Window->EchoListMapChart(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(Window->ClickProgress());
+    EXPECT_NEAR(MaskItem()->DistValue(), middle, 1e-9);
+    EXPECT_DOUBLE_EQ(MaskItem()->DistWidthValue(), 2.0);
+    EXPECT_EQ(MaskItem()->ADCValue(), uint16_t(std::trunc(Point(3)->AmplValue())));
+    EXPECT_TRUE(MaskItem()->Modified());
+    EXPECT_EQ(Recomputes, 1);
+}
+
+TEST_F(T400EchoWindow, DraggingAMaskEdgeMirrorsItAboutTheMiddleAndWritesOnlyTheWidth)
+{
+    struct Row
+    {
+        int Index;
+        double ToX;
+        double Width;
+    } rows[] = {{2, 3.5, 1.0}, {4, 4.25, 0.5}, {2, 4.5, 1.0}};
+    for (const Row &r : rows) {
+        SetUp();
+        TChartSeries *line = Window->ThresholdSeries();
+        MaskItem()->SetDistValue(4.0);
+        MaskItem()->SetModified(false);
+        Drag(r.Index, r.ToX, 2000);
+        const double w = std::fabs(line->XValue(3) - (r.Index == 2 ? line->XValue(2) : line->XValue(4)));
+        EXPECT_NEAR(w, r.Width / 2, 0.05) << r.Index << " to " << r.ToX;
+        EXPECT_DOUBLE_EQ(line->XValue(2), 4.0 - w);
+        EXPECT_DOUBLE_EQ(line->XValue(4), 4.0 + w);
+        EXPECT_DOUBLE_EQ(MaskItem()->DistWidthValue(), 2 * w);
+        EXPECT_DOUBLE_EQ(MaskItem()->DistValue(), 4.0) << "an edge changes only the width";
+        EXPECT_TRUE(MaskItem()->Modified());
+    }
+}
+
+TEST_F(T400EchoWindow, AMoveOutsideItsLimitsKeepsThatCoordinate)
+{
+    TChartSeries *line = Window->ThresholdSeries();
+    TThresholdMapItem *end = Point(6);
+    end->SetXAxisCheckOn(true);
+    end->SetXAxisMovableMinValue(7.0);
+    end->SetXAxisMovableMaxValue(9.0);
+    Drag(6, 9.5, 3900, false);
+    EXPECT_DOUBLE_EQ(line->XValue(6), 8.0);
+    EXPECT_NEAR(line->YValue(6), 3900, 600);
+    EXPECT_DOUBLE_EQ(Window->ClickWidthValue(), 0.0);
+    QTest::mouseRelease(Window->EchoListMapChart(), Qt::LeftButton, {}, QPoint(1, 1));
+    TThresholdSettingsItem *item = end->ThresholdSettingsItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->DistValue(), 8.0);
+    EXPECT_DOUBLE_EQ(item->DistWidthValue(), 0.0);
+}
+
+TEST_F(T400EchoWindow, ALockedPointIsNotMovedAndWarns)
+{
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("This point cannot be moved, locked!"));
+    Point(3)->SetLocked(true);
+    Drag(3, 6.0, 3500, false);
+    EXPECT_FALSE(Window->ClickProgress());
+    EXPECT_DOUBLE_EQ(Window->ThresholdSeries()->XValue(3), 4.0);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
