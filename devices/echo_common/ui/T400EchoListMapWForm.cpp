@@ -177,6 +177,8 @@ void TT400EchoListMapWForm::BuildPanels()
     auto *top = new QVBoxLayout(TopCPanel());
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(FEditFrame);
+    // The frame's rows must not be squeezed into the panel's default height.
+    TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
 
     QAction *edit = Action(QStringLiteral("Action_EnabledThresholdEdit"));
     FThresholdEditEnabledGomb = new QToolButton(ButtonsPanel());

@@ -79,8 +79,9 @@ protected:
         chart->LeftAxis()->SetMinMax(-100000, 100000);
         chart->BottomAxis()->SetAutomatic(false);
         chart->BottomAxis()->SetMinMax(0, 10);
-        chart->Repaint();
+        // Lay out first (editing shows the edit frame above the chart), then fit the axes.
         QApplication::processEvents();
+        chart->Repaint();
     }
 
     // Moves point aIndex of the threshold line so that the pixel under it reads aOffset
@@ -102,6 +103,9 @@ protected:
         TChart *chart = Window->EchoListMapChart();
         const QPoint from(qRound(line->CalcXPos(aIndex)), qRound(line->CalcYPos(aIndex)));
         const QPoint to(qRound(chart->BottomAxis()->CalcPosValue(aX)), qRound(chart->LeftAxis()->CalcPosValue(aY)));
+        // A pixel spans several hundred amplitude units: the point sits on the pressed pixel.
+        line->SetYValue(aIndex, line->YScreenToValue(from.y()));
+        EXPECT_EQ(line->Clicked(from.x(), from.y()), aIndex) << "the press must land on the point's marker";
         QTest::mousePress(chart, Qt::LeftButton, {}, from);
         QTest::mouseMove(chart, to);
         if (aRelease)
