@@ -113,6 +113,11 @@ void TT400EchoListMapWForm::BuildThresholdActions()
     connect(Action(QStringLiteral("Action_EnabledThresholdEdit")), &QAction::triggered, this,
             [this](bool checked) { SetClickEditOn(checked); });
 
+    connect(Action(QStringLiteral("Action_DelCurrentThresholdMaskPoint")), &QAction::triggered, this,
+            [this] { Action_DelCurrentThresholdMaskPointExecute(); });
+    connect(Action(QStringLiteral("Action_LockedCurrentThresholdPoint")), &QAction::triggered, this,
+            [this] { Action_LockedCurrentThresholdPointExecute(); });
+
     FThresholdSettingsMenu = new QMenu(tr("Threshold settings"), this);
     for (const char *name : {"Action_EnabledThresholdEdit", "Action_AddNewThresholdMaskPoint",
                              "Action_DelCurrentThresholdMaskPoint", "Action_LockedCurrentThresholdPoint", "",
@@ -478,4 +483,26 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
     RefreshThresholdPointLabel(FClickValueIndex);
     if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
         storage->StartReCalcThresholdMaps();
+}
+
+void TT400EchoListMapWForm::Action_DelCurrentThresholdMaskPointExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+        return;
+    storage->DelCurrentThresholdMaskPoint(FClickSelectedThresholdPointIndex, true);
+    FClickSelectedThresholdPointIndex = -1;
+}
+
+void TT400EchoListMapWForm::Action_LockedCurrentThresholdPointExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+        return;
+    // The action has already toggled its tick when triggered: the lock takes the state it showed before.
+    QAction *locked = Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
+    const bool wasTicked = !locked->isChecked();
+    storage->SetCurrentThresholdPointLockedStateTo(FClickSelectedThresholdPointIndex, !wasTicked, true);
+    locked->setChecked(storage->GetCurrentThresholdPointLockedState(FClickSelectedThresholdPointIndex));
+    FClickSelectedThresholdPointIndex = -1;
 }

@@ -49,6 +49,11 @@ public:
     double ClickWidthValue() const { return FClickWidthValue; }
     int SelectedThresholdPointIndex() const { return FClickSelectedThresholdPointIndex; }
 
+    // On the point chosen by a right click (a mask point): disables its mask, or flips its
+    // lock; either clears the choice.
+    void Action_DelCurrentThresholdMaskPointExecute();
+    void Action_LockedCurrentThresholdPointExecute();
+
     void RefreshDiagramFromStorage() override;
     // Redraws the threshold line from the storage's threshold map.
     void RefreshThresholdSeries();

@@ -316,3 +316,28 @@ TEST_F(T400EchoWindow, ALockedPointIsNotMovedAndWarns)
     EXPECT_DOUBLE_EQ(Window->ThresholdSeries()->XValue(3), 4.0);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
+
+TEST_F(T400EchoWindow, LockAndDeleteActOnTheRightClickedMaskPoint)
+{
+    QAction *locked = Window->Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
+    QAction *del = Window->Action(QStringLiteral("Action_DelCurrentThresholdMaskPoint"));
+    locked->setEnabled(true);
+    del->setEnabled(true);
+    MaskItem()->SetEnabled(true);
+
+    ClickOffFromPoint(3, 0, Qt::RightButton);
+    locked->trigger();
+    EXPECT_TRUE(Point(3)->Locked());
+    EXPECT_TRUE(locked->isChecked());
+    EXPECT_EQ(Window->SelectedThresholdPointIndex(), -1);
+    EXPECT_EQ(Recomputes, 1);
+
+    locked->trigger(); // nothing chosen: nothing changes
+    EXPECT_TRUE(Point(3)->Locked());
+
+    ClickOffFromPoint(3, 0, Qt::RightButton);
+    del->trigger();
+    EXPECT_FALSE(MaskItem()->Enabled());
+    EXPECT_EQ(Window->SelectedThresholdPointIndex(), -1);
+    EXPECT_EQ(Recomputes, 2);
+}
