@@ -234,6 +234,10 @@ protected:
     // come back when none of them is active.
     void SwitchMicroVoltSeriesForADInc(bool adIncOn);
 
+    // A window action found by Action(name); its category is the "category" property.
+    QAction *NewAction(const QString &name, const QString &category, const QString &caption,
+                       const QKeySequence &key = QKeySequence(), bool checkable = false);
+
     // The chart's mouse, for subclasses.
     virtual void ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     virtual void ChartClick();
@@ -258,8 +262,6 @@ private:
     void BuildFixedSeries();
     void BuildActions();
     void BuildPopupMenu();
-    QAction *NewAction(const QString &name, const QString &category, const QString &caption,
-                       const QKeySequence &key = QKeySequence(), bool checkable = false);
     QMenu *AddPanelSubMenu(const QString &caption, QAction *showAction);
     void ConnectActions();
     void AfterShowMessage();

@@ -1,0 +1,508 @@
+#include "T400EchoListMapWForm.h"
+
+#include "Chart.h"
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "DialogService.h"
+#include "EchoInfoParamListView.h"
+#include "EchoInfoStorageHolder.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsItemEditFrame.h"
+#include "ThresholdSettingsListView.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ThresholdSeriesIndex = 3;
+constexpr int EchoMapSeriesIndex = 2;
+const QString ThresholdCategory = QStringLiteral("Threshold");
+
+bool IsMaskEdgeOrMiddle(int32_t typeID) { return typeID == 903 || typeID == 904 || typeID == 905; }
+
+} // namespace
+
+bool EchoThresholdPickWithinRange(double aCursorY, double aPointY)
+{
+    return std::fabs(aCursorY - aPointY) <= EchoThresholdPickRange;
+}
+
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
+    : TEchoViewerListMapWForm(owner),
+      FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
+{
+    setWindowTitle(tr("Echo Diagram"));
+    BuildThresholdActions();
+    BuildPanels();
+
+    TChart *chart = EchoListMapChart();
+    chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
+    EchoListBarSeries()->SetActive(false);
+    EchoListBarSeries()->SetShowInLegend(false);
+    SetSeriesActive(ThresholdSeriesIndex, true);
+    SetSeriesActive(5, true); // echo list triangles
+    chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
+                                  Qt::KeyboardModifiers, int x, int y) {
+        EchoListMapChartClickSeries(series, index, button, x, y);
+    };
+    chart->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        EchoListMapChartMouseUp();
+    };
+
+    SetPossibleUseRightPanel(true);
+    SetPossibleUseLeftPanel(true);
+    SetPossibleUseTopCPanel(false); // editing shows it
+    SetShowNoiseSeries(false);
+    FSettings.ShowAdoJel = true;
+    FSettings.ThresholdLineLogOrLinMode = 1;
+    SetLeftManginInPixel(30);
+    FThresholdMapItemsEventLinks->SetOnClearRefreshFlag([this](QObject *) { RefreshThresholdSeries(); });
+    SetEditEnabled(true);
+    SetClickEditOn(false);
+}
+
+TT400EchoListMapWForm::~TT400EchoListMapWForm()
+{
+    if (FLinkedThresholdMap)
+        FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+}
+
+void TT400EchoListMapWForm::BuildThresholdActions()
+{
+    struct TRow
+    {
+        const char *Name;
+        QString Caption;
+        QString Hint;
+        bool Checkable;
+    };
+    const TRow rows[] = {
+        {"Action_AddNewThresholdMaskPoint", tr("Add new Threshold mask point"), {}, false},
+        {"Action_AddNewThresholdMaskPoint2", tr("Add new Threshold mask"), {}, false},
+        {"Action_DelCurrentThresholdMaskPoint", tr("Del current Threshold mask point"), {}, false},
+        {"Action_EnabledThresholdEdit", tr("Threshold Edit Enabled"), {}, true},
+        {"Action_ApplyAndSendThresholdSettingsToDevice", tr("Apply Threshold settings"),
+         tr("Apply Threshold settings and send to device"), false},
+        {"Action_LockedCurrentThresholdPoint", tr("Locked"), {}, true},
+        {"Action_ResetThresholdSettingsToDevice", tr("Reset Threshold settings"), {}, false},
+        {"Action_ReadThresholdSettingsFromDevice", tr("Read Threshold settings"),
+         tr("Read Threshold settings from the device"), false},
+        {"Action_ApplyThresholdOffsetParamAndOther", tr("Apply"), {}, false},
+        {"Action_SaveTHSettingsToFile", tr("Save threshold settings to file"), {}, false},
+        {"Action_LoadTHSettingsFromFile", tr("Load threshold settings from file"), {}, false},
+    };
+    for (const TRow &row : rows) {
+        QAction *action = NewAction(QLatin1String(row.Name), ThresholdCategory, row.Caption, QKeySequence(),
+                                    row.Checkable);
+        action->setToolTip(row.Hint.isEmpty() ? row.Caption : row.Hint);
+        action->setStatusTip(row.Hint);
+        action->setEnabled(false);
+    }
+    // Apply is the one that starts enabled; the availability rules then take over.
+    Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"))->setEnabled(true);
+
+    connect(Action(QStringLiteral("Action_EnabledThresholdEdit")), &QAction::triggered, this,
+            [this](bool checked) { SetClickEditOn(checked); });
+
+    connect(Action(QStringLiteral("Action_DelCurrentThresholdMaskPoint")), &QAction::triggered, this,
+            [this] { Action_DelCurrentThresholdMaskPointExecute(); });
+    connect(Action(QStringLiteral("Action_LockedCurrentThresholdPoint")), &QAction::triggered, this,
+            [this] { Action_LockedCurrentThresholdPointExecute(); });
+
+    FThresholdSettingsMenu = new QMenu(tr("Threshold settings"), this);
+    for (const char *name : {"Action_EnabledThresholdEdit", "Action_AddNewThresholdMaskPoint",
+                             "Action_DelCurrentThresholdMaskPoint", "Action_LockedCurrentThresholdPoint", "",
+                             "Action_ReadThresholdSettingsFromDevice",
+                             "Action_ApplyAndSendThresholdSettingsToDevice", "Action_ResetThresholdSettingsToDevice",
+                             "", "Action_LoadTHSettingsFromFile", "Action_SaveTHSettingsToFile"}) {
+        if (*name)
+            FThresholdSettingsMenu->addAction(Action(QLatin1String(name)));
+        else
+            FThresholdSettingsMenu->addSeparator();
+    }
+    PopupMenu()->addMenu(FThresholdSettingsMenu);
+}
+
+void TT400EchoListMapWForm::BuildPanels()
+{
+    auto newSettingsView = [](QWidget *parent, const char *name, bool mask) {
+        auto *view = new TThresholdSettingsListView(parent);
+        view->setObjectName(QLatin1String(name));
+        TShowColumnsSettings shown{SColSet_ADCValue, SColSet_Distance};
+        if (mask)
+            shown.insert(SColSet_DistanceWidthIfTypeIsMaskThItem);
+        view->SetShowColumnsSettings(shown);
+        view->SetEditModeOnAccessSettings({emas_EditItem});
+        view->SetEnabledValueStr(QStringLiteral("true"));
+        view->SetDisabledValueStr(QStringLiteral("false"));
+        view->SetShowNotValid(true);
+        view->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
+        view->SetOnlineValueEditModeOn(true);
+        return view;
+    };
+
+    auto *left = new QVBoxLayout(BalPanel());
+    left->setContentsMargins(2, 2, 2, 2);
+    auto *mainBox = new QGroupBox(tr("Main Threshold Settings"), BalPanel());
+    FMainThresholdSettingsLV = newSettingsView(mainBox, "MainThresholdSettingsLV", false);
+    (new QVBoxLayout(mainBox))->addWidget(FMainThresholdSettingsLV);
+    auto *maskBox = new QGroupBox(tr("Mask Threshold Settings"), BalPanel());
+    FMaskThresholdSettingsLV = newSettingsView(maskBox, "MaskThresholdSettingsLV", true);
+    (new QVBoxLayout(maskBox))->addWidget(FMaskThresholdSettingsLV);
+    QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
+    FApplyGomb = new QPushButton(apply->text(), BalPanel());
+    FApplyGomb->setObjectName(QStringLiteral("ApplyThresholdSettingsGomb"));
+    connect(FApplyGomb, &QPushButton::clicked, apply, &QAction::trigger);
+    connect(apply, &QAction::changed, FApplyGomb, [this, apply] { FApplyGomb->setEnabled(apply->isEnabled()); });
+    left->addWidget(mainBox, 1);
+    left->addWidget(maskBox, 1);
+    left->addWidget(FApplyGomb);
+    BalPanel()->setMinimumWidth(250);
+
+    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
+    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
+    FEchoInfoParamLV->SetDecimalNum(6);
+    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    auto *right = new QVBoxLayout(JobbPanel());
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FEchoInfoParamLV);
+
+    FEditFrame = new TThresholdSettingsItemEditFrame(TopCPanel());
+    FEditFrame->setObjectName(QStringLiteral("ThresholdSettingsItemEditFrm"));
+    auto *top = new QVBoxLayout(TopCPanel());
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(FEditFrame);
+    // The frame's rows must not be squeezed into the panel's default height.
+    TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
+
+    QAction *edit = Action(QStringLiteral("Action_EnabledThresholdEdit"));
+    FThresholdEditEnabledGomb = new QToolButton(ButtonsPanel());
+    FThresholdEditEnabledGomb->setObjectName(QStringLiteral("ThresholdEditEnabledGomb"));
+    FThresholdEditEnabledGomb->setText(edit->text());
+    FThresholdEditEnabledGomb->setCheckable(true);
+    FThresholdEditEnabledGomb->setAutoRaise(true);
+    FThresholdEditEnabledGomb->setEnabled(false);
+    connect(FThresholdEditEnabledGomb, &QToolButton::clicked, this, [this] {
+        SetClickEditOn(FThresholdEditEnabledGomb->isChecked());
+    });
+    if (auto *row = qobject_cast<QHBoxLayout *>(ButtonsPanel()->layout()))
+        row->insertWidget(0, FThresholdEditEnabledGomb);
+}
+
+void TT400EchoListMapWForm::SetEditEnabled(bool value)
+{
+    FEditEnabled = value;
+    Action(QStringLiteral("Action_EnabledThresholdEdit"))->setEnabled(value);
+    FThresholdEditEnabledGomb->setEnabled(value);
+    FThresholdSettingsMenu->menuAction()->setVisible(value);
+}
+
+void TT400EchoListMapWForm::SetClickEditOn(bool value)
+{
+    FClickEditOn = value;
+    Action(QStringLiteral("Action_EnabledThresholdEdit"))->setChecked(value);
+    FThresholdEditEnabledGomb->setChecked(value);
+    UpdateThresholdActions();
+    const bool editing = Editing();
+    EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
+    FMainThresholdSettingsLV->SetEditModeOn(editing);
+    FMaskThresholdSettingsLV->SetEditModeOn(editing);
+    if (editing) {
+        SetTopCPanelVisible(true, true);
+    } else {
+        SetTopCPanelVisible(false, true);
+        FEditFrame->SetThresholdSettingsItem(nullptr);
+    }
+    RefreshThresholdSeries();
+}
+
+void TT400EchoListMapWForm::UpdateThresholdActions()
+{
+    const bool editing = Editing();
+    QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
+    apply->setEnabled(RefreshEnabled() && editing);
+    for (const char *name : {"Action_ResetThresholdSettingsToDevice", "Action_ReadThresholdSettingsFromDevice",
+                             "Action_LoadTHSettingsFromFile", "Action_SaveTHSettingsToFile"})
+        Action(QLatin1String(name))->setEnabled(apply->isEnabled());
+    FEditFrame->SetMainThresholdOffsetEditEnabled(apply->isEnabled());
+    UpdateAddMaskActions(true);
+}
+
+void TT400EchoListMapWForm::UpdateAddMaskActions(bool withApplyCondition)
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    bool possible = Editing() && storage && storage->IsPossibleAddNewThresholdMaskPoint();
+    if (withApplyCondition)
+        possible = possible && Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"))->isEnabled();
+    Action(QStringLiteral("Action_AddNewThresholdMaskPoint"))->setEnabled(possible);
+    Action(QStringLiteral("Action_AddNewThresholdMaskPoint2"))->setEnabled(possible);
+}
+
+void TT400EchoListMapWForm::RefreshEnabledChanged()
+{
+    TEchoViewerListMapWForm::RefreshEnabledChanged();
+    UpdateThresholdActions();
+    if (RefreshEnabled() && FReadThSettingsStarted) {
+        FReadThSettingsStarted = false;
+        if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
+            storage->StartReCalcThresholdMaps();
+    }
+    FAddNewThMPointProcessing = false;
+}
+
+void TT400EchoListMapWForm::BeforeEchoInfoStorageHolderChange()
+{
+    if (FLinkedThresholdMap)
+        FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+    FLinkedThresholdMap = nullptr;
+}
+
+void TT400EchoListMapWForm::AfterEchoInfoStorageHolderChange()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
+    if (storage && storage->ThresholdMap()) {
+        FLinkedThresholdMap = storage->ThresholdMap();
+        FLinkedThresholdMap->RegisterLink(FThresholdMapItemsEventLinks.get());
+    }
+    FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    TTHSettingsType *user = descriptor ? descriptor->UserSettingsSet() : nullptr;
+    FMainThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MainThresholdSettings() : nullptr);
+    FMaskThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MaskThresholdSettings() : nullptr);
+    FEditFrame->SetEchoInfoStorageHolder(storage);
+    UpdateThresholdActions();
+}
+
+TThresholdMapItem *TT400EchoListMapWForm::ThresholdMapPoint(int index) const
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TThresholdMapItems *map = storage ? storage->ThresholdMap() : nullptr;
+    if (!map || index < 0 || index >= map->Count())
+        return nullptr;
+    return map->GetItem(index);
+}
+
+QString TT400EchoListMapWForm::PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode,
+                                          double amplitude, const QString &amplUnit) const
+{
+    const char *format = distUnitCode == 49 ? "%0.0f %s\r%0.2f %s" : "%0.3f %s\r%0.2f %s";
+    return QString::asprintf(format, distance, qUtf8Printable(distUnit), amplitude, qUtf8Printable(amplUnit));
+}
+
+void TT400EchoListMapWForm::RefreshDiagramFromStorage()
+{
+    FAddNewThMPointProcessing = false;
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return;
+    ClearSeries(EchoMapSeriesIndex);
+    if (TEchoMapItems *map = storage->EchoMap(0)) {
+        const int32_t zero = map->IndexOfSampleAtZeroDistance();
+        for (int32_t i = 0; i < map->Count(); ++i) {
+            const TEchoMapItem *sample = map->GetItem(i);
+            if (FSettings.ShowAdoJel || i > zero)
+                AddSeriesXY(EchoMapSeriesIndex, EchoViewerRoundDist(sample->DistValue(), sample->DistUnitCode()),
+                            sample->ADValue(), QString(), clDefault);
+        }
+    }
+    RefreshThresholdSeries();
+    EchoInfoParamsChanged();
+}
+
+void TT400EchoListMapWForm::RefreshThresholdSeries()
+{
+    UpdateAddMaskActions(false);
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
+    if (!descriptor)
+        return;
+    ClearSeries(ThresholdSeriesIndex);
+    TThresholdMapItems *map = storage->ThresholdMap();
+    TTHSettingsType *user = descriptor->UserSettingsSet();
+    const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
+                       && user->MaskThresholdSettings()->Valid();
+    THInvalidMsgLabel()->setText(
+        tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
+           "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
+           "editing."));
+    THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    if (!map)
+        return;
+    const bool editing = Editing();
+    for (int32_t i = 0; i < map->Count(); ++i) {
+        const TThresholdMapItem *p = map->GetItem(i);
+        AddSeriesXY(ThresholdSeriesIndex, p->DistValue(), p->AmplValue(),
+                    PointLabel(p->DistValue(), p->DistUnitStr(), p->DistUnitCode(), p->AmplValue(), p->AmplUnitStr()),
+                    editing && p->EditableThisPoint() ? FClickEditColor : clDefault);
+    }
+}
+
+void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, int valueIndex,
+                                                        Qt::MouseButton button, int x, int y)
+{
+    FClickSelectedThresholdPointIndex = -1;
+    TChartSeries *threshold = ThresholdSeries();
+    if (series != threshold || !Editing() || !EchoInfoStorageHolder())
+        return;
+    TThresholdMapItem *point = ThresholdMapPoint(valueIndex);
+    if (button == Qt::RightButton) {
+        if (point && point->EditableThisPoint() && IsMaskEdgeOrMiddle(point->TypeID()))
+            FClickSelectedThresholdPointIndex = valueIndex;
+        return;
+    }
+    if (button != Qt::LeftButton || FClickProgress)
+        return;
+    FClickCursorValueX = threshold->XScreenToValue(x);
+    FClickCursorValueY = threshold->YScreenToValue(y);
+    // A click too far off the line, or on a point that cannot move, leaves the edit frame as it is.
+    if (!EchoThresholdPickWithinRange(FClickCursorValueY, threshold->YValue(valueIndex)) || !point
+        || !point->EditableThisPoint())
+        return;
+    FClickX = threshold->XValue(valueIndex);
+    FClickY = threshold->YValue(valueIndex);
+    FClickValueIndex = valueIndex;
+    TThresholdSettingsItem *item = point->ThresholdSettingsItem();
+    FClickWidthValue = item ? item->DistWidthValue() : 0.0;
+    FClickProgress = true;
+    FEditFrame->SetThresholdSettingsItem(item);
+}
+
+void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    TEchoViewerListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (!Editing() || !FClickProgress)
+        return;
+    TChartSeries *line = ThresholdSeries();
+    const double cx = line->XScreenToValue(x);
+    const double cy = line->YScreenToValue(y);
+    if (cx == FClickCursorValueX && cy == FClickCursorValueY)
+        return;
+    TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
+    if (!point || FClickValueIndex >= line->Count())
+        return;
+    if (point->Locked()) {
+        FClickProgress = false;
+        DialogService().MessageDlg(tr("This point cannot be moved, locked!\r\nUnlock the specified point."),
+                                   mtWarning, {mbOK});
+        return;
+    }
+    // A coordinate outside its limits keeps its last value.
+    if (point->IsXAxisMovable() && point->IsThisXValueInLimit(cx)) {
+        line->SetXValue(FClickValueIndex, cx);
+        point->SetDistValue(cx);
+    }
+    if (point->IsYAxisMovable() && point->IsThisYValueInLimit(cy)) {
+        line->SetYValue(FClickValueIndex, cy);
+        point->SetAmplValue(cy);
+    }
+    RefreshThresholdPointLabel(FClickValueIndex);
+    CoupleMaskPoints(FClickValueIndex, point->TypeID());
+    EchoListMapChart()->Invalidate();
+}
+
+void TT400EchoListMapWForm::CoupleMaskPoints(int p, int32_t typeID)
+{
+    TChartSeries *line = ThresholdSeries();
+    auto typeAt = [this, line](int i) {
+        const TThresholdMapItem *q = i >= 0 && i < line->Count() ? ThresholdMapPoint(i) : nullptr;
+        return q ? q->TypeID() : -1;
+    };
+    // Places both edges about the middle point m, h either side, with their feet.
+    auto place = [&](int left, int middle, int right, double h) {
+        const double mx = line->XValue(middle);
+        const double my = line->YValue(middle);
+        line->SetYValue(left, my);
+        line->SetYValue(right, my);
+        line->SetXValue(right, mx + h);
+        line->SetXValue(left, mx - h);
+        if (typeAt(right + 1) == 908)
+            line->SetXValue(right + 1, line->XValue(right));
+        if (typeAt(right + 2) == 909)
+            line->SetXValue(right + 2, line->XValue(right));
+        if (typeAt(left - 1) == 900)
+            line->SetXValue(left - 1, line->XValue(left));
+        FClickWidthValue = 2 * h;
+    };
+    if (typeID == 904) {
+        if (typeAt(p + 1) == 905 && typeAt(p - 1) == 903)
+            place(p - 1, p, p + 1, std::fabs(line->XValue(p + 1) - line->XValue(p - 1)) / 2);
+    } else if (typeID == 903) {
+        if (typeAt(p + 1) == 904 && typeAt(p + 2) == 905)
+            place(p, p + 1, p + 2, std::fabs(line->XValue(p + 1) - line->XValue(p)));
+    } else if (typeID == 905) {
+        if (typeAt(p - 1) == 904 && typeAt(p - 2) == 903)
+            place(p - 2, p - 1, p, std::fabs(line->XValue(p - 1) - line->XValue(p)));
+    } else {
+        FClickWidthValue = 0;
+    }
+}
+
+void TT400EchoListMapWForm::RefreshThresholdPointLabel(int index)
+{
+    const TThresholdMapItem *p = ThresholdMapPoint(index);
+    TChartSeries *line = ThresholdSeries();
+    if (p && index < line->Count())
+        line->SetLabel(index, PointLabel(p->DistValue(), p->DistUnitStr(), p->DistUnitCode(), p->AmplValue(),
+                                         p->AmplUnitStr()));
+}
+
+void TT400EchoListMapWForm::EchoListMapChartMouseUp()
+{
+    if (!Editing() || !FClickProgress)
+        return;
+    FClickProgress = false;
+    TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
+    if (!point)
+        return;
+    if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
+        const int32_t type = point->TypeID();
+        const auto adc = static_cast<uint16_t>(std::trunc(point->AmplValue()));
+        if (type == 903 || type == 905) {
+            item->SetDistWidthValue(FClickWidthValue);
+        } else if (type == 800) {
+            item->SetADCValue(adc);
+            item->SetDistWidthValue(0);
+        } else {
+            item->SetADCValue(adc);
+            item->SetDistValue(point->DistValue());
+            item->SetDistWidthValue(type >= 700 && type <= 702 ? 0.0 : FClickWidthValue);
+        }
+        item->SetModified(true);
+    }
+    RefreshThresholdPointLabel(FClickValueIndex);
+    if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
+        storage->StartReCalcThresholdMaps();
+}
+
+void TT400EchoListMapWForm::Action_DelCurrentThresholdMaskPointExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+        return;
+    storage->DelCurrentThresholdMaskPoint(FClickSelectedThresholdPointIndex, true);
+    FClickSelectedThresholdPointIndex = -1;
+}
+
+void TT400EchoListMapWForm::Action_LockedCurrentThresholdPointExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+        return;
+    // The action has already toggled its tick when triggered: the lock takes the state it showed before.
+    QAction *locked = Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
+    const bool wasTicked = !locked->isChecked();
+    storage->SetCurrentThresholdPointLockedStateTo(FClickSelectedThresholdPointIndex, !wasTicked, true);
+    locked->setChecked(storage->GetCurrentThresholdPointLockedState(FClickSelectedThresholdPointIndex));
+    FClickSelectedThresholdPointIndex = -1;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "EchoViewerListMapWForm.h"
+#include "ThresholdMapItems.h"
+
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TEchoInfoParamListView;
+class TThresholdSettingsItemEditFrame;
+class TThresholdSettingsListView;
+
+// How far (in amplitude units) a left click may lie from an editable threshold point
+// and still pick it for a drag.
+inline constexpr double EchoThresholdPickRange = 200.5;
+// Whether a click at amplitude aCursorY picks the threshold point at aPointY.
+bool EchoThresholdPickWithinRange(double aCursorY, double aPointY);
+
+// The echo diagram of the T400 radar transmitters, with the threshold curve editable on
+// the chart: with editing on, a left click near an editable point of the threshold line
+// picks it, and the edit frame above the chart shows its settings item. The main and
+// mask threshold settings are listed on the left, the echo info parameters on the right.
+// The GL900 and the 700-series windows derive it.
+//
+// Create it, then Init() (the base's second phase); the owner then attaches the storage.
+class TT400EchoListMapWForm : public TEchoViewerListMapWForm
+{
+    Q_OBJECT
+public:
+    explicit TT400EchoListMapWForm(QWidget *owner = nullptr);
+    ~TT400EchoListMapWForm() override;
+
+    // Threshold editing switched on (edit frame shown, editable points red with markers).
+    bool ClickEditOn() const { return FClickEditOn; }
+    void SetClickEditOn(bool value);
+    // Whether threshold editing may be switched on at all.
+    bool EditEnabled() const { return FEditEnabled; }
+    void SetEditEnabled(bool value);
+    // ClickEditOn and EditEnabled.
+    bool Editing() const { return FClickEditOn && FEditEnabled; }
+
+    // The picked point while a drag is in progress (-1 otherwise).
+    bool ClickProgress() const { return FClickProgress; }
+    int ClickValueIndex() const { return FClickValueIndex; }
+    double ClickWidthValue() const { return FClickWidthValue; }
+    int SelectedThresholdPointIndex() const { return FClickSelectedThresholdPointIndex; }
+
+    // On the point chosen by a right click (a mask point): disables its mask, or flips its
+    // lock; either clears the choice.
+    void Action_DelCurrentThresholdMaskPointExecute();
+    void Action_LockedCurrentThresholdPointExecute();
+
+    void RefreshDiagramFromStorage() override;
+    // Redraws the threshold line from the storage's threshold map.
+    void RefreshThresholdSeries();
+
+    TThresholdSettingsListView *MainThresholdSettingsLV() const { return FMainThresholdSettingsLV; }
+    TThresholdSettingsListView *MaskThresholdSettingsLV() const { return FMaskThresholdSettingsLV; }
+    TEchoInfoParamListView *EchoInfoParamLV() const { return FEchoInfoParamLV; }
+    TThresholdSettingsItemEditFrame *ThresholdSettingsItemEditFrm() const { return FEditFrame; }
+    QToolButton *ThresholdEditEnabledGomb() const { return FThresholdEditEnabledGomb; }
+    QPushButton *ApplyThresholdSettingsGomb() const { return FApplyGomb; }
+    QMenu *ThresholdSettingsMenu() const { return FThresholdSettingsMenu; }
+
+protected:
+    void BeforeEchoInfoStorageHolderChange() override;
+    void AfterEchoInfoStorageHolderChange() override;
+    void RefreshEnabledChanged() override;
+    void CreateADIncAndUVSeries() override {}
+
+    // The chart's mouse on a series point (the threshold line's points are picked here).
+    virtual void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
+                                             int y);
+    // While a point is picked: moves it within its limits, the mask's other points with it.
+    void ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y) override;
+    // Ends a drag: the point's values go back to its settings item, then the curve is recomputed.
+    virtual void EchoListMapChartMouseUp();
+    // The threshold map point at a series index (the computation drops hidden points,
+    // so both indexes agree); null for none.
+    TThresholdMapItem *ThresholdMapPoint(int index) const;
+
+private:
+    void BuildThresholdActions();
+    void BuildPanels();
+    // The availability of the threshold actions (refresh enabled, editing, storage).
+    void UpdateThresholdActions();
+    void UpdateAddMaskActions(bool withApplyCondition);
+    void CoupleMaskPoints(int index, int32_t typeID);
+    void RefreshThresholdPointLabel(int index);
+    QString PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode, double amplitude,
+                        const QString &amplUnit) const;
+
+    TThresholdSettingsListView *FMainThresholdSettingsLV = nullptr;
+    TThresholdSettingsListView *FMaskThresholdSettingsLV = nullptr;
+    TEchoInfoParamListView *FEchoInfoParamLV = nullptr;
+    TThresholdSettingsItemEditFrame *FEditFrame = nullptr;
+    QToolButton *FThresholdEditEnabledGomb = nullptr;
+    QPushButton *FApplyGomb = nullptr;
+    QMenu *FThresholdSettingsMenu = nullptr;
+    std::unique_ptr<TThresholdMapItemsEventLinks> FThresholdMapItemsEventLinks;
+    QPointer<TThresholdMapItems> FLinkedThresholdMap;
+
+    bool FEditEnabled = true;
+    bool FClickEditOn = false;
+    double FClickX = 0, FClickY = 0;
+    double FClickCursorValueX = 0, FClickCursorValueY = 0;
+    bool FClickProgress = false;
+    int FClickValueIndex = -1;
+    double FClickWidthValue = 0;
+    TColor FClickEditColor = clRed;
+    int FClickSelectedThresholdPointIndex = -1;
+    bool FReadThSettingsStarted = false;
+    bool FAddNewThMPointProcessing = false;
+};
