@@ -150,7 +150,8 @@ TEST(LabelledPartners, EachPartnerOpensItsOwnWindowOverTheBaseEngine)
             EXPECT_EQ(TFamilyWindowHooks::Instance().DevicePictureName(w->metaObject()), texts->Picture);
             if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty()) {
                 w->SetBasicAdvancedMode(false);
-                w->PageControl()->setCurrentIndex(0);
+                w->PageControl()->setCurrentWidget(w->Page(THARTGenericPrgWForm::pg_Device));
+                QCoreApplication::processEvents();
                 w->grab().save(QStringLiteral("%1/labelled_%2.png").arg(dir, p->ControllerClass));
             }
         }));
