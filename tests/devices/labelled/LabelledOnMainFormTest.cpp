@@ -1,6 +1,7 @@
 // The simulator's partner-labelled devices (labelled.json) in the program's main window:
 // Detect All finds them, their identification names them by their partner types, and Device
-// Settings opens each one's partner programming window over its base device's engine.
+// Settings opens each one's partner programming window over its base device's engine;
+// the Carrow Fenn KV800's simulation reaches the device as the KV800's does.
 
 #include "MainFormOnSim.h"
 
@@ -8,6 +9,9 @@
 #include "DevIdentFrames.h"
 #include "DeviceRegistry.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstKx800PrgWForms.h"
+#include "HARTOstTypes.h"
+#include "LoggerFrames.h"
 #include "LabelledDevices.h"
 #include "LabelledPrgWindows.h"
 
@@ -57,6 +61,20 @@ TEST_F(LabelledOnMainForm, ThePartnerDevicesAreFoundNamedByTheirTypesAndOpenThei
                 EXPECT_EQ(w->windowTitle(), texts->Caption);
                 EXPECT_EQ(w->DeviceInfoBox()->DeviceName(), texts->DeviceName);
                 EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
+                // The QNKR200/700 is a KV800: its logger page and simulation work as the KV800's.
+                if (auto *kv = dynamic_cast<THARTOstKV800PrgWForm *>(w); kv && p.Manufacturer == 14) {
+                    EXPECT_NE(kv->LoggerFrm(), nullptr);
+                    kv->SetUserSecurityLevel(51);
+                    ASSERT_TRUE(kv->SimulationGroupShown());
+                    kv->SzimulaciosFrm()->SetSimMode(2);
+                    kv->SzimulaciosFrm()->SetSimLowerValue(5.5);
+                    kv->SimulationModeOnGomb()->click();
+                    ASSERT_TRUE(Idle(20000));
+                    EXPECT_NE(Sim.Device(row).Maker->StatusBits & hartost::stSimulation, 0);
+                    kv->SimulationModeOffGomb()->click();
+                    ASSERT_TRUE(Idle(20000));
+                    EXPECT_EQ(Sim.Device(row).Maker->StatusBits & hartost::stSimulation, 0);
+                }
                 if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
                     w->grab().save(QStringLiteral("%1/labelled_onsim_%2.png").arg(dir, p.ProgWindowClass));
                 checked = true;
