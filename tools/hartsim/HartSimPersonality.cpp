@@ -11,6 +11,7 @@
 #include "HartSimNLxxx.h"
 #include "HartSimHR200.h"
 #include "HartSimML400.h"
+#include "HartSimGL900.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,6 +37,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimNLxxxPersonality());
     rows.push_back(HartSimHR200Personality());
     rows.push_back(HartSimML400Personality());
+    rows.push_back(HartSimGL900Personality());
     return rows;
 }
 

@@ -41,13 +41,7 @@ double T400Param(const THartSimDevice &d, uint8_t aNumber)
 // state: the part is its state for the call, then goes back into the T400's.
 THartSimReply OnEcho700(const THartSimCommandHandler &aHandler, THartSimDevice &d, const THARTFrame &r)
 {
-    THartSimT400State own = T400State(d);
-    d.PersonalityState = own.Echo700;
-    THartSimReply reply = aHandler(d, r);
-    if (const THartSimK700State *echo = d.State<THartSimK700State>())
-        own.Echo700 = *echo;
-    d.PersonalityState = std::move(own);
-    return reply;
+    return HartSimOnStatePart(aHandler, d, r, T400State, &THartSimT400State::Echo700);
 }
 
 THartSimCommandHandler Echo700Handler(const THartSimPersonality &aKx700Pro, uint16_t aCommand)
