@@ -154,11 +154,7 @@ THartSimCommandHandler GL900Cmd170(const THartSimCommandHandler &aT400Tables)
 
 void GL900ReadState(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aT400)
 {
-    THartSimGL900State s = d.State<THartSimGL900State>() ? *d.State<THartSimGL900State>() : THartSimGL900State{};
-    d.PersonalityState = s.T400;
-    aT400.ReadState(r, d);
-    if (const THartSimT400State *t400 = d.State<THartSimT400State>())
-        s.T400 = *t400;
+    THartSimGL900State s = HartSimReadStatePart(r, d, aT400, &THartSimGL900State::T400);
     r.Int(QStringLiteral("recordForm"), s.Record141, Record141Basic, Record141Counters);
     r.Int(QStringLiteral("restartCounter"), s.RestartCounter, 0, 0xFFFF);
     r.Int(QStringLiteral("watchdogCounter"), s.WatchdogCounter, 0, 0xFFFF);

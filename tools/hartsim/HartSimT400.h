@@ -71,3 +71,17 @@ THartSimReply HartSimOnStatePart(const THartSimCommandHandler &aHandler, THartSi
     d.PersonalityState = std::move(own);
     return reply;
 }
+
+// The whole state of such a personality with its part read by the part's own row (the
+// keys the part's row knows), before the whole's own keys.
+template <class TWhole, class TPart>
+TWhole HartSimReadStatePart(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aPartRow,
+                            TPart TWhole::*aPart)
+{
+    TWhole s = d.State<TWhole>() ? *d.State<TWhole>() : TWhole{};
+    d.PersonalityState = s.*aPart;
+    aPartRow.ReadState(r, d);
+    if (const TPart *part = d.State<TPart>())
+        s.*aPart = *part;
+    return s;
+}
