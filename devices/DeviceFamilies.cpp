@@ -21,6 +21,8 @@
 #include "HR200UiWindows.h"
 #include "ML400Devices.h"
 #include "ML400UiWindows.h"
+#include "LabelledDevices.h"
+#include "LabelledUiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -47,4 +49,6 @@ void RegisterDeviceFamilies()
     RegisterHR200UiWindows();
     RegisterML400Devices();
     RegisterML400UiWindows();
+    RegisterLabelledDevices();
+    RegisterLabelledUiWindows();
 }

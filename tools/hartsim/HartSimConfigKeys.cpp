@@ -207,13 +207,48 @@ void ReadHartSimSubCmdTables(TObjectReader &r, THartSimSubCmd &s)
 
 } // namespace
 
+namespace {
+
+// "member": the family member a partner-labelled device plays; the model's own name
+// stands for a model with one member.
+void ReadHartSimMember(TObjectReader &device, THartSimDevice &d)
+{
+    const QJsonValue v = device.Take(QStringLiteral("member"));
+    if (v.isUndefined() || device.Failed())
+        return;
+    const std::optional<THartSimPersonality> row = FindPersonality(d.Personality);
+    const QString name = v.toString().trimmed().toLower();
+    if (row && v.isString()) {
+        if (const auto it = row->Members.find(name); it != row->Members.end()) {
+            d.PlayedMemberType = it->second;
+            return;
+        }
+        if (row->Members.empty() && name == row->Name.toLower()) {
+            d.PlayedMemberType = d.DeviceType;
+            return;
+        }
+    }
+    QStringList known;
+    if (row)
+        for (const auto &[member, type] : row->Members)
+            known << member;
+    if (known.isEmpty() && row)
+        known << row->Name;
+    device.Fail(QStringLiteral("member"), QStringLiteral("unknown member \"%1\" (known: %2)")
+                                              .arg(v.toVariant().toString(), known.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
 void ReadHartSimPersonality(TObjectReader &device, THartSimDevice &d)
 {
     const QJsonValue v = device.Take(QStringLiteral("personality"));
     if (v.isUndefined() || device.Failed())
         return;
-    if (v.isString() && ApplyHartSimPersonality(d, v.toString().trimmed()))
+    if (v.isString() && ApplyHartSimPersonality(d, v.toString().trimmed())) {
+        ReadHartSimMember(device, d);
         return;
+    }
     const QStringList known = PersonalityNames();
     device.Fail(QStringLiteral("personality"),
                 QStringLiteral("unknown personality \"%1\" (known: %2)")
