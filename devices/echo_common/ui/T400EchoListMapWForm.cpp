@@ -275,7 +275,8 @@ void TT400EchoListMapWForm::SetClickEditOn(bool value)
     FThresholdEditEnabledGomb->setChecked(value);
     UpdateThresholdActions();
     const bool editing = Editing();
-    EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The hand shows only over an editable point (see ChartMouseMove).
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
     SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
     FMainThresholdSettingsLV->SetEditModeOn(editing);
     FMaskThresholdSettingsLV->SetEditModeOn(editing);
@@ -522,7 +523,12 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 
 void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
 {
-    TEchoViewerListMapWForm::ChartMouseMove(modifiers, x, y);
+    TEchoFileListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (Editing() && !FAddNewThMPointProcessing && !FClickProgress) {
+        const TThresholdMapItem *under = ThresholdMapPoint(ThresholdSeries()->Clicked(x, y));
+        EchoListMapChart()->setCursor(under && under->EditableThisPoint() ? Qt::PointingHandCursor
+                                                                           : Qt::ArrowCursor);
+    }
     if (!Editing() || !FClickProgress)
         return;
     TChartSeries *line = ThresholdSeries();
@@ -660,7 +666,7 @@ void TT400EchoListMapWForm::StartAddNewThMPoint()
 void TT400EchoListMapWForm::StopAddNewThMPoint()
 {
     FAddNewThMPointProcessing = false;
-    EchoListMapChart()->setCursor(Editing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
     UpdateAddMaskActions(true);
     EchoListMapChart()->setFocus();
 }
@@ -707,7 +713,7 @@ void TT400EchoListMapWForm::Action_AddNewThresholdMaskPoint2Execute()
 bool TT400EchoListMapWForm::AddNewThMPointAtClick()
 {
     FAddNewThMPointProcessing = false;
-    EchoListMapChart()->setCursor(Editing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
     if (!EchoInfoStorageHolder() || !Editing())
         return false;
     const QPoint at = FChartPressPos;

@@ -651,3 +651,17 @@ TEST(T400EchoWindowDrawing, OwnDatFilesAnswerTheirCodes)
     EXPECT_EQ(storage.EchoMap(0)->Count(), 200);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
+
+TEST_F(T400EchoWindow, TheHandCursorShowsOnlyOverAnEditablePointWhileEditing)
+{
+    TChart *chart = Window->EchoListMapChart();
+    QTest::mouseMove(chart, PixelOf(3));
+    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(chart, PixelOf(1)); // a mask foot: not editable
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(chart, PixelOf(3));
+    Window->SetClickEditOn(false);
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(chart, PixelOf(3) + QPoint(1, 0));
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+}
