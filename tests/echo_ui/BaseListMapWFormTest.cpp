@@ -10,6 +10,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -330,6 +331,23 @@ TEST_F(TEchoWinFixture, Panels)
     EXPECT_TRUE(w->ButtonsPanel()->isHidden());
     w->SetTopCPanelVisible(true, true);
     EXPECT_FALSE(w->TopCPanel()->isHidden());
+}
+
+TEST_F(TEchoWinFixture, SidePanelsShownAfterTheFirstShowGetRoomBesideTheChart)
+{
+    auto w = NewWindow();
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->SetPossibleUseLeftPanel(true);
+    w->SetPossibleUseRightPanel(true);
+    w->SetPossibleUseBottomPanel(true);
+    w->SetAllPanelsVisible(true);
+    QApplication::processEvents();
+    EXPECT_GT(w->BalPanel()->width(), 0);
+    EXPECT_GT(w->JobbPanel()->width(), 0);
+    EXPECT_GT(w->BottomPanel()->height(), 0);
+    EXPECT_GT(w->EchoListMapChart()->width(), w->BalPanel()->width());
 }
 
 TEST_F(TEchoWinFixture, LookIsSavedAndSelectedEchoRecoloured)
