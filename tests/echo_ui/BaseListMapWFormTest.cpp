@@ -333,6 +333,27 @@ TEST_F(TEchoWinFixture, Panels)
     EXPECT_FALSE(w->TopCPanel()->isHidden());
 }
 
+TEST_F(TEchoWinFixture, PanelsAllowedInASubclassConstructorStayAllowedAfterInit)
+{
+    struct TSidePanelsWindow : TBaseListMapWForm
+    {
+        TSidePanelsWindow()
+        {
+            SetPossibleUseLeftPanel(true);
+            SetPossibleUseRightPanel(true);
+        }
+    } w;
+    w.Init();
+    EXPECT_TRUE(w.PossibleUseLeftPanel());
+    EXPECT_TRUE(w.PossibleUseRightPanel());
+    EXPECT_FALSE(w.PossibleUseBottomPanel());
+    EXPECT_TRUE(w.Action("Action_ShowHideLeftPanel")->isVisible());
+    EXPECT_TRUE(w.BalPanel()->isHidden()) << "allowed panels still start hidden";
+    w.SetAllPanelsVisible(true);
+    EXPECT_FALSE(w.BalPanel()->isHidden());
+    EXPECT_FALSE(w.JobbPanel()->isHidden());
+}
+
 TEST_F(TEchoWinFixture, SidePanelsShownAfterTheFirstShowGetRoomBesideTheChart)
 {
     auto w = NewWindow();
