@@ -37,12 +37,17 @@ constexpr int EchoListTriangleSeriesIndex = 5;
 const QString ThresholdCategory = QStringLiteral("Threshold");
 const QString ThsFilter = QStringLiteral("Threshold settings data file|*.ths|Any file|*.*");
 
-// A button that runs an action and follows its enabling.
+// A button that runs an action and shows its caption, hint and enabling.
 void BindButtonToAction(QAbstractButton *button, QAction *action)
 {
     QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-    button->setEnabled(action->isEnabled());
+    const auto follow = [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    };
+    QObject::connect(action, &QAction::changed, button, follow);
+    follow();
 }
 
 bool IsMaskEdgeOrMiddle(int32_t typeID) { return typeID == 903 || typeID == 904 || typeID == 905; }
@@ -59,6 +64,8 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
       FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
 {
     setWindowTitle(tr("Echo Diagram"));
+    // Both side lists and the edit frame's row of four buttons beside a usable chart.
+    resize(1280, 760);
     BuildThresholdActions();
     BuildPanels();
 
@@ -221,6 +228,8 @@ void TT400EchoListMapWForm::BuildPanels()
     FEchoInfoParamLV->SetDecimalNum(6);
     FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
     FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    // Room for the parameter names beside the chart.
+    JobbPanel()->setMinimumWidth(220);
     auto *right = new QVBoxLayout(JobbPanel());
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(FEchoInfoParamLV);
