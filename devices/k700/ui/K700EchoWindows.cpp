@@ -180,12 +180,7 @@ void TKR700EchoListMapWForm::RefreshDiagramFromStorage()
                                       EchoListBarSeries()->Count() > 0 ? EchoListBarSeries()->MaxXValue() : 0.0,
                                       mapHasSamples, false);
     }
-    for (TChartAxis *axis : {chart->BottomAxis(), Bottom2Axes(), Bottom3Axes()}) {
-        if (!axis || !range)
-            continue;
-        axis->SetAutomatic(false);
-        axis->SetMinMax(range->Minimum, range->Maximum);
-    }
+    SetBottomAxesRange(range);
     EchoInfoParamsChanged();
     UpdateSelfSaveFromData();
     EndUpdate();
@@ -193,14 +188,9 @@ void TKR700EchoListMapWForm::RefreshDiagramFromStorage()
 
 void TKR700EchoListMapWForm::EchoInfoParamsChanged()
 {
-    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (!storage || !Bottom2Axes() || !Bottom3Axes())
+    if (!DrawInfoAxisLabels(false))
         return;
-    Bottom2Axes()->ClearItems();
-    Bottom3Axes()->ClearItems();
-    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, false))
-        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
-    Bottom3Axes()->SetVisible(false);
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
 
     const bool withAD = FEnableShowADIncremensSeries;
     const TEchoViewerThreshold t = EchoViewerThresholdLine(*storage, FSettings, EchoMapSeries()->Count(), withAD);
