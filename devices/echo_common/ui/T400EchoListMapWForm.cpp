@@ -424,12 +424,7 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
     const bool mapHasSamples = map && map->Count() > 0;
     const std::optional<TEchoViewerRange> range = EchoViewerBottomRange(
         echoMap, EchoListBarSeries()->Count() > 0 ? EchoListBarSeries()->MaxXValue() : 0.0, mapHasSamples, true);
-    for (TChartAxis *axis : {chart->BottomAxis(), Bottom2Axes(), Bottom3Axes()}) {
-        if (!axis || !range)
-            continue;
-        axis->SetAutomatic(false);
-        axis->SetMinMax(range->Minimum, range->Maximum);
-    }
+    SetBottomAxesRange(range);
     EchoInfoParamsChanged();
     UpdateSelfSaveFromData();
     EndUpdate();
@@ -437,15 +432,7 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
 
 void TT400EchoListMapWForm::EchoInfoParamsChanged()
 {
-    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (!storage || !Bottom2Axes() || !Bottom3Axes())
-        return;
-    Bottom2Axes()->ClearItems();
-    Bottom3Axes()->ClearItems();
-    // The zero level and the dead zone, bold in the blue axis' grid colour.
-    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, true))
-        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
-    Bottom3Axes()->SetVisible(false);
+    DrawInfoAxisLabels(true); // the zero level and the dead zone
 }
 
 void TT400EchoListMapWForm::RedrawDiagram(bool) { RefreshDiagramFromStorage(); }
@@ -680,13 +667,18 @@ void TT400EchoListMapWForm::StopAddNewThMPoint()
     EchoListMapChart()->setFocus();
 }
 
+void TT400EchoListMapWForm::WarnMaskPointMaximum()
+{
+    DialogService().MessageDlg(tr("You have reached the maximum number of \"threshold mask\" points!\r\nIt is not "
+                                  "possible to add another point!"),
+                               mtWarning, {mbOK});
+}
+
 bool TT400EchoListMapWForm::AddMaskPointAtClickPlace()
 {
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     if (!storage->IsPossibleAddNewThresholdMaskPoint()) {
-        DialogService().MessageDlg(tr("You have reached the maximum number of \"threshold mask\" points!\r\nIt is "
-                                      "not possible to add another point!"),
-                                   mtWarning, {mbOK});
+        WarnMaskPointMaximum();
         return false;
     }
     const double adc = std::trunc(FClickY);
@@ -708,9 +700,7 @@ void TT400EchoListMapWForm::Action_AddNewThresholdMaskPoint2Execute()
     if (!storage || !Editing())
         return;
     if (!storage->IsPossibleAddNewThresholdMaskPoint()) {
-        DialogService().MessageDlg(tr("You have reached the maximum number of \"threshold mask\" points!\r\nIt is "
-                                      "not possible to add another point!"),
-                                   mtWarning, {mbOK});
+        WarnMaskPointMaximum();
         return;
     }
     StartAddNewThMPoint();

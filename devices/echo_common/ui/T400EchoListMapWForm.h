@@ -133,6 +133,7 @@ protected:
 private:
     void BuildThresholdActions();
     void BuildDialogs();
+    void WarnMaskPointMaximum();
     void StartAddNewThMPoint();
     void StopAddNewThMPoint();
     // Leaves the add mode and adds the mask point at the echo map's value under the click.

@@ -14,6 +14,7 @@
 #include "HARTOstT400.h"
 #include "HartEngineTestUtil.h"
 #include "HartSimT400.h"
+#include "T400SimTestUtil.h"
 #include "ScriptedDialogService.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdSettingsItemEditFrame.h"
@@ -26,23 +27,14 @@ namespace t400echowindowonsimtest {
 
 using namespace hartenginetest;
 
-class T400EchoWindowOnSim : public TSimFileLineTest
+class T400EchoWindowOnSim : public TT400SimTest
 {
 protected:
     void SetUp() override
     {
-        StartSimFromFile(QStringLiteral(T400_EXAMPLE_FILE));
+        StartT400Sim();
         if (HasFatalFailure())
             return;
-        E = EngineFor<THART_OstT400>(0);
-        // Stored sets with acceptable gain multipliers.
-        Sim.ModifyDevice(0, [](THartSimDevice &d) {
-            THartSimK700State &echo = d.State<THartSimT400State>()->Echo700;
-            for (THartSimK700ThresholdSet *set : {&echo.UserSet, &echo.CalibrationSet}) {
-                set->Gain = 0;
-                set->GainMultipliers = {1.0f, 2.111f, 4.4f, 8.927f};
-            }
-        });
         // As the device object does: the echo with its info parameters (the threshold
         // offset among them) first, then the threshold settings.
         E->ClearBatchList();
@@ -78,11 +70,8 @@ protected:
     void TearDown() override
     {
         Window.reset();
-        E.reset();
-        TSimFileLineTest::TearDown();
+        TT400SimTest::TearDown();
     }
-    bool RunBatch() { return !Walk(*E).EndedByError(); }
-    const THartSimT400State &SimState() { return *(Device = Sim.Device(0)).State<THartSimT400State>(); }
     void Grab(const QString &aName)
     {
         const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
@@ -99,8 +88,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<THART_OstT400> E;
-    THartSimDevice Device;
     std::unique_ptr<TT400EchoListMapWForm> Window;
     int BatchesRun = 0;
 };
