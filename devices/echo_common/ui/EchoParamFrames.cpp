@@ -4,6 +4,7 @@
 #include "EchoFramePictures.h"
 #include "MyBaseControlForDTM.h"
 #include "StringHolder.h"
+#include "T400EchoListMapWForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,3 +245,24 @@ void TEchoThresholdListMapFrame::EchoDiagramApplyThresholdSettings(QObject *) { 
 void TEchoThresholdListMapFrame::EchoDiagramReadThresholdSettings(QObject *) { Forward(FOnRead); }
 void TEchoThresholdListMapFrame::EchoDiagramResetThresholdSettings(QObject *) { Forward(FOnReset); }
 void TEchoThresholdListMapFrame::EchoDiagramWriteEchoInfoParams(QObject *) { Forward(FOnWriteInfo); }
+
+TT400EchoListMapWForm *TEchoThresholdListMapFrame::NewThresholdDiagramForm() { return new TT400EchoListMapWForm(this); }
+
+TBaseListMapWForm *TEchoThresholdListMapFrame::CreateEchoListMapDiagramForm()
+{
+    TT400EchoListMapWForm *form = NewThresholdDiagramForm();
+    form->SetUserSecurityLevel(UserSecurityLevel());
+    form->OnApplyThresholdSettingsToDevice = [this](QObject *sender) { EchoDiagramApplyThresholdSettings(sender); };
+    form->OnReadThresholdSettingsFromDevice = [this](QObject *sender) { EchoDiagramReadThresholdSettings(sender); };
+    form->OnResetThresholdSettingsFromDevice = [this](QObject *sender) { EchoDiagramResetThresholdSettings(sender); };
+    form->OnWriteEchoInfoParamsToDevice = [this](QObject *sender) { EchoDiagramWriteEchoInfoParams(sender); };
+    form->SetEnabledRefreshAtFirstStart(true);
+    return form;
+}
+
+void TEchoThresholdListMapFrame::UserSecurityLevelChanged(uint8_t level)
+{
+    TEchoListMapFrame::UserSecurityLevelChanged(level);
+    if (TBaseListMapWForm *form = GetEchoListMapDiagramForm())
+        form->SetUserSecurityLevel(level);
+}

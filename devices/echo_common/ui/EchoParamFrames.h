@@ -132,6 +132,8 @@ private:
     TMyPHComboBoxForDTM *FCalculationMode; // owned (child)
 };
 
+class TT400EchoListMapWForm;
+
 // The echo page of the members with threshold editing: passes its echo diagram
 // window's four threshold requests on to the programming window, with itself as sender,
 // when the programming window has set the event; otherwise nothing happens.
@@ -152,6 +154,14 @@ public:
     void EchoDiagramReadThresholdSettings(QObject *sender);
     void EchoDiagramResetThresholdSettings(QObject *sender);
     void EchoDiagramWriteEchoInfoParams(QObject *sender);
+
+protected:
+    // The diagram window with threshold editing: the frame's security level, its four
+    // requests routed to the frame's events and a refresh at its first start.
+    TBaseListMapWForm *CreateEchoListMapDiagramForm() override;
+    void UserSecurityLevelChanged(uint8_t level) override;
+    // The window to create; a family with its own echo window overrides it.
+    virtual TT400EchoListMapWForm *NewThresholdDiagramForm();
 
 private:
     void Forward(const TThresholdRequestEvent &aEvent);
