@@ -13,6 +13,7 @@
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "HartPackedASCIIValidator.h"
+#include "HartVMTCheckMessage.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
 #include "ParameterDeviceReply.h"
@@ -549,23 +550,7 @@ bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
     int32_t row = -1;
     if (CheckVMTTableOfFrame(code, row))
         return true;
-    if (code == 255)
-        return false;
-    if (code == -1) {
-        DialogService().MessageDlg(tr("The table contains values of only 0.0 items! \n Please check the values"),
-                                   mtWarning, {mbOK});
-        SelectVMTRow(row);
-    } else if (code == -2) {
-        DialogService().MessageDlg(tr("The first table element is zero (0)!\nPlease check your values!"), mtWarning,
-                                   {mbOK});
-        SelectVMTRow(1);
-    } else if (code > 0) {
-        DialogService().MessageDlg(
-            Format(tr("The table values are not strictly monotone increasing! [%d/%d] \nPlease check your values!"),
-                   {row, code}, TFormatSettings::Invariant()),
-            mtWarning, {mbOK});
-        SelectVMTRow(row);
-    }
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); });
     return false;
 }
 
