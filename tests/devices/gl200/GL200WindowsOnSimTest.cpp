@@ -396,7 +396,7 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
             EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Ostrand - GL200 QuillonVANE")));
             EXPECT_TRUE(w->ProfileModeOn());
             EXPECT_TRUE(w->BasicAdvancedMode());
-            EXPECT_EQ(w->BasicPageControl()->count(), 5);
+            EXPECT_EQ(w->BasicPageControl()->count(), 6);
 
             // "Application": millimetres of the metric system.
             EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ComboBox()->currentText(), QStringLiteral("Metric (EU)"));
