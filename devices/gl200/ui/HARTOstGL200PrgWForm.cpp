@@ -11,6 +11,7 @@
 #include "GL200ParameterEditorForm.h"
 #include "GL200ParameterFile.h"
 #include "HARTNetwork.h"
+#include "HartIdentFrameBinding.h"
 #include "HartVMTCheckMessage.h"
 #include "MySpinEdit.h"
 #include "OscilloscopeDataHolderForDorvex.h"
@@ -104,6 +105,13 @@ THART_OstGL200 *THARTOstGL200PrgWForm::GL200Engine() const { return qobject_cast
 void THARTOstGL200PrgWForm::BuildGL200Pages()
 {
     Page(pg_Device)->setWindowTitle(tr("Device (GL200 - QuillonVANE)"));
+    FDeviceInfoBox = new TDeviceInfoBox(DeviceInfoGroup());
+    auto *infoLayout = new QVBoxLayout(DeviceInfoGroup());
+    infoLayout->addWidget(FDeviceInfoBox);
+
+    FDevIDAndInfoFrm = new TDevIDAndInfo_Frame;
+    FDevIDAndInfoFrm->setObjectName(QStringLiteral("DevIDAndInfo_Frm"));
+    PageWith(AddBasicPage(tr("Identification")), FDevIDAndInfoFrm);
 
     FApplicationFrm = new TApplication_Frame_GL200;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
@@ -285,6 +293,7 @@ void THARTOstGL200PrgWForm::BindFrames()
         if (!FillingFromParameters())
             ParamEdited(aP, aDigit, aValue);
     };
+    BindDevIDAndInfoFrame(this, FDevIDAndInfoFrm);
     FApplicationFrm->SetOnChangeParamValue(edited);
     FMeasureConfigFrm->SetOnChangeParamValue(edited);
     FOutputsFrm->SetOnChangeParamValue(edited);
@@ -743,6 +752,30 @@ void THARTOstGL200PrgWForm::UpdateDeviceAllFields()
 {
     THARTGenericProfilePrgWForm::UpdateDeviceAllFields();
     ShowWriteProtection();
+}
+
+void THARTOstGL200PrgWForm::UpdateAddressingFields()
+{
+    THARTGenericProfilePrgWForm::UpdateAddressingFields();
+    if (Engine() && FDevIDAndInfoFrm)
+        ShowAddressInDevIDAndInfoFrame(*Engine()->DeviceIdentData(), FDevIDAndInfoFrm);
+}
+
+void THARTOstGL200PrgWForm::UpdateTagAndDateFields()
+{
+    THARTGenericProfilePrgWForm::UpdateTagAndDateFields();
+    if (!Engine() || !FDevIDAndInfoFrm)
+        return;
+    const TDeviceIdentData *id = Engine()->DeviceIdentData();
+    ShowTagAndDateInDevIDAndInfoFrame(*id, FDevIDAndInfoFrm);
+    FDeviceInfoBox->SetDeviceDate(id->Date());
+}
+
+void THARTOstGL200PrgWForm::UpdateMessageFields()
+{
+    THARTGenericProfilePrgWForm::UpdateMessageFields();
+    if (Engine() && FDevIDAndInfoFrm)
+        FDevIDAndInfoFrm->SetDevMessage(Engine()->DeviceIdentData()->Messages());
 }
 
 // ============================================================ special page
@@ -1204,10 +1237,15 @@ void THARTOstGL200PrgWForm::UpdateIdentificationFields(uint8_t aTransNum)
     const TParameterItem *p = nullptr;
     switch (aTransNum) {
     case 2:
-        if ((p = Item(77)))
+        if ((p = Item(77))) {
             FVersionEdit->setText(p->ValueInStr());
+            FDeviceInfoBox->SetDeviceHW_Version(p->ValueInStr());
+        }
         break;
-    case 3: FSerialEdit->setText(QString::number(PInt(72))); break;
+    case 3:
+        FSerialEdit->setText(QString::number(PInt(72)));
+        FDeviceInfoBox->SetDeviceSerialNumber(QString::number(PInt(72)));
+        break;
     case 4:
         if ((p = Item(73)))
             FNomenclatureEdit->setText(p->ValueInStr());

@@ -18,6 +18,8 @@ class TMySpinEdit;
 class TOscilloscopeForm;
 class TTimerProgressForm;
 class TApplication_Frame_GL200;
+class TDevIDAndInfo_Frame;
+class TDeviceInfoBox;
 class TMeasureConfigFrame_GL200;
 class TMeasureOptimalizeFrame_GL200;
 class TOutputsFrame_GL200;
@@ -45,6 +47,8 @@ public:
     const TMultiStrings &MeasureModAndME() const { return FMeasureModAndME; }
     TStringHolder *OperatingMode() const { return FOperatingMode; }
 
+    TDevIDAndInfo_Frame *DevIDAndInfo_Frm() const { return FDevIDAndInfoFrm; }
+    TDeviceInfoBox *DeviceInfoBox() const { return FDeviceInfoBox; }
     TApplication_Frame_GL200 *ApplicationFrm() const { return FApplicationFrm; }
     TMeasureConfigFrame_GL200 *MeasureConfigFrm() const { return FMeasureConfigFrm; }
     TOutputsFrame_GL200 *OutputsFrm() const { return FOutputsFrm; }
@@ -94,6 +98,9 @@ public:
                              TRetryErrorMode &RetryReSendMode) override;
     void UpdateDeviceStatusPanelFromHART_ErrANDStat() override;
     void UpdateDeviceAllFields() override;
+    void UpdateAddressingFields() override;
+    void UpdateTagAndDateFields() override;
+    void UpdateMessageFields() override;
 
     // --- the user's commands (buttons and frame events; tests call them) ---
     void VMTGetClick(bool aOnlySelected);
@@ -210,6 +217,8 @@ private:
     TMultiStrings FMeasureModAndME;
     TStringHolder *FOperatingMode = nullptr; // child
 
+    TDevIDAndInfo_Frame *FDevIDAndInfoFrm = nullptr;
+    TDeviceInfoBox *FDeviceInfoBox = nullptr;
     TApplication_Frame_GL200 *FApplicationFrm = nullptr;
     TMeasureConfigFrame_GL200 *FMeasureConfigFrm = nullptr;
     TOutputsFrame_GL200 *FOutputsFrm = nullptr;
