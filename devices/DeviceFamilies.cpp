@@ -21,6 +21,7 @@
 #include "HR200UiWindows.h"
 #include "ML400Devices.h"
 #include "ML400UiWindows.h"
+#include "T400UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -47,4 +48,5 @@ void RegisterDeviceFamilies()
     RegisterHR200UiWindows();
     RegisterML400Devices();
     RegisterML400UiWindows();
+    RegisterT400UiWindows();
 }
