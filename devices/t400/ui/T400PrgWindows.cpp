@@ -331,14 +331,14 @@ void THARTOstT400PrgWForm::BuildProfilePages()
     Finish(optim);
 
     QWidget *tankPage = AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement"));
-    auto *tankLayout = new QHBoxLayout(tankPage);
+    // The volume group goes under the tank frame, whose rows take the page's width.
+    auto *tankLayout = new QVBoxLayout(tankPage);
     FTankFrm = new TT400DevTankSiloFrame(tankPage);
     FTankFrm->setObjectName(QStringLiteral("TankSiloFrm"));
     tankLayout->addWidget(FTankFrm, 1);
     tankLayout->addWidget(AddRows(tankPage, tr("Total tank volume"),
                                   {{"TotalTankVolume", tr("Total tank volume"), 47, pdst_NotSegmented}},
-                                  FProfileRows),
-                          0, Qt::AlignTop);
+                                  FProfileRows));
 
     FOCTFrm = new TVMT_OnOffWitRPanelListWTP_FrameV3;
     FOCTFrm->setObjectName(QStringLiteral("OCTableFrm"));
