@@ -314,37 +314,18 @@ public:
     }
     void UnitBy(int32_t aId, int32_t aDep, TDependenceUnitMode aMode = dpuMode_OtherParamUnit)
     {
-        auto *s = Deps(aId)->UnitDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
-        s->SetDependenceMode(aMode);
-        s->SetDependenceOn(true);
+        On(Deps(aId)->UnitDependenceSettings(), aDep)->SetDependenceMode(aMode);
     }
-    void NamesBy(int32_t aId, int32_t aDep)
-    {
-        auto *s = Deps(aId)->ValueNameTableDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
-        s->SetDependenceOn(true);
-    }
+    void NamesBy(int32_t aId, int32_t aDep) { On(Deps(aId)->ValueNameTableDependenceSettings(), aDep); }
     void EnabledBy(int32_t aId, int32_t aDep)
     {
-        auto *s = Deps(aId)->EnabledDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
-        s->SetDependenceMode(dpeMode_Normal);
-        s->SetDependenceOn(true);
+        On(Deps(aId)->EnabledDependenceSettings(), aDep)->SetDependenceMode(dpeMode_Normal);
     }
     void SecondaryEnabledBy(int32_t aId, int32_t aDep)
     {
-        auto *s = Deps(aId)->SecondaryEnabledDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
-        s->SetDependenceMode(dpeMode_Normal);
-        s->SetDependenceOn(true);
+        On(Deps(aId)->SecondaryEnabledDependenceSettings(), aDep)->SetDependenceMode(dpeMode_Normal);
     }
-    void LimitsBy(int32_t aId, int32_t aDep)
-    {
-        auto *s = Deps(aId)->ValueLimitsDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
-        s->SetDependenceOn(true);
-    }
+    void LimitsBy(int32_t aId, int32_t aDep) { On(Deps(aId)->ValueLimitsDependenceSettings(), aDep); }
     void VersionFrom(int32_t aId, uint32_t aVersion)
     {
         auto *rule = dynamic_cast<TNumTypeVersionLimitMaxMinItem *>(Item(aId)->VersionLimits()->Add());
@@ -355,15 +336,20 @@ public:
     // The value comes from aDep through the window's conversion function.
     void ValueFromByFunction(int32_t aId, int32_t aDep)
     {
-        auto *s = Deps(aId)->ValueGetDependenceSettings();
-        s->SetDependenceParamItemID(aDep);
+        auto *s = On(Deps(aId)->ValueGetDependenceSettings(), aDep);
         s->SetDependenceMode(dpVMode_OnAlways);
         s->SetWhichValueUseSettings(dpVWhichValueSet_RealToReal);
         s->SetMyConvertFunctionEnabled(true);
-        s->SetDependenceOn(true);
     }
 
 private:
+    // A dependence on item aDep, switched on.
+    template <class TSetting> static TSetting *On(TSetting *aSetting, int32_t aDep)
+    {
+        aSetting->SetDependenceParamItemID(aDep);
+        aSetting->SetDependenceOn(true);
+        return aSetting;
+    }
     TBaseParamItemDependenceSettings *Deps(int32_t aId) const
     {
         return static_cast<TBaseParamItemDependenceSettings *>(Item(aId)->DependenceSettings());
