@@ -23,6 +23,7 @@
 #include "ML400UiWindows.h"
 #include "LabelledDevices.h"
 #include "LabelledUiWindows.h"
+#include "T400UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -51,4 +52,5 @@ void RegisterDeviceFamilies()
     RegisterML400UiWindows();
     RegisterLabelledDevices();
     RegisterLabelledUiWindows();
+    RegisterT400UiWindows();
 }
