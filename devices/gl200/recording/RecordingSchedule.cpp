@@ -30,6 +30,12 @@ bool EncodeFields(const int32_t (&aFields)[5], TDateTime &aValue)
     return true;
 }
 
+// Times compared in whole milliseconds: sums of day fractions carry rounding noise.
+int64_t Ms(TDateTime aValue)
+{
+    return std::llround(aValue * 86400000.0);
+}
+
 } // namespace
 
 TDateTime WithoutMilliseconds(TDateTime aValue)
@@ -151,13 +157,12 @@ bool TRecordingSchedule::TryStartRecording(const TRecordingRequest &aRequest)
     }
     FStartTime = start;
     FEndTime = end;
-    // Compared in whole seconds: a period of 0:00 equals the start.
-    if (std::llround(end * 86400.0) <= std::llround(start * 86400.0)) {
+    if (Ms(end) <= Ms(start)) {
         ShowError(Tr("The end time is less than the start time or the two values are equal!\r\n"
                      "To start the recording is not possible!"));
         return false;
     }
-    if (FStartMode == 1 && start < now) {
+    if (FStartMode == 1 && Ms(start) < Ms(now)) {
         ShowError(Tr("The start time has already elapsed!\r\nTo start the recording is not possible!"));
         return false;
     }
@@ -282,7 +287,7 @@ void TRecordingSchedule::WaitForTriggerStep()
     SetWaitTimer(false);
     if (!FRecordingProgress)
         return;
-    if (CurrentTime() < FStartTime) {
+    if (Ms(CurrentTime()) < Ms(FStartTime)) {
         SetState(rsWaitForStartTimeDate);
         SetWaitTimer(true);
         return;
@@ -318,7 +323,7 @@ void TRecordingSchedule::SampleClockStep()
         FRecordingSampleTimeTimerAktValue = uint32_t(FTimeSlice) * 60;
         SetState(rsWaitForTimerExpiredTimeSlice);
     }
-    if (CurrentTime() >= FEndTime) {
+    if (Ms(CurrentTime()) >= Ms(FEndTime)) {
         StopRecordingPeriodExpired();
         return;
     }

@@ -6,7 +6,6 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "HARTGeneric.h"
-#include "HARTNetwork.h"
 #include "StatusLed.h"
 
 #include <QApplication>
@@ -315,13 +314,8 @@ bool TRecordingSettingsForm::ShowModal()
 
 int32_t TRecordingSettingsForm::DeviceIndexID() const
 {
-    if (!FRecordingDevice)
-        return -1;
-    if (auto *network = qobject_cast<TBaseHARTNetwork *>(FRecordingDevice->parent()))
-        for (int32_t i = 0; i < network->GetDeviceCount(); ++i)
-            if (network->GetDevice_(uint8_t(i)) == FRecordingDevice)
-                return i;
-    return FRecordingDevice->MyDevID();
+    THART_Generic *engine = FRecordingDevice ? FRecordingDevice->DeviceHARTEngine() : nullptr;
+    return engine ? int32_t(engine->Index()) : -1;
 }
 
 bool TRecordingSettingsForm::WriteOptionsNode(pugi::xml_node)

@@ -103,6 +103,7 @@ TEST_F(GL200RecordingOnSim, ANormalRecordingSamplesFromTheFirstCycleAndFollowsTh
     EXPECT_NEAR(levels[0], 1250.0f, 0.01);
     EXPECT_NEAR(levels[1], 1700.0f, 0.01);
     EXPECT_TRUE(root.child("DataBlocks").first_child().child("OscilloData"));
+    EXPECT_TRUE(root.child("DataBlocks").first_child().child("AdditionalStatusData").child("Item").attribute("Values"));
     EXPECT_TRUE(root.child("ConfigurationBlocks"));
     pugi::xml_node crc = root.child("Header").child("CRC_Checksum");
     const QString stored = QString::fromUtf8(crc.text().get());

@@ -80,9 +80,11 @@ struct RecordingScheduleTest : ::testing::Test
     {
         for (int i = 0; i < n; ++i) {
             Clock.Seconds(1);
-            if (Schedule.WaitTimerOn())
+            const bool wait = Schedule.WaitTimerOn();
+            const bool sample = Schedule.SampleTimerOn();
+            if (wait)
                 Schedule.WaitForTriggerStep();
-            if (Schedule.SampleTimerOn())
+            if (sample)
                 Schedule.SampleClockStep();
         }
     }
@@ -200,7 +202,7 @@ TEST_F(RecordingScheduleTest, StartNowWaitsForTheFirstCycleThenSamplesEveryTimeS
     EXPECT_EQ(Samples.size(), 2u);
     Ticks(240);
     EXPECT_EQ(Samples.size(), 4u);
-    EXPECT_EQ(Samples[1] - Samples[0], 120 / 86400.0);
+    EXPECT_NEAR((Samples[1] - Samples[0]) * 86400.0, 120.0, 1e-3);
 }
 
 TEST_F(RecordingScheduleTest, ThePeriodRunsFromTheFirstSampleWhileTheFileKeepsTheScheduledEnd)

@@ -30,7 +30,7 @@ using namespace devharttest;
 
 namespace {
 
-const TDevice GL200Key{true, 0, 0x00AB12, 69, 236, 1, 5};
+const TDevice WindowGL200Key{true, 0, 0x00AB12, 69, 236, 1, 5};
 
 struct RecordingSettingsFormTest : ::testing::Test
 {
@@ -45,7 +45,7 @@ struct RecordingSettingsFormTest : ::testing::Test
 
     RecordingSettingsFormTest()
     {
-        Controller = Fix.Net.AddController<TDev_HartOstGL200>(GL200Key);
+        Controller = Fix.Net.AddController<TDev_HartOstGL200>(WindowGL200Key);
         Form = std::make_unique<TRecordingSettingsFormOstGL200>(nullptr, Controller);
         Form->Schedule().SetClock(Clock.Fn());
         TRecordingWindowEvents e;

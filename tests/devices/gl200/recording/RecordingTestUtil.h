@@ -16,14 +16,21 @@
 
 namespace recordingtest {
 
+// Whole seconds from a start, so that no rounding piles up over an hour of ticks.
 struct TTestClock
 {
-    TDateTime Value = EncodeDateTime(2026, 3, 4, 10, 0, 0, 0);
+    TDateTime Base = EncodeDateTime(2026, 3, 4, 10, 0, 0, 0);
+    int64_t Elapsed = 0;
+    TDateTime Value = Base;
     std::function<TDateTime()> Fn()
     {
         return [this] { return Value; };
     }
-    void Seconds(int aSeconds) { Value += aSeconds / 86400.0; }
+    void Seconds(int aSeconds)
+    {
+        Elapsed += aSeconds;
+        Value = Base + double(Elapsed) / 86400.0;
+    }
 };
 
 inline void FillIdent(TDeviceIdentData &d)
