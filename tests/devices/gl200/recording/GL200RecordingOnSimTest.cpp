@@ -5,6 +5,8 @@
 
 #include "MainFormOnSim.h"
 
+#include "AboutForm.h"
+#include "AppVersion.h"
 #include "CRC32Generator.h"
 #include "DevHartOstGL200.h"
 #include "GL200Shots.h"
@@ -158,4 +160,15 @@ TEST_F(GL200RecordingOnSim, ABackgroundRecordingKeepsItsWindowWhichTheStatusBarS
                  "2");
     EXPECT_NEAR(doc.document_element().child("DataBlocks").last_child().child("MeasureValues").child("PV").attribute("Value").as_float(),
                 1600.0f, 0.01);
+}
+
+TEST_F(GL200RecordingOnSim, TheCaptionAndTheAboutBoxShowTheVersionTheRecordFilesCarry)
+{
+    Create();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(GetAppFileVersionStr(), QStringLiteral("2.1.0.0"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Verimo - V2.1.0.0"));
+    ASSERT_NE(Form->AboutForm(), nullptr);
+    EXPECT_TRUE(Form->AboutForm()->VersionText().contains(QStringLiteral("2.1.0.0")))
+        << Form->AboutForm()->VersionText().toStdString();
 }
