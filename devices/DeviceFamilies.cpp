@@ -2,6 +2,7 @@
 
 #include "GL200Devices.h"
 #include "GL200UiWindows.h"
+#include "GL200RecordingWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
 #include "Kx800Devices.h"
@@ -31,6 +32,7 @@ void RegisterDeviceFamilies()
 {
     RegisterGL200Devices();
     RegisterGL200UiWindows();
+    RegisterGL200RecordingWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
     RegisterKx800Devices();
