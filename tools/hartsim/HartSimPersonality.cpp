@@ -38,6 +38,7 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimHR200Personality());
     rows.push_back(HartSimML400Personality());
     rows.push_back(HartSimGL900Personality());
+    rows.push_back(HartSimKMQ700Personality());
     return rows;
 }
 
