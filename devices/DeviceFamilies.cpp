@@ -21,6 +21,10 @@
 #include "HR200UiWindows.h"
 #include "ML400Devices.h"
 #include "ML400UiWindows.h"
+#include "NOU700Devices.h"
+#include "NOU700UiWindows.h"
+#include "QL_LLDevices.h"
+#include "QL_LLUiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -47,4 +51,8 @@ void RegisterDeviceFamilies()
     RegisterHR200UiWindows();
     RegisterML400Devices();
     RegisterML400UiWindows();
+    RegisterNOU700Devices();
+    RegisterNOU700UiWindows();
+    RegisterQL_LLDevices();
+    RegisterQL_LLUiWindows();
 }

@@ -11,6 +11,8 @@
 #include "HartSimNLxxx.h"
 #include "HartSimHR200.h"
 #include "HartSimML400.h"
+#include "HartSimNOU700.h"
+#include "HartSimQL_LL.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,6 +38,8 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimNLxxxPersonality());
     rows.push_back(HartSimHR200Personality());
     rows.push_back(HartSimML400Personality());
+    rows.push_back(HartSimNOU700Personality());
+    rows.push_back(HartSimQL_LLPersonality());
     return rows;
 }
 
