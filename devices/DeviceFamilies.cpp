@@ -25,6 +25,10 @@
 #include "LabelledDevices.h"
 #include "LabelledUiWindows.h"
 #include "T400UiWindows.h"
+#include "NOU700Devices.h"
+#include "NOU700UiWindows.h"
+#include "QL_LLDevices.h"
+#include "QL_LLUiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -55,4 +59,8 @@ void RegisterDeviceFamilies()
     RegisterLabelledDevices();
     RegisterLabelledUiWindows();
     RegisterT400UiWindows();
+    RegisterNOU700Devices();
+    RegisterNOU700UiWindows();
+    RegisterQL_LLDevices();
+    RegisterQL_LLUiWindows();
 }
