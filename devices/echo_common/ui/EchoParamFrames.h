@@ -4,6 +4,8 @@
 #include "EchoListMapFrame.h"
 #include "DevTankSiloFrame.h"
 
+#include "ParameterItemsPHV3.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -26,6 +28,14 @@ namespace echoparamframes {
 int32_t SelectedValue(TMyPHComboBoxForDTM *aRow);
 // A row's fixed caption and widths.
 void SetRowCaption(TMyBaseControlForDTM *aRow, const QString &aCaption, int aCaptionWidth, int aValueWidth);
+inline constexpr int EchoListCaptionWidth = 230;
+inline constexpr int EchoListValueWidth = 200;
+// A list row of parameter aParameter's digit (no unit shown) and a number row with its
+// unit, both unbound until the window gives them its holder.
+TMyPHComboBoxForDTM *EchoListRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
+                                 TParamDigitSType aDigit, int aCaptionWidth = EchoListCaptionWidth);
+TMyPHSpinEditForDTM *EchoSpinRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
+                                 int aCaptionWidth = EchoListCaptionWidth, int aValueWidth = 110);
 } // namespace echoparamframes
 
 // The outputs page: current output (P11, P10, P08, P12 digits A-C) and the relay output
