@@ -8,6 +8,7 @@
 #include "ParameterNItems.h"
 #include "SubCommandCarriage.h"
 #include "SubCommandDataHolders.h"
+#include "SubCommandSerialNumber.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -207,25 +208,16 @@ void THART_OstHR200::AddBatchTo_GetInfosAfterParamRDBatch()
 
 void THART_OstHR200::AddBatchTo_ReadOstSerialNumber()
 {
-    const TDeviceIdentificationHolderToSubCommandEngine *ident =
-        FSubCommandDataStorage ? FSubCommandDataStorage->DeviceIdentification() : nullptr;
-    if (ident && !ident->OstrandSerialNumber().isEmpty())
+    if (!subcmdserial::Wanted(FSubCommandDataStorage))
         return;
-    AddBatchItem([this] { return HR200_FactoryCalibrationCommands(48, 0, 0); });
+    AddBatchItem([this] { return HR200_FactoryCalibrationCommands(subcmdserial::SubCommand, 0, 0); });
     AddBatchItem({}, {}, [this] { return TakeOstSerialNumber(); });
 }
 
 uint8_t THART_OstHR200::TakeOstSerialNumber()
 {
-    const TDeviceIdentificationHolderToSubCommandEngine *ident =
-        FSubCommandDataStorage ? FSubCommandDataStorage->DeviceIdentification() : nullptr;
-    if (!ident || !FDeviceIdentificationData)
-        return hartbatch::bcNext;
-    const QString serial = ident->OstrandSerialNumber();
-    FDeviceIdentificationData->SetSerialNumber(serial);
-    if (serial.isEmpty())
-        FDeviceIdentificationData->SetDevSerialNumberEQDevID(true);
-    DoOnChange();
+    if (subcmdserial::Take(FSubCommandDataStorage, FDeviceIdentificationData, true))
+        DoOnChange();
     return hartbatch::bcNext;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevHartGeneric.h"
+#include "DeviceRegistry.h"
 
 class THART_OstNLxxx;
 
@@ -37,6 +38,15 @@ protected:
     void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
     void CreateDevStatusWin() override;
 };
+
+// Puts a member's controller into the device registry under its class name.
+template <class TController> void RegisterOstMemberController(const QString &aMember)
+{
+    TDeviceRegistry::RegisterClass(TDev_HartOstMember::RegistryClassName(aMember),
+                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
+                                       return NewObject<TController>(AOwner, NodeID, DevID);
+                                   });
+}
 
 // The controllers of the NL700 and NL800, with their engines.
 class TDev_HartOstNLxxx : public TDev_HartOstMember

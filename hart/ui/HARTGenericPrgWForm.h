@@ -92,7 +92,7 @@ public:
     // the window modally; answers the modal result.
     virtual int ShowDeviceProgWindow(uint8_t dev_index);
     virtual void UpdateDeviceAllFields();
-    virtual void UpdateAddressingFields();
+    void UpdateAddressingFields() override;
 
     // --- properties ---
     THART_Generic *Engine() const { return FEngine; }

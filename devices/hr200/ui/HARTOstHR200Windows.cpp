@@ -59,58 +59,22 @@ void THARTOstHR200MeasWForm::UpdateMeasValueInWindow()
 // ================================================================ trend window
 
 THARTOstHR200TrendWindow::THARTOstHR200TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID,
+                            TExtraSeries{tr("Sensor temperature:"), QStringLiteral("SV_Axis"),
+                                         QStringLiteral("Series_SV"), QStringLiteral("SV"), 0.001})
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
-    SVValueLabel = WindowValueLabel(this, "SVValueLabel");
-    form->addRow(tr("Primary value:"), PrimaryValueLabel);
-    form->addRow(tr("Current:"), CurrentValueLabel);
-    form->addRow(tr("Sensor temperature:"), SVValueLabel);
 }
 
-void THARTOstHR200TrendWindow::CreateExtraAxesAndSeries()
+const THART_OstGenericMeasBlock *THARTOstHR200TrendWindow::TrendBlock() const
 {
-    AddExtraAxis(QStringLiteral("SV_Axis"), QStringLiteral("SV"), true, 0, 0, 0.001, true, clBlue, -55, false);
-    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, true, nullptr, 0,
-                   QStringLiteral("#.###"), nullptr);
+    return HR200BlockOf(OwnerEngine());
 }
 
-void THARTOstHR200TrendWindow::RefreshSeriesUnits()
+std::optional<THARTOstPVTrendWindow::TExtraValue>
+THARTOstHR200TrendWindow::ExtraValue(const THART_OstGenericMeasBlock &aBlock) const
 {
-    const THART_OstHR200MeasBlock *block = HR200BlockOf(OwnerEngine());
-    if (!block)
-        return;
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->SensorTempUnit(), 2);
-}
-
-bool THARTOstHR200TrendWindow::AddMeasValuesFromDevice()
-{
-    THART_Generic *engine = OwnerEngine();
-    const THART_OstHR200MeasBlock *block = HR200BlockOf(engine);
-    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
-        return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueLabel->setText(pv);
-        SVValueLabel->setText(
-            Format(QStringLiteral("%0.1f %s"), {double(block->SensorTemp()), block->SensorTempUnit()}, fs));
-    } else {
-        PrimaryValueLabel->setText(tr("Not valid"));
-        SVValueLabel->setText(QStringLiteral("-"));
-    }
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
-    AddSeriesValue(2, QString(), t, block->SensorTemp());
-    RefreshSeriesUnits();
-    return true;
+    const auto &block = static_cast<const THART_OstHR200MeasBlock &>(aBlock);
+    return TExtraValue{double(block.SensorTemp()), block.SensorTempUnit(), QStringLiteral("%0.1f %s")};
 }
 
 // ================================================================ status window

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenTrendWindow.h"
+#include "HARTOstPVTrendWindow.h"
 #include "HARTGenericMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
@@ -25,23 +25,17 @@ private:
 };
 
 // The trend window of the HR200: PV and current, and the sensor temperature as SV on an
-// axis of its own. A point is added for each polling cycle in which the device answered
-// (polling progress 12 or 13), an invalid PV included. Create it with
-// NewObject<THARTOstHR200TrendWindow>(engine, node id, device index).
-class THARTOstHR200TrendWindow : public TGenTrendWindow
+// axis of its own. Create it with NewObject<THARTOstHR200TrendWindow>(engine, node id,
+// device index).
+class THARTOstHR200TrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
     THARTOstHR200TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
 
-    QLabel *PrimaryValueLabel = nullptr;
-    QLabel *CurrentValueLabel = nullptr;
-    QLabel *SVValueLabel = nullptr;
-
 protected:
-    bool AddMeasValuesFromDevice() override;
-    void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    std::optional<TExtraValue> ExtraValue(const THART_OstGenericMeasBlock &aBlock) const override;
 };
 
 // The status window of the HR200: its bit names and colours. Create it, then

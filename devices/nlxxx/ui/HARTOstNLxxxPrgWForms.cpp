@@ -3,6 +3,7 @@
 #include "BaseFrames.h"
 #include "DevIdentFrames.h"
 #include "HARTOstGeneric.h"
+#include "OstMemberWindows.h"
 #include "ParameterHolder.h"
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
@@ -50,10 +51,10 @@ THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHo
     setWindowTitle(aTexts.Caption());
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings(aTables.OperatingModes);
-    BuildPages(aTexts);
+    BuildPages(aTexts, aTables.TankPages);
 }
 
-void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts)
+void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages)
 {
     Page(pg_Device)->setWindowTitle(aTexts.DeviceTabCaption());
     PageTree()->setMinimumWidth(250); // the family's page captions are long
@@ -66,6 +67,8 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts)
     FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    if (!aTankPages)
+        return;
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
     FBasicPages << FramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
@@ -77,20 +80,8 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts)
 void THARTOstNLxxxPrgWForm::Init()
 {
     THARTOstGenericPrgWForm::Init();
-    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(1);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    // Binding the tables filled the lists: nothing is waiting to be sent.
-    if (TParameterHolder *holder = ParameterHolder()) {
-        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
-        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
-    }
-    ClearDevSettingsChanged();
+    FinishOstMemberPrgWFormInit(this);
 }
 
 void THARTOstNLxxxPrgWForm::BindFrames()
@@ -113,6 +104,8 @@ void THARTOstNLxxxPrgWForm::BindFrames()
 
     FOutputsFrm->SetOnChangeParamValue(change);
     FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    if (!FTankSiloAlakFrm)
+        return;
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
 
     FVMTOnOffFrm->SetLinearizalas_Enabled(true);
@@ -145,11 +138,13 @@ void THARTOstNLxxxPrgWForm::UpdateProfileFields()
     FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(11));
     FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
     FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(32));
-    FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(items.GetPValueATDigitInteger(40, 1));
-    FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(items.GetPValueATDigitInteger(40, 2));
-    for (int i = 0; i < 5; ++i)
-        FTankSiloAlakFrm->SetTartalySiloMeret(i, items.GetPValueATDigitSingle(uint16_t(41 + i)));
-    FVMTOnOffFrm->SetLinearizalas_ItemIndex(items.GetPValueATDigitInteger(47, 1));
+    if (FTankSiloAlakFrm) {
+        FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(items.GetPValueATDigitInteger(40, 1));
+        FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(items.GetPValueATDigitInteger(40, 2));
+        for (int i = 0; i < 5; ++i)
+            FTankSiloAlakFrm->SetTartalySiloMeret(i, items.GetPValueATDigitSingle(uint16_t(41 + i)));
+        FVMTOnOffFrm->SetLinearizalas_ItemIndex(items.GetPValueATDigitInteger(47, 1));
+    }
     UpdateMemberFields(items);
     RefreshUnitsByMeasurementMode();
 }

@@ -37,6 +37,7 @@ public:
     TModeUnitConfigFrame *MeasureConfigFrm() const { return FMeasureConfigFrm; }
     TOutputsFrame *OutputsFrm() const { return FOutputsFrm; }
     TMeasureOptimalizeFrame *MeasureOptimalizeFrm() const { return FMeasureOptimalizeFrm; }
+    // Null for a member without the tank and linearisation pages.
     TTankSiloAlakFrame *TankSiloAlakFrm() const { return FTankSiloAlakFrm; }
     TVMTOnOffWithRightPanel *VMTOnOffFrm() const { return FVMTOnOffFrm; }
     QList<QWidget *> BasicPages() const { return FBasicPages; }
@@ -57,7 +58,7 @@ protected:
                                            const QString &aVolumeMassUnit) const = 0;
 
 private:
-    void BuildPages(const TNLxxxWindowTexts &aTexts);
+    void BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages);
     void BindFrames();
     void CalcSystemChanged(bool aMetric);
     void EngineeringUnitChanged(const QString &aUnit);

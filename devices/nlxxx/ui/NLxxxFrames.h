@@ -191,6 +191,9 @@ struct TNLxxxMemberTables
     TMultiStrings CalcSystemAndUnits; // "Mertekegyseg_rendszer", then the EU and US units
     TMultiStrings MeasureModeAndUnits; // the modes, then the units of each mode per system
     QStringList OperatingModes;
+    // The "Tank parameters" and "Linearization curve" pages (a member without a tank
+    // shape or linearisation leaves them out).
+    bool TankPages = true;
 };
 const TNLxxxMemberTables &NL700MemberTables();
 const TNLxxxMemberTables &NL800MemberTables();

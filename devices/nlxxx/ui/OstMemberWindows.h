@@ -2,6 +2,11 @@
 
 #include "DevHartOstNLxxx.h"
 #include "DevWindowRegistration.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "ParameterHolder.h"
+
+#include <initializer_list>
+#include <utility>
 
 // Puts a member's three windows into the window factory under its names
 // (TDev_HartOstMember).
@@ -10,4 +15,34 @@ template <class TPrgForm, class TMeasForm, class TStatusForm> void RegisterOstMe
     devwindows::RegisterProgWindow<TPrgForm>(TDev_HartOstMember::ProgWindowName(aMember));
     devwindows::RegisterMeasWindow<TMeasForm>(TDev_HartOstMember::MeasWindowName(aMember));
     devwindows::RegisterStatusWindow<TStatusForm>(TDev_HartOstMember::StatusWindowName(aMember));
+}
+
+// The end of a member's programming window set-up: status and settings read at show,
+// the root tab, profile mode in the basic arrangement at the first page, the
+// download-settings button; binding the tables filled the lists, so nothing is waiting
+// to be sent.
+inline void FinishOstMemberPrgWFormInit(THARTOstGenericPrgWForm *aForm)
+{
+    aForm->SetDownloadSettingATFormShow(THARTOstGenericPrgWForm::DwnlSet(t_dwnl_status) |
+                                        THARTOstGenericPrgWForm::DwnlSet(t_dwnl_pr_settings));
+    aForm->SetRootElemTabSheetOn(true);
+    aForm->SetProfileModeOn(true);
+    aForm->SetBasicAdvancedMode(true);
+    aForm->SelectTreeItem(1);
+    aForm->SetDownloadDeviceSettingsButtonOn(true);
+    aForm->SetDownloadDeviceSettingsButtonEnabled(true);
+    if (TParameterHolder *holder = aForm->ParameterHolder()) {
+        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
+        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+    aForm->ClearDevSettingsChanged();
+}
+
+// The 16 names of a status window's word: "-" but for the named bits.
+inline QStringList OstBitNames(std::initializer_list<std::pair<int, const char *>> aNamed)
+{
+    QStringList names(16, QStringLiteral("-"));
+    for (const auto &[bit, name] : aNamed)
+        names[bit] = QString::fromUtf8(name);
+    return names;
 }

@@ -74,6 +74,9 @@ public:
     virtual void UpdateSensorInfoFields() = 0;
     virtual void UpdateOutputAndPVFields() = 0;
     virtual void UpdateCalibrationFields() = 0;
+    // The polling address, device id and serial number shown (a family whose serial
+    // number arrives later refreshes them).
+    virtual void UpdateAddressingFields() {}
 };
 
 // The user calibration window.

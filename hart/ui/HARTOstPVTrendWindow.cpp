@@ -1,0 +1,73 @@
+#include "HARTOstPVTrendWindow.h"
+
+#include "Colors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTOstGenMBlock.h"
+#include "WindowValueLabel.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+THARTOstPVTrendWindow::THARTOstPVTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                             const std::optional<TExtraSeries> &aExtra)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FExtra(aExtra)
+{
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
+    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
+    form->addRow(tr("Primary value:"), PrimaryValueLabel);
+    form->addRow(tr("Current:"), CurrentValueLabel);
+    if (!aExtra)
+        return;
+    SVValueLabel = WindowValueLabel(this, "SVValueLabel");
+    form->addRow(aExtra->Caption, SVValueLabel);
+}
+
+void THARTOstPVTrendWindow::CreateExtraAxesAndSeries()
+{
+    if (!FExtra)
+        return;
+    AddExtraAxis(FExtra->AxisName, FExtra->Title, true, 0, 0, FExtra->Increment, true, clBlue, -55, false);
+    AddExtraSeries(FExtra->SeriesName, FExtra->Title, clBlue, 1, true, nullptr, 0, QStringLiteral("#.###"), nullptr);
+}
+
+void THARTOstPVTrendWindow::RefreshSeriesUnits()
+{
+    const THART_OstGenericMeasBlock *block = TrendBlock();
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    if (const std::optional<TExtraValue> extra = ExtraValue(*block))
+        SetSeriesUnit(extra->Unit, 2);
+}
+
+bool THARTOstPVTrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_OstGenericMeasBlock *block = TrendBlock();
+    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(OwnerEngine())))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    const std::optional<TExtraValue> extra = ExtraValue(*block);
+    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    if (block->PV_Valid()) {
+        QString pv = Format(PVFormat(), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueLabel->setText(pv);
+        if (extra && SVValueLabel)
+            SVValueLabel->setText(Format(extra->Format, {extra->Value, extra->Unit}, fs));
+    } else {
+        PrimaryValueLabel->setText(tr("Not valid"));
+        if (SVValueLabel)
+            SVValueLabel->setText(QStringLiteral("-"));
+    }
+    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(1, QString(), t, block->Current());
+    if (extra)
+        AddSeriesValue(2, QString(), t, extra->Value);
+    RefreshSeriesUnits();
+    return true;
+}
