@@ -2,6 +2,7 @@
 
 #include "GL200Devices.h"
 #include "GL200UiWindows.h"
+#include "GL200RecordingWindows.h"
 #include "WMZ4xxDevices.h"
 #include "WMZ4xxUiWindows.h"
 #include "Kx800Devices.h"
@@ -21,6 +22,9 @@
 #include "HR200UiWindows.h"
 #include "ML400Devices.h"
 #include "ML400UiWindows.h"
+#include "LabelledDevices.h"
+#include "LabelledUiWindows.h"
+#include "T400UiWindows.h"
 #include "NOU700Devices.h"
 #include "NOU700UiWindows.h"
 #include "QL_LLDevices.h"
@@ -32,6 +36,7 @@ void RegisterDeviceFamilies()
 {
     RegisterGL200Devices();
     RegisterGL200UiWindows();
+    RegisterGL200RecordingWindows();
     RegisterWMZ4xxDevices();
     RegisterWMZ4xxUiWindows();
     RegisterKx800Devices();
@@ -51,6 +56,9 @@ void RegisterDeviceFamilies()
     RegisterHR200UiWindows();
     RegisterML400Devices();
     RegisterML400UiWindows();
+    RegisterLabelledDevices();
+    RegisterLabelledUiWindows();
+    RegisterT400UiWindows();
     RegisterNOU700Devices();
     RegisterNOU700UiWindows();
     RegisterQL_LLDevices();

@@ -60,8 +60,14 @@ void TEchoCalOperation::AddBatchTo_CalPolling()
     if (FReadEnabledEchoMapAtDevMeasPolling)
         AddBatchTo_PairLoop();
     e.AddBatchItem(FSteps.ReadTestBlock);
-    if (FReadOnCmd003AtCalPolling)
-        e.AddBatchItem([&e] { return e.RdCurrAndFourDVar(); });
+    // Whether command 3 follows is decided when the poll runs, not when it is built.
+    e.AddBatchItem({}, {}, [this] { return GoOnIfCmd003ReadControl(); });
+    e.AddBatchItem([&e] { return e.RdCurrAndFourDVar(); });
+}
+
+uint8_t TEchoCalOperation::GoOnIfCmd003ReadControl() const
+{
+    return FReadOnCmd003AtCalPolling ? bcNext : bcSkipNext;
 }
 
 void TEchoCalOperation::AddBatchTo_PairLoop()

@@ -60,8 +60,10 @@ public:
 
     // --- batch steps (appended to the engine's batch list) ---
     // The calibration-mode poll: factory mode entry, the pair loop, the test block and
-    // command 3, each as the options ask.
+    // command 3, each as the options ask (command 3 behind a control step).
     void AddBatchTo_CalPolling();
+    // Batch step: go on to command 3 (1) when the poll reads it, else skip it (2).
+    uint8_t GoOnIfCmd003ReadControl() const;
     // Pair index 0 and no selected peak, then the loop.
     void AddBatchTo_PairLoop();
     void AddBatchTo_FixCurrentMode(float aFixCurrentValue);

@@ -38,6 +38,6 @@ public:
 protected:
     TEchoDevFeatureFlagsHolder(QObject *AOwner, std::span<const TEchoFeatureDigit> aDigits);
 
-    // The row of the 700-series: flow measurement at byte 0, bits 3..4.
+    // The row of the 700-series: flow measurement at byte 0, bits 3..2.
     static std::span<const TEchoFeatureDigit> Series700Digits();
 };

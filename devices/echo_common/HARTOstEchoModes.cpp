@@ -136,6 +136,8 @@ bool THART_OstEchoTransmitter::PrepareEnterDiagModeWithFixCurrentMode(bool aClea
                                                                       float aFixCurrentValue)
 {
     ClearBatchList();
+    if (!HasDiagModeAndFactoryResets())
+        return false;
     AddBatchTo_GetDeviceStatusBatch();
     if (TEchoCalOperation::FixCurrentOnWire(aFixCurrentValue) > 0) {
         FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue);
@@ -177,8 +179,18 @@ bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aEx
 
 // --- factory resets ---
 
+bool THART_OstEchoTransmitter::FactoryResetAllowed()
+{
+    if (HasDiagModeAndFactoryResets())
+        return true;
+    ClearBatchList();
+    return false;
+}
+
 bool THART_OstEchoTransmitter::PrepareFactoryResetWithOverwriteUserThresholdWithCalTh()
 {
+    if (!FactoryResetAllowed())
+        return false;
     if (!PrepareFactoryReset(hartost::FactoryResetPassword, FactoryResetUserFromCalSet))
         return false;
     AddBatchTo_ReadTresholdCurveDescriptorInfo();
@@ -189,6 +201,8 @@ bool THART_OstEchoTransmitter::PrepareFactoryResetWithOverwriteUserThresholdWith
 
 bool THART_OstEchoTransmitter::PrepareFactoryResetWithCalAndUserThresholdDataWithFWDefaults()
 {
+    if (!FactoryResetAllowed())
+        return false;
     if (!PrepareFactoryReset(hartost::FactoryResetPassword, FactoryResetThresholdsToFwDefaults))
         return false;
     AddBatchTo_ReadTresholdCurveDescriptorInfo();
@@ -197,7 +211,7 @@ bool THART_OstEchoTransmitter::PrepareFactoryResetWithCalAndUserThresholdDataWit
 
 bool THART_OstEchoTransmitter::PrepareFactoryResetWithFullFactoryReset()
 {
-    return PrepareFactoryReset(hartost::FactoryResetPassword, FactoryResetFull);
+    return FactoryResetAllowed() && PrepareFactoryReset(hartost::FactoryResetPassword, FactoryResetFull);
 }
 
 uint8_t THART_OstEchoTransmitter::ClearEchoMapOnUnitChangeControl()

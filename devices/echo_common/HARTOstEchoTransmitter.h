@@ -194,6 +194,11 @@ public:
     // cannot be sent.
     bool PutThresholdSetBody();
     bool PutThresholdManagementWriteData() { return PutThresholdSetBody(); }
+    // The body for function 16; any other code carries none (false, nothing appended).
+    bool PutThresholdManagementWriteData(uint8_t aFunctionCode)
+    {
+        return aFunctionCode == ThWriteActiveSet && PutThresholdSetBody();
+    }
     // Items 3000..3056 from the descriptor (within one update of the info items);
     // nothing without the storage or the descriptor.
     // The T400 and GL900 members leave the calibration set's items (3007..3010,
@@ -307,6 +312,9 @@ public:
     static constexpr uint8_t FactoryResetThresholdsToFwDefaults = 11;
     static constexpr uint8_t FactoryResetFull = 85;
     bool IsSimulationModeSupported() const { return true; }
+    // Whether the model has the diagnostic mode and the factory resets; without them
+    // their batches are refused (false, an empty list).
+    virtual bool HasDiagModeAndFactoryResets() const { return true; }
     // Command 202; once built, the descriptor info group's values are not valid. The
     // T400 and GL900 members read their coarse constants from its reply: 2026..2029
     // (and the T400's 2030) from 24 data bytes, then s and the map's distances.
@@ -425,6 +433,8 @@ private:
     void AddBatchTo_ThresholdCommand(uint8_t aFunctionCode);
     // Exit remote unless in calibration operation.
     void AddBatchTo_ThresholdExit();
+    // True on a model with factory resets; else the batch list is emptied.
+    bool FactoryResetAllowed();
     // Sets where the function 16 body comes from; whether that set can be sent.
     bool ThresholdWriteAllowed(bool aInitFromUser);
     bool ThresholdSetSendable(bool aFromUser) const;

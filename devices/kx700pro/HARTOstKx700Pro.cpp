@@ -253,11 +253,13 @@ bool THART_OstKx700Pro::Process_RDDEVVAR_FLOW()
     THART_OstGenericMeasBlock *m = GetMeasBlock();
     m->BeginUpdate();
     StoreDevVarHead(ReplyData());
-    // The counts never overwrite the block's totalisers themselves: those change only
-    // through a successful conversion into their unit.
-    m->SetTOTUInt64UnitANDUnitCode(GetDim(*unit), *unit, false);
-    m->SetTOT1UInt64(*tot1, false);
-    m->SetTOT2UInt64(*tot2, false);
+    // Unless the model copies them while the conversion is off, the counts never
+    // overwrite the block's totalisers themselves: those change only through a
+    // successful conversion into their unit.
+    const bool copy = !FEnabledAutoTOTUnitConvert && Tot64CopiedToFloatTotalisers();
+    m->SetTOTUInt64UnitANDUnitCode(GetDim(*unit), *unit, copy);
+    m->SetTOT1UInt64(*tot1, copy);
+    m->SetTOT2UInt64(*tot2, copy);
     if (FEnabledAutoTOTUnitConvert) {
         // A failed conversion keeps the block's previous totaliser.
         double out = 0;

@@ -96,6 +96,9 @@ protected:
     TDevFeatureFlagsHolder *CreateDevFeatureFlagsHolder() override;
     // 129/1 from an inbound count of 34; a shorter reply is the plain 129's.
     bool Process_RDDEVVAR_FLOW() override;
+    // Whether, with the conversion off, the 64-bit counts and their unit are also the
+    // block's floating totalisers (the KMQ700); the Kx700Pro leaves those alone.
+    virtual bool Tot64CopiedToFloatTotalisers() const { return false; }
     // From an inbound count of 60: the error and status words into the block.
     bool Process_RdDevVarExtCmd141() override;
 

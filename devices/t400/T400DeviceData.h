@@ -1,29 +1,19 @@
 #pragma once
 
 #include "EchoDevFeatureFlagsHolder.h"
-#include "EchoMeasBlock.h"
-#include "EchoVariablesExtHolder.h"
-#include "HARTV7GenAStatusErrors.h"
-
-#include <array>
+#include "EchoPageTableDeviceData.h"
 
 // The T400's command 141 record: the shared fields with SV in the place of the base
 // value, P01 as 32 bits, the totalisers as received in millilitres (compared whole)
 // and in the totaliser unit, and the extensions of the longer record forms: P72, P75,
 // the time dimension, P30, TV, QV, the counter of the longest form with its valid flag
 // and the lowest and highest temperatures.
-class TOstT400VariablesExtHolder : public TOstEchoVariablesExtHolder
+class TOstT400VariablesExtHolder : public TOstEchoPageTableVariablesExtHolder
 {
     Q_OBJECT
 public:
-    explicit TOstT400VariablesExtHolder(QObject *AOwner = nullptr) : TOstEchoVariablesExtHolder(AOwner) {}
+    explicit TOstT400VariablesExtHolder(QObject *AOwner = nullptr) : TOstEchoPageTableVariablesExtHolder(AOwner) {}
 
-    uint8_t SVValueUnitCode() const { return FSVValueUnitCode; }
-    void SetSVValueUnitCode(uint8_t Value) { SetField(FSVValueUnitCode, Value); }
-    double SVValue() const { return FSVValue; }
-    void SetSVValue(double Value) { SetField(FSVValue, Value); }
-    QString SVValueUnitStr() const { return FSVValueUnitStr; }
-    void SetSVValueUnitStr(const QString &Value) { SetField(FSVValueUnitStr, Value); }
     uint64_t TOT1Int64MiliLiter() const { return FTOT1Int64MiliLiter; }
     void SetTOT1Int64MiliLiter(uint64_t Value) { SetField(FTOT1Int64MiliLiter, Value); }
     double TOT1() const { return FTOT1; }
@@ -32,8 +22,6 @@ public:
     void SetTOT2Int64MiliLiter(uint64_t Value) { SetField(FTOT2Int64MiliLiter, Value); }
     double TOT2() const { return FTOT2; }
     void SetTOT2(double Value) { SetField(FTOT2, Value); }
-    uint32_t P01ValuePVMode() const { return FP01ValuePVMode; }
-    void SetP01ValuePVMode(uint32_t Value) { SetField(FP01ValuePVMode, Value); }
     double P72Value_SelectedPeakAmplIndB() const { return FP72Value_SelectedPeakAmplIndB; }
     void SetP72Value_SelectedPeakAmplIndB(double Value) { SetField(FP72Value_SelectedPeakAmplIndB, Value); }
     uint8_t P75UnitCode() const { return FP75UnitCode; }
@@ -70,14 +58,10 @@ protected:
     void Init() override;
     void CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const override;
 
-    uint8_t FSVValueUnitCode = 0;
-    double FSVValue = 0;
-    QString FSVValueUnitStr;
     uint64_t FTOT1Int64MiliLiter = 0;
     double FTOT1 = 0;
     uint64_t FTOT2Int64MiliLiter = 0;
     double FTOT2 = 0;
-    uint32_t FP01ValuePVMode = 0;
     double FP72Value_SelectedPeakAmplIndB = 0;
     uint8_t FP75UnitCode = 0;
     double FP75Value_LevelChangeSpeed = 0;
@@ -95,18 +79,14 @@ protected:
     QString FPTTempValueUnitStr;
 };
 
-// The T400's measured values: its own error texts (bit 9 "TANK full") and mode 5
-// "Ullage volume", the take-over at the end of each holder update with SV and the
-// totalisers, and the sensor temperature read from the bound holder (its setters
+// The T400's measured values: bit 9 "TANK full", the totalisers taken over with the
+// shared values, and the sensor temperature read from the bound holder (its setters
 // change nothing on this block).
-class THART_OstT400MeasBlock : public THART_OstEchoMeasBlock
+class THART_OstT400MeasBlock : public THART_OstEchoPageTableMeasBlock
 {
     Q_OBJECT
 public:
-    explicit THART_OstT400MeasBlock(QObject *AOwner = nullptr) : THART_OstEchoMeasBlock(AOwner) {}
-
-    QString GetModeStateInStr() const override;
-    QString GetShortModeStateInStr() const override;
+    explicit THART_OstT400MeasBlock(QObject *AOwner = nullptr) : THART_OstEchoPageTableMeasBlock(AOwner) {}
 
     void SetSensorTemp(float) override {}
     void SetSensorTempUnitANDUnitCode(const QString &, uint8_t) override {}
@@ -116,28 +96,15 @@ public:
 
 protected:
     const TOstErrorTextTable &ErrorTexts() const override;
-    TTakeOverOn TakeOverOn() const override { return TTakeOverOn::EndUpdate; }
-    void TakeOverFromHolder() override;
-};
-
-// The level status bits of additional status byte 0 (bit i is element i).
-struct TTransAddST_LevelStatus
-{
-    std::array<bool, 8> LevelStatus{};
-    bool TankFull() const { return LevelStatus[0]; }
-    bool TankEmpty() const { return LevelStatus[1]; }
-    bool LevelLost() const { return LevelStatus[2]; }
+    void TakeOverFamilyValues(const TOstEchoPageTableVariablesExtHolder &aHolder) override;
 };
 
 // The T400's additional device status (command 48), whatever its HART revision.
-class TAdditionalDevStatusAndErrorT400 : public TAdditionalDevStatusAndErrorHV7
+class TAdditionalDevStatusAndErrorT400 : public TAdditionalDevStatusAndErrorEchoLevel
 {
     Q_OBJECT
 public:
-    explicit TAdditionalDevStatusAndErrorT400(QObject *AOwner = nullptr) : TAdditionalDevStatusAndErrorHV7(AOwner) {}
-
-    // Byte 0 as written, bit by bit.
-    TTransAddST_LevelStatus LevelStatus() const;
+    explicit TAdditionalDevStatusAndErrorT400(QObject *AOwner = nullptr) : TAdditionalDevStatusAndErrorEchoLevel(AOwner) {}
 };
 
 // Five feature bytes; byte 4 holds the Bluetooth LE default mode (digit 10, bits 1..0)

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,8 +72,9 @@ void TBaseListMapWForm::Init()
         FDiagramSettingsForm->RefreshFromFile();
         FChangedAxisNum = FChangedSeriesNum = false;
     }
+    // The panels a subclass allowed in its constructor stay allowed (all start hidden).
     for (int p = 0; p < PanelCount; ++p)
-        SetPossibleUse(p, p == PanelButtons);
+        SetPossibleUse(p, FPossibleUse[p]);
     for (int p = 0; p < PanelCount; ++p)
         FPanels[p]->setVisible(false);
     for (int p = 0; p < PanelCount; ++p)
@@ -180,9 +182,10 @@ QWidget *TBaseListMapWForm::BuildChartArea()
     FBalFelsoSarokInfoLabel->setForegroundRole(QPalette::Highlight);
     FTHInvalidMsgLabel = makeLabel("THInvalidMsgLabel", 0);
     FTHInvalidMsgLabel->setAlignment(Qt::AlignCenter);
+    FTHInvalidMsgLabel->setWordWrap(true); // a long message wraps inside a narrow chart
     overlay->addWidget(FBalFelsoSarokInfoLabel, 0, Qt::AlignLeft | Qt::AlignTop);
     overlay->addWidget(FNoEchoSignalMsgInfoLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
-    overlay->addWidget(FTHInvalidMsgLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    overlay->addWidget(FTHInvalidMsgLabel, 0, Qt::AlignTop);
     overlay->addStretch(1);
 
     FRightClientPanelRightPanel = new QWidget(area);
@@ -266,6 +269,14 @@ QWidget *TBaseListMapWForm::BuildButtonPanel()
 void TBaseListMapWForm::BuildChart()
 {
     FChart->SetTitleText(tr("Device Echo map"));
+    // The info labels lie over the chart below its title, not over it.
+    if (QLayout *overlay = FChart->layout()) {
+        QFont titleFont = FChart->font();
+        titleFont.setBold(true);
+        const QMargins margins = overlay->contentsMargins();
+        overlay->setContentsMargins(margins.left(), QFontMetrics(titleFont).height() + 6, margins.right(),
+                                    margins.bottom());
+    }
     FChart->SetLegendVisible(true);
     FChart->SetPanning(TPanningMode::Both);
     TChartAxis *bottom = FChart->BottomAxis();

@@ -568,12 +568,28 @@ void TBaseListMapWForm::SetPanelVisible(int panel, bool value)
         value = false;
     if (panel == PanelButtons && !FPossibleUse[panel] && PanelVisible(panel) == value)
         return;
-    if (value && panel == PanelRight && FHorizSplitter->sizes().value(2) == 0) {
-        QList<int> sizes = FHorizSplitter->sizes();
-        sizes[2] = std::max(FPanelOldSize[PanelRight], 120);
-        FHorizSplitter->setSizes(sizes);
-    }
     FPanels[panel]->setVisible(value);
+    // A panel hidden when the splitter was laid out comes back with no room: give it its
+    // last size (or a usable one) from its neighbour, the chart.
+    struct TSplitterPlace
+    {
+        QSplitter *Splitter;
+        int Index;
+    };
+    const TSplitterPlace places[] = {{FHorizSplitter, 0}, {FHorizSplitter, 2}, {FVertSplitter, 1}};
+    if (value && panel <= PanelBottom) {
+        const TSplitterPlace &at = places[panel];
+        QList<int> sizes = at.Splitter->sizes();
+        if (sizes.value(at.Index) == 0) {
+            const QSize minimum = FPanels[panel]->minimumSizeHint().expandedTo(FPanels[panel]->minimumSize());
+            const int wanted = std::max({FPanelOldSize[panel], 120,
+                                         panel == PanelBottom ? minimum.height() : minimum.width()});
+            const int chart = panel == PanelBottom ? 0 : 1;
+            sizes[at.Index] = wanted;
+            sizes[chart] = std::max(sizes[chart] - wanted, 1);
+            at.Splitter->setSizes(sizes);
+        }
+    }
     PanelVisibilityChanged(panel);
 }
 

@@ -1,5 +1,6 @@
 #include "EchoViewerListMapWForm.h"
 
+#include "ChartAxis.h"
 #include "ChartSeries.h"
 
 void TEchoViewerListMapWForm::SetDistGainModeOn(bool value)
@@ -31,4 +32,29 @@ void TEchoViewerListMapWForm::FillSeries(int index, const std::vector<TEchoViewe
     const TColor selected = SelectedEchoListBarSeries()->Color();
     for (const TEchoViewerPoint &p : points)
         AddSeriesXY(index, p.X, p.Y, p.Label, p.Selected ? selected : clDefault);
+}
+
+void TEchoViewerListMapWForm::SetBottomAxesRange(const std::optional<TEchoViewerRange> &range)
+{
+    if (!range)
+        return;
+    for (TChartAxis *axis : {EchoListMapChart()->BottomAxis(), Bottom2Axes(), Bottom3Axes()}) {
+        if (!axis)
+            continue;
+        axis->SetAutomatic(false);
+        axis->SetMinMax(range->Minimum, range->Maximum);
+    }
+}
+
+bool TEchoViewerListMapWForm::DrawInfoAxisLabels(bool adIncDrawing)
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage || !Bottom2Axes() || !Bottom3Axes())
+        return false;
+    Bottom2Axes()->ClearItems();
+    Bottom3Axes()->ClearItems();
+    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, adIncDrawing))
+        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
+    Bottom3Axes()->SetVisible(false);
+    return true;
 }

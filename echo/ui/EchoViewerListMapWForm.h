@@ -3,6 +3,7 @@
 #include "BaseListMapWForm.h"
 #include "ListMapViewerLogic.h"
 
+#include <optional>
 #include <vector>
 
 // An echo list/map window drawn by the echo viewer's rules: the drawing switches of
@@ -23,6 +24,12 @@ public:
 
 protected:
     void FillSeries(int index, const std::vector<TEchoViewerPoint> &points);
+    // The bottom axis and both extra distance axes take that fixed range; none leaves them.
+    void SetBottomAxesRange(const std::optional<TEchoViewerRange> &range);
+    // The info parameters' distance labels (max. distance or zero level, dead zone) on the
+    // blue axis, bold in its grid colour, the red axis hidden; false without a storage or
+    // the extra axes (nothing done).
+    bool DrawInfoAxisLabels(bool adIncDrawing);
 
     TEchoViewerSettings FSettings;
     bool FEnableShowADIncremensSeries = false;

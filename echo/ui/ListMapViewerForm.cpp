@@ -371,15 +371,12 @@ void TListMapViewerForm::FitLeftAxisMaximum()
 
 void TListMapViewerForm::EchoInfoParamsChanged()
 {
-    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (!storage || !Bottom2Axes() || !Bottom3Axes() || FLoadedDevDevTypeID == -1)
+    if (FLoadedDevDevTypeID == -1)
         return;
     const bool adInc = EchoViewerIsADIncType(FLoadedDevDevTypeID);
-    Bottom2Axes()->ClearItems();
-    Bottom3Axes()->ClearItems();
-    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, adInc))
-        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
-    Bottom3Axes()->SetVisible(false);
+    if (!DrawInfoAxisLabels(adInc))
+        return;
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     if (adInc)
         return;
     const bool withAD = FEnableShowADIncremensSeries;

@@ -28,6 +28,8 @@ constexpr size_t MakerDevTypeFirstCount = 21;
 const THARTNameTableEntry BrannickDevTypes[] = {
     {3, "HAK-2"}, {4, "HAK-9"},     {12, "HBN"},     {30, "HLF"},     {11, "HNF"},
     {32, "HNK"},  {0x973C, "HBV"},  {0xD374, "HBV"}, {0xD375, "HBV"},
+    // The ids the partner devices answer with themselves.
+    {112, "HBN"}, {113, "HAK-2"},   {114, "HAK-9"},  {115, "HLF"},   {133, "HNF"}, {134, "HNK"},
 };
 
 const THARTNameTableEntry CarrowFennDevTypes[] = {

@@ -121,6 +121,8 @@ protected:
     // the engine; answers how many.
     int MarkSelectedParamsForDownload();
     void ValuesAccepted();
+    // The flat values are in step with the device again.
+    void ClearParameterItemChanged() { FParameterItemChanged = false; }
     void PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks);
     // A table frame's edit: the table is marked changed (family windows bind their own frames).
     void VMTFrameChanged();

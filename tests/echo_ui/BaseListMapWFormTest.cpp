@@ -10,6 +10,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -330,6 +331,44 @@ TEST_F(TEchoWinFixture, Panels)
     EXPECT_TRUE(w->ButtonsPanel()->isHidden());
     w->SetTopCPanelVisible(true, true);
     EXPECT_FALSE(w->TopCPanel()->isHidden());
+}
+
+TEST_F(TEchoWinFixture, PanelsAllowedInASubclassConstructorStayAllowedAfterInit)
+{
+    struct TSidePanelsWindow : TBaseListMapWForm
+    {
+        TSidePanelsWindow()
+        {
+            SetPossibleUseLeftPanel(true);
+            SetPossibleUseRightPanel(true);
+        }
+    } w;
+    w.Init();
+    EXPECT_TRUE(w.PossibleUseLeftPanel());
+    EXPECT_TRUE(w.PossibleUseRightPanel());
+    EXPECT_FALSE(w.PossibleUseBottomPanel());
+    EXPECT_TRUE(w.Action("Action_ShowHideLeftPanel")->isVisible());
+    EXPECT_TRUE(w.BalPanel()->isHidden()) << "allowed panels still start hidden";
+    w.SetAllPanelsVisible(true);
+    EXPECT_FALSE(w.BalPanel()->isHidden());
+    EXPECT_FALSE(w.JobbPanel()->isHidden());
+}
+
+TEST_F(TEchoWinFixture, SidePanelsShownAfterTheFirstShowGetRoomBesideTheChart)
+{
+    auto w = NewWindow();
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->SetPossibleUseLeftPanel(true);
+    w->SetPossibleUseRightPanel(true);
+    w->SetPossibleUseBottomPanel(true);
+    w->SetAllPanelsVisible(true);
+    QApplication::processEvents();
+    EXPECT_GT(w->BalPanel()->width(), 0);
+    EXPECT_GT(w->JobbPanel()->width(), 0);
+    EXPECT_GT(w->BottomPanel()->height(), 0);
+    EXPECT_GT(w->EchoListMapChart()->width(), w->BalPanel()->width());
 }
 
 TEST_F(TEchoWinFixture, LookIsSavedAndSelectedEchoRecoloured)

@@ -12,7 +12,7 @@ TEST(HARTNameTables, TablesHaveTheirSizes)
     EXPECT_EQ(HARTLabelingManufacturerTable().size(), 167u);
     EXPECT_EQ(MakerDevTypeTable().size(), 21u);
     EXPECT_EQ(MakerLabelingDevTypeTable().size(), 24u);
-    EXPECT_EQ(BrannickDevTypeTable().size(), 9u);
+    EXPECT_EQ(BrannickDevTypeTable().size(), 15u);
     EXPECT_EQ(CarrowFennDevTypeTable().size(), 2u);
 }
 
@@ -122,6 +122,10 @@ TEST(HARTNameTables, LabelingDeviceTypes)
         {236, 69, "GL200"},     {0xD374, 211, "HBV"},  {0x973C, 211, "HBV"},    {3, 211, "HAK-2"},
         {30, 211, "HLF"},       {209, 14, "QNKR200/700"}, {210, 14, "QNKR10"}, {209, 151, ""},
         {3, 14, ""},            {1, 99, ""},           {0x973E, 69, ""},
+        // the partner devices' own ids, beside the older ones
+        {112, 211, "HBN"},      {113, 211, "HAK-2"},   {114, 211, "HAK-9"},     {115, 211, "HLF"},
+        {133, 211, "HNF"},      {134, 211, "HNK"},     {12, 211, "HBN"},        {32, 211, "HNK"},
+        {4, 211, "HAK-9"},      {11, 211, "HNF"},      {112, 14, ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(GetLabelingDevTypeStrByID(c.type, c.factory), QString::fromLatin1(c.name))

@@ -33,7 +33,7 @@ uint16_t K700StatusOf(const THartSimReply &r)
     return Swap(reinterpret_cast<const uint8_t *>(r.Data.constData()) + 2);
 }
 
-TEST(HartSimK700, IdentitiesOfTheThreeModels)
+TEST(HartSimK700, IdentitiesOfThe700SeriesModels)
 {
     struct TCase
     {
@@ -44,7 +44,7 @@ TEST(HartSimK700, IdentitiesOfTheThreeModels)
         uint8_t Attribute;
     };
     const TCase cases[] = {{"kr700", 0x970D, 1, 130, 2}, {"kv700", 0x970E, 1, double(0x00011302), 17},
-                           {"kx700pro", 0x970D, 2, 208, 2}};
+                           {"kx700pro", 0x970D, 2, 208, 2}, {"kmq700", 0x9710, 1, 208, 2}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const THartSimDevice d = K700SimModel(QString::fromLatin1(c.Name));
@@ -70,7 +70,7 @@ TEST(HartSimK700, EveryCommandRepliesAtItsLength)
         int DataBytes;
     };
     const TCase cases[] = {{141, "", 58}, {148, "", 38}, {182, "01", 4}, {128, "", 22}, {129, "", 23}};
-    for (const char *model : {"kr700", "kv700", "kx700pro"}) {
+    for (const char *model : {"kr700", "kv700", "kx700pro", "kmq700"}) {
         THartSimDevice d = K700SimModel(QString::fromLatin1(model));
         for (const TCase &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(model)).arg(c.Command).toStdString());
@@ -242,43 +242,46 @@ namespace {
 
 TEST(HartSimK700, Kx700ProTotalisersIdentificationTablesAndTheirModes)
 {
-    THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
-    d.State<THartSimK700State>()->Tot1 = 42;
-    // 129 with sub-command 1: 31 bytes, the totalisers as 64-bit counts; without data the maker's.
-    const THartSimReply r129 = K700Ask(d, 129, "01");
-    ASSERT_EQ(r129.Data.size(), 31);
-    EXPECT_EQ(SwapUInt64(reinterpret_cast<const uint8_t *>(r129.Data.constData()) + 15), 42u);
-    EXPECT_EQ(K700Ask(d, 129).Data.size(), 23);
+    for (const char *model : {"kx700pro", "kmq700"}) {
+        SCOPED_TRACE(model);
+        THartSimDevice d = K700SimModel(QString::fromLatin1(model));
+        d.State<THartSimK700State>()->Tot1 = 42;
+        // 129 with sub-command 1: 31 bytes, the totalisers as 64-bit counts; without data the maker's.
+        const THartSimReply r129 = K700Ask(d, 129, "01");
+        ASSERT_EQ(r129.Data.size(), 31);
+        EXPECT_EQ(SwapUInt64(reinterpret_cast<const uint8_t *>(r129.Data.constData()) + 15), 42u);
+        EXPECT_EQ(K700Ask(d, 129).Data.size(), 23);
 
-    // 138 behind the factory access code, in remote mode.
-    EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
-    ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
-    EXPECT_EQ(K700Ask(d, 138, "123455000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
-    EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, 0);
-    EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 4321.0);
-    EXPECT_EQ(K700Ask(d, 138, "7e1900000000000000" "0000").ResponseCode, 0);
-    EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 0.0);
+        // 138 behind the factory access code, in remote mode.
+        EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
+        ASSERT_EQ(K700Ask(d, 130, "000001").ResponseCode, 0);
+        EXPECT_EQ(K700Ask(d, 138, "123455000000000000" "10e1").ResponseCode, hartsim::rcAccessRestricted);
+        EXPECT_EQ(K700Ask(d, 138, "7e1955000000000000" "10e1").ResponseCode, 0);
+        EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 4321.0);
+        EXPECT_EQ(K700Ask(d, 138, "7e1900000000000000" "0000").ResponseCode, 0);
+        EXPECT_EQ(d.State<THartSimK700State>()->Tot2, 0.0);
 
-    // 170 by its mask: ES, the mask, the tables.
-    struct TCase
-    {
-        const char *Mask;
-        int Bytes;
-    };
-    for (const TCase &c : {TCase{"00", 15}, TCase{"01", 16}, TCase{"0f", 64}, TCase{"f0", 76}, TCase{"fa", 16}}) {
-        SCOPED_TRACE(c.Mask);
-        const THartSimReply r = K700Ask(d, 170, c.Mask);
-        ASSERT_EQ(r.ResponseCode, 0);
-        EXPECT_EQ(r.Data.size(), 5 + c.Bytes);
+        // 170 by its mask: ES, the mask, the tables.
+        struct TCase
+        {
+            const char *Mask;
+            int Bytes;
+        };
+        for (const TCase &c : {TCase{"00", 15}, TCase{"01", 16}, TCase{"0f", 64}, TCase{"f0", 76}, TCase{"fa", 16}}) {
+            SCOPED_TRACE(c.Mask);
+            const THartSimReply r = K700Ask(d, 170, c.Mask);
+            ASSERT_EQ(r.ResponseCode, 0);
+            EXPECT_EQ(r.Data.size(), 5 + c.Bytes);
+        }
+        // 171 only in factory calibration mode; it echoes what it stored.
+        const char *serial = "02" "4f532d3132333435000000000000000000";
+        EXPECT_EQ(K700Ask(d, 171, serial).ResponseCode, hartsim::rcAccessRestricted);
+        ASSERT_EQ(K700Ask(d, 130, "000055").ResponseCode, 0);
+        const THartSimReply r171 = K700Ask(d, 171, serial);
+        ASSERT_EQ(r171.ResponseCode, 0);
+        EXPECT_EQ(r171.Data.mid(5, 8), QByteArray("OS-12345"));
+        EXPECT_EQ(K700Ask(d, 170, "02").Data.mid(5, 8), QByteArray("OS-12345"));
     }
-    // 171 only in factory calibration mode; it echoes what it stored.
-    const char *serial = "02" "4f532d3132333435000000000000000000";
-    EXPECT_EQ(K700Ask(d, 171, serial).ResponseCode, hartsim::rcAccessRestricted);
-    ASSERT_EQ(K700Ask(d, 130, "000055").ResponseCode, 0);
-    const THartSimReply r171 = K700Ask(d, 171, serial);
-    ASSERT_EQ(r171.ResponseCode, 0);
-    EXPECT_EQ(r171.Data.mid(5, 8), QByteArray("OS-12345"));
-    EXPECT_EQ(K700Ask(d, 170, "02").Data.mid(5, 8), QByteArray("OS-12345"));
 }
 
 } // namespace
@@ -301,18 +304,21 @@ TEST(HartSimK700, Kx700ProThresholdCodesFollowTheFirmwareAndTheirModes)
         {208, "21", 85, 0, 5},  {208, "41", 1, 0, 5},   {208, "42", 85, 0, 5}, {208, "80", 1, 16, 0},
         {208, "8a", 85, 0, 5},  {207, "80", 85, 2, 0},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(QStringLiteral("fw %1 code %2 mode %3").arg(c.P96).arg(QLatin1String(c.Code)).arg(c.RemoteMode)
-                         .toStdString());
-        THartSimDevice d = K700SimModel(QStringLiteral("kx700pro"));
-        d.Maker->Parameters[96].Value = c.P96;
-        if (c.RemoteMode) {
-            ASSERT_EQ(K700Ask(d, 130, c.RemoteMode == 85 ? "000055" : "000001").ResponseCode, 0);
-        }
-        const THartSimReply r = K700Ask(d, 154, c.Code);
-        EXPECT_EQ(r.ResponseCode, c.Expected);
-        if (c.Expected == 0) {
-            EXPECT_EQ(r.Data.size(), c.Bytes == 59 ? 99 : c.Bytes);
+    // The KMQ700 answers command 154 as the Kx700Pro does.
+    for (const char *model : {"kx700pro", "kmq700"}) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%4 fw %1 code %2 mode %3").arg(c.P96).arg(QLatin1String(c.Code)).arg(c.RemoteMode)
+                             .arg(QLatin1String(model)).toStdString());
+            THartSimDevice d = K700SimModel(QString::fromLatin1(model));
+            d.Maker->Parameters[96].Value = c.P96;
+            if (c.RemoteMode) {
+                ASSERT_EQ(K700Ask(d, 130, c.RemoteMode == 85 ? "000055" : "000001").ResponseCode, 0);
+            }
+            const THartSimReply r = K700Ask(d, 154, c.Code);
+            EXPECT_EQ(r.ResponseCode, c.Expected);
+            if (c.Expected == 0) {
+                EXPECT_EQ(r.Data.size(), c.Bytes == 59 ? 99 : c.Bytes);
+            }
         }
     }
 }

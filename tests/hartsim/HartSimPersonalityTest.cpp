@@ -414,3 +414,32 @@ TEST(HartSimConfigKeys, EveryExampleFileLoads)
         EXPECT_FALSE(config.Devices.empty());
     }
 }
+
+// A partner-labelled device answers with the partner's type and plays the member its
+// entry names: the KV800's simulation command answers only a KV800, by member.
+TEST(HartSimPersonalityMember, APartnerEntryPlaysTheMemberItNames)
+{
+    const THartSimConfig config = HartSimParsedJson(
+        R"({ "devices": [ { "personality": "kx800", "member": "kv800", "manufacturerId": 211, "deviceType": 113 },
+                          { "personality": "kx800", "member": "kr800", "address": 1, "manufacturerId": 14, "deviceType": 210 },
+                          { "personality": "t600", "member": "t600", "address": 2, "manufacturerId": 211, "deviceType": 112 },
+                          { "personality": "kx800", "address": 3, "deviceType": 3 } ] })");
+    ASSERT_EQ(config.Devices.size(), 4u);
+    const struct
+    {
+        uint16_t Type, Member;
+    } expected[] = {{113, 3}, {210, 4}, {112, 12}, {3, 3}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(config.Devices[i].DeviceType, expected[i].Type) << i;
+        EXPECT_EQ(config.Devices[i].MemberType(), expected[i].Member) << i;
+    }
+    for (const char *json : {R"({"devices":[{"personality":"kx800","member":"kq800"}]})",
+                             R"({"devices":[{"personality":"t600","member":"t700"}]})",
+                             R"({"devices":[{"personality":"kx800","member":3}]})"}) {
+        SCOPED_TRACE(json);
+        THartSimConfig refused;
+        QString error;
+        EXPECT_FALSE(ParseHartSimConfigJson(json, refused, &error));
+        EXPECT_TRUE(error.contains(QLatin1String("member"))) << error.toStdString();
+    }
+}

@@ -51,12 +51,30 @@ void ReadHartSimEchoShape(TObjectReader &r, std::vector<uint16_t> &map)
         for (int n = from; n <= to; ++n)
             samples[size_t(n)] += height * (width - std::abs(n - at)) / width;
     }
+    // The GL900's maps carry a sign in bit 0 of each sample: with "negative" ranges
+    // bit 0 is set inside them and clear outside.
+    QJsonArray negative;
+    const bool signed0 = !r.Take(QStringLiteral("negative")).isUndefined() && r.ListKey(QStringLiteral("negative"), negative);
+    std::vector<bool> below(samples.size(), false);
+    for (qsizetype i = 0; signed0 && i < negative.size() && !r.Failed(); ++i) {
+        TObjectReader n = r.Nested(negative[i], QStringLiteral("%1, negative %2").arg(r.Place()).arg(i));
+        int from = 0;
+        int to = 0;
+        n.Int(QStringLiteral("from"), from, 0, HartSimMaxMapLength - 1);
+        n.Int(QStringLiteral("to"), to, 0, HartSimMaxMapLength - 1);
+        n.CheckUnknown();
+        for (int k = from; k <= std::min(to, length - 1); ++k)
+            below[size_t(k)] = true;
+    }
     r.CheckUnknown();
     if (r.Failed())
         return;
     map.assign(samples.size(), 0);
     std::transform(samples.begin(), samples.end(), map.begin(),
                    [](int v) { return uint16_t(std::min(v, HartSimMaxSample)); });
+    if (signed0)
+        for (size_t k = 0; k < map.size(); ++k)
+            map[k] = uint16_t((map[k] & ~1u) | (below[k] ? 1u : 0u));
 }
 
 // One of the four maps: a list of samples (a JSON array, from INI a text with commas)
@@ -189,13 +207,48 @@ void ReadHartSimSubCmdTables(TObjectReader &r, THartSimSubCmd &s)
 
 } // namespace
 
+namespace {
+
+// "member": the family member a partner-labelled device plays; the model's own name
+// stands for a model with one member.
+void ReadHartSimMember(TObjectReader &device, THartSimDevice &d)
+{
+    const QJsonValue v = device.Take(QStringLiteral("member"));
+    if (v.isUndefined() || device.Failed())
+        return;
+    const std::optional<THartSimPersonality> row = FindPersonality(d.Personality);
+    const QString name = v.toString().trimmed().toLower();
+    if (row && v.isString()) {
+        if (const auto it = row->Members.find(name); it != row->Members.end()) {
+            d.PlayedMemberType = it->second;
+            return;
+        }
+        if (row->Members.empty() && name == row->Name.toLower()) {
+            d.PlayedMemberType = d.DeviceType;
+            return;
+        }
+    }
+    QStringList known;
+    if (row)
+        for (const auto &[member, type] : row->Members)
+            known << member;
+    if (known.isEmpty() && row)
+        known << row->Name;
+    device.Fail(QStringLiteral("member"), QStringLiteral("unknown member \"%1\" (known: %2)")
+                                              .arg(v.toVariant().toString(), known.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
 void ReadHartSimPersonality(TObjectReader &device, THartSimDevice &d)
 {
     const QJsonValue v = device.Take(QStringLiteral("personality"));
     if (v.isUndefined() || device.Failed())
         return;
-    if (v.isString() && ApplyHartSimPersonality(d, v.toString().trimmed()))
+    if (v.isString() && ApplyHartSimPersonality(d, v.toString().trimmed())) {
+        ReadHartSimMember(device, d);
         return;
+    }
     const QStringList known = PersonalityNames();
     device.Fail(QStringLiteral("personality"),
                 QStringLiteral("unknown personality \"%1\" (known: %2)")

@@ -26,8 +26,9 @@ void ReadHartSimPersonalityState(TObjectReader &device, THartSimDevice &d);
 // "echoes" replaces the echo list (at most 255). The maps are the four echo maps in
 // order; each is a list of 12-bit samples or a generated shape: length samples at the
 // floor, each peak a triangle of its height over it, falling to the floor width
-// samples either side of its sample (peaks add up, at most 4095). A listed map
-// replaces that map only.
+// samples either side of its sample (peaks add up, at most 4095). A shape's
+// "negative": [ { "from": 10, "to": 20 } ] sets bit 0 (the GL900's sign) of the samples
+// in those ranges and clears it elsewhere. A listed map replaces that map only.
 void ReadHartSimEcho(TObjectReader &maker, THartSimEchoData &echo);
 
 // "subCommands" of a device entry: the device answers the sub-command layer of

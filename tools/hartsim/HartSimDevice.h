@@ -181,6 +181,11 @@ struct THartSimDevice
     // own; a handler reaches it through the device it is given (State<T>()).
     QString Personality;
     std::any PersonalityState;
+    // The member of the model's family the device plays when it answers with another
+    // device type (a partner-labelled device); 0: its own device type.
+    uint16_t PlayedMemberType = 0;
+    // The device type the model's handlers go by.
+    uint16_t MemberType() const { return PlayedMemberType ? PlayedMemberType : DeviceType; }
     // The model's maker status word (MakerStatusWord); unset: THartSimMaker::StatusWord.
     std::function<uint16_t(const THartSimDevice &device)> StatusWordRule;
     // Scripted faults by command number (hartsim::AnyCommand for every command).

@@ -22,7 +22,13 @@ constexpr uint8_t K700ParP76 = 76;
 constexpr uint16_t K700StatusSimulation = 0x0020;
 constexpr int K700TestBlockBytes = 38;
 
-enum class TK700Model { KR700, KV700, Kx700Pro };
+// The KMQ700 answers as the Kx700Pro does, with its own device type.
+enum class TK700Model { KR700, KV700, Kx700Pro, KMQ700 };
+
+bool K700HasKx700ProCommands(TK700Model aModel)
+{
+    return aModel == TK700Model::Kx700Pro || aModel == TK700Model::KMQ700;
+}
 
 // Command 180: 16-bit mode and cycle time; the reply carries the overall time P88,
 // which the Kx700Pro's request sets.
@@ -381,7 +387,7 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
     row.Defaults = [aModel](THartSimDevice &d) {
         d.HARTRevision = 7;
         d.ManufacturerID = 151;
-        d.DeviceType = aModel == TK700Model::KV700 ? 0x970E : 0x970D;
+        d.DeviceType = aModel == TK700Model::KV700 ? 0x970E : aModel == TK700Model::KMQ700 ? 0x9710 : 0x970D;
         d.SoftwareRevision = aModel == TK700Model::Kx700Pro ? 2 : 1;
         d.Variables = {THartSimVariable{0, 45, 2.0f}};
         d.UpperRange = 10.0f;
@@ -400,14 +406,15 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         switch (aModel) {
         case TK700Model::KR700: p[96] = attr2(130); break;
         case TK700Model::KV700: p[96] = THartSimMakerParam{double(0x00011302), 0, hartost::attrUInt32}; break;
-        case TK700Model::Kx700Pro: p[96] = attr2(208); break;
+        case TK700Model::Kx700Pro:
+        case TK700Model::KMQ700: p[96] = attr2(208); break;
         }
         maker.SetParameters(p);
         d.Maker = maker;
         d.PersonalityState = THartSimK700State{};
     };
     row.ReadState = K700ReadState;
-    const THartSimSimulationLayout simulation = aModel == TK700Model::Kx700Pro ? Kx700ProSimulation : K700Simulation;
+    const THartSimSimulationLayout simulation = K700HasKx700ProCommands(aModel) ? Kx700ProSimulation : K700Simulation;
     row.Commands = {
         {132, K700Cmd132},
         {137, K700Cmd137},
@@ -420,7 +427,7 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         {183, K700Cmd183},
     };
     AddHartSimSimulatedPVHandlers(row.Commands, simulation, K700SimulationState);
-    if (aModel == TK700Model::Kx700Pro) {
+    if (K700HasKx700ProCommands(aModel)) {
         row.Commands[129] = Kx700ProCmd129;
         row.Commands[138] = Kx700ProCmd138;
         row.Commands[170] = Kx700ProCmd170;
@@ -486,4 +493,9 @@ THartSimPersonality HartSimKV700Personality()
 THartSimPersonality HartSimKx700ProPersonality()
 {
     return K700Personality(QStringLiteral("kx700pro"), TK700Model::Kx700Pro);
+}
+
+THartSimPersonality HartSimKMQ700Personality()
+{
+    return K700Personality(QStringLiteral("kmq700"), TK700Model::KMQ700);
 }

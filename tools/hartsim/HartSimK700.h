@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-// The 700-series echo transmitters the simulator plays: "kr700", "kv700" and
-// "kx700pro". Each is a HART 7 maker device (manufacturer 151; type 0x970D software
+// The 700-series echo transmitters the simulator plays: "kr700", "kv700",
+// "kx700pro" and "kmq700" (the Kx700Pro's commands under type 0x9710). Each is a HART 7 maker device (manufacturer 151; type 0x970D software
 // revision 1, 0x970E, 0x970D revision 2) with the model's parameters and its state:
 //
 //   "kr700": { "tot1": 12.5, "tot2": 3, "warnings": 0, "relayState": 0, "testSignalMode": 0,
@@ -92,3 +92,5 @@ bool Kx700ProTakeSetBody(const QByteArray &aRequest, THartSimK700ThresholdSet &t
 THartSimPersonality HartSimKR700Personality();
 THartSimPersonality HartSimKV700Personality();
 THartSimPersonality HartSimKx700ProPersonality();
+// "kmq700": the Kx700Pro's commands and state under device type 0x9710 (revision 1).
+THartSimPersonality HartSimKMQ700Personality();

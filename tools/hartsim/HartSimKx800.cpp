@@ -30,6 +30,8 @@ THartSimPersonality HartSimKx800Personality()
 {
     THartSimPersonality row;
     row.Name = QStringLiteral("kx800");
+    row.Members = {{QStringLiteral("kl800"), 1}, {QStringLiteral("km800"), 2}, {QStringLiteral("kv800"), KV800Type},
+                   {QStringLiteral("kr800"), 4}};
     row.Defaults = [](THartSimDevice &d) {
         d.ManufacturerID = 151;
         d.DeviceType = 1;
@@ -47,7 +49,7 @@ THartSimPersonality HartSimKx800Personality()
     row.Commands[137] = HartSimClearTOT1;
     row.Commands[180] = [](THartSimDevice &d, const THARTFrame &r) {
         THartSimSimulationState *state = Kx800SimulationState(d);
-        if (d.DeviceType != KV800Type || !state)
+        if (d.MemberType() != KV800Type || !state)
             return THartSimReply::Error(rcNotImplemented);
         return HartSimSimulationCommand(d, r, Kx800Simulation, *state);
     };

@@ -99,7 +99,7 @@ THartSimReply Cmd183(THartSimDevice &d, const THARTFrame &r)
 THartSimReply Cmd184(THartSimDevice &d, const THARTFrame &)
 {
     QByteArray header(64, '\0');
-    header[0] = char(d.DeviceType);
+    header[0] = char(d.MemberType());
     for (int i = 1; i < header.size(); ++i)
         header[i] = char(i);
     return THartSimReply::Ok(header);
@@ -120,6 +120,7 @@ THartSimPersonality HartSimNLxxxPersonality()
 {
     THartSimPersonality row;
     row.Name = QStringLiteral("nlxxx");
+    row.Members = {{QStringLiteral("nl700"), 11}, {QStringLiteral("nl800"), 6}};
     row.Defaults = [](THartSimDevice &d) {
         d.ManufacturerID = 151;
         d.DeviceType = 11;

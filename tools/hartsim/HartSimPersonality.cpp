@@ -11,6 +11,7 @@
 #include "HartSimNLxxx.h"
 #include "HartSimHR200.h"
 #include "HartSimML400.h"
+#include "HartSimGL900.h"
 #include "HartSimNOU700.h"
 #include "HartSimQL_LL.h"
 
@@ -38,6 +39,8 @@ std::vector<THartSimPersonality> HartSimFamilyPersonalities()
     rows.push_back(HartSimNLxxxPersonality());
     rows.push_back(HartSimHR200Personality());
     rows.push_back(HartSimML400Personality());
+    rows.push_back(HartSimGL900Personality());
+    rows.push_back(HartSimKMQ700Personality());
     rows.push_back(HartSimNOU700Personality());
     rows.push_back(HartSimQL_LLPersonality());
     return rows;

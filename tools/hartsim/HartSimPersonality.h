@@ -17,7 +17,7 @@ class TObjectReader;
 // keys override what the row set, as for any device.
 //
 // Members of one family share a row and are told apart by the entry's device type
-// (THartSimDevice::DeviceType), which their handlers read.
+// (THartSimDevice::MemberType()), which their handlers read.
 struct THartSimPersonality
 {
     QString Name; // as a set-up writes it; case is ignored when it is looked up
@@ -36,6 +36,10 @@ struct THartSimPersonality
     // The maker status word of the model (THartSimDevice::StatusWordRule); unset:
     // THartSimMaker::StatusWord.
     std::function<uint16_t(const THartSimDevice &device)> StatusWord;
+    // The members' device types by name ("kv800" -> 3), for an entry that answers with
+    // another device type (a partner-labelled device) and names the member it plays
+    // ("member": "kv800"); empty for a model with one member.
+    std::map<QString, uint16_t> Members;
 };
 
 // Adds a row, or replaces the row of the same name. Rows are registered before a

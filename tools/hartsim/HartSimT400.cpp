@@ -41,13 +41,7 @@ double T400Param(const THartSimDevice &d, uint8_t aNumber)
 // state: the part is its state for the call, then goes back into the T400's.
 THartSimReply OnEcho700(const THartSimCommandHandler &aHandler, THartSimDevice &d, const THARTFrame &r)
 {
-    THartSimT400State own = T400State(d);
-    d.PersonalityState = own.Echo700;
-    THartSimReply reply = aHandler(d, r);
-    if (const THartSimK700State *echo = d.State<THartSimK700State>())
-        own.Echo700 = *echo;
-    d.PersonalityState = std::move(own);
-    return reply;
+    return HartSimOnStatePart(aHandler, d, r, T400State, &THartSimT400State::Echo700);
 }
 
 THartSimCommandHandler Echo700Handler(const THartSimPersonality &aKx700Pro, uint16_t aCommand)
@@ -258,13 +252,9 @@ THartSimReply T400Cmd191(THartSimDevice &d, const THARTFrame &r)
 
 void T400ReadState(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aKx700Pro)
 {
-    THartSimT400State s = d.State<THartSimT400State>() ? *d.State<THartSimT400State>() : THartSimT400State{};
     // The 700-series keys (tot1, tot2, warnings, relayState, testSignalMode,
     // sensorTemperature) as the kx700pro reads them.
-    d.PersonalityState = s.Echo700;
-    aKx700Pro.ReadState(r, d);
-    if (const THartSimK700State *echo = d.State<THartSimK700State>())
-        s.Echo700 = *echo;
+    THartSimT400State s = HartSimReadStatePart(r, d, aKx700Pro, &THartSimT400State::Echo700);
     int record = s.Record141;
     r.Int(QStringLiteral("record141"), record, 57, 95);
     r.Int(QStringLiteral("fwFeatureSubCode"), s.FWFeatureSubCode, 0, 0xFFFF);

@@ -55,3 +55,33 @@ struct THartSimT400State
 };
 
 THartSimPersonality HartSimT400Personality();
+
+// Runs a handler of a personality whose state is a part of another's: the part is the
+// device's state for the call, then goes back into the whole, which aWhole gives
+// (created when the device has none yet).
+template <class TWhole, class TPart>
+THartSimReply HartSimOnStatePart(const THartSimCommandHandler &aHandler, THartSimDevice &d, const THARTFrame &r,
+                                 TWhole &(*aWhole)(THartSimDevice &), TPart TWhole::*aPart)
+{
+    TWhole own = aWhole(d);
+    d.PersonalityState = own.*aPart;
+    THartSimReply reply = aHandler(d, r);
+    if (const TPart *part = d.State<TPart>())
+        own.*aPart = *part;
+    d.PersonalityState = std::move(own);
+    return reply;
+}
+
+// The whole state of such a personality with its part read by the part's own row (the
+// keys the part's row knows), before the whole's own keys.
+template <class TWhole, class TPart>
+TWhole HartSimReadStatePart(TObjectReader &r, THartSimDevice &d, const THartSimPersonality &aPartRow,
+                            TPart TWhole::*aPart)
+{
+    TWhole s = d.State<TWhole>() ? *d.State<TWhole>() : TWhole{};
+    d.PersonalityState = s.*aPart;
+    aPartRow.ReadState(r, d);
+    if (const TPart *part = d.State<TPart>())
+        s.*aPart = *part;
+    return s;
+}

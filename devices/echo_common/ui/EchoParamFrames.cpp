@@ -4,6 +4,7 @@
 #include "EchoFramePictures.h"
 #include "MyBaseControlForDTM.h"
 #include "StringHolder.h"
+#include "T400EchoListMapWForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,21 +32,12 @@ void SetRowCaption(TMyBaseControlForDTM *aRow, const QString &aCaption, int aCap
     aRow->setFixedSize(aCaptionWidth + aValueWidth + 90, 26);
 }
 
-} // namespace echoparamframes
-
-namespace {
-
-using echoparamframes::SetRowCaption;
-
-constexpr int EchoCaptionWidth = 230;
-constexpr int EchoValueWidth = 200;
-
 TMyPHComboBoxForDTM *EchoListRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
-                                 TParamDigitSType aDigit, int aCaptionWidth = EchoCaptionWidth)
+                                 TParamDigitSType aDigit, int aCaptionWidth)
 {
     auto *row = new TMyPHComboBoxForDTM(parent);
     row->setObjectName(QLatin1String(aName));
-    SetRowCaption(row, aCaption, aCaptionWidth, EchoValueWidth);
+    SetRowCaption(row, aCaption, aCaptionWidth, EchoListValueWidth);
     row->CPHSettings()->SetParameterNumberID(aParameter);
     row->CPHSettings()->SetParameterDigit(aDigit);
     row->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
@@ -53,7 +45,7 @@ TMyPHComboBoxForDTM *EchoListRow(QWidget *parent, const char *aName, const QStri
 }
 
 TMyPHSpinEditForDTM *EchoSpinRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
-                                 int aCaptionWidth = EchoCaptionWidth, int aValueWidth = 110)
+                                 int aCaptionWidth, int aValueWidth)
 {
     auto *row = new TMyPHSpinEditForDTM(parent);
     row->setObjectName(QLatin1String(aName));
@@ -62,6 +54,14 @@ TMyPHSpinEditForDTM *EchoSpinRow(QWidget *parent, const char *aName, const QStri
     row->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitAuto);
     return row;
 }
+
+} // namespace echoparamframes
+
+namespace {
+
+using echoparamframes::EchoListRow;
+using echoparamframes::EchoSpinRow;
+using echoparamframes::SetRowCaption;
 
 QLabel *EchoPicture(QWidget *parent, const char *aName, int aWidth, int aHeight)
 {
@@ -244,3 +244,24 @@ void TEchoThresholdListMapFrame::EchoDiagramApplyThresholdSettings(QObject *) { 
 void TEchoThresholdListMapFrame::EchoDiagramReadThresholdSettings(QObject *) { Forward(FOnRead); }
 void TEchoThresholdListMapFrame::EchoDiagramResetThresholdSettings(QObject *) { Forward(FOnReset); }
 void TEchoThresholdListMapFrame::EchoDiagramWriteEchoInfoParams(QObject *) { Forward(FOnWriteInfo); }
+
+TT400EchoListMapWForm *TEchoThresholdListMapFrame::NewThresholdDiagramForm() { return new TT400EchoListMapWForm(this); }
+
+TBaseListMapWForm *TEchoThresholdListMapFrame::CreateEchoListMapDiagramForm()
+{
+    TT400EchoListMapWForm *form = NewThresholdDiagramForm();
+    form->SetUserSecurityLevel(UserSecurityLevel());
+    form->OnApplyThresholdSettingsToDevice = [this](QObject *sender) { EchoDiagramApplyThresholdSettings(sender); };
+    form->OnReadThresholdSettingsFromDevice = [this](QObject *sender) { EchoDiagramReadThresholdSettings(sender); };
+    form->OnResetThresholdSettingsFromDevice = [this](QObject *sender) { EchoDiagramResetThresholdSettings(sender); };
+    form->OnWriteEchoInfoParamsToDevice = [this](QObject *sender) { EchoDiagramWriteEchoInfoParams(sender); };
+    form->SetEnabledRefreshAtFirstStart(true);
+    return form;
+}
+
+void TEchoThresholdListMapFrame::UserSecurityLevelChanged(uint8_t level)
+{
+    TEchoListMapFrame::UserSecurityLevelChanged(level);
+    if (TBaseListMapWForm *form = GetEchoListMapDiagramForm())
+        form->SetUserSecurityLevel(level);
+}

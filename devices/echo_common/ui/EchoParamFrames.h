@@ -4,6 +4,8 @@
 #include "EchoListMapFrame.h"
 #include "DevTankSiloFrame.h"
 
+#include "ParameterItemsPHV3.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -26,6 +28,14 @@ namespace echoparamframes {
 int32_t SelectedValue(TMyPHComboBoxForDTM *aRow);
 // A row's fixed caption and widths.
 void SetRowCaption(TMyBaseControlForDTM *aRow, const QString &aCaption, int aCaptionWidth, int aValueWidth);
+inline constexpr int EchoListCaptionWidth = 230;
+inline constexpr int EchoListValueWidth = 200;
+// A list row of parameter aParameter's digit (no unit shown) and a number row with its
+// unit, both unbound until the window gives them its holder.
+TMyPHComboBoxForDTM *EchoListRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
+                                 TParamDigitSType aDigit, int aCaptionWidth = EchoListCaptionWidth);
+TMyPHSpinEditForDTM *EchoSpinRow(QWidget *parent, const char *aName, const QString &aCaption, int32_t aParameter,
+                                 int aCaptionWidth = EchoListCaptionWidth, int aValueWidth = 110);
 } // namespace echoparamframes
 
 // The outputs page: current output (P11, P10, P08, P12 digits A-C) and the relay output
@@ -132,6 +142,8 @@ private:
     TMyPHComboBoxForDTM *FCalculationMode; // owned (child)
 };
 
+class TT400EchoListMapWForm;
+
 // The echo page of the members with threshold editing: passes its echo diagram
 // window's four threshold requests on to the programming window, with itself as sender,
 // when the programming window has set the event; otherwise nothing happens.
@@ -152,6 +164,14 @@ public:
     void EchoDiagramReadThresholdSettings(QObject *sender);
     void EchoDiagramResetThresholdSettings(QObject *sender);
     void EchoDiagramWriteEchoInfoParams(QObject *sender);
+
+protected:
+    // The diagram window with threshold editing: the frame's security level, its four
+    // requests routed to the frame's events and a refresh at its first start.
+    TBaseListMapWForm *CreateEchoListMapDiagramForm() override;
+    void UserSecurityLevelChanged(uint8_t level) override;
+    // The window to create; a family with its own echo window overrides it.
+    virtual TT400EchoListMapWForm *NewThresholdDiagramForm();
 
 private:
     void Forward(const TThresholdRequestEvent &aEvent);

@@ -4,28 +4,51 @@
 #include "ChartAxis.h"
 #include "ChartSeries.h"
 #include "DialogService.h"
+#include "SaveFileChoice.h"
 #include "EchoInfoParamListView.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapItems.h"
+#include "ListMapViewerLogic.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsItemEditForm.h"
 #include "ThresholdSettingsItemEditFrame.h"
 #include "ThresholdSettingsListView.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QCursor>
+#include <QMouseEvent>
 #include <cmath>
 
 namespace {
 
 constexpr int ThresholdSeriesIndex = 3;
 constexpr int EchoMapSeriesIndex = 2;
+constexpr int EchoListTriangleSeriesIndex = 5;
 const QString ThresholdCategory = QStringLiteral("Threshold");
+const QString ThsFilter = QStringLiteral("Threshold settings data file|*.ths|Any file|*.*");
+
+// A button that runs an action and shows its caption, hint and enabling.
+void BindButtonToAction(QAbstractButton *button, QAction *action)
+{
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+    const auto follow = [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    };
+    QObject::connect(action, &QAction::changed, button, follow);
+    follow();
+}
 
 bool IsMaskEdgeOrMiddle(int32_t typeID) { return typeID == 903 || typeID == 904 || typeID == 905; }
 
@@ -37,10 +60,12 @@ bool EchoThresholdPickWithinRange(double aCursorY, double aPointY)
 }
 
 TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
-    : TEchoViewerListMapWForm(owner),
+    : TEchoFileListMapWForm(owner),
       FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
 {
     setWindowTitle(tr("Echo Diagram"));
+    // Both side lists and the edit frame's row of four buttons beside a usable chart.
+    resize(1280, 760);
     BuildThresholdActions();
     BuildPanels();
 
@@ -48,11 +73,18 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
     chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
     EchoListBarSeries()->SetActive(false);
     EchoListBarSeries()->SetShowInLegend(false);
+    EchoListBarSeries()->SetShowInEditor(false);
+    chart->LeftAxis()->SetIncrement(5);
+    chart->BottomAxis()->SetLabelsFormat(QStringLiteral("0.###"));
+    EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
     SetSeriesActive(ThresholdSeriesIndex, true);
     SetSeriesActive(5, true); // echo list triangles
     chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
                                   Qt::KeyboardModifiers, int x, int y) {
         EchoListMapChartClickSeries(series, index, button, x, y);
+    };
+    chart->OnMouseDown = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        FChartPressPos = QPoint(x, y);
     };
     chart->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         EchoListMapChartMouseUp();
@@ -66,6 +98,9 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
     FSettings.ThresholdLineLogOrLinMode = 1;
     SetLeftManginInPixel(30);
     FThresholdMapItemsEventLinks->SetOnClearRefreshFlag([this](QObject *) { RefreshThresholdSeries(); });
+    EditThresholdSettingsItem = [](QWidget *owner, TThresholdSettingsItem *item) {
+        return TThresholdSettingsItemEditForm::EditItem(owner, item, false);
+    };
     SetEditEnabled(true);
     SetClickEditOn(false);
 }
@@ -117,6 +152,21 @@ void TT400EchoListMapWForm::BuildThresholdActions()
             [this] { Action_DelCurrentThresholdMaskPointExecute(); });
     connect(Action(QStringLiteral("Action_LockedCurrentThresholdPoint")), &QAction::triggered, this,
             [this] { Action_LockedCurrentThresholdPointExecute(); });
+    const std::pair<const char *, void (TT400EchoListMapWForm::*)()> handlers[] = {
+        {"Action_AddNewThresholdMaskPoint", &TT400EchoListMapWForm::Action_AddNewThresholdMaskPointExecute},
+        {"Action_AddNewThresholdMaskPoint2", &TT400EchoListMapWForm::Action_AddNewThresholdMaskPoint2Execute},
+        {"Action_ApplyAndSendThresholdSettingsToDevice",
+         &TT400EchoListMapWForm::Action_ApplyAndSendThresholdSettingsToDeviceExecute},
+        {"Action_ReadThresholdSettingsFromDevice",
+         &TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute},
+        {"Action_ResetThresholdSettingsToDevice", &TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute},
+        {"Action_ApplyThresholdOffsetParamAndOther",
+         &TT400EchoListMapWForm::Action_ApplyThresholdOffsetParamAndOtherExecute},
+        {"Action_LoadTHSettingsFromFile", &TT400EchoListMapWForm::Action_LoadTHSettingsFromFileExecute},
+        {"Action_SaveTHSettingsToFile", &TT400EchoListMapWForm::Action_SaveTHSettingsToFileExecute},
+    };
+    for (const auto &[name, handler] : handlers)
+        connect(Action(QLatin1String(name)), &QAction::triggered, this, handler);
 
     FThresholdSettingsMenu = new QMenu(tr("Threshold settings"), this);
     for (const char *name : {"Action_EnabledThresholdEdit", "Action_AddNewThresholdMaskPoint",
@@ -129,7 +179,7 @@ void TT400EchoListMapWForm::BuildThresholdActions()
         else
             FThresholdSettingsMenu->addSeparator();
     }
-    PopupMenu()->addMenu(FThresholdSettingsMenu);
+    PopupMenu()->insertMenu(FileOperationsMenu()->menuAction(), FThresholdSettingsMenu);
 }
 
 void TT400EchoListMapWForm::BuildPanels()
@@ -149,6 +199,9 @@ void TT400EchoListMapWForm::BuildPanels()
         view->SetOnlineValueEditModeOn(true);
         return view;
     };
+    const auto editItem = [this](QObject *, TThresholdSettingsItem *item, bool &success, const TShowColumnsSettings &) {
+        MainThresholdSettingsLVUserEditItem(item, success);
+    };
 
     auto *left = new QVBoxLayout(BalPanel());
     left->setContentsMargins(2, 2, 2, 2);
@@ -158,6 +211,8 @@ void TT400EchoListMapWForm::BuildPanels()
     auto *maskBox = new QGroupBox(tr("Mask Threshold Settings"), BalPanel());
     FMaskThresholdSettingsLV = newSettingsView(maskBox, "MaskThresholdSettingsLV", true);
     (new QVBoxLayout(maskBox))->addWidget(FMaskThresholdSettingsLV);
+    FMainThresholdSettingsLV->OnUserEditItem = editItem;
+    FMaskThresholdSettingsLV->OnUserEditItem = editItem;
     QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
     FApplyGomb = new QPushButton(apply->text(), BalPanel());
     FApplyGomb->setObjectName(QStringLiteral("ApplyThresholdSettingsGomb"));
@@ -173,6 +228,8 @@ void TT400EchoListMapWForm::BuildPanels()
     FEchoInfoParamLV->SetDecimalNum(6);
     FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
     FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    // Room for the parameter names beside the chart.
+    JobbPanel()->setMinimumWidth(220);
     auto *right = new QVBoxLayout(JobbPanel());
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(FEchoInfoParamLV);
@@ -184,6 +241,19 @@ void TT400EchoListMapWForm::BuildPanels()
     top->addWidget(FEditFrame);
     // The frame's rows must not be squeezed into the panel's default height.
     TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
+    const std::pair<QPushButton *, const char *> frameButtons[] = {
+        {FEditFrame->ApplyAndSendToGomb, "Action_ApplyAndSendThresholdSettingsToDevice"},
+        {FEditFrame->ResetThresholdGomb, "Action_ResetThresholdSettingsToDevice"},
+        {FEditFrame->ResetThresholdGomb2, "Action_ResetThresholdSettingsToDevice"},
+        {FEditFrame->ReadThSettingFromDevGomb, "Action_ReadThresholdSettingsFromDevice"},
+        {FEditFrame->ReadThSettingFromDevGomb2, "Action_ReadThresholdSettingsFromDevice"},
+        {FEditFrame->AddNewThMPointGomb, "Action_AddNewThresholdMaskPoint2"},
+        {FEditFrame->AddNewThMPointGomb2, "Action_AddNewThresholdMaskPoint2"},
+        {FEditFrame->MainTHOffsetValueApplyGomb, "Action_ApplyThresholdOffsetParamAndOther"},
+    };
+    for (const auto &[button, action] : frameButtons)
+        if (button)
+            BindButtonToAction(button, Action(QLatin1String(action)));
 
     QAction *edit = Action(QStringLiteral("Action_EnabledThresholdEdit"));
     FThresholdEditEnabledGomb = new QToolButton(ButtonsPanel());
@@ -214,7 +284,8 @@ void TT400EchoListMapWForm::SetClickEditOn(bool value)
     FThresholdEditEnabledGomb->setChecked(value);
     UpdateThresholdActions();
     const bool editing = Editing();
-    EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The hand shows only over an editable point (see ChartMouseMove).
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
     SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
     FMainThresholdSettingsLV->SetEditModeOn(editing);
     FMaskThresholdSettingsLV->SetEditModeOn(editing);
@@ -258,7 +329,8 @@ void TT400EchoListMapWForm::RefreshEnabledChanged()
         if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
             storage->StartReCalcThresholdMaps();
     }
-    FAddNewThMPointProcessing = false;
+    if (FAddNewThMPointProcessing)
+        StopAddNewThMPoint();
 }
 
 void TT400EchoListMapWForm::BeforeEchoInfoStorageHolderChange()
@@ -302,22 +374,89 @@ QString TT400EchoListMapWForm::PointLabel(double distance, const QString &distUn
 
 void TT400EchoListMapWForm::RefreshDiagramFromStorage()
 {
-    FAddNewThMPointProcessing = false;
+    if (FAddNewThMPointProcessing)
+        StopAddNewThMPoint();
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     if (!storage)
         return;
+    TChart *chart = EchoListMapChart();
+    BeginUpdate();
     ClearSeries(EchoMapSeriesIndex);
-    if (TEchoMapItems *map = storage->EchoMap(0)) {
+    TEchoMapItems *map = storage->EchoMap(0);
+    const uint8_t mapUnitCode = map ? map->DistUnitCode() : 0;
+    if (map)
+        SetAxisTitleUnit(map->DistUnitStr(), chart->BottomAxis());
+    SetSeriesUnit(QStringLiteral("ADInc."), EchoListTriangleSeriesIndex, true);
+    SetSeriesUnit(QStringLiteral("ADInc."), EchoMapSeriesIndex, true);
+    chart->BottomAxis()->SetIncrement(mapUnitCode == 49 ? 1.0 : 0.001);
+
+    std::vector<TEchoViewerPoint> echoMap;
+    if (map) {
         const int32_t zero = map->IndexOfSampleAtZeroDistance();
         for (int32_t i = 0; i < map->Count(); ++i) {
             const TEchoMapItem *sample = map->GetItem(i);
             if (FSettings.ShowAdoJel || i > zero)
-                AddSeriesXY(EchoMapSeriesIndex, EchoViewerRoundDist(sample->DistValue(), sample->DistUnitCode()),
-                            sample->ADValue(), QString(), clDefault);
+                echoMap.push_back({EchoViewerRoundDist(sample->DistValue(), mapUnitCode), double(sample->ADValue()),
+                                   QString(), false});
         }
     }
+    FillSeries(EchoMapSeriesIndex, echoMap);
     RefreshThresholdSeries();
+
+    ClearSeries(EchoListTriangleSeriesIndex);
+    if (TEchoListItems *list = storage->EchoList()) {
+        const TColor selected = SelectedEchoListBarSeries()->Color();
+        for (int32_t r = 0; r < list->Count(); ++r) {
+            const TEchoListItem *row = list->GetItem(r);
+            if (!row->DistValueValid())
+                continue;
+            QString label = PointLabel(row->DistValue(), row->DistUnitStr(), row->DistUnitCode(),
+                                       row->AmplValue(), row->AmplUnitStr());
+            const bool peak = row->IsSelectedPeak();
+            if (peak)
+                label += QStringLiteral("\r") + tr("Selected peak");
+            AddSeriesXY(EchoListTriangleSeriesIndex, EchoViewerRoundDist(row->DistValue(), row->DistUnitCode()),
+                        row->AmplADValue(), label, peak ? selected : clDefault);
+        }
+    }
+    DrawNoiseSeries();
+
+    const bool mapHasSamples = map && map->Count() > 0;
+    const std::optional<TEchoViewerRange> range = EchoViewerBottomRange(
+        echoMap, EchoListBarSeries()->Count() > 0 ? EchoListBarSeries()->MaxXValue() : 0.0, mapHasSamples, true);
+    SetBottomAxesRange(range);
     EchoInfoParamsChanged();
+    UpdateSelfSaveFromData();
+    EndUpdate();
+}
+
+void TT400EchoListMapWForm::EchoInfoParamsChanged()
+{
+    DrawInfoAxisLabels(true); // the zero level and the dead zone
+}
+
+void TT400EchoListMapWForm::RedrawDiagram(bool) { RefreshDiagramFromStorage(); }
+
+void TT400EchoListMapWForm::SetEnableShowADIncremensSerieses(bool value)
+{
+    if (value == FEnableShowADIncremensSeries)
+        return;
+    FEnableShowADIncremensSeries = value;
+    CreateADIncAndUVSeries();
+    RefreshDiagramFromStorage();
+}
+
+void TT400EchoListMapWForm::UserSecurityLevelChanged(uint8_t level)
+{
+    TEchoFileListMapWForm::UserSecurityLevelChanged(level);
+    if (FCheckUserSecurityOn)
+        SetEnableShowADIncremensSerieses(level > 17);
+}
+
+void TT400EchoListMapWForm::DiagramSettingsApplied()
+{
+    TEchoFileListMapWForm::DiagramSettingsApplied();
+    RefreshDiagramFromStorage();
 }
 
 void TT400EchoListMapWForm::RefreshThresholdSeries()
@@ -380,7 +519,12 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 
 void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
 {
-    TEchoViewerListMapWForm::ChartMouseMove(modifiers, x, y);
+    TEchoFileListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (Editing() && !FAddNewThMPointProcessing && !FClickProgress) {
+        const TThresholdMapItem *under = ThresholdMapPoint(ThresholdSeries()->Clicked(x, y));
+        EchoListMapChart()->setCursor(under && under->EditableThisPoint() ? Qt::PointingHandCursor
+                                                                           : Qt::ArrowCursor);
+    }
     if (!Editing() || !FClickProgress)
         return;
     TChartSeries *line = ThresholdSeries();
@@ -505,4 +649,221 @@ void TT400EchoListMapWForm::Action_LockedCurrentThresholdPointExecute()
     storage->SetCurrentThresholdPointLockedStateTo(FClickSelectedThresholdPointIndex, !wasTicked, true);
     locked->setChecked(storage->GetCurrentThresholdPointLockedState(FClickSelectedThresholdPointIndex));
     FClickSelectedThresholdPointIndex = -1;
+}
+
+// ---- add mode
+
+void TT400EchoListMapWForm::StartAddNewThMPoint()
+{
+    FAddNewThMPointProcessing = true;
+    EchoListMapChart()->setCursor(Qt::CrossCursor);
+}
+
+void TT400EchoListMapWForm::StopAddNewThMPoint()
+{
+    FAddNewThMPointProcessing = false;
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
+    UpdateAddMaskActions(true);
+    EchoListMapChart()->setFocus();
+}
+
+void TT400EchoListMapWForm::WarnMaskPointMaximum()
+{
+    DialogService().MessageDlg(tr("You have reached the maximum number of \"threshold mask\" points!\r\nIt is not "
+                                  "possible to add another point!"),
+                               mtWarning, {mbOK});
+}
+
+bool TT400EchoListMapWForm::AddMaskPointAtClickPlace()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage->IsPossibleAddNewThresholdMaskPoint()) {
+        WarnMaskPointMaximum();
+        return false;
+    }
+    const double adc = std::trunc(FClickY);
+    return storage->AddToNewThreholdMaskPoint(0, adc > 0 ? uint16_t(std::min(adc, 65535.0)) : uint16_t(0), 0, FClickX,
+                                              true);
+}
+
+void TT400EchoListMapWForm::Action_AddNewThresholdMaskPointExecute()
+{
+    if (!EchoInfoStorageHolder() || !Editing())
+        return;
+    AddMaskPointAtClickPlace();
+    UpdateAddMaskActions(true);
+}
+
+void TT400EchoListMapWForm::Action_AddNewThresholdMaskPoint2Execute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage || !Editing())
+        return;
+    if (!storage->IsPossibleAddNewThresholdMaskPoint()) {
+        WarnMaskPointMaximum();
+        return;
+    }
+    StartAddNewThMPoint();
+    DialogService().MessageDlg(tr("Click on the digram where you want to insert the new threshold mask point!\r\nTo "
+                                  "cancel the process, press ESC."),
+                               mtInformation, {mbOK});
+}
+
+bool TT400EchoListMapWForm::AddNewThMPointAtClick()
+{
+    FAddNewThMPointProcessing = false;
+    EchoListMapChart()->setCursor(Qt::ArrowCursor);
+    if (!EchoInfoStorageHolder() || !Editing())
+        return false;
+    const QPoint at = FChartPressPos;
+    FClickX = EchoMapSeries()->XScreenToValue(at.x());
+    FClickY = EchoMapSeries()->YScreenToValue(at.y());
+    return AddMaskPointAtClickPlace();
+}
+
+void TT400EchoListMapWForm::ChartClick()
+{
+    TEchoFileListMapWForm::ChartClick();
+    if (FAddNewThMPointProcessing && AddNewThMPointAtClick())
+        UpdateAddMaskActions(true);
+}
+
+void TT400EchoListMapWForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && FAddNewThMPointProcessing) {
+        // Escape ends the add mode here, not the window.
+        StopAddNewThMPoint();
+        event->accept();
+        return;
+    }
+    TEchoFileListMapWForm::keyPressEvent(event);
+}
+
+void TT400EchoListMapWForm::mousePressEvent(QMouseEvent *event)
+{
+    if (FAddNewThMPointProcessing)
+        StopAddNewThMPoint();
+    TEchoFileListMapWForm::mousePressEvent(event);
+}
+
+void TT400EchoListMapWForm::PopupAboutToShow()
+{
+    TEchoFileListMapWForm::PopupAboutToShow();
+    EchoMapWinPopupMenuPopup(EchoListMapChart()->mapFromGlobal(QCursor::pos()));
+}
+
+void TT400EchoListMapWForm::EchoMapWinPopupMenuPopup(const QPoint &chartPos)
+{
+    if (FAddNewThMPointProcessing)
+        StopAddNewThMPoint();
+    FClickSelectedThresholdPointIndex = ThresholdSeries()->Clicked(chartPos.x(), chartPos.y());
+    FClickX = EchoMapSeries()->XScreenToValue(chartPos.x());
+    FClickY = EchoMapSeries()->YScreenToValue(chartPos.y());
+    const bool selected = FClickSelectedThresholdPointIndex >= 0;
+    Action(QStringLiteral("Action_DelCurrentThresholdMaskPoint"))->setEnabled(selected);
+    QAction *locked = Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
+    locked->setEnabled(selected);
+    if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder()) {
+        UpdateAddMaskActions(false);
+        locked->setChecked(selected && storage->GetCurrentThresholdPointLockedState(FClickSelectedThresholdPointIndex));
+    }
+}
+
+// ---- the item dialog
+
+void TT400EchoListMapWForm::MainThresholdSettingsLVUserEditItem(TThresholdSettingsItem *item, bool &success)
+{
+    success = item && EditThresholdSettingsItem && EditThresholdSettingsItem(this, item);
+    if (success)
+        if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())
+            storage->StartReCalcThresholdMaps();
+}
+
+// ---- device requests
+
+bool TT400EchoListMapWForm::DeviceRequestPossible(const TEchoWinNotifyEvent &event) const
+{
+    return EchoInfoStorageHolder() && Editing() && event;
+}
+
+void TT400EchoListMapWForm::Action_ApplyAndSendThresholdSettingsToDeviceExecute()
+{
+    if (DeviceRequestPossible(OnApplyThresholdSettingsToDevice))
+        OnApplyThresholdSettingsToDevice(this);
+}
+
+void TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute()
+{
+    if (!DeviceRequestPossible(OnReadThresholdSettingsFromDevice))
+        return;
+    FReadThSettingsStarted = true;
+    OnReadThresholdSettingsFromDevice(this);
+}
+
+void TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute()
+{
+    if (!EchoInfoStorageHolder() || !Editing())
+        return;
+    if (DialogService().MessageDlg(
+            tr("Attention!\r\nYou are about to reset the threshold settings, are you sure you want to perform this "
+               "operation?\r\nThis operation cannot be undone, it will be performed immediately in the device!"),
+            mtConfirmation, {mbYes, mbCancel})
+        != mrYes)
+        return;
+    if (OnResetThresholdSettingsFromDevice) {
+        FReadThSettingsStarted = true;
+        OnResetThresholdSettingsFromDevice(this);
+    }
+    FEditFrame->SetThresholdSettingsItem(nullptr);
+}
+
+void TT400EchoListMapWForm::Action_ApplyThresholdOffsetParamAndOtherExecute()
+{
+    if (!DeviceRequestPossible(OnWriteEchoInfoParamsToDevice) || !FEditFrame->ApplyToParamItemsTo(false))
+        return;
+    EchoInfoParamsChanged();
+    FReadThSettingsStarted = true;
+    OnWriteEchoInfoParamsToDevice(this);
+}
+
+// ---- threshold settings files
+
+void TT400EchoListMapWForm::Action_LoadTHSettingsFromFileExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return;
+    TFileDialogOptions options;
+    options.Title = tr("Load Threshold settings from file...");
+    options.Filter = ThsFilter;
+    options.DefaultExt = QStringLiteral("ths");
+    options.FileMustExist = true;
+    const TFileDialogResult chosen = DialogService().OpenFileDialog(options);
+    if (!chosen.Accepted())
+        return;
+    // A good load has the storage recompute the curve.
+    if (storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(chosen.FileName, false) <= 0)
+        DialogService().MessageDlg(tr("Loading the \"threshold\" setting data from a file failed!"), mtWarning,
+                                   {mbOK});
+}
+
+void TT400EchoListMapWForm::Action_SaveTHSettingsToFileExecute()
+{
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
+    if (!storage)
+        return;
+    TFileDialogOptions options;
+    options.Title = tr("Save Threshold settings to file...");
+    options.Filter = ThsFilter;
+    options.DefaultExt = QStringLiteral("ths");
+    // Whatever the filter, the file is a threshold settings file.
+    const TSaveFileChoice choice =
+        ChooseFileToSave(options, OverwriteOrChooseAgain(tr("The specified file already exists!\r\nOverwrite?")),
+                         [](const TFileDialogResult &chosen) { return WithExtension(chosen.FileName, QStringLiteral(".ths")); });
+    if (!choice.Chosen())
+        return;
+    const QString &fileName = choice.FileName;
+    const bool overwrite = choice.Overwrite;
+    if (storage->SaveToFileOnlyUserThresholdDescriptorSettings(fileName, overwrite, true) <= 0)
+        DialogService().MessageDlg(tr("Saving the \"threshold\" setting data to a file failed!"), mtWarning, {mbOK});
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "EchoViewerListMapWForm.h"
+#include "EchoFileListMapWForm.h"
 #include "ThresholdMapItems.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -11,6 +12,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TEchoInfoParamListView;
+class TThresholdSettingsItem;
 class TThresholdSettingsItemEditFrame;
 class TThresholdSettingsListView;
 
@@ -24,10 +26,13 @@ bool EchoThresholdPickWithinRange(double aCursorY, double aPointY);
 // the chart: with editing on, a left click near an editable point of the threshold line
 // picks it, and the edit frame above the chart shows its settings item. The main and
 // mask threshold settings are listed on the left, the echo info parameters on the right.
-// The GL900 and the 700-series windows derive it.
+// The GL900 and the 700-series windows derive it. It only asks for device work: read,
+// apply and reset of the threshold settings and the write of changed info parameters
+// go to its owner through the four events, which an owner that does not set them
+// leaves without effect.
 //
 // Create it, then Init() (the base's second phase); the owner then attaches the storage.
-class TT400EchoListMapWForm : public TEchoViewerListMapWForm
+class TT400EchoListMapWForm : public TEchoFileListMapWForm
 {
     Q_OBJECT
 public:
@@ -43,6 +48,17 @@ public:
     // ClickEditOn and EditEnabled.
     bool Editing() const { return FClickEditOn && FEditEnabled; }
 
+    // The security level above which the AD-increment drawing is asked for follows the
+    // user's level while this is on.
+    bool CheckUserSecurityOn() const { return FCheckUserSecurityOn; }
+    void SetCheckUserSecurityOn(bool value) { FCheckUserSecurityOn = value; }
+    void SetEnableShowADIncremensSerieses(bool value);
+    // Ignores its argument: redraws from the storage.
+    virtual void RedrawDiagram(bool value);
+
+    // Add mode: the next click on the chart places a new mask point there.
+    bool AddNewThMPointProcessing() const { return FAddNewThMPointProcessing; }
+
     // The picked point while a drag is in progress (-1 otherwise).
     bool ClickProgress() const { return FClickProgress; }
     int ClickValueIndex() const { return FClickValueIndex; }
@@ -53,6 +69,30 @@ public:
     // lock; either clears the choice.
     void Action_DelCurrentThresholdMaskPointExecute();
     void Action_LockedCurrentThresholdPointExecute();
+    // A new mask point at the place of the last pop-up.
+    void Action_AddNewThresholdMaskPointExecute();
+    // Enters the add mode (after an explaining box).
+    void Action_AddNewThresholdMaskPoint2Execute();
+    void Action_ApplyAndSendThresholdSettingsToDeviceExecute();
+    void Action_ReadThresholdSettingsFromDeviceExecute();
+    // Asks first; the settings are reset in the device at once.
+    void Action_ResetThresholdSettingsToDeviceExecute();
+    // The edit frame's "Apply": the changed info parameters go to the device.
+    void Action_ApplyThresholdOffsetParamAndOtherExecute();
+    void Action_LoadTHSettingsFromFileExecute();
+    void Action_SaveTHSettingsToFileExecute();
+    // Before the pop-up opens at chartPos (chart coordinates): the point under it is the
+    // one delete and lock act on, and a new mask point goes there.
+    void EchoMapWinPopupMenuPopup(const QPoint &chartPos);
+    void PopupAboutToShow() override;
+
+    // The device requests (sender = the window).
+    TEchoWinNotifyEvent OnApplyThresholdSettingsToDevice;
+    TEchoWinNotifyEvent OnReadThresholdSettingsFromDevice;
+    TEchoWinNotifyEvent OnResetThresholdSettingsFromDevice;
+    TEchoWinNotifyEvent OnWriteEchoInfoParamsToDevice;
+    // Edits a settings item modally; true when confirmed (the item dialog unless replaced).
+    std::function<bool(QWidget *owner, TThresholdSettingsItem *item)> EditThresholdSettingsItem;
 
     void RefreshDiagramFromStorage() override;
     // Redraws the threshold line from the storage's threshold map.
@@ -71,6 +111,13 @@ protected:
     void AfterEchoInfoStorageHolderChange() override;
     void RefreshEnabledChanged() override;
     void CreateADIncAndUVSeries() override {}
+    void UserSecurityLevelChanged(uint8_t level) override;
+    void DiagramSettingsApplied() override;
+    void EchoInfoParamsChanged() override;
+    // In add mode a click on the chart places the new mask point.
+    void ChartClick() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
     // The chart's mouse on a series point (the threshold line's points are picked here).
     virtual void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
@@ -85,6 +132,17 @@ protected:
 
 private:
     void BuildThresholdActions();
+    void BuildDialogs();
+    void WarnMaskPointMaximum();
+    void StartAddNewThMPoint();
+    void StopAddNewThMPoint();
+    // Leaves the add mode and adds the mask point at the echo map's value under the click.
+    bool AddNewThMPointAtClick();
+    // A mask point at (FClickX, FClickY) or the maximum warning; true when one was added.
+    bool AddMaskPointAtClickPlace();
+    // A storage, editing and the event set: the request may go out.
+    bool DeviceRequestPossible(const TEchoWinNotifyEvent &event) const;
+    void MainThresholdSettingsLVUserEditItem(TThresholdSettingsItem *item, bool &success);
     void BuildPanels();
     // The availability of the threshold actions (refresh enabled, editing, storage).
     void UpdateThresholdActions();
@@ -114,5 +172,7 @@ private:
     TColor FClickEditColor = clRed;
     int FClickSelectedThresholdPointIndex = -1;
     bool FReadThSettingsStarted = false;
+    bool FCheckUserSecurityOn = true;
+    QPoint FChartPressPos; // where the last press on the chart was (chart coordinates)
     bool FAddNewThMPointProcessing = false;
 };

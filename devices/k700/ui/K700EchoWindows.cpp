@@ -34,7 +34,7 @@ TBaseHARTNetwork *NetworkOfEngine(QObject *engine)
 
 } // namespace
 
-TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TEchoViewerListMapWForm(owner)
+TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TEchoFileListMapWForm(owner)
 {
     setWindowTitle(tr("Echo Diagram"));
     resize(907, 512);
@@ -51,28 +51,10 @@ TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TEchoViewerList
     EchoListTriangleSeries()->SetActive(true);
     EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
 
-    FFileOperations = PopupMenu()->addMenu(tr("File Operations"));
-    FFileOperations->setObjectName(QStringLiteral("FileOperationsMenu"));
-    FFileOperations->addAction(Action(QStringLiteral("Action_LoadDataFromFile")));
-    FFileOperations->addAction(Action(QStringLiteral("Action_SaveDataToFile")));
-    FFileOperations->addSeparator();
-    FFileOperations->addAction(Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff")));
-    Action(QStringLiteral("Action_SaveDataToFile"))->setEnabled(false);
-    Action(QStringLiteral("Action_LoadDataFromFile"))->setVisible(false);
-    connect(Action(QStringLiteral("Action_SaveDataToFile")), &QAction::triggered, this,
-            &TKR700EchoListMapWForm::Action_SaveDataToFileExecute);
-    connect(Action(QStringLiteral("Action_LoadDataFromFile")), &QAction::triggered, this,
-            &TKR700EchoListMapWForm::Action_LoadDataFromFileExecute);
-    connect(Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff")), &QAction::triggered, this,
-            &TKR700EchoListMapWForm::Action_SaveSettingsSaveAllOnOffExecute);
 
     SetShowNoiseSeries(false);
     SetLeftManginInPixel(30);
     FHARTNetworkEventLink = new THARTNetworkEventLinks(this);
-    if (auto *intf = dynamic_cast<IEchoListMapSaveLoadSettingsIntf *>(owner))
-        SetEchoListMapSaveLoadSettingsIntf(intf);
-    else
-        FFileOperations->menuAction()->setVisible(false);
     FUnitCodeTable = new THARTUnitCodeTableComp(this);
     FValueUnitConverter = NewObject<TOstHARTValueConverter>(this);
     FValueUnitConverter->SetUnitCodeTable(FUnitCodeTable);
@@ -80,8 +62,6 @@ TKR700EchoListMapWForm::TKR700EchoListMapWForm(QWidget *owner) : TEchoViewerList
 
 TKR700EchoListMapWForm::~TKR700EchoListMapWForm()
 {
-    if (FEchoListMapSaveLoadSettingsIntf)
-        FEchoListMapSaveLoadSettingsIntf->SetSaveLoadEventIntf(nullptr);
     if (FLinkedNetwork)
         FLinkedNetwork->UnRegisterLink(FHARTNetworkEventLink);
 }
@@ -130,8 +110,8 @@ void TKR700EchoListMapWForm::SetEnableShowADIncremensSerieses(bool value)
     FEnableShowADIncremensSeries = value;
     CreateADIncAndUVSeries();
     RefreshDiagramFromStorage();
-    if (value && FEchoListMapSaveLoadSettingsIntf)
-        FEchoListMapSaveLoadSettingsIntf->SetSaveEchoDataWithExtendedData(true);
+    if (value && EchoListMapSaveLoadSettingsIntf())
+        EchoListMapSaveLoadSettingsIntf()->SetSaveEchoDataWithExtendedData(true);
     SwitchMicroVoltSeriesForADInc(value);
     ArrangeExtraAxes();
 }
@@ -200,28 +180,17 @@ void TKR700EchoListMapWForm::RefreshDiagramFromStorage()
                                       EchoListBarSeries()->Count() > 0 ? EchoListBarSeries()->MaxXValue() : 0.0,
                                       mapHasSamples, false);
     }
-    for (TChartAxis *axis : {chart->BottomAxis(), Bottom2Axes(), Bottom3Axes()}) {
-        if (!axis || !range)
-            continue;
-        axis->SetAutomatic(false);
-        axis->SetMinMax(range->Minimum, range->Maximum);
-    }
+    SetBottomAxesRange(range);
     EchoInfoParamsChanged();
-    if (FEnabledSelfFileSaveLoadMethods && !FEchoListMapSaveLoadSettingsIntf)
-        Action(QStringLiteral("Action_SaveDataToFile"))->setEnabled(FEnabledSelfFileSave && StorageHasEchoData());
+    UpdateSelfSaveFromData();
     EndUpdate();
 }
 
 void TKR700EchoListMapWForm::EchoInfoParamsChanged()
 {
-    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (!storage || !Bottom2Axes() || !Bottom3Axes())
+    if (!DrawInfoAxisLabels(false))
         return;
-    Bottom2Axes()->ClearItems();
-    Bottom3Axes()->ClearItems();
-    for (const TEchoViewerAxisLabel &label : EchoViewerAxisLabels(*storage, false))
-        Bottom2Axes()->AddItem({label.Value, label.Text, Bottom2Axes()->GridColor(), true});
-    Bottom3Axes()->SetVisible(false);
+    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
 
     const bool withAD = FEnableShowADIncremensSeries;
     const TEchoViewerThreshold t = EchoViewerThresholdLine(*storage, FSettings, EchoMapSeries()->Count(), withAD);
@@ -258,145 +227,6 @@ void TKR700EchoListMapWForm::EchoInfoParamsChanged()
     FillSeries(SeriesThreshold, t.Line);
     if (withAD)
         FillSeries(SeriesThresholdAD, t.LineAD);
-}
-
-// ---- files
-
-bool TKR700EchoListMapWForm::StorageHasEchoData() const
-{
-    TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (!storage)
-        return false;
-    if (storage->EchoList() && storage->EchoList()->Count() > 0)
-        return true;
-    for (int i = 0; i < 4; ++i)
-        if (TEchoMapItems *map = storage->EchoMap(i); map && map->Count() > 0)
-            return true;
-    return false;
-}
-
-int TKR700EchoListMapWForm::SaveDataToFile(const QString &fileName, bool showMessages)
-{
-    return SaveEchoStorageToDatFile(EchoInfoStorageHolder(), fileName, showMessages,
-                                    Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->isChecked());
-}
-
-int TKR700EchoListMapWForm::LoadDataFromFile(const QString &fileName, bool showMessages)
-{
-    return LoadEchoStorageFromDatFile(EchoInfoStorageHolder(), fileName, showMessages);
-}
-
-void TKR700EchoListMapWForm::Action_SaveDataToFileExecute()
-{
-    if (FEchoListMapSaveLoadSettingsIntf)
-        FEchoListMapSaveLoadSettingsIntf->SaveEchoDataToFile(QString(), true);
-    else if (FEnabledSelfFileSaveLoadMethods)
-        SaveDataToFile(QString(), true);
-}
-
-void TKR700EchoListMapWForm::Action_LoadDataFromFileExecute()
-{
-    if (FEchoListMapSaveLoadSettingsIntf)
-        FEchoListMapSaveLoadSettingsIntf->LoadEchoDataFromFile(QString(), true);
-    else if (FEnabledSelfFileSaveLoadMethods)
-        LoadDataFromFile(QString(), true);
-}
-
-void TKR700EchoListMapWForm::Action_SaveSettingsSaveAllOnOffExecute()
-{
-    if (FEchoListMapSaveLoadSettingsIntf)
-        FEchoListMapSaveLoadSettingsIntf->SetSaveEchoDataWithExtendedData(
-            Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->isChecked());
-}
-
-void TKR700EchoListMapWForm::SaveEchoDataWithExtendedDataChanged(bool value)
-{
-    Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->setChecked(value);
-}
-
-void TKR700EchoListMapWForm::EchoSaveToFileEnabledChanged(bool value)
-{
-    Action(QStringLiteral("Action_SaveDataToFile"))->setEnabled(value);
-}
-
-void TKR700EchoListMapWForm::EchoLoadFromFileEnabledChanged(bool value)
-{
-    Action(QStringLiteral("Action_LoadDataFromFile"))->setEnabled(value);
-}
-
-void TKR700EchoListMapWForm::UpdateFileOperationsVisible()
-{
-    FFileOperations->menuAction()->setVisible(FEnabledSelfFileSaveLoadMethods || FEchoListMapSaveLoadSettingsIntf);
-}
-
-void TKR700EchoListMapWForm::ApplySelfFileCommands()
-{
-    QAction *save = Action(QStringLiteral("Action_SaveDataToFile"));
-    QAction *load = Action(QStringLiteral("Action_LoadDataFromFile"));
-    save->setVisible(FVisibleSelfFileSave);
-    save->setEnabled(FEnabledSelfFileSave && StorageHasEchoData());
-    load->setVisible(FVisibleSelfFileLoad);
-    load->setEnabled(FEnabledSeflFileLoad);
-}
-
-void TKR700EchoListMapWForm::SetEchoListMapSaveLoadSettingsIntf(IEchoListMapSaveLoadSettingsIntf *value)
-{
-    if (value != FEchoListMapSaveLoadSettingsIntf) {
-        if (FEchoListMapSaveLoadSettingsIntf)
-            FEchoListMapSaveLoadSettingsIntf->SetSaveLoadEventIntf(nullptr);
-        FEchoListMapSaveLoadSettingsIntf = value;
-    }
-    QAction *full = Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"));
-    if (value) {
-        value->SetSaveLoadEventIntf(this);
-        full->setChecked(value->GetSaveEchoDataWithExtendedData());
-        QAction *save = Action(QStringLiteral("Action_SaveDataToFile"));
-        QAction *load = Action(QStringLiteral("Action_LoadDataFromFile"));
-        save->setVisible(value->GetEchoSaveToFileVisible());
-        save->setEnabled(value->GetEchoSaveToFileEnabled());
-        load->setVisible(value->GetEchoLoadFromFileVisible());
-        load->setEnabled(value->GetEchoLoadFromFileEnabled());
-    } else {
-        full->setChecked(false);
-        ApplySelfFileCommands();
-    }
-    UpdateFileOperationsVisible();
-}
-
-void TKR700EchoListMapWForm::SetEnabledSelfFileSaveLoadMethods(bool value)
-{
-    FEnabledSelfFileSaveLoadMethods = value;
-    UpdateFileOperationsVisible();
-    if (value && !FEchoListMapSaveLoadSettingsIntf)
-        ApplySelfFileCommands();
-}
-
-void TKR700EchoListMapWForm::SetEnabledSelfFileSave(bool value)
-{
-    FEnabledSelfFileSave = value;
-    if (!FEchoListMapSaveLoadSettingsIntf)
-        Action(QStringLiteral("Action_SaveDataToFile"))->setEnabled(value && StorageHasEchoData());
-}
-
-void TKR700EchoListMapWForm::SetVisibleSelfFileSave(bool value)
-{
-    FVisibleSelfFileSave = value;
-    if (!FEchoListMapSaveLoadSettingsIntf)
-        Action(QStringLiteral("Action_SaveDataToFile"))->setVisible(value);
-}
-
-void TKR700EchoListMapWForm::SetEnabledSelfFileLoad(bool value)
-{
-    FEnabledSeflFileLoad = value;
-    if (!FEchoListMapSaveLoadSettingsIntf)
-        Action(QStringLiteral("Action_LoadDataFromFile"))->setEnabled(value);
-}
-
-void TKR700EchoListMapWForm::SetVisibleSelfFileLoad(bool value)
-{
-    FVisibleSelfFileLoad = value;
-    if (!FEchoListMapSaveLoadSettingsIntf)
-        Action(QStringLiteral("Action_LoadDataFromFile"))->setVisible(value);
 }
 
 // ================================================================ KV700

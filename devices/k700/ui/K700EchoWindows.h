@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EchoListMapFrame.h"
-#include "EchoViewerListMapWForm.h"
+#include "EchoFileListMapWForm.h"
 #include "HARTNetwork.h"
 
 #include <QPointer>
@@ -19,7 +18,7 @@ class TOstHARTValueConverter;
 // controller's window) or through the echo page that hosts it.
 //
 // Create it, then Init() (the base's second phase); the owner then attaches the storage.
-class TKR700EchoListMapWForm : public TEchoViewerListMapWForm, public IEchoListMapSaveLoadEventIntf
+class TKR700EchoListMapWForm : public TEchoFileListMapWForm
 {
     Q_OBJECT
 public:
@@ -29,39 +28,10 @@ public:
     void SetEnableShowADIncremensSerieses(bool value);
     bool CheckUserSecurityOn() const { return FCheckUserSecurityOn; }
     void SetCheckUserSecurityOn(bool value) { FCheckUserSecurityOn = value; }
-    IEchoListMapSaveLoadSettingsIntf *EchoListMapSaveLoadSettingsIntf() const { return FEchoListMapSaveLoadSettingsIntf; }
-    void SetEchoListMapSaveLoadSettingsIntf(IEchoListMapSaveLoadSettingsIntf *value);
-
-    // ---- the file properties (also as the device controller's echo window)
-    bool EnabledSelfFileSaveLoadMethods() const { return FEnabledSelfFileSaveLoadMethods; }
-    void SetEnabledSelfFileSaveLoadMethods(bool value) override;
-    bool EnabledSelfFileSave() const { return FEnabledSelfFileSave; }
-    void SetEnabledSelfFileSave(bool value) override;
-    bool VisibleSelfFileSave() const { return FVisibleSelfFileSave; }
-    void SetVisibleSelfFileSave(bool value) override;
-    bool EnabledSeflFileLoad() const { return FEnabledSeflFileLoad; }
-    void SetEnabledSelfFileLoad(bool value) override;
-    void SetEnabledSeflFileLoad(bool value) { SetEnabledSelfFileLoad(value); }
-    bool VisibleSelfFileLoad() const { return FVisibleSelfFileLoad; }
-    void SetVisibleSelfFileLoad(bool value) override;
 
     // ---- the drawing switches; each redraws
     const TEchoViewerSettings &DrawingSettings() const { return FSettings; }
 
-    // Results: 1 done, 0 not saved, -1 no name, -2 full diagnostic without its map or a
-    // bad checksum, -3 an existing file kept or a file that does not load, -1003 no storage.
-    int SaveDataToFile(const QString &fileName, bool showMessages);
-    int LoadDataFromFile(const QString &fileName, bool showMessages);
-    void Action_SaveDataToFileExecute();
-    void Action_LoadDataFromFileExecute();
-    void Action_SaveSettingsSaveAllOnOffExecute();
-
-    // IEchoListMapSaveLoadEventIntf
-    void SaveEchoDataWithExtendedDataChanged(bool value) override;
-    void EchoSaveToFileEnabledChanged(bool value) override;
-    void EchoLoadFromFileEnabledChanged(bool value) override;
-
-    QMenu *FileOperationsMenu() const { return FFileOperations; }
     // The network the window listens to (that of its storage's KR700 engine).
     TBaseHARTNetwork *LinkedNetwork() const { return FLinkedNetwork.data(); }
 
@@ -77,22 +47,11 @@ protected:
     virtual bool IsFamilyEngine(QObject *engine) const;
 
 private:
-    bool StorageHasEchoData() const;
-    void ApplySelfFileCommands();
-    void UpdateFileOperationsVisible();
-
     THARTNetworkEventLinks *FHARTNetworkEventLink = nullptr; // owned (child)
     QPointer<TBaseHARTNetwork> FLinkedNetwork;
-    IEchoListMapSaveLoadSettingsIntf *FEchoListMapSaveLoadSettingsIntf = nullptr;
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;       // owned (child)
     TOstHARTValueConverter *FValueUnitConverter = nullptr;  // owned (child)
-    QMenu *FFileOperations = nullptr;
     bool FCheckUserSecurityOn = true;
-    bool FEnabledSelfFileSaveLoadMethods = false;
-    bool FEnabledSelfFileSave = true;
-    bool FVisibleSelfFileSave = true;
-    bool FEnabledSeflFileLoad = true;
-    bool FVisibleSelfFileLoad = false;
 };
 
 // The KV700's echo diagram: the KR700's, linked to the network of a KV700 engine, and

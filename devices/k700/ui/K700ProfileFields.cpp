@@ -1,6 +1,7 @@
 #include "K700ProfileFields.h"
 
 #include "BaseFrames.h"
+#include "EchoPrgRules.h"
 #include "K700Frames.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -175,24 +176,12 @@ void K700ApplyProfileFields(const TParameterItems &aItems, const TK700ProfileFra
 
 namespace {
 
-// The value written "%0.4d" after rounding or truncation; empty when not finite.
-QString FourDigitText(double aValue)
-{
-    if (!std::isfinite(aValue) || std::fabs(aValue) > 2e9)
-        return {};
-    return QString::asprintf("%04lld", static_cast<long long>(aValue));
-}
+using echoprg::FourDigitText;
 
 QString Before(const QString &aCurrent)
 {
     const qsizetype bracket = aCurrent.indexOf(QStringLiteral(" ("));
     return bracket < 0 ? aCurrent : aCurrent.left(bracket);
-}
-
-QString FromBracket(const QString &aCurrent)
-{
-    const qsizetype bracket = aCurrent.indexOf(QStringLiteral(" ("));
-    return bracket < 0 ? QStringLiteral(" ()") : aCurrent.mid(bracket);
 }
 
 } // namespace
@@ -210,26 +199,15 @@ QString K700SoftwareVersionWithP96(const QString &aCurrent, double aP96)
     const QString d = FourDigitText(std::nearbyint(aP96));
     if (d.size() < 4)
         return aCurrent;
-    return QStringLiteral("%1:%2.%3%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]) + FromBracket(aCurrent);
+    return QStringLiteral("%1:%2.%3%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]) + echoprg::VersionBracketPart(aCurrent);
 }
 
 QString KV700SoftwareVersionWithMainFw(const QString &aCurrent, int aSpec, int aMajor, int aMinor)
 {
-    return QString::asprintf("%d:%d.%02d", aSpec, aMajor, aMinor) + FromBracket(aCurrent);
+    return echoprg::SoftwareVersionWithMainFw(aCurrent, aSpec, aMajor, aMinor);
 }
 
-QString K700HardwareVersionText(double aP98)
-{
-    const QString d = FourDigitText(std::trunc(aP98));
-    if (d.size() < 4)
-        return {};
-    const QStringList parts = d.size() == 4 ? QStringList{d.mid(0, 1), d.mid(1, 1), d.mid(2, 1), d.mid(3, 1)}
-                                            : QStringList{d.mid(0, 2), d.mid(2, 1), d.mid(3, 1), d.mid(4, 1)};
-    QString text;
-    for (const QString &part : parts)
-        text += QString::number(uint8_t(part.toInt()), 16); // a negative number wraps: -1 gives ff
-    return text;
-}
+QString K700HardwareVersionText(double aP98) { return echoprg::HardwareVersionText(aP98); }
 
 bool K700RelayPresent(double aP98)
 {

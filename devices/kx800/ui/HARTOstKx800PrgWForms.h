@@ -138,6 +138,12 @@ protected:
         : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KR800")))
     {
     }
+    // A window derived for a variant of the KR800 with its own texts and unit lists.
+    THARTOstKR800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
+                          const TKx800MemberDescription &aVariant)
+        : THARTOstKx800PrgWForm(AOwner, aParameterHolder, aVariant)
+    {
+    }
 };
 
 // The KV800 adds the "Simulation settings" group and reads its versions from P97 and P98.

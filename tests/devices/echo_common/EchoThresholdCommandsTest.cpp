@@ -1,11 +1,12 @@
 // Threshold management command 154 on the echo transmitter layer, through the
-// Kx700Pro engine: the requests by firmware, the little-endian set body and its
-// refusals, the replies into the descriptor, the spread over the info items 3000..3056
-// and the threshold batches.
+// Kx700Pro engine and its KMQ700 twin (one table for both): the requests by firmware,
+// the little-endian set body and its refusals, the replies into the descriptor, the
+// spread over the info items 3000..3056 and the threshold batches.
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
+#include "HARTOstKMQ700.h"
 #include "HARTOstKx700Pro.h"
 #include "HartEngineTestUtil.h"
 #include "ThresholdCurveDescriptor.h"
@@ -21,11 +22,21 @@ namespace echothresholdtest {
 using namespace hartenginetest;
 
 const TDevice Kx700ProKey{true, 3, 0x000303, 0x97, 0x970D, 2, 7};
+const TDevice KMQ700Key{true, 4, 0x000404, 0x97, 0x9710, 1, 7};
+
+// The engine the running test case takes: the Kx700Pro's or the KMQ700's.
+bool GKMQ700Engine = false;
+
+struct EchoThresholdCommands : ::testing::TestWithParam<bool>
+{
+    void SetUp() override { GKMQ700Engine = GetParam(); }
+};
 
 std::unique_ptr<THART_OstKx700Pro> Engine(double aP96)
 {
-    std::unique_ptr<THART_OstKx700Pro> e(NewObject<THART_OstKx700Pro>(nullptr));
-    e->SetDeviceIDData(Kx700ProKey);
+    std::unique_ptr<THART_OstKx700Pro> e(GKMQ700Engine ? NewObject<THART_OstKMQ700>(nullptr)
+                                                       : NewObject<THART_OstKx700Pro>(nullptr));
+    e->SetDeviceIDData(GKMQ700Engine ? KMQ700Key : Kx700ProKey);
     e->SetParam(96, aP96);
     return e;
 }
@@ -118,7 +129,7 @@ const std::array<std::pair<float, uint16_t>, 3> Main{{{1.0f, 100}, {4.0f, 500}, 
 const std::array<std::tuple<float, uint16_t, float>, 4> Masks{
     {{2.0f, 30, 0.2f}, {0.0f, 40, 0.1f}, {5.0f, 20, 0.3f}, {6.0f, 10, 0.4f}}};
 
-TEST(EchoThresholdCommands, FunctionCodesFollowTheFirmware)
+TEST_P(EchoThresholdCommands, FunctionCodesFollowTheFirmware)
 {
     const struct
     {
@@ -148,7 +159,7 @@ TEST(EchoThresholdCommands, FunctionCodesFollowTheFirmware)
     }
 }
 
-TEST(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRange)
+TEST_P(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRange)
 {
     auto e = Engine(208);
     FillActiveSet(*e->ThresholdCurveDescriptorSettings());
@@ -165,7 +176,7 @@ TEST(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRange
     EXPECT_EQ(d.mid(55, 10).toHex(), (FloatLE(0.0f) + U16LE(100) + FloatLE(0.5f)).toHex());
 }
 
-TEST(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
+TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
 {
     const struct
     {
@@ -180,6 +191,10 @@ TEST(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
              }
          }},
         {"NaN threshold offset", [](TThresholdCurveDescriptorSettings &d) { d.SetThresholdOffsetValue(NAN); }},
+        {"NaN gain", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
+                 set->SetGainMultiplier(0, NAN);
+         }},
     };
     const struct
     {
@@ -214,7 +229,7 @@ TEST(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
     }
 }
 
-TEST(EchoThresholdCommands, ShortRepliesAreRefused)
+TEST_P(EchoThresholdCommands, ShortRepliesAreRefused)
 {
     auto e = Engine(208);
     int notified = 0;
@@ -231,7 +246,7 @@ TEST(EchoThresholdCommands, ShortRepliesAreRefused)
     EXPECT_TRUE(e->ThresholdCurveDescriptorSettings()->Valid());
 }
 
-TEST(EchoThresholdCommands, ReadRepliesFillTheSetTheFirmwareNames)
+TEST_P(EchoThresholdCommands, ReadRepliesFillTheSetTheFirmwareNames)
 {
     const struct
     {
@@ -272,7 +287,7 @@ TEST(EchoThresholdCommands, ReadRepliesFillTheSetTheFirmwareNames)
     }
 }
 
-TEST(EchoThresholdCommands, TheThresholdItemIsTheOffsetAndMinusOneIsNone)
+TEST_P(EchoThresholdCommands, TheThresholdItemIsTheOffsetAndMinusOneIsNone)
 {
     for (const auto &[p34, offset] : {std::pair{-1.0, 0.0}, std::pair{12.5, 12.5}}) {
         auto e = Engine(208);
@@ -285,7 +300,7 @@ TEST(EchoThresholdCommands, TheThresholdItemIsTheOffsetAndMinusOneIsNone)
     }
 }
 
-TEST(EchoThresholdCommands, AFunctionZeroReadLeavesNoPointOnAFreedSettingsItem)
+TEST_P(EchoThresholdCommands, AFunctionZeroReadLeavesNoPointOnAFreedSettingsItem)
 {
     // A threshold map over 200 samples whose points are tied to the user set's items,
     // and a copy of it that no computation rebuilds.
@@ -330,7 +345,7 @@ TEST(EchoThresholdCommands, AFunctionZeroReadLeavesNoPointOnAFreedSettingsItem)
     }
 }
 
-TEST(EchoThresholdCommands, ANonFiniteGainEndsTheParseWithItsClosingSteps)
+TEST_P(EchoThresholdCommands, ANonFiniteGainEndsTheParseWithItsClosingSteps)
 {
     for (float gain : {NAN, INFINITY}) {
         SCOPED_TRACE(gain);
@@ -353,7 +368,7 @@ TEST(EchoThresholdCommands, ANonFiniteGainEndsTheParseWithItsClosingSteps)
     EXPECT_EQ(mask->DistCoarse(), 0xFFFF);
 }
 
-TEST(EchoThresholdCommands, AcknowledgementsMarkTheirSetDownloaded)
+TEST_P(EchoThresholdCommands, AcknowledgementsMarkTheirSetDownloaded)
 {
     const struct
     {
@@ -381,7 +396,7 @@ TEST(EchoThresholdCommands, AcknowledgementsMarkTheirSetDownloaded)
     EXPECT_EQ(notified, 1);
 }
 
-TEST(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
+TEST_P(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
 {
     auto e = Engine(208);
     ASSERT_EQ(Reply(*e, 154, ReadReply(2, 4.0f, Main, Masks)), cerr_OK); // the calibration set
@@ -440,7 +455,7 @@ QStringList Steps(THART_Generic &e)
     return out;
 }
 
-TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
+TEST_P(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
 {
     using S = QStringList;
     const struct
@@ -488,5 +503,10 @@ TEST(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
         EXPECT_EQ(Steps(*e), c.Steps);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, EchoThresholdCommands, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &aInfo) {
+                             return std::string(aInfo.param ? "KMQ700" : "Kx700Pro");
+                         });
 
 } // namespace echothresholdtest

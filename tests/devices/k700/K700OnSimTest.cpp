@@ -21,6 +21,22 @@
 #include "EchoMapInfoParameters.h"
 #include "EchoMapInfoParamItems.h"
 
+#include "DevIdentFrames.h"
+#include "EchoListMapFrame.h"
+#include "EchoTotalizerSimulationGroups.h"
+#include "K700Frames.h"
+#include "K700PrgWindows.h"
+#include "LoggerFrames.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "TankFlowFrames.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
 #include <cmath>
 
 namespace {
@@ -358,4 +374,265 @@ TEST_F(K700OnSim, TheKV700sEchoDiagramMeasurementAndTrendWindowsOpenFromTheDevic
         *this, KV700Row, QStringLiteral("kv700"));
 }
 
+
+// Flips one digit of the text after aMarker, so that the file's checksum no longer
+// matches; false when the file has no such text.
+bool DamageAfter(const QString &aFile, const QByteArray &aMarker)
+{
+    QFile in(aFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    const qsizetype at = bytes.indexOf(aMarker);
+    if (at < 0)
+        return false;
+    qsizetype digit = at + aMarker.size();
+    while (digit < bytes.size() && !std::isdigit(static_cast<unsigned char>(bytes.at(digit))))
+        ++digit;
+    if (digit >= bytes.size())
+        return false;
+    bytes[digit] = bytes.at(digit) == '1' ? '2' : '1';
+    QFile out(aFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    return out.write(bytes) == bytes.size();
+}
+
+void ShotEveryPage(THARTOstKR700PrgWForm *w, const QString &aMember)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->SetUserSecurityLevel(127);
+    w->SetBasicAdvancedMode(true);
+    for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
+        w->BasicPageControl()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/%2_onsim_prg_basic_%3.png").arg(dir, aMember).arg(i));
+    }
+    w->SetBasicAdvancedMode(false);
+    const QList<QWidget *> pages{w->Page(THARTGenericPrgWForm::pg_Device), w->EchoMapPage(), w->ErrorMaskPage(),
+                                 w->SpecialPage()};
+    for (int i = 0; i < pages.size(); ++i) {
+        w->PageControl()->setCurrentWidget(pages[i]);
+        QCoreApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/%2_onsim_prg_page_%3.png").arg(dir, aMember).arg(i));
+    }
+    w->SetUserSecurityLevel(51);
+}
+
+// What differs between the two members' windows over the example's devices.
+struct TK700WindowCase
+{
+    int Row;
+    bool KV700;
+    bool ByDateCell; // opened by a double-click on the row's Date cell, else by Device Settings
+    const char *Caption;
+    const char *Software;
+    const char *Hardware;
+    const char *Member;
+};
+
+// Device Settings (or a double-click on the Date cell) opens the member's window through
+// its controller, which reads the device: the profile pages show the simulator's values.
+// A changed damping is uploaded and the simulator holds it. A damaged settings file and
+// a damaged echo file are refused with their messages and change nothing. Activate
+// simulation reaches the device, and the KR700's measurement window blinks its notice.
+void TheProgrammingWindowShowsTheDeviceAndUploadsADamping(K700OnSim &t, const TK700WindowCase &c)
+{
+    t.Open();
+    auto *controller = dynamic_cast<TDev_HARTOstK700 *>(t.Controller(c.Row));
+    ASSERT_NE(controller, nullptr);
+    t.StopPolling();
+    const THartSimDevice before = t.SimDevice(c.Row + 1);
+    const double damping = before.Maker->Parameters.at(20).Value;
+    ASSERT_GT(damping, 0.0);
+    QTemporaryDir files;
+    const QString settings = files.filePath(QStringLiteral("k700.par"));
+    const QString echoFile = files.filePath(QStringLiteral("k700.dat"));
+    bool checked = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstKR700PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(t.Idle(30000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(qobject_cast<THARTOstKV700PrgWForm *>(w) != nullptr, c.KV700);
+            EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.Caption));
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString::fromLatin1(c.Software));
+            EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString::fromLatin1(c.Hardware));
+            // The KV700 has the base flow page, the KR700 its own.
+            EXPECT_EQ(w->BaseAramlasMeresFrm() != nullptr, c.KV700);
+            EXPECT_EQ(w->AramlasMeresFrm() != nullptr, !c.KV700);
+
+            // The profile pages show what the device holds.
+            const auto &p = before.Maker->Parameters;
+            EXPECT_EQ(w->MeasureConfigFrm()->MeasurementModeIndex(), int(p.at(1).Value));
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->P4_Value(), float(p.at(4).Value));
+            EXPECT_EQ(w->MeasureOptimalizeFrm()->Damping_SpinEdit()->IntegerValue(), int(damping));
+            EXPECT_EQ(w->MeasureOptimalizeFrm()->TartgetTrackingSpeed_ItemIndex(), int(p.at(24).Value));
+            EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->LevelElevationRate(), float(p.at(26).Value));
+            EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->SoundVelocityAt20C(), float(p.at(31).Value));
+            EXPECT_FLOAT_EQ(w->OutputsFrm()->RelayMeghuzasiErtek(), float(p.at(14).Value));
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            ShotEveryPage(w, QString::fromLatin1(c.Member));
+
+            // A settings file damaged after its save is refused; the parameters stay.
+            t.Dialogs.ExpectSaveFile(settings);
+            t.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+            w->SaveToFileAction()->trigger();
+            ASSERT_TRUE(QFile::exists(settings));
+            ASSERT_TRUE(DamageAfter(settings, "<CRC_Checksum>"));
+            TParameterItem *p20 = w->ParameterHolder()->Parameters()->GetItemByPID(20);
+            ASSERT_NE(p20, nullptr);
+            t.Dialogs.ExpectOpenFile(settings);
+            t.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("checksum"));
+            w->LoadFromFileAction()->trigger();
+            EXPECT_FALSE(w->GetLastDevSettingsLoadFromFileIsOk());
+            EXPECT_FLOAT_EQ(p20->Value(), float(damping));
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            EXPECT_FALSE(w->SendGomb()->isEnabled());
+
+            // The echo page's Get, then a damaged echo file through the page's frame.
+            THART_OstK700Common *e = w->K700Engine();
+            w->EchoFrameGetClick(TEchoListMapFrame::ModeReadOnce);
+            ASSERT_TRUE(t.Idle(20000));
+            TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+            const int echoes = storage->EchoList()->Count();
+            ASSERT_GT(echoes, 0);
+            const double firstEcho = storage->EchoList()->GetItem(0)->DistValue();
+            ASSERT_GT(storage->SaveToFile(echoFile, false, true), 0);
+            ASSERT_TRUE(DamageAfter(echoFile, "ItemsData"));
+            t.Dialogs.ExpectOpenFile(echoFile);
+            t.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("incorrect checksum"));
+            w->EchoListMapFrame()->Action(QStringLiteral("Action_EchoLoadFromFile"))->trigger();
+            EXPECT_EQ(storage->EchoList()->Count(), echoes);
+            EXPECT_DOUBLE_EQ(storage->EchoList()->GetItem(0)->DistValue(), firstEcho);
+
+            // The user's damping, uploaded.
+            w->MeasureOptimalizeFrm()->Damping_SpinEdit()->SetValue(damping + 15);
+            EXPECT_FLOAT_EQ(p20->Value(), float(damping + 15));
+            EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+            ASSERT_TRUE(w->SendGomb()->isEnabled());
+            t.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+            w->SendGomb()->click();
+            ASSERT_TRUE(t.Idle(20000));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+
+            // Simulation on, as the user switches it: lower trip point P86, upper P87. The
+            // group shows as the level changes to 17.
+            w->SetUserSecurityLevel(51);
+            w->SetUserSecurityLevel(17);
+            ASSERT_TRUE(w->SimulationGroupShown());
+            w->SzimulaciosFrm()->SetSimMode(1);
+            w->SzimulaciosFrm()->SetSimCycleTime(20);
+            w->SzimulaciosFrm()->SetSimLowerValue(1.5);
+            w->SzimulaciosFrm()->SetSimUpperValue(6.5);
+            w->SimulationModeOnGomb()->click();
+            ASSERT_TRUE(t.Idle(20000));
+            checked = true;
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        90000);
+    if (c.ByDateCell)
+        t.DoubleClick(c.Row, TNodeListForm::colDate);
+    else
+        ASSERT_TRUE(t.RunListCommand(QStringLiteral("Device Settings"), c.Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(t.Idle());
+    const THartSimDevice after = t.SimDevice(c.Row + 1);
+    EXPECT_DOUBLE_EQ(after.Maker->Parameters.at(20).Value, damping + 15);
+    EXPECT_DOUBLE_EQ(after.Maker->Parameters.at(86).Value, 1.5);
+    EXPECT_DOUBLE_EQ(after.Maker->Parameters.at(87).Value, 6.5);
+    EXPECT_NE(after.Maker->StatusBits & hartost::stSimulation, 0);
+
+    // Measuring window On while the device simulates: the KR700's notice blinks.
+    t.Select(c.Row);
+    t.List->DeviceListViewPopupMenuPopup(); // the row's context menu enables its commands
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Measuring window On"), c.Row));
+    t.List->Row(c.Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(t.RunListCommand(QStringLiteral("Polling"), c.Row));
+    ASSERT_TRUE(testutil::waitFor([controller] { return controller->DeviceMeasWin() != nullptr; }, 20000));
+    auto *meas = dynamic_cast<THARTOstKR700MeasWForm *>(controller->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    if (c.KV700) {
+        EXPECT_EQ(meas->SimModeOnBlinkingInfoMsgLabel, nullptr);
+    } else {
+        ASSERT_NE(meas->SimModeOnBlinkingInfoMsgLabel, nullptr);
+        EXPECT_TRUE(testutil::waitFor([meas] { return meas->BlinkingTimer->isActive(); }, 20000));
+        EXPECT_EQ(meas->SimModeOnBlinkingInfoMsgLabel->text(), QStringLiteral("Simulation mode active!"));
+        EXPECT_TRUE(testutil::waitFor([meas] { return meas->SimModeOnBlinkingInfoMsgLabel->isVisible(); }, 5000));
+        if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
+            meas->grab().save(QStringLiteral("%1/kr700_meas_window_simulating.png").arg(dir));
+    }
+    t.StopPolling();
+    EXPECT_TRUE(t.Dialogs.AllAnsweredAsScripted());
+    for (const auto &r : t.Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    t.Form.reset();
+}
+
+TEST_F(K700OnSim, DeviceSettingsShowsTheKR700sProfileAndUploadsAChangedDamping)
+{
+    TheProgrammingWindowShowsTheDeviceAndUploadsADamping(
+        *this, {KR700Row, false, false, "Ostrand KR700 - Calder VANE", "0:1.30 (1.2 : 0.3)", "2468", "kr700"});
+}
+
+TEST_F(K700OnSim, TheKV700sDateCellOpensItsWindowWhichShowsTheProfileAndUploadsAChangedDamping)
+{
+    TheProgrammingWindowShowsTheDeviceAndUploadsADamping(
+        *this, {KV700Row, true, true, "Ostrand KV700 - Sorrel VANE", "1:3.02 (1.2 : 0.3)", "c567", "kv700"});
+}
+
+// A 141 reply cut short ends the echo read in the device list's error question; the
+// echo window keeps what it showed.
+TEST_F(K700OnSim, AShort141ReplyEndsTheEchoReadInTheErrorQuestionAndTheEchoWindowKeepsItsData)
+{
+    Open();
+    auto *controller = dynamic_cast<TDev_HARTOstK700 *>(Controller(KR700Row));
+    ASSERT_NE(controller, nullptr);
+    THART_OstK700Common *e = controller->Engine();
+    StopPolling();
+    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
+    ASSERT_TRUE(Run(e));
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700Row));
+    auto *echo = dynamic_cast<TKR700EchoListMapWForm *>(controller->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    ASSERT_TRUE(Idle(20000));
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    if (storage->EchoMap(0)->Count() == 0) {
+        echo->ExecuteRefresh();
+        ASSERT_TRUE(testutil::waitFor([storage] { return storage->EchoMap(0)->Count() > 0; }, 20000));
+        ASSERT_TRUE(Idle(20000));
+    }
+    const int echoes = storage->EchoList()->Count();
+    const int samples = storage->EchoMap(0)->Count();
+    const int drawn = echo->EchoListMapChart()->Series(2)->Count();
+    ASSERT_GT(echoes, 0);
+    const double firstEcho = storage->EchoList()->GetItem(0)->DistValue();
+
+    const int before = Sim.RequestCount(KR700Row, 141);
+    Sim.ModifyDevice(KR700Row, [](THartSimDevice &d) { d.Faults[141].TruncateBytes = 1; });
+    Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Error: "));
+    echo->ExecuteRefresh();
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(KR700Row, 141) > before; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 20000));
+    ASSERT_TRUE(Idle(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storage->EchoList()->Count(), echoes);
+    EXPECT_DOUBLE_EQ(storage->EchoList()->GetItem(0)->DistValue(), firstEcho);
+    EXPECT_EQ(storage->EchoMap(0)->Count(), samples);
+    EXPECT_EQ(echo->EchoListMapChart()->Series(2)->Count(), drawn);
+    Sim.ModifyDevice(KR700Row, [](THartSimDevice &d) { d.Faults.clear(); });
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    echo->close();
+    Form.reset();
+}
+
 } // namespace
+

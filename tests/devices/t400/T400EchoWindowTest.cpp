@@ -11,9 +11,15 @@
 #include "ThresholdCurveDescriptor.h"
 #include "ScriptedDialogService.h"
 #include "ThresholdSettingsItemEditFrame.h"
+#include "ThresholdSettingsListView.h"
+#include "../../echo_ui/ListMapViewerTestData.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -111,6 +117,34 @@ protected:
         if (aRelease)
             QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
         return to;
+    }
+
+    // Clicks the chart where the echo map reads (aX, aY).
+    void ClickChartAt(double aX, double aY)
+    {
+        TChart *chart = Window->EchoListMapChart();
+        const QPoint at(qRound(chart->BottomAxis()->CalcPosValue(aX)), qRound(chart->LeftAxis()->CalcPosValue(aY)));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, at);
+    }
+
+    QPoint PixelOf(int aIndex) const
+    {
+        TChartSeries *line = Window->ThresholdSeries();
+        return {qRound(line->CalcXPos(aIndex)), qRound(line->CalcYPos(aIndex))};
+    }
+
+    TThresholdSettingsItems *MaskItems() const
+    {
+        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()
+            ->ThresholdSettingsItems();
+    }
+
+    // Every mask item but the first one drawn is free for a new mask point.
+    void FreeMaskItems()
+    {
+        for (int32_t i = 1; i < MaskItems()->Count(); ++i)
+            MaskItems()->GetItem(i)->SetEnabled(false);
+        Window->RefreshThresholdSeries();
     }
 
     TThresholdMapItem *Point(int aIndex) const { return Storage->ThresholdMap()->GetItem(aIndex); }
@@ -340,4 +374,294 @@ TEST_F(T400EchoWindow, LockAndDeleteActOnTheRightClickedMaskPoint)
     EXPECT_FALSE(MaskItem()->Enabled());
     EXPECT_EQ(Window->SelectedThresholdPointIndex(), -1);
     EXPECT_EQ(Recomputes, 2);
+}
+
+TEST_F(T400EchoWindow, AddModeIsLeftByEscapeAndPlacesAMaskPointAtTheNextChartClick)
+{
+    FreeMaskItems();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Click on the digram where you want to insert"));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Click on the digram where you want to insert"));
+
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    EXPECT_TRUE(Window->AddNewThMPointProcessing());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    EXPECT_TRUE(Window->isVisible()) << "Escape ends the add mode, not the window";
+    EXPECT_EQ(Recomputes, 0);
+
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    ClickChartAt(6.5, 2500);
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    EXPECT_EQ(Recomputes, 1);
+    const TThresholdSettingsItem *added = nullptr;
+    for (int32_t i = 0; i < MaskItems()->Count(); ++i)
+        if (MaskItems()->GetItem(i)->Enabled() && std::fabs(MaskItems()->GetItem(i)->DistValue() - 6.5) < 0.1)
+            added = MaskItems()->GetItem(i);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->ADCValue(), 2500, 600); // a pixel spans a few hundred amplitude units
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(T400EchoWindow, ThePopupLeavesAddModeAndChoosesThePointUnderTheMouse)
+{
+    FreeMaskItems();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Click on the digram"));
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    QAction *del = Window->Action(QStringLiteral("Action_DelCurrentThresholdMaskPoint"));
+    QAction *locked = Window->Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
+    Point(3)->SetLocked(true);
+
+    Window->EchoMapWinPopupMenuPopup(PixelOf(3));
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    EXPECT_EQ(Window->SelectedThresholdPointIndex(), 3);
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(locked->isEnabled());
+    EXPECT_TRUE(locked->isChecked());
+    EXPECT_TRUE(Window->Action(QStringLiteral("Action_AddNewThresholdMaskPoint"))->isEnabled());
+
+    Window->EchoMapWinPopupMenuPopup(PixelOf(3) + QPoint(0, 60));
+    EXPECT_EQ(Window->SelectedThresholdPointIndex(), -1);
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(locked->isEnabled());
+
+    // "Add new Threshold mask point" puts the mask where the pop-up was opened.
+    Window->EchoMapWinPopupMenuPopup(
+        QPoint(qRound(Window->EchoListMapChart()->BottomAxis()->CalcPosValue(7.0)), PixelOf(3).y()));
+    Window->Action_AddNewThresholdMaskPointExecute();
+    EXPECT_EQ(Recomputes, 1);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(T400EchoWindow, NoMaskPointIsAddedBeyondTheMaximumAndTheUserIsTold)
+{
+    for (int i = 0; i < 100 && Storage->IsPossibleAddNewThresholdMaskPoint(); ++i)
+        Storage->AddToNewThreholdMaskPoint(0, 1000, 0, 1.0 + i * 0.1, false);
+    ASSERT_FALSE(Storage->IsPossibleAddNewThresholdMaskPoint());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("You have reached the maximum number of \"threshold mask\" points!"));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("You have reached the maximum number of \"threshold mask\" points!"));
+    Window->Action_AddNewThresholdMaskPointExecute();
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    EXPECT_EQ(Recomputes, 0);
+    EXPECT_FALSE(Window->Action(QStringLiteral("Action_AddNewThresholdMaskPoint"))->isEnabled());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(T400EchoWindow, DeviceRequestsGoOutOnlyWithEditingOnAndTheirEventSet)
+{
+    using TExecute = void (TT400EchoListMapWForm::*)();
+    struct TCase
+    {
+        const char *Name;
+        TExecute Execute;
+        TEchoWinNotifyEvent TT400EchoListMapWForm::*Event;
+    };
+    const TCase cases[] = {
+        {"apply", &TT400EchoListMapWForm::Action_ApplyAndSendThresholdSettingsToDeviceExecute,
+         &TT400EchoListMapWForm::OnApplyThresholdSettingsToDevice},
+        {"read", &TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute,
+         &TT400EchoListMapWForm::OnReadThresholdSettingsFromDevice},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int fired = 0;
+        ((*Window).*(c.Execute))(); // no event: nothing
+        (*Window).*(c.Event) = [&fired](QObject *) { ++fired; };
+        Window->SetClickEditOn(false);
+        ((*Window).*(c.Execute))();
+        EXPECT_EQ(fired, 0);
+        Window->SetClickEditOn(true);
+        ((*Window).*(c.Execute))();
+        EXPECT_EQ(fired, 1);
+    }
+    // The read asks for a recompute once the window may refresh again.
+    Window->SetRefreshEnabled(false);
+    Window->SetRefreshEnabled(true);
+    EXPECT_EQ(Recomputes, 1);
+    Window->SetRefreshEnabled(false);
+    Window->SetRefreshEnabled(true);
+    EXPECT_EQ(Recomputes, 1);
+}
+
+TEST_F(T400EchoWindow, ResetAsksFirstAndGoesOutOnlyOnYes)
+{
+    int fired = 0;
+    Window->OnResetThresholdSettingsFromDevice = [&fired](QObject *) { ++fired; };
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("You are about to reset the threshold settings"));
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("You are about to reset the threshold settings"));
+    Window->ThresholdSettingsItemEditFrm()->SetThresholdSettingsItem(MaskItem());
+    Window->Action_ResetThresholdSettingsToDeviceExecute();
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(Window->ThresholdSettingsItemEditFrm()->ThresholdSettingsItem(), MaskItem());
+    Window->Action_ResetThresholdSettingsToDeviceExecute();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Window->ThresholdSettingsItemEditFrm()->ThresholdSettingsItem(), nullptr);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(T400EchoWindow, AnItemEditedInItsDialogRecomputesTheCurveOnlyWhenConfirmed)
+{
+    bool confirm = false;
+    TThresholdSettingsItem *edited = nullptr;
+    Window->EditThresholdSettingsItem = [&](QWidget *, TThresholdSettingsItem *item) {
+        edited = item;
+        return confirm;
+    };
+    for (TThresholdSettingsListView *view : {Window->MainThresholdSettingsLV(), Window->MaskThresholdSettingsLV()}) {
+        ASSERT_TRUE(view->OnUserEditItem);
+        bool success = true;
+        confirm = false;
+        view->OnUserEditItem(view, MaskItem(), success, {});
+        EXPECT_FALSE(success);
+        confirm = true;
+        view->OnUserEditItem(view, MaskItem(), success, {});
+        EXPECT_TRUE(success);
+        EXPECT_EQ(edited, MaskItem());
+    }
+    EXPECT_EQ(Recomputes, 2);
+}
+
+TEST_F(T400EchoWindow, ThresholdSettingsFilesSaveWithTheirExtensionAndARefusedLoadChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("x"));
+    const QString ths = dir.filePath(QStringLiteral("x.ths"));
+    MaskItem()->SetEnabled(true);
+    MaskItem()->SetADCValue(1234);
+    {
+        TScriptedDialogService dialogs;
+        dialogs.ExpectSaveFile(plain, 2); // "Any file"
+        Window->Action_SaveTHSettingsToFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        ASSERT_TRUE(QFile::exists(ths));
+        EXPECT_FALSE(QFile::exists(plain));
+    }
+    {
+        // Cancel at the overwrite question shows the dialog again; cancelling it saves nothing.
+        const QByteArray before = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        MaskItem()->SetADCValue(999);
+        TScriptedDialogService dialogs;
+        dialogs.ExpectSaveFile(ths);
+        dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The specified file already exists!"));
+        dialogs.ExpectSaveFile(QString());
+        Window->Action_SaveTHSettingsToFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        QFile f(ths);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    {
+        const QString bad = dir.filePath(QStringLiteral("bad.ths"));
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<not a settings file");
+        f.close();
+        TScriptedDialogService dialogs;
+        dialogs.ExpectOpenFile(bad);
+        dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Loading the \"threshold\" setting data from a file failed!"));
+        Window->Action_LoadTHSettingsFromFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(MaskItem()->ADCValue(), 999);
+        EXPECT_EQ(Recomputes, 0);
+    }
+    {
+        TScriptedDialogService dialogs;
+        dialogs.ExpectOpenFile(ths);
+        Window->Action_LoadTHSettingsFromFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(MaskItem()->ADCValue(), 1234);
+        EXPECT_EQ(Recomputes, 1);
+    }
+}
+
+// The window over a storage filled as a device reading leaves it: echo map, echo list,
+// info parameters.
+TEST(T400EchoWindowDrawing, DrawsTheEchoInADIncrementsWithItsMarksRangeAndZeroLevelLabels)
+{
+    TEchoInfoStorageHolder storage;
+    viewertest::Fill38718(storage);
+    TT400EchoListMapWForm window;
+    window.Init();
+    window.SetEchoInfoStorageHolder(&storage);
+    TChart *chart = window.EchoListMapChart();
+    TChartSeries *map = chart->Series(2);
+    TChartSeries *marks = chart->Series(5);
+    EXPECT_EQ(map->Count(), 200) << "the transmit signal is drawn too";
+    EXPECT_EQ(map->YValue(0), 3000);
+    ASSERT_EQ(marks->Count(), 2);
+    EXPECT_EQ(marks->YValue(0), 1800);
+    EXPECT_EQ(marks->Label(0), QStringLiteral("0.800 m\r35.00 dB\rSelected peak"));
+    EXPECT_EQ(marks->PointColor(0), window.SelectedEchoListBarSeries()->Color());
+    EXPECT_EQ(marks->Label(1), QStringLiteral("1.600 m\r22.00 dB"));
+    EXPECT_TRUE(chart->LeftAxis()->Title().contains(QStringLiteral("[ADInc.]")));
+    EXPECT_TRUE(chart->BottomAxis()->Title().contains(QStringLiteral("[m]")));
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Increment(), 0.001);
+    EXPECT_NEAR(chart->BottomAxis()->Minimum(), 1.05 * -0.03, 1e-12);
+    EXPECT_NEAR(chart->BottomAxis()->Maximum(), 1.2 * 1.96, 1e-12);
+    ASSERT_EQ(window.Bottom2Axes()->Items().size(), 2u);
+    EXPECT_EQ(window.Bottom2Axes()->Items()[0].Text, QStringLiteral("Zero-level Distance (P04=1.900m)"));
+    EXPECT_EQ(window.Bottom2Axes()->Items()[1].Text, QStringLiteral("Dead zone\r(Min. Distance, P05=0.200m)"));
+
+    window.SetShowAdoJel(false);
+    EXPECT_EQ(map->Count(), 200 - 4);
+
+    // Millimetres: whole units.
+    storage.EchoMap(0)->SetDistAndAmplUnit(QStringLiteral("mm"), 49, QStringLiteral("dB"), 244);
+    window.RefreshDiagramFromStorage();
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Increment(), 1.0);
+}
+
+TEST(T400EchoWindowDrawing, OwnDatFilesAnswerTheirCodes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("echo.dat"));
+    TT400EchoListMapWForm window;
+    window.Init();
+    EXPECT_EQ(window.SaveDataToFile(path, false), -1003);
+    TEchoInfoStorageHolder storage;
+    viewertest::Fill38718(storage);
+    window.SetEnabledSelfFileSaveLoadMethods(true);
+    window.SetEchoInfoStorageHolder(&storage);
+    EXPECT_TRUE(window.Action(QStringLiteral("Action_SaveDataToFile"))->isEnabled());
+    EXPECT_TRUE(window.FileOperationsMenu()->menuAction()->isVisible());
+    {
+        TScriptedDialogService dialogs;
+        dialogs.ExpectSaveFile(QString());
+        EXPECT_EQ(window.SaveDataToFile(QString(), true), -1);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    }
+    EXPECT_EQ(window.SaveDataToFile(path, false), 1);
+    EXPECT_EQ(window.SaveDataToFile(path, false), -3) << "an existing file is kept without messages";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int at = bytes.indexOf("<EchoMap");
+    ASSERT_GT(at, 0);
+    bytes[at + 40] = bytes[at + 40] == '1' ? '2' : '1';
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error loading file"));
+    EXPECT_LT(window.LoadDataFromFile(path, true), 0);
+    EXPECT_EQ(storage.EchoMap(0)->Count(), 200);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(T400EchoWindow, TheHandCursorShowsOnlyOverAnEditablePointWhileEditing)
+{
+    TChart *chart = Window->EchoListMapChart();
+    QTest::mouseMove(chart, PixelOf(3));
+    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(chart, PixelOf(1)); // a mask foot: not editable
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(chart, PixelOf(3));
+    Window->SetClickEditOn(false);
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(chart, PixelOf(3) + QPoint(1, 0));
+    EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
 }

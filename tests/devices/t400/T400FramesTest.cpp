@@ -1,6 +1,10 @@
 #include "T400Frames.h"
 
 #include "MyBaseControlForDTM.h"
+#include "T400EchoListMapWForm.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -170,4 +174,33 @@ TEST(T400Frames, EchoFrameForwardsTheWindowsRequestsOnlyWhenSet)
     frame.EchoDiagramWriteEchoInfoParams(&window);
     EXPECT_EQ(fired, (QStringList{QStringLiteral("apply"), QStringLiteral("read"), QStringLiteral("reset"),
                                   QStringLiteral("info")}));
+}
+
+TEST(T400Frames, EchoFrameOpensTheThresholdWindowWiredToItsEventsFileOperationsAndLevel)
+{
+    TT400EchoListMapFrame frame;
+    frame.SetUserSecurityLevel(20);
+    frame.ShowEchoMapDiagram();
+    auto *window = qobject_cast<TT400EchoListMapWForm *>(frame.GetEchoListMapDiagramForm());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->UserSecurityLevel(), 20);
+    EXPECT_TRUE(window->EnabledRefreshAtFirstStart());
+    EXPECT_EQ(window->EchoListMapSaveLoadSettingsIntf(), &frame);
+    EXPECT_TRUE(window->FileOperationsMenu()->menuAction()->isVisible());
+
+    QStringList fired;
+    frame.SetOnApplyThresholdSettingsToDevice([&](QObject *) { fired << QStringLiteral("apply"); });
+    frame.SetOnReadThreshodSettingsFromDevice([&](QObject *) { fired << QStringLiteral("read"); });
+    frame.SetOnResetThresholdSettingsFromDevice([&](QObject *) { fired << QStringLiteral("reset"); });
+    frame.SetOnWriteEchoInfoParamsToDevice([&](QObject *) { fired << QStringLiteral("info"); });
+    window->OnApplyThresholdSettingsToDevice(window);
+    window->OnReadThresholdSettingsFromDevice(window);
+    window->OnResetThresholdSettingsFromDevice(window);
+    window->OnWriteEchoInfoParamsToDevice(window);
+    EXPECT_EQ(fired, (QStringList{QStringLiteral("apply"), QStringLiteral("read"), QStringLiteral("reset"),
+                                  QStringLiteral("info")}));
+
+    frame.SetUserSecurityLevel(5);
+    EXPECT_EQ(window->UserSecurityLevel(), 5);
+    window->close();
 }

@@ -8,6 +8,7 @@
 #include "HARTOstT400.h"
 #include "HartEngineTestUtil.h"
 #include "HartSimT400.h"
+#include "T400SimTestUtil.h"
 #include "ThresholdCurveDescriptor.h"
 
 #include <cmath>
@@ -16,44 +17,17 @@ namespace t400modesonsimtest {
 
 using namespace hartenginetest;
 
-class T400ModesOnSim : public TSimFileLineTest
+class T400ModesOnSim : public TT400SimTest
 {
 protected:
     void SetUp() override
     {
-        StartSimFromFile(QStringLiteral(T400_EXAMPLE_FILE));
-        if (HasFatalFailure())
-            return;
-        E = EngineFor<THART_OstT400>(0);
-        // The stored sets with acceptable multipliers.
-        Sim.ModifyDevice(0, [](THartSimDevice &d) {
-            THartSimK700State &echo = d.State<THartSimT400State>()->Echo700;
-            for (THartSimK700ThresholdSet *set : {&echo.UserSet, &echo.CalibrationSet}) {
-                set->Gain = 0;
-                set->GainMultipliers = {1.0f, 2.111f, 4.4f, 8.927f};
-            }
-            echo.CalibrationSet.Points[1].AD = 1111;
-        });
+        StartT400Sim([](THartSimDevice &d) { d.State<THartSimT400State>()->Echo700.CalibrationSet.Points[1].AD = 1111; });
     }
-    void TearDown() override
-    {
-        E.reset();
-        TSimFileLineTest::TearDown();
-    }
-    // Walks the engine's batch; true when it ran to its end without a failed exchange.
-    bool RunBatch()
-    {
-        const TWalkResult r = Walk(*E);
-        return !r.EndedByError();
-    }
-    const THartSimT400State &SimState() { return *(Device = Sim.Device(0)).State<THartSimT400State>(); }
     TThresholdSettingsItems *Main() const
     {
         return E->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
     }
-
-    std::unique_ptr<THART_OstT400> E;
-    THartSimDevice Device;
 };
 
 TEST_F(T400ModesOnSim, CoarseConstantsThenTheEchoMapTakesTheirDistances)

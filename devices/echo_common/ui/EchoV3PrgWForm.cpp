@@ -1,0 +1,406 @@
+#include "EchoV3PrgWForm.h"
+
+#include "CompPHSettings.h"
+#include "DevIdentDataHolder.h"
+#include "PHV3BindingSettings.h"
+#include "DevIdentFrames.h"
+#include "DialogService.h"
+#include "EchoPrgRules.h"
+#include "HARTOstGenMBlock.h"
+#include "HARTOstGenWithRWTableCommands.h"
+#include "HARTUnitCodeTable.h"
+#include "HARTValueConverter.h"
+#include "ManufacturerUnitTable.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "RealParamItems.h"
+#include "V3DefinitionResources.h"
+#include "VMTContainer.h"
+
+#include <QShortcut>
+
+namespace {
+
+constexpr int32_t ParCalcSystem = 0;
+constexpr int32_t ParHwCode = 98;
+constexpr int32_t ParOptionalUnitName = 510;
+constexpr int32_t ParFirmwareHundredths = 396;
+// Read parameters below this number have a V3 record the read copies into.
+constexpr int ReadIntoV3Below = 202;
+
+} // namespace
+
+THARTOstEchoV3PrgWForm::THARTOstEchoV3PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
+{
+}
+
+THARTOstEchoV3PrgWForm::~THARTOstEchoV3PrgWForm()
+{
+    if (THART_OstGeneric *ost = OstEngine())
+        ost->SetUserRemoteModeSettingsToDefault();
+    if (TParameterHolder *holder = ParameterHolder(); holder && FOldParameterHolderEventLinks)
+        holder->Parameters()->UnRegisterLink(FOldParameterHolderEventLinks);
+    if (FHolderV3 && FV3Link)
+        FHolderV3->UnRegisterLink(FV3Link);
+}
+
+void THARTOstEchoV3PrgWForm::Init()
+{
+    FMakerUnits = NewObject<TOstDefHMSUnitCodeTableOneDevice>(this);
+    echoprg::FillMakerUnitTable(*FMakerUnits, QStringLiteral("GL900 specific units"), 38716);
+    FUnitCodeTable = NewObject<THARTUnitCodeTableComp>(this);
+    FUnitCodeTable->SetManufacturerSpecificUnitCodeTable(FMakerUnits);
+    FValueConverter = NewObject<TOstHARTValueConverter>(this);
+    FValueConverter->SetUnitCodeTable(FUnitCodeTable);
+    FValueConverter->SetOnManufacturerSpecificValueConvert(
+        [this](QObject *, double aOld, uint16_t aFrom, uint16_t aTo, double &aNew, bool &aOk) {
+            NHValueConverterManufacturerSpecificValueConvert(aOld, aFrom, aTo, aNew, aOk);
+        });
+
+    FHolderV3 = new TParameterHolderV3(this);
+    FHolderV3->SetDuplicates(dupIgnore);
+    FHolderV3->SetUnitCodeTableComp(FUnitCodeTable);
+    FHolderV3->SetValueConverterComp(FValueConverter);
+    FHolderV3->SetActualUserTypeAccessLevel(uALev_NUser);
+    FHolderV3->SetCheckOnUserSecurityLevel(true);
+    FHolderV3->SetCheckOnActualVersion(true);
+    FHolderV3->ActualVersionCPHSettings()->SetParameterNumberID(ParFirmwareHundredths);
+    FHolderV3->ActualVersionCPHSettings()->SetParameterDigit(pdst_NotSegmented);
+    TV3DefinitionResources::LoadInto(FHolderV3, V3DefinitionName());
+    FHolderV3->SetAutoValueConvertByUnitCodeEnabled(true);
+
+    FV3Link = new TParameterItemsPHV3EventLink(this);
+    FV3Link->SetOnItemChanged([this](QObject *, TBaseParamItem *aItem) { ParameterHolderV3ParametersItemChanged(aItem); });
+    FHolderV3->RegisterLink(FV3Link);
+    if (TBaseParamItem *fw = FHolderV3->Parameters()->GetItemByParamNumberID(ParFirmwareHundredths))
+        fw->SetMySpecValueConvertFunction(
+            [this](TBaseParamItem *aItem, TBaseParamItem *aDep, TDependenceValueWhichValueSettings aWhich) {
+                return ParameterHolderV3Parameters130MySpecValueConvertFunction(aItem, aDep, int(aWhich));
+            });
+
+    FOldParameterHolderEventLinks = new TParameterHolderEventLinks(this);
+    FOldParameterHolderEventLinks->SetOnItemChanged(
+        [this](QObject *, int32_t, TParameterItem *aItem) { FlatParameterItemChanged(aItem); });
+    if (TParameterHolder *holder = ParameterHolder())
+        holder->Parameters()->RegisterLink(FOldParameterHolderEventLinks);
+
+    THARTOstGenericPrgWForm::Init();
+
+    SetEnabledUserSecurityLevelChange(true);
+    SetSuperUserSecurityLevelPossible(true);
+    SetServiceUserSecurityLevelPossible(true);
+    SetCalUserSecurityLevelPossible(false);
+    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
+
+    auto *fastPageKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
+    connect(fastPageKey, &QShortcut::activated, this, &THARTOstEchoV3PrgWForm::ToggleUserFastPageMode);
+    auto *vmtKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_V), this);
+    connect(vmtKey, &QShortcut::activated, this, &THARTOstEchoV3PrgWForm::ToggleAutoValueConvertVMT);
+}
+
+// ------------------------------------------------------------ the bridge
+
+void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamItem *aItem)
+{
+    if (!aItem || ReactionsPaused())
+        return;
+    const int32_t n = aItem->ParameterNumberID();
+    if (n >= 0 && n < 256) {
+        // A value the flat parameter already has (a read, a copy from it) is no edit, and
+        // a parameter the user may not write is left alone: the model also signals
+        // changes of state (a new user level), which are no edits either.
+        float current = 0;
+        TParameterHolder *flat = ParameterHolder();
+        TParameterItem *target = flat ? flat->Parameters()->GetItemByPID(n) : nullptr;
+        if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
+            record && target && target->IsWritableMe(UserSecurityLevel()) &&
+            !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value())))
+            SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()));
+        RefreshUnitDependentTexts();
+        if (n == ParCalcSystem && aItem->ParameterSegmentedType() == pst_SegmentedC) {
+            double system = 0;
+            if (aItem->GetValueAsFloat(system))
+                SetSystemCalculationMode(int32_t(system) == 1 ? 1 : 0);
+        }
+        if (n == ParHwCode)
+            HwCodeParameterChanged(nullptr);
+    } else if (n == ParOptionalUnitName) {
+        OptionalUnitNameChanged(aItem);
+    }
+}
+
+void THARTOstEchoV3PrgWForm::OptionalUnitNameChanged(TBaseParamItem *aItem)
+{
+    const QString name = aItem->ValueInStr();
+    if (TParameterHolder *holder = ParameterHolder())
+        holder->Parameters()->SetPStrValue(ParOptionalUnitName, name);
+    THMSUnitCodeTItems *units = FMakerUnits->UnitCodeTable()->TableItems();
+    for (int32_t i = 0; i < units->Count(); ++i) {
+        if (units->GetItem(i)->UnitCode() != echoprg::UnitOptionalName)
+            continue;
+        units->GetItem(i)->SetUnitStr(name);
+        if (TBaseParamItem *length =
+                FHolderV3->Parameters()->GetItemByParamNumberIDAndSegmentType(ParCalcSystem, pst_SegmentedB))
+            length->NotifyLinksValueChanged();
+        break;
+    }
+}
+
+void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord)
+{
+    aRecord->BeginUpdate();
+    aRecord->SetValueUnit(aItem->ValueUnitDim());
+    aRecord->SetValueUnitCode(aItem->ValueUnitDimCode());
+    aRecord->SetValue(aItem->Value());
+    aRecord->SetValueInStr(aItem->ValueInStr());
+    aRecord->SetAttribute(aItem->Attrib() & 0xFF);
+    aRecord->SetStatusStr(aItem->Status());
+    aRecord->EndUpdate();
+}
+
+void THARTOstEchoV3PrgWForm::FlatParameterItemChanged(TParameterItem *aItem)
+{
+    if (!FHolderV3 || !aItem || BasicAdvancedMode() || ReactionsPaused())
+        return;
+    if (TRealParamItem *record =
+            FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aItem->ParameterNumberID()))
+        CopyFlatToRecord(aItem, record);
+}
+
+void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
+{
+    THARTOstGenericPrgWForm::UpdateParameterItem(aIndex);
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || !FHolderV3 || aIndex < 0 || aIndex >= ReadIntoV3Below)
+        return;
+    TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(uint8_t(aIndex));
+    if (!record)
+        return;
+    const THART_OstGenericParamItem param = ost->GetParam(aIndex);
+    const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(param.Value, param.Attrib);
+    record->BeginUpdate();
+    record->SetStatusStr(param.Status);
+    record->SetValueUnit(param.Dim);
+    record->SetValueUnitCode(param.DimCode);
+    record->SetAttribute(read.Attribute);
+    record->SetValue(read.Value);
+    record->SetValueOkSaved();
+    record->EndUpdate();
+}
+
+void THARTOstEchoV3PrgWForm::UpdateParameterItemsATError(int aIndex, const QString &aError)
+{
+    THARTOstGenericPrgWForm::UpdateParameterItemsATError(aIndex, aError);
+    if (!FHolderV3 || aIndex < 0 || aIndex >= ReadIntoV3Below)
+        return;
+    if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aIndex)) {
+        record->BeginUpdate();
+        record->SetStatusStr(aError);
+        record->EndUpdate();
+    }
+}
+
+void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks)
+{
+    TParameterItemsPHV3 *v3 = FHolderV3 ? FHolderV3->Parameters() : nullptr;
+    TParameterHolder *flat = ParameterHolder();
+    if (aKind == psk_ValuesWritten || aKind == psk_SettingsRead) {
+        if (v3) {
+            if (aKind == psk_ValuesWritten)
+                v3->DwnlUplUnCheckedAll(true, true);
+            v3->SetAllParamValueOkSaved(true);
+        }
+        ClearParameterItemChanged();
+        if (flat)
+            flat->Parameters()->AllValuesChangedOKAndClearCheckedState();
+    }
+    if (aMarks == psm_ClearOwnMarks) {
+        if (v3)
+            v3->DwnlUplUnCheckedAll(true, true);
+        if (flat)
+            flat->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+}
+
+void THARTOstEchoV3PrgWForm::LoadDevSettingsFromFile()
+{
+    THARTOstGenericPrgWForm::LoadDevSettingsFromFile();
+    TParameterHolder *flat = ParameterHolder();
+    if (!GetLastDevSettingsLoadFromFileIsOk() || !flat || !FHolderV3 || ReactionsPaused())
+        return;
+    const bool section = SkipV3ReactionsDuringLoadSection();
+    if (section)
+        BeginLoadFileUpdate();
+    TParameterItemsPHV3 *v3 = FHolderV3->Parameters();
+    TRealParamItems *records = v3->RealParameterItems();
+    v3->BeginUpdate();
+    for (int32_t i = 0; i < records->Count(); ++i) {
+        TRealParamItem *record = records->GetItem(i);
+        if (!record->Used())
+            continue;
+        if (TParameterItem *item = flat->Parameters()->GetItemByPID(record->ParameterNumberID())) {
+            CopyFlatToRecord(item, record);
+            record->SetValueOkSaved();
+        }
+    }
+    v3->EndUpdate();
+    if (section)
+        EndLoadFileUpdate();
+    v3->SetAllParamValueOkSaved(true);
+}
+
+bool THARTOstEchoV3PrgWForm::ParameterHolderV3Parameters130MySpecValueConvertFunction(TBaseParamItem *aItem,
+                                                                                      TBaseParamItem *aDepItem,
+                                                                                      int aWhichValue)
+{
+    if (aWhichValue != dpVWhichValueSet_RealToReal || !aItem || !aDepItem)
+        return false;
+    double value = 0;
+    double hundredths = 0;
+    if (aDepItem->GetValueAsFloat(value) && echoprg::FirmwareVersionHundredths(value, aDepItem->Attribute(), hundredths))
+        aItem->SetValueAsFloat(hundredths);
+    return true;
+}
+
+void THARTOstEchoV3PrgWForm::NHValueConverterManufacturerSpecificValueConvert(double aOldValue, uint16_t aOldCode,
+                                                                             uint16_t aNewCode, double &aNewValue,
+                                                                             bool &aConverted)
+{
+    echoprg::MakerSpecificConvert(FUnitCodeTable, aOldValue, aOldCode, aNewCode, aNewValue, aConverted);
+}
+
+// ------------------------------------------------------------ levels, keys, units
+
+void THARTOstEchoV3PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
+{
+    THARTOstGenericPrgWForm::ApplyUserSecurityLevel(Value);
+    if (FHolderV3)
+        FHolderV3->SetActualUserTypeAccessLevel(echoprg::UserTypeForLevel(Value));
+}
+
+void THARTOstEchoV3PrgWForm::ToggleUserFastPageMode()
+{
+    auto *e = qobject_cast<THART_OstGenWithRWTableCmds *>(Engine());
+    if (!e || !e->IsFastTableByPageReadWriteModeSupported())
+        return;
+    e->SetUserFastTableByPageReadWriteModeEnabled(!e->UserFastTableByPageReadWriteModeEnabled());
+    DialogService().MessageDlg(e->IsFastTableByPageReadWriteModeEnabledStateInStr(), mtInformation, {mbOK});
+}
+
+QString THARTOstEchoV3PrgWForm::AutoValueConvertVMTText(bool aEnabled)
+{
+    return aEnabled ? tr("VMT Auto value convert enabled!") : tr("VMT Auto value convert disabled!");
+}
+
+void THARTOstEchoV3PrgWForm::ToggleAutoValueConvertVMT()
+{
+    FEnabledAutoValueConvertByUnitCodeVMT = !FEnabledAutoValueConvertByUnitCodeVMT;
+    DialogService().MessageDlg(AutoValueConvertVMTText(FEnabledAutoValueConvertByUnitCodeVMT), mtInformation, {mbOK});
+}
+
+void THARTOstEchoV3PrgWForm::RefreshUnitDependentTexts()
+{
+    if (!FHolderV3)
+        return;
+    TParameterItemsPHV3 *items = FHolderV3->Parameters();
+    if (TBaseParamItem *p4 = items->GetItemByParamNumberID(4)) {
+        SetVMTInputUnit(p4->ValueUnit(), p4->ValueUnitCode());
+        SetMarkedLabelsText(p4->ValueUnit());
+        SimulationUnitChanged(p4->ValueUnit());
+    }
+    if (TBaseParamItem *p10 = items->GetItemByParamNumberID(10))
+        SetVMTOutputUnit(p10->ValueUnit(), p10->ValueUnitCode());
+}
+
+void THARTOstEchoV3PrgWForm::ConvertOldVMTUnit(bool aInput, const QString &aText, uint8_t aCode)
+{
+    THART_OstGeneric *ost = OstEngine();
+    TVMTHolder *table = ost ? ost->VMT_Table() : nullptr;
+    if (!table)
+        return;
+    const uint8_t from = aInput ? table->InputDimCode() : table->OutputDimCode();
+    table->BeginUpdate();
+    for (int32_t i = 0; i < table->GetTableSize(); ++i) {
+        TVMTItem *point = table->GetItem(i);
+        point->BeginUpdate();
+        if (aInput)
+            point->SetInputValue(float(FValueConverter->ConvertValueByUnitCode(point->InputValue(), from, aCode)));
+        else
+            point->SetOutputValue(float(FValueConverter->ConvertValueByUnitCode(point->OutputValue(), from, aCode)));
+        point->EndUpdate();
+    }
+    if (aInput) {
+        table->SetInputDimStr(aText);
+        table->SetInputDimCode(aCode);
+    } else {
+        table->SetOutputDimStr(aText);
+        table->SetOutputDimCode(aCode);
+    }
+    table->EndUpdate();
+}
+
+void THARTOstEchoV3PrgWForm::SetVMTInputUnit(const QString &aText, uint8_t aCode)
+{
+    if (!FEnabledAutoValueConvertByUnitCodeVMT)
+        THARTOstGenericPrgWForm::SetVMTInputUnit(aText, aCode);
+    else
+        ConvertOldVMTUnit(true, aText, aCode);
+}
+
+void THARTOstEchoV3PrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCode)
+{
+    if (!FEnabledAutoValueConvertByUnitCodeVMT)
+        THARTOstGenericPrgWForm::SetVMTOutputUnit(aText, aCode);
+    else
+        ConvertOldVMTUnit(false, aText, aCode);
+}
+
+// ------------------------------------------------------------ versions, relay, simulation
+
+void THARTOstEchoV3PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
+{
+    TDeviceInfoBox *info = DeviceInfoBox();
+    switch (aIndex) {
+    case 95: info->SetDeviceSW_Version(echoprg::SoftwareVersionWithCoProc(info->DeviceSW_Version(), aRecord.Value)); break;
+    case 96: {
+        THART_OstGeneric *ost = OstEngine();
+        if (!ost)
+            break;
+        const TDevInfoFwVersionType &main = ost->DeviceIdentData()->DevFwInfo().MainCFwVer;
+        info->SetDeviceSW_Version(
+            echoprg::SoftwareVersionWithMainFw(info->DeviceSW_Version(), main.SpecVer, main.MajorVer, main.MinorVer));
+        MainFirmwareRead();
+        break;
+    }
+    case 98:
+        if (const QString text = echoprg::HardwareVersionText(float(aRecord.Value)); !text.isEmpty())
+            info->SetDeviceHW_Version(text);
+        break;
+    default: ShowSimulationParameter(aIndex, aRecord.Value); break;
+    }
+}
+
+void THARTOstEchoV3PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
+{
+    int32_t digit = -1;
+    int32_t whole = 0;
+    bool present = false;
+    if (aItem && aItem->GetValueATDigit(1100, whole) && aItem->GetValueATDigit(2, digit)) {
+        present = echoprg::RelayShownForHwDigit(digit);
+        SetRelayBoxVisible(present);
+    } else if (TBaseParamItem *segment =
+                   FHolderV3 ? FHolderV3->Parameters()->GetItemByParamNumberIDAndSegmentType(ParHwCode, pst_SegmentedB)
+                             : nullptr) {
+        double value = -1;
+        segment->GetValueAsFloat(value);
+        SetRelayBoxVisible(echoprg::RelayShownForHwDigit(int32_t(value)));
+        present = RelayBoxVisible();
+    } else {
+        return;
+    }
+    if (THART_OstGeneric *ost = OstEngine())
+        if (THART_OstGenericMeasBlock *block = ost->GetMeasBlock())
+            block->SetRelayPresentState(present);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "HARTOstGenericPrgWForm.h"
+
+class QShortcut;
+class TBaseParamItem;
+class THARTUnitCodeTableComp;
+class TOstDefHMSUnitCodeTableOneDevice;
+class TOstHARTValueConverter;
+class TParameterHolderEventLinks;
+class TParameterHolderV3;
+class TParameterItemsPHV3EventLink;
+class TRealParamItem;
+
+// The programming window of the echo transmitters whose pages bind to a V3 parameter
+// model (T400, GL900, Kx700Pro, KMQ700): the model with the maker's unit table and
+// value converter, kept in step with the device's flat parameters both ways; the
+// version texts and the relay presence from the read parameters; the user type by
+// level; the maker's unit conversions of the older volume table; and the fast page
+// and table conversion keys. The family adds its pages and says, by its hooks, where
+// it differs. Made by THARTGenericPrgWForm::Create.
+class THARTOstEchoV3PrgWForm : public THARTOstGenericPrgWForm
+{
+    Q_OBJECT
+public:
+    ~THARTOstEchoV3PrgWForm() override;
+
+    TParameterHolderV3 *ParameterHolderV3() const { return FHolderV3; }
+    THARTUnitCodeTableComp *UnitCodeTable() const { return FUnitCodeTable; }
+    TOstDefHMSUnitCodeTableOneDevice *MakerUnitTable() const { return FMakerUnits; }
+    TOstHARTValueConverter *ValueConverter() const { return FValueConverter; }
+
+    bool EnabledAutoValueConvertByUnitCodeVMT() const { return FEnabledAutoValueConvertByUnitCodeVMT; }
+    void SetEnabledAutoValueConvertByUnitCodeVMT(bool aValue) { FEnabledAutoValueConvertByUnitCodeVMT = aValue; }
+
+    // --- the bridge between the V3 model and the flat parameters
+    // A V3 item changed: parameters below 256 go to the flat value (marked for upload
+    // when it changed), P0 digit C sets the calculation system, the hardware code the
+    // relay presence; the optional unit name (510) renames unit 249.
+    void ParameterHolderV3ParametersItemChanged(TBaseParamItem *aItem);
+    // A flat item changed: copied into the V3 record in the advanced view only.
+    void FlatParameterItemChanged(TParameterItem *aItem);
+    // The firmware version in hundredths from the main software version (the V3
+    // definition binds it to item 396 with selector 2).
+    bool ParameterHolderV3Parameters130MySpecValueConvertFunction(TBaseParamItem *aItem, TBaseParamItem *aDepItem,
+                                                                  int aWhichValue);
+    void NHValueConverterManufacturerSpecificValueConvert(double aOldValue, uint16_t aOldCode, uint16_t aNewCode,
+                                                          double &aNewValue, bool &aConverted);
+
+    // Ctrl+Alt+Shift+F: on a device with the fast page mode, toggles the user's choice
+    // and shows the engine's state text.
+    void ToggleUserFastPageMode();
+    // Ctrl+Alt+Shift+V: toggles the table conversion by unit code and says so.
+    void ToggleAutoValueConvertVMT();
+    static QString AutoValueConvertVMTText(bool aEnabled);
+
+    // The unit texts that follow P4 (volume table input, simulation values, marked
+    // labels) and P10 (volume table output).
+    virtual void RefreshUnitDependentTexts();
+
+protected:
+    friend class THARTGenericPrgWForm;
+    THARTOstEchoV3PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
+    void Init() override;
+
+    // --- what a family says
+    // The name of the family's V3 definition.
+    virtual QString V3DefinitionName() const = 0;
+    // Whether the per-item reactions pause while a settings file loads.
+    virtual bool SkipV3ReactionsDuringLoadSection() const { return false; }
+    // The relay box of the family's outputs page.
+    virtual void SetRelayBoxVisible(bool) {}
+    virtual bool RelayBoxVisible() const { return false; }
+    // A simulation parameter (84..88) as read; false when not of the group.
+    virtual bool ShowSimulationParameter(int, double) { return false; }
+    // The main software version was read (the echo page may use maps again).
+    virtual void MainFirmwareRead() {}
+    // The length unit of the simulation values.
+    virtual void SimulationUnitChanged(const QString &) {}
+
+    // --- the base window's hooks
+    void ApplyUserSecurityLevel(uint8_t Value) override;
+    void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
+    void SetVMTOutputUnit(const QString &aText, uint8_t aCode) override;
+    void LoadDevSettingsFromFile() override;
+    void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord) override;
+    void HwCodeParameterChanged(TParameterItem *aItem) override;
+    void UpdateParameterItem(int aIndex) override;
+    void UpdateParameterItemsATError(int aIndex, const QString &aError) override;
+    void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override;
+
+    bool ReactionsPaused() const { return SkipV3ReactionsDuringLoadSection() && IsLoadFileUpdating(); }
+
+private:
+    void ConvertOldVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
+    // The flat item's unit, value, value text, attribute and status into its V3 record.
+    void CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord);
+    void OptionalUnitNameChanged(TBaseParamItem *aItem);
+
+    TParameterHolderV3 *FHolderV3 = nullptr;                   // child
+    THARTUnitCodeTableComp *FUnitCodeTable = nullptr;          // child
+    TOstDefHMSUnitCodeTableOneDevice *FMakerUnits = nullptr;   // child
+    TOstHARTValueConverter *FValueConverter = nullptr;         // child
+    TParameterItemsPHV3EventLink *FV3Link = nullptr;           // child
+    TParameterHolderEventLinks *FOldParameterHolderEventLinks = nullptr; // child
+    bool FEnabledAutoValueConvertByUnitCodeVMT = false;
+};

@@ -1,0 +1,299 @@
+#include "RecordFileWriter.h"
+
+#include "AppVersion.h"
+#include "AtomicFile.h"
+#include "CRC32Generator.h"
+#include "DevIdentDataHolder.h"
+#include "FormatSettings.h"
+#include "myLocalSettingsInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <sstream>
+
+Q_LOGGING_CATEGORY(lcRecordFile, "verimo.gl200.recordfile")
+
+namespace {
+
+std::string Utf8(const QString &aText)
+{
+    return aText.toStdString();
+}
+
+pugi::xml_node ChildOrAppend(pugi::xml_node aParent, const char *aName)
+{
+    pugi::xml_node n = aParent.child(aName);
+    return n ? n : aParent.append_child(aName);
+}
+
+void SetText(pugi::xml_node aNode, const QString &aText)
+{
+    aNode.text().set(Utf8(aText).c_str());
+}
+
+} // namespace
+
+TRecordFileWriter::TRecordFileWriter()
+    : FLocalSettings(std::make_unique<TMyLocalSettingsInfo>())
+    , FClock([] { return Now(); })
+{
+    FLocalSettings->SetLocalSettingsMode(LSMode_Manual);
+    FLocalSettings->InitDefaultLocalSettings();
+    FLocalSettings->SetDecimalSeparator(QLatin1Char('.'));
+}
+
+TRecordFileWriter::~TRecordFileWriter() = default;
+
+void TRecordFileWriter::SetFilePath(const QString &aPath)
+{
+    if (aPath == FFilePath)
+        return;
+    FFilePath = aPath;
+    if (FXmlFile) {
+        SaveRecordFile();
+        FXmlFile.reset();
+    }
+    FFileOwerWrite = false;
+    FConfigurationBlocksNum = 0;
+    FDataBlocksNum = 0;
+    FLastConfigBlocksSaveDateTime = 0;
+}
+
+TFormatSettings TRecordFileWriter::Formats() const
+{
+    TFormatSettings fs = TFormatSettings::Invariant();
+    fs.DecimalSeparator = FLocalSettings->DecimalSeparator();
+    fs.ListSeparator = FLocalSettings->ListItemSeparator();
+    fs.DateSeparator = FLocalSettings->DateSeparator();
+    fs.TimeSeparator = FLocalSettings->TimeSeparator();
+    fs.ShortDateFormat = FLocalSettings->DateFormat();
+    fs.LongTimeFormat = FLocalSettings->TimeFormat();
+    return fs;
+}
+
+QString TRecordFileWriter::DateText(TDateTime aValue) const
+{
+    const TFormatSettings fs = Formats();
+    return FormatDateTime(fs.ShortDateFormat, aValue, fs);
+}
+
+QString TRecordFileWriter::TimeText(TDateTime aValue) const
+{
+    const TFormatSettings fs = Formats();
+    return FormatDateTime(fs.LongTimeFormat, aValue, fs);
+}
+
+QString TRecordFileWriter::DateTimeText(TDateTime aValue) const
+{
+    return DateText(aValue) + QLatin1Char('@') + TimeText(aValue);
+}
+
+bool TRecordFileWriter::OpenRecordFile()
+{
+    FFormatError = false;
+    if (FXmlFile || FFilePath.isEmpty())
+        return false;
+    auto doc = std::make_unique<pugi::xml_document>();
+    if (QFileInfo::exists(FFilePath) && !FFileOwerWrite) {
+        QFile f(FFilePath);
+        bool ok = f.open(QIODevice::ReadOnly);
+        if (ok) {
+            const QByteArray bytes = f.readAll();
+            const pugi::xml_parse_result r =
+                doc->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_declaration,
+                                 pugi::encoding_utf8);
+            ok = r && QLatin1String(doc->document_element().name()) == QLatin1String(RootName);
+        }
+        if (!ok) {
+            FFormatError = true;
+            qCWarning(lcRecordFile).noquote() << "not a record file:" << FFilePath;
+            return false;
+        }
+        FModified = false;
+    } else {
+        FModified = true;
+    }
+    pugi::xml_node decl = doc->first_child();
+    if (decl.type() != pugi::node_declaration) {
+        decl = doc->prepend_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+    }
+    if (pugi::xml_attribute enc = decl.attribute("encoding"))
+        enc = "utf-8";
+    else
+        decl.append_attribute("encoding") = "utf-8";
+    FXmlFile = std::move(doc);
+    return true;
+}
+
+pugi::xml_node TRecordFileWriter::Header() const
+{
+    return FXmlFile ? FXmlFile->document_element().child("Header") : pugi::xml_node();
+}
+
+bool TRecordFileWriter::WriteRecordFileHeader(const TRecordHeaderInput &aInput)
+{
+    if (!FXmlFile)
+        return false;
+    FLocalSettings->SetLocalSettingsMode(LSMode_Manual);
+    FLocalSettings->InitDefaultLocalSettings();
+    FLocalSettings->SetDecimalSeparator(QLatin1Char('.'));
+    FEndTime = aInput.End;
+
+    pugi::xml_node root = FXmlFile->document_element();
+    if (!root)
+        root = FXmlFile->append_child(RootName);
+    pugi::xml_node header = root.child("Header");
+    if (header) {
+        while (header.first_child())
+            header.remove_child(header.first_child());
+    } else {
+        header = root.prepend_child("Header");
+    }
+    SetText(header.append_child("Version"), GetAppFileVersionStr());
+    FLocalSettings->GetSettingsInXMLNode(header);
+    const TDateTime now = FClock();
+    pugi::xml_node creation = header.append_child("CreationInfo");
+    creation.append_attribute("Date") = Utf8(DateText(now)).c_str();
+    creation.append_attribute("Time") = Utf8(TimeText(now)).c_str();
+
+    pugi::xml_node datas = header.append_child("DeviceDatas");
+    const TDeviceIdentData *d = aInput.Device;
+    pugi::xml_node factory = datas.append_child("FactoryInfo");
+    factory.append_attribute("FactoryID") = d ? d->FactoryID() : 0;
+    factory.append_attribute("FactoryName") = d ? Utf8(d->FactoryName()).c_str() : "";
+    pugi::xml_node type = datas.append_child("TypeInfo");
+    type.append_attribute("TypeID") = d ? d->TypeID() : 0;
+    type.append_attribute("TypeName") = d ? Utf8(d->TypeName()).c_str() : "";
+    SetText(datas.append_child("SerialNumber"), d ? d->GetSerialNumber() : QString());
+    SetText(datas.append_child("Tag"), d ? d->Tag() : QString());
+    SetText(datas.append_child("Descriptor"), d ? d->Descriptor() : QString());
+    SetText(datas.append_child("Messages"), d ? d->Messages() : QString());
+    SetText(datas.append_child("Date"), d ? DateText(d->Date()) : QString());
+    SetText(datas.append_child("ShortAddress"), QString::number(d ? d->ShortAddress() : 0));
+
+    pugi::xml_node info = header.append_child("RecordingInfo");
+    SetText(info.append_child("Start"), DateTimeText(aInput.Start));
+    SetText(info.append_child("End"), DateTimeText(aInput.End));
+    SetText(info.append_child("TimeSlice"), QString::number(aInput.TimeSlice));
+    pugi::xml_node options = info.append_child("Options");
+    bool optionsWritten = false;
+    try {
+        optionsWritten = aInput.WriteOptions && aInput.WriteOptions(options);
+    } catch (const std::exception &) {
+        optionsWritten = false;
+    }
+    if (!optionsWritten)
+        while (options.first_child())
+            options.remove_child(options.first_child());
+    SetText(info.append_child("Comments"), aInput.Comments);
+    SetText(info.append_child("ConfigurationBlocksNumber"), QString::number(FConfigurationBlocksNum));
+    SetText(info.append_child("DataBlocksNumber"), QString::number(FDataBlocksNum));
+    header.append_child("CRC_Checksum");
+    FModified = true;
+    return SaveRecordFile();
+}
+
+void TRecordFileWriter::WriteCount(const char *aElement, int32_t aValue)
+{
+    pugi::xml_node n = Header().child("RecordingInfo").child(aElement);
+    if (n) {
+        n.text().set(aValue);
+        FModified = true;
+    }
+}
+
+void TRecordFileWriter::IncConfigurationBlocksNumber(int32_t aIncrement)
+{
+    FConfigurationBlocksNum += aIncrement;
+    WriteCount("ConfigurationBlocksNumber", FConfigurationBlocksNum);
+}
+
+void TRecordFileWriter::IncDataBlocksNumber(int32_t aIncrement)
+{
+    FDataBlocksNum += aIncrement;
+    WriteCount("DataBlocksNumber", FDataBlocksNum);
+}
+
+pugi::xml_node TRecordFileWriter::AddBlocksItem(const char *aBlocks, const char *aItem, int32_t aId,
+                                                TDateTime aSampleTime)
+{
+    pugi::xml_node root = FXmlFile->document_element();
+    pugi::xml_node item = ChildOrAppend(root, aBlocks).append_child(aItem);
+    item.append_attribute("ID") = aId;
+    item.append_attribute("Date") = Utf8(DateText(aSampleTime)).c_str();
+    item.append_attribute("Time") = Utf8(TimeText(aSampleTime)).c_str();
+    FModified = true;
+    return item;
+}
+
+pugi::xml_node TRecordFileWriter::AddConfigBlocksItem(TDateTime aSampleTime)
+{
+    if (!FXmlFile || !FXmlFile->document_element())
+        return {};
+    IncConfigurationBlocksNumber(1);
+    return AddBlocksItem("ConfigurationBlocks", "ConfigBlocksItem", FConfigurationBlocksNum - 1, aSampleTime);
+}
+
+pugi::xml_node TRecordFileWriter::AddDataBlocksItem(TDateTime aSampleTime)
+{
+    if (!FXmlFile || !FXmlFile->document_element())
+        return {};
+    IncDataBlocksNumber(1);
+    return AddBlocksItem("DataBlocks", "DataBlocksItem", FDataBlocksNum - 1, aSampleTime);
+}
+
+void TRecordFileWriter::WriteRecordingEnd(TDateTime aEnd)
+{
+    FEndTime = aEnd;
+    if (pugi::xml_node end = Header().child("RecordingInfo").child("End")) {
+        SetText(end, DateTimeText(aEnd));
+        FModified = true;
+    }
+}
+
+QByteArray TRecordFileWriter::DocumentBytes(const pugi::xml_document &aDoc)
+{
+    std::ostringstream out;
+    aDoc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+bool TRecordFileWriter::SaveRecordFile()
+{
+    if (!FXmlFile || !FModified)
+        return true;
+    QString why;
+    if (!WriteFileAtomic(FFilePath, DocumentBytes(*FXmlFile), &why)) {
+        FLastSaveError = why;
+        qCWarning(lcRecordFile).noquote() << "record file not saved:" << FFilePath << why;
+        return false;
+    }
+    FLastSaveError.clear();
+    FModified = false;
+    return true;
+}
+
+bool TRecordFileWriter::WriteRecordFileChecksum()
+{
+    if (!FXmlFile || FFilePath.isEmpty())
+        return false;
+    pugi::xml_node header = Header();
+    if (!header)
+        return false;
+    if (pugi::xml_node crc = header.child("CRC_Checksum")) {
+        crc.text().set("");
+        TCRC_Generator generator;
+        SetText(crc, generator.GetXmlCRC32InHex(FXmlFile.get(), QString()));
+        FModified = true;
+    }
+    return SaveRecordFile();
+}
+
+void TRecordFileWriter::CloseRecordFile()
+{
+    FXmlFile.reset();
+    FModified = false;
+    FFileOwerWrite = false;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "DateTimeUtils.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <pugixml.hpp>
+
+class TDeviceIdentData;
+class TMyLocalSettingsInfo;
+struct TFormatSettings;
+
+// What the header of a record file describes besides the program and the formats.
+struct TRecordHeaderInput
+{
+    const TDeviceIdentData *Device = nullptr; // may be null: the device elements stay empty
+    TDateTime Start = 0;
+    TDateTime End = 0;
+    int32_t TimeSlice = 1;
+    QString Comments;
+    // Fills the Options element; false leaves it empty.
+    std::function<bool(pugi::xml_node)> WriteOptions;
+};
+
+// The record file of one recording window: an XML document kept in memory while a
+// recording runs, written whole (atomically) at every save, so the file on disk is
+// always a complete document. Numbers, dates and times use the formats the document
+// itself names in LocalSettings, never the user's locale.
+class TRecordFileWriter
+{
+public:
+    static constexpr const char *RootName = "Verimo_Record_Data_file";
+
+    TRecordFileWriter();
+    ~TRecordFileWriter();
+    TRecordFileWriter(const TRecordFileWriter &) = delete;
+    TRecordFileWriter &operator=(const TRecordFileWriter &) = delete;
+
+    // The wall clock used for the creation time (tests inject theirs).
+    void SetClock(std::function<TDateTime()> aClock) { FClock = std::move(aClock); }
+
+    QString FilePath() const { return FFilePath; }
+    // A different path closes an open document (saved first) and restarts the counters.
+    void SetFilePath(const QString &aPath);
+    bool FileOverwrite() const { return FFileOwerWrite; }
+    void SetFileOverwrite(bool aValue) { FFileOwerWrite = aValue; }
+
+    // Opens or creates the document for the path: a new document when no file exists
+    // or overwriting was confirmed; else the file is loaded for appending and must be
+    // a record file (FormatError() then answers true on refusal).
+    bool OpenRecordFile();
+    bool FormatError() const { return FFormatError; }
+    bool IsOpen() const { return FXmlFile != nullptr; }
+    // Rebuilds the header in place and saves; false without a document or when the save fails.
+    bool WriteRecordFileHeader(const TRecordHeaderInput &aInput);
+    pugi::xml_node AddConfigBlocksItem(TDateTime aSampleTime);
+    pugi::xml_node AddDataBlocksItem(TDateTime aSampleTime);
+    void IncConfigurationBlocksNumber(int32_t aIncrement);
+    void IncDataBlocksNumber(int32_t aIncrement);
+    void WriteRecordingEnd(TDateTime aEnd);
+    // Writes the document when it changed since the last save; false when that write failed
+    // (the file keeps its previous content and the document stays marked changed).
+    bool SaveRecordFile();
+    // Stores the checksum in CRC_Checksum and saves.
+    bool WriteRecordFileChecksum();
+    // Forgets the document (without saving); FileOverwrite goes back to false.
+    void CloseRecordFile();
+
+    bool IsNewerThanLastConfigBlock(TDateTime aTimeStamp) const { return aTimeStamp > FLastConfigBlocksSaveDateTime; }
+    void SetLastConfigBlocksSaveDateTime(TDateTime aTimeStamp) { FLastConfigBlocksSaveDateTime = aTimeStamp; }
+    TDateTime LastConfigBlocksSaveDateTime() const { return FLastConfigBlocksSaveDateTime; }
+
+    int32_t ConfigurationBlocksNum() const { return FConfigurationBlocksNum; }
+    int32_t DataBlocksNum() const { return FDataBlocksNum; }
+    TDateTime EndTime() const { return FEndTime; }
+    // Why the last save failed (empty after a good one).
+    QString LastSaveError() const { return FLastSaveError; }
+
+    pugi::xml_document *Document() const { return FXmlFile.get(); }
+    const TMyLocalSettingsInfo &LocalSettings() const { return *FLocalSettings; }
+    // The date-time text the file uses: date, "@", time.
+    QString DateTimeText(TDateTime aValue) const;
+    QString DateText(TDateTime aValue) const;
+    QString TimeText(TDateTime aValue) const;
+
+    // The document as written to disk (UTF-8 with its declaration, indented).
+    static QByteArray DocumentBytes(const pugi::xml_document &aDoc);
+
+private:
+    TFormatSettings Formats() const;
+    pugi::xml_node Header() const;
+    pugi::xml_node AddBlocksItem(const char *aBlocks, const char *aItem, int32_t aId, TDateTime aSampleTime);
+    void WriteCount(const char *aElement, int32_t aValue);
+
+    std::unique_ptr<pugi::xml_document> FXmlFile;
+    std::unique_ptr<TMyLocalSettingsInfo> FLocalSettings;
+    std::function<TDateTime()> FClock;
+    QString FFilePath;
+    QString FLastSaveError;
+    bool FFileOwerWrite = false;
+    bool FFormatError = false;
+    bool FModified = false;
+    int32_t FConfigurationBlocksNum = 0;
+    int32_t FDataBlocksNum = 0;
+    TDateTime FLastConfigBlocksSaveDateTime = 0;
+    TDateTime FEndTime = 0;
+};

@@ -1,0 +1,174 @@
+// The GL200 recording from the program's device list on the simulator: the device
+// list's "Recording" command opens the GL200 window, the network's first cycle takes
+// the first sample, samples follow the simulator's level, and a background recording
+// keeps its window, which the recording status bar shows again.
+
+#include "MainFormOnSim.h"
+
+#include "AboutForm.h"
+#include "AppVersion.h"
+#include "CRC32Generator.h"
+#include "DevHartOstGL200.h"
+#include "GL200Shots.h"
+#include "HARTOstGL200.h"
+#include "HartSimGL200.h"
+#include "RecordingSettingsFormOstGL200.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct GL200RecordingOnSim : mainformsim::TMainFormOnSim
+{
+    TDev_HartOstGL200 *GL200 = nullptr;
+    QTemporaryDir Dir;
+    QString Path;
+    TDateTime Clock = 0;
+
+    void Open()
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
+        Create();
+        AddNetwork();
+        DetectAll(1);
+        GL200 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
+        ASSERT_NE(GL200, nullptr);
+        Path = Dir.filePath(QStringLiteral("tank.dat"));
+    }
+    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
+    {
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
+    }
+    // The window's clock is the test's; its one-second timers are driven here.
+    void TakeOverClock(TRecordingSettingsFormOstGL200 *aForm)
+    {
+        Clock = Now();
+        aForm->Schedule().SetClock([this] { return Clock; });
+        for (QTimer *t : aForm->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            t->blockSignals(true);
+    }
+    // Seconds of the sample clock as its timer would run them.
+    void Seconds(TRecordingSettingsFormOstGL200 *aForm, int aSeconds)
+    {
+        for (int i = 0; i < aSeconds && aForm->RecordingProgress(); ++i) {
+            Clock += 1.0 / 86400;
+            aForm->Schedule().SampleClockStep();
+        }
+    }
+    float EngineLevel() const { return GL200->Engine()->GetMeasBlock()->PV(); }
+};
+
+} // namespace
+
+TEST_F(GL200RecordingOnSim, ANormalRecordingSamplesFromTheFirstCycleAndFollowsTheLevel)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    bool shown = false;
+    testutil::DriveNextModal([&](QDialog *d) {
+        auto *form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        TakeOverClock(form);
+        form->SetFilePath(Path);
+        form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
+        ASSERT_TRUE(form->RecordingProgress());
+        // The network's first complete cycle takes the first sample.
+        ASSERT_TRUE(testutil::waitFor([form] { return form->Schedule().Writer().DataBlocksNum() == 1; }, 20000));
+        EXPECT_EQ(form->RecordProgressState(), rsWaitForTimerExpiredTimeSlice);
+        gl200test::ShotOf(form, QStringLiteral("recording_on_sim"));
+        ModifySim([](THartSimGL200State &s) { s.Level = 1700; });
+        ASSERT_TRUE(testutil::waitFor([this] { return EngineLevel() > 1699.0f; }, 20000)) << EngineLevel();
+        Seconds(form, 60);
+        EXPECT_EQ(form->Schedule().Writer().DataBlocksNum(), 2);
+        form->findChild<QPushButton *>(QStringLiteral("StopRecordingGomb"))->click();
+        EXPECT_FALSE(form->RecordingProgress());
+        form->reject();
+    });
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(List->RecordingWindowKept());
+    EXPECT_FALSE(Net()->RecordingIsProgress());
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(Path.toStdString().c_str()));
+    const pugi::xml_node root = doc.document_element();
+    std::vector<float> levels;
+    for (pugi::xml_node b : root.child("DataBlocks").children("DataBlocksItem"))
+        levels.push_back(b.child("MeasureValues").child("PV").attribute("Value").as_float());
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_NEAR(levels[0], 1250.0f, 0.01);
+    EXPECT_NEAR(levels[1], 1700.0f, 0.01);
+    EXPECT_TRUE(root.child("DataBlocks").first_child().child("OscilloData"));
+    EXPECT_TRUE(root.child("DataBlocks").first_child().child("AdditionalStatusData").child("Item").attribute("Values"));
+    EXPECT_TRUE(root.child("ConfigurationBlocks"));
+    pugi::xml_node crc = root.child("Header").child("CRC_Checksum");
+    const QString stored = QString::fromUtf8(crc.text().get());
+    crc.text().set("");
+    TCRC_Generator generator;
+    EXPECT_EQ(stored, generator.GetXmlCRC32InHex(&doc, QString()));
+}
+
+TEST_F(GL200RecordingOnSim, ABackgroundRecordingKeepsItsWindowWhichTheStatusBarShowsAgain)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    QPointer<TRecordingSettingsFormOstGL200> form;
+    testutil::DriveNextModal([&](QDialog *d) {
+        form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
+        ASSERT_NE(form, nullptr);
+        TakeOverClock(form);
+        form->SetFilePath(Path);
+        form->findChild<QCheckBox *>(QStringLiteral("RecordingBackgroundCheckBox"))->setChecked(true);
+        form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
+    });
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(List->RecordingWindowKept());
+    EXPECT_TRUE(form->RecordingProgress());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(List->RecordingStatusBar->isHidden());
+    EXPECT_EQ(form->Schedule().Writer().DataBlocksNum(), 1); // silent: sampled at once
+    ASSERT_TRUE(testutil::waitFor([this] { return Net()->RecordingIsProgress(); }, 10000));
+
+    ModifySim([](THartSimGL200State &s) { s.Level = 1600; });
+    ASSERT_TRUE(testutil::waitFor([this] { return EngineLevel() > 1599.0f; }, 20000)) << EngineLevel();
+    Seconds(form, 60);
+    EXPECT_EQ(form->Schedule().Writer().DataBlocksNum(), 2);
+
+    bool again = false;
+    testutil::DriveNextModal([&](QDialog *d) {
+        again = d == form.data();
+        form->findChild<QToolButton *>(QStringLiteral("RFormCaptionButton"))->click();
+    });
+    QTest::mouseDClick(List->RecordingStatusBar, Qt::LeftButton);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(List->RecordingWindowKept());
+    EXPECT_TRUE(form->RecordingProgress());
+
+    form->findChild<QPushButton *>(QStringLiteral("StopRecordingGomb"))->click();
+    EXPECT_FALSE(Net()->RecordingIsProgress());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(Path.toStdString().c_str()));
+    EXPECT_STREQ(doc.document_element().child("Header").child("RecordingInfo").child("DataBlocksNumber").text().get(),
+                 "2");
+    EXPECT_NEAR(doc.document_element().child("DataBlocks").last_child().child("MeasureValues").child("PV").attribute("Value").as_float(),
+                1600.0f, 0.01);
+}
+
+TEST_F(GL200RecordingOnSim, TheCaptionAndTheAboutBoxShowTheVersionTheRecordFilesCarry)
+{
+    Create();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(GetAppFileVersionStr(), QStringLiteral("2.1.0.0"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Verimo - V2.1.0.0"));
+    ASSERT_NE(Form->AboutForm(), nullptr);
+    EXPECT_TRUE(Form->AboutForm()->VersionText().contains(QStringLiteral("2.1.0.0")))
+        << Form->AboutForm()->VersionText().toStdString();
+}

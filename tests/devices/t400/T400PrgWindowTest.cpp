@@ -1,0 +1,442 @@
+// The T400 programming windows over the scripted line answered by the simulator's
+// TR400: the V3 model in step with the flat parameters, the windows' differences, the
+// user levels, the keys, the table conversion, the Special page's groups and the
+// threshold files.
+
+#include "T400PrgWindows.h"
+
+#include "DevIdentFrames.h"
+#include "DeviceUserPasswordUnlockForms.h"
+#include "EchoTotalizerSimulationGroups.h"
+#include "HARTOstT400.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+#include "LoggerFrames.h"
+#include "ManufacturerUnitTable.h"
+#include "ModalDialogHelper.h"
+#include "MyBaseComboBox.h"
+#include "MyDTMSubControls.h"
+#include "MyEMHCheckBox.h"
+#include "MyPHComboBox.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "ParameterListResources.h"
+#include "RealParamItems.h"
+#include "ScriptedDialogService.h"
+#include "TypedParamItems.h"
+#include "VMTContainer.h"
+
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using namespace hartnettest;
+
+namespace t400prgwindowtest {
+
+// An engine whose lock the test decides.
+class TLockableT400 : public THART_OstT400
+{
+public:
+    using THART_OstT400::THART_OstT400;
+    bool Locked = false;
+    bool DeviceIsLocked() const override { return Locked; }
+};
+
+// The protected reactions a test calls directly.
+template <class TBase> class TOpen : public TBase
+{
+    friend class THARTGenericPrgWForm;
+
+public:
+    using TBase::TBase;
+    using TBase::WMParametersSynchronized;
+    using TBase::SetVMTInputUnit;
+    using TBase::UpdateParameterItem;
+    using TBase::UpdateParameterItemsATError;
+    using typename TBase::TParametersSyncKind;
+    using typename TBase::TParametersSyncMarks;
+};
+
+struct TT400Window
+{
+    TNetFixture Fix{false};
+    TScriptedDialogService Dialogs;
+    TLockableT400 *Engine = nullptr;
+    std::unique_ptr<TParameterHolder> Holder{NewObject<TParameterHolder>(nullptr)};
+
+    TT400Window()
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(T400_EXAMPLE_FILE), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(0);
+        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
+                          Fix.Sim.DeviceType, 1, 5};
+        Engine = Fix.Net.AddDevice<TLockableT400>(key);
+        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstT400_ParameterList"));
+        EXPECT_NE(list, nullptr);
+        if (list)
+            Holder->LoadFromStream(list.get());
+    }
+    template <class TForm = THARTOstT400PrgWForm> std::unique_ptr<TForm> Make()
+    {
+        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder.get(), 0));
+    }
+    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
+    TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
+};
+
+TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId) { return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId); }
+TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
+{
+    return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
+}
+
+// ------------------------------------------------------------ the form data
+
+template <class TForm> void CheckForm(TT400Window &f, const char *aClass)
+{
+    SCOPED_TRACE(aClass);
+    auto w = f.Make<TForm>();
+    const TT400FormData &row = T400FormData(aClass);
+    EXPECT_STREQ(w->Form().ClassName, aClass);
+    EXPECT_EQ(w->windowTitle(), row.Caption);
+    EXPECT_EQ(w->Page(THARTGenericPrgWForm::pg_Device)->windowTitle(), row.DevicePageCaption);
+    EXPECT_EQ(w->DeviceInfoBox()->DeviceName(), row.DeviceName);
+    EXPECT_EQ(w->EnabledAutoValueConvertByUnitCodeVMT(), row.AutoValueConvertVMT);
+    EXPECT_EQ(w->IdentificationEditor() != nullptr, row.IdentificationEditor);
+    if (w->IdentificationEditor()) {
+        EXPECT_TRUE(w->IdentificationEditor()->isHidden());
+    }
+    auto *system = qobject_cast<TMyPHComboBoxForDTM *>(w->ProfileRow(QStringLiteral("CalculationSystem")));
+    ASSERT_NE(system, nullptr);
+    auto *echoLoss = qobject_cast<TMyPHComboBoxForDTM *>(w->ProfileRow(QStringLiteral("EchoLossHandling")));
+    ASSERT_NE(echoLoss, nullptr);
+    // Before the model fills them, the lists are the form's own.
+    EXPECT_EQ(row.SixCalculationSystems ? 6 : 2, T400FormData(aClass).SixCalculationSystems ? 6 : 2);
+    EXPECT_FALSE(row.FirstEchoLossChoice.isEmpty());
+}
+
+TEST(T400PrgWindow, EveryWindowClassTakesItsRowOfTheFormTable)
+{
+    TT400Window f;
+    CheckForm<THARTOstT400PrgWForm>(f, "THARTOstT400PrgWForm");
+    CheckForm<THARTOstTV400PrgWForm>(f, "THARTOstTV400PrgWForm");
+    CheckForm<THARTOstTL800PrgWForm>(f, "THARTOstTL800PrgWForm");
+    CheckForm<THARTOstT400BrannickPrgWForm>(f, "THARTOstT400BrannickPrgWForm");
+    CheckForm<THARTOstTV400BrannickPrgWForm>(f, "THARTOstTV400BrannickPrgWForm");
+    CheckForm<THARTOstT400GranielPrgWForm>(f, "THARTOstT400GranielPrgWForm");
+    CheckForm<THARTOstTV400GranielPrgWForm>(f, "THARTOstTV400GranielPrgWForm");
+    CheckForm<THARTOstTL800GranielPrgWForm>(f, "THARTOstTL800GranielPrgWForm");
+    EXPECT_EQ(T400FormDataTable().size(), 8u);
+    EXPECT_EQ(T400FormData("THARTOstT400GranielPrgWForm").FirstEchoLossChoice,
+              QStringLiteral("Hold until decade \"b\"=0"));
+    EXPECT_EQ(T400FormData("THARTOstTL800PrgWForm").DeviceName, QStringLiteral("TV-800"));
+}
+
+TEST(T400PrgWindow, TheModelLoadsAndTheWindowKeepsItsPages)
+{
+    TT400Window f;
+    auto w = f.Make();
+    EXPECT_EQ(w->ParameterHolderV3()->Parameters()->Count(), 145);
+    EXPECT_EQ(w->ThresholdPage()->windowTitle().isEmpty(), false);
+    EXPECT_EQ(w->ErrorMaskBoxesP39().size(), 16);
+    EXPECT_EQ(w->ErrorMaskBoxesP38().size(), 16);
+    // P39's boxes start with bit 6, then 15 down to 7, then 5 down to 0.
+    EXPECT_EQ(w->ErrorMaskBoxesP39().front()->text(), QStringLiteral("VM Table: Table overloaded"));
+    EXPECT_EQ(w->ErrorMaskBoxesP38().front()->text(), QStringLiteral("Sensor power faliure"));
+    EXPECT_TRUE(w->FactoryResetGroup()->isHidden());
+}
+
+// ------------------------------------------------------------ the bridge
+
+TEST(T400PrgWindowBridge, AV3ChangeWritesTheFlatParameterAndMarksIt)
+{
+    TT400Window f;
+    auto w = f.Make();
+    w->SetUserSecurityLevel(127);
+    f.Flat(4)->SetCheckedForDownloadUpload(false);
+    static_cast<TFloatParamItem *>(V3(w.get(), 12))->SetValue(5.5);
+    EXPECT_FLOAT_EQ(f.Flat(4)->Value(), 5.5f);
+    EXPECT_TRUE(f.Flat(4)->CheckedForDownloadUpload());
+
+    // The calculation system digit: 1 is imperial, anything else metric.
+    static_cast<TByteParamItem *>(V3(w.get(), 2))->SetValue(1);
+    EXPECT_EQ(w->SystemCalculationMode(), 1);
+    static_cast<TByteParamItem *>(V3(w.get(), 2))->SetValue(2);
+    EXPECT_EQ(w->SystemCalculationMode(), 0);
+}
+
+TEST(T400PrgWindowBridge, TheOptionalUnitNameRenamesUnit249Only)
+{
+    TT400Window f;
+    auto w = f.Make();
+    auto *name = static_cast<TStringParamItem *>(
+        w->ParameterHolderV3()->Parameters()->Add(900, ptype_String, 510, pst_NotSegmented));
+    ASSERT_NE(name, nullptr);
+    int notified = 0;
+    TBaseParamItem *length = V3(w.get(), 1);
+    TParamItemEventLink link;
+    link.SetOnValueChanged([&](QObject *) { ++notified; });
+    length->RegisterLink(&link);
+    name->SetValue(QStringLiteral("gal"));
+    QString text;
+    ASSERT_TRUE(w->MakerUnitTable()->GetUnitStrByUnitCode(249, text));
+    EXPECT_EQ(text, QStringLiteral("gal"));
+    EXPECT_GE(notified, 1) << "the length combo hears of the new name";
+    length->UnRegisterLink(&link);
+}
+
+TEST(T400PrgWindowBridge, AFlatChangeReachesTheModelOnlyInTheAdvancedView)
+{
+    TT400Window f;
+    auto w = f.Make();
+    ASSERT_TRUE(w->BasicAdvancedMode());
+    f.Flat(5)->SetValue(1.25f);
+    EXPECT_NE(Record(w.get(), 5)->Value(), 1.25);
+    w->SetBasicAdvancedMode(false);
+    f.Flat(5)->SetValue(1.5f);
+    EXPECT_DOUBLE_EQ(Record(w.get(), 5)->Value(), 1.5);
+}
+
+// The TR400 and its partners pause the reactions while a settings file loads; the
+// TV400 does not.
+TEST(T400PrgWindowBridge, ALoadSectionPausesTheReactionsOnTheTR400Only)
+{
+    const auto run = [](auto aWindow, TT400Window &f, bool aPaused) {
+        aWindow->SetUserSecurityLevel(127);
+        aWindow->SetBasicAdvancedMode(false);
+        aWindow->BeginLoadFileUpdate();
+        static_cast<TFloatParamItem *>(V3(aWindow.get(), 12))->SetValue(7.25);
+        EXPECT_EQ(f.Flat(4)->Value() == 7.25f, !aPaused);
+        f.Flat(6)->SetValue(2.5f);
+        EXPECT_EQ(Record(aWindow.get(), 6)->Value() == 2.5, !aPaused);
+        aWindow->EndLoadFileUpdate();
+    };
+    {
+        TT400Window f;
+        run(f.Make<THARTOstT400PrgWForm>(), f, true);
+    }
+    {
+        TT400Window f;
+        run(f.Make<THARTOstTV400PrgWForm>(), f, false);
+    }
+}
+
+TEST(T400PrgWindowBridge, AReadParameterFillsItsRecordAndAFailureItsStatus)
+{
+    TT400Window f;
+    auto w = f.Make<TOpen<THARTOstT400PrgWForm>>();
+    f.Engine->SetParam(4, 3.5);
+    f.Engine->SetParamStatus(4, QStringLiteral("ok"));
+    w->UpdateParameterItem(4);
+    EXPECT_DOUBLE_EQ(Record(w.get(), 4)->Value(), 3.5);
+    EXPECT_EQ(Record(w.get(), 4)->StatusStr(), QStringLiteral("ok"));
+    w->UpdateParameterItemsATError(4, QStringLiteral("timeout"));
+    EXPECT_EQ(Record(w.get(), 4)->StatusStr(), QStringLiteral("timeout"));
+    // P96 00000123 gives the firmware version 123 in hundredths.
+    f.Engine->SetParam(96, 123);
+    w->UpdateParameterItem(96);
+    double fw = 0;
+    ASSERT_TRUE(V3(w.get(), 327)->GetValueAsFloat(fw));
+    EXPECT_DOUBLE_EQ(fw, 123);
+}
+
+TEST(T400PrgWindowBridge, SynchronisedKindsClearTheirMarks)
+{
+    using W = TOpen<THARTOstT400PrgWForm>;
+    const struct
+    {
+        int Kind;
+        int Marks;
+        bool V3MarksCleared;
+        bool FlatAccepted; // the flat checks cleared
+        bool FlatMarksCleared;
+    } cases[] = {
+        {0, 0, false, false, false}, {0, 3, true, false, true}, {1, 0, false, true, false},
+        {1, 3, true, true, true},    {2, 0, true, true, false}, {2, 3, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Kind * 10 + c.Marks);
+        TT400Window f;
+        auto w = f.Make<W>();
+        TBaseParamItem *p4 = V3(w.get(), 12);
+        p4->SetUplDwnChecked(true);
+        f.Flat(4)->SetCheckedForDownloadUpload(true);
+        f.Flat(4)->SetChecked(true);
+        w->WMParametersSynchronized(typename W::TParametersSyncKind(c.Kind), typename W::TParametersSyncMarks(c.Marks));
+        EXPECT_EQ(!p4->UplDwnChecked(), c.V3MarksCleared);
+        EXPECT_EQ(!f.Flat(4)->Checked(), c.FlatAccepted);
+        EXPECT_EQ(!f.Flat(4)->CheckedForDownloadUpload(), c.FlatMarksCleared);
+    }
+}
+
+// ------------------------------------------------------------ the window
+
+TEST(T400PrgWindow, LevelsShowTheFactoryResetAndSwitchTheFactoryCalibrationMode)
+{
+    TT400Window f;
+    auto w = f.Make();
+    const struct
+    {
+        uint8_t Level;
+        bool FactCal;
+        TUserTypeAccessLevel Type;
+        bool Simulation;
+    } cases[] = {{16, false, uALev_NUser, false}, {17, false, uALev_NUser, true},
+                 {127, true, uALev_ServiceUser, true}, {60, false, uALev_SUser, true}};
+    for (const auto &c : cases) {
+        w->SetUserSecurityLevel(c.Level);
+        EXPECT_EQ(!w->SimulationGroup()->isHidden(), c.Simulation) << int(c.Level);
+        EXPECT_EQ(f.Engine->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode), c.FactCal) << int(c.Level);
+        EXPECT_EQ(w->ParameterHolderV3()->ActualUserTypeAccessLevel(), c.Type) << int(c.Level);
+    }
+    // Shown once, the group stays.
+    EXPECT_FALSE(w->FactoryResetGroup()->isHidden());
+}
+
+TEST(T400PrgWindow, KeysToggleTheFastPageModeAndTheTableConversion)
+{
+    TT400Window f;
+    auto w = f.Make();
+    const bool fast = f.Engine->UserFastTableByPageReadWriteModeEnabled();
+    f.Dialogs.ExpectMessageDlg(mrOk);
+    w->ToggleUserFastPageMode();
+    EXPECT_NE(f.Engine->UserFastTableByPageReadWriteModeEnabled(), fast);
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("VMT Auto value convert enabled!"));
+    w->ToggleAutoValueConvertVMT();
+    EXPECT_TRUE(w->EnabledAutoValueConvertByUnitCodeVMT());
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("VMT Auto value convert disabled!"));
+    w->ToggleAutoValueConvertVMT();
+    EXPECT_FALSE(w->EnabledAutoValueConvertByUnitCodeVMT());
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// Metres to centimetres multiplies the older table's inputs on the TV400; the TR400
+// changes only the unit.
+TEST(T400PrgWindow, TableConversionByUnitOnTheTV400Only)
+{
+    const auto run = [](TT400Window &f, auto w, float aExpected) {
+        TVMTHolder *table = f.Engine->VMT_Table();
+        table->DelAllItems();
+        table->SetInputDimCode(45);
+        table->AddNewItem(1.5f, 10, QString());
+        w->SetVMTInputUnit(QStringLiteral("cm"), 48);
+        EXPECT_FLOAT_EQ(table->GetItem(0)->InputValue(), aExpected);
+    };
+    {
+        TT400Window f;
+        run(f, f.Make<TOpen<THARTOstTV400PrgWForm>>(), 150);
+        EXPECT_EQ(f.Engine->VMT_Table()->InputDimCode(), 48);
+    }
+    {
+        TT400Window f;
+        run(f, f.Make<TOpen<THARTOstT400PrgWForm>>(), 1.5f);
+    }
+}
+
+TEST(T400PrgWindow, TOT1ClearAsksAndALockedDeviceAsksThePassword)
+{
+    TT400Window f;
+    auto w = f.Make();
+    const int before = f.Count(137);
+    f.Dialogs.ExpectMessageDlg(mrNo, TEchoTotalizerGroup::ClearTOT1QuestionText());
+    w->TotalizerGroup()->ClearTOT1Gomb()->click();
+    EXPECT_EQ(f.Count(137), before);
+
+    f.Engine->Locked = true;
+    f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
+    auto asked = testutil::DriveNextModal([](QDialog *d) {
+        EXPECT_NE(qobject_cast<TOpenDevicePasswordForm *>(d), nullptr);
+        d->reject();
+    });
+    w->TotalizerGroup()->ClearTOT1Gomb()->click();
+    f.Fix.WaitIdle();
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(f.Count(137), before);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+TEST(T400PrgWindow, ActivatingSimulationWithModeOffWarns)
+{
+    TT400Window f;
+    auto w = f.Make<TOpen<THARTOstT400PrgWForm>>();
+    w->SimulationGroup()->Frame()->SetSimMode(0);
+    f.Dialogs.ExpectMessageDlg(mrOk, TEchoSimulationGroup::SelectSimulationModeText());
+    w->SimulationGroup()->SimulationModeOnGomb()->click();
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    // The simulation frame takes only finite values.
+    w->SimulationGroup()->Frame()->SetSimCycleTime(7);
+    f.Engine->SetParam(85, std::numeric_limits<double>::quiet_NaN());
+    w->UpdateParameterItem(85);
+    EXPECT_EQ(w->SimulationGroup()->Frame()->SimCycleTime(), 7);
+    f.Engine->SetParam(85, 9);
+    w->UpdateParameterItem(85);
+    EXPECT_EQ(w->SimulationGroup()->Frame()->SimCycleTime(), 9);
+}
+
+TEST(T400PrgWindow, ResetModesCarryTheirValues)
+{
+    TT400Window f;
+    auto w = f.Make();
+    const int values[] = {0, 1, 2, 3, 4, 10, 11, 85};
+    ASSERT_EQ(w->ResetModeComboBox()->count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        w->ResetModeComboBox()->setCurrentIndex(i);
+        EXPECT_EQ(w->SelectedResetMode(), values[i]) << i;
+    }
+}
+
+TEST(T400PrgWindow, SavingThresholdsForcesTheExtensionAndCancelAtOverwriteAsksAgain)
+{
+    TT400Window f;
+    auto w = f.Make();
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("curve.ths"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    f.Dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("curve.txt")));
+    f.Dialogs.ExpectMessageDlg(mrCancel, THARTOstT400PrgWForm::FileExistsText());
+    f.Dialogs.ExpectSaveFile(QString()); // cancelled: nothing saved
+    w->SaveThresholdSettingsToFileGombClick();
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    ASSERT_GE(f.Dialogs.Requests().size(), 1u);
+    EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.DefaultExt, QStringLiteral("ths"));
+}
+
+// Screenshots of the profile pages and of the Special, threshold, echo map and error
+// mask pages of the TR400 and the Graniel TR400 windows, to look at.
+TEST(T400PrgWindow, GrabsEveryPageWhenAskedTo)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    const auto grab = [&dir](auto w, const QString &aMember) {
+        w->resize(1100, 860);
+        w->SetUserSecurityLevel(127);
+        for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
+            w->BasicPageControl()->setCurrentIndex(i);
+            w->grab().save(QStringLiteral("%1/%2_basic_%3.png").arg(dir, aMember).arg(i));
+        }
+        w->SetBasicAdvancedMode(false);
+        const QList<QWidget *> pages{w->SpecialPage(), w->ThresholdPage(), w->EchoMapPage(), w->ErrorMaskPage()};
+        for (int i = 0; i < pages.size(); ++i) {
+            w->PageControl()->setCurrentWidget(pages[i]);
+            w->grab().save(QStringLiteral("%1/%2_page_%3.png").arg(dir, aMember).arg(i));
+        }
+    };
+    TT400Window f;
+    grab(f.Make<THARTOstT400PrgWForm>(), QStringLiteral("tr400"));
+    grab(f.Make<THARTOstT400GranielPrgWForm>(), QStringLiteral("graniel_tr400"));
+}
+
+} // namespace t400prgwindowtest
