@@ -98,6 +98,8 @@ THARTOstGL200PrgWForm::THARTOstGL200PrgWForm(THART_Generic *AOwner, TParameterHo
     for (const QStringList &units : {metric, imperial, metric + imperial})
         FMeasureModAndME.insert(FMeasureModAndME.end(), {{}, {}, {}, units, units});
     BuildGL200Pages();
+    // Room for the status bar's port name and write-protection text beside the pages.
+    resize(960, 660);
 }
 
 THART_OstGL200 *THARTOstGL200PrgWForm::GL200Engine() const { return qobject_cast<THART_OstGL200 *>(Engine()); }
@@ -757,8 +759,12 @@ void THARTOstGL200PrgWForm::UpdateDeviceAllFields()
 void THARTOstGL200PrgWForm::UpdateAddressingFields()
 {
     THARTGenericProfilePrgWForm::UpdateAddressingFields();
-    if (Engine() && FDevIDAndInfoFrm)
-        ShowAddressInDevIDAndInfoFrame(*Engine()->DeviceIdentData(), FDevIDAndInfoFrm);
+    if (!Engine() || !FDevIDAndInfoFrm)
+        return;
+    const TDeviceIdentData *id = Engine()->DeviceIdentData();
+    ShowAddressInDevIDAndInfoFrame(*id, FDevIDAndInfoFrm);
+    FDeviceInfoBox->SetDeviceName(id->TypeName());
+    FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());
 }
 
 void THARTOstGL200PrgWForm::UpdateTagAndDateFields()
