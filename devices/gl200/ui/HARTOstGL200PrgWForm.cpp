@@ -602,17 +602,27 @@ void THARTOstGL200PrgWForm::InputDistanceSearch()
 
 void THARTOstGL200PrgWForm::ThresholdSave(int32_t &aRequest)
 {
-    THART_OstGL200 *engine = GL200Engine();
-    if (!engine || aRequest != TThresholdFrm_GL200::RequestSave)
+    if (aRequest != TThresholdFrm_GL200::RequestSave)
         return;
+    if (TParameterItem *p = Item(9))
+        p->SetValue(FMeasureOptimalizeFrm->GetThresholdAmplitude());
+    WriteThresholdPair(aRequest);
+}
+
+// Customer pair 3 (P09, P10) to the device; a write-protected device gets the unlock
+// instead and the request back as 1.
+bool THARTOstGL200PrgWForm::WriteThresholdPair(int32_t &aRequest)
+{
+    THART_OstGL200 *engine = GL200Engine();
+    if (!engine)
+        return false;
     if (engine->DeviceIsWriteProtected()) {
         aRequest = 1;
         ClearUserPasswordClick();
-        return;
+        return false;
     }
-    if (TParameterItem *p = Item(9))
-        p->SetValue(FMeasureOptimalizeFrm->GetThresholdAmplitude());
     SendBuiltRequest(engine->WrParamPairs(3));
+    return true;
 }
 
 // ============================================================ volume table
@@ -1357,16 +1367,6 @@ void THARTOstGL200PrgWForm::OscilloscopeRefresh(uint8_t aAskedGain)
 
 void THARTOstGL200PrgWForm::OscilloscopeThreshold(int &aRequest)
 {
-    if (aRequest != gl200::OscThresholdSave)
-        return;
-    THART_OstGL200 *engine = GL200Engine();
-    if (!engine)
-        return;
-    if (engine->DeviceIsWriteProtected()) {
-        aRequest = 1;
-        ClearUserPasswordClick();
-        return;
-    }
-    FThresholdWriteFromOscilloscope = true;
-    SendBuiltRequest(engine->WrParamPairs(3));
+    if (aRequest == gl200::OscThresholdSave)
+        FThresholdWriteFromOscilloscope = WriteThresholdPair(aRequest);
 }
