@@ -358,15 +358,20 @@ void TRecordingSchedule::ReallyStopRecording()
     StopRecordingNow();
 }
 
+void TRecordingSchedule::LeaveRecordingState()
+{
+    SetWaitTimer(false);
+    SetSampleTimer(false);
+    FFirstStartTriggerOk = false;
+    FRecordingProgress = false;
+    RecordingUi(false);
+    SetLamps(TRecordingLamps());
+}
+
 void TRecordingSchedule::EndRecording(bool aPeriodExpired)
 {
     if (FRecordingProgress) {
-        SetWaitTimer(false);
-        SetSampleTimer(false);
-        FFirstStartTriggerOk = false;
-        FRecordingProgress = false;
-        RecordingUi(false);
-        SetLamps(TRecordingLamps());
+        LeaveRecordingState();
         if (FWriter.IsOpen()) {
             FWriter.SaveRecordFile();
             if (!FWriter.WriteRecordFileChecksum()) {
@@ -386,12 +391,7 @@ void TRecordingSchedule::EndRecording(bool aPeriodExpired)
 
 void TRecordingSchedule::RecordingStartFailed()
 {
-    SetWaitTimer(false);
-    SetSampleTimer(false);
-    FFirstStartTriggerOk = false;
-    FRecordingProgress = false;
-    RecordingUi(false);
-    SetLamps(TRecordingLamps());
+    LeaveRecordingState();
     FWriter.CloseRecordFile();
     SetState(rsStop);
     Caption();

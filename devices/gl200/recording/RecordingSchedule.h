@@ -118,6 +118,8 @@ private:
     void ShowError(const QString &aText);
     void TakeSample();
     void FirstSample();
+    // Both timers off, the window out of its recording look, the lamps dark.
+    void LeaveRecordingState();
     void EndRecording(bool aPeriodExpired);
     void RecordingStartFailed();
     void StopRecordingPeriodExpired();
