@@ -57,6 +57,7 @@ bool THART_OstEchoTransmitter::Process_RdSweepControlCmd202()
             p->SetValueUnitCode(aUnit);
             p->SetValueUnit(aUnit ? GetDim(aUnit) : QString());
             p->SetValueValid(true);
+            p->SetValueChanged(false); // read from the device, not changed by the user
         };
         info->BeginUpdate();
         take(ParCoarseTxRise, *r.Float(4), 0);

@@ -330,6 +330,7 @@ void THART_OstEchoTransmitter::DescriptorToInfoParams(bool aWithCalSet)
         if (TEchoMapInfoParamItem *item = info->FindItemByParamNumberID(aParam)) {
             item->SetValue(aValue);
             item->SetValueValid(true);
+            item->SetValueChanged(false); // mirrors the device's settings
         }
     };
     info->BeginUpdate();

@@ -124,8 +124,13 @@ void THART_OstGenWithRWTableCmds::TakeOverEchoInfoParamValues()
         p->SetValue(param.Value);
         p->SetValueUnit(param.Dim);
         p->SetValueUnitCode(param.DimCode);
-        p->SetValueChanged(false);
+        // A parameter ticked for this read came from the device: the views show it.
+        // One not ticked keeps its state (valid from an earlier read, or never read).
+        if (p->UplDwnChecked())
+            p->SetValueValid(true);
         p->EndUpdate();
+        // After the update: its end reports the value change, which marks it changed.
+        p->SetValueChanged(false);
     }
     items->EndUpdate();
 }

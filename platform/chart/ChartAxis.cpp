@@ -7,6 +7,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A custom axis asks for its pixel distance from the plot; the axis rect places it.
+void PlaceAxisOffset(QCPAxis *aAxis, int aOffset)
+{
+    if (auto *axis = qobject_cast<TChartQcpAxis *>(aAxis))
+        axis->SetWantedOffset(aOffset);
+    else
+        aAxis->setOffset(aOffset);
+}
+
+} // namespace
+
 TChartAxis::TChartAxis(TChart *chart, TChartAxisKind kind, bool horizontal, bool otherSide)
     : QObject(nullptr), FChart(chart), FKind(kind), FHorizontal(horizontal), FOtherSide(otherSide)
 {
@@ -163,7 +176,7 @@ void TChartAxis::ApplyLook()
     FAxis->grid()->setVisible(FGridVisible);
     FAxis->grid()->setPen(QPen(ColorToQColor(FGridColor), FGridWidth, FGridStyle));
     FAxis->grid()->setSubGridVisible(false);
-    FAxis->setOffset(IsCustom() ? -FPositionPixels : 0);
+    PlaceAxisOffset(FAxis, IsCustom() ? -FPositionPixels : 0);
     FAxis->setRangeReversed(FInverted);
 }
 
@@ -238,7 +251,7 @@ void TChartAxis::SetGridStyle(Qt::PenStyle value) { Set(FGridStyle, value); }
 void TChartAxis::SetPositionPixels(int value)
 {
     Set(FPositionPixels, value);
-    FAxis->setOffset(IsCustom() ? -FPositionPixels : 0);
+    PlaceAxisOffset(FAxis, IsCustom() ? -FPositionPixels : 0);
 }
 
 void TChartAxis::SetStartEndPositions(double startPercent, double endPercent)

@@ -132,11 +132,18 @@ int TChartAxisRect::calculateAutoMargin(QCP::MarginSide side)
     default: margin = FChart->MarginBottom(); break;
     }
     const QList<QCPAxis *> list = axes(QCPAxis::marginSideToAxisType(side));
+    const bool stacked = side == QCP::msTop || side == QCP::msBottom;
     int result = margin;
+    int outerEdge = -1; // of the visible axes before this one
     for (int i = 0; i < list.size(); ++i) {
         auto *axis = qobject_cast<TChartQcpAxis *>(list[i]);
-        if (!axis || !axis->visible())
+        if (!axis)
             continue;
+        if (stacked && i > 0)
+            axis->setOffset(outerEdge < 0 ? axis->WantedOffset() : std::max(axis->WantedOffset(), outerEdge + 2));
+        if (!axis->visible())
+            continue;
+        outerEdge = std::max(outerEdge, axis->Reach());
         result = std::max(result, i == 0 ? margin + axis->Reach() : axis->Reach() + 2);
     }
     return result;

@@ -36,11 +36,24 @@ class TChartQcpAxis : public QCPAxis
 public:
     TChartQcpAxis(QCPAxisRect *rect, AxisType type) : QCPAxis(rect, type) {}
     int Reach() { return offset() + calculateMargin(); }
+    // The distance from the plot that the chart asks for; the axis rect may place a
+    // custom axis further out (see TChartAxisRect).
+    int WantedOffset() const { return FWantedOffset; }
+    void SetWantedOffset(int value)
+    {
+        FWantedOffset = value;
+        setOffset(value);
+    }
+
+private:
+    int FWantedOffset = 0;
 };
 
 // Margins: per side the larger of the chart's margin plus the standard axis,
 // and the reach of each visible custom axis at its own offset. QCustomPlot's
-// own automatic margins would restack the custom axes' offsets.
+// own automatic margins would restack the custom axes' offsets. Above and below
+// the plot a visible custom axis starts beyond the labels and title of the visible
+// axes before it, so its labels never lie over the standard axis's title.
 class TChartAxisRect : public QCPAxisRect
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "Chart.h"
 #include "ChartColors.h"
+#include "ChartPlottables.h"
 #include "ChartTestUtil.h"
 #include "ColorComboBox.h"
 #include "ScriptedDialogService.h"
@@ -122,6 +123,40 @@ TEST(Chart, CustomAxesSitTheirPixelsOutsideThePlot)
     EXPECT_EQ(b->PixelPosition(), plot.left() - 110);
     EXPECT_TRUE(TChartProbe::Near(img.pixelColor(b->PixelPosition(), plot.center().y()), Qt::red));
     EXPECT_GE(plot.left(), 160);
+}
+
+TEST(Chart, HorizontalCustomAxisLabelsLieBeyondTheBottomAxisTitle)
+{
+    // Two labelled axes asked for 20 and 50 pixels below the plot, under a bottom axis
+    // with labels and a title: each starts beyond what lies before it. With the
+    // bottom axis hidden, the first one keeps its pixels.
+    for (const bool bottomShown : {true, false}) {
+        SCOPED_TRACE(bottomShown);
+        TChartProbe p;
+        p.Chart->BottomAxis()->SetTitle(QStringLiteral("Distance [m]"));
+        p.Chart->BottomAxis()->SetVisible(bottomShown);
+        TChartAxis *blue = p.Chart->AddCustomAxis(true);
+        TChartAxis *red = p.Chart->AddCustomAxis(true);
+        for (TChartAxis *axis : {blue, red}) {
+            axis->SetMinMax(0, 4);
+            axis->SetTitleVisible(false);
+            axis->AddItem({2.5, QStringLiteral("Zero-level Distance"), clBlue, true});
+        }
+        blue->SetPositionPixels(-20);
+        red->SetPositionPixels(-50);
+        p.Grab();
+        auto *bottom = static_cast<TChartQcpAxis *>(p.Chart->BottomAxis()->QcpAxis());
+        auto *first = static_cast<TChartQcpAxis *>(blue->QcpAxis());
+        const int plotBottom = p.Chart->ChartRect().bottom();
+        if (bottomShown)
+            EXPECT_GT(blue->PixelPosition(), plotBottom + bottom->Reach());
+        else
+            EXPECT_EQ(blue->PixelPosition(), plotBottom + 20);
+        EXPECT_GT(red->PixelPosition(), plotBottom + first->Reach());
+        EXPECT_GE(red->PixelPosition(), plotBottom + 50);
+        // The widget leaves room for the outer labels.
+        EXPECT_LE(plotBottom + static_cast<TChartQcpAxis *>(red->QcpAxis())->Reach(), p.Chart->height());
+    }
 }
 
 TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)

@@ -100,6 +100,34 @@ TEST(HARTOstGenWithRWTableEchoBatch, EchoListByPairsWithParameters)
     EXPECT_EQ(BatchInfos(*e)->FindItemByParamNumberID(72)->ValueUnitCode(), 45);
 }
 
+TEST(HARTOstGenWithRWTableEchoBatch, InfoParametersReadFromTheDeviceAreValidAndUnchanged)
+{
+    // By pairs and by pages alike: what was ticked for the read shows as a valid value,
+    // what was not ticked stays not valid.
+    const std::vector<std::pair<const char *, std::function<void(TPageTableTestEngine &)>>> reads = {
+        {"by pairs", [](TPageTableTestEngine &e) { e.PrepareEchoListReadBatchSimpleCmds(); }},
+        {"by pages", [](TPageTableTestEngine &e) { e.PrepareEchoListAndParamReadBatchWFTPg(); }},
+    };
+    for (const auto &[name, prepare] : reads) {
+        SCOPED_TRACE(name);
+        TOstInProcessDevice device(EchoBatchDevice());
+        auto e = EchoEngine(120);
+        TEchoMapInfoParamItems *infos = BatchInfos(*e);
+        infos->DwnlUplUnCheckedAll();
+        infos->FindItemByParamNumberID(4)->SetUplDwnChecked(true);
+        infos->FindItemByParamNumberID(72)->SetUplDwnChecked(true);
+        prepare(*e);
+        PageWalk(*e, device);
+        for (int32_t number : {4, 72}) {
+            const TEchoMapInfoParamItem *read = infos->FindItemByParamNumberID(number);
+            EXPECT_TRUE(read->ValueValid()) << number;
+            EXPECT_FALSE(read->GetValueChanged()) << number;
+            EXPECT_DOUBLE_EQ(read->Value(), number + 0.5);
+        }
+        EXPECT_FALSE(infos->FindItemByParamNumberID(5)->ValueValid());
+    }
+}
+
 TEST(HARTOstGenWithRWTableEchoBatch, PageBatchesCompose)
 {
     struct Case

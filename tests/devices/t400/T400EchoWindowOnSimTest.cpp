@@ -8,6 +8,7 @@
 #include "Chart.h"
 #include "ChartAxis.h"
 #include "ChartSeries.h"
+#include "EchoInfoParamListView.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -104,7 +105,29 @@ TEST_F(T400EchoWindowOnSim, DrawsTheDevicesEchoAndThresholdLineAndListsItsSettin
     EXPECT_GT(Window->BalPanel()->width(), 200);
     EXPECT_GT(Window->JobbPanel()->width(), 0);
     EXPECT_FALSE(Window->ThresholdSettingsItemEditFrm()->isHidden());
+    // The level echo lies on its echo map peak, so the amplitude axis keeps the
+    // device's scale.
+    const TEchoListItem *level = E->EchoInfoStorageHolder()->EchoList()->SelectedPeakItem();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NEAR(level->AmplADValue(), 2600, 50);
+    EXPECT_LT(chart->LeftAxis()->Maximum(), 4504);
     Grab(QStringLiteral("t400-echo-window.png"));
+}
+
+TEST_F(T400EchoWindowOnSim, TheInfoListShowsTheValuesReadFromTheDevice)
+{
+    TEchoInfoParamListView *view = Window->EchoInfoParamLV();
+    TEchoMapInfoParamItems *infos = E->EchoInfoStorageHolder()->EchoInfoParameters();
+    for (int32_t number : {4, 5, 34, 2026, 3000}) {
+        int row = 0;
+        while (row < infos->Count() && infos->GetItem(row)->ItemNumberID() != number)
+            ++row;
+        ASSERT_LT(row, infos->Count()) << number;
+        const QString text = view->ItemText(row, eiplv::Value);
+        EXPECT_FALSE(text.isEmpty()) << number;
+        EXPECT_NE(text, QStringLiteral("-")) << number;
+        EXPECT_EQ(view->ItemImageIndex(row), view->ImageIndex_ItemOk) << number;
+    }
 }
 
 TEST_F(T400EchoWindowOnSim, AMidPointDraggedOnTheChartReachesTheDeviceOnApply)

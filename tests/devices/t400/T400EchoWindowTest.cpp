@@ -638,6 +638,21 @@ TEST(T400EchoWindowDrawing, OwnDatFilesAnswerTheirCodes)
     }
     EXPECT_EQ(window.SaveDataToFile(path, false), 1);
     EXPECT_EQ(window.SaveDataToFile(path, false), -3) << "an existing file is kept without messages";
+    {
+        // The full diagnostic asked for while its map is ticked but not read: nothing saved.
+        TEchoMapItems *full = storage.EchoMap(2);
+        full->DelAllItems();
+        full->SetUplDwlChecked(true);
+        full->SetEnabled(true);
+        window.Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->setChecked(true);
+        const QString fullPath = dir.filePath(QStringLiteral("full.dat"));
+        TScriptedDialogService dialogs;
+        dialogs.ExpectMessageDlg(mrOk, QStringLiteral("You must read the data again to save the extended data!"));
+        EXPECT_EQ(window.SaveDataToFile(fullPath, true), -2);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_FALSE(QFile::exists(fullPath));
+        window.Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->setChecked(false);
+    }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();

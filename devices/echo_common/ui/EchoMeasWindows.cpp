@@ -1,0 +1,163 @@
+#include "EchoMeasWindows.h"
+
+#include "Format.h"
+#include "FormatSettings.h"
+#include "HARTOstGeneric.h"
+#include "HARTOstGenMBlock.h"
+#include "WindowValueLabel.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int BlinkingIntervalMs = 800;
+constexpr uint32_t PollNoAnswer = 5;
+constexpr uint32_t PollNoAnswerRetry = 6;
+} // namespace
+
+TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                                     int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
+                                                     int32_t mwHeight)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    auto *fields = new QWidget(this);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    MeasurementsLayout()->addWidget(fields);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
+    PrimaryValueStaticText->setAutoFillBackground(true);
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
+    SecondaryValueStaticText = WindowValueLabel(this, "SecondaryValueStaticText", false, false);
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Level:"), LevelValueStaticText);
+    form->addRow(tr("Secondary value:"), SecondaryValueStaticText);
+    form->setRowVisible(SecondaryValueStaticText, false);
+
+    SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
+    SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
+    SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = SimModeOnBlinkingInfoMsgLabel->font();
+    bold.setBold(true);
+    SimModeOnBlinkingInfoMsgLabel->setFont(bold);
+    SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
+    // Hidden keeps its room, so the window does not jump while the notice blinks.
+    QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
+    SimModeOnBlinkingInfoMsgLabel->hide();
+    MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
+
+    auto *lower = new QWidget(this);
+    auto *lowerForm = new QFormLayout(lower);
+    lowerForm->setContentsMargins(0, 0, 0, 0);
+    lowerForm->setLabelAlignment(Qt::AlignRight);
+    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
+    ERStatusStaticText->setWordWrap(true);
+    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
+    lowerForm->addRow(TOT1TOT2StaticText);
+    lowerForm->addRow(tr("Status:"), ERStatusStaticText);
+    MeasurementsLayout()->addWidget(lower);
+    MeasurementsLayout()->addStretch(1);
+
+    BlinkingTimer = new QTimer(this);
+    BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
+    BlinkingTimer->setInterval(BlinkingIntervalMs);
+    connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
+}
+
+QString TEchoTransmitterMeasWForm::SimulationHint()
+{
+    return tr("Simulation mode active!\r\nThe displayed value is the value given by the simulation (not a real "
+              "measured value)!");
+}
+
+const THART_OstGenericMeasBlock *TEchoTransmitterMeasWForm::MeasBlockOfOwner() const
+{
+    const auto *engine = qobject_cast<const THART_OstGeneric *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+bool TEchoTransmitterMeasWForm::OwnerSimulates() const
+{
+    const auto *engine = qobject_cast<const THART_OstGeneric *>(OwnerEngine());
+    return engine && engine->SimulationIsActive();
+}
+
+void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    if (const THART_OstGenericMeasBlock *block = MeasBlockOfOwner()) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        QPalette palette = PrimaryValueStaticText->palette();
+        QColor background = this->palette().color(QPalette::Window);
+        if (OwnerSimulates()) {
+            PrimaryValueStaticText->setToolTip(SimulationHint());
+            StartSimModeBlinking();
+            background = Qt::yellow;
+        } else {
+            StopSimModeBlinking();
+            if (block->GetPV_Valid()) {
+                PrimaryValueStaticText->setToolTip(QString());
+            } else {
+                PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
+                background = Qt::yellow;
+            }
+        }
+        palette.setColor(QPalette::Window, background);
+        PrimaryValueStaticText->setPalette(palette);
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
+                                           {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
+        const QString status = block->GetStatusStateInStr();
+        ERStatusStaticText->setText(status);
+        ERStatusStaticText->setToolTip(status);
+        MeasurementModeStaticText->setText(block->GetModeStateInStr());
+        SetRelayBoxOn(block->GetRelayPresent());
+        RelayStateLabel->setText(block->GetRelayStateInStr());
+    }
+    DoAfterMeasValueUpdate();
+}
+
+void TEchoTransmitterMeasWForm::RefreshPollingState(uint32_t p_state)
+{
+    TGenericMeasWFormGenGraphic::RefreshPollingState(p_state);
+    if ((p_state == PollNoAnswer || p_state == PollNoAnswerRetry) && DeviceErrorModeOn())
+        ERStatusStaticText->setText(tr("No Answer!"));
+}
+
+void TEchoTransmitterMeasWForm::StartSimModeBlinking()
+{
+    if (BlinkingTimer->isActive())
+        return;
+    SimModeOnBlinkingInfoMsgLabel->show();
+    SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
+    BlinkingTimer->start();
+}
+
+void TEchoTransmitterMeasWForm::StopSimModeBlinking()
+{
+    BlinkingTimer->stop();
+    SimModeOnBlinkingInfoMsgLabel->hide();
+    SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
+}
+
+void TEchoTransmitterMeasWForm::BlinkingTimerTimer()
+{
+    if (!BlinkingTimer->isActive()) {
+        StopSimModeBlinking();
+        return;
+    }
+    SimModeOnBlinkingInfoMsgLabel->setVisible(SimModeOnBlinkingInfoMsgLabel->isHidden());
+}

@@ -1,0 +1,149 @@
+#include "EchoTrendWindows.h"
+
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "Colors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "FormatSettings.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTNetwork.h"
+#include "HARTOstGenMBlock.h"
+#include "HARTOstGeneric.h"
+#include "PollingParameterHolder.h"
+#include "WindowValueLabel.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int LeftMarginWithExtraAxes = 35;
+
+const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
+{
+    return aEngine ? qobject_cast<const TBaseHARTNetwork *>(aEngine->parent()) : nullptr;
+}
+
+} // namespace
+
+TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
+    for (QLabel *label : {PrimaryValueStaticText, CurrentValueStaticText, LevelValueStaticText})
+        label->setText(QStringLiteral("-"));
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Level:"), LevelValueStaticText);
+}
+
+// The values the window showed are no longer polled once it goes.
+TEchoTransmitterTrendWindow::~TEchoTransmitterTrendWindow()
+{
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    if (engine && engine->HasPollingParameterHolder())
+        if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
+            items->UnCheckedAll();
+}
+
+void TEchoTransmitterTrendWindow::AfterConstruction()
+{
+    TGenTrendWindow::AfterConstruction();
+    SetLeftManginInPixel(LeftMarginWithExtraAxes);
+}
+
+const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner() const
+{
+    const auto *engine = qobject_cast<const THART_OstGeneric *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
+{
+    const QString format = QStringLiteral("#.###");
+    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
+    AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
+                 true);
+    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
+                   nullptr);
+    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber))
+        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 1,
+                       format, nullptr);
+    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber))
+        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
+                       nullptr, 2, format, nullptr);
+}
+
+void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
+{
+    const THART_OstGenericMeasBlock *block = MeasBlockOfOwner();
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
+        SetSeriesUnit(tot->ValueUnitStr(), 3);
+    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
+        TrendWinPolledAndChecked(ampl))
+        SetSeriesUnit(ampl->ValueUnitStr(), 4);
+}
+
+bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_OstGenericMeasBlock *block = MeasBlockOfOwner();
+    if (!block || !TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine())))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    const bool valid = block->GetPV_Valid();
+    if (valid) {
+        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueStaticText->setText(pv);
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        AddSeriesValue(0, QString(), t, block->PV());
+        AddSeriesValue(1, QString(), t, block->Current());
+        AddSeriesValue(2, QString(), t, block->GetLEV());
+    } else {
+        PrimaryValueStaticText->setText(tr("Not valid"));
+        LevelValueStaticText->setText(QStringLiteral("-"));
+    }
+    // A parameter marked and checked takes a point each cycle (a gap when it was not
+    // read in it); one that is not takes none.
+    const int series[] = {3, 4};
+    const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
+    for (int k = 0; k < 2; ++k) {
+        const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
+        if (!TrendWinPolledAndChecked(item))
+            continue;
+        if (valid)
+            AddSeriesValue(series[k], QString(), t, TrendWinPollingParamPoint(item));
+        SetSeriesUnit(item->ValueUnitStr(), series[k]);
+    }
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    return valid;
+}
+
+// Ticking a polled value's series in the legend switches its polling.
+void TEchoTransmitterTrendWindow::LegendClicked()
+{
+    TGenTrendWindow::LegendClicked();
+    for (int s = 0; s < TrendChart()->SeriesCount(); ++s) {
+        TChartSeries *series = TrendChart()->Series(s);
+        int number = 0;
+        if (series->Name() == QLatin1String("Series_TOT1"))
+            number = TOT1ParamNumber;
+        else if (series->Name() == QLatin1String("Series_Ampl"))
+            number = AmplParamNumber;
+        if (TPollingParamItem *item = number ? TrendWinPollingItem(OwnerEngine(), number) : nullptr)
+            item->SetChecked(series->Active());
+    }
+}

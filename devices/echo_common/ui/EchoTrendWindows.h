@@ -1,0 +1,37 @@
+#pragma once
+
+#include "GenTrendWindow.h"
+
+class QLabel;
+class THART_OstGenericMeasBlock;
+
+// The trend window the echo transmitters share: primary value and current, the level,
+// and the totaliser (polling parameter 77) and echo amplitude (72) while they are
+// polled; ticking either series in the legend switches its polling. A point is added
+// at the polling states 12 and 13 only; a polled parameter not read in the cycle is a
+// gap. Going, the window unchecks every polling parameter. Create it with
+// NewObject<T>(engine, node id, device index).
+class TEchoTransmitterTrendWindow : public TGenTrendWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int TOT1ParamNumber = 77;
+    static constexpr int AmplParamNumber = 72;
+
+    TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
+    ~TEchoTransmitterTrendWindow() override;
+    void AfterConstruction() override;
+
+    QLabel *PrimaryValueStaticText = nullptr;
+    QLabel *CurrentValueStaticText = nullptr;
+    QLabel *LevelValueStaticText = nullptr;
+
+protected:
+    bool AddMeasValuesFromDevice() override;
+    void CreateExtraAxesAndSeries() override;
+    void RefreshSeriesUnits() override;
+    void LegendClicked() override;
+
+private:
+    const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
+};

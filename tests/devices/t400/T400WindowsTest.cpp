@@ -1,0 +1,253 @@
+// The T400 measurement window over a T400 engine built in code: its texts, the blinking
+// simulation notice, a primary value not valid, a silent poll in error mode, the relay box.
+
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "HARTOstT400.h"
+#include "HartNetworkTestUtil.h"
+#include "PollingParameterHolder.h"
+#include "T400DeviceData.h"
+#include "T400Windows.h"
+
+#include "StatusBitCheckList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QLocale>
+#include <QTimer>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace t400windowstest {
+
+// VERIMO_SCREENSHOT_DIR, when set, receives a picture of the window.
+void Grab(QWidget *aWindow, const QString &aName)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    aWindow->show();
+    QApplication::processEvents();
+    aWindow->grab().save(QDir(dir).filePath(aName));
+}
+
+class T400MeasWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        THART_OstGenericMeasBlock *block = Engine->GetMeasBlock();
+        block->SetPVUnit(QStringLiteral("m"));
+        block->SetPV(2.5f);
+        block->SetCurrent(12.5f);
+        block->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
+        block->SetLEV(7.5f);
+        block->SetTOTUnitANDUnitCode(QStringLiteral("m3"), 43);
+        block->SetTOT1(1);
+        block->SetTOT2(2);
+        block->SetES({0, 0x4000}); // measured value valid
+        Window.AfterConstruction();
+        Window.UpdateMeasValueInWindow();
+    }
+    QColor PVBackground() const { return Window.PrimaryValueStaticText->palette().color(QPalette::Window); }
+
+    std::unique_ptr<THART_OstT400> Engine{NewObject<THART_OstT400>(nullptr)};
+    THARTOstT400MeasWForm Window{Engine.get(), 0, 2, 0, 0, 420, 360};
+};
+
+TEST_F(T400MeasWindow, ShowsTheMeasuredValuesOfTheLastReply)
+{
+    EXPECT_EQ(Window.PrimaryValueStaticText->text(), QStringLiteral("2.500 m"));
+    EXPECT_EQ(Window.CurrentValueStaticText->text(), QStringLiteral("12.50 mA"));
+    EXPECT_EQ(Window.LevelValueStaticText->text(), QStringLiteral("7.500 m"));
+    EXPECT_EQ(Window.TOT1TOT2StaticText->text(), QStringLiteral("TOT1: 1.000; TOT2: 2.000 m3"));
+    const QString status = Engine->GetMeasBlock()->GetStatusStateInStr();
+    EXPECT_EQ(Window.ERStatusStaticText->text(), status);
+    EXPECT_EQ(Window.ERStatusStaticText->toolTip(), status);
+    EXPECT_EQ(Window.MeasurementModeStaticText->text(), Engine->GetMeasBlock()->GetModeStateInStr());
+    EXPECT_TRUE(Window.SecondaryValueStaticText->isHidden());
+    EXPECT_TRUE(Window.PrimaryValueStaticText->toolTip().isEmpty());
+    EXPECT_EQ(PVBackground(), Window.palette().color(QPalette::Window));
+}
+
+TEST_F(T400MeasWindow, TheSimulationNoticeBlinksOnOneTimerUntilTheSimulationEnds)
+{
+    EXPECT_FALSE(Window.BlinkingTimer->isActive());
+    EXPECT_EQ(Window.BlinkingTimer->interval(), 800);
+    Engine->FErrStat.status = hartost::stSimulation;
+    for (int update = 0; update < 5; ++update) {
+        Window.UpdateMeasValueInWindow();
+        EXPECT_TRUE(Window.BlinkingTimer->isActive());
+        EXPECT_EQ(Window.findChildren<QTimer *>(QStringLiteral("BlinkingTimer")).size(), 1);
+        const bool shown = !Window.SimModeOnBlinkingInfoMsgLabel->isHidden();
+        Window.BlinkingTimerTimer();
+        EXPECT_EQ(Window.SimModeOnBlinkingInfoMsgLabel->isHidden(), shown) << "each tick toggles the notice";
+    }
+    EXPECT_EQ(PVBackground(), QColor(Qt::yellow));
+    EXPECT_EQ(Window.PrimaryValueStaticText->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
+    Grab(&Window, QStringLiteral("t400-meas-window.png"));
+    EXPECT_EQ(Window.SimModeOnBlinkingInfoMsgLabel->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
+
+    Engine->FErrStat.status = 0;
+    Window.UpdateMeasValueInWindow();
+    EXPECT_FALSE(Window.BlinkingTimer->isActive());
+    EXPECT_TRUE(Window.SimModeOnBlinkingInfoMsgLabel->isHidden());
+    EXPECT_TRUE(Window.SimModeOnBlinkingInfoMsgLabel->toolTip().isEmpty());
+    EXPECT_EQ(PVBackground(), Window.palette().color(QPalette::Window));
+}
+
+TEST_F(T400MeasWindow, APrimaryValueNotValidIsOnYellowWithItsHint)
+{
+    Engine->GetMeasBlock()->SetES({hartost::errPVNotValid, 0});
+    Window.UpdateMeasValueInWindow();
+    EXPECT_EQ(PVBackground(), QColor(Qt::yellow));
+    EXPECT_EQ(Window.PrimaryValueStaticText->toolTip(), QStringLiteral("Value not valid!"));
+    EXPECT_FALSE(Window.BlinkingTimer->isActive());
+}
+
+TEST_F(T400MeasWindow, ASilentPollInErrorModeShowsNoAnswer)
+{
+    const QString status = Window.ERStatusStaticText->text();
+    struct Case
+    {
+        uint32_t State;
+        bool ErrorMode;
+        bool NoAnswer;
+    };
+    for (const Case &c : {Case{5, true, true}, Case{6, true, true}, Case{5, false, false}, Case{12, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.State << " " << c.ErrorMode);
+        Window.ERStatusStaticText->setText(status);
+        Window.SetDeviceErrorModeOn(c.ErrorMode);
+        Window.RefreshPollingState(c.State);
+        EXPECT_EQ(Window.ERStatusStaticText->text(), c.NoAnswer ? QStringLiteral("No Answer!") : status);
+    }
+}
+
+TEST_F(T400MeasWindow, TheRelayBoxFollowsTheDevicesRelay)
+{
+    for (const bool present : {false, true}) {
+        Engine->GetMeasBlock()->SetRelayPresentState(present);
+        Window.UpdateMeasValueInWindow();
+        EXPECT_EQ(Window.RelayBoxOn(), present);
+        EXPECT_EQ(Window.RelayStateLabel->text(), Engine->GetMeasBlock()->GetRelayStateInStr());
+    }
+}
+
+// A network whose polling state a test sets.
+class TPollingNet : public hartnettest::TTestNetwork
+{
+public:
+    void SetPolling(bool aOn, int32_t aState)
+    {
+        FPollingInProgress = aOn;
+        FLastPollingState = aState;
+    }
+};
+
+struct T400Trend : ::testing::Test
+{
+    TPollingNet Net;
+    THART_OstT400 *Engine = NewObject<THART_OstT400>(&Net);
+    TPollingParamItems *Items = Engine->PollingParameterHolder()->PollingParameterTable();
+
+    T400Trend()
+    {
+        QLocale::setDefault(QLocale::c());
+        THART_OstGenericMeasBlock *block = Engine->GetMeasBlock();
+        block->SetPVUnit(QStringLiteral("m"));
+        block->SetPV(2.5f);
+        block->SetCurrent(12.5f);
+        block->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
+        block->SetLEV(7.5f);
+        block->SetES({0, 0x4000});
+        for (int number : {72, 77}) {
+            TPollingParamItem *item = Items->FoundItem(number);
+            item->SetUplDwnl(true);
+            item->SetChecked(true);
+            item->SetValue(number * 10.0);
+            item->SetValidValue(true);
+        }
+    }
+    ~T400Trend() override { delete Engine; }
+    std::unique_ptr<THARTOstT400TrendWindow> Window()
+    {
+        return std::unique_ptr<THARTOstT400TrendWindow>(NewObject<THARTOstT400TrendWindow>(Engine, 0, 2));
+    }
+};
+
+TEST_F(T400Trend, FiveSeriesOnTheirAxesTakePointsOnlyWhenThePollIsAnswered)
+{
+    auto w = Window();
+    TChart *chart = w->TrendChart();
+    ASSERT_EQ(chart->SeriesCount(), 5);
+    const char *names[] = {"Series_Level", "Series_TOT1", "Series_Ampl"};
+    for (int s = 2; s < 5; ++s)
+        EXPECT_EQ(chart->Series(s)->Name(), QLatin1String(names[s - 2]));
+    EXPECT_EQ(chart->CustomAxisCount(), 3);
+    EXPECT_EQ(w->PrimaryValueStaticText->text(), QStringLiteral("-"));
+    for (int state : {1, 5, 6}) {
+        Net.SetPolling(true, state);
+        w->UpdateMeasValues(state);
+    }
+    EXPECT_EQ(chart->Series(0)->Count(), 0);
+
+    Net.SetPolling(true, 13);
+    w->UpdateMeasValues(13);
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(chart->Series(s)->Count(), 1) << s;
+    EXPECT_DOUBLE_EQ(chart->Series(3)->YValue(0), 770);
+    EXPECT_DOUBLE_EQ(chart->Series(4)->YValue(0), 720);
+    EXPECT_EQ(w->LevelValueStaticText->text(), QStringLiteral("7.500 m"));
+    EXPECT_EQ(w->CurrentValueStaticText->text(), QStringLiteral("12.50 mA"));
+    Grab(w.get(), QStringLiteral("t400-trend-window.png"));
+
+    // 77 not read in this cycle: a gap, not its old value.
+    Items->FoundItem(77)->SetValidValue(false);
+    w->UpdateMeasValues(13);
+    ASSERT_EQ(chart->Series(3)->Count(), 2);
+    EXPECT_TRUE(std::isnan(chart->Series(3)->YValue(1)) || chart->Series(3)->IsNull(1));
+
+    Engine->GetMeasBlock()->SetES({hartost::errPVNotValid, 0});
+    w->UpdateMeasValues(13);
+    EXPECT_EQ(w->PrimaryValueStaticText->text(), QStringLiteral("Not valid"));
+    EXPECT_EQ(w->LevelValueStaticText->text(), QStringLiteral("-"));
+    EXPECT_EQ(chart->Series(0)->Count(), 2);
+}
+
+TEST_F(T400Trend, TheLegendSwitchesPollingAndClosingUnchecksEveryItem)
+{
+    auto w = Window();
+    TChart *chart = w->TrendChart();
+    chart->Series(4)->SetActive(false);
+    chart->OnClickLegend(chart);
+    EXPECT_FALSE(Items->FoundItem(72)->Checked());
+    EXPECT_TRUE(Items->FoundItem(77)->Checked());
+    w.reset();
+    EXPECT_FALSE(Items->FoundItem(77)->Checked());
+}
+
+TEST(T400StatusWindow, PaintsTheT400sBitsInItsColoursWithItsTexts)
+{
+    TOstT400DeviceStatusANDErrorForm form(nullptr, 0, 2);
+    form.AfterConstruction();
+    form.ShowDeviceStatusAndErrors({0xFFFF, 0xFFFF});
+    const TColor errors[16] = {clRed,    clRed,    clRed,    clRed,    clRed, clRed,    clRed, clYellow,
+                               clYellow, clYellow, clYellow, clYellow, clYellow, clRed, clYellow, clRed};
+    for (int bit = 0; bit < 16; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(form.ErrorList()->PaintedColor(bit), errors[bit]);
+        EXPECT_EQ(form.StatusList()->PaintedColor(bit), clLime);
+        EXPECT_EQ(form.ErrorList()->item(bit)->text(), TOstT400DeviceStatusANDErrorForm::ErrorTexts()[bit]);
+        EXPECT_EQ(form.StatusList()->item(bit)->text(), TOstT400DeviceStatusANDErrorForm::StatusTexts()[bit]);
+    }
+    EXPECT_EQ(form.ErrorList()->item(7)->text(), QStringLiteral("EEProm was initalized, Factory defaulted"));
+    EXPECT_EQ(form.StatusList()->item(11)->text(), QStringLiteral("Diag"));
+    EXPECT_EQ(form.StatusList()->item(12)->text(), QStringLiteral("HOLD"));
+    Grab(&form, QStringLiteral("t400-status-window.png"));
+}
+
+} // namespace t400windowstest
