@@ -569,6 +569,35 @@ TEST(T400PrgWindow, IdentificationEditorWritesOnlyTheTickedTables)
     EXPECT_EQ(f.Make<THARTOstTV400PrgWForm>()->IdentificationEditor(), nullptr);
 }
 
+// The window over the engine and the simulated TR400: the first read of all parameters
+// fills the model from the device, the firmware version in hundredths from P96.
+// (The window is opened here directly over the engine: the T400 device object that
+// opens it from the device list comes separately.)
+TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
+{
+    TT400Window f;
+    // Opened as the device list opens it: on the engine's own index in the network.
+    std::unique_ptr<THARTOstT400PrgWForm> w(
+        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder.get(), f.Engine->Index()));
+    // Shown, it joins the network's events and makes its first read.
+    w->show();
+    ASSERT_TRUE(f.Fix.WaitIdle(120000));
+    w->ReadAllParamsFromDevice();
+    ASSERT_TRUE(f.Fix.WaitIdle(120000));
+    QCoreApplication::processEvents();
+    for (int n : {4, 5, 47}) {
+        SCOPED_TRACE(n);
+        EXPECT_NEAR(Record(w.get(), n)->Value(), f.Engine->GetParam(n).Value, 1e-4);
+    }
+    const auto p96 = f.Engine->GetParam(96);
+    double expected = -1;
+    const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(p96.Value, p96.Attrib);
+    ASSERT_TRUE(echoprg::FirmwareVersionHundredths(read.Value, read.Attribute, expected));
+    double fw = 0;
+    ASSERT_TRUE(V3(w.get(), 327)->GetValueAsFloat(fw));
+    EXPECT_DOUBLE_EQ(fw, expected);
+}
+
 // Screenshots of the profile pages and of the Special, threshold, echo map and error
 // mask pages of the TR400 and the Graniel TR400 windows, to look at.
 TEST(T400PrgWindow, GrabsEveryPageWhenAskedTo)
