@@ -817,6 +817,7 @@ void THARTOstT400PrgWForm::BindFormLists()
     mode->CPHSettings()->SetParameterDigit(pdst_DigitD);
     mode->ValueComboBox()->SetUseValueNameList(!FForm->OCTCalcModeFixedList);
     mode->ValueComboBox()->SetItems(Lines({"Formula (P40-46)=0", "OCT=1"}));
+    mode->ValueObject()->setMinimumWidth(150); // "Formula (P40-46)" whole
     FOCTFrm->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
     FOCTFrm->SourceOszlopSettingseComboBox()->SetItems(Lines({"Distance=1", "Level=2"}));
     FOCTFrm->SourceUnitPHComboBox()->SetItems(Lines({"meter=45", "cm=48", "mm=49", "ft=44", "inch=47"}));
