@@ -9,6 +9,7 @@
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapItems.h"
+#include "EchoThresholdViews.h"
 #include "ListMapViewerLogic.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdSettingsItemEditForm.h"
@@ -184,18 +185,9 @@ void TT400EchoListMapWForm::BuildThresholdActions()
 
 void TT400EchoListMapWForm::BuildPanels()
 {
+    // The echo map page edits the values in place, which the programming pages do not.
     auto newSettingsView = [](QWidget *parent, const char *name, bool mask) {
-        auto *view = new TThresholdSettingsListView(parent);
-        view->setObjectName(QLatin1String(name));
-        TShowColumnsSettings shown{SColSet_ADCValue, SColSet_Distance};
-        if (mask)
-            shown.insert(SColSet_DistanceWidthIfTypeIsMaskThItem);
-        view->SetShowColumnsSettings(shown);
-        view->SetEditModeOnAccessSettings({emas_EditItem});
-        view->SetEnabledValueStr(QStringLiteral("true"));
-        view->SetDisabledValueStr(QStringLiteral("false"));
-        view->SetShowNotValid(true);
-        view->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
+        TThresholdSettingsListView *view = NewEchoThresholdSettingsView(parent, name, mask);
         view->SetOnlineValueEditModeOn(true);
         return view;
     };

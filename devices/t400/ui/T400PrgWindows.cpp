@@ -18,6 +18,7 @@
 #include "MyBaseControlForDTM.h"
 #include "MyDTMSubControls.h"
 #include "MyEMHCheckBox.h"
+#include "MyPHCheckBox.h"
 #include "MyPHComboBox.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
@@ -182,6 +183,7 @@ struct TProfileRow
     bool Fixed = false;
     bool Disabled = false;
     QString Hint = QString();
+    bool CheckUsed = true;  // off: the row stays shown whatever the item's used state
 };
 
 QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
@@ -201,6 +203,8 @@ QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TPro
             list->ValueComboBox()->SetItems(r.List);
             row = list;
         }
+        if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
+            bound->CPHSettings()->SetCheckUsedState(r.CheckUsed);
         row->setToolTip(r.Hint);
         row->setEnabled(!r.Disabled);
         layout->addWidget(row);
@@ -271,7 +275,7 @@ void THARTOstT400PrgWForm::BuildProfilePages()
             {"VolumeUnits", tr("Volume units:"), 2, pdst_DigitB, 0, volumeUnits},
             {"MassUnits", tr("Mass units:"), 2, pdst_DigitA, 0, Lines({"kg=0", "tons=1", "US tons=2"})},
             {"FlowUnits", tr("Flow units:"), 304, pdst_DigitA, 0,
-             Lines({"m3/sec=2", "litre/sec=0", "HL/sec=1", "MLitre/sec=3"}), false, true},
+             Lines({"m3/sec=2", "litre/sec=0", "HL/sec=1", "MLitre/sec=3"}), false, true, QString(), false},
             {"TimeUnits", tr("Time:"), 2, pdst_DigitC, 0, Lines({"sec=0", "min=1", "hour=2", "day=3"})},
             {"SecondaryValueSource", tr("Secondary value source (SV):"), 1, pdst_DigitC, 0,
              PvSources + Lines({"Temp=40", "TOT1=41", "TOT2=42"})},
@@ -377,6 +381,8 @@ void THARTOstT400PrgWForm::BuildThresholdPage()
     (new QVBoxLayout(mainGroup))->addWidget(FMainLV);
     auto *maskGroup = new QGroupBox(tr("Mask Threshold Settings"), FThresholdPage);
     FMaskLV = NewEchoThresholdSettingsView(maskGroup, "MaskThresholdSettingsLV", true);
+    FMainLV->SetColumnAutoSize(thslv::Name, false, 350);
+    FMaskLV->SetColumnAutoSize(thslv::Name, false, 290);
     (new QVBoxLayout(maskGroup))->addWidget(FMaskLV);
     layout->addWidget(mainGroup, 1);
     layout->addWidget(maskGroup, 1);
@@ -747,6 +753,7 @@ void THARTOstT400PrgWForm::WriteDeviceIDdataGombClick()
 
 void THARTOstT400PrgWForm::BindFrames()
 {
+    BindFormLists();
     TParameterHolderV3 *v3 = ParameterHolderV3();
     for (QWidget *row : FProfileRows)
         if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
@@ -793,6 +800,54 @@ void THARTOstT400PrgWForm::BindFrames()
                 FMaskLV->SetThresholdSettingsHolder(user->MaskThresholdSettings());
             }
     }
+}
+
+// The frames name no parameters of their own: the T400's are P40 (shape digits, table
+// on/off and calculation mode in digit D), P41 to P45 and the OCT column settings.
+void THARTOstT400PrgWForm::BindFormLists()
+{
+    FTankFrm->TartalyAlakzat()->CPHSettings()->SetParameterNumberID(40);
+    FTankFrm->TartalyAlakzatBValue()->CPHSettings()->SetParameterNumberID(40);
+    FTankFrm->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
+    for (int i = 0; i < 5; ++i)
+        FTankFrm->TartalyDimenzio(i)->CPHSettings()->SetParameterNumberID(41 + i);
+
+    TMyPHComboBoxForDTM *mode = FOCTFrm->CalculationModeVMTOnOff();
+    mode->CPHSettings()->SetParameterNumberID(40);
+    mode->CPHSettings()->SetParameterDigit(pdst_DigitD);
+    mode->ValueComboBox()->SetUseValueNameList(!FForm->OCTCalcModeFixedList);
+    mode->ValueComboBox()->SetItems(Lines({"Formula (P40-46)=0", "OCT=1"}));
+    mode->ValueObject()->setMinimumWidth(150); // "Formula (P40-46)" whole
+    FOCTFrm->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
+    FOCTFrm->SourceOszlopSettingseComboBox()->SetItems(Lines({"Distance=1", "Level=2"}));
+    FOCTFrm->SourceUnitPHComboBox()->SetItems(Lines({"meter=45", "cm=48", "mm=49", "ft=44", "inch=47"}));
+    FOCTFrm->OutputOszlopSettingsComboBox()->SetItems(Lines({"Volume=1", "Ullage Volume=2"}));
+    FOCTFrm->OutputUnitPHComboBox()->SetItems(Lines({"litre=41", "m3=43", "hL=236", "million litre=245",
+                                                     "gallon=40", "ft3=112", "barrel=46", "million gallon=246"}));
+
+    // The model has no flume names: the list is the window's own.
+    TMyPHComboBoxForDTM *flume = FFlowFrm->ParshallCsatorna();
+    flume->ValueComboBox()->SetUseValueNameList(false);
+    flume->ValueComboBox()->SetItems(FlumeTypes(FForm->FlumesWithoutMakerWord));
+}
+
+QStringList THARTOstT400PrgWForm::FlumeTypes(bool aWithoutMakerWord)
+{
+    QStringList lines;
+    const QString maker = aWithoutMakerWord ? QString() : QStringLiteral("Ostrand ");
+    for (int digit : {6, 4, 8, 2, 7, 3, 9, 5, 1})
+        lines << QStringLiteral("%1DRU-6R%2=%3").arg(maker).arg(digit).arg(lines.size());
+    lines << Lines({"General PARSHALL flume=9", "PALMER-BOWLUS (D/2)=10", "PALMER-BOWLUS (D/3)=11",
+                    "PALMER-BOWLUS (Rectangular)=12", "Khafagi Venturi=13", "Bottom-step weir=14",
+                    "Suppressed rectangular or BAZIN weir=15", "Trapezoidal weir=16",
+                    "Special trapezoidal (4:1) weir=17", "V-notch weir=18", "THOMSON (90°-notch) weir=19",
+                    "Circular weir=20",
+                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[m] (see programming guide)=21",
+                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[P00:cb] (see programming guide)=121"});
+    int value = 100;
+    for (int inch : {4, 6, 8, 10, 12, 15, 18, 21, 24})
+        lines << QStringLiteral("%1\" Palmer-Bowlus (D/2)=%2").arg(inch).arg(value++);
+    return lines;
 }
 
 void THARTOstT400PrgWForm::MainFirmwareRead() { AllowEchoMapsByFastPageMode(); }

@@ -101,6 +101,9 @@ public:
     int SelectedResetMode() const;
     static QStringList ResetModes();
 
+    // The flow page's flume and weir types, the maker's own flumes first.
+    static QStringList FlumeTypes(bool aWithoutMakerWord);
+
     // --- identification editor (hidden)
     QWidget *IdentificationEditor() const { return FIdEditor; }
     void ReadDeviceIDDatasGombClick();
@@ -151,6 +154,7 @@ private:
     void BuildSpecialGroups();
     void BuildIdentificationEditor();
     void BindFrames();
+    void BindFormLists();
     void RefreshSimulationFieldsFromDevice();
     void EchoBatchEnded();
     void AllowEchoMapsByFastPageMode();

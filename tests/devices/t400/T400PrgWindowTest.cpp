@@ -6,6 +6,8 @@
 #include "T400PrgWindows.h"
 
 #include "DevIdentFrames.h"
+#include "EchoPrgRules.h"
+#include "DeviceFactoryIDTablesDataHolder.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "EchoTotalizerSimulationGroups.h"
 #include "HARTOstT400.h"
@@ -15,6 +17,7 @@
 #include "ManufacturerUnitTable.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
+#include "MyBaseControlForDTM.h"
 #include "MyDTMSubControls.h"
 #include "MyEMHCheckBox.h"
 #include "MyPHComboBox.h"
@@ -25,9 +28,16 @@
 #include "RealParamItems.h"
 #include "ScriptedDialogService.h"
 #include "TypedParamItems.h"
+#include "VMTOnOffFramesV3.h"
+#include "MyPHCheckBox.h"
+#include "EchoParamFrames.h"
+#include "T400Frames.h"
+#include "ThresholdSettingsListView.h"
 #include "VMTContainer.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,7 +56,12 @@ class TLockableT400 : public THART_OstT400
 public:
     using THART_OstT400::THART_OstT400;
     bool Locked = false;
+    bool PageModeSupported = true;
     bool DeviceIsLocked() const override { return Locked; }
+    bool IsFastTableByPageReadWriteModeSupported() const override
+    {
+        return PageModeSupported && THART_OstT400::IsFastTableByPageReadWriteModeSupported();
+    }
 };
 
 // The protected reactions a test calls directly.
@@ -60,6 +75,7 @@ public:
     using TBase::SetVMTInputUnit;
     using TBase::UpdateParameterItem;
     using TBase::UpdateParameterItemsATError;
+    using TBase::RefreshAllParameterItems;
     using typename TBase::TParametersSyncKind;
     using typename TBase::TParametersSyncMarks;
 };
@@ -139,6 +155,90 @@ TEST(T400PrgWindow, EveryWindowClassTakesItsRowOfTheFormTable)
     EXPECT_EQ(T400FormData("THARTOstT400GranielPrgWForm").FirstEchoLossChoice,
               QStringLiteral("Hold until decade \"b\"=0"));
     EXPECT_EQ(T400FormData("THARTOstTL800PrgWForm").DeviceName, QStringLiteral("TV-800"));
+}
+
+// The form's lists and bindings a window applies, by class.
+struct TFormListCase
+{
+    const char *ClassName;
+    bool CalcModeByValueNames;
+    QString FirstFlume;
+};
+
+template <class TForm> void CheckFormLists(TT400Window &f, const TFormListCase &c)
+{
+    SCOPED_TRACE(c.ClassName);
+    auto w = f.Make<TForm>();
+    TMyPHComboBoxForDTM *mode = w->OCTableFrm()->CalculationModeVMTOnOff();
+    EXPECT_EQ(mode->CPHSettings()->ParameterNumberID(), 40);
+    EXPECT_EQ(mode->CPHSettings()->ParameterDigit(), pdst_DigitD);
+    EXPECT_EQ(mode->ValueComboBox()->UseValueNameList(), c.CalcModeByValueNames);
+    TMyPHComboBoxForDTM *flume = w->FlowFrm()->ParshallCsatorna();
+    EXPECT_FALSE(flume->ValueComboBox()->UseValueNameList());
+    EXPECT_EQ(flume->ValueComboBox()->Items().value(0), c.FirstFlume);
+    EXPECT_EQ(flume->ValueComboBox()->Items().value(9), QStringLiteral("General PARSHALL flume=9"));
+    EXPECT_EQ(flume->ValueComboBox()->Items().size(), 32);
+}
+
+TEST(T400PrgWindow, CalculationModeAndFlumeListsFollowTheFormTable)
+{
+    TT400Window f;
+    const QString maker = QStringLiteral("Ostrand DRU-6R6=0");
+    const QString plain = QStringLiteral("DRU-6R6=0");
+    CheckFormLists<THARTOstT400PrgWForm>(f, {"THARTOstT400PrgWForm", false, maker});
+    CheckFormLists<THARTOstTV400PrgWForm>(f, {"THARTOstTV400PrgWForm", true, maker});
+    CheckFormLists<THARTOstTL800PrgWForm>(f, {"THARTOstTL800PrgWForm", true, maker});
+    CheckFormLists<THARTOstT400BrannickPrgWForm>(f, {"THARTOstT400BrannickPrgWForm", false, plain});
+    CheckFormLists<THARTOstTV400BrannickPrgWForm>(f, {"THARTOstTV400BrannickPrgWForm", true, plain});
+    CheckFormLists<THARTOstT400GranielPrgWForm>(f, {"THARTOstT400GranielPrgWForm", false, plain});
+    CheckFormLists<THARTOstTV400GranielPrgWForm>(f, {"THARTOstTV400GranielPrgWForm", true, plain});
+    CheckFormLists<THARTOstTL800GranielPrgWForm>(f, {"THARTOstTL800GranielPrgWForm", true, maker});
+}
+
+TEST(T400PrgWindow, FlumeListEndsWithThePalmerBowlusSizes)
+{
+    const QStringList list = THARTOstT400PrgWForm::FlumeTypes(false);
+    EXPECT_EQ(list.value(22), QStringLiteral("General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[P00:cb] (see "
+                                             "programming guide)=121"));
+    EXPECT_EQ(list.value(23), QStringLiteral("4\" Palmer-Bowlus (D/2)=100"));
+    EXPECT_EQ(list.last(), QStringLiteral("24\" Palmer-Bowlus (D/2)=108"));
+    EXPECT_EQ(THARTOstT400PrgWForm::FlumeTypes(true).mid(9), list.mid(9));
+}
+
+TEST(T400PrgWindow, TankRowsAreBoundAndFlowUnitsStayShownButDisabled)
+{
+    TT400Window f;
+    auto w = f.Make<TOpen<THARTOstT400PrgWForm>>();
+    TT400DevTankSiloFrame *tank = w->TankSiloFrm();
+    const std::pair<TMyBaseControlWithPHForDTM *, std::pair<int, TParamDigitSType>> rows[] = {
+        {tank->TartalyAlakzat(), {40, pdst_DigitA}},
+        {tank->TartalyAlakzatBValue(), {40, pdst_DigitB}},
+        {tank->CalculationModeVMTOnOff(), {40, pdst_DigitD}},
+        {tank->TartalyDimenzio(0), {41, pdst_NotSegmented}},
+        {tank->TartalyDimenzio(4), {45, pdst_NotSegmented}},
+    };
+    for (const auto &[row, where] : rows) {
+        SCOPED_TRACE(row->objectName().toStdString());
+        EXPECT_EQ(row->CPHSettings()->ParameterNumberID(), where.first);
+        EXPECT_EQ(row->CPHSettings()->ParameterDigit(), where.second);
+        EXPECT_EQ(row->GetParameterHolder(), w->ParameterHolderV3());
+    }
+    EXPECT_EQ(tank->VMTOnStateCheckBox()->CPHSettings()->ParameterNumberID(), 40);
+
+    auto *flowUnits = qobject_cast<TMyPHComboBoxForDTM *>(w->ProfileRow(QStringLiteral("FlowUnits")));
+    ASSERT_NE(flowUnits, nullptr);
+    EXPECT_FALSE(flowUnits->CPHSettings()->CheckUsedState());
+    EXPECT_FALSE(flowUnits->isEnabled());
+    EXPECT_FALSE(flowUnits->isHidden());
+    // Item 316 (P304 digit A) is not used: a row that checked it would hide.
+    w->RefreshAllParameterItems();
+    EXPECT_FALSE(flowUnits->isHidden());
+
+    const int name = w->MainThresholdSettingsLV()->ColumnByTag(thslv::Name);
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(w->MainThresholdSettingsLV()->Columns().at(name).Width, 350);
+    EXPECT_EQ(w->MaskThresholdSettingsLV()->Columns().at(w->MaskThresholdSettingsLV()->ColumnByTag(thslv::Name)).Width,
+              290);
 }
 
 TEST(T400PrgWindow, TheModelLoadsAndTheWindowKeepsItsPages)
@@ -411,6 +511,91 @@ TEST(T400PrgWindow, SavingThresholdsForcesTheExtensionAndCancelAtOverwriteAsksAg
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     ASSERT_GE(f.Dialogs.Requests().size(), 1u);
     EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.DefaultExt, QStringLiteral("ths"));
+}
+
+TEST(T400PrgWindow, FastPageKeyDoesNothingWithoutPageModeSupport)
+{
+    TT400Window f;
+    auto w = f.Make();
+    f.Engine->PageModeSupported = false;
+    const bool fast = f.Engine->UserFastTableByPageReadWriteModeEnabled();
+    w->ToggleUserFastPageMode();
+    EXPECT_EQ(f.Engine->UserFastTableByPageReadWriteModeEnabled(), fast);
+    EXPECT_TRUE(f.Dialogs.Requests().empty());
+}
+
+TEST(T400PrgWindow, AThresholdFileThatDoesNotLoadWarnsAndCancelLoadsNothing)
+{
+    TT400Window f;
+    auto w = f.Make();
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("curve.ths"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a threshold file");
+    file.close();
+    f.Dialogs.ExpectOpenFile(QString());
+    w->LoadThresholdSettingsFromFileGombClick();
+    f.Dialogs.ExpectOpenFile(garbage);
+    f.Dialogs.ExpectMessageDlg(mrOk, THARTOstT400PrgWForm::ThresholdLoadFailedText());
+    w->LoadThresholdSettingsFromFileGombClick();
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    ASSERT_GE(f.Dialogs.Requests().size(), 1u);
+    EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.DefaultExt, QStringLiteral("ths"));
+}
+
+TEST(T400PrgWindow, IdentificationEditorWritesOnlyTheTickedTables)
+{
+    TT400Window f;
+    auto w = f.Make();
+    ASSERT_NE(w->IdentificationEditor(), nullptr);
+    const QList<QLineEdit *> edits = w->IdentificationEditor()->findChildren<QLineEdit *>();
+    const QList<QCheckBox *> checks = w->IdentificationEditor()->findChildren<QCheckBox *>();
+    ASSERT_EQ(edits.size(), 4);
+    ASSERT_EQ(checks.size(), 4);
+    TDeviceFactoryIDTablesDataHolder *tables = f.Engine->FactoryIDTables();
+    tables->SetElteroSzam(QStringLiteral("kept"));
+    const QString texts[] = {QStringLiteral("SN-1"), QStringLiteral("PN-2"), QStringLiteral("ES-3"),
+                             QStringLiteral("SS-4")};
+    for (int i = 0; i < 4; ++i)
+        edits[i]->setText(texts[i]);
+    checks[2]->setChecked(false);
+    w->WriteDeviceIDdataGombClick();
+    EXPECT_EQ(tables->OstrandSerialNumber(), texts[0]);
+    EXPECT_EQ(tables->PartNumber(), texts[1]);
+    EXPECT_EQ(tables->ElteroSzam(), QStringLiteral("kept"));
+    EXPECT_EQ(tables->SensorSerialNumber(), texts[3]);
+    // No other form has the editor.
+    EXPECT_EQ(f.Make<THARTOstTV400PrgWForm>()->IdentificationEditor(), nullptr);
+}
+
+// The window over the engine and the simulated TR400: the first read of all parameters
+// fills the model from the device, the firmware version in hundredths from P96.
+// (The window is opened here directly over the engine: the T400 device object that
+// opens it from the device list comes separately.)
+TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
+{
+    TT400Window f;
+    // Opened as the device list opens it: on the engine's own index in the network.
+    std::unique_ptr<THARTOstT400PrgWForm> w(
+        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder.get(), f.Engine->Index()));
+    // Shown, it joins the network's events and makes its first read.
+    w->show();
+    ASSERT_TRUE(f.Fix.WaitIdle(120000));
+    w->ReadAllParamsFromDevice();
+    ASSERT_TRUE(f.Fix.WaitIdle(120000));
+    QCoreApplication::processEvents();
+    for (int n : {4, 5, 47}) {
+        SCOPED_TRACE(n);
+        EXPECT_NEAR(Record(w.get(), n)->Value(), f.Engine->GetParam(n).Value, 1e-4);
+    }
+    const auto p96 = f.Engine->GetParam(96);
+    double expected = -1;
+    const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(p96.Value, p96.Attrib);
+    ASSERT_TRUE(echoprg::FirmwareVersionHundredths(read.Value, read.Attribute, expected));
+    double fw = 0;
+    ASSERT_TRUE(V3(w.get(), 327)->GetValueAsFloat(fw));
+    EXPECT_DOUBLE_EQ(fw, expected);
 }
 
 // Screenshots of the profile pages and of the Special, threshold, echo map and error
