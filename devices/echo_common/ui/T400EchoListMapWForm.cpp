@@ -59,26 +59,35 @@ bool EchoThresholdPickWithinRange(double aCursorY, double aPointY)
     return std::fabs(aCursorY - aPointY) <= EchoThresholdPickRange;
 }
 
-TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner) : TT400EchoListMapWForm(owner, TVariant()) {}
+
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner, const TVariant &variant)
     : TEchoFileListMapWForm(owner),
+      FVariant(variant),
       FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
 {
     setWindowTitle(tr("Echo Diagram"));
     // Both side lists and the edit frame's row of four buttons beside a usable chart.
     resize(1280, 760);
-    BuildThresholdActions();
-    BuildPanels();
+    if (FVariant.EditingUi) {
+        BuildThresholdActions();
+        BuildPanels();
+    }
 
     TChart *chart = EchoListMapChart();
     chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
-    EchoListBarSeries()->SetActive(false);
-    EchoListBarSeries()->SetShowInLegend(false);
-    EchoListBarSeries()->SetShowInEditor(false);
+    if (FVariant.EditingUi) {
+        EchoListBarSeries()->SetActive(false);
+        EchoListBarSeries()->SetShowInLegend(false);
+        EchoListBarSeries()->SetShowInEditor(false);
+    }
     chart->LeftAxis()->SetIncrement(5);
     chart->BottomAxis()->SetLabelsFormat(QStringLiteral("0.###"));
     EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
-    SetSeriesActive(ThresholdSeriesIndex, true);
-    SetSeriesActive(5, true); // echo list triangles
+    if (FVariant.EditingUi) {
+        SetSeriesActive(ThresholdSeriesIndex, true);
+        SetSeriesActive(5, true); // echo list triangles
+    }
     chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
                                   Qt::KeyboardModifiers, int x, int y) {
         EchoListMapChartClickSeries(series, index, button, x, y);
@@ -90,8 +99,8 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
         EchoListMapChartMouseUp();
     };
 
-    SetPossibleUseRightPanel(true);
-    SetPossibleUseLeftPanel(true);
+    SetPossibleUseRightPanel(FVariant.InfoParamList);
+    SetPossibleUseLeftPanel(FVariant.EditingUi);
     SetPossibleUseTopCPanel(false); // editing shows it
     SetShowNoiseSeries(false);
     FSettings.ShowAdoJel = true;
@@ -221,18 +230,12 @@ void TT400EchoListMapWForm::BuildPanels()
     left->addWidget(mainBox, 1);
     left->addWidget(maskBox, 1);
     left->addWidget(FApplyGomb);
-    BalPanel()->setMinimumWidth(250);
+    BalPanel()->setMinimumWidth(FVariant.LeftPanelWidth);
+    if (FVariant.LeftPanelWidth < 250)
+        BalPanel()->setMaximumWidth(FVariant.LeftPanelWidth);
 
-    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
-    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
-    FEchoInfoParamLV->SetDecimalNum(6);
-    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
-    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
-    // Room for the parameter names beside the chart.
-    JobbPanel()->setMinimumWidth(220);
-    auto *right = new QVBoxLayout(JobbPanel());
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(FEchoInfoParamLV);
+    if (FVariant.InfoParamList)
+        BuildInfoParamList();
 
     FEditFrame = new TThresholdSettingsItemEditFrame(TopCPanel());
     FEditFrame->setObjectName(QStringLiteral("ThresholdSettingsItemEditFrm"));
@@ -269,9 +272,25 @@ void TT400EchoListMapWForm::BuildPanels()
         row->insertWidget(0, FThresholdEditEnabledGomb);
 }
 
+void TT400EchoListMapWForm::BuildInfoParamList()
+{
+    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
+    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
+    FEchoInfoParamLV->SetDecimalNum(6);
+    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    // Room for the parameter names beside the chart.
+    JobbPanel()->setMinimumWidth(220);
+    auto *right = new QVBoxLayout(JobbPanel());
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FEchoInfoParamLV);
+}
+
 void TT400EchoListMapWForm::SetEditEnabled(bool value)
 {
     FEditEnabled = value;
+    if (!FVariant.EditingUi)
+        return;
     Action(QStringLiteral("Action_EnabledThresholdEdit"))->setEnabled(value);
     FThresholdEditEnabledGomb->setEnabled(value);
     FThresholdSettingsMenu->menuAction()->setVisible(value);
@@ -280,6 +299,14 @@ void TT400EchoListMapWForm::SetEditEnabled(bool value)
 void TT400EchoListMapWForm::SetClickEditOn(bool value)
 {
     FClickEditOn = value;
+    if (!FVariant.EditingUi) {
+        const bool editing = Editing();
+        EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
+        SetTopCPanelVisible(editing, true);
+        RefreshThresholdSeries();
+        return;
+    }
     Action(QStringLiteral("Action_EnabledThresholdEdit"))->setChecked(value);
     FThresholdEditEnabledGomb->setChecked(value);
     UpdateThresholdActions();
@@ -300,6 +327,8 @@ void TT400EchoListMapWForm::SetClickEditOn(bool value)
 
 void TT400EchoListMapWForm::UpdateThresholdActions()
 {
+    if (!FVariant.EditingUi)
+        return;
     const bool editing = Editing();
     QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
     apply->setEnabled(RefreshEnabled() && editing);
@@ -312,6 +341,8 @@ void TT400EchoListMapWForm::UpdateThresholdActions()
 
 void TT400EchoListMapWForm::UpdateAddMaskActions(bool withApplyCondition)
 {
+    if (!FVariant.EditingUi)
+        return;
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     bool possible = Editing() && storage && storage->IsPossibleAddNewThresholdMaskPoint();
     if (withApplyCondition)
@@ -348,7 +379,10 @@ void TT400EchoListMapWForm::AfterEchoInfoStorageHolderChange()
         FLinkedThresholdMap = storage->ThresholdMap();
         FLinkedThresholdMap->RegisterLink(FThresholdMapItemsEventLinks.get());
     }
-    FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    if (FEchoInfoParamLV)
+        FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    if (!FVariant.EditingUi)
+        return;
     TTHSettingsType *user = descriptor ? descriptor->UserSettingsSet() : nullptr;
     FMainThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MainThresholdSettings() : nullptr);
     FMaskThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MaskThresholdSettings() : nullptr);
@@ -408,7 +442,7 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
         const TColor selected = SelectedEchoListBarSeries()->Color();
         for (int32_t r = 0; r < list->Count(); ++r) {
             const TEchoListItem *row = list->GetItem(r);
-            if (!row->DistValueValid())
+            if (FVariant.OnlyValidEchoListRows && !row->DistValueValid())
                 continue;
             QString label = PointLabel(row->DistValue(), row->DistUnitStr(), row->DistUnitCode(),
                                        row->AmplValue(), row->AmplUnitStr());
@@ -464,18 +498,20 @@ void TT400EchoListMapWForm::RefreshThresholdSeries()
     UpdateAddMaskActions(false);
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
-    if (!descriptor)
+    if (!storage || (FVariant.ThresholdLineNeedsDescriptor && !descriptor))
         return;
     ClearSeries(ThresholdSeriesIndex);
     TThresholdMapItems *map = storage->ThresholdMap();
-    TTHSettingsType *user = descriptor->UserSettingsSet();
-    const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
-                       && user->MaskThresholdSettings()->Valid();
-    THInvalidMsgLabel()->setText(
-        tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
-           "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
-           "editing."));
-    THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    if (FVariant.ThresholdLineNeedsDescriptor) {
+        TTHSettingsType *user = descriptor->UserSettingsSet();
+        const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
+                           && user->MaskThresholdSettings()->Valid();
+        THInvalidMsgLabel()->setText(
+            tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
+               "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
+               "editing."));
+        THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    }
     if (!map)
         return;
     const bool editing = Editing();
@@ -492,7 +528,7 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 {
     FClickSelectedThresholdPointIndex = -1;
     TChartSeries *threshold = ThresholdSeries();
-    if (series != threshold || !Editing() || !EchoInfoStorageHolder())
+    if (!FVariant.EditingUi || series != threshold || !Editing() || !EchoInfoStorageHolder())
         return;
     TThresholdMapItem *point = ThresholdMapPoint(valueIndex);
     if (button == Qt::RightButton) {
@@ -520,6 +556,8 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
 {
     TEchoFileListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (!FVariant.EditingUi)
+        return;
     if (Editing() && !FAddNewThMPointProcessing && !FClickProgress) {
         const TThresholdMapItem *under = ThresholdMapPoint(ThresholdSeries()->Clicked(x, y));
         EchoListMapChart()->setCursor(under && under->EditableThisPoint() ? Qt::PointingHandCursor
@@ -607,12 +645,17 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
         return;
     FClickProgress = false;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
-    if (!point)
+    const bool writesAll = FVariant.ReleaseWritesLockedAndMiddleWidth;
+    if (!point || (!writesAll && point->Locked()))
         return;
     if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
         const int32_t type = point->TypeID();
         const auto adc = static_cast<uint16_t>(std::trunc(point->AmplValue()));
-        if (type == 903 || type == 905) {
+        if (!writesAll && type == 904) {
+            // The middle point moves the whole mask: its stored width stays.
+            item->SetADCValue(adc);
+            item->SetDistValue(point->DistValue());
+        } else if (type == 903 || type == 905) {
             item->SetDistWidthValue(FClickWidthValue);
         } else if (type == 800) {
             item->SetADCValue(adc);
@@ -641,7 +684,7 @@ void TT400EchoListMapWForm::Action_DelCurrentThresholdMaskPointExecute()
 void TT400EchoListMapWForm::Action_LockedCurrentThresholdPointExecute()
 {
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+    if (!FVariant.EditingUi || FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
         return;
     // The action has already toggled its tick when triggered: the lock takes the state it showed before.
     QAction *locked = Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
@@ -756,6 +799,8 @@ void TT400EchoListMapWForm::EchoMapWinPopupMenuPopup(const QPoint &chartPos)
 {
     if (FAddNewThMPointProcessing)
         StopAddNewThMPoint();
+    if (!FVariant.EditingUi)
+        return;
     FClickSelectedThresholdPointIndex = ThresholdSeries()->Clicked(chartPos.x(), chartPos.y());
     FClickX = EchoMapSeries()->XScreenToValue(chartPos.x());
     FClickY = EchoMapSeries()->YScreenToValue(chartPos.y());
@@ -802,7 +847,7 @@ void TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute()
 
 void TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute()
 {
-    if (!EchoInfoStorageHolder() || !Editing())
+    if (!FVariant.EditingUi || !EchoInfoStorageHolder() || !Editing())
         return;
     if (DialogService().MessageDlg(
             tr("Attention!\r\nYou are about to reset the threshold settings, are you sure you want to perform this "
@@ -819,10 +864,12 @@ void TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute()
 
 void TT400EchoListMapWForm::Action_ApplyThresholdOffsetParamAndOtherExecute()
 {
-    if (!DeviceRequestPossible(OnWriteEchoInfoParamsToDevice) || !FEditFrame->ApplyToParamItemsTo(false))
+    if (!FVariant.EditingUi || !DeviceRequestPossible(OnWriteEchoInfoParamsToDevice)
+        || !FEditFrame->ApplyToParamItemsTo(false))
         return;
     EchoInfoParamsChanged();
-    FReadThSettingsStarted = true;
+    if (FVariant.InfoApplyRecomputes)
+        FReadThSettingsStarted = true;
     OnWriteEchoInfoParamsToDevice(this);
 }
 
