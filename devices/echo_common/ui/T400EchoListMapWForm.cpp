@@ -60,26 +60,35 @@ bool EchoThresholdPickWithinRange(double aCursorY, double aPointY)
     return std::fabs(aCursorY - aPointY) <= EchoThresholdPickRange;
 }
 
-TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner) : TT400EchoListMapWForm(owner, TVariant()) {}
+
+TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner, const TVariant &variant)
     : TEchoFileListMapWForm(owner),
+      FVariant(variant),
       FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
 {
     setWindowTitle(tr("Echo Diagram"));
     // Both side lists and the edit frame's row of four buttons beside a usable chart.
     resize(1280, 760);
-    BuildThresholdActions();
-    BuildPanels();
+    if (FVariant.EditingUi) {
+        BuildThresholdActions();
+        BuildPanels();
+    }
 
     TChart *chart = EchoListMapChart();
     chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
-    EchoListBarSeries()->SetActive(false);
-    EchoListBarSeries()->SetShowInLegend(false);
-    EchoListBarSeries()->SetShowInEditor(false);
+    if (FVariant.EditingUi) {
+        EchoListBarSeries()->SetActive(false);
+        EchoListBarSeries()->SetShowInLegend(false);
+        EchoListBarSeries()->SetShowInEditor(false);
+    }
     chart->LeftAxis()->SetIncrement(5);
     chart->BottomAxis()->SetLabelsFormat(QStringLiteral("0.###"));
     EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
-    SetSeriesActive(ThresholdSeriesIndex, true);
-    SetSeriesActive(5, true); // echo list triangles
+    if (FVariant.EditingUi) {
+        SetSeriesActive(ThresholdSeriesIndex, true);
+        SetSeriesActive(5, true); // echo list triangles
+    }
     chart->OnClickSeries = [this](QObject *, TChartSeries *series, int index, Qt::MouseButton button,
                                   Qt::KeyboardModifiers, int x, int y) {
         EchoListMapChartClickSeries(series, index, button, x, y);
@@ -91,8 +100,8 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner)
         EchoListMapChartMouseUp();
     };
 
-    SetPossibleUseRightPanel(true);
-    SetPossibleUseLeftPanel(true);
+    SetPossibleUseRightPanel(FVariant.InfoParamList);
+    SetPossibleUseLeftPanel(FVariant.EditingUi);
     SetPossibleUseTopCPanel(false); // editing shows it
     SetShowNoiseSeries(false);
     FSettings.ShowAdoJel = true;
@@ -213,18 +222,12 @@ void TT400EchoListMapWForm::BuildPanels()
     left->addWidget(mainBox, 1);
     left->addWidget(maskBox, 1);
     left->addWidget(FApplyGomb);
-    BalPanel()->setMinimumWidth(250);
+    BalPanel()->setMinimumWidth(FVariant.LeftPanelWidth);
+    if (FVariant.LeftPanelWidth < 250)
+        BalPanel()->setMaximumWidth(FVariant.LeftPanelWidth);
 
-    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
-    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
-    FEchoInfoParamLV->SetDecimalNum(6);
-    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
-    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
-    // Room for the parameter names beside the chart.
-    JobbPanel()->setMinimumWidth(220);
-    auto *right = new QVBoxLayout(JobbPanel());
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(FEchoInfoParamLV);
+    if (FVariant.InfoParamList)
+        BuildInfoParamList();
 
     FEditFrame = new TThresholdSettingsItemEditFrame(TopCPanel());
     FEditFrame->setObjectName(QStringLiteral("ThresholdSettingsItemEditFrm"));
@@ -261,9 +264,25 @@ void TT400EchoListMapWForm::BuildPanels()
         row->insertWidget(0, FThresholdEditEnabledGomb);
 }
 
+void TT400EchoListMapWForm::BuildInfoParamList()
+{
+    FEchoInfoParamLV = new TEchoInfoParamListView(JobbPanel());
+    FEchoInfoParamLV->setObjectName(QStringLiteral("EchoInfoParamLV"));
+    FEchoInfoParamLV->SetDecimalNum(6);
+    FEchoInfoParamLV->SetCheckUserSecurityLevel(true);
+    FEchoInfoParamLV->SetEditModeOnAccessSettings({emas_EditItem, emas_SelectAll, emas_DeSelectAll, emas_SelectInvert});
+    // Room for the parameter names beside the chart.
+    JobbPanel()->setMinimumWidth(220);
+    auto *right = new QVBoxLayout(JobbPanel());
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FEchoInfoParamLV);
+}
+
 void TT400EchoListMapWForm::SetEditEnabled(bool value)
 {
     FEditEnabled = value;
+    if (!FVariant.EditingUi)
+        return;
     Action(QStringLiteral("Action_EnabledThresholdEdit"))->setEnabled(value);
     FThresholdEditEnabledGomb->setEnabled(value);
     FThresholdSettingsMenu->menuAction()->setVisible(value);
@@ -272,6 +291,14 @@ void TT400EchoListMapWForm::SetEditEnabled(bool value)
 void TT400EchoListMapWForm::SetClickEditOn(bool value)
 {
     FClickEditOn = value;
+    if (!FVariant.EditingUi) {
+        const bool editing = Editing();
+        EchoListMapChart()->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        SetSeriesPointerVisible(ThresholdSeriesIndex, editing);
+        SetTopCPanelVisible(editing, true);
+        RefreshThresholdSeries();
+        return;
+    }
     Action(QStringLiteral("Action_EnabledThresholdEdit"))->setChecked(value);
     FThresholdEditEnabledGomb->setChecked(value);
     UpdateThresholdActions();
@@ -292,6 +319,8 @@ void TT400EchoListMapWForm::SetClickEditOn(bool value)
 
 void TT400EchoListMapWForm::UpdateThresholdActions()
 {
+    if (!FVariant.EditingUi)
+        return;
     const bool editing = Editing();
     QAction *apply = Action(QStringLiteral("Action_ApplyAndSendThresholdSettingsToDevice"));
     apply->setEnabled(RefreshEnabled() && editing);
@@ -304,6 +333,8 @@ void TT400EchoListMapWForm::UpdateThresholdActions()
 
 void TT400EchoListMapWForm::UpdateAddMaskActions(bool withApplyCondition)
 {
+    if (!FVariant.EditingUi)
+        return;
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     bool possible = Editing() && storage && storage->IsPossibleAddNewThresholdMaskPoint();
     if (withApplyCondition)
@@ -340,7 +371,10 @@ void TT400EchoListMapWForm::AfterEchoInfoStorageHolderChange()
         FLinkedThresholdMap = storage->ThresholdMap();
         FLinkedThresholdMap->RegisterLink(FThresholdMapItemsEventLinks.get());
     }
-    FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    if (FEchoInfoParamLV)
+        FEchoInfoParamLV->SetEchoInfoParamHolder(storage ? storage->EchoMapParamInfos() : nullptr);
+    if (!FVariant.EditingUi)
+        return;
     TTHSettingsType *user = descriptor ? descriptor->UserSettingsSet() : nullptr;
     FMainThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MainThresholdSettings() : nullptr);
     FMaskThresholdSettingsLV->SetThresholdSettingsHolder(user ? user->MaskThresholdSettings() : nullptr);
@@ -400,7 +434,7 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
         const TColor selected = SelectedEchoListBarSeries()->Color();
         for (int32_t r = 0; r < list->Count(); ++r) {
             const TEchoListItem *row = list->GetItem(r);
-            if (!row->DistValueValid())
+            if (FVariant.OnlyValidEchoListRows && !row->DistValueValid())
                 continue;
             QString label = PointLabel(row->DistValue(), row->DistUnitStr(), row->DistUnitCode(),
                                        row->AmplValue(), row->AmplUnitStr());
@@ -456,18 +490,20 @@ void TT400EchoListMapWForm::RefreshThresholdSeries()
     UpdateAddMaskActions(false);
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
     TBaseThresholdCurveDescriptorSettings *descriptor = storage ? storage->ThresholdCurveDescriptorSettings() : nullptr;
-    if (!descriptor)
+    if (!storage || (FVariant.ThresholdLineNeedsDescriptor && !descriptor))
         return;
     ClearSeries(ThresholdSeriesIndex);
     TThresholdMapItems *map = storage->ThresholdMap();
-    TTHSettingsType *user = descriptor->UserSettingsSet();
-    const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
-                       && user->MaskThresholdSettings()->Valid();
-    THInvalidMsgLabel()->setText(
-        tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
-           "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
-           "editing."));
-    THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    if (FVariant.ThresholdLineNeedsDescriptor) {
+        TTHSettingsType *user = descriptor->UserSettingsSet();
+        const bool valid = user && user->Valid() && user->MainThresholdSettings()->Valid()
+                           && user->MaskThresholdSettings()->Valid();
+        THInvalidMsgLabel()->setText(
+            tr("The threshold settings seems to be incorrect! Hit refresh.\r\nIf problem persists, please reset the "
+               "threshold settings using \"Reset Threshold settings\" on-screen button! After enabling threshold "
+               "editing."));
+        THInvalidMsgLabel()->setVisible(!valid && map && map->Count() > 0);
+    }
     if (!map)
         return;
     const bool editing = Editing();
@@ -484,7 +520,7 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 {
     FClickSelectedThresholdPointIndex = -1;
     TChartSeries *threshold = ThresholdSeries();
-    if (series != threshold || !Editing() || !EchoInfoStorageHolder())
+    if (!FVariant.EditingUi || series != threshold || !Editing() || !EchoInfoStorageHolder())
         return;
     TThresholdMapItem *point = ThresholdMapPoint(valueIndex);
     if (button == Qt::RightButton) {
@@ -512,6 +548,8 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
 void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
 {
     TEchoFileListMapWForm::ChartMouseMove(modifiers, x, y);
+    if (!FVariant.EditingUi)
+        return;
     if (Editing() && !FAddNewThMPointProcessing && !FClickProgress) {
         const TThresholdMapItem *under = ThresholdMapPoint(ThresholdSeries()->Clicked(x, y));
         EchoListMapChart()->setCursor(under && under->EditableThisPoint() ? Qt::PointingHandCursor
@@ -599,12 +637,17 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
         return;
     FClickProgress = false;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
-    if (!point)
+    const bool writesAll = FVariant.ReleaseWritesLockedAndMiddleWidth;
+    if (!point || (!writesAll && point->Locked()))
         return;
     if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
         const int32_t type = point->TypeID();
         const auto adc = static_cast<uint16_t>(std::trunc(point->AmplValue()));
-        if (type == 903 || type == 905) {
+        if (!writesAll && type == 904) {
+            // The middle point moves the whole mask: its stored width stays.
+            item->SetADCValue(adc);
+            item->SetDistValue(point->DistValue());
+        } else if (type == 903 || type == 905) {
             item->SetDistWidthValue(FClickWidthValue);
         } else if (type == 800) {
             item->SetADCValue(adc);
@@ -633,7 +676,7 @@ void TT400EchoListMapWForm::Action_DelCurrentThresholdMaskPointExecute()
 void TT400EchoListMapWForm::Action_LockedCurrentThresholdPointExecute()
 {
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
+    if (!FVariant.EditingUi || FClickSelectedThresholdPointIndex < 0 || !storage || !Editing())
         return;
     // The action has already toggled its tick when triggered: the lock takes the state it showed before.
     QAction *locked = Action(QStringLiteral("Action_LockedCurrentThresholdPoint"));
@@ -748,6 +791,8 @@ void TT400EchoListMapWForm::EchoMapWinPopupMenuPopup(const QPoint &chartPos)
 {
     if (FAddNewThMPointProcessing)
         StopAddNewThMPoint();
+    if (!FVariant.EditingUi)
+        return;
     FClickSelectedThresholdPointIndex = ThresholdSeries()->Clicked(chartPos.x(), chartPos.y());
     FClickX = EchoMapSeries()->XScreenToValue(chartPos.x());
     FClickY = EchoMapSeries()->YScreenToValue(chartPos.y());
@@ -794,7 +839,7 @@ void TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute()
 
 void TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute()
 {
-    if (!EchoInfoStorageHolder() || !Editing())
+    if (!FVariant.EditingUi || !EchoInfoStorageHolder() || !Editing())
         return;
     if (DialogService().MessageDlg(
             tr("Attention!\r\nYou are about to reset the threshold settings, are you sure you want to perform this "
@@ -811,10 +856,12 @@ void TT400EchoListMapWForm::Action_ResetThresholdSettingsToDeviceExecute()
 
 void TT400EchoListMapWForm::Action_ApplyThresholdOffsetParamAndOtherExecute()
 {
-    if (!DeviceRequestPossible(OnWriteEchoInfoParamsToDevice) || !FEditFrame->ApplyToParamItemsTo(false))
+    if (!FVariant.EditingUi || !DeviceRequestPossible(OnWriteEchoInfoParamsToDevice)
+        || !FEditFrame->ApplyToParamItemsTo(false))
         return;
     EchoInfoParamsChanged();
-    FReadThSettingsStarted = true;
+    if (FVariant.InfoApplyRecomputes)
+        FReadThSettingsStarted = true;
     OnWriteEchoInfoParamsToDevice(this);
 }
 

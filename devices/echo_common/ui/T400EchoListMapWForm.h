@@ -39,6 +39,30 @@ public:
     explicit TT400EchoListMapWForm(QWidget *owner = nullptr);
     ~TT400EchoListMapWForm() override;
 
+    // What a member's echo window leaves out or does otherwise than the T400's; fixed at
+    // creation.
+    struct TVariant
+    {
+        int LeftPanelWidth = 250;
+        // The echo info parameter list in the right panel.
+        bool InfoParamList = true;
+        // Echo list rows without a valid distance are left out of the triangles.
+        bool OnlyValidEchoListRows = true;
+        // The threshold line is drawn only with a threshold curve descriptor, which also
+        // decides the invalid-settings label.
+        bool ThresholdLineNeedsDescriptor = true;
+        // On release a locked point is still written back, and a mask middle point takes
+        // the carried width.
+        bool ReleaseWritesLockedAndMiddleWidth = true;
+        // An info parameter write has the curve recomputed once refreshing is possible again.
+        bool InfoApplyRecomputes = true;
+        // The threshold lists, edit frame, actions and submenus. Without them the window
+        // only draws: the threshold line and the echo list triangles start inactive, and
+        // switching ClickEditOn on only shows the line's markers and the top panel.
+        bool EditingUi = true;
+    };
+    const TVariant &Variant() const { return FVariant; }
+
     // Threshold editing switched on (edit frame shown, editable points red with markers).
     bool ClickEditOn() const { return FClickEditOn; }
     void SetClickEditOn(bool value);
@@ -107,6 +131,8 @@ public:
     QMenu *ThresholdSettingsMenu() const { return FThresholdSettingsMenu; }
 
 protected:
+    TT400EchoListMapWForm(QWidget *owner, const TVariant &variant);
+
     void BeforeEchoInfoStorageHolderChange() override;
     void AfterEchoInfoStorageHolderChange() override;
     void RefreshEnabledChanged() override;
@@ -144,6 +170,7 @@ private:
     bool DeviceRequestPossible(const TEchoWinNotifyEvent &event) const;
     void MainThresholdSettingsLVUserEditItem(TThresholdSettingsItem *item, bool &success);
     void BuildPanels();
+    void BuildInfoParamList();
     // The availability of the threshold actions (refresh enabled, editing, storage).
     void UpdateThresholdActions();
     void UpdateAddMaskActions(bool withApplyCondition);
@@ -152,6 +179,7 @@ private:
     QString PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode, double amplitude,
                         const QString &amplUnit) const;
 
+    const TVariant FVariant;
     TThresholdSettingsListView *FMainThresholdSettingsLV = nullptr;
     TThresholdSettingsListView *FMaskThresholdSettingsLV = nullptr;
     TEchoInfoParamListView *FEchoInfoParamLV = nullptr;

@@ -1,0 +1,223 @@
+// The Kx700Pro echo window and its echo page: what they do otherwise than the T400's,
+// over a Kx700Pro engine's threshold settings with a hand-made threshold line, and over
+// a filled echo storage.
+
+#include "Kx700ProEchoWindows.h"
+
+#include "Chart.h"
+#include "ChartAxis.h"
+#include "ChartSeries.h"
+#include "EchoInfoStorageHolder.h"
+#include "HARTOstKx700Pro.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsListView.h"
+#include "../../echo_ui/ListMapViewerTestData.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct TLinePoint
+{
+    int32_t Type;
+    double Dist;
+    double Ampl;
+    int MaskItem; // -1: the main item of that position (700..702), -2: none
+};
+
+// A start point, a mask (900, 903, 904, 905, 908) and an end point over the engine's
+// user set, drawn over an amplitude range so wide that a pixel is several hundred units.
+class Kx700ProEchoWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Engine.reset(NewObject<THART_OstKx700Pro>(nullptr));
+        Storage = std::make_unique<TEchoInfoStorageHolder>();
+        Storage->SetThresholdCurveDescriptorSettings(Engine->ThresholdCurveDescriptorSettings());
+        RecomputeLink = std::make_unique<TEchoInfoSHEventLink>();
+        RecomputeLink->SetOnStartReCalcThreholdMaps([this](QObject *) { ++Recomputes; });
+        Storage->RegisterLink(RecomputeLink.get());
+        TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+        TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+        TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+        const TLinePoint line[] = {
+            {700, 1.0, 3000, -1}, {900, 3.0, 800, 0}, {903, 3.0, 2000, 0}, {904, 4.0, 2000, 0},
+            {905, 5.0, 2000, 0},  {908, 5.0, 800, 0}, {702, 8.0, 1500, -1},
+        };
+        for (const TLinePoint &p : line) {
+            TThresholdSettingsItem *item = p.MaskItem >= 0 ? masks->GetItem(p.MaskItem) : main->GetItem(p.Type - 700);
+            const bool editable = p.Type != 900 && p.Type != 908;
+            Storage->ThresholdMap()->AddNewItem(p.Dist, QStringLiteral("m"), 45, p.Ampl, QStringLiteral("ADInc."), 0,
+                                                uint16_t(p.Ampl / 10), item, p.MaskItem >= 0 ? 2 : 1, p.Type,
+                                                editable, false);
+        }
+        Window = std::make_unique<TKx700ProEchoListMapWForm>();
+        Window->Init();
+        Window->SetEchoInfoStorageHolder(Storage.get());
+        Window->resize(1000, 700);
+        Window->show();
+        Window->SetClickEditOn(true);
+        Window->RefreshThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        chart->LeftAxis()->SetAutomatic(false);
+        chart->LeftAxis()->SetMinMax(-100000, 100000);
+        chart->BottomAxis()->SetAutomatic(false);
+        chart->BottomAxis()->SetMinMax(0, 10);
+        QApplication::processEvents();
+        chart->Repaint();
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        Storage->UnRegisterLink(RecomputeLink.get());
+    }
+
+    // Presses on point aIndex and, with aMove, drags it to the pixel of (aX, aY).
+    void PressAndMove(int aIndex, double aX, double aY, bool aMove = true)
+    {
+        TChartSeries *line = Window->ThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        const QPoint from(qRound(line->CalcXPos(aIndex)), qRound(line->CalcYPos(aIndex)));
+        line->SetYValue(aIndex, line->YScreenToValue(from.y()));
+        ASSERT_EQ(line->Clicked(from.x(), from.y()), aIndex) << "the press must land on the point's marker";
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        if (aMove)
+            QTest::mouseMove(chart, QPoint(qRound(chart->BottomAxis()->CalcPosValue(aX)),
+                                           qRound(chart->LeftAxis()->CalcPosValue(aY))));
+    }
+
+    void Release() { QTest::mouseRelease(Window->EchoListMapChart(), Qt::LeftButton, {}, QPoint(1, 1)); }
+
+    TThresholdSettingsItem *MaskItem() const
+    {
+        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()
+            ->ThresholdSettingsItems()->GetItem(0);
+    }
+    TThresholdMapItem *Point(int aIndex) const { return Storage->ThresholdMap()->GetItem(aIndex); }
+
+    std::unique_ptr<THART_OstKx700Pro> Engine;
+    std::unique_ptr<TEchoInfoStorageHolder> Storage;
+    std::unique_ptr<TEchoInfoSHEventLink> RecomputeLink;
+    int Recomputes = 0;
+    std::unique_ptr<TKx700ProEchoListMapWForm> Window;
+};
+
+} // namespace
+
+TEST_F(Kx700ProEchoWindow, HasANarrowLeftPanelWithTheThresholdListsAndNoInfoList)
+{
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Echo Diagram"));
+    EXPECT_EQ(Window->EchoInfoParamLV(), nullptr);
+    EXPECT_FALSE(Window->PossibleUseRightPanel());
+    EXPECT_EQ(Window->BalPanel()->maximumWidth(), 100);
+    TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+    EXPECT_EQ(Window->MainThresholdSettingsLV()->ThresholdSettingsHolder(), set->MainThresholdSettings());
+    EXPECT_EQ(Window->MaskThresholdSettingsLV()->ThresholdSettingsHolder(), set->MaskThresholdSettings());
+    Window->SetEchoInfoStorageHolder(nullptr);
+    EXPECT_EQ(Window->MainThresholdSettingsLV()->ThresholdSettingsHolder(), nullptr);
+}
+
+TEST_F(Kx700ProEchoWindow, ReleasingTheMaskMiddleKeepsTheStoredWidth)
+{
+    MaskItem()->SetDistWidthValue(3.5);
+    MaskItem()->SetModified(false);
+    PressAndMove(3, 6.0, 3500);
+    ASSERT_TRUE(Window->ClickProgress());
+    const double middle = Window->ThresholdSeries()->XValue(3);
+    EXPECT_NEAR(middle, 6.0, 0.05);
+    Release();
+    EXPECT_FALSE(Window->ClickProgress());
+    EXPECT_NEAR(MaskItem()->DistValue(), middle, 1e-9);
+    EXPECT_DOUBLE_EQ(MaskItem()->DistWidthValue(), 3.5) << "the T400 window would write the drawn 2.0";
+    EXPECT_EQ(MaskItem()->ADCValue(), uint16_t(std::trunc(Point(3)->AmplValue())));
+    EXPECT_TRUE(MaskItem()->Modified());
+    EXPECT_EQ(Recomputes, 1);
+}
+
+TEST_F(Kx700ProEchoWindow, ALockedPointReleasedIsNotWrittenBack)
+{
+    MaskItem()->SetDistWidthValue(3.5);
+    MaskItem()->SetModified(false);
+    const double dist = MaskItem()->DistValue();
+    PressAndMove(3, 0, 0, false);
+    ASSERT_TRUE(Window->ClickProgress());
+    Point(3)->SetLocked(true); // locked while held
+    Release();
+    EXPECT_FALSE(Window->ClickProgress());
+    EXPECT_FALSE(MaskItem()->Modified());
+    EXPECT_DOUBLE_EQ(MaskItem()->DistValue(), dist);
+    EXPECT_EQ(Recomputes, 0);
+}
+
+TEST(Kx700ProEchoWindowDrawing, AThresholdMapWithoutDescriptorIsDrawnAndEveryEchoRowToo)
+{
+    TEchoInfoStorageHolder storage;
+    viewertest::FillKR700Like(storage);
+    storage.EchoList()->GetItem(2)->SetDistValueValid(false);
+    const double points[][2] = {{0.5, 900}, {2.0, 700}, {2.9, 400}};
+    for (const auto &p : points)
+        storage.ThresholdMap()->AddNewItem(p[0], QStringLiteral("m"), 45, p[1], QStringLiteral("ADInc."), 0,
+                                           uint16_t(p[1] / 10), nullptr, 1, 700, false, false);
+    ASSERT_EQ(storage.ThresholdCurveDescriptorSettings(), nullptr);
+    TKx700ProEchoListMapWForm w;
+    w.Init();
+    w.SetEchoInfoStorageHolder(&storage);
+    w.RefreshDiagramFromStorage();
+    ASSERT_EQ(w.ThresholdSeries()->Count(), 3);
+    EXPECT_DOUBLE_EQ(w.ThresholdSeries()->XValue(1), 2.0);
+    EXPECT_FALSE(w.THInvalidMsgLabel()->isVisibleTo(&w));
+    EXPECT_EQ(w.EchoListTriangleSeries()->Count(), 3) << "the row without a valid distance is drawn too";
+}
+
+TEST(Kx700ProEchoWindowDrawing, ProximityTextFollowsP82AtEveryInfoChange)
+{
+    TEchoInfoStorageHolder storage;
+    viewertest::FillKR700Like(storage);
+    TKx700ProEchoListMapWForm w;
+    w.Init();
+    w.SetEchoInfoStorageHolder(&storage);
+    w.show();
+    TEchoMapInfoParamItem *p82 = storage.EchoInfoParameters()->FindItemByParamNumberID(82);
+    struct Row
+    {
+        bool Used;
+        double Value;
+        bool Shown;
+    } rows[] = {{true, 1, true},   {true, 2, false}, {true, 3.7, true}, {true, -1, true},
+                {false, 1, false}, {true, std::numeric_limits<double>::quiet_NaN(), false}};
+    for (const Row &r : rows) {
+        p82->SetUsedOn(r.Used);
+        p82->SetValue(r.Value);
+        w.RefreshDiagramFromStorage(); // an info change
+        EXPECT_EQ(w.BalFelsoSarokInfoLabel()->isVisibleTo(&w), r.Shown) << r.Used << " " << r.Value;
+        EXPECT_EQ(w.BalFelsoSarokInfoLabel()->text(),
+                  r.Shown ? QStringLiteral("Proximity measurement is active.") : QString());
+    }
+}
+
+TEST(Kx700ProEchoFrame, OpensTheKx700ProWindowWithoutRefreshAtFirstStart)
+{
+    TKx700ProEchoListMapFrame frame;
+    frame.SetUserSecurityLevel(20);
+    QStringList fired;
+    frame.SetOnApplyThresholdSettingsToDevice([&](QObject *sender) {
+        EXPECT_EQ(sender, &frame);
+        fired << QStringLiteral("apply");
+    });
+    frame.ShowEchoMapDiagram();
+    auto *window = qobject_cast<TKx700ProEchoListMapWForm *>(frame.GetEchoListMapDiagramForm());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->UserSecurityLevel(), 20);
+    EXPECT_FALSE(window->EnabledRefreshAtFirstStart());
+    window->OnApplyThresholdSettingsToDevice(window);
+    EXPECT_EQ(fired, QStringList{QStringLiteral("apply")});
+}
