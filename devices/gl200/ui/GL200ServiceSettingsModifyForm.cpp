@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -79,7 +80,9 @@ TGL200ServiceSettingsModifyForm::TGL200ServiceSettingsModifyForm(QObject *AOwner
     FParameterHolderEventLink = new TParameterHolderEventLinks(this);
     FParameterHolderEventLink->SetOnItemChanged([this](QObject *, int32_t, TParameterItem *) { UpdateApplyButton(); });
     BuildPages();
-    resize(820, 640);
+    // Wide enough for every page caption of both page rows.
+    const int tabs = std::max(FPages->tabBar()->sizeHint().width(), FDownloadPages->tabBar()->sizeHint().width() + 40);
+    resize(std::max(820, tabs + 40), 660);
 }
 
 TGL200ServiceSettingsModifyForm::~TGL200ServiceSettingsModifyForm()
@@ -166,7 +169,7 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildMaintenancePage()
                                                   {51, "Frequency value of VCO:"}, {52, "Converter value (CNA):"}};
     for (const auto &[p, caption] : volts) {
         auto *label = Bound<TMyLabel>(FBoundControls, values, p, "MaintenanceValueLabel");
-        label->SetParameterCustomFormatModeOn(true);
+        label->SetParameterCustomFormatModeOn(p != 52); // the converter value is a whole number
         label->setText(QStringLiteral("-"));
         vf->addRow(tr(caption), label);
     }
@@ -1290,6 +1293,8 @@ void TGL200ServiceSettingsModifyForm::FillStatusHistoryLists()
             FStatusHistoryList->setItem(r, c + 1, new QTableWidgetItem(texts.at(c)));
         FMeasureStatusHistoryList->setItem(r, 1, new QTableWidgetItem(gl200::MeasureStatusText(states[size_t(r)])));
     }
+    FStatusHistoryList->resizeColumnsToContents();
+    FMeasureStatusHistoryList->resizeColumnsToContents();
 }
 
 // ============================================================ settings files

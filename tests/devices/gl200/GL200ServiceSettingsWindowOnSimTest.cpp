@@ -8,6 +8,7 @@
 #include "DevHartOstGL200.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ServiceSettingsModifyForm.h"
+#include "GL200Shots.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimGL200.h"
 #include "HartSimPersonality.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,6 +88,15 @@ TEST_F(GL200ServiceWindowOnSim, TheFirstReadFillsTheWindowAndClosingGivesTheHand
         EXPECT_FALSE(w->AnySettingsChanged());
         EXPECT_FALSE(w->ApplyGomb()->isEnabled());
         EXPECT_EQ(Rec.Ends, endsBefore); // the window had the batch's events
+        for (int page = 0; page < w->ServiceSettingsPageControl()->count(); ++page) {
+            w->ServiceSettingsPageControl()->setCurrentIndex(page);
+            ShotOf(w.get(), QStringLiteral("gl200-service-%1").arg(page));
+        }
+        for (int page = 0; page < w->DownloadUploadPageControl()->count(); ++page) {
+            w->DownloadUploadPageControl()->setCurrentIndex(page);
+            ShotOf(w.get(), QStringLiteral("gl200-service-9-%1").arg(page + 1));
+        }
+        w->ServiceSettingsPageControl()->setCurrentIndex(0);
 
         // An edit enables "Apply" and counts; closing without saving asks and restores.
         P(45)->SetValue(150);
@@ -195,5 +206,34 @@ TEST_F(GL200ServiceWindowOnSim, TheDistanceCalibrationWritesSpeedAndOffsetOrRefu
     EXPECT_NEAR(P(48)->Value(), 1.005f, 1e-4);
     EXPECT_NEAR(SimState().Params[48], 1.005f, 1e-4);
     EXPECT_NEAR(SimState().Params[45], 9.95f, 0.01);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, TheHistoryListsShowWhatTheDeviceRecorded)
+{
+    Start([](THartSimDevice &, THartSimGL200State &s) {
+        s.StatusHistory[0] = 0xC5; // pulses, bits 0 and 2
+        s.MeasureStatusHistory[0] = 4;
+        s.MeasureStatusHistory[1] = 1;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    const QList<QPushButton *> refresh = w->findChildren<QPushButton *>(QStringLiteral("HistoryRefreshGomb"));
+    ASSERT_EQ(refresh.size(), 2);
+    for (QPushButton *button : refresh) {
+        button->click();
+        ASSERT_TRUE(WaitIdle(30000));
+    }
+    QTest::qWait(50);
+    const auto cell = [](QTableWidget *aList, int aRow, int aColumn) {
+        const QTableWidgetItem *item = aList->item(aRow, aColumn);
+        return item ? item->text() : QStringLiteral("<none>");
+    };
+    const QStringList row{"01", "Pulses", "", "-", "-", "Flange not found", "-", "Delay out of limits"};
+    for (int c = 0; c < row.size(); ++c)
+        EXPECT_EQ(cell(w->StatusHistoryList(), 0, c), row.at(c)) << c;
+    EXPECT_EQ(cell(w->MeasureStatusHistoryList(), 0, 1), QStringLiteral("Level Lost"));
+    EXPECT_EQ(cell(w->MeasureStatusHistoryList(), 1, 1), QStringLiteral("Full Tank"));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
