@@ -5,7 +5,9 @@
 
 #include "GL200EngineFixture.h"
 
+#include "CurrentOutTesztSettingsFrame.h"
 #include "DevHartOstGL200.h"
+#include "DeviceStatusBar.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ServiceSettingsModifyForm.h"
 #include "GL200Shots.h"
@@ -17,7 +19,9 @@
 
 #include <QDoubleSpinBox>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -235,5 +239,60 @@ TEST_F(GL200ServiceWindowOnSim, TheHistoryListsShowWhatTheDeviceRecorded)
         EXPECT_EQ(cell(w->StatusHistoryList(), 0, c), row.at(c)) << c;
     EXPECT_EQ(cell(w->MeasureStatusHistoryList(), 0, 1), QStringLiteral("Level Lost"));
     EXPECT_EQ(cell(w->MeasureStatusHistoryList(), 1, 1), QStringLiteral("Full Tank"));
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, AWriteProtectedDeviceShowsItAndRefusesAPageApply)
+{
+    Start([](THartSimDevice &d, THartSimGL200State &s) {
+        s.CustomerPassword = QStringLiteral("1234");
+        d.WriteProtected = true;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    QTabWidget *pages = w->ServiceSettingsPageControl();
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == QStringLiteral("Other"))
+            pages->setCurrentIndex(i);
+    EXPECT_EQ(w->WriteProtectionStatusLabel()->text(), QStringLiteral("Active"));
+    EXPECT_TRUE(w->ClearWriteProtectGomb()->isEnabled());
+    EXPECT_FALSE(w->SetWriteProtectGomb()->isEnabled());
+    EXPECT_EQ(w->FormStatusBar()->PanelText(TDeviceStatusBar::SparePanel), QStringLiteral("Device write protected!"));
+
+    const int writes = Sim.RequestCount(SimIndex, 165) + Sim.RequestCount(SimIndex, 163);
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Remove the write protection and try again!"));
+    w->ApplyGroup(gl200::TServiceGroup::Operation);
+    ASSERT_TRUE(WaitIdle(30000));
+    EXPECT_EQ(Sim.RequestCount(SimIndex, 165) + Sim.RequestCount(SimIndex, 163), writes);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, TheCurrentTestForcesTheLoopCurrentAndLeavingThePageReleasesIt)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    QTabWidget *pages = w->ServiceSettingsPageControl();
+    int currentPage = -1;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == QStringLiteral("Current Test"))
+            currentPage = i;
+    ASSERT_GE(currentPage, 0);
+    pages->setCurrentIndex(currentPage);
+    int requests = Sim.RequestCount(SimIndex, 40);
+    for (const int microAmps : {4000, 12000, 20000}) {
+        ASSERT_NE(w->CurrentTestFrame()->SpeedButton(microAmps), nullptr);
+        w->CurrentTestFrame()->SpeedButton(microAmps)->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 40) > requests; }, 30000)) << microAmps;
+        ASSERT_TRUE(WaitIdle(30000));
+        requests = Sim.RequestCount(SimIndex, 40);
+        EXPECT_TRUE(w->LoopCurrentForcedModeOn()) << microAmps;
+    }
+    pages->setCurrentIndex(0);
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 40) > requests; }, 30000));
+    ASSERT_TRUE(WaitIdle(30000));
+    EXPECT_FALSE(w->LoopCurrentForcedModeOn());
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
