@@ -18,6 +18,7 @@
 #include "ScriptedDialogService.h"
 
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -294,5 +295,56 @@ TEST_F(GL200ServiceWindowOnSim, TheCurrentTestForcesTheLoopCurrentAndLeavingTheP
     ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 40) > requests; }, 30000));
     ASSERT_TRUE(WaitIdle(30000));
     EXPECT_FALSE(w->LoopCurrentForcedModeOn());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, ACustomerResetCountsAsAChangeForTheProgrammingWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    EXPECT_FALSE(w->AnySettingsChanged());
+    const int resets = Sim.RequestCount(SimIndex, 171);
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure reset all User Parameters to default value?"));
+    w->findChild<QPushButton *>(QStringLiteral("ResetUserParametersGomb"))->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 171) > resets; }, 30000));
+    ASSERT_TRUE(WaitIdle(30000));
+    EXPECT_TRUE(w->AnySettingsChanged());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, SettingsFilesGoThroughTheEditorOrTheImportByTheirNames)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    QTemporaryDir dir;
+
+    // A missing file asks again; Cancel loads nothing.
+    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("missing.par")), 1);
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The file not exists!\r\nRetry?"));
+    w->LoadFromFileClick();
+
+    // Saved as .par, then "settings.txt" under "All files" loads that file.
+    dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("settings")), 1);
+    w->SaveToFileClick();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("settings.par"))));
+    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("settings.txt")), 3);
+    w->LoadFromFileClick(); // no failure box: the editor took the file
+    EXPECT_TRUE(P(45)->CheckedForDownloadUpload()); // the groups wait for "Apply"
+
+    // "settings.krf" chosen under the .krf filter is imported.
+    const QString krf = dir.filePath(QStringLiteral("settings.krf"));
+    {
+        QFile f(krf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArrayLiteral("; QuillonVANE GL200 configuration file - Ostrand\n;\n;\n;\n"
+                                  "; Serial Number : 1193046\nOffset=444\n"));
+    }
+    dialogs.ExpectOpenFile(krf, 2);
+    w->LoadFromFileClick();
+    EXPECT_FLOAT_EQ(P(45)->Value(), 444);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
