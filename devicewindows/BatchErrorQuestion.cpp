@@ -67,7 +67,7 @@ TRetryErrorMode BatchErrorAnswer(TRetryErrorMode aMode, TModalResult aResult, co
     if (BatchErrorEnds(aMode, aTexts))
         return aMode;
     if (aResult == mrRetry)
-        return rt_errMode_Retry;
+        return aMode == rt_errMode_Next ? rt_errMode_Retry : aTexts.RetryAnswer;
     if (aResult == mrIgnore && aMode == rt_errMode_Next)
         return rt_errMode_Next;
     return rt_errMode_End;

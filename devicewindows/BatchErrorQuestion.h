@@ -21,6 +21,9 @@ struct TBatchErrorTexts
     bool EndErrorAsks = false;
     // A reported (ending) error shows the message without "Error: " before it.
     bool EndingShowsMessageOnly = false;
+    // What Retry answers outside the "next" mode (some windows also clear the line's
+    // resend count: rt_errMode_RetryClearRetryNumber).
+    TRetryErrorMode RetryAnswer = rt_errMode_Retry;
 };
 
 // The texts of the device parameter windows.

@@ -13,6 +13,8 @@
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "HartPackedASCIIValidator.h"
+#include "HartIdentFrameBinding.h"
+#include "HartVMTCheckMessage.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
 #include "ParameterDeviceReply.h"
@@ -176,30 +178,7 @@ void THARTOstGenericPrgWForm::Init()
     };
 
     // The identification frame mirrors into the edits of the identification page.
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(FDevIDAndInfoFrame->TagEdit()),
-                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->DesctriptorEdit()),
-                            static_cast<QLineEdit *>(FDevIDAndInfoFrame->MessageEdit())})
-        edit->setValidator(new THartPackedASCIIValidator(edit));
-    FDevIDAndInfoFrame->SetOnDevAddressChanged([this](QObject *, uint8_t v) { PollingAddressEdit()->SetValue(v); });
-    FDevIDAndInfoFrame->SetOnDevTagChanged([this](QObject *, const QString &v) { TagEdit()->setText(v); });
-    FDevIDAndInfoFrame->SetOnDevDestriptionChanged(
-        [this](QObject *, const QString &v) { DescriptorEdit()->setText(v); });
-    FDevIDAndInfoFrame->SetOnDevDateChanged([this](QObject *, TDateTime v) {
-        const QDate date = DateTimeToQDate(v);
-        if (date.isValid() && date >= DateEdit()->minimumDate() && date <= DateEdit()->maximumDate())
-            DateEdit()->setDate(date);
-    });
-    FDevIDAndInfoFrame->SetOnDevMessageChanged([this](QObject *, const QString &v) { MessageEdit()->setText(v); });
-    FDevIDAndInfoFrame->SetOnDevLongTagChanged([this](QObject *, const QString &v) { LongTagEdit()->setText(v); });
-    FDevIDAndInfoFrame->SetOnTagDestrDateRefreshButtonClick([this](QObject *) {
-        FindButton(QStringLiteral("TagDescDateRdGomb"))->click();
-    });
-    FDevIDAndInfoFrame->SetOnMessageRefreshButtonClick([this](QObject *) {
-        FindButton(QStringLiteral("MessageRdGomb"))->click();
-    });
-    FDevIDAndInfoFrame->SetOnLongTagRefreshButtonClick([this](QObject *) {
-        FindButton(QStringLiteral("LongTagRdGomb"))->click();
-    });
+    BindDevIDAndInfoFrame(this, FDevIDAndInfoFrame);
 
     // The family's device picture, registered for this window's class.
     FDeviceInfoBox->SetDevicePicture(
@@ -549,23 +528,7 @@ bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
     int32_t row = -1;
     if (CheckVMTTableOfFrame(code, row))
         return true;
-    if (code == 255)
-        return false;
-    if (code == -1) {
-        DialogService().MessageDlg(tr("The table contains values of only 0.0 items! \n Please check the values"),
-                                   mtWarning, {mbOK});
-        SelectVMTRow(row);
-    } else if (code == -2) {
-        DialogService().MessageDlg(tr("The first table element is zero (0)!\nPlease check your values!"), mtWarning,
-                                   {mbOK});
-        SelectVMTRow(1);
-    } else if (code > 0) {
-        DialogService().MessageDlg(
-            Format(tr("The table values are not strictly monotone increasing! [%d/%d] \nPlease check your values!"),
-                   {row, code}, TFormatSettings::Invariant()),
-            mtWarning, {mbOK});
-        SelectVMTRow(row);
-    }
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); });
     return false;
 }
 
@@ -1007,9 +970,7 @@ void THARTOstGenericPrgWForm::UpdateAddressingFields()
     if (!Engine())
         return;
     const TDeviceIdentData *id = Engine()->DeviceIdentData();
-    FDevIDAndInfoFrame->SetDevMaxPossibleAddress(
-        std::min(id->MaxPossibleDevShortAddress(), MaxPollingAddressOfRevision(id->DeviceHARTRev())));
-    FDevIDAndInfoFrame->SetDevAddress(id->ShortAddress());
+    ShowAddressInDevIDAndInfoFrame(*id, FDevIDAndInfoFrame);
     FDeviceInfoBox->SetDeviceSerialNumber(id->SerialNumber());
     FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());
     QString name = FDeviceInfoBox->DeviceName();
@@ -1029,12 +990,8 @@ void THARTOstGenericPrgWForm::UpdateTagAndDateFields()
     if (!Engine())
         return;
     const TDeviceIdentData *id = Engine()->DeviceIdentData();
-    FDevIDAndInfoFrame->SetDevTag(id->Tag());
-    FDevIDAndInfoFrame->SetDevDate(id->Date());
+    ShowTagAndDateInDevIDAndInfoFrame(*id, FDevIDAndInfoFrame);
     FDeviceInfoBox->SetDeviceDate(id->Date());
-    FDevIDAndInfoFrame->SetDevDesctription(id->Descriptor());
-    FDevIDAndInfoFrame->SetDevLongTag(id->LongTag());
-    FDevIDAndInfoFrame->SetDevLongTagUseable(id->DeviceHARTRev() > 6);
 }
 
 void THARTOstGenericPrgWForm::UpdateMessageFields()

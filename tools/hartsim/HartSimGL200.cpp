@@ -264,8 +264,12 @@ THartSimReply Cmd140(THartSimDevice &, THartSimGL200State &s, const QByteArray &
 THartSimReply Cmd141(THartSimDevice &, THartSimGL200State &s, const QByteArray &q)
 {
     const uint8_t index = uint8_t(q[0]);
-    if (index >= s.VolumeTable.size())
+    if (index >= gl200::VolumeTableMaxPoints)
         return THartSimReply::Error(rcInvalidSelection);
+    // The points go first and the point count (143) after them: a point beyond the
+    // table's end grows it.
+    if (index >= s.VolumeTable.size())
+        s.VolumeTable.resize(size_t(index) + 1);
     s.VolumeTable[index] = {FloatAt(q, 1), FloatAt(q, 5)};
     THartSimReply r = Reply(s, 141, TablePoint(s, index).B);
     r.ConfigChanged = true;

@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -396,7 +397,7 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
             EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Ostrand - GL200 QuillonVANE")));
             EXPECT_TRUE(w->ProfileModeOn());
             EXPECT_TRUE(w->BasicAdvancedMode());
-            EXPECT_EQ(w->BasicPageControl()->count(), 5);
+            EXPECT_EQ(w->BasicPageControl()->count(), 7);
 
             // "Application": millimetres of the metric system.
             EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ComboBox()->currentText(), QStringLiteral("Metric (EU)"));
@@ -415,10 +416,19 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
             EXPECT_FLOAT_EQ(w->MeasureOptimalizeFrm()->GetThresholdDistance(), 320.0f);
             // What the first read brought is no change of the user's.
             EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
-            for (int page = 0; page <= 5; ++page) {
+            for (int page = 0; page <= 7; ++page) {
                 w->SelectTreeItem(page);
                 ShotOf(w, QStringLiteral("gl200_prg_page%1").arg(page));
             }
+            // The advanced pages too, then back to the basic ones.
+            w->SetBasicAdvancedMode(false);
+            for (int page = 0; page < w->PageTree()->topLevelItemCount() + 5; ++page) {
+                if (!w->TreeItemAt(page))
+                    break;
+                w->SelectTreeItem(page);
+                ShotOf(w, QStringLiteral("gl200_prg_advanced%1").arg(page));
+            }
+            w->SetBasicAdvancedMode(true);
             // The user's edit: the value in the image, marked for the upload, the settings changed.
             w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
             const TParameterItem *deadZone = GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(6);
