@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint8_t OptionalUnit = gl200::OptionalLengthUnitCode;
+constexpr uint8_t MillimetreCode = 49;
 
 // Millimetres per unit of the fixed length units; 0 for a code without one.
 float MMPerUnit(uint8_t aCode)
@@ -253,6 +254,11 @@ float THART_OstGL200::ConvertFromMM(float aValue, uint8_t aCode) const
         perUnit = factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
     }
     return perUnit > 0.0f ? aValue / perUnit : aValue;
+}
+
+bool THART_OstGL200::LengthUnitConvertsToMM(uint8_t aCode)
+{
+    return aCode == MillimetreCode || aCode == OptionalUnit || MMPerUnit(aCode) > 0.0f;
 }
 
 float THART_OstGL200::ConvertToMM(float aValue, uint8_t aCode) const

@@ -165,6 +165,9 @@ public:
     // uses P04; a factor that is not above 0 counts as 1.
     float ConvertFromMM(float aValue, uint8_t aCode) const;
     float ConvertToMM(float aValue, uint8_t aCode) const;
+    // Whether the two conversions know the length unit (millimetres, the fixed units and
+    // the optional unit); any other code would pass values through unconverted.
+    static bool LengthUnitConvertsToMM(uint8_t aCode);
 
     // --- parameter checks: 0 when plausible, else the code of the first fault ---
     int CheckParameterValues() const;

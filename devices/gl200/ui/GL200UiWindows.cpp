@@ -3,6 +3,7 @@
 #include "DevHartOstGL200.h"
 #include "DevHartWindows.h"
 #include "FamilyWindowHooks.h"
+#include "GL200ServiceSettingsModifyForm.h"
 #include "GL200SettingsFiles.h"
 #include "HARTOstGL200MeasWForm.h"
 #include "HARTOstGL200PrgWForm.h"
@@ -46,4 +47,8 @@ void RegisterGL200UiWindows()
                                [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * { return new TOscilloscopeForm; });
     // The device list keeps a GL200's settings files through its parameter editor.
     TFamilyWindowHooks::Instance().SettingsFiles = GL200SettingsFilesFor;
+    // "Modify Service Settings" of the programming window opens the service window.
+    THARTOstGL200PrgWForm::ServiceSettingsWindow() = [](THARTOstGL200PrgWForm *aOwner) {
+        return TGL200ServiceSettingsModifyForm::ShowModalOver(aOwner, aOwner->Network(), aOwner->DevIndex());
+    };
 }

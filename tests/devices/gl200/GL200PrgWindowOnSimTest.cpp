@@ -5,10 +5,12 @@
 
 #include "BatchErrorQuestion.h"
 #include "DevHartOstGL200.h"
+#include "DevIdentDataHolder.h"
 #include "DeviceServicePasswordUnlockForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "GL200EngineFixture.h"
 #include "GL200Frames.h"
+#include "GL200ServiceSettingsModifyForm.h"
 #include "GL200Shots.h"
 #include "GL200UiWindows.h"
 #include "HARTOstGL200.h"
@@ -28,6 +30,10 @@
 #include "TimerProgressForm.h"
 #include "VMTContainer.h"
 #include "VMTEditForm.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <QAction>
 #include <QCheckBox>
@@ -665,4 +671,42 @@ TEST_F(GL200PrgWindowOnSim, TheServiceCodeOpensTheOperatingModeAndTheInputDistan
             EXPECT_FALSE(Has(TakeRequests(), 151));
         }
     }));
+}
+
+// "Modify Service Settings" at the service level opens the GL200 service window over
+// the programming window; it reads first and shows "Maintenance", and once it is closed
+// the programming window's own batches run again.
+TEST_F(GL200PrgWindowOnSim, ModifyServiceSettingsOpensTheServiceWindowOverTheProgrammingWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    RegisterGL200UiWindows();
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        w->SetUserSecurityLevel(127);
+        ASSERT_TRUE(w->ModifyServiceSettingsGomb()->isEnabled());
+        QString page;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *service = qobject_cast<TGL200ServiceSettingsModifyForm *>(top);
+                if (!service || !service->isVisible() || !service->isEnabled() || !WaitIdle(10))
+                    continue;
+                QTabWidget *pages = service->ServiceSettingsPageControl();
+                page = pages->tabText(pages->currentIndex());
+                service->done(QDialog::Rejected);
+            }
+        });
+        closer.start(100);
+        const int reads = Sim.RequestCount(0, 132);
+        w->ModifyServiceSettingsGomb()->click();
+        closer.stop();
+        EXPECT_EQ(page, QStringLiteral("Maintenance"));
+        EXPECT_GT(Sim.RequestCount(0, 132), reads);
+        const int again = Sim.RequestCount(0, 48);
+        Device->Engine()->PrepareGetDeviceStatusBatch();
+        ASSERT_TRUE(Net->StartSingleBatchCommandList(w->DevIndex(), sys_stat_GetDevSTATUS));
+        EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 48) > again && WaitIdle(10); }, 30000));
+        w->SetUserSecurityLevel(17);
+    }));
+    THARTOstGL200PrgWForm::ServiceSettingsWindow() = {};
 }

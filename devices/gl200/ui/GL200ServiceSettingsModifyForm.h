@@ -1,0 +1,210 @@
+#pragma once
+
+#include "BaseCalWinForms.h"
+#include "GL200DistanceCalibration.h"
+#include "GL200ServiceSettings.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class TCurrentOutTesztSettingsWButtonsFrame;
+class THART_OstGL200;
+class TMyComboBox;
+class TMyEdit;
+class TMyLabel;
+class TMySpinEditJedi;
+class TParameterHolder;
+class TParameterHolderEventLinks;
+class TParameterItems;
+
+enum TDistCalUnit : uint8_t { tdCalUnit_mm = 0, tdCalUnitInch = 1 };
+
+// The service engineer's window for one GL200, opened modally from the programming
+// window at the service level: maintenance readings, resets, the factory parameters,
+// the user data, the status histories, write protection and master reset, the
+// current-output test, the distance calibration and the whole parameter set with its
+// files (.par through the GL200 parameter editor, .krf imported). Reads and writes
+// mark groups of parameters in the engine's image and run one batch each; the base
+// borrows the network's handlers and gives them back when the window goes.
+//
+// Create it with NewObject<TGL200ServiceSettingsModifyForm>(owner, device, parent).
+class TGL200ServiceSettingsModifyForm : public TBaseCalWin
+{
+    Q_OBJECT
+public:
+    explicit TGL200ServiceSettingsModifyForm(QObject *AOwner, TDev_HartGeneric *ADevice = nullptr,
+                                             QWidget *parent = nullptr);
+    ~TGL200ServiceSettingsModifyForm() override;
+
+    // A reset succeeded, or the image differs from what the first read found.
+    bool AnySettingsChanged() const;
+    // The window over a programming window, for the device at aDevIndex of the network,
+    // shown modally at the service level; true when it changed the device's settings.
+    static bool ShowModalOver(QWidget *aProgWindow, TBaseHARTNetwork *aNetwork, uint8_t aDevIndex);
+
+    // --- operations (the buttons call them) ---
+    void RefreshAll();
+    void ApplyAll();
+    void RefreshGroup(gl200::TServiceGroup aGroup);
+    void ApplyGroup(gl200::TServiceGroup aGroup);
+    void RefreshDownloadUpload();
+    void ApplyDownloadUpload();
+    void LoadFromFileClick();
+    void SaveToFileClick();
+    // The .krf import into the engine's image and volume table (false: nothing changed).
+    bool ImportConfigurationFile(const QString &aFileName);
+    void CalculateDistanceCalibrationClick();
+    void SetCalibrationDefaultsClick();
+    void ApplyCalibrationPage();
+    void SetDistCalUnit(TDistCalUnit aUnit);
+    void SetNomenclatureNumber(const QString &aText);
+
+    // --- parts, for the tests ---
+    QTabWidget *ServiceSettingsPageControl() const { return FPages; }
+    QTabWidget *DownloadUploadPageControl() const { return FDownloadPages; }
+    QPushButton *ApplyGomb() const { return FApplyGomb; }
+    QPushButton *RefreshGomb() const { return FRefreshGomb; }
+    QLabel *WriteProtectionStatusLabel() const { return FWriteProtectStatus; }
+    QPushButton *SetWriteProtectGomb() const { return FSetWriteProtectGomb; }
+    QPushButton *ClearWriteProtectGomb() const { return FClearWriteProtectGomb; }
+    QTableWidget *StatusHistoryList() const { return FStatusHistoryList; }
+    QTableWidget *MeasureStatusHistoryList() const { return FMeasureStatusHistoryList; }
+    QCheckBox *StatusHistoryAutoRefresh() const { return FStatusHistoryAuto; }
+    QCheckBox *MeasureStatusHistoryAutoRefresh() const { return FMeasureStatusHistoryAuto; }
+    TMyComboBox *VolumeUnitCombo() const { return FVolumeUnitCombo; }
+    TMyComboBox *LengthUnitCombo() const { return FLengthUnitCombo; }
+    QDoubleSpinBox *DistCalMeasuredEdit(int aPoint) const { return FDistCalMeasured[aPoint]; }
+    QDoubleSpinBox *DistCalTargetEdit(int aPoint) const { return FDistCalTarget[aPoint]; }
+    QRadioButton *DistCalPointsRadio(int aIndex) const { return FDistCalPoints[aIndex]; }
+    QCheckBox *AutoSendCalculated() const { return FAutoSendCalculated; }
+    QCheckBox *AutoSendDefaults() const { return FAutoSendDefaults; }
+    QCheckBox *ChangeDeviceUnits() const { return FChangeUnits; }
+    QCheckBox *ChangeDeviceDate() const { return FChangeDate; }
+    TCurrentOutTesztSettingsWButtonsFrame *CurrentTestFrame() const { return FCurrentFrame; }
+    bool LoopCurrentForcedModeOn() const { return FLoopCurrentForcedModeOn; }
+    bool CalculatedValuesWaiting() const { return FCalCalcValuesCalculatedButNotDownloaded; }
+    QString DistUnit() const { return FDistUnit; }
+    void FillStatusHistoryLists();
+
+protected:
+    void DoFirstShowWindow() override;
+    void DoBeforeDeviceChange() override;
+    void DoAfterDeviceChange() override;
+    void InitCalWindow() override;
+    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                              TRetryErrorMode &RetryReSendMode) override;
+    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                            TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
+    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                                 uint8_t akt_bacth_index) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void BuildPages();
+    QWidget *BuildMaintenancePage();
+    QWidget *BuildDefaultsPage();
+    QWidget *BuildOperationPage();
+    QWidget *BuildCalibrationPage();
+    QWidget *BuildUserDataPage();
+    QWidget *BuildHistoryPage();
+    QWidget *BuildOtherPage();
+    QWidget *BuildCurrentTestPage();
+    QWidget *BuildMeasureTestPage();
+    QWidget *BuildDownloadUploadPage();
+
+    THART_OstGL200 *Engine() const;
+    TParameterHolder *Image() const;
+    TParameterItems *Items() const;
+    TParameterItem *Item(int aP) const;
+    uint8_t DevIndex() const;
+    bool NetworkIdle() const;
+    // Starts the engine's batch list as one single batch.
+    bool StartBatch(TSystemStatus aState);
+    void SendOneCommand();
+    // Warns and answers true when the device refuses writes.
+    bool RefusedForWriteProtection();
+    void UpdateApplyButton();
+    void AllValuesAccepted();
+    void MarkedValuesAccepted();
+    void FirstReadFailed();
+    void ShowWriteProtection();
+    void FillIdentificationFields();
+    void TakeIdentificationFields();
+    void LengthUnitChanged();
+    void PageChanged(int aIndex);
+    void CurrentChanged(float aValue);
+    void ExitFixedCurrent();
+    void ShowDeviceStatusWindow();
+    void ResetParameters(uint8_t aKind);
+    void SetWriteProtectClick();
+    void ClearWriteProtectClick();
+    void MasterResetClick();
+    void HistoryRefresh(bool aMeasureStates);
+    QList<gl200::TDistCalPoint> DistCalPoints() const;
+    float P80Code() const;
+
+    QTabWidget *FPages = nullptr;
+    QTabWidget *FDownloadPages = nullptr;
+    QPushButton *FApplyGomb = nullptr;
+    QPushButton *FRefreshGomb = nullptr;
+    QLabel *FWriteProtectStatus = nullptr;
+    QPushButton *FSetWriteProtectGomb = nullptr;
+    QPushButton *FClearWriteProtectGomb = nullptr;
+    QTableWidget *FStatusHistoryList = nullptr;
+    QTableWidget *FMeasureStatusHistoryList = nullptr;
+    QCheckBox *FStatusHistoryAuto = nullptr;
+    QCheckBox *FMeasureStatusHistoryAuto = nullptr;
+    TMyComboBox *FLengthUnitCombo = nullptr;
+    TMyComboBox *FVolumeUnitCombo = nullptr;
+    TMyEdit *FOptionalUnitEdit = nullptr;
+    QLineEdit *FNomenclatureEdit = nullptr;
+    QLineEdit *FTagEdit = nullptr;
+    QLineEdit *FDescriptorEdit = nullptr;
+    QLineEdit *FMessageEdit = nullptr;
+    QDateEdit *FDateEdit = nullptr;
+    QDoubleSpinBox *FDistCalMeasured[3] = {};
+    QDoubleSpinBox *FDistCalTarget[3] = {};
+    QLabel *FDistCalUnitLabels[6] = {};
+    QRadioButton *FDistCalUnits[2] = {};
+    QRadioButton *FDistCalPoints[2] = {};
+    QCheckBox *FAutoSendCalculated = nullptr;
+    QCheckBox *FAutoSendDefaults = nullptr;
+    QCheckBox *FChangeUnits = nullptr;
+    QCheckBox *FChangeDate = nullptr;
+    TCurrentOutTesztSettingsWButtonsFrame *FCurrentFrame = nullptr;
+    QList<QWidget *> FBoundControls; // every parameter-bound control of the window
+    QList<QLabel *> FUnitLabels;     // the labels that show the length unit
+
+    std::unique_ptr<TParameterHolder> FParamHolderForParamValueChanged; // the snapshot
+    TParameterHolderEventLinks *FParameterHolderEventLink = nullptr;    // child
+    bool FSystemInitProgress = false;
+    bool FReadFirst = false;
+    bool FExitOnNotSuccessFirstRead = false;
+    bool FFirstReadNotSuccessExitProgress = false;
+    bool FVoltInitParam = false;
+    bool FAllSettingsRW = false;
+    bool FCalCalcLefutott = false;
+    bool FCalCalcValuesCalculatedButNotDownloaded = false;
+    bool FChangeDeviceUnitsProgress = false;
+    bool FChangeDevSettingsToCalMeresProgress = false;
+    bool FLoopCurrentForcedModeOn = false;
+    bool FIShowDevStatusWin = false;
+    bool FClosingConfirmed = false;
+    TDistCalUnit FUsedDistCalUnit = tdCalUnit_mm;
+    uint8_t FUsedDistCalUnitCode = 49;
+    uint8_t FUsedVolCalUnitCode = 43;
+    QString FDistUnit = QStringLiteral("mm");
+    int FLastPage = 0;
+};

@@ -1,0 +1,313 @@
+// The .krf configuration import without widgets: the key readers with exact key
+// matching, the header with the device's number, every entry into its parameter with
+// its default when missing, and all-or-nothing: a refused file leaves the image and
+// the volume table exactly as they were.
+
+#include "GL200EngineFixture.h"
+
+#include "GL200ConfigurationFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+using namespace gl200test;
+using gl200::TConfigurationImport;
+using gl200::TConfigurationValue;
+
+namespace {
+
+constexpr int64_t KrfDeviceID = 0x123456; // the fixture's device
+
+// A configuration file as the other tool writes it: the header of five lines, then
+// the entries in the order given.
+QStringList KrfLines(const QList<std::pair<QString, QString>> &aEntries, const QString &aSerial = QString::number(KrfDeviceID))
+{
+    QStringList lines{gl200::ConfigurationFileComment, QStringLiteral("; "), QStringLiteral("; Date : 2026.12.13"),
+                      QStringLiteral("; "), gl200::ConfigurationFileSerialMark + aSerial};
+    for (const auto &[key, value] : aEntries)
+        lines.append(key + QLatin1Char('=') + value);
+    return lines;
+}
+
+// Every entry of a complete file, each with a value its parameter can hold.
+QList<std::pair<QString, QString>> KrfCompleteEntries()
+{
+    return {{"TankHeight", "12000.5"},   {"DeadZone", "300"},          {"TimeConstant", "7"},
+            {"ProbeLength", "11000"},    {"LengthUnit", "1"},          {"VolumeUnit", "2"},
+            {"New unit name", "hl"},     {"Conversion factor", "2.5"}, {"Current1Item", "2"},
+            {"Curent1Range", "1"},       {"ScaleI1Min", "100"},        {"ScaleI1Max", "9000"},
+            {"Error mode delay", "3"},   {"Checksum", "A1B2"},         {"DetectionDelay", "4.5"},
+            {"Address", "5"},            {"PointsNumber", "3"},        {"ProbeType", "6"},
+            {"Offset", "250"},           {"Application Type", "1"},    {"EpsilonR", "2.25"},
+            {"Period of Measure", "600"}, {"Electronic Offset", "33"}, {"Electronic Offset Ref.", "-12.5"},
+            {"ElectroncsGK", "1.6"},     {"MechanicsGK", "1.02"},      {"Ref Freq. Calib.", "140"},
+            {"Serial Number", "4711"},   {"FrenchCommandNumber", "FR-123"}, {"GermanCommandNumber", "DE-456"},
+            {"Nomenclature Number", "AB"},
+            {"Level1", "0"},             {"Volume1", "0"},             {"Level2", "5000"},
+            {"Volume2", "12.5"},         {"Level3", "10000"},          {"Volume3", "30"}};
+}
+
+// Everything an import could change, as text.
+QString KrfSnapshot(const TGL200Engine &aE)
+{
+    QString s;
+    const TParameterItems *items = aE.Params->Parameters();
+    for (int i = 0; i < items->Count(); ++i) {
+        const TParameterItem *item = items->Items(i);
+        s += QStringLiteral("%1=%2|%3|%4;").arg(item->ParameterNumberID()).arg(double(item->Value())).arg(item->ValueInStr()).arg(item->ValueChanged());
+    }
+    const TVMTHolder *table = aE.Engine->VMTTable();
+    for (int k = 0; k < table->GetTableSize(); ++k)
+        s += QStringLiteral("[%1,%2]").arg(double(table->GetItem(k)->InputValue())).arg(double(table->GetItem(k)->OutputValue()));
+    return s;
+}
+
+// A fixture image with known values and a two-point table.
+struct TKrfImage : TGL200Engine
+{
+    TKrfImage()
+    {
+        Set(45, 111);
+        Set(49, 3);
+        Set(46, 300);
+        Set(47, 1.5f);
+        Set(48, 1.0f);
+        TVMTHolder *table = Engine->VMTTable();
+        table->SetTableSize(2);
+        table->GetItem(0)->SetInputValue(1);
+        table->GetItem(1)->SetInputValue(2);
+        table->GetItem(1)->SetOutputValue(20);
+        Params->Parameters()->ValuesChangedOK();
+    }
+    TConfigurationImport Import(const QStringList &aLines, bool aConfirm = false, int *aAsked = nullptr)
+    {
+        gl200::TConfigurationImportSteps steps;
+        steps.ConfirmMismatch = [aConfirm, aAsked](int64_t, int64_t) {
+            if (aAsked)
+                ++*aAsked;
+            return aConfirm;
+        };
+        return gl200::ImportConfigurationLines(aLines, KrfDeviceID, Params->Parameters(), Engine->VMTTable(), steps);
+    }
+};
+
+} // namespace
+
+TEST(GL200ConfigurationFile, AKeyMatchesOnlyTheWholeTextBeforeTheFirstEqualsSign)
+{
+    const QStringList offsetFirst{"Offset=250", "Electronic Offset=7"};
+    const QStringList electronicFirst{"Electronic Offset=7", " Offset =250"};
+    for (const QStringList &lines : {offsetFirst, electronicFirst}) {
+        EXPECT_EQ(gl200::ConfigurationValueText(lines, "Offset"), QStringLiteral("250"));
+        EXPECT_EQ(gl200::ConfigurationValueText(lines, "Electronic Offset"), QStringLiteral("7"));
+    }
+    const QStringList points{"Volume10=99", "Volume1=5", "Level1=a=b"};
+    EXPECT_EQ(gl200::ConfigurationValueText(points, "Volume1"), QStringLiteral("5"));
+    EXPECT_EQ(gl200::ConfigurationValueText(points, "Level1"), QStringLiteral("a=b"));
+    EXPECT_FALSE(gl200::ConfigurationValueText(points, "Volume").has_value());
+}
+
+TEST(GL200ConfigurationFile, NumbersTakeOnlyTheDotAndAMissingKeyGivesTheDefault)
+{
+    struct Case
+    {
+        const char *Line;
+        TConfigurationValue Result;
+        float Value;
+    };
+    const Case cases[] = {
+        {"EpsilonR=2.5", TConfigurationValue::Read, 2.5f},
+        {"EpsilonR= 2.5 ", TConfigurationValue::Read, 2.5f},
+        {"EpsilonR=1,5", TConfigurationValue::NotANumber, 0},
+        {"EpsilonR=", TConfigurationValue::NotANumber, 0},
+        {"EpsilonR=nan", TConfigurationValue::NotANumber, 0},
+        {"EpsilonR=1e40", TConfigurationValue::NotANumber, 0},
+        {"Other=2", TConfigurationValue::Missing, 1.0f},
+    };
+    for (const Case &c : cases) {
+        float v = 0;
+        EXPECT_EQ(gl200::ConfigurationFloat({QString::fromLatin1(c.Line)}, "EpsilonR", 1.0f, v), c.Result) << c.Line;
+        if (c.Result != TConfigurationValue::NotANumber)
+            EXPECT_FLOAT_EQ(v, c.Value) << c.Line;
+    }
+    int32_t n = -1;
+    EXPECT_EQ(gl200::ConfigurationInteger({"Address=12"}, "Address", 0, n), TConfigurationValue::Read);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(gl200::ConfigurationInteger({"Address=1.5"}, "Address", 0, n), TConfigurationValue::NotANumber);
+    EXPECT_EQ(gl200::ConfigurationText({"Checksum=AB CD"}, "Checksum"), QStringLiteral("AB CD"));
+    EXPECT_EQ(gl200::ConfigurationText({}, "Checksum", "none"), QStringLiteral("none"));
+}
+
+TEST(GL200ConfigurationFile, TheHeaderNeedsTheCommentAndTheSerialNumberLine)
+{
+    EXPECT_EQ(gl200::ConfigurationFileDeviceID(KrfLines({})), KrfDeviceID);
+    EXPECT_EQ(gl200::ConfigurationFileDeviceID(KrfLines({}, "-5")), -5);
+    EXPECT_FALSE(gl200::ConfigurationFileDeviceID(KrfLines({}).mid(0, 4)).has_value());
+    EXPECT_FALSE(gl200::ConfigurationFileDeviceID(KrfLines({}, "12a")).has_value());
+    QStringList noComment = KrfLines({});
+    noComment[0] = "; another file";
+    EXPECT_FALSE(gl200::ConfigurationFileDeviceID(noComment).has_value());
+    QStringList serialElsewhere = KrfLines({});
+    serialElsewhere.move(4, 3);
+    EXPECT_FALSE(gl200::ConfigurationFileDeviceID(serialElsewhere).has_value());
+}
+
+TEST(GL200ConfigurationFile, ACompleteFileFillsEveryTakenOverParameterAndTheTable)
+{
+    TKrfImage e;
+    e.Set(80, 49);
+    e.Set(81, 43);
+    e.Set(44, 5);
+    e.Set(72, 100);
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntries())), TConfigurationImport::Imported);
+
+    const QMap<int, float> numbers{{5, 12000.5f}, {6, 300},  {18, 7},  {7, 11000},  {1, 1},   {2, 2},
+                                   {4, 2.5f},     {11, 2},   {12, 1},  {16, 100},   {17, 9000}, {13, 3},
+                                   {8, 4.5f},     {19, 5},   {40, 6},  {45, 250},   {43, 1},  {49, 2.25f},
+                                   {46, 600},     {50, -12.5f}, {47, 1.6f}, {48, 1.02f}, {42, 140}};
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+        EXPECT_FLOAT_EQ(e.Value(it.key()), it.value()) << "P" << it.key();
+    EXPECT_EQ(e.P(3)->ValueInStr(), QStringLiteral("hl"));
+    EXPECT_EQ(e.P(73)->ValueInStr(), QStringLiteral("AB"));
+    EXPECT_EQ(e.P(75)->ValueInStr(), QStringLiteral("FR-123"));
+    EXPECT_EQ(e.P(76)->ValueInStr(), QStringLiteral("DE-456"));
+    // Read, but not taken over; the units of the image are not in the file.
+    EXPECT_FLOAT_EQ(e.Value(44), 5);
+    EXPECT_FLOAT_EQ(e.Value(72), 100);
+    EXPECT_FLOAT_EQ(e.Value(80), 49);
+    EXPECT_FLOAT_EQ(e.Value(81), 43);
+    EXPECT_TRUE(e.P(45)->ValueChanged());
+
+    const TVMTHolder *table = e.Engine->VMTTable();
+    ASSERT_EQ(table->GetTableSize(), 3);
+    EXPECT_FLOAT_EQ(table->GetItem(1)->InputValue(), 5000);
+    EXPECT_FLOAT_EQ(table->GetItem(1)->OutputValue(), 12.5f);
+    EXPECT_FLOAT_EQ(table->GetItem(2)->InputValue(), 10000);
+    EXPECT_FLOAT_EQ(table->GetItem(2)->OutputValue(), 30);
+}
+
+TEST(GL200ConfigurationFile, AMissingKeyGivesItsDefaultWhereTheParameterCanHoldIt)
+{
+    TKrfImage e;
+    e.Set(5, 777);
+    e.Set(19, 3);
+    e.P(75)->SetValueInStr("old");
+    ASSERT_EQ(e.Import(KrfLines({})), TConfigurationImport::Imported);
+    EXPECT_FLOAT_EQ(e.Value(5), 0);
+    EXPECT_FLOAT_EQ(e.Value(19), 0);
+    EXPECT_FLOAT_EQ(e.Value(45), 0);
+    EXPECT_FLOAT_EQ(e.Value(49), 1); // "EpsilonR" defaults to 1
+    EXPECT_EQ(e.P(75)->ValueInStr(), QString());
+    // 0 is below what the period and the speeds can hold: they keep their values.
+    EXPECT_FLOAT_EQ(e.Value(46), 300);
+    EXPECT_FLOAT_EQ(e.Value(47), 1.5f);
+    EXPECT_FLOAT_EQ(e.Value(48), 1.0f);
+    EXPECT_EQ(e.Engine->VMTTable()->GetTableSize(), 2); // no points: the table stays
+}
+
+TEST(GL200ConfigurationFile, TheOffsetIsTheOffsetLineWhicheverOrderTheTwoOffsetsHave)
+{
+    for (const bool offsetFirst : {true, false}) {
+        TKrfImage e;
+        QList<std::pair<QString, QString>> entries{{"Electronic Offset", "7"}};
+        entries.insert(offsetFirst ? 0 : 1, {"Offset", "250"});
+        ASSERT_EQ(e.Import(KrfLines(entries)), TConfigurationImport::Imported);
+        EXPECT_FLOAT_EQ(e.Value(45), 250) << offsetFirst;
+    }
+}
+
+TEST(GL200ConfigurationFile, PointsNumberZeroLeavesTheTable)
+{
+    TKrfImage e;
+    auto entries = KrfCompleteEntries();
+    for (auto &entry : entries)
+        if (entry.first == "PointsNumber")
+            entry.second = "0";
+    ASSERT_EQ(e.Import(KrfLines(entries)), TConfigurationImport::Imported);
+    EXPECT_FLOAT_EQ(e.Value(45), 250);
+    ASSERT_EQ(e.Engine->VMTTable()->GetTableSize(), 2);
+    EXPECT_FLOAT_EQ(e.Engine->VMTTable()->GetItem(1)->OutputValue(), 20);
+}
+
+TEST(GL200ConfigurationFile, ARefusedFileChangesNeitherTheImageNorTheTable)
+{
+    struct Case
+    {
+        const char *Name;
+        QString Key;
+        QString Value; // empty: the entry is dropped
+        TConfigurationImport Result;
+    };
+    const Case cases[] = {
+        {"comma number", "EpsilonR", "1,5", TConfigurationImport::Damaged},
+        {"comma number late in the file", "MechanicsGK", "1,02", TConfigurationImport::Damaged},
+        {"integer that is no integer", "Address", "x", TConfigurationImport::Damaged},
+        {"value the parameter cannot hold", "Offset", "30000", TConfigurationImport::Damaged},
+        {"more points than the table holds", "PointsNumber", "21", TConfigurationImport::Damaged},
+        {"negative point count", "PointsNumber", "-1", TConfigurationImport::Damaged},
+        {"missing table level", "Level3", "", TConfigurationImport::TablePointMissing},
+        {"missing table volume", "Volume2", "", TConfigurationImport::TablePointMissing},
+        {"table value no number", "Volume3", "3,0", TConfigurationImport::Damaged},
+    };
+    for (const Case &c : cases) {
+        TKrfImage e;
+        QList<std::pair<QString, QString>> entries;
+        for (const auto &entry : KrfCompleteEntries()) {
+            if (entry.first != c.Key)
+                entries.append(entry);
+            else if (!c.Value.isEmpty())
+                entries.append({entry.first, c.Value});
+        }
+        const QString before = KrfSnapshot(e);
+        EXPECT_EQ(e.Import(KrfLines(entries)), c.Result) << c.Name;
+        EXPECT_EQ(KrfSnapshot(e), before) << c.Name;
+    }
+}
+
+TEST(GL200ConfigurationFile, AnImageLackingATakenOverParameterChangesNothing)
+{
+    TKrfImage e;
+    e.Params->Parameters()->Delete(e.Params->Parameters()->GetItemIndexByPID(48));
+    const QString before = KrfSnapshot(e);
+    EXPECT_EQ(e.Import(KrfLines(KrfCompleteEntries())), TConfigurationImport::ParameterMissing);
+    EXPECT_EQ(KrfSnapshot(e), before);
+}
+
+TEST(GL200ConfigurationFile, AnotherDevicesFileIsImportedOnlyWhenTheUserSaysYes)
+{
+    struct Case
+    {
+        const char *Serial;
+        bool Confirm;
+        int Asked;
+        TConfigurationImport Result;
+    };
+    const Case cases[] = {
+        {"1193046", false, 0, TConfigurationImport::Imported}, // the device's own number
+        {"42", true, 1, TConfigurationImport::Imported},
+        {"42", false, 1, TConfigurationImport::MismatchRefused},
+        {"-5", true, 1, TConfigurationImport::Imported},
+        {"-5", false, 1, TConfigurationImport::MismatchRefused},
+    };
+    for (const Case &c : cases) {
+        TKrfImage e;
+        const QString before = KrfSnapshot(e);
+        int asked = 0;
+        EXPECT_EQ(e.Import(KrfLines(KrfCompleteEntries(), c.Serial), c.Confirm, &asked), c.Result) << c.Serial;
+        EXPECT_EQ(asked, c.Asked) << c.Serial;
+        if (c.Result != TConfigurationImport::Imported)
+            EXPECT_EQ(KrfSnapshot(e), before) << c.Serial;
+    }
+}
+
+TEST(GL200ConfigurationFile, AFileThatIsNoConfigurationFileIsRefusedWithoutAQuestion)
+{
+    TKrfImage e;
+    const QString before = KrfSnapshot(e);
+    int asked = 0;
+    EXPECT_EQ(e.Import(KrfLines(KrfCompleteEntries()).mid(0, 4), true, &asked), TConfigurationImport::NotAConfigurationFile);
+    EXPECT_EQ(e.Import({"Offset=5"}, true, &asked), TConfigurationImport::NotAConfigurationFile);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(KrfSnapshot(e), before);
+}
