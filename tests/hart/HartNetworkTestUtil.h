@@ -260,6 +260,17 @@ public:
     }
 };
 
+// A test network whose polling progress the test sets, for the windows that follow polling.
+class TPollingStateNetwork : public TTestNetwork
+{
+public:
+    void SetPolling(bool aInProgress, int32_t aState)
+    {
+        FPollingInProgress = aInProgress;
+        FLastPollingState = aState;
+    }
+};
+
 // Every event of a network as a line, and the window's scripted decisions.
 struct TNetRecorder
 {

@@ -35,6 +35,16 @@ QGroupBox *FormGroup(QWidget *aPage, const QString &aCaption, QFormLayout *&aFor
 
 } // namespace
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void InitQL_LLPictures() { Q_INIT_RESOURCE(devices_ql_ll_ui); }
+
+static bool LoadQL_QFPicture(QLabel *aImage, const QString &aName)
+{
+    static const bool initialised = (InitQL_LLPictures(), true);
+    Q_UNUSED(initialised);
+    return LoadBitmapFromResource(aImage, aName);
+}
+
 // ================================================================ application
 
 TApplication_Frame_QL_LL::TApplication_Frame_QL_LL(QWidget *parent, TQL_LLFamily aFamily)
@@ -199,7 +209,21 @@ TMeasureConfigFrame_QL_LL::TMeasureConfigFrame_QL_LL(QWidget *parent, TQL_LLFami
         Rounding_ComboBox = Combo(display, "Rounding_ComboBox", {tr("Off"), tr("On")});
         form->addRow(tr("Rounding"), Rounding_ComboBox);
     }
-    OffsetGroup = FormGroup(this, ql ? tr("Zero point correction and offset") : tr("Offset of characteristic"), form);
+    if (ql) {
+        // The QL_QF shows what the offset does in a picture beside the value.
+        OffsetGroup = new QGroupBox(tr("Zero point correction and offset"), this);
+        auto *row = new QHBoxLayout(OffsetGroup);
+        form = new QFormLayout;
+        row->addLayout(form, 1);
+        Diagram = new QLabel(OffsetGroup);
+        Diagram->setObjectName(QStringLiteral("Diagram"));
+        Diagram->setAlignment(Qt::AlignCenter);
+        LoadQL_QFPicture(Diagram, QStringLiteral("QL_QFOffsetDiagram"));
+        row->addWidget(Diagram);
+        layout->addWidget(OffsetGroup);
+    } else {
+        OffsetGroup = FormGroup(this, tr("Offset of characteristic"), form);
+    }
     P7_SpinEdit = Spin(OffsetGroup, "P7_SpinEdit", true);
     P7_SpinEdit->SetDecimal(3);
     QLabel *unit = UnitLabel(OffsetGroup, "P7UnitLabel", Mertekegyseg());

@@ -103,6 +103,7 @@ public:
     TMyBaseComboBox *Rounding_ComboBox = nullptr; // null for LL_LF
     TMySpinEdit *P7_SpinEdit = nullptr;
     QGroupBox *OffsetGroup = nullptr;
+    QLabel *Diagram = nullptr; // the offset's picture; null for LL_LF
 
 protected:
     void FillMeasureModeAndUnitLists() override {}

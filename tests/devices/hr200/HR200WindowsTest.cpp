@@ -481,20 +481,6 @@ TEST(HR200PrgWForm, TheErrorCountersShowOnlyAnErrorFreeReplyAndRefreshWaitsForAn
 
 // ---------------------------------------------------------------- trend window
 
-namespace {
-
-class TPollingStateNetwork : public TTestNetwork
-{
-public:
-    void SetPolling(bool aInProgress, int32_t aState)
-    {
-        FPollingInProgress = aInProgress;
-        FLastPollingState = aState;
-    }
-};
-
-} // namespace
-
 TEST(HR200TrendWindow, OnlyAnsweredCyclesAddPointsAndAnInvalidPVStillAddsAllThree)
 {
     RegisterHR200UiWindows();

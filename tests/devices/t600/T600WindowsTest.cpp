@@ -404,17 +404,6 @@ TEST(T600PrgWForm, TheUnitChainFollowsTheMeasurementMode)
 
 namespace {
 
-// A network whose polling state the test sets.
-class TPollingStateNetwork : public TTestNetwork
-{
-public:
-    void SetPolling(bool aInProgress, int32_t aState)
-    {
-        FPollingInProgress = aInProgress;
-        FLastPollingState = aState;
-    }
-};
-
 struct TT600Trend
 {
     TPollingStateNetwork Net;
