@@ -199,6 +199,16 @@ inline std::vector<std::string> BatchStepRows(THART_Generic &engine)
     return rows;
 }
 
+// The commands of a batch list's request items, in list order ("ctl" and "none" as
+// BatchStepRows gives them).
+inline std::vector<std::string> BatchCommands(THART_Generic &engine)
+{
+    std::vector<std::string> rows = BatchStepRows(engine);
+    for (std::string &row : rows)
+        row = row.substr(0, row.find(' '));
+    return rows;
+}
+
 // What a walk of a batch list did.
 struct TWalkResult
 {

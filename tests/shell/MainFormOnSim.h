@@ -20,6 +20,7 @@
 #include "DeviceFamilies.h"
 #include "FakeCommPortListSystem.h"
 #include "FamilyWindowHooks.h"
+#include "HARTGenericPrgWForm.h"
 #include "HARTNetwork.h"
 #include "HartSimConfig.h"
 #include "HartSimPortLink.h"
@@ -223,6 +224,28 @@ struct TMainFormOnSim : ::testing::Test
             return false;
         action->trigger();
         return true;
+    }
+
+    // Runs aBody in the programming window of type TForm that "Device Settings" opens for
+    // the row, once its first read is over, then closes it.
+    template <class TForm> void InSettingsWindow(int aRow, const std::function<void(TForm *)> &aBody)
+    {
+        bool checked = false;
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<TForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(20000));
+                QCoreApplication::processEvents();
+                aBody(w);
+                checked = true;
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(checked);
+        ASSERT_TRUE(Idle());
     }
 
     // A user's double-click on the row's cell (its first press selects the row).

@@ -98,6 +98,8 @@ THARTOstGL200PrgWForm::THARTOstGL200PrgWForm(THART_Generic *AOwner, TParameterHo
     for (const QStringList &units : {metric, imperial, metric + imperial})
         FMeasureModAndME.insert(FMeasureModAndME.end(), {{}, {}, {}, units, units});
     BuildGL200Pages();
+    // Room for the status bar's port name and write-protection text beside the pages.
+    resize(960, 660);
 }
 
 THART_OstGL200 *THARTOstGL200PrgWForm::GL200Engine() const { return qobject_cast<THART_OstGL200 *>(Engine()); }
@@ -600,17 +602,27 @@ void THARTOstGL200PrgWForm::InputDistanceSearch()
 
 void THARTOstGL200PrgWForm::ThresholdSave(int32_t &aRequest)
 {
-    THART_OstGL200 *engine = GL200Engine();
-    if (!engine || aRequest != TThresholdFrm_GL200::RequestSave)
+    if (aRequest != TThresholdFrm_GL200::RequestSave)
         return;
+    if (TParameterItem *p = Item(9))
+        p->SetValue(FMeasureOptimalizeFrm->GetThresholdAmplitude());
+    WriteThresholdPair(aRequest);
+}
+
+// Customer pair 3 (P09, P10) to the device; a write-protected device gets the unlock
+// instead and the request back as 1.
+bool THARTOstGL200PrgWForm::WriteThresholdPair(int32_t &aRequest)
+{
+    THART_OstGL200 *engine = GL200Engine();
+    if (!engine)
+        return false;
     if (engine->DeviceIsWriteProtected()) {
         aRequest = 1;
         ClearUserPasswordClick();
-        return;
+        return false;
     }
-    if (TParameterItem *p = Item(9))
-        p->SetValue(FMeasureOptimalizeFrm->GetThresholdAmplitude());
     SendBuiltRequest(engine->WrParamPairs(3));
+    return true;
 }
 
 // ============================================================ volume table
@@ -757,8 +769,12 @@ void THARTOstGL200PrgWForm::UpdateDeviceAllFields()
 void THARTOstGL200PrgWForm::UpdateAddressingFields()
 {
     THARTGenericProfilePrgWForm::UpdateAddressingFields();
-    if (Engine() && FDevIDAndInfoFrm)
-        ShowAddressInDevIDAndInfoFrame(*Engine()->DeviceIdentData(), FDevIDAndInfoFrm);
+    if (!Engine() || !FDevIDAndInfoFrm)
+        return;
+    const TDeviceIdentData *id = Engine()->DeviceIdentData();
+    ShowAddressInDevIDAndInfoFrame(*id, FDevIDAndInfoFrm);
+    FDeviceInfoBox->SetDeviceName(id->TypeName());
+    FDeviceInfoBox->SetDeviceFactoryName(id->FactoryName());
 }
 
 void THARTOstGL200PrgWForm::UpdateTagAndDateFields()
@@ -1351,16 +1367,6 @@ void THARTOstGL200PrgWForm::OscilloscopeRefresh(uint8_t aAskedGain)
 
 void THARTOstGL200PrgWForm::OscilloscopeThreshold(int &aRequest)
 {
-    if (aRequest != gl200::OscThresholdSave)
-        return;
-    THART_OstGL200 *engine = GL200Engine();
-    if (!engine)
-        return;
-    if (engine->DeviceIsWriteProtected()) {
-        aRequest = 1;
-        ClearUserPasswordClick();
-        return;
-    }
-    FThresholdWriteFromOscilloscope = true;
-    SendBuiltRequest(engine->WrParamPairs(3));
+    if (aRequest == gl200::OscThresholdSave)
+        FThresholdWriteFromOscilloscope = WriteThresholdPair(aRequest);
 }

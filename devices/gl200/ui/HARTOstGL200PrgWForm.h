@@ -166,6 +166,7 @@ private:
     void LengthUnitChanged(const QString &aUnit);
     void InputDistanceSearch();
     void ThresholdSave(int32_t &aRequest);
+    bool WriteThresholdPair(int32_t &aRequest);
     void OperatingModeModifyClick();
     void RunPasswordBatch(const QString &aPassword);
     void ShowWriteProtection();

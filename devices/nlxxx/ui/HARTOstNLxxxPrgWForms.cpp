@@ -14,15 +14,6 @@
 
 namespace {
 
-QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 // The rows both NL members share beyond the pattern's: temperature, rounding, the
 // offsets and the fixed current.
 void UpdateNLx00Fields(const TParameterItems &aItems, TMeasureConfigFrame_NLx00 *aConfig,
@@ -63,18 +54,18 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTa
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     if (!aTankPages)
         return;
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
 }
 
 void THARTOstNLxxxPrgWForm::Init()

@@ -5,6 +5,8 @@
 #include "HARTOstGenericPrgWForm.h"
 #include "ParameterHolder.h"
 
+#include <QVBoxLayout>
+
 #include <initializer_list>
 #include <utility>
 
@@ -36,6 +38,16 @@ inline void FinishOstMemberPrgWFormInit(THARTOstGenericPrgWForm *aForm)
         holder->Parameters()->ClearAll_DownloadUploadCheckedState();
     }
     aForm->ClearDevSettingsChanged();
+}
+
+// A profile page holding one frame.
+inline QWidget *OstFramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
 }
 
 // The 16 names of a status window's word: "-" but for the named bits.

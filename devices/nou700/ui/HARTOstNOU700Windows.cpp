@@ -34,11 +34,11 @@ TMeasureOptimalizeFrame_NOU700 *THARTOstNOU700PrgWForm::NOU700OptimalizeFrm() co
 
 void THARTOstNOU700PrgWForm::Init()
 {
+    THARTOstNLxxxPrgWForm::Init();
     SetEnabledUserSecurityLevelChange(false);
     SetSuperUserSecurityLevelPossible(false);
     SetCalUserSecurityLevelPossible(false);
     SetServiceUserSecurityLevelPossible(false);
-    THARTOstNLxxxPrgWForm::Init();
     // One handler for every page: the digit, then the units.
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) {
         SetParamValueAtDigit(p, d, v);

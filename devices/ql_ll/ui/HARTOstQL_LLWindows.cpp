@@ -21,15 +21,6 @@
 
 namespace {
 
-QWidget *FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 // The group box around a control of the maker-generic pages.
 QGroupBox *GroupOf(QWidget *aControl)
 {
@@ -87,10 +78,10 @@ void THARTOstQL_LLPrgWForm::BuildPages()
     FOutputsFrm = new TOutputsFrame_QL_LL(nullptr, FFamily);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_QL_LL>(nullptr, FFamily);
     FMeasureOptimalizeFrm = new TMeasureOptimalizeFrame_QL_LL(nullptr, FFamily);
-    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
 }
 
 void THARTOstQL_LLPrgWForm::Init()

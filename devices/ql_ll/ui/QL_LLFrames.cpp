@@ -282,6 +282,7 @@ TMeasureOptimalizeFrame_QL_LL::TMeasureOptimalizeFrame_QL_LL(QWidget *parent, TQ
         row->setSpacing(0);
         row->addWidget(Gravity_SpinEdit);
         row->addSpacing(4);
+        GravityUnitLabel->setMinimumWidth(0); // "/s2" follows the unit without a gap
         row->addWidget(GravityUnitLabel);
         row->addWidget(new QLabel(QStringLiteral("/s2"), gravityRow));
         row->addStretch(1);

@@ -367,6 +367,7 @@ TEST_F(FoundationFamilyOnSim, WithItsWindowMapsEmptyTheEchoDiagramLogsItsErrorAn
 {
     const bool classWasRegistered = TDeviceRegistry::IsClassRegistered(FamilyClassName());
     const TDevWindowFactory factoryBefore = TDevWindowFactory::Instance();
+    const bool recordingWasSet = bool(TFamilyWindowHooks::Instance().RecordingWindow);
     {
         TRegistrationKeeper keeper;
         RegisterFoundationTestDevices();
@@ -386,7 +387,7 @@ TEST_F(FoundationFamilyOnSim, WithItsWindowMapsEmptyTheEchoDiagramLogsItsErrorAn
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
         Form.reset();
     }
-    ExpectRegistrationAsBefore(classWasRegistered, factoryBefore, false);
+    ExpectRegistrationAsBefore(classWasRegistered, factoryBefore, recordingWasSet);
 }
 
 TEST_F(FoundationFamilyOnSim, WithoutItsClassTheDeviceIsMakerGenericAndHasNoEchoDiagram)

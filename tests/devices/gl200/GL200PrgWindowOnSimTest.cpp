@@ -5,6 +5,7 @@
 
 #include "BatchErrorQuestion.h"
 #include "DevHartOstGL200.h"
+#include "DeviceServicePasswordUnlockForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "GL200EngineFixture.h"
 #include "GL200Frames.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -560,4 +562,107 @@ TEST_F(GL200PrgWindowOnSim, ASilentDeviceAtShowGivesTheWarningAndClosesWithResul
     EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     delete w;
     ASSERT_TRUE(WaitIdle(30000));
+}
+
+// A first read the user cancels, without the close-on-failure flag: "The download was
+// canceled!" and the window stays.
+TEST_F(GL200PrgWindowOnSim, ACancelledFirstReadIsToldAndTheWindowStays)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Sim.SetFaultScript([](int, const THARTFrame &, int) -> std::optional<THartSimFault> {
+        THartSimFault slow;
+        slow.DelayMs = 150;
+        return slow;
+    });
+    auto *w = THARTGenericPrgWForm::Create<THARTOstGL200PrgWForm>(Device->Engine(), Device->DeviceParameterHolder(),
+                                                                     uint8_t(Device->MyDevID()));
+    w->SetDownloadSettingATFormShow(THARTGenericPrgWForm::DwnlSet(t_dwnl_status) |
+                                    THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings));
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("abort the current process?"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The download was canceled!"));
+    bool stayed = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            ASSERT_EQ(d, w);
+            ASSERT_TRUE(testutil::waitFor([&] { return Net->GetSystemStatus() == sys_stat_ReadSettings; }, 10000));
+            w->AbortBatch();
+            ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0 && WaitIdle(100); }, 30000));
+            QCoreApplication::processEvents();
+            stayed = w->isVisible();
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        30000);
+    w->ShowModalForDevice(uint8_t(Device->MyDevID()));
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(stayed);
+    delete w;
+    Sim.SetFaultScript({});
+    ASSERT_TRUE(WaitIdle(30000));
+}
+
+// "Modify" of the operating mode asks for the service code and sends command 159: the
+// right code opens the mode, a wrong one is told and keeps it closed. The input distance
+// "Search" sends 151 on an unprotected device and offers the password on a protected one.
+TEST_F(GL200PrgWindowOnSim, TheServiceCodeOpensTheOperatingModeAndTheInputDistanceSearchSends151)
+{
+    Start([](THartSimDevice &d) { d.State<THartSimGL200State>()->ServicePassword = 1234; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        const auto enterCode = [](const QString &aCode) {
+            return testutil::DriveNextModal(
+                [aCode](QDialog *d) {
+                    auto *form = qobject_cast<TOpenDeviceServicePasswordForm *>(d);
+                    ASSERT_NE(form, nullptr);
+                    EXPECT_EQ(form->windowTitle(), QStringLiteral("Device Access password..."));
+                    form->Entry(0)->setText(aCode);
+                    form->OkClick();
+                },
+                30000);
+        };
+        QComboBox *mode = w->ApplicationFrm()->OperatingMode_ComboBox();
+        EXPECT_FALSE(mode->isEnabled());
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The entered service code not correct!"));
+        auto wrong = enterCode(QStringLiteral("4321"));
+        w->ApplicationFrm()->OperatingModeModify_Button()->click();
+        ASSERT_TRUE(*wrong);
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0 && WaitIdle(100); }, 30000));
+        EXPECT_FALSE(mode->isEnabled());
+        auto right = enterCode(QStringLiteral("1234"));
+        w->ApplicationFrm()->OperatingModeModify_Button()->click();
+        ASSERT_TRUE(*right);
+        ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(100) && mode->isEnabled(); }, 30000));
+
+        TakeRequests();
+        w->MeasureOptimalizeFrm()->InputDistance_SpinEdit()->SetValue(1500);
+        w->MeasureOptimalizeFrm()->Search_Button()->click();
+        ASSERT_TRUE(WaitIdle(30000));
+        EXPECT_TRUE(Has(TakeRequests(), 151));
+        EXPECT_FALSE(P(24)->Checked());
+
+        ModifySim([](THartSimDevice &d, THartSimGL200State &s) {
+            s.CustomerPassword = WindowPassword;
+            d.WriteProtected = true;
+        });
+        // Command 15 tells the window of the protection.
+        QPushButton *readOutputInfo = w->FindButton(QStringLiteral("OutputInfoRdGomb"));
+        ASSERT_NE(readOutputInfo, nullptr);
+        readOutputInfo->click();
+        ASSERT_TRUE(WaitIdle(30000));
+        ASSERT_TRUE(Device->Engine()->DeviceIsWriteProtected());
+        {
+            TakeRequests();
+            auto password = testutil::DriveNextModal(
+                [](QDialog *d) {
+                    auto *form = qobject_cast<TOpenDevicePasswordForm *>(d);
+                    ASSERT_NE(form, nullptr);
+                    form->reject();
+                },
+                30000);
+            w->MeasureOptimalizeFrm()->Search_Button()->click();
+            ASSERT_TRUE(*password);
+            ASSERT_TRUE(WaitIdle(30000));
+            EXPECT_FALSE(Has(TakeRequests(), 151));
+        }
+    }));
 }

@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -419,6 +420,15 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
                 w->SelectTreeItem(page);
                 ShotOf(w, QStringLiteral("gl200_prg_page%1").arg(page));
             }
+            // The advanced pages too, then back to the basic ones.
+            w->SetBasicAdvancedMode(false);
+            for (int page = 0; page < w->PageTree()->topLevelItemCount() + 5; ++page) {
+                if (!w->TreeItemAt(page))
+                    break;
+                w->SelectTreeItem(page);
+                ShotOf(w, QStringLiteral("gl200_prg_advanced%1").arg(page));
+            }
+            w->SetBasicAdvancedMode(true);
             // The user's edit: the value in the image, marked for the upload, the settings changed.
             w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
             const TParameterItem *deadZone = GL200->DeviceParameterHolder()->Parameters()->GetItemByPID(6);

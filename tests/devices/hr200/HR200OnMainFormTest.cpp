@@ -49,22 +49,7 @@ struct HR200OnMainForm : mainformsim::TMainFormOnSim
     // Runs aBody in the programming window "Device Settings" opens for the row.
     void InSettingsWindow(int aRow, const std::function<void(THARTOstHR200PrgWForm *)> &aBody)
     {
-        bool checked = false;
-        auto ran = testutil::DriveNextModal(
-            [&](QDialog *d) {
-                auto *w = dynamic_cast<THARTOstHR200PrgWForm *>(d);
-                ASSERT_NE(w, nullptr);
-                ASSERT_TRUE(Idle(20000));
-                QCoreApplication::processEvents();
-                aBody(w);
-                checked = true;
-                w->done(THARTGenericPrgWForm::mrNo);
-            },
-            60000);
-        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
-        ASSERT_TRUE(*ran);
-        ASSERT_TRUE(checked);
-        ASSERT_TRUE(Idle());
+        TMainFormOnSim::InSettingsWindow<THARTOstHR200PrgWForm>(aRow, aBody);
     }
 };
 

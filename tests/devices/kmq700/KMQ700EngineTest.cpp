@@ -351,6 +351,20 @@ TEST(KMQ700Engine, CalibrationAndTestBatches)
              return true;
          },
          true, {"128", "ctl", "130/85"}},
+        {"calibration parameters and settings read",
+         [](auto &t) {
+             t.SetParam(96, 208);
+             t.PrepareCalParamReadAndSettingsReadBatch();
+             for (uint8_t p : {0, 1, 2, 4, 50, 58, 60, 66, 79, 81, 95, 96, 98})
+                 EXPECT_TRUE(t.GetParam(p).Checked) << int(p);
+             EXPECT_FALSE(t.GetParam(3).Checked);
+             return true;
+         },
+         true,
+         // Status; the parameter reads; message, tag, long tag, the four ID strings; the
+         // descriptor read; the calibration set in factory calibration mode; cancel.
+         {"128", "ctl", "ctl", "none", "ctl", "131 00", "12", "13", "20", "170 0f", "ctl", "ctl", "none", "ctl",
+          "ctl", "154 00", "130/85", "154 02", "130/2"}},
         {"no diagnostic mode", [](auto &t) { return t.PrepareEnterDiagModeWithFixCurrentMode(false, 0); }, false, {}},
         {"no factory reset of the user set",
          [](auto &t) { return t.PrepareFactoryResetWithOverwriteUserThresholdWithCalTh(); }, false, {}},

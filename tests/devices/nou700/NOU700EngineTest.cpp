@@ -28,13 +28,6 @@ std::unique_ptr<THART_OstNOU700> NewNOU700()
     return e;
 }
 
-std::vector<std::string> Commands(THART_Generic &e)
-{
-    std::vector<std::string> rows = BatchStepRows(e);
-    for (std::string &row : rows)
-        row = row.substr(0, row.find(' '));
-    return rows;
-}
 
 } // namespace
 
@@ -65,11 +58,11 @@ TEST(NOU700Engine, TheMeasurementBatchFollowsTheCalibrationOperatingMode)
         SCOPED_TRACE(c.CalMode);
         e->SetDeviceCalUzemMod(c.CalMode);
         e->PrepareMeasBatch();
-        EXPECT_EQ(Commands(*e), c.Expected);
+        EXPECT_EQ(BatchCommands(*e), c.Expected);
     }
     e->ClearBatchList();
     e->AddBatchTo_GetDeviceStatusBatch();
-    EXPECT_EQ(Commands(*e), (std::vector<std::string>{"128", "48"}));
+    EXPECT_EQ(BatchCommands(*e), (std::vector<std::string>{"128", "48"}));
 }
 
 TEST(NOU700Engine, ModeAndStatusTexts)

@@ -8,6 +8,7 @@
 
 #include "Chart.h"
 #include "ChartSeries.h"
+#include "Colors.h"
 #include "DevHartOstNOU700.h"
 #include "DevIdentDataHolder.h"
 #include "DevIdentFrames.h"
@@ -18,6 +19,7 @@
 #include "StatusBitCheckList.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 
 namespace {
@@ -37,25 +39,6 @@ struct NOU700OnMainForm : mainformsim::TMainFormOnSim
         DetectAll(1);
     }
     THART_OstNOU700 *Engine() const { return dynamic_cast<THART_OstNOU700 *>(Controller(0)->DeviceHARTEngine()); }
-    void InSettingsWindow(const std::function<void(THARTOstNOU700PrgWForm *)> &aBody)
-    {
-        bool checked = false;
-        auto ran = testutil::DriveNextModal(
-            [&](QDialog *d) {
-                auto *w = dynamic_cast<THARTOstNOU700PrgWForm *>(d);
-                ASSERT_NE(w, nullptr);
-                ASSERT_TRUE(Idle(20000));
-                QCoreApplication::processEvents();
-                aBody(w);
-                checked = true;
-                w->done(THARTGenericPrgWForm::mrNo);
-            },
-            60000);
-        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), 0));
-        ASSERT_TRUE(*ran);
-        ASSERT_TRUE(checked);
-        ASSERT_TRUE(Idle());
-    }
 };
 
 void NOU700Shot(QWidget *aWindow, const QString &aName)
@@ -96,7 +79,7 @@ TEST_F(NOU700OnMainForm, TheProgrammingWindowReadsItsPagesVersionsAndSerialNumbe
 {
     Sim.ModifyDevice(0, [](THartSimDevice &d) { d.Maker->Parameters[12].Value = 10; }); // digit 1 = 0
     Open();
-    InSettingsWindow([&](THARTOstNOU700PrgWForm *w) {
+    InSettingsWindow<THARTOstNOU700PrgWForm>(0, [&](THARTOstNOU700PrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(26), QStringLiteral("Ostrand NOU700 -  HALVERIN"));
         EXPECT_EQ(w->BasicPages().size(), 4);
         EXPECT_EQ(w->TankSiloAlakFrm(), nullptr);
@@ -167,10 +150,12 @@ TEST_F(NOU700OnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndTheStatusWi
     auto *status = dynamic_cast<TOstNOU700DeviceStatusANDErrorForm *>(Controller(0)->DeviceStatusWin());
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(Idle());
-    QCoreApplication::processEvents();
+    status->RefreshButton()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return status->ErrorList()->IsChecked(11); }, 20000));
+    EXPECT_EQ(status->ErrorList()->PaintedColor(11), clYellow);
     EXPECT_EQ(status->AdditionalStatusHolder(), Engine()->GetAdditionalDevStatusAndError());
     EXPECT_EQ(Engine()->GetAdditionalDevStatusAndError()->GetErrorCodes(), 0x0102);
-    EXPECT_TRUE(status->ErrorList()->IsChecked(11));
+    ASSERT_TRUE(Idle());
     NOU700Shot(status, QStringLiteral("status_window"));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

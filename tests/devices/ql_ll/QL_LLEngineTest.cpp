@@ -14,40 +14,33 @@ using namespace hartenginetest;
 
 namespace {
 
-template <class T> std::unique_ptr<T> NewEngine()
+template <class T> std::unique_ptr<T> NewTwin()
 {
     std::unique_ptr<T> e(NewObject<T>(nullptr));
     e->SetDeviceIDData(TDevice{true, 0, 0x001501, 151, T::DeviceTypeID, 1, 5});
     return e;
 }
 
-std::vector<std::string> Commands(THART_Generic &e)
-{
-    std::vector<std::string> rows = BatchStepRows(e);
-    for (std::string &row : rows)
-        row = row.substr(0, row.find(' '));
-    return rows;
-}
 
 } // namespace
 
 TEST(QL_LLEngine, TheTwinsReadTheirBatchesAndCallLeftRepliesSlaveErrors)
 {
-    auto ql = NewEngine<THART_OstQL_QF>();
-    auto ll = NewEngine<THART_OstLL_LF>();
+    auto ql = NewTwin<THART_OstQL_QF>();
+    auto ll = NewTwin<THART_OstLL_LF>();
     EXPECT_EQ(ql->DeviceIdentData()->TypeID(), 21);
     EXPECT_EQ(ll->DeviceIdentData()->TypeID(), 20);
     EXPECT_EQ(ql->GetClassName(), QStringLiteral("HART_OstQL_QF"));
     EXPECT_EQ(ll->GetClassName(), QStringLiteral("HART_OstLL_LF"));
     for (THART_OstQL_LL *e : {static_cast<THART_OstQL_LL *>(ql.get()), static_cast<THART_OstQL_LL *>(ll.get())}) {
         e->PrepareMeasBatch();
-        EXPECT_EQ(Commands(*e), (std::vector<std::string>{"1", "2", "128"}));
+        EXPECT_EQ(BatchCommands(*e), (std::vector<std::string>{"1", "2", "128"}));
         e->ClearBatchList();
         e->AddBatchTo_GetDeviceStatusBatch();
-        EXPECT_EQ(Commands(*e), (std::vector<std::string>{"128"}));
+        EXPECT_EQ(BatchCommands(*e), (std::vector<std::string>{"128"}));
         e->ClearBatchList();
         e->AddBatchTo_StartInfoBatch();
-        EXPECT_EQ(Commands(*e), (std::vector<std::string>{"15", "128"}));
+        EXPECT_EQ(BatchCommands(*e), (std::vector<std::string>{"15", "128"}));
         // A command no layer takes, and a maker reply too short for its parser.
         e->SetReceivedTransmittedCmdNum(0, 199);
         EXPECT_EQ(ReplyLong(*e, 199, Bytes("00")), cerr_SLAVEERROR);
@@ -68,7 +61,7 @@ TEST(QL_LLEngine, StatusAndModeTexts)
                  {0x0005, "Err0 -> Sensor error or exceeding default range by more than 10%", "Err0"},
                  {0x0004, "Err3 -> Programming error: same value in P0 and P1", "Err3"},
                  {0x0002, "Err1 -> Memory error", "Err1"}};
-    auto e = NewEngine<THART_OstQL_QF>();
+    auto e = NewTwin<THART_OstQL_QF>();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Error);
         e->MeasBlock()->SetES(THART_ERRSTAT{c.Error, 0});
@@ -83,7 +76,7 @@ TEST(QL_LLEngine, StatusAndModeTexts)
         const char *LL;
         const char *LLShort;
     } modes[] = {{1, "Pressure", "Press.", "Temperature", "Temp."}, {3, "Level", "Lev", "", ""}, {4, "", "", "", ""}};
-    auto ll = NewEngine<THART_OstLL_LF>();
+    auto ll = NewTwin<THART_OstLL_LF>();
     for (const auto &m : modes) {
         SCOPED_TRACE(m.Mode);
         e->MeasBlock()->SetES(THART_ERRSTAT{0, m.Mode});

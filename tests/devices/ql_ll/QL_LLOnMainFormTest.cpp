@@ -38,25 +38,6 @@ struct QL_LLOnMainForm : mainformsim::TMainFormOnSim
         AddNetwork();
         DetectAll(2);
     }
-    void InSettingsWindow(int aRow, const std::function<void(THARTOstQL_LLPrgWForm *)> &aBody)
-    {
-        bool checked = false;
-        auto ran = testutil::DriveNextModal(
-            [&](QDialog *d) {
-                auto *w = dynamic_cast<THARTOstQL_LLPrgWForm *>(d);
-                ASSERT_NE(w, nullptr);
-                ASSERT_TRUE(Idle(20000));
-                QCoreApplication::processEvents();
-                aBody(w);
-                checked = true;
-                w->done(THARTGenericPrgWForm::mrNo);
-            },
-            60000);
-        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
-        ASSERT_TRUE(*ran);
-        ASSERT_TRUE(checked);
-        ASSERT_TRUE(Idle());
-    }
     TParameterItem *Item(int aRow, int aNumber) const
     {
         return Controller(aRow)->DeviceParameterHolder()->Parameters()->GetItemByPID(aNumber);
@@ -81,7 +62,7 @@ void ShotPages(THARTOstQL_LLPrgWForm *w, const QString &aPrefix)
     }
 }
 
-void UserPicks(QComboBox *aCombo, int aIndex)
+void UserChooses(QComboBox *aCombo, int aIndex)
 {
     aCombo->setCurrentIndex(aIndex);
     emit aCombo->activated(aIndex);
@@ -102,7 +83,7 @@ TEST_F(QL_LLOnMainForm, DetectAllFindsBothAndTheRegistryGivesThemTheirController
 TEST_F(QL_LLOnMainForm, TheQL_QFWindowShowsTheDeviceAndWritesP10P0AndP1)
 {
     Open();
-    InSettingsWindow(QLDevice, [&](THARTOstQL_LLPrgWForm *w) {
+    InSettingsWindow<THARTOstQL_LLPrgWForm>(QLDevice, [&](THARTOstQL_LLPrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(28), QStringLiteral("Ostrand QL / QF - CORVELLA Q"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0012"));
         EXPECT_EQ(w->ApplicationFrm()->GetP10Value(), 0);
@@ -115,8 +96,8 @@ TEST_F(QL_LLOnMainForm, TheQL_QFWindowShowsTheDeviceAndWritesP10P0AndP1)
         ShotPages(w, QStringLiteral("qlqf"));
 
         // Level in feet, and the outputs' range.
-        UserPicks(w->ApplicationFrm()->OperatingMode_ComboBox(), 1);
-        UserPicks(w->ApplicationFrm()->CalculationSystem_ComboBox(), 1);
+        UserChooses(w->ApplicationFrm()->OperatingMode_ComboBox(), 1);
+        UserChooses(w->ApplicationFrm()->CalculationSystem_ComboBox(), 1);
         EXPECT_EQ(w->ApplicationFrm()->GetP10Value(), 3);
         EXPECT_EQ(w->OutputsFrm()->Unit4mALabel->text(), QStringLiteral("ft"));
         EXPECT_EQ(w->MeasureConfigFrm()->Kijelzes_ComboBox->itemText(0), QStringLiteral("ft"));
@@ -128,7 +109,8 @@ TEST_F(QL_LLOnMainForm, TheQL_QFWindowShowsTheDeviceAndWritesP10P0AndP1)
         w->SendGomb()->click();
         ASSERT_TRUE(Idle(20000));
         QCoreApplication::processEvents();
-        const auto &p = Sim.Device(QLDevice).Maker->Parameters;
+        const THartSimDevice device = Sim.Device(QLDevice);
+        const auto &p = device.Maker->Parameters;
         EXPECT_DOUBLE_EQ(p.at(10).Value, 3.0);
         EXPECT_DOUBLE_EQ(p.at(0).Value, 1.5);
         EXPECT_DOUBLE_EQ(p.at(1).Value, 30.0);
@@ -142,7 +124,7 @@ TEST_F(QL_LLOnMainForm, AP10TheListsCannotShowIsKeptUnmarked)
 {
     Sim.ModifyDevice(QLDevice, [](THartSimDevice &d) { d.Maker->Parameters[10].Value = 7; });
     Open();
-    InSettingsWindow(QLDevice, [&](THARTOstQL_LLPrgWForm *w) {
+    InSettingsWindow<THARTOstQL_LLPrgWForm>(QLDevice, [&](THARTOstQL_LLPrgWForm *w) {
         TParameterItem *p10 = Item(QLDevice, 10);
         ASSERT_NE(p10, nullptr);
         EXPECT_FLOAT_EQ(p10->Value(), 7.0f);
@@ -158,7 +140,7 @@ TEST_F(QL_LLOnMainForm, AP10TheListsCannotShowIsKeptUnmarked)
 TEST_F(QL_LLOnMainForm, TheLL_LFWindowShowsFahrenheitKeepsP10AndWritesCelsius)
 {
     Open();
-    InSettingsWindow(LLDevice, [&](THARTOstQL_LLPrgWForm *w) {
+    InSettingsWindow<THARTOstQL_LLPrgWForm>(LLDevice, [&](THARTOstQL_LLPrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(25), QStringLiteral("Ostrand LL /LF - Calovent"));
         EXPECT_EQ(w->ApplicationFrm()->EngineeringUnits_ComboBox()->currentText(), QStringLiteral("°F"));
         EXPECT_FALSE(w->ApplicationFrm()->CalculationSystem_ComboBox()->isEnabled());
@@ -167,7 +149,7 @@ TEST_F(QL_LLOnMainForm, TheLL_LFWindowShowsFahrenheitKeepsP10AndWritesCelsius)
         EXPECT_FALSE(w->MeasureOptimalizeFrm()->DampingGroup->isVisibleTo(w->MeasureOptimalizeFrm()));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0007"));
         ShotPages(w, QStringLiteral("lllf"));
-        UserPicks(w->ApplicationFrm()->EngineeringUnits_ComboBox(), 0);
+        UserChooses(w->ApplicationFrm()->EngineeringUnits_ComboBox(), 0);
         EXPECT_FLOAT_EQ(Item(LLDevice, 10)->Value(), 0.0f);
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         w->SendGomb()->click();
@@ -194,8 +176,10 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
         << meas->PrimaryValueLabel->text().toStdString();
     EXPECT_EQ(meas->StatusValueLabel->text(),
               QStringLiteral("Err0 -> Sensor error or exceeding default range by more than 10%"));
-    EXPECT_TRUE(meas->CurrentValueLabel->text().contains(QStringLiteral(" mA, ")));
-    EXPECT_TRUE(trend->PrimaryValueLabel->text().startsWith(QStringLiteral("21.7 ")));
+    EXPECT_TRUE(meas->CurrentValueLabel->text().contains(QStringLiteral(" mA, ")))
+        << meas->CurrentValueLabel->text().toStdString();
+    // The sensor error (bit 0) makes the PV invalid for the trend.
+    EXPECT_EQ(trend->PrimaryValueLabel->text(), QStringLiteral("Not valid"));
 
     // A short 128 reply: refused, the shown values stay (an accepted one would say "Ok").
     const int before = Sim.RequestCount(LLDevice, 128);

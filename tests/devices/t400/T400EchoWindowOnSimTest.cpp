@@ -10,11 +10,13 @@
 #include "ChartSeries.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
+#include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "HARTOstT400.h"
 #include "HartEngineTestUtil.h"
 #include "HartSimT400.h"
 #include "T400SimTestUtil.h"
+#include "MySpinEdit.h"
 #include "ScriptedDialogService.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdSettingsItemEditFrame.h"
@@ -158,6 +160,23 @@ TEST_F(T400EchoWindowOnSim, AMaskChosenAndTheInvalidSettingsLabelAreShown)
     EXPECT_TRUE(Window->THInvalidMsgLabel()->isVisible());
     QApplication::processEvents();
     Grab(QStringLiteral("t400-echo-window-invalid.png"));
+}
+
+TEST_F(T400EchoWindowOnSim, TheEditFramesApplyMarksTheChangedInfoParameterAndAsksToWriteIt)
+{
+    TThresholdSettingsItemEditFrame *frame = Window->ThresholdSettingsItemEditFrm();
+    TEchoMapInfoParamItem *p04 = frame->InfoParam(TThresholdSettingsItemEditFrame::ipP04);
+    ASSERT_NE(p04, nullptr);
+    frame->DevP04ParamValueSPE->SetValue(9.5);
+    Window->Action_ApplyThresholdOffsetParamAndOtherExecute(); // no event: nothing asked
+    int writes = 0;
+    Window->OnWriteEchoInfoParamsToDevice = [&writes](QObject *) { ++writes; };
+    Window->Action_ApplyThresholdOffsetParamAndOtherExecute();
+    EXPECT_EQ(writes, 1);
+    EXPECT_DOUBLE_EQ(p04->GetValueInFloat(), 9.5);
+    EXPECT_TRUE(p04->SelectedToDownload());
+    ASSERT_FALSE(Window->Bottom2Axes()->Items().empty());
+    EXPECT_TRUE(Window->Bottom2Axes()->Items()[0].Text.startsWith(QStringLiteral("Zero-level Distance (P04=9.500")));
 }
 
 } // namespace t400echowindowonsimtest

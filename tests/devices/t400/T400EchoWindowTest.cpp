@@ -611,8 +611,10 @@ TEST(T400EchoWindowDrawing, DrawsTheEchoInADIncrementsWithItsMarksRangeAndZeroLe
 
     // Millimetres: whole units.
     storage.EchoMap(0)->SetDistAndAmplUnit(QStringLiteral("mm"), 49, QStringLiteral("dB"), 244);
+    storage.EchoList()->SetDistAndAmplUnit(QStringLiteral("mm"), 49, QStringLiteral("dB"), 244);
     window.RefreshDiagramFromStorage();
     EXPECT_DOUBLE_EQ(chart->BottomAxis()->Increment(), 1.0);
+    EXPECT_EQ(marks->Label(1), QStringLiteral("2 mm\r22.00 dB"));
 }
 
 TEST(T400EchoWindowDrawing, OwnDatFilesAnswerTheirCodes)
@@ -664,4 +666,22 @@ TEST_F(T400EchoWindow, TheHandCursorShowsOnlyOverAnEditablePointWhileEditing)
     EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(chart, PixelOf(3) + QPoint(1, 0));
     EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(T400EchoWindow, AddModeIsLeftByAPressBesideTheChartAndByARedraw)
+{
+    FreeMaskItems();
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Click on the digram"));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Click on the digram"));
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    ASSERT_TRUE(Window->AddNewThMPointProcessing());
+    QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    Window->Action_AddNewThresholdMaskPoint2Execute();
+    ASSERT_TRUE(Window->AddNewThMPointProcessing());
+    Window->RefreshDiagramFromStorage();
+    EXPECT_FALSE(Window->AddNewThMPointProcessing());
+    EXPECT_EQ(Recomputes, 0);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -1,13 +1,10 @@
 // What a GL200 sample stores: configuration blocks only when the parameters or the
 // volume table changed, and data blocks with or without the echo curve.
 
-#include "RecordingTestUtil.h"
+#include "GL200OnNetwork.h"
 
-#include "DevHartOstGL200.h"
-#include "DevHartTestUtil.h"
 #include "GL200SampleBlocks.h"
 #include "HARTOstGL200.h"
-#include "HartNetworkTestUtil.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "VMTContainer.h"
@@ -18,25 +15,16 @@
 #include <QTemporaryDir>
 
 using namespace recordingtest;
-using namespace hartnettest;
-using namespace devharttest;
 
 namespace {
 
-const TDevice SampledGL200Key{true, 0, 0x000201, 69, 236, 1, 5};
-
-struct GL200SampleBlocksTest : ::testing::Test
+struct GL200SampleBlocksTest : ::testing::Test, TGL200OnNetwork
 {
-    TFakeWindows Windows;
-    TNetFixture Fix{false};
-    TDev_HartOstGL200 *Controller = nullptr;
-    QTemporaryDir Dir;
     TRecordFileWriter Writer;
-    TTestClock Clock;
 
     GL200SampleBlocksTest()
+        : TGL200OnNetwork(0x000201)
     {
-        Controller = Fix.Net.AddController<TDev_HartOstGL200>(SampledGL200Key);
         Writer.SetFilePath(Dir.filePath(QStringLiteral("gl200.dat")));
         EXPECT_TRUE(Writer.OpenRecordFile());
         TRecordHeaderInput h;

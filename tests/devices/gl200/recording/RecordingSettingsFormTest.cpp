@@ -1,14 +1,11 @@
 // The GL200 recording window offscreen with scripted dialogs: caption, file choice,
 // options, refusals, the close questions, the device list's slot, and its pictures.
 
-#include "RecordingTestUtil.h"
+#include "GL200OnNetwork.h"
 
-#include "DevHartOstGL200.h"
-#include "DevHartTestUtil.h"
 #include "GL200RecordingWindows.h"
 #include "GL200Shots.h"
 #include "HARTOstGL200.h"
-#include "HartNetworkTestUtil.h"
 #include "RecordingSettingsFormOstGL200.h"
 #include "ScriptedDialogService.h"
 
@@ -25,27 +22,18 @@
 #include <QToolButton>
 
 using namespace recordingtest;
-using namespace hartnettest;
-using namespace devharttest;
 
 namespace {
 
-const TDevice WindowGL200Key{true, 0, 0x00AB12, 69, 236, 1, 5};
-
-struct RecordingSettingsFormTest : ::testing::Test
+struct RecordingSettingsFormTest : ::testing::Test, TGL200OnNetwork
 {
-    TFakeWindows Windows;
-    TNetFixture Fix{false};
-    TDev_HartOstGL200 *Controller = nullptr;
-    QTemporaryDir Dir;
-    TTestClock Clock;
     TScriptedDialogService Dialogs;
     std::unique_ptr<TRecordingSettingsFormOstGL200> Form;
     int Stops = 0;
 
     RecordingSettingsFormTest()
+        : TGL200OnNetwork(0x00AB12)
     {
-        Controller = Fix.Net.AddController<TDev_HartOstGL200>(WindowGL200Key);
         Form = std::make_unique<TRecordingSettingsFormOstGL200>(nullptr, Controller);
         Form->Schedule().SetClock(Clock.Fn());
         TRecordingWindowEvents e;
