@@ -24,6 +24,8 @@ const std::vector<TLabelledPartner> &LabelledPartners()
          QStringLiteral("TDev_HartOstHR200")},
         {211, 0x85, QStringLiteral("TDev_HartOstBrannickNL700"), QStringLiteral("THARTOstNL700BrannickPrgWForm"),
          QStringLiteral("TDev_HartOstNL700")},
+        {211, 0x86, QStringLiteral("TDev_HartOstBrannickNOU700"), QStringLiteral("THARTOstNOU700BrannickPrgWForm"),
+         QStringLiteral("TDev_HartOstNOU700")},
         {14, 0xD1, QStringLiteral("TDev_HartOstCarrowFennKV800"), QStringLiteral("THARTOstKV800CarrowFennPrgWForm"),
          QStringLiteral("TDev_HartOstKV800")},
         {14, 0xD2, QStringLiteral("TDev_HartOstCarrowFennKR800"), QStringLiteral("THARTOstKR800CarrowFennPrgWForm"),
@@ -37,8 +39,8 @@ void RegisterLabelledDevices()
     const TDeviceControllerMaker makers[] = {
         Maker<TDev_HartOstBrannickT600>(),    Maker<TDev_HartOstBrannickKV800>(),
         Maker<TDev_HartOstBrannickKR800>(),   Maker<TDev_HartOstBrannickHR200>(),
-        Maker<TDev_HartOstBrannickNL700>(),   Maker<TDev_HartOstCarrowFennKV800>(),
-        Maker<TDev_HartOstCarrowFennKR800>(),
+        Maker<TDev_HartOstBrannickNL700>(),   Maker<TDev_HartOstBrannickNOU700>(),
+        Maker<TDev_HartOstCarrowFennKV800>(), Maker<TDev_HartOstCarrowFennKR800>(),
     };
     const std::vector<TLabelledPartner> &partners = LabelledPartners();
     for (size_t i = 0; i < partners.size(); ++i)

@@ -4,6 +4,7 @@
 #include "DevHartOstHR200.h"
 #include "DevHartOstKx800.h"
 #include "DevHartOstNLxxx.h"
+#include "DevHartOstNOU700.h"
 #include "DevHartOstT600.h"
 #include "DevHartWindows.h"
 #include "HARTGeneric.h"
@@ -75,6 +76,13 @@ class TDev_HartOstBrannickNL700 : public TDev_HartOstPartner<TDev_HartOstNL700>
 public:
     using TDev_HartOstPartner::TDev_HartOstPartner;
     QString PartnerProgWindowName() const override { return QStringLiteral("THARTOstNL700BrannickPrgWForm"); }
+};
+
+class TDev_HartOstBrannickNOU700 : public TDev_HartOstPartner<TDev_HartOstNOU700>
+{
+public:
+    using TDev_HartOstPartner::TDev_HartOstPartner;
+    QString PartnerProgWindowName() const override { return QStringLiteral("THARTOstNOU700BrannickPrgWForm"); }
 };
 
 class TDev_HartOstCarrowFennKV800 : public TDev_HartOstPartner<TDev_HartOstKV800>

@@ -423,13 +423,14 @@ TEST(HartSimPersonalityMember, APartnerEntryPlaysTheMemberItNames)
         R"({ "devices": [ { "personality": "kx800", "member": "kv800", "manufacturerId": 211, "deviceType": 113 },
                           { "personality": "kx800", "member": "kr800", "address": 1, "manufacturerId": 14, "deviceType": 210 },
                           { "personality": "t600", "member": "t600", "address": 2, "manufacturerId": 211, "deviceType": 112 },
-                          { "personality": "kx800", "address": 3, "deviceType": 3 } ] })");
-    ASSERT_EQ(config.Devices.size(), 4u);
+                          { "personality": "kx800", "address": 3, "deviceType": 3 },
+                          { "personality": "nou700", "member": "nou700", "address": 4, "manufacturerId": 211, "deviceType": 134 } ] })");
+    ASSERT_EQ(config.Devices.size(), 5u);
     const struct
     {
         uint16_t Type, Member;
-    } expected[] = {{113, 3}, {210, 4}, {112, 12}, {3, 3}};
-    for (size_t i = 0; i < 4; ++i) {
+    } expected[] = {{113, 3}, {210, 4}, {112, 12}, {3, 3}, {134, 32}};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(config.Devices[i].DeviceType, expected[i].Type) << i;
         EXPECT_EQ(config.Devices[i].MemberType(), expected[i].Member) << i;
     }

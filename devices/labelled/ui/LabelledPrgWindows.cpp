@@ -37,6 +37,7 @@ const std::vector<TPartnerWindow> &PartnerWindows()
             row("THARTOstKR800BrannickPrgWForm", brannick, "HAK-9", "BrannickHAK9Device"),
             row("THARTOstHR200BrannickPrgWForm", brannick, "HLF", "BrannickHLFDevice"),
             row("THARTOstNL700BrannickPrgWForm", brannick, "HNF", "BrannickHNFDevice"),
+            row("THARTOstNOU700BrannickPrgWForm", brannick, "HNK", "BrannickHNKDevice"),
             row("THARTOstKV800CarrowFennPrgWForm", carrowFenn, "QNKR200/700", "CarrowFennQNKR200Device"),
             row("THARTOstKR800CarrowFennPrgWForm", carrowFenn, "QNKR10", "CarrowFennQNKR10Device"),
         };

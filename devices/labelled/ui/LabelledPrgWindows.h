@@ -3,6 +3,7 @@
 #include "HARTOstHR200PrgWForm.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HARTOstNLxxxPrgWForms.h"
+#include "HARTOstNOU700Windows.h"
 #include "HARTOstT600PrgWForm.h"
 
 // What a partner's window shows in place of the maker's names.
@@ -100,6 +101,17 @@ class THARTOstNL700BrannickPrgWForm : public TPartnerPrgWForm<THARTOstNL700PrgWF
     Q_OBJECT
 public:
     const TPartnerWindowTexts &PartnerTexts() const override { return *PartnerWindowTexts(QStringLiteral("THARTOstNL700BrannickPrgWForm")); }
+
+protected:
+    friend class THARTGenericPrgWForm;
+    using TPartnerPrgWForm::TPartnerPrgWForm;
+};
+
+class THARTOstNOU700BrannickPrgWForm : public TPartnerPrgWForm<THARTOstNOU700PrgWForm>
+{
+    Q_OBJECT
+public:
+    const TPartnerWindowTexts &PartnerTexts() const override { return *PartnerWindowTexts(QStringLiteral("THARTOstNOU700BrannickPrgWForm")); }
 
 protected:
     friend class THARTGenericPrgWForm;

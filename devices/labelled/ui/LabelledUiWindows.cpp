@@ -27,6 +27,7 @@ void RegisterLabelledUiWindows()
     RegisterPartnerWindow<THARTOstKR800BrannickPrgWForm>();
     RegisterPartnerWindow<THARTOstHR200BrannickPrgWForm>();
     RegisterPartnerWindow<THARTOstNL700BrannickPrgWForm>();
+    RegisterPartnerWindow<THARTOstNOU700BrannickPrgWForm>();
     RegisterPartnerWindow<THARTOstKV800CarrowFennPrgWForm>();
     RegisterPartnerWindow<THARTOstKR800CarrowFennPrgWForm>();
 }

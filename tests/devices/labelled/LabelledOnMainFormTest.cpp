@@ -10,12 +10,15 @@
 #include "DeviceRegistry.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "HARTOstKx800PrgWForms.h"
+#include "HARTOstNOU700Windows.h"
 #include "HARTOstTypes.h"
 #include "LoggerFrames.h"
 #include "LabelledDevices.h"
 #include "LabelledPrgWindows.h"
 
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -24,7 +27,7 @@ struct LabelledOnMainForm : mainformsim::TMainFormOnSim
     void SetUp() override
     {
         TMainFormOnSim::SetUp();
-        EndAddress = 6;
+        EndAddress = 7;
         ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(LABELLED_EXAMPLE_FILE)));
     }
 };
@@ -37,13 +40,21 @@ TEST_F(LabelledOnMainForm, ThePartnerDevicesAreFoundNamedByTheirTypesAndOpenThei
     Create();
     AddNetwork();
     DetectAll(int(partners.size()));
+    std::set<QString> seen;
     for (int row = 0; row < int(partners.size()); ++row) {
-        const TLabelledPartner &p = partners[size_t(row)];
+        // The example's devices by address; each partner once.
+        TDev_HartGeneric *controller = Controller(row);
+        ASSERT_NE(controller, nullptr);
+        const TDevice key = controller->DeviceHARTEngine()->GetDeviceIDData();
+        const auto found = std::find_if(partners.begin(), partners.end(), [&](const TLabelledPartner &c) {
+            return c.Manufacturer == key.DevFactID && c.DeviceType == key.DevTypeID;
+        });
+        ASSERT_NE(found, partners.end()) << row;
+        const TLabelledPartner &p = *found;
+        EXPECT_TRUE(seen.insert(p.ControllerClass).second);
         SCOPED_TRACE(p.ControllerClass.toStdString());
         const TPartnerWindowTexts *texts = PartnerWindowTexts(p.ProgWindowClass);
         ASSERT_NE(texts, nullptr);
-        TDev_HartGeneric *controller = Controller(row);
-        ASSERT_NE(controller, nullptr);
         // The list's type column holds the number; the identification names the type.
         EXPECT_EQ(List->Row(row)->text(TNodeListForm::colDevType), QString::number(p.DeviceType));
         EXPECT_EQ(controller->DeviceHARTEngine()->DeviceIdentData()->TypeName(), texts->DeviceName);
@@ -74,6 +85,12 @@ TEST_F(LabelledOnMainForm, ThePartnerDevicesAreFoundNamedByTheirTypesAndOpenThei
                     kv->SimulationModeOffGomb()->click();
                     ASSERT_TRUE(Idle(20000));
                     EXPECT_EQ(Sim.Device(row).Maker->StatusBits & hartost::stSimulation, 0);
+                }
+                // The HNK is a NOU700: its pages, and the serial number its engine took
+                // through command 200.
+                if (auto *nou = dynamic_cast<THARTOstNOU700PrgWForm *>(w)) {
+                    EXPECT_NE(nou->NOU700ConfigFrm(), nullptr);
+                    EXPECT_EQ(nou->DeviceInfoBox()->DeviceSerialNumber(), QStringLiteral("HNK-1512-0007"));
                 }
                 if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
                     w->grab().save(QStringLiteral("%1/labelled_onsim_%2.png").arg(dir, p.ProgWindowClass));

@@ -65,6 +65,7 @@ const TPartnerCase Cases[] = {
     {"TDev_HartOstBrannickKR800", "kx800", 4, "THARTOstKR800PrgWForm", &AddAs<TDev_HartOstBrannickKR800>},
     {"TDev_HartOstBrannickHR200", "hr200", 30, "THARTOstHR200PrgWForm", &AddAs<TDev_HartOstBrannickHR200>},
     {"TDev_HartOstBrannickNL700", "nlxxx", 11, "THARTOstNL700PrgWForm", &AddAs<TDev_HartOstBrannickNL700>},
+    {"TDev_HartOstBrannickNOU700", "nou700", 32, "THARTOstNOU700PrgWForm", &AddAs<TDev_HartOstBrannickNOU700>},
     {"TDev_HartOstCarrowFennKV800", "kx800", 3, "THARTOstKV800PrgWForm", &AddAs<TDev_HartOstCarrowFennKV800>},
     {"TDev_HartOstCarrowFennKR800", "kx800", 4, "THARTOstKR800PrgWForm", &AddAs<TDev_HartOstCarrowFennKR800>},
 };
