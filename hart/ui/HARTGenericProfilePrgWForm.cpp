@@ -293,9 +293,18 @@ void THARTGenericProfilePrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     if (listed == FCalibrationListed)
         return;
     FCalibrationListed = listed;
+    // The rebuilt tree numbers the pages anew: the user stays on the page they are on
+    // (a level entered from the "Special" page must not leave it), and the advanced
+    // view keeps the page it will come back to, while these are listed.
+    QWidget *shown = FTreeControl ? FTreeControl->currentWidget() : nullptr;
+    QWidget *advanced = FindPageByTag(FPageControl, int(FLastItemIndexATAdvancedMode));
     SetPageTag(CalibrationPage(), listed ? 0 : -1);
     BuildPageTree(pg_Identification);
     ApplyBasicAdvancedMode();
+    if (FProfileModeOn && FBasicAdvancedMode && advanced && PageTag(advanced) >= 0)
+        FLastItemIndexATAdvancedMode = uint32_t(PageTag(advanced));
+    if (shown && PageTag(shown) >= 0 && FTreeControl->indexOf(shown) >= 0)
+        SelectTreeItem(PageTag(shown));
 }
 
 bool THARTGenericProfilePrgWForm::ShowUserSecurityLevelDialog()

@@ -76,6 +76,34 @@ TEST(HARTGenericProfilePrgWForm, CalibrationListedOnlyAboveLevel50)
     EXPECT_FALSE(TreeChildren(f.W->PageTree()).contains("Calibration"));
 }
 
+// A level that lists or unlists the calibration page rebuilds the tree: the user stays
+// on the page they are on in either view, and the advanced view comes back to its page.
+TEST(HARTGenericProfilePrgWForm, ALevelThatChangesTheTreeLeavesTheUserOnTheirPage)
+{
+    TProfileFixture f;
+    f.W->SetProfileModeOn(true);
+    QWidget *output = f.W->Page(THARTGenericPrgWForm::pg_OutputAndPV);
+    f.W->PageTree()->setCurrentItem(
+        f.W->PageTree()->findItems(QStringLiteral("Output and PV"), Qt::MatchExactly | Qt::MatchRecursive).front());
+    ASSERT_EQ(f.W->PageControl()->currentWidget(), output);
+    for (uint8_t level : {60, 17, 127}) {
+        SCOPED_TRACE(int(level));
+        f.W->SetUserSecurityLevel(level);
+        EXPECT_EQ(f.W->PageControl()->currentWidget(), output);
+        EXPECT_EQ(f.W->PageTree()->currentItem()->text(0), QStringLiteral("Output and PV"));
+    }
+    f.W->ProfileSwitchClick(); // basic view, second page
+    f.W->SelectTreeItem(2);
+    for (uint8_t level : {17, 60}) {
+        SCOPED_TRACE(int(level));
+        f.W->SetUserSecurityLevel(level);
+        EXPECT_EQ(f.W->BasicPageControl()->currentIndex(), 1);
+        EXPECT_EQ(f.W->PageTree()->currentItem()->text(0), QStringLiteral("Basic output"));
+    }
+    f.W->ProfileSwitchClick();
+    EXPECT_EQ(f.W->PageControl()->currentWidget(), output);
+}
+
 TEST(HARTGenericProfilePrgWForm, SwitchingBasicAdvancedBasicRestoresEachModesItem)
 {
     TProfileFixture f;
