@@ -424,6 +424,26 @@ void AddTellingData(TItemEditor &e)
         e.Unit(id, "m", 45);
         e.UnitBy(id, 4);
     }
+    // The outputs page: current output error indication, generator and startup modes,
+    // relay mode and function (the relay diagram's values: 0 primary value, 3 flow
+    // pulse; 0 hysteresis, 1 window comparator) and the pulse unit. The T400's outputs
+    // frame is the 700-series one, so are its lists.
+    e.Range(19, 0, 2);
+    e.Names(19, {{"Hold", 0}, {"3.8mA", 1}, {"22mA", 2}});
+    e.Range(20, 0, 3);
+    e.Names(20, {{"Auto", 0}, {"Manual", 1}, {"Auto with HiSUC", 2}, {"Debug mode", 3}});
+    e.Range(140, 0, 2);
+    e.Names(140, {{"Auto with LoSUC", 0}, {"Auto with HiSUC", 1}, {"Debug mode", 2}});
+    e.Range(92, 0, 3);
+    e.Names(92, {{"Primary value (PV)", 0},
+                 {"Relay is de-energised in case of Echo Loss", 1},
+                 {"Relay is energised in case of Echo Loss ", 2},
+                 {"FLOW pulse", 3}});
+    e.Range(93, 0, 1);
+    e.Names(93, {{"Hysteresis", 0}, {"Window comparator", 1}});
+    e.Range(141, 0, 2);
+    e.Names(141, {{"m3", 0}, {"litre", 1}, {"litre", 2}});
+
     e.Unit(28, "sec", 51, 0);
     e.Default(28, 10);
     e.Range(28, 0, 999);

@@ -8,6 +8,7 @@
 #include "UnitValueDependences.h"
 #include "ParameterHolderV3.h"
 #include "RealParamItems.h"
+#include "ValueNameLists.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,39 @@ TEST_F(T400V3Definition, TellingLimitsAndDefaults)
     EXPECT_EQ(Item(164)->DefaultValueInStr().toDouble(), 1000);
     EXPECT_EQ(Item(245)->DefaultValueInStr().toDouble(), 10);
     EXPECT_EQ(Item(14)->DefaultValueInStr().toDouble(), 4);
+}
+
+// The outputs page's combos list the device's choices; the relay mode and function
+// values are those the relay diagram is drawn for (0 primary value, 3 flow pulse;
+// 0 hysteresis, 1 window comparator).
+TEST_F(T400V3Definition, TheOutputsCombosHaveTheirValueNames)
+{
+    const struct
+    {
+        int32_t Id;
+        QStringList Captions;
+    } cases[] = {
+        {19, {"Hold", "3.8mA", "22mA"}},
+        {20, {"Auto", "Manual", "Auto with HiSUC", "Debug mode"}},
+        {140, {"Auto with LoSUC", "Auto with HiSUC", "Debug mode"}},
+        {92, {"Primary value (PV)", "Relay is de-energised in case of Echo Loss",
+              "Relay is energised in case of Echo Loss ", "FLOW pulse"}},
+        {93, {"Hysteresis", "Window comparator"}},
+        {141, {"m3", "litre", "litre"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Id);
+        TValueNameList *names = Item(c.Id)->SelectedValueNameList();
+        ASSERT_NE(names, nullptr);
+        QStringList captions;
+        for (int32_t i = 0; i < names->Count(); ++i) {
+            captions << names->GetItem(i)->Caption();
+            EXPECT_EQ(names->GetItem(i)->Value(), i);
+        }
+        EXPECT_EQ(captions, c.Captions);
+        EXPECT_TRUE(Item(c.Id)->NewValueIsPossibleAssignIn(double(c.Captions.size() - 1)));
+        EXPECT_FALSE(Item(c.Id)->NewValueIsPossibleAssignIn(double(c.Captions.size())));
+    }
 }
 
 } // namespace t400v3definitiontest
