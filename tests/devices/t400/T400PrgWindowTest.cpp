@@ -41,6 +41,7 @@
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <limits>
 
@@ -105,6 +106,23 @@ struct TT400Window
     {
         return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder.get(), 0));
     }
+    // A window on the device object's own parameter container, as the device list opens
+    // it (the settings-file editor works on that container); the container then is
+    // Holder's.
+    template <class TForm = THARTOstT400PrgWForm> std::unique_ptr<TForm> MakeOnDevice()
+    {
+        TDev_HartGeneric *device = Fix.Net.GetDevice_(Engine->Index());
+        EXPECT_NE(device, nullptr);
+        if (!device)
+            return nullptr;
+        TParameterHolder *own = device->DeviceParameterHolder();
+        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstT400_ParameterList"));
+        if (list)
+            own->LoadFromStream(list.get());
+        OnDevice = own;
+        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, own, Engine->Index()));
+    }
+    TParameterHolder *OnDevice = nullptr;
     int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
     TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
 };
@@ -253,6 +271,14 @@ TEST(T400PrgWindow, TheModelLoadsAndTheWindowKeepsItsPages)
     EXPECT_EQ(w->ErrorMaskBoxesP39().front()->text(), QStringLiteral("VM Table: Table overloaded"));
     EXPECT_EQ(w->ErrorMaskBoxesP38().front()->text(), QStringLiteral("Sensor power faliure"));
     EXPECT_TRUE(w->FactoryResetGroup()->isHidden());
+    // The outputs page's combos list the model's value names (the pulse unit's two
+    // "litre" values are one line).
+    const std::pair<TMyPHComboBoxForDTM *, int> lists[] = {
+        {w->OutputsFrm()->ErrorIndicationByCurrentOutput(), 3}, {w->OutputsFrm()->CurrentGeneratorMode(), 4},
+        {w->OutputsFrm()->RecoveryMode(), 3},                   {w->OutputsFrm()->RelayModeValue(), 4},
+        {w->OutputsFrm()->RelayFunctionValue(), 2},             {w->OutputsFrm()->RelayPulseFactorUnits(), 2}};
+    for (const auto &[combo, count] : lists)
+        EXPECT_EQ(combo->ValueComboBox()->count(), count) << combo->objectName().toStdString();
 }
 
 // ------------------------------------------------------------ the bridge
@@ -585,10 +611,21 @@ TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
     w->ReadAllParamsFromDevice();
     ASSERT_TRUE(f.Fix.WaitIdle(120000));
     QCoreApplication::processEvents();
-    for (int n : {4, 5, 47}) {
+    // The records and the items the pages show take the device's values.
+    const std::pair<int, int32_t> rows[] = {{4, 12}, {5, 13}, {6, 119}};
+    for (const auto &[n, id] : rows) {
         SCOPED_TRACE(n);
+        EXPECT_NE(f.Engine->GetParam(n).Attrib, 0);
         EXPECT_NEAR(Record(w.get(), n)->Value(), f.Engine->GetParam(n).Value, 1e-4);
+        double shown = -1;
+        ASSERT_TRUE(V3(w.get(), id)->GetValueAsFloat(shown));
+        EXPECT_NEAR(shown, f.Engine->GetParam(n).Value, 1e-4);
     }
+    // A parameter the device does not carry (the simulated TR400 has no damping time,
+    // P20: its slot stays empty, attribute 0) keeps the model's value, the definition's
+    // default of 10 s, rather than the engine's empty 0.
+    EXPECT_EQ(f.Engine->GetParam(20).Attrib, 0);
+    EXPECT_DOUBLE_EQ(Record(w.get(), 20)->Value(), 10);
     const auto p96 = f.Engine->GetParam(96);
     double expected = -1;
     const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(p96.Value, p96.Attrib);
@@ -596,6 +633,140 @@ TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
     double fw = 0;
     ASSERT_TRUE(V3(w.get(), 327)->GetValueAsFloat(fw));
     EXPECT_DOUBLE_EQ(fw, expected);
+}
+
+// The simulation group's one-time read: the first level applied while the Special page
+// shows reads the simulation parameters from the device; later levels only refresh the
+// fields from the engine, and a level applied on another page reads nothing.
+TEST(T400PrgWindow, TheSpecialPageReadsTheSimulationParametersOnce)
+{
+    TT400Window f;
+    auto w = f.Make();
+    w->SetBasicAdvancedMode(false);
+    const auto written = [&](uint8_t aLevel) {
+        const qsizetype before = f.Fix.Line.Written.size();
+        w->SetUserSecurityLevel(aLevel);
+        EXPECT_TRUE(f.Fix.WaitIdle(20000));
+        return f.Fix.Line.Written.size() - before;
+    };
+    EXPECT_EQ(written(17), 0);
+    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    // The user picks the page in the tree; levels on both sides of the calibration
+    // page's level rebuild the tree and leave the user on the page.
+    const QList<QTreeWidgetItem *> special = w->PageTree()->findItems(
+        QStringLiteral("Special"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(special.size(), 1);
+    w->PageTree()->setCurrentItem(special.front());
+    ASSERT_EQ(w->PageControl()->currentWidget(), w->SpecialPage());
+    EXPECT_GT(written(60), 0);
+    EXPECT_EQ(w->PageControl()->currentWidget(), w->SpecialPage());
+    EXPECT_EQ(written(17), 0);
+    EXPECT_EQ(written(60), 0);
+    EXPECT_EQ(w->PageControl()->currentWidget(), w->SpecialPage());
+}
+
+// On a locked device, OK in the password dialog gives the engine the number typed and
+// the clear is sent.
+TEST(T400PrgWindow, APasswordGivenForTheLockedDeviceGoesToTheEngineAndTheClearIsSent)
+{
+    TT400Window f;
+    auto w = f.Make();
+    f.Engine->Locked = true;
+    f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
+    auto asked = testutil::DriveNextModal([](QDialog *d) {
+        auto *p = qobject_cast<TPasswordDialogBase *>(d);
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; p->Entry(i); ++i)
+            p->Entry(i)->setText(QStringLiteral("4321"));
+        p->OkGomb()->click();
+    });
+    const int before = f.Count(137);
+    w->TotalizerGroup()->ClearTOT1Gomb()->click();
+    ASSERT_TRUE(f.Fix.WaitIdle(20000));
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(f.Engine->GetPassword(), 4321);
+    EXPECT_GT(f.Count(137), before);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// The echo page's codes at the window: 1 and 101 read once, 2 and 102 repeat on the
+// page's timer until 0 stops them; every request runs as a device data read.
+TEST(T400PrgWindow, TheEchoPageCodesStartTheirReadsAndRepeats)
+{
+    TT400Window f;
+    std::unique_ptr<THARTOstT400PrgWForm> w(
+        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder.get(), f.Engine->Index()));
+    f.Engine->SetUserFastTableByPageReadWriteModeEnabled(true);
+    const struct
+    {
+        int Code;
+        bool Repeats;
+    } cases[] = {{1, false}, {101, false}, {2, true}, {102, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        f.Fix.Line.Written.clear();
+        w->EchoFrameGetGombEvent(c.Code);
+        EXPECT_EQ(f.Fix.Net.GetSystemStatus(), sys_stat_ReadingDeviceData);
+        EXPECT_EQ(f.Fix.Net.AutoRepeatModeActive(), c.Repeats);
+        if (c.Repeats) {
+            EXPECT_TRUE(testutil::waitFor([&] { return !f.Fix.Line.Written.isEmpty() && f.Fix.Net.AutoRepeatTimerRunning(); }, 20000));
+            w->EchoFrameGetGombEvent(0);
+            EXPECT_FALSE(f.Fix.Net.AutoRepeatModeActive());
+        }
+        EXPECT_TRUE(f.Fix.WaitIdle(20000));
+        EXPECT_FALSE(f.Fix.Line.Written.isEmpty());
+    }
+    // An unknown code asks nothing.
+    f.Fix.Line.Written.clear();
+    w->EchoFrameGetGombEvent(7);
+    EXPECT_TRUE(f.Fix.WaitIdle());
+    EXPECT_TRUE(f.Fix.Line.Written.isEmpty());
+}
+
+// A settings file loaded on the TV400 window runs the per-item reactions while its
+// values reach the model (the calculation system follows P0); the TR400 window copies
+// the values with the reactions paused.
+TEST(T400PrgWindow, ASettingsFileLoadRunsTheReactionsOnTheTV400Only)
+{
+    const auto run = [](auto w, TT400Window &f, bool aReacts) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.par"));
+        // The file holds the calculation system (P0) and the zero-level distance (P4):
+        // the list's other parameters have no values a device would hold.
+        TParameterItems *flat = f.OnDevice->Parameters();
+        for (int32_t i = 0; i < flat->Count(); ++i)
+            if (const int32_t n = flat->Items(i)->ParameterNumberID(); n != 0 && n != 4)
+                flat->Items(i)->SetUsed(false);
+        w->SetUserSecurityLevel(127);
+        w->SetBasicAdvancedMode(false);
+        static_cast<TByteParamItem *>(V3(w.get(), 2))->SetValue(1);
+        static_cast<TFloatParamItem *>(V3(w.get(), 12))->SetValue(9.5);
+        ASSERT_EQ(w->SystemCalculationMode(), 1);
+        f.Dialogs.ExpectSaveFile(file);
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+        w->SaveToFileAction()->trigger();
+
+        static_cast<TByteParamItem *>(V3(w.get(), 2))->SetValue(0);
+        static_cast<TFloatParamItem *>(V3(w.get(), 12))->SetValue(4);
+        ASSERT_EQ(w->SystemCalculationMode(), 0);
+        f.Dialogs.ExpectOpenFile(file);
+        w->LoadFromFileAction()->trigger();
+        EXPECT_TRUE(w->GetLastDevSettingsLoadFromFileIsOk());
+        EXPECT_FALSE(w->IsLoadFileUpdating());
+        EXPECT_DOUBLE_EQ(Record(w.get(), 4)->Value(), 9.5);
+        EXPECT_EQ(w->SystemCalculationMode(), aReacts ? 1 : 0);
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    };
+    {
+        SCOPED_TRACE("TV400");
+        TT400Window f;
+        run(f.MakeOnDevice<THARTOstTV400PrgWForm>(), f, true);
+    }
+    {
+        SCOPED_TRACE("TR400");
+        TT400Window f;
+        run(f.MakeOnDevice<THARTOstT400PrgWForm>(), f, false);
+    }
 }
 
 // Screenshots of the profile pages and of the Special, threshold, echo map and error
