@@ -4,6 +4,7 @@
 #include "DialogService.h"
 #include "EchoDevErrorMasksHolders.h"
 #include "EchoDevFeatureFlagsHolder.h"
+#include "EchoPageBatchSteps.h"
 #include "EchoTotalizerSimulationGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTNetwork.h"
@@ -392,30 +393,19 @@ void THARTOstKR700PrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_ind
                                                 uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
 {
     THARTOstGenericPrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
-    if (FEchoFrm)
-        FEchoFrm->SetRefreshEnabled(false);
+    echopagebatch::BatchStarted(FEchoFrm);
 }
 
 void THARTOstKR700PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
 {
     THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
-    EchoRequestEnded();
+    echopagebatch::BatchEnded(FEchoFrm);
 }
 
 void THARTOstKR700PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
 {
     THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
-    EchoRequestEnded();
-}
-
-// The frame takes requests again; a showing diagram is brought up to date.
-void THARTOstKR700PrgWForm::EchoRequestEnded()
-{
-    if (!FEchoFrm)
-        return;
-    FEchoFrm->SetRefreshEnabled(true);
-    if (FEchoFrm->IsEchoMapDiagramShowing())
-        FEchoFrm->ShowEchoMapDiagram();
+    echopagebatch::BatchEnded(FEchoFrm);
 }
 
 TK700ProfileFrames THARTOstKR700PrgWForm::ProfileFrames() const

@@ -151,7 +151,6 @@ private:
     void CalcSystemChanged(bool aMetric);
     void EngineeringUnitChanged(const QString &aUnit);
     void MeasureModeChanged(int32_t aMode);
-    void EchoRequestEnded();
     void BuildErrorMaskPage();
     void BuildFeatureSettingsGroup();
     void FirmwareCodeRead(double aP96);

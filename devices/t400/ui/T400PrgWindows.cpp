@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "EchoDevErrorMasksHolders.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoPageBatchSteps.h"
 #include "EchoParamFrames.h"
 #include "EchoPrgRules.h"
 #include "EchoThresholdViews.h"
@@ -916,26 +917,19 @@ void THARTOstT400PrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_inde
                                                uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
 {
     THARTOstEchoV3PrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
-    FEchoFrm->SetRefreshEnabled(false);
-}
-
-void THARTOstT400PrgWForm::EchoBatchEnded()
-{
-    FEchoFrm->SetRefreshEnabled(true);
-    if (FEchoFrm->IsEchoMapDiagramShowing())
-        FEchoFrm->ShowEchoMapDiagram();
+    echopagebatch::BatchStarted(FEchoFrm);
 }
 
 void THARTOstT400PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
 {
     THARTOstEchoV3PrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
-    EchoBatchEnded();
+    echopagebatch::BatchEnded(FEchoFrm);
 }
 
 void THARTOstT400PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
 {
     THARTOstEchoV3PrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
-    EchoBatchEnded();
+    echopagebatch::BatchEnded(FEchoFrm);
 }
 
 void THARTOstT400PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()

@@ -156,7 +156,6 @@ private:
     void BindFrames();
     void BindFormLists();
     void RefreshSimulationFieldsFromDevice();
-    void EchoBatchEnded();
     void AllowEchoMapsByFastPageMode();
 
     const TT400FormData *FForm = nullptr;
