@@ -244,6 +244,17 @@ void THARTGenericProfilePrgWForm::ApplyBasicAdvancedMode()
     UpdateModeStateInCaption();
 }
 
+void THARTGenericProfilePrgWForm::FinishProfileWindowSetup(int aTreeItem)
+{
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(aTreeItem);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    ClearDevSettingsChanged();
+}
+
 void THARTGenericProfilePrgWForm::TreeItemSelected(int aAbsIndex)
 {
     if (!FProfileModeOn || !FBasicAdvancedMode || FTreeControl != FBasicPageControl) {

@@ -78,6 +78,11 @@ protected:
     THARTGenericProfilePrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
     void Init() override;
 
+    // The end of a profile window's Init: the root page listed, profile mode on in the
+    // basic view at tree item aTreeItem, the settings read button shown and enabled, and
+    // nothing counted as changed.
+    void FinishProfileWindowSetup(int aTreeItem = 0);
+
     virtual void UpdateProfileFields() {}
     virtual void RefreshAllParameterItems() {}
     // The two above as the window's fill from the parameter container: while a fill

@@ -96,13 +96,7 @@ void THARTOstKR700PrgWForm::Init()
     if (FAramlasMeresFrm)
         if (THART_OstGeneric *ost = OstEngine())
             FAramlasMeresFrm->SetDevFwVerzio(float(ost->GetParam(96).Value));
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(0);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup();
     auto *fastPageKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
     connect(fastPageKey, &QShortcut::activated, this, &THARTOstKR700PrgWForm::ToggleUserFastPageMode);
 }

@@ -107,13 +107,7 @@ void THARTOstLNG700PrgWForm::Init()
         [this](QObject *, int32_t, const QString &aUnit) { ApplicationFrmChangeEnUnit(aUnit); });
     FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
     FApplicationFrm->SetOperatingModeTable(FOperatingMode);
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(0);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup();
 }
 
 void THARTOstLNG700PrgWForm::ApplicationFrmChangeCalcSystem(int32_t aIndex)

@@ -143,13 +143,7 @@ void THARTOstT400PrgWForm::Init()
     BindFrames();
     if (THART_OstT400 *e = T400Engine())
         e->SetUserFastTableByPageReadWriteModeEnabled(IsFastPageRWModeEnabled());
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(0);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup();
 }
 
 // ------------------------------------------------------------ profile pages

@@ -120,13 +120,7 @@ void THARTOstWxxxxxPrgWForm::Init()
     ApplicationFrm->SetCalcSystemAndEngUnitsTable(&FCalcSystemAndUnits);
     ApplicationFrm->SetOperatingModeTable(FOperatingModes);
 
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(0);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup();
 }
 
 int32_t THARTOstWxxxxxPrgWForm::DigitOf(uint16_t aParam, uint16_t aDigit) const
