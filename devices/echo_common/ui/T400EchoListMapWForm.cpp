@@ -121,6 +121,36 @@ TT400EchoListMapWForm::~TT400EchoListMapWForm()
         FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
 }
 
+namespace {
+// A controller's request without the sender; an unset one leaves the event unset.
+TEchoWinNotifyEvent DeviceRequestEvent(TDevWinNotify aRequest)
+{
+    if (!aRequest)
+        return {};
+    return [request = std::move(aRequest)](QObject *) { request(); };
+}
+} // namespace
+
+void TT400EchoListMapWForm::SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value)
+{
+    OnApplyThresholdSettingsToDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnReadThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnResetThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value)
+{
+    OnWriteEchoInfoParamsToDevice = DeviceRequestEvent(std::move(Value));
+}
+
 void TT400EchoListMapWForm::BuildThresholdActions()
 {
     struct TRow
