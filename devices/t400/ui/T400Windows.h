@@ -38,4 +38,6 @@ public:
     static const std::array<TColor, 16> &ErrorColors();
     static QStringList ErrorTexts();
     static QStringList StatusTexts();
+    // The bit texts of the device-specific additional status bytes 0 to 5.
+    static std::array<QStringList, 6> DeviceSpecificStatusTexts();
 };

@@ -9,6 +9,9 @@
 #include "T400DeviceData.h"
 #include "T400Windows.h"
 
+#include "H7DevAStatusErrorFrame.h"
+#include "HARTV7GenAStatusErrors.h"
+#include "RollOutSection.h"
 #include "StatusBitCheckList.h"
 
 #include <QApplication>
@@ -248,6 +251,44 @@ TEST(T400StatusWindow, PaintsTheT400sBitsInItsColoursWithItsTexts)
     EXPECT_EQ(form.StatusList()->item(11)->text(), QStringLiteral("Diag"));
     EXPECT_EQ(form.StatusList()->item(12)->text(), QStringLiteral("HOLD"));
     Grab(&form, QStringLiteral("t400-status-window.png"));
+}
+
+// "Status 0:" to "Status 5:" are enabled and name the T400's bits; a byte's set bits are
+// ticked in its list. A HART 7 form of another device leaves those bytes without texts.
+TEST(T400StatusWindow, TheDeviceSpecificRollOutsNameTheT400sBits)
+{
+    TOstT400DeviceStatusANDErrorForm form(nullptr, 0, 2);
+    form.AfterConstruction();
+    TH7DevAStatusErrorFrame *frame = form.StatusFrame();
+    for (int byte = 0; byte <= 5; ++byte) {
+        SCOPED_TRACE(byte);
+        ASSERT_NE(frame->RollOut(byte), nullptr);
+        EXPECT_TRUE(frame->RollOut(byte)->isEnabled());
+        EXPECT_EQ(frame->CheckList(byte) != nullptr, byte != 4);
+    }
+    EXPECT_EQ(frame->CheckList(5)->ItemTexts(),
+              QStringList({QStringLiteral("Tank is full\t"), QStringLiteral("Tank is empty\t"),
+                           QStringLiteral("Level lost\t")}));
+    EXPECT_EQ(frame->CheckList(0)->ItemTexts().first(), QStringLiteral("Long fall, Long finish"));
+    EXPECT_EQ(frame->CheckList(1)->ItemTexts().last(), QStringLiteral("EEProm was unitialized, Factory defaulted"));
+    EXPECT_EQ(frame->CheckList(2)->ItemTexts().at(3), QStringLiteral("-"));
+    EXPECT_EQ(frame->CheckList(3)->ItemTexts().at(5), QStringLiteral("Simulation"));
+
+    std::unique_ptr<TAdditionalDevStatusAndErrorHV7> holder(NewObject<TAdditionalDevStatusAndErrorHV7>(nullptr));
+    holder->SetUsedOn(true);
+    holder->SetUsedByteNum(25);
+    holder->SetByte(5, 0x05);
+    frame->SetDeviceErrorAndStatus(holder.get());
+    frame->RefreshFrame();
+    EXPECT_TRUE(frame->CheckList(5)->IsChecked(0));
+    EXPECT_FALSE(frame->CheckList(5)->IsChecked(1));
+    EXPECT_TRUE(frame->CheckList(5)->IsChecked(2));
+    frame->SetDeviceErrorAndStatus(nullptr);
+
+    TOstGenDeviceStatusANDErrorWithAStatusHV7Form other(nullptr, 0, 2);
+    other.AfterConstruction();
+    EXPECT_EQ(other.StatusFrame()->CheckList(5), nullptr);
+    Grab(&form, QStringLiteral("t400-status-window-rollouts.png"));
 }
 
 } // namespace t400windowstest
