@@ -2,9 +2,7 @@
 
 #include "EchoMeasWindows.h"
 #include "EchoTrendWindows.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
-
-#include <array>
+#include "EchoStatusWindows.h"
 
 // The T400's measurement window: the echo transmitters' window as it stands. Create it
 // with the T400 engine as owner, then AfterConstruction.
@@ -25,17 +23,11 @@ public:
     using TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow;
 };
 
-// The T400's status window with the HART 7 additional status: the T400's bit texts and
-// highlight colours. Create it, then AfterConstruction.
-class TOstT400DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+// The T400's status window with the HART 7 additional status: the page-table echo
+// transmitters' texts and colours as they stand. Create it, then AfterConstruction.
+class TOstT400DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
-    void InitWindow() override;
-
-    static const std::array<TColor, 16> &StatusColors();
-    static const std::array<TColor, 16> &ErrorColors();
-    static QStringList ErrorTexts();
-    static QStringList StatusTexts();
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
 };
