@@ -93,20 +93,30 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
         SetSeriesUnit(ampl->ValueUnitStr(), 4);
 }
 
+bool TEchoTransmitterTrendWindow::PollingCycleAnswered() const
+{
+    return TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine()));
+}
+
+QString TEchoTransmitterTrendWindow::PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock)
+{
+    QString pv = Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, TFormatSettings::Current());
+    if (const QString mode = aBlock.GetShortModeStateInStr(); !mode.isEmpty())
+        pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+    return pv;
+}
+
 bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
 {
     const THART_OstGenericMeasBlock *block = MeasBlockOfOwner();
-    if (!block || !TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine())))
+    if (!block || !PollingCycleAnswered())
         return false;
     const double t = ShowLastUpdateTime(Now());
     const TFormatSettings fs = TFormatSettings::Current();
     CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
     const bool valid = block->GetPV_Valid();
     if (valid) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
+        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
         LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
         AddSeriesValue(0, QString(), t, block->PV());
         AddSeriesValue(1, QString(), t, block->Current());

@@ -27,6 +27,10 @@ public:
     QLabel *LevelValueStaticText = nullptr;
 
 protected:
+    // The network answered the owner's polling cycle (states 12 and 13).
+    bool PollingCycleAnswered() const;
+    // "PV unit (mode)", the mode part only when the block names one.
+    static QString PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock);
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;

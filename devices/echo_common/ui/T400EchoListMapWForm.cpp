@@ -447,16 +447,20 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
     chart->BottomAxis()->SetIncrement(mapUnitCode == 49 ? 1.0 : 0.001);
 
     std::vector<TEchoViewerPoint> echoMap;
+    std::vector<TColor> sampleColors;
     if (map) {
         const int32_t zero = map->IndexOfSampleAtZeroDistance();
         for (int32_t i = 0; i < map->Count(); ++i) {
             const TEchoMapItem *sample = map->GetItem(i);
-            if (FSettings.ShowAdoJel || i > zero)
+            if (FSettings.ShowAdoJel || i > zero) {
                 echoMap.push_back({EchoViewerRoundDist(sample->DistValue(), mapUnitCode), double(sample->ADValue()),
                                    QString(), false});
+                sampleColors.push_back(EchoMapSampleColor(*sample));
+            }
         }
     }
-    FillSeries(EchoMapSeriesIndex, echoMap);
+    for (size_t i = 0; i < echoMap.size(); ++i)
+        AddSeriesXY(EchoMapSeriesIndex, echoMap[i].X, echoMap[i].Y, QString(), sampleColors[i]);
     RefreshThresholdSeries();
 
     ClearSeries(EchoListTriangleSeriesIndex);
@@ -516,6 +520,12 @@ void TT400EchoListMapWForm::DiagramSettingsApplied()
 }
 
 void TT400EchoListMapWForm::RefreshThresholdSeries()
+{
+    RedrawThresholdLine();
+    ThresholdSeriesRedrawn();
+}
+
+void TT400EchoListMapWForm::RedrawThresholdLine()
 {
     UpdateAddMaskActions(false);
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
@@ -668,7 +678,7 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
     FClickProgress = false;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
     const bool writesAll = FVariant.ReleaseWritesLockedAndMiddleWidth;
-    if (!point || (!writesAll && point->Locked()))
+    if (!point || ((!writesAll || FVariant.ReleaseSkipsLocked) && point->Locked()))
         return;
     if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
         const int32_t type = point->TypeID();
