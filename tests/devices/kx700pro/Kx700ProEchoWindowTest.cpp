@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,10 @@ TEST_F(Kx700ProEchoWindow, HasANarrowLeftPanelWithTheThresholdListsAndNoInfoList
     EXPECT_EQ(Window->EchoInfoParamLV(), nullptr);
     EXPECT_FALSE(Window->PossibleUseRightPanel());
     EXPECT_EQ(Window->BalPanel()->maximumWidth(), 100);
+    auto *apply = Window->BalPanel()->findChild<QPushButton *>(QStringLiteral("ApplyThresholdSettingsGomb"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->text().simplified(), QStringLiteral("Apply Threshold settings"));
+    EXPECT_LE(apply->sizeHint().width(), 100 - 4) << "the narrow panel shows the button's text whole";
     TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
     EXPECT_EQ(Window->MainThresholdSettingsLV()->ThresholdSettingsHolder(), set->MainThresholdSettings());
     EXPECT_EQ(Window->MaskThresholdSettingsLV()->ThresholdSettingsHolder(), set->MaskThresholdSettings());
