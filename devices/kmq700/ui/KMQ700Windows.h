@@ -25,6 +25,6 @@ public:
     using TOstKx700ProDeviceStatusANDErrorForm::TOstKx700ProDeviceStatusANDErrorForm;
 
 protected:
-    QStringList FamilyStatusTexts() const override { return {}; }
-    QStringList FamilyErrorTexts() const override { return {}; }
+    QMap<int, QString> FamilyStatusTextChanges() const override { return {}; }
+    QMap<int, QString> FamilyErrorTextChanges() const override { return {}; }
 };

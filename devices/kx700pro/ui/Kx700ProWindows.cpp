@@ -1,53 +1,36 @@
 #include "Kx700ProWindows.h"
 
 #include "Colors.h"
+#include "StatusBitCheckList.h"
 
-QStringList TOstKx700ProDeviceStatusANDErrorForm::ErrorTexts()
+QMap<int, QString> TOstKx700ProDeviceStatusANDErrorForm::ErrorTextChanges()
 {
-    return {tr("No Input signal"),
-            tr("EEPROM COM. Error"),
-            tr("EEPROM CRC Error"),
-            tr("VMT Input Error"),
-            tr("VMT Output Error"),
-            tr("VMT Size Error"),
-            tr("VMT Over Range"),
-            tr("EEPROM reinitiated"),
-            tr("\"Long\" ringdown"),
-            tr("Signal in N.D.B"),
-            tr("Signal in F.D.B"),
-            tr("Temp Sensor Error"),
-            tr("Math Overload"),
-            tr("Relay Error"),
-            tr("Integrity Error"),
-            tr("Sensor power faliure (low sensor power)")};
+    return {{7, tr("EEPROM reinitiated")},
+            {8, tr("\"Long\" ringdown")},
+            {9, tr("Signal in N.D.B")},
+            {10, tr("Signal in F.D.B")},
+            {15, tr("Sensor power faliure (low sensor power)")}};
 }
 
-QStringList TOstKx700ProDeviceStatusANDErrorForm::StatusTexts()
+QMap<int, QString> TOstKx700ProDeviceStatusANDErrorForm::StatusTextChanges()
 {
-    return {tr("Calc. Mode 0"),
-            tr("Calc. Mode 1"),
-            tr("Calc. Mode 2"),
-            tr("Manual Prog."),
-            tr("Remote Prog."),
-            tr("Simulation"),
-            tr("PSW Present"),
-            tr("Relay"),
-            tr("User Locked"),
-            tr("Factory Locked"),
-            tr("SAP Present/Display present"),
-            tr("Diagnostic mode"),
-            tr("HOLD"),
-            tr("Calibration Mode"),
-            tr("Meas Valid"),
-            tr("HS comm. mode")};
+    return {{11, tr("Diagnostic mode")}, {12, tr("HOLD")}, {15, tr("HS comm. mode")}};
 }
 
 // The maker's colours (status lime, errors 0-7 red, 8-15 yellow), except that error bits
-// 14 and 15 are listed and checked but never highlighted.
+// 14 and 15 are listed and checked but never highlighted; the maker's bit texts with
+// the family's changes.
 void TOstKx700ProDeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceErrorArrayColor[14] = clNone;
     FDeviceErrorArrayColor[15] = clNone;
-    ApplyFamilyBitTables(FamilyStatusTexts(), FamilyErrorTexts());
+    const auto changed = [](const TStatusBitCheckList *aList, const QMap<int, QString> &aChanges) {
+        QStringList texts;
+        for (int bit = 0; bit < aList->count(); ++bit)
+            texts << aChanges.value(bit, aList->item(bit)->text());
+        return texts;
+    };
+    ApplyFamilyBitTables(changed(StatusList(), FamilyStatusTextChanges()),
+                         changed(ErrorList(), FamilyErrorTextChanges()));
 }

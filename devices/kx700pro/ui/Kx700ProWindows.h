@@ -4,6 +4,8 @@
 #include "EchoTrendWindows.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
+#include <QMap>
+
 // The Kx700Pro's measurement window: the echo transmitters' window with the family
 // block's level in four decimals. Create it with the engine as owner, then
 // AfterConstruction.
@@ -42,11 +44,12 @@ public:
     using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
     void InitWindow() override;
 
-    static QStringList ErrorTexts();
-    static QStringList StatusTexts();
+    // The bits whose texts differ from the maker's, by bit number.
+    static QMap<int, QString> ErrorTextChanges();
+    static QMap<int, QString> StatusTextChanges();
 
 protected:
-    // The bit texts the window shows; a member that keeps the maker's answers none.
-    virtual QStringList FamilyStatusTexts() const { return StatusTexts(); }
-    virtual QStringList FamilyErrorTexts() const { return ErrorTexts(); }
+    // A member that keeps the maker's texts changes none.
+    virtual QMap<int, QString> FamilyStatusTextChanges() const { return StatusTextChanges(); }
+    virtual QMap<int, QString> FamilyErrorTextChanges() const { return ErrorTextChanges(); }
 };

@@ -139,19 +139,24 @@ TEST(Kx700ProStatusWindow, PaintsItsBitsInItsColoursWithItsTexts)
     TOstKx700ProDeviceStatusANDErrorForm form(nullptr, 0, 3);
     form.AfterConstruction();
     form.ShowDeviceStatusAndErrors({0xFFFF, 0xFFFF});
+    const QStringList errors = {"No Input signal", "EEPROM COM. Error", "EEPROM CRC Error", "VMT Input Error",
+                                "VMT Output Error", "VMT Size Error", "VMT Over Range", "EEPROM reinitiated",
+                                "\"Long\" ringdown", "Signal in N.D.B", "Signal in F.D.B", "Temp Sensor Error",
+                                "Math Overload", "Relay Error", "Integrity Error",
+                                "Sensor power faliure (low sensor power)"};
+    const QStringList statuses = {"Calc. Mode 0", "Calc. Mode 1", "Calc. Mode 2", "Manual Prog.",
+                                  "Remote Prog.", "Simulation", "PSW Present", "Relay",
+                                  "User Locked", "Factory Locked", "SAP Present/Display present", "Diagnostic mode",
+                                  "HOLD", "Calibration Mode", "Meas Valid", "HS comm. mode"};
     for (int bit = 0; bit < 16; ++bit) {
         SCOPED_TRACE(bit);
         const TColor error = bit < 8 ? clRed : bit < 14 ? clYellow : clNone;
         EXPECT_EQ(form.ErrorList()->PaintedColor(bit), error);
         EXPECT_EQ(form.StatusList()->PaintedColor(bit), clLime);
         EXPECT_EQ(form.ErrorList()->item(bit)->checkState(), Qt::Checked);
-        EXPECT_EQ(form.ErrorList()->item(bit)->text(), TOstKx700ProDeviceStatusANDErrorForm::ErrorTexts()[bit]);
-        EXPECT_EQ(form.StatusList()->item(bit)->text(), TOstKx700ProDeviceStatusANDErrorForm::StatusTexts()[bit]);
+        EXPECT_EQ(form.ErrorList()->item(bit)->text(), errors[bit]);
+        EXPECT_EQ(form.StatusList()->item(bit)->text(), statuses[bit]);
     }
-    EXPECT_EQ(form.ErrorList()->item(8)->text(), QStringLiteral("\"Long\" ringdown"));
-    EXPECT_EQ(form.ErrorList()->item(15)->text(), QStringLiteral("Sensor power faliure (low sensor power)"));
-    EXPECT_EQ(form.StatusList()->item(11)->text(), QStringLiteral("Diagnostic mode"));
-    EXPECT_EQ(form.StatusList()->item(15)->text(), QStringLiteral("HS comm. mode"));
     testutil::GrabIfAsked(&form, QStringLiteral("kx700pro-status-window.png"));
 }
 
