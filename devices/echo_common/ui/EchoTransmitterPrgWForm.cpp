@@ -92,12 +92,6 @@ QWidget *ScrollPage(QWidget *aPage)
 
 void Finish(QWidget *aInner) { static_cast<QVBoxLayout *>(aInner->layout())->addStretch(); }
 
-} // namespace echoprgpages
-
-// ------------------------------------------------------------ the window
-
-namespace {
-
 QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString &aName, std::function<void()> aClick)
 {
     auto *button = new QPushButton(aCaption, aParent);
@@ -106,7 +100,11 @@ QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString 
     return button;
 }
 
-} // namespace
+} // namespace echoprgpages
+
+// ------------------------------------------------------------ the window
+
+using echoprgpages::NewButton;
 
 THARTOstEchoTransmitterPrgWForm::THARTOstEchoTransmitterPrgWForm(THART_Generic *AOwner,
                                                                  TParameterHolder *aParameterHolder)
@@ -185,7 +183,13 @@ void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption
 
 void THARTOstEchoTransmitterPrgWForm::AddThresholdButton(QPushButton *aButton)
 {
-    FThresholdButtons->insertWidget(FThresholdButtons->count() - 1, aButton);
+    // A row of their own under the page's buttons, which fill a narrow window already.
+    if (!FExtraThresholdButtons) {
+        FExtraThresholdButtons = new QHBoxLayout;
+        FExtraThresholdButtons->addStretch();
+        static_cast<QVBoxLayout *>(FThresholdPage->layout())->addLayout(FExtraThresholdButtons);
+    }
+    FExtraThresholdButtons->insertWidget(FExtraThresholdButtons->count() - 1, aButton);
 }
 
 void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()
