@@ -24,6 +24,7 @@
 #include "ML400UiWindows.h"
 #include "LabelledDevices.h"
 #include "LabelledUiWindows.h"
+#include "T400Devices.h"
 #include "T400UiWindows.h"
 #include "NOU700Devices.h"
 #include "NOU700UiWindows.h"
@@ -60,6 +61,7 @@ void RegisterDeviceFamilies()
     RegisterML400UiWindows();
     RegisterLabelledDevices();
     RegisterLabelledUiWindows();
+    RegisterT400Devices();
     RegisterT400UiWindows();
     RegisterNOU700Devices();
     RegisterNOU700UiWindows();

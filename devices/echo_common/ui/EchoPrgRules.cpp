@@ -166,8 +166,12 @@ void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCapt
             items->AddNew(row.Code, QString::fromUtf8(row.Text), QString::fromUtf8(row.LongName), QString());
 }
 
-void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint16_t aOldCode, uint16_t aNewCode,
-                          double &aNewValue, bool &aConverted)
+namespace {
+
+// Million litres and gallons through litres and gallons, the rest by the general
+// converter on aTable; aNewValue only changes on success.
+void ConvertThroughMillions(TCustomUnitCodeTableComp *aTable, double aValue, uint16_t aOldCode, uint16_t aNewCode,
+                            double &aNewValue, bool &aConverted)
 {
     std::unique_ptr<TOstHARTValueConverter> general(NewObject<TOstHARTValueConverter>(nullptr));
     general->SetUnitCodeTable(aTable);
@@ -189,6 +193,16 @@ void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint1
     }
     if (aConverted)
         aNewValue = converted;
+}
+
+constexpr uint16_t UnitMetres = 45;
+
+} // namespace
+
+void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint16_t aOldCode, uint16_t aNewCode,
+                          double &aNewValue, bool &aConverted)
+{
+    ConvertThroughMillions(aTable, aValue, aOldCode, aNewCode, aNewValue, aConverted);
     SpeedTableConvert(aValue, aOldCode, aNewCode, aNewValue, aConverted);
 }
 
@@ -228,6 +242,29 @@ TEchoFrameRequest EchoFrameRequestForCode(int32_t aCode, bool aSweepEditMode)
     default: break;
     }
     return r;
+}
+
+void MakerSpecificConvertWithCustomUnit(TCustomUnitCodeTableComp *aTable, std::optional<double> aFactor, double aValue,
+                                        uint16_t aOldCode, uint16_t aNewCode, double &aNewValue, bool &aConverted)
+{
+    double value = aValue;
+    uint16_t from = aOldCode;
+    if (from == UnitOptionalName) {
+        // Its formula divides by the factor: without a usable one there is no value in metres.
+        if (!aFactor || *aFactor == 0 || !std::isfinite(*aFactor)) {
+            aConverted = false;
+            return;
+        }
+        value /= *aFactor;
+        from = UnitMetres;
+    }
+    if (aNewCode != UnitOptionalName) {
+        ConvertThroughMillions(aTable, value, from, aNewCode, aNewValue, aConverted);
+        return;
+    }
+    ConvertThroughMillions(aTable, value, from, UnitMetres, aNewValue, aConverted);
+    if (aConverted && aFactor)
+        aNewValue *= *aFactor;
 }
 
 } // namespace echoprg

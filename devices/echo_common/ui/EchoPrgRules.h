@@ -3,6 +3,7 @@
 #include "ItemSecurityCode.h"
 
 #include <QString>
+#include <optional>
 #include <cstdint>
 
 class TCustomUnitCodeTableComp;
@@ -81,6 +82,13 @@ inline constexpr uint16_t UnitOptionalName = 249;
 // factors. aTable is the window's unit table, used by a general converter of its own.
 void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint16_t aOldCode, uint16_t aNewCode,
                           double &aNewValue, bool &aConverted);
+
+// The GL900's hook: million litres and gallons as above, and the custom unit 249, a
+// value in metres times aFactor (the custom unit conversion factor, P7). From 249 without
+// a factor, or with one that is 0 or not finite, nothing is converted; to 249 without a
+// factor the value stays in metres. No speed factors.
+void MakerSpecificConvertWithCustomUnit(TCustomUnitCodeTableComp *aTable, std::optional<double> aFactor, double aValue,
+                                        uint16_t aOldCode, uint16_t aNewCode, double &aNewValue, bool &aConverted);
 
 // The maker's speed table alone: metres per hour (120) and feet per hour (243) to
 // either; only the unchanged 120 row when aConverted is already set. Other old codes
