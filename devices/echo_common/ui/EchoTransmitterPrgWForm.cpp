@@ -93,12 +93,6 @@ QWidget *ScrollPage(QWidget *aPage)
 
 void Finish(QWidget *aInner) { static_cast<QVBoxLayout *>(aInner->layout())->addStretch(); }
 
-} // namespace echoprgpages
-
-// ------------------------------------------------------------ the window
-
-namespace {
-
 QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString &aName, std::function<void()> aClick)
 {
     auto *button = new QPushButton(aCaption, aParent);
@@ -107,7 +101,11 @@ QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString 
     return button;
 }
 
-} // namespace
+} // namespace echoprgpages
+
+// ------------------------------------------------------------ the window
+
+using echoprgpages::NewButton;
 
 THARTOstEchoTransmitterPrgWForm::THARTOstEchoTransmitterPrgWForm(THART_Generic *AOwner,
                                                                  TParameterHolder *aParameterHolder)
@@ -186,7 +184,13 @@ void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption
 
 void THARTOstEchoTransmitterPrgWForm::AddThresholdButton(QPushButton *aButton)
 {
-    FThresholdButtons->insertWidget(FThresholdButtons->count() - 1, aButton);
+    // A row of their own under the page's buttons, which fill a narrow window already.
+    if (!FExtraThresholdButtons) {
+        FExtraThresholdButtons = new QHBoxLayout;
+        FExtraThresholdButtons->addStretch();
+        static_cast<QVBoxLayout *>(FThresholdPage->layout())->addLayout(FExtraThresholdButtons);
+    }
+    FExtraThresholdButtons->insertWidget(FExtraThresholdButtons->count() - 1, aButton);
 }
 
 void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -42,6 +43,19 @@ struct TProfileRow
     QString Hint = QString();
     bool CheckUsed = true;  // off: the row stays shown whatever the item's used state
 };
+
+// The row of a form table whose ClassName is aClassName; the table's first row for an
+// unknown name.
+template <class TRow> const TRow &FormRowOf(const std::vector<TRow> &aRows, const char *aClassName)
+{
+    for (const TRow &row : aRows)
+        if (qstrcmp(row.ClassName, aClassName) == 0)
+            return row;
+    return aRows.front();
+}
+
+// A push button named aName that runs aClick.
+QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString &aName, std::function<void()> aClick);
 
 // A group of rows; every row is also appended to aAll.
 QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
@@ -110,7 +124,7 @@ protected:
 
     // --- building, in the family's page order
     void BuildThresholdPage(const QString &aCaption);
-    // Puts a button into the threshold page's button row, before its stretch.
+    // Puts a button into a row under the threshold page's buttons.
     void AddThresholdButton(QPushButton *aButton);
     void BuildEchoMapPage(TEchoThresholdListMapFrame *aFrame);
     void BuildErrorMaskPage();
@@ -159,6 +173,7 @@ private:
     TThresholdSettingsListView *FMainLV = nullptr;
     TThresholdSettingsListView *FMaskLV = nullptr;
     QHBoxLayout *FThresholdButtons = nullptr;
+    QHBoxLayout *FExtraThresholdButtons = nullptr;
     QPushButton *FResetThresholdGomb = nullptr;
     QWidget *FEchoMapPage = nullptr;
     TEchoThresholdListMapFrame *FEchoFrm = nullptr;

@@ -58,10 +58,7 @@ const std::vector<TKx700ProFormData> &Kx700ProFormDataTable()
 
 const TKx700ProFormData &Kx700ProFormData(const char *aClassName)
 {
-    const std::vector<TKx700ProFormData> &rows = Kx700ProFormDataTable();
-    const auto it = std::find_if(rows.begin(), rows.end(),
-                                 [&](const TKx700ProFormData &r) { return qstrcmp(r.ClassName, aClassName) == 0; });
-    return it == rows.end() ? rows.front() : *it;
+    return echoprgpages::FormRowOf(Kx700ProFormDataTable(), aClassName);
 }
 
 // ------------------------------------------------------------ the window
@@ -294,6 +291,7 @@ void THARTOstKx700ProPrgWForm::BindFrames()
     fixed(o->CurrentGeneratorMode(), Lines({"Auto=0", "Manual=1"}));
     fixed(o->RelayModeValue(), Lines({"Primary value (PV)=0", "Relay is de-energised in case of Echo Loss=1",
                                       "Relay is energised in case of Echo Loss =2", "FLOW pulse=3"}));
+    o->RelayModeValue()->ValueObject()->setMinimumWidth(300); // the echo-loss modes whole
     fixed(o->RelayFunctionValue(), Lines({"Hysteresis=0"}));
     fixed(o->RelayPulseFactorUnits(), Lines({"m3=0", "litre=1;2"}), true);
     for (QWidget *w : std::initializer_list<QWidget *>{o->FixOutputCurrent(), o->RelayModeValue(),
@@ -302,6 +300,7 @@ void THARTOstKx700ProPrgWForm::BindFrames()
         w->setEnabled(!kx);
     o->RelayPulseFactorValue()->setVisible(kx);
     o->RelayDelayTimeValue()->hide();
+    FTankFrm->TartalyAlakzat()->ValueObject()->setMinimumWidth(340); // the longest shape whole
     fixed(FTankFrm->TartalyAlakzat(),
           Lines({"Standing cylindrical tank with dome bottom=0", "Standing cylindrical tank with conical bottom=1",
                  "Standing rectangular tank with or without chute=2", "Lying cylindrical tank=3", "Spherical tank=4"}));

@@ -88,25 +88,12 @@ const std::vector<TT400FormData> &T400FormDataTable()
 
 const TT400FormData &T400FormData(const char *aClassName)
 {
-    const std::vector<TT400FormData> &rows = T400FormDataTable();
-    const auto it = std::find_if(rows.begin(), rows.end(),
-                                 [&](const TT400FormData &r) { return qstrcmp(r.ClassName, aClassName) == 0; });
-    return it == rows.end() ? rows.front() : *it;
+    return echoprgpages::FormRowOf(T400FormDataTable(), aClassName);
 }
 
 // ------------------------------------------------------------ the window
 
-namespace {
-
-QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString &aName, std::function<void()> aClick)
-{
-    auto *button = new QPushButton(aCaption, aParent);
-    button->setObjectName(aName);
-    QObject::connect(button, &QPushButton::clicked, aParent, [click = std::move(aClick)] { click(); });
-    return button;
-}
-
-} // namespace
+using echoprgpages::NewButton;
 
 THARTOstT400PrgWForm::THARTOstT400PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstEchoTransmitterPrgWForm(AOwner, aParameterHolder)
