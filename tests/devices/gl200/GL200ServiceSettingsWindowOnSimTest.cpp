@@ -662,3 +662,30 @@ TEST_F(GL200ServiceWindowOnSim, ACustomerResetSetsTheAddressToZeroAndAFactoryRes
     }
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
+// A .par file saved here loads back into the window's settings and marks the groups;
+// the download page's "Apply" writes what was loaded.
+TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWritesIt)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    QTemporaryDir dir;
+    const float height = P(5)->Value();
+    dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("unit")), 1);
+    w->SaveToFileClick();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit.par"))));
+
+    ModifySim([](THartSimGL200State &s) { s.Params[5] = 2222; });
+    w->RefreshAll();
+    ASSERT_TRUE(WaitIdle(60000));
+    ASSERT_FLOAT_EQ(P(5)->Value(), 2222);
+    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("unit.par")), 1);
+    w->LoadFromFileClick();
+    EXPECT_FLOAT_EQ(P(5)->Value(), height);
+    EXPECT_TRUE(P(5)->CheckedForDownloadUpload());
+    w->findChild<QPushButton *>(QStringLiteral("DownloadApplyGomb"))->click();
+    ASSERT_TRUE(WaitIdle(60000));
+    EXPECT_FLOAT_EQ(SimState().Params[5], height);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
