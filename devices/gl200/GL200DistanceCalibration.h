@@ -23,6 +23,8 @@ inline constexpr float DistCalDefaultElectronicSpeed = 1.5189f;
 inline constexpr float DistCalDefaultMechanicsSpeed = 1.0f;
 // How far a settled measurement may lie from the real distance, in millimetres.
 inline constexpr float DistCalAllowedDeviationMM = 500.0f;
+// The damping a device gets when it is made ready for calibration measuring (P18, s).
+inline constexpr float DistCalDampingSeconds = 5.0f;
 
 // One calibration point, in millimetres: measured by the device (source), real (target).
 struct TDistCalPoint

@@ -362,8 +362,15 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
     }
     if (aWithVolumeTable)
         AddBatchTo_VMTWriteBatch();
-    if (PMarked(18))
-        AddBatchItem([this] { return WrDampingvalue(); });
+    if (PMarked(18)) {
+        // A status read earlier in the same batch (command 15) replaces FDamping with the
+        // device's value; the write sends the one prepared here.
+        const float damping = FDamping;
+        AddBatchItem([this, damping] {
+            FDamping = damping;
+            return WrDampingvalue();
+        });
+    }
     if (PMarked(19))
         AddBatchItem([this] {
             FDeviceIdentificationData->SetShortAddress(uint8_t(PInt(19) & 0x3F));

@@ -274,6 +274,53 @@ void TBaseCalWin::SetWindowEnabled(bool Value)
         FDeviceHozzaferesForm->setEnabled(true);
 }
 
+// ------------------------------------------------------------------ own device polling
+
+uint8_t TBaseCalWin::DeviceIndex() const
+{
+    if (TBaseHARTNetwork *n = HARTNetwork())
+        for (int i = 0; i < n->GetDeviceCount(); ++i)
+            if (n->GetDevice_(uint8_t(i)) == Device())
+                return uint8_t(i);
+    return 0;
+}
+
+void TBaseCalWin::EnterOwnDevicePolling(uint32_t aWaitTimeout)
+{
+    TBaseHARTNetwork *n = HARTNetwork();
+    if (!n)
+        return;
+    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine())) {
+        FSavedWaitTimeout = com->WaitTimeout();
+        FWaitTimeoutSaved = true;
+        if (aWaitTimeout > 0)
+            com->SetWaitTimeout(aWaitTimeout);
+    }
+    n->SetPollingNoWindowModeEnabled(true);
+    n->ClearAllItemFromPollingList();
+    if (Device()) {
+        n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
+        Device()->SetSelected(true);
+    }
+}
+
+void TBaseCalWin::LeaveOwnDevicePolling()
+{
+    TBaseHARTNetwork *n = HARTNetwork();
+    if (!n)
+        return;
+    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine()); com && FWaitTimeoutSaved) {
+        com->SetWaitTimeout(FSavedWaitTimeout);
+        FWaitTimeoutSaved = false;
+    }
+    if (n->GetPollingNoWindowModeEnabled()) {
+        n->DevicesPollingStopImmediately();
+        n->ClearAllItemFromPollingList();
+        n->SetDevicePollingUserMaxTimerMode(false, 0);
+    }
+    n->SetPollingNoWindowModeEnabled(false);
+}
+
 // ------------------------------------------------------------------ batch events
 
 void TBaseCalWin::DoDeviceChangedPrgWF(QObject *, uint8_t, TSystemStatus, TRetryErrorMode &) {}

@@ -107,6 +107,13 @@ protected:
     void SetWindowEnabled(bool Value);
     // Where subclasses put their content, above the bottom panel.
     QVBoxLayout *ContentLayout() const { return FContentLayout; }
+    // The window's device in its network; 0 when it is not there.
+    uint8_t DeviceIndex() const;
+    // The network polls only the window's device, without a polling window; a
+    // aWaitTimeout above 0 replaces the line's wait time-out meanwhile.
+    // LeaveOwnDevicePolling stops that and puts the time-out back.
+    void EnterOwnDevicePolling(uint32_t aWaitTimeout = 0);
+    void LeaveOwnDevicePolling();
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -140,4 +147,6 @@ private:
     TDeviceStatusBar *FFormStatusBar = nullptr;             // child
     QWidget *FBottomPanel = nullptr;                        // child
     QVBoxLayout *FContentLayout = nullptr;
+    uint32_t FSavedWaitTimeout = 0;
+    bool FWaitTimeoutSaved = false;
 };

@@ -1,6 +1,5 @@
 #include "BaseWizardCalWinForms.h"
 
-#include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "DialogService.h"
 #include "HARTNetwork.h"
@@ -126,51 +125,6 @@ void TWizardBaseCalWin::SetWizardButtons(bool aNext, bool aBack, bool aApply)
     FNextGomb->setEnabled(aNext);
     FBackGomb->setEnabled(aBack);
     FApplyGomb->setEnabled(aApply);
-}
-
-uint8_t TWizardBaseCalWin::DeviceIndex() const
-{
-    if (TBaseHARTNetwork *n = HARTNetwork())
-        for (int i = 0; i < n->GetDeviceCount(); ++i)
-            if (n->GetDevice_(uint8_t(i)) == Device())
-                return uint8_t(i);
-    return 0;
-}
-
-void TWizardBaseCalWin::EnterOwnDevicePolling(uint32_t aWaitTimeout)
-{
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n)
-        return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine())) {
-        FSavedWaitTimeout = com->WaitTimeout();
-        FWaitTimeoutSaved = true;
-        if (aWaitTimeout > 0)
-            com->SetWaitTimeout(aWaitTimeout);
-    }
-    n->SetPollingNoWindowModeEnabled(true);
-    n->ClearAllItemFromPollingList();
-    if (Device()) {
-        n->UpdatePollingList(DeviceIndex(), true, pit_No_Visual_Item);
-        Device()->SetSelected(true);
-    }
-}
-
-void TWizardBaseCalWin::LeaveOwnDevicePolling()
-{
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n)
-        return;
-    if (auto *com = dynamic_cast<TComEngine *>(n->ComEngine()); com && FWaitTimeoutSaved) {
-        com->SetWaitTimeout(FSavedWaitTimeout);
-        FWaitTimeoutSaved = false;
-    }
-    if (n->GetPollingNoWindowModeEnabled()) {
-        n->DevicesPollingStopImmediately();
-        n->ClearAllItemFromPollingList();
-        n->SetDevicePollingUserMaxTimerMode(false, 0);
-    }
-    n->SetPollingNoWindowModeEnabled(false);
 }
 
 void TWizardBaseCalWin::ReadWizardSettings(const QString &aSection, bool &aAutoStepNextOn, QCheckBox *aBox,

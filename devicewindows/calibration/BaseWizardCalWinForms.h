@@ -45,13 +45,6 @@ protected:
     void UseOwnPageFlow(std::function<void(QWidget *)> aPageShown, std::function<void()> aNext,
                         std::function<void()> aBack, std::function<void()> aApply);
     void SetWizardButtons(bool aNext, bool aBack, bool aApply);
-    // The window's device in its network; 0 when it is not there.
-    uint8_t DeviceIndex() const;
-    // The network polls only the window's device, without a polling window; a
-    // aWaitTimeout above 0 replaces the line's wait time-out meanwhile.
-    // LeaveOwnDevicePolling stops that and puts the time-out back.
-    void EnterOwnDevicePolling(uint32_t aWaitTimeout = 0);
-    void LeaveOwnDevicePolling();
     // The section of the settings file, when the file has it: AutoStepNextOn into
     // aAutoStepNextOn and aBox, then aMore for the family's own keys.
     void ReadWizardSettings(const QString &aSection, bool &aAutoStepNextOn, QCheckBox *aBox,
@@ -72,8 +65,6 @@ private:
     QPushButton *FNextGomb = nullptr;            // child
     QPushButton *FApplyGomb = nullptr;           // child
     QPushButton *FHelpGomb = nullptr;            // child
-    uint32_t FSavedWaitTimeout = 0;
-    bool FWaitTimeoutSaved = false;
 };
 
 // The header of the calibration pages: white text on a gradient ending in aqua.

@@ -158,7 +158,7 @@ void THARTGenericProfilePrgWForm::SetBasicAdvancedMode(bool Value)
 void THARTGenericProfilePrgWForm::ProfileSwitchClick()
 {
     if (FProfileModeOn)
-        SetBasicAdvancedMode(!FBasicAdvancedMode);
+        DoProfileSwitch(!FBasicAdvancedMode);
 }
 
 void THARTGenericProfilePrgWForm::FollowSwitchButton()

@@ -97,6 +97,9 @@ protected:
     virtual void OnLoadFileUpdateEnd() {}
     // "Refresh": what to download from the device (nothing here).
     virtual void RefreshClick() {}
+    // The mode switch itself (aToBasic: to basic mode); a derived window wraps it with
+    // its own rules about the settings changed so far.
+    virtual void DoProfileSwitch(bool aToBasic) { SetBasicAdvancedMode(aToBasic); }
 
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void TreeItemSelected(int aAbsIndex) override;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -19,6 +20,8 @@ class TTestProfilePrgWForm : public THARTGenericProfilePrgWForm
 public:
     using THARTGenericProfilePrgWForm::THARTGenericProfilePrgWForm;
     int Saves = 0, Loads = 0, Begins = 0, Ends = 0, ProfileUpdates = 0, Refreshes = 0;
+    // Each switch through the hook: the mode before it and the mode asked for.
+    QList<std::pair<bool, bool>> Switches;
 
 protected:
     void Init() override
@@ -33,6 +36,11 @@ protected:
     void OnLoadFileUpdateEnd() override { ++Ends; }
     void UpdateProfileFields() override { ++ProfileUpdates; }
     void RefreshAllParameterItems() override { ++Refreshes; }
+    void DoProfileSwitch(bool aToBasic) override
+    {
+        Switches.append({BasicAdvancedMode(), aToBasic});
+        THARTGenericProfilePrgWForm::DoProfileSwitch(aToBasic);
+    }
     friend class THARTGenericPrgWForm;
 };
 
@@ -230,4 +238,17 @@ TEST(HARTGenericProfilePrgWForm, LevelDialogOpensByKeyOnlyWhenEnabledAndInAdvanc
         }
         EXPECT_EQ(f.W->UserSecurityLevel(), 17);
     }
+}
+
+TEST(HARTGenericProfilePrgWForm, TheSwitchButtonGoesThroughTheDerivedWindowsHookOnlyInProfileMode)
+{
+    TProfileFixture f;
+    f.W->ProfileSwitchClick();
+    EXPECT_TRUE(f.W->Switches.isEmpty());
+    f.W->SetProfileModeOn(true);
+    f.W->ProfileSwitchGomb()->click();
+    f.W->ProfileSwitchGomb()->click();
+    const QList<std::pair<bool, bool>> expected{{false, true}, {true, false}};
+    EXPECT_EQ(f.W->Switches, expected);
+    EXPECT_FALSE(f.W->BasicAdvancedMode());
 }

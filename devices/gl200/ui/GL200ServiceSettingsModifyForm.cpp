@@ -8,15 +8,21 @@
 #include "DeviceWaitingAltForms.h"
 #include "DialogService.h"
 #include "Format.h"
+#include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ParameterEditorForm.h"
 #include "HARTOstGL200.h"
+#include "HARTValueConverter.h"
 #include "MyFlatEditors.h"
 #include "MyFlatLabels.h"
+#include "OscilloscopeDataHolderForDorvex.h"
+#include "OscilloscopeForm.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "SetSecurityPSWForms.h"
+#include "StabilizingWaitForms.h"
 #include "VMTContainer.h"
+#include "VMTListFrame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,6 +34,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,18 +86,30 @@ TGL200ServiceSettingsModifyForm::TGL200ServiceSettingsModifyForm(QObject *AOwner
     setWindowTitle(tr("Device Service Parameters and Settings..."));
     FParameterHolderEventLink = new TParameterHolderEventLinks(this);
     FParameterHolderEventLink->SetOnItemChanged([this](QObject *, int32_t, TParameterItem *) { UpdateApplyButton(); });
+    FValueConverter = new TOstHARTValueConverter(this);
     BuildPages();
     // Wide enough for every page caption of both page rows.
     const int tabs = std::max(FPages->tabBar()->sizeHint().width(), FDownloadPages->tabBar()->sizeHint().width() + 40);
     resize(std::max(820, tabs + 40), 660);
+    FMeasValuesForm = std::make_unique<TGL200CalMeasValuesFormForGL200SSModifyFrom>(this);
+    FMeasValuesForm->OnBeallasOkAttention = [this](QObject *) { SettledAttention(); };
+    FMeasValuesForm->SetBeallasOkAttentionNum(5);
+    FMeasValuesForm->SetBeallasOkDoEventAtAttention(false);
 }
 
 TGL200ServiceSettingsModifyForm::~TGL200ServiceSettingsModifyForm()
 {
+    FreeStabilizingForm();
+    // The base lets the network go without this window's hooks: leave its polling here.
+    BindNetworkEvents(false);
+    LeaveOwnDevicePolling();
+    FMeasValuesForm.reset();
     if (FLoopCurrentForcedModeOn)
         ExitFixedCurrent();
     if (FIShowDevStatusWin && Device())
         Device()->CloseDevStatusWin();
+    if (FIShowDevMarkersWin && Device())
+        Device()->CloseDevMarkersWin();
     if (TParameterHolder *image = Image())
         image->Parameters()->UnRegisterLink(FParameterHolderEventLink);
 }
@@ -134,7 +153,11 @@ void TGL200ServiceSettingsModifyForm::BuildPages()
     FRefreshGomb = Button(tr("Refresh"), "RefreshGomb", this);
     FRefreshGomb->setToolTip(tr("Read all Device Service Parameters and settings..."));
     QPushButton *status = Button(tr("Show Device Status"), "ShowDeviceStatusGomb", this);
+    QPushButton *oscillo = Button(tr("Show Oscillo diagram"), "ShowOscilloDiagramGomb", this);
+    QPushButton *markers = Button(tr("Show Markers diagram"), "ShowMarkersDiagramGomb", this);
     bottom->addWidget(status);
+    bottom->addWidget(oscillo);
+    bottom->addWidget(markers);
     bottom->addStretch(1);
     bottom->addWidget(FRefreshGomb);
     bottom->addWidget(FApplyGomb);
@@ -142,6 +165,8 @@ void TGL200ServiceSettingsModifyForm::BuildPages()
     connect(FApplyGomb, &QPushButton::clicked, this, [this] { ApplyAll(); });
     connect(FRefreshGomb, &QPushButton::clicked, this, [this] { RefreshAll(); });
     connect(status, &QPushButton::clicked, this, [this] { ShowDeviceStatusWindow(); });
+    connect(oscillo, &QPushButton::clicked, this, [this] { ShowOscilloDiagram(); });
+    connect(markers, &QPushButton::clicked, this, [this] { ShowMarkersDiagram(); });
 }
 
 namespace {
@@ -355,23 +380,39 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildCalibrationPage()
     const char *const targetNames[] = {"DistCalTargetValueAtMinSPE", "DistCalTargetValueAtMiddleSPE",
                                        "DistCalTargetValueAtMaxSPE"};
     const char *const getCaptions[] = {"Get min.", "Get mid.", "Get max."};
+    const char *const getHints[] = {"Get && Set measured distance value from device (Value at minimum)",
+                                    "Get && Set measured distance value from device (Value at middle)",
+                                    "Get && Set measured distance value from device (Value at maximum)"};
+    const TDistCalSelectedPoint points[] = {tdCalPoint_Min, tdCalPoint_Middle, tdCalPoint_Max};
     for (int i = 0; i < 3; ++i) {
         FDistCalMeasured[i] = DistanceEdit(measuredNames[i], measured);
         FDistCalTarget[i] = DistanceEdit(targetNames[i], target);
+        FDistCalMeasured[i]->installEventFilter(this);
+        FDistCalTarget[i]->installEventFilter(this);
         FDistCalUnitLabels[i] = new QLabel(QStringLiteral("mm"), measured);
         FDistCalUnitLabels[3 + i] = new QLabel(QStringLiteral("mm"), target);
-        auto *get = Button(tr(getCaptions[i]), "DistCalGetGomb", measured);
-        // The point measurement through the settling watch is not offered yet.
-        get->setEnabled(false);
-        mg->addWidget(new QLabel(tr(captions[i]), measured), i, 0);
+        FDistCalGet[i] = Button(tr(getCaptions[i]), "DistCalGetGomb", measured);
+        FDistCalGet[i]->setToolTip(tr(getHints[i]));
+        const TDistCalSelectedPoint point = points[i];
+        connect(FDistCalGet[i], &QPushButton::clicked, this, [this, point] { GetDistCalPointClick(point); });
+        auto *measuredCaption = new QLabel(tr(captions[i]), measured);
+        auto *targetCaption = new QLabel(tr(captions[i]), target);
+        if (i == 1) {
+            FDistCalMiddleLabels[0] = measuredCaption;
+            FDistCalMiddleLabels[1] = targetCaption;
+        }
+        mg->addWidget(measuredCaption, i, 0);
         mg->addWidget(FDistCalMeasured[i], i, 1);
         mg->addWidget(FDistCalUnitLabels[i], i, 2);
-        mg->addWidget(get, i, 3);
-        tg->addWidget(new QLabel(tr(captions[i]), target), i, 0);
+        mg->addWidget(FDistCalGet[i], i, 3);
+        tg->addWidget(targetCaption, i, 0);
         tg->addWidget(FDistCalTarget[i], i, 1);
         tg->addWidget(FDistCalUnitLabels[3 + i], i, 2);
     }
-    for (QWidget *middle : {static_cast<QWidget *>(FDistCalMeasured[1]), static_cast<QWidget *>(FDistCalTarget[1])})
+    const QList<QWidget *> middleControls{FDistCalMeasured[1], FDistCalTarget[1], FDistCalGet[1],
+                                          FDistCalMiddleLabels[0], FDistCalMiddleLabels[1], FDistCalUnitLabels[1],
+                                          FDistCalUnitLabels[4]};
+    for (QWidget *middle : middleControls)
         middle->setEnabled(false);
     distances->addWidget(measured);
     distances->addWidget(target);
@@ -390,13 +431,13 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildCalibrationPage()
 
     connect(FDistCalUnits[0], &QRadioButton::clicked, this, [this] { SetDistCalUnit(tdCalUnit_mm); });
     connect(FDistCalUnits[1], &QRadioButton::clicked, this, [this] { SetDistCalUnit(tdCalUnitInch); });
-    connect(FDistCalPoints[1], &QRadioButton::toggled, this, [this](bool aThree) {
+    connect(FDistCalPoints[1], &QRadioButton::toggled, this, [this, middleControls](bool aThree) {
         if (!aThree) {
             FDistCalMeasured[1]->setValue(0);
             FDistCalTarget[1]->setValue(0);
         }
-        FDistCalMeasured[1]->setEnabled(aThree);
-        FDistCalTarget[1]->setEnabled(aThree);
+        for (QWidget *middle : middleControls)
+            middle->setEnabled(aThree);
     });
     connect(start, &QPushButton::clicked, this, [this] { CalculateDistanceCalibrationClick(); });
     connect(defaults, &QPushButton::clicked, this, [this] { SetCalibrationDefaultsClick(); });
@@ -512,12 +553,19 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildMeasureTestPage()
     auto *v = new QVBoxLayout(page);
     auto *box = new QGroupBox(tr("Measure Test"), page);
     auto *h = new QHBoxLayout(box);
-    // The measuring test's polling is not offered yet.
-    for (const QString &caption : {tr("Polling On"), tr("Polling Off")}) {
-        auto *radio = new QRadioButton(caption, box);
-        radio->setEnabled(false);
-        h->addWidget(radio);
-    }
+    FPollingOn = new QRadioButton(tr("Polling On"), box);
+    FPollingOn->setObjectName(QStringLiteral("PollingOnRB"));
+    FPollingOff = new QRadioButton(tr("Polling Off"), box);
+    FPollingOff->setObjectName(QStringLiteral("PollingOffRB"));
+    FPollingOff->setChecked(true);
+    h->addWidget(FPollingOn);
+    h->addWidget(FPollingOff);
+    h->addStretch(1);
+    QPushButton *show = Button(tr("Show measure values"), "ShowMeasureValuesGomb", box);
+    h->addWidget(show);
+    connect(FPollingOn, &QRadioButton::clicked, this, [this] { MeasuringTestPollingOn(); });
+    connect(FPollingOff, &QRadioButton::clicked, this, [this] { StopPolling(true); });
+    connect(show, &QPushButton::clicked, this, [this] { ShowMeasValues(); });
     v->addWidget(box);
     v->addStretch(1);
     return page;
@@ -576,15 +624,14 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildDownloadUploadPage()
 
     auto *p3 = new QWidget;
     auto *v3 = new QVBoxLayout(p3);
-    auto *tableNote = new QLabel(tr("Volume table points:"), p3);
-    tableNote->setObjectName(QStringLiteral("VolumeTableCountLabel"));
-    v3->addWidget(tableNote);
+    FVMTListFrame = new TVMTList_Frame(p3);
+    FVMTListFrame->setObjectName(QStringLiteral("VMTListFrame"));
+    v3->addWidget(FVMTListFrame, 1);
     QPushButton *clear = Button(tr("Clear VMT list"), "ClearVMTListGomb", p3);
     v3->addWidget(clear, 0, Qt::AlignLeft);
-    v3->addStretch(1);
     connect(clear, &QPushButton::clicked, this, [this] {
-        if (THART_OstGL200 *engine = Engine())
-            engine->VMTTable()->DelAllItems();
+        if (TVMTHolder *table = FVMTListFrame->VMT_Holders())
+            table->DelAllItems();
     });
     FDownloadPages->addTab(p3, tr("Device Config. Parameters (3. - Volume Table)"));
 
@@ -753,6 +800,7 @@ void TGL200ServiceSettingsModifyForm::DoAfterDeviceChange()
     if (image)
         image->Parameters()->RegisterLink(FParameterHolderEventLink);
     if (THART_OstGL200 *engine = Engine()) {
+        FVMTListFrame->SetVMT_Holders(engine->VMTTable());
         engine->SetCalibrationMode(true);
         engine->FOnStatusHistoryChanged = [this](QObject *) { FillStatusHistoryLists(); };
         engine->FOnMeasureStatusHistoryChanged = [this](QObject *) { FillStatusHistoryLists(); };
@@ -773,6 +821,7 @@ void TGL200ServiceSettingsModifyForm::DoBeforeDeviceChange()
         else if (auto *edit = qobject_cast<TMyEdit *>(control))
             edit->SetParametersHolder(nullptr);
     }
+    FVMTListFrame->SetVMT_Holders(nullptr);
     if (THART_OstGL200 *engine = Engine()) {
         engine->SetCalibrationMode(false);
         engine->FOnStatusHistoryChanged = nullptr;
@@ -864,6 +913,7 @@ void TGL200ServiceSettingsModifyForm::RefreshAll()
     THART_OstGL200 *engine = Engine();
     if (!engine || !HARTNetwork())
         return;
+    StopPolling(true);
     engine->ClearBatchList();
     engine->SetServicePasswordToDefault();
     engine->AddBatchTo_GetDeviceStatusBatch();
@@ -895,6 +945,7 @@ void TGL200ServiceSettingsModifyForm::ApplyAll()
                                       "device?\r\nAll settings will be overwritten!"),
                                    mtConfirmation, {mbYes, mbNo}) != mrYes)
         return;
+    StopPolling(true);
     if (RefusedForWriteProtection())
         return;
     engine->ClearBatchList();
@@ -1138,7 +1189,12 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEnd(QObject *Sender, bool Pr
             break;
         default: break;
         }
+        if (FOscilloForm && FOscilloForm->isVisible() && FOsciloFormThresholModifyVolt)
+            FOscilloForm->AutoRefreshOscilloDiagramData();
     }
+    FOsciloFormThresholModifyVolt = false;
+    if (FOscilloForm)
+        FOscilloForm->SetRefreshGombDisabled(false);
     FAllSettingsRW = false;
     FChangeDevSettingsToCalMeresProgress = false;
     FChangeDeviceUnitsProgress = false;
@@ -1171,6 +1227,8 @@ void TGL200ServiceSettingsModifyForm::ShowWriteProtection()
 
 void TGL200ServiceSettingsModifyForm::PageChanged(int aIndex)
 {
+    if (FDistTestMeresOn || FDistTestMeresProgress)
+        StopPolling(true);
     QWidget *page = FPages->widget(aIndex);
     if (FPages->tabText(aIndex) == tr("Other"))
         ShowWriteProtection();
@@ -1357,7 +1415,20 @@ void TGL200ServiceSettingsModifyForm::SaveToFileClick()
     std::unique_ptr<TDevOstGL200ParameterEditorForm> editor(
         NewObject<TDevOstGL200ParameterEditorForm>(HARTNetwork(), Device(), this));
     editor->SetUserSecurityLevel(UserSecurityLevel_Service);
-    if (editor->SaveToFile(name) != 1)
+    // The editor saves the marked items: here the whole set this level may write (read-only
+    // items would make the file refuse to load), the marks put back afterwards.
+    TParameterItems *items = Items();
+    QList<int32_t> marked;
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        if (item->CheckedForDownloadUpload())
+            marked.append(i);
+        item->SetCheckedForDownloadUpload(item->Used() && item->IsWritableMe(UserSecurityLevel_Service));
+    }
+    const int saved = editor->SaveToFile(name);
+    for (int32_t i = 0; i < items->Count(); ++i)
+        items->Items(i)->SetCheckedForDownloadUpload(marked.contains(i));
+    if (saved != 1)
         DialogService().MessageDlg(tr("Saving the parameter data to a file is unsuccessful!"), mtWarning, {mbOK});
 }
 
@@ -1520,4 +1591,433 @@ void TGL200ServiceSettingsModifyForm::ApplyCalibrationPage()
         engine->AddBatchTo_ChangeVolAndDistUnitBatch(FUsedDistCalUnitCode, FUsedVolCalUnitCode, true);
     FCalCalcValuesCalculatedButNotDownloaded = false;
     StartBatch(sys_stat_SendCalData);
+}
+
+// ============================================================ polling: measuring test and settling watch
+
+void TGL200ServiceSettingsModifyForm::DoAfterNetworkChange()
+{
+    // The window polls its one device without a polling window.
+    EnterOwnDevicePolling();
+    BindNetworkEvents(true);
+}
+
+void TGL200ServiceSettingsModifyForm::DoBeforeNetworkChange()
+{
+    if (TBaseHARTNetwork *network = HARTNetwork())
+        network->SetPollingNoWindowModeEnabled(true);
+    LeaveOwnDevicePolling();
+    BindNetworkEvents(false);
+}
+
+void TGL200ServiceSettingsModifyForm::BindNetworkEvents(bool aOn)
+{
+    THARTNetworkEventLinks *link = HARTNetworkLink();
+    if (!link)
+        return;
+    if (!aOn) {
+        link->FOnSystemStateChanged = nullptr;
+        link->FOnPollingStart = nullptr;
+        link->FOnPollingEnd = nullptr;
+        link->FOnPollingMaxTimerProgress = nullptr;
+        link->FOnPollingProgress = nullptr;
+        return;
+    }
+    link->FOnSystemStateChanged = [this](QObject *, int32_t aState) {
+        if (FOscilloForm)
+            FOscilloForm->SetRefreshGombDisabled(aState != sys_stat_IDLE);
+    };
+    link->FOnPollingStart = [this](QObject *, int32_t) { PollingStarted(); };
+    link->FOnPollingEnd = [this](QObject *) { PollingEnded(); };
+    link->FOnPollingMaxTimerProgress = [this](QObject *, uint32_t aLeft, uint32_t aElapsed) {
+        PollingTimeLimitProgress(aLeft, aElapsed != 0);
+    };
+    link->FOnPollingProgress = [](QObject *, int32_t, int32_t, int32_t) {};
+}
+
+void TGL200ServiceSettingsModifyForm::StopPolling(bool aImmediately)
+{
+    FDistTestMeresOn = false;
+    if (TBaseHARTNetwork *network = HARTNetwork(); network && network->GetPollingStateIsProgress()) {
+        if (aImmediately)
+            network->DevicesPollingStopImmediately();
+        else
+            network->DevicesPollingStop();
+    }
+    if (FMeasValuesForm)
+        FMeasValuesForm->close();
+    if (FPollingOff)
+        FPollingOff->setChecked(true);
+}
+
+// The measured-values window for a run: the device, cleared values, and for the
+// calibration its selected point's target.
+void TGL200ServiceSettingsModifyForm::PrepareMeasValuesForm(bool aCalibration)
+{
+    TGL200CalMeasValuesFormForGL200SSModifyFrom *form = FMeasValuesForm.get();
+    form->SetDeviceHART(Engine());
+    form->Init();
+    form->SetFloatSzamFormatum(QStringLiteral("%0.3f"));
+    form->ClearScreenValues();
+    form->SetDisplayMode(aCalibration ? tDispMode_CalMeasureMode : tDispMode_NormalMeasureMode);
+    form->SetBeallasOkDoEventAtAttention(aCalibration && FAutoStopCalMeresWhenBeallasOk);
+    if (FDistCalSelectedPoint == tdCalPoint_NoneNotDef)
+        return;
+    const QList<gl200::TDistCalPoint> points = DistCalPoints();
+    if (points.isEmpty())
+        return;
+    const gl200::TDistCalPoint &point = FDistCalSelectedPoint == tdCalPoint_Min   ? points.first()
+                                        : FDistCalSelectedPoint == tdCalPoint_Max ? points.last()
+                                                                                  : points.at(1);
+    form->Settling().SetUsedTargetUnitCode(TGL200MeasSettling::UnitMM);
+    form->Settling().SetUsedOffsetUnitCode(TGL200MeasSettling::UnitMM);
+    form->SetTarget(float(point.Real));
+    form->SetTargetTartomany(gl200::DistCalTolerance(float(point.Real)));
+    form->SetValueTargetMegengedettElterese(gl200::DistCalAllowedDeviationMM);
+    form->SetOffsetValue(0);
+    form->SetOffsetUsedOn(false);
+}
+
+void TGL200ServiceSettingsModifyForm::MeasuringTestPollingOn()
+{
+    TBaseHARTNetwork *network = HARTNetwork();
+    if (!network || !Engine())
+        return;
+    PrepareMeasValuesForm(false);
+    bool started = network->GetPollingStateIsProgress();
+    if (!started) {
+        network->SetPollingNoWindowModeEnabled(true);
+        network->SetDevicePollingUserMaxTimerMode(false, 0);
+        FDistTestMeresOn = true;
+        started = network->DevicePollingOn_ATNoWindowModeEnabled();
+        if (!started)
+            FDistTestMeresOn = false;
+    }
+    if (started)
+        ShowMeasValues();
+    FPollingOn->setChecked(started);
+    FPollingOff->setChecked(!started);
+}
+
+void TGL200ServiceSettingsModifyForm::ShowMeasValues()
+{
+    if (!FMeasValuesForm)
+        return;
+    FMeasValuesForm->show();
+    FMeasValuesForm->setEnabled(true);
+    FMeasValuesForm->raise();
+}
+
+void TGL200ServiceSettingsModifyForm::PollingStarted()
+{
+    FEnabledSettingsChange = false;
+    if (FBeallasFigyelesAktiv) {
+        // The window waits under the countdown until the distance settles or time is up.
+        setEnabled(false);
+        if (!FStabilizingForm)
+            FStabilizingForm = new TStabilizingWaitForm(this);
+        FStabilizingForm->SetAbortGombVisible(true);
+        FStabilizingForm->SetOnAbortGomb([this](QObject *) { StabilizingAbortClick(); });
+        FStabilizingForm->UpdateTimerValue(uint32_t(FBeallasiIdo));
+        FStabilizingForm->show();
+        FStabilizingForm->setEnabled(true);
+        FStabilizingForm->FormRepozToOwnerFormPoz(this, fp_TopTop);
+        if (FMeasValuesForm)
+            FMeasValuesForm->setEnabled(true);
+    }
+    if (FDistTestMeresOn)
+        FDistTestMeresProgress = true;
+    if (FDistCalOn)
+        FDistCalProgress = true;
+}
+
+void TGL200ServiceSettingsModifyForm::PollingEnded()
+{
+    setEnabled(true);
+    FEnabledSettingsChange = true;
+    FreeStabilizingForm();
+    if (FBeallasFigyelesAktiv && FDistCalProgress) {
+        FBeallasFigyelesAktiv = false;
+        FDistCalProgress = false;
+        if (!FDistTestMeresProgress)
+            EvaluatePointMeasurement();
+    } else {
+        FBeallasFigyelesAktiv = false;
+    }
+    if (!FDistCalProgress)
+        FDistCalOn = false;
+    FDistTestMeresProgress = false;
+    FDistTestMeresOn = false;
+    if (FPollingOff)
+        FPollingOff->setChecked(true);
+}
+
+void TGL200ServiceSettingsModifyForm::PollingTimeLimitProgress(uint32_t aSecondsLeft, bool aFinished)
+{
+    if (!FBeallasFigyelesAktiv)
+        return;
+    if (aFinished || !FStabilizingForm) {
+        setEnabled(true);
+        if (isVisible())
+            activateWindow();
+    } else {
+        FStabilizingForm->UpdateTimerValue(aSecondsLeft);
+    }
+}
+
+void TGL200ServiceSettingsModifyForm::FreeStabilizingForm()
+{
+    if (!FStabilizingForm)
+        return;
+    FStabilizingForm->SetOnAbortGomb(nullptr);
+    FStabilizingForm->Close();
+    FStabilizingForm->deleteLater();
+    FStabilizingForm = nullptr;
+}
+
+void TGL200ServiceSettingsModifyForm::StabilizingAbortClick()
+{
+    if (DialogService().MessageDlg(tr("Are you sure you want to interrupt the process?"), mtConfirmation,
+                                   {mbYes, mbCancel}) != mrYes)
+        return;
+    if (FDistCalProgress)
+        AbortPointMeasurement();
+}
+
+// ============================================================ distance calibration: point measurement
+
+bool TGL200ServiceSettingsModifyForm::MoveDistCalFocus(QWidget *aFrom)
+{
+    const bool three = FDistCalPoints[1]->isChecked();
+    QWidget *next = nullptr;
+    if (aFrom == FDistCalMeasured[0])
+        next = three ? FDistCalMeasured[1] : FDistCalMeasured[2];
+    else if (aFrom == FDistCalMeasured[1])
+        next = FDistCalMeasured[2];
+    else if (aFrom == FDistCalMeasured[2])
+        next = FDistCalTarget[0];
+    else if (aFrom == FDistCalTarget[0])
+        next = three ? FDistCalTarget[1] : FDistCalTarget[2];
+    else if (aFrom == FDistCalTarget[1])
+        next = FDistCalTarget[2];
+    else if (aFrom == FDistCalTarget[2])
+        return true; // the last edit keeps the focus
+    else
+        return false;
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool TGL200ServiceSettingsModifyForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched->isWidgetType() &&
+            MoveDistCalFocus(static_cast<QWidget *>(watched)))
+            return true;
+    }
+    return TBaseCalWin::eventFilter(watched, event);
+}
+
+bool TGL200ServiceSettingsModifyForm::DeviceReadyForCalMeasuring()
+{
+    THART_OstGL200 *engine = Engine();
+    TParameterItem *p11 = Item(11);
+    TParameterItem *p18 = Item(18);
+    if (!engine || !p11 || !p18)
+        return false;
+    if (p11->Value() == 1.0f)
+        return true;
+    const QString question =
+        Format(tr("Device settings are not suitable for performing calibration measurements.\r\nAllows the program to "
+                  "modify the device settings to start the measurement??\r\nThe measurement mode is switched to level "
+                  "measurement mode or distance measurement mode and set damping value %0.0f sec!"),
+               {double(gl200::DistCalDampingSeconds)}, TFormatSettings());
+    if (DialogService().MessageDlg(question, mtWarning, {mbYes, mbCancel}) != mrYes)
+        return false;
+    if (RefusedForWriteProtection())
+        return false;
+    engine->ClearBatchList();
+    engine->SetServicePasswordToDefault();
+    engine->AddBatchTo_GetDeviceStatusBatch();
+    gl200::ClearServiceMarks(Items());
+    p11->SetValue(1);
+    p18->SetValue(gl200::DistCalDampingSeconds);
+    p11->SetCheckedForDownloadUpload(true);
+    p18->SetCheckedForDownloadUpload(true);
+    engine->AddBatchTo_ParamWriteBatch(false);
+    FAllSettingsRW = true;
+    if (StartBatch(sys_stat_SendCalData))
+        FChangeDevSettingsToCalMeresProgress = true;
+    return false; // the user asks for the point again once the device is ready
+}
+
+bool TGL200ServiceSettingsModifyForm::RealDistancesValid(TDistCalSelectedPoint aPoint)
+{
+    const double minimum = FDistCalTarget[0]->value();
+    const double middle = FDistCalTarget[1]->value();
+    const double maximum = FDistCalTarget[2]->value();
+    QDoubleSpinBox *wrong = nullptr;
+    if (aPoint == tdCalPoint_Min && !gl200::DistCalRealMinimumOk(minimum))
+        wrong = FDistCalTarget[0];
+    else if (aPoint == tdCalPoint_Max && !gl200::DistCalRealMaximumOk(minimum, maximum))
+        wrong = FDistCalTarget[2];
+    else if (aPoint == tdCalPoint_Middle && !gl200::DistCalRealMiddleOk(minimum, middle, maximum))
+        wrong = FDistCalTarget[1];
+    if (!wrong)
+        return true;
+    DialogService().MessageDlg(tr("The value of the entered field is incorrect!"), mtWarning, {mbOK});
+    wrong->setFocus();
+    wrong->selectAll();
+    return false;
+}
+
+void TGL200ServiceSettingsModifyForm::GetDistCalPointClick(TDistCalSelectedPoint aPoint)
+{
+    if (!Engine() || !HARTNetwork() || aPoint == tdCalPoint_NoneNotDef)
+        return;
+    StopPolling(true);
+    if (!DeviceReadyForCalMeasuring())
+        return;
+    if (!RealDistancesValid(aPoint))
+        return;
+    StartPointMeasurement(aPoint);
+}
+
+void TGL200ServiceSettingsModifyForm::StartPointMeasurement(TDistCalSelectedPoint aPoint)
+{
+    TBaseHARTNetwork *network = HARTNetwork();
+    if (!FMeasValuesForm || !network)
+        return;
+    FDistCalSelectedPoint = aPoint;
+    PrepareMeasValuesForm(true);
+    if (!network->GetPollingStateIsProgress()) {
+        network->SetPollingNoWindowModeEnabled(true);
+        FBeallasFigyelesAktiv = true;
+        network->SetDevicePollingUserMaxTimerMode(true, uint32_t(std::max(FBeallasiIdo, 1)));
+        FDistCalOn = true;
+        if (network->DevicePollingOn_ATNoWindowModeEnabled())
+            FDistCalOn = false; // the polling start made it the running measurement
+        else
+            FBeallasFigyelesAktiv = false;
+    }
+    if (FDistCalProgress)
+        ShowMeasValues();
+}
+
+void TGL200ServiceSettingsModifyForm::SettledAttention()
+{
+    if (!FDistCalProgress)
+        return;
+    FDistCalOn = false;
+    if (TBaseHARTNetwork *network = HARTNetwork())
+        network->DevicesPollingStopImmediately();
+    FMeasValuesForm->close();
+}
+
+void TGL200ServiceSettingsModifyForm::EvaluatePointMeasurement()
+{
+    TGL200CalMeasValuesFormForGL200SSModifyFrom *form = FMeasValuesForm.get();
+    if (!form)
+        return;
+    form->close();
+    const int index = FDistCalSelectedPoint == tdCalPoint_Min ? 0 : FDistCalSelectedPoint == tdCalPoint_Middle ? 1 : 2;
+    if (FDistCalSelectedPoint == tdCalPoint_NoneNotDef)
+        return;
+    if (form->IsBeallasReallyOk()) {
+        const double measured = FValueConverter->ConvertValueByUnitCode(
+            form->MeasuredDist(), form->Settling().UsedTargetUnitCode(), FUsedDistCalUnitCode);
+        FDistCalMeasured[index]->setValue(measured);
+        FDistCalSelectedPoint = tdCalPoint_NoneNotDef;
+        return;
+    }
+    // Told once the network's polling-end handlers have returned.
+    if (form->BeallasOk()) {
+        const uint16_t unit = form->Settling().AktUnitCodeAtMeas();
+        const double allowed =
+            FValueConverter->ConvertValueByUnitCode(gl200::DistCalAllowedDeviationMM, TGL200MeasSettling::UnitMM, unit);
+        QueueMessageDlg(this,
+                        Format(tr("Error, the difference is greater than allowed! (+/- %0.3f %s)"),
+                               {allowed, form->AktUnitCodeStr()}, TFormatSettings()),
+                        mtError, {mbOK});
+    } else if (form->LevelLost()) {
+        QueueMessageDlg(this, tr("Error, no level sign!"), mtWarning, {mbOK});
+    } else {
+        QueueMessageDlg(this, tr("Error, measured value is not stable, please try again!"), mtWarning, {mbOK});
+    }
+}
+
+void TGL200ServiceSettingsModifyForm::AbortPointMeasurement()
+{
+    FDistCalSelectedPoint = tdCalPoint_NoneNotDef;
+    FBeallasFigyelesAktiv = false;
+    FDistCalProgress = false;
+    FDistCalOn = false;
+    if (TBaseHARTNetwork *network = HARTNetwork())
+        network->DevicesPollingStopImmediately();
+    if (FMeasValuesForm)
+        FMeasValuesForm->close();
+}
+
+// ============================================================ auxiliary windows
+
+void TGL200ServiceSettingsModifyForm::ShowMarkersDiagram()
+{
+    TDev_HartGeneric *device = Device();
+    if (!device || !device->IsDeviceHasMarkersWindow())
+        return;
+    const bool existed = device->MarkersWin() != nullptr;
+    const bool wasShowing = device->IsDeviceShowingMarkersWindow();
+    device->ShowDevMarkersWin();
+    auto *markers = dynamic_cast<QWidget *>(device->MarkersWin());
+    if (!markers || (existed && wasShowing && FIShowDevMarkersWin) || (existed && wasShowing))
+        return;
+    FIShowDevMarkersWin = true;
+    // Left of the status window this window opened, else left of this window.
+    auto *status = FIShowDevStatusWin ? dynamic_cast<QWidget *>(device->DeviceStatusWin()) : nullptr;
+    const QRect beside = status && status->isVisible() ? status->frameGeometry() : frameGeometry();
+    markers->move(beside.left() - markers->frameGeometry().width(), beside.top());
+}
+
+void TGL200ServiceSettingsModifyForm::ShowOscilloDiagram()
+{
+    THART_OstGL200 *engine = Engine();
+    if (!engine)
+        return;
+    StopPolling(true);
+    if (!FOscilloForm) {
+        FOscilloForm = new TOscilloscopeForm(this);
+        FOscilloForm->SetOscDataHolder(engine->OscilloscopeDORVEX());
+        FOscilloForm->SetParameterHolder(Image());
+        FOscilloForm->SetAutoRefreshWhenShown(true);
+        FOscilloForm->SetOnRefreshRequest([this](uint8_t aGain) { OscilloscopeRefresh(aGain); });
+        FOscilloForm->SetOnThresholdRequest([this](int &aRequest) { OscilloscopeThreshold(aRequest); });
+    }
+    FOscilloForm->showNormal();
+    FOscilloForm->Show();
+}
+
+void TGL200ServiceSettingsModifyForm::OscilloscopeRefresh(uint8_t aAskedGain)
+{
+    THART_OstGL200 *engine = Engine();
+    if (!engine || !HARTNetwork() || engine->DeviceIsWriteProtected())
+        return;
+    engine->OscilloscopeDORVEX()->SetAskedGainValue(aAskedGain);
+    engine->PrepareOscDataReadBatch();
+    StartBatch(sys_stat_ReadingDeviceData);
+}
+
+void TGL200ServiceSettingsModifyForm::OscilloscopeThreshold(int &aRequest)
+{
+    THART_OstGL200 *engine = Engine();
+    if (!engine || !HARTNetwork() || engine->DeviceIsWriteProtected()) {
+        aRequest = 1; // refused
+        return;
+    }
+    if (aRequest != gl200::OscThresholdSave)
+        return;
+    FOsciloFormThresholModifyVolt = true;
+    if (engine->WrParamPairs(3))
+        SendOneCommand();
 }

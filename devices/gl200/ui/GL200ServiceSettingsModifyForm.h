@@ -18,6 +18,11 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class TCurrentOutTesztSettingsWButtonsFrame;
+class TGL200CalMeasValuesFormForGL200SSModifyFrom;
+class TOscilloscopeForm;
+class TOstHARTValueConverter;
+class TStabilizingWaitForm;
+class TVMTList_Frame;
 class THART_OstGL200;
 class TMyComboBox;
 class TMyEdit;
@@ -28,6 +33,7 @@ class TParameterHolderEventLinks;
 class TParameterItems;
 
 enum TDistCalUnit : uint8_t { tdCalUnit_mm = 0, tdCalUnitInch = 1 };
+enum TDistCalSelectedPoint : uint8_t { tdCalPoint_NoneNotDef = 0, tdCalPoint_Min = 1, tdCalPoint_Middle = 2, tdCalPoint_Max = 3 };
 
 // The service engineer's window for one GL200, opened modally from the programming
 // window at the service level: maintenance readings, resets, the factory parameters,
@@ -68,6 +74,17 @@ public:
     void ApplyCalibrationPage();
     void SetDistCalUnit(TDistCalUnit aUnit);
     void SetNomenclatureNumber(const QString &aText);
+    // "Get min.", "Get mid.", "Get max.": the device readiness, the real-distance checks,
+    // then the point's measurement under the settling watch.
+    void GetDistCalPointClick(TDistCalSelectedPoint aPoint);
+    // The measuring test: "Polling On" shows the measured-values window with live values.
+    void MeasuringTestPollingOn();
+    void StopPolling(bool aImmediately);
+    void ShowMeasValues();
+    void ShowOscilloDiagram();
+    void ShowMarkersDiagram();
+    // The settling time limit in seconds (45; tests shorten it).
+    void SetSettlingTime(int aSeconds) { FBeallasiIdo = aSeconds; }
 
     // --- parts, for the tests ---
     QTabWidget *ServiceSettingsPageControl() const { return FPages; }
@@ -95,11 +112,22 @@ public:
     bool CalculatedValuesWaiting() const { return FCalCalcValuesCalculatedButNotDownloaded; }
     QString DistUnit() const { return FDistUnit; }
     void FillStatusHistoryLists();
+    TGL200CalMeasValuesFormForGL200SSModifyFrom *MeasValuesForm() const { return FMeasValuesForm.get(); }
+    TStabilizingWaitForm *StabilizingForm() const { return FStabilizingForm; }
+    TOscilloscopeForm *OscilloForm() const { return FOscilloForm; }
+    TDistCalSelectedPoint DistCalSelectedPoint() const { return FDistCalSelectedPoint; }
+    QPushButton *DistCalGetGomb(int aPoint) const { return FDistCalGet[aPoint]; }
+    QRadioButton *PollingOnRadio() const { return FPollingOn; }
+    QRadioButton *PollingOffRadio() const { return FPollingOff; }
+    TVMTList_Frame *VMTListFrame() const { return FVMTListFrame; }
+    bool SettingsChangeEnabled() const { return FEnabledSettingsChange; }
 
 protected:
     void DoFirstShowWindow() override;
     void DoBeforeDeviceChange() override;
     void DoAfterDeviceChange() override;
+    void DoBeforeNetworkChange() override;
+    void DoAfterNetworkChange() override;
     void InitCalWindow() override;
     void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                               TRetryErrorMode &RetryReSendMode) override;
@@ -110,6 +138,7 @@ protected:
                                  uint8_t akt_bacth_index) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPages();
@@ -154,6 +183,24 @@ private:
     void HistoryRefresh(bool aMeasureStates);
     QList<gl200::TDistCalPoint> DistCalPoints() const;
     float P80Code() const;
+    // Enter moves from edit to edit in the calibration order; false for other keys.
+    bool MoveDistCalFocus(QWidget *aFrom);
+    bool DeviceReadyForCalMeasuring();
+    bool RealDistancesValid(TDistCalSelectedPoint aPoint);
+    void StartPointMeasurement(TDistCalSelectedPoint aPoint);
+    void PrepareMeasValuesForm(bool aCalibration);
+    // The network's polling and state events to this window, or cleared.
+    void BindNetworkEvents(bool aOn);
+    void PollingStarted();
+    void PollingEnded();
+    void PollingTimeLimitProgress(uint32_t aSecondsLeft, bool aFinished);
+    void SettledAttention();
+    void EvaluatePointMeasurement();
+    void AbortPointMeasurement();
+    void StabilizingAbortClick();
+    void FreeStabilizingForm();
+    void OscilloscopeRefresh(uint8_t aAskedGain);
+    void OscilloscopeThreshold(int &aRequest);
 
     QTabWidget *FPages = nullptr;
     QTabWidget *FDownloadPages = nullptr;
@@ -175,6 +222,11 @@ private:
     QLineEdit *FMessageEdit = nullptr;
     QDateEdit *FDateEdit = nullptr;
     QDoubleSpinBox *FDistCalMeasured[3] = {};
+    QPushButton *FDistCalGet[3] = {};
+    QLabel *FDistCalMiddleLabels[2] = {};
+    TVMTList_Frame *FVMTListFrame = nullptr;
+    QRadioButton *FPollingOn = nullptr;
+    QRadioButton *FPollingOff = nullptr;
     QDoubleSpinBox *FDistCalTarget[3] = {};
     QLabel *FDistCalUnitLabels[6] = {};
     QRadioButton *FDistCalUnits[2] = {};
@@ -201,7 +253,22 @@ private:
     bool FChangeDevSettingsToCalMeresProgress = false;
     bool FLoopCurrentForcedModeOn = false;
     bool FIShowDevStatusWin = false;
+    bool FIShowDevMarkersWin = false;
     bool FClosingConfirmed = false;
+    bool FEnabledSettingsChange = true;
+    bool FBeallasFigyelesAktiv = false;         // a settling watch (polling with a time limit) runs
+    bool FDistTestMeresOn = false;              // measuring test requested
+    bool FDistTestMeresProgress = false;        // measuring test running
+    bool FAutoStopCalMeresWhenBeallasOk = true; // a point measurement stops when the value settles
+    bool FDistCalOn = false;                    // point measurement requested
+    bool FDistCalProgress = false;              // point measurement running
+    bool FOsciloFormThresholModifyVolt = false; // a threshold write from the oscilloscope is in flight
+    TDistCalSelectedPoint FDistCalSelectedPoint = tdCalPoint_NoneNotDef;
+    int FBeallasiIdo = 45;
+    std::unique_ptr<TGL200CalMeasValuesFormForGL200SSModifyFrom> FMeasValuesForm;
+    TStabilizingWaitForm *FStabilizingForm = nullptr; // child window while a settling watch runs
+    TOscilloscopeForm *FOscilloForm = nullptr;        // child window, made on first use
+    TOstHARTValueConverter *FValueConverter = nullptr; // child
     TDistCalUnit FUsedDistCalUnit = tdCalUnit_mm;
     uint8_t FUsedDistCalUnitCode = 49;
     uint8_t FUsedVolCalUnitCode = 43;

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -901,6 +902,21 @@ void THARTOstGL200PrgWForm::StartAllSettingsRead()
 }
 
 void THARTOstGL200PrgWForm::RefreshClick() { StartAllSettingsRead(); }
+
+void THARTOstGL200PrgWForm::DoProfileSwitch(bool aToBasic)
+{
+    const bool changedBefore = IsChangeWhicheverDevSettings();
+    {
+        const QScopedValueRollback<bool> quiet(FChangeEventsDisabled, true);
+        THARTGenericProfilePrgWForm::DoProfileSwitch(aToBasic);
+    }
+    if (changedBefore)
+        return;
+    // Nothing was edited before: whatever the pages wrote while filling is the device's.
+    if (TParameterHolder *image = ParameterHolder())
+        image->Parameters()->AllValuesChangedOKAndClearCheckedState();
+    ClearDevSettingsChanged();
+}
 
 void THARTOstGL200PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
 {

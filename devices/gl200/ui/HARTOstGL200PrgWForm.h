@@ -145,6 +145,8 @@ protected:
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void RefreshClick() override;
     bool CloseQuery() override;
+    // The basic/advanced switch fills the other pages without counting as an edit.
+    void DoProfileSwitch(bool aToBasic) override;
 
 private:
     void BuildGL200Pages();

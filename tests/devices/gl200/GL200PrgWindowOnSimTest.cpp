@@ -710,3 +710,75 @@ TEST_F(GL200PrgWindowOnSim, ModifyServiceSettingsOpensTheServiceWindowOverThePro
     }));
     THARTOstGL200PrgWForm::ServiceSettingsWindow() = {};
 }
+
+// The basic/advanced switch fills the other pages: without an edit before it nothing
+// counts as changed afterwards; an edit made before it stays marked for "Send".
+TEST_F(GL200PrgWindowOnSim, TheModeSwitchAddsNoChangeOfItsOwnAndKeepsAnEarlierEdit)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        ASSERT_TRUE(w->ProfileModeOn());
+        const bool basic = w->BasicAdvancedMode();
+        for (int i = 0; i < 2; ++i) {
+            w->ProfileSwitchClick();
+            EXPECT_EQ(w->BasicAdvancedMode(), i == 0 ? !basic : basic);
+            EXPECT_FALSE(w->IsChangeWhicheverDevSettings()) << i;
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged()) << i;
+            for (int p : {5, 6, 7, 11, 17})
+                EXPECT_FALSE(P(p)->ValueChanged() || P(p)->CheckedForDownloadUpload()) << "P" << p;
+        }
+        w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
+        ASSERT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        w->ProfileSwitchClick();
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_FLOAT_EQ(P(6)->Value(), 280.0f);
+        EXPECT_TRUE(P(6)->CheckedForDownloadUpload());
+        w->ProfileSwitchClick();
+        EXPECT_TRUE(P(6)->CheckedForDownloadUpload());
+    }));
+}
+
+// What the service window changed reaches the programming window: it reads all
+// settings again once the service window reports a change, and shows them.
+TEST_F(GL200PrgWindowOnSim, AChangeInTheServiceWindowIsReadBackIntoTheProgrammingWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        w->SetUserSecurityLevel(127);
+        ASSERT_TRUE(w->ModifyServiceSettingsGomb()->isEnabled());
+        const float height = P(5)->Value();
+        int step = 0;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *service = qobject_cast<TGL200ServiceSettingsModifyForm *>(top);
+                if (!service || !service->isVisible() || !service->isEnabled() || !WaitIdle(10))
+                    continue;
+                if (step == 0) {
+                    P(5)->SetValue(height + 500);
+                    service->ApplyDownloadUpload();
+                    step = 1;
+                } else if (step == 1) {
+                    EXPECT_TRUE(service->AnySettingsChanged());
+                    TakeRequests();
+                    service->done(QDialog::Rejected);
+                    step = 2;
+                }
+            }
+        });
+        driver.start(100);
+        w->ModifyServiceSettingsGomb()->click();
+        driver.stop();
+        ASSERT_EQ(step, 2);
+        EXPECT_FLOAT_EQ(SimState().Params[5], height + 500);
+        ASSERT_TRUE(WaitIdle(30000));
+        EXPECT_TRUE(Has(TakeRequests(), 132)); // the all-settings read after the service window
+        QCoreApplication::processEvents();
+        EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetTankHeight(), height + 500);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        w->SetUserSecurityLevel(17);
+    }));
+    THARTOstGL200PrgWForm::ServiceSettingsWindow() = {};
+}

@@ -7,6 +7,7 @@
 
 #include "CurrentOutTesztSettingsFrame.h"
 #include "DevHartOstGL200.h"
+#include "DevIdentDataHolder.h"
 #include "DeviceStatusBar.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ServiceSettingsModifyForm.h"
@@ -16,16 +17,20 @@
 #include "HartSimPersonality.h"
 #include "MyFlatEditors.h"
 #include "ScriptedDialogService.h"
+#include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
+#include "StabilizingWaitForms.h"
 
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +64,18 @@ struct GL200ServiceWindowOnSim : TSimLineNetworkTest
         Rec.OnErrorDecision = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
     }
     THartSimGL200State SimState() const { return *Sim.Device(SimIndex).State<THartSimGL200State>(); }
+    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
+    {
+        Sim.ModifyDevice(SimIndex, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
+    }
+    static void ShowPage(TGL200ServiceSettingsModifyForm *w, const QString &aCaption)
+    {
+        QTabWidget *pages = w->ServiceSettingsPageControl();
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == aCaption)
+                pages->setCurrentIndex(i);
+        ASSERT_EQ(pages->tabText(pages->currentIndex()), aCaption);
+    }
     TParameterItem *P(int p) const { return Controller->DeviceParameterHolder()->Parameters()->GetItemByPID(p); }
 
     // The window, shown as the programming window would show it, after its first read.
@@ -346,5 +363,329 @@ TEST_F(GL200ServiceWindowOnSim, SettingsFilesGoThroughTheEditorOrTheImportByThei
     dialogs.ExpectOpenFile(krf, 2);
     w->LoadFromFileClick();
     EXPECT_FLOAT_EQ(P(45)->Value(), 444);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// ---------------------------------------------------------------- measuring test and point measurement
+
+TEST_F(GL200ServiceWindowOnSim, PollingOnShowsLiveValuesAndPollingOffStopsAtOnce)
+{
+    Start([](THartSimDevice &, THartSimGL200State &s) { s.Level = 1000; });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    ShowPage(w.get(), QStringLiteral("Measure Test"));
+    const float height = SimState().Params[5];
+    w->PollingOnRadio()->click();
+    ASSERT_TRUE(Net->GetPollingStateIsProgress());
+    EXPECT_TRUE(w->PollingOnRadio()->isChecked());
+    EXPECT_FALSE(w->SettingsChangeEnabled());
+    TGL200CalMeasValuesFormForGL200SSModifyFrom *values = w->MeasValuesForm();
+    ASSERT_TRUE(values->isVisible());
+    const auto shows = [&](float aDistance) {
+        return testutil::waitFor(
+            [&] { return values->RealDistanceValueLabel()->text() == QString::number(double(aDistance), 'f', 3); },
+            30000);
+    };
+    EXPECT_TRUE(shows(height - 1000)) << values->RealDistanceValueLabel()->text().toStdString();
+    ModifySim([](THartSimGL200State &s) { s.Level = 1300; });
+    EXPECT_TRUE(shows(height - 1300)) << values->RealDistanceValueLabel()->text().toStdString();
+    ShotOf(values, QStringLiteral("gl200-service-measure-test"));
+
+    w->PollingOffRadio()->click();
+    EXPECT_FALSE(values->isVisible());
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
+    EXPECT_TRUE(w->SettingsChangeEnabled());
+    const int polls = Sim.RequestCount(SimIndex, 3);
+    QTest::qWait(300);
+    EXPECT_EQ(Sim.RequestCount(SimIndex, 3), polls);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, AGetOnADeviceNotReadyWritesLevelModeAndDampingAndMeasuresNothing)
+{
+    Start([](THartSimDevice &, THartSimGL200State &s) {
+        s.Params[11] = 3;
+        s.Params[18] = 2;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    w->DistCalTargetEdit(0)->setValue(500);
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("set damping value 5 sec!"));
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The settings have been modified successfully."));
+    w->DistCalGetGomb(0)->click();
+    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }, 10000));
+    EXPECT_FLOAT_EQ(SimState().Params[11], 1);
+    EXPECT_FLOAT_EQ(P(18)->Value(), 5);
+    // The damping travels as the PV's (command 34), after the status read in the same batch.
+    ASSERT_NE(Sim.Device(SimIndex).FindVariable(1), nullptr);
+    EXPECT_FLOAT_EQ(Sim.Device(SimIndex).FindVariable(1)->Damping, 5);
+    EXPECT_FALSE(Net->GetPollingStateIsProgress());
+    EXPECT_EQ(w->DistCalSelectedPoint(), tdCalPoint_NoneNotDef);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+TEST_F(GL200ServiceWindowOnSim, APointMeasurementPollsUntilTheDistanceSettlesAndFillsTheMeasuredEdit)
+{
+    float height = 0;
+    Start([&](THartSimDevice &, THartSimGL200State &s) {
+        s.Params[11] = 1;
+        height = s.Params[5];
+        s.Level = height - 1234;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    ShowPage(w.get(), QStringLiteral("Calibration"));
+    w->DistCalTargetEdit(0)->setValue(1200);
+    w->DistCalGetGomb(0)->click();
+    ASSERT_TRUE(Net->GetPollingStateIsProgress());
+    EXPECT_EQ(w->DistCalSelectedPoint(), tdCalPoint_Min);
+    ASSERT_NE(w->StabilizingForm(), nullptr);
+    EXPECT_TRUE(w->StabilizingForm()->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(w->MeasValuesForm()->isVisible());
+    ShotOf(w->StabilizingForm(), QStringLiteral("gl200-service-stabilizing-form"));
+    ScreenShot(QStringLiteral("gl200-service-stabilizing-over-window"));
+
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 60000));
+    QTest::qWait(50);
+    EXPECT_NEAR(w->DistCalMeasuredEdit(0)->value(), 1234, 0.5);
+    EXPECT_EQ(w->DistCalSelectedPoint(), tdCalPoint_NoneNotDef);
+    EXPECT_EQ(w->StabilizingForm(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->MeasValuesForm()->isVisible());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// A measurement that does not settle within the (shortened) time limit says why and
+// keeps the point selected.
+TEST_F(GL200ServiceWindowOnSim, AnUnsettledPointMeasurementSaysWhyAfterTheTimeLimit)
+{
+    const struct
+    {
+        const char *Name;
+        bool LevelLost;
+        const char *Message;
+    } cases[] = {{"level lost", true, "Error, no level sign!"},
+                 {"moving level", false, "Error, measured value is not stable, please try again!"}};
+    Start([](THartSimDevice &, THartSimGL200State &s) { s.Params[11] = 1; });
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = Open();
+    w->SetSettlingTime(2);
+    w->DistCalTargetEdit(0)->setValue(100);
+    w->DistCalTargetEdit(2)->setValue(2000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ModifySim([&](THartSimGL200State &s) {
+            s.Level = 1000;
+            s.LevelStatus = c.LevelLost ? 0x04 : 0x00;
+        });
+        TScriptedDialogService dialogs;
+        QTimer moving;
+        bool up = false;
+        if (!c.LevelLost) {
+            QObject::connect(&moving, &QTimer::timeout, [&] {
+                up = !up;
+                ModifySim([&](THartSimGL200State &s) { s.Level = up ? 1300 : 700; });
+            });
+            moving.start(15);
+        }
+        dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Message));
+        w->DistCalGetGomb(2)->click();
+        ASSERT_TRUE(Net->GetPollingStateIsProgress());
+        ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 30000));
+        ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }, 10000));
+        moving.stop();
+        EXPECT_DOUBLE_EQ(w->DistCalMeasuredEdit(2)->value(), 0);
+        EXPECT_EQ(w->DistCalSelectedPoint(), tdCalPoint_Max);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    }
+}
+
+TEST_F(GL200ServiceWindowOnSim, AbortingThroughTheStabilizingFormEvaluatesNothing)
+{
+    Start([](THartSimDevice &, THartSimGL200State &s) {
+        s.Params[11] = 1;
+        s.LevelStatus = 0x04; // never settles
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    w->DistCalTargetEdit(0)->setValue(100);
+    w->DistCalGetGomb(0)->click();
+    ASSERT_NE(w->StabilizingForm(), nullptr);
+    // Cancel keeps measuring; Yes aborts.
+    dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Are you sure you want to interrupt the process?"));
+    w->StabilizingForm()->AbortCancelGomb()->click();
+    EXPECT_TRUE(Net->GetPollingStateIsProgress());
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure you want to interrupt the process?"));
+    w->StabilizingForm()->AbortCancelGomb()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(w->DistCalSelectedPoint(), tdCalPoint_NoneNotDef);
+    EXPECT_DOUBLE_EQ(w->DistCalMeasuredEdit(0)->value(), 0);
+    EXPECT_EQ(w->StabilizingForm(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->MeasValuesForm()->isVisible());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted()); // no evaluation message
+}
+
+TEST_F(GL200ServiceWindowOnSim, AGetRefusesAWrongRealDistanceAndFocusesIt)
+{
+    Start([](THartSimDevice &, THartSimGL200State &s) { s.Params[11] = 1; });
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    w->DistCalPointsRadio(1)->click();
+    // Equal neighbours pass the calculation's order check but not "Get mid.".
+    w->DistCalTargetEdit(0)->setValue(500);
+    w->DistCalTargetEdit(1)->setValue(500);
+    w->DistCalTargetEdit(2)->setValue(900);
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The value of the entered field is incorrect!"));
+    w->DistCalGetGomb(1)->click();
+    EXPECT_EQ(w->focusWidget(), w->DistCalTargetEdit(1));
+    EXPECT_FALSE(Net->GetPollingStateIsProgress());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// Enter moves through the distance edits in the page's order; the middle ones only
+// with three points.
+TEST(GL200ServiceWindow, EnterMovesTheFocusThroughTheDistanceEditsInOrder)
+{
+    std::unique_ptr<TGL200ServiceSettingsModifyForm> w(NewObject<TGL200ServiceSettingsModifyForm>(nullptr, nullptr, nullptr));
+    w->show();
+    const auto measured = [&](int i) -> QWidget * { return w->DistCalMeasuredEdit(i); };
+    const auto real = [&](int i) -> QWidget * { return w->DistCalTargetEdit(i); };
+    const struct
+    {
+        bool Three;
+        QWidget *From;
+        QWidget *To;
+    } cases[] = {{false, measured(0), measured(2)}, {true, measured(0), measured(1)}, {true, measured(1), measured(2)},
+                 {false, measured(2), real(0)},     {false, real(0), real(2)},        {true, real(0), real(1)},
+                 {true, real(1), real(2)},          {false, real(2), real(2)}};
+    for (const auto &c : cases) {
+        w->DistCalPointsRadio(c.Three ? 1 : 0)->click();
+        c.From->setFocus();
+        QTest::keyClick(c.From, Qt::Key_Return);
+        EXPECT_EQ(w->focusWidget(), c.To) << c.From->objectName().toStdString() << " three " << c.Three;
+    }
+    // With a modifier Enter is not the page's.
+    w->DistCalPointsRadio(0)->click();
+    measured(0)->setFocus();
+    QTest::keyClick(measured(0), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(w->focusWidget(), measured(0));
+}
+
+// ---------------------------------------------------------------- replies and errors
+
+// A device's refusal of a single command ends as the command's rule says: a question,
+// an error box, a warning of its own, or quietly.
+TEST_F(GL200ServiceWindowOnSim, ARefusedCommandEndsByItsOwnRule)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto w = Open();
+    const QString unlockFailed = QStringLiteral("The device is read only!\r\nFailed to unlock the write protection!");
+    const struct
+    {
+        const char *Name;
+        int Command;
+        int Code;
+        std::function<bool(THART_OstGL200 *)> Build;
+        QString Text; // empty: no box
+        TMsgDlgButtons Buttons;
+    } cases[] = {
+        // A busy GL200 (type 236) is held by its manual menu: the network's rule comes first.
+        {"input distance busy", 151, 32, [](THART_OstGL200 *e) { return e->InputDistance(); }, "Remote mode locked by manual menu!", {mbOK}},
+        {"input distance refused", 151, 16, [](THART_OstGL200 *e) { return e->InputDistance(); }, "Error: ", {mbOK}},
+        {"service code refused", 159, 16, [](THART_OstGL200 *e) { return e->GetAuthorisationSpec(1234); }, "Error: ", {mbOK}},
+        {"probe end not found", 174, 13, [](THART_OstGL200 *e) { return e->ProbeLengthAutoCalc(1); }, QString(), {}},
+        {"probe search refused", 174, 16, [](THART_OstGL200 *e) { return e->ProbeLengthAutoCalc(1); }, "Error: ", {mbOK}},
+        {"wrong password", 137, 9, [](THART_OstGL200 *e) { return e->SetResetPassword(1); }, unlockFailed, {mbOK}},
+        {"password refused", 137, 16, [](THART_OstGL200 *e) { return e->SetResetPassword(1); }, "Error: ", {mbOK}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THartSimFault refusal;
+        refusal.ResponseCode = c.Code;
+        Sim.SetFault(SimIndex, c.Command, refusal);
+        TScriptedDialogService dialogs;
+        if (!c.Text.isEmpty())
+            dialogs.ExpectMessageDlg(c.Buttons.Contains(mbCancel) ? mrCancel : mrOk, c.Text);
+        THART_OstGL200 *engine = Controller->Engine();
+        engine->ClearBatchList();
+        engine->AddBatchItem([engine, build = c.Build] { return build(engine); });
+        ASSERT_TRUE(Net->StartSingleBatchCommandList(uint8_t(Controller->MyDevID()), sys_stat_SendSettings));
+        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, c.Command) > 0; }, 10000));
+        ASSERT_TRUE(WaitIdle(30000));
+        ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }, 10000));
+        QTest::qWait(50);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        if (!c.Text.isEmpty() && !dialogs.Requests().empty())
+            EXPECT_EQ(dialogs.Requests().front().Buttons, c.Buttons);
+        EXPECT_TRUE(w->isEnabled());
+        Sim.ClearFault(SimIndex, c.Command);
+    }
+}
+
+// A customer reset (kind 0) sets the device's polling address to 0; a factory reset
+// leaves it. Both count as a change for the programming window.
+TEST_F(GL200ServiceWindowOnSim, ACustomerResetSetsTheAddressToZeroAndAFactoryResetKeepsIt)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    EXPECT_FALSE(w->AnySettingsChanged());
+    TDeviceIdentData *ident = Controller->Engine()->DeviceIdentData();
+    ident->SetShortAddress(5);
+    const struct
+    {
+        const char *Button;
+        const char *Question;
+        uint8_t Address;
+    } cases[] = {{"ResetFactoryParametersGomb", "Factory Parameters", 5}, {"ResetUserParametersGomb", "User Parameters", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        const int resets = Sim.RequestCount(SimIndex, 171);
+        dialogs.ExpectMessageDlg(mrYes, QString::fromLatin1(c.Question));
+        w->findChild<QPushButton *>(QString::fromLatin1(c.Button))->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 171) > resets; }, 30000));
+        ASSERT_TRUE(WaitIdle(30000));
+        EXPECT_EQ(ident->ShortAddress(), c.Address);
+        EXPECT_TRUE(w->AnySettingsChanged());
+    }
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+// A .par file saved here loads back into the window's settings and marks the groups;
+// the download page's "Apply" writes what was loaded.
+TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWritesIt)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    QTemporaryDir dir;
+    const float height = P(5)->Value();
+    dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("unit")), 1);
+    w->SaveToFileClick();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit.par"))));
+
+    ModifySim([](THartSimGL200State &s) { s.Params[5] = 2222; });
+    w->RefreshAll();
+    ASSERT_TRUE(WaitIdle(60000));
+    ASSERT_FLOAT_EQ(P(5)->Value(), 2222);
+    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("unit.par")), 1);
+    w->LoadFromFileClick();
+    EXPECT_FLOAT_EQ(P(5)->Value(), height);
+    EXPECT_TRUE(P(5)->CheckedForDownloadUpload());
+    w->findChild<QPushButton *>(QStringLiteral("DownloadApplyGomb"))->click();
+    ASSERT_TRUE(WaitIdle(60000));
+    EXPECT_FLOAT_EQ(SimState().Params[5], height);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
