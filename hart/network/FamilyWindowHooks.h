@@ -33,6 +33,10 @@ struct TFamilyWindowHooks
     };
     TLoggerReaderSlot LoggerReader;
 
+    // The record file viewer: created for an owner, set to clear everything when it is
+    // closed, and answered as a widget; empty when no family offers one.
+    std::function<QWidget *(QWidget *aOwner)> RecordViewer;
+
     // The device picture a programming window shows in its device-info box, by the
     // window's class name: the picture's resource name under ":/frames/", which the
     // family's resources hold.

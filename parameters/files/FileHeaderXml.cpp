@@ -170,7 +170,7 @@ pugi::xml_node WriteFileHeader(pugi::xml_node Root, const TFileHeaderWriteSettin
 }
 
 bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QString &LegacyVersion,
-                    const TFormatSettings &Fallback, TFileHeaderInfo &Info)
+                    const TFormatSettings &Fallback, TFileHeaderInfo &Info, bool ModuleVersionRequired)
 {
     if (!Header)
         return false;
@@ -181,7 +181,7 @@ bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QS
         return false;
     const bool legacy = Info.Version == LegacyVersion;
     Info.ModuleVersion = HeaderNodeText(Header.child("ModuleVersion"));
-    if (Info.ModuleVersion.isEmpty() && !legacy)
+    if (Info.ModuleVersion.isEmpty() && !legacy && ModuleVersionRequired)
         return false;
 
     QChar decimal = Fallback.DecimalSeparator;

@@ -61,9 +61,10 @@ struct TFileHeaderInfo
 // Reads Header into Info (not "DeviceDatas": see below). Refuses (false) when a present
 // "Version" is empty while VersionIncluded, when "ModuleVersion" is missing or
 // empty, or when "LocalSettings" does not read - the last two unless "Version" is
-// LegacyVersion, whose files then read with Fallback's formats.
+// LegacyVersion, whose files then read with Fallback's formats. Files written without a
+// module version (the markers file) pass ModuleVersionRequired false.
 bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QString &LegacyVersion,
-                    const TFormatSettings &Fallback, TFileHeaderInfo &Info);
+                    const TFormatSettings &Fallback, TFileHeaderInfo &Info, bool ModuleVersionRequired = true);
 // Header's "DeviceDatas" into Info, dates with Format; each value that does not
 // read is skipped. Nothing without the element.
 void ReadFileHeaderDeviceDatas(const pugi::xml_node &Header, TDeviceIdentData &Info, const TFormatSettings &Format);

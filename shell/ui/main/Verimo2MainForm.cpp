@@ -157,6 +157,7 @@ TVerimo2_MainForm::~TVerimo2_MainForm()
 {
     FDestroying = true;
     delete FLoggerReader.data(); // before the port list it uses
+    delete FRecordViewer.data();
     SetFastPageRWModeHook(nullptr);
     SetDeviceWaitingParameterForm(nullptr);
     if (SharedVMTEditForm() == FVMTEditForm)
@@ -278,6 +279,9 @@ void TVerimo2_MainForm::CreateActions()
     // The logger reader is offered while a registration filled its slot.
     MainFormAction_RQJ2xxxLoggerReader->setVisible(bool(TFamilyWindowHooks::Instance().LoggerReader));
     connect(MainFormAction_RQJ2xxxLoggerReader, &QAction::triggered, this, [this] { LoggerReaderExecute(); });
+    // Likewise the record file viewer.
+    MainFormAction_RecordViewer->setVisible(bool(TFamilyWindowHooks::Instance().RecordViewer));
+    connect(MainFormAction_RecordViewer, &QAction::triggered, this, [this] { RecordViewerExecute(); });
     connect(MainFormAction_NextWindow, &QAction::triggered, this, [this] { FMDIArea->activateNextSubWindow(); });
     connect(MainFormAction_PreviousWindow, &QAction::triggered, this, [this] { FMDIArea->activatePreviousSubWindow(); });
     connect(MainFormAction_WindowCascade, &QAction::triggered, FMDIArea, &QMdiArea::cascadeSubWindows);
@@ -737,7 +741,7 @@ void TVerimo2_MainForm::UpdatePopupMenu()
 
 void TVerimo2_MainForm::ToolsMenuPopup()
 {
-    MainFormAction_RecordViewer->setChecked(false);
+    MainFormAction_RecordViewer->setChecked(FRecordViewer && FRecordViewer->isVisible());
 }
 
 // The Window menu lists the document windows after its separator.
@@ -765,6 +769,25 @@ bool TVerimo2_MainForm::DocumentTabsVisible() const
 {
     auto *tabs = FMDIArea->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
     return tabs && !tabs->isHidden();
+}
+
+// Creates the record viewer once through its slot, then shows it again each time.
+void TVerimo2_MainForm::RecordViewerExecute()
+{
+    const auto &slot = TFamilyWindowHooks::Instance().RecordViewer;
+    if (!FRecordViewer && slot)
+        FRecordViewer = slot(this);
+    if (!FRecordViewer) {
+        MainFormAction_RecordViewer->setChecked(false);
+        return;
+    }
+    if (FRecordViewer->isMinimized())
+        FRecordViewer->showNormal();
+    else
+        FRecordViewer->show();
+    FRecordViewer->raise();
+    FRecordViewer->activateWindow();
+    MainFormAction_RecordViewer->setChecked(true);
 }
 
 // Creates the logger reader through its slot, or brings the existing one back.

@@ -164,6 +164,8 @@ public:
     QAction *MainFormAction_OldEchoListMapViewer = nullptr;
     QAction *MainFormAction_LaserDistanceMeter = nullptr;
     QAction *MainFormAction_RQJ2xxxLoggerReader = nullptr;
+    // The record viewer the Tools menu made, or null.
+    QWidget *RecordViewer() const { return FRecordViewer.data(); }
     QAction *MainFormAction_FastPageRWModeEnabled = nullptr;
     QAction *MainFormAction_FastPageRWModeDisabled = nullptr;
     QAction *MainFormAction_NextWindow = nullptr;
@@ -263,6 +265,8 @@ private:
     bool FDestroying = false;
     QPointer<QWidget> FLoggerReader; // through the logger reader slot
     void LoggerReaderExecute();
+    QPointer<QWidget> FRecordViewer; // through the record viewer slot; kept while the program runs
+    void RecordViewerExecute();
 
     QMdiArea *FMDIArea = nullptr;
     QMenu *MainFormPopupMenu = nullptr;

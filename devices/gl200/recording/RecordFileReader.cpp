@@ -1,0 +1,476 @@
+#include "RecordFileReader.h"
+
+#include "CRC32Generator.h"
+#include "FileHeaderXml.h"
+#include "Format.h"
+#include "GL200AdditionalStatus.h"
+#include "HARTOstGL200.h"
+#include "OscilloscopeDataHolderForDorvex.h"
+#include "ParameterHolder.h"
+#include "SaveAndLoaders.h"
+#include "VMTContainer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRecordFileReader, "verimo.gl200.recordfilereader")
+
+namespace {
+
+const QString RecordLoadError = QStringLiteral("Recording data load error!");
+const QString MarkersLoadError = QStringLiteral("Markers data load error!");
+
+QString NodeText(const pugi::xml_node &aNode)
+{
+    return QString::fromUtf8(aNode.child_value());
+}
+
+QString AttrText(const pugi::xml_node &aNode, const char *aName)
+{
+    return QString::fromUtf8(aNode.attribute(aName).value());
+}
+
+bool ReadInt(const QString &aText, int32_t &aValue)
+{
+    return TryStrToInt(aText.trimmed(), aValue);
+}
+
+// The file's own formats over the invariant ones, so the user's locale plays no part.
+TFormatSettings FormatOf(const TMyLocalSettingsInfo &aSettings)
+{
+    TFormatSettings fs = TFormatSettings::Invariant();
+    fs.DecimalSeparator = aSettings.DecimalSeparator();
+    fs.ListSeparator = aSettings.ListItemSeparator();
+    fs.DateSeparator = aSettings.DateSeparator();
+    fs.TimeSeparator = aSettings.TimeSeparator();
+    fs.ShortDateFormat = aSettings.DateFormat();
+    fs.LongTimeFormat = aSettings.TimeFormat();
+    return fs;
+}
+
+bool ReadDate(const QString &aText, const TFormatSettings &aFs, TDateTime &aValue)
+{
+    return TryStrToDateTimeByFormat(aText, aFs.ShortDateFormat, aFs, aValue);
+}
+
+bool ReadTime(const QString &aText, const TFormatSettings &aFs, TDateTime &aValue)
+{
+    return TryStrToDateTimeByFormat(aText, aFs.LongTimeFormat, aFs, aValue);
+}
+
+// "date@time"; false without "@". A part that does not read counts as 0.
+bool ReadScheduleDateTime(const QString &aText, const TFormatSettings &aFs, TDateTime &aValue)
+{
+    const qsizetype at = aText.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return false;
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!ReadDate(aText.left(at), aFs, date))
+        date = 0;
+    if (!ReadTime(aText.mid(at + 1), aFs, time))
+        time = 0;
+    aValue = date + time;
+    return true;
+}
+
+} // namespace
+
+TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep)
+{
+    QFile f(aPath);
+    if (!QFileInfo(aPath).isFile() || !f.open(QIODevice::ReadOnly))
+        return ft_Error;
+    const QByteArray head = f.peek(1024);
+    const QString firstLine = QString::fromUtf8(head).section(QLatin1Char('\n'), 0, 0);
+    if (!firstLine.contains(QLatin1String("<?xml")) || !firstLine.contains(QLatin1String("?>")))
+        return ft_UnknowFile;
+    const QByteArray bytes = f.readAll();
+    pugi::xml_document local;
+    pugi::xml_document &doc = aKeep ? *aKeep : local;
+    doc.reset();
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_declaration,
+                         pugi::encoding_utf8)) {
+        doc.reset();
+        return ft_Error;
+    }
+    const QLatin1String root(doc.document_element().name());
+    TFileTypes type = ft_UnknowFile;
+    if (root == QLatin1String(TRecordFileReader::MarkersRootName))
+        type = ft_MarkersFile;
+    else if (root == QLatin1String(TRecordFileReader::RecordRootName))
+        type = ft_RecordFile;
+    if (type <= ft_UnknowFile)
+        doc.reset();
+    return type;
+}
+
+QString FileTypeName(TFileTypes aType)
+{
+    switch (aType) {
+    case ft_Error:
+        return QStringLiteral("Error");
+    case ft_UnknowFile:
+        return QStringLiteral("Unknown file");
+    case ft_VMTFile:
+        return QStringLiteral("VMT file");
+    case ft_ParameterFile:
+        return QStringLiteral("Parameter file");
+    case ft_EchoMapFile:
+        return QStringLiteral("Echo map file");
+    case ft_MarkersFile:
+        return QStringLiteral("Markers data file");
+    case ft_RecordFile:
+        return QStringLiteral("Record data file");
+    case ft_NotDefined:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+bool IsVersionExemptFromChecksum(const QString &aVersion)
+{
+    // Compared as numbers: "2.0.0.10" is a later version than "2.0.0.4".
+    const QStringList parts = aVersion.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    static constexpr int Limit[4] = {2, 0, 0, 4};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const int v = parts[i].toInt(&ok);
+        if (!ok || v < 0)
+            return false;
+        if (v != Limit[i])
+            return v < Limit[i];
+    }
+    return false;
+}
+
+TRecordFileReader::TRecordFileReader()
+    : FClock([] { return Now(); })
+{
+    FLoadedDataDeviceIdentData.SetFactoryNameAutoComplementByFactoryID(false);
+    FLoadedDataDeviceIdentData.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+    FFormat = FormatOf(FLoadedDataLocalSettings);
+}
+
+void TRecordFileReader::ClearHeader()
+{
+    FLoadedFileInfo.InitValues();
+    FLoadedDataDeviceIdentData.ClearInit();
+    // The file's names stand as written, whatever its ids.
+    FLoadedDataDeviceIdentData.SetFactoryNameAutoComplementByFactoryID(false);
+    FLoadedDataDeviceIdentData.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+    FLoadedDataCRCChecksum = 0;
+    FChecksumEmpty = false;
+    FRecordingFileAdatok.InitValues();
+    FLoadedMarkersFileRecordNumber = 0;
+}
+
+bool TRecordFileReader::ReadDeviceDatas(const pugi::xml_node &aDatas, bool aShortAddress)
+{
+    const pugi::xml_node factory = aDatas.child("FactoryInfo");
+    const pugi::xml_node type = aDatas.child("TypeInfo");
+    int32_t factoryId = 0;
+    int32_t typeId = 0;
+    if (!factory || !factory.attribute("FactoryName") || !ReadInt(AttrText(factory, "FactoryID"), factoryId)
+        || factoryId < 0 || factoryId > 0xFFFF)
+        return false;
+    if (!type || !type.attribute("TypeName") || !ReadInt(AttrText(type, "TypeID"), typeId) || typeId < 0
+        || typeId > 0xFFFF)
+        return false;
+    for (const char *name : {"SerialNumber", "Tag", "Descriptor", "Messages"})
+        if (!aDatas.child(name))
+            return false;
+    int32_t address = 0;
+    if (aShortAddress && !ReadInt(NodeText(aDatas.child("ShortAddress")), address))
+        return false;
+
+    TDeviceIdentData &d = FLoadedDataDeviceIdentData;
+    d.SetFactoryID(uint16_t(factoryId));
+    d.SetFactoryName(AttrText(factory, "FactoryName"));
+    d.SetTypeID(uint16_t(typeId));
+    d.SetTypeName(AttrText(type, "TypeName"));
+    // The file's serial number stands on its own, not as the device id.
+    d.SetDevSerialNumberEQDevID(false);
+    d.SetSerialNumber(NodeText(aDatas.child("SerialNumber")));
+    // A text that is not plain text reads as empty.
+    d.SetTag(NodeText(aDatas.child("Tag")));
+    d.SetDescriptor(NodeText(aDatas.child("Descriptor")));
+    d.SetMessages(NodeText(aDatas.child("Messages")));
+    TDateTime date = 0;
+    if (!ReadDate(NodeText(aDatas.child("Date")), FFormat, date))
+        date = std::floor(FClock());
+    d.SetDate(date);
+    if (aShortAddress)
+        d.SetShortAddress(uint8_t(qBound(0, address, 255)));
+    return true;
+}
+
+bool TRecordFileReader::LoadRecordFileHeader(pugi::xml_document &aDoc)
+{
+    ClearHeader();
+    const pugi::xml_node header = aDoc.document_element().child("Header");
+    if (!header)
+        return false;
+    const pugi::xml_node version = header.child("Version");
+    if (!version || !FLoadedDataLocalSettings.LoadSettingsFromXMLNode(header))
+        return false;
+    FFormat = FormatOf(FLoadedDataLocalSettings);
+    FLoadedFileInfo.SetVersionNumber(NodeText(version));
+
+    const pugi::xml_node creation = header.child("CreationInfo");
+    TDateTime cDate = 0;
+    TDateTime cTime = 0;
+    if (!creation || !ReadDate(AttrText(creation, "Date"), FFormat, cDate)
+        || !ReadTime(AttrText(creation, "Time"), FFormat, cTime))
+        return false;
+    FLoadedFileInfo.SetCreateDate(cDate + cTime);
+
+    const pugi::xml_node datas = header.child("DeviceDatas");
+    if (!datas || !ReadDeviceDatas(datas, true))
+        return false;
+
+    const pugi::xml_node info = header.child("RecordingInfo");
+    if (!info)
+        return false;
+    TDateTime start = 0;
+    TDateTime end = 0;
+    if (!ReadScheduleDateTime(NodeText(info.child("Start")), FFormat, start)
+        || !ReadScheduleDateTime(NodeText(info.child("End")), FFormat, end))
+        return false;
+    int32_t slice = 0;
+    int32_t configs = 0;
+    int32_t datasNum = 0;
+    if (!ReadInt(NodeText(info.child("TimeSlice")), slice) || slice < 0 || slice > 0xFFFF)
+        return false;
+    const QString option = NodeText(info.child("Options").child("OscilloscopeOn"));
+    if (option != QLatin1String("0") && option != QLatin1String("1"))
+        return false;
+    if (!info.child("Comments"))
+        return false;
+    if (!ReadInt(NodeText(info.child("ConfigurationBlocksNumber")), configs)
+        || !ReadInt(NodeText(info.child("DataBlocksNumber")), datasNum))
+        return false;
+    pugi::xml_node crc = header.child("CRC_Checksum");
+    if (!crc)
+        return false;
+
+    TRecordingFileInfo &r = FRecordingFileAdatok;
+    r.SetStartDateTime(start);
+    r.SetEndDateTime(end);
+    r.SetTimeSlice(uint16_t(slice));
+    r.SetOptions(option.toInt());
+    r.SetComments(NodeText(info.child("Comments")));
+    r.SetConfigBlocksNumber(configs);
+    r.SetDataBlocksNumber(datasNum);
+
+    QString crcText = NodeText(crc).trimmed();
+    FChecksumEmpty = crcText.isEmpty();
+    if (crcText.startsWith(QLatin1Char('$')))
+        crcText.remove(0, 1);
+    if (!TCRC_Generator::TryHexToLongword(crcText, FLoadedDataCRCChecksum))
+        FLoadedDataCRCChecksum = 0;
+    crc.text().set("");
+    return true;
+}
+
+TRecordChecksum TRecordFileReader::CheckRecordFileChecksum(const pugi::xml_document &aDoc) const
+{
+    if (IsVersionExemptFromChecksum(FLoadedFileInfo.VersionNumber()))
+        return TRecordChecksum::Exempt;
+    if (FChecksumEmpty)
+        return TRecordChecksum::NotClosed;
+    const TCRC_Generator generator;
+    return generator.GetXmlCRC32(&aDoc) == FLoadedDataCRCChecksum ? TRecordChecksum::Good : TRecordChecksum::Wrong;
+}
+
+bool TRecordFileReader::ReadDateTimeAttributes(const pugi::xml_node &aNode, TDateTime &aValue) const
+{
+    int32_t id = 0;
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!ReadInt(AttrText(aNode, "ID"), id) || !ReadDate(AttrText(aNode, "Date"), FFormat, date)
+        || !ReadTime(AttrText(aNode, "Time"), FFormat, time))
+        return false;
+    aValue = date + time;
+    return true;
+}
+
+bool TRecordFileReader::ReadDataBlocks(const pugi::xml_node &aBlocks, TRecordingRecordItems &aItems,
+                                       QString &aSpecific, const TRecordLoadProgress &aProgress, int32_t aMaximum,
+                                       int32_t &aPosition) const
+{
+    const bool oscilloscope = FRecordingFileAdatok.Options() == 1;
+    int32_t number = 0;
+    for (pugi::xml_node block = aBlocks.first_child(); block; block = block.next_sibling()) {
+        if (block.type() != pugi::node_element)
+            continue;
+        TDateTime t = 0;
+        if (!ReadDateTimeAttributes(block, t))
+            return false;
+        TRecordingRecordItem *item = aItems.AddNewItem(number++, false, t);
+        TRecordingOneDataItem *data = item->Data();
+        if (!data->MeasValues()->LoadMeasValuesFromXmlNode(block.child("MeasureValues"))) {
+            aSpecific = QStringLiteral("Not found meas values!");
+            return false;
+        }
+        if (oscilloscope && !data->OscilloData()->LoadOscDataFromXmlNode(block.child("OscilloData"))) {
+            aSpecific = QStringLiteral("Not found oscilloscope data!");
+            return false;
+        }
+        // Status bytes are shown as they are; a block without them shows none.
+        data->MarkersValues()->LoadAStatusAndErrorValuesFromXmlNode(block.child("AdditionalStatusData"));
+        if (aProgress)
+            aProgress(++aPosition, aMaximum, QStringLiteral("Load and process recording file data..."));
+    }
+    return true;
+}
+
+bool TRecordFileReader::ReadConfigBlocks(const pugi::xml_node &aBlocks, TRecordingRecordItems &aItems,
+                                         QString &aSpecific, const TRecordLoadProgress &aProgress, int32_t aMaximum,
+                                         int32_t &aPosition) const
+{
+    for (pugi::xml_node block = aBlocks.first_child(); block; block = block.next_sibling()) {
+        if (block.type() != pugi::node_element)
+            continue;
+        TDateTime t = 0;
+        if (!ReadDateTimeAttributes(block, t))
+            return false;
+        TRecordingRecordItem *item = aItems.FindRecordItem(t);
+        if (!item)
+            return false;
+        TRecordingOneConfigDataItem *config = item->AddConfigData();
+        if (!config->ParameterItems()->LoadParameterValuesFromXmlNode(block.child("Parameters"), true)) {
+            aSpecific = QStringLiteral("Not found parameters/settings data!");
+            return false;
+        }
+        config->VMTItems()->LoadValuesFromXmlNode(block.child("VolumeMassTable"));
+        if (aProgress)
+            aProgress(++aPosition, aMaximum, QStringLiteral("Load and process recording file data..."));
+    }
+    return true;
+}
+
+TRecordFileReader::TLoadResult TRecordFileReader::LoadRecordFile(pugi::xml_document &aDoc,
+                                                                  TRecordingRecordItems &aItems,
+                                                                  const std::function<bool()> &aAskUnclosed,
+                                                                  const TRecordLoadProgress &aProgress)
+{
+    TLoadResult result;
+    aItems.DelAllItem();
+    const auto fail = [&](const QString &aSpecific) {
+        aItems.DelAllItem();
+        result.Ok = false;
+        result.Error = aSpecific.isEmpty() ? RecordLoadError : RecordLoadError + QStringLiteral("\r\n") + aSpecific;
+        qCWarning(lcRecordFileReader).noquote() << result.Error;
+        return result;
+    };
+    if (aProgress)
+        aProgress(0, 0, QStringLiteral("Load header..."));
+    if (!LoadRecordFileHeader(aDoc))
+        return fail(QStringLiteral("Header load error!"));
+    if (aProgress)
+        aProgress(0, 0, QStringLiteral("Load header...\r\nChecking file CRC checksum"));
+    switch (CheckRecordFileChecksum(aDoc)) {
+    case TRecordChecksum::Good:
+    case TRecordChecksum::Exempt:
+        break;
+    case TRecordChecksum::NotClosed:
+        if (!aAskUnclosed || !aAskUnclosed()) {
+            ClearHeader();
+            result.Declined = true;
+            return result;
+        }
+        result.Unverified = true;
+        break;
+    case TRecordChecksum::Wrong:
+        return fail(QStringLiteral("Files CRC checksum error!"));
+    }
+    const int32_t maximum = FRecordingFileAdatok.ConfigBlocksNumber() + FRecordingFileAdatok.DataBlocksNumber();
+    if (aProgress)
+        aProgress(0, maximum, QStringLiteral("Header load ok!\r\nLoad and process recording file data..."));
+
+    const pugi::xml_node root = aDoc.document_element();
+    const pugi::xml_node dataBlocks = root.child("DataBlocks");
+    // A recording whose samples never wrote a configuration has none: its data still shows.
+    const pugi::xml_node configBlocks = root.child("ConfigurationBlocks");
+    if (!dataBlocks)
+        return fail(QString());
+    QString specific;
+    int32_t position = 0;
+    if (!ReadDataBlocks(dataBlocks, aItems, specific, aProgress, maximum, position))
+        return fail(specific);
+    if (configBlocks && !ReadConfigBlocks(configBlocks, aItems, specific, aProgress, maximum, position))
+        return fail(specific);
+    result.Ok = true;
+    return result;
+}
+
+bool TRecordFileReader::LoadMarkersFile(const pugi::xml_document &aDoc, const TAddMarkers &aAdd, QString &aError,
+                                        const TRecordLoadProgress &aProgress)
+{
+    ClearHeader();
+    aError.clear();
+    if (aProgress)
+        aProgress(0, 0, QStringLiteral("Load header..."));
+    const pugi::xml_node root = aDoc.document_element();
+    const pugi::xml_node header = root.child("Header");
+    TFileHeaderInfo info;
+    // The markers file carries no module version.
+    const bool headerOk = header && header.child("Version") && header.child("Creation")
+        && ReadFileHeader(header, true, QString(), TFormatSettings::Invariant(), info, false) && info.HasCreation
+        && FLoadedDataLocalSettings.LoadSettingsFromXMLNode(header);
+    if (headerOk)
+        FFormat = FormatOf(FLoadedDataLocalSettings);
+    const pugi::xml_node datas = header.child("DeviceDatas");
+    if (!headerOk || !datas || !ReadDeviceDatas(datas, false) || !header.child("Record_Number")
+        || !header.child("CRC_Checksum")) {
+        ClearHeader();
+        aError = QStringLiteral("Header load error!");
+        return false;
+    }
+    FLoadedFileInfo.SetVersionNumber(info.Version);
+    FLoadedFileInfo.SetCreateDate(info.Creation);
+    FLoadedMarkersFileRecordNumber = info.RecordNumber;
+    // Stored as the file gives it; a markers file's checksum is not compared.
+    FLoadedDataCRCChecksum = info.StoredCrc;
+    if (aProgress)
+        aProgress(0, qMax(0, info.RecordNumber), QStringLiteral("Header load ok!\r\nLoad and process markers file data..."));
+
+    if (info.RecordNumber < 1) {
+        aError = MarkersLoadError;
+        return false;
+    }
+    const pugi::xml_node data = root.child("Markers_Data");
+    if (!data) {
+        aError = MarkersLoadError + QStringLiteral("\r\nNot found markers data root tag!");
+        return false;
+    }
+    const std::unique_ptr<TAdditionalTransmitterStatusAndErrorGL200> holder(
+        NewObject<TAdditionalTransmitterStatusAndErrorGL200>());
+    TAdditionalTransmitterStatusAndErrorGL200 &status = *holder;
+    int32_t count = 0;
+    for (pugi::xml_node item = data.first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element || !status.LoadAStatusAndErrorValuesFromXmlNode(item))
+            continue;
+        TDateTime date = 0;
+        TDateTime time = 0;
+        TDateTime t = 0;
+        if (ReadDate(AttrText(item, "Date"), FFormat, date) && ReadTime(AttrText(item, "Time"), FFormat, time))
+            t = date + time;
+        else
+            t = FClock();
+        ++count;
+        if (aAdd)
+            aAdd(status, t);
+        if (aProgress)
+            aProgress(count, info.RecordNumber, QStringLiteral("Load and process markers file data..."));
+    }
+    if (count != info.RecordNumber) {
+        aError = MarkersLoadError + QStringLiteral("\r\nError while loading data!\r\nThe load failed!");
+        return false;
+    }
+    return true;
+}

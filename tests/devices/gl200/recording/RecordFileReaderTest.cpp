@@ -1,0 +1,447 @@
+// Reading record files and markers files for the record viewer: file types, header
+// rules, the checksum, the joining of configuration and data blocks, every error
+// text; and the holders the samples are kept in.
+
+#include "RecordFileFixtures.h"
+
+#include "DevFajlSaveLoadSettings.h"
+#include "MarkersFile.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "RecordFileReader.h"
+#include "RecordingHolders.h"
+#include "myLocalSettingsInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace recordingtest;
+
+namespace {
+
+struct RecordFileReaderTest : ::testing::Test
+{
+    QTemporaryDir Dir;
+    QString Path = Dir.filePath(QStringLiteral("rec.dat"));
+    TRecordFileReader Reader;
+    TRecordingRecordItems Items;
+
+    // VERIMO_RECORD_SEED_DIR collects the files the tests load, as seeds for the fuzz targets.
+    ~RecordFileReaderTest() override
+    {
+        const QString seeds = qEnvironmentVariable("VERIMO_RECORD_SEED_DIR");
+        if (!seeds.isEmpty())
+            QFile::copy(Path, QDir(seeds).filePath(
+                                  QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                  + QStringLiteral(".dat")));
+    }
+
+    TRecordFileReader::TLoadResult Load(bool aAnswerUnclosed = false)
+    {
+        pugi::xml_document doc;
+        EXPECT_EQ(IdentifyFile(Path, &doc), ft_RecordFile);
+        return Reader.LoadRecordFile(doc, Items, [aAnswerUnclosed] { return aAnswerUnclosed; });
+    }
+
+    // The markers file as the markers window writes it: aWritten samples, Record_Number aClaimed.
+    void WriteMarkers(int aWritten, int aClaimed)
+    {
+        TMarkersFileSamples samples;
+        TMarkersFileColumn col;
+        col.Tag = 6 * 8 + 2; // level lost
+        for (int i = 0; i < aWritten; ++i) {
+            samples.Times.push_back(EncodeDateTime(2026, 3, 4, 10, 0, i, 0));
+            col.Values.push_back(i % 2);
+        }
+        samples.Columns.push_back(col);
+        samples.SampleCount = aWritten;
+        samples.RecordSizeInByte = 25;
+        TMarkersDiagramSaveLoadSettingsClass settings;
+        TMyLocalSettingsInfo local;
+        local.SetLocalSettingsMode(LSMode_Manual);
+        local.InitDefaultLocalSettings();
+        TDeviceIdentData ident;
+        FillIdent(ident);
+        TMarkersFileWriteInput in;
+        in.Samples = &samples;
+        in.Settings = &settings;
+        in.LocalSettings = &local;
+        in.DeviceInfo = &ident;
+        in.Creation = EncodeDateTime(2026, 3, 4, 9, 0, 0, 0);
+        WriteBytes(Path, BuildMarkersFileDocument(in).Bytes);
+        ChangeRecordFile(Path, [aClaimed](pugi::xml_document &d) {
+            d.document_element().child("Header").child("Record_Number").text().set(aClaimed);
+        }, false);
+    }
+};
+
+} // namespace
+
+TEST_F(RecordFileReaderTest, IdentifiesEachKindOfFile)
+{
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(2)));
+    const QString markers = Dir.filePath(QStringLiteral("m.dat"));
+    const QString keep = Path;
+    Path = markers;
+    WriteMarkers(3, 3);
+    Path = keep;
+    const QString garbage = Dir.filePath(QStringLiteral("g.dat"));
+    WriteBytes(garbage, "no xml at all\n<?xml?>");
+    const QString other = Dir.filePath(QStringLiteral("o.xml"));
+    WriteBytes(other, "<?xml version=\"1.0\"?>\n<Parameters_Data/>");
+    const QString broken = Dir.filePath(QStringLiteral("b.xml"));
+    WriteBytes(broken, "<?xml version=\"1.0\"?>\n<Verimo_Record_Data_file><Header>");
+    const struct
+    {
+        QString File;
+        TFileTypes Type;
+    } cases[] = {
+        {Dir.filePath(QStringLiteral("missing.dat")), ft_Error},
+        {garbage, ft_UnknowFile},
+        {other, ft_UnknowFile},
+        {broken, ft_Error},
+        {Path, ft_RecordFile},
+        {markers, ft_MarkersFile},
+    };
+    for (const auto &c : cases) {
+        pugi::xml_document doc;
+        EXPECT_EQ(IdentifyFile(c.File, &doc), c.Type) << c.File.toStdString();
+        // Only a recognised file stays loaded.
+        EXPECT_EQ(bool(doc.document_element()), c.Type > ft_UnknowFile) << c.File.toStdString();
+    }
+}
+
+TEST_F(RecordFileReaderTest, LoadsTheWritersFileSampleBySample)
+{
+    TFixtureRecording rec = FixtureRecording(4, true);
+    rec.Samples[2].Config = true;
+    rec.Samples[3].LevelStatus = 0x05;
+    ASSERT_TRUE(WriteFixtureRecording(Path, rec));
+    const auto r = Load();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_FALSE(r.Unverified);
+    ASSERT_EQ(Items.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TRecordingRecordItem *item = Items.GetItem(i);
+        EXPECT_EQ(item->IndexID(), i);
+        // Whole seconds, as the file writes them.
+        EXPECT_NEAR(item->RecordingDateTime(), rec.Start + double(i * 60) / 86400.0, 0.5 / 86400.0);
+        EXPECT_FLOAT_EQ(item->Data()->MeasValues()->PV(), rec.Samples[size_t(i)].Level);
+        EXPECT_EQ(item->ConfigDataIsPresent(), i == 0 || i == 2);
+    }
+    const TParameterHolder *p = Items.GetItem(2)->ConfigData()->ParameterItems();
+    EXPECT_FLOAT_EQ(float(p->Parameters()->GetItemByPID(5)->Value()), 2000.0f);
+    EXPECT_TRUE(Items.GetItem(3)->Data()->MarkersValues()->LevelStatus().LevelLost);
+    EXPECT_TRUE(Items.GetItem(3)->Data()->MarkersValues()->LevelStatus().TankFull);
+    EXPECT_EQ(Reader.RecordingInfo().Options(), 1);
+    EXPECT_EQ(Reader.RecordingInfo().DataBlocksNumber(), 4);
+    EXPECT_EQ(Reader.RecordingInfo().ConfigBlocksNumber(), 2);
+    EXPECT_EQ(Reader.DeviceIdentData().Tag(), QStringLiteral("TANK-4"));
+    EXPECT_EQ(Reader.DeviceIdentData().FactoryName(), QStringLiteral("Ostrand"));
+    EXPECT_EQ(Reader.DeviceIdentData().ShortAddress(), 3);
+    EXPECT_EQ(Reader.FileInfo().VersionNumber(), QStringLiteral("2.1.0.0"));
+}
+
+TEST_F(RecordFileReaderTest, HeaderRules)
+{
+    const TDateTime today = EncodeDate(2027, 1, 2);
+    Reader.SetClock([today] { return today + 0.5; });
+    const struct
+    {
+        const char *Name;
+        std::function<void(pugi::xml_document &)> Change;
+        bool Valid;
+        std::function<void(TRecordFileReader &)> Check;
+    } cases[] = {
+        {"OscilloscopeOn true",
+         [](pugi::xml_document &d) { HeaderNode(d, "RecordingInfo/Options/OscilloscopeOn").text().set("true"); },
+         false, {}},
+        {"Start without @",
+         [](pugi::xml_document &d) { HeaderNode(d, "RecordingInfo/Start").text().set("2026.03.04 10:00:00"); },
+         false, {}},
+        {"Start date unreadable",
+         [](pugi::xml_document &d) { HeaderNode(d, "RecordingInfo/Start").text().set("yesterday@10:00:00"); },
+         true, [](TRecordFileReader &r) { EXPECT_EQ(r.RecordingInfo().StartDateTime(), EncodeTime(10, 0, 0, 0)); }},
+        {"Tag unreadable",
+         [](pugi::xml_document &d) {
+             pugi::xml_node tag = HeaderNode(d, "DeviceDatas/Tag");
+             tag.text().set("");
+             tag.append_child("Nested").text().set("x");
+         },
+         true, [](TRecordFileReader &r) { EXPECT_EQ(r.DeviceIdentData().Tag(), QString()); }},
+        {"device Date missing",
+         [](pugi::xml_document &d) { HeaderNode(d, "DeviceDatas").remove_child("Date"); }, true,
+         [today](TRecordFileReader &r) { EXPECT_EQ(r.DeviceIdentData().Date(), today); }},
+        {"TimeSlice not a number",
+         [](pugi::xml_document &d) { HeaderNode(d, "RecordingInfo/TimeSlice").text().set("two"); }, false, {}},
+        {"no CRC_Checksum", [](pugi::xml_document &d) { HeaderNode(d, "").remove_child("CRC_Checksum"); }, false,
+         {}},
+        {"no LocalSettings", [](pugi::xml_document &d) { HeaderNode(d, "").remove_child("LocalSettings"); }, false,
+         {}},
+        {"CreationInfo time unreadable",
+         [](pugi::xml_document &d) { HeaderNode(d, "CreationInfo").attribute("Time").set_value("noon"); }, false,
+         {}},
+        {"FactoryID not a number",
+         [](pugi::xml_document &d) { HeaderNode(d, "DeviceDatas/FactoryInfo").attribute("FactoryID").set_value("x"); },
+         false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(1)));
+        ASSERT_TRUE(ChangeRecordFile(Path, c.Change));
+        pugi::xml_document doc;
+        ASSERT_EQ(IdentifyFile(Path, &doc), ft_RecordFile);
+        EXPECT_EQ(Reader.LoadRecordFileHeader(doc), c.Valid);
+        if (c.Valid && c.Check)
+            c.Check(Reader);
+        const auto r = Load();
+        EXPECT_EQ(r.Ok, c.Valid);
+        if (!c.Valid) {
+            EXPECT_EQ(r.Error, QStringLiteral("Recording data load error!\r\nHeader load error!"));
+        }
+    }
+}
+
+TEST_F(RecordFileReaderTest, VersionsBelow2004AreComparedAsNumbers)
+{
+    EXPECT_TRUE(IsVersionExemptFromChecksum(QStringLiteral("2.0.0.3")));
+    EXPECT_TRUE(IsVersionExemptFromChecksum(QStringLiteral("1.9.9.99")));
+    EXPECT_FALSE(IsVersionExemptFromChecksum(QStringLiteral("2.0.0.4")));
+    EXPECT_FALSE(IsVersionExemptFromChecksum(QStringLiteral("2.0.0.10")));
+    EXPECT_FALSE(IsVersionExemptFromChecksum(QStringLiteral("2.1.0.0")));
+    EXPECT_FALSE(IsVersionExemptFromChecksum(QStringLiteral("garbage")));
+}
+
+TEST_F(RecordFileReaderTest, AWrongChecksumIsRefusedUnlessTheVersionIsBelow2004)
+{
+    const struct
+    {
+        const char *Version;
+        bool Accepted;
+    } cases[] = {{"2.0.0.10", false}, {"2.1.0.0", false}, {"2.0.0.3", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Version);
+        ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(2)));
+        ASSERT_TRUE(ChangeRecordFile(Path, [&c](pugi::xml_document &d) {
+            HeaderNode(d, "Version").text().set(c.Version);
+            HeaderNode(d, "RecordingInfo/Comments").text().set("changed after sealing");
+        }, false));
+        const auto r = Load();
+        EXPECT_EQ(r.Ok, c.Accepted);
+        EXPECT_EQ(Items.GetCount(), c.Accepted ? 2 : 0);
+        if (!c.Accepted) {
+            EXPECT_EQ(r.Error, QStringLiteral("Recording data load error!\r\nFiles CRC checksum error!"));
+        }
+    }
+}
+
+TEST_F(RecordFileReaderTest, AnUnclosedRecordingLoadsUnverifiedOnlyWhenTheUserAgrees)
+{
+    TFixtureRecording rec = FixtureRecording(3);
+    rec.Checksum = false;
+    ASSERT_TRUE(WriteFixtureRecording(Path, rec));
+    const auto no = Load(false);
+    EXPECT_FALSE(no.Ok);
+    EXPECT_TRUE(no.Declined);
+    EXPECT_TRUE(no.Error.isEmpty());
+    EXPECT_EQ(Items.GetCount(), 0);
+    const auto yes = Load(true);
+    EXPECT_TRUE(yes.Ok);
+    EXPECT_TRUE(yes.Unverified);
+    EXPECT_EQ(Items.GetCount(), 3);
+}
+
+TEST_F(RecordFileReaderTest, ConfigurationBlocksJoinDataBlocksByExactDateTime)
+{
+    TFixtureRecording rec = FixtureRecording(3);
+    ASSERT_TRUE(WriteFixtureRecording(Path, rec));
+    // A configuration block one second after the second sample matches no data block.
+    ASSERT_TRUE(ChangeRecordFile(Path, [](pugi::xml_document &d) {
+        pugi::xml_node block = d.document_element().child("ConfigurationBlocks").append_child("ConfigBlocksItem");
+        block.append_attribute("ID") = 1;
+        block.append_attribute("Date") = "2026.03.04";
+        block.append_attribute("Time") = "10:01:01";
+        AppendFixtureParameters(block, 1);
+    }));
+    const auto r = Load();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, QStringLiteral("Recording data load error!"));
+    EXPECT_EQ(Items.GetCount(), 0);
+}
+
+TEST_F(RecordFileReaderTest, EachBlockFailureGivesItsMessage)
+{
+    const struct
+    {
+        const char *Name;
+        bool Oscilloscope;
+        std::function<void(pugi::xml_document &)> Change;
+        const char *Error;
+    } cases[] = {
+        {"no meas values",
+         false,
+         [](pugi::xml_document &d) {
+             d.document_element().child("DataBlocks").first_child().remove_child("MeasureValues");
+         },
+         "Recording data load error!\r\nNot found meas values!"},
+        {"meas value unreadable",
+         false,
+         [](pugi::xml_document &d) {
+             d.document_element().child("DataBlocks").first_child().child("MeasureValues").child("SV").attribute(
+                 "Value").set_value("abc");
+         },
+         "Recording data load error!\r\nNot found meas values!"},
+        {"no oscilloscope data",
+         true,
+         [](pugi::xml_document &d) {
+             d.document_element().child("DataBlocks").last_child().remove_child("OscilloData");
+         },
+         "Recording data load error!\r\nNot found oscilloscope data!"},
+        {"parameter count differs",
+         false,
+         [](pugi::xml_document &d) {
+             d.document_element().child("ConfigurationBlocks").first_child().child("Parameters").attribute(
+                 "Record_Number").set_value(3);
+         },
+         "Recording data load error!\r\nNot found parameters/settings data!"},
+        {"data date unreadable",
+         false,
+         [](pugi::xml_document &d) {
+             d.document_element().child("DataBlocks").first_child().attribute("Date").set_value("4 March");
+         },
+         "Recording data load error!"},
+        {"data ID not a number",
+         false,
+         [](pugi::xml_document &d) { d.document_element().child("DataBlocks").first_child().attribute("ID").set_value("a"); },
+         "Recording data load error!"},
+        {"no DataBlocks",
+         false,
+         [](pugi::xml_document &d) { d.document_element().remove_child("DataBlocks"); },
+         "Recording data load error!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(2, c.Oscilloscope)));
+        ASSERT_TRUE(ChangeRecordFile(Path, c.Change));
+        const auto r = Load();
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, QString::fromLatin1(c.Error));
+        EXPECT_EQ(Items.GetCount(), 0);
+    }
+}
+
+TEST_F(RecordFileReaderTest, ARecordingWithoutConfigurationBlocksLoadsWithNoConfigurations)
+{
+    TFixtureRecording rec = FixtureRecording(3);
+    for (auto &s : rec.Samples)
+        s.Config = false;
+    ASSERT_TRUE(WriteFixtureRecording(Path, rec));
+    const auto r = Load();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_EQ(Items.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Items.GetItem(i)->ConfigDataIsPresent());
+}
+
+TEST_F(RecordFileReaderTest, AMarkersFileLoadsEveryItemAtItsDateTime)
+{
+    WriteMarkers(4, 4);
+    pugi::xml_document doc;
+    ASSERT_EQ(IdentifyFile(Path, &doc), ft_MarkersFile);
+    std::vector<std::pair<TDateTime, bool>> added;
+    QString error;
+    ASSERT_TRUE(Reader.LoadMarkersFile(doc, [&](TAdditionalTransmitterStatusAndErrorGL200 &s, TDateTime t) {
+        added.emplace_back(t, s.LevelStatus().LevelLost);
+    }, error)) << error.toStdString();
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(added[1].first, EncodeDateTime(2026, 3, 4, 10, 0, 1, 0));
+    EXPECT_FALSE(added[0].second);
+    EXPECT_TRUE(added[1].second);
+    EXPECT_EQ(Reader.MarkersFileRecordNumber(), 4);
+    EXPECT_EQ(Reader.DeviceIdentData().TypeID(), 236);
+}
+
+TEST_F(RecordFileReaderTest, MarkersFileFailuresGiveTheirMessages)
+{
+    const struct
+    {
+        const char *Name;
+        int Written, Claimed;
+        std::function<void(pugi::xml_document &)> Change;
+        const char *Error;
+    } cases[] = {
+        {"count differs", 4, 5, {}, "Markers data load error!\r\nError while loading data!\r\nThe load failed!"},
+        {"record number 0", 2, 0, {}, "Markers data load error!"},
+        {"no markers data", 2, 2,
+         [](pugi::xml_document &d) { d.document_element().remove_child("Markers_Data"); },
+         "Markers data load error!\r\nNot found markers data root tag!"},
+        {"no device data", 2, 2,
+         [](pugi::xml_document &d) { d.document_element().child("Header").remove_child("DeviceDatas"); },
+         "Header load error!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteMarkers(c.Written, c.Claimed);
+        if (c.Change)
+            ChangeRecordFile(Path, c.Change, false);
+        pugi::xml_document doc;
+        ASSERT_EQ(IdentifyFile(Path, &doc), ft_MarkersFile);
+        QString error;
+        EXPECT_FALSE(Reader.LoadMarkersFile(doc, {}, error));
+        EXPECT_EQ(error, QString::fromLatin1(c.Error));
+    }
+}
+
+TEST(RecordingHoldersTest, FindRecordItemMatchesExactlyAndFindsTheFirst)
+{
+    TRecordingRecordItems items;
+    const TDateTime t = EncodeDateTime(2026, 3, 4, 10, 0, 0, 0);
+    items.AddNewItem(0, false, t - 1.0 / 86400);
+    TRecordingRecordItem *first = items.AddNewItem(1, false, t);
+    items.AddNewItem(2, true, t);
+    EXPECT_EQ(items.FindRecordItem(t), first);
+    EXPECT_EQ(items.FindRecordItem(t + 1.0 / 86400), nullptr);
+    EXPECT_FALSE(first->ConfigDataIsPresent());
+    EXPECT_TRUE(items.GetItem(2)->ConfigDataIsPresent());
+    TRecordingOneConfigDataItem *config = first->AddConfigData();
+    EXPECT_EQ(first->AddConfigData(), config);
+}
+
+TEST(RecordingHoldersTest, IndexesOutsideTheListGiveNothingAndChangeNothing)
+{
+    TRecordingRecordItems items;
+    items.AddNewItem(0, false, 1);
+    items.AddNewItem(1, false, 2);
+    EXPECT_EQ(items.GetItem(-1), nullptr);
+    EXPECT_EQ(items.GetItem(2), nullptr);
+    EXPECT_FALSE(items.DelItem(2));
+    EXPECT_EQ(items.GetCount(), 2);
+    EXPECT_TRUE(items.DelItem(0));
+    ASSERT_EQ(items.GetCount(), 1);
+    EXPECT_EQ(items.GetItem(0)->IndexID(), 1);
+    items.DelAllItem();
+    EXPECT_EQ(items.GetCount(), 0);
+}
+
+TEST(RecordingHoldersTest, AFileInfoSetterGivenTheCurrentValueRaisesNothing)
+{
+    TRecordingFileInfo info;
+    int changes = 0;
+    info.SetOnChanged([&changes](QObject *) { ++changes; });
+    info.SetTimeSlice(1);
+    info.SetComments(QString());
+    info.SetStartDateTime(0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(info.ValidOk());
+    info.SetTimeSlice(5);
+    info.SetDataBlocksNumber(7);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(info.ValidOk());
+    TRecordingFileInfo copy;
+    info.AssignTo(&copy);
+    EXPECT_EQ(copy.TimeSlice(), 5);
+    EXPECT_EQ(copy.DataBlocksNumber(), 7);
+    EXPECT_TRUE(copy.ValidOk());
+}
