@@ -30,6 +30,8 @@
 #include "NOU700UiWindows.h"
 #include "QL_LLDevices.h"
 #include "QL_LLUiWindows.h"
+#include "Kx700ProUiWindows.h"
+#include "KMQ700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -65,4 +67,6 @@ void RegisterDeviceFamilies()
     RegisterNOU700UiWindows();
     RegisterQL_LLDevices();
     RegisterQL_LLUiWindows();
+    RegisterKx700ProUiWindows();
+    RegisterKMQ700UiWindows();
 }

@@ -242,6 +242,22 @@ TChartLineGraph::TChartLineGraph(TChartSeries *series, QCPAxis *keyAxis, QCPAxis
 void TChartLineGraph::draw(QCPPainter *painter)
 {
     QCPGraph::draw(painter);
+    // A point with its own colour draws the segment that ends at it in that colour
+    // (a straight line only; stairs keep the series colour).
+    if (FSeries->HasOwnColors() && !FSeries->Stairs()) {
+        painter->save();
+        QPen pen = this->pen();
+        for (int i = 1; i < FSeries->Count(); ++i) {
+            const TColor c = FSeries->PointColor(i);
+            if (c == FSeries->Color() || FSeries->IsNull(i) || FSeries->IsNull(i - 1))
+                continue;
+            pen.setColor(ColorToQColor(c));
+            painter->setPen(pen);
+            painter->drawLine(coordsToPixels(FSeries->XValue(i - 1), FSeries->YValue(i - 1)),
+                              coordsToPixels(FSeries->XValue(i), FSeries->YValue(i)));
+        }
+        painter->restore();
+    }
     const bool ownPointers = FSeries->PointerVisible() && FSeries->HasOwnColors();
     if (ownPointers || FSeries->Marks().Visible) {
         painter->save();

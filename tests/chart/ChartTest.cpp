@@ -65,6 +65,37 @@ TEST(Chart, StairsAndNullGapsAreDrawnAsSteps)
     EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(3.0, -4)), Qt::red)); // the null point leaves a gap
 }
 
+TEST(Chart, DashedLinesLeaveGapsAndOwnPointColoursColourTheirSegment)
+{
+    TChartProbe p;
+    TChartSeries *dashed = p.Chart->AddSeries(TSeriesKind::Line);
+    EXPECT_EQ(dashed->PenStyle(), TSeriesPenStyle::Solid);
+    dashed->SetColor(clRed);
+    dashed->SetPenWidth(2);
+    dashed->SetPenStyle(TSeriesPenStyle::Dash);
+    dashed->AddXY(0, -2);
+    dashed->AddXY(4, -2);
+    TChartSeries *coloured = p.Chart->AddSeries(TSeriesKind::Line);
+    coloured->SetColor(clBlue);
+    coloured->SetPenWidth(3);
+    coloured->AddXY(0, -8);
+    coloured->AddXY(2, -8);
+    coloured->AddXY(4, -8, QString(), clRed);
+    const QImage img = p.Grab();
+    int red = 0, other = 0;
+    const int y = p.At(0, -2).y();
+    for (int x = p.At(0.5, -2).x(); x < p.At(3.5, -2).x(); ++x) {
+        bool hit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            hit = hit || TChartProbe::Near(img.pixelColor(x, y + dy), Qt::red);
+        hit ? ++red : ++other;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(other, 0); // the dashes have gaps
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(1, -8)), Qt::blue));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(3, -8)), Qt::red));
+}
+
 TEST(Chart, DownTrianglesAndOwnBarColours)
 {
     TChartProbe p;

@@ -12,10 +12,9 @@
 #include "H7DevAStatusErrorFrame.h"
 #include "HARTV7GenAStatusErrors.h"
 #include "RollOutSection.h"
+#include "ScreenshotHelper.h"
 #include "StatusBitCheckList.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QLocale>
@@ -25,17 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace t400windowstest {
-
-// VERIMO_SCREENSHOT_DIR, when set, receives a picture of the window.
-void Grab(QWidget *aWindow, const QString &aName)
-{
-    const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    aWindow->show();
-    QApplication::processEvents();
-    aWindow->grab().save(QDir(dir).filePath(aName));
-}
 
 class T400MeasWindow : public ::testing::Test
 {
@@ -92,7 +80,7 @@ TEST_F(T400MeasWindow, TheSimulationNoticeBlinksOnOneTimerUntilTheSimulationEnds
     }
     EXPECT_EQ(PVBackground(), QColor(Qt::yellow));
     EXPECT_EQ(Window.PrimaryValueStaticText->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
-    Grab(&Window, QStringLiteral("t400-meas-window.png"));
+    testutil::GrabIfAsked(&Window, QStringLiteral("t400-meas-window.png"));
     EXPECT_EQ(Window.SimModeOnBlinkingInfoMsgLabel->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
 
     Engine->FErrStat.status = 0;
@@ -206,7 +194,7 @@ TEST_F(T400Trend, FiveSeriesOnTheirAxesTakePointsOnlyWhenThePollIsAnswered)
     EXPECT_DOUBLE_EQ(chart->Series(4)->YValue(0), 720);
     EXPECT_EQ(w->LevelValueStaticText->text(), QStringLiteral("7.500 m"));
     EXPECT_EQ(w->CurrentValueStaticText->text(), QStringLiteral("12.50 mA"));
-    Grab(w.get(), QStringLiteral("t400-trend-window.png"));
+    testutil::GrabIfAsked(w.get(), QStringLiteral("t400-trend-window.png"));
 
     // 77 not read in this cycle: a gap, not its old value.
     Items->FoundItem(77)->SetValidValue(false);
@@ -250,7 +238,7 @@ TEST(T400StatusWindow, PaintsTheT400sBitsInItsColoursWithItsTexts)
     EXPECT_EQ(form.ErrorList()->item(7)->text(), QStringLiteral("EEProm was initalized, Factory defaulted"));
     EXPECT_EQ(form.StatusList()->item(11)->text(), QStringLiteral("Diag"));
     EXPECT_EQ(form.StatusList()->item(12)->text(), QStringLiteral("HOLD"));
-    Grab(&form, QStringLiteral("t400-status-window.png"));
+    testutil::GrabIfAsked(&form, QStringLiteral("t400-status-window.png"));
 }
 
 // "Status 0:" to "Status 5:" are enabled and name the T400's bits; a byte's set bits are
@@ -288,7 +276,7 @@ TEST(T400StatusWindow, TheDeviceSpecificRollOutsNameTheT400sBits)
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form other(nullptr, 0, 2);
     other.AfterConstruction();
     EXPECT_EQ(other.StatusFrame()->CheckList(5), nullptr);
-    Grab(&form, QStringLiteral("t400-status-window-rollouts.png"));
+    testutil::GrabIfAsked(&form, QStringLiteral("t400-status-window-rollouts.png"));
 }
 
 } // namespace t400windowstest
