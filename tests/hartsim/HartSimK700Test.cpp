@@ -148,7 +148,7 @@ const char *const K700Json = R"({ "devices": [
   { "personality": "kr700", "address": 1, "deviceId": "0x000101", "maker": { "parameters": [ { "number": 96, "value": 115 } ] },
     "kr700": { "tot1": 4.5, "relayState": 1 } },
   { "personality": "kx700pro", "address": 3, "deviceId": "0x000303", "kx700pro": { "warnings": 7,
-    "userSet": { "gain": 1, "points": [ { "distance": 0.5, "ad": 2900 } ], "masks": [ { "distance": 2.0, "ad": 700, "width": 0.25 } ] } } } ] })";
+    "userSet": { "gain": 1, "gainMultipliers": [ 1, 2.5 ], "points": [ { "distance": 0.5, "ad": 2900 } ], "masks": [ { "distance": 2.0, "ad": 700, "width": 0.25 } ] } } } ] })";
 
 const char *const K700Ini = R"([Device0]
 Personality=kr700
@@ -164,6 +164,8 @@ Address=3
 DeviceId=0x000303
 Kx700Pro.Warnings=7
 Kx700Pro.UserSet.Gain=1
+Kx700Pro.UserSet.GainMultipliers.0=1
+Kx700Pro.UserSet.GainMultipliers.1=2.5
 Kx700Pro.UserSet.Points.0.Distance=0.5
 Kx700Pro.UserSet.Points.0.Ad=2900
 Kx700Pro.UserSet.Masks.0.Distance=2.0
@@ -189,6 +191,7 @@ void ExpectK700EntriesRead(const THartSimConfig &config)
     // A threshold set key changes what it names; the rest keeps the model's values.
     const THartSimK700ThresholdSet &user = kx.State<THartSimK700State>()->UserSet;
     EXPECT_EQ(user.Gain, 1);
+    EXPECT_EQ(user.GainMultipliers, (std::array<float, 4>{1.0f, 2.5f, 0.0f, 0.0f}));
     EXPECT_FLOAT_EQ(user.Points[0].Distance, 0.5f);
     EXPECT_EQ(user.Points[0].AD, 2900);
     EXPECT_EQ(user.Points[1], THartSimK700ThresholdSet{}.Points[1]);
@@ -222,6 +225,10 @@ TEST(HartSimK700, ABadStateKeyIsReportedWithItsPlaceAndSetsNothingUp)
         {R"({"devices":[{"personality":"kx700pro","kx700pro":{"warnings":"x"}}]})", R"("warnings")"},
         {R"({"devices":[{"personality":"kx700pro","kx700pro":{"userSet":{"points":[{},{},{},{}]}}}]})", R"("points")"},
         {R"({"devices":[{"personality":"kx700pro","kx700pro":{"factorySet":{"masks":[{"ad":70000}]}}}]})", R"("ad")"},
+        {R"({"devices":[{"personality":"kx700pro","kx700pro":{"userSet":{"gainMultipliers":[1,2,3,4,5]}}}]})",
+         R"("gainMultipliers")"},
+        {R"({"devices":[{"personality":"kx700pro","kx700pro":{"userSet":{"gainMultipliers":["x"]}}}]})",
+         R"("gainMultipliers")"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Json);

@@ -6,7 +6,10 @@
 #include "HartSimObjectReader.h"
 #include "HartSimOut.h"
 
+#include <QJsonArray>
 #include <QtEndian>
+#include <algorithm>
+#include <vector>
 #include <bit>
 #include <cmath>
 
@@ -320,7 +323,8 @@ THartSimReply Kx700ProCmd154(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
-// A threshold set key: "gain", "gainMultiplier" (the first multiplier), "points" (up to
+// A threshold set key: "gain", "gainMultiplier" (the first multiplier), "gainMultipliers"
+// (up to all four, from the first), "points" (up to
 // three of "distance" and "ad") and "masks" (up to four of "distance", "ad", "width");
 // what is not given keeps its value.
 void K700ReadThresholdSet(TObjectReader &r, const QString &aKey, THartSimK700ThresholdSet &t)
@@ -331,6 +335,16 @@ void K700ReadThresholdSet(TObjectReader &r, const QString &aKey, THartSimK700Thr
     TObjectReader s = r.Nested(value, QStringLiteral("%1, %2").arg(r.Place(), aKey));
     s.Int(QStringLiteral("gain"), t.Gain, 0, 5);
     s.Float(QStringLiteral("gainMultiplier"), t.GainMultipliers[0]);
+    if (QJsonArray multipliers; s.ListKey(QStringLiteral("gainMultipliers"), multipliers)) {
+        std::vector<float> values;
+        for (const QJsonValue &v : std::as_const(multipliers))
+            if (double value = 0; TObjectReader::ToDouble(v, value) && std::isfinite(value))
+                values.push_back(float(value));
+        if (values.size() != size_t(multipliers.size()) || values.size() > t.GainMultipliers.size())
+            s.Fail(QStringLiteral("gainMultipliers"), QStringLiteral("at most 4 numbers were expected"));
+        else
+            std::copy(values.begin(), values.end(), t.GainMultipliers.begin());
+    }
     const auto items = [&](const QString &aList, size_t aMax, const auto &aRead) {
         QJsonArray list;
         if (!s.ListKey(aList, list))

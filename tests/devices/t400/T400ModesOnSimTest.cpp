@@ -91,7 +91,7 @@ TEST_F(T400ModesOnSim, SimulationFixedCurrentAndTOT1Clear)
     EXPECT_FALSE(E->SimulationIsActive());
     EXPECT_EQ(E->GetAllParameters()[85].Value, 5); // sent again with mode 0
 
-    // The example device sits at address 2: its loop current is switched on for the test.
+    // The loop current mode is switched on for the test, whatever the example says.
     Sim.ModifyDevice(0, [](THartSimDevice &d) { d.LoopCurrentMode = 1; });
     ASSERT_TRUE(E->PrepareEnterFixCurrentMode(12.0f));
     const TWalkResult fixed = Walk(*E);

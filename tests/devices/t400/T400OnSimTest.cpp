@@ -1,5 +1,5 @@
 // The T400 engine end to end: the main window, the real network and the simulator
-// playing the example set-up t400.json (a TR400 at address 2) over its pseudo-terminal.
+// playing the example set-up t400.json (its first device a TR400 at address 0) over its pseudo-terminal.
 
 #include "MainFormOnSim.h"
 
@@ -64,13 +64,13 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     TT400Registration registration;
     Create();
     AddNetwork();
-    DetectAll(1);
+    DetectAll(4);
     auto *controller = dynamic_cast<TT400TestController *>(Controller(0));
     ASSERT_NE(controller, nullptr);
     THART_OstT400 *e = controller->Engine();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(TDeviceRegistry::IntendedClassName(e->GetDeviceIDData()), T400Class);
-    EXPECT_EQ(e->GetDeviceIDData().Saddress, 2);
+    EXPECT_EQ(e->GetDeviceIDData().Saddress, 0);
 
     // Polling runs the normal form: the 95-byte record.
     List->Row(0)->setCheckState(0, Qt::Checked);

@@ -6,7 +6,7 @@
 
 // A T400 engine against the simulator playing the example t400.json over its
 // pseudo-terminal, its stored threshold sets with gain multipliers the engine accepts
-// (the example file leaves them for a test to choose); each batch is walked one exchange
+// (as the example file gives them); each batch is walked one exchange
 // at a time, as the network runs it.
 class TT400SimTest : public hartenginetest::TSimFileLineTest
 {
