@@ -6,7 +6,6 @@
 #include "DialogService.h"
 #include "EchoDevErrorMasksHolders.h"
 #include "EchoInfoStorageHolder.h"
-#include "EchoPageBatchSteps.h"
 #include "EchoParamFrames.h"
 #include "EchoPrgRules.h"
 #include "EchoThresholdViews.h"
