@@ -3,6 +3,7 @@
 // curve, the recording walk and a reply one byte short.
 
 #include "GL200EngineFixture.h"
+#include "GL200OnSim.h"
 
 #include "DevHartGeneric.h"
 #include "HartNetworkTestUtil.h"
@@ -45,36 +46,25 @@ protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<TObservedGL200>(AOwner); }
 };
 
-struct GL200OnSim : TSimLineNetworkTest
+struct GL200OnSim : TGL200SimLineTest<TGL200TestController>
 {
-    TGL200TestController *Controller = nullptr;
-    int SimIndex = -1;
-
     void Start(const std::function<void(THartSimDevice &, THartSimGL200State &)> &aSetUp = {})
     {
-        THartSimDevice d;
-        ASSERT_TRUE(ApplyHartSimPersonality(d, QStringLiteral("gl200")));
-        d.DeviceID = GL200Device.DevID;
-        THartSimGL200State &s = *d.State<THartSimGL200State>();
-        s.Level = 1250;
-        s.VolumeTable = {{0, 0}, {1000, 2.5f}, {2000, 6}, {3000, 10}};
-        s.StatusHistory[0] = 0xC5;
-        s.LevelStatus = 0x05;
-        s.Errors[0] = 0x20;
-        s.EchoBlocks = 4;
-        if (aSetUp)
-            aSetUp(d, s);
-        SimIndex = Sim.AddDevice(d);
-        StartLine();
+        StartGL200([&](THartSimDevice &d, THartSimGL200State &s) {
+            s.Level = 1250;
+            s.VolumeTable = {{0, 0}, {1000, 2.5f}, {2000, 6}, {3000, 10}};
+            s.StatusHistory[0] = 0xC5;
+            s.LevelStatus = 0x05;
+            s.Errors[0] = 0x20;
+            s.EchoBlocks = 4;
+            if (aSetUp)
+                aSetUp(d, s);
+        });
         if (HasFatalFailure())
             return;
-        Controller = Net->AddController<TGL200TestController>(GL200Device);
         Engine()->SetParameterData(Controller->DeviceParameterHolder());
-        Rec.OnErrorDecision = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
     }
     TObservedGL200 *Engine() const { return Controller->Engine(); }
-    TParameterItem *P(int p) const { return Controller->DeviceParameterHolder()->Parameters()->GetItemByPID(p); }
-    THartSimGL200State SimState() const { return *Sim.Device(SimIndex).State<THartSimGL200State>(); }
 
     // Runs the engine's batch list as one single batch and waits for its end.
     bool RunBatch()

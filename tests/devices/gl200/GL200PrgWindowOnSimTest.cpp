@@ -9,6 +9,7 @@
 #include "DeviceServicePasswordUnlockForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "GL200EngineFixture.h"
+#include "GL200OnSim.h"
 #include "GL200Frames.h"
 #include "GL200ServiceSettingsModifyForm.h"
 #include "GL200Shots.h"
@@ -56,7 +57,7 @@ namespace {
 
 const QString WindowPassword = QStringLiteral("EUREUREUR");
 
-struct GL200PrgWindowOnSim : TSimLineNetworkTest
+struct GL200PrgWindowOnSim : TGL200SimLineTest<>
 {
     using TSimLineNetworkTest::WaitIdle; // the window helper waits through it
     TDev_HartOstGL200 *Device = nullptr;
@@ -70,17 +71,13 @@ struct GL200PrgWindowOnSim : TSimLineNetworkTest
             ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
         };
         RegisterGL200UiWindows();
-        THartSimDevice d;
-        ASSERT_TRUE(ApplyHartSimPersonality(d, QStringLiteral("gl200")));
-        d.DeviceID = GL200Device.DevID;
-        if (aSetUp)
-            aSetUp(d);
-        Sim.AddDevice(d);
-        StartLine();
+        StartGL200([&](THartSimDevice &d, THartSimGL200State &) {
+            if (aSetUp)
+                aSetUp(d);
+        });
         if (HasFatalFailure())
             return;
-        Rec.OnErrorDecision = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
-        Device = Net->AddController<TDev_HartOstGL200>(GL200Device);
+        Device = Controller;
         Sim.SetFaultScript([this](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
             QMutexLocker locker(&Lock);
             Requests.append({request.Command, request.Data.isEmpty() ? -1 : int(uint8_t(request.Data[0]))});
@@ -98,11 +95,6 @@ struct GL200PrgWindowOnSim : TSimLineNetworkTest
     {
         return devicetest::ShowPrgWindow(*this, Device, aBody);
     }
-    THartSimGL200State SimState() const { return *Sim.Device(0).State<THartSimGL200State>(); }
-    void ModifySim(const std::function<void(THartSimDevice &, THartSimGL200State &)> &aChange)
-    {
-        Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(d, *d.State<THartSimGL200State>()); });
-    }
     QList<QPair<int, int>> TakeRequests()
     {
         QMutexLocker locker(&Lock);
@@ -115,7 +107,6 @@ struct GL200PrgWindowOnSim : TSimLineNetworkTest
                 return true;
         return false;
     }
-    TParameterItem *P(int aP) const { return Device->DeviceParameterHolder()->Parameters()->GetItemByPID(aP); }
     TVMTHolder *Table() const { return Device->Engine()->VMTTable(); }
     void FillTable(std::initializer_list<std::pair<float, float>> aPoints)
     {

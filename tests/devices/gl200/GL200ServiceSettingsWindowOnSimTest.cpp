@@ -4,6 +4,7 @@
 // to the device. Boxes are scripted through the dialog service.
 
 #include "GL200EngineFixture.h"
+#include "GL200OnSim.h"
 
 #include "CurrentOutTesztSettingsFrame.h"
 #include "DevHartOstGL200.h"
@@ -39,34 +40,18 @@ using namespace gl200test;
 
 namespace {
 
-struct GL200ServiceWindowOnSim : TSimLineNetworkTest
+struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
 {
-    TDev_HartOstGL200 *Controller = nullptr;
-    int SimIndex = -1;
-
     void Start(const std::function<void(THartSimDevice &, THartSimGL200State &)> &aSetUp = {})
     {
-        THartSimDevice d;
-        ASSERT_TRUE(ApplyHartSimPersonality(d, QStringLiteral("gl200")));
-        d.DeviceID = GL200Device.DevID;
-        THartSimGL200State &s = *d.State<THartSimGL200State>();
-        s.EchoBlocks = 2;
-        s.Params[45] = 120;
-        s.Params[48] = 1.0f;
-        s.Params[80] = 49;
-        if (aSetUp)
-            aSetUp(d, s);
-        SimIndex = Sim.AddDevice(d);
-        StartLine();
-        if (HasFatalFailure())
-            return;
-        Controller = Net->AddController<TDev_HartOstGL200>(GL200Device);
-        Rec.OnErrorDecision = [](const QString &, TRetryErrorMode) { return rt_errMode_EndError; };
-    }
-    THartSimGL200State SimState() const { return *Sim.Device(SimIndex).State<THartSimGL200State>(); }
-    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
-    {
-        Sim.ModifyDevice(SimIndex, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
+        StartGL200([&](THartSimDevice &d, THartSimGL200State &s) {
+            s.EchoBlocks = 2;
+            s.Params[45] = 120;
+            s.Params[48] = 1.0f;
+            s.Params[80] = 49;
+            if (aSetUp)
+                aSetUp(d, s);
+        });
     }
     static void ShowPage(TGL200ServiceSettingsModifyForm *w, const QString &aCaption)
     {
@@ -76,7 +61,6 @@ struct GL200ServiceWindowOnSim : TSimLineNetworkTest
                 pages->setCurrentIndex(i);
         ASSERT_EQ(pages->tabText(pages->currentIndex()), aCaption);
     }
-    TParameterItem *P(int p) const { return Controller->DeviceParameterHolder()->Parameters()->GetItemByPID(p); }
 
     // The window, shown as the programming window would show it, after its first read.
     std::unique_ptr<TGL200ServiceSettingsModifyForm> Open(bool aWaitForRead = true)
@@ -388,7 +372,7 @@ TEST_F(GL200ServiceWindowOnSim, PollingOnShowsLiveValuesAndPollingOffStopsAtOnce
             30000);
     };
     EXPECT_TRUE(shows(height - 1000)) << values->RealDistanceValueLabel()->text().toStdString();
-    ModifySim([](THartSimGL200State &s) { s.Level = 1300; });
+    ModifySim([](THartSimDevice &, THartSimGL200State &s) { s.Level = 1300; });
     EXPECT_TRUE(shows(height - 1300)) << values->RealDistanceValueLabel()->text().toStdString();
     ShotOf(values, QStringLiteral("gl200-service-measure-test"));
 
@@ -479,7 +463,7 @@ TEST_F(GL200ServiceWindowOnSim, AnUnsettledPointMeasurementSaysWhyAfterTheTimeLi
     w->DistCalTargetEdit(2)->setValue(2000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        ModifySim([&](THartSimGL200State &s) {
+        ModifySim([&](THartSimDevice &, THartSimGL200State &s) {
             s.Level = 1000;
             s.LevelStatus = c.LevelLost ? 0x04 : 0x00;
         });
@@ -489,7 +473,7 @@ TEST_F(GL200ServiceWindowOnSim, AnUnsettledPointMeasurementSaysWhyAfterTheTimeLi
         if (!c.LevelLost) {
             QObject::connect(&moving, &QTimer::timeout, [&] {
                 up = !up;
-                ModifySim([&](THartSimGL200State &s) { s.Level = up ? 1300 : 700; });
+                ModifySim([&](THartSimDevice &, THartSimGL200State &s) { s.Level = up ? 1300 : 700; });
             });
             moving.start(15);
         }
@@ -676,7 +660,7 @@ TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWr
     w->SaveToFileClick();
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit.par"))));
 
-    ModifySim([](THartSimGL200State &s) { s.Params[5] = 2222; });
+    ModifySim([](THartSimDevice &, THartSimGL200State &s) { s.Params[5] = 2222; });
     w->RefreshAll();
     ASSERT_TRUE(WaitIdle(60000));
     ASSERT_FLOAT_EQ(P(5)->Value(), 2222);

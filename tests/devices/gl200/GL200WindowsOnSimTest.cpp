@@ -5,7 +5,7 @@
 // settings lights its lamp by the network's polling state and marks an answer after a
 // silent spell.
 
-#include "MainFormOnSim.h"
+#include "GL200OnSim.h"
 
 #include "Chart.h"
 #include "ChartColors.h"
@@ -47,24 +47,9 @@ namespace {
 
 using gl200test::ShotOf;
 
-struct GL200WindowsOnSim : mainformsim::TMainFormOnSim
+struct GL200WindowsOnSim : gl200test::TGL200MainFormOnSim
 {
-    TDev_HartOstGL200 *GL200 = nullptr;
-
-    // The example device, detected.
-    void Open()
-    {
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
-        Create();
-        AddNetwork();
-        DetectAll(1);
-        GL200 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
-        ASSERT_NE(GL200, nullptr);
-    }
-    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
-    {
-        Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
-    }
+    void Open() { OpenExampleGL200(); }
     // The row's tick (its measuring window on), then "Polling".
     void StartPolling()
     {

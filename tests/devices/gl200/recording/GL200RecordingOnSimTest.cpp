@@ -4,7 +4,7 @@
 // keeps its window, which the recording status bar shows again; the recorded file opens
 // in the record viewer from the main window's Tools menu.
 
-#include "MainFormOnSim.h"
+#include "GL200OnSim.h"
 
 #include "AboutForm.h"
 #include "AppVersion.h"
@@ -36,26 +36,16 @@
 
 namespace {
 
-struct GL200RecordingOnSim : mainformsim::TMainFormOnSim
+struct GL200RecordingOnSim : gl200test::TGL200MainFormOnSim
 {
-    TDev_HartOstGL200 *GL200 = nullptr;
     QTemporaryDir Dir;
     QString Path;
     TDateTime Clock = 0;
 
     void Open()
     {
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
-        Create();
-        AddNetwork();
-        DetectAll(1);
-        GL200 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
-        ASSERT_NE(GL200, nullptr);
+        OpenExampleGL200();
         Path = Dir.filePath(QStringLiteral("tank.dat"));
-    }
-    void ModifySim(const std::function<void(THartSimGL200State &)> &aChange)
-    {
-        Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
     }
     // The window's clock is the test's; its one-second timers are driven here.
     void TakeOverClock(TRecordingSettingsFormOstGL200 *aForm)
