@@ -21,14 +21,7 @@ constexpr uint32_t PollNoAnswerRetry = 6;
 TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                      int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
                                                      int32_t mwHeight)
-    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight, TVariant{})
-{
-}
-
-TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
-                                                     int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
-                                                     int32_t mwHeight, const TVariant &aVariant)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight), FVariant(aVariant)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
     auto *fields = new QWidget(this);
     auto *form = new QFormLayout(fields);
@@ -48,21 +41,19 @@ TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int3
     form->addRow(tr("Secondary value:"), SecondaryValueStaticText);
     form->setRowVisible(SecondaryValueStaticText, false);
 
-    if (FVariant.SimulationNotice) {
-        SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
-        SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
-        SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
-        QFont bold = SimModeOnBlinkingInfoMsgLabel->font();
-        bold.setBold(true);
-        SimModeOnBlinkingInfoMsgLabel->setFont(bold);
-        SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
-        // Hidden keeps its room, so the window does not jump while the notice blinks.
-        QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
-        SimModeOnBlinkingInfoMsgLabel->hide();
-        MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
-    }
+    SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
+    SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
+    SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = SimModeOnBlinkingInfoMsgLabel->font();
+    bold.setBold(true);
+    SimModeOnBlinkingInfoMsgLabel->setFont(bold);
+    SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
+    // Hidden keeps its room, so the window does not jump while the notice blinks.
+    QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
+    SimModeOnBlinkingInfoMsgLabel->hide();
+    MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
 
     auto *lower = new QWidget(this);
     auto *lowerForm = new QFormLayout(lower);
@@ -77,12 +68,10 @@ TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int3
     MeasurementsLayout()->addWidget(lower);
     MeasurementsLayout()->addStretch(1);
 
-    if (FVariant.SimulationNotice) {
-        BlinkingTimer = new QTimer(this);
-        BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
-        BlinkingTimer->setInterval(BlinkingIntervalMs);
-        connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
-    }
+    BlinkingTimer = new QTimer(this);
+    BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
+    BlinkingTimer->setInterval(BlinkingIntervalMs);
+    connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
 }
 
 QString TEchoTransmitterMeasWForm::SimulationHint()
@@ -103,8 +92,6 @@ bool TEchoTransmitterMeasWForm::OwnerSimulates() const
     return engine && engine->SimulationIsActive();
 }
 
-float TEchoTransmitterMeasWForm::LevelOf(const THART_OstGenericMeasBlock &aBlock) const { return aBlock.GetLEV(); }
-
 void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
 {
     DoBeforeMeasValueUpdate();
@@ -112,28 +99,25 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
         const TFormatSettings fs = TFormatSettings::Current();
         LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        if (FVariant.SimulationNotice || FVariant.InvalidValueMarked) {
-            QPalette palette = PrimaryValueStaticText->palette();
-            QColor background = this->palette().color(QPalette::Window);
-            if (FVariant.SimulationNotice && OwnerSimulates()) {
-                PrimaryValueStaticText->setToolTip(SimulationHint());
-                StartSimModeBlinking();
-                background = Qt::yellow;
+        QPalette palette = PrimaryValueStaticText->palette();
+        QColor background = this->palette().color(QPalette::Window);
+        if (OwnerSimulates()) {
+            PrimaryValueStaticText->setToolTip(SimulationHint());
+            StartSimModeBlinking();
+            background = Qt::yellow;
+        } else {
+            StopSimModeBlinking();
+            if (block->GetPV_Valid()) {
+                PrimaryValueStaticText->setToolTip(QString());
             } else {
-                StopSimModeBlinking();
-                if (!FVariant.InvalidValueMarked || block->GetPV_Valid()) {
-                    PrimaryValueStaticText->setToolTip(QString());
-                } else {
-                    PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
-                    background = Qt::yellow;
-                }
+                PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
+                background = Qt::yellow;
             }
-            palette.setColor(QPalette::Window, background);
-            PrimaryValueStaticText->setPalette(palette);
         }
+        palette.setColor(QPalette::Window, background);
+        PrimaryValueStaticText->setPalette(palette);
         CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        LevelValueStaticText->setText(
-            Format(QString::fromLatin1(FVariant.LevelFormat), {LevelOf(*block), block->GetLEVunit()}, fs));
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
         TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
                                            {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
         const QString status = block->GetStatusStateInStr();
@@ -149,13 +133,13 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
 void TEchoTransmitterMeasWForm::RefreshPollingState(uint32_t p_state)
 {
     TGenericMeasWFormGenGraphic::RefreshPollingState(p_state);
-    if (FVariant.NoAnswerStatus && (p_state == PollNoAnswer || p_state == PollNoAnswerRetry) && DeviceErrorModeOn())
+    if ((p_state == PollNoAnswer || p_state == PollNoAnswerRetry) && DeviceErrorModeOn())
         ERStatusStaticText->setText(tr("No Answer!"));
 }
 
 void TEchoTransmitterMeasWForm::StartSimModeBlinking()
 {
-    if (!BlinkingTimer || BlinkingTimer->isActive())
+    if (BlinkingTimer->isActive())
         return;
     SimModeOnBlinkingInfoMsgLabel->show();
     SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
@@ -164,8 +148,6 @@ void TEchoTransmitterMeasWForm::StartSimModeBlinking()
 
 void TEchoTransmitterMeasWForm::StopSimModeBlinking()
 {
-    if (!BlinkingTimer)
-        return;
     BlinkingTimer->stop();
     SimModeOnBlinkingInfoMsgLabel->hide();
     SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
@@ -173,8 +155,6 @@ void TEchoTransmitterMeasWForm::StopSimModeBlinking()
 
 void TEchoTransmitterMeasWForm::BlinkingTimerTimer()
 {
-    if (!BlinkingTimer)
-        return;
     if (!BlinkingTimer->isActive()) {
         StopSimModeBlinking();
         return;

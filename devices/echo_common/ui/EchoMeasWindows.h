@@ -11,8 +11,8 @@ class THART_OstGenericMeasBlock;
 // simulates, the primary value is on yellow with a hint and the red notice "Simulation
 // mode active!" blinks (800 ms); a primary value not valid is on yellow with the hint
 // "Value not valid!". With the device in error, a silent poll (states 5 and 6) shows
-// "No Answer!" as the status. A family sets only what is its own (TVariant, LevelOf).
-// Create it, then AfterConstruction.
+// "No Answer!" as the status. A family sets only what is its own. Create it, then
+// AfterConstruction.
 class TEchoTransmitterMeasWForm : public TGenericMeasWFormGenGraphic
 {
     Q_OBJECT
@@ -38,29 +38,9 @@ public:
     QLabel *SimModeOnBlinkingInfoMsgLabel = nullptr;
     QLabel *TOT1TOT2StaticText = nullptr;
     QLabel *ERStatusStaticText = nullptr;
-    QTimer *BlinkingTimer = nullptr; // none without the simulation notice
+    QTimer *BlinkingTimer = nullptr;
 
 protected:
-    // What a family's window leaves out.
-    struct TVariant
-    {
-        // The blinking notice, and the yellow primary value with its hint, while the
-        // device simulates (without it: no notice, no timer).
-        bool SimulationNotice = true;
-        // A primary value not valid on yellow with "Value not valid!".
-        bool InvalidValueMarked = true;
-        // "No Answer!" as the status for a silent poll in error mode.
-        bool NoAnswerStatus = true;
-        // The level's format.
-        const char *LevelFormat = "%0.3f %s";
-    };
-    TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
-                              int32_t mwWidth, int32_t mwHeight, const TVariant &aVariant);
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
     bool OwnerSimulates() const;
-    // The level shown; a family that reads its level by mode gives its own.
-    virtual float LevelOf(const THART_OstGenericMeasBlock &aBlock) const;
-
-private:
-    TVariant FVariant;
 };

@@ -28,13 +28,7 @@ const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
 } // namespace
 
 TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TEchoTransmitterTrendWindow(AOwner, MyNodeID, MyDevID, TVariant{})
-{
-}
-
-TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
-                                                         const TVariant &aVariant)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FVariant(aVariant)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
 {
     QFormLayout *form = FormInGroup(MeasuredValuesGroup());
     PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
@@ -50,8 +44,6 @@ TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_
 // The values the window showed are no longer polled once it goes.
 TEchoTransmitterTrendWindow::~TEchoTransmitterTrendWindow()
 {
-    if (!FVariant.PolledSeries)
-        return;
     auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
     if (engine && engine->HasPollingParameterHolder())
         if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
@@ -61,8 +53,7 @@ TEchoTransmitterTrendWindow::~TEchoTransmitterTrendWindow()
 void TEchoTransmitterTrendWindow::AfterConstruction()
 {
     TGenTrendWindow::AfterConstruction();
-    if (FVariant.PolledSeries)
-        SetLeftManginInPixel(LeftMarginWithExtraAxes);
+    SetLeftManginInPixel(LeftMarginWithExtraAxes);
 }
 
 const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner() const
@@ -71,21 +62,15 @@ const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner()
     return engine ? engine->GetMeasBlock() : nullptr;
 }
 
-float TEchoTransmitterTrendWindow::LevelOf(const THART_OstGenericMeasBlock &aBlock) const { return aBlock.GetLEV(); }
-
 void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
 {
     const QString format = QStringLiteral("#.###");
     AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
-    if (FVariant.PolledSeries) {
-        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
-        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue,
-                     -55, true);
-    }
+    AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
+    AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
+                 true);
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);
-    if (!FVariant.PolledSeries)
-        return;
     if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber))
         AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 1,
                        format, nullptr);
@@ -101,8 +86,6 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
         return;
     SetSeriesUnit(block->PVUnit(), 0);
     SetSeriesUnit(block->GetLEVunit(), 2);
-    if (!FVariant.PolledSeries)
-        return;
     if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
         SetSeriesUnit(tot->ValueUnitStr(), 3);
     if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
@@ -124,12 +107,10 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
         if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
             pv += QStringLiteral(" (") + mode + QLatin1Char(')');
         PrimaryValueStaticText->setText(pv);
-        const float level = LevelOf(*block);
-        LevelValueStaticText->setText(
-            Format(QString::fromLatin1(FVariant.LevelFormat), {level, block->GetLEVunit()}, fs));
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
         AddSeriesValue(0, QString(), t, block->PV());
         AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, level);
+        AddSeriesValue(2, QString(), t, block->GetLEV());
     } else {
         PrimaryValueStaticText->setText(tr("Not valid"));
         LevelValueStaticText->setText(QStringLiteral("-"));
@@ -138,7 +119,7 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
     // read in it); one that is not takes none.
     const int series[] = {3, 4};
     const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
-    for (int k = 0; FVariant.PolledSeries && k < 2; ++k) {
+    for (int k = 0; k < 2; ++k) {
         const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
         if (!TrendWinPolledAndChecked(item))
             continue;
@@ -155,8 +136,6 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
 void TEchoTransmitterTrendWindow::LegendClicked()
 {
     TGenTrendWindow::LegendClicked();
-    if (!FVariant.PolledSeries)
-        return;
     for (int s = 0; s < TrendChart()->SeriesCount(); ++s) {
         TChartSeries *series = TrendChart()->Series(s);
         int number = 0;

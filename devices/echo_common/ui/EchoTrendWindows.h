@@ -9,8 +9,8 @@ class THART_OstGenericMeasBlock;
 // and the totaliser (polling parameter 77) and echo amplitude (72) while they are
 // polled; ticking either series in the legend switches its polling. A point is added
 // at the polling states 12 and 13 only; a polled parameter not read in the cycle is a
-// gap. Going, the window unchecks every polling parameter. A family sets only what is
-// its own (TVariant, LevelOf). Create it with NewObject<T>(engine, node id, device index).
+// gap. Going, the window unchecks every polling parameter. Create it with
+// NewObject<T>(engine, node id, device index).
 class TEchoTransmitterTrendWindow : public TGenTrendWindow
 {
     Q_OBJECT
@@ -27,25 +27,11 @@ public:
     QLabel *LevelValueStaticText = nullptr;
 
 protected:
-    // What a family's window leaves out.
-    struct TVariant
-    {
-        // The totaliser and echo amplitude series with their axes, the legend switching
-        // their polling, the margin for the extra axes and the unchecking on going
-        // (without them: PV, current and level only, the polling left as it is).
-        bool PolledSeries = true;
-        // The level's format.
-        const char *LevelFormat = "%0.3f %s";
-    };
-    TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID, const TVariant &aVariant);
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;
     void LegendClicked() override;
-    // The level drawn and shown; a family that reads its level by mode gives its own.
-    virtual float LevelOf(const THART_OstGenericMeasBlock &aBlock) const;
 
 private:
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
-    TVariant FVariant;
 };

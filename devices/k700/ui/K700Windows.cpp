@@ -1,20 +1,37 @@
 #include "K700Windows.h"
 
+#include "HARTNetwork.h"
+#include "Chart.h"
+#include "ChartSeries.h"
 #include "EchoMeasBlock.h"
 #include "EchoVariablesExtHolder.h"
+#include "Format.h"
+#include "FormatSettings.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTOstK700Common.h"
+#include "PollingParameterHolder.h"
+#include "StatusBitCheckList.h"
+#include "WindowValueLabel.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
-// The KR700's level is read by mode (K700DeviceData).
-float EchoLevelOf(const THART_OstGenericMeasBlock &aBlock)
+const THART_OstEchoMeasBlock *EchoBlockOf(THART_Generic *aEngine)
 {
-    const auto *echo = qobject_cast<const THART_OstEchoMeasBlock *>(&aBlock);
-    return echo ? echo->Level() : aBlock.GetLEV();
+    const auto *engine = qobject_cast<const THART_OstK700Common *>(aEngine);
+    return engine ? engine->GetEchoMeasBlock() : nullptr;
 }
 
-constexpr const char *LevelFormat = "%0.4f %s";
+const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
+{
+    return aEngine ? qobject_cast<const TBaseHARTNetwork *>(aEngine->parent()) : nullptr;
+}
 
 } // namespace
 
@@ -29,15 +46,122 @@ THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t My
 THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight,
                                                bool aSimulationNotice)
-    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight,
-                                TVariant{aSimulationNotice, false, false, LevelFormat})
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
-    // The level is centred and bold like the primary value.
-    LevelValueStaticText->setAlignment(PrimaryValueStaticText->alignment());
-    LevelValueStaticText->setFont(PrimaryValueStaticText->font());
+    auto *fields = new QWidget(this);
+    auto *form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    MeasurementsLayout()->addWidget(fields);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
+    PrimaryValueStaticText->setAutoFillBackground(true);
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
+    ERStatusStaticText->setWordWrap(true);
+    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
+    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", true, true);
+    form->addRow(tr("Status:"), ERStatusStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    form->addRow(tr("Level:"), LevelValueStaticText);
+    form->addRow(TOT1TOT2StaticText);
+    if (aSimulationNotice) {
+        SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
+        SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
+        SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
+        QFont f = SimModeOnBlinkingInfoMsgLabel->font();
+        f.setBold(true);
+        SimModeOnBlinkingInfoMsgLabel->setFont(f);
+        SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
+        SimModeOnBlinkingInfoMsgLabel->hide();
+        // Hidden takes no room, so the window keeps its size when the notice blinks.
+        QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
+        MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
+        BlinkingTimer = new QTimer(this);
+        BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
+        BlinkingTimer->setInterval(800);
+        connect(BlinkingTimer, &QTimer::timeout, this, &THARTOstKR700MeasWForm::BlinkingTimerTimer);
+    }
+    MeasurementsLayout()->addStretch(1);
 }
 
-float THARTOstKR700MeasWForm::LevelOf(const THART_OstGenericMeasBlock &aBlock) const { return EchoLevelOf(aBlock); }
+QString THARTOstKR700MeasWForm::SimulationHint()
+{
+    return tr("Simulation mode active!\r\nThe displayed value is the value given by the simulation (not a real "
+              "measured value)!");
+}
+
+const THART_OstEchoMeasBlock *THARTOstKR700MeasWForm::EchoMeasBlock() const { return EchoBlockOf(OwnerEngine()); }
+
+void THARTOstKR700MeasWForm::UpdateMeasValueInWindow()
+{
+    DoBeforeMeasValueUpdate();
+    const auto *engine = qobject_cast<const THART_OstK700Common *>(OwnerEngine());
+    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
+    if (block) {
+        const TFormatSettings fs = TFormatSettings::Current();
+        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
+        if (BlinkingTimer) {
+            QPalette palette = PrimaryValueStaticText->palette();
+            if (engine->SimulationIsActive()) {
+                PrimaryValueStaticText->setToolTip(SimulationHint());
+                StartSimulationBlinking();
+                palette.setColor(QPalette::Window, Qt::yellow);
+            } else {
+                PrimaryValueStaticText->setToolTip(QString());
+                StopSimulationBlinking();
+                palette.setColor(QPalette::Window, this->palette().color(QPalette::Window));
+            }
+            PrimaryValueStaticText->setPalette(palette);
+        }
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.4f %s"), {block->Level(), block->GetLEVunit()}, fs));
+        TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
+                                           {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
+        const QString status = block->GetStatusStateInStr();
+        ERStatusStaticText->setText(status);
+        ERStatusStaticText->setToolTip(status);
+        MeasurementModeStaticText->setText(block->GetModeStateInStr());
+        SetRelayBoxOn(block->GetRelayPresent());
+        RelayStateLabel->setText(block->GetRelayStateInStr());
+    }
+    DoAfterMeasValueUpdate();
+}
+
+void THARTOstKR700MeasWForm::StartSimulationBlinking()
+{
+    if (!BlinkingTimer || BlinkingTimer->isActive())
+        return;
+    SimModeOnBlinkingInfoMsgLabel->show();
+    SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
+    BlinkingTimer->start();
+}
+
+void THARTOstKR700MeasWForm::StopSimulationBlinking()
+{
+    if (!BlinkingTimer)
+        return;
+    BlinkingTimer->stop();
+    SimModeOnBlinkingInfoMsgLabel->hide();
+    SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
+}
+
+void THARTOstKR700MeasWForm::BlinkingTimerTimer()
+{
+    if (!BlinkingTimer)
+        return;
+    if (!BlinkingTimer->isActive()) {
+        StopSimulationBlinking();
+        return;
+    }
+    SimModeOnBlinkingInfoMsgLabel->setVisible(SimModeOnBlinkingInfoMsgLabel->isHidden());
+}
 
 // ================================================================ trend window
 
@@ -48,11 +172,132 @@ THARTOstKR700TrendWindow::THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNo
 
 THARTOstKR700TrendWindow::THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                    bool aPolledSeries)
-    : TEchoTransmitterTrendWindow(AOwner, MyNodeID, MyDevID, TVariant{aPolledSeries, LevelFormat})
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FPolledSeries(aPolledSeries)
 {
+    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
+    form->addRow(tr("Level:"), LevelValueStaticText);
+    form->addRow(tr("Current:"), CurrentValueStaticText);
+    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
 }
 
-float THARTOstKR700TrendWindow::LevelOf(const THART_OstGenericMeasBlock &aBlock) const { return EchoLevelOf(aBlock); }
+// The values the window showed are no longer polled once it goes.
+THARTOstKR700TrendWindow::~THARTOstKR700TrendWindow()
+{
+    if (!FPolledSeries)
+        return;
+    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
+    if (engine && engine->HasPollingParameterHolder())
+        if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
+            items->UnCheckedAll();
+}
+
+void THARTOstKR700TrendWindow::AfterConstruction()
+{
+    TGenTrendWindow::AfterConstruction();
+    if (FPolledSeries)
+        SetLeftManginInPixel(35);
+}
+
+const THART_OstEchoMeasBlock *THARTOstKR700TrendWindow::EchoMeasBlock() const { return EchoBlockOf(OwnerEngine()); }
+
+void THARTOstKR700TrendWindow::CreateExtraAxesAndSeries()
+{
+    const QString format = QStringLiteral("#.###");
+    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    if (FPolledSeries) {
+        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
+        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
+                     true);
+    }
+    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
+                   nullptr);
+    if (!FPolledSeries)
+        return;
+    const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
+    const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
+    AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(), nullptr, 1,
+                   format, nullptr);
+    AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
+                   ampl && ampl->Checked(), nullptr, 2, format, nullptr);
+}
+
+void THARTOstKR700TrendWindow::RefreshSeriesUnits()
+{
+    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    if (!FPolledSeries)
+        return;
+    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
+        SetSeriesUnit(tot->ValueUnitStr(), 3);
+    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
+        TrendWinPolledAndChecked(ampl))
+        SetSeriesUnit(ampl->ValueUnitStr(), 4);
+}
+
+bool THARTOstKR700TrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
+    if (!block || !TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine())))
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    const bool valid = block->PV_Valid();
+    if (valid) {
+        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
+        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
+            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+        PrimaryValueStaticText->setText(pv);
+        LevelValueStaticText->setText(Format(QStringLiteral("%0.4f %s"), {block->Level(), block->GetLEVunit()}, fs));
+        AddSeriesValue(0, QString(), t, block->PV());
+        AddSeriesValue(1, QString(), t, block->Current());
+        AddSeriesValue(2, QString(), t, block->Level());
+    } else {
+        PrimaryValueStaticText->setText(tr("Not valid"));
+        LevelValueStaticText->setText(QStringLiteral("-"));
+    }
+    if (FPolledSeries) {
+        // A parameter marked and checked takes a point each cycle (a gap when it was
+        // not read); one that is not takes none.
+        const int series[] = {3, 4};
+        const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
+        for (int k = 0; k < 2; ++k) {
+            const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
+            if (!TrendWinPolledAndChecked(item))
+                continue;
+            if (valid)
+                AddSeriesValue(series[k], QString(), t, TrendWinPollingParamPoint(item));
+            SetSeriesUnit(item->ValueUnitStr(), series[k]);
+        }
+    }
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    return valid;
+}
+
+// Ticking a polled value's series in the legend switches its polling.
+void THARTOstKR700TrendWindow::LegendClicked()
+{
+    TGenTrendWindow::LegendClicked();
+    if (!FPolledSeries)
+        return;
+    for (int s = 0; s < TrendChart()->SeriesCount(); ++s) {
+        TChartSeries *series = TrendChart()->Series(s);
+        int number = 0;
+        if (series->Name() == QLatin1String("Series_TOT1"))
+            number = TOT1ParamNumber;
+        else if (series->Name() == QLatin1String("Series_Ampl"))
+            number = AmplParamNumber;
+        if (TPollingParamItem *item = number ? TrendWinPollingItem(OwnerEngine(), number) : nullptr)
+            item->SetChecked(series->Active());
+    }
+}
 
 // ================================================================ status windows
 
@@ -114,12 +359,26 @@ QStringList TOstKR700DeviceStatusANDErrorForm::StatusTexts()
             tr("Com Mode 3")};
 }
 
+namespace {
+
+void ApplyStatusColours(TOstGenDeviceStatusANDErrorForm *aForm)
+{
+    aForm->StatusList()->SetBitColors(
+        QVector<TColor>(aForm->FDeviceStatusArrayColor.begin(), aForm->FDeviceStatusArrayColor.end()));
+    aForm->ErrorList()->SetBitColors(
+        QVector<TColor>(aForm->FDeviceErrorArrayColor.begin(), aForm->FDeviceErrorArrayColor.end()));
+}
+
+} // namespace
+
 void TOstKR700DeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceStatusArrayColor = StatusColors();
     FDeviceErrorArrayColor = ErrorColors();
-    ApplyFamilyBitTables(StatusTexts(), ErrorTexts());
+    ApplyStatusColours(this);
+    ErrorList()->SetItemTexts(ErrorTexts());
+    StatusList()->SetItemTexts(StatusTexts());
 }
 
 const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
@@ -135,5 +394,5 @@ void TOstKV700DeviceStatusANDErrorForm::InitWindow()
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceStatusArrayColor = TOstKR700DeviceStatusANDErrorForm::StatusColors();
     FDeviceErrorArrayColor = ErrorColors();
-    ApplyFamilyBitTables({}, {}); // the maker's bit names stay
+    ApplyStatusColours(this);
 }

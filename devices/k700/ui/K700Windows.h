@@ -1,25 +1,48 @@
 #pragma once
 
-#include "EchoMeasWindows.h"
-#include "EchoTrendWindows.h"
+#include "GenTrendWindow.h"
+#include "GenericMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 #include <array>
 
-// The measurement window of a KR700: the echo transmitters' window with the level (read
-// by mode) in four decimals; a primary value not valid is not marked and a silent poll
-// leaves the status as it is. Create it, then AfterConstruction.
-class THARTOstKR700MeasWForm : public TEchoTransmitterMeasWForm
+class QLabel;
+class QTimer;
+class THART_OstEchoMeasBlock;
+
+// The measurement window of a KR700: status, current, mode, primary value, level, the
+// totalisers and the relay. While the device simulates, the primary value is on yellow
+// with a hint and the red notice "Simulation mode active!" blinks (800 ms). Create it,
+// then AfterConstruction.
+class THARTOstKR700MeasWForm : public TGenericMeasWFormGenGraphic
 {
     Q_OBJECT
 public:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight);
 
+    void UpdateMeasValueInWindow() override;
+    // The caption stays as it is in error mode.
+    void DeviceErrorModeRefresh(bool) override {}
+    // One tick of the blinking: the notice shows or hides; a stopped timer ends it.
+    void BlinkingTimerTimer();
+    void StartSimulationBlinking();
+    void StopSimulationBlinking();
+    static QString SimulationHint();
+
+    QLabel *PrimaryValueStaticText = nullptr;
+    QLabel *ERStatusStaticText = nullptr;
+    QLabel *TOT1TOT2StaticText = nullptr;
+    QLabel *CurrentValueStaticText = nullptr;
+    QLabel *MeasurementModeStaticText = nullptr;
+    QLabel *LevelValueStaticText = nullptr;
+    QLabel *SimModeOnBlinkingInfoMsgLabel = nullptr; // none on the KV700
+    QTimer *BlinkingTimer = nullptr;                 // none on the KV700
+
 protected:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight, bool aSimulationNotice);
-    float LevelOf(const THART_OstGenericMeasBlock &aBlock) const override;
+    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
 };
 
 // The KV700's measurement window: the KR700's without the simulation notice.
@@ -34,17 +57,36 @@ public:
     }
 };
 
-// The trend window of a KR700: the echo transmitters' trend with the level (read by
-// mode) in four decimals. Create it with NewObject<T>(engine, node id, device index).
-class THARTOstKR700TrendWindow : public TEchoTransmitterTrendWindow
+// The trend window of a KR700: primary value and current, the level, and the totaliser
+// (polling parameter 77) and echo amplitude (72); ticking either series in the legend
+// switches its polling. A point is added at the polling states 12 and 13 only; a
+// polled parameter not read in the cycle is a gap. Going, the window unchecks every
+// polling parameter. Create it with NewObject<T>(engine, node id, device index).
+class THARTOstKR700TrendWindow : public TGenTrendWindow
 {
     Q_OBJECT
 public:
+    static constexpr int TOT1ParamNumber = 77;
+    static constexpr int AmplParamNumber = 72;
+
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
+    ~THARTOstKR700TrendWindow() override;
+    void AfterConstruction() override;
+
+    QLabel *LevelValueStaticText = nullptr;
+    QLabel *CurrentValueStaticText = nullptr;
+    QLabel *PrimaryValueStaticText = nullptr;
 
 protected:
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID, bool aPolledSeries);
-    float LevelOf(const THART_OstGenericMeasBlock &aBlock) const override;
+    bool AddMeasValuesFromDevice() override;
+    void CreateExtraAxesAndSeries() override;
+    void RefreshSeriesUnits() override;
+    void LegendClicked() override;
+
+private:
+    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
+    bool FPolledSeries = true;
 };
 
 // The KV700's trend window: primary value, current and level only; it leaves the
