@@ -653,7 +653,11 @@ void TBaseListMapWForm::UserSecurityLevelChanged(uint8_t level) { PassAccessLeve
 
 TEchoMapDiagramSettingsForm *TBaseListMapWForm::CreateDiagramSettingsForm()
 {
-    auto *form = new TEchoMapDiagramSettingsForm(this);
+    return SetUpDiagramSettingsForm(new TEchoMapDiagramSettingsForm(this));
+}
+
+TEchoMapDiagramSettingsForm *TBaseListMapWForm::SetUpDiagramSettingsForm(TEchoMapDiagramSettingsForm *form)
+{
     form->SetSaveLoadSettingsSectionName(QStringLiteral("EchoListMapDiagram"));
     form->SetSaveLoadSettingsFileName(SettingsFileNameWithPath());
     form->SetChart(FChart);

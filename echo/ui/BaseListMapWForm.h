@@ -204,6 +204,9 @@ public:
 protected:
     virtual void UserSecurityLevelChanged(uint8_t level);  // 11
     virtual TEchoMapDiagramSettingsForm *CreateDiagramSettingsForm(); // 12
+    // Makes aForm the window's settings dialog: section "EchoListMapDiagram", the
+    // window's settings file and chart, applying redraws; answers aForm.
+    TEchoMapDiagramSettingsForm *SetUpDiagramSettingsForm(TEchoMapDiagramSettingsForm *aForm);
     virtual void DiagramSettingsApplied();                 // 13
 public:
     virtual void ClearChart();                             // 14

@@ -86,6 +86,7 @@ void TChartSeries::SetShowInLegend(bool value)
 
 void TChartSeries::SetColor(TColor value) { FColor = value; Changed(); }
 void TChartSeries::SetPenWidth(int value) { FPenWidth = value; Changed(); }
+void TChartSeries::SetPenStyle(TSeriesPenStyle value) { FPenStyle = value; Changed(); }
 void TChartSeries::SetStairs(bool value) { FStairs = value; Changed(); }
 void TChartSeries::SetPointerVisible(bool value) { FPointerVisible = value; Changed(); }
 void TChartSeries::SetPointerStyle(TPointerStyle value) { FPointerStyle = value; Changed(); }
@@ -284,7 +285,8 @@ void TChartSeries::Sync()
     FPlottable->setVisible(FActive);
     FPlottable->setName(FTitle);
     const QColor color = ColorToQColor(FColor);
-    FPlottable->setPen(QPen(color, FPenWidth));
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+    FPlottable->setPen(QPen(color, FPenWidth, styles[int(FPenStyle)]));
     // Smoothing costs more than it shows on long curves and on bars.
     FPlottable->setAntialiased(FKind != TSeriesKind::Bar && Count() < 2000);
     if (auto *graph = qobject_cast<TChartLineGraph *>(FPlottable)) {

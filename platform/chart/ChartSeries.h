@@ -19,6 +19,9 @@ enum class TSeriesKind {
     Shape     // a rectangle spanned by the first two points
 };
 
+// How a line series' line is stroked.
+enum class TSeriesPenStyle { Solid, Dash, Dot };
+
 enum class TPointerStyle { Rectangle, Circle, Triangle, DownTriangle, Cross, DiagCross, Star, Diamond, SmallDot };
 
 // Brush patterns, in the order the settings file stores them (0 to 7).
@@ -67,6 +70,8 @@ public:
     void SetColor(TColor value);
     int PenWidth() const { return FPenWidth; }
     void SetPenWidth(int value);
+    TSeriesPenStyle PenStyle() const { return FPenStyle; }
+    void SetPenStyle(TSeriesPenStyle value);
     bool Stairs() const { return FStairs; }
     void SetStairs(bool value);
     bool PointerVisible() const { return FPointerVisible; }
@@ -164,6 +169,7 @@ private:
     bool FActive = true, FShowInLegend = true, FShowInEditor = true;
     TColor FColor = clRed;
     int FPenWidth = 1;
+    TSeriesPenStyle FPenStyle = TSeriesPenStyle::Solid;
     bool FStairs = false, FPointerVisible = false;
     TPointerStyle FPointerStyle = TPointerStyle::Rectangle;
     int FPointerSize = 4;

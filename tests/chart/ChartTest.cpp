@@ -65,6 +65,37 @@ TEST(Chart, StairsAndNullGapsAreDrawnAsSteps)
     EXPECT_FALSE(TChartProbe::Near(img.pixelColor(p.At(3.0, -4)), Qt::red)); // the null point leaves a gap
 }
 
+TEST(Chart, DashedLinesLeaveGapsAndOwnPointColoursColourTheirSegment)
+{
+    TChartProbe p;
+    TChartSeries *dashed = p.Chart->AddSeries(TSeriesKind::Line);
+    EXPECT_EQ(dashed->PenStyle(), TSeriesPenStyle::Solid);
+    dashed->SetColor(clRed);
+    dashed->SetPenWidth(2);
+    dashed->SetPenStyle(TSeriesPenStyle::Dash);
+    dashed->AddXY(0, -2);
+    dashed->AddXY(4, -2);
+    TChartSeries *coloured = p.Chart->AddSeries(TSeriesKind::Line);
+    coloured->SetColor(clBlue);
+    coloured->SetPenWidth(3);
+    coloured->AddXY(0, -8);
+    coloured->AddXY(2, -8);
+    coloured->AddXY(4, -8, QString(), clRed);
+    const QImage img = p.Grab();
+    int red = 0, other = 0;
+    const int y = p.At(0, -2).y();
+    for (int x = p.At(0.5, -2).x(); x < p.At(3.5, -2).x(); ++x) {
+        bool hit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            hit = hit || TChartProbe::Near(img.pixelColor(x, y + dy), Qt::red);
+        hit ? ++red : ++other;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(other, 0); // the dashes have gaps
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(1, -8)), Qt::blue));
+    EXPECT_TRUE(TChartProbe::Near(img.pixelColor(p.At(3, -8)), Qt::red));
+}
+
 TEST(Chart, DownTrianglesAndOwnBarColours)
 {
     TChartProbe p;
@@ -156,6 +187,26 @@ TEST(Chart, HorizontalCustomAxisLabelsLieBeyondTheBottomAxisTitle)
         EXPECT_GE(red->PixelPosition(), plotBottom + 50);
         // The widget leaves room for the outer labels.
         EXPECT_LE(plotBottom + static_cast<TChartQcpAxis *>(red->QcpAxis())->Reach(), p.Chart->height());
+    }
+}
+
+// A mark over a point near the top of the plot goes below it; near a side it moves in.
+TEST(Chart, MarksStayInsideThePlot)
+{
+    const QRectF plot(10, 10, 400, 300);
+    const QSizeF text(60, 14);
+    const struct
+    {
+        QPointF Point;
+        bool Above;
+    } rows[] = {{{200, 200}, true}, {{200, 15}, false}, {{12, 200}, true}, {{408, 20}, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Point.x());
+        const QRectF box = ChartMarkBox(row.Point, text, 8, plot);
+        EXPECT_TRUE(plot.contains(box)) << box.x() << " " << box.y();
+        EXPECT_EQ(box.bottom() <= row.Point.y(), row.Above);
+        EXPECT_EQ(box.top() >= row.Point.y(), !row.Above);
+        EXPECT_EQ(box.size(), QSizeF(66, 18));
     }
 }
 

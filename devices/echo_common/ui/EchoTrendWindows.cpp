@@ -1,5 +1,6 @@
 #include "EchoTrendWindows.h"
 
+#include "EchoMeasWindows.h"
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "Colors.h"
@@ -71,12 +72,14 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
                  true);
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);
-    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber))
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 1,
-                       format, nullptr);
-    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber))
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
-                       nullptr, 2, format, nullptr);
+    const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
+    if (tot || PolledSeriesAlwaysPresent())
+        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
+                       nullptr, 1, format, nullptr);
+    const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
+    if (ampl || PolledSeriesAlwaysPresent())
+        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
+                       ampl && ampl->Checked(), nullptr, 2, format, nullptr);
 }
 
 void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
@@ -93,24 +96,34 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
         SetSeriesUnit(ampl->ValueUnitStr(), 4);
 }
 
+bool TEchoTransmitterTrendWindow::PollingCycleAnswered() const
+{
+    return TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine()));
+}
+
+QString TEchoTransmitterTrendWindow::PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock)
+{
+    QString pv = Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, TFormatSettings::Current());
+    if (const QString mode = aBlock.GetShortModeStateInStr(); !mode.isEmpty())
+        pv += QStringLiteral(" (") + mode + QLatin1Char(')');
+    return pv;
+}
+
 bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
 {
     const THART_OstGenericMeasBlock *block = MeasBlockOfOwner();
-    if (!block || !TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine())))
+    if (!block || !PollingCycleAnswered())
         return false;
     const double t = ShowLastUpdateTime(Now());
     const TFormatSettings fs = TFormatSettings::Current();
     CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
     const bool valid = block->GetPV_Valid();
     if (valid) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
+        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
         AddSeriesValue(0, QString(), t, block->PV());
         AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, block->GetLEV());
+        AddSeriesValue(2, QString(), t, EchoWindowLevel(*block));
     } else {
         PrimaryValueStaticText->setText(tr("Not valid"));
         LevelValueStaticText->setText(QStringLiteral("-"));

@@ -32,6 +32,24 @@
 
 namespace {
 
+// The words of aText in lines no wider than aWidth (a word wider than that on its own line).
+QString WrappedToWidth(const QString &aText, const QFontMetrics &aMetrics, int aWidth)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : aText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && aMetrics.horizontalAdvance(longer) > aWidth) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 constexpr int ThresholdSeriesIndex = 3;
 constexpr int EchoMapSeriesIndex = 2;
 constexpr int EchoListTriangleSeriesIndex = 5;
@@ -119,6 +137,36 @@ TT400EchoListMapWForm::~TT400EchoListMapWForm()
 {
     if (FLinkedThresholdMap)
         FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+}
+
+namespace {
+// A controller's request without the sender; an unset one leaves the event unset.
+TEchoWinNotifyEvent DeviceRequestEvent(TDevWinNotify aRequest)
+{
+    if (!aRequest)
+        return {};
+    return [request = std::move(aRequest)](QObject *) { request(); };
+}
+} // namespace
+
+void TT400EchoListMapWForm::SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value)
+{
+    OnApplyThresholdSettingsToDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnReadThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnResetThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value)
+{
+    OnWriteEchoInfoParamsToDevice = DeviceRequestEvent(std::move(Value));
 }
 
 void TT400EchoListMapWForm::BuildThresholdActions()
@@ -223,8 +271,19 @@ void TT400EchoListMapWForm::BuildPanels()
     left->addWidget(maskBox, 1);
     left->addWidget(FApplyGomb);
     BalPanel()->setMinimumWidth(FVariant.LeftPanelWidth);
-    if (FVariant.LeftPanelWidth < 250)
+    if (FVariant.LeftPanelWidth < 250) {
         BalPanel()->setMaximumWidth(FVariant.LeftPanelWidth);
+        // A narrow panel breaks the lists' titles and the button's text between words
+        // instead of cutting them.
+        const int room = FVariant.LeftPanelWidth - 24;
+        for (QGroupBox *box : {mainBox, maskBox}) {
+            auto *title = new QLabel(box->title(), box);
+            title->setWordWrap(true);
+            box->setTitle(QString());
+            qobject_cast<QVBoxLayout *>(box->layout())->insertWidget(0, title);
+        }
+        FApplyGomb->setText(WrappedToWidth(apply->text(), FApplyGomb->fontMetrics(), room));
+    }
 
     if (FVariant.InfoParamList)
         BuildInfoParamList();
@@ -417,16 +476,20 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
     chart->BottomAxis()->SetIncrement(mapUnitCode == 49 ? 1.0 : 0.001);
 
     std::vector<TEchoViewerPoint> echoMap;
+    std::vector<TColor> sampleColors;
     if (map) {
         const int32_t zero = map->IndexOfSampleAtZeroDistance();
         for (int32_t i = 0; i < map->Count(); ++i) {
             const TEchoMapItem *sample = map->GetItem(i);
-            if (FSettings.ShowAdoJel || i > zero)
+            if (FSettings.ShowAdoJel || i > zero) {
                 echoMap.push_back({EchoViewerRoundDist(sample->DistValue(), mapUnitCode), double(sample->ADValue()),
                                    QString(), false});
+                sampleColors.push_back(EchoMapSampleColor(*sample));
+            }
         }
     }
-    FillSeries(EchoMapSeriesIndex, echoMap);
+    for (size_t i = 0; i < echoMap.size(); ++i)
+        AddSeriesXY(EchoMapSeriesIndex, echoMap[i].X, echoMap[i].Y, QString(), sampleColors[i]);
     RefreshThresholdSeries();
 
     ClearSeries(EchoListTriangleSeriesIndex);
@@ -486,6 +549,12 @@ void TT400EchoListMapWForm::DiagramSettingsApplied()
 }
 
 void TT400EchoListMapWForm::RefreshThresholdSeries()
+{
+    RedrawThresholdLine();
+    ThresholdSeriesRedrawn();
+}
+
+void TT400EchoListMapWForm::RedrawThresholdLine()
 {
     UpdateAddMaskActions(false);
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
@@ -638,7 +707,7 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
     FClickProgress = false;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
     const bool writesAll = FVariant.ReleaseWritesLockedAndMiddleWidth;
-    if (!point || (!writesAll && point->Locked()))
+    if (!point || ((!writesAll || FVariant.ReleaseSkipsLocked) && point->Locked()))
         return;
     if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
         const int32_t type = point->TypeID();

@@ -12,6 +12,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TEchoInfoParamListView;
+class TEchoMapItem;
 class TThresholdSettingsItem;
 class TThresholdSettingsItemEditFrame;
 class TThresholdSettingsListView;
@@ -54,6 +55,8 @@ public:
         // On release a locked point is still written back, and a mask middle point takes
         // the carried width.
         bool ReleaseWritesLockedAndMiddleWidth = true;
+        // On release a locked point is left as it is, whatever the other release rules.
+        bool ReleaseSkipsLocked = false;
         // An info parameter write has the curve recomputed once refreshing is possible again.
         bool InfoApplyRecomputes = true;
         // The threshold lists, edit frame, actions and submenus. Without them the window
@@ -115,6 +118,11 @@ public:
     TEchoWinNotifyEvent OnReadThresholdSettingsFromDevice;
     TEchoWinNotifyEvent OnResetThresholdSettingsFromDevice;
     TEchoWinNotifyEvent OnWriteEchoInfoParamsToDevice;
+    // The same four as a device controller sets them (IDevEchoMapWindow).
+    void SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value) override;
+    void SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value) override;
+    void SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value) override;
+    void SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value) override;
     // Edits a settings item modally; true when confirmed (the item dialog unless replaced).
     std::function<bool(QWidget *owner, TThresholdSettingsItem *item)> EditThresholdSettingsItem;
 
@@ -152,11 +160,19 @@ protected:
     void ChartMouseMove(Qt::KeyboardModifiers modifiers, int x, int y) override;
     // Ends a drag: the point's values go back to its settings item, then the curve is recomputed.
     virtual void EchoListMapChartMouseUp();
+    // The colour of an echo map sample; clDefault takes the series colour.
+    virtual TColor EchoMapSampleColor(const TEchoMapItem &) const { return clDefault; }
+    // After every threshold line redraw, also when there was nothing to draw.
+    virtual void ThresholdSeriesRedrawn() {}
+    // A threshold point's mark: distance (whole millimetres or metres to 3 decimals) over amplitude.
+    QString PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode, double amplitude,
+                       const QString &amplUnit) const;
     // The threshold map point at a series index (the computation drops hidden points,
     // so both indexes agree); null for none.
     TThresholdMapItem *ThresholdMapPoint(int index) const;
 
 private:
+    void RedrawThresholdLine();
     void BuildThresholdActions();
     void BuildDialogs();
     void WarnMaskPointMaximum();
@@ -176,8 +192,6 @@ private:
     void UpdateAddMaskActions(bool withApplyCondition);
     void CoupleMaskPoints(int index, int32_t typeID);
     void RefreshThresholdPointLabel(int index);
-    QString PointLabel(double distance, const QString &distUnit, uint8_t distUnitCode, double amplitude,
-                        const QString &amplUnit) const;
 
     const TVariant FVariant;
     TThresholdSettingsListView *FMainThresholdSettingsLV = nullptr;

@@ -2,7 +2,7 @@
 
 #include "EchoMeasWindows.h"
 #include "EchoTrendWindows.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
+#include "EchoStatusWindows.h"
 
 #include <array>
 
@@ -25,17 +25,16 @@ public:
     using TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow;
 };
 
-// The T400's status window with the HART 7 additional status: the T400's bit texts and
-// highlight colours. Create it, then AfterConstruction.
-class TOstT400DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+// The T400's status window with the HART 7 additional status: the page-table echo
+// transmitters' texts and colours, and the T400's texts of the additional status bytes.
+// Create it, then AfterConstruction.
+class TOstT400DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
     void InitWindow() override;
 
-    static const std::array<TColor, 16> &StatusColors();
-    static const std::array<TColor, 16> &ErrorColors();
-    static QStringList ErrorTexts();
-    static QStringList StatusTexts();
+    // The bit texts of the device-specific additional status bytes 0 to 5.
+    static std::array<QStringList, 6> DeviceSpecificStatusTexts();
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "OstGenDeviceStatusANDErrorForm.h"
+
+#include <QStringList>
+#include <array>
+
+// The status window of the page-table echo transmitters (T400, GL900) with the HART 7
+// additional status: their 16 status and 16 error texts and highlight colours. A member
+// changes only the texts that are its own. Create it, then AfterConstruction.
+class TOstEchoTransmitterDeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+{
+    Q_OBJECT
+public:
+    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
+    void InitWindow() override;
+
+    static const std::array<TColor, 16> &StatusColors();
+    static const std::array<TColor, 16> &ErrorColors();
+    static QStringList ErrorTexts();
+    static QStringList StatusTexts();
+
+protected:
+    // The error texts the window shows (ErrorTexts() unless a member has its own).
+    virtual QStringList MemberErrorTexts() const { return ErrorTexts(); }
+};

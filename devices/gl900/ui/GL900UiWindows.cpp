@@ -1,0 +1,12 @@
+#include "GL900UiWindows.h"
+
+#include "DevWindowRegistration.h"
+#include "GL900Windows.h"
+
+void RegisterGL900UiWindows()
+{
+    devwindows::RegisterMeasWindow<THARTOstGL900MeasWForm>(QStringLiteral("THARTOstGL900MeasWForm"));
+    devwindows::RegisterTrendWindow<THARTOstGL900TrendWindow>(QStringLiteral("THARTOstGL900TrendWindow"));
+    devwindows::RegisterStatusWindow<TOstGL900DeviceStatusANDErrorForm>(
+        QStringLiteral("TOstGL900DeviceStatusANDErrorForm"));
+}

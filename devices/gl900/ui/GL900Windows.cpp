@@ -1,0 +1,132 @@
+#include "GL900Windows.h"
+
+#include "Colors.h"
+#include "DateTimeUtils.h"
+#include "Format.h"
+#include "FormatSettings.h"
+#include "HARTGenTrendWindow.h"
+#include "HARTOstGL900.h"
+#include "HARTOstGenMBlock.h"
+#include "WindowValueLabel.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+
+const THART_OstGenericMeasBlock *GL900MeasBlock(const QObject *aEngine)
+{
+    const auto *engine = qobject_cast<const THART_OstGL900 *>(aEngine);
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+QString SecondaryValueText(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    return Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs);
+}
+
+QString LevelText(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    return Format(QStringLiteral("%0.4f %s"), {aBlock.GetLEV(), aBlock.GetLEVunit()}, aFs);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ measurement window
+
+THARTOstGL900MeasWForm::THARTOstGL900MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                               int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    if (auto *form = qobject_cast<QFormLayout *>(SecondaryValueStaticText->parentWidget()->layout()))
+        form->setRowVisible(SecondaryValueStaticText, true);
+    SecondaryValueStaticText->setAutoFillBackground(true);
+    TOT1TOT2StaticText->hide();
+}
+
+void THARTOstGL900MeasWForm::UpdateMeasValueInWindow()
+{
+    TEchoTransmitterMeasWForm::UpdateMeasValueInWindow();
+    const THART_OstGenericMeasBlock *block = GL900MeasBlock(OwnerEngine());
+    if (!block)
+        return;
+    const TFormatSettings fs = TFormatSettings::Current();
+    SecondaryValueStaticText->setText(SecondaryValueText(*block, fs));
+    QPalette palette = SecondaryValueStaticText->palette();
+    if (block->SV_Valid()) {
+        SecondaryValueStaticText->setToolTip(QString());
+        palette.setColor(QPalette::Window, this->palette().color(QPalette::Window));
+    } else {
+        SecondaryValueStaticText->setToolTip(tr("Value not valid!"));
+        palette.setColor(QPalette::Window, Qt::yellow);
+    }
+    SecondaryValueStaticText->setPalette(palette);
+    LevelValueStaticText->setText(LevelText(*block, fs));
+    TOT1TOT2StaticText->clear();
+}
+
+// ------------------------------------------------------------ trend window
+
+THARTOstGL900TrendWindow::THARTOstGL900TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
+    : TEchoTransmitterTrendWindow(AOwner, MyNodeID, MyDevID)
+{
+    SECVALStaticText = WindowValueLabel(this, "SECVALStaticText", false, false);
+    SECVALStaticText->setText(QStringLiteral("-"));
+    FormInGroup(MeasuredValuesGroup())->addRow(tr("SV:"), SECVALStaticText);
+}
+
+void THARTOstGL900TrendWindow::CreateExtraAxesAndSeries()
+{
+    const QString format = QStringLiteral("#.###");
+    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    AddExtraAxis(QStringLiteral("SV_Axis"), QStringLiteral("SV"), true, 0, 0, 0.001, true, clBlue, -110, false);
+    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
+                   nullptr);
+    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clNavy, 1, false, nullptr, 1, format, nullptr);
+}
+
+void THARTOstGL900TrendWindow::RefreshSeriesUnits()
+{
+    const THART_OstGenericMeasBlock *block = GL900MeasBlock(OwnerEngine());
+    if (!block)
+        return;
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    SetSeriesUnit(block->SVUnit(), 3);
+}
+
+bool THARTOstGL900TrendWindow::AddMeasValuesFromDevice()
+{
+    const THART_OstGenericMeasBlock *block = GL900MeasBlock(OwnerEngine());
+    if (!block || !PollingCycleAnswered())
+        return false;
+    const double t = ShowLastUpdateTime(Now());
+    const TFormatSettings fs = TFormatSettings::Current();
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+    const bool valid = block->GetPV_Valid();
+    if (valid) {
+        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
+        SECVALStaticText->setText(block->SV_Valid() ? SecondaryValueText(*block, fs) : tr("Not valid"));
+        LevelValueStaticText->setText(LevelText(*block, fs));
+        AddSeriesValue(0, QString(), t, block->PV());
+        AddSeriesValue(1, QString(), t, block->Current());
+        AddSeriesValue(2, QString(), t, block->GetLEV());
+        if (block->SV_Valid())
+            AddSeriesValue(3, QString(), t, block->SV());
+    } else {
+        PrimaryValueStaticText->setText(tr("Not valid"));
+        SECVALStaticText->setText(tr("Not valid"));
+        LevelValueStaticText->setText(QStringLiteral("-"));
+    }
+    RefreshSeriesUnits();
+    return valid;
+}
+
+// ------------------------------------------------------------ status window
+
+QStringList TOstGL900DeviceStatusANDErrorForm::GL900ErrorTexts()
+{
+    QStringList texts = ErrorTexts();
+    texts[7] = tr("EEProm was initialized, Factory defaulted");
+    return texts;
+}
