@@ -68,13 +68,7 @@ THART_OstEchoPageTableTransmitter::~THART_OstEchoPageTableTransmitter()
 void THART_OstEchoPageTableTransmitter::AfterConstruction()
 {
     THART_OstEchoTransmitter::AfterConstruction();
-    SetNewVMTTableModeOn(true);
-    SetFastTableByPageReadWriteModeEnabled(true);
-    FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
-    FDeviceIdentificationData->SetTypeID(DeviceTypeID());
-    FDeviceIdentificationData->SetDevSerialNumberEQDevID(false);
-    FP00NumberID = 0;
-    SetVMTTableMaxSize(PtLinTableMaxSize);
+    SetUpPageTableEngine(DeviceTypeID(), PtLinTableMaxSize);
 
     TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
     info->BeginUpdate();
@@ -98,10 +92,7 @@ void THART_OstEchoPageTableTransmitter::AfterConstruction()
     addRows(PtSharedInfoRows);
     addRows(TrailingInfoRows());
     AddThresholdDescriptorInfoParams(info, ThresholdInfoGroup, PtSecurityUser);
-    for (int32_t i = 0; i < info->Count(); ++i) {
-        info->GetItem(i)->SetUplDwnChecked(true);
-        info->GetItem(i)->SetSelectedToDownload(false);
-    }
+    TransferAllInfoParams(info);
     info->EndUpdate();
     for (int k = 0; k < 4; ++k)
         if (TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(k)) {

@@ -137,6 +137,25 @@ void THART_OstEchoTransmitter::AddThresholdDescriptorInfoParams(TEchoMapInfoPara
         aInfo->AddNew(row.Param, pdst_NotSegmented, true, nullptr, QString::fromLatin1(row.Caption), aGroup, aSecurity);
 }
 
+void THART_OstEchoTransmitter::SetUpPageTableEngine(uint16_t aDeviceType, int32_t aVMTTableMaxSize)
+{
+    SetNewVMTTableModeOn(true);
+    SetFastTableByPageReadWriteModeEnabled(true);
+    FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
+    FDeviceIdentificationData->SetTypeID(aDeviceType);
+    FDeviceIdentificationData->SetDevSerialNumberEQDevID(false);
+    FP00NumberID = 0;
+    SetVMTTableMaxSize(aVMTTableMaxSize);
+}
+
+void THART_OstEchoTransmitter::TransferAllInfoParams(TEchoMapInfoParamItems *aInfo)
+{
+    for (int32_t i = 0; i < aInfo->Count(); ++i) {
+        aInfo->GetItem(i)->SetUplDwnChecked(true);
+        aInfo->GetItem(i)->SetSelectedToDownload(false);
+    }
+}
+
 // --- distances ---
 
 namespace {

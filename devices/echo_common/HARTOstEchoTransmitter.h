@@ -389,6 +389,13 @@ protected:
     virtual void AfterThresholdMapPoints();
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
     static void AddThresholdDescriptorInfoParams(TEchoMapInfoParamItems *aInfo, int32_t aGroup, uint16_t aSecurity);
+    // The set-up the members with page tables share after construction: new-generation
+    // tables read and written by page, the page modes checked when the device changes,
+    // the member's device type, a serial number of its own, P00 as parameter 0, and the
+    // linearisation table's size.
+    void SetUpPageTableEngine(uint16_t aDeviceType, int32_t aVMTTableMaxSize);
+    // Every info item goes with an echo map transfer; none is marked for download.
+    static void TransferAllInfoParams(TEchoMapInfoParamItems *aInfo);
     // The sub type the firmware feature code's bit 0 gives, named by the member:
     // "KR700"/"KV700", "TRx400"/"TVx400", or no name on the GL900.
     virtual void SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode, uint16_t &aID, QString &aName) const;

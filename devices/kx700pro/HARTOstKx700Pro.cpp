@@ -40,22 +40,13 @@ TOstKx700ProVariablesExtHolder *THART_OstKx700Pro::CreateVariablesExtHolder()
 void THART_OstKx700Pro::AfterConstruction()
 {
     THART_OstEchoTransmitter::AfterConstruction();
-    SetNewVMTTableModeOn(true);
-    SetFastTableByPageReadWriteModeEnabled(true);
-    FEnabledAutoCheckSupportedFastPageModesAtDevChanged = true;
-    FDeviceIdentificationData->SetTypeID(DeviceTypeID());
-    FDeviceIdentificationData->SetDevSerialNumberEQDevID(false);
-    FP00NumberID = 0;
-    SetVMTTableMaxSize(LinTableMaxSize);
+    SetUpPageTableEngine(DeviceTypeID(), LinTableMaxSize);
 
     TEchoMapInfoParamItems *info = FEchoInfoStorageHolder->EchoInfoParameters();
     info->BeginUpdate();
     Add700EchoInfoParams(info, tr("Gain, near-far measurement"));
     AddThresholdDescriptorInfoParams(info, ThresholdInfoGroup, InfoSecurityUser);
-    for (int32_t i = 0; i < info->Count(); ++i) {
-        info->GetItem(i)->SetUplDwnChecked(true);
-        info->GetItem(i)->SetSelectedToDownload(false);
-    }
+    TransferAllInfoParams(info);
     info->EndUpdate();
     FEchoInfoStorageHolder->EchoMapParamInfos()->SetCheckOnUserSecurityLevel(true);
     for (int k = 0; k < int(MapSampleTimes.size()); ++k)

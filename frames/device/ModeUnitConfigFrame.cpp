@@ -8,6 +8,13 @@ TModeUnitConfigFrame::TModeUnitConfigFrame(QWidget *parent)
     : TMeasureConfigFrame(parent), FMode(pagecontrols::Combo(this, "MeasurementMode_ComboBox", {})),
       FUnit(pagecontrols::Combo(this, "MeasurementUnit_Combobox", {}))
 {
+    ConnectModeAndUnit();
+}
+
+TModeUnitConfigFrame::TModeUnitConfigFrame(QWidget *parent, TFamilyBuildsLists) : TMeasureConfigFrame(parent) {}
+
+void TModeUnitConfigFrame::ConnectModeAndUnit()
+{
     connect(FMode, &QComboBox::activated, this, &TModeUnitConfigFrame::MeasurementMode_ComboBoxChange);
     connect(FUnit, &QComboBox::activated, this, &TModeUnitConfigFrame::MeasurementUnit_ComboboxChange);
 }

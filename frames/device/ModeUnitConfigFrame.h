@@ -32,6 +32,13 @@ public:
     TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
 
 protected:
+    // A family page that builds the two lists in its own groups: it sets FMode and FUnit,
+    // then ConnectModeAndUnit.
+    struct TFamilyBuildsLists
+    {
+    };
+    TModeUnitConfigFrame(QWidget *parent, TFamilyBuildsLists);
+    void ConnectModeAndUnit();
     void FillMeasureModeAndUnitLists() override;
     void ApplyMertekEgysegRendszerType() override;
     void ApplyMertekegyseg(const QString &Value) override;
@@ -40,10 +47,12 @@ protected:
     void SetCombo(TMyBaseComboBox *Combo, int32_t Value);
     void SetSpin(TMySpinEdit *Spin, float Value);
 
-    TMyBaseComboBox *FMode;
-    TMyBaseComboBox *FUnit;
+    // Refills the mode and unit lists for a mode under the current unit system.
+    void FillLists(int32_t aMode);
+
+    TMyBaseComboBox *FMode = nullptr;
+    TMyBaseComboBox *FUnit = nullptr;
 
 private:
-    void FillLists(int32_t aMode);
     bool FTableApplying = false;
 };

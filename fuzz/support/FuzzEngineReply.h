@@ -111,4 +111,18 @@ int RunEngineReply(const uint8_t *aData, size_t aSize, TReadBack aReadBack)
     return RunEngineReply<TEngine>(aData, aSize, [](TEngine &, const TEngineReply &) {}, aReadBack);
 }
 
+// A family target with several member engines: the first input byte picks the member
+// (modulo their count, in the order given), aRun.template operator()<TEngine>(rest, size)
+// takes the rest as that member's reply. Empty input does nothing.
+template <class... TEngines, class TRun> int RunMemberReply(const uint8_t *aData, size_t aSize, TRun aRun)
+{
+    if (aSize == 0)
+        return 0;
+    const size_t pick = aData[0] % sizeof...(TEngines);
+    size_t member = 0;
+    int result = 0;
+    (void)((member++ == pick && ((result = aRun.template operator()<TEngines>(aData + 1, aSize - 1)), true)) || ...);
+    return result;
+}
+
 } // namespace fuzz

@@ -30,9 +30,8 @@ template <class TEngine> int RunNLxxxReply(const uint8_t *aData, size_t aSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    if (aSize == 0)
-        return 0;
-    if (aData[0] % 2 == 0)
-        return RunNLxxxReply<THART_OstNL700>(aData + 1, aSize - 1);
-    return RunNLxxxReply<THART_OstNL800>(aData + 1, aSize - 1);
+    return fuzz::RunMemberReply<THART_OstNL700, THART_OstNL800>(
+        aData, aSize, []<class TEngine>(const uint8_t *aReply, size_t aReplySize) {
+            return RunNLxxxReply<TEngine>(aReply, aReplySize);
+        });
 }

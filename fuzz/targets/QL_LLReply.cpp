@@ -29,9 +29,8 @@ template <class TEngine> int RunQL_LLReply(const uint8_t *aData, size_t aSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    if (aSize == 0)
-        return 0;
-    if (aData[0] % 2 == 0)
-        return RunQL_LLReply<THART_OstQL_QF>(aData + 1, aSize - 1);
-    return RunQL_LLReply<THART_OstLL_LF>(aData + 1, aSize - 1);
+    return fuzz::RunMemberReply<THART_OstQL_QF, THART_OstLL_LF>(
+        aData, aSize, []<class TEngine>(const uint8_t *aReply, size_t aReplySize) {
+            return RunQL_LLReply<TEngine>(aReply, aReplySize);
+        });
 }

@@ -277,8 +277,7 @@ void TEchoMeasureOptimalizeFrame::HangTerjedesSpeedGombClick()
 
 void TEchoMeasureConfigFrame::ConnectEchoEdits()
 {
-    connect(FMode, &QComboBox::activated, this, &TEchoMeasureConfigFrame::MeasurementMode_ComboBoxChange);
-    connect(FUnit, &QComboBox::activated, this, &TEchoMeasureConfigFrame::MeasurementUnit_ComboboxChange);
+    ConnectModeAndUnit();
     connect(FTemperature, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TemperatureMod_ComboboxChange);
     connect(FTime, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TimeMode_ComboboxChange);
     FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
@@ -286,49 +285,7 @@ void TEchoMeasureConfigFrame::ConnectEchoEdits()
     FP6->SetOnChange([this](QObject *) { DoChange(6, 0, float(FP6->Value())); });
 }
 
-void TEchoMeasureConfigFrame::FillLists(int32_t aMode)
-{
-    const int32_t system = MertekEgysegRendszerType();
-    if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
-        return;
-    FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
-                          GetMeresModNum(), -1);
-}
-
-void TEchoMeasureConfigFrame::FillMeasureModeAndUnitLists()
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    if (!MeresiModAndMeasureUnitItemsTable()) {
-        for (TMyBaseComboBox *combo : {FMode, FUnit}) {
-            combo->clear();
-            combo->setCurrentIndex(-1);
-            combo->setEnabled(false);
-        }
-        return;
-    }
-    if (MertekEgysegRendszerType() == -1) {
-        FTableApplying = true;
-        SetMertekEgysegRendszerType(0);
-        FTableApplying = false;
-    }
-    FillLists(0);
-    SetMeasureModeIndex(FMode->currentIndex());
-}
-
-void TEchoMeasureConfigFrame::ApplyMertekEgysegRendszerType()
-{
-    if (FTableApplying)
-        return;
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-}
-
-void TEchoMeasureConfigFrame::ApplyMertekegyseg(const QString &)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-}
-
+// The density decides between the volume and the mass unit: the unit choice runs again.
 void TEchoMeasureConfigFrame::ApplySpecificGravity(float) { MeasurementUnit_ComboboxChange(); }
 
 int32_t TEchoMeasureConfigFrame::TimeMode_ItemIndex() const { return FTime->currentIndex(); }
@@ -341,30 +298,6 @@ float TEchoMeasureConfigFrame::P5_Value() const { return float(FP5->Value()); }
 void TEchoMeasureConfigFrame::SetP5_Value(float Value) { SetSpin(FP5, Value); }
 float TEchoMeasureConfigFrame::P6_Value() const { return float(FP6->Value()); }
 void TEchoMeasureConfigFrame::SetP6_Value(float Value) { SetSpin(FP6, Value); }
-
-void TEchoMeasureConfigFrame::MeasurementMode_ComboBoxChange()
-{
-    const int32_t mode = FMode->currentIndex();
-    SetMeasureModeIndex(mode);
-    if (mode < 0)
-        return;
-    {
-        TEventChangeGuard guard(FEventChangeDisabled);
-        FillLists(mode);
-    }
-    if (FUnit->currentIndex() >= 0) {
-        TEventChangeEnabler enabled(FEventChangeDisabled);
-        MeasurementUnit_ComboboxChange();
-    }
-    DoChange(1, 1, float(mode));
-}
-
-void TEchoMeasureConfigFrame::MeasurementUnit_ComboboxChange()
-{
-    const int32_t index = FUnit->currentIndex();
-    SetMertekEgysegUnitIndex(index);
-    DoChange(2, 2, float(index));
-}
 
 void TEchoMeasureConfigFrame::TemperatureMod_ComboboxChange() { DoChange(2, 1, float(FTemperature->currentIndex())); }
 void TEchoMeasureConfigFrame::TimeMode_ComboboxChange() { DoChange(2, 3, float(FTime->currentIndex())); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseFrames.h"
+#include "ModeUnitConfigFrame.h"
 
 #include <QString>
 #include <QStringList>
@@ -193,11 +194,12 @@ protected:
 // The measurement configuration page of the Kx800 and 700-series: measurement mode and
 // engineering unit (P01 digit 1, P02 digit 2) filled from the family's table, the
 // temperature (P02 digit 1) and time units (P02 digit 3) and the distances P04-P06.
-class TEchoMeasureConfigFrame : public TMeasureConfigFrame
+// The family builds every list and spin edit in its own groups, then ConnectEchoEdits.
+class TEchoMeasureConfigFrame : public TModeUnitConfigFrame
 {
     Q_OBJECT
 public:
-    using TMeasureConfigFrame::TMeasureConfigFrame;
+    explicit TEchoMeasureConfigFrame(QWidget *parent = nullptr) : TModeUnitConfigFrame(parent, TFamilyBuildsLists{}) {}
 
     int32_t TimeMode_ItemIndex() const;
     void SetTimeMode_ItemIndex(int32_t Value);
@@ -211,13 +213,9 @@ public:
     void SetP6_Value(float Value);
 
     // --- the user's edits ---
-    void MeasurementMode_ComboBoxChange();
-    void MeasurementUnit_ComboboxChange();
     void TemperatureMod_ComboboxChange();
     void TimeMode_ComboboxChange();
 
-    TMyBaseComboBox *MeasurementMode_ComboBox() const { return FMode; }
-    TMyBaseComboBox *MeasurementUnit_Combobox() const { return FUnit; }
     TMyBaseComboBox *TimeMode_Combobox() const { return FTime; }
     TMyBaseComboBox *TemperatureMod_Combobox() const { return FTemperature; }
     TMySpinEdit *MaximalisMeresiTavolsagSpinEdit() const { return FP4; }
@@ -226,24 +224,14 @@ public:
 
 protected:
     void ApplySpecificGravity(float Value) override;
-    void FillMeasureModeAndUnitLists() override;
-    void ApplyMertekEgysegRendszerType() override;
-    void ApplyMertekegyseg(const QString &Value) override;
-    // Refills the mode and unit lists for a mode under the current unit system.
-    void FillLists(int32_t aMode);
     // Connects the shared controls the family built.
     void ConnectEchoEdits();
     void SetCombo(QComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
     void SetSpin(TMySpinEdit *Spin, float Value) { echoframes::SetQuietly(FEventChangeDisabled, Spin, Value); }
 
-    TMyBaseComboBox *FMode = nullptr;
-    TMyBaseComboBox *FUnit = nullptr;
     TMyBaseComboBox *FTime = nullptr;
     TMyBaseComboBox *FTemperature = nullptr;
     TMySpinEdit *FP4 = nullptr;
     TMySpinEdit *FP5 = nullptr;
     TMySpinEdit *FP6 = nullptr;
-
-private:
-    bool FTableApplying = false;
 };

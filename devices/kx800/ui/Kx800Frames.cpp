@@ -402,23 +402,11 @@ QString TMeasureConfigFrame_Kx800::GetVolumeMassMertekegyseg() const
     return EchoVolumeMassUnit(FUnit->currentText(), FMode->currentIndex(), 5, FTime->currentText(), SpecificGravity());
 }
 
-int32_t TMeasureConfigFrame_Kx800::MeasurementModeIndex() const { return FMode->currentIndex(); }
-
 void TMeasureConfigFrame_Kx800::SetMeasurementModeIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
     FMode->setCurrentIndex(Value);
     SetMeasureModeIndex(Value);
-}
-
-int32_t TMeasureConfigFrame_Kx800::MeasureUnitIndex() const { return FUnit->currentIndex(); }
-
-void TMeasureConfigFrame_Kx800::SetMeasureUnitIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FEventChangeDisabled);
-    FillLists(FMode->currentIndex());
-    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
-    SetMertekEgysegUnitIndex(Value);
 }
 
 int32_t TMeasureConfigFrame_Kx800::BargraphMode_ItemIndex() const { return FBargraph->currentIndex(); }

@@ -107,12 +107,9 @@ class TMeasureConfigFrame_Kx800 : public TEchoMeasureConfigFrame
 public:
     explicit TMeasureConfigFrame_Kx800(QWidget *parent = nullptr);
 
-    int32_t MeasurementModeIndex() const;
-    // Selects the mode and raises the measure-mode event; sends nothing.
+    // Selects the mode and raises the measure-mode event without refilling the unit
+    // list; sends nothing.
     void SetMeasurementModeIndex(int32_t Value);
-    int32_t MeasureUnitIndex() const;
-    // Refills the unit list for the current mode and selects the unit.
-    void SetMeasureUnitIndex(int32_t Value);
     int32_t BargraphMode_ItemIndex() const;
     void SetBargraphMode_ItemIndex(int32_t Value);
     int32_t Rounding_ItemIndex() const;

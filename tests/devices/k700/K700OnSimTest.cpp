@@ -202,9 +202,6 @@ TEST_F(K700OnSim, AKR700sEchoReadDrawsTheMapTheListTrianglesAndTheStaircase)
     TK700Registration registration;
     THART_OstKR700 *e = OpenWithIdleKR700();
     ASSERT_NE(e, nullptr);
-    for (int i = 0; i < Sim.DeviceCount(); ++i)
-        if (Sim.Device(i).PollingAddress == 1)
-            Sim.ModifyDevice(i, [](THartSimDevice &d) { d.Maker->Parameters[34].Value = 2413; });
     ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
     ASSERT_TRUE(Run(e));
     ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, false, false, false, true));
@@ -318,10 +315,8 @@ void EchoDiagramMeasurementTrendAndStatusFromTheDeviceList(K700OnSim &t, int aRo
     for (int i = 0; i < marks; ++i)
         selected = selected || chart->Series(5)->Label(i).contains(QStringLiteral("Selected peak"));
     EXPECT_TRUE(selected);
-    // The staircase is drawn from a four-digit threshold code.
-    if (TEchoMapInfoParamItem *code = e->EchoInfoStorageHolder()->EchoMapParamInfos()->GetParamItem(5);
-        code && code->UsedOn() && code->GetValueInFloat() >= 1000)
-        EXPECT_GT(chart->Series(3)->Count(), 0);
+    // The example's four-digit threshold code (P34) draws the staircase.
+    EXPECT_GT(chart->Series(3)->Count(), 0);
     const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
     if (!dir.isEmpty())
         echo->grab().save(QStringLiteral("%1/%2_echo_window_on_sim.png").arg(dir, aShotName));
