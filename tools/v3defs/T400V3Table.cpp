@@ -1,39 +1,12 @@
 #include "T400V3Table.h"
 
-#include "DependenceSettings.h"
-#include "EnabledStateDependences.h"
-#include "FirmwareVersionLimits.h"
-#include "LimitDependences.h"
-#include "ParameterHolderV3.h"
-#include "RealParamItems.h"
-#include "TypedParamItems.h"
-#include "UnitValueDependences.h"
-#include "ValueLimitItems.h"
-#include "ValueLimitLists.h"
-#include "ValueNameLists.h"
+#include "V3DefinitionBuilder.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <initializer_list>
 #include <map>
-#include <pugixml.hpp>
 
 namespace v3defs {
 
 namespace {
-
-// One item: its id, parameter, digit ('A'..'D', or 0 for the whole value), caption
-// and whether the windows use it.
-struct TItemRow
-{
-    int32_t Id;
-    int32_t Pid;
-    char Digit;
-    const char *Caption;
-    bool Used = true;
-};
-
-constexpr bool NotUsed = false;
 
 const TItemRow ItemRows[] = {
     {1, 0, 'B', "Engineering Units (Length)"},
@@ -195,166 +168,6 @@ const std::map<int32_t, TRParamType> RecordTypes = {
     {502, ptype_Integer},   {340, ptype_Integer},   {341, ptype_Float},     {342, ptype_Float},
     {396, ptype_Float},     {700, ptype_Integer},   {701, ptype_Integer},   {702, ptype_Integer},
     {703, ptype_Integer},
-};
-
-// Security codes of the 700-series scheme by group.
-constexpr uint16_t SLSettings = 49407;
-constexpr uint16_t SLInformation = 32853;
-constexpr uint16_t SLCalibration = 49396;
-constexpr uint16_t SLSimulation = 49237;
-constexpr uint16_t SLLockCode = 192;
-
-struct TFlatRow
-{
-    int32_t Type = 0;
-    int32_t Group = 1;
-    QString Name;
-};
-
-bool ReadFlatList(const QString &aPath, std::map<int32_t, TFlatRow> &aRows, QString &aError)
-{
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        aError = QStringLiteral("cannot read %1").arg(aPath);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()))) {
-        aError = QStringLiteral("%1 is not XML").arg(aPath);
-        return false;
-    }
-    for (pugi::xpath_node n : doc.select_nodes("//Parameters_Data/Item")) {
-        const pugi::xml_node item = n.node();
-        TFlatRow row;
-        row.Type = item.attribute("Type").as_int();
-        row.Group = item.attribute("Group").as_int(1);
-        row.Name = QString::fromUtf8(item.attribute("Name").value());
-        aRows[item.attribute("ID").as_int()] = row;
-    }
-    if (aRows.empty()) {
-        aError = QStringLiteral("%1 has no parameters").arg(aPath);
-        return false;
-    }
-    return true;
-}
-
-TParamSegmentedType SegmentOf(char aDigit)
-{
-    switch (aDigit) {
-    case 'A': return pst_SegmentedA;
-    case 'B': return pst_SegmentedB;
-    case 'C': return pst_SegmentedC;
-    case 'D': return pst_SegmentedD;
-    default: return pst_NotSegmented;
-    }
-}
-
-struct TName
-{
-    const char *Caption;
-    double Value;
-    int32_t UnitCode = -1;
-};
-
-// Writes the telling data of the items onto the holder's collection.
-class TItemEditor
-{
-public:
-    explicit TItemEditor(TParameterItemsPHV3 *aItems) : FItems(aItems) {}
-
-    TBaseParamItem *Item(int32_t aId) const { return FItems->GetItemByParamID(aId); }
-
-    void Range(int32_t aId, double aMin, double aMax)
-    {
-        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Item(aId)->ValueLimits()->Add());
-        rule->SetMinValueInFloat(aMin);
-        rule->SetMaxValueInFloat(aMax);
-        rule->SetMinValueCheckOn(true);
-        rule->SetMaxValueCheckOn(true);
-    }
-    void Ranges(int32_t aId, std::initializer_list<std::pair<double, double>> aRanges)
-    {
-        for (const auto &r : aRanges)
-            Range(aId, r.first, r.second);
-    }
-    void Equal(int32_t aId, double aValue)
-    {
-        auto *rule = dynamic_cast<TNumTypeMaxMinLimitItem *>(Item(aId)->ValueLimits()->AddEqual());
-        rule->SetMaxValueInFloat(aValue);
-    }
-    void Default(int32_t aId, double aValue)
-    {
-        TBaseParamItem *item = Item(aId);
-        item->SetDefaultValueInStr(QString::number(aValue));
-        item->SetValueInStr(QString::number(aValue));
-    }
-    void Unit(int32_t aId, const char *aUnit, uint8_t aCode, uint8_t aDecimals = 3)
-    {
-        TBaseParamItem *item = Item(aId);
-        item->SetValueUnit(QString::fromUtf8(aUnit));
-        item->SetValueUnitCode(aCode);
-        item->SetDefaultValueUnit(QString::fromUtf8(aUnit));
-        item->SetDefaultValueUnitCode(aCode);
-        item->SetDecimalNum(aDecimals);
-    }
-    // One value name list; several calls give the groups a dependence chooses from.
-    void Names(int32_t aId, std::initializer_list<TName> aNames)
-    {
-        TBaseParamItem *item = Item(aId);
-        TValueNameListsItem *group = item->ValueNameListsTable()->Add();
-        group->ValueNameList()->SetGroupID(item->ValueNameListsTable()->Count() - 1);
-        for (const TName &n : aNames) {
-            TValueNameListItem *entry = group->ValueNameList()->Add();
-            entry->SetCaption(QString::fromUtf8(n.Caption));
-            entry->SetValue(n.Value);
-            if (n.UnitCode >= 0)
-                entry->SetCode(n.UnitCode);
-        }
-    }
-    void UnitBy(int32_t aId, int32_t aDep, TDependenceUnitMode aMode = dpuMode_OtherParamUnit)
-    {
-        On(Deps(aId)->UnitDependenceSettings(), aDep)->SetDependenceMode(aMode);
-    }
-    void NamesBy(int32_t aId, int32_t aDep) { On(Deps(aId)->ValueNameTableDependenceSettings(), aDep); }
-    void EnabledBy(int32_t aId, int32_t aDep)
-    {
-        On(Deps(aId)->EnabledDependenceSettings(), aDep)->SetDependenceMode(dpeMode_Normal);
-    }
-    void SecondaryEnabledBy(int32_t aId, int32_t aDep)
-    {
-        On(Deps(aId)->SecondaryEnabledDependenceSettings(), aDep)->SetDependenceMode(dpeMode_Normal);
-    }
-    void LimitsBy(int32_t aId, int32_t aDep) { On(Deps(aId)->ValueLimitsDependenceSettings(), aDep); }
-    void VersionFrom(int32_t aId, uint32_t aVersion)
-    {
-        auto *rule = dynamic_cast<TNumTypeVersionLimitMaxMinItem *>(Item(aId)->VersionLimits()->Add());
-        rule->SetMinValue(aVersion);
-        rule->SetMaxValue(99999);
-        rule->SetMinValueCheckOn(true);
-    }
-    // The value comes from aDep through the window's conversion function.
-    void ValueFromByFunction(int32_t aId, int32_t aDep)
-    {
-        auto *s = On(Deps(aId)->ValueGetDependenceSettings(), aDep);
-        s->SetDependenceMode(dpVMode_OnAlways);
-        s->SetWhichValueUseSettings(dpVWhichValueSet_RealToReal);
-        s->SetMyConvertFunctionEnabled(true);
-    }
-
-private:
-    // A dependence on item aDep, switched on.
-    template <class TSetting> static TSetting *On(TSetting *aSetting, int32_t aDep)
-    {
-        aSetting->SetDependenceParamItemID(aDep);
-        aSetting->SetDependenceOn(true);
-        return aSetting;
-    }
-    TBaseParamItemDependenceSettings *Deps(int32_t aId) const
-    {
-        return static_cast<TBaseParamItemDependenceSettings *>(Item(aId)->DependenceSettings());
-    }
-    TParameterItemsPHV3 *FItems;
 };
 
 const std::initializer_list<TName> PvModes = {
@@ -540,78 +353,11 @@ void AddTellingData(TItemEditor &e)
                   {"barrel", 46}, {"million gallon", 246}});
 }
 
-uint16_t SecurityCodeOf(int32_t aPid, TParamItemGroupType aGroup)
-{
-    if (aPid == 99)
-        return SLLockCode;
-    switch (aGroup) {
-    case pt_Info: return SLInformation;
-    case pt_Calibrate: return SLCalibration;
-    case pt_Service: return SLSimulation;
-    default: return SLSettings;
-    }
-}
-
 } // namespace
 
 QByteArray BuildT400Definition(const QString &aFlatListPath, QString &aError)
 {
-    std::map<int32_t, TFlatRow> flat;
-    if (!ReadFlatList(aFlatListPath, flat, aError))
-        return {};
-
-    TParameterHolderV3 holder;
-    TParameterItemsPHV3 *items = holder.Parameters();
-    items->SetLastChangedTimeMode(tsmt_All);
-    items->SetModified(true);
-    holder.SetAutoValueConvertByUnitCodeEnabled(true);
-
-    for (const TItemRow &row : ItemRows) {
-        const auto known = RecordTypes.find(row.Pid);
-        const auto flatRow = flat.find(row.Pid);
-        TRParamType type = ptype_Float;
-        if (known != RecordTypes.end())
-            type = known->second;
-        else if (flatRow != flat.end())
-            type = TRParamType(flatRow->second.Type);
-        TBaseParamItem *item = items->Add(row.Id, type, row.Pid, SegmentOf(row.Digit));
-        if (!item) {
-            aError = QStringLiteral("item %1 (P%2) refused").arg(row.Id).arg(row.Pid);
-            return {};
-        }
-        const TParamItemGroupType group =
-            flatRow != flat.end() ? TParamItemGroupType(flatRow->second.Group) : (row.Pid == 396 ? pt_Info : pt_Normal);
-        item->BeginUpdate();
-        item->ValueLimits()->DelAllItems();
-        item->SetCaption(QString::fromUtf8(row.Caption));
-        item->SetUsed(row.Used);
-        item->SetParamGroup(group);
-        item->SetSecurityLevel(SecurityCodeOf(row.Pid, group));
-        item->EndUpdate();
-
-        TRealParamItem *record = items->RealParameterItems()->GetItemByParamNumberID(row.Pid);
-        record->SetParamGroup(group);
-        record->SetCaptionName(flatRow != flat.end() ? flatRow->second.Name : QString::fromUtf8(row.Caption));
-    }
-    // Parameters of the flat list that no item shows still have their record.
-    for (const auto &[pid, row] : flat) {
-        if (items->RealParameterItems()->GetItemByParamNumberID(pid))
-            continue;
-        TRealParamItem *record = items->RealParameterItems()->Add(pid, TRParamType(row.Type));
-        record->SetCaptionName(row.Name);
-        record->SetParamGroup(TParamItemGroupType(row.Group));
-    }
-
-    TItemEditor editor(items);
-    AddTellingData(editor);
-
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    if (holder.SaveToStream(&buffer) <= 0) {
-        aError = QStringLiteral("the writer wrote nothing");
-        return {};
-    }
-    return buffer.data();
+    return BuildDefinition(aFlatListPath, {ItemRows, RecordTypes, AddTellingData}, aError);
 }
 
 } // namespace v3defs

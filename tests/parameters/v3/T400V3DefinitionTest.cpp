@@ -3,6 +3,7 @@
 // and the limits a service engineer relies on.
 
 #include "V3DefinitionResources.h"
+#include "V3DefinitionTestUtil.h"
 
 #include "DependenceSettings.h"
 #include "UnitValueDependences.h"
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 namespace t400v3definitiontest {
+
+using namespace v3definitiontest;
 
 // The items as the device documentation lists them: id, parameter with its digit,
 // caption; "-" marks an item the windows do not use.
@@ -166,34 +169,6 @@ const char *const DocumentedItems = R"items(
 340 P703 "VMT_OutputOszlopUnit"
 )items";
 
-struct TDocumentedItem
-{
-    int32_t Id = 0;
-    int32_t Pid = 0;
-    TParamSegmentedType Segment = pst_NotSegmented;
-    QString Caption;
-    bool Used = true;
-};
-
-std::vector<TDocumentedItem> Documented()
-{
-    static const QRegularExpression line(QStringLiteral("^(\\d+) P(\\d+)(?:\\.([A-D]))? \"(.*)\"( -)?$"));
-    std::vector<TDocumentedItem> rows;
-    for (const QString &text : QString::fromUtf8(DocumentedItems).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = line.match(text);
-        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
-        TDocumentedItem row;
-        row.Id = m.captured(1).toInt();
-        row.Pid = m.captured(2).toInt();
-        if (!m.captured(3).isEmpty())
-            row.Segment = TParamSegmentedType(pst_SegmentedA + (m.captured(3)[0].unicode() - 'A'));
-        row.Caption = m.captured(4);
-        row.Used = m.captured(5).isEmpty();
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 class T400V3Definition : public ::testing::Test
 {
 protected:
@@ -212,33 +187,14 @@ TEST_F(T400V3Definition, LoadsEveryItemAndRecord)
 
 TEST_F(T400V3Definition, ItemsCarryTheDocumentedParameterDigitAndCaption)
 {
-    const std::vector<TDocumentedItem> rows = Documented();
+    const std::vector<TDocumentedItem> rows = Documented(DocumentedItems);
     EXPECT_EQ(rows.size(), 145u);
-    for (const TDocumentedItem &row : rows) {
-        TBaseParamItem *item = Item(row.Id);
-        ASSERT_NE(item, nullptr) << row.Id;
-        EXPECT_EQ(item->ParameterNumberID(), row.Pid) << row.Id;
-        EXPECT_EQ(item->ParameterSegmentedType(), row.Segment) << row.Id;
-        EXPECT_EQ(item->Caption(), row.Caption) << row.Id;
-        EXPECT_EQ(item->Used(), row.Used) << row.Id;
-    }
+    ExpectItemsAsDocumented(Holder, rows);
 }
 
 TEST_F(T400V3Definition, EveryDependenceNamesAnExistingItem)
 {
-    int32_t dependences = 0;
-    for (int32_t i = 0; i < Holder.Parameters()->Count(); ++i) {
-        TBaseParamItem *item = Holder.Parameters()->GetItem(i);
-        auto *deps = static_cast<TBaseParamItemDependenceSettings *>(item->DependenceSettings());
-        for (int k = 0; k < TBaseParamItemDependenceSettings::SettingCount; ++k) {
-            const int32_t id = deps->Setting(k)->DependenceParamItemID();
-            if (id < 0)
-                continue;
-            ++dependences;
-            EXPECT_NE(Item(id), nullptr) << "item " << item->ParameterID() << " depends on " << id;
-        }
-    }
-    EXPECT_GT(dependences, 0);
+    EXPECT_GT(ExpectDependencesResolve(Holder), 0);
     // The firmware version in hundredths comes from the main software version.
     auto *fw = static_cast<TBaseParamItemDependenceSettings *>(Item(327)->DependenceSettings());
     EXPECT_EQ(fw->ValueGetDependenceSettings()->DependenceParamItemID(), 68);
