@@ -24,11 +24,14 @@
 #include "ML400UiWindows.h"
 #include "LabelledDevices.h"
 #include "LabelledUiWindows.h"
+#include "T400Devices.h"
 #include "T400UiWindows.h"
 #include "NOU700Devices.h"
 #include "NOU700UiWindows.h"
 #include "QL_LLDevices.h"
 #include "QL_LLUiWindows.h"
+#include "Kx700ProUiWindows.h"
+#include "KMQ700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -58,9 +61,12 @@ void RegisterDeviceFamilies()
     RegisterML400UiWindows();
     RegisterLabelledDevices();
     RegisterLabelledUiWindows();
+    RegisterT400Devices();
     RegisterT400UiWindows();
     RegisterNOU700Devices();
     RegisterNOU700UiWindows();
     RegisterQL_LLDevices();
     RegisterQL_LLUiWindows();
+    RegisterKx700ProUiWindows();
+    RegisterKMQ700UiWindows();
 }

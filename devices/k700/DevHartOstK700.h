@@ -1,18 +1,17 @@
 #pragma once
 
-#include "DevHartGeneric.h"
+#include "DevHartOstEchoTransmitter.h"
 
 class THART_OstK700Common;
 
-// The controllers of the KR700 and KV700: each makes its family's engine and finds its
-// windows by class name in the window factory's maps (none is made while no window
-// library registered them). The echo window is the device's own, shown only in fast
-// page mode; its Refresh reads the echo list and maps.
-class TDev_HARTOstK700 : public TDev_HartOstGeneric
+// The controllers of the KR700 and KV700: each makes its family's engine; the windows
+// and the echo window's work are the echo transmitters' (windows by class name, none
+// made while no window library registered them).
+class TDev_HARTOstK700 : public TDev_HartOstEchoTransmitter
 {
     Q_OBJECT
 public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    using TDev_HartOstEchoTransmitter::TDev_HartOstEchoTransmitter;
 
     // "KR700" or "KV700", as it stands in the class names.
     virtual QString FamilyName() const = 0;
@@ -29,27 +28,25 @@ public:
     }
     static QString EchoMapWindowName(const QString &aFamily) { return QStringLiteral("T%1EchoListMapWForm").arg(aFamily); }
 
+    QString ProgWindowClassName() const override { return ProgWindowName(FamilyName()); }
+    QString MeasWindowClassName() const override { return MeasWindowName(FamilyName()); }
+    QString TrendWindowClassName() const override { return TrendWindowName(FamilyName()); }
+    QString StatusWindowClassName() const override { return StatusWindowName(FamilyName()); }
+    QString EchoMapWindowClassName() const override { return EchoMapWindowName(FamilyName()); }
+
     QString GetParameterListResName() const override
     {
         return QStringLiteral("DevOst%1_ParameterList").arg(FamilyName());
     }
     QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(FamilyName()); }
-    void PushStatusToStatusWin() override;
-    void ReadDevEchoMapData() override;
-    void ApplyUserSecurityLevel(uint8_t aLevel) override;
-    bool IsDeviceHasEchoMapWindow() const override { return true; }
-    // The echo data are read by pages only.
-    bool IsDeviceSupportedEchoMapWindow() const override;
-    void ShowDevEchoMapWin() override;
 
     THART_OstK700Common *Engine() const;
 
 protected:
+    TBaseStatusAndErrorHolder *AdditionalStatusHolder() const override;
+    // Without the family's window registered (a build without the family's windows), the
+    // maker's one serves.
     void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
-    void CreateDevStatusWin() override;
-    void CreateDevEchoMapWin() override;
 };
 
 class TDev_HARTOstKR700 : public TDev_HARTOstK700
@@ -58,8 +55,6 @@ class TDev_HARTOstKR700 : public TDev_HARTOstK700
 public:
     using TDev_HARTOstK700::TDev_HARTOstK700;
     QString FamilyName() const override { return QStringLiteral("KR700"); }
-    // After a simulation reply (command 180) the programming window's status panel.
-    void UpdateDevProgWinFields() override;
 
 protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override;
@@ -76,6 +71,7 @@ public:
     bool IsDeviceFactoryCalWindowShowEnabled() const override { return false; }
 
 protected:
+    bool HasSimulationStatusPanel() const override { return false; }
     void CreateDeviceHARTEngine(QObject *AOwner) override;
     void CreateDeviceFactoryCalWin() override {}
 };

@@ -129,8 +129,3 @@ uint8_t THART_OstK700Common::FinishEchoListAndMapsRead()
     return THART_OstEchoDeviceCommands::FinishEchoListAndMapsRead();
 }
 
-bool THART_OstK700Common::UserSweepEditModeOn() const
-{
-    const TSweepControlDataSettingsHolder *sweep = SweepControlDataSettings();
-    return sweep && sweep->UserSweepControlSettings() && sweep->UserSweepControlSettings()->EditModeEnabled();
-}

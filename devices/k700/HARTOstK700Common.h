@@ -46,9 +46,6 @@ public:
     TFastPageTableSupportedModes GetSupportedPageWriteTablesSet() const override { return {}; }
     bool IsDevSupportedKozelMeresMod() const { return FwAtLeast(NearModeMinFw()); }
     bool IsSimulationModeSupported() const { return FwAtLeast(SimulationMinFw()); }
-    // The user's sweep settings are in their edit mode: echo reads start with the
-    // analysis off and leave continuous measuring off.
-    bool UserSweepEditModeOn() const;
 
 protected:
     virtual uint16_t DeviceTypeID() const = 0;

@@ -7,6 +7,7 @@
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
 #include "ReadWritePageListItemsHolder.h"
+#include "SweepControlDataSettings.h"
 
 TFastPageTableSupportedModes FastPageModes(std::initializer_list<uint8_t> aModes)
 {
@@ -79,6 +80,12 @@ bool THART_OstGenWithRWTableCmds::GetSweepControlDataSettingsHolder(TSweepContro
 TFastPageTableSupportedModes THART_OstGenWithRWTableCmds::GetSupportedPageReadTablesSet() const
 {
     return FastPageModes({tTSupM_ParamTable, tTSupM_VMT, tTSupM_EchoList, tTSupM_LFEchoMap});
+}
+
+bool THART_OstGenWithRWTableCmds::UserSweepEditModeOn() const
+{
+    const TSweepControlDataSettingsHolder *sweep = SweepControlDataSettings();
+    return sweep && sweep->UserSweepControlSettings() && sweep->UserSweepControlSettings()->EditModeEnabled();
 }
 
 bool THART_OstGenWithRWTableCmds::IsPossibleUsedFastTableByPageReadWriteMode() const

@@ -254,6 +254,9 @@ public:
     // --- properties ---
     TEchoInfoStorageHolder *EchoInfoStorageHolder() const { return FEchoInfoStorageHolder; }
     TSweepControlDataSettingsHolder *SweepControlDataSettings() const { return FSweepControlDataSettingsHolder; }
+    // The user's sweep settings are in their edit mode: echo reads start with the
+    // analysis off and leave continuous measuring off.
+    bool UserSweepEditModeOn() const;
     TDevFeatureFlagsHolder *DevFeatureFlagsHolder() const { return FFeatureFlagsSettingsHolder; }
     TReadWritePageListItems *ParamPageList() const { return FReadWritePageItemsListForParams; }
     TTableRWIndexMode LastTableMode() const { return TTableRWIndexMode(FLastTableIndex); }

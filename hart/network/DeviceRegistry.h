@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Persistent.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,13 @@ public:
     static bool IsClassRegistered(const QString &aClassName);
     // The maker registered for the class; empty when none is (what a test puts back).
     static TDeviceControllerMaker RegisteredMaker(const QString &aClassName);
+    // Registers the maker of a controller class that takes the usual arguments.
+    template <class TController> static void RegisterControllerClass(const QString &aClassName)
+    {
+        RegisterClass(aClassName, [](QObject *AOwner, int32_t NodeID, int32_t DevID) -> TDev_HartGeneric * {
+            return NewObject<TController>(AOwner, NodeID, DevID);
+        });
+    }
 
     // The fallback makers.
     static TDev_HartGeneric *NewGeneric(QObject *AOwner, int32_t NodeID, int32_t DevID);

@@ -49,4 +49,16 @@ template <class TForm> void RegisterStatusWindow(const QString &aClassName)
         });
 }
 
+// The controller is no widget: the echo window is a top-level window of its own, made in
+// its two phases.
+template <class TForm> void RegisterEchoMapWindow(const QString &aClassName)
+{
+    TDevWindowFactory::Instance().EchoMapWins.insert(aClassName,
+                                                     [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * {
+                                                         auto *form = new TForm(nullptr);
+                                                         form->Init();
+                                                         return form;
+                                                     });
+}
+
 } // namespace devwindows

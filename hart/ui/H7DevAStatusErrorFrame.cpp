@@ -109,15 +109,34 @@ TRollOutSection *TH7DevAStatusErrorFrame::AddByteRollOut(QWidget *aParent, const
     value->setProperty("tag", aByteIndex);
     section->ContentLayout()->addWidget(value);
     FValueLabels.insert(aByteIndex, value);
-    if (!aBits.isEmpty()) {
-        auto *list = new TStatusBitCheckList(aBits, section->Content());
-        list->setObjectName(QStringLiteral("CheckList%1").arg(aByteIndex));
-        list->setProperty("tag", aByteIndex);
-        section->ContentLayout()->addWidget(list);
-        FCheckLists.insert(aByteIndex, list);
-    }
+    if (!aBits.isEmpty())
+        AddBitList(section, aByteIndex, aBits);
     FRollOuts.insert(aByteIndex, section);
     return section;
+}
+
+void TH7DevAStatusErrorFrame::AddBitList(TRollOutSection *aSection, int aByteIndex, const QStringList &aBits)
+{
+    auto *list = new TStatusBitCheckList(aBits, aSection->Content());
+    list->setObjectName(QStringLiteral("CheckList%1").arg(aByteIndex));
+    list->setProperty("tag", aByteIndex);
+    aSection->ContentLayout()->addWidget(list);
+    FCheckLists.insert(aByteIndex, list);
+}
+
+void TH7DevAStatusErrorFrame::SetDeviceSpecificBits(int aByteIndex, const QStringList &aBits)
+{
+    TRollOutSection *section = FRollOuts.value(aByteIndex);
+    if (!section)
+        return;
+    section->setEnabled(true);
+    if (aBits.isEmpty())
+        return;
+    if (TStatusBitCheckList *list = FCheckLists.value(aByteIndex))
+        list->SetItemTexts(aBits);
+    else
+        AddBitList(section, aByteIndex, aBits);
+    RefreshFrame();
 }
 
 void TH7DevAStatusErrorFrame::SetDeviceErrorAndStatus(TBaseStatusAndErrorHolder *aHolder)

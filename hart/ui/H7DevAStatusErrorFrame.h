@@ -34,11 +34,16 @@ public:
     QLabel *ValueLabel(int aByteIndex) const { return FValueLabels.value(aByteIndex); }
     TStatusBitCheckList *CheckList(int aByteIndex) const { return FCheckLists.value(aByteIndex); }
     TRollOutSection *RollOut(int aByteIndex) const { return FRollOuts.value(aByteIndex); }
+    // A device-specific byte ("Status 0:" to "Status 5:" are bytes 0 to 5) with the
+    // device's bit texts, bit 0 first ("-" for an unused bit; none: the value only);
+    // its roll-out is enabled.
+    void SetDeviceSpecificBits(int aByteIndex, const QStringList &aBits);
 
 private:
     void CreateControls();
     TRollOutSection *AddByteRollOut(QWidget *aParent, const QString &aCaption, int aByteIndex,
                                     const QStringList &aBits);
+    void AddBitList(TRollOutSection *aSection, int aByteIndex, const QStringList &aBits);
     void ClearFrame();
 
     TStatusHolderFollower FHolder{this, [this] { RefreshFrame(); }, [this] { ClearFrame(); }};

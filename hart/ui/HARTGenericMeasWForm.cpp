@@ -163,6 +163,7 @@ THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_
     SetMarker(Less0Marker, false, clBlue);
 
     FForm = form;
+    FLevelBarRow = bar;
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Measurement mode:"), MeasModeValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
@@ -184,9 +185,19 @@ void THARTOstGenericMeasWForm::RefreshPollingState(uint32_t p_state)
 void THARTOstGenericMeasWForm::ShowMakerFields(bool aOn)
 {
     FMakerFieldsShown = aOn;
-    for (QWidget *field : {static_cast<QWidget *>(MeasModeValueLabel), static_cast<QWidget *>(LevelValueLabel),
-                           static_cast<QWidget *>(StatusValueLabel), static_cast<QWidget *>(TotaliserValueLabel)})
+    for (QWidget *field : {static_cast<QWidget *>(MeasModeValueLabel), static_cast<QWidget *>(StatusValueLabel)})
         FForm->setRowVisible(field, aOn);
+    for (QWidget *field : {static_cast<QWidget *>(LevelValueLabel), static_cast<QWidget *>(TotaliserValueLabel)})
+        FForm->setRowVisible(field, aOn && !FLevelRowsLeftOut);
+    adjustSize();
+}
+
+void THARTOstGenericMeasWForm::LeaveOutLevelRows()
+{
+    FLevelRowsLeftOut = true;
+    for (QWidget *field : {static_cast<QWidget *>(LevelValueLabel), FLevelBarRow,
+                           static_cast<QWidget *>(TotaliserValueLabel)})
+        FForm->setRowVisible(field, false);
     adjustSize();
 }
 

@@ -82,6 +82,11 @@ protected:
     // Lights the over-100% and below-0% markers (a family window that reads the level
     // percent elsewhere decides them itself).
     void SetLevelMarkers(bool aOver100, bool aLess0);
+    // A family whose devices measure no level and count no totals leaves the level,
+    // level percent and totaliser rows out for good: the maker's fields coming back
+    // after a cycle does not show them again.
+    void LeaveOutLevelRows();
+    bool LevelRowsLeftOut() const { return FLevelRowsLeftOut; }
 
 private:
     void SetMarker(QLabel *aMarker, bool aOn, TColor aColor);
@@ -89,7 +94,9 @@ private:
     bool FOver100On = false;
     bool FLess0On = false;
     bool FMakerFieldsShown = true;
+    bool FLevelRowsLeftOut = false;
     QFormLayout *FForm = nullptr;
+    QWidget *FLevelBarRow = nullptr;
     TMeasWinAnsweredCommands FAnswered;
 };
 

@@ -169,7 +169,22 @@ QCPScatterStyle ChartPointerStyle(const TChartSeries *series, TColor color)
     return QCPScatterStyle(shape, QPen(c.darker(130)), QBrush(c), 2 * series->PointerSize() + 1);
 }
 
-void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks)
+QRectF ChartMarkBox(const QPointF &point, const QSizeF &aTextSize, double aArrowLength, const QRectF &aBounds)
+{
+    const double width = aTextSize.width() + 6;
+    const double height = aTextSize.height() + 4;
+    QRectF box(point.x() - width / 2.0, point.y() - aArrowLength - height, width, height);
+    if (box.top() < aBounds.top())
+        box.moveTop(point.y() + aArrowLength);
+    if (box.right() > aBounds.right())
+        box.moveRight(aBounds.right());
+    if (box.left() < aBounds.left())
+        box.moveLeft(aBounds.left());
+    return box;
+}
+
+void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks,
+                   const QRectF &aBounds)
 {
     if (text.isEmpty())
         return;
@@ -182,8 +197,8 @@ void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &tex
     for (const QString &l : lines)
         width = std::max(width, fm.horizontalAdvance(l));
     const int height = fm.height() * int(lines.size());
-    const QPointF tip(point.x(), point.y() - marks.ArrowLength);
-    QRectF box(tip.x() - width / 2.0 - 3, tip.y() - height - 4, width + 6, height + 4);
+    const QRectF box = ChartMarkBox(point, QSizeF(width, height), marks.ArrowLength, aBounds);
+    const QPointF tip(point.x(), box.top() > point.y() ? box.top() : box.bottom());
     painter->setPen(QPen(Qt::black));
     painter->drawLine(point, tip);
     if (marks.Frame) {
@@ -212,7 +227,7 @@ void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bo
             QString text = series->MarkText(i);
             if (series->Marks().MultiLine)
                 text.replace(QLatin1Char(' '), QLatin1Char('\n'));
-            ChartDrawMark(painter, px, text, series->Marks());
+            ChartDrawMark(painter, px, text, series->Marks(), clip);
         }
     }
 }

@@ -152,5 +152,10 @@ private:
 
 // Shared drawing of pointers and marks.
 QCPScatterStyle ChartPointerStyle(const TChartSeries *series, TColor color);
-void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks);
+// The box of a mark of aTextSize over the point at the end of its arrow; where the box would
+// leave aBounds (the plot, which clips it) it goes below the point instead, and it is
+// moved sideways to stay inside.
+QRectF ChartMarkBox(const QPointF &point, const QSizeF &aTextSize, double aArrowLength, const QRectF &aBounds);
+void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks,
+                   const QRectF &aBounds);
 void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bool pointers);

@@ -190,6 +190,26 @@ TEST(Chart, HorizontalCustomAxisLabelsLieBeyondTheBottomAxisTitle)
     }
 }
 
+// A mark over a point near the top of the plot goes below it; near a side it moves in.
+TEST(Chart, MarksStayInsideThePlot)
+{
+    const QRectF plot(10, 10, 400, 300);
+    const QSizeF text(60, 14);
+    const struct
+    {
+        QPointF Point;
+        bool Above;
+    } rows[] = {{{200, 200}, true}, {{200, 15}, false}, {{12, 200}, true}, {{408, 20}, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Point.x());
+        const QRectF box = ChartMarkBox(row.Point, text, 8, plot);
+        EXPECT_TRUE(plot.contains(box)) << box.x() << " " << box.y();
+        EXPECT_EQ(box.bottom() <= row.Point.y(), row.Above);
+        EXPECT_EQ(box.top() >= row.Point.y(), !row.Above);
+        EXPECT_EQ(box.size(), QSizeF(66, 18));
+    }
+}
+
 TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)
 {
     for (const std::vector<double> &edges : {std::vector<double>{0, 33.33, 66.67, 100},

@@ -8,6 +8,7 @@
 #include "EchoMapItems.h"
 #include "ThresholdMapItems.h"
 
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -103,6 +104,23 @@ inline bool SaveViewerFile(TEchoInfoStorageHolder &h, const QString &path, std::
     else
         h.SetOnAddExtendedDataToXMLHeader(nullptr);
     return h.SaveToFile(path, true, false) > 0;
+}
+
+// Changes a digit of the first item data of a saved .dat file, so that the file still
+// reads but its checksum no longer holds; false when it has no such digit.
+inline bool SpoilDatChecksum(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    const qsizetype items = bytes.indexOf("ItemsData");
+    const qsizetype at = items < 0 ? -1 : bytes.indexOf('1', items);
+    if (at < 0)
+        return false;
+    bytes[at] = '2';
+    f.seek(0);
+    return f.write(bytes) == bytes.size();
 }
 
 } // namespace viewertest

@@ -177,6 +177,51 @@ TEST(HARTOstGenericMeasWForm, WithoutTheMakerCommandsThePercentIsCommand2sAndThe
     EXPECT_EQ(w.Form->LevelBar->format(), QStringLiteral("25.00%"));
 }
 
+namespace {
+
+// A family window whose devices measure no level.
+class TNoLevelMeasWForm : public THARTOstGenericMeasWForm
+{
+public:
+    TNoLevelMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
+                      int32_t mwWidth, int32_t mwHeight)
+        : THARTOstGenericMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    {
+        LeaveOutLevelRows();
+    }
+};
+
+} // namespace
+
+// The level, level percent and totaliser rows left out stay out when the maker's
+// fields go after a cycle without them and come back with the next maker answer.
+TEST(HARTOstGenericMeasWForm, LevelRowsLeftOutStayOutWhileTheMakerFieldsComeAndGo)
+{
+    TMeasWin<TNoLevelMeasWForm, THART_OstGeneric> w;
+    w.Form->show();
+    const auto levelRowsShown = [&] {
+        return w.Form->LevelValueLabel->isVisible() || w.Form->LevelBar->isVisible() ||
+               w.Form->TotaliserValueLabel->isVisible();
+    };
+    w.Answered({1, 2, 129});
+    EXPECT_TRUE(w.Form->MeasModeValueLabel->isVisible());
+    EXPECT_TRUE(w.Form->StatusValueLabel->isVisible());
+    EXPECT_TRUE(w.Form->CurrentValueLabel->isVisible());
+    EXPECT_FALSE(levelRowsShown());
+
+    TMeasWin<TNoLevelMeasWForm, THART_OstGeneric> silent;
+    silent.Form->show();
+    silent.Answered({1, 2});
+    silent.Form->RefreshPollingState(13);
+    EXPECT_FALSE(silent.Form->MakerFieldsShown());
+    silent.Answered({128});
+    EXPECT_TRUE(silent.Form->MakerFieldsShown());
+    EXPECT_TRUE(silent.Form->StatusValueLabel->isVisible());
+    EXPECT_FALSE(silent.Form->LevelValueLabel->isVisible());
+    EXPECT_FALSE(silent.Form->TotaliserValueLabel->isVisible());
+    EXPECT_FALSE(silent.Form->LevelBar->isVisible());
+}
+
 // A device polled with the maker's commands only (128, 129) gets its loop current from 128.
 TEST(HARTOstGenericMeasWForm, TheMakersCommand128AloneShowsTheCurrent)
 {

@@ -1,4 +1,5 @@
 #include "GalleryPages.h"
+#include "GalleryEchoData.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -13,6 +14,40 @@
 #include "PollingParameterHolder.h"
 
 #include <cmath>
+
+// A KR700-like echo: 600 samples of 5 mm, two echoes, the threshold code 2413.
+void FillGalleryEcho(TEchoInfoStorageHolder &aStorage)
+{
+    TEchoListItems *list = aStorage.EchoList();
+    list->SetDistAndAmplUnit(QStringLiteral("m"), 45, QStringLiteral("dB"), 244);
+    list->AddNewItem(1.2, 22.5, QString());
+    list->AddNewItem(2.105, 38.75, QString());
+    list->GetItem(1)->SetSelectedPeak(true);
+    TEchoMapItems *map = aStorage.EchoMap(0);
+    map->SetDistAndAmplUnit(QStringLiteral("m"), 45, QStringLiteral("dB"), 244);
+    map->SetOneSampleDistanceValue(0.005);
+    map->SetOneSampleDistanceValueUnitCode(45);
+    map->SetOneSampleDistValid(true);
+    for (int k = 0; k < 600; ++k) {
+        const double x = 0.005 * k;
+        double ad = 260 + 40 * std::sin(k * 0.3) + 1800 * std::exp(-k / 25.0);
+        ad += 900 * std::exp(-std::pow((x - 1.2) / 0.03, 2)) + 1500 * std::exp(-std::pow((x - 2.105) / 0.03, 2));
+        map->AddNewItem(uint16_t(ad), x, 20 * std::log10(ad));
+    }
+    TEchoMapInfoParamItems *p = aStorage.EchoInfoParameters();
+    const double values[13] = {2.8, 0.25, 0.1, 0, 2.8, 2413, 2, 2.1, 40, 1, 30, 0.3, 343};
+    for (int i = 0; i < 13; ++i) {
+        p->GetItem(i)->SetValue(values[i]);
+        p->GetItem(i)->SetValueUnit(i == 5 || i == 6 || i >= 8 ? QString() : QStringLiteral("m"));
+        p->GetItem(i)->SetValueValid(true);
+    }
+    p->AddNew(67, pdst_NotSegmented, true, nullptr, QStringLiteral("Threshold minimum"), 1, 0xC0FF)->SetValue(200);
+    p->AddNew(68, pdst_NotSegmented, true, nullptr, QStringLiteral("Threshold maximum"), 1, 0xC0FF)->SetValue(4000);
+    p->AddNew(82, pdst_NotSegmented, true, nullptr, QStringLiteral("Gain"), 1, 0xC0FF)->SetValue(2);
+    aStorage.SetMDistValue(2.105);
+    aStorage.SetMDistValueValid(true);
+    aStorage.SetMDistValueUnitStr(QStringLiteral("m"));
+}
 
 namespace {
 
@@ -99,40 +134,6 @@ QWidget *GalleryKx700FlowPage()
     frame->SetP46_Value(2.0f);
     frame->resize(720, 460);
     return frame;
-}
-
-// A KR700-like echo: 600 samples of 5 mm, two echoes, the threshold code 2413.
-void FillGalleryEcho(TEchoInfoStorageHolder &aStorage)
-{
-    TEchoListItems *list = aStorage.EchoList();
-    list->SetDistAndAmplUnit(QStringLiteral("m"), 45, QStringLiteral("dB"), 244);
-    list->AddNewItem(1.2, 22.5, QString());
-    list->AddNewItem(2.105, 38.75, QString());
-    list->GetItem(1)->SetSelectedPeak(true);
-    TEchoMapItems *map = aStorage.EchoMap(0);
-    map->SetDistAndAmplUnit(QStringLiteral("m"), 45, QStringLiteral("dB"), 244);
-    map->SetOneSampleDistanceValue(0.005);
-    map->SetOneSampleDistanceValueUnitCode(45);
-    map->SetOneSampleDistValid(true);
-    for (int k = 0; k < 600; ++k) {
-        const double x = 0.005 * k;
-        double ad = 260 + 40 * std::sin(k * 0.3) + 1800 * std::exp(-k / 25.0);
-        ad += 900 * std::exp(-std::pow((x - 1.2) / 0.03, 2)) + 1500 * std::exp(-std::pow((x - 2.105) / 0.03, 2));
-        map->AddNewItem(uint16_t(ad), x, 20 * std::log10(ad));
-    }
-    TEchoMapInfoParamItems *p = aStorage.EchoInfoParameters();
-    const double values[13] = {2.8, 0.25, 0.1, 0, 2.8, 2413, 2, 2.1, 40, 1, 30, 0.3, 343};
-    for (int i = 0; i < 13; ++i) {
-        p->GetItem(i)->SetValue(values[i]);
-        p->GetItem(i)->SetValueUnit(i == 5 || i == 6 || i >= 8 ? QString() : QStringLiteral("m"));
-        p->GetItem(i)->SetValueValid(true);
-    }
-    p->AddNew(67, pdst_NotSegmented, true, nullptr, QStringLiteral("Threshold minimum"), 1, 0xC0FF)->SetValue(200);
-    p->AddNew(68, pdst_NotSegmented, true, nullptr, QStringLiteral("Threshold maximum"), 1, 0xC0FF)->SetValue(4000);
-    p->AddNew(82, pdst_NotSegmented, true, nullptr, QStringLiteral("Gain"), 1, 0xC0FF)->SetValue(2);
-    aStorage.SetMDistValue(2.105);
-    aStorage.SetMDistValueValid(true);
-    aStorage.SetMDistValueUnitStr(QStringLiteral("m"));
 }
 
 QWidget *GalleryKR700EchoWindow(uint8_t aLevel)

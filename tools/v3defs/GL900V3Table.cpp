@@ -1,6 +1,6 @@
 #include "GL900V3Table.h"
 
-#include "V3DefinitionBuilder.h"
+#include "V3TableBuilder.h"
 
 #include <map>
 
@@ -305,8 +305,23 @@ void AddTellingData(TItemEditor &e)
 
 QByteArray BuildGL900Definition(const QString &aFlatListPath, QString &aError)
 {
-    return BuildDefinition(aFlatListPath, {gl900table::ItemRows, gl900table::RecordTypes, gl900table::AddTellingData},
-                           aError);
+    TFlatList flat;
+    if (!ReadFlatList(aFlatListPath, flat, aError))
+        return {};
+    TDefinitionParts parts;
+    parts.Rows = gl900table::ItemRows;
+    parts.RecordType = [](int32_t aPid, const TFlatRow *aFlat) {
+        if (const auto known = gl900table::RecordTypes.find(aPid); known != gl900table::RecordTypes.end())
+            return known->second;
+        return aFlat ? TRParamType(aFlat->Type) : ptype_Float;
+    };
+    parts.Group = [](int32_t aPid, const TFlatRow *aFlat) {
+        return aFlat ? TParamItemGroupType(aFlat->Group) : (aPid == 396 ? pt_Info : pt_Normal);
+    };
+    parts.SecurityCode = GroupSecurityCode;
+    parts.RecordForEveryFlatParameter = true;
+    parts.TellingData = gl900table::AddTellingData;
+    return BuildDefinition(flat, parts, aError);
 }
 
 } // namespace v3defs

@@ -1,8 +1,7 @@
 #include "T400V3Table.h"
 
-#include "V3DefinitionBuilder.h"
-
-#include <map>
+#include "V3TableBuilder.h"
+#include "ValueLimitLists.h"
 
 namespace v3defs {
 
@@ -169,6 +168,7 @@ const std::map<int32_t, TRParamType> RecordTypes = {
     {396, ptype_Float},     {700, ptype_Integer},   {701, ptype_Integer},   {702, ptype_Integer},
     {703, ptype_Integer},
 };
+
 
 const std::initializer_list<TName> PvModes = {
     {"Distance", 10},   {"Level", 11},       {"Volume", 12},       {"Mass", 13},          {"Flow", 14},
@@ -353,11 +353,39 @@ void AddTellingData(TItemEditor &e)
                   {"barrel", 46}, {"million gallon", 246}});
 }
 
+uint16_t SecurityCodeOf(int32_t aPid, TParamItemGroupType aGroup)
+{
+    if (aPid == 99)
+        return SLLockCode;
+    switch (aGroup) {
+    case pt_Info: return SLInformation;
+    case pt_Calibrate: return SLCalibration;
+    case pt_Service: return SLSimulation;
+    default: return SLSettings;
+    }
+}
+
 } // namespace
 
 QByteArray BuildT400Definition(const QString &aFlatListPath, QString &aError)
 {
-    return BuildDefinition(aFlatListPath, {ItemRows, RecordTypes, AddTellingData}, aError);
+    TFlatList flat;
+    if (!ReadFlatList(aFlatListPath, flat, aError))
+        return {};
+    TDefinitionParts parts;
+    parts.Rows = ItemRows;
+    parts.RecordType = [](int32_t aPid, const TFlatRow *aFlat) {
+        if (const auto known = RecordTypes.find(aPid); known != RecordTypes.end())
+            return known->second;
+        return aFlat ? TRParamType(aFlat->Type) : ptype_Float;
+    };
+    parts.Group = [](int32_t aPid, const TFlatRow *aFlat) {
+        return aFlat ? TParamItemGroupType(aFlat->Group) : (aPid == 396 ? pt_Info : pt_Normal);
+    };
+    parts.SecurityCode = SecurityCodeOf;
+    parts.RecordForEveryFlatParameter = true;
+    parts.TellingData = [](TItemEditor &e) { AddTellingData(e); };
+    return BuildDefinition(flat, parts, aError);
 }
 
 } // namespace v3defs

@@ -88,6 +88,19 @@ void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue)
     aSpin->SetValue(aValue);
 }
 
+std::optional<float> ChooseSoundVelocity(QWidget *aOwner, bool aMetric, double aCurrent)
+{
+    THangTerjedeseSelectForm form(aOwner);
+    form.SetDisplayMeterMode(aMetric);
+    form.SetSelectedValue(aCurrent);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const float value = form.GetSelectedValue();
+    if (value < 0)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace echoframes
 
 // ---- rules
@@ -255,14 +268,9 @@ void TEchoMeasureOptimalizeFrame::SpecificGravity_SpinEditChange()
 
 void TEchoMeasureOptimalizeFrame::HangTerjedesSpeedGombClick()
 {
-    THangTerjedeseSelectForm form(window());
-    form.SetDisplayMeterMode(CalcSystemType() == 0);
-    form.SetSelectedValue(FSoundVelocity->Value());
-    if (form.exec() != QDialog::Accepted)
-        return;
-    const float value = form.GetSelectedValue();
-    if (value >= 0)
-        FSoundVelocity->SetValue(value);
+    if (const std::optional<float> value =
+            echoframes::ChooseSoundVelocity(window(), CalcSystemType() == 0, FSoundVelocity->Value()))
+        FSoundVelocity->SetValue(*value);
 }
 
 // ---- TEchoMeasureConfigFrame

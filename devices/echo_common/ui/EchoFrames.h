@@ -38,6 +38,10 @@ bool LoadPictureOrClear(QLabel *aImage, const QString &aName);
 // Puts a value into a control with the page's change events (aDisabled) suppressed.
 void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex);
 void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue);
+// The sound velocity table, owned by aOwner while it shows, in metres (aMetric) or feet
+// with the row of aCurrent chosen: the chosen velocity on OK, nothing on Cancel or with
+// no row chosen. The table goes in every case.
+std::optional<float> ChooseSoundVelocity(QWidget *aOwner, bool aMetric, double aCurrent);
 
 } // namespace echoframes
 

@@ -1,5 +1,7 @@
 #include "EchoMeasWindows.h"
 
+#include "EchoMeasBlock.h"
+#include "EchoVariablesExtHolder.h"
 #include "Format.h"
 #include "FormatSettings.h"
 #include "HARTOstGeneric.h"
@@ -74,6 +76,20 @@ TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int3
     connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
 }
 
+float EchoWindowLevel(const THART_OstGenericMeasBlock &aBlock)
+{
+    if (const auto *echo = qobject_cast<const THART_OstEchoMeasBlock *>(&aBlock))
+        return echo->Level();
+    return aBlock.GetLEV();
+}
+
+QString EchoWindowLevelText(const THART_OstGenericMeasBlock &aBlock, int aDecimals)
+{
+    const QString format = QStringLiteral("%0.") + QString::number(aDecimals) + QStringLiteral("f %s");
+    return Format(format, {EchoWindowLevel(aBlock), aBlock.GetLEVunit()},
+                  TFormatSettings::Current());
+}
+
 QString TEchoTransmitterMeasWForm::SimulationHint()
 {
     return tr("Simulation mode active!\r\nThe displayed value is the value given by the simulation (not a real "
@@ -117,7 +133,7 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
         palette.setColor(QPalette::Window, background);
         PrimaryValueStaticText->setPalette(palette);
         CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
         TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
                                            {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
         const QString status = block->GetStatusStateInStr();

@@ -43,4 +43,12 @@ public:
 protected:
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
     bool OwnerSimulates() const;
+    // The decimals of the level field; a family that shows more says so.
+    virtual int LevelDecimals() const { return 3; }
 };
+
+// The level an echo transmitter's windows show: the family block's own level, the
+// stored one of any other block.
+float EchoWindowLevel(const THART_OstGenericMeasBlock &aBlock);
+// "<level> <unit>" in aDecimals decimals.
+QString EchoWindowLevelText(const THART_OstGenericMeasBlock &aBlock, int aDecimals);

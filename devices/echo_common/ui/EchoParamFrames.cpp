@@ -82,7 +82,8 @@ double EchoSpinValue(TMyPHSpinEditForDTM *aRow)
 
 // ---- outputs
 
-TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefix, QWidget *parent)
+TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefix, const TEchoRelayOutputsRows &aRows,
+                                               QWidget *parent)
     : QWidget(parent), FPrefix(aRelayPicturePrefix)
 {
     auto *current = new QGroupBox(tr("Current output"), this);
@@ -92,10 +93,12 @@ TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefi
     FErrorIndication = EchoListRow(current, "ErrorIndicationByCurrentOutput",
                                    tr("Error indication by the current output:"), 12, pdst_DigitA);
     FGenerator = EchoListRow(current, "CurrentGeneratorMode", tr("Current generator mode:"), 12, pdst_DigitB);
-    FRecovery = EchoListRow(current, "RecoveryMode", tr("Startup mode:"), 12, pdst_DigitC);
+    if (aRows.StartupMode)
+        FRecovery = EchoListRow(current, "RecoveryMode", tr("Startup mode:"), 12, pdst_DigitC);
     auto *currentLayout = new QVBoxLayout(current);
     for (QWidget *row : std::initializer_list<QWidget *>{F20mA, F4mA, FFixCurrent, FErrorIndication, FGenerator, FRecovery})
-        currentLayout->addWidget(row);
+        if (row)
+            currentLayout->addWidget(row);
 
     FRelayBox = new QGroupBox(tr("Relay output"), this);
     FRelayBox->setObjectName(QStringLiteral("ReleSettingsGroupBox"));
@@ -107,14 +110,18 @@ TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefi
     auto *params = new QGroupBox(tr("Relay parameters"), FRelayBox);
     FEN = EchoSpinRow(params, "RelayParamValueEn", tr("Energised value (EN):"), 14, 180);
     FDEN = EchoSpinRow(params, "RelayParamValueDen", tr("De-Energised value (DEN):"), 15, 180);
-    FDelay = EchoSpinRow(params, "RelayDelayTimeValue", tr("Relay delay time:"), 16, 180);
-    FPulseFactor = EchoSpinRow(params, "RelayPulseFactorValue", tr("Pulse constans (P17):"), 17, 180);
+    if (aRows.RelayDelay)
+        FDelay = EchoSpinRow(params, "RelayDelayTimeValue", tr("Relay delay time:"), 16, 180);
+    if (aRows.PulseConstant)
+        FPulseFactor = EchoSpinRow(params, "RelayPulseFactorValue", tr("Pulse constans (P17):"), 17, 180);
     FPulseUnits = EchoListRow(params, "RelayPulseFactorUnits", tr("Pulse constans unit:"), 13, pdst_DigitC, 180);
     FPulseUnits->ValueObject()->setFixedWidth(110);
     FPulseUnits->setFixedWidth(180 + 110 + 90);
     auto *paramsLayout = new QVBoxLayout(params);
     for (QWidget *row : std::initializer_list<QWidget *>{FEN, FDEN, FDelay, FPulseFactor, FPulseUnits})
-        paramsLayout->addWidget(row);
+        if (row)
+            paramsLayout->addWidget(row);
+    paramsLayout->addStretch();
     auto *relayLayout = new QGridLayout(FRelayBox);
     relayLayout->addWidget(FRelayMode, 0, 0);
     relayLayout->addWidget(FRelayFunction, 1, 0);
@@ -217,8 +224,10 @@ void TEchoFlowMeasFrame::ParshallCsatornaMyPHComboBoxValueObjChange() { LoadFlum
 
 // ---- tank
 
-TEchoDevTankSiloFrame::TEchoDevTankSiloFrame(QWidget *parent) : TDevTankSiloFrame(parent)
+TEchoDevTankSiloFrame::TEchoDevTankSiloFrame(bool aCalculationMode, QWidget *parent) : TDevTankSiloFrame(parent)
 {
+    if (!aCalculationMode)
+        return;
     auto *group = new QGroupBox(tr("Calculation"), this);
     FCalculationMode = EchoListRow(group, "CalculationModeVMTOnOff", tr("Calculation Mode:"), 40, pdst_DigitD, 150);
     (new QVBoxLayout(group))->addWidget(FCalculationMode);

@@ -38,6 +38,14 @@ TMyPHSpinEditForDTM *EchoSpinRow(QWidget *parent, const char *aName, const QStri
                                  int aCaptionWidth = EchoListCaptionWidth, int aValueWidth = 110);
 } // namespace echoparamframes
 
+// The rows of the outputs page a member leaves out (their getters answer null).
+struct TEchoRelayOutputsRows
+{
+    bool StartupMode = true;   // P12 digit C
+    bool RelayDelay = true;    // P16
+    bool PulseConstant = true; // P17
+};
+
 // The outputs page: current output (P11, P10, P08, P12 digits A-C) and the relay output
 // (P13 digits A-C, P14-P17) with a diagram of the chosen relay behaviour.
 class TEchoRelayOutputsFrame : public QWidget
@@ -45,7 +53,12 @@ class TEchoRelayOutputsFrame : public QWidget
     Q_OBJECT
 public:
     // aRelayPicturePrefix names the member's relay diagrams ("<prefix>_01" …).
-    explicit TEchoRelayOutputsFrame(const QString &aRelayPicturePrefix, QWidget *parent = nullptr);
+    explicit TEchoRelayOutputsFrame(const QString &aRelayPicturePrefix, QWidget *parent = nullptr)
+        : TEchoRelayOutputsFrame(aRelayPicturePrefix, TEchoRelayOutputsRows{}, parent)
+    {
+    }
+    TEchoRelayOutputsFrame(const QString &aRelayPicturePrefix, const TEchoRelayOutputsRows &aRows,
+                           QWidget *parent = nullptr);
 
     bool RelayBoxVisible() const;
     void SetRelayBoxVisible(bool Value);
@@ -85,15 +98,15 @@ private:
     TMyPHSpinEditForDTM *FFixCurrent;
     TMyPHComboBoxForDTM *FErrorIndication;
     TMyPHComboBoxForDTM *FGenerator;
-    TMyPHComboBoxForDTM *FRecovery;
+    TMyPHComboBoxForDTM *FRecovery = nullptr;
     QGroupBox *FRelayBox;
     TMyPHComboBoxForDTM *FRelayMode;
     TMyPHComboBoxForDTM *FRelayFunction;
     QLabel *FDiagram;
     TMyPHSpinEditForDTM *FEN;
     TMyPHSpinEditForDTM *FDEN;
-    TMyPHSpinEditForDTM *FDelay;
-    TMyPHSpinEditForDTM *FPulseFactor;
+    TMyPHSpinEditForDTM *FDelay = nullptr;
+    TMyPHSpinEditForDTM *FPulseFactor = nullptr;
     TMyPHComboBoxForDTM *FPulseUnits;
 };
 
@@ -133,13 +146,18 @@ class TEchoDevTankSiloFrame : public TDevTankSiloFrame
 {
     Q_OBJECT
 public:
-    explicit TEchoDevTankSiloFrame(QWidget *parent = nullptr);
+    explicit TEchoDevTankSiloFrame(QWidget *parent = nullptr) : TEchoDevTankSiloFrame(true, parent) {}
 
     QString TankPictureName(int32_t Code) const override;
+    // Null on a member without the calculation mode row.
     TMyPHComboBoxForDTM *CalculationModeVMTOnOff() const { return FCalculationMode; }
 
+protected:
+    // A member without the calculation mode keeps only the shape rows and pictures.
+    TEchoDevTankSiloFrame(bool aCalculationMode, QWidget *parent);
+
 private:
-    TMyPHComboBoxForDTM *FCalculationMode; // owned (child)
+    TMyPHComboBoxForDTM *FCalculationMode = nullptr; // owned (child)
 };
 
 class TT400EchoListMapWForm;

@@ -41,14 +41,33 @@ QString VersionBracketPart(const QString &aCurrent)
     return bracket < 0 ? QStringLiteral(" ()") : aCurrent.mid(bracket);
 }
 
+namespace {
+
+// aInner in brackets: replaces the bracket of aCurrent, or is the whole text.
+QString WithBracket(const QString &aCurrent, const QString &aInner)
+{
+    const QString text = Bracket + aInner + QLatin1Char(')');
+    const qsizetype bracket = aCurrent.indexOf(Bracket);
+    return bracket < 0 ? text : aCurrent.left(bracket) + text;
+}
+
+} // namespace
+
 QString SoftwareVersionWithCoProc(const QString &aCurrent, double aP95)
 {
     const QString d = FourDigitText(std::nearbyint(aP95));
     if (d.size() < 2)
         return aCurrent;
-    const QString text = Bracket + d.left(1) + QLatin1Char('.') + d.mid(1, 1) + QLatin1Char(')');
-    const qsizetype bracket = aCurrent.indexOf(Bracket);
-    return bracket < 0 ? text : aCurrent.left(bracket) + text;
+    return WithBracket(aCurrent, d.left(1) + QLatin1Char('.') + d.mid(1, 1));
+}
+
+QString SoftwareVersionWithCoProcPair(const QString &aCurrent, double aP95)
+{
+    const double rounded = std::nearbyint(aP95);
+    if (!(rounded >= 0 && rounded <= 9999))
+        return aCurrent;
+    const QString d = FourDigitText(rounded);
+    return WithBracket(aCurrent, QStringLiteral("%1.%2 : %3.%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]));
 }
 
 QString SoftwareVersionWithMainFw(const QString &aCurrent, int aSpec, int aMajor, int aMinor)
@@ -125,7 +144,8 @@ constexpr uint16_t UnitGallons = 40;
 
 } // namespace
 
-void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCaption, uint16_t aTypeID)
+void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCaption, uint16_t aTypeID,
+                        bool aWithOptionalName)
 {
     THMSUnitCodeTableItem *table = aTable.UnitCodeTable();
     table->SetCaption(aCaption);
@@ -142,7 +162,8 @@ void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCapt
                 {243, "ft/hour", ""},   {244, "dB", ""},        {245, "MLiters", "million liters"},
                 {246, "MGallons", "million gallons"},           {249, "unit", ""}};
     for (const auto &row : rows)
-        items->AddNew(row.Code, QString::fromUtf8(row.Text), QString::fromUtf8(row.LongName), QString());
+        if (aWithOptionalName || row.Code != UnitOptionalName)
+            items->AddNew(row.Code, QString::fromUtf8(row.Text), QString::fromUtf8(row.LongName), QString());
 }
 
 namespace {
@@ -182,6 +203,11 @@ void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint1
                           double &aNewValue, bool &aConverted)
 {
     ConvertThroughMillions(aTable, aValue, aOldCode, aNewCode, aNewValue, aConverted);
+    SpeedTableConvert(aValue, aOldCode, aNewCode, aNewValue, aConverted);
+}
+
+void SpeedTableConvert(double aValue, uint16_t aOldCode, uint16_t aNewCode, double &aNewValue, bool &aConverted)
+{
     if (aOldCode != UnitMetresPerHour && aOldCode != UnitFeetPerHour)
         return;
     for (const TSpeedRow &row : SpeedRows) {

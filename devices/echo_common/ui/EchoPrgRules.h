@@ -30,6 +30,9 @@ QString VersionBracketPart(const QString &aCurrent);
 // digits "c1.c2") in brackets: replaces the bracket of aCurrent, or is the whole
 // text when aCurrent has none. aCurrent when P95 is not finite.
 QString SoftwareVersionWithCoProc(const QString &aCurrent, double aP95);
+// The same with all four digits of P95, "c1.c2 : c3.c4"; aCurrent when P95, rounded,
+// is not within 0..9999.
+QString SoftwareVersionWithCoProcPair(const QString &aCurrent, double aP95);
 // The main controller's version "%d:%d.%0.2d" before the bracket of aCurrent (" ()"
 // when it has none).
 QString SoftwareVersionWithMainFw(const QString &aCurrent, int aSpec, int aMajor, int aMinor);
@@ -68,8 +71,10 @@ inline constexpr uint16_t UnitMetresPerHour = 120;
 inline constexpr uint16_t UnitFeetPerHour = 243;
 
 // Fills the maker's unit table of the echo windows (maker 151, device type aTypeID):
-// 240..246 and 249 "unit", the optional unit name the device may rename.
-void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCaption, uint16_t aTypeID);
+// 240..246 and, with aWithOptionalName, 249 "unit", the optional unit name the device
+// may rename.
+void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCaption, uint16_t aTypeID,
+                        bool aWithOptionalName = true);
 inline constexpr uint16_t UnitOptionalName = 249;
 
 // The value converter's hook for codes it does not know: million litres and gallons
@@ -84,6 +89,11 @@ void MakerSpecificConvert(TCustomUnitCodeTableComp *aTable, double aValue, uint1
 // factor the value stays in metres. No speed factors.
 void MakerSpecificConvertWithCustomUnit(TCustomUnitCodeTableComp *aTable, std::optional<double> aFactor, double aValue,
                                         uint16_t aOldCode, uint16_t aNewCode, double &aNewValue, bool &aConverted);
+
+// The maker's speed table alone: metres per hour (120) and feet per hour (243) to
+// either; only the unchanged 120 row when aConverted is already set. Other old codes
+// leave both outputs.
+void SpeedTableConvert(double aValue, uint16_t aOldCode, uint16_t aNewCode, double &aNewValue, bool &aConverted);
 
 // What the echo page's Get codes ask of the device.
 struct TEchoFrameRequest

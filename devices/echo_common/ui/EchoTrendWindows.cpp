@@ -1,5 +1,6 @@
 #include "EchoTrendWindows.h"
 
+#include "EchoMeasWindows.h"
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "Colors.h"
@@ -71,12 +72,14 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
                  true);
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);
-    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber))
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 1,
-                       format, nullptr);
-    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber))
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
-                       nullptr, 2, format, nullptr);
+    const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
+    if (tot || PolledSeriesAlwaysPresent())
+        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
+                       nullptr, 1, format, nullptr);
+    const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
+    if (ampl || PolledSeriesAlwaysPresent())
+        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
+                       ampl && ampl->Checked(), nullptr, 2, format, nullptr);
 }
 
 void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
@@ -117,10 +120,10 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
     const bool valid = block->GetPV_Valid();
     if (valid) {
         PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->GetLEV(), block->GetLEVunit()}, fs));
+        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
         AddSeriesValue(0, QString(), t, block->PV());
         AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, block->GetLEV());
+        AddSeriesValue(2, QString(), t, EchoWindowLevel(*block));
     } else {
         PrimaryValueStaticText->setText(tr("Not valid"));
         LevelValueStaticText->setText(QStringLiteral("-"));

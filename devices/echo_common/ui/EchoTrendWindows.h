@@ -31,6 +31,11 @@ protected:
     bool PollingCycleAnswered() const;
     // "PV unit (mode)", the mode part only when the block names one.
     static QString PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock);
+    // The decimals of the level field; a family that shows more says so.
+    virtual int LevelDecimals() const { return 3; }
+    // Whether the totaliser and amplitude series are there also without their polling
+    // parameter (then inactive); else each comes only with its parameter.
+    virtual bool PolledSeriesAlwaysPresent() const { return false; }
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;

@@ -49,7 +49,8 @@ THARTOstEchoV3PrgWForm::~THARTOstEchoV3PrgWForm()
 void THARTOstEchoV3PrgWForm::Init()
 {
     FMakerUnits = NewObject<TOstDefHMSUnitCodeTableOneDevice>(this);
-    echoprg::FillMakerUnitTable(*FMakerUnits, QStringLiteral("GL900 specific units"), 38716);
+    const TMakerUnits units = MakerUnits();
+    echoprg::FillMakerUnitTable(*FMakerUnits, units.Caption, units.TypeID, units.OptionalName);
     FUnitCodeTable = NewObject<THARTUnitCodeTableComp>(this);
     FUnitCodeTable->SetManufacturerSpecificUnitCodeTable(FMakerUnits);
     FValueConverter = NewObject<TOstHARTValueConverter>(this);
@@ -65,8 +66,8 @@ void THARTOstEchoV3PrgWForm::Init()
     FHolderV3->SetValueConverterComp(FValueConverter);
     FHolderV3->SetActualUserTypeAccessLevel(uALev_NUser);
     FHolderV3->SetCheckOnUserSecurityLevel(true);
-    FHolderV3->SetCheckOnActualVersion(true);
-    FHolderV3->ActualVersionCPHSettings()->SetParameterNumberID(ParFirmwareHundredths);
+    FHolderV3->SetCheckOnActualVersion(ChecksFirmwareVersion());
+    FHolderV3->ActualVersionCPHSettings()->SetParameterNumberID(ChecksFirmwareVersion() ? ParFirmwareHundredths : -1);
     FHolderV3->ActualVersionCPHSettings()->SetParameterDigit(pdst_NotSegmented);
     TV3DefinitionResources::LoadInto(FHolderV3, V3DefinitionName());
     FHolderV3->SetAutoValueConvertByUnitCodeEnabled(true);
@@ -179,7 +180,8 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     if (!record)
         return;
     const THART_OstGenericParamItem param = ost->GetParam(aIndex);
-    const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(param.Value, param.Attrib);
+    const echoprg::TAttributedValue read = ReadsHexCodes() ? echoprg::HexCodeReadAsDecimal(param.Value, param.Attrib)
+                                                           : echoprg::TAttributedValue{param.Attrib, param.Value};
     record->BeginUpdate();
     record->SetStatusStr(param.Status);
     record->SetValueUnit(param.Dim);
@@ -359,11 +361,16 @@ void THARTOstEchoV3PrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCod
 
 // ------------------------------------------------------------ versions, relay, simulation
 
+QString THARTOstEchoV3PrgWForm::CoProcVersionText(const QString &aCurrent, double aP95) const
+{
+    return echoprg::SoftwareVersionWithCoProc(aCurrent, aP95);
+}
+
 void THARTOstEchoV3PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
     TDeviceInfoBox *info = DeviceInfoBox();
     switch (aIndex) {
-    case 95: info->SetDeviceSW_Version(echoprg::SoftwareVersionWithCoProc(info->DeviceSW_Version(), aRecord.Value)); break;
+    case 95: info->SetDeviceSW_Version(CoProcVersionText(info->DeviceSW_Version(), aRecord.Value)); break;
     case 96: {
         THART_OstGeneric *ost = OstEngine();
         if (!ost)
@@ -391,8 +398,9 @@ void THARTOstEchoV3PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
         present = echoprg::RelayShownForHwDigit(digit);
         SetRelayBoxVisible(present);
     } else if (TBaseParamItem *segment =
-                   FHolderV3 ? FHolderV3->Parameters()->GetItemByParamNumberIDAndSegmentType(ParHwCode, pst_SegmentedB)
-                             : nullptr) {
+                   FHolderV3 && RelayFromModelWithoutFlatItem()
+                       ? FHolderV3->Parameters()->GetItemByParamNumberIDAndSegmentType(ParHwCode, pst_SegmentedB)
+                       : nullptr) {
         double value = -1;
         segment->GetValueAsFloat(value);
         SetRelayBoxVisible(echoprg::RelayShownForHwDigit(int32_t(value)));

@@ -44,8 +44,9 @@ public:
     // definition binds it to item 396 with selector 2).
     bool ParameterHolderV3Parameters130MySpecValueConvertFunction(TBaseParamItem *aItem, TBaseParamItem *aDepItem,
                                                                   int aWhichValue);
-    void NHValueConverterManufacturerSpecificValueConvert(double aOldValue, uint16_t aOldCode, uint16_t aNewCode,
-                                                          double &aNewValue, bool &aConverted);
+    virtual void NHValueConverterManufacturerSpecificValueConvert(double aOldValue, uint16_t aOldCode,
+                                                                  uint16_t aNewCode, double &aNewValue,
+                                                                  bool &aConverted);
 
     // Ctrl+Alt+Shift+F: on a device with the fast page mode, toggles the user's choice
     // and shows the engine's state text.
@@ -66,6 +67,24 @@ protected:
     // --- what a family says
     // The name of the family's V3 definition.
     virtual QString V3DefinitionName() const = 0;
+    // The maker's unit table: its caption, device type and whether it has the optional
+    // unit name (249).
+    struct TMakerUnits
+    {
+        QString Caption;
+        uint16_t TypeID;
+        bool OptionalName;
+    };
+    virtual TMakerUnits MakerUnits() const { return {QStringLiteral("GL900 specific units"), 38716, true}; }
+    // Whether the model checks the firmware version (item 396 in hundredths).
+    virtual bool ChecksFirmwareVersion() const { return true; }
+    // Whether a read parameter of attribute 17 is read as a hexadecimal code.
+    virtual bool ReadsHexCodes() const { return true; }
+    // Whether the relay presence falls back to the model's hardware code digit when
+    // no flat item tells it.
+    virtual bool RelayFromModelWithoutFlatItem() const { return true; }
+    // The software version text with the co-processor's version (P95).
+    virtual QString CoProcVersionText(const QString &aCurrent, double aP95) const;
     // Whether the per-item reactions pause while a settings file loads.
     virtual bool SkipV3ReactionsDuringLoadSection() const { return false; }
     // The relay box of the family's outputs page.

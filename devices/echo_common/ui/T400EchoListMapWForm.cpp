@@ -32,6 +32,24 @@
 
 namespace {
 
+// The words of aText in lines no wider than aWidth (a word wider than that on its own line).
+QString WrappedToWidth(const QString &aText, const QFontMetrics &aMetrics, int aWidth)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : aText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && aMetrics.horizontalAdvance(longer) > aWidth) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 constexpr int ThresholdSeriesIndex = 3;
 constexpr int EchoMapSeriesIndex = 2;
 constexpr int EchoListTriangleSeriesIndex = 5;
@@ -119,6 +137,36 @@ TT400EchoListMapWForm::~TT400EchoListMapWForm()
 {
     if (FLinkedThresholdMap)
         FLinkedThresholdMap->UnRegisterLink(FThresholdMapItemsEventLinks.get());
+}
+
+namespace {
+// A controller's request without the sender; an unset one leaves the event unset.
+TEchoWinNotifyEvent DeviceRequestEvent(TDevWinNotify aRequest)
+{
+    if (!aRequest)
+        return {};
+    return [request = std::move(aRequest)](QObject *) { request(); };
+}
+} // namespace
+
+void TT400EchoListMapWForm::SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value)
+{
+    OnApplyThresholdSettingsToDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnReadThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value)
+{
+    OnResetThresholdSettingsFromDevice = DeviceRequestEvent(std::move(Value));
+}
+
+void TT400EchoListMapWForm::SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value)
+{
+    OnWriteEchoInfoParamsToDevice = DeviceRequestEvent(std::move(Value));
 }
 
 void TT400EchoListMapWForm::BuildThresholdActions()
@@ -223,8 +271,19 @@ void TT400EchoListMapWForm::BuildPanels()
     left->addWidget(maskBox, 1);
     left->addWidget(FApplyGomb);
     BalPanel()->setMinimumWidth(FVariant.LeftPanelWidth);
-    if (FVariant.LeftPanelWidth < 250)
+    if (FVariant.LeftPanelWidth < 250) {
         BalPanel()->setMaximumWidth(FVariant.LeftPanelWidth);
+        // A narrow panel breaks the lists' titles and the button's text between words
+        // instead of cutting them.
+        const int room = FVariant.LeftPanelWidth - 24;
+        for (QGroupBox *box : {mainBox, maskBox}) {
+            auto *title = new QLabel(box->title(), box);
+            title->setWordWrap(true);
+            box->setTitle(QString());
+            qobject_cast<QVBoxLayout *>(box->layout())->insertWidget(0, title);
+        }
+        FApplyGomb->setText(WrappedToWidth(apply->text(), FApplyGomb->fontMetrics(), room));
+    }
 
     if (FVariant.InfoParamList)
         BuildInfoParamList();

@@ -118,6 +118,11 @@ public:
     TEchoWinNotifyEvent OnReadThresholdSettingsFromDevice;
     TEchoWinNotifyEvent OnResetThresholdSettingsFromDevice;
     TEchoWinNotifyEvent OnWriteEchoInfoParamsToDevice;
+    // The same four as a device controller sets them (IDevEchoMapWindow).
+    void SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value) override;
+    void SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value) override;
+    void SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value) override;
+    void SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value) override;
     // Edits a settings item modally; true when confirmed (the item dialog unless replaced).
     std::function<bool(QWidget *owner, TThresholdSettingsItem *item)> EditThresholdSettingsItem;
 

@@ -9,17 +9,6 @@
 
 namespace {
 
-// The controller is no widget: the echo window is a top-level window of its own.
-template <class TForm> void RegisterEchoMapWindow(const QString &aClassName)
-{
-    TDevWindowFactory::Instance().EchoMapWins.insert(aClassName,
-                                                     [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * {
-                                                         auto *form = new TForm(nullptr);
-                                                         form->Init();
-                                                         return form;
-                                                     });
-}
-
 template <class TProg, class TMeas, class TTrend, class TStatus, class TEcho>
 void RegisterK700Family(const char *aFamily)
 {
@@ -29,7 +18,7 @@ void RegisterK700Family(const char *aFamily)
     devwindows::RegisterMeasWindow<TMeas>(D::MeasWindowName(family));
     devwindows::RegisterTrendWindow<TTrend>(D::TrendWindowName(family));
     devwindows::RegisterStatusWindow<TStatus>(D::StatusWindowName(family));
-    RegisterEchoMapWindow<TEcho>(D::EchoMapWindowName(family));
+    devwindows::RegisterEchoMapWindow<TEcho>(D::EchoMapWindowName(family));
 }
 
 } // namespace

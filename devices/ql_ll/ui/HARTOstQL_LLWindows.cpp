@@ -181,6 +181,13 @@ void THARTOstQL_LLPrgWForm::EngineeringUnitChanged(int32_t aCode, const QString 
 
 // ================================================================ measurement window
 
+THARTOstQL_LLMeasWForm::THARTOstQL_LLMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                               int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : THARTOstGenericMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    LeaveOutLevelRows();
+}
+
 void THARTOstQL_LLMeasWForm::UpdateMeasValueInWindow()
 {
     THARTOstGenericMeasWForm::UpdateMeasValueInWindow();

@@ -68,14 +68,15 @@ protected:
     }
 };
 
-// The measurement window of the twins: the maker's fields with the PV in the family's
-// precision and the current with its percent of range. Create it, then
-// AfterConstruction.
+// The measurement window of the twins: the PV in the family's precision, the mode, the
+// current with its percent of range and the status (no level, level percent or
+// totalisers: the twins measure none). Create it, then AfterConstruction.
 class THARTOstQL_LLMeasWForm : public THARTOstGenericMeasWForm
 {
     Q_OBJECT
 public:
-    using THARTOstGenericMeasWForm::THARTOstGenericMeasWForm;
+    THARTOstQL_LLMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
+                           int32_t mwWidth, int32_t mwHeight);
     void UpdateMeasValueInWindow() override;
 };
 

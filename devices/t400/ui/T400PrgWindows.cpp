@@ -108,7 +108,7 @@ QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString 
 } // namespace
 
 THARTOstT400PrgWForm::THARTOstT400PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-    : THARTOstEchoV3PrgWForm(AOwner, aParameterHolder)
+    : THARTOstEchoTransmitterPrgWForm(AOwner, aParameterHolder)
 {
 }
 
@@ -127,11 +127,15 @@ void THARTOstT400PrgWForm::Init()
     FForm = &T400FormData(metaObject()->className());
     SetEnabledAutoValueConvertByUnitCodeVMT(FForm->AutoValueConvertVMT);
     BuildSpecialGroups();
-    BuildThresholdPage();
-    BuildEchoMapPage();
+    BuildThresholdPage(tr("Threshold settings"));
+    BuildEchoMapPage(new TT400EchoListMapFrame);
     BuildErrorMaskPage();
+    AddErrorMaskGroup(39, 65535, tr("Error mask value (P39):"), tr("Allowed Field comm. error indication (P39)"),
+                      "ErrorMaskValueSPE", {6, 15, 14, 13, 12, 11, 10, 9, 8, 7, 5, 4, 3, 2, 1, 0});
+    AddErrorMaskGroup(38, 1, tr("Relay Error mask value (P38):"), tr("Allowed Relay error indication (P38)"),
+                      "ErrorMaskP38ValueSPE", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
     BuildProfilePages();
-    THARTOstEchoV3PrgWForm::Init();
+    THARTOstEchoTransmitterPrgWForm::Init();
     setWindowTitle(FForm->Caption);
     Page(pg_Device)->setWindowTitle(FForm->DevicePageCaption);
     PageTree()->setMinimumWidth(250);
@@ -157,78 +161,15 @@ namespace {
 
 using echoparamframes::EchoListRow;
 using echoparamframes::EchoSpinRow;
+using echoprgpages::AddRows;
+using echoprgpages::Finish;
+using echoprgpages::Lines;
+using echoprgpages::ScrollPage;
 
 const QStringList PvSources = {QStringLiteral("Distance=10"), QStringLiteral("Level=11"),
                                QStringLiteral("Volume=12"),   QStringLiteral("Mass=13"),
                                QStringLiteral("Flow=14"),     QStringLiteral("Ullage Volume=15"),
                                QStringLiteral("Level%=16"),   QStringLiteral("Volume%=17")};
-
-QStringList Lines(std::initializer_list<const char *> aLines)
-{
-    QStringList lines;
-    for (const char *line : aLines)
-        lines << QString::fromUtf8(line);
-    return lines;
-}
-
-// One bound row of a profile page.
-struct TProfileRow
-{
-    const char *Name;
-    QString Caption;
-    int32_t Param;
-    TParamDigitSType Digit; // pdst_NotSegmented: a number row
-    int Decimals = 3;
-    QStringList List = {};  // the form's list; fixed when Fixed
-    bool Fixed = false;
-    bool Disabled = false;
-    QString Hint = QString();
-    bool CheckUsed = true;  // off: the row stays shown whatever the item's used state
-};
-
-QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
-                 QList<QWidget *> &aAll)
-{
-    auto *group = new QGroupBox(aGroup, aParent);
-    auto *layout = new QVBoxLayout(group);
-    for (const TProfileRow &r : aRows) {
-        QWidget *row = nullptr;
-        if (r.Digit == pdst_NotSegmented && r.List.isEmpty()) {
-            TMyPHSpinEditForDTM *spin = EchoSpinRow(group, r.Name, r.Caption, r.Param);
-            spin->ValueSpinEdit()->SetDecimal(r.Decimals);
-            row = spin;
-        } else {
-            TMyPHComboBoxForDTM *list = EchoListRow(group, r.Name, r.Caption, r.Param, r.Digit);
-            list->ValueComboBox()->SetUseValueNameList(!r.Fixed);
-            list->ValueComboBox()->SetItems(r.List);
-            row = list;
-        }
-        if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
-            bound->CPHSettings()->SetCheckUsedState(r.CheckUsed);
-        row->setToolTip(r.Hint);
-        row->setEnabled(!r.Disabled);
-        layout->addWidget(row);
-        aAll << row;
-    }
-    return group;
-}
-
-QWidget *ScrollPage(QWidget *aPage)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto *inner = new QWidget;
-    auto *scroll = new QScrollArea(aPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-    layout->addWidget(scroll);
-    auto *innerLayout = new QVBoxLayout(inner);
-    innerLayout->setContentsMargins(0, 0, 0, 0);
-    return inner;
-}
-
-void Finish(QWidget *aInner) { static_cast<QVBoxLayout *>(aInner->layout())->addStretch(); }
 
 } // namespace
 
@@ -356,222 +297,10 @@ void THARTOstT400PrgWForm::BuildProfilePages()
 
 // ------------------------------------------------------------ threshold settings
 
-QString THARTOstT400PrgWForm::ThresholdFileFilter()
-{
-    return tr("Threshold settings data file|*.ths|Any file|*.*");
-}
-QString THARTOstT400PrgWForm::ThresholdLoadFailedText()
-{
-    return tr("Loading the \"threshold\" setting data from a file failed!");
-}
-QString THARTOstT400PrgWForm::ThresholdSaveFailedText()
-{
-    return tr("Saving the \"threshold\" setting data to a file failed!");
-}
-
-QString THARTOstT400PrgWForm::FileExistsText() { return tr("The file already exists!\r\nOverwrite?"); }
-
-void THARTOstT400PrgWForm::BuildThresholdPage()
-{
-    FThresholdPage = AddPage(FPageControl, tr("Threshold settings"));
-    FThresholdPage->setObjectName(QStringLiteral("ThresholdSettingsTabSheet"));
-    auto *layout = new QVBoxLayout(FThresholdPage);
-    auto *mainGroup = new QGroupBox(tr("Main Threshold Settings"), FThresholdPage);
-    FMainLV = NewEchoThresholdSettingsView(mainGroup, "MainThresholdSettingsLV", false);
-    (new QVBoxLayout(mainGroup))->addWidget(FMainLV);
-    auto *maskGroup = new QGroupBox(tr("Mask Threshold Settings"), FThresholdPage);
-    FMaskLV = NewEchoThresholdSettingsView(maskGroup, "MaskThresholdSettingsLV", true);
-    FMainLV->SetColumnAutoSize(thslv::Name, false, 350);
-    FMaskLV->SetColumnAutoSize(thslv::Name, false, 290);
-    (new QVBoxLayout(maskGroup))->addWidget(FMaskLV);
-    layout->addWidget(mainGroup, 1);
-    layout->addWidget(maskGroup, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(NewButton(this, tr("Refresh Threshold settings"), QStringLiteral("RefreshThresholdSettingsGomb"),
-                                  [this] { RefreshThresholdSettingsGombClick(); }));
-    buttons->addWidget(NewButton(this, tr("Send Threshold settings"), QStringLiteral("SendThresholdSettingsGomb"),
-                                  [this] { SendThresholdSettingsGombClick(); }));
-    buttons->addWidget(NewButton(this, tr("Reset Threshold settings"), QStringLiteral("ResetThresholdSettingsGomb"),
-                                  [this] { ResetThresholdSettingsGombClick(); }));
-    QPushButton *load = NewButton(this, tr("Load Th. settings from file"), QStringLiteral("LoadThresholdSettingsGomb"),
-                                   [this] { LoadThresholdSettingsFromFileGombClick(); });
-    load->setToolTip(tr("Load Threshold settings from file"));
-    QPushButton *save = NewButton(this, tr("Save Th. settings to file"), QStringLiteral("SaveThresholdSettingsGomb"),
-                                   [this] { SaveThresholdSettingsToFileGombClick(); });
-    save->setToolTip(tr("Save Threshold settings to file"));
-    buttons->addWidget(load);
-    buttons->addWidget(save);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    const auto edit = [this](QObject *, TThresholdSettingsItem *aItem, bool &aOk, const TShowColumnsSettings &) {
-        TThresholdSettingsItemEditForm form(this);
-        form.SetThresholdSettingsItem(aItem);
-        aOk = form.exec() == QDialog::Accepted;
-        if (aOk)
-            if (THART_OstT400 *e = T400Engine())
-                e->EchoInfoStorageHolder()->StartReCalcThresholdMaps();
-    };
-    FMainLV->OnUserEditItem = edit;
-    FMaskLV->OnUserEditItem = edit;
-}
-
-void THARTOstT400PrgWForm::RefreshThresholdSettingsGombClick()
-{
-    if (THART_OstT400 *e = T400Engine()) {
-        e->PrepareReadTresholdCurveDescriptorInfo();
-        StartDeviceBatch(sys_stat_ReadSettings);
-    }
-}
-
-void THARTOstT400PrgWForm::SendThresholdSettingsGombClick()
-{
-    if (THART_OstT400 *e = T400Engine(); e && e->PrepareWriteTresholdCurveDescriptorInfo())
-        StartDeviceBatch(sys_stat_SendSettings);
-}
-
 void THARTOstT400PrgWForm::ResetThresholdSettingsGombClick()
 {
     if (THART_OstT400 *e = T400Engine(); e && e->PrepareFactoryResetWithOverwriteUserThresholdWithCalTh())
         StartDeviceBatch(sys_stat_SendSettings);
-}
-
-void THARTOstT400PrgWForm::LoadThresholdSettingsFromFileGombClick()
-{
-    THART_OstT400 *e = T400Engine();
-    if (!e)
-        return;
-    TFileDialogOptions options;
-    options.Title = tr("Load Threshold settings from file...");
-    options.Filter = ThresholdFileFilter();
-    options.DefaultExt = QStringLiteral("ths");
-    const TFileDialogResult result = DialogService().OpenFileDialog(options);
-    if (!result.Accepted())
-        return;
-    if (e->EchoInfoStorageHolder()->LoadOnlyThresholdDescriptorSettingsValuesFromFile(result.FileName, false) <= 0)
-        DialogService().MessageDlg(ThresholdLoadFailedText(), mtWarning, {mbOK});
-}
-
-void THARTOstT400PrgWForm::SaveThresholdSettingsToFileGombClick()
-{
-    THART_OstT400 *e = T400Engine();
-    if (!e)
-        return;
-    TFileDialogOptions options;
-    options.Title = tr("Save Threshold settings to file...");
-    options.Filter = ThresholdFileFilter();
-    options.DefaultExt = QStringLiteral("ths");
-    QString name;
-    while (name.isEmpty()) {
-        const TFileDialogResult result = DialogService().SaveFileDialog(options);
-        if (!result.Accepted())
-            return;
-        // Whatever filter was chosen, the file is a threshold settings file.
-        const QFileInfo info(result.FileName);
-        const QString candidate = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ths");
-        options.FileName = candidate;
-        if (QFileInfo::exists(candidate) &&
-            DialogService().MessageDlg(FileExistsText(), mtWarning, {mbYes, mbCancel}) != mrYes)
-            continue;
-        name = candidate;
-    }
-    if (e->EchoInfoStorageHolder()->SaveToFileOnlyUserThresholdDescriptorSettings(name, true, true) <= 0)
-        DialogService().MessageDlg(ThresholdSaveFailedText(), mtWarning, {mbOK});
-}
-
-// ------------------------------------------------------------ echo map
-
-void THARTOstT400PrgWForm::BuildEchoMapPage()
-{
-    FEchoMapPage = AddPage(FPageControl, tr("Echo Map"));
-    FEchoMapPage->setObjectName(QStringLiteral("EchoMapTabSheet"));
-    FEchoFrm = new TT400EchoListMapFrame;
-    FEchoFrm->setObjectName(QStringLiteral("EchoListMapFrame"));
-    EchoFramePage(FEchoMapPage, FEchoFrm);
-}
-
-void THARTOstT400PrgWForm::AllowEchoMapsByFastPageMode()
-{
-    if (THART_OstT400 *e = T400Engine())
-        FEchoFrm->SetEchoMapPossibleUseEnabled(e->IsFastTableByPageReadWriteModeSupported() &&
-                                              e->IsPossibleUsedFastTableByPageReadWriteMode());
-}
-
-void THARTOstT400PrgWForm::EchoFrameGetGombEvent(int aCode)
-{
-    THART_OstT400 *e = T400Engine();
-    TBaseHARTNetwork *net = Network();
-    if (!e || !net)
-        return;
-    const TSweepControlDataSettingsHolder *sweep = e->SweepControlDataSettings();
-    const bool editMode =
-        sweep && sweep->UserSweepControlSettings() && sweep->UserSweepControlSettings()->EditModeEnabled();
-    const echoprg::TEchoFrameRequest r = echoprg::EchoFrameRequestForCode(aCode, editMode);
-    switch (r.Kind) {
-    case echoprg::TEchoFrameRequest::StopRepeat: net->StopAutoTimerRepeatMode(); return;
-    case echoprg::TEchoFrameRequest::ListsAndMaps:
-        if (!e->PrepareReadSupportedEchoListAndMapsReadBatch(true, r.ReadAllInfoParams, r.ReturnToMeasuring,
-                                                             r.StartWithAnalysisOff, true))
-            return;
-        break;
-    case echoprg::TEchoFrameRequest::ListOnly:
-        e->PrepareEchoListOnlyReadBatch();
-        if (e->IsBatchListEmpty())
-            return;
-        break;
-    case echoprg::TEchoFrameRequest::None: return;
-    }
-    if (r.Repeat)
-        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoFrm->AutoRefreshTimeValue(),
-                                                           sys_stat_ReadingDeviceData);
-    else
-        StartDeviceBatch(sys_stat_ReadingDeviceData);
-}
-
-void THARTOstT400PrgWForm::AutoUpdateStopped() { FEchoFrm->StopLekeres(); }
-
-// ------------------------------------------------------------ error masks
-
-void THARTOstT400PrgWForm::BuildErrorMaskPage()
-{
-    FErrorMaskPage = AddPage(FPageControl, tr("Error Mask Settings"));
-    FErrorMaskPage->setObjectName(QStringLiteral("ErrorMaskSettingsTabSheet"));
-    auto *layout = new QHBoxLayout(FErrorMaskPage);
-    const auto group = [&](int32_t aParam, uint32_t aDefault, const QString &aValueCaption,
-                           const QString &aGroupCaption, const char *aSpinName, std::initializer_list<int> aOrder,
-                           TKx700ProDevErrorMasksHolder *&aHolder, TMyPHSpinEditForDTM *&aSpin,
-                           QGroupBox *&aBoxGroup, QList<TMyErrorMasksCheckBox *> &aBoxes) {
-        aHolder = new TKx700ProDevErrorMasksHolder(this);
-        aHolder->SetErrorMasksParamID(aParam);
-        aHolder->SetErrorMasksParamDigit(pdst_NotSegmented);
-        aHolder->SetDefaultErrorMasksValue(aDefault);
-        auto *column = new QVBoxLayout;
-        aSpin = EchoSpinRow(FErrorMaskPage, aSpinName, aValueCaption, aParam, 200, 100);
-        aSpin->ValueSpinEdit()->SetDecimal(0);
-        aSpin->setEnabled(false);
-        column->addWidget(aSpin);
-        aBoxGroup = new QGroupBox(aGroupCaption, FErrorMaskPage);
-        auto *boxes = new QVBoxLayout(aBoxGroup);
-        for (int bit : aOrder) {
-            auto *box = new TMyErrorMasksCheckBox(aBoxGroup);
-            box->setObjectName(QStringLiteral("%1Bit%2").arg(QLatin1String(aSpinName)).arg(bit));
-            box->CEMHSettings()->SetBitID(bit);
-            box->SetDevErrorMasksHolder(aHolder);
-            if (TErrorMasksBitsItem *item = aHolder->ErrorMasksBits()->FoundItemByByteBitID(bit))
-                box->setText(item->CaptionName());
-            boxes->addWidget(box);
-            aBoxes << box;
-        }
-        aBoxGroup->setEnabled(false);
-        column->addWidget(aBoxGroup);
-        column->addStretch();
-        layout->addLayout(column);
-    };
-    group(39, 65535, tr("Error mask value (P39):"), tr("Allowed Field comm. error indication (P39)"),
-          "ErrorMaskValueSPE", {6, 15, 14, 13, 12, 11, 10, 9, 8, 7, 5, 4, 3, 2, 1, 0}, FMasksP39, FMaskP39SPE,
-          FBoxGroupP39, FBoxesP39);
-    group(38, 1, tr("Relay Error mask value (P38):"), tr("Allowed Relay error indication (P38)"),
-          "ErrorMaskP38ValueSPE", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, FMasksP38, FMaskP38SPE,
-          FBoxGroupP38, FBoxesP38);
 }
 
 // ------------------------------------------------------------ special page
@@ -588,29 +317,10 @@ void THARTOstT400PrgWForm::BuildSpecialGroups()
     FTotalizerGroup = new TEchoTotalizerGroup(SpecialPage());
     FTotalizerGroup->ClearTOT1Gomb()->setToolTip(tr("Clear Totalizer TOT1"));
     FTotalizerGroup->OnClearConfirmed = [this] { ClearTOT1Confirmed(); };
-    FSimGroup = new TEchoSimulationGroup(SpecialPage());
-    FSimGroup->Frame()->SetOverAllTimeEditVisible(true);
-    FSimGroup->Frame()->SimulationModeComboBox()->SetItems(
+    BuildSimulationGroup(
         Lines({"Off=0", "Triangle wave=1", "Fix value (P86)=2",
                "Triangle wave - Simulation between parameter values P86, P87 with cycle time P85=3",
                "Square signal - Simulation between parameter values P86, P87 with cycle time P85=4"}));
-    FSimGroup->Frame()->SetSimMode(0);
-    FSimGroup->SetActions({
-        [this](uint16_t aMode, uint16_t aCycleTime, float aLower, float aUpper) {
-            THART_OstT400 *e = T400Engine();
-            return e && e->PrepareEnterExitSimulationMode(aMode, aCycleTime, aLower, aUpper,
-                                                          uint16_t(FSimGroup->Frame()->SimOverAllTime()));
-        },
-        [this] {
-            THART_OstT400 *e = T400Engine();
-            return e && e->PrepareExitSimulationMode();
-        },
-        [this] {
-            THART_OstT400 *e = T400Engine();
-            return e && e->PrepareReadSimulationParameters();
-        },
-        [this](TSystemStatus aState) { StartDeviceBatch(aState); },
-    });
     FFactoryResetGroup = new QGroupBox(tr("Factory Reset"), SpecialPage());
     FFactoryResetGroup->setObjectName(QStringLiteral("FactoryResetGroup"));
     auto *reset = new QHBoxLayout(FFactoryResetGroup);
@@ -626,8 +336,7 @@ void THARTOstT400PrgWForm::BuildSpecialGroups()
                                 [this] { SendFactoryResetGombClick(); }));
     FFactoryResetGroup->hide();
     if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout())) {
-        special->insertWidget(0, FFactoryResetGroup);
-        special->insertWidget(0, FSimGroup);
+        special->insertWidget(1, FFactoryResetGroup);
         special->insertWidget(0, FTotalizerGroup);
     }
 }
@@ -657,32 +366,6 @@ int THARTOstT400PrgWForm::SelectedResetMode() const
     const int mode = line.mid(line.lastIndexOf(QLatin1Char('=')) + 1).trimmed().toInt(&ok);
     return ok && line.contains(QLatin1Char('=')) ? mode : -1;
 }
-
-void THARTOstT400PrgWForm::RefreshSimulationFieldsFromDevice()
-{
-    THART_OstT400 *e = T400Engine();
-    if (!e)
-        return;
-    for (int p = 84; p <= 88; ++p)
-        ShowSimulationParameter(p, e->GetParam(p).Value);
-}
-
-bool THARTOstT400PrgWForm::ShowSimulationParameter(int aIndex, double aValue)
-{
-    if (aIndex < 84 || aIndex > 88 || !std::isfinite(aValue))
-        return false;
-    TSzimulaciosSettingsFrame *f = FSimGroup->Frame();
-    switch (aIndex) {
-    case 84: f->SetSimMode(int32_t(aValue)); break;
-    case 85: f->SetSimCycleTime(int32_t(aValue)); break;
-    case 86: f->SetSimLowerValue(aValue); break;
-    case 87: f->SetSimUpperValue(aValue); break;
-    default: f->SetSimOverAllTime(int32_t(aValue)); break;
-    }
-    return true;
-}
-
-void THARTOstT400PrgWForm::SimulationUnitChanged(const QString &aUnit) { FSimGroup->Frame()->SetSimParamsUnitsStr(aUnit); }
 
 // ------------------------------------------------------------ identification editor
 
@@ -758,204 +441,30 @@ void THARTOstT400PrgWForm::BindFrames()
     for (QWidget *row : FProfileRows)
         if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
             bound->SetParameterHolder(v3);
-    for (auto *spin : {FMaskP39SPE, FMaskP38SPE})
-        spin->SetParameterHolder(v3);
     for (QWidget *frame : {static_cast<QWidget *>(FOutputsFrm), static_cast<QWidget *>(FTankFrm),
                            static_cast<QWidget *>(FFlowFrm)})
         for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
             bound->SetParameterHolder(v3);
-    for (TKx700ProDevErrorMasksHolder *h : {FMasksP39, FMasksP38}) {
-        h->SetParameterHolder(v3);
-        h->SetParameterHolderUsedOn(true);
-    }
-    FOCTFrm->SetLehetNullaKetOutElem(true);
-    FOCTFrm->SetDelAllGombEnabled(true);
-    FOCTFrm->SetMsgLabelVisible(false);
-    FOCTFrm->SetParameterHolder(v3);
-    FOCTFrm->SetValueConverter(ValueConverter());
-    FOCTFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    FOCTFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    FOCTFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
-    FOCTFrm->OnVMTDelAllButton = [this](QObject *, bool &aDel) { VMTFrameDelAllClick(aDel); };
-
-    FEchoFrm->OnGetButton = [this](QObject *) { EchoFrameGetGombEvent(FEchoFrm->AutoRefreshModeIndex()); };
-    FEchoFrm->SetOnApplyThresholdSettingsToDevice([this](QObject *) { SendThresholdSettingsGombClick(); });
-    FEchoFrm->SetOnReadThreshodSettingsFromDevice([this](QObject *) { RefreshThresholdSettingsGombClick(); });
-    FEchoFrm->SetOnResetThresholdSettingsFromDevice([this](QObject *) { ResetThresholdSettingsGombClick(); });
-    FEchoFrm->SetOnWriteEchoInfoParamsToDevice([this](QObject *) {
-        if (THART_OstT400 *e = T400Engine(); e && e->PrepareWriteEchoInfoAllSelectedToDownloadParam())
-            StartDeviceBatch(sys_stat_SendSettings);
-    });
-    FEchoFrm->SetShowNoiseSeriesOnInDiagram(false);
-    if (THART_OstT400 *e = T400Engine()) {
-        FOCTFrm->SetVMT_Holders(e->NewVMT_Table());
-        FOCTFrm->SetVMT_DeviceInfo(e->DeviceIdentData());
-        FEchoFrm->SetEchoInfoStorageHolder(e->EchoInfoStorageHolder());
-        FEchoFrm->SetDeviceInfo(e->DeviceIdentData());
-        FEchoFrm->SetEchoMapPossibleUseEnabled(true);
-        AllowEchoMapsByFastPageMode();
-        if (TBaseThresholdCurveDescriptorSettings *d = e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings())
-            if (TTHSettingsType *user = d->UserSettingsSet()) {
-                FMainLV->SetThresholdSettingsHolder(user->MainThresholdSettings());
-                FMaskLV->SetThresholdSettingsHolder(user->MaskThresholdSettings());
-            }
-    }
+    BindEchoPages(FOCTFrm);
 }
 
-// The frames name no parameters of their own: the T400's are P40 (shape digits, table
-// on/off and calculation mode in digit D), P41 to P45 and the OCT column settings.
 void THARTOstT400PrgWForm::BindFormLists()
 {
-    FTankFrm->TartalyAlakzat()->CPHSettings()->SetParameterNumberID(40);
-    FTankFrm->TartalyAlakzatBValue()->CPHSettings()->SetParameterNumberID(40);
-    FTankFrm->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
-    for (int i = 0; i < 5; ++i)
-        FTankFrm->TartalyDimenzio(i)->CPHSettings()->SetParameterNumberID(41 + i);
-
-    TMyPHComboBoxForDTM *mode = FOCTFrm->CalculationModeVMTOnOff();
-    mode->CPHSettings()->SetParameterNumberID(40);
-    mode->CPHSettings()->SetParameterDigit(pdst_DigitD);
-    mode->ValueComboBox()->SetUseValueNameList(!FForm->OCTCalcModeFixedList);
-    mode->ValueComboBox()->SetItems(Lines({"Formula (P40-46)=0", "OCT=1"}));
-    mode->ValueObject()->setMinimumWidth(150); // "Formula (P40-46)" whole
-    FOCTFrm->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
-    FOCTFrm->SourceOszlopSettingseComboBox()->SetItems(Lines({"Distance=1", "Level=2"}));
-    FOCTFrm->SourceUnitPHComboBox()->SetItems(Lines({"meter=45", "cm=48", "mm=49", "ft=44", "inch=47"}));
-    FOCTFrm->OutputOszlopSettingsComboBox()->SetItems(Lines({"Volume=1", "Ullage Volume=2"}));
-    FOCTFrm->OutputUnitPHComboBox()->SetItems(Lines({"litre=41", "m3=43", "hL=236", "million litre=245",
-                                                     "gallon=40", "ft3=112", "barrel=46", "million gallon=246"}));
-
+    BindTankAndTableFrames(FTankFrm, FOCTFrm, FForm->OCTCalcModeFixedList);
     // The model has no flume names: the list is the window's own.
     TMyPHComboBoxForDTM *flume = FFlowFrm->ParshallCsatorna();
     flume->ValueComboBox()->SetUseValueNameList(false);
     flume->ValueComboBox()->SetItems(FlumeTypes(FForm->FlumesWithoutMakerWord));
 }
 
-QStringList THARTOstT400PrgWForm::FlumeTypes(bool aWithoutMakerWord)
-{
-    QStringList lines;
-    const QString maker = aWithoutMakerWord ? QString() : QStringLiteral("Ostrand ");
-    for (int digit : {6, 4, 8, 2, 7, 3, 9, 5, 1})
-        lines << QStringLiteral("%1DRU-6R%2=%3").arg(maker).arg(digit).arg(lines.size());
-    lines << Lines({"General PARSHALL flume=9", "PALMER-BOWLUS (D/2)=10", "PALMER-BOWLUS (D/3)=11",
-                    "PALMER-BOWLUS (Rectangular)=12", "Khafagi Venturi=13", "Bottom-step weir=14",
-                    "Suppressed rectangular or BAZIN weir=15", "Trapezoidal weir=16",
-                    "Special trapezoidal (4:1) weir=17", "V-notch weir=18", "THOMSON (90°-notch) weir=19",
-                    "Circular weir=20",
-                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[m] (see programming guide)=21",
-                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[P00:cb] (see programming guide)=121"});
-    int value = 100;
-    for (int inch : {4, 6, 8, 10, 12, 15, 18, 21, 24})
-        lines << QStringLiteral("%1\" Palmer-Bowlus (D/2)=%2").arg(inch).arg(value++);
-    return lines;
-}
-
-void THARTOstT400PrgWForm::MainFirmwareRead() { AllowEchoMapsByFastPageMode(); }
-
 void THARTOstT400PrgWForm::SetRelayBoxVisible(bool aVisible) { FOutputsFrm->SetRelayBoxVisible(aVisible); }
 bool THARTOstT400PrgWForm::RelayBoxVisible() const { return FOutputsFrm->RelayBoxVisible(); }
 
 void THARTOstT400PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
 {
-    THARTOstEchoV3PrgWForm::ApplyUserSecurityLevel(Value);
-    FEchoFrm->SetUserSecurityLevel(Value);
-    THART_OstT400 *e = T400Engine();
-    // The simulation group is for levels from 17 on, and for a device that simulates.
-    FSimGroup->setVisible(Value >= 17 || (e && e->SimulationIsActive()));
-    if (!FSimGroup->isHidden()) {
-        RefreshSimulationFieldsFromDevice();
-        if (FSimGroup->property("ReadOnce").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
-            FSimGroup->setProperty("ReadOnce", 1);
-            FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
-        }
-    }
-    if (!e)
-        return;
-    const uint8_t factCal = TRemoteModeEnTypes{tRemMEnT_FactCalMode}.Bits();
-    uint8_t modes = e->UserRemoteModeSettings().Bits();
-    if (Value < 127) {
-        modes = uint8_t(modes & ~factCal);
-    } else {
-        modes = uint8_t(modes | factCal);
+    THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(Value);
+    if (Value >= 127 && T400Engine())
         FFactoryResetGroup->show();
-    }
-    e->SetUserRemoteModeSettings(TRemoteModeEnTypes::FromByte(modes));
-}
-
-void THARTOstT400PrgWForm::BeforeFirstSettingsRead()
-{
-    THARTOstEchoV3PrgWForm::BeforeFirstSettingsRead();
-    if (THART_OstT400 *e = T400Engine(); e && !FSimGroup->isHidden())
-        e->CheckOnSimulationParameters();
-}
-
-void THARTOstT400PrgWForm::BeforeParamsReadBatchStart()
-{
-    THARTOstEchoV3PrgWForm::BeforeParamsReadBatchStart();
-    if (THART_OstT400 *e = T400Engine(); e && !FSimGroup->isHidden())
-        e->CheckOnSimulationParameters();
-}
-
-void THARTOstT400PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
-                                                TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
-{
-    THARTOstEchoV3PrgWForm::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
-    if (THART_OstT400 *e = T400Engine(); e && (e->FCmdReceived == 170 || e->FCmdReceived == 171))
-        UpdateAddressingFields();
-}
-
-void THARTOstT400PrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                                              TRetryErrorMode &RetryReSendMode)
-{
-    THARTOstEchoV3PrgWForm::DoDeviceErrorPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
-    if (THART_OstT400 *e = T400Engine(); e && (e->FCmdReceived == 170 || e->FCmdReceived == 171))
-        UpdateAddressingFields();
-}
-
-void THARTOstT400PrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
-                                               uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
-{
-    THARTOstEchoV3PrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
-    FEchoFrm->SetRefreshEnabled(false);
-}
-
-void THARTOstT400PrgWForm::EchoBatchEnded()
-{
-    FEchoFrm->SetRefreshEnabled(true);
-    if (FEchoFrm->IsEchoMapDiagramShowing())
-        FEchoFrm->ShowEchoMapDiagram();
-}
-
-void THARTOstT400PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
-{
-    THARTOstEchoV3PrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
-    EchoBatchEnded();
-}
-
-void THARTOstT400PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
-{
-    THARTOstEchoV3PrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
-    EchoBatchEnded();
-}
-
-void THARTOstT400PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
-{
-    THARTOstEchoV3PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
-    if (THART_OstT400 *e = T400Engine(); e && e->FCmdReceived == 180)
-        RefreshSimulationFieldsFromDevice();
-}
-
-void THARTOstT400PrgWForm::RefreshAllParameterItems()
-{
-    THARTOstEchoV3PrgWForm::RefreshAllParameterItems();
-    if (TParameterHolder *flat = ParameterHolder()) {
-        float value = 0;
-        for (int p = 84; p <= 88; ++p)
-            if (flat->Parameters()->GetPValue(uint16_t(p), value))
-                ShowSimulationParameter(p, (p == 86 || p == 87) ? double(value) : std::trunc(double(value)));
-    }
-    FBoxGroupP39->setEnabled(FMaskP39SPE->isEnabled());
-    FBoxGroupP38->setEnabled(FMaskP38SPE->isEnabled());
 }
 
 // ------------------------------------------------------------ registration

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EchoV3PrgWForm.h"
+#include "EchoTransmitterPrgWForm.h"
+#include "T400Frames.h"
 
 #include <QList>
 #include <QString>
@@ -54,45 +55,27 @@ const TT400FormData &T400FormData(const char *aClassName);
 // TL800 and the partner firms' windows: the echo families' V3 window with the T400
 // pages (profile pages over the V3 model, threshold settings, echo map, error masks)
 // and the "Special" page's totaliser, simulation and factory reset groups.
-class THARTOstT400PrgWForm : public THARTOstEchoV3PrgWForm
+class THARTOstT400PrgWForm : public THARTOstEchoTransmitterPrgWForm
 {
     Q_OBJECT
 public:
     THART_OstT400 *T400Engine() const;
     const TT400FormData &Form() const { return *FForm; }
 
-    // --- threshold settings page
-    QWidget *ThresholdPage() const { return FThresholdPage; }
-    TThresholdSettingsListView *MainThresholdSettingsLV() const { return FMainLV; }
-    TThresholdSettingsListView *MaskThresholdSettingsLV() const { return FMaskLV; }
-    void RefreshThresholdSettingsGombClick();
-    void SendThresholdSettingsGombClick();
-    void ResetThresholdSettingsGombClick();
-    void LoadThresholdSettingsFromFileGombClick();
-    void SaveThresholdSettingsToFileGombClick();
-    static QString ThresholdFileFilter();
-    static QString ThresholdLoadFailedText();
-    static QString ThresholdSaveFailedText();
-    static QString FileExistsText();
+    // --- threshold settings page: the reset overwrites the user thresholds with the
+    // calibration ones
+    void ResetThresholdSettingsGombClick() override;
 
     // --- echo map page
-    QWidget *EchoMapPage() const { return FEchoMapPage; }
-    TT400EchoListMapFrame *EchoListMapFrame() const { return FEchoFrm; }
-    void EchoFrameGetGombEvent(int aCode);
+    TT400EchoListMapFrame *EchoListMapFrame() const { return static_cast<TT400EchoListMapFrame *>(EchoFrame()); }
 
-    // --- error mask page
-    QWidget *ErrorMaskPage() const { return FErrorMaskPage; }
-    TKx700ProDevErrorMasksHolder *ErrorMasksP39() const { return FMasksP39; }
-    TKx700ProDevErrorMasksHolder *ErrorMasksP38() const { return FMasksP38; }
-    // The boxes of a group in their order on the page.
-    const QList<TMyErrorMasksCheckBox *> &ErrorMaskBoxesP39() const { return FBoxesP39; }
-    const QList<TMyErrorMasksCheckBox *> &ErrorMaskBoxesP38() const { return FBoxesP38; }
-    TMyPHSpinEditForDTM *ErrorMaskValueSPE() const { return FMaskP39SPE; }
-    TMyPHSpinEditForDTM *ErrorMaskP38ValueSPE() const { return FMaskP38SPE; }
+    // --- error mask page: P39's group, then the relay's (P38)
+    TKx700ProDevErrorMasksHolder *ErrorMasksP38() const { return MaskGroup(1).Holder; }
+    const QList<TMyErrorMasksCheckBox *> &ErrorMaskBoxesP38() const { return MaskGroup(1).Boxes; }
+    TMyPHSpinEditForDTM *ErrorMaskP38ValueSPE() const { return MaskGroup(1).Spin; }
 
     // --- special page
     TEchoTotalizerGroup *TotalizerGroup() const { return FTotalizerGroup; }
-    TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
     QGroupBox *FactoryResetGroup() const { return FFactoryResetGroup; }
     TMyBaseComboBox *ResetModeComboBox() const { return FResetMode; }
     void ClearTOT1Confirmed();
@@ -100,9 +83,6 @@ public:
     // The mode the reset sends: the value of the selected line; -1 without one.
     int SelectedResetMode() const;
     static QStringList ResetModes();
-
-    // The flow page's flume and weir types, the maker's own flumes first.
-    static QStringList FlumeTypes(bool aWithoutMakerWord);
 
     // --- identification editor (hidden)
     QWidget *IdentificationEditor() const { return FIdEditor; }
@@ -126,56 +106,18 @@ protected:
     bool SkipV3ReactionsDuringLoadSection() const override { return Form().LoadSectionPausesReactions; }
     void SetRelayBoxVisible(bool aVisible) override;
     bool RelayBoxVisible() const override;
-    bool ShowSimulationParameter(int aIndex, double aValue) override;
-    void MainFirmwareRead() override;
-    void SimulationUnitChanged(const QString &aUnit) override;
 
     void ApplyUserSecurityLevel(uint8_t Value) override;
-    void BeforeFirstSettingsRead() override;
-    void BeforeParamsReadBatchStart() override;
-    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                              TRetryErrorMode &RetryReSendMode) override;
-    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                            TRetryErrorMode &RetryReSendMode) override;
-    void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
-                             TSystemStatus SystemStatus) override;
-    void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
-    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
-    void UpdateDeviceStatusPanelFromHART_ErrANDStat() override;
-    void UpdateProfileFields() override { RefreshUnitDependentTexts(); }
-    void RefreshAllParameterItems() override;
-    void AutoUpdateStopped() override;
 
 private:
     void BuildProfilePages();
-    void BuildThresholdPage();
-    void BuildEchoMapPage();
-    void BuildErrorMaskPage();
     void BuildSpecialGroups();
     void BuildIdentificationEditor();
     void BindFrames();
     void BindFormLists();
-    void RefreshSimulationFieldsFromDevice();
-    void EchoBatchEnded();
-    void AllowEchoMapsByFastPageMode();
 
     const TT400FormData *FForm = nullptr;
-    QWidget *FThresholdPage = nullptr;
-    TThresholdSettingsListView *FMainLV = nullptr;
-    TThresholdSettingsListView *FMaskLV = nullptr;
-    QWidget *FEchoMapPage = nullptr;
-    TT400EchoListMapFrame *FEchoFrm = nullptr;
-    QWidget *FErrorMaskPage = nullptr;
-    TKx700ProDevErrorMasksHolder *FMasksP39 = nullptr; // child
-    TKx700ProDevErrorMasksHolder *FMasksP38 = nullptr; // child
-    QList<TMyErrorMasksCheckBox *> FBoxesP39;
-    QList<TMyErrorMasksCheckBox *> FBoxesP38;
-    QGroupBox *FBoxGroupP39 = nullptr;
-    QGroupBox *FBoxGroupP38 = nullptr;
-    TMyPHSpinEditForDTM *FMaskP39SPE = nullptr;
-    TMyPHSpinEditForDTM *FMaskP38SPE = nullptr;
     TEchoTotalizerGroup *FTotalizerGroup = nullptr;
-    TEchoSimulationGroup *FSimGroup = nullptr;
     QGroupBox *FFactoryResetGroup = nullptr;
     TMyBaseComboBox *FResetMode = nullptr;
     QWidget *FIdEditor = nullptr;

@@ -1,5 +1,20 @@
 #include "T400UiWindows.h"
 
+#include "DevWindowRegistration.h"
+#include "T400EchoListMapWForm.h"
 #include "T400PrgWindows.h"
+#include "T400Windows.h"
 
-void RegisterT400UiWindows() { RegisterT400PrgWindows(); }
+namespace {
+template <class TForm> QString ClassName() { return QString::fromLatin1(TForm::staticMetaObject.className()); }
+} // namespace
+
+void RegisterT400UiWindows()
+{
+    RegisterT400PrgWindows();
+    // The labelled device objects open the T400's own windows but for programming.
+    devwindows::RegisterMeasWindow<THARTOstT400MeasWForm>(ClassName<THARTOstT400MeasWForm>());
+    devwindows::RegisterTrendWindow<THARTOstT400TrendWindow>(ClassName<THARTOstT400TrendWindow>());
+    devwindows::RegisterStatusWindow<TOstT400DeviceStatusANDErrorForm>(ClassName<TOstT400DeviceStatusANDErrorForm>());
+    devwindows::RegisterEchoMapWindow<TT400EchoListMapWForm>(ClassName<TT400EchoListMapWForm>());
+}

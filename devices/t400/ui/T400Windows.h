@@ -4,6 +4,8 @@
 #include "EchoTrendWindows.h"
 #include "EchoStatusWindows.h"
 
+#include <array>
+
 // The T400's measurement window: the echo transmitters' window as it stands. Create it
 // with the T400 engine as owner, then AfterConstruction.
 class THARTOstT400MeasWForm : public TEchoTransmitterMeasWForm
@@ -24,10 +26,15 @@ public:
 };
 
 // The T400's status window with the HART 7 additional status: the page-table echo
-// transmitters' texts and colours as they stand. Create it, then AfterConstruction.
+// transmitters' texts and colours, and the T400's texts of the additional status bytes.
+// Create it, then AfterConstruction.
 class TOstT400DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
     using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
+    void InitWindow() override;
+
+    // The bit texts of the device-specific additional status bytes 0 to 5.
+    static std::array<QStringList, 6> DeviceSpecificStatusTexts();
 };

@@ -231,6 +231,12 @@ public:
     virtual void SetEnabledRefreshAtFirstStart(bool Value) { (void)Value; }
     // The echo data the window shows: the engine's, which the refresh fills.
     virtual void SetEchoInfoStorageHolder(TEchoInfoStorageHolder *aStorage) { (void)aStorage; }
+    // The device requests of a window with threshold settings: apply, read and reset
+    // them, and write the changed echo info parameters.
+    virtual void SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value) { (void)Value; }
+    virtual void SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value) { (void)Value; }
+    virtual void SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value) { (void)Value; }
+    virtual void SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value) { (void)Value; }
 };
 
 // The factory calibration window.

@@ -10,17 +10,21 @@
 #include "EchoInfoStorageHolder.h"
 #include "HARTOstKx700Pro.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ScriptedDialogService.h"
 #include "ThresholdSettingsListView.h"
 #include "../../echo_ui/ListMapViewerTestData.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,10 @@ TEST_F(Kx700ProEchoWindow, HasANarrowLeftPanelWithTheThresholdListsAndNoInfoList
     EXPECT_EQ(Window->EchoInfoParamLV(), nullptr);
     EXPECT_FALSE(Window->PossibleUseRightPanel());
     EXPECT_EQ(Window->BalPanel()->maximumWidth(), 100);
+    auto *apply = Window->BalPanel()->findChild<QPushButton *>(QStringLiteral("ApplyThresholdSettingsGomb"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->text().simplified(), QStringLiteral("Apply Threshold settings"));
+    EXPECT_LE(apply->sizeHint().width(), 100 - 4) << "the narrow panel shows the button's text whole";
     TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
     EXPECT_EQ(Window->MainThresholdSettingsLV()->ThresholdSettingsHolder(), set->MainThresholdSettings());
     EXPECT_EQ(Window->MaskThresholdSettingsLV()->ThresholdSettingsHolder(), set->MaskThresholdSettings());
@@ -220,4 +228,66 @@ TEST(Kx700ProEchoFrame, OpensTheKx700ProWindowWithoutRefreshAtFirstStart)
     EXPECT_FALSE(window->EnabledRefreshAtFirstStart());
     window->OnApplyThresholdSettingsToDevice(window);
     EXPECT_EQ(fired, QStringList{QStringLiteral("apply")});
+}
+
+// The T400 window has the curve recomputed once it may refresh after an info parameter
+// write; the Kx700Pro window does not.
+TEST(Kx700ProEchoWindowInfoWrite, AnInfoParameterWriteLeavesTheCurveAloneUnlikeTheT400s)
+{
+    for (const bool kx700Pro : {true, false}) {
+        SCOPED_TRACE(kx700Pro ? "Kx700Pro" : "T400");
+        TEchoInfoStorageHolder storage;
+        viewertest::FillKR700Like(storage);
+        storage.EchoInfoParameters()->FindItemByParamNumberID(4)->SetUsedOn(true);
+        int recomputes = 0;
+        TEchoInfoSHEventLink link;
+        link.SetOnStartReCalcThreholdMaps([&recomputes](QObject *) { ++recomputes; });
+        storage.RegisterLink(&link);
+        std::unique_ptr<TT400EchoListMapWForm> w(kx700Pro ? new TKx700ProEchoListMapWForm
+                                                          : new TT400EchoListMapWForm);
+        w->Init();
+        w->SetEchoInfoStorageHolder(&storage);
+        w->SetClickEditOn(true);
+        int writes = 0;
+        w->OnWriteEchoInfoParamsToDevice = [&writes](QObject *) { ++writes; };
+        w->Action_ApplyThresholdOffsetParamAndOtherExecute();
+        EXPECT_EQ(writes, 1);
+        w->SetRefreshEnabled(false);
+        w->SetRefreshEnabled(true);
+        EXPECT_EQ(recomputes, kx700Pro ? 0 : 1);
+        w.reset();
+        storage.UnRegisterLink(&link);
+    }
+}
+
+// A .dat file whose checksum does not hold is refused with the T400 window's message
+// and changes neither the storage nor what the window draws.
+TEST(Kx700ProEchoWindowFiles, ADamagedDatFileIsRefusedAndTheDrawingStays)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("echo.dat"));
+    TEchoInfoStorageHolder storage;
+    viewertest::Fill38718(storage);
+    TKx700ProEchoListMapWForm window;
+    window.Init();
+    window.SetEnabledSelfFileSaveLoadMethods(true);
+    window.SetEchoInfoStorageHolder(&storage);
+    window.RefreshDiagramFromStorage();
+    ASSERT_EQ(window.SaveDataToFile(path, false), 1);
+    ASSERT_TRUE(viewertest::SpoilDatChecksum(path));
+
+    const int samples = storage.EchoMap(0)->Count();
+    const double firstAmpl = storage.EchoMap(0)->GetItem(0)->AmplValue();
+    TChart *chart = window.EchoListMapChart();
+    std::vector<int> drawn;
+    for (int s = 0; s < chart->SeriesCount(); ++s)
+        drawn.push_back(chart->Series(s)->Count());
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error loading file :incorrect checksum!\r\nLoading failed!"));
+    EXPECT_EQ(window.LoadDataFromFile(path, true), -2);
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(storage.EchoMap(0)->Count(), samples);
+    EXPECT_DOUBLE_EQ(storage.EchoMap(0)->GetItem(0)->AmplValue(), firstAmpl);
+    for (int s = 0; s < chart->SeriesCount(); ++s)
+        EXPECT_EQ(chart->Series(s)->Count(), drawn[size_t(s)]) << s;
 }

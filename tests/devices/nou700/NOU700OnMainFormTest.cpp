@@ -17,6 +17,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "StatusBitCheckList.h"
+#include "StringHolder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +88,9 @@ TEST_F(NOU700OnMainForm, TheProgrammingWindowReadsItsPagesVersionsAndSerialNumbe
         // The versions, and the serial number the first read took through command 200.
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("1.23"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QStringLiteral("0007"));
+        EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
+        EXPECT_EQ(w->DeviceInfoBox()->DevicePicture().toImage(),
+                  PictureFromResource(QStringLiteral("NOU700Device")).toImage());
         EXPECT_EQ(Engine()->DeviceIdentData()->SerialNumber(), QStringLiteral("NOU7-1512-0042"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSerialNumber(), QStringLiteral("NOU7-1512-0042"));
         TOutputsFrame_NOU700 *outputs = w->NOU700OutputsFrm();

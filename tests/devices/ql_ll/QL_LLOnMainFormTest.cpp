@@ -14,6 +14,7 @@
 #include "HARTOstQL_LLWindows.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "StringHolder.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 
@@ -86,6 +87,13 @@ TEST_F(QL_LLOnMainForm, TheQL_QFWindowShowsTheDeviceAndWritesP10P0AndP1)
     InSettingsWindow<THARTOstQL_LLPrgWForm>(QLDevice, [&](THARTOstQL_LLPrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(28), QStringLiteral("Ostrand QL / QF - CORVELLA Q"));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0012"));
+        EXPECT_EQ(w->DeviceInfoBox()->DevicePicture().toImage(),
+                  PictureFromResource(QStringLiteral("QL_QFDevice")).toImage());
+        EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
+        // Under pressure and metric the unit labels read the unit list's own text.
+        EXPECT_EQ(w->MeasureConfigFrm()->findChild<QLabel *>(QStringLiteral("P7UnitLabel"))->text(),
+                  QStringLiteral("Bar, mBar"));
+        EXPECT_EQ(w->OutputsFrm()->Unit4mALabel->text(), QStringLiteral("Bar, mBar"));
         EXPECT_EQ(w->ApplicationFrm()->GetP10Value(), 0);
         EXPECT_EQ(w->OutputsFrm()->OutputValueFor20mA_SpinEdit->Value(), 10.0);
         EXPECT_EQ(w->MeasureConfigFrm()->GetRounding_ItemIndex(), 1);
@@ -148,6 +156,9 @@ TEST_F(QL_LLOnMainForm, TheLL_LFWindowShowsFahrenheitKeepsP10AndWritesCelsius)
         EXPECT_EQ(w->MeasureConfigFrm()->Rounding_ComboBox, nullptr);
         EXPECT_FALSE(w->MeasureOptimalizeFrm()->DampingGroup->isVisibleTo(w->MeasureOptimalizeFrm()));
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("0007"));
+        EXPECT_EQ(w->DeviceInfoBox()->DevicePicture().toImage(),
+                  PictureFromResource(QStringLiteral("LL_LFDevice")).toImage());
+        EXPECT_FALSE(w->DeviceInfoBox()->DevicePicture().isNull());
         ShotPages(w, QStringLiteral("lllf"));
         UserChooses(w->ApplicationFrm()->EngineeringUnits_ComboBox(), 0);
         EXPECT_FLOAT_EQ(Item(LLDevice, 10)->Value(), 0.0f);
@@ -178,6 +189,11 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
               QStringLiteral("Err0 -> Sensor error or exceeding default range by more than 10%"));
     EXPECT_TRUE(meas->CurrentValueLabel->text().contains(QStringLiteral(" mA, ")))
         << meas->CurrentValueLabel->text().toStdString();
+    // The twins measure no level and count no totals: those rows stay out.
+    EXPECT_TRUE(meas->MeasModeValueLabel->isVisible());
+    EXPECT_FALSE(meas->LevelValueLabel->isVisible());
+    EXPECT_FALSE(meas->LevelBar->isVisible());
+    EXPECT_FALSE(meas->TotaliserValueLabel->isVisible());
     // The sensor error (bit 0) makes the PV invalid for the trend.
     EXPECT_EQ(trend->PrimaryValueLabel->text(), QStringLiteral("Not valid"));
 

@@ -653,15 +653,7 @@ TEST(T400EchoWindowDrawing, OwnDatFilesAnswerTheirCodes)
         EXPECT_FALSE(QFile::exists(fullPath));
         window.Action(QStringLiteral("Action_SaveSettingsSaveAllOnOff"))->setChecked(false);
     }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray bytes = f.readAll();
-    const int at = bytes.indexOf("<EchoMap");
-    ASSERT_GT(at, 0);
-    bytes[at + 40] = bytes[at + 40] == '1' ? '2' : '1';
-    f.seek(0);
-    f.write(bytes);
-    f.close();
+    ASSERT_TRUE(viewertest::SpoilDatChecksum(path));
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error loading file"));
     EXPECT_LT(window.LoadDataFromFile(path, true), 0);

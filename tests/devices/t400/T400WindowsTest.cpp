@@ -9,10 +9,12 @@
 #include "T400DeviceData.h"
 #include "T400Windows.h"
 
+#include "H7DevAStatusErrorFrame.h"
+#include "HARTV7GenAStatusErrors.h"
+#include "RollOutSection.h"
+#include "ScreenshotHelper.h"
 #include "StatusBitCheckList.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QLocale>
@@ -22,17 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace t400windowstest {
-
-// VERIMO_SCREENSHOT_DIR, when set, receives a picture of the window.
-void Grab(QWidget *aWindow, const QString &aName)
-{
-    const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    aWindow->show();
-    QApplication::processEvents();
-    aWindow->grab().save(QDir(dir).filePath(aName));
-}
 
 class T400MeasWindow : public ::testing::Test
 {
@@ -89,7 +80,7 @@ TEST_F(T400MeasWindow, TheSimulationNoticeBlinksOnOneTimerUntilTheSimulationEnds
     }
     EXPECT_EQ(PVBackground(), QColor(Qt::yellow));
     EXPECT_EQ(Window.PrimaryValueStaticText->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
-    Grab(&Window, QStringLiteral("t400-meas-window.png"));
+    testutil::GrabIfAsked(&Window, QStringLiteral("t400-meas-window.png"));
     EXPECT_EQ(Window.SimModeOnBlinkingInfoMsgLabel->toolTip(), TEchoTransmitterMeasWForm::SimulationHint());
 
     Engine->FErrStat.status = 0;
@@ -203,7 +194,7 @@ TEST_F(T400Trend, FiveSeriesOnTheirAxesTakePointsOnlyWhenThePollIsAnswered)
     EXPECT_DOUBLE_EQ(chart->Series(4)->YValue(0), 720);
     EXPECT_EQ(w->LevelValueStaticText->text(), QStringLiteral("7.500 m"));
     EXPECT_EQ(w->CurrentValueStaticText->text(), QStringLiteral("12.50 mA"));
-    Grab(w.get(), QStringLiteral("t400-trend-window.png"));
+    testutil::GrabIfAsked(w.get(), QStringLiteral("t400-trend-window.png"));
 
     // 77 not read in this cycle: a gap, not its old value.
     Items->FoundItem(77)->SetValidValue(false);
@@ -247,7 +238,45 @@ TEST(T400StatusWindow, PaintsTheT400sBitsInItsColoursWithItsTexts)
     EXPECT_EQ(form.ErrorList()->item(7)->text(), QStringLiteral("EEProm was initalized, Factory defaulted"));
     EXPECT_EQ(form.StatusList()->item(11)->text(), QStringLiteral("Diag"));
     EXPECT_EQ(form.StatusList()->item(12)->text(), QStringLiteral("HOLD"));
-    Grab(&form, QStringLiteral("t400-status-window.png"));
+    testutil::GrabIfAsked(&form, QStringLiteral("t400-status-window.png"));
+}
+
+// "Status 0:" to "Status 5:" are enabled and name the T400's bits; a byte's set bits are
+// ticked in its list. A HART 7 form of another device leaves those bytes without texts.
+TEST(T400StatusWindow, TheDeviceSpecificRollOutsNameTheT400sBits)
+{
+    TOstT400DeviceStatusANDErrorForm form(nullptr, 0, 2);
+    form.AfterConstruction();
+    TH7DevAStatusErrorFrame *frame = form.StatusFrame();
+    for (int byte = 0; byte <= 5; ++byte) {
+        SCOPED_TRACE(byte);
+        ASSERT_NE(frame->RollOut(byte), nullptr);
+        EXPECT_TRUE(frame->RollOut(byte)->isEnabled());
+        EXPECT_EQ(frame->CheckList(byte) != nullptr, byte != 4);
+    }
+    EXPECT_EQ(frame->CheckList(5)->ItemTexts(),
+              QStringList({QStringLiteral("Tank is full\t"), QStringLiteral("Tank is empty\t"),
+                           QStringLiteral("Level lost\t")}));
+    EXPECT_EQ(frame->CheckList(0)->ItemTexts().first(), QStringLiteral("Long fall, Long finish"));
+    EXPECT_EQ(frame->CheckList(1)->ItemTexts().last(), QStringLiteral("EEProm was unitialized, Factory defaulted"));
+    EXPECT_EQ(frame->CheckList(2)->ItemTexts().at(3), QStringLiteral("-"));
+    EXPECT_EQ(frame->CheckList(3)->ItemTexts().at(5), QStringLiteral("Simulation"));
+
+    std::unique_ptr<TAdditionalDevStatusAndErrorHV7> holder(NewObject<TAdditionalDevStatusAndErrorHV7>(nullptr));
+    holder->SetUsedOn(true);
+    holder->SetUsedByteNum(25);
+    holder->SetByte(5, 0x05);
+    frame->SetDeviceErrorAndStatus(holder.get());
+    frame->RefreshFrame();
+    EXPECT_TRUE(frame->CheckList(5)->IsChecked(0));
+    EXPECT_FALSE(frame->CheckList(5)->IsChecked(1));
+    EXPECT_TRUE(frame->CheckList(5)->IsChecked(2));
+    frame->SetDeviceErrorAndStatus(nullptr);
+
+    TOstGenDeviceStatusANDErrorWithAStatusHV7Form other(nullptr, 0, 2);
+    other.AfterConstruction();
+    EXPECT_EQ(other.StatusFrame()->CheckList(5), nullptr);
+    testutil::GrabIfAsked(&form, QStringLiteral("t400-status-window-rollouts.png"));
 }
 
 } // namespace t400windowstest

@@ -3,7 +3,8 @@
 // the limits a service engineer relies on and the telling enabled rules.
 
 #include "V3DefinitionResources.h"
-#include "V3DefinitionTestUtil.h"
+
+#include "DocumentedV3Items.h"
 
 #include "DependenceSettings.h"
 #include "EnabledStateDependences.h"
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace gl900v3definitiontest {
-
-using namespace v3definitiontest;
 
 // The items as the device documentation lists them: id, parameter with its digit,
 // caption; "-" marks an item the window does not use.
@@ -179,14 +178,12 @@ TEST_F(GL900V3Definition, LoadsEveryItemAndRecord)
 
 TEST_F(GL900V3Definition, ItemsCarryTheDocumentedParameterDigitAndCaption)
 {
-    const std::vector<TDocumentedItem> rows = Documented(DocumentedItems);
-    EXPECT_EQ(rows.size(), 140u);
-    ExpectItemsAsDocumented(Holder, rows);
+    ExpectDocumentedItems(Holder, DocumentedItems);
 }
 
 TEST_F(GL900V3Definition, EveryDependenceNamesAnExistingItem)
 {
-    EXPECT_GT(ExpectDependencesResolve(Holder), 0);
+    EXPECT_GT(ExpectDependencesNameExistingItems(Holder), 0);
     auto *fw = static_cast<TBaseParamItemDependenceSettings *>(Item(327)->DependenceSettings());
     EXPECT_EQ(fw->ValueGetDependenceSettings()->DependenceParamItemID(), 68);
 }

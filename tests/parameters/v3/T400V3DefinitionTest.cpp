@@ -3,7 +3,8 @@
 // and the limits a service engineer relies on.
 
 #include "V3DefinitionResources.h"
-#include "V3DefinitionTestUtil.h"
+
+#include "DocumentedV3Items.h"
 
 #include "DependenceSettings.h"
 #include "UnitValueDependences.h"
@@ -12,12 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-#include <QStringList>
-
 namespace t400v3definitiontest {
-
-using namespace v3definitiontest;
 
 // The items as the device documentation lists them: id, parameter with its digit,
 // caption; "-" marks an item the windows do not use.
@@ -187,14 +183,12 @@ TEST_F(T400V3Definition, LoadsEveryItemAndRecord)
 
 TEST_F(T400V3Definition, ItemsCarryTheDocumentedParameterDigitAndCaption)
 {
-    const std::vector<TDocumentedItem> rows = Documented(DocumentedItems);
-    EXPECT_EQ(rows.size(), 145u);
-    ExpectItemsAsDocumented(Holder, rows);
+    ExpectDocumentedItems(Holder, DocumentedItems);
 }
 
 TEST_F(T400V3Definition, EveryDependenceNamesAnExistingItem)
 {
-    EXPECT_GT(ExpectDependencesResolve(Holder), 0);
+    EXPECT_GT(ExpectDependencesNameExistingItems(Holder), 0);
     // The firmware version in hundredths comes from the main software version.
     auto *fw = static_cast<TBaseParamItemDependenceSettings *>(Item(327)->DependenceSettings());
     EXPECT_EQ(fw->ValueGetDependenceSettings()->DependenceParamItemID(), 68);

@@ -1,18 +1,16 @@
 #pragma once
 
-// What the V3 definition tests share: the documented item table read into rows, and
-// the checks of items and dependences against it.
+// The items of a V3 definition as the device documentation lists them, one a line:
+// id, parameter with its digit, caption; "-" marks an item the windows do not use.
 
+#include "BaseParamItem.h"
 #include "DependenceSettings.h"
-#include "ParameterHolderV3.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QStringList>
+#include <QString>
 #include <vector>
-
-namespace v3definitiontest {
 
 struct TDocumentedItem
 {
@@ -23,12 +21,11 @@ struct TDocumentedItem
     bool Used = true;
 };
 
-// Rows of the form: id P<parameter>[.<digit>] "caption" [-], "-" for an item not used.
-inline std::vector<TDocumentedItem> Documented(const char *aDocumentedItems)
+inline std::vector<TDocumentedItem> DocumentedItemsOf(const char *aLines)
 {
     static const QRegularExpression line(QStringLiteral("^(\\d+) P(\\d+)(?:\\.([A-D]))? \"(.*)\"( -)?$"));
     std::vector<TDocumentedItem> rows;
-    for (const QString &text : QString::fromUtf8(aDocumentedItems).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &text : QString::fromUtf8(aLines).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = line.match(text);
         EXPECT_TRUE(m.hasMatch()) << text.toStdString();
         TDocumentedItem row;
@@ -43,10 +40,13 @@ inline std::vector<TDocumentedItem> Documented(const char *aDocumentedItems)
     return rows;
 }
 
-// Every item's parameter, digit, caption and used flag as documented.
-inline void ExpectItemsAsDocumented(TParameterHolderV3 &aHolder, const std::vector<TDocumentedItem> &aRows)
+// Every item of aHolder's model carries the documented parameter, digit, caption and
+// use mark, and the model has no other items.
+template <class THolder> void ExpectDocumentedItems(const THolder &aHolder, const char *aLines)
 {
-    for (const TDocumentedItem &row : aRows) {
+    const std::vector<TDocumentedItem> rows = DocumentedItemsOf(aLines);
+    EXPECT_EQ(int32_t(rows.size()), aHolder.Parameters()->Count());
+    for (const TDocumentedItem &row : rows) {
         TBaseParamItem *item = aHolder.Parameters()->GetItemByParamID(row.Id);
         ASSERT_NE(item, nullptr) << row.Id;
         EXPECT_EQ(item->ParameterNumberID(), row.Pid) << row.Id;
@@ -56,8 +56,9 @@ inline void ExpectItemsAsDocumented(TParameterHolderV3 &aHolder, const std::vect
     }
 }
 
-// The number of dependences; each names an existing item.
-inline int32_t ExpectDependencesResolve(TParameterHolderV3 &aHolder)
+// Every dependence of aHolder's items names an item of the model; answers how many
+// dependences there are.
+template <class THolder> int32_t ExpectDependencesNameExistingItems(const THolder &aHolder)
 {
     int32_t dependences = 0;
     for (int32_t i = 0; i < aHolder.Parameters()->Count(); ++i) {
@@ -74,5 +75,3 @@ inline int32_t ExpectDependencesResolve(TParameterHolderV3 &aHolder)
     }
     return dependences;
 }
-
-} // namespace v3definitiontest

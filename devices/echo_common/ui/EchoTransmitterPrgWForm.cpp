@@ -1,0 +1,590 @@
+#include "EchoTransmitterPrgWForm.h"
+
+#include "DialogService.h"
+#include "EchoDevErrorMasksHolders.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoParamFrames.h"
+#include "EchoPrgRules.h"
+#include "EchoThresholdViews.h"
+#include "EchoTotalizerSimulationGroups.h"
+#include "HARTNetwork.h"
+#include "HARTOstEchoTransmitter.h"
+#include "LoggerFrames.h"
+#include "MyBaseComboBox.h"
+#include "MyBaseControlForDTM.h"
+#include "MyDTMSubControls.h"
+#include "MyEMHCheckBox.h"
+#include "MyPHCheckBox.h"
+#include "MyPHComboBox.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "SweepControlDataSettings.h"
+#include "T400EchoListMapWForm.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsItemEditForm.h"
+#include "ThresholdSettingsListView.h"
+#include "VMTOnOffFramesV3.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <cmath>
+
+// ------------------------------------------------------------ profile page rows
+
+namespace echoprgpages {
+
+using echoparamframes::EchoListRow;
+using echoparamframes::EchoSpinRow;
+
+QStringList Lines(std::initializer_list<const char *> aLines)
+{
+    QStringList lines;
+    for (const char *line : aLines)
+        lines << QString::fromUtf8(line);
+    return lines;
+}
+
+QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
+                 QList<QWidget *> &aAll)
+{
+    auto *group = new QGroupBox(aGroup, aParent);
+    auto *layout = new QVBoxLayout(group);
+    for (const TProfileRow &r : aRows) {
+        QWidget *row = nullptr;
+        if (r.Digit == pdst_NotSegmented && r.List.isEmpty()) {
+            TMyPHSpinEditForDTM *spin = EchoSpinRow(group, r.Name, r.Caption, r.Param);
+            spin->ValueSpinEdit()->SetDecimal(r.Decimals);
+            row = spin;
+        } else {
+            TMyPHComboBoxForDTM *list = EchoListRow(group, r.Name, r.Caption, r.Param, r.Digit);
+            list->ValueComboBox()->SetUseValueNameList(!r.Fixed);
+            list->ValueComboBox()->SetItems(r.List);
+            row = list;
+        }
+        if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
+            bound->CPHSettings()->SetCheckUsedState(r.CheckUsed);
+        row->setToolTip(r.Hint);
+        row->setEnabled(!r.Disabled);
+        layout->addWidget(row);
+        aAll << row;
+    }
+    return group;
+}
+
+QWidget *ScrollPage(QWidget *aPage)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *inner = new QWidget;
+    auto *scroll = new QScrollArea(aPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    layout->addWidget(scroll);
+    auto *innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+    return inner;
+}
+
+void Finish(QWidget *aInner) { static_cast<QVBoxLayout *>(aInner->layout())->addStretch(); }
+
+} // namespace echoprgpages
+
+// ------------------------------------------------------------ the window
+
+namespace {
+
+QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString &aName, std::function<void()> aClick)
+{
+    auto *button = new QPushButton(aCaption, aParent);
+    button->setObjectName(aName);
+    QObject::connect(button, &QPushButton::clicked, aParent, [click = std::move(aClick)] { click(); });
+    return button;
+}
+
+} // namespace
+
+THARTOstEchoTransmitterPrgWForm::THARTOstEchoTransmitterPrgWForm(THART_Generic *AOwner,
+                                                                 TParameterHolder *aParameterHolder)
+    : THARTOstEchoV3PrgWForm(AOwner, aParameterHolder)
+{
+}
+
+THART_OstEchoTransmitter *THARTOstEchoTransmitterPrgWForm::EchoEngine() const
+{
+    return qobject_cast<THART_OstEchoTransmitter *>(Engine());
+}
+
+// ------------------------------------------------------------ threshold settings
+
+QString THARTOstEchoTransmitterPrgWForm::ThresholdFileFilter()
+{
+    return tr("Threshold settings data file|*.ths|Any file|*.*");
+}
+QString THARTOstEchoTransmitterPrgWForm::ThresholdLoadFailedText()
+{
+    return tr("Loading the \"threshold\" setting data from a file failed!");
+}
+QString THARTOstEchoTransmitterPrgWForm::ThresholdSaveFailedText()
+{
+    return tr("Saving the \"threshold\" setting data to a file failed!");
+}
+
+QString THARTOstEchoTransmitterPrgWForm::FileExistsText() { return tr("The file already exists!\r\nOverwrite?"); }
+
+void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption)
+{
+    FThresholdPage = AddPage(FPageControl, aCaption);
+    FThresholdPage->setObjectName(QStringLiteral("ThresholdSettingsTabSheet"));
+    auto *layout = new QVBoxLayout(FThresholdPage);
+    auto *mainGroup = new QGroupBox(tr("Main Threshold Settings"), FThresholdPage);
+    FMainLV = NewEchoThresholdSettingsView(mainGroup, "MainThresholdSettingsLV", false);
+    (new QVBoxLayout(mainGroup))->addWidget(FMainLV);
+    auto *maskGroup = new QGroupBox(tr("Mask Threshold Settings"), FThresholdPage);
+    FMaskLV = NewEchoThresholdSettingsView(maskGroup, "MaskThresholdSettingsLV", true);
+    FMainLV->SetColumnAutoSize(thslv::Name, false, 350);
+    FMaskLV->SetColumnAutoSize(thslv::Name, false, 290);
+    (new QVBoxLayout(maskGroup))->addWidget(FMaskLV);
+    layout->addWidget(mainGroup, 1);
+    layout->addWidget(maskGroup, 1);
+    FThresholdButtons = new QHBoxLayout;
+    FThresholdButtons->addWidget(NewButton(this, tr("Refresh Threshold settings"),
+                                           QStringLiteral("RefreshThresholdSettingsGomb"),
+                                           [this] { RefreshThresholdSettingsGombClick(); }));
+    FThresholdButtons->addWidget(NewButton(this, tr("Send Threshold settings"),
+                                           QStringLiteral("SendThresholdSettingsGomb"),
+                                           [this] { SendThresholdSettingsGombClick(); }));
+    FResetThresholdGomb = NewButton(this, tr("Reset Threshold settings"), QStringLiteral("ResetThresholdSettingsGomb"),
+                                    [this] { ResetThresholdSettingsGombClick(); });
+    FThresholdButtons->addWidget(FResetThresholdGomb);
+    QPushButton *load = NewButton(this, tr("Load Th. settings from file"), QStringLiteral("LoadThresholdSettingsGomb"),
+                                   [this] { LoadThresholdSettingsFromFileGombClick(); });
+    load->setToolTip(tr("Load Threshold settings from file"));
+    QPushButton *save = NewButton(this, tr("Save Th. settings to file"), QStringLiteral("SaveThresholdSettingsGomb"),
+                                   [this] { SaveThresholdSettingsToFileGombClick(); });
+    save->setToolTip(tr("Save Threshold settings to file"));
+    FThresholdButtons->addWidget(load);
+    FThresholdButtons->addWidget(save);
+    FThresholdButtons->addStretch();
+    layout->addLayout(FThresholdButtons);
+    const auto edit = [this](QObject *, TThresholdSettingsItem *aItem, bool &aOk, const TShowColumnsSettings &) {
+        TThresholdSettingsItemEditForm form(this);
+        form.SetThresholdSettingsItem(aItem);
+        aOk = form.exec() == QDialog::Accepted;
+        if (aOk)
+            if (THART_OstEchoTransmitter *e = EchoEngine())
+                e->EchoInfoStorageHolder()->StartReCalcThresholdMaps();
+    };
+    FMainLV->OnUserEditItem = edit;
+    FMaskLV->OnUserEditItem = edit;
+}
+
+void THARTOstEchoTransmitterPrgWForm::AddThresholdButton(QPushButton *aButton)
+{
+    FThresholdButtons->insertWidget(FThresholdButtons->count() - 1, aButton);
+}
+
+void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()
+{
+    if (THART_OstEchoTransmitter *e = EchoEngine()) {
+        e->PrepareReadTresholdCurveDescriptorInfo();
+        StartDeviceBatch(sys_stat_ReadSettings);
+    }
+}
+
+void THARTOstEchoTransmitterPrgWForm::SendThresholdSettingsGombClick()
+{
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && e->PrepareWriteTresholdCurveDescriptorInfo())
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstEchoTransmitterPrgWForm::LoadThresholdSettingsFromFileGombClick()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    if (!e)
+        return;
+    TFileDialogOptions options;
+    options.Title = tr("Load Threshold settings from file...");
+    options.Filter = ThresholdFileFilter();
+    options.DefaultExt = QStringLiteral("ths");
+    const TFileDialogResult result = DialogService().OpenFileDialog(options);
+    if (!result.Accepted())
+        return;
+    if (e->EchoInfoStorageHolder()->LoadOnlyThresholdDescriptorSettingsValuesFromFile(result.FileName, false) <= 0)
+        DialogService().MessageDlg(ThresholdLoadFailedText(), mtWarning, {mbOK});
+}
+
+void THARTOstEchoTransmitterPrgWForm::SaveThresholdSettingsToFileGombClick()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    if (!e)
+        return;
+    TFileDialogOptions options;
+    options.Title = tr("Save Threshold settings to file...");
+    options.Filter = ThresholdFileFilter();
+    options.DefaultExt = QStringLiteral("ths");
+    QString name;
+    while (name.isEmpty()) {
+        const TFileDialogResult result = DialogService().SaveFileDialog(options);
+        if (!result.Accepted())
+            return;
+        // Whatever filter was chosen, the file is a threshold settings file.
+        const QFileInfo info(result.FileName);
+        const QString candidate = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ths");
+        options.FileName = candidate;
+        if (QFileInfo::exists(candidate) &&
+            DialogService().MessageDlg(FileExistsText(), mtWarning, {mbYes, mbCancel}) != mrYes)
+            continue;
+        name = candidate;
+    }
+    if (e->EchoInfoStorageHolder()->SaveToFileOnlyUserThresholdDescriptorSettings(name, true, true) <= 0)
+        DialogService().MessageDlg(ThresholdSaveFailedText(), mtWarning, {mbOK});
+}
+
+// ------------------------------------------------------------ echo map
+
+void THARTOstEchoTransmitterPrgWForm::BuildEchoMapPage(TEchoThresholdListMapFrame *aFrame)
+{
+    FEchoMapPage = AddPage(FPageControl, tr("Echo Map"));
+    FEchoMapPage->setObjectName(QStringLiteral("EchoMapTabSheet"));
+    FEchoFrm = aFrame;
+    FEchoFrm->setObjectName(QStringLiteral("EchoListMapFrame"));
+    EchoFramePage(FEchoMapPage, FEchoFrm);
+}
+
+void THARTOstEchoTransmitterPrgWForm::AllowEchoMapsByFastPageMode()
+{
+    if (THART_OstEchoTransmitter *e = EchoEngine())
+        FEchoFrm->SetEchoMapPossibleUseEnabled(e->IsFastTableByPageReadWriteModeSupported() &&
+                                              e->IsPossibleUsedFastTableByPageReadWriteMode());
+}
+
+void THARTOstEchoTransmitterPrgWForm::EchoFrameGetGombEvent(int aCode)
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    TBaseHARTNetwork *net = Network();
+    if (!e || !net)
+        return;
+    const TSweepControlDataSettingsHolder *sweep = e->SweepControlDataSettings();
+    const bool editMode =
+        sweep && sweep->UserSweepControlSettings() && sweep->UserSweepControlSettings()->EditModeEnabled();
+    const echoprg::TEchoFrameRequest r = echoprg::EchoFrameRequestForCode(aCode, editMode);
+    switch (r.Kind) {
+    case echoprg::TEchoFrameRequest::StopRepeat: net->StopAutoTimerRepeatMode(); return;
+    case echoprg::TEchoFrameRequest::ListsAndMaps:
+        if (!e->PrepareReadSupportedEchoListAndMapsReadBatch(true, r.ReadAllInfoParams, r.ReturnToMeasuring,
+                                                             r.StartWithAnalysisOff, true))
+            return;
+        break;
+    case echoprg::TEchoFrameRequest::ListOnly:
+        e->PrepareEchoListOnlyReadBatch();
+        if (e->IsBatchListEmpty())
+            return;
+        break;
+    case echoprg::TEchoFrameRequest::None: return;
+    }
+    if (r.Repeat)
+        net->StartSingleBatchCommandListAutoTimerRepeatMode(DevIndex(), FEchoFrm->AutoRefreshTimeValue(),
+                                                           sys_stat_ReadingDeviceData);
+    else
+        StartDeviceBatch(sys_stat_ReadingDeviceData);
+}
+
+void THARTOstEchoTransmitterPrgWForm::AutoUpdateStopped() { FEchoFrm->StopLekeres(); }
+
+void THARTOstEchoTransmitterPrgWForm::MainFirmwareRead() { AllowEchoMapsByFastPageMode(); }
+
+// ------------------------------------------------------------ error masks
+
+void THARTOstEchoTransmitterPrgWForm::BuildErrorMaskPage()
+{
+    FErrorMaskPage = AddPage(FPageControl, tr("Error Mask Settings"));
+    FErrorMaskPage->setObjectName(QStringLiteral("ErrorMaskSettingsTabSheet"));
+    new QHBoxLayout(FErrorMaskPage);
+}
+
+void THARTOstEchoTransmitterPrgWForm::AddErrorMaskGroup(int32_t aParam, uint32_t aDefault,
+                                                        const QString &aValueCaption, const QString &aGroupCaption,
+                                                        const char *aSpinName, std::initializer_list<int> aOrder)
+{
+    TErrorMaskGroup g;
+    g.Holder = new TKx700ProDevErrorMasksHolder(this);
+    g.Holder->SetErrorMasksParamID(aParam);
+    g.Holder->SetErrorMasksParamDigit(pdst_NotSegmented);
+    g.Holder->SetDefaultErrorMasksValue(aDefault);
+    auto *column = new QVBoxLayout;
+    g.Spin = echoparamframes::EchoSpinRow(FErrorMaskPage, aSpinName, aValueCaption, aParam, 200, 100);
+    g.Spin->ValueSpinEdit()->SetDecimal(0);
+    g.Spin->setEnabled(false);
+    column->addWidget(g.Spin);
+    g.BoxGroup = new QGroupBox(aGroupCaption, FErrorMaskPage);
+    auto *boxes = new QVBoxLayout(g.BoxGroup);
+    for (int bit : aOrder) {
+        auto *box = new TMyErrorMasksCheckBox(g.BoxGroup);
+        box->setObjectName(QStringLiteral("%1Bit%2").arg(QLatin1String(aSpinName)).arg(bit));
+        box->CEMHSettings()->SetBitID(bit);
+        box->SetDevErrorMasksHolder(g.Holder);
+        if (TErrorMasksBitsItem *item = g.Holder->ErrorMasksBits()->FoundItemByByteBitID(bit))
+            box->setText(item->CaptionName());
+        boxes->addWidget(box);
+        g.Boxes << box;
+    }
+    g.BoxGroup->setEnabled(false);
+    column->addWidget(g.BoxGroup);
+    column->addStretch();
+    static_cast<QHBoxLayout *>(FErrorMaskPage->layout())->addLayout(column);
+    FMaskGroups.push_back(g);
+}
+
+// ------------------------------------------------------------ simulation
+
+void THARTOstEchoTransmitterPrgWForm::BuildSimulationGroup(const QStringList &aModes)
+{
+    FSimGroup = new TEchoSimulationGroup(SpecialPage());
+    FSimGroup->Frame()->SetOverAllTimeEditVisible(true);
+    FSimGroup->Frame()->SimulationModeComboBox()->SetItems(aModes);
+    FSimGroup->Frame()->SetSimMode(0);
+    FSimGroup->SetActions({
+        [this](uint16_t aMode, uint16_t aCycleTime, float aLower, float aUpper) {
+            THART_OstEchoTransmitter *e = EchoEngine();
+            return e && e->PrepareEnterExitSimulationMode(aMode, aCycleTime, aLower, aUpper,
+                                                          uint16_t(FSimGroup->Frame()->SimOverAllTime()));
+        },
+        [this] {
+            THART_OstEchoTransmitter *e = EchoEngine();
+            return e && e->PrepareExitSimulationMode();
+        },
+        [this] {
+            THART_OstEchoTransmitter *e = EchoEngine();
+            return e && e->PrepareReadSimulationParameters();
+        },
+        [this](TSystemStatus aState) { StartDeviceBatch(aState); },
+    });
+    if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout()))
+        special->insertWidget(0, FSimGroup);
+}
+
+void THARTOstEchoTransmitterPrgWForm::RefreshSimulationFieldsFromDevice()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    if (!e)
+        return;
+    for (int p = 84; p <= 88; ++p)
+        ShowSimulationParameter(p, e->GetParam(p).Value);
+}
+
+bool THARTOstEchoTransmitterPrgWForm::ShowSimulationParameter(int aIndex, double aValue)
+{
+    if (aIndex < 84 || aIndex > 88 || !std::isfinite(aValue))
+        return false;
+    TSzimulaciosSettingsFrame *f = FSimGroup->Frame();
+    switch (aIndex) {
+    case 84: f->SetSimMode(int32_t(aValue)); break;
+    case 85: f->SetSimCycleTime(int32_t(aValue)); break;
+    case 86: f->SetSimLowerValue(aValue); break;
+    case 87: f->SetSimUpperValue(aValue); break;
+    default: f->SetSimOverAllTime(int32_t(aValue)); break;
+    }
+    return true;
+}
+
+void THARTOstEchoTransmitterPrgWForm::SimulationUnitChanged(const QString &aUnit)
+{
+    FSimGroup->Frame()->SetSimParamsUnitsStr(aUnit);
+}
+
+// ------------------------------------------------------------ binding and events
+
+void THARTOstEchoTransmitterPrgWForm::BindEchoPages(TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCTFrame)
+{
+    TParameterHolderV3 *v3 = ParameterHolderV3();
+    for (TErrorMaskGroup &g : FMaskGroups) {
+        g.Spin->SetParameterHolder(v3);
+        g.Holder->SetParameterHolder(v3);
+        g.Holder->SetParameterHolderUsedOn(true);
+    }
+    aOCTFrame->SetLehetNullaKetOutElem(true);
+    aOCTFrame->SetDelAllGombEnabled(true);
+    aOCTFrame->SetMsgLabelVisible(false);
+    aOCTFrame->SetParameterHolder(v3);
+    aOCTFrame->SetValueConverter(ValueConverter());
+    aOCTFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    aOCTFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    aOCTFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    aOCTFrame->OnVMTDelAllButton = [this](QObject *, bool &aDel) { VMTFrameDelAllClick(aDel); };
+
+    FEchoFrm->OnGetButton = [this](QObject *) { EchoFrameGetGombEvent(FEchoFrm->AutoRefreshModeIndex()); };
+    FEchoFrm->SetOnApplyThresholdSettingsToDevice([this](QObject *) { SendThresholdSettingsGombClick(); });
+    FEchoFrm->SetOnReadThreshodSettingsFromDevice([this](QObject *) { RefreshThresholdSettingsGombClick(); });
+    FEchoFrm->SetOnResetThresholdSettingsFromDevice([this](QObject *) { EchoFrameResetRequested(); });
+    FEchoFrm->SetOnWriteEchoInfoParamsToDevice([this](QObject *) {
+        if (THART_OstEchoTransmitter *e = EchoEngine(); e && e->PrepareWriteEchoInfoAllSelectedToDownloadParam())
+            StartDeviceBatch(sys_stat_SendSettings);
+    });
+    FEchoFrm->SetShowNoiseSeriesOnInDiagram(false);
+    if (THART_OstEchoTransmitter *e = EchoEngine()) {
+        aOCTFrame->SetVMT_Holders(e->NewVMT_Table());
+        aOCTFrame->SetVMT_DeviceInfo(e->DeviceIdentData());
+        FEchoFrm->SetEchoInfoStorageHolder(e->EchoInfoStorageHolder());
+        FEchoFrm->SetDeviceInfo(e->DeviceIdentData());
+        FEchoFrm->SetEchoMapPossibleUseEnabled(true);
+        AllowEchoMapsByFastPageMode();
+        if (TBaseThresholdCurveDescriptorSettings *d = e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings())
+            if (TTHSettingsType *user = d->UserSettingsSet()) {
+                FMainLV->SetThresholdSettingsHolder(user->MainThresholdSettings());
+                FMaskLV->SetThresholdSettingsHolder(user->MaskThresholdSettings());
+            }
+    }
+}
+
+// The frames name no parameters of their own: the echo transmitters' are P40 (shape
+// digits, table on/off and calculation mode in digit D), P41 to P45 and the OCT column
+// settings.
+void THARTOstEchoTransmitterPrgWForm::BindTankAndTableFrames(TEchoDevTankSiloFrame *aTank,
+                                                             TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
+                                                             bool aCalcModeFixed)
+{
+    using echoprgpages::Lines;
+    aTank->TartalyAlakzat()->CPHSettings()->SetParameterNumberID(40);
+    aTank->TartalyAlakzatBValue()->CPHSettings()->SetParameterNumberID(40);
+    aTank->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
+    for (int i = 0; i < 5; ++i)
+        aTank->TartalyDimenzio(i)->CPHSettings()->SetParameterNumberID(41 + i);
+
+    TMyPHComboBoxForDTM *mode = aOCT->CalculationModeVMTOnOff();
+    mode->CPHSettings()->SetParameterNumberID(40);
+    mode->CPHSettings()->SetParameterDigit(pdst_DigitD);
+    mode->ValueComboBox()->SetUseValueNameList(!aCalcModeFixed);
+    mode->ValueComboBox()->SetItems(Lines({"Formula (P40-46)=0", "OCT=1"}));
+    mode->ValueObject()->setMinimumWidth(150); // "Formula (P40-46)" whole
+    aOCT->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
+    aOCT->SourceOszlopSettingseComboBox()->SetItems(Lines({"Distance=1", "Level=2"}));
+    aOCT->SourceUnitPHComboBox()->SetItems(Lines({"meter=45", "cm=48", "mm=49", "ft=44", "inch=47"}));
+    aOCT->OutputOszlopSettingsComboBox()->SetItems(Lines({"Volume=1", "Ullage Volume=2"}));
+    aOCT->OutputUnitPHComboBox()->SetItems(Lines({"litre=41", "m3=43", "hL=236", "million litre=245", "gallon=40",
+                                                  "ft3=112", "barrel=46", "million gallon=246"}));
+}
+
+QStringList THARTOstEchoTransmitterPrgWForm::FlumeTypes(bool aWithoutMakerWord)
+{
+    using echoprgpages::Lines;
+    QStringList lines;
+    const QString maker = aWithoutMakerWord ? QString() : QStringLiteral("Ostrand ");
+    for (int digit : {6, 4, 8, 2, 7, 3, 9, 5, 1})
+        lines << QStringLiteral("%1DRU-6R%2=%3").arg(maker).arg(digit).arg(lines.size());
+    lines << Lines({"General PARSHALL flume=9", "PALMER-BOWLUS (D/2)=10", "PALMER-BOWLUS (D/3)=11",
+                    "PALMER-BOWLUS (Rectangular)=12", "Khafagi Venturi=13", "Bottom-step weir=14",
+                    "Suppressed rectangular or BAZIN weir=15", "Trapezoidal weir=16",
+                    "Special trapezoidal (4:1) weir=17", "V-notch weir=18", "THOMSON (90°-notch) weir=19",
+                    "Circular weir=20",
+                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[m] (see programming guide)=21",
+                    "General flow formula: Q[l/s] equal: 1000*P41*h^P42, h[P00:cb] (see programming guide)=121"});
+    int value = 100;
+    for (int inch : {4, 6, 8, 10, 12, 15, 18, 21, 24})
+        lines << QStringLiteral("%1\" Palmer-Bowlus (D/2)=%2").arg(inch).arg(value++);
+    return lines;
+}
+
+void THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
+{
+    THARTOstEchoV3PrgWForm::ApplyUserSecurityLevel(Value);
+    FEchoFrm->SetUserSecurityLevel(Value);
+    THART_OstEchoTransmitter *e = EchoEngine();
+    // The simulation group is for levels from 17 on, and for a device that simulates.
+    FSimGroup->setVisible(Value >= 17 || (e && e->SimulationIsActive()));
+    if (!FSimGroup->isHidden()) {
+        RefreshSimulationFieldsFromDevice();
+        if (FSimGroup->property("ReadOnce").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
+            FSimGroup->setProperty("ReadOnce", 1);
+            FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
+        }
+    }
+    if (!e)
+        return;
+    const uint8_t factCal = TRemoteModeEnTypes{tRemMEnT_FactCalMode}.Bits();
+    uint8_t modes = e->UserRemoteModeSettings().Bits();
+    modes = Value < 127 ? uint8_t(modes & ~factCal) : uint8_t(modes | factCal);
+    e->SetUserRemoteModeSettings(TRemoteModeEnTypes::FromByte(modes));
+}
+
+void THARTOstEchoTransmitterPrgWForm::BeforeFirstSettingsRead()
+{
+    THARTOstEchoV3PrgWForm::BeforeFirstSettingsRead();
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && !FSimGroup->isHidden())
+        e->CheckOnSimulationParameters();
+}
+
+void THARTOstEchoTransmitterPrgWForm::BeforeParamsReadBatchStart()
+{
+    THARTOstEchoV3PrgWForm::BeforeParamsReadBatchStart();
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && !FSimGroup->isHidden())
+        e->CheckOnSimulationParameters();
+}
+
+void THARTOstEchoTransmitterPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
+                                                           TSystemStatus SystemState,
+                                                           TRetryErrorMode &RetryReSendMode)
+{
+    THARTOstEchoV3PrgWForm::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && (e->FCmdReceived == 170 || e->FCmdReceived == 171))
+        UpdateAddressingFields();
+}
+
+void THARTOstEchoTransmitterPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
+                                                         TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
+{
+    THARTOstEchoV3PrgWForm::DoDeviceErrorPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && (e->FCmdReceived == 170 || e->FCmdReceived == 171))
+        UpdateAddressingFields();
+}
+
+void THARTOstEchoTransmitterPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                          uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
+{
+    THARTOstEchoV3PrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
+    FEchoFrm->SetRefreshEnabled(false);
+}
+
+void THARTOstEchoTransmitterPrgWForm::EchoBatchEnded()
+{
+    FEchoFrm->SetRefreshEnabled(true);
+    if (FEchoFrm->IsEchoMapDiagramShowing())
+        FEchoFrm->ShowEchoMapDiagram();
+}
+
+void THARTOstEchoTransmitterPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
+{
+    THARTOstEchoV3PrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    EchoBatchEnded();
+}
+
+void THARTOstEchoTransmitterPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count,
+                                                              uint8_t Index)
+{
+    THARTOstEchoV3PrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
+    EchoBatchEnded();
+}
+
+void THARTOstEchoTransmitterPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
+{
+    THARTOstEchoV3PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
+    if (THART_OstEchoTransmitter *e = EchoEngine(); e && e->FCmdReceived == 180)
+        RefreshSimulationFieldsFromDevice();
+}
+
+void THARTOstEchoTransmitterPrgWForm::RefreshAllParameterItems()
+{
+    THARTOstEchoV3PrgWForm::RefreshAllParameterItems();
+    if (TParameterHolder *flat = ParameterHolder()) {
+        float value = 0;
+        for (int p = 84; p <= 88; ++p)
+            if (flat->Parameters()->GetPValue(uint16_t(p), value))
+                ShowSimulationParameter(p, (p == 86 || p == 87) ? double(value) : std::trunc(double(value)));
+    }
+    for (TErrorMaskGroup &g : FMaskGroups)
+        g.BoxGroup->setEnabled(g.Spin->isEnabled());
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "EchoV3PrgWForm.h"
+#include "ParameterItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <vector>
+
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class TEchoDevTankSiloFrame;
+class TEchoSimulationGroup;
+class TEchoThresholdListMapFrame;
+class THART_OstEchoTransmitter;
+class TKx700ProDevErrorMasksHolder;
+class TMyErrorMasksCheckBox;
+class TMyPHSpinEditForDTM;
+class TThresholdSettingsListView;
+class TVMT_OnOffWitRPanelListWTP_FrameV3;
+
+// The building blocks of the echo transmitters' profile pages: rows bound to one
+// parameter (or digit) of the V3 model, in groups on scrolling pages.
+namespace echoprgpages {
+
+QStringList Lines(std::initializer_list<const char *> aLines);
+
+// One bound row of a profile page.
+struct TProfileRow
+{
+    const char *Name;
+    QString Caption;
+    int32_t Param;
+    TParamDigitSType Digit; // pdst_NotSegmented: a number row
+    int Decimals = 3;
+    QStringList List = {};  // the form's list; fixed when Fixed
+    bool Fixed = false;
+    bool Disabled = false;
+    QString Hint = QString();
+    bool CheckUsed = true;  // off: the row stays shown whatever the item's used state
+};
+
+// A group of rows; every row is also appended to aAll.
+QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
+                 QList<QWidget *> &aAll);
+// The scrolling inner widget of a page; Finish closes it with a stretch.
+QWidget *ScrollPage(QWidget *aPage);
+void Finish(QWidget *aInner);
+
+} // namespace echoprgpages
+
+// The programming window of the echo transmitters that keep threshold curves (T400,
+// Kx700Pro, KMQ700): the V3 window with the threshold settings page, the echo map
+// page, the error mask page, the Special page's simulation group and the batches they
+// start on the transmitter engine. The family adds its profile pages and its own
+// groups, and says which echo page it shows.
+class THARTOstEchoTransmitterPrgWForm : public THARTOstEchoV3PrgWForm
+{
+    Q_OBJECT
+public:
+    THART_OstEchoTransmitter *EchoEngine() const;
+
+    // --- threshold settings page
+    QWidget *ThresholdPage() const { return FThresholdPage; }
+    TThresholdSettingsListView *MainThresholdSettingsLV() const { return FMainLV; }
+    TThresholdSettingsListView *MaskThresholdSettingsLV() const { return FMaskLV; }
+    QPushButton *ResetThresholdSettingsGomb() const { return FResetThresholdGomb; }
+    void RefreshThresholdSettingsGombClick();
+    void SendThresholdSettingsGombClick();
+    virtual void ResetThresholdSettingsGombClick() {}
+    void LoadThresholdSettingsFromFileGombClick();
+    void SaveThresholdSettingsToFileGombClick();
+    static QString ThresholdFileFilter();
+    static QString ThresholdLoadFailedText();
+    static QString ThresholdSaveFailedText();
+    static QString FileExistsText();
+
+    // --- echo map page
+    QWidget *EchoMapPage() const { return FEchoMapPage; }
+    TEchoThresholdListMapFrame *EchoFrame() const { return FEchoFrm; }
+    void EchoFrameGetGombEvent(int aCode);
+
+    // --- error mask page: its groups in their order (the first is P39's)
+    QWidget *ErrorMaskPage() const { return FErrorMaskPage; }
+    TKx700ProDevErrorMasksHolder *ErrorMasksP39() const { return MaskGroup(0).Holder; }
+    const QList<TMyErrorMasksCheckBox *> &ErrorMaskBoxesP39() const { return MaskGroup(0).Boxes; }
+    TMyPHSpinEditForDTM *ErrorMaskValueSPE() const { return MaskGroup(0).Spin; }
+
+    // --- special page
+    TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
+
+    // The flow page's flume and weir types, the maker's own flumes first.
+    static QStringList FlumeTypes(bool aWithoutMakerWord);
+
+protected:
+    THARTOstEchoTransmitterPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
+
+    // One group of error-mask check boxes with the spin edit of its parameter.
+    struct TErrorMaskGroup
+    {
+        TKx700ProDevErrorMasksHolder *Holder = nullptr; // child
+        TMyPHSpinEditForDTM *Spin = nullptr;
+        QGroupBox *BoxGroup = nullptr;
+        QList<TMyErrorMasksCheckBox *> Boxes;
+    };
+    const TErrorMaskGroup &MaskGroup(size_t aIndex) const { return FMaskGroups.at(aIndex); }
+
+    // --- building, in the family's page order
+    void BuildThresholdPage(const QString &aCaption);
+    // Puts a button into the threshold page's button row, before its stretch.
+    void AddThresholdButton(QPushButton *aButton);
+    void BuildEchoMapPage(TEchoThresholdListMapFrame *aFrame);
+    void BuildErrorMaskPage();
+    // A column of the error mask page: the spin edit (disabled until the model allows
+    // it) over the boxes of the bits in aOrder, each with its holder's caption.
+    void AddErrorMaskGroup(int32_t aParam, uint32_t aDefault, const QString &aValueCaption,
+                           const QString &aGroupCaption, const char *aSpinName, std::initializer_list<int> aOrder);
+    // The simulation group at the top of the Special page, with the modes listed.
+    void BuildSimulationGroup(const QStringList &aModes);
+    // The echo page's events and engine data, the threshold lists, the error mask
+    // holders and the OC-Table frame with the window's table handlers.
+    void BindEchoPages(TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCTFrame);
+    // The parameters of the tank page's rows (P40 digits, P41..P45) and of the OC-Table's
+    // calculation mode and column lists; the calculation mode shows its two values as a
+    // fixed list, or the model's value names.
+    void BindTankAndTableFrames(TEchoDevTankSiloFrame *aTank, TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
+                                bool aCalcModeFixed);
+    void RefreshSimulationFieldsFromDevice();
+    // The echo page's reset request.
+    virtual void EchoFrameResetRequested() { ResetThresholdSettingsGombClick(); }
+
+    bool ShowSimulationParameter(int aIndex, double aValue) override;
+    void MainFirmwareRead() override;
+    void SimulationUnitChanged(const QString &aUnit) override;
+
+    void ApplyUserSecurityLevel(uint8_t Value) override;
+    void BeforeFirstSettingsRead() override;
+    void BeforeParamsReadBatchStart() override;
+    void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                              TRetryErrorMode &RetryReSendMode) override;
+    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
+                            TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                             TSystemStatus SystemStatus) override;
+    void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
+    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
+    void UpdateDeviceStatusPanelFromHART_ErrANDStat() override;
+    void UpdateProfileFields() override { RefreshUnitDependentTexts(); }
+    void RefreshAllParameterItems() override;
+    void AutoUpdateStopped() override;
+
+private:
+    void EchoBatchEnded();
+    void AllowEchoMapsByFastPageMode();
+
+    QWidget *FThresholdPage = nullptr;
+    TThresholdSettingsListView *FMainLV = nullptr;
+    TThresholdSettingsListView *FMaskLV = nullptr;
+    QHBoxLayout *FThresholdButtons = nullptr;
+    QPushButton *FResetThresholdGomb = nullptr;
+    QWidget *FEchoMapPage = nullptr;
+    TEchoThresholdListMapFrame *FEchoFrm = nullptr;
+    QWidget *FErrorMaskPage = nullptr;
+    std::vector<TErrorMaskGroup> FMaskGroups;
+    TEchoSimulationGroup *FSimGroup = nullptr;
+};

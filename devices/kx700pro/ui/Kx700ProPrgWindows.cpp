@@ -1,0 +1,367 @@
+#include "Kx700ProPrgWindows.h"
+
+#include "DevIdentFrames.h"
+#include "DevTankSiloFrame.h"
+#include "DevWindowRegistration.h"
+#include "EchoParamFrames.h"
+#include "EchoPrgRules.h"
+#include "EchoTotalizerSimulationGroups.h"
+#include "FastPageRWMode.h"
+#include "HARTOstKx700Pro.h"
+#include "Kx700ProEchoWindows.h"
+#include "MyBaseControlForDTM.h"
+#include "MyDTMSubControls.h"
+#include "MyPHComboBox.h"
+#include "ParameterHolderV3.h"
+#include "PHV3BindingSettings.h"
+#include "VMTOnOffFramesV3.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+using echoprgpages::AddRows;
+using echoprgpages::Finish;
+using echoprgpages::Lines;
+using echoprgpages::ScrollPage;
+using echoprgpages::TProfileRow;
+
+// ------------------------------------------------------------ the form data
+
+const std::vector<TKx700ProFormData> &Kx700ProFormDataTable()
+{
+    const QString ostrand = QStringLiteral("Ostrand");
+    const QString kxUnits = QStringLiteral("Kx700 Pro specific units");
+    const QString kxDefinition = QStringLiteral("Kx700Pro");
+    const QString thresholds = QStringLiteral("Threshold settings");
+    // Class, caption, device page, device name, maker, definition, unit table and its
+    // device type, table conversion, fixed lists, error mask and flow pages, threshold
+    // page caption, threshold page after the echo map.
+    static const std::vector<TKx700ProFormData> rows = {
+        {"THARTOstKx700ProPrgWForm", QStringLiteral("Ostrand - Kx700 Pro"), QStringLiteral("Device (Kx700 Pro - )"),
+         QStringLiteral("Kx700 Pro - "), ostrand, kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+        {"THARTOstKR700ProPrgWForm", QStringLiteral("Ostrand - KR700 Pro"),
+         QStringLiteral("Device (KR700 Pro - CalderVane)"), QStringLiteral("KR700 Pro - CalderVane"), ostrand,
+         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+        {"THARTOstKV700ProPrgWForm", QStringLiteral("Ostrand - KV700 Pro"),
+         QStringLiteral("Device (KV700 Pro - SorrelVane)"), QStringLiteral("KV700 Pro - SorrelVane"), ostrand,
+         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+        {"THARTOstKMQ700PrgWForm", QStringLiteral("Ostrand - KMQ700"), QStringLiteral("Device (KMQ700)"), QString(),
+         QString(), QStringLiteral("KMQ700"), QStringLiteral("KMQ700 Pro specific units"), 38672, false, false, false,
+         QStringLiteral("Threshold Settings"), true},
+    };
+    return rows;
+}
+
+const TKx700ProFormData &Kx700ProFormData(const char *aClassName)
+{
+    const std::vector<TKx700ProFormData> &rows = Kx700ProFormDataTable();
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [&](const TKx700ProFormData &r) { return qstrcmp(r.ClassName, aClassName) == 0; });
+    return it == rows.end() ? rows.front() : *it;
+}
+
+// ------------------------------------------------------------ the window
+
+THARTOstKx700ProPrgWForm::THARTOstKx700ProPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstEchoTransmitterPrgWForm(AOwner, aParameterHolder)
+{
+}
+
+THART_OstKx700Pro *THARTOstKx700ProPrgWForm::Kx700ProEngine() const
+{
+    return qobject_cast<THART_OstKx700Pro *>(Engine());
+}
+
+QWidget *THARTOstKx700ProPrgWForm::ProfileRow(const QString &aName) const
+{
+    for (QWidget *row : FProfileRows)
+        if (row->objectName() == aName)
+            return row;
+    return nullptr;
+}
+
+THARTOstEchoV3PrgWForm::TMakerUnits THARTOstKx700ProPrgWForm::MakerUnits() const
+{
+    return {FForm->UnitTableCaption, FForm->UnitTableTypeID, false};
+}
+
+QString THARTOstKx700ProPrgWForm::CoProcVersionText(const QString &aCurrent, double aP95) const
+{
+    return echoprg::SoftwareVersionWithCoProcPair(aCurrent, aP95);
+}
+
+// Only the maker's speed table; the general conversion is the converter's own.
+void THARTOstKx700ProPrgWForm::NHValueConverterManufacturerSpecificValueConvert(double aOldValue, uint16_t aOldCode,
+                                                                               uint16_t aNewCode, double &aNewValue,
+                                                                               bool &aConverted)
+{
+    echoprg::SpeedTableConvert(aOldValue, aOldCode, aNewCode, aNewValue, aConverted);
+}
+
+TEchoThresholdListMapFrame *THARTOstKx700ProPrgWForm::NewEchoListMapFrame() { return new TKx700ProEchoListMapFrame; }
+
+void THARTOstKx700ProPrgWForm::Init()
+{
+    FForm = &Kx700ProFormData(metaObject()->className());
+    SetEnabledAutoValueConvertByUnitCodeVMT(FForm->AutoValueConvertVMT);
+    BuildSimulationGroup(Lines({"Off=0",
+                                "Triangle wave - Simulation between parameter values P86, P87 with cycle time P85=1",
+                                "Fix value (P86)=2"}));
+    if (!FForm->ThresholdAfterEchoMap)
+        BuildThresholdPage(FForm->ThresholdCaption);
+    BuildEchoMapPage(NewEchoListMapFrame());
+    if (FForm->ThresholdAfterEchoMap)
+        BuildThresholdPage(FForm->ThresholdCaption);
+    ResetThresholdSettingsGomb()->hide();
+    FSendToCalGomb = new QPushButton(tr("Send Threshold settings to cal. data"), this);
+    FSendToCalGomb->setObjectName(QStringLiteral("SendThresholdSettingsToCalDataGomb"));
+    connect(FSendToCalGomb, &QPushButton::clicked, this, [this] { SendThresholdSettingsToCalDataGombClick(); });
+    FSendToCalGomb->hide();
+    AddThresholdButton(FSendToCalGomb);
+    if (FForm->ErrorMaskAndFlowPages) {
+        BuildErrorMaskPage();
+        AddErrorMaskGroup(39, 4223, tr("Error mask value (P39):"), tr("Allowed error indication"),
+                          "ErrorMaskValueSPE", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    }
+    BuildProfilePages();
+    THARTOstEchoTransmitterPrgWForm::Init();
+    setWindowTitle(FForm->Caption);
+    Page(pg_Device)->setWindowTitle(FForm->DevicePageCaption);
+    PageTree()->setMinimumWidth(250);
+    if (!FForm->DeviceName.isEmpty())
+        DeviceInfoBox()->SetDeviceName(FForm->DeviceName);
+    if (!FForm->MakerName.isEmpty())
+        DeviceInfoBox()->SetDeviceFactoryName(FForm->MakerName);
+    BindFrames();
+    THART_OstKx700Pro *e = Kx700ProEngine();
+    if (e)
+        e->SetUserFastTableByPageReadWriteModeEnabled(IsFastPageRWModeEnabled());
+    SimulationGroup()->setVisible(e && e->SimulationIsActive());
+    SetRootElemTabSheetOn(true);
+    SetProfileModeOn(true);
+    SetBasicAdvancedMode(true);
+    SelectTreeItem(0);
+    SetDownloadDeviceSettingsButtonOn(true);
+    SetDownloadDeviceSettingsButtonEnabled(true);
+    ClearDevSettingsChanged();
+}
+
+// ------------------------------------------------------------ profile pages
+
+void THARTOstKx700ProPrgWForm::BuildProfilePages()
+{
+    // The Kx700Pro form's lists stand on their own (fixed) or only until the model
+    // attaches (form lists); the KMQ700 form sets none.
+    const bool kx = FForm->FixedLists;
+    const auto list = [kx](std::initializer_list<const char *> aLines) { return kx ? Lines(aLines) : QStringList(); };
+    const int decimals = kx ? 3 : 2;
+
+    QWidget *app = ScrollPage(AddBasicPage(tr("Application")));
+    auto *attentionGroup = new QGroupBox(app);
+    auto *attentionLayout = new QVBoxLayout(attentionGroup);
+    auto *attention = new QLabel(tr("Attention!"), attentionGroup);
+    attention->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    auto *message = new QLabel(tr("Any change in these parameters will result in resetting of all other user "
+                                  "parameters!"),
+                               attentionGroup);
+    message->setWordWrap(true);
+    attentionLayout->addWidget(attention);
+    attentionLayout->addWidget(message);
+    app->layout()->addWidget(attentionGroup);
+    app->layout()->addWidget(AddRows(app, tr("Operating mode"),
+                                     {{"OperatingMode", tr("Operating mode"), 0, pdst_DigitA, 0,
+                                       list({"Liquid level measurement=0"}), kx, kx}},
+                                     FProfileRows));
+    app->layout()->addWidget(AddRows(app, tr("Calculation system"),
+                                     {{"CalculationSystem", tr("Calculation system"), 0, pdst_DigitC, 0,
+                                       list({"Metric (EU)=0", "Imperial (US)=1"}), kx}},
+                                     FProfileRows));
+    app->layout()->addWidget(AddRows(
+        app, tr("Engineering units"),
+        {{"EngineeringUnits", tr("Engineering units"), 0, pdst_DigitB, 0, list({"m=0", "cm=1"})}}, FProfileRows));
+    Finish(app);
+
+    QWidget *config = ScrollPage(AddBasicPage(tr("Measurement configuration")));
+    auto *diagram = new QGroupBox(tr("Diagram"), config);
+    auto *diagramLayout = new QVBoxLayout(diagram);
+    for (const QString &text : {tr("P4"), tr("P5"), tr("P6"), tr("Level"), tr("Measured distance"),
+                                tr("Programmed measuring range of the applications")}) {
+        auto *label = new QLabel(text, diagram);
+        diagramLayout->addWidget(label);
+    }
+    config->layout()->addWidget(diagram);
+    config->layout()->addWidget(
+        AddRows(config, tr("Measuring distances"),
+                {{"MaximumP4", tr("Maximum (P4):"), 4, pdst_NotSegmented, decimals},
+                 {"MinimumP05", tr("Minimum (P05):"), 5, pdst_NotSegmented, decimals}},
+                FProfileRows));
+    QWidget *blocking = AddRows(config, tr("Blocking"),
+                                {{"FarEndP06", tr("Far end (P06):"), 6, pdst_NotSegmented, decimals}}, FProfileRows);
+    static_cast<QVBoxLayout *>(blocking->layout())
+        ->insertWidget(0, new QLabel(tr("If P06 value is zero, far end blocking is inactive"), blocking));
+    config->layout()->addWidget(blocking);
+    std::vector<TProfileRow> units = {
+        {"MeasurementMode", tr("Measurement mode:"), 1, pdst_DigitA, 0,
+         list({"Distance=0", "Level=1", "Volume=2", "Mass=3", "Flow=4"}), kx},
+        {"VolumeMassUnits", tr("Volume/Mass units:"), 2, pdst_DigitB, 0, {}, false, kx},
+    };
+    if (kx)
+        units.push_back({"TimeUnits", tr("Time:"), 2, pdst_DigitC, 0, list({"sec=0", "min=1", "hour=2", "day=3"})});
+    units.push_back({"Temperature", tr("Temperature:"), 2, pdst_DigitA, 0, list({"°C=0", "°F=1"})});
+    if (kx)
+        units.push_back({"FlowUnits", tr("Flow units:"), 304, pdst_DigitA, 0, list({"m3/sec=0", "litre/sec=1"}), false,
+                         true});
+    config->layout()->addWidget(AddRows(config, tr("Units"), units, FProfileRows));
+    Finish(config);
+
+    FOutputsFrm = new TEchoRelayOutputsFrame(QStringLiteral("Kx700ReleFunkcio"));
+    FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
+    EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+
+    QWidget *optim = ScrollPage(AddBasicPage(tr("Measurement optimization")));
+    optim->layout()->addWidget(AddRows(
+        optim, tr("Measurement optimization"),
+        {
+            {"DomeTopTank", tr("Dome top tank compensation"), 22, pdst_DigitA, 0, list({"OFF=0", "ON=1"}), kx},
+            {"Repose", tr("Repose"), 23, pdst_DigitA, 0,
+             list({"alpha < 15°=0", "15° < alpha <30°=1", "alpha > 30=2"}), kx},
+            {"TargetTrackingSpeed", tr("Target tracking speed"), 24, pdst_DigitA, 0,
+             list({"Normal=0", "Fast=1", "Special=2"}), kx},
+            {"EchoLossHandling", tr("Echo loss handling:"), 28, pdst_DigitA, 0,
+             list({"Delayed indication=0", "Hold last value=1", "Filling simulation=2", "Immediate indication=3",
+                   "Empty tank indication=4"}),
+             kx},
+            {"EchoSelection", tr("Selection of Echo within the measuring window:"), 25, pdst_DigitA, 0,
+             list({"First=0", "Highest amplitude=1", "Last=2"}), kx},
+            {"LevelElevationRate", tr("Level elevation rate (filling speed):"), 26, pdst_NotSegmented},
+            {"LevelDescentRate", tr("Level descent rate (emptying speed):"), 27, pdst_NotSegmented},
+        },
+        FProfileRows));
+    optim->layout()->addWidget(AddRows(
+        optim, tr("Temperature compensation"),
+        {
+            {"TemperatureCompensationMode", tr("Mode"), 3, pdst_DigitA, 0, list({"Automatic=0", "Manual=1"}), kx},
+            {"TemperatureCompensationValue", tr("Value:"), 7, pdst_NotSegmented, 3, {}, false, kx},
+        },
+        FProfileRows));
+    Finish(optim);
+
+    QWidget *tankPage = AddBasicPage(tr("Tank/Silo parameters"), kx ? tr("Volume measurement") : QString());
+    auto *tankLayout = new QVBoxLayout(tankPage);
+    FTankFrm = new TEchoDevTankSiloFrame(tankPage);
+    FTankFrm->setObjectName(QStringLiteral("TankSiloFrm"));
+    tankLayout->addWidget(FTankFrm, 1);
+
+    if (FForm->ErrorMaskAndFlowPages) {
+        FFlowFrm = new TEchoFlowMeasFrame;
+        FFlowFrm->setObjectName(QStringLiteral("FlowFrm"));
+        FFlowFrm->setEnabled(false);
+        EchoFramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
+    }
+
+    FOCTFrm = new TVMT_OnOffWitRPanelListWTP_FrameV3;
+    FOCTFrm->setObjectName(QStringLiteral("OCTableFrm"));
+    EchoFramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
+}
+
+// ------------------------------------------------------------ binding
+
+void THARTOstKx700ProPrgWForm::BindFrames()
+{
+    const bool kx = FForm->FixedLists;
+    BindTankAndTableFrames(FTankFrm, FOCTFrm, kx);
+    FTankFrm->SetMsgLabelVisible(false);
+    TParameterHolderV3 *v3 = ParameterHolderV3();
+    for (QWidget *row : FProfileRows)
+        if (auto *bound = qobject_cast<TMyBaseControlWithPHForDTM *>(row))
+            bound->SetParameterHolder(v3);
+    for (QWidget *frame : {static_cast<QWidget *>(FOutputsFrm), static_cast<QWidget *>(FTankFrm),
+                           static_cast<QWidget *>(FFlowFrm)})
+        if (frame)
+            for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
+                bound->SetParameterHolder(v3);
+    BindEchoPages(FOCTFrm);
+    FOCTFrm->TotalVolumeValueParamSettings()->SetParameterNumberID(747);
+    FOCTFrm->TotalTankVolumeSPE()->CPHSettings()->SetParameterNumberID(747);
+    FOCTFrm->TotalTankVolumeSPE()->ValueSpinEdit()->SetDecimal(3);
+
+    // The Kx700Pro form's fixed lists and disabled controls; the KMQ700 shows the model's.
+    const auto fixed = [kx](TMyPHComboBoxForDTM *aRow, const QStringList &aLines, bool aFormListOnly = false) {
+        aRow->ValueComboBox()->SetUseValueNameList(!kx || aFormListOnly);
+        if (kx)
+            aRow->ValueComboBox()->SetItems(aLines);
+    };
+    TEchoRelayOutputsFrame *o = FOutputsFrm;
+    fixed(o->ErrorIndicationByCurrentOutput(), Lines({"Hold=0", "3,8mA=1", "22mA=2"}));
+    fixed(o->CurrentGeneratorMode(), Lines({"Auto=0", "Manual=1"}));
+    fixed(o->RelayModeValue(), Lines({"Primary value (PV)=0", "Relay is de-energised in case of Echo Loss=1",
+                                      "Relay is energised in case of Echo Loss =2", "FLOW pulse=3"}));
+    fixed(o->RelayFunctionValue(), Lines({"Hysteresis=0"}));
+    fixed(o->RelayPulseFactorUnits(), Lines({"m3=0", "litre=1;2"}), true);
+    for (QWidget *w : std::initializer_list<QWidget *>{o->FixOutputCurrent(), o->RelayModeValue(),
+                                                       o->RelayParamValueEn(), o->RelayParamValueDen(),
+                                                       o->RelayPulseFactorValue(), o->RelayPulseFactorUnits()})
+        w->setEnabled(!kx);
+    o->RelayPulseFactorValue()->setVisible(kx);
+    o->RelayDelayTimeValue()->hide();
+    fixed(FTankFrm->TartalyAlakzat(),
+          Lines({"Standing cylindrical tank with dome bottom=0", "Standing cylindrical tank with conical bottom=1",
+                 "Standing rectangular tank with or without chute=2", "Lying cylindrical tank=3", "Spherical tank=4"}));
+    fixed(FTankFrm->TartalyAlakzatBValue(), Lines({"0=0", "1=1", "2=2", "3=3"}), true);
+    fixed(FTankFrm->CalculationModeVMTOnOff(), Lines({"Formula (P40-46)=0", "OCT=1"}));
+    if (kx)
+        for (int i = 0; i < 5; ++i) {
+            FTankFrm->TartalyDimenzio(i)->ValueSpinEdit()->SetDecimal(3);
+            FTankFrm->TartalyDimenzio(i)->setEnabled(i == 0);
+        }
+    if (FFlowFrm) {
+        TMyPHComboBoxForDTM *flume = FFlowFrm->ParshallCsatorna();
+        flume->ValueComboBox()->SetUseValueNameList(false);
+        flume->ValueComboBox()->SetItems(FlumeTypes(false));
+    }
+}
+
+// ------------------------------------------------------------ reactions
+
+void THARTOstKx700ProPrgWForm::SetRelayBoxVisible(bool aVisible) { FOutputsFrm->SetRelayBoxVisible(aVisible); }
+bool THARTOstKx700ProPrgWForm::RelayBoxVisible() const { return FOutputsFrm->RelayBoxVisible(); }
+
+void THARTOstKx700ProPrgWForm::SendThresholdSettingsToCalDataGombClick()
+{
+    if (THART_OstKx700Pro *e = Kx700ProEngine(); e && e->PrepareWriteTresholdCurveDescriptorInfoToCal())
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstKx700ProPrgWForm::EchoFrameResetRequested()
+{
+    if (THART_OstKx700Pro *e = Kx700ProEngine(); e && e->PrepareInitThresholdCurveDescriptorInfoToCalSet())
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+void THARTOstKx700ProPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
+{
+    THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(Value);
+    FSendToCalGomb->setVisible(Value >= 127);
+}
+
+// After a full refresh the simulation group stays only above the normal user's level,
+// or while the device simulates.
+void THARTOstKx700ProPrgWForm::RefreshAllParameterItems()
+{
+    THARTOstEchoTransmitterPrgWForm::RefreshAllParameterItems();
+    THART_OstKx700Pro *e = Kx700ProEngine();
+    SimulationGroup()->setVisible(UserSecurityLevel() > 17 || (e && e->SimulationIsActive()));
+}
+
+// ------------------------------------------------------------ registration
+
+void RegisterKx700ProPrgWindows()
+{
+    devwindows::RegisterProgWindow<THARTOstKx700ProPrgWForm>(QStringLiteral("THARTOstKx700ProPrgWForm"));
+    devwindows::RegisterProgWindow<THARTOstKR700ProPrgWForm>(QStringLiteral("THARTOstKR700ProPrgWForm"));
+    devwindows::RegisterProgWindow<THARTOstKV700ProPrgWForm>(QStringLiteral("THARTOstKV700ProPrgWForm"));
+}

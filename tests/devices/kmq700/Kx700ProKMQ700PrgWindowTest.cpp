@@ -1,0 +1,437 @@
+// The Kx700Pro (with its KR700 Pro and KV700 Pro texts) and KMQ700 programming windows
+// over the scripted line answered by the simulator's devices: their form data, pages
+// and lists, the table conversion, the version text, the simulation group and the
+// calibration set button by level, the speed conversion, the bridge that keeps
+// parameters above 255 to the model, and the relay box from the flat item.
+
+#include "KMQ700PrgWindows.h"
+
+#include "DevIdentFrames.h"
+#include "EchoParamFrames.h"
+#include "EchoPrgRules.h"
+#include "EchoTotalizerSimulationGroups.h"
+#include "HARTOstKMQ700.h"
+#include "HARTOstKx700Pro.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+#include "ManufacturerUnitTable.h"
+#include "MyBaseComboBox.h"
+#include "MyBaseControlForDTM.h"
+#include "MyDTMSubControls.h"
+#include "MyEMHCheckBox.h"
+#include "MyPHComboBox.h"
+#include "PHV3BindingSettings.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "ParameterListResources.h"
+#include "RealParamItems.h"
+#include "ScriptedDialogService.h"
+#include "VMTContainer.h"
+#include "VMTOnOffFramesV3.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace hartnettest;
+
+namespace kx700prokmq700prgwindowtest {
+
+// The protected reactions a test calls directly.
+template <class TBase> class TOpen : public TBase
+{
+    friend class THARTGenericPrgWForm;
+
+public:
+    using TBase::TBase;
+    using TBase::SetVMTInputUnit;
+    using TBase::RefreshAllParameterItems;
+    using TBase::HwCodeParameterChanged;
+    using TBase::UpdateFieldsFromParameter;
+};
+
+// An engine on the scripted line whose simulation state the test decides.
+template <class TEngine> class TSimulating : public TEngine
+{
+public:
+    using TEngine::TEngine;
+};
+
+template <class TEngine> struct TWindowFixture
+{
+    TNetFixture Fix{false};
+    TScriptedDialogService Dialogs;
+    TEngine *Engine = nullptr;
+    std::unique_ptr<TParameterHolder> Holder{NewObject<TParameterHolder>(nullptr)};
+
+    TWindowFixture(const char *aExample, int aDevice, const char *aList)
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(QString::fromLatin1(aExample), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(size_t(aDevice));
+        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
+                          Fix.Sim.DeviceType, 1, 5};
+        Engine = Fix.Net.AddDevice<TEngine>(key);
+        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QString::fromLatin1(aList));
+        EXPECT_NE(list, nullptr);
+        if (list)
+            Holder->LoadFromStream(list.get());
+    }
+    template <class TForm> std::unique_ptr<TForm> Make()
+    {
+        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder.get(), 0));
+    }
+    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
+    TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
+};
+
+struct TKx700ProWindow : TWindowFixture<THART_OstKx700Pro>
+{
+    TKx700ProWindow() : TWindowFixture(K700_EXAMPLE_FILE, 2, "DevOstKx700Pro_ParameterList") {}
+};
+
+struct TKMQ700Window : TWindowFixture<THART_OstKMQ700>
+{
+    TKMQ700Window() : TWindowFixture(KMQ700_EXAMPLE_FILE, 0, "DevOstKMQ700_ParameterList") {}
+};
+
+TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId)
+{
+    return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId);
+}
+
+TMyPHComboBoxForDTM *ListRow(THARTOstKx700ProPrgWForm *w, const char *aName)
+{
+    return qobject_cast<TMyPHComboBoxForDTM *>(w->ProfileRow(QString::fromLatin1(aName)));
+}
+
+// ------------------------------------------------------------ form data and pages
+
+template <class TForm> void CheckTexts(TKx700ProWindow &f, const char *aClass)
+{
+    SCOPED_TRACE(aClass);
+    auto w = f.Make<TForm>();
+    const TKx700ProFormData &row = Kx700ProFormData(aClass);
+    EXPECT_STREQ(w->Form().ClassName, aClass);
+    EXPECT_EQ(w->windowTitle(), row.Caption);
+    EXPECT_EQ(w->Page(THARTGenericPrgWForm::pg_Device)->windowTitle(), row.DevicePageCaption);
+    EXPECT_EQ(w->DeviceInfoBox()->DeviceName(), row.DeviceName);
+    EXPECT_TRUE(w->EnabledAutoValueConvertByUnitCodeVMT());
+    EXPECT_EQ(w->MakerUnitTable()->UnitCodeTable()->Caption(), QStringLiteral("Kx700 Pro specific units"));
+}
+
+TEST(Kx700ProPrgWindow, EachFormShowsItsOwnTexts)
+{
+    TKx700ProWindow f;
+    CheckTexts<THARTOstKx700ProPrgWForm>(f, "THARTOstKx700ProPrgWForm");
+    CheckTexts<THARTOstKR700ProPrgWForm>(f, "THARTOstKR700ProPrgWForm");
+    CheckTexts<THARTOstKV700ProPrgWForm>(f, "THARTOstKV700ProPrgWForm");
+    const TKx700ProFormData &kr = Kx700ProFormData("THARTOstKR700ProPrgWForm");
+    EXPECT_EQ(kr.Caption, QStringLiteral("Ostrand - KR700 Pro"));
+    EXPECT_EQ(kr.DevicePageCaption, QStringLiteral("Device (KR700 Pro - CalderVane)"));
+    EXPECT_EQ(Kx700ProFormData("THARTOstKV700ProPrgWForm").DeviceName, QStringLiteral("KV700 Pro - SorrelVane"));
+}
+
+TEST(Kx700ProPrgWindow, TheModelTheUnitTableAndThePagesAreTheKx700Pros)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    EXPECT_EQ(w->ParameterHolderV3()->Parameters()->Count(), 119);
+    THMSUnitCodeTItems *units = w->MakerUnitTable()->UnitCodeTable()->TableItems();
+    QList<int> codes;
+    for (int32_t i = 0; i < units->Count(); ++i)
+        codes << units->GetItem(i)->UnitCode();
+    EXPECT_EQ(codes, (QList<int>{240, 241, 242, 243, 244, 245, 246}));
+    EXPECT_EQ(w->MakerUnitTable()->UnitCodeTable()->DevTypeID(), 38669);
+    ASSERT_NE(w->ErrorMaskPage(), nullptr);
+    EXPECT_EQ(w->ErrorMaskBoxesP39().size(), 16);
+    EXPECT_EQ(w->ErrorMaskBoxesP39().front()->objectName(), QStringLiteral("ErrorMaskValueSPEBit15"));
+    EXPECT_NE(w->FlowFrm(), nullptr);
+    EXPECT_EQ(w->ThresholdPage()->windowTitle(), QStringLiteral("Threshold settings"));
+    EXPECT_LT(w->PageControl()->indexOf(w->ThresholdPage()), w->PageControl()->indexOf(w->EchoMapPage()));
+    EXPECT_TRUE(w->ResetThresholdSettingsGomb()->isHidden());
+    // No totaliser, factory reset or identification editor.
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("FactoryResetGroup")), nullptr);
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("IdentificationEditor")), nullptr);
+    EXPECT_EQ(w->OCTableFrm()->TotalVolumeValueParamSettings()->ParameterNumberID(), 747);
+}
+
+TEST(KMQ700PrgWindow, TheModelTheUnitTableAndThePagesAreTheKMQ700s)
+{
+    TKMQ700Window f;
+    auto w = f.Make<THARTOstKMQ700PrgWForm>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - KMQ700"));
+    EXPECT_EQ(w->Page(THARTGenericPrgWForm::pg_Device)->windowTitle(), QStringLiteral("Device (KMQ700)"));
+    EXPECT_FALSE(w->EnabledAutoValueConvertByUnitCodeVMT());
+    EXPECT_EQ(w->MakerUnitTable()->UnitCodeTable()->Caption(), QStringLiteral("KMQ700 Pro specific units"));
+    EXPECT_EQ(w->MakerUnitTable()->UnitCodeTable()->DevTypeID(), 38672);
+    EXPECT_EQ(w->ErrorMaskPage(), nullptr);
+    EXPECT_EQ(w->FlowFrm(), nullptr);
+    EXPECT_EQ(w->ThresholdPage()->windowTitle(), QStringLiteral("Threshold Settings"));
+    EXPECT_GT(w->PageControl()->indexOf(w->ThresholdPage()), w->PageControl()->indexOf(w->EchoMapPage()));
+    EXPECT_EQ(w->ProfileRow(QStringLiteral("TimeUnits")), nullptr);
+    EXPECT_EQ(w->ProfileRow(QStringLiteral("FlowUnits")), nullptr);
+}
+
+// The Kx700Pro form fixes the operating mode at liquid level; the KMQ700's model offers
+// only solid level and no flow measurement.
+TEST(Kx700ProKMQ700PrgWindow, OperatingAndMeasurementModesFollowTheForm)
+{
+    {
+        TKx700ProWindow f;
+        auto w = f.Make<THARTOstKx700ProPrgWForm>();
+        TMyPHComboBoxForDTM *mode = ListRow(w.get(), "OperatingMode");
+        ASSERT_NE(mode, nullptr);
+        EXPECT_FALSE(mode->isEnabled());
+        EXPECT_FALSE(mode->ValueComboBox()->UseValueNameList());
+        EXPECT_EQ(mode->ValueComboBox()->Items(), QStringList{QStringLiteral("Liquid level measurement=0")});
+        EXPECT_EQ(ListRow(w.get(), "MeasurementMode")->ValueComboBox()->Items().last(), QStringLiteral("Flow=4"));
+        EXPECT_FALSE(ListRow(w.get(), "VolumeMassUnits")->isEnabled());
+    }
+    {
+        TKMQ700Window f;
+        auto w = f.Make<THARTOstKMQ700PrgWForm>();
+        TMyPHComboBoxForDTM *mode = ListRow(w.get(), "OperatingMode");
+        ASSERT_NE(mode, nullptr);
+        EXPECT_TRUE(mode->ValueComboBox()->UseValueNameList());
+        EXPECT_EQ(mode->ValueComboBox()->Items(), QStringList{QStringLiteral("Solid level measurement=1")});
+        const QStringList modes = ListRow(w.get(), "MeasurementMode")->ValueComboBox()->Items();
+        EXPECT_EQ(modes.size(), 4);
+        EXPECT_FALSE(modes.join(QLatin1Char(',')).contains(QStringLiteral("Flow")));
+    }
+}
+
+// The control table of both forms: the Kx700Pro's fixed lists (F), form lists (L) and
+// disabled rows; the KMQ700 shows the model's value names everywhere.
+TEST(Kx700ProKMQ700PrgWindow, ProfileRowsFollowTheControlTable)
+{
+    const struct
+    {
+        const char *Row;
+        bool KxFixed;
+        bool KxEnabled;
+        int KxDecimals; // -1: a list
+    } rows[] = {
+        {"OperatingMode", true, false, -1},     {"CalculationSystem", true, true, -1},
+        {"EngineeringUnits", false, true, -1},  {"MaximumP4", false, true, 3},
+        {"MinimumP05", false, true, 3},          {"FarEndP06", false, true, 3},
+        {"MeasurementMode", true, true, -1},    {"VolumeMassUnits", false, false, -1},
+        {"Temperature", false, true, -1},       {"DomeTopTank", true, true, -1},
+        {"Repose", true, true, -1},             {"TargetTrackingSpeed", true, true, -1},
+        {"EchoLossHandling", true, true, -1},   {"EchoSelection", true, true, -1},
+        {"TemperatureCompensationMode", true, true, -1},
+        {"TemperatureCompensationValue", false, false, 3},
+    };
+    TKx700ProWindow kxFix;
+    auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
+    TKMQ700Window kmqFix;
+    auto kmq = kmqFix.Make<THARTOstKMQ700PrgWForm>();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Row);
+        QWidget *a = kx->ProfileRow(QString::fromLatin1(r.Row));
+        QWidget *b = kmq->ProfileRow(QString::fromLatin1(r.Row));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->isEnabled(), r.KxEnabled);
+        EXPECT_TRUE(b->isEnabled());
+        if (r.KxDecimals < 0) {
+            EXPECT_EQ(qobject_cast<TMyPHComboBoxForDTM *>(a)->ValueComboBox()->UseValueNameList(), !r.KxFixed);
+            EXPECT_TRUE(qobject_cast<TMyPHComboBoxForDTM *>(b)->ValueComboBox()->UseValueNameList());
+        } else {
+            EXPECT_EQ(int(qobject_cast<TMyPHSpinEditForDTM *>(a)->ValueSpinEdit()->Decimal()), r.KxDecimals);
+        }
+    }
+    EXPECT_FALSE(kx->OutputsFrm()->RelayModeValue()->isEnabled());
+    EXPECT_FALSE(kx->OutputsFrm()->RelayModeValue()->ValueComboBox()->UseValueNameList());
+    EXPECT_TRUE(kmq->OutputsFrm()->RelayModeValue()->ValueComboBox()->UseValueNameList());
+    EXPECT_FALSE(kx->TankSiloFrm()->TartalyDimenzio(1)->isEnabled());
+    EXPECT_FALSE(kx->FlowFrm()->isEnabled());
+}
+
+// ------------------------------------------------------------ conversions and texts
+
+// Metres to centimetres multiplies the older table's inputs on the Kx700Pro window as
+// created; the KMQ700's changes only the unit; Ctrl+Alt+Shift+V swaps them.
+TEST(Kx700ProKMQ700PrgWindow, TableConversionByUnitAsCreatedAndSwappedByTheKey)
+{
+    const auto run = [](auto &f, auto w, float aExpected) {
+        TVMTHolder *table = f.Engine->VMT_Table();
+        table->DelAllItems();
+        table->SetInputDimCode(45);
+        table->AddNewItem(1.5f, 10, QString());
+        w->SetVMTInputUnit(QStringLiteral("cm"), 48);
+        EXPECT_FLOAT_EQ(table->GetItem(0)->InputValue(), aExpected);
+    };
+    {
+        TKx700ProWindow f;
+        run(f, f.Make<TOpen<THARTOstKx700ProPrgWForm>>(), 150);
+        auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("VMT Auto value convert disabled!"));
+        w->ToggleAutoValueConvertVMT();
+        run(f, w.get(), 1.5f);
+    }
+    {
+        TKMQ700Window f;
+        run(f, f.Make<TOpen<THARTOstKMQ700PrgWForm>>(), 1.5f);
+        auto w = f.Make<TOpen<THARTOstKMQ700PrgWForm>>();
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("VMT Auto value convert enabled!"));
+        w->ToggleAutoValueConvertVMT();
+        run(f, w.get(), 150);
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    }
+}
+
+// P95 shows all four digits "c1.c2 : c3.c4" behind the main version; outside 0..9999 or
+// not finite it leaves the text as it was.
+TEST(Kx700ProPrgWindow, TheCoProcessorVersionShowsItsFourDigits)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
+    TDeviceInfoBox *info = w->DeviceInfoBox();
+    const auto show = [&](double aValue) {
+        THART_OstGenericParamItem record;
+        record.Value = aValue;
+        w->UpdateFieldsFromParameter(95, record);
+        return info->DeviceSW_Version();
+    };
+    info->SetDeviceSW_Version(QStringLiteral("1:2.05 (x)"));
+    EXPECT_EQ(show(3815), QStringLiteral("1:2.05 (3.8 : 1.5)"));
+    EXPECT_EQ(show(57), QStringLiteral("1:2.05 (0.0 : 5.7)"));
+    for (double bad : {-1.0, 10000.0, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(show(bad), QStringLiteral("1:2.05 (0.0 : 5.7)")) << bad;
+    info->SetDeviceSW_Version(QString());
+    EXPECT_EQ(show(3815), QStringLiteral(" (3.8 : 1.5)"));
+}
+
+TEST(Kx700ProPrgWindow, OnlyTheSpeedTableConvertsAndOtherCodesAreLeftAlone)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    double value = -7;
+    bool ok = false;
+    w->NHValueConverterManufacturerSpecificValueConvert(3.6, 120, 243, value, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(value, 11.811, 0.001);
+    for (const auto &[from, to] : std::initializer_list<std::pair<uint16_t, uint16_t>>{{245, 41}, {41, 245}, {45, 48}}) {
+        value = -7;
+        ok = false;
+        w->NHValueConverterManufacturerSpecificValueConvert(3.6, from, to, value, ok);
+        EXPECT_FALSE(ok) << from << "->" << to;
+        EXPECT_EQ(value, -7) << from << "->" << to;
+    }
+}
+
+// ------------------------------------------------------------ levels
+
+TEST(Kx700ProKMQ700PrgWindow, TheSimulationGroupFollowsTheLevelAndAFullRefresh)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
+    EXPECT_TRUE(w->SimulationGroup()->isHidden());
+    w->SetUserSecurityLevel(16);
+    EXPECT_TRUE(w->SimulationGroup()->isHidden());
+    w->SetUserSecurityLevel(17);
+    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    w->RefreshAllParameterItems();
+    EXPECT_TRUE(w->SimulationGroup()->isHidden());
+    w->SetUserSecurityLevel(51);
+    w->RefreshAllParameterItems();
+    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+}
+
+TEST(Kx700ProKMQ700PrgWindow, TheCalibrationSetButtonIsForTheServiceLevelAndStartsItsWrite)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    w->SetUserSecurityLevel(126);
+    EXPECT_TRUE(w->SendThresholdSettingsToCalDataGomb()->isHidden());
+    w->SetUserSecurityLevel(127);
+    EXPECT_FALSE(w->SendThresholdSettingsToCalDataGomb()->isHidden());
+    EXPECT_EQ(w->SendThresholdSettingsToCalDataGomb()->text(), QStringLiteral("Send Threshold settings to cal. data"));
+    w->SendThresholdSettingsToCalDataGomb()->click();
+    EXPECT_TRUE(f.Fix.WaitIdle());
+    EXPECT_GT(f.Count(154), 0);
+}
+
+// The echo page's reset asks the device to take its thresholds from the calibration
+// set; the threshold page's own reset does nothing.
+TEST(Kx700ProKMQ700PrgWindow, TheEchoPageResetInitialisesFromTheCalibrationSet)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    w->ResetThresholdSettingsGombClick();
+    EXPECT_TRUE(f.Fix.WaitIdle());
+    EXPECT_EQ(f.Count(154), 0);
+    w->EchoFrame()->EchoDiagramResetThresholdSettings(nullptr);
+    EXPECT_TRUE(f.Fix.WaitIdle());
+    EXPECT_GT(f.Count(154), 0);
+}
+
+// ------------------------------------------------------------ bridge and relay
+
+TEST(Kx700ProPrgWindow, AV3ChangeAbove255LeavesTheFlatParametersAlone)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    QList<float> before;
+    for (int32_t i = 0; i < f.Holder->Parameters()->Count(); ++i)
+        before << f.Holder->Parameters()->GetItem(i)->Value();
+    ASSERT_TRUE(V3(w.get(), 154)->SetValueAsFloat(123.5));
+    for (int32_t i = 0; i < f.Holder->Parameters()->Count(); ++i)
+        EXPECT_EQ(f.Holder->Parameters()->GetItem(i)->Value(), before[i]) << i;
+}
+
+TEST(Kx700ProPrgWindow, TheRelayBoxFollowsTheFlatHardwareCodeOnly)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
+    TParameterItem *hw = f.Flat(98);
+    ASSERT_NE(hw, nullptr);
+    hw->SetValue(2030); // digit 2 (the tens) is 3
+    w->HwCodeParameterChanged(hw);
+    EXPECT_TRUE(w->OutputsFrm()->RelayBoxVisible());
+    hw->SetValue(2300);
+    w->HwCodeParameterChanged(hw);
+    EXPECT_FALSE(w->OutputsFrm()->RelayBoxVisible());
+    // Without a flat item nothing changes, whatever the model says.
+    w->OutputsFrm()->SetRelayBoxVisible(true);
+    V3(w.get(), 70)->SetValueAsFloat(0);
+    w->HwCodeParameterChanged(nullptr);
+    EXPECT_TRUE(w->OutputsFrm()->RelayBoxVisible());
+}
+
+} // namespace kx700prokmq700prgwindowtest
+
+namespace kx700prokmq700prgwindowtest {
+
+// Screenshots of every profile page and of the Special, threshold, echo map and error
+// mask pages of both windows, to look at.
+TEST(Kx700ProKMQ700PrgWindow, GrabsEveryPageWhenAskedTo)
+{
+    const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    const auto shoot = [&dir](THARTOstKx700ProPrgWForm *w, const QString &aName) {
+        w->resize(1100, 860);
+        w->SetUserSecurityLevel(127);
+        int shot = 0;
+        for (bool basic : {true, false}) {
+            w->SetBasicAdvancedMode(basic);
+            QStackedWidget *pages = basic ? w->BasicPageControl() : w->PageControl();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                w->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, aName).arg(shot++, 2, 10, QLatin1Char('0')));
+            }
+        }
+    };
+    TKx700ProWindow kx;
+    shoot(kx.Make<THARTOstKR700ProPrgWForm>().get(), QStringLiteral("kr700pro"));
+    TKMQ700Window kmq;
+    shoot(kmq.Make<THARTOstKMQ700PrgWForm>().get(), QStringLiteral("kmq700"));
+}
+
+} // namespace kx700prokmq700prgwindowtest
