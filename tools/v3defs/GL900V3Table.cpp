@@ -2,6 +2,9 @@
 
 #include "V3TableBuilder.h"
 
+#include "ValueLimitItems.h"
+#include "ValueLimitLists.h"
+
 #include <map>
 
 namespace v3defs {
