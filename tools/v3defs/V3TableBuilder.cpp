@@ -67,6 +67,18 @@ TParamSegmentedType SegmentOf(char aDigit)
     }
 }
 
+uint16_t GroupSecurityCode(int32_t aPid, TParamItemGroupType aGroup)
+{
+    if (aPid == 99)
+        return SLLockCode;
+    switch (aGroup) {
+    case pt_Info: return SLInformation;
+    case pt_Calibrate: return SLCalibration;
+    case pt_Service: return SLSimulation;
+    default: return SLSettings;
+    }
+}
+
 TBaseParamItem *TItemEditor::Item(int32_t aId) const { return FItems->GetItemByParamID(aId); }
 
 void TItemEditor::Range(int32_t aId, double aMin, double aMax)
@@ -131,6 +143,19 @@ void TItemEditor::NamesBy(int32_t aId, int32_t aDep) { On(Deps(aId)->ValueNameTa
 void TItemEditor::EnabledBy(int32_t aId, int32_t aDep)
 {
     On(Deps(aId)->EnabledDependenceSettings(), aDep)->SetDependenceMode(dpeMode_Normal);
+}
+
+void TItemEditor::EnabledWhile(int32_t aId, int32_t aDep, double aFrom, double aTo)
+{
+    auto *s = On(Deps(aId)->EnabledDependenceSettings(), aDep);
+    s->SetDependenceMode(aFrom == aTo ? dpeMode_OnValue : dpeMode_OnOffValue);
+    s->SetDependenceOnValue(aFrom);
+    s->SetDependenceOffValue(aTo);
+}
+
+void TItemEditor::MaxBy(int32_t aId, int32_t aDep)
+{
+    On(Deps(aId)->MaxValueDependenceSettings(), aDep)->SetWhichLimitItem(1);
 }
 
 void TItemEditor::SecondaryEnabledBy(int32_t aId, int32_t aDep)

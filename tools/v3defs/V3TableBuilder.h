@@ -52,6 +52,10 @@ constexpr uint16_t SLCalibration = 49396;
 constexpr uint16_t SLSimulation = 49237;
 constexpr uint16_t SLLockCode = 192;
 
+// The 700-series code of an item by its parameter and group: the lock code parameter
+// has its own, the others their group's.
+uint16_t GroupSecurityCode(int32_t aPid, TParamItemGroupType aGroup);
+
 struct TName
 {
     const char *Caption;
@@ -77,6 +81,10 @@ public:
     void UnitBy(int32_t aId, int32_t aDep, TDependenceUnitMode aMode = dpuMode_OtherParamUnit);
     void NamesBy(int32_t aId, int32_t aDep);
     void EnabledBy(int32_t aId, int32_t aDep);
+    // Enabled while item aDep's value is aFrom (to aTo, both included).
+    void EnabledWhile(int32_t aId, int32_t aDep, double aFrom, double aTo);
+    // The maximum of the item's second limit rule is item aDep's value.
+    void MaxBy(int32_t aId, int32_t aDep);
     void SecondaryEnabledBy(int32_t aId, int32_t aDep);
     void LimitsBy(int32_t aId, int32_t aDep);
     void VersionFrom(int32_t aId, uint32_t aVersion);
