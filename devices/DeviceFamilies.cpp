@@ -31,6 +31,8 @@
 #include "QL_LLDevices.h"
 #include "QL_LLUiWindows.h"
 #include "Kx700ProUiWindows.h"
+#include "DevHartOstKx700Pro.h"
+#include "DevHartOstKMQ700.h"
 #include "KMQ700UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
@@ -69,4 +71,6 @@ void RegisterDeviceFamilies()
     RegisterQL_LLUiWindows();
     RegisterKx700ProUiWindows();
     RegisterKMQ700UiWindows();
+    RegisterKx700ProDevices();
+    RegisterKMQ700Devices();
 }

@@ -3,11 +3,14 @@
 // window's colours over the maker's bit texts.
 
 #include "Chart.h"
+#include "DevHartWindows.h"
 #include "ChartSeries.h"
 #include "HARTOstKMQ700.h"
 #include "KMQ700DeviceData.h"
 #include "KMQ700Frames.h"
+#include "KMQ700UiWindows.h"
 #include "KMQ700Windows.h"
+#include "Kx700ProUiWindows.h"
 #include "MyBaseControlForDTM.h"
 #include "ScreenshotHelper.h"
 #include "StatusBitCheckList.h"
@@ -102,6 +105,21 @@ TEST(KMQ700TrendWindow, IsTheKx700ProsWithTheExtraSeriesAlwaysThere)
     EXPECT_EQ(w->TrendChart()->Series(3)->Name(), QStringLiteral("Series_TOT1"));
     EXPECT_EQ(w->TrendChart()->Series(4)->Name(), QStringLiteral("Series_Ampl"));
     testutil::GrabIfAsked(w.get(), QStringLiteral("kmq700-trend-window.png"));
+}
+
+TEST(Kx700ProAndKMQ700UiWindows, TheDeviceObjectsFindTheirSmallWindowsByClassName)
+{
+    RegisterKx700ProUiWindows();
+    RegisterKMQ700UiWindows();
+    const TDevWindowFactory &factory = TDevWindowFactory::Instance();
+    for (const char *family : {"Kx700Pro", "KMQ700"}) {
+        SCOPED_TRACE(family);
+        const QString name = QLatin1String(family);
+        EXPECT_TRUE(factory.MeasWins.contains(QStringLiteral("THARTOst%1MeasWForm").arg(name)));
+        EXPECT_TRUE(factory.TrendWins.contains(QStringLiteral("THARTOst%1TrendWindow").arg(name)));
+        EXPECT_TRUE(factory.StatusWins.contains(QStringLiteral("TOst%1DeviceStatusANDErrorForm").arg(name)));
+        EXPECT_TRUE(factory.EchoMapWins.contains(QStringLiteral("T%1EchoListMapWForm").arg(name)));
+    }
 }
 
 } // namespace kmq700framestest

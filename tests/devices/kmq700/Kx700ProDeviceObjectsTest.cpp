@@ -1,0 +1,128 @@
+// The Kx700Pro and KMQ700 device objects: the registry's rows, the programming-window
+// choice by sub type, no windows without registered ones, no factory calibration
+// window, and the echo window's reset that has the device take its calibration set.
+
+#include "DevHartOstKMQ700.h"
+#include "DevHartOstKx700Pro.h"
+#include "DevHartTestUtil.h"
+#include "DevHartWindows.h"
+#include "DevIdentDataHolder.h"
+#include "DeviceRegistry.h"
+#include "HARTOstKMQ700.h"
+#include "HARTOstKx700Pro.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace kx700prodeviceobjectstest {
+
+using namespace hartnettest;
+
+TDevice Key(uint16_t aType, uint8_t aSoftwareRevision) { return TDevice{true, 0, 0x010203, 151, aType, aSoftwareRevision, 7}; }
+
+const QString ClassNames[] = {QStringLiteral("TDev_HARTOstKx700Pro"), QStringLiteral("TDev_HARTOstKMQ700")};
+
+// The registry and the window factory put back at the end of a test.
+struct TRegistration
+{
+    std::vector<TDeviceControllerMaker> Makers;
+    TRegistration()
+    {
+        for (const QString &name : ClassNames)
+            Makers.push_back(TDeviceRegistry::RegisteredMaker(name));
+        RegisterKx700ProDevices();
+        RegisterKMQ700Devices();
+    }
+    ~TRegistration()
+    {
+        for (size_t i = 0; i < Makers.size(); ++i)
+            TDeviceRegistry::RegisterClass(ClassNames[i], Makers[i]);
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+    }
+};
+
+TEST(Kx700ProDeviceObjects, TheRegistryGivesRevisionTwoOnTheKx700ProAndTheKMQ700TheirObjects)
+{
+    TRegistration registration;
+    const struct
+    {
+        uint16_t Type;
+        uint8_t Revision;
+        const char *Class;
+        const char *Name;
+        const char *List;
+    } rows[] = {
+        {0x970D, 2, "TDev_HARTOstKx700Pro", "OstKx700Pro_Device", "DevOstKx700Pro_ParameterList"},
+        {0x970D, 255, "TDev_HARTOstKx700Pro", "OstKx700Pro_Device", "DevOstKx700Pro_ParameterList"},
+        {0x9710, 1, "TDev_HARTOstKMQ700", "OstKMQ700_Device", "DevOstKMQ700_ParameterList"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Class);
+        TNetFixture fix(false);
+        std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(Key(row.Type, row.Revision), &fix.Net, 0, 0));
+        ASSERT_NE(c, nullptr);
+        EXPECT_STREQ(c->metaObject()->className(), row.Class);
+        EXPECT_EQ(c->GetClassName(), QString::fromLatin1(row.Name));
+        EXPECT_EQ(c->GetParameterListResName(), QString::fromLatin1(row.List));
+        EXPECT_TRUE(c->IsDeviceHasEchoMapWindow());
+        EXPECT_FALSE(c->IsDeviceHasFactoryCalWindow());
+        EXPECT_FALSE(c->IsDeviceSupportedFactoryCalWindow());
+        EXPECT_FALSE(c->IsDeviceFactoryCalWindowShowEnabled());
+    }
+    TNetFixture fix(false);
+    std::unique_ptr<TDev_HartGeneric> kr700(TDeviceRegistry::Create(Key(0x970D, 1), &fix.Net, 0, 0));
+    EXPECT_EQ(dynamic_cast<TDev_HARTOstKx700Pro *>(kr700.get()), nullptr);
+    EXPECT_EQ(TDeviceRegistry::IntendedClassName(Key(0x970D, 1)), QStringLiteral("TDev_HARTOstKR700"));
+}
+
+TEST(Kx700ProDeviceObjects, TheSubTypeChoosesTheProgrammingWindowAndTheKMQ700HasItsOwn)
+{
+    EXPECT_EQ(Kx700ProProgWindowClassName(1), QStringLiteral("THARTOstKR700ProPrgWForm"));
+    EXPECT_EQ(Kx700ProProgWindowClassName(7), QStringLiteral("THARTOstKR700ProPrgWForm"));
+    EXPECT_EQ(Kx700ProProgWindowClassName(0), QStringLiteral("THARTOstKV700ProPrgWForm"));
+    TNetFixture fix(false);
+    auto *kx = fix.Net.AddController<TDev_HARTOstKx700Pro>(Key(0x970D, 2));
+    kx->Engine()->DeviceIdentData()->SetSubTypeID(1);
+    EXPECT_EQ(kx->ProgWindowClassName(), QStringLiteral("THARTOstKR700ProPrgWForm"));
+    kx->Engine()->DeviceIdentData()->SetSubTypeID(0);
+    EXPECT_EQ(kx->ProgWindowClassName(), QStringLiteral("THARTOstKV700ProPrgWForm"));
+    auto *kmq = fix.Net.AddController<TDev_HARTOstKMQ700>(Key(0x9710, 1));
+    EXPECT_NE(qobject_cast<THART_OstKMQ700 *>(kmq->Engine()), nullptr);
+    EXPECT_EQ(kmq->ProgWindowClassName(), QStringLiteral("THARTOstKMQ700PrgWForm"));
+    EXPECT_EQ(kmq->EchoMapWindowClassName(), QStringLiteral("TKMQ700EchoListMapWForm"));
+}
+
+TEST(Kx700ProDeviceObjects, WithoutRegisteredWindowsNoWindowIsMade)
+{
+    TRegistration registration;
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
+    TNetFixture fix(false);
+    for (TDev_HartGeneric *c : std::initializer_list<TDev_HartGeneric *>{
+             fix.Net.AddController<TDev_HARTOstKx700Pro>(Key(0x970D, 2)),
+             fix.Net.AddController<TDev_HARTOstKMQ700>(Key(0x9710, 1))}) {
+        EXPECT_EQ(c->ShowDevMeasWin(0, 0, 300, 200), nullptr);
+        EXPECT_EQ(c->ShowDevTrendWin(), nullptr);
+        c->ShowDevEchoMapWin();
+        EXPECT_EQ(c->EchoMapWin(), nullptr);
+    }
+}
+
+// The echo window's reset has the device take its thresholds from the calibration set
+// (command 154), only while the network is idle.
+TEST(Kx700ProDeviceObjects, TheResetRequestInitialisesTheThresholdsFromTheCalibrationSet)
+{
+    TRegistration registration;
+    TNetFixture fix(false);
+    THartSimConfig config;
+    QString error;
+    ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(KMQ700_EXAMPLE_FILE), config, &error)) << error.toStdString();
+    fix.Sim = config.Devices.at(0);
+    auto *c = fix.Net.AddController<TDev_HARTOstKMQ700>(
+        TDevice{true, fix.Sim.PollingAddress, fix.Sim.DeviceID, fix.Sim.ManufacturerID, fix.Sim.DeviceType, 1, 5});
+    c->ResetThresholdSettingsInDevice();
+    EXPECT_TRUE(fix.WaitIdle());
+    EXPECT_GT(fix.Line.WrittenCommands().count(154), 0);
+}
+
+} // namespace kx700prodeviceobjectstest
