@@ -373,18 +373,6 @@ void AddTellingData(TItemEditor &e)
                   {"barrel", 46}, {"million gallon", 246}});
 }
 
-uint16_t SecurityCodeOf(int32_t aPid, TParamItemGroupType aGroup)
-{
-    if (aPid == 99)
-        return SLLockCode;
-    switch (aGroup) {
-    case pt_Info: return SLInformation;
-    case pt_Calibrate: return SLCalibration;
-    case pt_Service: return SLSimulation;
-    default: return SLSettings;
-    }
-}
-
 } // namespace
 
 QByteArray BuildT400Definition(const QString &aFlatListPath, QString &aError)
@@ -402,7 +390,7 @@ QByteArray BuildT400Definition(const QString &aFlatListPath, QString &aError)
     parts.Group = [](int32_t aPid, const TFlatRow *aFlat) {
         return aFlat ? TParamItemGroupType(aFlat->Group) : (aPid == 396 ? pt_Info : pt_Normal);
     };
-    parts.SecurityCode = SecurityCodeOf;
+    parts.SecurityCode = GroupSecurityCode;
     parts.RecordForEveryFlatParameter = true;
     parts.TellingData = [](TItemEditor &e) { AddTellingData(e); };
     return BuildDefinition(flat, parts, aError);
