@@ -134,8 +134,7 @@ TEST_F(K700OnSim, DetectFindsTheThreeDevicesAndTheKR700AndKV700GetTheirControlle
         TDev_HartGeneric *controller = Controller(row);
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(TDeviceRegistry::IntendedClassName(controller->DeviceHARTEngine()->GetDeviceIDData()), classes[row]);
-        // The Kx700Pro's own controller comes with its programming windows.
-        const char *names[] = {"OstKR700_Device", "OstKV700_Device", "OstGeneric_Device"};
+        const char *names[] = {"OstKR700_Device", "OstKV700_Device", "OstKx700Pro_Device"};
         EXPECT_EQ(controller->GetClassName(), QString::fromLatin1(names[row]));
     }
 }
