@@ -110,10 +110,8 @@ void TOstGenDeviceStatusANDErrorForm::ApplyFamilyBitTables(const QStringList &aS
                                                            const QStringList &aErrorNames)
 {
     ApplyColors();
-    for (int i = 0; i < FStatusList->count() && i < aStatusNames.size(); ++i)
-        FStatusList->item(i)->setText(aStatusNames[i]);
-    for (int i = 0; i < FErrorList->count() && i < aErrorNames.size(); ++i)
-        FErrorList->item(i)->setText(aErrorNames[i]);
+    FStatusList->SetItemTexts(aStatusNames);
+    FErrorList->SetItemTexts(aErrorNames);
 }
 
 void TOstGenDeviceStatusANDErrorForm::ShowDeviceStatusAndErrors(const THART_ERRSTAT &aWord)

@@ -359,26 +359,12 @@ QStringList TOstKR700DeviceStatusANDErrorForm::StatusTexts()
             tr("Com Mode 3")};
 }
 
-namespace {
-
-void ApplyStatusColours(TOstGenDeviceStatusANDErrorForm *aForm)
-{
-    aForm->StatusList()->SetBitColors(
-        QVector<TColor>(aForm->FDeviceStatusArrayColor.begin(), aForm->FDeviceStatusArrayColor.end()));
-    aForm->ErrorList()->SetBitColors(
-        QVector<TColor>(aForm->FDeviceErrorArrayColor.begin(), aForm->FDeviceErrorArrayColor.end()));
-}
-
-} // namespace
-
 void TOstKR700DeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceStatusArrayColor = StatusColors();
     FDeviceErrorArrayColor = ErrorColors();
-    ApplyStatusColours(this);
-    ErrorList()->SetItemTexts(ErrorTexts());
-    StatusList()->SetItemTexts(StatusTexts());
+    ApplyFamilyBitTables(StatusTexts(), ErrorTexts());
 }
 
 const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
@@ -394,5 +380,6 @@ void TOstKV700DeviceStatusANDErrorForm::InitWindow()
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceStatusArrayColor = TOstKR700DeviceStatusANDErrorForm::StatusColors();
     FDeviceErrorArrayColor = ErrorColors();
-    ApplyStatusColours(this);
+    // Colours only: the KV700 keeps the maker's bit texts.
+    ApplyFamilyBitTables({}, {});
 }
