@@ -364,15 +364,18 @@ void TBaseHARTNetwork::OnDetectError(TComFault aFault, const QString &aText)
 
 // ============================================================ ends
 
+// Every end of a scan is raised on an idle line: its listeners start the next work
+// on it at once (the device list its tag reading), which a busy line would refuse.
+
 // An aborted scan forgets its special settings as an ended one does, so that the
 // next plain scan covers its own range.
 void TBaseHARTNetwork::AbortDetect(const QString &aText)
 {
     if (!FDetectInProgress)
         return;
-    RaiseErrorOfDetect(aText, true);
     FinishDetect();
     SetSystemStatus(sys_stat_IDLE);
+    RaiseErrorOfDetect(aText, true);
 }
 
 void TBaseHARTNetwork::FinishDetect()
@@ -397,11 +400,11 @@ void TBaseHARTNetwork::EndDetect()
     if (!FDetectInProgress)
         return;
     FinishDetect();
+    SetSystemStatus(sys_stat_IDLE);
     const auto count = uint8_t(GetDeviceCount());
     DeliverToLinks(&THARTNetworkEventLinks::FOnEndOfDetect, this, count);
     if (const TNEndOfDetectEvent handler = FOnEndOfDetect)
         handler(this, count);
-    SetSystemStatus(sys_stat_IDLE);
 }
 
 void TBaseHARTNetwork::CancelEndDetect()
@@ -409,9 +412,9 @@ void TBaseHARTNetwork::CancelEndDetect()
     if (!FDetectInProgress)
         return;
     FinishDetect();
+    SetSystemStatus(sys_stat_IDLE);
     const auto count = uint8_t(GetDeviceCount());
     DeliverToLinks(&THARTNetworkEventLinks::FOnDeviceSearchingEndCancel, this, count);
     if (const TDeviceSearchingEndCancelEvent handler = FOnCancelEndOfDetect)
         handler(this, count);
-    SetSystemStatus(sys_stat_IDLE);
 }

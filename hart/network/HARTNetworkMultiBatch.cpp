@@ -55,8 +55,12 @@ void TBaseHARTNetwork::GetTagsMessage()
 {
     StopAutoTimerRepeatMode();
     StopRecordingAtOnce();
-    if (FDevices.isEmpty() || LineBusyForMultiWork())
+    if (FDevices.isEmpty())
         return;
+    if (LineBusyForMultiWork()) {
+        Log(QStringLiteral("ERR"), QStringLiteral("Tag reading refused: the line is busy!"), LogClass_AutoByClassName);
+        return;
+    }
     int32_t n = 0;
     for (int32_t i = 0; i < FDevices.size(); ++i)
         if (TakesPart(i)) {
@@ -71,8 +75,12 @@ void TBaseHARTNetwork::StartMultiBatchCommandList(TSystemStatus sys_status)
 {
     StopAutoTimerRepeatMode();
     StopRecordingAtOnce();
-    if (FDevices.isEmpty() || LineBusyForMultiWork())
+    if (FDevices.isEmpty())
         return;
+    if (LineBusyForMultiWork()) {
+        Log(QStringLiteral("ERR"), QStringLiteral("Batch refused: the line is busy!"), LogClass_AutoByClassName);
+        return;
+    }
     int32_t total = 0;
     for (int32_t i = GetNextMultiBatchDevIndex(-1); i >= 0; i = GetNextMultiBatchDevIndex(i))
         if (FDevices.at(i)->Selected())

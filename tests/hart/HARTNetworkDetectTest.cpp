@@ -282,6 +282,63 @@ TEST(HARTNetworkDetect, ACancelIsAnsweredByTheHandlerElseByTheLinksTheLastStandi
     }
 }
 
+// Every end of a scan reaches its listeners on an idle line: the tag reading that the
+// device list starts there runs at once, over the devices found.
+TEST(HARTNetworkDetect, EveryEndIsRaisedOnAnIdleLineThatTakesTheTagReading)
+{
+    struct TCase
+    {
+        const char *Name;
+        int CancelAt; // the scan is cancelled at this address; -1 never
+        int FailAt;   // the transport fails at this address; -1 never
+        QString Last;
+    };
+    const TCase cases[] = {
+        {"ended", -1, -1, QStringLiteral("end 2")},
+        {"cancelled", 3, -1, QStringLiteral("endcancel 2")},
+        {"aborted", -1, 3, QStringLiteral("error [Port error!] 1")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDetectLine t;
+        t.Net.SetOnlyFirstDetect(false);
+        t.Add(0, 0x97, 0x10, 0x111111);
+        t.Add(1, 0x97, 0x10, 0x222222);
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            if (!r.LongFrame && r.ShortAddress == c.FailAt)
+                return TFakeOutcome::Fail(QStringLiteral("Port error!"));
+            return std::nullopt;
+        };
+        t.Net.SetOnDeviceSearchingProgress([&](QObject *, int32_t pos, int32_t, TFoundTypes, const QString &) {
+            if (pos == c.CancelAt)
+                t.Net.CancelInProgressProcess();
+        });
+        QList<int> statesAtTheEnd;
+        qsizetype scanFrames = -1;
+        const auto readTags = [&] {
+            statesAtTheEnd << int(t.Net.GetSystemStatus());
+            scanFrames = t.Line.Written.size();
+            t.Net.GetTagsMessage();
+        };
+        THARTNetworkEventLinks link;
+        link.FOnEndOfDetect = [&](QObject *, uint8_t) { readTags(); };
+        link.FOnDeviceSearchingEndCancel = [&](QObject *, uint8_t) { readTags(); };
+        link.FOnErrorOfDetect = [&](QObject *, uint8_t, const QString &, bool end) {
+            if (end)
+                readTags();
+        };
+        t.Net.RegisterLink(&link);
+        t.Net.Detect(8);
+        ASSERT_TRUE(t.WaitEnd());
+        ASSERT_TRUE(testutil::waitFor([&] { return !t.Net.BatchInProgress() && !t.Net.ExchangeInFlight(); }, 5000));
+        EXPECT_EQ(t.Events.last(), c.Last);
+        EXPECT_EQ(statesAtTheEnd, QList<int>{int(sys_stat_IDLE)});
+        EXPECT_EQ(t.Line.WrittenCommands().mid(scanFrames), (QList<uint16_t>{13, 12, 1, 13, 12, 1}));
+        EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_IDLE);
+        t.Net.UnRegisterLink(&link);
+    }
+}
+
 TEST(HARTNetworkDetect, TransportErrorsAbortAndResetTheSpecialRange)
 {
     struct TCase
@@ -475,6 +532,35 @@ TEST(HARTNetworkTags, AllIdsZeroWithoutZeroModeEndAtOnce)
     EXPECT_EQ(t.Multi, QStringList{QStringLiteral("end 1")});
     EXPECT_TRUE(t.Line.Written.isEmpty());
     EXPECT_FALSE(t.Net.BatchInProgress());
+}
+
+// A multi-device start on a busy line sends nothing and says so in the log.
+TEST(HARTNetworkTags, AStartOnABusyLineIsRefusedWithALogLine)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TTestNetwork &)> Start;
+        QString Line;
+    };
+    const TCase cases[] = {
+        {"tag reading", [](TTestNetwork &n) { n.GetTagsMessage(); },
+         QStringLiteral("ERR Tag reading refused: the line is busy!")},
+        {"general batch", [](TTestNetwork &n) { n.StartMultiBatchCommandList(sys_stat_OneCMD); },
+         QStringLiteral("ERR Batch refused: the line is busy!")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMultiLine t;
+        t.Put(0, 0x111111);
+        t.Net.SetSystemStatus(sys_stat_GetDevSTATUS);
+        c.Start(t.Net);
+        EXPECT_TRUE(t.Line.Written.isEmpty());
+        EXPECT_TRUE(t.Multi.isEmpty());
+        EXPECT_FALSE(t.Net.BatchInProgress());
+        EXPECT_EQ(t.Net.GetSystemStatus(), sys_stat_GetDevSTATUS);
+        EXPECT_TRUE(t.Line.LogLines().contains(c.Line)) << t.Line.LogLines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(HARTNetworkTags, TotalIsTwiceTheDevicesAndTextsAreRead)
