@@ -301,70 +301,29 @@ void THARTOstKR700TrendWindow::LegendClicked()
 
 // ================================================================ status windows
 
-const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::StatusColors()
+const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::ErrorColors()
 {
     static const std::array<TColor, 16> colors = [] {
-        std::array<TColor, 16> c{};
-        c.fill(clLime);
+        std::array<TColor, 16> c = TOstEchoTransmitterDeviceStatusANDErrorForm::ErrorColors();
+        c[13] = clYellow;
         return c;
     }();
     return colors;
 }
 
-const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::ErrorColors()
-{
-    static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
-                                                  clRed,    clYellow, clYellow, clYellow, clYellow, clYellow,
-                                                  clYellow, clYellow, clYellow, clRed};
-    return colors;
-}
-
 QStringList TOstKR700DeviceStatusANDErrorForm::ErrorTexts()
 {
-    return {tr("No echo"),
-            tr("EEPROM COM. Error"),
-            tr("EEPROM CRC Error"),
-            tr("VMT Input Error"),
-            tr("VMT Output Error"),
-            tr("VMT Size Error"),
-            tr("VMT Over Range"),
-            tr("EEProm was unitialized, Factory defaulted"),
-            tr("Long fall, Long finish"),
-            tr("Echo in near blocking range"),
-            tr("Echo in far blocking range"),
-            tr("Temp. sensor error"),
-            tr("Calculation overflow or display formating error"),
-            tr("Relay state update error"),
-            tr("Internal integrity error"),
-            tr("Sensor power faliure")};
+    QStringList texts = TOstEchoTransmitterDeviceStatusANDErrorForm::ErrorTexts();
+    texts[7] = tr("EEProm was unitialized, Factory defaulted");
+    return texts;
 }
 
 QStringList TOstKR700DeviceStatusANDErrorForm::StatusTexts()
 {
-    return {tr("Calc. Mode 0"),
-            tr("Calc. Mode 1"),
-            tr("Calc. Mode 2"),
-            tr("Manual Prog."),
-            tr("Remote Prog."),
-            tr("Simulation"),
-            tr("PSW Present"),
-            tr("Relay"),
-            tr("User Locked"),
-            tr("Factory Locked"),
-            tr("SAP Present/Display present"),
-            QStringLiteral("-"),
-            QStringLiteral("-"),
-            tr("Calibration Mode"),
-            tr("Meas Valid"),
-            tr("Com Mode 3")};
-}
-
-void TOstKR700DeviceStatusANDErrorForm::InitWindow()
-{
-    TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
-    FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    ApplyFamilyBitTables(StatusTexts(), ErrorTexts());
+    QStringList texts = TOstEchoTransmitterDeviceStatusANDErrorForm::StatusTexts();
+    texts[11] = QStringLiteral("-");
+    texts[12] = QStringLiteral("-");
+    return texts;
 }
 
 const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
@@ -373,13 +332,4 @@ const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
                                                   clRed,    clRed,    clYellow, clYellow, clYellow, clYellow,
                                                   clYellow, clYellow, clNone,   clNone};
     return colors;
-}
-
-void TOstKV700DeviceStatusANDErrorForm::InitWindow()
-{
-    TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
-    FDeviceStatusArrayColor = TOstKR700DeviceStatusANDErrorForm::StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    // Colours only: the KV700 keeps the maker's bit texts.
-    ApplyFamilyBitTables({}, {});
 }

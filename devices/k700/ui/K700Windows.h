@@ -2,7 +2,7 @@
 
 #include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
+#include "EchoStatusWindows.h"
 
 #include <array>
 
@@ -101,28 +101,36 @@ public:
     }
 };
 
-// The KR700's status window with the HART 7 additional status: its own bit texts and
-// colours. Create it, then AfterConstruction.
-class TOstKR700DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+// The KR700's status window: the echo transmitters' with its own texts of error bit 7
+// and status bits 11 and 12 ("-"), and error bit 13 yellow. Create it, then
+// AfterConstruction.
+class TOstKR700DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
-    void InitWindow() override;
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
 
-    static const std::array<TColor, 16> &StatusColors();
     static const std::array<TColor, 16> &ErrorColors();
     static QStringList ErrorTexts();
     static QStringList StatusTexts();
+
+protected:
+    QStringList MemberErrorTexts() const override { return ErrorTexts(); }
+    QStringList MemberStatusTexts() const override { return StatusTexts(); }
+    const std::array<TColor, 16> &MemberErrorColors() const override { return ErrorColors(); }
 };
 
 // The KV700's: the maker's texts, its own colours (error bits 14 and 15 uncoloured).
-class TOstKV700DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+class TOstKV700DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
-    void InitWindow() override;
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
 
     static const std::array<TColor, 16> &ErrorColors();
+
+protected:
+    QStringList MemberErrorTexts() const override { return {}; }
+    QStringList MemberStatusTexts() const override { return {}; }
+    const std::array<TColor, 16> &MemberErrorColors() const override { return ErrorColors(); }
 };
