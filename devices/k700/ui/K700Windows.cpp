@@ -37,6 +37,20 @@ const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
 
 // ================================================================ measurement window
 
+namespace {
+
+TEchoMeasWindowLook K700MeasLook(bool aSimulationNotice)
+{
+    TEchoMeasWindowLook look;
+    look.StatusFirst = true;
+    look.SimulationNotice = aSimulationNotice;
+    look.InvalidValueHint = false;
+    look.NoAnswerStatus = false;
+    return look;
+}
+
+} // namespace
+
 THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
     : THARTOstKR700MeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight, true)
@@ -46,121 +60,9 @@ THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t My
 THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight,
                                                bool aSimulationNotice)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight,
+                                K700MeasLook(aSimulationNotice))
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    MeasurementsLayout()->addWidget(fields);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
-    PrimaryValueStaticText->setAutoFillBackground(true);
-    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
-    ERStatusStaticText->setWordWrap(true);
-    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
-    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
-    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", true, true);
-    form->addRow(tr("Status:"), ERStatusStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Level:"), LevelValueStaticText);
-    form->addRow(TOT1TOT2StaticText);
-    if (aSimulationNotice) {
-        SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
-        SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
-        SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
-        QFont f = SimModeOnBlinkingInfoMsgLabel->font();
-        f.setBold(true);
-        SimModeOnBlinkingInfoMsgLabel->setFont(f);
-        SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
-        SimModeOnBlinkingInfoMsgLabel->hide();
-        // Hidden takes no room, so the window keeps its size when the notice blinks.
-        QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
-        MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
-        BlinkingTimer = new QTimer(this);
-        BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
-        BlinkingTimer->setInterval(800);
-        connect(BlinkingTimer, &QTimer::timeout, this, &THARTOstKR700MeasWForm::BlinkingTimerTimer);
-    }
-    MeasurementsLayout()->addStretch(1);
-}
-
-QString THARTOstKR700MeasWForm::SimulationHint()
-{
-    return tr("Simulation mode active!\r\nThe displayed value is the value given by the simulation (not a real "
-              "measured value)!");
-}
-
-const THART_OstEchoMeasBlock *THARTOstKR700MeasWForm::EchoMeasBlock() const { return EchoBlockOf(OwnerEngine()); }
-
-void THARTOstKR700MeasWForm::UpdateMeasValueInWindow()
-{
-    DoBeforeMeasValueUpdate();
-    const auto *engine = qobject_cast<const THART_OstK700Common *>(OwnerEngine());
-    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
-    if (block) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        if (BlinkingTimer) {
-            QPalette palette = PrimaryValueStaticText->palette();
-            if (engine->SimulationIsActive()) {
-                PrimaryValueStaticText->setToolTip(SimulationHint());
-                StartSimulationBlinking();
-                palette.setColor(QPalette::Window, Qt::yellow);
-            } else {
-                PrimaryValueStaticText->setToolTip(QString());
-                StopSimulationBlinking();
-                palette.setColor(QPalette::Window, this->palette().color(QPalette::Window));
-            }
-            PrimaryValueStaticText->setPalette(palette);
-        }
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.4f %s"), {block->Level(), block->GetLEVunit()}, fs));
-        TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
-                                           {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
-        const QString status = block->GetStatusStateInStr();
-        ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(status);
-        MeasurementModeStaticText->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->GetRelayPresent());
-        RelayStateLabel->setText(block->GetRelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
-}
-
-void THARTOstKR700MeasWForm::StartSimulationBlinking()
-{
-    if (!BlinkingTimer || BlinkingTimer->isActive())
-        return;
-    SimModeOnBlinkingInfoMsgLabel->show();
-    SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
-    BlinkingTimer->start();
-}
-
-void THARTOstKR700MeasWForm::StopSimulationBlinking()
-{
-    if (!BlinkingTimer)
-        return;
-    BlinkingTimer->stop();
-    SimModeOnBlinkingInfoMsgLabel->hide();
-    SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
-}
-
-void THARTOstKR700MeasWForm::BlinkingTimerTimer()
-{
-    if (!BlinkingTimer)
-        return;
-    if (!BlinkingTimer->isActive()) {
-        StopSimulationBlinking();
-        return;
-    }
-    SimModeOnBlinkingInfoMsgLabel->setVisible(SimModeOnBlinkingInfoMsgLabel->isHidden());
 }
 
 // ================================================================ trend window

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
+#include "EchoMeasWindows.h"
 #include "EchoStatusWindows.h"
 
 #include <array>
@@ -10,39 +10,20 @@ class QLabel;
 class QTimer;
 class THART_OstEchoMeasBlock;
 
-// The measurement window of a KR700: status, current, mode, primary value, level, the
-// totalisers and the relay. While the device simulates, the primary value is on yellow
-// with a hint and the red notice "Simulation mode active!" blinks (800 ms). Create it,
-// then AfterConstruction.
-class THARTOstKR700MeasWForm : public TGenericMeasWFormGenGraphic
+// The measurement window of a KR700: the echo transmitters' with the status first, the
+// level in four decimals, and no not-valid hint or no-answer status. Create it, then
+// AfterConstruction.
+class THARTOstKR700MeasWForm : public TEchoTransmitterMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight);
 
-    void UpdateMeasValueInWindow() override;
-    // The caption stays as it is in error mode.
-    void DeviceErrorModeRefresh(bool) override {}
-    // One tick of the blinking: the notice shows or hides; a stopped timer ends it.
-    void BlinkingTimerTimer();
-    void StartSimulationBlinking();
-    void StopSimulationBlinking();
-    static QString SimulationHint();
-
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *ERStatusStaticText = nullptr;
-    QLabel *TOT1TOT2StaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *MeasurementModeStaticText = nullptr;
-    QLabel *LevelValueStaticText = nullptr;
-    QLabel *SimModeOnBlinkingInfoMsgLabel = nullptr; // none on the KV700
-    QTimer *BlinkingTimer = nullptr;                 // none on the KV700
-
 protected:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight, bool aSimulationNotice);
-    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
+    int LevelDecimals() const override { return 4; }
 };
 
 // The KV700's measurement window: the KR700's without the simulation notice.
