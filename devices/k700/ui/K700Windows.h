@@ -1,14 +1,10 @@
 #pragma once
 
-#include "GenTrendWindow.h"
 #include "EchoMeasWindows.h"
 #include "EchoStatusWindows.h"
+#include "EchoTrendWindows.h"
 
 #include <array>
-
-class QLabel;
-class QTimer;
-class THART_OstEchoMeasBlock;
 
 // The measurement window of a KR700: the echo transmitters' with the status first, the
 // level in four decimals, and no not-valid hint or no-answer status. Create it, then
@@ -38,36 +34,19 @@ public:
     }
 };
 
-// The trend window of a KR700: primary value and current, the level, and the totaliser
-// (polling parameter 77) and echo amplitude (72); ticking either series in the legend
-// switches its polling. A point is added at the polling states 12 and 13 only; a
-// polled parameter not read in the cycle is a gap. Going, the window unchecks every
-// polling parameter. Create it with NewObject<T>(engine, node id, device index).
-class THARTOstKR700TrendWindow : public TGenTrendWindow
+// The trend window of a KR700: the echo transmitters' with the level first and in four
+// decimals, and the totaliser and amplitude series always there. Create it with
+// NewObject<T>(engine, node id, device index).
+class THARTOstKR700TrendWindow : public TEchoTransmitterTrendWindow
 {
     Q_OBJECT
 public:
-    static constexpr int TOT1ParamNumber = 77;
-    static constexpr int AmplParamNumber = 72;
-
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
-    ~THARTOstKR700TrendWindow() override;
-    void AfterConstruction() override;
-
-    QLabel *LevelValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *PrimaryValueStaticText = nullptr;
 
 protected:
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID, bool aPolledSeries);
-    bool AddMeasValuesFromDevice() override;
-    void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
-    void LegendClicked() override;
-
-private:
-    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
-    bool FPolledSeries = true;
+    int LevelDecimals() const override { return 4; }
+    bool PolledSeriesAlwaysPresent() const override { return true; }
 };
 
 // The KV700's trend window: primary value, current and level only; it leaves the
