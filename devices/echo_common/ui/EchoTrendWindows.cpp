@@ -136,23 +136,28 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
     if (!block || !PollingCycleAnswered())
         return false;
     const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    const bool valid = block->GetPV_Valid();
-    if (valid) {
-        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
-        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
-        AddSeriesValue(0, QString(), t, block->PV());
-        AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, EchoWindowLevel(*block));
-    } else {
-        PrimaryValueStaticText->setText(tr("Not valid"));
-        LevelValueStaticText->setText(QStringLiteral("-"));
-    }
+    const bool valid = ShowAndAddMeasuredValues(*block, t);
     if (FPolledSeries)
         AddPolledParameterPoints(t, valid);
     SetSeriesUnit(block->PVUnit(), 0);
     SetSeriesUnit(block->GetLEVunit(), 2);
+    return valid;
+}
+
+bool TEchoTransmitterTrendWindow::ShowAndAddMeasuredValues(const THART_OstGenericMeasBlock &aBlock, double aTime)
+{
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {aBlock.Current()}, TFormatSettings::Current()));
+    const bool valid = aBlock.GetPV_Valid();
+    if (valid) {
+        PrimaryValueStaticText->setText(PrimaryValueWithMode(aBlock));
+        LevelValueStaticText->setText(EchoWindowLevelText(aBlock, LevelDecimals()));
+        AddSeriesValue(0, QString(), aTime, aBlock.PV());
+        AddSeriesValue(1, QString(), aTime, aBlock.Current());
+        AddSeriesValue(2, QString(), aTime, EchoWindowLevel(aBlock));
+    } else {
+        PrimaryValueStaticText->setText(tr("Not valid"));
+        LevelValueStaticText->setText(QStringLiteral("-"));
+    }
     return valid;
 }
 

@@ -42,6 +42,10 @@ protected:
     bool PollingCycleAnswered() const;
     // "PV unit (mode)", the mode part only when the block names one.
     static QString PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock);
+    // One answered cycle's current, primary value and level: their fields, and their
+    // points at aTime while the primary value is valid ("Not valid" and "-" else).
+    // Answers whether it is valid.
+    bool ShowAndAddMeasuredValues(const THART_OstGenericMeasBlock &aBlock, double aTime);
     // The decimals of the level field; a family that shows more says so.
     virtual int LevelDecimals() const { return 3; }
     // Whether the totaliser and amplitude series are there also without their polling
