@@ -38,8 +38,27 @@ inline std::vector<TLinePoint> MaskedThresholdLine()
     };
 }
 
-// The window draws the line over a wide amplitude range (-100000..100000 over 0..10 m),
-// so that a pixel is several hundred amplitude units. A recompute of the maps is only
+// Shows aWindow over aStorage with click editing on, drawn over a wide amplitude range
+// (-100000..100000 over 0..10 m) so that a pixel is several hundred amplitude units.
+template <class TWindow> void ShowForThresholdEditing(TWindow &aWindow, TEchoInfoStorageHolder *aStorage)
+{
+    aWindow.Init();
+    aWindow.SetEchoInfoStorageHolder(aStorage);
+    aWindow.resize(1000, 700);
+    aWindow.show();
+    aWindow.SetClickEditOn(true);
+    aWindow.RefreshThresholdSeries();
+    TChart *chart = aWindow.EchoListMapChart();
+    chart->LeftAxis()->SetAutomatic(false);
+    chart->LeftAxis()->SetMinMax(-100000, 100000);
+    chart->BottomAxis()->SetAutomatic(false);
+    chart->BottomAxis()->SetMinMax(0, 10);
+    // Lay out first (editing shows the edit frame above the chart), then fit the axes.
+    QApplication::processEvents();
+    chart->Repaint();
+}
+
+// The window shown for threshold editing over the line. A recompute of the maps is only
 // counted, so the hand-made line stays.
 template <class TEngine, class TWindow> class TEchoThresholdWindowTest : public ::testing::Test
 {
@@ -66,20 +85,7 @@ protected:
                             uint16_t(p.Ampl / 10), item, p.MaskItem >= 0 ? 2 : 1, p.Type, p.Editable, false);
         }
         Window = std::make_unique<TWindow>();
-        Window->Init();
-        Window->SetEchoInfoStorageHolder(Storage.get());
-        Window->resize(1000, 700);
-        Window->show();
-        Window->SetClickEditOn(true);
-        Window->RefreshThresholdSeries();
-        TChart *chart = Window->EchoListMapChart();
-        chart->LeftAxis()->SetAutomatic(false);
-        chart->LeftAxis()->SetMinMax(-100000, 100000);
-        chart->BottomAxis()->SetAutomatic(false);
-        chart->BottomAxis()->SetMinMax(0, 10);
-        // Lay out first (editing shows the edit frame above the chart), then fit the axes.
-        QApplication::processEvents();
-        chart->Repaint();
+        ShowForThresholdEditing(*Window, Storage.get());
     }
 
     void TearDown() override
