@@ -4,6 +4,7 @@
 #include "HARTGeneric.h"
 #include "HARTGenericPrgWLogic.h"
 #include "HARTNetwork.h"
+#include "ParameterHolder.h"
 #include "UserSecurityLevelUnlockForms.h"
 
 #include <QAction>
@@ -246,12 +247,26 @@ void THARTGenericProfilePrgWForm::ApplyBasicAdvancedMode()
 
 void THARTGenericProfilePrgWForm::FinishProfileWindowSetup(int aTreeItem)
 {
+    TProfileSetupEnd end;
+    end.TreeItem = aTreeItem;
+    FinishProfileWindowSetup(end);
+}
+
+void THARTGenericProfilePrgWForm::FinishProfileWindowSetup(const TProfileSetupEnd &aEnd)
+{
     SetRootElemTabSheetOn(true);
     SetProfileModeOn(true);
     SetBasicAdvancedMode(true);
-    SelectTreeItem(aTreeItem);
+    SelectTreeItem(aEnd.TreeItem);
     SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
+    if (aEnd.ReadButtonEnabled)
+        SetDownloadDeviceSettingsButtonEnabled(true);
+    if (aEnd.ValuesTakenAsRead)
+        if (TParameterHolder *holder = ParameterHolder())
+            if (TParameterItems *list = holder->Parameters()) {
+                list->AllValuesChangedOKAndClearCheckedState();
+                list->ClearAll_DownloadUploadCheckedState();
+            }
     ClearDevSettingsChanged();
 }
 

@@ -7,6 +7,18 @@ class QCheckBox;
 class QShortcut;
 class QToolButton;
 
+// How a profile window's set-up ends beyond the common steps.
+struct TProfileSetupEnd
+{
+    // The tree item selected in the basic view.
+    int TreeItem = 0;
+    // Every parameter value taken as read and nothing marked for sending, where filling
+    // the pages touched them.
+    bool ValuesTakenAsRead = false;
+    // The settings read button enabled now; else it waits for the first fill.
+    bool ReadButtonEnabled = true;
+};
+
 // The programming window with a second, simplified presentation of the same device:
 // in profile mode a "basic" page set (the pages of a second page control on the
 // "ProfileMode" page) beside the "advanced" one (the normal pages), the mode in the
@@ -72,16 +84,16 @@ public:
     QAction *SaveAllParamsAction() const { return FSaveAllParamsAction; }
     // Adds a page to the basic page set.
     QWidget *AddBasicPage(const QString &aCaption, const QString &aHint = QString());
+    // The end of a profile window's Init: the root page listed, profile mode on in the
+    // basic view at tree item aTreeItem, the settings read button shown and enabled, and
+    // nothing counted as changed. Public for the set-up helpers families share.
+    void FinishProfileWindowSetup(int aTreeItem = 0);
+    void FinishProfileWindowSetup(const TProfileSetupEnd &aEnd);
 
 protected:
     friend class THARTGenericPrgWForm; // Create runs the two construction phases
     THARTGenericProfilePrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
     void Init() override;
-
-    // The end of a profile window's Init: the root page listed, profile mode on in the
-    // basic view at tree item aTreeItem, the settings read button shown and enabled, and
-    // nothing counted as changed.
-    void FinishProfileWindowSetup(int aTreeItem = 0);
 
     virtual void UpdateProfileFields() {}
     virtual void RefreshAllParameterItems() {}

@@ -23,57 +23,82 @@ constexpr uint32_t PollNoAnswerRetry = 6;
 TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                      int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
                                                      int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight, TEchoMeasWindowLook{})
+{
+}
+
+TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                                     int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
+                                                     int32_t mwHeight, const TEchoMeasWindowLook &aLook)
+    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight), FLook(aLook)
+{
+    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
+    PrimaryValueStaticText->setAutoFillBackground(true);
+    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
+    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
+    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", aLook.StatusFirst, aLook.StatusFirst);
+    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
+    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
+    ERStatusStaticText->setWordWrap(true);
+    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
+
+    QFormLayout *form = NewFieldsForm();
+    if (aLook.StatusFirst) {
+        form->addRow(tr("Status:"), ERStatusStaticText);
+        form->addRow(tr("Current:"), CurrentValueStaticText);
+        form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+        form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+        form->addRow(tr("Level:"), LevelValueStaticText);
+        form->addRow(TOT1TOT2StaticText);
+    } else {
+        SecondaryValueStaticText = WindowValueLabel(this, "SecondaryValueStaticText", false, false);
+        form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+        form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+        form->addRow(tr("Current:"), CurrentValueStaticText);
+        form->addRow(tr("Level:"), LevelValueStaticText);
+        form->addRow(tr("Secondary value:"), SecondaryValueStaticText);
+        form->setRowVisible(SecondaryValueStaticText, false);
+    }
+
+    if (aLook.SimulationNotice) {
+        SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
+        SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
+        SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
+        QFont bold = SimModeOnBlinkingInfoMsgLabel->font();
+        bold.setBold(true);
+        SimModeOnBlinkingInfoMsgLabel->setFont(bold);
+        SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
+        // Hidden keeps its room, so the window does not jump while the notice blinks.
+        QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
+        SimModeOnBlinkingInfoMsgLabel->hide();
+        MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
+    }
+
+    if (!aLook.StatusFirst) {
+        QFormLayout *lowerForm = NewFieldsForm();
+        lowerForm->addRow(TOT1TOT2StaticText);
+        lowerForm->addRow(tr("Status:"), ERStatusStaticText);
+    }
+    MeasurementsLayout()->addStretch(1);
+
+    if (aLook.SimulationNotice) {
+        BlinkingTimer = new QTimer(this);
+        BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
+        BlinkingTimer->setInterval(BlinkingIntervalMs);
+        connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
+    }
+}
+
+QFormLayout *TEchoTransmitterMeasWForm::NewFieldsForm()
 {
     auto *fields = new QWidget(this);
     auto *form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignRight);
     MeasurementsLayout()->addWidget(fields);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
-    PrimaryValueStaticText->setAutoFillBackground(true);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
-    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
-    SecondaryValueStaticText = WindowValueLabel(this, "SecondaryValueStaticText", false, false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Level:"), LevelValueStaticText);
-    form->addRow(tr("Secondary value:"), SecondaryValueStaticText);
-    form->setRowVisible(SecondaryValueStaticText, false);
-
-    SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
-    SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
-    SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
-    QFont bold = SimModeOnBlinkingInfoMsgLabel->font();
-    bold.setBold(true);
-    SimModeOnBlinkingInfoMsgLabel->setFont(bold);
-    SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
-    // Hidden keeps its room, so the window does not jump while the notice blinks.
-    QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
-    SimModeOnBlinkingInfoMsgLabel->hide();
-    MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
-
-    auto *lower = new QWidget(this);
-    auto *lowerForm = new QFormLayout(lower);
-    lowerForm->setContentsMargins(0, 0, 0, 0);
-    lowerForm->setLabelAlignment(Qt::AlignRight);
-    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
-    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
-    ERStatusStaticText->setWordWrap(true);
-    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
-    lowerForm->addRow(TOT1TOT2StaticText);
-    lowerForm->addRow(tr("Status:"), ERStatusStaticText);
-    MeasurementsLayout()->addWidget(lower);
-    MeasurementsLayout()->addStretch(1);
-
-    BlinkingTimer = new QTimer(this);
-    BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
-    BlinkingTimer->setInterval(BlinkingIntervalMs);
-    connect(BlinkingTimer, &QTimer::timeout, this, &TEchoTransmitterMeasWForm::BlinkingTimerTimer);
+    return form;
 }
 
 float EchoWindowLevel(const THART_OstGenericMeasBlock &aBlock)
@@ -115,23 +140,25 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
         const TFormatSettings fs = TFormatSettings::Current();
         LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        QPalette palette = PrimaryValueStaticText->palette();
-        QColor background = this->palette().color(QPalette::Window);
-        if (OwnerSimulates()) {
-            PrimaryValueStaticText->setToolTip(SimulationHint());
-            StartSimModeBlinking();
-            background = Qt::yellow;
-        } else {
-            StopSimModeBlinking();
-            if (block->GetPV_Valid()) {
-                PrimaryValueStaticText->setToolTip(QString());
-            } else {
-                PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
+        if (BlinkingTimer) {
+            QPalette palette = PrimaryValueStaticText->palette();
+            QColor background = this->palette().color(QPalette::Window);
+            if (OwnerSimulates()) {
+                PrimaryValueStaticText->setToolTip(SimulationHint());
+                StartSimModeBlinking();
                 background = Qt::yellow;
+            } else {
+                StopSimModeBlinking();
+                if (block->GetPV_Valid() || !FLook.InvalidValueHint) {
+                    PrimaryValueStaticText->setToolTip(QString());
+                } else {
+                    PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
+                    background = Qt::yellow;
+                }
             }
+            palette.setColor(QPalette::Window, background);
+            PrimaryValueStaticText->setPalette(palette);
         }
-        palette.setColor(QPalette::Window, background);
-        PrimaryValueStaticText->setPalette(palette);
         CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
         LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
         TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
@@ -149,13 +176,13 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
 void TEchoTransmitterMeasWForm::RefreshPollingState(uint32_t p_state)
 {
     TGenericMeasWFormGenGraphic::RefreshPollingState(p_state);
-    if ((p_state == PollNoAnswer || p_state == PollNoAnswerRetry) && DeviceErrorModeOn())
+    if (FLook.NoAnswerStatus && (p_state == PollNoAnswer || p_state == PollNoAnswerRetry) && DeviceErrorModeOn())
         ERStatusStaticText->setText(tr("No Answer!"));
 }
 
 void TEchoTransmitterMeasWForm::StartSimModeBlinking()
 {
-    if (BlinkingTimer->isActive())
+    if (!BlinkingTimer || BlinkingTimer->isActive())
         return;
     SimModeOnBlinkingInfoMsgLabel->show();
     SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
@@ -164,6 +191,8 @@ void TEchoTransmitterMeasWForm::StartSimModeBlinking()
 
 void TEchoTransmitterMeasWForm::StopSimModeBlinking()
 {
+    if (!BlinkingTimer)
+        return;
     BlinkingTimer->stop();
     SimModeOnBlinkingInfoMsgLabel->hide();
     SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
@@ -171,6 +200,8 @@ void TEchoTransmitterMeasWForm::StopSimModeBlinking()
 
 void TEchoTransmitterMeasWForm::BlinkingTimerTimer()
 {
+    if (!BlinkingTimer)
+        return;
     if (!BlinkingTimer->isActive()) {
         StopSimModeBlinking();
         return;

@@ -64,6 +64,6 @@ void TOstEchoTransmitterDeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
     FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    ApplyFamilyBitTables(StatusTexts(), MemberErrorTexts());
+    FDeviceErrorArrayColor = MemberErrorColors();
+    ApplyFamilyBitTables(MemberStatusTexts(), MemberErrorTexts());
 }

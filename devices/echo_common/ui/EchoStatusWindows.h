@@ -21,6 +21,9 @@ public:
     static QStringList StatusTexts();
 
 protected:
-    // The error texts the window shows (ErrorTexts() unless a member has its own).
+    // The texts and colours the window shows: the shared ones unless a member has its
+    // own; no texts keep the maker's.
     virtual QStringList MemberErrorTexts() const { return ErrorTexts(); }
+    virtual QStringList MemberStatusTexts() const { return StatusTexts(); }
+    virtual const std::array<TColor, 16> &MemberErrorColors() const { return ErrorColors(); }
 };

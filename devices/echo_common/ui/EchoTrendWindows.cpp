@@ -29,7 +29,13 @@ const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
 } // namespace
 
 TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : TEchoTransmitterTrendWindow(AOwner, MyNodeID, MyDevID, TEchoTrendWindowLook{})
+{
+}
+
+TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                                         const TEchoTrendWindowLook &aLook)
+    : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FPolledSeries(aLook.PolledSeries)
 {
     QFormLayout *form = FormInGroup(MeasuredValuesGroup());
     PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
@@ -37,14 +43,22 @@ TEchoTransmitterTrendWindow::TEchoTransmitterTrendWindow(QObject *AOwner, int32_
     LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
     for (QLabel *label : {PrimaryValueStaticText, CurrentValueStaticText, LevelValueStaticText})
         label->setText(QStringLiteral("-"));
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Level:"), LevelValueStaticText);
+    if (aLook.LevelFirst) {
+        form->addRow(tr("Level:"), LevelValueStaticText);
+        form->addRow(tr("Current:"), CurrentValueStaticText);
+        form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+    } else {
+        form->addRow(tr("Primary value:"), PrimaryValueStaticText);
+        form->addRow(tr("Current:"), CurrentValueStaticText);
+        form->addRow(tr("Level:"), LevelValueStaticText);
+    }
 }
 
 // The values the window showed are no longer polled once it goes.
 TEchoTransmitterTrendWindow::~TEchoTransmitterTrendWindow()
 {
+    if (!FPolledSeries)
+        return;
     auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
     if (engine && engine->HasPollingParameterHolder())
         if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
@@ -54,7 +68,8 @@ TEchoTransmitterTrendWindow::~TEchoTransmitterTrendWindow()
 void TEchoTransmitterTrendWindow::AfterConstruction()
 {
     TGenTrendWindow::AfterConstruction();
-    SetLeftManginInPixel(LeftMarginWithExtraAxes);
+    if (FPolledSeries)
+        SetLeftManginInPixel(LeftMarginWithExtraAxes);
 }
 
 const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner() const
@@ -67,11 +82,15 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
 {
     const QString format = QStringLiteral("#.###");
     AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
-    AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
-    AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
-                 true);
+    if (FPolledSeries) {
+        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
+        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
+                     true);
+    }
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);
+    if (!FPolledSeries)
+        return;
     const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
     if (tot || PolledSeriesAlwaysPresent())
         AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
@@ -89,6 +108,8 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
         return;
     SetSeriesUnit(block->PVUnit(), 0);
     SetSeriesUnit(block->GetLEVunit(), 2);
+    if (!FPolledSeries)
+        return;
     if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
         SetSeriesUnit(tot->ValueUnitStr(), 3);
     if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
@@ -115,40 +136,53 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
     if (!block || !PollingCycleAnswered())
         return false;
     const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    const bool valid = block->GetPV_Valid();
+    const bool valid = ShowAndAddMeasuredValues(*block, t);
+    if (FPolledSeries)
+        AddPolledParameterPoints(t, valid);
+    SetSeriesUnit(block->PVUnit(), 0);
+    SetSeriesUnit(block->GetLEVunit(), 2);
+    return valid;
+}
+
+bool TEchoTransmitterTrendWindow::ShowAndAddMeasuredValues(const THART_OstGenericMeasBlock &aBlock, double aTime)
+{
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {aBlock.Current()}, TFormatSettings::Current()));
+    const bool valid = aBlock.GetPV_Valid();
     if (valid) {
-        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
-        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
-        AddSeriesValue(0, QString(), t, block->PV());
-        AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, EchoWindowLevel(*block));
+        PrimaryValueStaticText->setText(PrimaryValueWithMode(aBlock));
+        LevelValueStaticText->setText(EchoWindowLevelText(aBlock, LevelDecimals()));
+        AddSeriesValue(0, QString(), aTime, aBlock.PV());
+        AddSeriesValue(1, QString(), aTime, aBlock.Current());
+        AddSeriesValue(2, QString(), aTime, EchoWindowLevel(aBlock));
     } else {
         PrimaryValueStaticText->setText(tr("Not valid"));
         LevelValueStaticText->setText(QStringLiteral("-"));
     }
-    // A parameter marked and checked takes a point each cycle (a gap when it was not
-    // read in it); one that is not takes none.
+    return valid;
+}
+
+// A parameter marked and checked takes a point each cycle (a gap when it was not read in
+// it, none while the primary value is not valid); one that is not takes none.
+void TEchoTransmitterTrendWindow::AddPolledParameterPoints(double aTime, bool aPrimaryValid)
+{
     const int series[] = {3, 4};
     const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
     for (int k = 0; k < 2; ++k) {
         const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
         if (!TrendWinPolledAndChecked(item))
             continue;
-        if (valid)
-            AddSeriesValue(series[k], QString(), t, TrendWinPollingParamPoint(item));
+        if (aPrimaryValid)
+            AddSeriesValue(series[k], QString(), aTime, TrendWinPollingParamPoint(item));
         SetSeriesUnit(item->ValueUnitStr(), series[k]);
     }
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->GetLEVunit(), 2);
-    return valid;
 }
 
 // Ticking a polled value's series in the legend switches its polling.
 void TEchoTransmitterTrendWindow::LegendClicked()
 {
     TGenTrendWindow::LegendClicked();
+    if (!FPolledSeries)
+        return;
     for (int s = 0; s < TrendChart()->SeriesCount(); ++s) {
         TChartSeries *series = TrendChart()->Series(s);
         int number = 0;

@@ -5,6 +5,16 @@
 class QLabel;
 class THART_OstGenericMeasBlock;
 
+// What a family's trend window shows otherwise than the shared one.
+struct TEchoTrendWindowLook
+{
+    // The fields in the order level, current, primary value.
+    bool LevelFirst = false;
+    // The totaliser and amplitude axes and series with their polling; without them the
+    // window leaves the polling parameters as they are.
+    bool PolledSeries = true;
+};
+
 // The trend window the echo transmitters share: primary value and current, the level,
 // and the totaliser (polling parameter 77) and echo amplitude (72) while they are
 // polled; ticking either series in the legend switches its polling. A point is added
@@ -27,10 +37,15 @@ public:
     QLabel *LevelValueStaticText = nullptr;
 
 protected:
+    TEchoTransmitterTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID, const TEchoTrendWindowLook &aLook);
     // The network answered the owner's polling cycle (states 12 and 13).
     bool PollingCycleAnswered() const;
     // "PV unit (mode)", the mode part only when the block names one.
     static QString PrimaryValueWithMode(const THART_OstGenericMeasBlock &aBlock);
+    // One answered cycle's current, primary value and level: their fields, and their
+    // points at aTime while the primary value is valid ("Not valid" and "-" else).
+    // Answers whether it is valid.
+    bool ShowAndAddMeasuredValues(const THART_OstGenericMeasBlock &aBlock, double aTime);
     // The decimals of the level field; a family that shows more says so.
     virtual int LevelDecimals() const { return 3; }
     // Whether the totaliser and amplitude series are there also without their polling
@@ -43,4 +58,6 @@ protected:
 
 private:
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
+    void AddPolledParameterPoints(double aTime, bool aPrimaryValid);
+    bool FPolledSeries = true;
 };

@@ -36,6 +36,18 @@ bool ReadInt(const QString &aText, int32_t &aValue)
     return TryStrToInt(aText.trimmed(), aValue);
 }
 
+// A header's name-and-id node (FactoryInfo, TypeInfo): there, with its name attribute
+// and an id of 0..0xFFFF.
+bool ReadNamedId(const pugi::xml_node &aNode, const char *aNameAttribute, const char *aIdAttribute, uint16_t &aId)
+{
+    int32_t id = 0;
+    if (!aNode || !aNode.attribute(aNameAttribute) || !ReadInt(AttrText(aNode, aIdAttribute), id) || id < 0
+        || id > 0xFFFF)
+        return false;
+    aId = uint16_t(id);
+    return true;
+}
+
 // The file's own formats over the invariant ones, so the user's locale plays no part.
 TFormatSettings FormatOf(const TMyLocalSettingsInfo &aSettings)
 {
@@ -172,13 +184,10 @@ bool TRecordFileReader::ReadDeviceDatas(const pugi::xml_node &aDatas, bool aShor
 {
     const pugi::xml_node factory = aDatas.child("FactoryInfo");
     const pugi::xml_node type = aDatas.child("TypeInfo");
-    int32_t factoryId = 0;
-    int32_t typeId = 0;
-    if (!factory || !factory.attribute("FactoryName") || !ReadInt(AttrText(factory, "FactoryID"), factoryId)
-        || factoryId < 0 || factoryId > 0xFFFF)
-        return false;
-    if (!type || !type.attribute("TypeName") || !ReadInt(AttrText(type, "TypeID"), typeId) || typeId < 0
-        || typeId > 0xFFFF)
+    uint16_t factoryId = 0;
+    uint16_t typeId = 0;
+    if (!ReadNamedId(factory, "FactoryName", "FactoryID", factoryId)
+        || !ReadNamedId(type, "TypeName", "TypeID", typeId))
         return false;
     for (const char *name : {"SerialNumber", "Tag", "Descriptor", "Messages"})
         if (!aDatas.child(name))
@@ -188,9 +197,9 @@ bool TRecordFileReader::ReadDeviceDatas(const pugi::xml_node &aDatas, bool aShor
         return false;
 
     TDeviceIdentData &d = FLoadedDataDeviceIdentData;
-    d.SetFactoryID(uint16_t(factoryId));
+    d.SetFactoryID(factoryId);
     d.SetFactoryName(AttrText(factory, "FactoryName"));
-    d.SetTypeID(uint16_t(typeId));
+    d.SetTypeID(typeId);
     d.SetTypeName(AttrText(type, "TypeName"));
     // The file's serial number stands on its own, not as the device id.
     d.SetDevSerialNumberEQDevID(false);

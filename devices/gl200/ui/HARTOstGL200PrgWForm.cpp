@@ -273,21 +273,9 @@ void THARTOstGL200PrgWForm::Init()
     FVMTFrm->SetLinearizalas_Enabled(false);
     BindFrames();
     FServiceGomb->setEnabled(false);
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(0);
-    SetDownloadDeviceSettingsButtonOn(true);
-    // What the image holds counts as the device's; nothing is marked for an upload.
-    if (TParameterHolder *holder = ParameterHolder())
-        if (TParameterItems *list = holder->Parameters())
-            for (int i = 0; i < list->Count(); ++i)
-                if (TParameterItem *p = list->GetItem(i)) {
-                    p->ValueChangeOK();
-                    p->SetChecked(false);
-                    p->SetCheckedForDownloadUpload(false);
-                }
-    ShowDevSettingsChangedState(false);
+    // What the image holds counts as the device's; nothing is marked for an upload. The
+    // read button waits for the first fill.
+    FinishProfileWindowSetup({.TreeItem = 0, .ValuesTakenAsRead = true, .ReadButtonEnabled = false});
 }
 
 void THARTOstGL200PrgWForm::BindFrames()

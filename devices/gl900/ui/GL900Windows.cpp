@@ -25,11 +25,6 @@ QString SecondaryValueText(const THART_OstGenericMeasBlock &aBlock, const TForma
     return Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs);
 }
 
-QString LevelText(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
-{
-    return Format(QStringLiteral("%0.4f %s"), {aBlock.GetLEV(), aBlock.GetLEVunit()}, aFs);
-}
-
 } // namespace
 
 // ------------------------------------------------------------ measurement window
@@ -61,7 +56,6 @@ void THARTOstGL900MeasWForm::UpdateMeasValueInWindow()
         palette.setColor(QPalette::Window, Qt::yellow);
     }
     SecondaryValueStaticText->setPalette(palette);
-    LevelValueStaticText->setText(LevelText(*block, fs));
     TOT1TOT2StaticText->clear();
 }
 
@@ -101,22 +95,14 @@ bool THARTOstGL900TrendWindow::AddMeasValuesFromDevice()
     if (!block || !PollingCycleAnswered())
         return false;
     const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    const bool valid = block->GetPV_Valid();
+    const bool valid = ShowAndAddMeasuredValues(*block, t);
     if (valid) {
-        PrimaryValueStaticText->setText(PrimaryValueWithMode(*block));
-        SECVALStaticText->setText(block->SV_Valid() ? SecondaryValueText(*block, fs) : tr("Not valid"));
-        LevelValueStaticText->setText(LevelText(*block, fs));
-        AddSeriesValue(0, QString(), t, block->PV());
-        AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, block->GetLEV());
+        SECVALStaticText->setText(block->SV_Valid() ? SecondaryValueText(*block, TFormatSettings::Current())
+                                                    : tr("Not valid"));
         if (block->SV_Valid())
             AddSeriesValue(3, QString(), t, block->SV());
     } else {
-        PrimaryValueStaticText->setText(tr("Not valid"));
         SECVALStaticText->setText(tr("Not valid"));
-        LevelValueStaticText->setText(QStringLiteral("-"));
     }
     RefreshSeriesUnits();
     return valid;

@@ -14,6 +14,9 @@ public:
     THARTOstGL900MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight);
     void UpdateMeasValueInWindow() override;
+
+protected:
+    int LevelDecimals() const override { return 4; }
 };
 
 // The GL900's trend window: primary value, current, level and the secondary value (SV),
@@ -31,6 +34,7 @@ protected:
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;
+    int LevelDecimals() const override { return 4; }
     // No polled value to switch: the legend only shows and hides.
     void LegendClicked() override { TGenTrendWindow::LegendClicked(); }
 };

@@ -320,13 +320,7 @@ void THARTOstHR200PrgWForm::Init()
     FTempCompGroup->hide();
     FDensityGroup->hide();
     FDampingGroup->hide();
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(1);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup(1);
 }
 
 void THARTOstHR200PrgWForm::BindFrames()

@@ -1,41 +1,22 @@
 #include "K700Windows.h"
 
-#include "HARTNetwork.h"
-#include "Chart.h"
-#include "ChartSeries.h"
-#include "EchoMeasBlock.h"
-#include "EchoVariablesExtHolder.h"
-#include "Format.h"
-#include "FormatSettings.h"
-#include "HARTGenTrendWindow.h"
-#include "HARTOstK700Common.h"
-#include "PollingParameterHolder.h"
-#include "StatusBitCheckList.h"
-#include "WindowValueLabel.h"
+#include "Colors.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QTime>
-#include <QTimer>
-#include <QVBoxLayout>
+// ================================================================ measurement window
 
 namespace {
 
-const THART_OstEchoMeasBlock *EchoBlockOf(THART_Generic *aEngine)
+TEchoMeasWindowLook K700MeasLook(bool aSimulationNotice)
 {
-    const auto *engine = qobject_cast<const THART_OstK700Common *>(aEngine);
-    return engine ? engine->GetEchoMeasBlock() : nullptr;
-}
-
-const TBaseHARTNetwork *NetworkOf(const THART_Generic *aEngine)
-{
-    return aEngine ? qobject_cast<const TBaseHARTNetwork *>(aEngine->parent()) : nullptr;
+    TEchoMeasWindowLook look;
+    look.StatusFirst = true;
+    look.SimulationNotice = aSimulationNotice;
+    look.InvalidValueHint = false;
+    look.NoAnswerStatus = false;
+    return look;
 }
 
 } // namespace
-
-// ================================================================ measurement window
 
 THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
@@ -46,121 +27,9 @@ THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t My
 THARTOstKR700MeasWForm::THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight,
                                                bool aSimulationNotice)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : TEchoTransmitterMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight,
+                                K700MeasLook(aSimulationNotice))
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    MeasurementsLayout()->addWidget(fields);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true, true);
-    PrimaryValueStaticText->setAutoFillBackground(true);
-    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", true, false);
-    ERStatusStaticText->setWordWrap(true);
-    ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
-    TOT1TOT2StaticText = WindowValueLabel(this, "TOT1TOT2StaticText", false, false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false, false);
-    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", true, true);
-    form->addRow(tr("Status:"), ERStatusStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Level:"), LevelValueStaticText);
-    form->addRow(TOT1TOT2StaticText);
-    if (aSimulationNotice) {
-        SimModeOnBlinkingInfoMsgLabel = new QLabel(tr("Simulation mode active!"), this);
-        SimModeOnBlinkingInfoMsgLabel->setObjectName(QStringLiteral("SimModeOnBlinkingInfoMsgLabel"));
-        SimModeOnBlinkingInfoMsgLabel->setAlignment(Qt::AlignCenter);
-        QFont f = SimModeOnBlinkingInfoMsgLabel->font();
-        f.setBold(true);
-        SimModeOnBlinkingInfoMsgLabel->setFont(f);
-        SimModeOnBlinkingInfoMsgLabel->setStyleSheet(QStringLiteral("color: red;"));
-        SimModeOnBlinkingInfoMsgLabel->hide();
-        // Hidden takes no room, so the window keeps its size when the notice blinks.
-        QSizePolicy keep = SimModeOnBlinkingInfoMsgLabel->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        SimModeOnBlinkingInfoMsgLabel->setSizePolicy(keep);
-        MeasurementsLayout()->addWidget(SimModeOnBlinkingInfoMsgLabel);
-        BlinkingTimer = new QTimer(this);
-        BlinkingTimer->setObjectName(QStringLiteral("BlinkingTimer"));
-        BlinkingTimer->setInterval(800);
-        connect(BlinkingTimer, &QTimer::timeout, this, &THARTOstKR700MeasWForm::BlinkingTimerTimer);
-    }
-    MeasurementsLayout()->addStretch(1);
-}
-
-QString THARTOstKR700MeasWForm::SimulationHint()
-{
-    return tr("Simulation mode active!\r\nThe displayed value is the value given by the simulation (not a real "
-              "measured value)!");
-}
-
-const THART_OstEchoMeasBlock *THARTOstKR700MeasWForm::EchoMeasBlock() const { return EchoBlockOf(OwnerEngine()); }
-
-void THARTOstKR700MeasWForm::UpdateMeasValueInWindow()
-{
-    DoBeforeMeasValueUpdate();
-    const auto *engine = qobject_cast<const THART_OstK700Common *>(OwnerEngine());
-    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
-    if (block) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        if (BlinkingTimer) {
-            QPalette palette = PrimaryValueStaticText->palette();
-            if (engine->SimulationIsActive()) {
-                PrimaryValueStaticText->setToolTip(SimulationHint());
-                StartSimulationBlinking();
-                palette.setColor(QPalette::Window, Qt::yellow);
-            } else {
-                PrimaryValueStaticText->setToolTip(QString());
-                StopSimulationBlinking();
-                palette.setColor(QPalette::Window, this->palette().color(QPalette::Window));
-            }
-            PrimaryValueStaticText->setPalette(palette);
-        }
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.4f %s"), {block->Level(), block->GetLEVunit()}, fs));
-        TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
-                                           {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
-        const QString status = block->GetStatusStateInStr();
-        ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(status);
-        MeasurementModeStaticText->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->GetRelayPresent());
-        RelayStateLabel->setText(block->GetRelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
-}
-
-void THARTOstKR700MeasWForm::StartSimulationBlinking()
-{
-    if (!BlinkingTimer || BlinkingTimer->isActive())
-        return;
-    SimModeOnBlinkingInfoMsgLabel->show();
-    SimModeOnBlinkingInfoMsgLabel->setToolTip(SimulationHint());
-    BlinkingTimer->start();
-}
-
-void THARTOstKR700MeasWForm::StopSimulationBlinking()
-{
-    if (!BlinkingTimer)
-        return;
-    BlinkingTimer->stop();
-    SimModeOnBlinkingInfoMsgLabel->hide();
-    SimModeOnBlinkingInfoMsgLabel->setToolTip(QString());
-}
-
-void THARTOstKR700MeasWForm::BlinkingTimerTimer()
-{
-    if (!BlinkingTimer)
-        return;
-    if (!BlinkingTimer->isActive()) {
-        StopSimulationBlinking();
-        return;
-    }
-    SimModeOnBlinkingInfoMsgLabel->setVisible(SimModeOnBlinkingInfoMsgLabel->isHidden());
 }
 
 // ================================================================ trend window
@@ -172,199 +41,35 @@ THARTOstKR700TrendWindow::THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNo
 
 THARTOstKR700TrendWindow::THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                    bool aPolledSeries)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FPolledSeries(aPolledSeries)
+    : TEchoTransmitterTrendWindow(AOwner, MyNodeID, MyDevID, TEchoTrendWindowLook{true, aPolledSeries})
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    LevelValueStaticText = WindowValueLabel(this, "LevelValueStaticText", false, false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false, false);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false, false);
-    form->addRow(tr("Level:"), LevelValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-}
-
-// The values the window showed are no longer polled once it goes.
-THARTOstKR700TrendWindow::~THARTOstKR700TrendWindow()
-{
-    if (!FPolledSeries)
-        return;
-    auto *engine = qobject_cast<THART_OstGeneric *>(OwnerEngine());
-    if (engine && engine->HasPollingParameterHolder())
-        if (TPollingParamItems *items = engine->PollingParameterHolder()->PollingParameterTable())
-            items->UnCheckedAll();
-}
-
-void THARTOstKR700TrendWindow::AfterConstruction()
-{
-    TGenTrendWindow::AfterConstruction();
-    if (FPolledSeries)
-        SetLeftManginInPixel(35);
-}
-
-const THART_OstEchoMeasBlock *THARTOstKR700TrendWindow::EchoMeasBlock() const { return EchoBlockOf(OwnerEngine()); }
-
-void THARTOstKR700TrendWindow::CreateExtraAxesAndSeries()
-{
-    const QString format = QStringLiteral("#.###");
-    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
-    if (FPolledSeries) {
-        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
-        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
-                     true);
-    }
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
-    if (!FPolledSeries)
-        return;
-    const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
-    const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-    AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(), nullptr, 1,
-                   format, nullptr);
-    AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
-                   ampl && ampl->Checked(), nullptr, 2, format, nullptr);
-}
-
-void THARTOstKR700TrendWindow::RefreshSeriesUnits()
-{
-    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
-    if (!block)
-        return;
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->GetLEVunit(), 2);
-    if (!FPolledSeries)
-        return;
-    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
-        SetSeriesUnit(tot->ValueUnitStr(), 3);
-    if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-        TrendWinPolledAndChecked(ampl))
-        SetSeriesUnit(ampl->ValueUnitStr(), 4);
-}
-
-bool THARTOstKR700TrendWindow::AddMeasValuesFromDevice()
-{
-    const THART_OstEchoMeasBlock *block = EchoMeasBlock();
-    if (!block || !TrendWinPollingCycleAnswered(NetworkOf(OwnerEngine())))
-        return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    const bool valid = block->PV_Valid();
-    if (valid) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-        LevelValueStaticText->setText(Format(QStringLiteral("%0.4f %s"), {block->Level(), block->GetLEVunit()}, fs));
-        AddSeriesValue(0, QString(), t, block->PV());
-        AddSeriesValue(1, QString(), t, block->Current());
-        AddSeriesValue(2, QString(), t, block->Level());
-    } else {
-        PrimaryValueStaticText->setText(tr("Not valid"));
-        LevelValueStaticText->setText(QStringLiteral("-"));
-    }
-    if (FPolledSeries) {
-        // A parameter marked and checked takes a point each cycle (a gap when it was
-        // not read); one that is not takes none.
-        const int series[] = {3, 4};
-        const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
-        for (int k = 0; k < 2; ++k) {
-            const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
-            if (!TrendWinPolledAndChecked(item))
-                continue;
-            if (valid)
-                AddSeriesValue(series[k], QString(), t, TrendWinPollingParamPoint(item));
-            SetSeriesUnit(item->ValueUnitStr(), series[k]);
-        }
-    }
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->GetLEVunit(), 2);
-    return valid;
-}
-
-// Ticking a polled value's series in the legend switches its polling.
-void THARTOstKR700TrendWindow::LegendClicked()
-{
-    TGenTrendWindow::LegendClicked();
-    if (!FPolledSeries)
-        return;
-    for (int s = 0; s < TrendChart()->SeriesCount(); ++s) {
-        TChartSeries *series = TrendChart()->Series(s);
-        int number = 0;
-        if (series->Name() == QLatin1String("Series_TOT1"))
-            number = TOT1ParamNumber;
-        else if (series->Name() == QLatin1String("Series_Ampl"))
-            number = AmplParamNumber;
-        if (TPollingParamItem *item = number ? TrendWinPollingItem(OwnerEngine(), number) : nullptr)
-            item->SetChecked(series->Active());
-    }
 }
 
 // ================================================================ status windows
 
-const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::StatusColors()
+const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::ErrorColors()
 {
     static const std::array<TColor, 16> colors = [] {
-        std::array<TColor, 16> c{};
-        c.fill(clLime);
+        std::array<TColor, 16> c = TOstEchoTransmitterDeviceStatusANDErrorForm::ErrorColors();
+        c[13] = clYellow;
         return c;
     }();
     return colors;
 }
 
-const std::array<TColor, 16> &TOstKR700DeviceStatusANDErrorForm::ErrorColors()
-{
-    static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
-                                                  clRed,    clYellow, clYellow, clYellow, clYellow, clYellow,
-                                                  clYellow, clYellow, clYellow, clRed};
-    return colors;
-}
-
 QStringList TOstKR700DeviceStatusANDErrorForm::ErrorTexts()
 {
-    return {tr("No echo"),
-            tr("EEPROM COM. Error"),
-            tr("EEPROM CRC Error"),
-            tr("VMT Input Error"),
-            tr("VMT Output Error"),
-            tr("VMT Size Error"),
-            tr("VMT Over Range"),
-            tr("EEProm was unitialized, Factory defaulted"),
-            tr("Long fall, Long finish"),
-            tr("Echo in near blocking range"),
-            tr("Echo in far blocking range"),
-            tr("Temp. sensor error"),
-            tr("Calculation overflow or display formating error"),
-            tr("Relay state update error"),
-            tr("Internal integrity error"),
-            tr("Sensor power faliure")};
+    QStringList texts = TOstEchoTransmitterDeviceStatusANDErrorForm::ErrorTexts();
+    texts[7] = tr("EEProm was unitialized, Factory defaulted");
+    return texts;
 }
 
 QStringList TOstKR700DeviceStatusANDErrorForm::StatusTexts()
 {
-    return {tr("Calc. Mode 0"),
-            tr("Calc. Mode 1"),
-            tr("Calc. Mode 2"),
-            tr("Manual Prog."),
-            tr("Remote Prog."),
-            tr("Simulation"),
-            tr("PSW Present"),
-            tr("Relay"),
-            tr("User Locked"),
-            tr("Factory Locked"),
-            tr("SAP Present/Display present"),
-            QStringLiteral("-"),
-            QStringLiteral("-"),
-            tr("Calibration Mode"),
-            tr("Meas Valid"),
-            tr("Com Mode 3")};
-}
-
-void TOstKR700DeviceStatusANDErrorForm::InitWindow()
-{
-    TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
-    FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    ApplyFamilyBitTables(StatusTexts(), ErrorTexts());
+    QStringList texts = TOstEchoTransmitterDeviceStatusANDErrorForm::StatusTexts();
+    texts[11] = QStringLiteral("-");
+    texts[12] = QStringLiteral("-");
+    return texts;
 }
 
 const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
@@ -373,13 +78,4 @@ const std::array<TColor, 16> &TOstKV700DeviceStatusANDErrorForm::ErrorColors()
                                                   clRed,    clRed,    clYellow, clYellow, clYellow, clYellow,
                                                   clYellow, clYellow, clNone,   clNone};
     return colors;
-}
-
-void TOstKV700DeviceStatusANDErrorForm::InitWindow()
-{
-    TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
-    FDeviceStatusArrayColor = TOstKR700DeviceStatusANDErrorForm::StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    // Colours only: the KV700 keeps the maker's bit texts.
-    ApplyFamilyBitTables({}, {});
 }

@@ -1,48 +1,25 @@
 #pragma once
 
-#include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
+#include "EchoMeasWindows.h"
+#include "EchoStatusWindows.h"
+#include "EchoTrendWindows.h"
 
 #include <array>
 
-class QLabel;
-class QTimer;
-class THART_OstEchoMeasBlock;
-
-// The measurement window of a KR700: status, current, mode, primary value, level, the
-// totalisers and the relay. While the device simulates, the primary value is on yellow
-// with a hint and the red notice "Simulation mode active!" blinks (800 ms). Create it,
-// then AfterConstruction.
-class THARTOstKR700MeasWForm : public TGenericMeasWFormGenGraphic
+// The measurement window of a KR700: the echo transmitters' with the status first, the
+// level in four decimals, and no not-valid hint or no-answer status. Create it, then
+// AfterConstruction.
+class THARTOstKR700MeasWForm : public TEchoTransmitterMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight);
 
-    void UpdateMeasValueInWindow() override;
-    // The caption stays as it is in error mode.
-    void DeviceErrorModeRefresh(bool) override {}
-    // One tick of the blinking: the notice shows or hides; a stopped timer ends it.
-    void BlinkingTimerTimer();
-    void StartSimulationBlinking();
-    void StopSimulationBlinking();
-    static QString SimulationHint();
-
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *ERStatusStaticText = nullptr;
-    QLabel *TOT1TOT2StaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *MeasurementModeStaticText = nullptr;
-    QLabel *LevelValueStaticText = nullptr;
-    QLabel *SimModeOnBlinkingInfoMsgLabel = nullptr; // none on the KV700
-    QTimer *BlinkingTimer = nullptr;                 // none on the KV700
-
 protected:
     THARTOstKR700MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                            int32_t mwWidth, int32_t mwHeight, bool aSimulationNotice);
-    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
+    int LevelDecimals() const override { return 4; }
 };
 
 // The KV700's measurement window: the KR700's without the simulation notice.
@@ -57,36 +34,19 @@ public:
     }
 };
 
-// The trend window of a KR700: primary value and current, the level, and the totaliser
-// (polling parameter 77) and echo amplitude (72); ticking either series in the legend
-// switches its polling. A point is added at the polling states 12 and 13 only; a
-// polled parameter not read in the cycle is a gap. Going, the window unchecks every
-// polling parameter. Create it with NewObject<T>(engine, node id, device index).
-class THARTOstKR700TrendWindow : public TGenTrendWindow
+// The trend window of a KR700: the echo transmitters' with the level first and in four
+// decimals, and the totaliser and amplitude series always there. Create it with
+// NewObject<T>(engine, node id, device index).
+class THARTOstKR700TrendWindow : public TEchoTransmitterTrendWindow
 {
     Q_OBJECT
 public:
-    static constexpr int TOT1ParamNumber = 77;
-    static constexpr int AmplParamNumber = 72;
-
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
-    ~THARTOstKR700TrendWindow() override;
-    void AfterConstruction() override;
-
-    QLabel *LevelValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *PrimaryValueStaticText = nullptr;
 
 protected:
     THARTOstKR700TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID, bool aPolledSeries);
-    bool AddMeasValuesFromDevice() override;
-    void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
-    void LegendClicked() override;
-
-private:
-    const THART_OstEchoMeasBlock *EchoMeasBlock() const;
-    bool FPolledSeries = true;
+    int LevelDecimals() const override { return 4; }
+    bool PolledSeriesAlwaysPresent() const override { return true; }
 };
 
 // The KV700's trend window: primary value, current and level only; it leaves the
@@ -101,28 +61,36 @@ public:
     }
 };
 
-// The KR700's status window with the HART 7 additional status: its own bit texts and
-// colours. Create it, then AfterConstruction.
-class TOstKR700DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+// The KR700's status window: the echo transmitters' with its own texts of error bit 7
+// and status bits 11 and 12 ("-"), and error bit 13 yellow. Create it, then
+// AfterConstruction.
+class TOstKR700DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
-    void InitWindow() override;
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
 
-    static const std::array<TColor, 16> &StatusColors();
     static const std::array<TColor, 16> &ErrorColors();
     static QStringList ErrorTexts();
     static QStringList StatusTexts();
+
+protected:
+    QStringList MemberErrorTexts() const override { return ErrorTexts(); }
+    QStringList MemberStatusTexts() const override { return StatusTexts(); }
+    const std::array<TColor, 16> &MemberErrorColors() const override { return ErrorColors(); }
 };
 
 // The KV700's: the maker's texts, its own colours (error bits 14 and 15 uncoloured).
-class TOstKV700DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
+class TOstKV700DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorWithAStatusHV7Form::TOstGenDeviceStatusANDErrorWithAStatusHV7Form;
-    void InitWindow() override;
+    using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
 
     static const std::array<TColor, 16> &ErrorColors();
+
+protected:
+    QStringList MemberErrorTexts() const override { return {}; }
+    QStringList MemberStatusTexts() const override { return {}; }
+    const std::array<TColor, 16> &MemberErrorColors() const override { return ErrorColors(); }
 };

@@ -117,13 +117,7 @@ void THARTOstKx800PrgWForm::Init()
     THARTOstEchoMapPrgWForm::Init();
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(1);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup(1);
 }
 
 void THARTOstKx800PrgWForm::BindFrames()

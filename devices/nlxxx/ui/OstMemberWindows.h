@@ -27,17 +27,7 @@ inline void FinishOstMemberPrgWFormInit(THARTOstGenericPrgWForm *aForm)
 {
     aForm->SetDownloadSettingATFormShow(THARTOstGenericPrgWForm::DwnlSet(t_dwnl_status) |
                                         THARTOstGenericPrgWForm::DwnlSet(t_dwnl_pr_settings));
-    aForm->SetRootElemTabSheetOn(true);
-    aForm->SetProfileModeOn(true);
-    aForm->SetBasicAdvancedMode(true);
-    aForm->SelectTreeItem(1);
-    aForm->SetDownloadDeviceSettingsButtonOn(true);
-    aForm->SetDownloadDeviceSettingsButtonEnabled(true);
-    if (TParameterHolder *holder = aForm->ParameterHolder()) {
-        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
-        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
-    }
-    aForm->ClearDevSettingsChanged();
+    aForm->FinishProfileWindowSetup({.TreeItem = 1, .ValuesTakenAsRead = true});
 }
 
 // A profile page holding one frame.

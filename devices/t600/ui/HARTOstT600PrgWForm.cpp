@@ -112,18 +112,8 @@ void THARTOstT600PrgWForm::Init()
     THARTOstEchoMapPrgWForm::Init();
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    SetRootElemTabSheetOn(true);
-    SetProfileModeOn(true);
-    SetBasicAdvancedMode(true);
-    SelectTreeItem(1);
-    SetDownloadDeviceSettingsButtonOn(true);
-    SetDownloadDeviceSettingsButtonEnabled(true);
     // Filling the pages took every value as read: nothing is waiting to be sent.
-    if (TParameterHolder *holder = ParameterHolder()) {
-        holder->Parameters()->AllValuesChangedOKAndClearCheckedState();
-        holder->Parameters()->ClearAll_DownloadUploadCheckedState();
-    }
-    ClearDevSettingsChanged();
+    FinishProfileWindowSetup({.TreeItem = 1, .ValuesTakenAsRead = true});
 }
 
 void THARTOstT600PrgWForm::BindFrames()

@@ -23,6 +23,7 @@
 #include "ThresholdMapItems.h"
 #include "ThresholdSettingsItemEditFrame.h"
 #include "../../echo_ui/ListMapViewerTestData.h"
+#include "../echo_common/EchoThresholdWindowTestFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,19 +195,8 @@ TEST(GL900EchoWindowRelease, ALockedPointReleasedUnmovedStaysUnmodified)
     storage.ThresholdMap()->AddNewItem(8.0, QStringLiteral("m"), 45, 1500, QStringLiteral("ADInc."), 0, 150, nullptr, 1,
                                        702, false, false);
     TGL900EchoListMapWForm w;
-    w.Init();
-    w.SetEchoInfoStorageHolder(&storage);
-    w.resize(1000, 700);
-    w.show();
-    w.SetClickEditOn(true);
-    w.RefreshThresholdSeries();
+    echowindowtest::ShowForThresholdEditing(w, &storage);
     TChart *chart = w.EchoListMapChart();
-    chart->LeftAxis()->SetAutomatic(false);
-    chart->LeftAxis()->SetMinMax(-100000, 100000);
-    chart->BottomAxis()->SetAutomatic(false);
-    chart->BottomAxis()->SetMinMax(0, 10);
-    QApplication::processEvents();
-    chart->Repaint();
     item->SetModified(false);
     storage.ThresholdMap()->GetItem(0)->SetLocked(true);
     TChartSeries *line = w.ThresholdSeries();

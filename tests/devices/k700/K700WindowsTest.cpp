@@ -9,7 +9,7 @@
 #include "GenDiagramSettingsForm.h"
 #include "HARTOstKR700.h"
 #include "HARTOstKV700.h"
-#include "HartNetworkTestUtil.h"
+#include "../echo_common/EchoMeasWindowTestFixtures.h"
 #include "K700DeviceData.h"
 #include "K700Windows.h"
 #include "ModalDialogHelper.h"
@@ -28,29 +28,9 @@
 
 namespace k700windowstest {
 
-// A network whose polling state a test sets.
-class TPollingNet : public hartnettest::TTestNetwork
-{
-public:
-    void SetPolling(bool aOn, int32_t aState)
-    {
-        FPollingInProgress = aOn;
-        FLastPollingState = aState;
-    }
-};
-
 template <class TEngine> void FillBlock(TEngine *aEngine)
 {
-    auto *block = aEngine->GetMeasBlock();
-    block->SetPVUnit(QStringLiteral("m"));
-    block->SetPV(1.2345f);
-    block->SetCurrent(12.5f);
-    block->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
-    block->SetLEV(2.5f);
-    block->SetTOTUnitANDUnitCode(QStringLiteral("m3"), 43);
-    block->SetTOT1(10);
-    block->SetTOT2(20);
-    block->SetES({0, 0x4000}); // measured value valid
+    echowindowtest::FillMeasBlock(aEngine->GetMeasBlock(), 1.2345f, 2.5f, std::pair(10.0f, 20.0f));
 }
 
 TEST(K700MeasWindow, ShowsTheValuesAndBlinksTheSimulationNoticeWhileSimulating)
@@ -106,29 +86,10 @@ TEST(K700MeasWindow, TheKV700HasNoSimulationNotice)
     EXPECT_EQ(w.PrimaryValueStaticText->text(), QStringLiteral("1.235 m"));
 }
 
-struct K700Trend : ::testing::Test
+struct K700Trend : echowindowtest::TEchoTrendTest<THART_OstKR700>
 {
-    TPollingNet Net;
-    THART_OstKR700 *Engine = NewObject<THART_OstKR700>(&Net);
-    TPollingParamItems *Items = Engine->PollingParameterHolder()->PollingParameterTable();
-
-    K700Trend()
-    {
-        QLocale::setDefault(QLocale::c());
-        FillBlock(Engine);
-        for (int number : {72, 77}) {
-            TPollingParamItem *item = Items->FoundItem(number);
-            item->SetUplDwnl(true);
-            item->SetChecked(true);
-            item->SetValue(number * 10.0);
-            item->SetValidValue(true);
-        }
-    }
-    ~K700Trend() override { delete Engine; }
-    template <class TWindow> std::unique_ptr<TWindow> Window()
-    {
-        return std::unique_ptr<TWindow>(NewObject<TWindow>(Engine, 0, 0)); // both phases
-    }
+    K700Trend() : TEchoTrendTest(1.2345f, 2.5f, std::pair(10.0f, 20.0f)) {}
+    template <class TWindow> std::unique_ptr<TWindow> Window() { return NewWindow<TWindow>(0); }
 };
 
 TEST_F(K700Trend, PointsOnlyAtPollingStates12And13WithThePolledParametersAndTheirGaps)

@@ -13,6 +13,7 @@
 #include "ScriptedDialogService.h"
 #include "ThresholdSettingsListView.h"
 #include "../../echo_ui/ListMapViewerTestData.h"
+#include "../echo_common/EchoThresholdWindowTestFixture.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,62 +29,13 @@
 
 namespace {
 
-struct TLinePoint
-{
-    int32_t Type;
-    double Dist;
-    double Ampl;
-    int MaskItem; // -1: the main item of that position (700..702), -2: none
-};
-
 // A start point, a mask (900, 903, 904, 905, 908) and an end point over the engine's
 // user set, drawn over an amplitude range so wide that a pixel is several hundred units.
-class Kx700ProEchoWindow : public ::testing::Test
+class Kx700ProEchoWindow
+    : public echowindowtest::TEchoThresholdWindowTest<THART_OstKx700Pro, TKx700ProEchoListMapWForm>
 {
 protected:
-    void SetUp() override
-    {
-        Engine.reset(NewObject<THART_OstKx700Pro>(nullptr));
-        Storage = std::make_unique<TEchoInfoStorageHolder>();
-        Storage->SetThresholdCurveDescriptorSettings(Engine->ThresholdCurveDescriptorSettings());
-        RecomputeLink = std::make_unique<TEchoInfoSHEventLink>();
-        RecomputeLink->SetOnStartReCalcThreholdMaps([this](QObject *) { ++Recomputes; });
-        Storage->RegisterLink(RecomputeLink.get());
-        TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
-        TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
-        TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
-        const TLinePoint line[] = {
-            {700, 1.0, 3000, -1}, {900, 3.0, 800, 0}, {903, 3.0, 2000, 0}, {904, 4.0, 2000, 0},
-            {905, 5.0, 2000, 0},  {908, 5.0, 800, 0}, {702, 8.0, 1500, -1},
-        };
-        for (const TLinePoint &p : line) {
-            TThresholdSettingsItem *item = p.MaskItem >= 0 ? masks->GetItem(p.MaskItem) : main->GetItem(p.Type - 700);
-            const bool editable = p.Type != 900 && p.Type != 908;
-            Storage->ThresholdMap()->AddNewItem(p.Dist, QStringLiteral("m"), 45, p.Ampl, QStringLiteral("ADInc."), 0,
-                                                uint16_t(p.Ampl / 10), item, p.MaskItem >= 0 ? 2 : 1, p.Type,
-                                                editable, false);
-        }
-        Window = std::make_unique<TKx700ProEchoListMapWForm>();
-        Window->Init();
-        Window->SetEchoInfoStorageHolder(Storage.get());
-        Window->resize(1000, 700);
-        Window->show();
-        Window->SetClickEditOn(true);
-        Window->RefreshThresholdSeries();
-        TChart *chart = Window->EchoListMapChart();
-        chart->LeftAxis()->SetAutomatic(false);
-        chart->LeftAxis()->SetMinMax(-100000, 100000);
-        chart->BottomAxis()->SetAutomatic(false);
-        chart->BottomAxis()->SetMinMax(0, 10);
-        QApplication::processEvents();
-        chart->Repaint();
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        Storage->UnRegisterLink(RecomputeLink.get());
-    }
+    void SetUp() override { SetUpWindow(echowindowtest::MaskedThresholdLine()); }
 
     // Presses on point aIndex and, with aMove, drags it to the pixel of (aX, aY).
     void PressAndMove(int aIndex, double aX, double aY, bool aMove = true)
@@ -100,19 +52,6 @@ protected:
     }
 
     void Release() { QTest::mouseRelease(Window->EchoListMapChart(), Qt::LeftButton, {}, QPoint(1, 1)); }
-
-    TThresholdSettingsItem *MaskItem() const
-    {
-        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()
-            ->ThresholdSettingsItems()->GetItem(0);
-    }
-    TThresholdMapItem *Point(int aIndex) const { return Storage->ThresholdMap()->GetItem(aIndex); }
-
-    std::unique_ptr<THART_OstKx700Pro> Engine;
-    std::unique_ptr<TEchoInfoStorageHolder> Storage;
-    std::unique_ptr<TEchoInfoSHEventLink> RecomputeLink;
-    int Recomputes = 0;
-    std::unique_ptr<TKx700ProEchoListMapWForm> Window;
 };
 
 } // namespace

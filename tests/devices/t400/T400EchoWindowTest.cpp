@@ -13,6 +13,7 @@
 #include "ThresholdSettingsItemEditFrame.h"
 #include "ThresholdSettingsListView.h"
 #include "../../echo_ui/ListMapViewerTestData.h"
+#include "../echo_common/EchoThresholdWindowTestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,65 +30,17 @@
 
 namespace {
 
-struct TLinePoint
-{
-    int32_t Type;
-    double Dist;
-    double Ampl;
-    bool Editable;
-    int MaskItem; // -1: the main item of that position (700..702), -2: none
-};
-
-// A T400 engine whose threshold map is a start point, a mask (900, 903, 904, 905, 908)
-// and an end point; the window, shown and editing on, draws it over a wide amplitude
-// range so that 200 amplitude units are less than a pixel.
-class T400EchoWindow : public ::testing::Test
+// A T400 engine whose threshold map is a start point, a mask, an end point and an end
+// marker without item; the window, shown and editing on, draws it so that 200 amplitude
+// units are less than a pixel.
+class T400EchoWindow : public echowindowtest::TEchoThresholdWindowTest<THART_OstT400, TT400EchoListMapWForm>
 {
 protected:
     void SetUp() override
     {
-        Window.reset();
-        Engine.reset(NewObject<THART_OstT400>(nullptr));
-        // A storage of its own with the engine's settings: a recompute is only counted,
-        // so the hand-made line stays.
-        Storage = std::make_unique<TEchoInfoStorageHolder>();
-        Storage->SetThresholdCurveDescriptorSettings(Engine->ThresholdCurveDescriptorSettings());
-        Recomputes = 0;
-        RecomputeLink = std::make_unique<TEchoInfoSHEventLink>();
-        RecomputeLink->SetOnStartReCalcThreholdMaps([this](QObject *) { ++Recomputes; });
-        Storage->RegisterLink(RecomputeLink.get());
-        TEchoInfoStorageHolder *storage = Storage.get();
-        TTHSettingsType *set = Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet();
-        TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
-        TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
-        const TLinePoint line[] = {
-            {700, 1.0, 3000, true, -1},  {900, 3.0, 800, false, 0},  {903, 3.0, 2000, true, 0},
-            {904, 4.0, 2000, true, 0},   {905, 5.0, 2000, true, 0},  {908, 5.0, 800, false, 0},
-            {702, 8.0, 1500, true, -1},  {909, 8.5, 1500, false, -2},
-        };
-        TThresholdMapItems *map = storage->ThresholdMap();
-        for (const TLinePoint &p : line) {
-            TThresholdSettingsItem *item = p.MaskItem >= 0 ? masks->GetItem(p.MaskItem)
-                                           : p.MaskItem == -1 ? main->GetItem(p.Type - 700)
-                                                              : nullptr;
-            map->AddNewItem(p.Dist, QStringLiteral("m"), 45, p.Ampl, QStringLiteral("ADInc."), 0,
-                            uint16_t(p.Ampl / 10), item, p.MaskItem >= 0 ? 2 : 1, p.Type, p.Editable, false);
-        }
-        Window = std::make_unique<TT400EchoListMapWForm>();
-        Window->Init();
-        Window->SetEchoInfoStorageHolder(storage);
-        Window->resize(1000, 700);
-        Window->show();
-        Window->SetClickEditOn(true);
-        Window->RefreshThresholdSeries();
-        TChart *chart = Window->EchoListMapChart();
-        chart->LeftAxis()->SetAutomatic(false);
-        chart->LeftAxis()->SetMinMax(-100000, 100000);
-        chart->BottomAxis()->SetAutomatic(false);
-        chart->BottomAxis()->SetMinMax(0, 10);
-        // Lay out first (editing shows the edit frame above the chart), then fit the axes.
-        QApplication::processEvents();
-        chart->Repaint();
+        std::vector<echowindowtest::TLinePoint> line = echowindowtest::MaskedThresholdLine();
+        line.push_back({909, 8.5, 1500, false, -2});
+        SetUpWindow(line);
     }
 
     // Moves point aIndex of the threshold line so that the pixel under it reads aOffset
@@ -146,26 +99,6 @@ protected:
             MaskItems()->GetItem(i)->SetEnabled(false);
         Window->RefreshThresholdSeries();
     }
-
-    TThresholdMapItem *Point(int aIndex) const { return Storage->ThresholdMap()->GetItem(aIndex); }
-
-    TThresholdSettingsItem *MaskItem() const
-    {
-        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MaskThresholdSettings()
-            ->ThresholdSettingsItems()->GetItem(0);
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        Storage->UnRegisterLink(RecomputeLink.get());
-    }
-
-    std::unique_ptr<THART_OstT400> Engine;
-    std::unique_ptr<TEchoInfoStorageHolder> Storage;
-    std::unique_ptr<TEchoInfoSHEventLink> RecomputeLink;
-    int Recomputes = 0;
-    std::unique_ptr<TT400EchoListMapWForm> Window;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "HARTOstT400.h"
-#include "HartNetworkTestUtil.h"
+#include "../echo_common/EchoMeasWindowTestFixtures.h"
 #include "PollingParameterHolder.h"
 #include "T400DeviceData.h"
 #include "T400Windows.h"
@@ -31,16 +31,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        THART_OstGenericMeasBlock *block = Engine->GetMeasBlock();
-        block->SetPVUnit(QStringLiteral("m"));
-        block->SetPV(2.5f);
-        block->SetCurrent(12.5f);
-        block->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
-        block->SetLEV(7.5f);
-        block->SetTOTUnitANDUnitCode(QStringLiteral("m3"), 43);
-        block->SetTOT1(1);
-        block->SetTOT2(2);
-        block->SetES({0, 0x4000}); // measured value valid
+        echowindowtest::FillMeasBlock(Engine->GetMeasBlock(), 2.5f, 7.5f, std::pair(1.0f, 2.0f));
         Window.AfterConstruction();
         Window.UpdateMeasValueInWindow();
     }
@@ -128,46 +119,10 @@ TEST_F(T400MeasWindow, TheRelayBoxFollowsTheDevicesRelay)
     }
 }
 
-// A network whose polling state a test sets.
-class TPollingNet : public hartnettest::TTestNetwork
+struct T400Trend : echowindowtest::TEchoTrendTest<THART_OstT400>
 {
-public:
-    void SetPolling(bool aOn, int32_t aState)
-    {
-        FPollingInProgress = aOn;
-        FLastPollingState = aState;
-    }
-};
-
-struct T400Trend : ::testing::Test
-{
-    TPollingNet Net;
-    THART_OstT400 *Engine = NewObject<THART_OstT400>(&Net);
-    TPollingParamItems *Items = Engine->PollingParameterHolder()->PollingParameterTable();
-
-    T400Trend()
-    {
-        QLocale::setDefault(QLocale::c());
-        THART_OstGenericMeasBlock *block = Engine->GetMeasBlock();
-        block->SetPVUnit(QStringLiteral("m"));
-        block->SetPV(2.5f);
-        block->SetCurrent(12.5f);
-        block->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
-        block->SetLEV(7.5f);
-        block->SetES({0, 0x4000});
-        for (int number : {72, 77}) {
-            TPollingParamItem *item = Items->FoundItem(number);
-            item->SetUplDwnl(true);
-            item->SetChecked(true);
-            item->SetValue(number * 10.0);
-            item->SetValidValue(true);
-        }
-    }
-    ~T400Trend() override { delete Engine; }
-    std::unique_ptr<THARTOstT400TrendWindow> Window()
-    {
-        return std::unique_ptr<THARTOstT400TrendWindow>(NewObject<THARTOstT400TrendWindow>(Engine, 0, 2));
-    }
+    T400Trend() : TEchoTrendTest(2.5f, 7.5f) {}
+    std::unique_ptr<THARTOstT400TrendWindow> Window() { return NewWindow<THARTOstT400TrendWindow>(2); }
 };
 
 TEST_F(T400Trend, FiveSeriesOnTheirAxesTakePointsOnlyWhenThePollIsAnswered)

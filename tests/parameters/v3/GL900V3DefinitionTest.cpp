@@ -5,6 +5,7 @@
 #include "V3DefinitionResources.h"
 
 #include "DocumentedV3Items.h"
+#include "V3DefinitionTest.h"
 
 #include "DependenceSettings.h"
 #include "EnabledStateDependences.h"
@@ -160,13 +161,10 @@ const char *const DocumentedItems = R"items(
 345 P703 "VMT_OutputOszlopUnit"
 )items";
 
-class GL900V3Definition : public ::testing::Test
+class GL900V3Definition : public TV3DefinitionTest<>
 {
 protected:
-    void SetUp() override { Loaded = TV3DefinitionResources::LoadInto(&Holder, QStringLiteral("GL900")); }
-    TBaseParamItem *Item(int32_t aId) const { return Holder.Parameters()->GetItemByParamID(aId); }
-    TParameterHolderV3 Holder;
-    int32_t Loaded = 0;
+    void SetUp() override { Load(QStringLiteral("GL900")); }
 };
 
 TEST_F(GL900V3Definition, LoadsEveryItemAndRecord)
@@ -190,21 +188,12 @@ TEST_F(GL900V3Definition, EveryDependenceNamesAnExistingItem)
 
 TEST_F(GL900V3Definition, TellingLimitsAndDefaults)
 {
-    const struct
-    {
-        int32_t Id;
-        double Inside;
-        double Outside;
-    } cases[] = {
+    ExpectLimits({
         {118, 0.001, 0.0009}, {118, 100, 100.01}, // P7 0.001..100
         {164, 150, 149},      {164, 1500, 1501},  // P59 150..1500
         {137, 0.5, 0.49},     {137, 30.1, 30.2},  // P3 0.5..30.1
         {12, 60, 60.01},                          // P4 0..60
-    };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Inside)) << c.Id << " " << c.Inside;
-        EXPECT_FALSE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Outside)) << c.Id << " " << c.Outside;
-    }
+    });
     EXPECT_EQ(Item(164)->DefaultValueInStr().toDouble(), 200);
     EXPECT_EQ(Item(137)->DefaultValueInStr().toDouble(), 6);
     EXPECT_EQ(Item(118)->DefaultValueInStr().toDouble(), 1);

@@ -6,6 +6,7 @@
 #include "V3DefinitionResources.h"
 
 #include "DocumentedV3Items.h"
+#include "V3DefinitionTest.h"
 
 #include "ParameterHolderV3.h"
 #include "ParameterHolder.h"
@@ -143,11 +144,10 @@ const char *const DocumentedItems = R"items(
 154 P747 "Total tank volume (P47)"
 )items";
 
-class Kx700ProV3Definition : public ::testing::TestWithParam<const char *>
+class Kx700ProV3Definition : public TV3DefinitionTest<::testing::TestWithParam<const char *>>
 {
 protected:
-    void SetUp() override { Loaded = TV3DefinitionResources::LoadInto(&Holder, QString::fromLatin1(GetParam())); }
-    TBaseParamItem *Item(int32_t aId) const { return Holder.Parameters()->GetItemByParamID(aId); }
+    void SetUp() override { Load(QString::fromLatin1(GetParam())); }
     QStringList NameCaptions(int32_t aId) const
     {
         QStringList captions;
@@ -157,8 +157,6 @@ protected:
                 captions << table->GetItem(g)->ValueNameList()->GetItem(i)->Caption();
         return captions;
     }
-    TParameterHolderV3 Holder;
-    int32_t Loaded = 0;
 };
 
 TEST_P(Kx700ProV3Definition, LoadsEveryItemAndRecord)
@@ -225,22 +223,13 @@ TEST_P(Kx700ProV3Definition, EveryDependenceNamesAnExistingItem)
 
 TEST_P(Kx700ProV3Definition, TellingLimitsAndDefaults)
 {
-    const struct
-    {
-        int32_t Id;
-        double Inside;
-        double Outside;
-    } cases[] = {
+    ExpectLimits({
         {28, 0, -1},     {28, 999, 1000},   // P20 0..999
         {33, 0, -0.01},  {33, 2000, 2000.5}, // P26 0..2000
         {145, 0, -1},    {145, 9999, 10000}, // P88 0..9999
         {14, 3.8, 3.79}, {14, 22, 22.01},   // P8 3.8..22
         {118, -40, -41}, {118, 150, 151},   // P7 -40..150
-    };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Inside)) << c.Id << " " << c.Inside;
-        EXPECT_FALSE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Outside)) << c.Id << " " << c.Outside;
-    }
+    });
     const std::map<int32_t, double> defaults = {{28, 60},  {33, 2000}, {145, 10}, {138, 4223}, {92, 2},
                                                 {69, 2},   {150, 2},   {151, 1},  {152, 45},   {153, 43}};
     for (const auto &[id, value] : defaults)

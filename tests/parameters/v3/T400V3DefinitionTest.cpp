@@ -5,6 +5,7 @@
 #include "V3DefinitionResources.h"
 
 #include "DocumentedV3Items.h"
+#include "V3DefinitionTest.h"
 
 #include "DependenceSettings.h"
 #include "UnitValueDependences.h"
@@ -166,13 +167,10 @@ const char *const DocumentedItems = R"items(
 340 P703 "VMT_OutputOszlopUnit"
 )items";
 
-class T400V3Definition : public ::testing::Test
+class T400V3Definition : public TV3DefinitionTest<>
 {
 protected:
-    void SetUp() override { Loaded = TV3DefinitionResources::LoadInto(&Holder, QStringLiteral("T400")); }
-    TBaseParamItem *Item(int32_t aId) const { return Holder.Parameters()->GetItemByParamID(aId); }
-    TParameterHolderV3 Holder;
-    int32_t Loaded = 0;
+    void SetUp() override { Load(QStringLiteral("T400")); }
 };
 
 TEST_F(T400V3Definition, LoadsEveryItemAndRecord)
@@ -197,21 +195,12 @@ TEST_F(T400V3Definition, EveryDependenceNamesAnExistingItem)
 
 TEST_F(T400V3Definition, TellingLimitsAndDefaults)
 {
-    const struct
-    {
-        int32_t Id;
-        double Inside;
-        double Outside;
-    } cases[] = {
+    ExpectLimits({
         {12, 0, -0.01},   {12, 121, 121.01},  // P4 0..121
         {14, 3.8, 3.79},  {14, 22, 22.01},    // P8 3.8..22
         {164, 500, 499},  {164, 3000, 3001},  // P59 500..3000
         {245, 0, -1},     {245, 9999, 10000}, // P88 0..9999
-    };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Inside)) << c.Id << " " << c.Inside;
-        EXPECT_FALSE(Item(c.Id)->NewValueIsPossibleAssignIn(c.Outside)) << c.Id << " " << c.Outside;
-    }
+    });
     EXPECT_EQ(Item(164)->DefaultValueInStr().toDouble(), 1000);
     EXPECT_EQ(Item(245)->DefaultValueInStr().toDouble(), 10);
     EXPECT_EQ(Item(14)->DefaultValueInStr().toDouble(), 4);
