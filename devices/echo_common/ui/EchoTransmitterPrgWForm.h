@@ -2,6 +2,7 @@
 
 #include "EchoV3PrgWForm.h"
 #include "ParameterItem.h"
+#include "ParameterItemsPHV3.h"
 
 #include <QList>
 #include <QString>
