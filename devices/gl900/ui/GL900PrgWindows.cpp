@@ -12,6 +12,7 @@
 #include "GL900EchoWindows.h"
 #include "GL900Frames.h"
 #include "HARTOstGL900.h"
+#include "HARTUnitCodeTable.h"
 #include "LoggerFrames.h"
 #include "MyBaseControlForDTM.h"
 #include "MyDTMSubControls.h"
