@@ -307,6 +307,22 @@ TEST(GL900PrgWindow, HardwareDigitSevenShowsTheRelayBoxHereAndHidesItOnAT400Wind
     }
 }
 
+// The second output's items follow the hardware code whatever the form does to their rows.
+TEST(GL900PrgWindow, TheSecondOutputItemsFollowTheHardwareCodeDigit)
+{
+    TGL900Window f;
+    auto w = f.Make();
+    w->SetUserSecurityLevel(127);
+    for (int digit : {3, 4, 5, 7, 8, 0}) {
+        SCOPED_TRACE(digit);
+        ASSERT_TRUE(Set(V3(w.get(), ItemRelayDigit), digit));
+        const bool second = digit >= 4 && digit <= 7;
+        EXPECT_EQ(V3(w.get(), 341)->Enabled(), second); // P308
+        EXPECT_EQ(V3(w.get(), 333)->Enabled(), second); // P108
+        EXPECT_FALSE(w->Outputs2Frm()->SpinRow(QStringLiteral("FixOutputCurrentSV"))->isEnabled());
+    }
+}
+
 TEST(GL900PrgWindow, NormalUserSeesTheSimulationGroupAfterALevelChangeButNotAfterARefreshUnlessSimulating)
 {
     TGL900Window f;
