@@ -29,6 +29,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -347,6 +348,13 @@ void THARTOstEchoTransmitterPrgWForm::AddErrorMaskGroup(int32_t aParam, uint32_t
 
 // ------------------------------------------------------------ simulation
 
+QStringList THARTOstEchoTransmitterPrgWForm::PageTableSimulationModes()
+{
+    return echoprgpages::Lines({"Off=0", "Triangle wave=1", "Fix value (P86)=2",
+                                "Triangle wave - Simulation between parameter values P86, P87 with cycle time P85=3",
+                                "Square signal - Simulation between parameter values P86, P87 with cycle time P85=4"});
+}
+
 void THARTOstEchoTransmitterPrgWForm::BuildSimulationGroup(const QStringList &aModes)
 {
     FSimGroup = new TEchoSimulationGroup(SpecialPage());
@@ -372,6 +380,57 @@ void THARTOstEchoTransmitterPrgWForm::BuildSimulationGroup(const QStringList &aM
     if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout()))
         special->insertWidget(0, FSimGroup);
 }
+
+// ------------------------------------------------------------ factory reset
+
+QStringList THARTOstEchoTransmitterPrgWForm::ResetModes()
+{
+    return echoprgpages::Lines({"Restart=0", "Clear User Lock, Restart=1", "Clear User Lock, Load Defaults, Restart=2",
+                                "P98=Default HWID, Reinit=3", "Reset Calibration Data=4",
+                                "Overwrite USR Threshold with CAL=10", "Reset CAL and USR Threshold to FW defaults=11",
+                                "Full Factory Reset=85"});
+}
+
+void THARTOstEchoTransmitterPrgWForm::BuildFactoryResetGroup(const QString &aSendCaption)
+{
+    FFactoryResetGroup = new QGroupBox(tr("Factory Reset"), SpecialPage());
+    FFactoryResetGroup->setObjectName(QStringLiteral("FactoryResetGroup"));
+    auto *reset = new QHBoxLayout(FFactoryResetGroup);
+    reset->addWidget(new QLabel(tr("Reset mode:"), FFactoryResetGroup));
+    FResetMode = new TMyBaseComboBox(FFactoryResetGroup);
+    FResetMode->setObjectName(QStringLiteral("ResetModeComboBox"));
+    FResetMode->SetCaptionValueMode(true);
+    FResetMode->SetCaptionValueMultiValueSeparator(QStringLiteral(";"));
+    FResetMode->SetItems(ResetModes());
+    FResetMode->setCurrentIndex(0);
+    reset->addWidget(FResetMode, 1);
+    reset->addWidget(NewButton(this, aSendCaption, QStringLiteral("SendFactoryResetGomb"),
+                                [this] { SendFactoryResetGombClick(); }));
+    FFactoryResetGroup->hide();
+    if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout()))
+        special->insertWidget(FSimGroup ? special->indexOf(FSimGroup) + 1 : 0, FFactoryResetGroup);
+}
+
+void THARTOstEchoTransmitterPrgWForm::SendFactoryResetGombClick()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    const int mode = SelectedResetMode();
+    if (e && mode >= 0 && e->PreapreFactoryResetWithOnlyMode(uint8_t(mode)))
+        StartDeviceBatch(sys_stat_SendSettings);
+}
+
+// A caption may hold '=' itself ("P98=Default HWID, Reinit=3"): the value is after the last.
+int THARTOstEchoTransmitterPrgWForm::SelectedResetMode() const
+{
+    if (!FResetMode)
+        return -1;
+    const QString line = FResetMode->Items().value(FResetMode->currentIndex());
+    bool ok = false;
+    const int mode = line.mid(line.lastIndexOf(QLatin1Char('=')) + 1).trimmed().toInt(&ok);
+    return ok && line.contains(QLatin1Char('=')) ? mode : -1;
+}
+
+// ------------------------------------------------------------ simulation fields
 
 void THARTOstEchoTransmitterPrgWForm::RefreshSimulationFieldsFromDevice()
 {
@@ -449,7 +508,7 @@ void THARTOstEchoTransmitterPrgWForm::BindEchoPages(TVMT_OnOffWitRPanelListWTP_F
 // The frames name no parameters of their own: the echo transmitters' are P40 (shape
 // digits, table on/off and calculation mode in digit D), P41 to P45 and the OCT column
 // settings.
-void THARTOstEchoTransmitterPrgWForm::BindTankAndTableFrames(TEchoDevTankSiloFrame *aTank,
+void THARTOstEchoTransmitterPrgWForm::BindTankAndTableFrames(TDevTankSiloFrame *aTank,
                                                              TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
                                                              bool aCalcModeFixed)
 {
@@ -514,6 +573,9 @@ void THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     uint8_t modes = e->UserRemoteModeSettings().Bits();
     modes = Value < 127 ? uint8_t(modes & ~factCal) : uint8_t(modes | factCal);
     e->SetUserRemoteModeSettings(TRemoteModeEnTypes::FromByte(modes));
+    // Once shown, nothing hides it again.
+    if (Value >= 127 && FFactoryResetGroup)
+        FFactoryResetGroup->show();
 }
 
 void THARTOstEchoTransmitterPrgWForm::BeforeFirstSettingsRead()

@@ -2,6 +2,7 @@
 
 #include "EchoV3PrgWForm.h"
 #include "ParameterItem.h"
+#include "ParameterItemsPHV3.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,8 @@
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
-class TEchoDevTankSiloFrame;
+class TDevTankSiloFrame;
+class TMyBaseComboBox;
 class TEchoSimulationGroup;
 class TEchoThresholdListMapFrame;
 class THART_OstEchoTransmitter;
@@ -105,6 +107,13 @@ public:
 
     // --- special page
     TEchoSimulationGroup *SimulationGroup() const { return FSimGroup; }
+    // The factory reset group: null on a window without one.
+    QGroupBox *FactoryResetGroup() const { return FFactoryResetGroup; }
+    TMyBaseComboBox *ResetModeComboBox() const { return FResetMode; }
+    void SendFactoryResetGombClick();
+    // The mode the reset sends: the value of the selected line; -1 without one.
+    int SelectedResetMode() const;
+    static QStringList ResetModes();
 
     // The flow page's flume and weir types, the maker's own flumes first.
     static QStringList FlumeTypes(bool aWithoutMakerWord);
@@ -134,13 +143,18 @@ protected:
                            const QString &aGroupCaption, const char *aSpinName, std::initializer_list<int> aOrder);
     // The simulation group at the top of the Special page, with the modes listed.
     void BuildSimulationGroup(const QStringList &aModes);
+    // The simulation modes of the page-table transmitters (T400, GL900).
+    static QStringList PageTableSimulationModes();
+    // The factory reset group (hidden until a service level) under the simulation
+    // group, its send button captioned aSendCaption.
+    void BuildFactoryResetGroup(const QString &aSendCaption);
     // The echo page's events and engine data, the threshold lists, the error mask
     // holders and the OC-Table frame with the window's table handlers.
     void BindEchoPages(TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCTFrame);
     // The parameters of the tank page's rows (P40 digits, P41..P45) and of the OC-Table's
     // calculation mode and column lists; the calculation mode shows its two values as a
     // fixed list, or the model's value names.
-    void BindTankAndTableFrames(TEchoDevTankSiloFrame *aTank, TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
+    void BindTankAndTableFrames(TDevTankSiloFrame *aTank, TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
                                 bool aCalcModeFixed);
     void RefreshSimulationFieldsFromDevice();
     // The echo page's reset request.
@@ -180,4 +194,6 @@ private:
     QWidget *FErrorMaskPage = nullptr;
     std::vector<TErrorMaskGroup> FMaskGroups;
     TEchoSimulationGroup *FSimGroup = nullptr;
+    QGroupBox *FFactoryResetGroup = nullptr;
+    TMyBaseComboBox *FResetMode = nullptr;
 };

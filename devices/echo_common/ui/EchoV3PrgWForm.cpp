@@ -389,13 +389,15 @@ void THARTOstEchoV3PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_O
     }
 }
 
+bool THARTOstEchoV3PrgWForm::RelayShownForHwDigit(int32_t aDigit) const { return echoprg::RelayShownForHwDigit(aDigit); }
+
 void THARTOstEchoV3PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
 {
     int32_t digit = -1;
     int32_t whole = 0;
     bool present = false;
     if (aItem && aItem->GetValueATDigit(1100, whole) && aItem->GetValueATDigit(2, digit)) {
-        present = echoprg::RelayShownForHwDigit(digit);
+        present = RelayShownForHwDigit(digit);
         SetRelayBoxVisible(present);
     } else if (TBaseParamItem *segment =
                    FHolderV3 && RelayFromModelWithoutFlatItem()
@@ -403,7 +405,7 @@ void THARTOstEchoV3PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
                        : nullptr) {
         double value = -1;
         segment->GetValueAsFloat(value);
-        SetRelayBoxVisible(echoprg::RelayShownForHwDigit(int32_t(value)));
+        SetRelayBoxVisible(RelayShownForHwDigit(int32_t(value)));
         present = RelayBoxVisible();
     } else {
         return;

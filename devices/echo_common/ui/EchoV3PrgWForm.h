@@ -87,6 +87,8 @@ protected:
     virtual QString CoProcVersionText(const QString &aCurrent, double aP95) const;
     // Whether the per-item reactions pause while a settings file loads.
     virtual bool SkipV3ReactionsDuringLoadSection() const { return false; }
+    // Whether the hardware code's second digit says the device has a relay.
+    virtual bool RelayShownForHwDigit(int32_t aDigit) const;
     // The relay box of the family's outputs page.
     virtual void SetRelayBoxVisible(bool) {}
     virtual bool RelayBoxVisible() const { return false; }

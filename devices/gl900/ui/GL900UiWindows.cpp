@@ -1,10 +1,12 @@
 #include "GL900UiWindows.h"
 
 #include "DevWindowRegistration.h"
+#include "GL900PrgWindows.h"
 #include "GL900Windows.h"
 
 void RegisterGL900UiWindows()
 {
+    RegisterGL900PrgWindows();
     devwindows::RegisterMeasWindow<THARTOstGL900MeasWForm>(QStringLiteral("THARTOstGL900MeasWForm"));
     devwindows::RegisterTrendWindow<THARTOstGL900TrendWindow>(QStringLiteral("THARTOstGL900TrendWindow"));
     devwindows::RegisterStatusWindow<TOstGL900DeviceStatusANDErrorForm>(

@@ -286,40 +286,15 @@ void THARTOstT400PrgWForm::ResetThresholdSettingsGombClick()
 
 // ------------------------------------------------------------ special page
 
-QStringList THARTOstT400PrgWForm::ResetModes()
-{
-    return Lines({"Restart=0", "Clear User Lock, Restart=1", "Clear User Lock, Load Defaults, Restart=2",
-                  "P98=Default HWID, Reinit=3", "Reset Calibration Data=4", "Overwrite USR Threshold with CAL=10",
-                  "Reset CAL and USR Threshold to FW defaults=11", "Full Factory Reset=85"});
-}
-
 void THARTOstT400PrgWForm::BuildSpecialGroups()
 {
     FTotalizerGroup = new TEchoTotalizerGroup(SpecialPage());
     FTotalizerGroup->ClearTOT1Gomb()->setToolTip(tr("Clear Totalizer TOT1"));
     FTotalizerGroup->OnClearConfirmed = [this] { ClearTOT1Confirmed(); };
-    BuildSimulationGroup(
-        Lines({"Off=0", "Triangle wave=1", "Fix value (P86)=2",
-               "Triangle wave - Simulation between parameter values P86, P87 with cycle time P85=3",
-               "Square signal - Simulation between parameter values P86, P87 with cycle time P85=4"}));
-    FFactoryResetGroup = new QGroupBox(tr("Factory Reset"), SpecialPage());
-    FFactoryResetGroup->setObjectName(QStringLiteral("FactoryResetGroup"));
-    auto *reset = new QHBoxLayout(FFactoryResetGroup);
-    reset->addWidget(new QLabel(tr("Reset mode:"), FFactoryResetGroup));
-    FResetMode = new TMyBaseComboBox(FFactoryResetGroup);
-    FResetMode->setObjectName(QStringLiteral("ResetModeComboBox"));
-    FResetMode->SetCaptionValueMode(true);
-    FResetMode->SetCaptionValueMultiValueSeparator(QStringLiteral(";"));
-    FResetMode->SetItems(ResetModes());
-    FResetMode->setCurrentIndex(0);
-    reset->addWidget(FResetMode, 1);
-    reset->addWidget(NewButton(this, tr("Send selected Reset command"), QStringLiteral("SendFactoryResetGomb"),
-                                [this] { SendFactoryResetGombClick(); }));
-    FFactoryResetGroup->hide();
-    if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout())) {
-        special->insertWidget(1, FFactoryResetGroup);
+    BuildSimulationGroup(PageTableSimulationModes());
+    BuildFactoryResetGroup(tr("Send selected Reset command"));
+    if (auto *special = qobject_cast<QBoxLayout *>(SpecialPage()->layout()))
         special->insertWidget(0, FTotalizerGroup);
-    }
 }
 
 void THARTOstT400PrgWForm::ClearTOT1Confirmed()
@@ -329,23 +304,6 @@ void THARTOstT400PrgWForm::ClearTOT1Confirmed()
         return;
     e->PrepareTOT1ClearBatch();
     StartDeviceBatch(sys_stat_SendSettings);
-}
-
-void THARTOstT400PrgWForm::SendFactoryResetGombClick()
-{
-    THART_OstT400 *e = T400Engine();
-    const int mode = SelectedResetMode();
-    if (e && mode >= 0 && e->PreapreFactoryResetWithOnlyMode(uint8_t(mode)))
-        StartDeviceBatch(sys_stat_SendSettings);
-}
-
-// A caption may hold '=' itself ("P98=Default HWID, Reinit=3"): the value is after the last.
-int THARTOstT400PrgWForm::SelectedResetMode() const
-{
-    const QString line = FResetMode->Items().value(FResetMode->currentIndex());
-    bool ok = false;
-    const int mode = line.mid(line.lastIndexOf(QLatin1Char('=')) + 1).trimmed().toInt(&ok);
-    return ok && line.contains(QLatin1Char('=')) ? mode : -1;
 }
 
 // ------------------------------------------------------------ identification editor
@@ -440,13 +398,6 @@ void THARTOstT400PrgWForm::BindFormLists()
 
 void THARTOstT400PrgWForm::SetRelayBoxVisible(bool aVisible) { FOutputsFrm->SetRelayBoxVisible(aVisible); }
 bool THARTOstT400PrgWForm::RelayBoxVisible() const { return FOutputsFrm->RelayBoxVisible(); }
-
-void THARTOstT400PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
-{
-    THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(Value);
-    if (Value >= 127 && T400Engine())
-        FFactoryResetGroup->show();
-}
 
 // ------------------------------------------------------------ registration
 

@@ -76,13 +76,7 @@ public:
 
     // --- special page
     TEchoTotalizerGroup *TotalizerGroup() const { return FTotalizerGroup; }
-    QGroupBox *FactoryResetGroup() const { return FFactoryResetGroup; }
-    TMyBaseComboBox *ResetModeComboBox() const { return FResetMode; }
     void ClearTOT1Confirmed();
-    void SendFactoryResetGombClick();
-    // The mode the reset sends: the value of the selected line; -1 without one.
-    int SelectedResetMode() const;
-    static QStringList ResetModes();
 
     // --- identification editor (hidden)
     QWidget *IdentificationEditor() const { return FIdEditor; }
@@ -107,8 +101,6 @@ protected:
     void SetRelayBoxVisible(bool aVisible) override;
     bool RelayBoxVisible() const override;
 
-    void ApplyUserSecurityLevel(uint8_t Value) override;
-
 private:
     void BuildProfilePages();
     void BuildSpecialGroups();
@@ -118,8 +110,6 @@ private:
 
     const TT400FormData *FForm = nullptr;
     TEchoTotalizerGroup *FTotalizerGroup = nullptr;
-    QGroupBox *FFactoryResetGroup = nullptr;
-    TMyBaseComboBox *FResetMode = nullptr;
     QWidget *FIdEditor = nullptr;
     QList<QLineEdit *> FIdEdits;     // serial, part number, "Eltero szam", sensor serial
     QList<QCheckBox *> FIdChecks;
