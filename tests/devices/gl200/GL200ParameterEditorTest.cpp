@@ -173,6 +173,45 @@ TEST_F(GL200ParameterEditor, AFileOfEitherMakersGL200LoadsTheTableIntoEither)
     }
 }
 
+// The service window saves with the factory group as well. Only the service level
+// takes those parameters from a file; the normal level skips them and loads the rest.
+TEST_F(GL200ParameterEditor, AServiceFileCarriesTheFactoryParametersWhichOnlyTheServiceLevelLoads)
+{
+    const std::map<int, float> factory{{40, 3},   {42, 100},    {43, 1},    {45, 777}, {46, 600},
+                                       {47, 1.25f}, {48, 2.5f}, {49, 2},    {50, -10}};
+    TDev_HartOstGL200 *source = AddGL200(69);
+    for (const auto &[p, v] : factory)
+        P(source, p)->AssignValueFromDevice(v);
+    P(source, 5)->AssignValueFromDevice(2500);
+    EditorOf(source)->SaveToFile(Path("user.par"));
+    auto service = EditorOf(source);
+    service->SetFileGroups(gl200::ServiceParameterFileGroups);
+    service->SaveToFile(Path("service.par"));
+    struct C
+    {
+        const char *File;
+        uint8_t Level;
+        bool Factory;
+    };
+    for (const C &c : {C{"user.par", UserSecurityLevel_Service, false}, C{"service.par", UserSecurityLevel_Service, true},
+                       C{"service.par", UserSecurityLevel_Normal, false}}) {
+        SCOPED_TRACE(std::string(c.File) + " at level " + std::to_string(c.Level));
+        TNetFixture fix(false);
+        TDev_HartOstGL200 *target = AddGL200(fix, 69);
+        std::map<int, float> before;
+        for (const auto &[p, v] : factory) {
+            before[p] = P(target, p)->Value();
+            ASSERT_NE(before[p], v) << p;
+        }
+        auto editor = EditorOf(target);
+        editor->SetUserSecurityLevel(c.Level);
+        EXPECT_EQ(editor->LoadFromFile(false, Path(c.File)), 1);
+        EXPECT_FLOAT_EQ(P(target, 5)->Value(), 2500);
+        for (const auto &[p, v] : factory)
+            EXPECT_FLOAT_EQ(P(target, p)->Value(), c.Factory ? v : before[p]) << p;
+    }
+}
+
 TEST_F(GL200ParameterEditor, AnotherMakersOrAnotherTypesFileIsRefusedWithItsMessage)
 {
     TDev_HartOstGL200 *device = AddGL200(69);
