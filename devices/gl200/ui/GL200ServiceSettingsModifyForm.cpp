@@ -1285,11 +1285,13 @@ void TGL200ServiceSettingsModifyForm::ShowDeviceStatusWindow()
 
 void TGL200ServiceSettingsModifyForm::OpenAllStatusGroups(TOstGL200DeviceStatusANDErrorForm *aStatus)
 {
-    // "Collapse all" ticked and unticked once, as a user would: whatever state the
-    // window was made in, every group ends open and the box unticked.
+    // "Collapse all" ticked (unless it is) and unticked once, as a user would: whatever
+    // state the window was made in, every group ends open and the box unticked.
     QCheckBox *all = aStatus->CollapseAllCheckBox();
-    all->click();
-    all->click();
+    if (!all->isChecked())
+        all->click();
+    if (all->isChecked())
+        all->click();
 }
 
 void TGL200ServiceSettingsModifyForm::ResetParameters(uint8_t aKind)

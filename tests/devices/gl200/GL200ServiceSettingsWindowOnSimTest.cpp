@@ -83,7 +83,7 @@ struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
         const int at = firstByte.contains(aRequest.Command) ? 0 : afterPassword.contains(aRequest.Command) ? 2 : -1;
         if (at < 0 || aRequest.Data.size() <= at)
             return QString::number(aRequest.Command);
-        return QStringLiteral("%1/%2").arg(aRequest.Command).arg(uint8_t(aRequest.Data[at]));
+        return QStringLiteral("%1/%2").arg(int(aRequest.Command)).arg(int(uint8_t(aRequest.Data[at])));
     }
     bool HasRequests()
     {
@@ -898,7 +898,7 @@ TEST_F(GL200ServiceWindowOnSim, TheAllWriteChangesUnitsAndDateOnlyWhileCalculate
         TakeRequests();
         dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new service settings"));
         w->ApplyGomb()->click();
-        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 18) > 0 && WaitIdle(10); }, 60000));
+        ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 60000));
         QTest::qWait(20);
         const QStringList requests = TakeRequests();
         const bool unitsWritten = std::any_of(requests.begin(), requests.end(),
