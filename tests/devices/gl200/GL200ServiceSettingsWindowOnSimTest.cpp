@@ -9,6 +9,7 @@
 #include "CurrentOutTesztSettingsFrame.h"
 #include "DevHartOstGL200.h"
 #include "DevIdentDataHolder.h"
+#include "DeviceWaitingAltForms.h"
 #include "DeviceStatusBar.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ServiceSettingsModifyForm.h"
