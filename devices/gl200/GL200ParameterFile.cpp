@@ -42,7 +42,7 @@ bool ParameterFileMatchesDevice(uint16_t aDeviceFactoryId, uint16_t aFileFactory
     return IsGL200Maker(aDeviceFactoryId) && IsGL200Maker(aFileFactoryId) && aFileTypeId == DeviceType;
 }
 
-void PutVMTIntoParameters(const TVMTHolder *aTable, TParameterItems *aParameters)
+void PutVMTIntoParameters(const TVMTHolder *aTable, TParameterItems *aParameters, TParamItemBesorolasTypes aGroups)
 {
     for (int32_t p = VMTPairFirstP; p <= VMTPairLastP; ++p)
         if (TParameterItem *item = aParameters->GetItemByPID(p))
@@ -66,9 +66,8 @@ void PutVMTIntoParameters(const TVMTHolder *aTable, TParameterItems *aParameters
     }
     for (int32_t i = 0; i < aParameters->Count(); ++i) {
         TParameterItem *item = aParameters->GetItem(i);
-        const TParamItemBesorolasType group = item->ParamGroup();
         item->SetCheckedForDownloadUpload(item->Used() && !item->ReadOnlyParameter()
-                                          && (group == pt_Normal || group == pt_Info || group == pt_Hidden));
+                                          && aGroups.Contains(item->ParamGroup()));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterItem.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -20,14 +22,20 @@ inline constexpr int32_t VMTMaxPoints = 20;
 
 inline bool IsVMTPairParameter(int32_t aP) { return aP >= VMTPairFirstP && aP <= VMTPairLastP; }
 
+// The groups a saved file carries: the user's settings and the table's pairs.
+inline constexpr TParamItemBesorolasTypes ParameterFileGroups{pt_Normal, pt_Info, pt_Hidden};
+// A file saved at the service level carries the factory parameters (P40..P50) too.
+inline constexpr TParamItemBesorolasTypes ServiceParameterFileGroups{pt_Normal, pt_Info, pt_Hidden, pt_Calibrate};
+
 // A file of a GL200 (either maker's, with the GL200's type) loads into a GL200 of
 // either maker; any other maker's type 236 does not.
 bool ParameterFileMatchesDevice(uint16_t aDeviceFactoryId, uint16_t aFileFactoryId, uint16_t aFileTypeId);
 
 // Before a save: the table's points into the pairs, which become used (and only
 // those); with P21 at 0 no pair is used. Then every used item that is not read-only
-// and belongs to the normal, info or hidden group is marked for the file.
-void PutVMTIntoParameters(const TVMTHolder *aTable, TParameterItems *aParameters);
+// and belongs to one of aGroups is marked for the file.
+void PutVMTIntoParameters(const TVMTHolder *aTable, TParameterItems *aParameters,
+                          TParamItemBesorolasTypes aGroups = ParameterFileGroups);
 // After a save: no file marks, and no pair selected or used.
 void ClearVMTPairsAfterSave(TParameterItems *aParameters);
 

@@ -264,7 +264,7 @@ int TDevOstGL200ParameterEditorForm::SaveToFile(const QString &aFileName)
     if (!holder)
         return 1;
     THART_OstGL200 *engine = GL200Engine();
-    gl200::PutVMTIntoParameters(engine ? engine->VMTTable() : nullptr, holder->Parameters());
+    gl200::PutVMTIntoParameters(engine ? engine->VMTTable() : nullptr, holder->Parameters(), FFileGroups);
     TParamSaveLoadSettingsClass *settings = ParameterSaveAndLoader()->SaveAndLoadSettings();
     settings->SetSavedModeSettings(SL_DownloadUploadSelected_param);
     SetSaveFilename(aFileName, true);

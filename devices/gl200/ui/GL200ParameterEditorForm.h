@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceParameterEditorForms.h"
+#include "GL200ParameterFile.h"
 
 class THART_OstGL200;
 
@@ -21,9 +22,11 @@ public:
     void AfterConstruction() override;
 
     int LoadFromFile(bool aDownloadMode, const QString &aFileName) override;
-    // Saves every setting with the volume table's pairs in use; 1 (the messages
-    // tell the outcome).
+    // Saves every setting of the file groups with the volume table's pairs in use; 1
+    // (the messages tell the outcome).
     int SaveToFile(const QString &aFileName) override;
+    // The groups a save writes (gl200::ParameterFileGroups unless set).
+    void SetFileGroups(TParamItemBesorolasTypes aGroups) { FFileGroups = aGroups; }
     // Rebuilds the engine's volume table from P21 and the pairs; false when P21
     // holds no table.
     bool FillVMTFromParameters();
@@ -60,4 +63,6 @@ private:
     // Marks what goes to the device and starts the write; false when nothing is marked.
     bool StartParameterWrite();
     void CheckAfterLoad(TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk);
+
+    TParamItemBesorolasTypes FFileGroups = gl200::ParameterFileGroups;
 };

@@ -17,6 +17,7 @@
 #include "MyFlatLabels.h"
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "OscilloscopeForm.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "SetSecurityPSWForms.h"
@@ -1268,13 +1269,29 @@ void TGL200ServiceSettingsModifyForm::ShowDeviceStatusWindow()
     TDev_HartGeneric *device = Device();
     if (!device || !device->IsDeviceHasStatusWindow())
         return;
-    if (!device->DeviceStatusWin())
-        FIShowDevStatusWin = true;
+    const bool created = !device->DeviceStatusWin();
     device->ShowDevStatusWin();
-    if (auto *status = dynamic_cast<QWidget *>(device->DeviceStatusWin())) {
-        const QRect mine = frameGeometry();
-        status->move(mine.left() - status->frameGeometry().width(), mine.top());
-    }
+    if (!created)
+        return; // an existing window is only shown again, where the user left it
+    FIShowDevStatusWin = true;
+    auto *status = dynamic_cast<QWidget *>(device->DeviceStatusWin());
+    if (!status)
+        return;
+    if (auto *groups = qobject_cast<TOstGL200DeviceStatusANDErrorForm *>(status))
+        OpenAllStatusGroups(groups);
+    const QRect mine = frameGeometry();
+    status->move(mine.left() - status->frameGeometry().width(), mine.top());
+}
+
+void TGL200ServiceSettingsModifyForm::OpenAllStatusGroups(TOstGL200DeviceStatusANDErrorForm *aStatus)
+{
+    // "Collapse all" ticked (unless it is) and unticked once, as a user would: whatever
+    // state the window was made in, every group ends open and the box unticked.
+    QCheckBox *all = aStatus->CollapseAllCheckBox();
+    if (!all->isChecked())
+        all->click();
+    if (all->isChecked())
+        all->click();
 }
 
 void TGL200ServiceSettingsModifyForm::ResetParameters(uint8_t aKind)
@@ -1415,16 +1432,13 @@ void TGL200ServiceSettingsModifyForm::SaveToFileClick()
     std::unique_ptr<TDevOstGL200ParameterEditorForm> editor(
         NewObject<TDevOstGL200ParameterEditorForm>(HARTNetwork(), Device(), this));
     editor->SetUserSecurityLevel(UserSecurityLevel_Service);
-    // The editor saves the marked items: here the whole set this level may write (read-only
-    // items would make the file refuse to load), the marks put back afterwards.
+    editor->SetFileGroups(gl200::ServiceParameterFileGroups);
+    // The editor's save clears every mark: the groups waiting for "Apply" get theirs back.
     TParameterItems *items = Items();
     QList<int32_t> marked;
-    for (int32_t i = 0; i < items->Count(); ++i) {
-        TParameterItem *item = items->Items(i);
-        if (item->CheckedForDownloadUpload())
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (items->Items(i)->CheckedForDownloadUpload())
             marked.append(i);
-        item->SetCheckedForDownloadUpload(item->Used() && item->IsWritableMe(UserSecurityLevel_Service));
-    }
     const int saved = editor->SaveToFile(name);
     for (int32_t i = 0; i < items->Count(); ++i)
         items->Items(i)->SetCheckedForDownloadUpload(marked.contains(i));

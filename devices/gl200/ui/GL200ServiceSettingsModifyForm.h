@@ -20,6 +20,7 @@ class QTableWidget;
 class TCurrentOutTesztSettingsWButtonsFrame;
 class TGL200CalMeasValuesFormForGL200SSModifyFrom;
 class TOscilloscopeForm;
+class TOstGL200DeviceStatusANDErrorForm;
 class TOstHARTValueConverter;
 class TStabilizingWaitForm;
 class TVMTList_Frame;
@@ -112,6 +113,8 @@ public:
     bool CalculatedValuesWaiting() const { return FCalCalcValuesCalculatedButNotDownloaded; }
     QString DistUnit() const { return FDistUnit; }
     void FillStatusHistoryLists();
+    // Every group of the device's status window open, through its "Collapse all" box.
+    static void OpenAllStatusGroups(TOstGL200DeviceStatusANDErrorForm *aStatus);
     TGL200CalMeasValuesFormForGL200SSModifyFrom *MeasValuesForm() const { return FMeasValuesForm.get(); }
     TStabilizingWaitForm *StabilizingForm() const { return FStabilizingForm; }
     TOscilloscopeForm *OscilloForm() const { return FOscilloForm; }

@@ -13,6 +13,8 @@
 #include "HARTOstGL200.h"
 #include "HartNetworkTestUtil.h"
 #include "ParameterHolder.h"
+#include "ParameterList_frame.h"
+#include "ParameterListRows.h"
 #include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
@@ -173,6 +175,45 @@ TEST_F(GL200ParameterEditor, AFileOfEitherMakersGL200LoadsTheTableIntoEither)
     }
 }
 
+// The service window saves with the factory group as well. Only the service level
+// takes those parameters from a file; the normal level skips them and loads the rest.
+TEST_F(GL200ParameterEditor, AServiceFileCarriesTheFactoryParametersWhichOnlyTheServiceLevelLoads)
+{
+    const std::map<int, float> factory{{40, 3},   {42, 100},    {43, 1},    {45, 777}, {46, 600},
+                                       {47, 1.25f}, {48, 2.5f}, {49, 2},    {50, -10}};
+    TDev_HartOstGL200 *source = AddGL200(69);
+    for (const auto &[p, v] : factory)
+        P(source, p)->AssignValueFromDevice(v);
+    P(source, 5)->AssignValueFromDevice(2500);
+    EditorOf(source)->SaveToFile(Path("user.par"));
+    auto service = EditorOf(source);
+    service->SetFileGroups(gl200::ServiceParameterFileGroups);
+    service->SaveToFile(Path("service.par"));
+    struct C
+    {
+        const char *File;
+        uint8_t Level;
+        bool Factory;
+    };
+    for (const C &c : {C{"user.par", UserSecurityLevel_Service, false}, C{"service.par", UserSecurityLevel_Service, true},
+                       C{"service.par", UserSecurityLevel_Normal, false}}) {
+        SCOPED_TRACE(std::string(c.File) + " at level " + std::to_string(c.Level));
+        TNetFixture fix(false);
+        TDev_HartOstGL200 *target = AddGL200(fix, 69);
+        std::map<int, float> before;
+        for (const auto &[p, v] : factory) {
+            before[p] = P(target, p)->Value();
+            ASSERT_NE(before[p], v) << p;
+        }
+        auto editor = EditorOf(target);
+        editor->SetUserSecurityLevel(c.Level);
+        EXPECT_EQ(editor->LoadFromFile(false, Path(c.File)), 1);
+        EXPECT_FLOAT_EQ(P(target, 5)->Value(), 2500);
+        for (const auto &[p, v] : factory)
+            EXPECT_FLOAT_EQ(P(target, p)->Value(), c.Factory ? v : before[p]) << p;
+    }
+}
+
 TEST_F(GL200ParameterEditor, AnotherMakersOrAnotherTypesFileIsRefusedWithItsMessage)
 {
     TDev_HartOstGL200 *device = AddGL200(69);
@@ -280,4 +321,35 @@ TEST_F(GL200ParameterEditor, ADamagedFileIsRefusedWithTheEditorsMessageAndChange
         EXPECT_FLOAT_EQ(P(device, 5)->Value(), 1234.0f);
         EXPECT_EQ(device->Engine()->VMTTable()->GetTableSize(), 5);
     }
+}
+
+// A value beyond its limit fails the check: the editor's list names it, nothing is
+// left to apply and the device keeps its value.
+TEST_F(GL200ParameterEditor, AValueBeyondItsLimitIsNamedInTheEditorsList)
+{
+    TDev_HartOstGL200 *device = AddGL200(69);
+    FillTable(device, 2, 2);
+    P(device, 5)->AssignValueFromDevice(3000);
+    EditorOf(device)->SaveToFile(Path("good.par"));
+    QString text = QString::fromUtf8(Read(Path("good.par")));
+    const QString good = text;
+    text.replace(QRegularExpression(QStringLiteral(R"((ID="5"[^>]*Value=")[^"]*")")), QStringLiteral("\\199999\""));
+    ASSERT_NE(text, good);
+    Write(Path("wrong.par"), text.toUtf8());
+    auto editor = EditorOf(device);
+    Dialogs.ExpectOpenFile(Path("wrong.par"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
+    editor->LoadFromFileGomb->click();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
+    editor->resize(900, 600);
+    editor->show();
+    const TParameterListRow *tankHeight = nullptr;
+    for (const TParameterListRow *row : editor->ParameterListFrame()->Rows())
+        if (row->Number() == 5)
+            tankHeight = row;
+    ASSERT_NE(tankHeight, nullptr);
+    EXPECT_EQ(tankHeight->text(3), QStringLiteral("The parameter is outside the allowable range, the value is too large"));
+    gl200test::ShotOf(editor.get(), QStringLiteral("gl200_editor_wrong_value"));
+    EXPECT_FLOAT_EQ(P(device, 5)->Value(), 3000.0f);
 }

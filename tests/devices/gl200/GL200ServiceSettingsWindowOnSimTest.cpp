@@ -9,6 +9,7 @@
 #include "CurrentOutTesztSettingsFrame.h"
 #include "DevHartOstGL200.h"
 #include "DevIdentDataHolder.h"
+#include "DeviceWaitingAltForms.h"
 #include "DeviceStatusBar.h"
 #include "GL200ConfigurationFile.h"
 #include "GL200ServiceSettingsModifyForm.h"
@@ -20,11 +21,19 @@
 #include "ScriptedDialogService.h"
 #include "GL200CalMeasValuesFormForGL200SSModifyFrom.h"
 #include "StabilizingWaitForms.h"
+#include "DevHartWindows.h"
+#include "GL200UiWindows.h"
+#include "ChartSeries.h"
+#include "OscilloscopeForm.h"
+#include "OstGL200DeviceStatusANDErrorForm.h"
+#include "RollOutSection.h"
 
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMutex>
+#include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -52,7 +61,45 @@ struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
             if (aSetUp)
                 aSetUp(d, s);
         });
+        if (HasFatalFailure())
+            return;
+        Sim.SetFaultScript([this](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
+            QMutexLocker locker(&Lock);
+            Requests.append(Key(request));
+            return std::nullopt;
+        });
     }
+    void TearDown() override
+    {
+        Sim.SetFaultScript({});
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+        TGL200SimLineTest<>::TearDown();
+    }
+    // A request as "command", or "command/selector" for the commands that pick an item,
+    // a transaction or a variable.
+    static QString Key(const THARTFrame &aRequest)
+    {
+        static const QSet<int> firstByte{53, 54, 134, 135, 140, 141, 160, 164, 174, 179};
+        static const QSet<int> afterPassword{161, 165, 171};
+        const int at = firstByte.contains(aRequest.Command) ? 0 : afterPassword.contains(aRequest.Command) ? 2 : -1;
+        if (at < 0 || aRequest.Data.size() <= at)
+            return QString::number(aRequest.Command);
+        return QStringLiteral("%1/%2").arg(int(aRequest.Command)).arg(int(uint8_t(aRequest.Data[at])));
+    }
+    bool HasRequests()
+    {
+        QMutexLocker locker(&Lock);
+        return !Requests.isEmpty();
+    }
+    // The requests the simulator received since the last call.
+    QStringList TakeRequests()
+    {
+        QMutexLocker locker(&Lock);
+        return std::exchange(Requests, {});
+    }
+
+    QMutex Lock;
+    QStringList Requests;
     static void ShowPage(TGL200ServiceSettingsModifyForm *w, const QString &aCaption)
     {
         QTabWidget *pages = w->ServiceSettingsPageControl();
@@ -171,8 +218,17 @@ TEST_F(GL200ServiceWindowOnSim, AnotherDevicesConfigurationFileIsImportedOnlyOnY
                                   "; Serial Number : -5\r\nElectronic Offset=7\r\nOffset=333\r\nPointsNumber=2\r\n"
                                   "Level1=0\r\nVolume1=0\r\nLevel2=900\r\nVolume2=4.5\r\n"));
     }
+    // The question comes while the wait form stands over the window.
+    bool waitFormShown = false;
+    dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) {
+        waitFormShown = w->DeviceHozzaferesForm()->isVisible() && !w->isEnabled();
+        ShotOf(w->DeviceHozzaferesForm(), QStringLiteral("gl200-service-import-wait-form"));
+        ScreenShot(QStringLiteral("gl200-service-import-wait-over-window"));
+    };
     dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("do not match"));
     EXPECT_FALSE(w->ImportConfigurationFile(path));
+    EXPECT_TRUE(waitFormShown);
+    dialogs.OnRequest = nullptr;
     EXPECT_FLOAT_EQ(P(45)->Value(), 120);
     dialogs.ExpectMessageDlg(mrYes, QStringLiteral("(DevID=1193046) and the DevID (-5)"));
     EXPECT_TRUE(w->ImportConfigurationFile(path));
@@ -646,8 +702,8 @@ TEST_F(GL200ServiceWindowOnSim, ACustomerResetSetsTheAddressToZeroAndAFactoryRes
     }
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
-// A .par file saved here loads back into the window's settings and marks the groups;
-// the download page's "Apply" writes what was loaded.
+// A .par file saved here, the factory parameters with it, loads back into the window's
+// settings and marks the groups; the download page's "Apply" writes what was loaded.
 TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWritesIt)
 {
     Start();
@@ -655,21 +711,294 @@ TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWr
     TScriptedDialogService dialogs;
     auto w = Open();
     QTemporaryDir dir;
-    const float height = P(5)->Value();
+    const QList<int> saved{5, 40, 42, 43, 45, 46, 47, 48, 49, 50};
+    std::map<int, float> values;
+    for (const int p : saved)
+        values[p] = P(p)->Value();
+    P(45)->SetCheckedForDownloadUpload(true); // a mark waiting for "Apply" survives the save
     dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("unit")), 1);
     w->SaveToFileClick();
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit.par"))));
+    EXPECT_TRUE(P(45)->CheckedForDownloadUpload());
+    EXPECT_FALSE(P(46)->CheckedForDownloadUpload());
 
-    ModifySim([](THartSimDevice &, THartSimGL200State &s) { s.Params[5] = 2222; });
+    const std::map<int, float> other{{5, 2222}, {40, 4}, {42, 50},  {43, 1}, {45, 333},
+                                     {46, 900}, {47, 2}, {48, 3}, {49, 5}, {50, 20}};
+    ModifySim([&](THartSimDevice &, THartSimGL200State &s) {
+        for (const auto &[p, v] : other)
+            s.Params[p] = v;
+    });
     w->RefreshAll();
     ASSERT_TRUE(WaitIdle(60000));
-    ASSERT_FLOAT_EQ(P(5)->Value(), 2222);
+    for (const auto &[p, v] : other)
+        ASSERT_FLOAT_EQ(P(p)->Value(), v) << p;
     dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("unit.par")), 1);
     w->LoadFromFileClick();
-    EXPECT_FLOAT_EQ(P(5)->Value(), height);
-    EXPECT_TRUE(P(5)->CheckedForDownloadUpload());
+    for (const int p : saved) {
+        EXPECT_FLOAT_EQ(P(p)->Value(), values[p]) << p;
+        EXPECT_TRUE(P(p)->CheckedForDownloadUpload()) << p;
+    }
     w->findChild<QPushButton *>(QStringLiteral("DownloadApplyGomb"))->click();
     ASSERT_TRUE(WaitIdle(60000));
-    EXPECT_FLOAT_EQ(SimState().Params[5], height);
+    for (const int p : saved)
+        EXPECT_FLOAT_EQ(SimState().Params[p], values[p]) << p;
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// ---------------------------------------------------------------- pages, flags and auxiliary windows
+
+// Each page's own "Refresh" and "Apply" read or write their group and nothing else,
+// as the simulator's requests show.
+TEST_F(GL200ServiceWindowOnSim, EachPagesRefreshAndApplySendOnlyTheirGroupsRequests)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    w->ChangeDeviceUnits()->setChecked(false);
+    w->ChangeDeviceDate()->setChecked(false);
+    const QStringList factoryReads{"164/2", "164/3", "164/4", "162"};
+    const QStringList identificationWrites{"161/0", "161/1", "161/2", "161/3"};
+    const struct
+    {
+        const char *Page;
+        const char *Button;
+        int Index; // among the page's buttons of that name
+        QStringList Requests;
+    } cases[] = {
+        {"Maintenance", "MeasuredValuesRefreshGomb", 0, {"179/2", "179/1"}},
+        {"Maintenance", "WatchPulsesRefreshGomb", 0, {"156", "134/3"}},
+        {"Operation", "PageRefreshGomb", 0, {"164/2", "164/4", "162"}},
+        {"Operation", "PageApplyGomb", 0, {"165/2", "165/4", "163"}},
+        {"Calibration", "PageRefreshGomb", 0, factoryReads},
+        // The calibration page writes the user data with its factory values.
+        {"Calibration", "PageApplyGomb", 0, identificationWrites + QStringList{"165/2", "165/3", "165/4"}},
+        {"User data", "PageRefreshGomb", 0, {"160/0", "160/1", "160/2", "160/3", "160/4", "160/5"}},
+        {"User data", "PageApplyGomb", 0, identificationWrites},
+        {"Device History", "HistoryRefreshGomb", 0, {"180"}},
+        {"Device History", "HistoryRefreshGomb", 1, {"182"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Page) + " " + c.Button + " " + std::to_string(c.Index));
+        ShowPage(w.get(), QString::fromLatin1(c.Page));
+        const QList<QPushButton *> buttons =
+            w->ServiceSettingsPageControl()->currentWidget()->findChildren<QPushButton *>(QString::fromLatin1(c.Button));
+        ASSERT_GT(buttons.size(), c.Index);
+        ASSERT_TRUE(WaitIdle(30000));
+        TakeRequests();
+        buttons.at(c.Index)->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 30000));
+        QTest::qWait(20);
+        EXPECT_EQ(TakeRequests(), c.Requests);
+    }
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// The download page reads and writes the four configuration groups with the volume
+// table and the identification texts; none of the maintenance or history reads.
+TEST_F(GL200ServiceWindowOnSim, TheDownloadPageReadsAndWritesTheConfigurationWithTheTable)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    ShowPage(w.get(), QStringLiteral("Download / Upload Device Parameters && Settings"));
+    const struct
+    {
+        const char *Button;
+        QStringList Present;
+    } cases[] = {
+        {"DownloadRefreshGomb", {"132", "54/1", "15", "134/0", "134/1", "134/2", "160/0", "160/5", "164/2", "164/3",
+                                 "164/4", "162", "142", "13"}},
+        {"DownloadApplyGomb", {"48", "18", "17", "135/0", "135/1", "135/2", "133", "161/0", "161/3", "165/2", "165/3",
+                               "165/4", "163", "143"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        ASSERT_TRUE(WaitIdle(30000));
+        TakeRequests();
+        w->findChild<QPushButton *>(QString::fromLatin1(c.Button))->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 60000));
+        QTest::qWait(20);
+        const QStringList requests = TakeRequests();
+        for (const QString &request : c.Present)
+            EXPECT_TRUE(requests.contains(request)) << request.toStdString() << " in " << requests.join(' ').toStdString();
+        for (const QString &request : {"156", "179/1", "179/2", "180", "182"})
+            EXPECT_FALSE(requests.contains(request)) << request.toStdString();
+    }
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// "Apply" follows the image's value-changed flags: an edit in a bound control enables
+// it, the image's last item never does, and the all-write takes the flags back.
+TEST_F(GL200ServiceWindowOnSim, ApplyFollowsTheValueChangedFlagsExceptTheImagesLastItem)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    EXPECT_FALSE(w->ApplyGomb()->isEnabled());
+    TParameterItems *items = Controller->DeviceParameterHolder()->Parameters();
+    TParameterItem *last = items->Items(items->Count() - 1);
+    last->SetValue(last->Value() + 1);
+    EXPECT_TRUE(last->ValueChanged());
+    EXPECT_FALSE(w->ApplyGomb()->isEnabled());
+    EXPECT_FALSE(w->AnySettingsChanged());
+
+    ShowPage(w.get(), QStringLiteral("Operation"));
+    auto *probe = w->findChild<TMyComboBox *>(QStringLiteral("ProbeTypeCB"));
+    ASSERT_NE(probe, nullptr);
+    probe->setCurrentIndex(probe->findText(QStringLiteral("Coax=6")));
+    EXPECT_FLOAT_EQ(P(40)->Value(), 6);
+    EXPECT_TRUE(w->ApplyGomb()->isEnabled());
+    EXPECT_TRUE(w->AnySettingsChanged());
+
+    // "No" sends nothing and keeps the change waiting.
+    ASSERT_TRUE(WaitIdle(30000));
+    TakeRequests();
+    dialogs.ExpectMessageDlg(mrNo, QStringLiteral("Are you sure upload new service settings"));
+    w->ApplyGomb()->click();
+    QTest::qWait(50);
+    EXPECT_TRUE(TakeRequests().isEmpty());
+    EXPECT_TRUE(w->ApplyGomb()->isEnabled());
+
+    dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new service settings"));
+    w->ApplyGomb()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 163) > 0 && WaitIdle(10); }, 60000));
+    EXPECT_FLOAT_EQ(SimState().Params[40], 6);
+    EXPECT_FALSE(w->ApplyGomb()->isEnabled());
+    EXPECT_TRUE(w->AnySettingsChanged()); // against what the window found at first
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// The all-write changes the device's units and sets its date to today only while
+// calculated calibration values wait for the device.
+TEST_F(GL200ServiceWindowOnSim, TheAllWriteChangesUnitsAndDateOnlyWhileCalculatedValuesWait)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    const QDate old = Sim.Device(SimIndex).Date;
+    ASSERT_NE(old, QDate::currentDate());
+    w->AutoSendCalculated()->setChecked(false);
+    w->SetDistCalUnit(tdCalUnitInch);
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "calculated values wait" : "nothing calculated");
+        if (waiting) {
+            w->DistCalMeasuredEdit(0)->setValue(10 / 25.4);
+            w->DistCalMeasuredEdit(2)->setValue(1015 / 25.4);
+            w->DistCalTargetEdit(0)->setValue(0);
+            w->DistCalTargetEdit(2)->setValue(1000 / 25.4);
+            w->CalculateDistanceCalibrationClick();
+            ASSERT_TRUE(w->CalculatedValuesWaiting());
+        } else {
+            P(49)->SetValue(P(49)->Value() + 1);
+        }
+        ASSERT_TRUE(WaitIdle(30000));
+        TakeRequests();
+        dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new service settings"));
+        w->ApplyGomb()->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 60000));
+        QTest::qWait(20);
+        const QStringList requests = TakeRequests();
+        const bool unitsWritten = std::any_of(requests.begin(), requests.end(),
+                                              [](const QString &r) { return r.startsWith(QLatin1String("53/")); });
+        EXPECT_EQ(unitsWritten, waiting) << requests.join(' ').toStdString();
+        EXPECT_EQ(Sim.Device(SimIndex).Date, waiting ? QDate::currentDate() : old);
+        EXPECT_FALSE(w->CalculatedValuesWaiting());
+    }
+    ASSERT_NE(Sim.Device(SimIndex).FindVariable(1), nullptr);
+    EXPECT_EQ(Sim.Device(SimIndex).FindVariable(1)->Unit, 47); // inch
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// The device's status window opens left of the window with every group open, "Show
+// Markers diagram" puts the markers left of it, and both close with the window.
+TEST_F(GL200ServiceWindowOnSim, TheStatusAndMarkersWindowsOpenBesideTheWindowAndCloseWithIt)
+{
+    RegisterGL200UiWindows();
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    {
+        auto w = Open();
+        auto *status = dynamic_cast<TOstGL200DeviceStatusANDErrorForm *>(Controller->DeviceStatusWin());
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->isVisible());
+        for (int g = 0; g < status->RollOutCount(); ++g)
+            EXPECT_FALSE(status->RollOut(g)->Collapsed()) << g;
+        EXPECT_FALSE(status->CollapseAllCheckBox()->isChecked());
+        EXPECT_EQ(status->frameGeometry().right() + 1, w->frameGeometry().left());
+        EXPECT_EQ(status->frameGeometry().top(), w->frameGeometry().top());
+
+        w->findChild<QPushButton *>(QStringLiteral("ShowMarkersDiagramGomb"))->click();
+        auto *markers = dynamic_cast<QWidget *>(Controller->MarkersWin());
+        ASSERT_NE(markers, nullptr);
+        EXPECT_TRUE(markers->isVisible());
+        EXPECT_EQ(markers->frameGeometry().right() + 1, status->frameGeometry().left());
+        EXPECT_EQ(markers->frameGeometry().top(), status->frameGeometry().top());
+        ScreenShot(QStringLiteral("gl200-service-with-status-and-markers"));
+    }
+    EXPECT_FALSE(Controller->IsDeviceShowingMarkersWindow());
+    auto *status = dynamic_cast<QWidget *>(Controller->DeviceStatusWin());
+    EXPECT_TRUE(status == nullptr || !status->isVisible());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// "Collapse all" ticked and unticked once leaves every group of the status window open,
+// whatever the groups were before.
+TEST(GL200ServiceWindow, OpeningTheStatusGroupsLeavesEveryGroupOpenAndTheBoxUnticked)
+{
+    const struct
+    {
+        const char *Name;
+        QList<int> Collapsed;
+    } cases[] = {{"all open", {}}, {"two collapsed", {1, 4}}, {"all collapsed", {0, 1, 2, 3, 4, 5, 6}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOstGL200DeviceStatusANDErrorForm status(nullptr, 0, 0);
+        status.AfterConstruction();
+        ASSERT_EQ(status.RollOutCount(), 7);
+        for (const int g : c.Collapsed)
+            status.RollOut(g)->SetCollapsed(true);
+        TGL200ServiceSettingsModifyForm::OpenAllStatusGroups(&status);
+        for (int g = 0; g < status.RollOutCount(); ++g)
+            EXPECT_FALSE(status.RollOut(g)->Collapsed()) << g;
+        EXPECT_FALSE(status.CollapseAllCheckBox()->isChecked());
+    }
+}
+
+// "Show Oscillo diagram" stops the measuring test, reads the curve at once, and a
+// threshold saved in it reaches the device and reads the curve again.
+TEST_F(GL200ServiceWindowOnSim, TheOscilloscopeReadsTheCurveAndItsThresholdSaveWritesTheDevice)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    TScriptedDialogService dialogs;
+    auto w = Open();
+    ShowPage(w.get(), QStringLiteral("Measure Test"));
+    w->PollingOnRadio()->click();
+    ASSERT_TRUE(Net->GetPollingStateIsProgress());
+    const int curveReads = Sim.RequestCount(SimIndex, 184);
+    w->findChild<QPushButton *>(QStringLiteral("ShowOscilloDiagramGomb"))->click();
+    TOscilloscopeForm *osc = w->OscilloForm();
+    ASSERT_NE(osc, nullptr);
+    EXPECT_TRUE(osc->isVisible());
+    ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 184) > curveReads; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(10) && !osc->RefreshDisabled(); }, 60000));
+    EXPECT_GT(osc->OsciloscopeSeries()->Count(), 0);
+    ShotOf(osc, QStringLiteral("gl200-service-oscilloscope"));
+
+    const int reads = Sim.RequestCount(SimIndex, 184);
+    osc->ThresholdModifyAmplitudeGomb()->click();
+    TMySpinEditJedi *edit = osc->ThresholdAmplitudeSpinEdit();
+    ASSERT_TRUE(edit->isEnabled());
+    edit->SetValue(700);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&] { return SimState().Params[9] == 700.0f; }, 30000)) << SimState().Params[9];
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 184) > reads; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(10) && !osc->RefreshDisabled(); }, 60000));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
