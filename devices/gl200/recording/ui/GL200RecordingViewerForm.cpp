@@ -602,13 +602,8 @@ void TGL200RecordingViewerForm::RecordDataListViewSelectItem(int aRow)
         FMeasForm->UpdateMeasValueInWindow(&FReader.DeviceIdentData(), r, r->RecordingDateTime());
     if (IsMarkesWindowVisible())
         FMarkersForm->SelectedTimeIntervalum(r->RecordingDateTime() - OneSecond, r->RecordingDateTime() + OneSecond);
-    if (Action_ShowParameters->isChecked() && config) {
-        FShownParameters = config->ParameterItems();
-        FReader.DeviceIdentData().AssignTo(FHartEngine->DeviceIdentData());
-        if (TVMTHolder *table = FHartEngine->VMTTable())
-            table->Assign(config->VMTItems());
-        ShowParameters(true);
-    }
+    if (Action_ShowParameters->isChecked() && config)
+        ShowRecordParameters(config);
 }
 
 template <class T>
@@ -734,18 +729,30 @@ void TGL200RecordingViewerForm::ShowParameters(bool aOn)
         return;
     }
     const TRecordingRecordItem *r = SelectedRecord();
-    if (r && r->ConfigData())
-        FShownParameters = r->ConfigData()->ParameterItems();
-    if (!FProgForm && !FShownParameters) {
+    if (r && r->ConfigData()) {
+        ShowRecordParameters(r->ConfigData());
+        return;
+    }
+    // A record without a configuration shows the last one shown, if any.
+    if (!FProgForm) {
         const QSignalBlocker block(Action_ShowParameters);
         Action_ShowParameters->setChecked(false);
         return;
     }
+    FProgForm->show();
+}
+
+void TGL200RecordingViewerForm::ShowRecordParameters(TRecordingOneConfigDataItem *aConfig)
+{
+    FShownParameters = aConfig->ParameterItems();
+    FReader.DeviceIdentData().AssignTo(FHartEngine->DeviceIdentData());
+    if (TVMTHolder *table = FHartEngine->VMTTable())
+        table->Assign(aConfig->VMTItems());
     if (!FProgForm) {
-        FProgForm = new TRecordingVParameterForm(nullptr);
+        FProgForm = THARTGenericPrgWForm::Create<TRecordingVOstGL200PrgWForm>(FHartEngine.get(), FShownParameters);
         Watch(FProgForm.data(), Action_ShowParameters);
     }
-    static_cast<TRecordingVParameterForm *>(FProgForm.data())->SetParameterHolder(FShownParameters);
+    FProgForm->SetRecordParameters(FShownParameters);
     FProgForm->show();
 }
 

@@ -88,7 +88,7 @@ public:
     TRecordingVOstGL200MarkersForm *MarkersForm() const { return FMarkersForm; }
     TRecordingVOscilloscopeForm *OscilloscopeForm() const { return FOscilloscopeForm; }
     TRecordingVVMTForm *VMTForm() const { return FVMTForm; }
-    QWidget *ProgForm() const { return FProgForm; }
+    TRecordingVOstGL200PrgWForm *ProgForm() const { return FProgForm; }
     TRecordingMoreInfoForm *MoreInfoForm() const { return FMoreInfoForm; }
     THART_OstGL200 *HartEngine() const { return FHartEngine.get(); }
 
@@ -144,6 +144,8 @@ private:
     void ShowOscilloscope(bool aOn);
     void ShowStatus(bool aOn);
     void ShowParameters(bool aOn);
+    // The record's configuration into the viewer's engine and the parameter window.
+    void ShowRecordParameters(TRecordingOneConfigDataItem *aConfig);
     void ShowVMT(bool aOn);
     void EnsureMarkersForm();
     void FillMarkersFromRecords();
@@ -174,7 +176,7 @@ private:
     QPointer<TRecordingVOstGL200DeviceStatusANDErrorForm> FStatusForm;
     QPointer<TRecordingVOstGL200MarkersForm> FMarkersForm;
     QPointer<TRecordingVOstGL200MeasWForm> FMeasForm;
-    QPointer<QWidget> FProgForm;
+    QPointer<TRecordingVOstGL200PrgWForm> FProgForm;
     TParameterHolder *FShownParameters = nullptr; // a record's, not owned
     QStandardItemModel *FModel = nullptr;
     TPlayModeState FRecordingPlayState = PMS_NotDefined;

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 TRecordingVVMTForm::TRecordingVVMTForm(QWidget *aOwner) : QDialog(aOwner, Qt::Window)
@@ -134,33 +133,69 @@ void TRecordingVOstGL200MeasWForm::UpdateMeasValueInWindow(const TDeviceIdentDat
     LastUpdateValueLabel->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), aDateTime, TFormatSettings::Invariant()));
 }
 
-TRecordingVParameterForm::TRecordingVParameterForm(QWidget *aOwner) : QDialog(aOwner, Qt::Window)
+namespace {
+
+// The window's own copy of a record's parameters; the window becomes its parent.
+TParameterHolder *NewParameterImage(TParameterHolder *aRecord)
 {
-    setWindowTitle(tr("Record Viewer - Device Settings..."));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    auto *layout = new QVBoxLayout(this);
-    FList = new QTableWidget(0, 3, this);
-    FList->setObjectName(QStringLiteral("ParameterList"));
-    FList->setHorizontalHeaderLabels({tr("No."), tr("Parameter"), tr("Value")});
-    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FList->verticalHeader()->hide();
-    FList->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(FList);
-    resize(460, 520);
+    auto *image = new TParameterHolder(nullptr);
+    if (aRecord && aRecord->Parameters())
+        image->SetParameters(aRecord->Parameters());
+    return image;
 }
 
-void TRecordingVParameterForm::SetParameterHolder(TParameterHolder *aHolder)
+} // namespace
+
+TRecordingVOstGL200PrgWForm::TRecordingVOstGL200PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+    : THARTOstGL200PrgWForm(AOwner, NewParameterImage(aParameterHolder)), FRecordParameters(aParameterHolder)
 {
-    FHolder = aHolder;
-    const TParameterItems *items = aHolder ? aHolder->Parameters() : nullptr;
-    const int count = items ? items->Count() : 0;
-    FList->setRowCount(count);
-    for (int i = 0; i < count; ++i) {
-        const TParameterItem *p = items->GetItem(i);
-        FList->setItem(i, 0, new QTableWidgetItem(QString::number(p->ParameterNumberID())));
-        FList->setItem(i, 1, new QTableWidgetItem(p->Name()));
-        const bool number = p->ValueType() == t_pvalue_single || p->ValueType() == t_pvalue_integer;
-        FList->setItem(i, 2, new QTableWidgetItem(number ? QString::number(p->Value()) : p->ValueInStr()));
-    }
-    FList->resizeColumnToContents(0);
+    ParameterHolder()->setParent(this);
+    setObjectName(QStringLiteral("RecordingVOstGL200PrgWForm"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void TRecordingVOstGL200PrgWForm::Init()
+{
+    THARTOstGL200PrgWForm::Init();
+    // A record has no device behind it: nothing to connect to, read at show or send.
+    SetOffLineModeAktiv(true);
+    ShowSendButton(false);
+    SetEnabledUserSecurityLevelChange(false);
+    SetDownloadSettingATFormShow(0);
+    SetRootElemTabSheetOn(false);
+    SetDownloadDeviceSettingsButtonOn(false);
+    setWindowTitle(tr("Record Viewer - Device Settings..."));
+}
+
+void TRecordingVOstGL200PrgWForm::SetRecordParameters(TParameterHolder *aHolder)
+{
+    if (!aHolder || !aHolder->Parameters())
+        return;
+    FRecordParameters = aHolder;
+    ParameterHolder()->SetParameters(aHolder->Parameters());
+    UpdateDeviceAllFields();
+    ClearDevSettingsChanged();
+}
+
+void TRecordingVOstGL200PrgWForm::UpdateDeviceAllFields()
+{
+    THARTOstGL200PrgWForm::UpdateDeviceAllFields();
+    // What the device's replies would refresh one by one comes from the record at once.
+    UpdateCustomerParamters();
+    for (uint8_t pair = 0; pair < 4; ++pair)
+        UpdateCustomerParamtersPairs(pair);
+    for (uint8_t trans = 0; trans < 6; ++trans)
+        UpdateIdentificationFields(trans);
+    UpdateNonFloatServiceItemsFields();
+    for (uint8_t pair = 0; pair < 5; ++pair)
+        UpdateFactoryPairs(pair);
+    UpdateDynamicMagnitudesGainsFields();
+    UpdateTransVarInfoCMD054();
+}
+
+void TRecordingVOstGL200PrgWForm::changeEvent(QEvent *aEvent)
+{
+    // The device's programming window is modal and takes the program with it when
+    // minimised; this one is a sub-window of the viewer, which minimises it itself.
+    QDialog::changeEvent(aEvent);
 }

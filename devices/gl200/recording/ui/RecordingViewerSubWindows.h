@@ -5,13 +5,13 @@
 
 #include "DateTimeUtils.h"
 #include "HARTOstGL200MeasWForm.h"
+#include "HARTOstGL200PrgWForm.h"
 #include "OscilloscopeForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "OstGL200MarkersForm.h"
 
 #include <QDialog>
 
-class QTableWidget;
 class TDeviceIdentData;
 class TParameterHolder;
 class THART_OstGL200;
@@ -82,19 +82,34 @@ private:
     const TRecordingRecordItem *FRecordData = nullptr;
 };
 
-// "Record Viewer - Device Settings...": a record's parameters, read-only; nothing in it
-// reaches a device.
-class TRecordingVParameterForm : public QDialog
+// "Record Viewer - Device Settings...": the GL200 programming window over a record's
+// parameters, offline: nothing is read at show, "Send" and the download button are
+// hidden, the user level stays, and every send path answers false. It shows a copy of
+// the record's parameters, so an edit in it never changes the loaded file.
+// Create it with THARTGenericPrgWForm::Create<TRecordingVOstGL200PrgWForm>(viewer's
+// engine, a record's parameters).
+class TRecordingVOstGL200PrgWForm : public THARTOstGL200PrgWForm
 {
     Q_OBJECT
 public:
-    explicit TRecordingVParameterForm(QWidget *aOwner = nullptr);
-    // Not owned; null empties the list.
-    void SetParameterHolder(TParameterHolder *aHolder);
-    TParameterHolder *ParameterHolder() const { return FHolder; }
-    QTableWidget *ParameterList() const { return FList; }
+    // Copies the record's parameters into the window and refreshes every field; null
+    // keeps what it shows.
+    void SetRecordParameters(TParameterHolder *aHolder);
+    // The record whose parameters the window shows; not owned.
+    TParameterHolder *RecordParameters() const { return FRecordParameters; }
+
+    void UpdateDeviceAllFields() override;
+    bool IsAnyDevSettingsGroupChanged() const override { return false; }
+    bool PrepareUploadChangedSettingsBatch() override { return false; }
+
+protected:
+    friend class THARTGenericPrgWForm; // Create runs the two construction phases
+    TRecordingVOstGL200PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
+    void Init() override;
+    void StartFirstReadAtFormShow() override {}
+    // Minimised with the viewer, it takes nothing else with it.
+    void changeEvent(QEvent *aEvent) override;
 
 private:
-    TParameterHolder *FHolder = nullptr;
-    QTableWidget *FList = nullptr;
+    TParameterHolder *FRecordParameters = nullptr;
 };

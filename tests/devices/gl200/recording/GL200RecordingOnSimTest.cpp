@@ -1,7 +1,8 @@
 // The GL200 recording from the program's device list on the simulator: the device
 // list's "Recording" command opens the GL200 window, the network's first cycle takes
 // the first sample, samples follow the simulator's level, and a background recording
-// keeps its window, which the recording status bar shows again.
+// keeps its window, which the recording status bar shows again, and goes on while a
+// programming window reads the device on the same line.
 
 #include "GL200OnSim.h"
 
@@ -10,7 +11,10 @@
 #include "CRC32Generator.h"
 #include "DevHartOstGL200.h"
 #include "GL200Shots.h"
+#include "HARTGenericPrgWForm.h"
 #include "HARTOstGL200.h"
+#include "GL200Frames.h"
+#include "HARTOstGL200PrgWForm.h"
 #include "HartSimGL200.h"
 #include "RecordingSettingsFormOstGL200.h"
 
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,24 @@ struct GL200RecordingOnSim : gl200test::TGL200MainFormOnSim
         }
     }
     float EngineLevel() const { return GL200->Engine()->GetMeasBlock()->PV(); }
+    // The file's stored checksum against one computed with its text empty.
+    static void ExpectChecksumGood(pugi::xml_document &aDoc)
+    {
+        pugi::xml_node crc = aDoc.document_element().child("Header").child("CRC_Checksum");
+        const QString stored = QString::fromUtf8(crc.text().get());
+        crc.text().set("");
+        TCRC_Generator generator;
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, generator.GetXmlCRC32InHex(&aDoc, QString()));
+    }
+    // The PV of each data block of the file.
+    static std::vector<float> RecordedLevels(const pugi::xml_document &aDoc)
+    {
+        std::vector<float> levels;
+        for (pugi::xml_node b : aDoc.document_element().child("DataBlocks").children("DataBlocksItem"))
+            levels.push_back(b.child("MeasureValues").child("PV").attribute("Value").as_float());
+        return levels;
+    }
 };
 
 } // namespace
@@ -161,4 +184,65 @@ TEST_F(GL200RecordingOnSim, TheCaptionAndTheAboutBoxShowTheVersionTheRecordFiles
     ASSERT_NE(Form->AboutForm(), nullptr);
     EXPECT_TRUE(Form->AboutForm()->VersionText().contains(QStringLiteral("2.1.0.0")))
         << Form->AboutForm()->VersionText().toStdString();
+}
+
+TEST_F(GL200RecordingOnSim, ABackgroundRecordingGoesOnWhileTheProgrammingWindowReadsOnTheSameLine)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Net()->SetRecordingSuspendReTime(1);
+    QPointer<TRecordingSettingsFormOstGL200> form;
+    testutil::DriveNextModal([&](QDialog *d) {
+        form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
+        ASSERT_NE(form, nullptr);
+        TakeOverClock(form);
+        form->SetFilePath(Path);
+        form->findChild<QCheckBox *>(QStringLiteral("RecordingBackgroundCheckBox"))->setChecked(true);
+        form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
+    });
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_TRUE(testutil::waitFor([this] { return Net()->RecordingProgressReally(); }, 60000));
+
+    // "Device Settings" while the recording runs: the recording gives the line to the
+    // window's first read, and a sample that falls due meanwhile is still written.
+    bool read = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = qobject_cast<THARTOstGL200PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(Net()->RecordingSuspended());
+            ASSERT_TRUE(Idle(60000));
+            QCoreApplication::processEvents();
+            EXPECT_FLOAT_EQ(w->MeasureConfigFrm()->GetTankHeight(), 3000.0f);
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            read = true;
+            Seconds(form, 60);
+            EXPECT_EQ(form->Schedule().Writer().DataBlocksNum(), 2);
+            EXPECT_TRUE(form->RecordingProgress());
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), 0));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(read);
+
+    // Closed, the line goes back to the recording, which follows the level again.
+    ASSERT_TRUE(testutil::waitFor([this] { return !Net()->RecordingSuspended() && Net()->RecordingProgressReally(); },
+                                  60000));
+    ModifySim([](THartSimGL200State &s) { s.Level = 1650; });
+    ASSERT_TRUE(testutil::waitFor([this] { return EngineLevel() > 1649.0f; }, 60000)) << EngineLevel();
+    Seconds(form, 60);
+    EXPECT_EQ(form->Schedule().Writer().DataBlocksNum(), 3);
+    form->findChild<QPushButton *>(QStringLiteral("StopRecordingGomb"))->click();
+    EXPECT_FALSE(Net()->RecordingIsProgress());
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(Path.toStdString().c_str()));
+    const std::vector<float> levels = RecordedLevels(doc);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_NEAR(levels[0], 1250.0f, 0.01);
+    EXPECT_NEAR(levels[2], 1650.0f, 0.01);
+    ExpectChecksumGood(doc);
 }

@@ -5,11 +5,14 @@
 #include "RecordFileFixtures.h"
 
 #include "../GL200Shots.h"
+#include "GL200Frames.h"
 #include "GL200RecordingViewerForm.h"
 #include "GL200RecordingWindows.h"
 #include "Chart.h"
 #include "ChartSeries.h"
+#include "HARTOstGL200.h"
 #include "IniFile.h"
+#include "MySpinEdit.h"
 #include "VMTContainer.h"
 #include "MyVMTListView.h"
 #include "ParameterHolder.h"
@@ -25,8 +28,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -258,17 +261,64 @@ TEST_F(GL200RecordingViewerTest, TheParameterWindowKeepsTheLastConfigurationForA
     Open(rec);
     Viewer->Action_ShowParameters->trigger();
     ASSERT_TRUE(Viewer->IsParameterSettingsWindowVisible());
-    EXPECT_EQ(Viewer->ShownParameters(), Viewer->Records().GetItem(0)->ConfigData()->ParameterItems());
+    TRecordingVOstGL200PrgWForm *form = Viewer->ProgForm();
+    EXPECT_EQ(form->RecordParameters(), Viewer->Records().GetItem(0)->ConfigData()->ParameterItems());
+    // The fixture's tank height (P05) is the sample's level × 1000.
+    EXPECT_FLOAT_EQ(form->MeasureConfigFrm()->GetTankHeight(), 1000.0f);
     Viewer->SelectRecord(2);
     TParameterHolder *second = Viewer->Records().GetItem(2)->ConfigData()->ParameterItems();
     EXPECT_EQ(Viewer->ShownParameters(), second);
+    EXPECT_EQ(form->RecordParameters(), second);
+    EXPECT_FLOAT_EQ(form->MeasureConfigFrm()->GetTankHeight(), 2000.0f);
     Viewer->SelectRecord(3);
     EXPECT_EQ(Viewer->ShownParameters(), second);
-    auto *form = static_cast<TRecordingVParameterForm *>(Viewer->ProgForm());
-    EXPECT_EQ(form->ParameterHolder(), second);
-    EXPECT_EQ(form->ParameterList()->rowCount(), 2);
-    // Nothing in it reaches a device: it has no send path at all.
-    EXPECT_TRUE(form->findChildren<QPushButton *>().isEmpty());
+    EXPECT_EQ(form->RecordParameters(), second);
+    EXPECT_FLOAT_EQ(form->MeasureConfigFrm()->GetTankHeight(), 2000.0f);
+    EXPECT_EQ(Viewer->ProgForm(), form); // the same window, refreshed
+}
+
+TEST_F(GL200RecordingViewerTest, TheOfflineProgrammingWindowShowsARecordAndSendsNothing)
+{
+    Open(FixtureRecording(2));
+    Viewer->Action_ShowParameters->trigger();
+    TRecordingVOstGL200PrgWForm *form = Viewer->ProgForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Record Viewer - Device Settings..."));
+    EXPECT_FALSE(form->isModal());
+    // The file's device in the engine, its values on the pages.
+    EXPECT_EQ(form->Engine(), Viewer->HartEngine());
+    EXPECT_EQ(Viewer->HartEngine()->DeviceIdentData()->Tag(), QStringLiteral("TANK-4"));
+    EXPECT_EQ(form->TagEdit()->text(), QStringLiteral("TANK-4"));
+    EXPECT_FLOAT_EQ(form->MeasureOptimalizeFrm()->GetThresholdAmplitude(), 3.0f); // P09
+    // Offline: no network, nothing read at show, no Send, no download, no level change.
+    EXPECT_TRUE(form->OffLineModeAktiv());
+    EXPECT_EQ(form->Network(), nullptr);
+    EXPECT_EQ(form->DownloadSettingATFormShow(), 0);
+    EXPECT_TRUE(form->SendGomb()->isHidden());
+    EXPECT_FALSE(form->DownloadDeviceSettingsButtonOn());
+    EXPECT_FALSE(form->EnabledUserSecurityLevelChange());
+    EXPECT_FALSE(form->RootElemTabSheetOn());
+    EXPECT_TRUE(Viewer->HartEngine()->IsBatchListEmpty());
+    gl200test::ShotOf(form, QStringLiteral("record_viewer_parameters"));
+
+    // An edit stays in the window: the record keeps the file's value, nothing counts as
+    // changed, the upload answers false, and closing asks nothing.
+    form->MeasureConfigFrm()->TankHeight_SpinEdit()->SetValue(2500);
+    EXPECT_FLOAT_EQ(form->ParameterHolder()->Parameters()->GetItemByPID(5)->Value(), 2500.0f);
+    EXPECT_FLOAT_EQ(form->RecordParameters()->Parameters()->GetItemByPID(5)->Value(), 1000.0f);
+    EXPECT_FALSE(form->IsAnyDevSettingsGroupChanged());
+    EXPECT_FALSE(form->PrepareUploadChangedSettingsBatch());
+    EXPECT_TRUE(Viewer->HartEngine()->IsBatchListEmpty());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(Viewer->Action_ShowParameters->isChecked());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+
+    // Shown again, it holds the record's value once more.
+    Viewer->Action_ShowParameters->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FLOAT_EQ(form->MeasureConfigFrm()->GetTankHeight(), 1000.0f);
 }
 
 TEST_F(GL200RecordingViewerTest, TheMarkersWindowPutsDateTimeZeroAtNowAndMarksTheSelectedRecord)
