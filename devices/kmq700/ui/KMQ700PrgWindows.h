@@ -4,7 +4,7 @@
 
 // The programming window of the KMQ700: the Kx700Pro's code with the KMQ700's form
 // data (its V3 definition and unit table, the model's value name lists, no error mask
-// or flow page) and the KMQ700's echo page.
+// or flow page), the KMQ700's echo page and its own profile frames.
 class THARTOstKMQ700PrgWForm : public THARTOstKx700ProPrgWForm
 {
     Q_OBJECT
@@ -12,6 +12,9 @@ protected:
     friend class THARTGenericPrgWForm;
     using THARTOstKx700ProPrgWForm::THARTOstKx700ProPrgWForm;
     TEchoThresholdListMapFrame *NewEchoListMapFrame() override;
+    TEchoRelayOutputsFrame *NewOutputsFrame() override;
+    TMeasureOptimalizeFrameKx700Pro *NewMeasureOptimalizeFrame() override;
+    TKx700ProDevTankSiloFrame *NewTankSiloFrame(QWidget *aParent) override;
 };
 
 // Registers the window as a programming window under its class name.

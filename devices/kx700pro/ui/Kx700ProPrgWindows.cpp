@@ -8,12 +8,15 @@
 #include "EchoTotalizerSimulationGroups.h"
 #include "FastPageRWMode.h"
 #include "HARTOstKx700Pro.h"
+#include "Kx700ProFrames.h"
 #include "Kx700ProEchoWindows.h"
 #include "MyBaseControlForDTM.h"
 #include "MyDTMSubControls.h"
 #include "MyPHComboBox.h"
 #include "ParameterHolderV3.h"
 #include "PHV3BindingSettings.h"
+#include "VMTFrame.h"
+#include "VMTFrameV3.h"
 #include "VMTOnOffFramesV3.h"
 
 #include <QBoxLayout>
@@ -39,19 +42,19 @@ const std::vector<TKx700ProFormData> &Kx700ProFormDataTable()
     const QString thresholds = QStringLiteral("Threshold settings");
     // Class, caption, device page, device name, maker, definition, unit table and its
     // device type, table conversion, fixed lists, error mask and flow pages, threshold
-    // page caption, threshold page after the echo map.
+    // page caption, threshold page after the echo map, the table page's OCT captions.
     static const std::vector<TKx700ProFormData> rows = {
         {"THARTOstKx700ProPrgWForm", QStringLiteral("Ostrand - Kx700 Pro"), QStringLiteral("Device (Kx700 Pro - )"),
-         QStringLiteral("Kx700 Pro - "), ostrand, kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+         QStringLiteral("Kx700 Pro - "), ostrand, kxDefinition, kxUnits, 38669, true, true, true, thresholds, false, true},
         {"THARTOstKR700ProPrgWForm", QStringLiteral("Ostrand - KR700 Pro"),
          QStringLiteral("Device (KR700 Pro - CalderVane)"), QStringLiteral("KR700 Pro - CalderVane"), ostrand,
-         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false, true},
         {"THARTOstKV700ProPrgWForm", QStringLiteral("Ostrand - KV700 Pro"),
          QStringLiteral("Device (KV700 Pro - SorrelVane)"), QStringLiteral("KV700 Pro - SorrelVane"), ostrand,
-         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false},
+         kxDefinition, kxUnits, 38669, true, true, true, thresholds, false, true},
         {"THARTOstKMQ700PrgWForm", QStringLiteral("Ostrand - KMQ700"), QStringLiteral("Device (KMQ700)"), QString(),
          QString(), QStringLiteral("KMQ700"), QStringLiteral("KMQ700 Pro specific units"), 38672, false, false, false,
-         QStringLiteral("Threshold Settings"), true},
+         QStringLiteral("Threshold Settings"), true, false},
     };
     return rows;
 }
@@ -100,6 +103,15 @@ void THARTOstKx700ProPrgWForm::NHValueConverterManufacturerSpecificValueConvert(
 }
 
 TEchoThresholdListMapFrame *THARTOstKx700ProPrgWForm::NewEchoListMapFrame() { return new TKx700ProEchoListMapFrame; }
+TEchoRelayOutputsFrame *THARTOstKx700ProPrgWForm::NewOutputsFrame() { return new TOutputsFrameKx700Pro; }
+TMeasureOptimalizeFrameKx700Pro *THARTOstKx700ProPrgWForm::NewMeasureOptimalizeFrame()
+{
+    return new TMeasureOptimalizeFrameKx700Pro;
+}
+TKx700ProDevTankSiloFrame *THARTOstKx700ProPrgWForm::NewTankSiloFrame(QWidget *aParent)
+{
+    return new TKx700ProDevTankSiloFrame(aParent);
+}
 
 void THARTOstKx700ProPrgWForm::Init()
 {
@@ -128,6 +140,7 @@ void THARTOstKx700ProPrgWForm::Init()
     THARTOstEchoTransmitterPrgWForm::Init();
     setWindowTitle(FForm->Caption);
     Page(pg_Device)->setWindowTitle(FForm->DevicePageCaption);
+    SetOutputConversionTableCaptions();
     PageTree()->setMinimumWidth(250);
     if (!FForm->DeviceName.isEmpty())
         DeviceInfoBox()->SetDeviceName(FForm->DeviceName);
@@ -139,6 +152,25 @@ void THARTOstKx700ProPrgWForm::Init()
         e->SetUserFastTableByPageReadWriteModeEnabled(IsFastPageRWModeEnabled());
     SimulationGroup()->setVisible(e && e->SimulationIsActive());
     FinishProfileWindowSetup();
+}
+
+// The table page is the output conversion table on every 700-series window; the
+// Kx700Pro's frames name their groups after it too, the KMQ700's keep their own.
+void THARTOstKx700ProPrgWForm::SetOutputConversionTableCaptions()
+{
+    VMTPage()->setWindowTitle(tr("Output Conversion Table (OCT)"));
+    if (!FForm->OCTGroupCaptions)
+        return;
+    const QString group = tr("OCT");
+    const QString list = tr("OCT list");
+    if (TVMT_FrameV3 *frame = VMTFrame()) {
+        frame->VMTListJobbPanel()->DeviceGroupBox()->setTitle(group);
+        frame->VMTList_GroupBox()->setTitle(list);
+    }
+    if (TVMT_Frame *frame = OldVMTFrame()) {
+        frame->VMTJobb_Panel()->DeviceGroupBox()->setTitle(group);
+        frame->VMTList_GroupBox()->setTitle(list);
+    }
 }
 
 // ------------------------------------------------------------ profile pages
@@ -209,46 +241,29 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
     config->layout()->addWidget(AddRows(config, tr("Units"), units, FProfileRows));
     Finish(config);
 
-    FOutputsFrm = new TEchoRelayOutputsFrame(QStringLiteral("Kx700ReleFunkcio"));
+    FOutputsFrm = NewOutputsFrame();
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
     EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
 
-    QWidget *optim = ScrollPage(AddBasicPage(tr("Measurement optimization")));
-    optim->layout()->addWidget(AddRows(
-        optim, tr("Measurement optimization"),
-        {
-            {"DomeTopTank", tr("Dome top tank compensation"), 22, pdst_DigitA, 0, list({"OFF=0", "ON=1"}), kx},
-            {"Repose", tr("Repose"), 23, pdst_DigitA, 0,
-             list({"alpha < 15°=0", "15° < alpha <30°=1", "alpha > 30=2"}), kx},
-            {"TargetTrackingSpeed", tr("Target tracking speed"), 24, pdst_DigitA, 0,
-             list({"Normal=0", "Fast=1", "Special=2"}), kx},
-            {"EchoLossHandling", tr("Echo loss handling:"), 28, pdst_DigitA, 0,
-             list({"Delayed indication=0", "Hold last value=1", "Filling simulation=2", "Immediate indication=3",
-                   "Empty tank indication=4"}),
-             kx},
-            {"EchoSelection", tr("Selection of Echo within the measuring window:"), 25, pdst_DigitA, 0,
-             list({"First=0", "Highest amplitude=1", "Last=2"}), kx},
-            {"LevelElevationRate", tr("Level elevation rate (filling speed):"), 26, pdst_NotSegmented},
-            {"LevelDescentRate", tr("Level descent rate (emptying speed):"), 27, pdst_NotSegmented},
-        },
-        FProfileRows));
-    optim->layout()->addWidget(AddRows(
-        optim, tr("Temperature compensation"),
-        {
-            {"TemperatureCompensationMode", tr("Mode"), 3, pdst_DigitA, 0, list({"Automatic=0", "Manual=1"}), kx},
-            {"TemperatureCompensationValue", tr("Value:"), 7, pdst_NotSegmented, 3, {}, false, kx},
-        },
-        FProfileRows));
-    Finish(optim);
+    FOptimFrm = NewMeasureOptimalizeFrame();
+    FOptimFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
+    EchoFramePage(AddBasicPage(tr("Measurement optimization")), FOptimFrm);
+    for (auto *row : FOptimFrm->findChildren<TMyBaseControlWithPHForDTM *>())
+        FProfileRows << row;
 
     QWidget *tankPage = AddBasicPage(tr("Tank/Silo parameters"), kx ? tr("Volume measurement") : QString());
     auto *tankLayout = new QVBoxLayout(tankPage);
-    FTankFrm = new TEchoDevTankSiloFrame(tankPage);
+    FTankFrm = NewTankSiloFrame(tankPage);
     FTankFrm->setObjectName(QStringLiteral("TankSiloFrm"));
     tankLayout->addWidget(FTankFrm, 1);
+    // The 700 series' tank frame has no calculation mode of its own: the page carries it.
+    tankLayout->addWidget(AddRows(tankPage, QString(),
+                                  {{"CalculationMode", tr("Calculation Mode:"), 40, pdst_DigitD, 0,
+                                    list({"Formula (P40-46)=0", "OCT=1"}), kx}},
+                                  FProfileRows));
 
     if (FForm->ErrorMaskAndFlowPages) {
-        FFlowFrm = new TEchoFlowMeasFrame;
+        FFlowFrm = new TDevKx700ProFlowMeasFrame;
         FFlowFrm->setObjectName(QStringLiteral("FlowFrm"));
         FFlowFrm->setEnabled(false);
         EchoFramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
@@ -286,26 +301,33 @@ void THARTOstKx700ProPrgWForm::BindFrames()
         if (kx)
             aRow->ValueComboBox()->SetItems(aLines);
     };
+    // The outputs frame of the Kx700Pro holds its relay mode and function lists itself.
     TEchoRelayOutputsFrame *o = FOutputsFrm;
     fixed(o->ErrorIndicationByCurrentOutput(), Lines({"Hold=0", "3,8mA=1", "22mA=2"}));
     fixed(o->CurrentGeneratorMode(), Lines({"Auto=0", "Manual=1"}));
-    fixed(o->RelayModeValue(), Lines({"Primary value (PV)=0", "Relay is de-energised in case of Echo Loss=1",
-                                      "Relay is energised in case of Echo Loss =2", "FLOW pulse=3"}));
-    o->RelayModeValue()->ValueObject()->setMinimumWidth(300); // the echo-loss modes whole
-    fixed(o->RelayFunctionValue(), Lines({"Hysteresis=0"}));
     fixed(o->RelayPulseFactorUnits(), Lines({"m3=0", "litre=1;2"}), true);
     for (QWidget *w : std::initializer_list<QWidget *>{o->FixOutputCurrent(), o->RelayModeValue(),
-                                                       o->RelayParamValueEn(), o->RelayParamValueDen(),
-                                                       o->RelayPulseFactorValue(), o->RelayPulseFactorUnits()})
-        w->setEnabled(!kx);
-    o->RelayPulseFactorValue()->setVisible(kx);
-    o->RelayDelayTimeValue()->hide();
+                                                       o->RelayFunctionValue(), o->RelayParamValueEn(),
+                                                       o->RelayParamValueDen(), o->RelayPulseFactorValue(),
+                                                       o->RelayPulseFactorUnits()})
+        if (w)
+            w->setEnabled(!kx);
+
+    TMeasureOptimalizeFrameKx700Pro *m = FOptimFrm;
+    fixed(m->DomeTopTankCompensation(), Lines({"OFF=0", "ON=1"}));
+    fixed(m->Repose(), Lines({"alpha < 15°=0", "15° < alpha <30°=1", "alpha > 30=2"}));
+    fixed(m->TargetTrackingSpeed(), Lines({"Normal=0", "Fast=1", "Special=2"}));
+    fixed(m->EchoLossHandling(), Lines({"Delayed indication=0", "Hold last value=1", "Filling simulation=2",
+                                        "Immediate indication=3", "Empty tank indication=4"}));
+    fixed(m->EchoSelectionMode(), Lines({"First=0", "Highest amplitude=1", "Last=2"}));
+    fixed(m->TemperatureCompensationMode(), Lines({"Automatic=0", "Manual=1"}));
+    m->TemperatureCompensationValue()->setEnabled(!kx);
+
     FTankFrm->TartalyAlakzat()->ValueObject()->setMinimumWidth(340); // the longest shape whole
     fixed(FTankFrm->TartalyAlakzat(),
           Lines({"Standing cylindrical tank with dome bottom=0", "Standing cylindrical tank with conical bottom=1",
                  "Standing rectangular tank with or without chute=2", "Lying cylindrical tank=3", "Spherical tank=4"}));
     fixed(FTankFrm->TartalyAlakzatBValue(), Lines({"0=0", "1=1", "2=2", "3=3"}), true);
-    fixed(FTankFrm->CalculationModeVMTOnOff(), Lines({"Formula (P40-46)=0", "OCT=1"}));
     if (kx)
         for (int i = 0; i < 5; ++i) {
             FTankFrm->TartalyDimenzio(i)->ValueSpinEdit()->SetDecimal(3);

@@ -7,10 +7,11 @@
 #include <vector>
 
 class QPushButton;
-class TEchoDevTankSiloFrame;
-class TEchoFlowMeasFrame;
+class TDevKx700ProFlowMeasFrame;
 class TEchoRelayOutputsFrame;
 class THART_OstKx700Pro;
+class TKx700ProDevTankSiloFrame;
+class TMeasureOptimalizeFrameKx700Pro;
 class TVMT_OnOffWitRPanelListWTP_FrameV3;
 
 // What tells the Kx700Pro, KR700 Pro, KV700 Pro and KMQ700 programming windows apart.
@@ -30,6 +31,7 @@ struct TKx700ProFormData
     bool ErrorMaskAndFlowPages;
     QString ThresholdCaption;
     bool ThresholdAfterEchoMap;
+    bool OCTGroupCaptions;      // the table page's frames say "OCT" and "OCT list"
 };
 const std::vector<TKx700ProFormData> &Kx700ProFormDataTable();
 // The row of a window class; the Kx700Pro's for an unknown name.
@@ -54,10 +56,12 @@ public:
     void SendThresholdSettingsToCalDataGombClick();
 
     TEchoRelayOutputsFrame *OutputsFrm() const { return FOutputsFrm; }
-    TEchoDevTankSiloFrame *TankSiloFrm() const { return FTankFrm; }
-    TEchoFlowMeasFrame *FlowFrm() const { return FFlowFrm; }
+    TMeasureOptimalizeFrameKx700Pro *MeasureOptimalizeFrm() const { return FOptimFrm; }
+    TKx700ProDevTankSiloFrame *TankSiloFrm() const { return FTankFrm; }
+    TDevKx700ProFlowMeasFrame *FlowFrm() const { return FFlowFrm; }
     TVMT_OnOffWitRPanelListWTP_FrameV3 *OCTableFrm() const { return FOCTFrm; }
-    // A bound row of the profile pages by its object name.
+    // A bound row of the profile pages (the optimisation frame's included) by its
+    // object name.
     QWidget *ProfileRow(const QString &aName) const;
 
 protected:
@@ -73,8 +77,11 @@ protected:
     QString CoProcVersionText(const QString &aCurrent, double aP95) const override;
     void SetRelayBoxVisible(bool aVisible) override;
     bool RelayBoxVisible() const override;
-    // The echo page of the family.
+    // The family's echo page and profile frames.
     virtual TEchoThresholdListMapFrame *NewEchoListMapFrame();
+    virtual TEchoRelayOutputsFrame *NewOutputsFrame();
+    virtual TMeasureOptimalizeFrameKx700Pro *NewMeasureOptimalizeFrame();
+    virtual TKx700ProDevTankSiloFrame *NewTankSiloFrame(QWidget *aParent);
     // The echo page's reset asks the device to take its thresholds from the calibration set.
     void EchoFrameResetRequested() override;
 
@@ -84,12 +91,14 @@ protected:
 private:
     void BuildProfilePages();
     void BindFrames();
+    void SetOutputConversionTableCaptions();
 
     const TKx700ProFormData *FForm = nullptr;
     QPushButton *FSendToCalGomb = nullptr;
     TEchoRelayOutputsFrame *FOutputsFrm = nullptr;
-    TEchoDevTankSiloFrame *FTankFrm = nullptr;
-    TEchoFlowMeasFrame *FFlowFrm = nullptr;
+    TMeasureOptimalizeFrameKx700Pro *FOptimFrm = nullptr;
+    TKx700ProDevTankSiloFrame *FTankFrm = nullptr;
+    TDevKx700ProFlowMeasFrame *FFlowFrm = nullptr;
     TVMT_OnOffWitRPanelListWTP_FrameV3 *FOCTFrm = nullptr;
     QList<QWidget *> FProfileRows;
 };

@@ -11,8 +11,17 @@
 #include "HARTOstKMQ700.h"
 #include "HARTOstKx700Pro.h"
 #include "HartNetworkTestUtil.h"
+#include "EchoInfoStorageHolder.h"
 #include "HartSimConfig.h"
+#include "KMQ700UiWindows.h"
+#include "Kx700ProEchoWindows.h"
+#include "Kx700ProPrgWindows.h"
+#include "Kx700ProUiWindows.h"
+#include "ModalDialogHelper.h"
+#include "DevIdentFrames.h"
 
+#include <QDialog>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kx700prodeviceobjectstest {
@@ -123,6 +132,122 @@ TEST(Kx700ProDeviceObjects, TheResetRequestInitialisesTheThresholdsFromTheCalibr
     c->ResetThresholdSettingsInDevice();
     EXPECT_TRUE(fix.WaitIdle());
     EXPECT_GT(fix.Line.WrittenCommands().count(154), 0);
+}
+
+// A Kx700Pro object on the scripted line, answered by the Kx700Pro of k700.json, with
+// the family's windows registered.
+struct TKx700ProOnLine
+{
+    TNetFixture Fix{false};
+    TDev_HARTOstKx700Pro *Controller = nullptr;
+
+    TKx700ProOnLine()
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(K700_EXAMPLE_FILE), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(2);
+        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
+                          Fix.Sim.DeviceType, 2, 7};
+        Controller = Fix.Net.AddController<TDev_HARTOstKx700Pro>(key);
+        Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
+        Fix.Rec.Attach(Fix.Net);
+        RegisterKx700ProUiWindows();
+        RegisterKMQ700UiWindows();
+    }
+    ~TKx700ProOnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
+
+    QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
+};
+
+// The window the device opens carries the texts of its sub type.
+TEST(Kx700ProDeviceObjects, TheSubTypeGivesTheOpenedWindowItsTexts)
+{
+    TRegistration registration;
+    const struct
+    {
+        uint16_t SubType;
+        const char *Caption;
+        const char *DevicePage;
+        const char *DeviceName;
+    } rows[] = {
+        {1, "Ostrand - KR700 Pro", "Device (KR700 Pro - CalderVane)", "KR700 Pro - CalderVane"},
+        {0, "Ostrand - KV700 Pro", "Device (KV700 Pro - SorrelVane)", "KV700 Pro - SorrelVane"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Caption);
+        TKx700ProOnLine f;
+        f.Controller->Engine()->DeviceIdentData()->SetSubTypeID(row.SubType);
+        QString caption, page, name;
+        auto driven = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstKx700ProPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                EXPECT_TRUE(f.Fix.WaitIdle(20000));
+                caption = w->windowTitle();
+                page = w->Page(THARTGenericPrgWForm::pg_Device)->windowTitle();
+                name = w->DeviceInfoBox()->DeviceName();
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            30000);
+        f.Controller->ShowDevProgWin();
+        ASSERT_TRUE(*driven);
+        EXPECT_EQ(caption, QString::fromLatin1(row.Caption));
+        EXPECT_EQ(page, QString::fromLatin1(row.DevicePage));
+        EXPECT_EQ(name, QString::fromLatin1(row.DeviceName));
+        EXPECT_EQ(f.Controller->DeviceProgWin(), nullptr);
+    }
+}
+
+// The echo window's requests and its refresh: on an idle network each starts its batch
+// in its state; on a busy one nothing goes out, but the window gets the engine's storage
+// back.
+TEST(Kx700ProDeviceObjects, EchoRequestsStartOnlyWhileTheNetworkIsIdle)
+{
+    TRegistration registration;
+    using TFire = std::function<void(TKx700ProEchoListMapWForm *, TDev_HARTOstKx700Pro *)>;
+    const struct
+    {
+        const char *Name;
+        TFire Fire;
+        TSystemStatus State;
+    } rows[] = {
+        {"apply", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnApplyThresholdSettingsToDevice(w); },
+         sys_stat_SendSettings},
+        {"read", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnReadThresholdSettingsFromDevice(w); },
+         sys_stat_ReadSettings},
+        {"reset", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnResetThresholdSettingsFromDevice(w); },
+         sys_stat_SendSettings},
+        {"refresh", [](TKx700ProEchoListMapWForm *, TDev_HARTOstKx700Pro *c) { c->ReadDevEchoMapData(); },
+         sys_stat_ReadingDeviceData},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TKx700ProOnLine f;
+        f.Controller->ShowDevEchoMapWin();
+        auto *w = dynamic_cast<TKx700ProEchoListMapWForm *>(f.Controller->EchoMapWin());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(f.Fix.WaitIdle(10000));
+        const qsizetype before = f.Starts().size();
+        row.Fire(w, f.Controller);
+        ASSERT_EQ(f.Starts().size(), before + 1);
+        EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(row.State))))
+            << f.Starts().last().toStdString();
+        ASSERT_TRUE(f.Fix.WaitIdle(20000));
+
+        // A silent device holds the line with the next batch.
+        f.Fix.Line.Responder = [](const QByteArray &, int) { return TFakeOutcome::Quiet(); };
+        f.Controller->ReadDevEchoMapData();
+        ASSERT_NE(f.Fix.Net.GetSystemStatus(), sys_stat_IDLE);
+        w->SetEchoInfoStorageHolder(nullptr);
+        const qsizetype written = f.Fix.Line.Written.size();
+        const qsizetype starts = f.Starts().size();
+        row.Fire(w, f.Controller);
+        EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
+        EXPECT_EQ(f.Fix.Line.Written.size(), written);
+        EXPECT_EQ(f.Starts().size(), starts);
+        f.Controller->CloseDevEchoMapWin(true);
+    }
 }
 
 } // namespace kx700prodeviceobjectstest

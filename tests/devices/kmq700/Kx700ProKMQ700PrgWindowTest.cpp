@@ -6,6 +6,8 @@
 
 #include "KMQ700PrgWindows.h"
 
+#include "KMQ700Frames.h"
+
 #include "DevIdentFrames.h"
 #include "EchoParamFrames.h"
 #include "EchoPrgRules.h"
@@ -28,8 +30,12 @@
 #include "RealParamItems.h"
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
+#include "VMTFrame.h"
+#include "VMTFrameV3.h"
 #include "VMTOnOffFramesV3.h"
+#include "VMTableListView.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -208,22 +214,25 @@ TEST(Kx700ProKMQ700PrgWindow, OperatingAndMeasurementModesFollowTheForm)
 // disabled rows; the KMQ700 shows the model's value names everywhere.
 TEST(Kx700ProKMQ700PrgWindow, ProfileRowsFollowTheControlTable)
 {
+    constexpr int List = -1;
+    constexpr int FrameDecimals = -2; // a number row whose decimals the form leaves alone
     const struct
     {
         const char *Row;
         bool KxFixed;
         bool KxEnabled;
-        int KxDecimals; // -1: a list
+        int KxDecimals;
     } rows[] = {
-        {"OperatingMode", true, false, -1},     {"CalculationSystem", true, true, -1},
-        {"EngineeringUnits", false, true, -1},  {"MaximumP4", false, true, 3},
-        {"MinimumP05", false, true, 3},          {"FarEndP06", false, true, 3},
-        {"MeasurementMode", true, true, -1},    {"VolumeMassUnits", false, false, -1},
-        {"Temperature", false, true, -1},       {"DomeTopTank", true, true, -1},
-        {"Repose", true, true, -1},             {"TargetTrackingSpeed", true, true, -1},
-        {"EchoLossHandling", true, true, -1},   {"EchoSelection", true, true, -1},
-        {"TemperatureCompensationMode", true, true, -1},
-        {"TemperatureCompensationValue", false, false, 3},
+        {"OperatingMode", true, false, List},      {"CalculationSystem", true, true, List},
+        {"EngineeringUnits", false, true, List},   {"MaximumP4", false, true, 3},
+        {"MinimumP05", false, true, 3},             {"FarEndP06", false, true, 3},
+        {"MeasurementMode", true, true, List},     {"VolumeMassUnits", false, false, List},
+        {"Temperature", false, true, List},        {"DomeTopTankCompensation", true, true, List},
+        {"Repose", true, true, List},              {"TargetTrackingSpeed", true, true, List},
+        {"EchoLossHandling", true, true, List},    {"EchoSelectionMode", true, true, List},
+        {"TemperatureCompensationMode", true, true, List},
+        {"TemperatureCompensationValue", false, false, FrameDecimals},
+        {"CalculationMode", true, true, List},
     };
     TKx700ProWindow kxFix;
     auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
@@ -237,18 +246,93 @@ TEST(Kx700ProKMQ700PrgWindow, ProfileRowsFollowTheControlTable)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(a->isEnabled(), r.KxEnabled);
         EXPECT_TRUE(b->isEnabled());
-        if (r.KxDecimals < 0) {
+        if (r.KxDecimals == List) {
             EXPECT_EQ(qobject_cast<TMyPHComboBoxForDTM *>(a)->ValueComboBox()->UseValueNameList(), !r.KxFixed);
             EXPECT_TRUE(qobject_cast<TMyPHComboBoxForDTM *>(b)->ValueComboBox()->UseValueNameList());
-        } else {
+        } else if (r.KxDecimals >= 0) {
             EXPECT_EQ(int(qobject_cast<TMyPHSpinEditForDTM *>(a)->ValueSpinEdit()->Decimal()), r.KxDecimals);
         }
     }
-    EXPECT_FALSE(kx->OutputsFrm()->RelayModeValue()->isEnabled());
-    EXPECT_FALSE(kx->OutputsFrm()->RelayModeValue()->ValueComboBox()->UseValueNameList());
+    EXPECT_EQ(ListRow(kx.get(), "CalculationMode")->ValueComboBox()->Items(),
+              (QStringList{QStringLiteral("Formula (P40-46)=0"), QStringLiteral("OCT=1")}));
+    // The outputs: the Kx700Pro's relay lists are its frame's own and disabled; the
+    // KMQ700 lists the model's relay functions.
+    for (TMyPHComboBoxForDTM *relay : {kx->OutputsFrm()->RelayModeValue(), kx->OutputsFrm()->RelayFunctionValue()}) {
+        EXPECT_FALSE(relay->isEnabled());
+        EXPECT_FALSE(relay->ValueComboBox()->UseValueNameList());
+    }
+    EXPECT_EQ(kx->OutputsFrm()->RelayFunctionValue()->ValueComboBox()->Items(),
+              QStringList{QStringLiteral("Hysteresis=0")});
+    EXPECT_FALSE(kx->OutputsFrm()->RelayPulseFactorValue()->isEnabled());
+    EXPECT_FALSE(kx->OutputsFrm()->FixOutputCurrent()->isEnabled());
     EXPECT_TRUE(kmq->OutputsFrm()->RelayModeValue()->ValueComboBox()->UseValueNameList());
+    EXPECT_TRUE(kmq->OutputsFrm()->RelayFunctionValue()->isEnabled());
+    EXPECT_TRUE(kmq->OutputsFrm()->RelayFunctionValue()->ValueComboBox()->Items().join(QLatin1Char(','))
+                    .contains(QStringLiteral("Window comparator")));
+    EXPECT_EQ(kmq->OutputsFrm()->RelayPulseFactorValue(), nullptr);
     EXPECT_FALSE(kx->TankSiloFrm()->TartalyDimenzio(1)->isEnabled());
     EXPECT_FALSE(kx->FlowFrm()->isEnabled());
+}
+
+// Both windows show the family frames: the Kx700Pro's, and the KMQ700's where it has its
+// own.
+TEST(Kx700ProKMQ700PrgWindow, ThePagesHoldTheFamilyFrames)
+{
+    TKx700ProWindow kxFix;
+    auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
+    EXPECT_NE(qobject_cast<TOutputsFrameKx700Pro *>(kx->OutputsFrm()), nullptr);
+    EXPECT_STREQ(kx->MeasureOptimalizeFrm()->metaObject()->className(), "TMeasureOptimalizeFrameKx700Pro");
+    EXPECT_STREQ(kx->TankSiloFrm()->metaObject()->className(), "TKx700ProDevTankSiloFrame");
+    EXPECT_NE(qobject_cast<TDevKx700ProFlowMeasFrame *>(kx->FlowFrm()), nullptr);
+    TKMQ700Window kmqFix;
+    auto kmq = kmqFix.Make<THARTOstKMQ700PrgWForm>();
+    EXPECT_NE(qobject_cast<TOutputsFrameKMQ700 *>(kmq->OutputsFrm()), nullptr);
+    EXPECT_NE(qobject_cast<TMeasureOptimalizeFrameKMQ700 *>(kmq->MeasureOptimalizeFrm()), nullptr);
+    EXPECT_NE(qobject_cast<TKMQ700DevTankSiloFrame *>(kmq->TankSiloFrm()), nullptr);
+    // The frames' rows are bound to the window's model.
+    for (THARTOstKx700ProPrgWForm *w : {static_cast<THARTOstKx700ProPrgWForm *>(kx.get()),
+                                        static_cast<THARTOstKx700ProPrgWForm *>(kmq.get())})
+        for (QWidget *frame : {static_cast<QWidget *>(w->OutputsFrm()), static_cast<QWidget *>(w->MeasureOptimalizeFrm()),
+                               static_cast<QWidget *>(w->TankSiloFrm())})
+            for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
+                EXPECT_EQ(bound->GetParameterHolder(), w->ParameterHolderV3()) << bound->objectName().toStdString();
+}
+
+// The table page is the output conversion table; the Kx700Pro's frames name their
+// groups after it, the KMQ700's keep theirs; the OC-Table lists the user values.
+TEST(Kx700ProKMQ700PrgWindow, TheOutputConversionTablePagesCaptions)
+{
+    const auto captions = [](THARTOstKx700ProPrgWForm *w) {
+        if (TVMT_FrameV3 *frame = w->VMTFrame())
+            return QStringList{frame->VMTListJobbPanel()->DeviceGroupBox()->title(), frame->VMTList_GroupBox()->title()};
+        TVMT_Frame *old = w->OldVMTFrame();
+        return old ? QStringList{old->VMTJobb_Panel()->DeviceGroupBox()->title(), old->VMTList_GroupBox()->title()}
+                   : QStringList();
+    };
+    const auto userColumns = [](THARTOstKx700ProPrgWForm *w) {
+        QStringList seen;
+        for (const TListViewColumn &c : w->OCTableFrm()->VMTableListView()->Columns())
+            if (c.Caption.endsWith(QStringLiteral("(User)")))
+                seen << QStringLiteral("%1 %2").arg(c.Caption).arg(c.Width);
+        return seen;
+    };
+    const QStringList user = {QStringLiteral("Source (User) 80"), QStringLiteral("Output (User) 80")};
+    TKx700ProWindow kxFix;
+    auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
+    EXPECT_EQ(kx->VMTPage()->windowTitle(), QStringLiteral("Output Conversion Table (OCT)"));
+    EXPECT_EQ(captions(kx.get()), (QStringList{QStringLiteral("OCT"), QStringLiteral("OCT list")}));
+    EXPECT_EQ(userColumns(kx.get()), user);
+    TKMQ700Window kmqFix;
+    auto kmq = kmqFix.Make<THARTOstKMQ700PrgWForm>();
+    EXPECT_EQ(kmq->VMTPage()->windowTitle(), QStringLiteral("Output Conversion Table (OCT)"));
+    TVMT_FrameV3 plain;
+    TVMT_Frame plainOld;
+    const QStringList base = kmq->VMTFrame()
+                                 ? QStringList{plain.VMTListJobbPanel()->DeviceGroupBox()->title(), plain.VMTList_GroupBox()->title()}
+                                 : QStringList{plainOld.VMTJobb_Panel()->DeviceGroupBox()->title(),
+                                               plainOld.VMTList_GroupBox()->title()};
+    EXPECT_EQ(captions(kmq.get()), base);
+    EXPECT_EQ(userColumns(kmq.get()), user);
 }
 
 // ------------------------------------------------------------ conversions and texts

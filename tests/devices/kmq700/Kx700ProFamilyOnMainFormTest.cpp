@@ -1,0 +1,416 @@
+// The Kx700Pro family and the KMQ700 end to end through the program's own registration:
+// the main window, the real network and the simulator playing
+// tools/hartsim/examples/kx700pro.json (a KR700 Pro at address 1 and a KV700 Pro at
+// address 2) and kmq700.json (a KMQ700 at address 1). Each window is opened where a user
+// opens it. VERIMO_SHOT_DIR, when set, receives pictures.
+
+#include "MainFormOnSim.h"
+
+#include "BaseListMapWForm.h"
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "DevHartOstKMQ700.h"
+#include "DevHartOstKx700Pro.h"
+#include "DevIdentDataHolder.h"
+#include "DeviceRegistry.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapItems.h"
+#include "HARTOstKMQ700.h"
+#include "HARTOstKx700Pro.h"
+#include "HartSimK700.h"
+#include "KMQ700EchoWindows.h"
+#include "KMQ700PrgWindows.h"
+#include "Kx700ProWindows.h"
+#include "KMQ700Windows.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "PollingParameterHolder.h"
+#include "RealParamItems.h"
+#include "StatusBitCheckList.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdMapItems.h"
+#include "ThresholdSettings.h"
+#include "ThresholdSettingsItem.h"
+#include "ThresholdSettingsItems.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <iostream>
+
+namespace kx700profamilyonmainformtest {
+
+constexpr int KR700ProRow = 0; // address 1
+constexpr int KV700ProRow = 1; // address 2
+constexpr int KMQ700Row = 0;
+
+struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSim
+{
+    void Open(const char *aFile, int aDevices)
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(QString::fromLatin1(aFile)));
+        Create();
+        AddNetwork();
+        DetectAll(aDevices);
+        StopPolling();
+        // Identification with the factory tables gives the Kx700Pro its sub type.
+        Net()->GetTagsMessage();
+        ASSERT_TRUE(Idle(30000));
+    }
+    static void Shot(QWidget *aWindow, const QString &aName)
+    {
+        const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
+        if (!dir.isEmpty() && aWindow)
+            aWindow->grab().save(QDir(dir).filePath(aName + QStringLiteral(".png")));
+    }
+    THartSimK700State SimState(int aIndex) const { return *Sim.Device(aIndex).State<THartSimK700State>(); }
+    double SimParam(int aIndex, int aNumber) const { return Sim.Device(aIndex).Maker->Parameters.at(aNumber).Value; }
+    bool RunRowCommand(const QString &aName, int aRow)
+    {
+        Select(aRow);
+        List->DeviceListViewPopupMenuPopup();
+        return RunListCommand(aName, aRow);
+    }
+    bool PollUntil(int aRow, const std::function<bool()> &aDone, int aMs = 20000)
+    {
+        List->Row(aRow)->setCheckState(0, Qt::Checked);
+        if (!Net()->GetPollingStateIsProgress() && !RunListCommand(QStringLiteral("Polling"), aRow))
+            return false;
+        return testutil::waitFor(aDone, aMs);
+    }
+    // Runs aBody in the programming window that a double-click on the row opens, once its
+    // first read is over, then closes it.
+    void InWindowByDoubleClick(int aRow, const std::function<void(THARTOstKx700ProPrgWForm *)> &aBody)
+    {
+        bool checked = false;
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstKx700ProPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(30000));
+                QCoreApplication::processEvents();
+                aBody(w);
+                checked = true;
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+        DoubleClick(aRow, TNodeListForm::colTag);
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(checked);
+        ASSERT_TRUE(Idle());
+    }
+    static TBaseParamItem *V3(THARTOstKx700ProPrgWForm *w, int32_t aItem)
+    {
+        return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aItem);
+    }
+    // The model's value of an item; NaN when it has none.
+    static double V3Value(THARTOstKx700ProPrgWForm *w, int32_t aItem)
+    {
+        double value = NAN;
+        TBaseParamItem *item = V3(w, aItem);
+        if (!item || !item->GetValueAsFloat(value))
+            return NAN;
+        return value;
+    }
+};
+
+// ------------------------------------------------------------ detection
+
+TEST_F(Kx700ProFamilyOnMainForm, DetectAllGivesTheKx700ProsAndTheKMQ700TheirObjectsAndWindows)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    const struct
+    {
+        int Row;
+        const char *Tag;
+        const char *Window;
+    } rows[] = {{KR700ProRow, "KR-721", "THARTOstKR700ProPrgWForm"}, {KV700ProRow, "KV-722", "THARTOstKV700ProPrgWForm"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Tag);
+        EXPECT_EQ(List->Row(row.Row)->text(TNodeListForm::colTag), QString::fromLatin1(row.Tag));
+        auto *c = dynamic_cast<TDev_HARTOstKx700Pro *>(Controller(row.Row));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(TDeviceRegistry::IntendedClassName(c->DeviceHARTEngine()->GetDeviceIDData()),
+                  QStringLiteral("TDev_HARTOstKx700Pro"));
+        EXPECT_EQ(c->ProgWindowClassName(), QString::fromLatin1(row.Window));
+    }
+    Shot(Form.get(), QStringLiteral("kx700pro-device-list"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+TEST_F(Kx700ProFamilyOnMainForm, DetectAllGivesTheKMQ700ItsObject)
+{
+    Open(KMQ700_EXAMPLE_FILE, 1);
+    auto *c = dynamic_cast<TDev_HARTOstKMQ700 *>(Controller(KMQ700Row));
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(qobject_cast<THART_OstKMQ700 *>(c->DeviceHARTEngine()), nullptr);
+    Shot(Form.get(), QStringLiteral("kmq700-device-list"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+// ------------------------------------------------------------ programming windows
+
+// The damping (P20) read, written and read back; at the service level the window's
+// calibration set button makes the device's calibration set the one the window holds.
+TEST_F(Kx700ProFamilyOnMainForm, TheKR700ProWindowReadsWritesReadsBackAndWritesTheCalibrationSet)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    InWindowByDoubleClick(KR700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
+        EXPECT_EQ(w->windowTitle().left(19), QStringLiteral("Ostrand - KR700 Pro"));
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), SimParam(KR700ProRow, 20)); // item 28 is P20
+
+        ASSERT_TRUE(V3(w, 28)->SetValueAsFloat(45));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->SendGomb()->isEnabled());
+        w->SendGomb()->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 45; }, 30000))
+            << SimParam(KR700ProRow, 20);
+
+        Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 77; });
+        w->RefreshGomb()->click();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), 77);
+
+        // The calibration set: read the thresholds, then send them at level 127.
+        ASSERT_NE(SimState(KR700ProRow).CalibrationSet, SimState(KR700ProRow).ActiveSet);
+        w->RefreshThresholdSettingsGombClick();
+        ASSERT_TRUE(Idle(30000));
+        ASSERT_TRUE(w->Kx700ProEngine()->ThresholdCurveDescriptorSettings()->Valid());
+        w->SetUserSecurityLevel(127);
+        ASSERT_TRUE(w->SendThresholdSettingsToCalDataGomb()->isVisible());
+        w->SendThresholdSettingsToCalDataGomb()->click();
+        ASSERT_TRUE(Idle(30000));
+        EXPECT_EQ(SimState(KR700ProRow).CalibrationSet, SimState(KR700ProRow).ActiveSet);
+    });
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700WindowReadsWritesAndReadsBack)
+{
+    Open(KMQ700_EXAMPLE_FILE, 1);
+    InSettingsWindow<THARTOstKMQ700PrgWForm>(KMQ700Row, [&](THARTOstKMQ700PrgWForm *w) {
+        EXPECT_EQ(w->windowTitle().left(16), QStringLiteral("Ostrand - KMQ700"));
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), SimParam(KMQ700Row, 20));
+        ASSERT_TRUE(V3(w, 28)->SetValueAsFloat(33));
+        QCoreApplication::processEvents();
+        w->SendGomb()->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KMQ700Row, 20) == 33; }, 30000))
+            << SimParam(KMQ700Row, 20);
+        Sim.ModifyDevice(KMQ700Row, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 12; });
+        w->RefreshGomb()->click();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), 12);
+    });
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+// A threshold read answered with a short command 154 reply, and a device that falls
+// silent during the window's read: the window tells it, and the threshold sets and the
+// fields stay as they were.
+TEST_F(Kx700ProFamilyOnMainForm, AShortThresholdReplyAndASilentDeviceChangeNothing)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    InWindowByDoubleClick(KV700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
+        THART_OstKx700Pro *e = w->Kx700ProEngine();
+        w->RefreshThresholdSettingsGombClick();
+        ASSERT_TRUE(Idle(30000));
+        TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+        ASSERT_TRUE(d->Valid());
+        const auto sets = [d] {
+            QStringList s;
+            for (TTHSettingsType *set : {d->UserSettingsSet(), d->CalSettingsSet()})
+                for (int32_t i = 0; i < set->MainThresholdSettings()->ThresholdSettingsItems()->Count(); ++i)
+                    s << QString::number(set->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(i)->DevADCValue());
+            return s;
+        };
+        const QStringList before = sets();
+        const double damping = V3Value(w, 28);
+
+        Sim.RegisterCommand(KV700ProRow, 154, [](THartSimDevice &, const THARTFrame &) {
+            return THartSimReply::Ok(QByteArray(5, '\0'));
+        });
+        const auto message = [w] { return w->StatusPanelText(THARTGenericPrgWForm::sp_Message); };
+        w->RefreshThresholdSettingsGombClick();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sets(), before);
+        std::cerr << "after short 154: [" << message().toStdString() << "]\n";
+
+        // Silent while the window reads its parameters.
+        Sim.ModifyDevice(KV700ProRow, [](THartSimDevice &dev) { dev.Maker->Parameters[20].Value = 5; });
+        THartSimFault silent;
+        silent.Silent = true;
+        Sim.SetFault(KV700ProRow, hartsim::AnyCommand, silent);
+        w->RefreshGomb()->click();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), damping);
+        EXPECT_EQ(sets(), before);
+        std::cerr << "after silence: [" << message().toStdString() << "]\n";
+        Sim.ClearFaults();
+    });
+    Form.reset();
+}
+
+// ------------------------------------------------------------ polling, trend, status
+
+TEST_F(Kx700ProFamilyOnMainForm, PollingFillsTheMeasurementWindowTheTrendAndTheStatusWindow)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    TDev_HartGeneric *kr = Controller(KR700ProRow);
+    ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), KR700ProRow));
+    ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), KR700ProRow));
+    auto *trend = dynamic_cast<THARTOstKx700ProTrendWindow *>(kr->DeviceTrendWin());
+    ASSERT_NE(trend, nullptr);
+    TChart *chart = trend->TrendChart();
+    ASSERT_EQ(chart->SeriesCount(), 5);
+    for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
+        chart->Series(s)->SetActive(true);
+        chart->OnClickLegend(chart);
+    }
+    const auto pointed = [chart](int s) {
+        for (int i = 0; i < chart->Series(s)->Count(); ++i)
+            if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PollUntil(KR700ProRow, [&] {
+        return kr->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
+    })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
+    auto *meas = dynamic_cast<THARTOstKx700ProMeasWForm *>(kr->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("2.2")))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    Shot(meas, QStringLiteral("kx700pro-meas-window"));
+    Shot(trend, QStringLiteral("kx700pro-trend-window"));
+    StopPolling();
+
+    ASSERT_TRUE(RunRowCommand(QStringLiteral("Show Device Status Window"), KR700ProRow));
+    auto *status = dynamic_cast<TOstKx700ProDeviceStatusANDErrorForm *>(kr->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    ASSERT_TRUE(Idle());
+    Shot(status, QStringLiteral("kx700pro-status-window"));
+    kr->CloseDevStatusWin();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+// ------------------------------------------------------------ echo diagrams
+
+// The KR700 Pro's echo diagram reads the echo; a mask added and applied is held by the
+// device.
+TEST_F(Kx700ProFamilyOnMainForm, TheKx700ProEchoDiagramEditsAndAppliesAMask)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    auto *kr = dynamic_cast<TDev_HARTOstKx700Pro *>(Controller(KR700ProRow));
+    ASSERT_NE(kr, nullptr);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700ProRow));
+    auto *echo = dynamic_cast<TKx700ProEchoListMapWForm *>(kr->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    ASSERT_TRUE(Idle(30000));
+    THART_OstKx700Pro *e = kr->Engine();
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    echo->ExecuteRefresh();
+    ASSERT_TRUE(Idle(30000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(storage->EchoMap(0)->Count(), 0);
+
+    echo->SetClickEditOn(true);
+    echo->Action_ReadThresholdSettingsFromDeviceExecute();
+    ASSERT_TRUE(Idle(30000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->Valid());
+    ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
+    storage->StartReCalcThresholdMaps();
+    echo->SetRefreshEnabled(false);
+    echo->SetRefreshEnabled(true);
+    QCoreApplication::processEvents();
+    Shot(echo, QStringLiteral("kx700pro-echo-diagram"));
+    echo->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
+    ASSERT_TRUE(Idle(30000));
+    bool found = false;
+    for (const auto &mask : SimState(KR700ProRow).ActiveSet.Masks)
+        found = found || std::abs(mask.Distance - 7.0f) < 0.05f;
+    EXPECT_TRUE(found);
+    echo->close();
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+// The KMQ700's echo diagram draws the map, and the threshold curve once switched on.
+TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700EchoDiagramDrawsTheMapAndTheThresholdCurve)
+{
+    Open(KMQ700_EXAMPLE_FILE, 1);
+    auto *kmq = dynamic_cast<TDev_HARTOstKMQ700 *>(Controller(KMQ700Row));
+    ASSERT_NE(kmq, nullptr);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KMQ700Row));
+    auto *echo = dynamic_cast<TKMQ700EchoListMapWForm *>(kmq->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    ASSERT_TRUE(Idle(30000));
+    echo->ExecuteRefresh();
+    ASSERT_TRUE(Idle(30000));
+    QCoreApplication::processEvents();
+    constexpr int EchoMapSeries = 2;
+    constexpr int ThresholdSeries = 3;
+    TChart *chart = echo->EchoListMapChart();
+    EXPECT_GT(chart->Series(EchoMapSeries)->Count(), 0);
+    QAction *item = echo->FindSeriesMenuItem(TBaseListMapWForm::SeriesMenuTagBase + ThresholdSeries);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chart->Series(ThresholdSeries)->Active());
+    EXPECT_GT(chart->Series(ThresholdSeries)->Count(), 0);
+    Shot(echo, QStringLiteral("kmq700-echo-diagram"));
+    echo->close();
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+// ------------------------------------------------------------ settings file
+
+// A Kx700Pro's settings saved with "Save Settings to file..." load back with "Load
+// Settings from file..." and reach the device.
+TEST_F(Kx700ProFamilyOnMainForm, TheSettingsFileRoundTrip)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    Select(KR700ProRow);
+    List->DeviceListViewPopupMenuPopup();
+    ASSERT_TRUE(List->Action_SaveDeviceSettingsToFile->isEnabled());
+    ASSERT_TRUE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
+    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 42; });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kr700pro.par"));
+    Dialogs.ExpectSaveFile(file);
+    List->Action_SaveDeviceSettingsToFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 30000));
+
+    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 11; });
+    Dialogs.ExpectOpenFile(file);
+    Dialogs.ExpectMessageDlg(mrYes, QString());
+    List->Action_LoadDeviceSettingsFromFile->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 42; }, 30000))
+        << SimParam(KR700ProRow, 20);
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+} // namespace kx700profamilyonmainformtest
