@@ -226,8 +226,14 @@ void TGL900EchoListMapWForm::BitBtn2Click()
     if (!result.Accepted())
         return;
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (auto *engine = storage ? qobject_cast<THART_OstGL900 *>(storage->parent()) : nullptr)
-        engine->LoadEchoFromCsvFile(result.FileName, FCoarseTx->Value(), FRatio->Value(), FOffset->Value());
+    auto *engine = storage ? qobject_cast<THART_OstGL900 *>(storage->parent()) : nullptr;
+    if (!engine)
+        return;
+    if (!engine->LoadEchoFromCsvFile(result.FileName, FCoarseTx->Value(), FRatio->Value(), FOffset->Value())) {
+        DialogService().MessageDlg(tr("Loading the echo samples from the file failed!\r\n%1").arg(result.FileName),
+                                   mtWarning, {mbOK});
+        return;
+    }
     RefreshDiagramFromStorage();
 }
 

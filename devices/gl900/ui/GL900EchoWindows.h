@@ -62,7 +62,7 @@ public:
 
     void ShowNegSignalCheckBoxClick() { RefreshDiagramFromStorage(); }
     // Asks for a ';'-separated file, imports its samples into echo map 0 through the
-    // engine and redraws.
+    // engine and redraws; a file the engine refuses is a warning and changes nothing.
     void BitBtn2Click();
 
     void RefreshDiagramFromStorage() override;
