@@ -321,6 +321,10 @@ TEST(GL900OutputsFrame, RelayDiagramsAndTheInvertedSettingOnlyRedraw)
                                         QStringLiteral("Inverted relay mode =1")}, 1);
     frame.RelayInvertedValueValueObjChange();
     EXPECT_EQ(frame.RelayDiagramShown(), shown);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        frame.resize(frame.sizeHint().expandedTo(QSize(640, 420)));
+        frame.grab().save(dir + QStringLiteral("/gl900-outputs-frame.png"));
+    }
     choose(frame.RelayModeValue(), modes, 1);
     frame.RelayModeValueValueObjChange();
     EXPECT_EQ(frame.RelayDiagramShown(), QString());
