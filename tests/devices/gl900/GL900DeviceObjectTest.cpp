@@ -194,9 +194,10 @@ TEST(GL900DeviceObject, TheThresholdResetPutsTheCalibrationThresholdsOverTheUser
 {
     TGL900Registration registration;
     TGL900OnLine f;
-    THartSimK700State &echo = f.Fix.Sim.State<THartSimGL900State>()->T400.Echo700;
-    echo.CalibrationSet.Points[0].AD = 2345;
-    ASSERT_NE(echo.UserSet, echo.CalibrationSet);
+    // The line's replies replace the device's state: it is looked up anew each time.
+    const auto echo = [&f]() -> THartSimK700State & { return f.Fix.Sim.State<THartSimGL900State>()->T400.Echo700; };
+    echo().CalibrationSet.Points[0].AD = 2345;
+    ASSERT_NE(echo().UserSet, echo().CalibrationSet);
     RegisterGL900UiWindows();
     f.Controller->ShowDevEchoMapWin();
     auto *w = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
@@ -208,7 +209,7 @@ TEST(GL900DeviceObject, TheThresholdResetPutsTheCalibrationThresholdsOverTheUser
     EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(sys_stat_SendSettings))));
     ASSERT_TRUE(f.Fix.WaitIdle(20000));
     EXPECT_EQ(f.Fix.Sim.Maker->LastFactoryResetMode, 10);
-    EXPECT_EQ(echo.UserSet, echo.CalibrationSet);
+    EXPECT_EQ(echo().UserSet, echo().CalibrationSet);
     EXPECT_FALSE(f.Fix.Sim.Maker->InCalibrationMode());
     TThresholdCurveDescriptorSettings *d = f.Controller->Engine()->ThresholdCurveDescriptorSettings();
     EXPECT_TRUE(d->Valid());
