@@ -131,6 +131,19 @@ TColor TGL900EchoListMapWForm::EchoMapSampleColor(const TEchoMapItem &aSample) c
     return FShowNegSignal && FShowNegSignal->isChecked() && aSample.Negativ() ? PolarityColor() : clDefault;
 }
 
+void TGL900EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, int valueIndex,
+                                                          Qt::MouseButton button, int x, int y)
+{
+    if (series && series == FInterfaceSeries.data()) {
+        TChartSeries *threshold = ThresholdSeries();
+        valueIndex = threshold ? threshold->Clicked(x, y) : -1;
+        if (valueIndex < 0)
+            return;
+        series = threshold;
+    }
+    TT400EchoListMapWForm::EchoListMapChartClickSeries(series, valueIndex, button, x, y);
+}
+
 void TGL900EchoListMapWForm::EnsureInterfaceSeries()
 {
     if (FInterfaceSeries)

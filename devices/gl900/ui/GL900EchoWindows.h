@@ -74,6 +74,10 @@ protected:
     TEchoMapDiagramSettingsForm *CreateDiagramSettingsForm() override;
     TColor EchoMapSampleColor(const TEchoMapItem &aSample) const override;
     void ThresholdSeriesRedrawn() override { RefreshInterfaceThresholdSeries(); }
+    // The interface line is drawn over the threshold line and often on it: a click on
+    // it picks the threshold point under the mouse, if any.
+    void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
+                                     int y) override;
     void EchoInfoParamsChanged() override;
 
 private:

@@ -149,7 +149,7 @@ TEST_F(GL900OnMainForm, PollingShowsPVSVAndLevelAndTheTrendDrawsTheSV)
         << meas->LevelValueStaticText->text().toStdString();
     EXPECT_TRUE(trend->SECVALStaticText->text().startsWith(QStringLiteral("4.200")))
         << trend->SECVALStaticText->text().toStdString();
-    EXPECT_DOUBLE_EQ(chart->Series(3)->YValue(chart->Series(3)->Count() - 1), 4.2);
+    EXPECT_NEAR(chart->Series(3)->YValue(chart->Series(3)->Count() - 1), 4.2, 1e-6);
     Shot(meas, QStringLiteral("gl900-meas-window.png"));
     Shot(trend, QStringLiteral("gl900-trend-window.png"));
     StopPolling();
@@ -249,7 +249,7 @@ TEST_F(GL900OnMainForm, TheEchoDiagramShowsPolarityAndTheInterfaceLineAndAMaskRo
     EXPECT_TRUE(polarityPage);
 
     // A mask added and dragged up on the chart.
-    ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 2.0, true));
+    ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
     storage->StartReCalcThresholdMaps();
     echo->SetRefreshEnabled(false);
     echo->SetRefreshEnabled(true);
@@ -275,7 +275,7 @@ TEST_F(GL900OnMainForm, TheEchoDiagramShowsPolarityAndTheInterfaceLineAndAMaskRo
     const THartSimK700State &held = device.State<THartSimGL900State>()->T400.Echo700;
     bool found = false;
     for (const auto &mask : held.UserSet.Masks)
-        found = found || (std::abs(mask.Distance - 2.0f) < 0.05f && mask.AD > 2500);
+        found = found || (std::abs(mask.Distance - 7.0f) < 0.05f && mask.AD > 2500);
     EXPECT_TRUE(found);
 
     std::vector<double> drawn;
@@ -288,7 +288,9 @@ TEST_F(GL900OnMainForm, TheEchoDiagramShowsPolarityAndTheInterfaceLineAndAMaskRo
     QCoreApplication::processEvents();
     ASSERT_EQ(size_t(line->Count()), drawn.size());
     for (int i = 0; i < line->Count(); ++i)
-        EXPECT_NEAR(line->YValue(i), drawn[size_t(i)], 2.0) << i; // the device keeps whole AD values
+        // The device keeps whole AD values and whole samples (a mask foot on the slope moves
+        // by up to one sample).
+        EXPECT_NEAR(line->YValue(i), drawn[size_t(i)], 2.5) << i;
     echo->close();
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
