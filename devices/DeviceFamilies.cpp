@@ -34,6 +34,8 @@
 #include "DevHartOstKx700Pro.h"
 #include "DevHartOstKMQ700.h"
 #include "KMQ700UiWindows.h"
+#include "GL900Devices.h"
+#include "GL900UiWindows.h"
 
 // Each family adds its Register<Device>Devices() and Register<Device>UiWindows() here,
 // in the order of devices/CMakeLists.txt.
@@ -73,4 +75,6 @@ void RegisterDeviceFamilies()
     RegisterKMQ700UiWindows();
     RegisterKx700ProDevices();
     RegisterKMQ700Devices();
+    RegisterGL900Devices();
+    RegisterGL900UiWindows();
 }

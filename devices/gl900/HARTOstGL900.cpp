@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <array>
 #include <cmath>
@@ -447,20 +448,50 @@ QString THART_OstGL900::CsvFieldOf(const QString &aLine, int k)
     return aLine.section(QLatin1Char(';'), k, k);
 }
 
-void THART_OstGL900::LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio,
+namespace {
+// Text a person or a spreadsheet wrote: valid UTF-8 without control characters other
+// than tabs and line ends.
+bool GlIsPlainText(const QByteArray &aBytes, QString &aText)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    aText = decoder(aBytes);
+    if (decoder.hasError())
+        return false;
+    for (const QChar c : aText)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+} // namespace
+
+bool THART_OstGL900::LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio,
                                          double aOffset, const TFormatSettings &aFs)
 {
     TEchoInfoStorageHolder *storage = FEchoInfoStorageHolder;
     if (aFilenameWithPath.isEmpty() || !storage)
-        return;
+        return false;
     QFile in(aFilenameWithPath);
     if (in.size() > GlMaxImportFileBytes || !in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    const QString text = QString::fromUtf8(in.readAll());
+        return false;
+    const QByteArray bytes = in.readAll();
     in.close();
+    QString text;
+    // A damaged file must not cost the user the echo map on the screen.
+    if (!GlIsPlainText(bytes, text))
+        return false;
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    bool anySampleLine = false;
+    bool anyDataLine = false;
+    for (qsizetype i = 1; i < lines.size() && !anySampleLine; ++i) {
+        double index = 0;
+        anyDataLine = anyDataLine || !lines.at(i).trimmed().isEmpty();
+        anySampleLine = TryStrToFloat(CsvFieldOf(lines.at(i), 0).trimmed(), index, aFs) && std::isfinite(index) &&
+                        std::abs(index) <= 1e9;
+    }
+    if (anyDataLine && !anySampleLine)
+        return false;
 
     if (TEchoMapInfoParamItems *info = storage->EchoInfoParameters()) {
         info->BeginUpdate();
@@ -494,8 +525,9 @@ void THART_OstGL900::LoadEchoFromCsvFile(const QString &aFilenameWithPath, doubl
 
     const QFileInfo source(aFilenameWithPath);
     QSaveFile save(source.dir().filePath(QStringLiteral("new_") + source.fileName() + QStringLiteral(".csv")));
-    if (!save.open(QIODevice::WriteOnly))
-        return;
-    save.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    save.commit();
+    if (save.open(QIODevice::WriteOnly)) {
+        save.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        save.commit();
+    }
+    return true;
 }

@@ -106,9 +106,11 @@ public:
     static QString CsvFieldOf(const QString &aLine, int k);
     // Echo map 0 from the samples of a ';'-separated file (field 0 the sample index,
     // field 1 its AD value, in the user's number format), and "new_<name>.csv" beside
-    // it with each line's computed distance. Nothing for an empty name, no echo storage,
-    // a file above 64 MB or one that cannot be read.
-    void LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio, double aOffset,
+    // it with each line's computed distance; true when imported. Nothing changes, and
+    // the answer is false, for an empty name, no echo storage, a file above 64 MB or
+    // one that cannot be read, and for a damaged file: not plain text, or lines after
+    // the header none of which starts with a sample index.
+    bool LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio, double aOffset,
                              const TFormatSettings &aFs = TFormatSettings::Current());
 
     // --- custom unit ---

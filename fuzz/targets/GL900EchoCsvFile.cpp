@@ -1,6 +1,6 @@
 // The GL900's echo import: any file is read as ';'-separated lines into echo map 0 and
-// a "new_" output beside it, without a crash or a hang; a file that cannot be read
-// leaves echo map 0 as it was.
+// a "new_" output beside it, without a crash or a hang; a file that cannot be read or
+// is refused as damaged leaves echo map 0 as it was.
 //
 // Input: the file's bytes.
 
@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     std::unique_ptr<THART_OstGL900> engine(NewObject<THART_OstGL900>(nullptr));
     TEchoMapItems *map = engine->EchoInfoStorageHolder()->EchoMap(0);
     map->AddNewItem(uint16_t(7), 1.0, 0.0);
-    engine->LoadEchoFromCsvFile(name, 0.0, 0.01, 0.0, TFormatSettings::Invariant());
+    const bool imported = engine->LoadEchoFromCsvFile(name, 0.0, 0.01, 0.0, TFormatSettings::Invariant());
+    if (!imported && (map->Count() != 1 || map->GetItem(0)->ADValue() != 7))
+        std::abort();
     for (int32_t i = 0; i < map->Count(); ++i)
         (void)map->GetItem(i)->ADValue();
     // A file that is not there is not read: the map keeps its sample.

@@ -131,6 +131,19 @@ TColor TGL900EchoListMapWForm::EchoMapSampleColor(const TEchoMapItem &aSample) c
     return FShowNegSignal && FShowNegSignal->isChecked() && aSample.Negativ() ? PolarityColor() : clDefault;
 }
 
+void TGL900EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, int valueIndex,
+                                                          Qt::MouseButton button, int x, int y)
+{
+    if (series && series == FInterfaceSeries.data()) {
+        TChartSeries *threshold = ThresholdSeries();
+        valueIndex = threshold ? threshold->Clicked(x, y) : -1;
+        if (valueIndex < 0)
+            return;
+        series = threshold;
+    }
+    TT400EchoListMapWForm::EchoListMapChartClickSeries(series, valueIndex, button, x, y);
+}
+
 void TGL900EchoListMapWForm::EnsureInterfaceSeries()
 {
     if (FInterfaceSeries)
@@ -226,8 +239,14 @@ void TGL900EchoListMapWForm::BitBtn2Click()
     if (!result.Accepted())
         return;
     TEchoInfoStorageHolder *storage = EchoInfoStorageHolder();
-    if (auto *engine = storage ? qobject_cast<THART_OstGL900 *>(storage->parent()) : nullptr)
-        engine->LoadEchoFromCsvFile(result.FileName, FCoarseTx->Value(), FRatio->Value(), FOffset->Value());
+    auto *engine = storage ? qobject_cast<THART_OstGL900 *>(storage->parent()) : nullptr;
+    if (!engine)
+        return;
+    if (!engine->LoadEchoFromCsvFile(result.FileName, FCoarseTx->Value(), FRatio->Value(), FOffset->Value())) {
+        DialogService().MessageDlg(tr("Loading the echo samples from the file failed!\r\n%1").arg(result.FileName),
+                                   mtWarning, {mbOK});
+        return;
+    }
     RefreshDiagramFromStorage();
 }
 

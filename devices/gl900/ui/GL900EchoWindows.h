@@ -62,7 +62,7 @@ public:
 
     void ShowNegSignalCheckBoxClick() { RefreshDiagramFromStorage(); }
     // Asks for a ';'-separated file, imports its samples into echo map 0 through the
-    // engine and redraws.
+    // engine and redraws; a file the engine refuses is a warning and changes nothing.
     void BitBtn2Click();
 
     void RefreshDiagramFromStorage() override;
@@ -74,6 +74,10 @@ protected:
     TEchoMapDiagramSettingsForm *CreateDiagramSettingsForm() override;
     TColor EchoMapSampleColor(const TEchoMapItem &aSample) const override;
     void ThresholdSeriesRedrawn() override { RefreshInterfaceThresholdSeries(); }
+    // The interface line is drawn over the threshold line and often on it: a click on
+    // it picks the threshold point under the mouse, if any.
+    void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
+                                     int y) override;
     void EchoInfoParamsChanged() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "GL900UiWindows.h"
 
 #include "DevWindowRegistration.h"
+#include "GL900EchoWindows.h"
 #include "GL900PrgWindows.h"
 #include "GL900Windows.h"
 
@@ -11,4 +12,5 @@ void RegisterGL900UiWindows()
     devwindows::RegisterTrendWindow<THARTOstGL900TrendWindow>(QStringLiteral("THARTOstGL900TrendWindow"));
     devwindows::RegisterStatusWindow<TOstGL900DeviceStatusANDErrorForm>(
         QStringLiteral("TOstGL900DeviceStatusANDErrorForm"));
+    devwindows::RegisterEchoMapWindow<TGL900EchoListMapWForm>(QStringLiteral("TGL900EchoListMapWForm"));
 }

@@ -301,6 +301,34 @@ TEST_F(GL900EchoImport, CommaLocaleReadsDecimalCommas)
     EXPECT_EQ(Map()->GetItem(0)->ADValue(), 7);
 }
 
+// A damaged file is refused before anything changes: the map, the three info
+// parameters and no converted file.
+TEST_F(GL900EchoImport, ADamagedFileIsRefusedAndChangesNothing)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+    } cases[] = {
+        {"binary bytes", QByteArray("Sample;AD\r\n10;100\r\n") + QByteArray("\x00\x01\x02\x7f\r\n", 6)},
+        {"not UTF-8", QByteArray("Sample;AD\r\n10;1\xff\xfe" "0\r\n")},
+        {"no sample line", QByteArray("Sample;AD\r\nabc;5\r\n;;\r\n")},
+    };
+    bool found = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Map()->DelAllItems();
+        Map()->AddNewItem(uint16_t(5), 1.0, 0.0);
+        const double ratio = E->EchoInfoValue(2027, found);
+        EXPECT_FALSE(E->LoadEchoFromCsvFile(Write(c.Content), 3.0, ratio + 1.0, 0.5, TFormatSettings()));
+        ASSERT_EQ(Map()->Count(), 1);
+        EXPECT_EQ(Map()->GetItem(0)->ADValue(), 5);
+        EXPECT_DOUBLE_EQ(E->EchoInfoValue(2027, found), ratio);
+        EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("new_echo.csv.csv"))));
+    }
+    EXPECT_TRUE(E->LoadEchoFromCsvFile(Write("Sample;AD\r\n10;100\r\n"), 0, 0.01, 0, TFormatSettings()));
+}
+
 TEST_F(GL900EchoImport, UnreadableFileLeavesMap0)
 {
     Map()->AddNewItem(uint16_t(5), 1.0, 0.0);

@@ -3,6 +3,7 @@
 
 #include "MainFormOnSim.h"
 
+#include "DevHartOstGL900.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
 #include "GL900DeviceData.h"
@@ -14,32 +15,6 @@
 #include <QTemporaryDir>
 
 namespace gl900onsimtest {
-
-const QString GL900Class = QStringLiteral("TDev_HARTOstGL900");
-
-// A controller that makes the GL900 engine, as the family's device object will.
-class TGL900TestController : public TDev_HartOstGeneric
-{
-public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
-    THART_OstGL900 *Engine() const { return dynamic_cast<THART_OstGL900 *>(FDeviceHARTEngine.data()); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override { FDeviceHARTEngine = NewObject<THART_OstGL900>(AOwner); }
-};
-
-// Registers the test controller and puts the registry back at its end.
-struct TGL900Registration
-{
-    TDeviceControllerMaker Previous = TDeviceRegistry::RegisteredMaker(GL900Class);
-    TGL900Registration()
-    {
-        TDeviceRegistry::RegisterClass(GL900Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-            return NewObject<TGL900TestController>(AOwner, NodeID, DevID);
-        });
-    }
-    ~TGL900Registration() { TDeviceRegistry::RegisterClass(GL900Class, Previous); }
-};
 
 struct GL900OnSim : mainformsim::TMainFormOnSim
 {
@@ -59,15 +34,15 @@ struct GL900OnSim : mainformsim::TMainFormOnSim
 
 TEST_F(GL900OnSim, IdentifiesPollsWritesDiagnosticRowsAndFixesTheSecondOutput)
 {
-    TGL900Registration registration;
     Create();
     AddNetwork();
     DetectAll(1);
-    auto *controller = dynamic_cast<TGL900TestController *>(Controller(0));
+    auto *controller = dynamic_cast<TDev_HARTOstGL900 *>(Controller(0));
     ASSERT_NE(controller, nullptr);
     THART_OstGL900 *e = controller->Engine();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetDeviceIDData().Saddress, 3);
+    StopPolling();
 
     // Identification: firmware 3.16 (P96) reads the basic table, 3.15 does not (the
     // firmware test reads P96 once, so the second round reads the new P96 first).

@@ -234,6 +234,35 @@ TEST(GL900EchoWindowImport, TheHiddenImportWritesTheConvertedFileAndRedraws)
     EXPECT_EQ(w.Label2()->text(), QStringLiteral("3"));
 }
 
+TEST(GL900EchoWindowImport, ADamagedFileIsAWarningAndTheDiagramStays)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("echo.csv"));
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Sample;AD\r\n") + QByteArray("\x00\x13\x88\x01", 4));
+    }
+    auto engine = gl900test::Engine();
+    TEchoMapItems *map = engine->EchoInfoStorageHolder()->EchoMap(0);
+    for (int k = 0; k < 4; ++k)
+        map->AddNewItem(uint16_t(100 * k), 0.5 * k, 0.0);
+    TScriptedDialogService dialogs;
+    dialogs.ExpectOpenFile(name);
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Loading the echo samples from the file failed!"));
+    TGL900EchoListMapWForm w;
+    w.Init();
+    w.SetEchoInfoStorageHolder(engine->EchoInfoStorageHolder());
+    w.RefreshDiagramFromStorage();
+    const int drawn = w.EchoMapSeries()->Count();
+    w.BitBtn2Click();
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    ASSERT_EQ(map->Count(), 4);
+    EXPECT_EQ(map->GetItem(3)->ADValue(), 300);
+    EXPECT_EQ(w.EchoMapSeries()->Count(), drawn);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new_echo.csv.csv"))));
+}
+
 TEST(GL900EchoFrame, OpensTheGL900WindowWithoutRefreshAtFirstStart)
 {
     TGL900EchoListMapFrame frame;
@@ -282,6 +311,10 @@ TEST(GL900OutputsFrame, RelayDiagramsAndTheInvertedSettingOnlyRedraw)
                                         QStringLiteral("Inverted relay mode =1")}, 1);
     frame.RelayInvertedValueValueObjChange();
     EXPECT_EQ(frame.RelayDiagramShown(), shown);
+    if (const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        frame.resize(frame.sizeHint().expandedTo(QSize(640, 420)));
+        frame.grab().save(dir + QStringLiteral("/gl900-outputs-frame.png"));
+    }
     choose(frame.RelayModeValue(), modes, 1);
     frame.RelayModeValueValueObjChange();
     EXPECT_EQ(frame.RelayDiagramShown(), QString());

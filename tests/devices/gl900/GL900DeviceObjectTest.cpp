@@ -1,0 +1,219 @@
+// The GL900 device object: its registry row, the windows it asks the factory for by
+// class name, and the echo window's threshold reset on the device.
+
+#include "DevHartOstGL900.h"
+#include "DevHartTestUtil.h"
+#include "DevHartWindows.h"
+#include "DeviceFamilies.h"
+#include "DeviceRegistry.h"
+#include "EchoInfoStorageHolder.h"
+#include "GL900DeviceData.h"
+#include "GL900Devices.h"
+#include "GL900EchoWindows.h"
+#include "GL900UiWindows.h"
+#include "GL900Windows.h"
+#include "H7DevAStatusErrorFrame.h"
+#include "HARTOstGL900.h"
+#include "HartNetworkTestUtil.h"
+#include "HartSimConfig.h"
+#include "HartSimGL900.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+#include "ThresholdCurveDescriptor.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace gl900deviceobjecttest {
+
+using namespace hartnettest;
+
+const QString GL900Class = QStringLiteral("TDev_HARTOstGL900");
+
+TDevice Key(uint16_t aMaker, uint16_t aType) { return TDevice{true, 0, 0x000900, uint8_t(aMaker), aType, 1, 7}; }
+
+// The registry and the window factory put back at the end of a test.
+struct TGL900Registration
+{
+    TDeviceControllerMaker Maker = TDeviceRegistry::RegisteredMaker(GL900Class);
+    ~TGL900Registration()
+    {
+        TDeviceRegistry::RegisterClass(GL900Class, Maker);
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+    }
+};
+
+TEST(GL900DeviceObject, TheRegistryRowGivesTheGL900ItsObjectOnceRegistered)
+{
+    TGL900Registration registration;
+    TDeviceRegistry::RegisterClass(GL900Class, {});
+    const struct
+    {
+        uint16_t Maker, Type;
+        bool GL900;
+    } rows[] = {{151, 0x973E, true}, {151, 0x973C, false}, {211, 0x973E, false}};
+    for (bool registered : {false, true}) {
+        if (registered)
+            RegisterGL900Devices();
+        for (const auto &row : rows) {
+            SCOPED_TRACE(testing::Message() << registered << " " << row.Maker << " " << std::hex << row.Type);
+            TNetFixture fix(false);
+            std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(Key(row.Maker, row.Type), &fix.Net, 0, 0));
+            ASSERT_NE(c, nullptr);
+            auto *gl900 = dynamic_cast<TDev_HARTOstGL900 *>(c.get());
+            if (!registered || !row.GL900) {
+                EXPECT_EQ(gl900, nullptr) << c->metaObject()->className();
+                continue;
+            }
+            ASSERT_NE(gl900, nullptr);
+            EXPECT_EQ(TDeviceRegistry::IntendedClassName(Key(row.Maker, row.Type)), GL900Class);
+            ASSERT_NE(gl900->Engine(), nullptr);
+            EXPECT_EQ(gl900->Engine()->GetClassName(), QStringLiteral("HART_OstGL900"));
+            EXPECT_EQ(c->GetClassName(), QStringLiteral("OstGL900_Device"));
+            EXPECT_EQ(c->GetParameterListResName(), QStringLiteral("DevOstGL900_ParameterList"));
+            // The GL900's list loads, with its custom unit rows.
+            const TParameterItems *items = c->DeviceParameterHolder()->Parameters();
+            for (int p : {0, 7, 98, 510})
+                EXPECT_NE(items->GetItemByPID(uint16_t(p)), nullptr) << p;
+            EXPECT_TRUE(c->IsDeviceHasEchoMapWindow());
+            EXPECT_FALSE(c->IsDeviceHasFactoryCalWindow());
+            EXPECT_TRUE(c->IsDeviceSupportedFactoryCalWindow());
+            EXPECT_TRUE(c->IsDeviceFactoryCalWindowShowEnabled());
+            for (const QString &line : fix.Line.LogLines())
+                EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
+        }
+    }
+}
+
+TEST(GL900DeviceObject, TheFamilyRegistrationNamesTheObjectAndTheWindowsItAsksFor)
+{
+    TGL900Registration registration;
+    RegisterDeviceFamilies();
+    EXPECT_TRUE(TDeviceRegistry::IsClassRegistered(GL900Class));
+    const TDevWindowFactory &f = TDevWindowFactory::Instance();
+    TNetFixture fix(false);
+    auto *c = fix.Net.AddController<TDev_HARTOstGL900>(Key(151, 0x973E));
+    EXPECT_EQ(c->ProgWindowClassName(), QStringLiteral("THARTOstGL900PrgWForm"));
+    EXPECT_TRUE(f.MeasWins.contains(c->MeasWindowClassName()));
+    EXPECT_TRUE(f.TrendWins.contains(c->TrendWindowClassName()));
+    EXPECT_TRUE(f.StatusWins.contains(c->StatusWindowClassName()));
+    EXPECT_TRUE(f.EchoMapWins.contains(c->EchoMapWindowClassName()));
+}
+
+TEST(GL900DeviceObject, WithoutRegisteredWindowsNoWindowIsMade)
+{
+    TGL900Registration registration;
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
+    TNetFixture fix(false);
+    auto *c = fix.Net.AddController<TDev_HARTOstGL900>(Key(151, 0x973E));
+    c->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
+    QStringList log;
+    TDevWindowFactory::Instance().OstGenericProgWin = [&log](THART_Generic *, int32_t, int32_t, TParameterHolder *) {
+        return static_cast<IDevProgWindow *>(new devharttest::TFakeProgWin(log));
+    };
+    c->ShowDevProgWin(); // the maker's generic form is not the GL900's
+    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c->ShowDevMeasWin(0, 0, 300, 200), nullptr);
+    EXPECT_EQ(c->ShowDevTrendWin(), nullptr);
+    c->ShowDevStatusWin();
+    EXPECT_EQ(c->DeviceStatusWin(), nullptr);
+    c->ShowDevEchoMapWin();
+    EXPECT_EQ(c->EchoMapWin(), nullptr);
+}
+
+// A GL900 object on the scripted line, answered by the example file's GL900.
+struct TGL900OnLine
+{
+    TNetFixture Fix{false};
+    TDev_HARTOstGL900 *Controller = nullptr;
+
+    TGL900OnLine()
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(GL900_EXAMPLE_FILE), config, &error)) << error.toStdString();
+        Fix.Sim = config.Devices.at(0);
+        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
+                          Fix.Sim.DeviceType, 1, 7};
+        Controller = Fix.Net.AddController<TDev_HARTOstGL900>(key);
+        Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
+        Fix.Rec.Attach(Fix.Net);
+    }
+    ~TGL900OnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
+
+    QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
+};
+
+// Each window the object shows is the GL900's own, made by the factory under its name:
+// the programming window by its class name, the echo diagram bound to the engine's echo
+// storage and set up for the device, the status window with the GL900's additional status.
+TEST(GL900DeviceObject, EachWindowIsTheGL900sOwnFromTheFactory)
+{
+    TGL900Registration registration;
+    TGL900OnLine f;
+    RegisterGL900UiWindows();
+    QStringList log;
+    TDevWindowFactory::Instance().ProgWins.insert(
+        QStringLiteral("THARTOstGL900PrgWForm"), [&log](THART_Generic *, int32_t, int32_t, TParameterHolder *) {
+            return static_cast<IDevProgWindow *>(new devharttest::TFakeProgWin(log));
+        });
+    f.Controller->ShowDevProgWin();
+    EXPECT_TRUE(log.contains(QStringLiteral("prog modal 0 level %1").arg(f.Controller->UserSecurityLevel())))
+        << log.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_NE(dynamic_cast<THARTOstGL900MeasWForm *>(f.Controller->ShowDevMeasWin(0, 0, 420, 320)), nullptr);
+    EXPECT_NE(dynamic_cast<THARTOstGL900TrendWindow *>(f.Controller->ShowDevTrendWin()), nullptr);
+
+    f.Controller->ShowDevStatusWin();
+    auto *status = dynamic_cast<TOstGL900DeviceStatusANDErrorForm *>(f.Controller->DeviceStatusWin());
+    ASSERT_NE(status, nullptr);
+    status->SetAdditionalStatusHolder(nullptr);
+    f.Controller->PushStatusToStatusWin();
+    EXPECT_EQ(status->StatusFrame()->DeviceErrorAndStatus(),
+              static_cast<TBaseStatusAndErrorHolder *>(f.Controller->Engine()->AdditionalDevStatusAndError()));
+    f.Controller->CloseDevStatusWin();
+
+    f.Controller->ShowDevEchoMapWin();
+    auto *echo = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    EXPECT_TRUE(f.Fix.WaitIdle(10000));
+    ASSERT_EQ(f.Starts().size(), 1); // the firmware, once
+    EXPECT_EQ(echo->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
+    EXPECT_TRUE(echo->EnabledSelfFileSaveLoadMethods());
+    EXPECT_TRUE(echo->VisibleSelfFileSave());
+    EXPECT_FALSE(echo->VisibleSelfFileLoad());
+    EXPECT_TRUE(echo->EnabledRefreshAtFirstStart());
+    f.Controller->CloseDevEchoMapWin(true);
+    f.Controller->CloseDevMeasWin();
+    f.Controller->CloseDevTrendWin(true);
+}
+
+// The echo window's reset has the device take its calibration thresholds as the user's
+// (factory reset mode 10), then reads the descriptor back.
+TEST(GL900DeviceObject, TheThresholdResetPutsTheCalibrationThresholdsOverTheUsers)
+{
+    TGL900Registration registration;
+    TGL900OnLine f;
+    // The line's replies replace the device's state: it is looked up anew each time.
+    const auto echo = [&f]() -> THartSimK700State & { return f.Fix.Sim.State<THartSimGL900State>()->T400.Echo700; };
+    echo().CalibrationSet.Points[0].AD = 2345;
+    ASSERT_NE(echo().UserSet, echo().CalibrationSet);
+    RegisterGL900UiWindows();
+    f.Controller->ShowDevEchoMapWin();
+    auto *w = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(f.Fix.WaitIdle(10000));
+    const qsizetype before = f.Starts().size();
+    w->OnResetThresholdSettingsFromDevice(w);
+    ASSERT_EQ(f.Starts().size(), before + 1);
+    EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(sys_stat_SendSettings))));
+    ASSERT_TRUE(f.Fix.WaitIdle(20000));
+    EXPECT_EQ(f.Fix.Sim.Maker->LastFactoryResetMode, 10);
+    EXPECT_EQ(echo().UserSet, echo().CalibrationSet);
+    EXPECT_FALSE(f.Fix.Sim.Maker->InCalibrationMode());
+    TThresholdCurveDescriptorSettings *d = f.Controller->Engine()->ThresholdCurveDescriptorSettings();
+    EXPECT_TRUE(d->Valid());
+    f.Controller->CloseDevEchoMapWin(true);
+}
+
+} // namespace gl900deviceobjecttest
