@@ -72,14 +72,19 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
                  true);
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);
+    // Either polled series may be missing, so each keeps the chart index it got.
     const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
-    if (tot || PolledSeriesAlwaysPresent())
+    if (tot || PolledSeriesAlwaysPresent()) {
         AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
                        nullptr, 1, format, nullptr);
+        FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
     const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-    if (ampl || PolledSeriesAlwaysPresent())
+    if (ampl || PolledSeriesAlwaysPresent()) {
         AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
                        ampl && ampl->Checked(), nullptr, 2, format, nullptr);
+        FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
 }
 
 void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
@@ -89,11 +94,12 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
         return;
     SetSeriesUnit(block->PVUnit(), 0);
     SetSeriesUnit(block->GetLEVunit(), 2);
-    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
-        SetSeriesUnit(tot->ValueUnitStr(), 3);
+    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
+        FTOT1SeriesIndex >= 0 && TrendWinPolledAndChecked(tot))
+        SetSeriesUnit(tot->ValueUnitStr(), FTOT1SeriesIndex);
     if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-        TrendWinPolledAndChecked(ampl))
-        SetSeriesUnit(ampl->ValueUnitStr(), 4);
+        FAmplSeriesIndex >= 0 && TrendWinPolledAndChecked(ampl))
+        SetSeriesUnit(ampl->ValueUnitStr(), FAmplSeriesIndex);
 }
 
 bool TEchoTransmitterTrendWindow::PollingCycleAnswered() const
@@ -130,11 +136,11 @@ bool TEchoTransmitterTrendWindow::AddMeasValuesFromDevice()
     }
     // A parameter marked and checked takes a point each cycle (a gap when it was not
     // read in it); one that is not takes none.
-    const int series[] = {3, 4};
+    const int series[] = {FTOT1SeriesIndex, FAmplSeriesIndex};
     const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
     for (int k = 0; k < 2; ++k) {
         const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
-        if (!TrendWinPolledAndChecked(item))
+        if (series[k] < 0 || !TrendWinPolledAndChecked(item))
             continue;
         if (valid)
             AddSeriesValue(series[k], QString(), t, TrendWinPollingParamPoint(item));

@@ -22,6 +22,10 @@ public:
     ~TEchoTransmitterTrendWindow() override;
     void AfterConstruction() override;
 
+    // The chart index of "Series_TOT1" and "Series_Ampl"; -1 when the window has none.
+    int TOT1SeriesIndex() const { return FTOT1SeriesIndex; }
+    int AmplSeriesIndex() const { return FAmplSeriesIndex; }
+
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *LevelValueStaticText = nullptr;
@@ -43,4 +47,7 @@ protected:
 
 private:
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
+
+    int FTOT1SeriesIndex = -1;
+    int FAmplSeriesIndex = -1;
 };
