@@ -162,14 +162,15 @@ struct TMainFormOnSim : ::testing::Test
             },
             aMs);
     }
-    // Detect All until the list holds aDeviceCount rows and the line is idle again.
+    // Detect All until the list holds aDeviceCount rows and the line is idle again,
+    // after the device list's own identification of every device found.
     void DetectAll(int aDeviceCount)
     {
         ASSERT_TRUE(List->Action_DeviceDetectingAll->isEnabled());
         List->Action_DeviceDetectingAll->trigger();
         ASSERT_TRUE(testutil::waitFor([this, aDeviceCount] { return List->RowCount() == aDeviceCount; }, 20000))
             << List->RowCount();
-        ASSERT_TRUE(Idle(20000));
+        ASSERT_TRUE(Idle(120000));
     }
     void StopPolling()
     {

@@ -91,14 +91,19 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
                    nullptr);
     if (!FPolledSeries)
         return;
+    // Either polled series may be missing, so each keeps the chart index it got.
     const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
-    if (tot || PolledSeriesAlwaysPresent())
+    if (tot || PolledSeriesAlwaysPresent()) {
         AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
                        nullptr, 1, format, nullptr);
+        FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
     const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-    if (ampl || PolledSeriesAlwaysPresent())
+    if (ampl || PolledSeriesAlwaysPresent()) {
         AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
                        ampl && ampl->Checked(), nullptr, 2, format, nullptr);
+        FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
+    }
 }
 
 void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
@@ -110,11 +115,12 @@ void TEchoTransmitterTrendWindow::RefreshSeriesUnits()
     SetSeriesUnit(block->GetLEVunit(), 2);
     if (!FPolledSeries)
         return;
-    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber); TrendWinPolledAndChecked(tot))
-        SetSeriesUnit(tot->ValueUnitStr(), 3);
+    if (const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
+        FTOT1SeriesIndex >= 0 && TrendWinPolledAndChecked(tot))
+        SetSeriesUnit(tot->ValueUnitStr(), FTOT1SeriesIndex);
     if (const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
-        TrendWinPolledAndChecked(ampl))
-        SetSeriesUnit(ampl->ValueUnitStr(), 4);
+        FAmplSeriesIndex >= 0 && TrendWinPolledAndChecked(ampl))
+        SetSeriesUnit(ampl->ValueUnitStr(), FAmplSeriesIndex);
 }
 
 bool TEchoTransmitterTrendWindow::PollingCycleAnswered() const
@@ -165,11 +171,11 @@ bool TEchoTransmitterTrendWindow::ShowAndAddMeasuredValues(const THART_OstGeneri
 // it, none while the primary value is not valid); one that is not takes none.
 void TEchoTransmitterTrendWindow::AddPolledParameterPoints(double aTime, bool aPrimaryValid)
 {
-    const int series[] = {3, 4};
+    const int series[] = {FTOT1SeriesIndex, FAmplSeriesIndex};
     const int numbers[] = {TOT1ParamNumber, AmplParamNumber};
     for (int k = 0; k < 2; ++k) {
         const TPollingParamItem *item = TrendWinPollingItem(OwnerEngine(), numbers[k]);
-        if (!TrendWinPolledAndChecked(item))
+        if (series[k] < 0 || !TrendWinPolledAndChecked(item))
             continue;
         if (aPrimaryValid)
             AddSeriesValue(series[k], QString(), aTime, TrendWinPollingParamPoint(item));

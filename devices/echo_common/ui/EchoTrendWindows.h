@@ -32,6 +32,10 @@ public:
     ~TEchoTransmitterTrendWindow() override;
     void AfterConstruction() override;
 
+    // The chart index of "Series_TOT1" and "Series_Ampl"; -1 when the window has none.
+    int TOT1SeriesIndex() const { return FTOT1SeriesIndex; }
+    int AmplSeriesIndex() const { return FAmplSeriesIndex; }
+
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *LevelValueStaticText = nullptr;
@@ -60,4 +64,6 @@ private:
     const THART_OstGenericMeasBlock *MeasBlockOfOwner() const;
     void AddPolledParameterPoints(double aTime, bool aPrimaryValid);
     bool FPolledSeries = true;
+    int FTOT1SeriesIndex = -1;
+    int FAmplSeriesIndex = -1;
 };

@@ -86,6 +86,11 @@ TEST_F(ML400OnMainForm, PollingShowsRelativeAndTheStatusWindowColoursUnCAL)
         [&] { return meas->MeasModeValueLabel->text() == QStringLiteral("Relativ %"); }, 20000));
     EXPECT_TRUE(meas->StatusValueLabel->text().startsWith(QStringLiteral("unCAL")))
         << meas->StatusValueLabel->text().toStdString();
+    // The long status text has its room in the window.
+    QLabel *statusLabel = meas->StatusValueLabel;
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return statusLabel->isVisible() && statusLabel->width() >= statusLabel->sizeHint().width(); }, 10000))
+        << statusLabel->width() << " < " << statusLabel->sizeHint().width();
     MLShotOf(meas, QStringLiteral("ml400_meas_window"));
     StopPolling();
 
