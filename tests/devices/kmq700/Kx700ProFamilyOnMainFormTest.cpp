@@ -71,7 +71,17 @@ struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSim
             aWindow->grab().save(QDir(dir).filePath(aName + QStringLiteral(".png")));
     }
     THartSimK700State SimState(int aIndex) const { return *Sim.Device(aIndex).State<THartSimK700State>(); }
-    double SimParam(int aIndex, int aNumber) const { return Sim.Device(aIndex).Maker->Parameters.at(aNumber).Value; }
+    // A maker parameter of the simulated device; NaN when it holds none.
+    double SimParam(int aIndex, int aNumber) const
+    {
+        const THartSimDevice device = Sim.Device(aIndex);
+        const auto found = device.Maker->Parameters.find(uint8_t(aNumber));
+        return found == device.Maker->Parameters.end() ? NAN : double(found->second.Value);
+    }
+    void SetSimParam(int aIndex, int aNumber, double aValue)
+    {
+        Sim.ModifyDevice(aIndex, [aNumber, aValue](THartSimDevice &d) { d.Maker->Parameters[uint8_t(aNumber)].Value = aValue; });
+    }
     bool RunRowCommand(const QString &aName, int aRow)
     {
         Select(aRow);
@@ -101,7 +111,7 @@ struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSim
                 w->done(THARTGenericPrgWForm::mrNo);
             },
             60000);
-        DoubleClick(aRow, TNodeListForm::colTag);
+        DoubleClick(aRow, TNodeListForm::colDate);
         ASSERT_TRUE(*ran);
         ASSERT_TRUE(checked);
         ASSERT_TRUE(Idle());
@@ -164,6 +174,7 @@ TEST_F(Kx700ProFamilyOnMainForm, DetectAllGivesTheKMQ700ItsObject)
 TEST_F(Kx700ProFamilyOnMainForm, TheKR700ProWindowReadsWritesReadsBackAndWritesTheCalibrationSet)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
+    SetSimParam(KR700ProRow, 20, 60);
     InWindowByDoubleClick(KR700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(19), QStringLiteral("Ostrand - KR700 Pro"));
         EXPECT_DOUBLE_EQ(V3Value(w, 28), SimParam(KR700ProRow, 20)); // item 28 is P20
@@ -175,7 +186,7 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKR700ProWindowReadsWritesReadsBackAndWritesT
         ASSERT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 45; }, 30000))
             << SimParam(KR700ProRow, 20);
 
-        Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 77; });
+        SetSimParam(KR700ProRow, 20, 77);
         w->RefreshGomb()->click();
         ASSERT_TRUE(Idle(30000));
         QCoreApplication::processEvents();
@@ -200,6 +211,7 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKR700ProWindowReadsWritesReadsBackAndWritesT
 TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700WindowReadsWritesAndReadsBack)
 {
     Open(KMQ700_EXAMPLE_FILE, 1);
+    SetSimParam(KMQ700Row, 20, 60);
     InSettingsWindow<THARTOstKMQ700PrgWForm>(KMQ700Row, [&](THARTOstKMQ700PrgWForm *w) {
         EXPECT_EQ(w->windowTitle().left(16), QStringLiteral("Ostrand - KMQ700"));
         EXPECT_DOUBLE_EQ(V3Value(w, 28), SimParam(KMQ700Row, 20));
@@ -208,7 +220,7 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700WindowReadsWritesAndReadsBack)
         w->SendGomb()->click();
         ASSERT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KMQ700Row, 20) == 33; }, 30000))
             << SimParam(KMQ700Row, 20);
-        Sim.ModifyDevice(KMQ700Row, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 12; });
+        SetSimParam(KMQ700Row, 20, 12);
         w->RefreshGomb()->click();
         ASSERT_TRUE(Idle(30000));
         QCoreApplication::processEvents();
@@ -225,6 +237,7 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700WindowReadsWritesAndReadsBack)
 TEST_F(Kx700ProFamilyOnMainForm, AShortThresholdReplyAndASilentDeviceChangeNothing)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
+    SetSimParam(KV700ProRow, 20, 60);
     InWindowByDoubleClick(KV700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
         THART_OstKx700Pro *e = w->Kx700ProEngine();
         w->RefreshThresholdSettingsGombClick();
@@ -252,7 +265,7 @@ TEST_F(Kx700ProFamilyOnMainForm, AShortThresholdReplyAndASilentDeviceChangeNothi
         std::cerr << "after short 154: [" << message().toStdString() << "]\n";
 
         // Silent while the window reads its parameters.
-        Sim.ModifyDevice(KV700ProRow, [](THartSimDevice &dev) { dev.Maker->Parameters[20].Value = 5; });
+        SetSimParam(KV700ProRow, 20, 5);
         THartSimFault silent;
         silent.Silent = true;
         Sim.SetFault(KV700ProRow, hartsim::AnyCommand, silent);
@@ -395,14 +408,14 @@ TEST_F(Kx700ProFamilyOnMainForm, TheSettingsFileRoundTrip)
     List->DeviceListViewPopupMenuPopup();
     ASSERT_TRUE(List->Action_SaveDeviceSettingsToFile->isEnabled());
     ASSERT_TRUE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
-    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 42; });
+    SetSimParam(KR700ProRow, 20, 42);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kr700pro.par"));
     Dialogs.ExpectSaveFile(file);
     List->Action_SaveDeviceSettingsToFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 30000));
 
-    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) { d.Maker->Parameters[20].Value = 11; });
+    SetSimParam(KR700ProRow, 20, 11);
     Dialogs.ExpectOpenFile(file);
     Dialogs.ExpectMessageDlg(mrYes, QString());
     List->Action_LoadDeviceSettingsFromFile->trigger();
