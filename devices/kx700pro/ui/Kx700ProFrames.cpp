@@ -82,6 +82,8 @@ TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent
     FGravity = spin(echo, "SpecificGravity", tr("Specific gravity:"), 32);
     // Bound for the table's unit only.
     FCalcSystem = EchoListRow(echo, "CalcSystemPHComboBox", QString(), 0, pdst_DigitC);
+    // Not shown even when its item is used: the binding must not bring it back.
+    FCalcSystem->CPHSettings()->SetCheckUsedState(false);
     FCalcSystem->hide();
     auto *echoLayout = new QVBoxLayout(echo);
     echoLayout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +109,8 @@ TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent
     levelLayout->addWidget(FDescent);
 
     auto *layout = new QGridLayout(this);
+    // The rows keep their widths: a narrow page scrolls instead of clipping the lists.
+    echo->setMinimumSize(echo->sizeHint());
     layout->addWidget(echo, 0, 0, 2, 1);
     layout->addWidget(temperature, 0, 1);
     layout->addWidget(level, 1, 1);
