@@ -109,8 +109,6 @@ TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent
     levelLayout->addWidget(FDescent);
 
     auto *layout = new QGridLayout(this);
-    // The rows keep their widths: a narrow page scrolls instead of clipping the lists.
-    echo->setMinimumSize(echo->sizeHint());
     layout->addWidget(echo, 0, 0, 2, 1);
     layout->addWidget(temperature, 0, 1);
     layout->addWidget(level, 1, 1);
