@@ -82,6 +82,8 @@ TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent
     FGravity = spin(echo, "SpecificGravity", tr("Specific gravity:"), 32);
     // Bound for the table's unit only.
     FCalcSystem = EchoListRow(echo, "CalcSystemPHComboBox", QString(), 0, pdst_DigitC);
+    // Not shown even when its item is used: the binding must not bring it back.
+    FCalcSystem->CPHSettings()->SetCheckUsedState(false);
     FCalcSystem->hide();
     auto *echoLayout = new QVBoxLayout(echo);
     echoLayout->setContentsMargins(0, 0, 0, 0);

@@ -194,7 +194,8 @@ TEST(Kx700ProDeviceObjects, TheSubTypeGivesTheOpenedWindowItsTexts)
         ASSERT_TRUE(*driven);
         EXPECT_EQ(caption, QString::fromLatin1(row.Caption));
         EXPECT_EQ(page, QString::fromLatin1(row.DevicePage));
-        EXPECT_EQ(name, QString::fromLatin1(row.DeviceName));
+        // The first read adds the article number from the factory tables.
+        EXPECT_TRUE(name.startsWith(QString::fromLatin1(row.DeviceName))) << name.toStdString();
         EXPECT_EQ(f.Controller->DeviceProgWin(), nullptr);
     }
 }
