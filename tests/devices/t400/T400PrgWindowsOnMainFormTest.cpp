@@ -27,8 +27,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <memory>
 
 namespace t400prgwindowsonmainformtest {
@@ -266,8 +266,6 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
         ASSERT_TRUE(Idle(60000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
-        for (const auto &r : Dialogs.Requests())
-            std::cerr << "dialog: " << r.Text.toStdString() << "\n";
         EXPECT_NEAR(ModelP4(w), shown, 1e-4);
         EXPECT_EQ(P4Edit(w)->text(), text);
 
@@ -279,8 +277,7 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
         EXPECT_NEAR(ModelP4(w), 5.5, 1e-4);
     });
     Sim.SetFaultScript({});
-    for (const auto &r : Dialogs.Unexpected())
-        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 // A short reply to command 141 during polling: the cycle is an error, the values the
@@ -308,9 +305,11 @@ TEST_F(T400PrgWindowsOnMainForm, AShortPollingReplyLeavesTheMeasurementWindowsVa
     Sim.SetFault(TR400Row, 141, shortReply);
     ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row, 141) >= before + 2; }, 20000));
     QCoreApplication::processEvents();
-    std::cerr << "status: " << meas->ERStatusStaticText->text().toStdString() << "\n";
-    for (const QString &line : NodeLogLines())
-        std::cerr << "log: " << line.toStdString() << "\n";
+    // The device list's log names the refused reply.
+    const QStringList log = NodeLogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &aLine) {
+        return aLine.contains(QLatin1String("HART: LENGTH")) && aLine.contains(QLatin1String("Cmd: 141"));
+    }));
     EXPECT_EQ(meas->PrimaryValueStaticText->text(), QStringLiteral("6.400 m"));
     EXPECT_EQ(meas->TOT1TOT2StaticText->text(), totals);
 

@@ -223,13 +223,9 @@ TEST_F(T400Trend, TheLegendSwitchesPollingAndClosingUnchecksEveryItem)
     EXPECT_TRUE(Items->FoundItem(72)->Checked());
 
     // Closing stops the polling of every value, also of those the trend does not draw.
-    std::vector<TPollingParamItem *> others;
-    for (int32_t i = 0; i < Items->Count(); ++i)
-        if (TPollingParamItem *item = Items->GetItem(i); item->NumberID() != 72 && item->NumberID() != 77)
-            others.push_back(item);
-    ASSERT_FALSE(others.empty());
-    for (TPollingParamItem *item : others)
-        item->SetChecked(true);
+    TPollingParamItem *other = Items->AddNewItem(3, QStringLiteral("Distance"), 1.0, 45, QStringLiteral("m"), 0);
+    ASSERT_NE(other, nullptr);
+    other->SetChecked(true);
     w.reset();
     for (int32_t i = 0; i < Items->Count(); ++i)
         EXPECT_FALSE(Items->GetItem(i)->Checked()) << Items->GetItem(i)->NumberID();
