@@ -261,7 +261,7 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
         const double shown = ModelP4(w);
         const QString text = P4Edit(w)->text();
         *silent = true;
-        Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Error: No answer!"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!"));
         w->ReadAllParamsFromDevice();
         ASSERT_TRUE(Idle(60000));
         QCoreApplication::processEvents();
