@@ -250,7 +250,7 @@ TEST_F(T400PrgWindowsOnMainForm, TheEchoMapPageReadsTheEchoAndOpensTheEchoDiagra
 }
 
 // A device that falls silent during the window's read: the read ends with the
-// window's error question, the values shown stay, and the next read fills them again.
+// window's error message, the values shown stay, and the next read fills them again.
 TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
 {
     OpenIdentified();
