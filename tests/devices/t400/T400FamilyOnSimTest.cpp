@@ -3,7 +3,7 @@
 // a TV800, a Brannick HBV-2 and a Graniel K50 at addresses 0 to 3). Each window is
 // opened where a user opens it. VERIMO_SCREENSHOT_DIR, when set, receives pictures.
 
-#include "MainFormOnSim.h"
+#include "T400FamilyOnSim.h"
 
 #include "Chart.h"
 #include "ChartSeries.h"
@@ -36,48 +36,7 @@
 
 namespace t400familyonsimtest {
 
-constexpr int TR400Row = 0;
-constexpr int TV800Row = 1;
-constexpr int BrannickRow = 2;
-constexpr int GranielRow = 3;
-
-struct T400FamilyOnSim : mainformsim::TMainFormOnSim
-{
-    void SetUp() override
-    {
-        TMainFormOnSim::SetUp();
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(T400_EXAMPLE_FILE)));
-    }
-    void Open()
-    {
-        Create();
-        AddNetwork();
-        DetectAll(4);
-        ASSERT_TRUE(Idle(30000));
-    }
-    TDev_HARTOstT400 *T400(int aRow) const { return dynamic_cast<TDev_HARTOstT400 *>(Controller(aRow)); }
-    static void Shot(QWidget *aWindow, const QString &aName)
-    {
-        const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && aWindow)
-            aWindow->grab().save(QDir(dir).filePath(aName));
-    }
-    // Polling of the ticked row until aDone holds.
-    // A command of the row's context menu (which enables its commands).
-    bool RunRowCommand(const QString &aName, int aRow)
-    {
-        Select(aRow);
-        List->DeviceListViewPopupMenuPopup();
-        return RunListCommand(aName, aRow);
-    }
-    bool PollUntil(int aRow, const std::function<bool()> &aDone, int aMs = 20000)
-    {
-        List->Row(aRow)->setCheckState(0, Qt::Checked);
-        if (!Net()->GetPollingStateIsProgress() && !RunListCommand(QStringLiteral("Polling"), aRow))
-            return false;
-        return testutil::waitFor(aDone, aMs);
-    }
-};
+using namespace t400familyonsim;
 
 TEST_F(T400FamilyOnSim, DetectAllFindsTheFourDevicesAndEachGetsItsObject)
 {
@@ -118,7 +77,7 @@ TEST_F(T400FamilyOnSim, PollingFillsTheMeasurementWindowAndTheTrendWithItsTicked
     ASSERT_NE(trend, nullptr);
     TChart *chart = trend->TrendChart();
     ASSERT_EQ(chart->SeriesCount(), 5);
-    for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
+    for (int s : {2, 3, 4}) { // the level, TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
         chart->Series(s)->SetActive(true);
         chart->OnClickLegend(chart);
     }

@@ -2,6 +2,7 @@
 // simulation notice, a primary value not valid, a silent poll in error mode, the relay box.
 
 #include "Chart.h"
+#include "ChartNamedAxis.h"
 #include "ChartSeries.h"
 #include "HARTOstT400.h"
 #include "../echo_common/EchoMeasWindowTestFixtures.h"
@@ -172,8 +173,111 @@ TEST_F(T400Trend, TheLegendSwitchesPollingAndClosingUnchecksEveryItem)
     chart->OnClickLegend(chart);
     EXPECT_FALSE(Items->FoundItem(72)->Checked());
     EXPECT_TRUE(Items->FoundItem(77)->Checked());
+    chart->Series(4)->SetActive(true);
+    chart->OnClickLegend(chart);
+    EXPECT_TRUE(Items->FoundItem(72)->Checked());
+
+    // Closing stops the polling of every value, also of those the trend does not draw.
+    TPollingParamItem *other = Items->AddNewItem(3, QStringLiteral("Distance"), 1.0, 45, QStringLiteral("m"), 0);
+    ASSERT_NE(other, nullptr);
+    other->SetChecked(true);
     w.reset();
-    EXPECT_FALSE(Items->FoundItem(77)->Checked());
+    for (int32_t i = 0; i < Items->Count(); ++i)
+        EXPECT_FALSE(Items->GetItem(i)->Checked()) << Items->GetItem(i)->NumberID();
+}
+
+// The three extra axes and series as the window lays them out: level and totaliser on
+// the left, the echo amplitude on the other side; the series of an unchecked polling
+// item starts switched off.
+TEST_F(T400Trend, ExtraAxesAndSeriesTakeTheirPlacesIncrementsAndColours)
+{
+    Items->FoundItem(72)->SetChecked(false);
+    auto w = Window();
+    TChart *chart = w->TrendChart();
+    ASSERT_EQ(chart->CustomAxisCount(), 3);
+    const struct
+    {
+        const char *Series, *Title, *Axis;
+        TColor Colour;
+        int Position;
+        bool OtherSide;
+        double Increment;
+        bool Active;
+    } rows[] = {
+        {"Series_Level", "LEV", "Level_Axis", clBlue, -55, false, 0.0001, false},
+        {"Series_TOT1", "TOT1", "TOT_Axis", clNavy, -110, false, 0.1, true},
+        {"Series_Ampl", "Echo-Amplitude", "Ampl_Axis", clBlack, -55, true, 0.1, false},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].Series);
+        TChartSeries *series = chart->Series(2 + i);
+        EXPECT_EQ(series->Name(), QLatin1String(rows[i].Series));
+        EXPECT_EQ(series->Title(), QLatin1String(rows[i].Title));
+        EXPECT_EQ(series->Color(), rows[i].Colour);
+        EXPECT_EQ(series->Active(), rows[i].Active);
+        auto *axis = dynamic_cast<TChartAxisWName *>(chart->CustomAxis(i));
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(series->VertAxis(), axis);
+        EXPECT_EQ(axis->AxisName(), QLatin1String(rows[i].Axis));
+        EXPECT_EQ(axis->OtherSide(), rows[i].OtherSide);
+        EXPECT_DOUBLE_EQ(axis->Increment(), rows[i].Increment);
+        EXPECT_EQ(axis->AxisColor(), clBlue);
+    }
+    // With every series on, each axis stands at its own place.
+    for (int s = 2; s < 5; ++s)
+        chart->Series(s)->SetActive(true);
+    chart->OnClickLegend(chart);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(chart->CustomAxis(i)->PositionPixels(), rows[i].Position) << rows[i].Axis;
+}
+
+// Points come only from an answered polling round (states 12 and 13 while polling).
+TEST_F(T400Trend, OnlyAnAnsweredPollingRoundAddsARecord)
+{
+    auto w = Window();
+    TChart *chart = w->TrendChart();
+    const struct
+    {
+        bool Polling;
+        int32_t State;
+        bool Adds;
+    } cases[] = {{true, 12, true}, {true, 13, true}, {true, 11, false}, {true, 14, false}, {false, 13, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.State);
+        const int before = chart->Series(0)->Count();
+        Net.SetPolling(c.Polling, c.State);
+        w->UpdateMeasValues(c.State);
+        EXPECT_EQ(chart->Series(0)->Count(), before + (c.Adds ? 1 : 0)) << c.Polling;
+    }
+}
+
+// The units follow the block and the polled items; an item switched off in the legend
+// no longer labels its series at the next units refresh.
+TEST_F(T400Trend, UnitsFollowThePolledItemsAndASeriesSwitchedOffStaysUnlabelled)
+{
+    class TOpenTrend : public THARTOstT400TrendWindow
+    {
+    public:
+        using THARTOstT400TrendWindow::THARTOstT400TrendWindow;
+        using THARTOstT400TrendWindow::RefreshSeriesUnits;
+    };
+    Items->FoundItem(77)->SetValueUnitStr(QStringLiteral("m3"));
+    Items->FoundItem(72)->SetValueUnitStr(QStringLiteral("dB"));
+    std::unique_ptr<TOpenTrend> w(NewObject<TOpenTrend>(Engine, 0, 2));
+    TChart *chart = w->TrendChart();
+    chart->Series(4)->SetActive(false);
+    chart->OnClickLegend(chart);
+    ASSERT_FALSE(Items->FoundItem(72)->Checked());
+    w->RefreshSeriesUnits();
+    const auto title = [chart](int aSeries) { return chart->Series(aSeries)->VertAxis()->Title(); };
+    EXPECT_TRUE(title(2).contains(QLatin1String("m"))) << title(2).toStdString();
+    EXPECT_TRUE(title(3).contains(QLatin1String("m3"))) << title(3).toStdString();
+    EXPECT_EQ(title(4), QStringLiteral("Echo-Amplitude"));
+
+    chart->Series(4)->SetActive(true);
+    chart->OnClickLegend(chart);
+    w->RefreshSeriesUnits();
+    EXPECT_TRUE(title(4).contains(QLatin1String("dB"))) << title(4).toStdString();
 }
 
 TEST(T400StatusWindow, PaintsTheT400sBitsInItsColoursWithItsTexts)

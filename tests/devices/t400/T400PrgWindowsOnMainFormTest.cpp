@@ -1,0 +1,329 @@
+// The T400 programming windows end to end: after Detect All the device list's own
+// identification reads each device's factory table, and each variant opens the window
+// of its model and label from the device list, reads, writes a parameter and reads it
+// back; the echo diagram opens from the window's "Echo Map" page; a silent device or a
+// short reply leaves what the windows show.
+
+#include "T400FamilyOnSim.h"
+
+#include "Chart.h"
+#include "ChartSeries.h"
+#include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
+#include "EchoMapItems.h"
+#include "EchoParamFrames.h"
+#include "HARTOstT400.h"
+#include "HartSimT400.h"
+#include "MyBaseControlForDTM.h"
+#include "MyPHSpinEdit.h"
+#include "ParameterHolderV3.h"
+#include "RealParamItems.h"
+#include "T400EchoListMapWForm.h"
+#include "T400PrgWindows.h"
+#include "T400Windows.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace t400prgwindowsonmainformtest {
+
+using namespace t400familyonsim;
+
+constexpr int32_t P4Item = 12; // the zero-level distance of the window's model
+
+struct T400PrgWindowsOnMainForm : T400FamilyOnSim
+{
+    // Detect All; the device list then identifies every device by itself.
+    void OpenIdentified()
+    {
+        Open();
+        for (int row = 0; row < 4; ++row) {
+            ASSERT_NE(T400(row), nullptr) << row;
+            THART_OstT400 *e = T400(row)->Engine();
+            ASSERT_TRUE(testutil::waitFor([e] { return e->FactoryIDTables()->Valid(); }, 30000)) << row;
+        }
+        ASSERT_TRUE(Idle(30000));
+    }
+    // Runs aBody in the programming window the row opens, by Device Settings or by a
+    // double-click on its Date cell, once its first read is over; the window is closed
+    // after.
+    void InWindow(int aRow, bool aByDoubleClick, const std::function<void(THARTOstT400PrgWForm *)> &aBody)
+    {
+        bool checked = false;
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstT400PrgWForm *>(d);
+                ASSERT_NE(w, nullptr) << d->metaObject()->className();
+                ASSERT_TRUE(Idle(30000));
+                QCoreApplication::processEvents();
+                aBody(w);
+                checked = true;
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            90000);
+        if (aByDoubleClick)
+            DoubleClick(aRow, TNodeListForm::colDate);
+        else
+            ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(checked);
+        ASSERT_TRUE(Idle(30000));
+    }
+    static double ModelP4(THARTOstT400PrgWForm *w)
+    {
+        double v = -1;
+        TBaseParamItem *item = w->ParameterHolderV3()->Parameters()->GetItemByParamID(P4Item);
+        EXPECT_TRUE(item && item->GetValueAsFloat(v));
+        return v;
+    }
+    static TValueSpinEdit *P4Edit(THARTOstT400PrgWForm *w)
+    {
+        auto *row = qobject_cast<TMyPHSpinEditForDTM *>(w->ProfileRow(QStringLiteral("ZeroLevelDist")));
+        EXPECT_NE(row, nullptr);
+        return row ? row->ValueSpinEdit() : nullptr;
+    }
+    // The user types a zero-level distance on the Measurement configuration page.
+    static void TypeP4(THARTOstT400PrgWForm *w, double aValue)
+    {
+        TValueSpinEdit *edit = P4Edit(w);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->SetValue(aValue);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    double DeviceP4(int aRow) const { return Sim.Device(aRow).Maker->Parameters.at(4).Value; }
+    // Every request of the row's device goes unanswered while aSilent holds.
+    void SilenceWhile(int aRow, std::shared_ptr<std::atomic<bool>> aSilent)
+    {
+        Sim.SetFaultScript([aRow, aSilent](int aIndex, const THARTFrame &, int) -> std::optional<THartSimFault> {
+            if (aIndex != aRow || !*aSilent)
+                return std::nullopt;
+            THartSimFault silent;
+            silent.Silent = true;
+            return silent;
+        });
+    }
+};
+
+// Each variant's own window: the model by the factory table's sub code and sub type,
+// the label by the device object. The window reads the device, a P4 typed on the
+// Measurement configuration page goes to the device with Send, and the window opened
+// again by the other way reads it back.
+TEST_F(T400PrgWindowsOnMainForm, EachVariantOpensItsOwnWindowWritesP4AndReadsItBack)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int Row;
+        const char *Class;
+        const char *Caption;
+        double P4;
+    } variants[] = {
+        {TR400Row, "THARTOstT400PrgWForm", "Ostrand - TR400 BrambleVANE", 7.25},
+        {TV800Row, "THARTOstTL800PrgWForm", "Ostrand - TV800 BrambleVANE", 8.5},
+        {BrannickRow, "THARTOstTV400BrannickPrgWForm", "Brannick - HBV-2", 9.75},
+        {GranielRow, "THARTOstT400GranielPrgWForm", "Graniel - K50 Non-Contact Radar", 11.0},
+    };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.Class);
+        EXPECT_EQ(T400(v.Row)->ProgWindowClassName(), QLatin1String(v.Class));
+        const double before = DeviceP4(v.Row);
+        ASSERT_NE(before, v.P4);
+        const int writes = Sim.RequestCount(v.Row, 132);
+        InWindow(v.Row, false, [&](THARTOstT400PrgWForm *w) {
+            EXPECT_STREQ(w->metaObject()->className(), v.Class);
+            EXPECT_EQ(w->windowTitle(), QLatin1String(v.Caption));
+            EXPECT_NEAR(ModelP4(w), before, 1e-4);
+            w->SetUserSecurityLevel(127);
+            TypeP4(w, v.P4);
+            EXPECT_NEAR(ModelP4(w), v.P4, 1e-4);
+            ASSERT_TRUE(w->SendGomb()->isEnabled());
+            Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+            w->SendGomb()->click();
+            ASSERT_TRUE(Idle(30000));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+            Shot(w, QStringLiteral("t400-prg-%1.png").arg(QLatin1String(v.Class)));
+        });
+        EXPECT_GT(Sim.RequestCount(v.Row, 132), writes);
+        EXPECT_NEAR(DeviceP4(v.Row), v.P4, 1e-4);
+        InWindow(v.Row, true, [&](THARTOstT400PrgWForm *w) {
+            EXPECT_STREQ(w->metaObject()->className(), v.Class);
+            EXPECT_NEAR(ModelP4(w), v.P4, 1e-4);
+            EXPECT_NEAR(P4Edit(w)->Value(), v.P4, 1e-4);
+        });
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+// A TR400 without the radar bit of its feature sub code is a TV400: its sub type is 0.
+TEST_F(T400PrgWindowsOnMainForm, ADeviceOfSubTypeZeroOpensTheTV400Window)
+{
+    Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) { d.State<THartSimT400State>()->FWFeatureSubCode = 0; });
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    InWindow(TR400Row, true, [&](THARTOstT400PrgWForm *w) {
+        EXPECT_STREQ(w->metaObject()->className(), "THARTOstTV400PrgWForm");
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - TV400 BrambleVANE"));
+        EXPECT_NEAR(ModelP4(w), DeviceP4(TR400Row), 1e-4);
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The settings file of the TR400's window: saved, the value changed, loaded again.
+TEST_F(T400PrgWindowsOnMainForm, TheSettingsFileSavedAndLoadedBringsBackTheValues)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = Folder.filePath(QStringLiteral("tr400.par"));
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) {
+        w->SetUserSecurityLevel(127);
+        const double read = ModelP4(w);
+        Dialogs.ExpectSaveFile(file);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+        w->SaveToFileAction()->trigger();
+        ASSERT_TRUE(Dialogs.AllAnsweredAsScripted());
+        TypeP4(w, read + 2);
+        ASSERT_NEAR(ModelP4(w), read + 2, 1e-4);
+        Dialogs.ExpectOpenFile(file);
+        w->LoadFromFileAction()->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->GetLastDevSettingsLoadFromFileIsOk());
+        EXPECT_NEAR(ModelP4(w), read, 1e-4);
+        EXPECT_NEAR(P4Edit(w)->Value(), read, 1e-4);
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+// The "Echo Map" page reads the echo and opens the echo diagram, which draws it and
+// reads it again with its Refresh.
+TEST_F(T400PrgWindowsOnMainForm, TheEchoMapPageReadsTheEchoAndOpensTheEchoDiagram)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    TEchoInfoStorageHolder *storage = T400(TR400Row)->Engine()->EchoInfoStorageHolder();
+    InWindow(TR400Row, true, [&](THARTOstT400PrgWForm *w) {
+        w->SetBasicAdvancedMode(false);
+        w->PageControl()->setCurrentWidget(w->EchoMapPage());
+        QCoreApplication::processEvents();
+        TT400EchoListMapFrame *frame = w->EchoListMapFrame();
+        frame->Action(QStringLiteral("Action_GetEchoFromDev"))->trigger();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storage->EchoList()->Count(), 2);
+        ASSERT_GT(storage->EchoMap(0)->Count(), 0);
+        QAction *show = frame->Action(QStringLiteral("Action_ShowDiagram"));
+        ASSERT_TRUE(show->isEnabled());
+        show->trigger();
+        QCoreApplication::processEvents();
+        auto *diagram = dynamic_cast<TT400EchoListMapWForm *>(frame->GetEchoListMapDiagramForm());
+        ASSERT_NE(diagram, nullptr);
+        EXPECT_TRUE(diagram->isVisible());
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(diagram->EchoListMapChart()->Series(2)->Count(), storage->EchoMap(0)->Count());
+        Shot(w, QStringLiteral("t400-prg-echo-map-page.png"));
+        Shot(diagram, QStringLiteral("t400-prg-echo-diagram.png"));
+
+        const int before = Sim.RequestCount(TR400Row);
+        diagram->ExecuteRefresh();
+        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row) > before; }, 10000));
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(diagram->EchoListMapChart()->Series(2)->Count(), storage->EchoMap(0)->Count());
+        diagram->close();
+    });
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+// A device that falls silent during the window's read: the read ends with the
+// window's error message, the values shown stay, and the next read fills them again.
+TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto silent = std::make_shared<std::atomic<bool>>(false);
+    SilenceWhile(TR400Row, silent);
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) {
+        const double shown = ModelP4(w);
+        const QString text = P4Edit(w)->text();
+        *silent = true;
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!"));
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_NEAR(ModelP4(w), shown, 1e-4);
+        EXPECT_EQ(P4Edit(w)->text(), text);
+
+        *silent = false;
+        Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) { d.Maker->Parameters.at(4).Value = 5.5; });
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(ModelP4(w), 5.5, 1e-4);
+    });
+    Sim.SetFaultScript({});
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// A short reply to command 141 during polling: the cycle is an error, the values the
+// measurement window shows stay, and the next good cycle shows the device again.
+TEST_F(T400PrgWindowsOnMainForm, AShortPollingReplyLeavesTheMeasurementWindowsValues)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    TDev_HARTOstT400 *tr = T400(TR400Row);
+    ASSERT_NE(tr, nullptr);
+    StopPolling();
+    ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), TR400Row));
+    ASSERT_TRUE(PollUntil(TR400Row, [tr] {
+        auto *m = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
+        return m && m->PrimaryValueStaticText->text() == QStringLiteral("6.400 m");
+    }));
+    auto *meas = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    const QString status = meas->ERStatusStaticText->text();
+    const QString totals = meas->TOT1TOT2StaticText->text();
+
+    THartSimFault shortReply;
+    shortReply.TruncateBytes = 30;
+    const int before = Sim.RequestCount(TR400Row, 141);
+    Sim.SetFault(TR400Row, 141, shortReply);
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row, 141) >= before + 2; }, 20000));
+    QCoreApplication::processEvents();
+    // The device list's log names the refused reply.
+    const QStringList log = NodeLogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &aLine) {
+        return aLine.contains(QLatin1String("HART: LENGTH")) && aLine.contains(QLatin1String("Cmd: 141"));
+    }));
+    EXPECT_EQ(meas->PrimaryValueStaticText->text(), QStringLiteral("6.400 m"));
+    EXPECT_EQ(meas->TOT1TOT2StaticText->text(), totals);
+
+    Sim.ClearFault(TR400Row, 141);
+    Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) {
+        d.PV().Value = 5.2f;
+        d.Maker->Level = 5.2f;
+    });
+    EXPECT_TRUE(testutil::waitFor([meas] { return meas->PrimaryValueStaticText->text() == QStringLiteral("5.200 m"); },
+                                  20000))
+        << meas->PrimaryValueStaticText->text().toStdString();
+    EXPECT_EQ(meas->ERStatusStaticText->text(), status);
+    StopPolling();
+    Form.reset();
+}
+
+} // namespace t400prgwindowsonmainformtest
