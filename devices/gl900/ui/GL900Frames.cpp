@@ -88,7 +88,6 @@ TApplication_Frame_GL900::TApplication_Frame_GL900(QWidget *parent) : TGL900Rows
     echoparamframes::SetRowCaption(FUnitName, tr("Units name:"), echoparamframes::EchoListCaptionWidth, 110);
     FUnitName->CPHSettings()->SetParameterNumberID(510);
     FUnitName->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
-    FUnitName->ValueEdit()->setMaxLength(4);
     static_cast<QVBoxLayout *>(optional->layout())->insertWidget(0, FUnitName);
     FRows.prepend(FUnitName);
     auto *attention = new QLabel(tr("Attention!") + QLatin1Char('\n') +
