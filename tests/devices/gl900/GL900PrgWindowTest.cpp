@@ -433,7 +433,6 @@ TEST(GL900PrgWindow, GrabsEveryPageWhenAskedTo)
     w->SetUserSecurityLevel(127);
     ASSERT_TRUE(Set(V3(w.get(), ItemLengthUnit), 3));
     ASSERT_TRUE(Set(V3(w.get(), ItemRelayDigit), 5));
-    w->show();
     for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
         w->BasicPageControl()->setCurrentIndex(i);
         QCoreApplication::processEvents();
