@@ -66,6 +66,9 @@ QWidget *TGL900RowsFrame::AddGroup(const QString &aGroup, const std::vector<TPro
         column->setContentsMargins(0, 0, 0, 0);
     }
     QWidget *group = echoprgpages::AddRows(this, aGroup, aRows, FRows);
+    // Room for a unit as long as "custom unit" beside the numbers.
+    for (auto *spin : group->findChildren<TMyPHSpinEditForDTM *>())
+        spin->setFixedWidth(spin->width() + 60);
     layout()->addWidget(group);
     return group;
 }
@@ -88,7 +91,6 @@ TApplication_Frame_GL900::TApplication_Frame_GL900(QWidget *parent) : TGL900Rows
     echoparamframes::SetRowCaption(FUnitName, tr("Units name:"), echoparamframes::EchoListCaptionWidth, 110);
     FUnitName->CPHSettings()->SetParameterNumberID(510);
     FUnitName->CPHSettings()->SetDimUnitShowMode(pdum_ShowUnitOff);
-    FUnitName->ValueEdit()->setMaxLength(4);
     static_cast<QVBoxLayout *>(optional->layout())->insertWidget(0, FUnitName);
     FRows.prepend(FUnitName);
     auto *attention = new QLabel(tr("Attention!") + QLatin1Char('\n') +
@@ -168,5 +170,8 @@ TMeasureOptimalizeFrameGL900::TMeasureOptimalizeFrameGL900(QWidget *parent) : TG
                  {"EchoLossHandling", tr("Echo loss handling:"), 28, pdst_DigitA, 0,
                   Lines({"Hold(b+1)*P20-flashing (c+1)*P20-noEcho=0"}), true},
              });
+    // The single echo loss choice whole.
+    TMyPHComboBoxForDTM *echoLoss = ListRow(QStringLiteral("EchoLossHandling"));
+    echoparamframes::SetRowCaption(echoLoss, tr("Echo loss handling:"), echoparamframes::EchoListCaptionWidth, 300);
     layout()->addWidget(new QLabel(tr("WARNING! Read the manual before changing these parameters."), this));
 }

@@ -37,6 +37,8 @@ const QString DeviceName = QStringLiteral("GL900 - QuillonVANE");
 const QString MakerName = QStringLiteral("Ostrand");
 constexpr uint16_t GL900UnitTableTypeID = 38718;
 constexpr int32_t ParCustomUnitFactor = 7;
+constexpr int32_t ParOptionalUnitName = 510;
+constexpr uint16_t OptionalUnitNameMaxLength = 4;
 
 // A frame on a scrolling page.
 void ScrollFramePage(QWidget *aPage, QWidget *aFrame)
@@ -178,6 +180,10 @@ void THARTOstGL900PrgWForm::BindFrames()
 {
     BindFormLists();
     TParameterHolderV3 *v3 = ParameterHolderV3();
+    // The unit name is at most four characters; its edit takes the limit from the item.
+    if (TBaseParamItem *name = v3->Parameters()->GetItemByParamNumberID(ParOptionalUnitName);
+        name && name->StrMaxLength() == 0)
+        name->SetStrMaxLength(OptionalUnitNameMaxLength);
     for (QWidget *frame : {static_cast<QWidget *>(FApplicationFrm), static_cast<QWidget *>(FConfigFrm),
                            static_cast<QWidget *>(FOutputsFrm), static_cast<QWidget *>(FOutputs2Frm),
                            static_cast<QWidget *>(FOptimalizeFrm), static_cast<QWidget *>(FTankFrm)})

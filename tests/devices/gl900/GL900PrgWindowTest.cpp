@@ -297,7 +297,8 @@ TEST(GL900PrgWindow, HardwareDigitSevenShowsTheRelayBoxHereAndHidesItOnAT400Wind
     for (THARTOstEchoV3PrgWForm *w : {static_cast<THARTOstEchoV3PrgWForm *>(gl900.get()),
                                       static_cast<THARTOstEchoV3PrgWForm *>(t400.get())})
         w->SetUserSecurityLevel(127);
-    for (int digit = 0; digit <= 9; ++digit) {
+    // From 1 on: a digit the item already holds is no change.
+    for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
         SCOPED_TRACE(digit);
         const bool odd = digit % 2 == 1 && digit <= 7;
         ASSERT_TRUE(Set(V3(gl900.get(), ItemRelayDigit), digit));
@@ -327,6 +328,9 @@ TEST(GL900PrgWindow, NormalUserSeesTheSimulationGroupAfterALevelChangeButNotAfte
 {
     TGL900Window f;
     auto w = f.Make();
+    // Hidden at opening whatever level the window starts with.
+    EXPECT_TRUE(w->SimulationGroup()->isHidden());
+    w->SetUserSecurityLevel(16);
     EXPECT_TRUE(w->SimulationGroup()->isHidden());
     w->SetUserSecurityLevel(17);
     EXPECT_FALSE(w->SimulationGroup()->isHidden());
@@ -429,7 +433,6 @@ TEST(GL900PrgWindow, GrabsEveryPageWhenAskedTo)
     w->SetUserSecurityLevel(127);
     ASSERT_TRUE(Set(V3(w.get(), ItemLengthUnit), 3));
     ASSERT_TRUE(Set(V3(w.get(), ItemRelayDigit), 5));
-    w->show();
     for (int i = 0; i < w->BasicPageControl()->count(); ++i) {
         w->BasicPageControl()->setCurrentIndex(i);
         QCoreApplication::processEvents();
