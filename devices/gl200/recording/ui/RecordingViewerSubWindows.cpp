@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TRecordingVVMTForm::TRecordingVVMTForm(QWidget *aOwner) : QDialog(aOwner, Qt::Window)
@@ -79,6 +80,10 @@ void TRecordingVOstGL200MarkersForm::AfterConstruction()
     Action_ClearDiagram->setEnabled(false);
     Action_SaveToFile->setVisible(false);
     Action_SaveToFile->setEnabled(false);
+    // A tool button does not follow its action's visibility.
+    for (QToolButton *button : findChildren<QToolButton *>())
+        if (button->defaultAction() == Action_SaveToFile || button->defaultAction() == Action_ClearDiagram)
+            button->hide();
 }
 
 void TRecordingVOstGL200MarkersForm::AddNewStatusAndErrorsFields(TBaseStatusAndErrorHolder *aHolder,

@@ -214,12 +214,14 @@ TEST_F(GL200JourneyOnSim, DetectProgramRecordAndViewTheRecording)
     viewer->Action_ShowMeasValues->trigger();
     ASSERT_TRUE(viewer->IsMeasWindowVisible());
     std::vector<QString> shown{viewer->MeasForm()->PrimaryValueStaticText->text()};
-    QObject::connect(viewer->RecordDataListView->selectionModel(), &QItemSelectionModel::currentRowChanged, viewer,
-                     [&] { shown.push_back(viewer->MeasForm()->PrimaryValueStaticText->text()); });
+    const QMetaObject::Connection follow =
+        QObject::connect(viewer->RecordDataListView->selectionModel(), &QItemSelectionModel::currentRowChanged, viewer,
+                         [&] { shown.push_back(viewer->MeasForm()->PrimaryValueStaticText->text()); });
     viewer->SetPlayBackSpeed(20);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Reached the end of the list!"));
     viewer->Action_PlayForward->trigger();
     ASSERT_TRUE(testutil::waitFor([viewer] { return viewer->PlayState() == PMS_PlayStop; }, LineWaitMs));
+    QObject::disconnect(follow);
     ASSERT_EQ(shown.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(shown[size_t(i)].startsWith(QString::number(double(levels[i]), 'f', 3)))

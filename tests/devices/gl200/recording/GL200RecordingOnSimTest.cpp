@@ -203,7 +203,8 @@ TEST_F(GL200RecordingOnSim, ABackgroundRecordingGoesOnWhileTheProgrammingWindowR
     ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
     ASSERT_FALSE(form.isNull());
     EXPECT_FALSE(form->isVisible());
-    ASSERT_TRUE(testutil::waitFor([this] { return Net()->RecordingProgressReally(); }, 60000));
+    // Once the recording has read the device through.
+    ASSERT_TRUE(testutil::waitFor([this] { return Net()->RecordingFirstCycleEnd(); }, 60000));
 
     // "Device Settings" while the recording runs: the recording gives the line to the
     // window's first read, and a sample that falls due meanwhile is still written.
@@ -241,8 +242,10 @@ TEST_F(GL200RecordingOnSim, ABackgroundRecordingGoesOnWhileTheProgrammingWindowR
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(Path.toStdString().c_str()));
     const std::vector<float> levels = RecordedLevels(doc);
+    // The first sample of a silent start precedes any read of the line; the one taken
+    // while the window read is what the recording had read before it gave way.
     ASSERT_EQ(levels.size(), 3u);
-    EXPECT_NEAR(levels[0], 1250.0f, 0.01);
+    EXPECT_NEAR(levels[1], 1250.0f, 0.01);
     EXPECT_NEAR(levels[2], 1650.0f, 0.01);
     ExpectChecksumGood(doc);
 }

@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace recordingtest;
 
@@ -327,6 +328,13 @@ TEST_F(GL200RecordingViewerTest, TheMarkersWindowPutsDateTimeZeroAtNowAndMarksTh
     Viewer->Action_ShowMarkers->trigger();
     ASSERT_TRUE(Viewer->IsMarkesWindowVisible());
     TRecordingVOstGL200MarkersForm *m = Viewer->MarkersForm();
+    // Without its clear and save actions, in the menu and among the buttons.
+    EXPECT_FALSE(m->Action_SaveToFile->isVisible());
+    EXPECT_FALSE(m->Action_ClearDiagram->isVisible());
+    for (QToolButton *b : m->findChildren<QToolButton *>())
+        if (b->defaultAction() == m->Action_SaveToFile || b->defaultAction() == m->Action_ClearDiagram) {
+            EXPECT_FALSE(b->isVisibleTo(m)) << b->text().toStdString();
+        }
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     m->AddNewStatusAndErrorsFields(Viewer->Records().GetItem(0)->Data()->MarkersValues(), 0);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
