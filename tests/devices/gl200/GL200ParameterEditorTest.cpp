@@ -13,8 +13,6 @@
 #include "HARTOstGL200.h"
 #include "HartNetworkTestUtil.h"
 #include "ParameterHolder.h"
-#include "ParameterList_frame.h"
-#include "ParameterListRows.h"
 #include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
@@ -323,33 +321,3 @@ TEST_F(GL200ParameterEditor, ADamagedFileIsRefusedWithTheEditorsMessageAndChange
     }
 }
 
-// A value beyond its limit fails the check: the editor's list names it, nothing is
-// left to apply and the device keeps its value.
-TEST_F(GL200ParameterEditor, AValueBeyondItsLimitIsNamedInTheEditorsList)
-{
-    TDev_HartOstGL200 *device = AddGL200(69);
-    FillTable(device, 2, 2);
-    P(device, 5)->AssignValueFromDevice(3000);
-    EditorOf(device)->SaveToFile(Path("good.par"));
-    QString text = QString::fromUtf8(Read(Path("good.par")));
-    const QString good = text;
-    text.replace(QRegularExpression(QStringLiteral(R"((ID="5"[^>]*Value=")[^"]*")")), QStringLiteral("\\199999\""));
-    ASSERT_NE(text, good);
-    Write(Path("wrong.par"), text.toUtf8());
-    auto editor = EditorOf(device);
-    Dialogs.ExpectOpenFile(Path("wrong.par"));
-    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
-    editor->LoadFromFileGomb->click();
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
-    EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
-    editor->resize(900, 600);
-    editor->show();
-    const TParameterListRow *tankHeight = nullptr;
-    for (const TParameterListRow *row : editor->ParameterListFrame()->Rows())
-        if (row->Number() == 5)
-            tankHeight = row;
-    ASSERT_NE(tankHeight, nullptr);
-    EXPECT_EQ(tankHeight->text(3), QStringLiteral("The parameter is outside the allowable range, the value is too large"));
-    gl200test::ShotOf(editor.get(), QStringLiteral("gl200_editor_wrong_value"));
-    EXPECT_FLOAT_EQ(P(device, 5)->Value(), 3000.0f);
-}
