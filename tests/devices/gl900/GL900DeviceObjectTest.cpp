@@ -94,6 +94,7 @@ TEST(GL900DeviceObject, TheFamilyRegistrationNamesTheObjectAndTheWindowsItAsksFo
     TNetFixture fix(false);
     auto *c = fix.Net.AddController<TDev_HARTOstGL900>(Key(151, 0x973E));
     EXPECT_EQ(c->ProgWindowClassName(), QStringLiteral("THARTOstGL900PrgWForm"));
+    EXPECT_TRUE(f.ProgWins.contains(c->ProgWindowClassName()));
     EXPECT_TRUE(f.MeasWins.contains(c->MeasWindowClassName()));
     EXPECT_TRUE(f.TrendWins.contains(c->TrendWindowClassName()));
     EXPECT_TRUE(f.StatusWins.contains(c->StatusWindowClassName()));
