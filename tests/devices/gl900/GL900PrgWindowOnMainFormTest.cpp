@@ -1,0 +1,123 @@
+// The GL900 programming window end to end: the main window over gl900.json on the pty;
+// after Detect All the GL900 row opens its programming window by a double-click and by
+// Device Settings; a custom unit factor (P7) typed on its page goes to the device with
+// Send, and the window opened again reads it back.
+
+#include "MainFormOnSim.h"
+
+#include "DevHartOstGL900.h"
+#include "GL900Frames.h"
+#include "GL900PrgWindows.h"
+#include "HARTOstGL900.h"
+#include "MyBaseControlForDTM.h"
+#include "MyPHSpinEdit.h"
+#include "ParameterHolderV3.h"
+
+#include <QStackedWidget>
+
+namespace gl900prgwindowonmainformtest {
+
+constexpr int GL900Row = 0;
+constexpr int32_t ItemCustomUnitFactor = 118; // the window's model item of P7
+
+struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSim
+{
+    void SetUp() override
+    {
+        TMainFormOnSim::SetUp();
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL900_EXAMPLE_FILE)));
+    }
+    // The device list with the GL900 found and identified, the line idle.
+    void OpenIdentified()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(1);
+        ASSERT_TRUE(Idle(30000));
+        auto *gl900 = dynamic_cast<TDev_HARTOstGL900 *>(Controller(GL900Row));
+        ASSERT_NE(gl900, nullptr) << Controller(GL900Row)->metaObject()->className();
+        EXPECT_EQ(gl900->ProgWindowClassName(), QStringLiteral("THARTOstGL900PrgWForm"));
+    }
+    // Runs aBody in the programming window the row opens, by a double-click on its Date
+    // cell or by Device Settings, once its first read is over; the window is closed after.
+    void InWindow(bool aByDoubleClick, const std::function<void(THARTOstGL900PrgWForm *)> &aBody)
+    {
+        bool checked = false;
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstGL900PrgWForm *>(d);
+                ASSERT_NE(w, nullptr) << d->metaObject()->className();
+                ASSERT_TRUE(Idle(30000));
+                QCoreApplication::processEvents();
+                aBody(w);
+                checked = true;
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            90000);
+        if (aByDoubleClick)
+            DoubleClick(GL900Row, TNodeListForm::colDate);
+        else
+            ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), GL900Row));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(checked);
+        ASSERT_TRUE(Idle(30000));
+    }
+    static double ModelP7(THARTOstGL900PrgWForm *w)
+    {
+        double v = -1;
+        TBaseParamItem *item = w->ParameterHolderV3()->Parameters()->GetItemByParamID(ItemCustomUnitFactor);
+        EXPECT_TRUE(item && item->GetValueAsFloat(v));
+        return v;
+    }
+    // The user brings up the page of the custom unit and types a factor there.
+    static void TypeP7(THARTOstGL900PrgWForm *w, double aValue)
+    {
+        TMyPHSpinEditForDTM *row = w->ApplicationFrm()->CustomUnitFactor();
+        ASSERT_NE(row, nullptr);
+        QStackedWidget *pages = w->BasicPageControl();
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(row))
+                pages->setCurrentIndex(i);
+        ASSERT_TRUE(row->Enabled()); // gl900.json measures in the custom unit
+        TValueSpinEdit *edit = row->ValueSpinEdit();
+        edit->setFocus();
+        edit->SetValue(aValue);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    double DeviceP7() const { return Sim.Device(GL900Row).Maker->Parameters.at(7).Value; }
+};
+
+TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBackOnReopening)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const double before = DeviceP7();
+    const double typed = before + 1.25;
+    const int writes = Sim.RequestCount(GL900Row, 132);
+    InWindow(true, [&](THARTOstGL900PrgWForm *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
+        EXPECT_NEAR(ModelP7(w), before, 1e-4);
+        w->SetUserSecurityLevel(127);
+        TypeP7(w, typed);
+        EXPECT_NEAR(ModelP7(w), typed, 1e-4);
+        ASSERT_TRUE(w->SendGomb()->isEnabled());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    });
+    EXPECT_GT(Sim.RequestCount(GL900Row, 132), writes);
+    EXPECT_NEAR(DeviceP7(), typed, 1e-4);
+    InWindow(false, [&](THARTOstGL900PrgWForm *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
+        EXPECT_NEAR(ModelP7(w), typed, 1e-4);
+        EXPECT_NEAR(w->ApplicationFrm()->CustomUnitFactor()->ValueSpinEdit()->Value(), typed, 1e-4);
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+} // namespace gl900prgwindowonmainformtest
