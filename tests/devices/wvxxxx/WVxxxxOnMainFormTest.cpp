@@ -54,7 +54,12 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         Create();
         AddNetwork();
         DetectAll(3);
+        // The table reads so far (the list's identification may read it too): a window's
+        // opening read is one more than these, however early it ends.
+        for (int row = 0; row < 3; ++row)
+            TableReadsAtOpen[row] = Sim.RequestCount(row, 150);
     }
+    int TableReadsAtOpen[3] = {};
     THART_OstWxxxxx *Engine(int aRow) const
     {
         return dynamic_cast<THART_OstWxxxxx *>(Controller(aRow)->DeviceHARTEngine());
@@ -63,7 +68,7 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
     // the table) have ended. They start after the show, so an idle line alone is not it.
     void WaitForOpeningReads(int aRow, TWVxxxxCalWGraphForm *w)
     {
-        const int tableReads = Sim.RequestCount(aRow, 150);
+        const int tableReads = TableReadsAtOpen[aRow];
         ASSERT_TRUE(testutil::waitFor(
             [&] {
                 return Sim.RequestCount(aRow, 150) > tableReads && Idle(50) && !w->FormFirstShow() && w->isEnabled();
