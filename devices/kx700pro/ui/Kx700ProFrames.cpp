@@ -21,6 +21,16 @@ void ShowWholeKx700RelayModes(TEchoRelayOutputsFrame &aFrame)
     TMyPHComboBoxForDTM *row = aFrame.RelayModeValue();
     row->ValueObject()->setFixedWidth(valueWidth);
     row->setFixedWidth(captionWidth + valueWidth + 90);
+    // The widened row takes the whole first line of the relay group: beside the relay
+    // parameters it would run under them at the window's normal width.
+    auto *grid = qobject_cast<QGridLayout *>(row->parentWidget()->layout());
+    QWidget *paramsBox = aFrame.RelayParamValueEn()->parentWidget();
+    if (!grid || grid->indexOf(row) < 0 || grid->indexOf(paramsBox) < 0)
+        return;
+    grid->removeWidget(row);
+    grid->removeWidget(paramsBox);
+    grid->addWidget(row, 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(paramsBox, 1, 1, 2, 1);
 }
 
 TOutputsFrameKx700Pro::TOutputsFrameKx700Pro(QWidget *parent)
@@ -50,13 +60,17 @@ QStringList TOutputsFrameKx700Pro::RelayFunctionLines() { return {tr("Hysteresis
 
 namespace {
 constexpr int OptimiseCaptionWidth = 300;
+constexpr int OptimiseListWidth = 250;
 } // namespace
 
 TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent) : QWidget(parent)
 {
     auto *echo = new QWidget(this);
     auto list = [echo](const char *aName, const QString &aCaption, int32_t aParameter) {
-        return EchoListRow(echo, aName, aCaption, aParameter, pdst_DigitA, OptimiseCaptionWidth);
+        TMyPHComboBoxForDTM *row = EchoListRow(echo, aName, aCaption, aParameter, pdst_DigitA, OptimiseCaptionWidth);
+        // Wide enough for the longest list text ("Immediate indication No Echo").
+        echoparamframes::SetRowCaption(row, aCaption, OptimiseCaptionWidth, OptimiseListWidth);
+        return row;
     };
     auto spin = [](QWidget *aParent, const char *aName, const QString &aCaption, int32_t aParameter,
                    int aCaptionWidth = OptimiseCaptionWidth) {
@@ -108,12 +122,17 @@ TMeasureOptimalizeFrameKx700Pro::TMeasureOptimalizeFrameKx700Pro(QWidget *parent
     levelLayout->addWidget(FRise);
     levelLayout->addWidget(FDescent);
 
+    // The groups go under the echo rows, not beside them: side by side the page is too
+    // narrow for the long captions and the list texts at the window's normal width.
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(temperature, 0, Qt::AlignTop);
+    groups->addWidget(level, 0, Qt::AlignTop);
+    groups->addStretch();
     auto *layout = new QGridLayout(this);
-    layout->addWidget(echo, 0, 0, 2, 1);
-    layout->addWidget(temperature, 0, 1);
-    layout->addWidget(level, 1, 1);
+    layout->addWidget(echo, 0, 0);
+    layout->addLayout(groups, 1, 0);
     layout->setRowStretch(2, 1);
-    layout->setColumnStretch(2, 1);
+    layout->setColumnStretch(1, 1);
 
     connect(FSoundTable, &QPushButton::clicked, this, &TMeasureOptimalizeFrameKx700Pro::HangTerjedesSpeedGombClick);
 }

@@ -35,7 +35,10 @@
 #include "VMTOnOffFramesV3.h"
 #include "VMTableListView.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -296,6 +299,60 @@ TEST(Kx700ProKMQ700PrgWindow, ThePagesHoldTheFamilyFrames)
                                static_cast<QWidget *>(w->TankSiloFrm())})
             for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
                 EXPECT_EQ(bound->GetParameterHolder(), w->ParameterHolderV3()) << bound->objectName().toStdString();
+}
+
+// At the window's normal size the outputs and optimisation pages keep their rows and
+// groups apart, and every list shows its longest text whole.
+TEST(Kx700ProKMQ700PrgWindow, TheOutputsAndOptimisationPagesFitTheNormalWindow)
+{
+    TKx700ProWindow kxFix;
+    auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
+    TKMQ700Window kmqFix;
+    auto kmq = kmqFix.Make<THARTOstKMQ700PrgWForm>();
+    for (THARTOstKx700ProPrgWForm *w : {static_cast<THARTOstKx700ProPrgWForm *>(kx.get()),
+                                        static_cast<THARTOstKx700ProPrgWForm *>(kmq.get())}) {
+        w->resize(1100, 860);
+        w->SetBasicAdvancedMode(true);
+        w->show();
+        for (QWidget *frame : {static_cast<QWidget *>(w->OutputsFrm()), static_cast<QWidget *>(w->MeasureOptimalizeFrm())}) {
+            QStackedWidget *pages = w->BasicPageControl();
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(frame))
+                    pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(frame->isVisible()) << frame->metaObject()->className();
+            QList<QWidget *> blocks;
+            for (auto *row : frame->findChildren<TMyBaseControlForDTM *>())
+                if (row->isVisible())
+                    blocks << row;
+            for (auto *group : frame->findChildren<QGroupBox *>())
+                if (group->isVisible())
+                    blocks << group;
+            const auto place = [frame](QWidget *aWidget) { return QRect(aWidget->mapTo(frame, QPoint()), aWidget->size()); };
+            for (QWidget *a : blocks)
+                for (QWidget *b : blocks)
+                    if (a < b && !a->isAncestorOf(b) && !b->isAncestorOf(a)) {
+                        EXPECT_FALSE(place(a).intersects(place(b)))
+                            << a->objectName().toStdString() << " / " << b->objectName().toStdString() << " on "
+                            << frame->metaObject()->className();
+                    }
+            for (auto *row : frame->findChildren<TMyPHComboBoxForDTM *>()) {
+                if (!row->isVisible())
+                    continue;
+                QComboBox *combo = row->ValueComboBox();
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                const int room =
+                    combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+                for (int i = 0; i < combo->count(); ++i) {
+                    // The list shows the caption part of "caption=value".
+                    const QString shown = combo->itemText(i).section(QLatin1Char('='), 0, 0);
+                    EXPECT_LE(combo->fontMetrics().horizontalAdvance(shown), room)
+                        << row->objectName().toStdString() << ": " << shown.toStdString();
+                }
+            }
+        }
+    }
 }
 
 // The table page is the output conversion table; the Kx700Pro's frames name their
