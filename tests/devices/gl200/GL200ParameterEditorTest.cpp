@@ -352,7 +352,7 @@ TEST_F(GL200ParameterEditor, AValueBeyondItsLimitIsNamedInTheEditorsList)
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
     EXPECT_FALSE(editor->DownloadToDeviceGomb->isEnabled());
-    editor->resize(900, 600);
+    editor->resize(1100, 600); // the status column shows the whole text
     editor->show();
     const TParameterListRow *tankHeight = nullptr;
     for (const TParameterListRow *row : editor->ParameterListFrame()->Rows())
