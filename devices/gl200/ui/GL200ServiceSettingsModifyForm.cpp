@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using gl200::TServiceGroup;
 
@@ -1190,12 +1191,20 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEnd(QObject *Sender, bool Pr
             break;
         default: break;
         }
-        if (FOscilloForm && FOscilloForm->isVisible() && FOsciloFormThresholModifyVolt)
-            FOscilloForm->AutoRefreshOscilloDiagramData();
     }
-    FOsciloFormThresholModifyVolt = false;
+    const bool thresholdSaved = std::exchange(FOsciloFormThresholModifyVolt, false);
     if (FOscilloForm)
         FOscilloForm->SetRefreshGombDisabled(false);
+    // The curve is read again once the line is idle: until then the network still runs
+    // the write and the oscilloscope's refresh stays refused.
+    if (thresholdSaved && !ProgressEnd_EndError && network)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FOscilloForm && FOscilloForm->isVisible())
+                    FOscilloForm->AutoRefreshOscilloDiagramData();
+            },
+            Qt::QueuedConnection);
     FAllSettingsRW = false;
     FChangeDevSettingsToCalMeresProgress = false;
     FChangeDeviceUnitsProgress = false;
@@ -1429,16 +1438,17 @@ void TGL200ServiceSettingsModifyForm::SaveToFileClick()
                                        {mbYes, mbCancel}) == mrYes)
             break;
     }
-    std::unique_ptr<TDevOstGL200ParameterEditorForm> editor(
-        NewObject<TDevOstGL200ParameterEditorForm>(HARTNetwork(), Device(), this));
-    editor->SetUserSecurityLevel(UserSecurityLevel_Service);
-    editor->SetFileGroups(gl200::ServiceParameterFileGroups);
-    // The editor's save clears every mark: the groups waiting for "Apply" get theirs back.
+    // The editor clears every mark as it takes the device's parameters, and its save marks
+    // the file's groups: the marks waiting for "Apply" are taken before and put back after.
     TParameterItems *items = Items();
     QList<int32_t> marked;
     for (int32_t i = 0; i < items->Count(); ++i)
         if (items->Items(i)->CheckedForDownloadUpload())
             marked.append(i);
+    std::unique_ptr<TDevOstGL200ParameterEditorForm> editor(
+        NewObject<TDevOstGL200ParameterEditorForm>(HARTNetwork(), Device(), this));
+    editor->SetUserSecurityLevel(UserSecurityLevel_Service);
+    editor->SetFileGroups(gl200::ServiceParameterFileGroups);
     const int saved = editor->SaveToFile(name);
     for (int32_t i = 0; i < items->Count(); ++i)
         items->Items(i)->SetCheckedForDownloadUpload(marked.contains(i));

@@ -13,6 +13,8 @@
 #include "HARTOstGL200.h"
 #include "HartNetworkTestUtil.h"
 #include "ParameterHolder.h"
+#include "ParameterList_frame.h"
+#include "ParameterListRows.h"
 #include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
@@ -321,3 +323,43 @@ TEST_F(GL200ParameterEditor, ADamagedFileIsRefusedWithTheEditorsMessageAndChange
     }
 }
 
+
+// A file whose tank height is beyond its limit fails the check: the editor's list names
+// the value as too large, nothing is left to apply and the device keeps its value.
+TEST_F(GL200ParameterEditor, AValueBeyondItsLimitIsNamedInTheEditorsList)
+{
+    TDev_HartOstGL200 *device = AddGL200(69);
+    P(device, 5)->AssignValueFromDevice(3000);
+    TParameterHolder content;
+    TParameterItem *item = content.Parameters()->AddUsed();
+    item->SetParameterNumberID(5);
+    item->SetParamGroup(pt_Normal);
+    item->SetValueType(P(device, 5)->ValueType());
+    item->SetValue(99999);
+    item->SetChecked(true);
+    TDeviceIdentData info;
+    info.SetFactoryID(69);
+    info.SetTypeID(236);
+    TParameterSaveAndLoader saver;
+    saver.SetSaveLoadParameterHolder(&content);
+    saver.SetDeviceInfo(&info);
+    ASSERT_EQ(saver.SaveToFile(Path("wrong.par"), true), 1);
+
+    auto editor = EditorOf(device);
+    Dialogs.ExpectOpenFile(Path("wrong.par"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
+    editor->LoadFromFileGomb->click();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_FALSE(editor->ApplyAllGomb->isEnabled());
+    EXPECT_FALSE(editor->DownloadToDeviceGomb->isEnabled());
+    editor->resize(1100, 600); // the status column shows the whole text
+    editor->show();
+    const TParameterListRow *tankHeight = nullptr;
+    for (const TParameterListRow *row : editor->ParameterListFrame()->Rows())
+        if (row->Number() == 5)
+            tankHeight = row;
+    ASSERT_NE(tankHeight, nullptr);
+    EXPECT_EQ(tankHeight->text(3), QStringLiteral("The parameter is outside the allowable range, the value is too large"));
+    gl200test::ShotOf(editor.get(), QStringLiteral("gl200-editor-wrong-value"));
+    EXPECT_FLOAT_EQ(P(device, 5)->Value(), 3000.0f);
+}

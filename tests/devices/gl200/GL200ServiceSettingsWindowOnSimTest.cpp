@@ -735,6 +735,11 @@ TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWr
         EXPECT_FLOAT_EQ(P(p)->Value(), values[p]) << p;
         EXPECT_TRUE(P(p)->CheckedForDownloadUpload()) << p;
     }
+    // A save meanwhile leaves what waits for "Apply" marked.
+    dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("again")), 1);
+    w->SaveToFileClick();
+    for (const int p : saved)
+        EXPECT_TRUE(P(p)->CheckedForDownloadUpload()) << p;
     w->findChild<QPushButton *>(QStringLiteral("DownloadApplyGomb"))->click();
     ASSERT_TRUE(WaitIdle(60000));
     for (const int p : saved)
@@ -992,7 +997,8 @@ TEST_F(GL200ServiceWindowOnSim, TheOscilloscopeReadsTheCurveAndItsThresholdSaveW
     edit->SetValue(700);
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(testutil::waitFor([&] { return SimState().Params[9] == 700.0f; }, 30000)) << SimState().Params[9];
+    // The saved threshold shows in a curve read again.
+    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 184) > reads; }, 30000));
     ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(10) && !osc->RefreshDisabled(); }, 60000));
-    (void)reads;
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
