@@ -4,7 +4,7 @@
 // negative echo samples). Each window is opened where a user opens it.
 // VERIMO_SCREENSHOT_DIR, when set, receives pictures.
 
-#include "MainFormOnSim.h"
+#include "MainFormOnSimRows.h"
 
 #include "Chart.h"
 #include "ChartSeries.h"
@@ -42,7 +42,7 @@ namespace gl900onmainformtest {
 
 constexpr int GL900Row = 0;
 
-struct GL900OnMainForm : mainformsim::TMainFormOnSim
+struct GL900OnMainForm : mainformsim::TMainFormOnSimRows
 {
     void SetUp() override
     {
@@ -57,27 +57,6 @@ struct GL900OnMainForm : mainformsim::TMainFormOnSim
         DetectAll(1);
         EXPECT_TRUE(Idle(30000));
         return dynamic_cast<TDev_HARTOstGL900 *>(Controller(GL900Row));
-    }
-    static void Shot(QWidget *aWindow, const QString &aName)
-    {
-        const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && aWindow)
-            aWindow->grab().save(QDir(dir).filePath(aName));
-    }
-    // A command of the row's context menu (which enables its commands).
-    bool RunRowCommand(const QString &aName, int aRow)
-    {
-        Select(aRow);
-        List->DeviceListViewPopupMenuPopup();
-        return RunListCommand(aName, aRow);
-    }
-    // Polling of the ticked row until aDone holds.
-    bool PollUntil(int aRow, const std::function<bool()> &aDone, int aMs = 20000)
-    {
-        List->Row(aRow)->setCheckState(0, Qt::Checked);
-        if (!Net()->GetPollingStateIsProgress() && !RunListCommand(QStringLiteral("Polling"), aRow))
-            return false;
-        return testutil::waitFor(aDone, aMs);
     }
     // Runs the engine's prepared batch to its end.
     bool Run(THART_Generic *aEngine)

@@ -3,7 +3,7 @@
 // Device Settings; a custom unit factor (P7) typed on its page goes to the device with
 // Send, and the window opened again reads it back.
 
-#include "MainFormOnSim.h"
+#include "MainFormOnSimRows.h"
 
 #include "DevHartOstGL900.h"
 #include "GL900Frames.h"
@@ -20,7 +20,7 @@ namespace gl900prgwindowonmainformtest {
 constexpr int GL900Row = 0;
 constexpr int32_t ItemCustomUnitFactor = 118; // the window's model item of P7
 
-struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSim
+struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSimRows
 {
     void SetUp() override
     {
@@ -38,29 +38,9 @@ struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSim
         ASSERT_NE(gl900, nullptr) << Controller(GL900Row)->metaObject()->className();
         EXPECT_EQ(gl900->ProgWindowClassName(), QStringLiteral("THARTOstGL900PrgWForm"));
     }
-    // Runs aBody in the programming window the row opens, by a double-click on its Date
-    // cell or by Device Settings, once its first read is over; the window is closed after.
     void InWindow(bool aByDoubleClick, const std::function<void(THARTOstGL900PrgWForm *)> &aBody)
     {
-        bool checked = false;
-        auto ran = testutil::DriveNextModal(
-            [&](QDialog *d) {
-                auto *w = dynamic_cast<THARTOstGL900PrgWForm *>(d);
-                ASSERT_NE(w, nullptr) << d->metaObject()->className();
-                ASSERT_TRUE(Idle(30000));
-                QCoreApplication::processEvents();
-                aBody(w);
-                checked = true;
-                w->done(THARTGenericPrgWForm::mrNo);
-            },
-            90000);
-        if (aByDoubleClick)
-            DoubleClick(GL900Row, TNodeListForm::colDate);
-        else
-            ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), GL900Row));
-        ASSERT_TRUE(*ran);
-        ASSERT_TRUE(checked);
-        ASSERT_TRUE(Idle(30000));
+        InPrgWindow<THARTOstGL900PrgWForm>(GL900Row, aByDoubleClick, aBody);
     }
     static double ModelP7(THARTOstGL900PrgWForm *w)
     {

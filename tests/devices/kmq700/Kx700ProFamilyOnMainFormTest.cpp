@@ -4,7 +4,7 @@
 // address 2) and kmq700.json (a KMQ700 at address 1). Each window is opened where a user
 // opens it. VERIMO_SHOT_DIR, when set, receives pictures.
 
-#include "MainFormOnSim.h"
+#include "MainFormOnSimRows.h"
 
 #include "BaseListMapWForm.h"
 #include "Chart.h"
@@ -50,7 +50,7 @@ constexpr int KR700ProRow = 0; // address 1
 constexpr int KV700ProRow = 1; // address 2
 constexpr int KMQ700Row = 0;
 
-struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSim
+struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSimRows
 {
     void Open(const char *aFile, int aDevices)
     {
@@ -80,19 +80,6 @@ struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSim
     void SetSimParam(int aIndex, int aNumber, double aValue)
     {
         Sim.ModifyDevice(aIndex, [aNumber, aValue](THartSimDevice &d) { d.Maker->Parameters[uint8_t(aNumber)].Value = aValue; });
-    }
-    bool RunRowCommand(const QString &aName, int aRow)
-    {
-        Select(aRow);
-        List->DeviceListViewPopupMenuPopup();
-        return RunListCommand(aName, aRow);
-    }
-    bool PollUntil(int aRow, const std::function<bool()> &aDone, int aMs = 20000)
-    {
-        List->Row(aRow)->setCheckState(0, Qt::Checked);
-        if (!Net()->GetPollingStateIsProgress() && !RunListCommand(QStringLiteral("Polling"), aRow))
-            return false;
-        return testutil::waitFor(aDone, aMs);
     }
     // Runs aBody in the programming window that a double-click on the row opens, once its
     // first read is over, then closes it.

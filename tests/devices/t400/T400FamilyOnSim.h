@@ -4,7 +4,7 @@
 // (a TR400, a TV800, a Brannick HBV-2 and a Graniel K50 at addresses 0 to 3), through
 // the program's own registration. VERIMO_SCREENSHOT_DIR, when set, receives pictures.
 
-#include "MainFormOnSim.h"
+#include "MainFormOnSimRows.h"
 
 #include "DevHartOstT400.h"
 
@@ -17,7 +17,7 @@ constexpr int TV800Row = 1;
 constexpr int BrannickRow = 2;
 constexpr int GranielRow = 3;
 
-struct T400FamilyOnSim : mainformsim::TMainFormOnSim
+struct T400FamilyOnSim : mainformsim::TMainFormOnSimRows
 {
     void SetUp() override
     {
@@ -32,27 +32,6 @@ struct T400FamilyOnSim : mainformsim::TMainFormOnSim
         ASSERT_TRUE(Idle(30000));
     }
     TDev_HARTOstT400 *T400(int aRow) const { return dynamic_cast<TDev_HARTOstT400 *>(Controller(aRow)); }
-    static void Shot(QWidget *aWindow, const QString &aName)
-    {
-        const QString dir = qEnvironmentVariable("VERIMO_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && aWindow)
-            aWindow->grab().save(QDir(dir).filePath(aName));
-    }
-    // A command of the row's context menu (which enables its commands).
-    bool RunRowCommand(const QString &aName, int aRow)
-    {
-        Select(aRow);
-        List->DeviceListViewPopupMenuPopup();
-        return RunListCommand(aName, aRow);
-    }
-    // Polling of the ticked row until aDone holds.
-    bool PollUntil(int aRow, const std::function<bool()> &aDone, int aMs = 20000)
-    {
-        List->Row(aRow)->setCheckState(0, Qt::Checked);
-        if (!Net()->GetPollingStateIsProgress() && !RunListCommand(QStringLiteral("Polling"), aRow))
-            return false;
-        return testutil::waitFor(aDone, aMs);
-    }
 };
 
 } // namespace t400familyonsim

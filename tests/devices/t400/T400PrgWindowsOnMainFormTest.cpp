@@ -50,30 +50,9 @@ struct T400PrgWindowsOnMainForm : T400FamilyOnSim
         }
         ASSERT_TRUE(Idle(30000));
     }
-    // Runs aBody in the programming window the row opens, by Device Settings or by a
-    // double-click on its Date cell, once its first read is over; the window is closed
-    // after.
     void InWindow(int aRow, bool aByDoubleClick, const std::function<void(THARTOstT400PrgWForm *)> &aBody)
     {
-        bool checked = false;
-        auto ran = testutil::DriveNextModal(
-            [&](QDialog *d) {
-                auto *w = dynamic_cast<THARTOstT400PrgWForm *>(d);
-                ASSERT_NE(w, nullptr) << d->metaObject()->className();
-                ASSERT_TRUE(Idle(30000));
-                QCoreApplication::processEvents();
-                aBody(w);
-                checked = true;
-                w->done(THARTGenericPrgWForm::mrNo);
-            },
-            90000);
-        if (aByDoubleClick)
-            DoubleClick(aRow, TNodeListForm::colDate);
-        else
-            ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), aRow));
-        ASSERT_TRUE(*ran);
-        ASSERT_TRUE(checked);
-        ASSERT_TRUE(Idle(30000));
+        InPrgWindow<THARTOstT400PrgWForm>(aRow, aByDoubleClick, aBody);
     }
     static double ModelP4(THARTOstT400PrgWForm *w)
     {
