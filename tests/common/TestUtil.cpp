@@ -15,6 +15,10 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     while (!pred()) {
         if (deadline.hasExpired())
             return pred();
+        // Run from inside a posted call (a modal driver's step), the event loop does
+        // not deliver calls that were already waiting when that call began, such as
+        // a window's work queued by its show: deliver them explicitly.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

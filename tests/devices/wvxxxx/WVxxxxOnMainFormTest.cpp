@@ -379,10 +379,7 @@ TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefr
 // From the device list, a WVB600 takes its offset from the "+250mV" buffer at a raw
 // 262 mV: item 0 holds -12 with output 0, the device leaves remote mode by itself after
 // the write, and closing restores the damping.
-// Off while a known fault is open: since the device list identifies every device after
-// Detect All, the WVB600 wizard opened from the list right after it starts none of its
-// opening reads (the WVR600 and WVQ600 wizards do).
-TEST_F(WVxxxxOnMainForm, DISABLED_TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
+TEST_F(WVxxxxOnMainForm, TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
 {
     Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
         d.State<THartSimWvxxxxState>()->Raw = 262.0f;
