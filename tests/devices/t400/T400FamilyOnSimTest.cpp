@@ -97,6 +97,18 @@ TEST_F(T400FamilyOnSim, PollingFillsTheMeasurementWindowAndTheTrendWithItsTicked
     EXPECT_EQ(meas->PrimaryValueStaticText->text(), QStringLiteral("6.400 m"));
     EXPECT_FALSE(meas->BlinkingTimer->isActive());
     Shot(meas, QStringLiteral("t400-family-meas-window.png"));
+    // The TOT1 axis follows its series: it is fitted to the TR400's totaliser (item 77),
+    // not left at the empty chart's range.
+    chart->Repaint();
+    const TChartSeries *tot1 = chart->Series(3);
+    ASSERT_NE(tot1->VertAxis(), nullptr);
+    for (int i = 0; i < tot1->Count(); ++i) {
+        if (tot1->IsNull(i) || !std::isfinite(tot1->YValue(i)))
+            continue;
+        EXPECT_NEAR(tot1->YValue(i), 1520.5, 0.01) << i;
+        EXPECT_LE(tot1->VertAxis()->Minimum(), tot1->YValue(i)) << i;
+        EXPECT_GE(tot1->VertAxis()->Maximum(), tot1->YValue(i)) << i;
+    }
     Shot(trend, QStringLiteral("t400-family-trend-window.png"));
     StopPolling();
 
