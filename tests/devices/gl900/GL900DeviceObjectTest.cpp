@@ -1,6 +1,8 @@
 // The GL900 device object: its registry row, the windows it asks the factory for by
 // class name, and the echo window's threshold reset on the device.
 
+#include "../echo_common/EchoDeviceObjectTestFixture.h"
+
 #include "DevHartOstGL900.h"
 #include "DevHartTestUtil.h"
 #include "DevHartWindows.h"
@@ -33,14 +35,9 @@ const QString GL900Class = QStringLiteral("TDev_HARTOstGL900");
 TDevice Key(uint16_t aMaker, uint16_t aType) { return TDevice{true, 0, 0x000900, uint8_t(aMaker), aType, 1, 7}; }
 
 // The registry and the window factory put back at the end of a test.
-struct TGL900Registration
+struct TGL900Registration : echodeviceobjecttest::TRegistrationGuard
 {
-    TDeviceControllerMaker Maker = TDeviceRegistry::RegisteredMaker(GL900Class);
-    ~TGL900Registration()
-    {
-        TDeviceRegistry::RegisterClass(GL900Class, Maker);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-    }
+    TGL900Registration() : TRegistrationGuard({GL900Class}) {}
 };
 
 TEST(GL900DeviceObject, TheRegistryRowGivesTheGL900ItsObjectOnceRegistered)
@@ -123,26 +120,9 @@ TEST(GL900DeviceObject, WithoutRegisteredWindowsNoWindowIsMade)
 }
 
 // A GL900 object on the scripted line, answered by the example file's GL900.
-struct TGL900OnLine
+struct TGL900OnLine : echodeviceobjecttest::TDeviceOnLine<TDev_HARTOstGL900>
 {
-    TNetFixture Fix{false};
-    TDev_HARTOstGL900 *Controller = nullptr;
-
-    TGL900OnLine()
-    {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(GL900_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 7};
-        Controller = Fix.Net.AddController<TDev_HARTOstGL900>(key);
-        Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
-        Fix.Rec.Attach(Fix.Net);
-    }
-    ~TGL900OnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
-
-    QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
+    TGL900OnLine() : TDeviceOnLine({QStringLiteral(GL900_EXAMPLE_FILE), 0, 1}) {}
 };
 
 // Each window the object shows is the GL900's own, made by the factory under its name:

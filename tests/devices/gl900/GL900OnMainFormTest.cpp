@@ -6,6 +6,8 @@
 
 #include "MainFormOnSimRows.h"
 
+#include "../echo_common/EchoMaskDragSteps.h"
+
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DevHartOstGL900.h"
@@ -228,48 +230,13 @@ TEST_F(GL900OnMainForm, TheEchoDiagramShowsPolarityAndTheInterfaceLineAndAMaskRo
     EXPECT_TRUE(polarityPage);
 
     // A mask added and dragged up on the chart.
-    ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
-    storage->StartReCalcThresholdMaps();
-    echo->SetRefreshEnabled(false);
-    echo->SetRefreshEnabled(true);
-    QCoreApplication::processEvents();
-    TChartSeries *line = echo->ThresholdSeries();
-    int middle = -1;
-    for (int32_t i = 0; i < storage->ThresholdMap()->Count() && middle < 0; ++i)
-        if (storage->ThresholdMap()->GetItem(i)->TypeID() == 904)
-            middle = i;
-    ASSERT_GE(middle, 0);
-    TChart *chart = echo->EchoListMapChart();
-    const QPoint from(qRound(line->CalcXPos(middle)), qRound(line->CalcYPos(middle)));
-    const QPoint to = from + QPoint(0, -30);
-    QTest::mousePress(chart, Qt::LeftButton, {}, from);
-    ASSERT_TRUE(echo->ClickProgress());
-    QTest::mouseMove(chart, to);
-    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
-    Shot(echo, QStringLiteral("gl900-echo-diagram-mask.png"));
-    echo->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
-    ASSERT_TRUE(Idle(30000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(echowindowtest::AddDragAndApplyMask(echo, storage, [&] { return Idle(30000); }, [&] {
+        Shot(echo, QStringLiteral("gl900-echo-diagram-mask.png"));
+    }));
     const THartSimDevice device = Sim.Device(GL900Row);
-    const THartSimK700State &held = device.State<THartSimGL900State>()->T400.Echo700;
-    bool found = false;
-    for (const auto &mask : held.UserSet.Masks)
-        found = found || (std::abs(mask.Distance - 7.0f) < 0.05f && mask.AD > 2500);
-    EXPECT_TRUE(found);
-
-    std::vector<double> drawn;
-    for (int i = 0; i < line->Count(); ++i)
-        drawn.push_back(line->YValue(i));
-    echo->Action_ReadThresholdSettingsFromDeviceExecute();
-    ASSERT_TRUE(Idle(30000));
-    echo->SetRefreshEnabled(false);
-    echo->SetRefreshEnabled(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(size_t(line->Count()), drawn.size());
-    for (int i = 0; i < line->Count(); ++i)
-        // The device keeps whole AD values and whole samples (a mask foot on the slope moves
-        // by up to one sample).
-        EXPECT_NEAR(line->YValue(i), drawn[size_t(i)], 2.5) << i;
+    EXPECT_TRUE(echowindowtest::HoldsLiftedMask(device.State<THartSimGL900State>()->T400.Echo700));
+    // A mask foot on the slope may also move by up to one sample.
+    echowindowtest::ExpectReReadDrawsSameLine(echo, [&] { return Idle(30000); }, 2.5);
     echo->close();
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();

@@ -1,7 +1,9 @@
 // The GL900 programming window end to end: the main window over gl900.json on the pty;
 // after Detect All the GL900 row opens its programming window by a double-click and by
 // Device Settings; a custom unit factor (P7) typed on its page goes to the device with
-// Send, and the window opened again reads it back.
+// Send, and the window opened again reads it back. The custom unit's name (P510) typed
+// beside it stays in the window: the device has no parameter of that number, and no
+// other parameter is written in its place.
 
 #include "MainFormOnSimRows.h"
 
@@ -9,16 +11,21 @@
 #include "GL900Frames.h"
 #include "GL900PrgWindows.h"
 #include "HARTOstGL900.h"
+#include "HartSimMaker.h"
 #include "MyBaseControlForDTM.h"
+#include "MyPHEdit.h"
 #include "MyPHSpinEdit.h"
 #include "ParameterHolderV3.h"
 
 #include <QStackedWidget>
 
+#include <map>
+
 namespace gl900prgwindowonmainformtest {
 
 constexpr int GL900Row = 0;
 constexpr int32_t ItemCustomUnitFactor = 118; // the window's model item of P7
+constexpr int32_t ItemCustomUnitName = 129;   // the window's model item of P510
 
 struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSimRows
 {
@@ -65,6 +72,16 @@ struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSimRows
         QTest::keyClick(edit, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    static void TypeUnitName(THARTOstGL900PrgWForm *w, const QString &aName)
+    {
+        TValueEdit *edit = w->ApplicationFrm()->OptionalUnitName()->ValueEdit();
+        ASSERT_TRUE(edit->isEnabled());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, aName);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     double DeviceP7() const { return Sim.Device(GL900Row).Maker->Parameters.at(7).Value; }
 };
 
@@ -75,12 +92,17 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
     const double before = DeviceP7();
     const double typed = before + 1.25;
     const int writes = Sim.RequestCount(GL900Row, 132);
+    const std::map<uint8_t, THartSimMakerParam> held = Sim.Device(GL900Row).Maker->Parameters;
     InWindow(true, [&](THARTOstGL900PrgWForm *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
         EXPECT_NEAR(ModelP7(w), before, 1e-4);
         w->SetUserSecurityLevel(127);
         TypeP7(w, typed);
         EXPECT_NEAR(ModelP7(w), typed, 1e-4);
+        TypeUnitName(w, QStringLiteral("dm3"));
+        TBaseParamItem *name = w->ParameterHolderV3()->Parameters()->GetItemByParamID(ItemCustomUnitName);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->ValueInStr(), QStringLiteral("dm3"));
         ASSERT_TRUE(w->SendGomb()->isEnabled());
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         w->SendGomb()->click();
@@ -90,6 +112,12 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
     });
     EXPECT_GT(Sim.RequestCount(GL900Row, 132), writes);
     EXPECT_NEAR(DeviceP7(), typed, 1e-4);
+    // Only P7 changed on the device: the name went nowhere (no wrapped number, 510 - 256).
+    const std::map<uint8_t, THartSimMakerParam> after = Sim.Device(GL900Row).Maker->Parameters;
+    ASSERT_EQ(after.size(), held.size());
+    for (const auto &[number, param] : held)
+        if (number != 7)
+            EXPECT_EQ(after.at(number).Value, param.Value) << int(number);
     InWindow(false, [&](THARTOstGL900PrgWForm *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
         EXPECT_NEAR(ModelP7(w), typed, 1e-4);

@@ -2,6 +2,8 @@
 // choice by sub type, no windows without registered ones, no factory calibration
 // window, and the echo window's reset that has the device take its calibration set.
 
+#include "../echo_common/EchoDeviceObjectTestFixture.h"
+
 #include "DevHartOstKMQ700.h"
 #include "DevHartOstKx700Pro.h"
 #include "DevHartTestUtil.h"
@@ -32,22 +34,14 @@ TDevice Key(uint16_t aType, uint8_t aSoftwareRevision) { return TDevice{true, 0,
 
 const QString ClassNames[] = {QStringLiteral("TDev_HARTOstKx700Pro"), QStringLiteral("TDev_HARTOstKMQ700")};
 
-// The registry and the window factory put back at the end of a test.
-struct TRegistration
+// The registry and the window factory put back at the end of a test, the two families'
+// objects registered meanwhile.
+struct TRegistration : echodeviceobjecttest::TRegistrationGuard
 {
-    std::vector<TDeviceControllerMaker> Makers;
-    TRegistration()
+    TRegistration() : TRegistrationGuard({std::begin(ClassNames), std::end(ClassNames)})
     {
-        for (const QString &name : ClassNames)
-            Makers.push_back(TDeviceRegistry::RegisteredMaker(name));
         RegisterKx700ProDevices();
         RegisterKMQ700Devices();
-    }
-    ~TRegistration()
-    {
-        for (size_t i = 0; i < Makers.size(); ++i)
-            TDeviceRegistry::RegisterClass(ClassNames[i], Makers[i]);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
     }
 };
 
@@ -136,28 +130,13 @@ TEST(Kx700ProDeviceObjects, TheResetRequestInitialisesTheThresholdsFromTheCalibr
 
 // A Kx700Pro object on the scripted line, answered by the Kx700Pro of k700.json, with
 // the family's windows registered.
-struct TKx700ProOnLine
+struct TKx700ProOnLine : echodeviceobjecttest::TDeviceOnLine<TDev_HARTOstKx700Pro>
 {
-    TNetFixture Fix{false};
-    TDev_HARTOstKx700Pro *Controller = nullptr;
-
-    TKx700ProOnLine()
+    TKx700ProOnLine() : TDeviceOnLine({QStringLiteral(K700_EXAMPLE_FILE), 2, 2})
     {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(K700_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(2);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 2, 7};
-        Controller = Fix.Net.AddController<TDev_HARTOstKx700Pro>(key);
-        Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
-        Fix.Rec.Attach(Fix.Net);
         RegisterKx700ProUiWindows();
         RegisterKMQ700UiWindows();
     }
-    ~TKx700ProOnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
-
-    QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
 };
 
 // The window the device opens carries the texts of its sub type.

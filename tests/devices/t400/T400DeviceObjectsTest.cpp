@@ -1,6 +1,8 @@
 // The T400 device objects: registration, the programming-window choice, the windows they
 // ask the factory for, and the echo window's requests on the network.
 
+#include "../echo_common/EchoDeviceObjectTestFixture.h"
+
 #include "DevHartOstT400.h"
 #include "DevHartTestUtil.h"
 #include "DevHartWindows.h"
@@ -33,20 +35,9 @@ const QString ClassNames[] = {QStringLiteral("TDev_HARTOstT400"), QStringLiteral
                               QStringLiteral("TDev_HARTOstGranielT400")};
 
 // The registry and the window factory put back at the end of a test.
-struct TT400Registration
+struct TT400Registration : echodeviceobjecttest::TRegistrationGuard
 {
-    std::vector<TDeviceControllerMaker> Makers;
-    TT400Registration()
-    {
-        for (const QString &name : ClassNames)
-            Makers.push_back(TDeviceRegistry::RegisteredMaker(name));
-    }
-    ~TT400Registration()
-    {
-        for (size_t i = 0; i < Makers.size(); ++i)
-            TDeviceRegistry::RegisterClass(ClassNames[i], Makers[i]);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-    }
+    TT400Registration() : TRegistrationGuard({std::begin(ClassNames), std::end(ClassNames)}) {}
 };
 
 TEST(T400DeviceObjects, TheRegistryGivesTheFiveKeysTheirObjectsOnceRegisteredAndOtherTypesTheGenericOne)
@@ -169,26 +160,9 @@ TEST(T400DeviceObjects, TheProgrammingWindowFollowsTheFeatureSubCodeThenTheSubTy
 }
 
 // A T400 object on the scripted line, answered by the example file's TR400.
-struct TT400OnLine
+struct TT400OnLine : echodeviceobjecttest::TDeviceOnLine<TDev_HARTOstT400>
 {
-    TNetFixture Fix{false};
-    TDev_HARTOstT400 *Controller = nullptr;
-
-    TT400OnLine()
-    {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(T400_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 7};
-        Controller = Fix.Net.AddController<TDev_HARTOstT400>(key);
-        Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
-        Fix.Rec.Attach(Fix.Net);
-    }
-    ~TT400OnLine() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
-
-    QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
+    TT400OnLine() : TDeviceOnLine({QStringLiteral(T400_EXAMPLE_FILE), 0, 1}) {}
 };
 
 TEST(T400DeviceObjects, TheFirstEchoWindowShowReadsTheFirmwareOnceAndALaterShowNothing)

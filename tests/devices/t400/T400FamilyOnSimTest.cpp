@@ -5,6 +5,8 @@
 
 #include "T400FamilyOnSim.h"
 
+#include "../echo_common/EchoMaskDragSteps.h"
+
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DevHartOstT400.h"
@@ -95,6 +97,18 @@ TEST_F(T400FamilyOnSim, PollingFillsTheMeasurementWindowAndTheTrendWithItsTicked
     EXPECT_EQ(meas->PrimaryValueStaticText->text(), QStringLiteral("6.400 m"));
     EXPECT_FALSE(meas->BlinkingTimer->isActive());
     Shot(meas, QStringLiteral("t400-family-meas-window.png"));
+    // The TOT1 axis follows its series: it is fitted to the TR400's totaliser (item 77),
+    // not left at the empty chart's range.
+    chart->Repaint();
+    const TChartSeries *tot1 = chart->Series(3);
+    ASSERT_NE(tot1->VertAxis(), nullptr);
+    for (int i = 0; i < tot1->Count(); ++i) {
+        if (tot1->IsNull(i) || !std::isfinite(tot1->YValue(i)))
+            continue;
+        EXPECT_NEAR(tot1->YValue(i), 1520.5, 0.01) << i;
+        EXPECT_LE(tot1->VertAxis()->Minimum(), tot1->YValue(i)) << i;
+        EXPECT_GE(tot1->VertAxis()->Maximum(), tot1->YValue(i)) << i;
+    }
     Shot(trend, QStringLiteral("t400-family-trend-window.png"));
     StopPolling();
 
@@ -182,46 +196,12 @@ TEST_F(T400FamilyOnSim, TheEchoDiagramReadsTheEchoAndTheDeviceHoldsAnAppliedMask
     ASSERT_TRUE(Idle(30000));
     QCoreApplication::processEvents();
     ASSERT_TRUE(e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->Valid());
-    ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
-    storage->StartReCalcThresholdMaps();
-    echo->SetRefreshEnabled(false);
-    echo->SetRefreshEnabled(true);
-    QCoreApplication::processEvents();
-    TChartSeries *line = echo->ThresholdSeries();
-    int middle = -1;
-    for (int32_t i = 0; i < storage->ThresholdMap()->Count() && middle < 0; ++i)
-        if (storage->ThresholdMap()->GetItem(i)->TypeID() == 904)
-            middle = i;
-    ASSERT_GE(middle, 0);
-    TChart *chart = echo->EchoListMapChart();
-    const QPoint from(qRound(line->CalcXPos(middle)), qRound(line->CalcYPos(middle)));
-    const QPoint to = from + QPoint(0, -30);
-    QTest::mousePress(chart, Qt::LeftButton, {}, from);
-    ASSERT_TRUE(echo->ClickProgress());
-    QTest::mouseMove(chart, to);
-    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
-    Shot(echo, QStringLiteral("t400-family-echo-diagram-mask.png"));
-    echo->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
-    ASSERT_TRUE(Idle(30000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(echowindowtest::AddDragAndApplyMask(echo, storage, [&] { return Idle(30000); }, [&] {
+        Shot(echo, QStringLiteral("t400-family-echo-diagram-mask.png"));
+    }));
     const THartSimDevice device = Sim.Device(TR400Row);
-    const THartSimK700State &held = device.State<THartSimT400State>()->Echo700;
-    bool found = false;
-    for (const auto &mask : held.UserSet.Masks)
-        found = found || (std::abs(mask.Distance - 7.0f) < 0.05f && mask.AD > 2500);
-    EXPECT_TRUE(found);
-
-    std::vector<double> drawn;
-    for (int i = 0; i < line->Count(); ++i)
-        drawn.push_back(line->YValue(i));
-    echo->Action_ReadThresholdSettingsFromDeviceExecute();
-    ASSERT_TRUE(Idle(30000));
-    echo->SetRefreshEnabled(false);
-    echo->SetRefreshEnabled(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(size_t(line->Count()), drawn.size());
-    for (int i = 0; i < line->Count(); ++i)
-        EXPECT_NEAR(line->YValue(i), drawn[size_t(i)], 2.0) << i; // the device keeps whole AD values
+    EXPECT_TRUE(echowindowtest::HoldsLiftedMask(device.State<THartSimT400State>()->Echo700));
+    echowindowtest::ExpectReReadDrawsSameLine(echo, [&] { return Idle(30000); }, 2.0);
     Shot(echo, QStringLiteral("t400-family-echo-diagram.png"));
     echo->close();
     for (const auto &r : Dialogs.Unexpected())
