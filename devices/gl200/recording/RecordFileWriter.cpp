@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <sstream>
 
 Q_LOGGING_CATEGORY(lcRecordFile, "verimo.gl200.recordfile")
 
@@ -55,6 +54,7 @@ void TRecordFileWriter::SetFilePath(const QString &aPath)
         FXmlFile.reset();
     }
     FFileOwerWrite = false;
+    FLastSaveSize = 0;
     FConfigurationBlocksNum = 0;
     FDataBlocksNum = 0;
     FLastConfigBlocksSaveDateTime = 0;
@@ -253,11 +253,26 @@ void TRecordFileWriter::WriteRecordingEnd(TDateTime aEnd)
     }
 }
 
-QByteArray TRecordFileWriter::DocumentBytes(const pugi::xml_document &aDoc)
+namespace {
+// Appends the serialised document to a byte array that may hold room for it already.
+struct TByteArrayWriter final : pugi::xml_writer
 {
-    std::ostringstream out;
-    aDoc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
+    explicit TByteArrayWriter(QByteArray &aBytes) : Bytes(aBytes) {}
+    void write(const void *aData, size_t aSize) override
+    {
+        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
+    }
+    QByteArray &Bytes;
+};
+} // namespace
+
+QByteArray TRecordFileWriter::DocumentBytes(const pugi::xml_document &aDoc, qsizetype aSizeHint)
+{
+    QByteArray bytes;
+    bytes.reserve(aSizeHint);
+    TByteArrayWriter writer(bytes);
+    aDoc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    return bytes;
 }
 
 bool TRecordFileWriter::SaveRecordFile()
@@ -265,7 +280,11 @@ bool TRecordFileWriter::SaveRecordFile()
     if (!FXmlFile || !FModified)
         return true;
     QString why;
-    if (!WriteFileAtomic(FFilePath, DocumentBytes(*FXmlFile), &why)) {
+    // A recording's document only grows: room for the last save and a little more
+    // spares the copies of a growing buffer.
+    const QByteArray bytes = DocumentBytes(*FXmlFile, FLastSaveSize + FLastSaveSize / 16 + 4096);
+    FLastSaveSize = bytes.size();
+    if (!WriteFileAtomic(FFilePath, bytes, &why)) {
         FLastSaveError = why;
         qCWarning(lcRecordFile).noquote() << "record file not saved:" << FFilePath << why;
         return false;
@@ -296,4 +315,5 @@ void TRecordFileWriter::CloseRecordFile()
     FXmlFile.reset();
     FModified = false;
     FFileOwerWrite = false;
+    FLastSaveSize = 0;
 }

@@ -86,7 +86,7 @@ public:
     QString TimeText(TDateTime aValue) const;
 
     // The document as written to disk (UTF-8 with its declaration, indented).
-    static QByteArray DocumentBytes(const pugi::xml_document &aDoc);
+    static QByteArray DocumentBytes(const pugi::xml_document &aDoc, qsizetype aSizeHint = 0);
 
 private:
     TFormatSettings Formats() const;
@@ -102,6 +102,7 @@ private:
     bool FFileOwerWrite = false;
     bool FFormatError = false;
     bool FModified = false;
+    qsizetype FLastSaveSize = 0;
     int32_t FConfigurationBlocksNum = 0;
     int32_t FDataBlocksNum = 0;
     TDateTime FLastConfigBlocksSaveDateTime = 0;

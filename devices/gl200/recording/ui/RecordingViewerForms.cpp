@@ -294,13 +294,20 @@ void TRecordingVLoadProgressForm::Show(const QString &aMessageTitle, const QStri
 
 void TRecordingVLoadProgressForm::UpdateProgressState(int aMaximum, int aPozition, const QString &aMessage)
 {
+    const bool newMessage = MessageLabel->text() != aMessage;
     MessageLabel->setText(aMessage);
     if (aMaximum > 0) {
         ProgressBar->setVisible(true);
         ProgressBar->setMaximum(aMaximum);
         ProgressBar->setValue(qBound(0, aPozition, aMaximum));
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A load reports every record: running the message loop (and so repainting this
+    // window and the charts filled meanwhile) for each would cost more than the load.
+    if (newMessage || aPozition >= aMaximum || !FEventsRun.isValid()
+        || FEventsRun.elapsed() >= EventsIntervalMs) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        FEventsRun.start();
+    }
 }
 
 void TRecordingVLoadProgressForm::keyPressEvent(QKeyEvent *aEvent)

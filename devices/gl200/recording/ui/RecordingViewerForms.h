@@ -6,6 +6,7 @@
 #include "DateTimeUtils.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPointer>
 #include <functional>
@@ -111,14 +112,19 @@ class TRecordingVLoadProgressForm : public QDialog
 public:
     explicit TRecordingVLoadProgressForm(QWidget *aOwner = nullptr);
     void Show(const QString &aMessageTitle, const QString &aMessage, int aPozition, int aMaximum);
-    // Lets the message loop run once.
+    // Lets the message loop run once for a new message, at the end, and otherwise at
+    // most every EventsIntervalMs.
     void UpdateProgressState(int aMaximum, int aPozition, const QString &aMessage);
+    static constexpr int EventsIntervalMs = 50;
     QLabel *TitleLabel = nullptr;
     QLabel *MessageLabel = nullptr;
     QProgressBar *ProgressBar = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *aEvent) override;
+
+private:
+    QElapsedTimer FEventsRun;
 };
 
 // "Loading progress...": shown modally while the viewer builds itself, at least
