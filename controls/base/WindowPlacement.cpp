@@ -24,7 +24,8 @@ QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable)
     return {left, top, width, height};
 }
 
-void FitWindowOnScreen(QWidget *aWindow)
+namespace {
+void PlaceOnScreen(QWidget *aWindow, bool aShrink)
 {
     if (!aWindow)
         return;
@@ -41,10 +42,21 @@ void FitWindowOnScreen(QWidget *aWindow)
                                   : AssumedFrame;
     const QRect outer = FitRectInto(now, screen->availableGeometry());
     const QSize inner = outer.size().shrunkBy(frame);
-    if (inner != aWindow->size())
+    if (aShrink && inner != aWindow->size())
         aWindow->resize(inner.expandedTo(QSize(1, 1)));
     if (outer.topLeft() != aWindow->pos())
         aWindow->move(outer.topLeft());
+}
+} // namespace
+
+void FitWindowOnScreen(QWidget *aWindow)
+{
+    PlaceOnScreen(aWindow, true);
+}
+
+void MoveWindowOnScreen(QWidget *aWindow)
+{
+    PlaceOnScreen(aWindow, false);
 }
 
 void CentreWindowOver(QWidget *aWindow, const QWidget *aOver)

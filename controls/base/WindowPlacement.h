@@ -15,6 +15,10 @@ QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable);
 // framed the window.
 void FitWindowOnScreen(QWidget *aWindow);
 
+// As FitWindowOnScreen, but the window keeps its size: only moved in, its left and
+// top edges first when it is larger than the area.
+void MoveWindowOnScreen(QWidget *aWindow);
+
 // The window centred over aOver (the screen's available area when none), then fitted
 // on the screen.
 void CentreWindowOver(QWidget *aWindow, const QWidget *aOver);
