@@ -15,6 +15,7 @@
 #include "HartPackedASCIIValidator.h"
 #include "MyControls.h"
 #include "MySpinEdit.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -1486,6 +1488,16 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
             ShowProgressFormCentred();
         }
     });
+}
+
+// A family's window may widen itself while shown (frames shown or filled by its
+// first read): it is moved back in rather than left running past the screen's edge.
+void THARTGenericPrgWForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const QSize grown = event->size() - event->oldSize();
+    if (isVisible() && event->oldSize().isValid() && (grown.width() > 0 || grown.height() > 0))
+        MoveWindowOnScreen(this);
 }
 
 void THARTGenericPrgWForm::StartFirstReadAtFormShow()

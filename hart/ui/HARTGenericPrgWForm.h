@@ -249,6 +249,7 @@ protected:
     QWidget *AddPage(QStackedWidget *aControl, const QString &aCaption, const QString &aHint = QString());
 
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -405,3 +405,34 @@ TEST(HARTGenericPrgWForm, MinimisingTheWindowMinimisesTheMainWindow)
     EXPECT_TRUE(main.isMinimized());
     delete w;
 }
+
+// A window that grows while shown (a family's frames shown or filled after it opened)
+// is moved back in, rather than left running past the screen's edge.
+TEST(HARTGenericPrgWForm, AWindowThatGrowsWhileShownStaysOnTheScreen)
+{
+    TPrgWinFixture f;
+    auto *w = THARTGenericPrgWForm::Create<THARTGenericPrgWForm>(f.Engine, nullptr, 0);
+    auto *tall = new QWidget;
+    w->layout()->addWidget(tall);
+    const QRect screen = w->screen()->availableGeometry();
+    QRect opened, grown;
+    auto ran = testutil::DriveNextModal([&](QDialog *d) {
+        opened = d->frameGeometry();
+        // Taller by more than the room below it, less than the room above and below.
+        const int wanted = opened.height() + (screen.bottom() - opened.bottom()) + 10;
+        ASSERT_LT(wanted, screen.height());
+        for (int h = 10; d->height() < wanted && h < screen.height(); h += 5) {
+            tall->setMinimumHeight(h);
+            QCoreApplication::processEvents();
+        }
+        grown = d->frameGeometry();
+        d->done(THARTGenericPrgWForm::mrNo);
+    });
+    w->ShowModalForDevice(0);
+    ASSERT_TRUE(*ran);
+    ASSERT_GT(grown.height(), opened.height());
+    EXPECT_GE(grown.top(), screen.top());
+    EXPECT_LE(grown.bottom(), screen.bottom()) << grown.y() << " " << grown.height() << " in " << screen.height();
+    EXPECT_EQ(grown.left(), opened.left());
+    delete w;
+}
