@@ -20,6 +20,7 @@
 #include "ParameterHolderV3.h"
 
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 #include <map>
 
@@ -155,6 +156,12 @@ TEST_F(GL900PrgWindowOnMainForm, EveryRowReadFromTheDeviceIsValid)
                     << page << ": " << row->objectName().toStdString() << " = " << item->ValueInStr().toStdString();
             }
         }
+        const QList<QTreeWidgetItem *> found =
+            w->PageTree()->findItems(QStringLiteral("Measurement configuration"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        w->PageTree()->setCurrentItem(found.front());
+        QCoreApplication::processEvents();
+        Shot(w, QStringLiteral("gl900_meascfg_after_read.png"));
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
