@@ -3,7 +3,8 @@
 // Device Settings; a custom unit factor (P7) typed on its page goes to the device with
 // Send, and the window opened again reads it back. The custom unit's name (P510) typed
 // beside it stays in the window: the device has no parameter of that number, and no
-// other parameter is written in its place.
+// other parameter is written in its place. Every value the window reads from the example
+// device is one its definitions accept, so no row is drawn as not valid after the read.
 
 #include "MainFormOnSimRows.h"
 
@@ -15,9 +16,11 @@
 #include "MyBaseControlForDTM.h"
 #include "MyPHEdit.h"
 #include "MyPHSpinEdit.h"
+#include "ParamHolderComponent.h"
 #include "ParameterHolderV3.h"
 
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 #include <map>
 
@@ -126,6 +129,41 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+// A real GL900 holds values its own definitions accept: right after the window's read no
+// row of the profile pages shows its value as not valid (not read, out of range, or out
+// of the list of choices).
+TEST_F(GL900PrgWindowOnMainForm, EveryRowReadFromTheDeviceIsValid)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    InWindow(true, [&](THARTOstGL900PrgWForm *w) {
+        const std::vector<std::pair<const char *, TGL900RowsFrame *>> pages = {
+            {"application", w->ApplicationFrm()},
+            {"measurement configuration", w->MeasureConfigFrm()},
+            {"outputs - SV", w->Outputs2Frm()},
+            {"measurement optimization", w->MeasureOptimalizeFrm()},
+        };
+        for (const auto &[page, frame] : pages) {
+            for (QWidget *row : frame->Rows()) {
+                auto *bound = dynamic_cast<IParamHolderComponent *>(row);
+                ASSERT_NE(bound, nullptr) << row->objectName().toStdString();
+                const TBaseParamItem *item = bound->GetParameterItem();
+                if (!item || !row->isEnabled())
+                    continue; // not bound on this device or disabled by its settings
+                EXPECT_TRUE(item->ValueValid())
+                    << page << ": " << row->objectName().toStdString() << " = " << item->ValueInStr().toStdString();
+            }
+        }
+        const QList<QTreeWidgetItem *> found =
+            w->PageTree()->findItems(QStringLiteral("Measurement configuration"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        w->PageTree()->setCurrentItem(found.front());
+        QCoreApplication::processEvents();
+        Shot(w, QStringLiteral("gl900_meascfg_after_read.png"));
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 } // namespace gl900prgwindowonmainformtest
