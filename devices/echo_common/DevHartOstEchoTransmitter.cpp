@@ -11,32 +11,7 @@ THART_OstGenWithRWTableCmds *TDev_HartOstEchoTransmitter::EchoEngine() const
     return qobject_cast<THART_OstGenWithRWTableCmds *>(FDeviceHARTEngine.data());
 }
 
-// ---- windows, by class name
-
-void TDev_HartOstEchoTransmitter::CreateDevProgWin()
-{
-    FProgWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, ProgWindowClassName(),
-                                          FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, FDeviceParametersData);
-}
-
-void TDev_HartOstEchoTransmitter::CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-{
-    FMeasWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().MeasWins, MeasWindowClassName(),
-                                          FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, mwLeft, mwTop, mwWidth,
-                                          mwHeight);
-}
-
-void TDev_HartOstEchoTransmitter::CreateDevTrendWin()
-{
-    FTrendWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().TrendWins, TrendWindowClassName(),
-                                           FDeviceHARTEngine.data(), FMyNodeID, FMyDevID);
-}
-
-void TDev_HartOstEchoTransmitter::CreateDevStatusWin()
-{
-    FStatusWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().StatusWins, StatusWindowClassName(),
-                                            static_cast<QObject *>(this), FMyNodeID, FMyDevID);
-}
+// ---- the echo window, by class name (the others are the maker base's, from the names)
 
 void TDev_HartOstEchoTransmitter::CreateDevEchoMapWin()
 {

@@ -20,11 +20,12 @@ class TDev_HartOstEchoTransmitter : public TDev_HartOstGeneric
 public:
     using TDev_HartOstGeneric::TDev_HartOstGeneric;
 
-    // The family's window classes, as registered in the factory's maps.
-    virtual QString ProgWindowClassName() const = 0;
-    virtual QString MeasWindowClassName() const = 0;
-    virtual QString TrendWindowClassName() const = 0;
-    virtual QString StatusWindowClassName() const = 0;
+    // The family's window classes, as registered in the factory's maps: every family
+    // names all of them.
+    QString ProgWindowClassName() const override = 0;
+    QString MeasWindowClassName() const override = 0;
+    QString TrendWindowClassName() const override = 0;
+    QString StatusWindowClassName() const override = 0;
     virtual QString EchoMapWindowClassName() const = 0;
 
     // The engine as an echo engine; null before it exists.
@@ -58,10 +59,6 @@ protected:
     // Whether a command 180 reply rebuilds the programming window's status panel.
     virtual bool HasSimulationStatusPanel() const { return true; }
 
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
-    void CreateDevStatusWin() override;
     void CreateDevEchoMapWin() override;
 
 private:

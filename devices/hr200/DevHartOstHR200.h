@@ -22,13 +22,13 @@ public:
 
     QString GetParameterListResName() const override { return QStringLiteral("DevOstHR200_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstHR200_Device"); }
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
 
     THART_OstHR200 *Engine() const;
 
 protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override;
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
-    void CreateDevStatusWin() override;
 };

@@ -14,7 +14,7 @@ void TDev_HARTOstK700::CreateDevProgWin()
 {
     TDev_HartOstEchoTransmitter::CreateDevProgWin();
     if (!FProgWindow && !TDevWindowFactory::Instance().ProgWins.contains(ProgWindowClassName()))
-        TDev_HartOstGeneric::CreateDevProgWin();
+        CreateOstGenericProgWin();
 }
 
 TBaseStatusAndErrorHolder *TDev_HARTOstK700::AdditionalStatusHolder() const

@@ -1,6 +1,5 @@
 #include "DevHartOstKx800.h"
 
-#include "DevHartWindows.h"
 #include "HARTOstKx800.h"
 
 QStringList TDev_HartOstKx800::MemberNames()
@@ -11,26 +10,6 @@ QStringList TDev_HartOstKx800::MemberNames()
 THART_OstKx800 *TDev_HartOstKx800::Engine() const
 {
     return qobject_cast<THART_OstKx800 *>(FDeviceHARTEngine.data());
-}
-
-void TDev_HartOstKx800::CreateDevProgWin()
-{
-    FProgWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, ProgWindowName(MemberName()),
-                                          FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, FDeviceParametersData);
-}
-
-void TDev_HartOstKx800::CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-{
-    FMeasWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().MeasWins, MeasWindowName(MemberName()),
-                                          FDeviceHARTEngine.data(), FMyNodeID, FMyDevID, mwLeft, mwTop, mwWidth,
-                                          mwHeight);
-}
-
-void TDev_HartOstKx800::CreateDevStatusWin()
-{
-    FStatusWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().StatusWins,
-                                            StatusWindowName(MemberName()), static_cast<QObject *>(this), FMyNodeID,
-                                            FMyDevID);
 }
 
 void TDev_HartOstKL800::CreateDeviceHARTEngine(QObject *AOwner)

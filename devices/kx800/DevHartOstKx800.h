@@ -34,12 +34,11 @@ public:
     }
     QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
 
-    THART_OstKx800 *Engine() const;
+    QString ProgWindowClassName() const override { return ProgWindowName(MemberName()); }
+    QString MeasWindowClassName() const override { return MeasWindowName(MemberName()); }
+    QString StatusWindowClassName() const override { return StatusWindowName(MemberName()); }
 
-protected:
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevStatusWin() override;
+    THART_OstKx800 *Engine() const;
 };
 
 class TDev_HartOstKL800 : public TDev_HartOstKx800

@@ -19,15 +19,7 @@ template <class TBase> class TDev_HartOstPartner : public TBase
 public:
     using TBase::TBase;
     virtual QString PartnerProgWindowName() const = 0;
-
-protected:
-    void CreateDevProgWin() override
-    {
-        this->FProgWindow =
-            TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, PartnerProgWindowName(),
-                                    this->FDeviceHARTEngine.data(), this->FMyNodeID, this->FMyDevID,
-                                    this->FDeviceParametersData);
-    }
+    QString ProgWindowClassName() const override { return PartnerProgWindowName(); }
 };
 
 // One partner device: the registry's class name and the partner window's class name.

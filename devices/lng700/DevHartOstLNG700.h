@@ -17,13 +17,11 @@ public:
     static QString TrendWindowName() { return QStringLiteral("THARTOstLNG700_2WireTrendWindow"); }
     static QString StatusWindowName() { return QStringLiteral("TOstLNG700DeviceStatusANDErrorForm"); }
 
-    virtual QString ProgWindowName() const = 0;
-
-protected:
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
-    void CreateDevStatusWin() override;
+    // Each variant names its own programming window.
+    QString ProgWindowClassName() const override = 0;
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
 };
 
 // The 2-wire transmitter (device type 18), with the sensor offset calibration wizard.
@@ -34,10 +32,10 @@ public:
     using TDev_HartOstLNG700::TDev_HartOstLNG700;
 
     static QString RegistryClassName() { return QStringLiteral("TDev_HartOstLNG700_2Wire"); }
-    static QString ProgWindowClassName() { return QStringLiteral("THARTOstLNG700_2WirePrgWForm"); }
+    static QString ProgWindowName() { return QStringLiteral("THARTOstLNG700_2WirePrgWForm"); }
     static QString UserCalWindowName() { return QStringLiteral("TOstLNG700_2WireUserCalWin"); }
 
-    QString ProgWindowName() const override { return ProgWindowClassName(); }
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
     QString GetParameterListResName() const override { return QStringLiteral("DevOstLNG700_V2_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstLNG700_2Wire_Device"); }
     bool DeviceCalibrateIsExist() const override { return true; }
@@ -55,9 +53,9 @@ public:
     using TDev_HartOstLNG700::TDev_HartOstLNG700;
 
     static QString RegistryClassName() { return QStringLiteral("TDev_HartOstLNG700_3Wire"); }
-    static QString ProgWindowClassName() { return QStringLiteral("THARTOstLNG700_3WirePrgWForm"); }
+    static QString ProgWindowName() { return QStringLiteral("THARTOstLNG700_3WirePrgWForm"); }
 
-    QString ProgWindowName() const override { return ProgWindowClassName(); }
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
     QString GetParameterListResName() const override { return QStringLiteral("DevOstLNG700_V1_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstLNG700_3Wire_Device"); }
 

@@ -32,11 +32,9 @@ public:
         return QStringLiteral("DevOst%1_ParameterList").arg(MemberName());
     }
     QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
-
-protected:
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevStatusWin() override;
+    QString ProgWindowClassName() const override { return ProgWindowName(MemberName()); }
+    QString MeasWindowClassName() const override { return MeasWindowName(MemberName()); }
+    QString StatusWindowClassName() const override { return StatusWindowName(MemberName()); }
 };
 
 // Puts a member's controller into the device registry under its class name.

@@ -15,12 +15,6 @@ void TDev_HartOstNOU700::CreateDeviceHARTEngine(QObject *AOwner)
     FDeviceHARTEngine = NewObject<THART_OstNOU700>(AOwner, DeviceParameterHolder());
 }
 
-void TDev_HartOstNOU700::CreateDevTrendWin()
-{
-    FTrendWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().TrendWins, TrendWindowName(),
-                                           FDeviceHARTEngine.data(), FMyNodeID, FMyDevID);
-}
-
 void TDev_HartOstNOU700::UpdateDevProgWinFields()
 {
     TDev_HartOstMember::UpdateDevProgWinFields();

@@ -16,6 +16,7 @@ public:
     using TDev_HartOstMember::TDev_HartOstMember;
     QString MemberName() const override { return QStringLiteral("NOU700"); }
     static QString TrendWindowName() { return QStringLiteral("THARTOstNOU700TrendWindow"); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
 
     THART_OstNOU700 *Engine() const;
     void UpdateDevProgWinFields() override;
@@ -23,5 +24,4 @@ public:
 
 protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override;
-    void CreateDevTrendWin() override;
 };

@@ -1,7 +1,5 @@
 #include "DevHartOstQL_LL.h"
 
-#include "DevHartWindows.h"
-
 TDev_HartOstQL_LL::TDev_HartOstQL_LL(QObject *AOwner, int32_t aNodeID, int32_t aDevID, TQL_LLFamily aFamily)
     : TDev_HartOstMember(AOwner, aNodeID, aDevID), FFamily(aFamily)
 {
@@ -23,10 +21,4 @@ void TDev_HartOstQL_LL::CreateDeviceHARTEngine(QObject *AOwner)
         FDeviceHARTEngine = NewObject<THART_OstQL_QF>(AOwner);
     else
         FDeviceHARTEngine = NewObject<THART_OstLL_LF>(AOwner);
-}
-
-void TDev_HartOstQL_LL::CreateDevTrendWin()
-{
-    FTrendWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().TrendWins, TrendWindowName(MemberName()),
-                                           FDeviceHARTEngine.data(), FMyNodeID, FMyDevID);
 }

@@ -12,12 +12,12 @@ class TDev_HartOstQL_LL : public TDev_HartOstMember
 public:
     static QString TrendWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1_TrendWindow").arg(aMember); }
     QString MemberName() const override;
+    QString TrendWindowClassName() const override { return TrendWindowName(MemberName()); }
     THART_OstQL_LL *Engine() const;
 
 protected:
     TDev_HartOstQL_LL(QObject *AOwner, int32_t aNodeID, int32_t aDevID, TQL_LLFamily aFamily);
     void CreateDeviceHARTEngine(QObject *AOwner) override;
-    void CreateDevTrendWin() override;
 
 private:
     TQL_LLFamily FFamily;

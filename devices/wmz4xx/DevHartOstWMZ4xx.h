@@ -24,13 +24,13 @@ public:
     QString GetClassName() const override { return QStringLiteral("OstWMZ4xx_Device"); }
     bool DeviceCalibrateIsExist() const override { return true; }
     bool IsDeviceHasStatusWindow() const override { return false; }
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
 
     THART_OstWMZ4xx *Engine() const;
 
 protected:
     void CreateDeviceHARTEngine(QObject *AOwner) override;
-    void CreateDevProgWin() override;
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
     void CreateDevUserCalWin() override;
 };

@@ -32,12 +32,11 @@ public:
     // The members in device-type order (types 7 to 9).
     static QStringList MemberNames();
 
-    THART_OstWxxxxx *Engine() const;
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
 
-protected:
-    void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
-    void CreateDevTrendWin() override;
-    void CreateDevStatusWin() override;
+    THART_OstWxxxxx *Engine() const;
 };
 
 // What the three members share: their programming and calibration windows by the
@@ -54,9 +53,9 @@ public:
     }
     QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
     bool DeviceCalibrateIsExist() const override { return true; }
+    QString ProgWindowClassName() const override { return ProgWindowName(MemberName()); }
 
 protected:
-    void CreateDevProgWin() override;
     void CreateDevUserCalWin() override;
 };
 

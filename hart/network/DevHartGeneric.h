@@ -239,6 +239,14 @@ class TDev_HartOstGeneric : public TDev_HartGeneric
 public:
     using TDev_HartGeneric::TDev_HartGeneric;
 
+    // The class names under which a family registers its own windows in the window
+    // factory's maps. Empty (nothing named): the maker-generic window. A named window is
+    // that one only: none while nothing is registered under the name.
+    virtual QString ProgWindowClassName() const { return {}; }
+    virtual QString MeasWindowClassName() const { return {}; }
+    virtual QString TrendWindowClassName() const { return {}; }
+    virtual QString StatusWindowClassName() const { return {}; }
+
     void PushStatusToStatusWin() override;
     QString GetParameterListResName() const override { return QStringLiteral("DevOstGeneric_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstGeneric_Device"); }
@@ -252,4 +260,7 @@ protected:
     void CreateDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight) override;
     void CreateDevTrendWin() override;
     void CreateDevStatusWin() override;
+    // The maker-generic programming window, whatever the family names (for a family that
+    // falls back to it).
+    void CreateOstGenericProgWin();
 };

@@ -27,6 +27,7 @@
 #include "VMTContainerV3.h"
 #include "VMTFrame.h"
 #include "VMTFrameV3.h"
+#include "VMTOnOffFrame.h"
 #include "VMTableListView.h"
 
 #include <QDateEdit>
@@ -240,6 +241,19 @@ void THARTOstGenericPrgWForm::ParametersFrameChanged()
         return;
     FParameterItemChanged = true;
     MarkDevSettingsChanged();
+}
+
+void THARTOstGenericPrgWForm::BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, const TChange_Event &aChange)
+{
+    aFrame->SetLinearizalas_Enabled(true);
+    if (THART_OstGeneric *ost = OstEngine()) {
+        aFrame->SetVMT_Holders(ost->VMT_Table());
+        aFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
+    }
+    aFrame->OnChangeParamValue = aChange;
+    aFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
+    aFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
+    aFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
 }
 
 void THARTOstGenericPrgWForm::VMTFrameChanged()

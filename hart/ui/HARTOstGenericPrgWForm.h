@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceFrameEvents.h"
 #include "HARTGenericProfilePrgWForm.h"
 
 class QPushButton;
@@ -9,6 +10,7 @@ class THART_OstGeneric;
 class TParamEventsLink;
 class TParameterItem;
 class TParameters_Frame;
+class TVMTOnOffWithRightPanel;
 class TVMT_Frame;
 class TVMT_FrameV3;
 struct THART_OstGenericParamItem;
@@ -126,6 +128,9 @@ protected:
     void PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks);
     // A table frame's edit: the table is marked changed (family windows bind their own frames).
     void VMTFrameChanged();
+    // A family's linearisation page (switch and table) edits the engine's table through
+    // the window's table handlers; its switch goes through aChange.
+    void BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, const TChange_Event &aChange);
     // The visible table frame's check: acceptable, with its code and 1-based row.
     virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FileHeaderXml.h"
 #include "Format.h"
+#include "XmlDocumentBytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,16 +30,6 @@ QByteArray Utf8(const QString &Text)
 {
     return Text.toUtf8();
 }
-
-struct TByteArrayWriter final : pugi::xml_writer
-{
-    QByteArray &Out;
-    explicit TByteArrayWriter(QByteArray &o) : Out(o) {}
-    void write(const void *data, size_t size) override
-    {
-        Out.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
 
 bool ToSingle(double Value, float &Result)
 {
@@ -335,8 +326,7 @@ int32_t TParameterSaveAndLoader::SaveParamsToXML(QByteArray &Bytes, bool SystemF
         crcNode.text().set(Utf8(TCRC_Generator::LongwordToHex(crc, true)).constData());
     EndParamWriter(selected, written);
 
-    TByteArrayWriter writer(Bytes);
-    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    Bytes = XmlDocumentBytes(doc, "  ", pugi::format_indent);
     settings->SetSavedFileType(SystemFile ? sft_SysDefFile : sft_XMLFile);
     return written;
 }

@@ -6,6 +6,7 @@
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
 #include "Format.h"
+#include "XmlDocumentBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,12 +149,6 @@ struct TQIODeviceWriter final : pugi::xml_writer
     bool Failed = false;
 };
 
-struct TByteArrayWriter final : pugi::xml_writer
-{
-    void write(const void *data, size_t size) override { Bytes.append(static_cast<const char *>(data), qsizetype(size)); }
-    QByteArray Bytes;
-};
-
 void WriteListItem(pugi::xml_node Node, const TParameterItem *p, const TFormatSettings &fs)
 {
     const TParamValueType type = p->ValueType();
@@ -276,9 +271,7 @@ int32_t TParameterItems::SaveParametersToXML_STR(QString &xml_str, const QString
             ++written;
         }
     }
-    TByteArrayWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    xml_str = QString::fromUtf8(writer.Bytes);
+    xml_str = QString::fromUtf8(XmlDocumentBytes(doc, "", pugi::format_raw));
     return written;
 }
 

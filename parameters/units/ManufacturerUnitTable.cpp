@@ -5,6 +5,7 @@
 #include "FormatSettings.h"
 #include "UnitCodeTableComp.h"
 #include "WithinUpdate.h"
+#include "XmlDocumentBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -88,15 +89,6 @@ bool ReadItem(pugi::xml_node Node, THMSUnitCodeTItem &Entry)
         Entry.SetDescription(FromUtf8(a.value()));
     return true;
 }
-
-struct TByteArrayWriter : pugi::xml_writer
-{
-    QByteArray Bytes;
-    void write(const void *data, size_t size) override
-    {
-        Bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-    }
-};
 
 // Replaces everything the device holds with Bytes.
 bool ReplaceDeviceContent(QIODevice *Device, const QByteArray &Bytes)
@@ -568,9 +560,8 @@ int32_t THMSUnitCodeTableOneDevice::SaveToStream(QIODevice *aStream)
     data.append_child("Caption").text().set(Utf8(FHMSUnitCodeTable->Caption()).constData());
     const bool listWritten = items->GetValuesInXmlNode(data.append_child("TItems"));
 
-    TByteArrayWriter writer;
-    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    const int32_t result = listWritten && ReplaceDeviceContent(aStream, writer.Bytes) ? 1 : 0;
+    const QByteArray bytes = XmlDocumentBytes(doc, "  ", pugi::format_indent);
+    const int32_t result = listWritten && ReplaceDeviceContent(aStream, bytes) ? 1 : 0;
 
     if (FOnSaveProgressItems)
         FOnSaveProgressItems(this, items->Count(), result);

@@ -12,6 +12,7 @@
 #include "RealParamItems.h"
 #include "UnitCodeTableComp.h"
 #include "V3XmlValues.h"
+#include "XmlDocumentBytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -64,15 +65,6 @@ bool ReadElementText(const pugi::xml_node &aNode, QString &aText)
     aText = QString::fromUtf8(aNode.child_value());
     return true;
 }
-
-struct TByteArrayWriter final : pugi::xml_writer
-{
-    QByteArray Bytes;
-    void write(const void *data, size_t size) override
-    {
-        Bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-    }
-};
 
 } // namespace
 
@@ -818,9 +810,7 @@ QString TParameterHolderV3::GetParameterValuesInXmlStr(const QString &aRootName,
     pugi::xml_node top = doc.append_child(nodeName.toUtf8().constData());
     if (!GetParameterValuesInXmlNode(top, rootName))
         return QString();
-    TByteArrayWriter writer;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromUtf8(writer.Bytes);
+    return QString::fromUtf8(XmlDocumentBytes(doc, "", pugi::format_raw | pugi::format_no_declaration));
 }
 
 bool TParameterHolderV3::LoadParameterValuesFromXmlStr(const QString &aXmlStr, bool aSkipErrorAndStepNext,

@@ -567,6 +567,62 @@ TEST_F(DevController, FamilyWindowsAreFoundByClassNameAndNoneRegisteredIsTheWind
     EXPECT_TRUE(echo->Shown);
 }
 
+namespace {
+
+// A family that names its programming and status windows and leaves the others to the
+// maker's windows.
+class TNamedWindowsController : public TDev_HartOstGeneric
+{
+public:
+    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    QString ProgWindowClassName() const override { return QStringLiteral("TNamedPrgWForm"); }
+    QString StatusWindowClassName() const override { return QStringLiteral("TNamedStatusForm"); }
+};
+
+} // namespace
+
+TEST_F(DevController, NamedWindowsComeOnlyFromTheirNamesAndUnnamedOnesAreTheMakersWindows)
+{
+    auto *c = Fix.Net.AddController<TNamedWindowsController>(Hart5Key);
+    TDevWindowFactory &factory = TDevWindowFactory::Instance();
+
+    // Nothing registered under the names: no window, and not the maker's one instead.
+    c->ShowDevProgWin();
+    c->StatusWinSwitch(1);
+    EXPECT_EQ(c->DeviceStatusWin(), nullptr);
+    EXPECT_TRUE(Windows.Log.filter(QStringLiteral("prog")).isEmpty());
+    EXPECT_TRUE(Windows.Log.filter(QStringLiteral("status")).isEmpty());
+    EXPECT_TRUE(Fix.Line.LogLines().contains(QStringLiteral("ERR Device Status Window Create Error!")));
+
+    // The unnamed windows are the maker's.
+    IDevMeasWindow *meas = c->ShowDevMeasWin(10, 20, 0, 0);
+    EXPECT_EQ(meas, Windows.Meas);
+    EXPECT_EQ(Windows.Log.filter(QStringLiteral("meas")), QStringList({"meas ost 7 0 at 10,20"}));
+    IDevTrendWindow *trend = c->ShowDevTrendWin();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend, Windows.Trend);
+
+    // Registered: made from the name for the controller's engine, node and device index.
+    QObject *owner = nullptr;
+    factory.ProgWins.insert(QStringLiteral("TNamedPrgWForm"),
+                            [&](THART_Generic *o, int32_t n, int32_t d, TParameterHolder *) -> IDevProgWindow * {
+                                owner = o;
+                                Windows.Log << QStringLiteral("prog named %1 %2").arg(n).arg(d);
+                                return new TFakeProgWin(Windows.Log);
+                            });
+    factory.StatusWins.insert(QStringLiteral("TNamedStatusForm"), [&](QObject *o, int32_t, int32_t) -> IDevStatusWindow * {
+        EXPECT_EQ(o, c);
+        return new TFakeStatusWin;
+    });
+    c->ShowDevProgWin();
+    EXPECT_EQ(owner, c->DeviceHARTEngine());
+    EXPECT_EQ(Windows.Log.filter(QStringLiteral("prog")),
+              QStringList({"prog named 7 0", "prog modal 0 level 17", "prog freed"}));
+    c->StatusWinSwitch(1);
+    EXPECT_NE(dynamic_cast<TFakeStatusWin *>(c->DeviceStatusWin()), nullptr);
+    EXPECT_TRUE(Windows.Log.filter(QStringLiteral("status")).isEmpty());
+}
+
 TEST(HartTextStore, TheProgramStoreAnswersEmptyForAnUntranslatedKey)
 {
     TQtHartTextStore store;

@@ -3,7 +3,6 @@
 #include "EchoMapFrame.h"
 #include "HARTNetwork.h"
 #include "HARTOstGenWithEchoMap.h"
-#include "VMTOnOffFrame.h"
 
 #include <QVBoxLayout>
 
@@ -31,19 +30,6 @@ void THARTOstEchoMapPrgWForm::BindEchoMapFrame()
         FEchoMapFrm->SetEchoMapHolder(echo->EchoMap());
         FEchoMapFrm->SetDeviceInfo(echo->DeviceIdentData());
     }
-}
-
-void THARTOstEchoMapPrgWForm::BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, const TChange_Event &aChange)
-{
-    aFrame->SetLinearizalas_Enabled(true);
-    if (THART_OstGeneric *ost = OstEngine()) {
-        aFrame->SetVMT_Holders(ost->VMT_Table());
-        aFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
-    }
-    aFrame->OnChangeParamValue = aChange;
-    aFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    aFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    aFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
 }
 
 void THARTOstEchoMapPrgWForm::EchoMapFrmOnGetButton(int aModeIndex)

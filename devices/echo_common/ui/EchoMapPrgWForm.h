@@ -1,10 +1,8 @@
 #pragma once
 
-#include "DeviceFrameEvents.h"
 #include "HARTOstGenericPrgWForm.h"
 
 class TEchoMapFrame;
-class TVMTOnOffWithRightPanel;
 
 // The maker-generic programming window of the echo families read by the pair-by-pair
 // echo-map engine: the "Echo map" page with its reading once or on the page's timer,
@@ -27,8 +25,6 @@ protected:
     void AddEchoMapPage();
     // The echo map page shows the engine's echo map and asks for it with its Get button.
     void BindEchoMapFrame();
-    // The linearisation page edits the engine's table through the window's table handlers.
-    void BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, const TChange_Event &aChange);
     void AutoUpdateStopped() override;
 
 private:

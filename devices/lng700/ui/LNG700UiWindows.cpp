@@ -20,8 +20,8 @@ void RegisterLNG700UiWindows()
     TFamilyWindowHooks::Instance().DevicePictures.insert(
         QString::fromLatin1(THARTOstLNG700PrgWForm::staticMetaObject.className()), QStringLiteral("LNG700Device"));
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
-    devwindows::RegisterProgWindow<THARTOstLNG700_2WirePrgWForm>(TDev_HartOstLNG700_2Wire::ProgWindowClassName());
-    devwindows::RegisterProgWindow<THARTOstLNG700_3WirePrgWForm>(TDev_HartOstLNG700_3Wire::ProgWindowClassName());
+    devwindows::RegisterProgWindow<THARTOstLNG700_2WirePrgWForm>(TDev_HartOstLNG700_2Wire::ProgWindowName());
+    devwindows::RegisterProgWindow<THARTOstLNG700_3WirePrgWForm>(TDev_HartOstLNG700_3Wire::ProgWindowName());
     devwindows::RegisterMeasWindow<THARTOstLNG700_2WireMeasWForm>(TDev_HartOstLNG700::MeasWindowName());
     devwindows::RegisterTrendWindow<THARTOstLNG700_2WireTrendWindow>(TDev_HartOstLNG700::TrendWindowName());
     devwindows::RegisterStatusWindow<TOstLNG700DeviceStatusANDErrorForm>(TDev_HartOstLNG700::StatusWindowName());

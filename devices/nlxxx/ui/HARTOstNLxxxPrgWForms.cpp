@@ -98,16 +98,7 @@ void THARTOstNLxxxPrgWForm::BindFrames()
     if (!FTankSiloAlakFrm)
         return;
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
-
-    FVMTOnOffFrm->SetLinearizalas_Enabled(true);
-    if (THART_OstGeneric *ost = OstEngine()) {
-        FVMTOnOffFrm->SetVMT_Holders(ost->VMT_Table());
-        FVMTOnOffFrm->SetVMT_DeviceInfo(ost->DeviceIdentData());
-    }
-    FVMTOnOffFrm->OnChangeParamValue = change;
-    FVMTOnOffFrm->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
-    FVMTOnOffFrm->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
-    FVMTOnOffFrm->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };
+    BindVMTFrame(FVMTOnOffFrm, change);
 }
 
 void THARTOstNLxxxPrgWForm::UpdateProfileFields()

@@ -4,7 +4,7 @@
 // widgets: the window libraries implement these interfaces, and the windows reach the
 // controllers through TDevWindowFactory, which the window libraries fill at start-up:
 // the generic windows in its fields, a family's windows in its maps by class name,
-// which the family controller's Create... overrides ask.
+// which the controller asks under the class names its family gives.
 //
 // Window events are plain callbacks the controller assigns; a window fires them
 // itself. The controller frees the windows it holds with delete, so a window that

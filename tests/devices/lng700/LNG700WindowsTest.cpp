@@ -96,7 +96,7 @@ TEST_F(LNG700ProgWindow, BothRegisteredWindowsShowTheFamilysDevicePicture)
     const QImage picture = PictureFromResource(QStringLiteral("LNG700Device")).toImage();
     EXPECT_FALSE(picture.isNull());
     for (const QString &name :
-         {TDev_HartOstLNG700_2Wire::ProgWindowClassName(), TDev_HartOstLNG700_3Wire::ProgWindowClassName()}) {
+         {TDev_HartOstLNG700_2Wire::ProgWindowName(), TDev_HartOstLNG700_3Wire::ProgWindowName()}) {
         SCOPED_TRACE(name.toStdString());
         std::unique_ptr<IDevProgWindow> w(
             TDevWindowFactory::Make(TDevWindowFactory::Instance().ProgWins, name, Engine.get(), 0, 0, &Holder));
