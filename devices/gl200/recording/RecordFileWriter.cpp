@@ -5,6 +5,7 @@
 #include "CRC32Generator.h"
 #include "DevIdentDataHolder.h"
 #include "FormatSettings.h"
+#include "XmlDocumentBytes.h"
 #include "myLocalSettingsInfo.h"
 
 #include <QFile>
@@ -253,26 +254,9 @@ void TRecordFileWriter::WriteRecordingEnd(TDateTime aEnd)
     }
 }
 
-namespace {
-// Appends the serialised document to a byte array that may hold room for it already.
-struct TByteArrayWriter final : pugi::xml_writer
-{
-    explicit TByteArrayWriter(QByteArray &aBytes) : Bytes(aBytes) {}
-    void write(const void *aData, size_t aSize) override
-    {
-        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
-    }
-    QByteArray &Bytes;
-};
-} // namespace
-
 QByteArray TRecordFileWriter::DocumentBytes(const pugi::xml_document &aDoc, qsizetype aSizeHint)
 {
-    QByteArray bytes;
-    bytes.reserve(aSizeHint);
-    TByteArrayWriter writer(bytes);
-    aDoc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-    return bytes;
+    return XmlDocumentBytes(aDoc, "  ", pugi::format_default, aSizeHint);
 }
 
 bool TRecordFileWriter::SaveRecordFile()
