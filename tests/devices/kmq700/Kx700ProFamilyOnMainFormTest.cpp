@@ -310,10 +310,11 @@ TEST_F(Kx700ProFamilyOnMainForm, PollingFillsTheMeasurementWindowTheTrendAndTheS
 
 // ------------------------------------------------------------ echo diagrams
 
-// The KR700 Pro's echo diagram reads the echo; a mask added and applied is held by the
-// device. Off for now: the threshold read started from the diagram leaves the user set
-// not valid on this line, which is still to be followed up.
-TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheKx700ProEchoDiagramEditsAndAppliesAMask)
+// The KR700 Pro's echo diagram reads the echo and the thresholds; a mask added and
+// applied is held by the device. The command 154 read marks the descriptor and the user
+// set's point lists valid (the set's own flag comes only with a descriptor page or a
+// file, which this family has not), and the diagram's threshold line needs no more.
+TEST_F(Kx700ProFamilyOnMainForm, TheKx700ProEchoDiagramEditsAndAppliesAMask)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
     auto *kr = dynamic_cast<TDev_HARTOstKx700Pro *>(Controller(KR700ProRow));
@@ -330,10 +331,15 @@ TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheKx700ProEchoDiagramEditsAndAppliesA
     ASSERT_GT(storage->EchoMap(0)->Count(), 0);
 
     echo->SetClickEditOn(true);
-    kr->ReadThresholdSettingsFromDevice();
+    echo->Action_ReadThresholdSettingsFromDeviceExecute();
     ASSERT_TRUE(Idle(30000));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->Valid());
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    ASSERT_TRUE(d->Valid());
+    ASSERT_TRUE(d->UserSettingsSet()->MainThresholdSettings()->Valid());
+    ASSERT_TRUE(d->UserSettingsSet()->MaskThresholdSettings()->Valid());
+    EXPECT_FALSE(echo->THInvalidMsgLabel()->isVisibleTo(echo));
+    EXPECT_GT(storage->ThresholdMap()->Count(), 0);
     ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
     storage->StartReCalcThresholdMaps();
     echo->SetRefreshEnabled(false);
