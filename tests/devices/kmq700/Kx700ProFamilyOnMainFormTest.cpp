@@ -391,10 +391,11 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700EchoDiagramDrawsTheMapAndTheThresholdC
 // ------------------------------------------------------------ settings file
 
 // A Kx700Pro's settings saved with "Save Settings to file..." load back with "Load
-// Settings from file..." and reach the device. Off for now: the file is taken, but at
-// the list's user level the load writes none of its parameters ("Your user level may
-// not change these parameters"), which is still to be followed up.
-TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheSettingsFileRoundTrip)
+// Settings from file..." and reach the device. The save reads the parameters by pages,
+// and the file holds what the device gave. The list's load runs at the editor's level
+// 17: what that level may not change (P21, echo processing, level 110) is left as the
+// device has it, and the user is told so.
+TEST_F(Kx700ProFamilyOnMainForm, TheSettingsFileRoundTrip)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
     Select(KR700ProRow);
@@ -402,21 +403,37 @@ TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheSettingsFileRoundTrip)
     ASSERT_TRUE(List->Action_SaveDeviceSettingsToFile->isEnabled());
     ASSERT_TRUE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
     SetSimParam(KR700ProRow, 20, 42);
+    SetSimParam(KR700ProRow, 21, 2);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kr700pro.par"));
     Dialogs.ExpectSaveFile(file);
     List->Action_SaveDeviceSettingsToFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 30000));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    EXPECT_TRUE(content.contains(R"(<Item ID="20" Type="1" Value="42" />)")) << content.toStdString();
+    EXPECT_TRUE(content.contains(R"(<Item ID="4" Type="0" Value="10" />)")) << content.toStdString();
 
     SetSimParam(KR700ProRow, 20, 11);
+    SetSimParam(KR700ProRow, 21, 1);
     Dialogs.ExpectOpenFile(file);
-    Dialogs.ExpectMessageDlg(mrYes, QString());
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Your user level may not change these parameters"));
     List->Action_LoadDeviceSettingsFromFile->trigger();
-    const bool loaded = testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 42; }, 30000);
-    EXPECT_TRUE(loaded) << SimParam(KR700ProRow, 20);
-    for (const auto &r : Dialogs.Requests())
-        if (r.Unexpected || !loaded)
-            ADD_FAILURE() << "dialog: " << r.Text.toStdString();
+    EXPECT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 42; }, 30000))
+        << SimParam(KR700ProRow, 20);
+    EXPECT_EQ(SimParam(KR700ProRow, 21), 1);
+    EXPECT_DOUBLE_EQ(SimParam(KR700ProRow, 4), 10);
+    bool told = false;
+    for (const auto &r : Dialogs.Requests()) {
+        if (r.Unexpected)
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        if (r.Text.startsWith(QStringLiteral("Your user level")))
+            told = r.Text.endsWith(QStringLiteral(":\nP21"));
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
 
