@@ -266,44 +266,63 @@ TEST_F(Kx700ProFamilyOnMainForm, AShortThresholdReplyAndASilentDeviceChangeNothi
 
 // ------------------------------------------------------------ polling, trend, status
 
+// Both members: the small windows are one design, filled with each device's values.
 TEST_F(Kx700ProFamilyOnMainForm, PollingFillsTheMeasurementWindowTheTrendAndTheStatusWindow)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
-    TDev_HartGeneric *kr = Controller(KR700ProRow);
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), KR700ProRow));
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), KR700ProRow));
-    auto *trend = dynamic_cast<THARTOstKx700ProTrendWindow *>(kr->DeviceTrendWin());
-    ASSERT_NE(trend, nullptr);
-    TChart *chart = trend->TrendChart();
-    ASSERT_EQ(chart->SeriesCount(), 5);
-    for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
-        chart->Series(s)->SetActive(true);
-        chart->OnClickLegend(chart);
-    }
-    const auto pointed = [chart](int s) {
-        for (int i = 0; i < chart->Series(s)->Count(); ++i)
-            if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(PollUntil(KR700ProRow, [&] {
-        return kr->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
-    })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
-    auto *meas = dynamic_cast<THARTOstKx700ProMeasWForm *>(kr->DeviceMeasWin());
-    ASSERT_NE(meas, nullptr);
-    EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("2.2")))
-        << meas->PrimaryValueStaticText->text().toStdString();
-    Shot(meas, QStringLiteral("kx700pro-meas-window"));
-    Shot(trend, QStringLiteral("kx700pro-trend-window"));
-    StopPolling();
+    const struct
+    {
+        int Row;
+        const char *Name;
+        const char *Level;
+    } rows[] = {{KR700ProRow, "kr700pro", "2.2"}, {KV700ProRow, "kv700pro", "3.1"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString name = QString::fromLatin1(row.Name);
+        TDev_HartGeneric *kx = Controller(row.Row);
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), row.Row));
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), row.Row));
+        auto *trend = dynamic_cast<THARTOstKx700ProTrendWindow *>(kx->DeviceTrendWin());
+        ASSERT_NE(trend, nullptr);
+        TChart *chart = trend->TrendChart();
+        ASSERT_EQ(chart->SeriesCount(), 5);
+        for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
+            chart->Series(s)->SetActive(true);
+            chart->OnClickLegend(chart);
+        }
+        const auto pointed = [chart](int s) {
+            for (int i = 0; i < chart->Series(s)->Count(); ++i)
+                if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(PollUntil(row.Row, [&] {
+            return kx->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
+        })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
+        auto *meas = dynamic_cast<THARTOstKx700ProMeasWForm *>(kx->DeviceMeasWin());
+        ASSERT_NE(meas, nullptr);
+        EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QString::fromLatin1(row.Level)))
+            << meas->PrimaryValueStaticText->text().toStdString();
+        Shot(meas, name + QStringLiteral("-meas-window"));
+        Shot(trend, name + QStringLiteral("-trend-window"));
+        // The measured values beside the chart: the level in four decimals.
+        EXPECT_TRUE(trend->LevelValueStaticText->text().startsWith(QString::fromLatin1(row.Level) + QStringLiteral("000 ")))
+            << trend->LevelValueStaticText->text().toStdString();
+        trend->ShowLeftPanel(true);
+        trend->ShowRightPanel(true);
+        trend->resize(1300, trend->height()); // room for the chart between the two panels
+        QCoreApplication::processEvents();
+        Shot(trend, name + QStringLiteral("-trend-window-panels"));
+        StopPolling();
 
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Show Device Status Window"), KR700ProRow));
-    auto *status = dynamic_cast<TOstKx700ProDeviceStatusANDErrorForm *>(kr->DeviceStatusWin());
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(status->isVisible());
-    ASSERT_TRUE(Idle());
-    Shot(status, QStringLiteral("kx700pro-status-window"));
-    kr->CloseDevStatusWin();
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Show Device Status Window"), row.Row));
+        auto *status = dynamic_cast<TOstKx700ProDeviceStatusANDErrorForm *>(kx->DeviceStatusWin());
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->isVisible());
+        ASSERT_TRUE(Idle());
+        Shot(status, name + QStringLiteral("-status-window"));
+        kx->CloseDevStatusWin();
+    }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
