@@ -338,7 +338,7 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
 
 // The controller's parameter items take what the maker reply brought: one parameter, or a
 // page of them when the device reads its parameters by pages. A settings file saved from
-// the list holds these items, so none may keep a value the device never gave.
+// the list holds these items, so a read the list skips leaves the file with old values.
 void TNodeListForm::UpdateMakerParameterItems(THART_Generic *aDevice)
 {
     auto *maker = qobject_cast<THART_OstGeneric *>(aDevice);
