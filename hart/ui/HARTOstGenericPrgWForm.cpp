@@ -17,6 +17,7 @@
 #include "HartVMTCheckMessage.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
+#include "ParamReplyNumbers.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterListRows.h"
@@ -766,18 +767,8 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     THART_OstGeneric *ost = OstEngine();
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
-    const uint16_t cmd = ost->FCmdReceived;
-    if (cmd == 131 || cmd == 132) {
-        UpdateParameterItem(ost->LastRDWRIndex());
-    } else if (cmd == 144) {
-        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
-        if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
-            return;
-        const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
-        for (int i = first; i < first + HartOstParamsPerPage; ++i)
-            if (ost->GetParam(i).Attrib != 0)
-                UpdateParameterItem(i);
-    }
+    for (const uint8_t number : ParamNumbersOfLastReply(*ost))
+        UpdateParameterItem(number);
 }
 
 void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,

@@ -16,6 +16,7 @@
 #include "FamilyWindowHooks.h"
 #include "ScanningNetworkForm.h"
 #include "HARTNetwork.h"
+#include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGeneric.h"
 #include "HartSimulator.h"
 #include "LogForm.h"
@@ -64,8 +65,19 @@ struct TAnswers
     // The maker-generic parameter list the program ships; off: an empty container that
     // each test fills with its own parameters.
     bool ShippedParameterList = false;
+    // The devices' engine reads its parameters by pages (command 144).
+    bool PageEngine = false;
 };
 TAnswers gAnswers;
+
+// A page-table engine with the firmware steps it leaves to a family.
+class TPageTestEngine : public THART_OstGenWithRWTableCmds
+{
+public:
+    using THART_OstGenWithRWTableCmds::THART_OstGenWithRWTableCmds;
+    bool RdFwVersionParamForBatch() override { return RdParam(97); }
+    uint8_t TakeOverFwVersionInfo() override { return hartbatch::bcNext; }
+};
 class TFakeTrendWindow : public IDevTrendWindow
 {
 public:
@@ -120,6 +132,13 @@ public:
     }
 
 protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override
+    {
+        if (gAnswers.PageEngine)
+            FDeviceHARTEngine = NewObject<TPageTestEngine>(AOwner);
+        else
+            TDev_HartOstGeneric::CreateDeviceHARTEngine(AOwner);
+    }
     void CreateDevProgWin() override { FProgWindow = new nodelistsim::TFakeProgWindow; }
     void CreateDevTrendWin() override { FTrendWindow = new TFakeTrendWindow; }
     void CreateDevMeasWin(int32_t, int32_t, int32_t, int32_t) override { FMeasWindow = new TFakeMeasWindow; }
@@ -377,6 +396,45 @@ TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
     EXPECT_EQ(item->StatusIndex(), pstDeviceError);
     EXPECT_DOUBLE_EQ(item->Value(), 12.5);
     EXPECT_EQ(Cell(0, TNodeListForm::colStatus), "INVALID SELECTION!");
+}
+
+// A page of the parameter table (command 144) reaches the controller's items as a single
+// parameter reply does, so that a settings file saved from the list holds what the device
+// gave; a parameter the page does not carry keeps its item's value.
+TEST_F(NodeListOnSimLine, MakerParameterPageReplyReachesTheControllersItems)
+{
+    gAnswers.PageEngine = true;
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        d.Maker->SetParameters({{3, {10, 45, 0}}, {5, {12.5, 45, 0}}, {12, {0.25, 0, 0}}});
+    });
+    ASSERT_TRUE(Detect());
+    auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(Net->GetDevice(0));
+    ASSERT_NE(pages, nullptr);
+    TParameterItems *items = Controller(0)->DeviceParameterHolder()->Parameters();
+    for (int number : {3, 5, 7, 12}) {
+        TParameterItem *item = items->Add();
+        item->SetParameterNumberID(number);
+        item->SetUsed(true);
+        item->SetMaxValue(1000);
+        item->SetValue(99); // what the list held before the read
+    }
+    for (uint8_t page : {0, 1}) {
+        ASSERT_TRUE(pages->ReadTableByPageCmd144(tTRWIMode_ParamTable, page));
+        Net->SendOneCmd(0);
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle(); }, 5000));
+    }
+    const struct
+    {
+        int Number;
+        float Value;
+        bool FromDevice;
+    } expected[] = {{3, 10, true}, {5, 12.5f, true}, {12, 0.25f, true}, {7, 99, false}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.Number);
+        const TParameterItem *item = items->GetItemByPID(e.Number);
+        EXPECT_FLOAT_EQ(item->Value(), e.Value);
+        EXPECT_EQ(item->StatusIndex() == pstSavedOk, e.FromDevice);
+    }
 }
 
 TEST_F(NodeListOnSimLine, RefreshReturnsConflictAndDeletedRowsToUsable)

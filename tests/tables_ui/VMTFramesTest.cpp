@@ -1,5 +1,7 @@
 #include "ModalDialogHelper.h"
 #include "MyPHCheckBox.h"
+#include "MyBaseControlForDTM.h"
+#include "MyDTMSubControls.h"
 #include "MySpinEdit.h"
 #include "ScriptedDialogService.h"
 #include "TestUtil.h"
@@ -359,5 +361,24 @@ TEST(VMTFrames, OnOffSwitchEnablesListAndPanelAndShowsTheWarningWhenAsked)
         EXPECT_EQ(mode->Value(), 0);
         EXPECT_FALSE(frame.ListEnabled());
         EXPECT_TRUE(frame.Top0MsgGroupBox()->isHidden());
+    }
+}
+
+// The total volume row lays its parts out from the left by itself; however narrow the
+// frame is made, the layout keeps the row as wide as its unit reaches, whatever unit.
+TEST(VMTFrames, TheTotalVolumeRowNeverCutsItsUnit)
+{
+    TVMTListWTPanel_FrameV3 frame;
+    frame.resize(200, 300);
+    frame.show();
+    TMyPHSpinEditForDTM *row = frame.TotalTankVolumeSPE();
+    for (const char *unit : {"m3", "ft3", "ImpGal", "Million litres per tank"}) {
+        SCOPED_TRACE(unit);
+        row->UnitLabel()->SetText(QString::fromLatin1(unit));
+        ASSERT_TRUE(testutil::waitFor([&] {
+            return row->width() > row->UnitLabel()->geometry().right() &&
+                   row->rect().contains(row->UnitLabel()->geometry());
+        }, 5000)) << row->width() << " " << row->UnitLabel()->geometry().right();
+        EXPECT_TRUE(row->rect().contains(row->ValueObject()->geometry()));
     }
 }

@@ -286,7 +286,7 @@ private:
     void RowItemChanged(QTreeWidgetItem *aItem, int aColumn);
     void DeviceChanged(THART_Generic *aDevice);
     void FrameError(THART_Generic *aDevice);
-    void UpdateMakerParameterItem(THART_Generic *aDevice);
+    void UpdateMakerParameterItems(THART_Generic *aDevice);
     int32_t RowOfEngine(THART_Generic *aDevice) const;
     TDev_HartGeneric *Controller(int32_t r) const;
     bool PollingRunning() const;

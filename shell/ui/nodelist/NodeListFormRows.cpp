@@ -12,6 +12,7 @@
 #include "HARTNameTables.h"
 #include "HARTNetwork.h"
 #include "HARTOstGeneric.h"
+#include "ParamReplyNumbers.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 
@@ -325,7 +326,8 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
         break;
     case 131:
     case 132:
-        UpdateMakerParameterItem(aDevice);
+    case 144:
+        UpdateMakerParameterItems(aDevice);
         break;
     default:
         break;
@@ -334,18 +336,18 @@ void TNodeListForm::DeviceChanged(THART_Generic *aDevice)
     SetDeviceStatusStr(r, aDevice->FHARTErrorStr);
 }
 
-// The controller's parameter item takes what the maker reply brought.
-void TNodeListForm::UpdateMakerParameterItem(THART_Generic *aDevice)
+// The controller's parameter items take what the maker reply brought: one parameter, or a
+// page of them when the device reads its parameters by pages. A settings file saved from
+// the list holds these items, so a read the list skips leaves the file with old values.
+void TNodeListForm::UpdateMakerParameterItems(THART_Generic *aDevice)
 {
     auto *maker = qobject_cast<THART_OstGeneric *>(aDevice);
     TDev_HartGeneric *controller = Controller(RowOfEngine(aDevice));
     if (!maker || !controller || !controller->DeviceParameterHolder())
         return;
-    const uint8_t index = maker->LastRDWRIndex();
-    TParameterItem *item = controller->DeviceParameterHolder()->Parameters()->GetItemByPID(index);
-    if (!item)
-        return;
-    ApplyDeviceReplyToItem(*item, maker->GetParam(index));
+    for (const uint8_t number : ParamNumbersOfLastReply(*maker))
+        if (TParameterItem *item = controller->DeviceParameterHolder()->Parameters()->GetItemByPID(number))
+            ApplyDeviceReplyToItem(*item, maker->GetParam(number));
 }
 
 void TNodeListForm::FrameError(THART_Generic *aDevice)

@@ -266,54 +266,74 @@ TEST_F(Kx700ProFamilyOnMainForm, AShortThresholdReplyAndASilentDeviceChangeNothi
 
 // ------------------------------------------------------------ polling, trend, status
 
+// Both members: the small windows are one design, filled with each device's values.
 TEST_F(Kx700ProFamilyOnMainForm, PollingFillsTheMeasurementWindowTheTrendAndTheStatusWindow)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
-    TDev_HartGeneric *kr = Controller(KR700ProRow);
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), KR700ProRow));
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), KR700ProRow));
-    auto *trend = dynamic_cast<THARTOstKx700ProTrendWindow *>(kr->DeviceTrendWin());
-    ASSERT_NE(trend, nullptr);
-    TChart *chart = trend->TrendChart();
-    ASSERT_EQ(chart->SeriesCount(), 5);
-    for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
-        chart->Series(s)->SetActive(true);
-        chart->OnClickLegend(chart);
-    }
-    const auto pointed = [chart](int s) {
-        for (int i = 0; i < chart->Series(s)->Count(); ++i)
-            if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(PollUntil(KR700ProRow, [&] {
-        return kr->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
-    })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
-    auto *meas = dynamic_cast<THARTOstKx700ProMeasWForm *>(kr->DeviceMeasWin());
-    ASSERT_NE(meas, nullptr);
-    EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("2.2")))
-        << meas->PrimaryValueStaticText->text().toStdString();
-    Shot(meas, QStringLiteral("kx700pro-meas-window"));
-    Shot(trend, QStringLiteral("kx700pro-trend-window"));
-    StopPolling();
+    const struct
+    {
+        int Row;
+        const char *Name;
+        const char *Level;
+    } rows[] = {{KR700ProRow, "kr700pro", "2.2"}, {KV700ProRow, "kv700pro", "3.1"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString name = QString::fromLatin1(row.Name);
+        TDev_HartGeneric *kx = Controller(row.Row);
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), row.Row));
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), row.Row));
+        auto *trend = dynamic_cast<THARTOstKx700ProTrendWindow *>(kx->DeviceTrendWin());
+        ASSERT_NE(trend, nullptr);
+        TChart *chart = trend->TrendChart();
+        ASSERT_EQ(chart->SeriesCount(), 5);
+        for (int s : {3, 4}) { // TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
+            chart->Series(s)->SetActive(true);
+            chart->OnClickLegend(chart);
+        }
+        const auto pointed = [chart](int s) {
+            for (int i = 0; i < chart->Series(s)->Count(); ++i)
+                if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(PollUntil(row.Row, [&] {
+            return kx->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
+        })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
+        auto *meas = dynamic_cast<THARTOstKx700ProMeasWForm *>(kx->DeviceMeasWin());
+        ASSERT_NE(meas, nullptr);
+        EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QString::fromLatin1(row.Level)))
+            << meas->PrimaryValueStaticText->text().toStdString();
+        Shot(meas, name + QStringLiteral("-meas-window"));
+        Shot(trend, name + QStringLiteral("-trend-window"));
+        // The measured values beside the chart: the level in four decimals.
+        EXPECT_TRUE(trend->LevelValueStaticText->text().startsWith(QString::fromLatin1(row.Level) + QStringLiteral("000 ")))
+            << trend->LevelValueStaticText->text().toStdString();
+        trend->ShowLeftPanel(true);
+        trend->ShowRightPanel(true);
+        trend->resize(1300, trend->height()); // room for the chart between the two panels
+        QCoreApplication::processEvents();
+        Shot(trend, name + QStringLiteral("-trend-window-panels"));
+        StopPolling();
 
-    ASSERT_TRUE(RunRowCommand(QStringLiteral("Show Device Status Window"), KR700ProRow));
-    auto *status = dynamic_cast<TOstKx700ProDeviceStatusANDErrorForm *>(kr->DeviceStatusWin());
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(status->isVisible());
-    ASSERT_TRUE(Idle());
-    Shot(status, QStringLiteral("kx700pro-status-window"));
-    kr->CloseDevStatusWin();
+        ASSERT_TRUE(RunRowCommand(QStringLiteral("Show Device Status Window"), row.Row));
+        auto *status = dynamic_cast<TOstKx700ProDeviceStatusANDErrorForm *>(kx->DeviceStatusWin());
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->isVisible());
+        ASSERT_TRUE(Idle());
+        Shot(status, name + QStringLiteral("-status-window"));
+        kx->CloseDevStatusWin();
+    }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
 
 // ------------------------------------------------------------ echo diagrams
 
-// The KR700 Pro's echo diagram reads the echo; a mask added and applied is held by the
-// device. Off for now: the threshold read started from the diagram leaves the user set
-// not valid on this line, which is still to be followed up.
-TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheKx700ProEchoDiagramEditsAndAppliesAMask)
+// The KR700 Pro's echo diagram reads the echo and the thresholds; a mask added and
+// applied is held by the device. The command 154 read marks the descriptor and the user
+// set's point lists valid (the set's own flag comes only with a descriptor page or a
+// file, which this family has not), and the diagram's threshold line needs no more.
+TEST_F(Kx700ProFamilyOnMainForm, TheKx700ProEchoDiagramEditsAndAppliesAMask)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
     auto *kr = dynamic_cast<TDev_HARTOstKx700Pro *>(Controller(KR700ProRow));
@@ -330,10 +350,15 @@ TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheKx700ProEchoDiagramEditsAndAppliesA
     ASSERT_GT(storage->EchoMap(0)->Count(), 0);
 
     echo->SetClickEditOn(true);
-    kr->ReadThresholdSettingsFromDevice();
+    echo->Action_ReadThresholdSettingsFromDeviceExecute();
     ASSERT_TRUE(Idle(30000));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->Valid());
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    ASSERT_TRUE(d->Valid());
+    ASSERT_TRUE(d->UserSettingsSet()->MainThresholdSettings()->Valid());
+    ASSERT_TRUE(d->UserSettingsSet()->MaskThresholdSettings()->Valid());
+    EXPECT_FALSE(echo->THInvalidMsgLabel()->isVisibleTo(echo));
+    EXPECT_GT(storage->ThresholdMap()->Count(), 0);
     ASSERT_TRUE(storage->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
     storage->StartReCalcThresholdMaps();
     echo->SetRefreshEnabled(false);
@@ -385,10 +410,11 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKMQ700EchoDiagramDrawsTheMapAndTheThresholdC
 // ------------------------------------------------------------ settings file
 
 // A Kx700Pro's settings saved with "Save Settings to file..." load back with "Load
-// Settings from file..." and reach the device. Off for now: the file is taken, but at
-// the list's user level the load writes none of its parameters ("Your user level may
-// not change these parameters"), which is still to be followed up.
-TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheSettingsFileRoundTrip)
+// Settings from file..." and reach the device. The save reads the parameters by pages,
+// and the file holds what the device gave. The list's load runs at the editor's level
+// 17: what that level may not change (P21, echo processing, level 110) is left as the
+// device has it, and the user is told so.
+TEST_F(Kx700ProFamilyOnMainForm, TheSettingsFileRoundTrip)
 {
     Open(KX700PRO_EXAMPLE_FILE, 2);
     Select(KR700ProRow);
@@ -396,21 +422,37 @@ TEST_F(Kx700ProFamilyOnMainForm, DISABLED_TheSettingsFileRoundTrip)
     ASSERT_TRUE(List->Action_SaveDeviceSettingsToFile->isEnabled());
     ASSERT_TRUE(List->Action_LoadDeviceSettingsFromFile->isEnabled());
     SetSimParam(KR700ProRow, 20, 42);
+    SetSimParam(KR700ProRow, 21, 2);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kr700pro.par"));
     Dialogs.ExpectSaveFile(file);
     List->Action_SaveDeviceSettingsToFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 30000));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    EXPECT_TRUE(content.contains(R"(<Item ID="20" Type="1" Value="42" />)")) << content.toStdString();
+    EXPECT_TRUE(content.contains(R"(<Item ID="4" Type="0" Value="10" />)")) << content.toStdString();
 
     SetSimParam(KR700ProRow, 20, 11);
+    SetSimParam(KR700ProRow, 21, 1);
     Dialogs.ExpectOpenFile(file);
-    Dialogs.ExpectMessageDlg(mrYes, QString());
+    Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Your user level may not change these parameters"));
     List->Action_LoadDeviceSettingsFromFile->trigger();
-    const bool loaded = testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 42; }, 30000);
-    EXPECT_TRUE(loaded) << SimParam(KR700ProRow, 20);
-    for (const auto &r : Dialogs.Requests())
-        if (r.Unexpected || !loaded)
-            ADD_FAILURE() << "dialog: " << r.Text.toStdString();
+    EXPECT_TRUE(testutil::waitFor([&] { return Idle() && SimParam(KR700ProRow, 20) == 42; }, 30000))
+        << SimParam(KR700ProRow, 20);
+    EXPECT_EQ(SimParam(KR700ProRow, 21), 1);
+    EXPECT_DOUBLE_EQ(SimParam(KR700ProRow, 4), 10);
+    bool told = false;
+    for (const auto &r : Dialogs.Requests()) {
+        if (r.Unexpected)
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        if (r.Text.startsWith(QStringLiteral("Your user level")))
+            told = r.Text.endsWith(QStringLiteral(":\nP21"));
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
 

@@ -557,7 +557,9 @@ TEST(Kx700ProKMQ700PrgWindow, GrabsEveryPageWhenAskedTo)
     if (dir.isEmpty())
         GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
     const auto shoot = [&dir](THARTOstKx700ProPrgWForm *w, const QString &aName) {
+        // Shown, so that the layouts hold every page at least at its minimum size.
         w->resize(1100, 860);
+        w->show();
         w->SetUserSecurityLevel(127);
         int shot = 0;
         for (bool basic : {true, false}) {
@@ -565,6 +567,7 @@ TEST(Kx700ProKMQ700PrgWindow, GrabsEveryPageWhenAskedTo)
             QStackedWidget *pages = basic ? w->BasicPageControl() : w->PageControl();
             for (int i = 0; i < pages->count(); ++i) {
                 pages->setCurrentIndex(i);
+                QCoreApplication::processEvents();
                 w->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, aName).arg(shot++, 2, 10, QLatin1Char('0')));
             }
         }
