@@ -6,6 +6,7 @@
 #include "T400FamilyOnSim.h"
 
 #include "../echo_common/EchoMaskDragSteps.h"
+#include "../echo_common/EchoTrendSteps.h"
 
 #include "Chart.h"
 #include "ChartSeries.h"
@@ -79,16 +80,9 @@ TEST_F(T400FamilyOnSim, PollingFillsTheMeasurementWindowAndTheTrendWithItsTicked
     ASSERT_NE(trend, nullptr);
     TChart *chart = trend->TrendChart();
     ASSERT_EQ(chart->SeriesCount(), 5);
-    for (int s : {2, 3, 4}) { // the level, TOT1 (item 77) and the echo amplitude (72), as the legend ticks them
-        chart->Series(s)->SetActive(true);
-        chart->OnClickLegend(chart);
-    }
-    const auto pointed = [chart](int s) {
-        for (int i = 0; i < chart->Series(s)->Count(); ++i)
-            if (!chart->Series(s)->IsNull(i) && std::isfinite(chart->Series(s)->YValue(i)))
-                return true;
-        return false;
-    };
+    // The level, TOT1 (item 77) and the echo amplitude (72), as the legend ticks them.
+    echotrendsteps::TickSeries(chart, {2, 3, 4});
+    const auto pointed = [chart](int s) { return echotrendsteps::HasDrawnPoint(chart, s); };
     ASSERT_TRUE(PollUntil(TR400Row, [&] {
         return tr->DeviceMeasWin() && chart->Series(0)->Count() >= 2 && pointed(3) && pointed(4);
     })) << chart->Series(0)->Count() << " " << chart->Series(3)->Count() << " " << chart->Series(4)->Count();
