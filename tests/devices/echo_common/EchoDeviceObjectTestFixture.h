@@ -7,6 +7,7 @@
 #include "DevHartWindows.h"
 #include "DeviceRegistry.h"
 #include "HARTGeneric.h"
+#include "HARTNetworkTypes.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
 
@@ -79,5 +80,24 @@ template <class TController> struct TDeviceOnLine
     // The batches the network started, as the recorder names them.
     QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
 };
+
+// The echo requests a user starts on a device object, from its echo window or its
+// controller, with the state the network runs each in.
+template <class TWindow, class TController> struct TEchoRequest
+{
+    const char *Name;
+    std::function<void(TWindow *, TController *)> Fire;
+    TSystemStatus State;
+};
+
+template <class TWindow, class TController> std::vector<TEchoRequest<TWindow, TController>> EchoRequests()
+{
+    return {
+        {"apply", [](TWindow *w, TController *) { w->OnApplyThresholdSettingsToDevice(w); }, sys_stat_SendSettings},
+        {"read", [](TWindow *w, TController *) { w->OnReadThresholdSettingsFromDevice(w); }, sys_stat_ReadSettings},
+        {"reset", [](TWindow *w, TController *) { w->OnResetThresholdSettingsFromDevice(w); }, sys_stat_SendSettings},
+        {"refresh", [](TWindow *, TController *c) { c->ReadDevEchoMapData(); }, sys_stat_ReadingDeviceData},
+    };
+}
 
 } // namespace echodeviceobjecttest

@@ -185,22 +185,7 @@ TEST(Kx700ProDeviceObjects, TheSubTypeGivesTheOpenedWindowItsTexts)
 TEST(Kx700ProDeviceObjects, EchoRequestsStartOnlyWhileTheNetworkIsIdle)
 {
     TRegistration registration;
-    using TFire = std::function<void(TKx700ProEchoListMapWForm *, TDev_HARTOstKx700Pro *)>;
-    const struct
-    {
-        const char *Name;
-        TFire Fire;
-        TSystemStatus State;
-    } rows[] = {
-        {"apply", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnApplyThresholdSettingsToDevice(w); },
-         sys_stat_SendSettings},
-        {"read", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnReadThresholdSettingsFromDevice(w); },
-         sys_stat_ReadSettings},
-        {"reset", [](TKx700ProEchoListMapWForm *w, TDev_HARTOstKx700Pro *) { w->OnResetThresholdSettingsFromDevice(w); },
-         sys_stat_SendSettings},
-        {"refresh", [](TKx700ProEchoListMapWForm *, TDev_HARTOstKx700Pro *c) { c->ReadDevEchoMapData(); },
-         sys_stat_ReadingDeviceData},
-    };
+    const auto rows = echodeviceobjecttest::EchoRequests<TKx700ProEchoListMapWForm, TDev_HARTOstKx700Pro>();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         TKx700ProOnLine f;

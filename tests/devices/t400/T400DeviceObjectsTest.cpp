@@ -205,21 +205,7 @@ TEST(T400DeviceObjects, WithoutPageModeThereIsNoEchoWindow)
 TEST(T400DeviceObjects, EchoRequestsStartTheirBatchWhenIdleAndWhileBusyOnlyRebindTheStorage)
 {
     TT400Registration registration;
-    const struct
-    {
-        const char *Name;
-        std::function<void(TT400EchoListMapWForm *, TDev_HARTOstT400 *)> Fire;
-        TSystemStatus State;
-    } rows[] = {
-        {"apply", [](TT400EchoListMapWForm *w, TDev_HARTOstT400 *) { w->OnApplyThresholdSettingsToDevice(w); },
-         sys_stat_SendSettings},
-        {"read", [](TT400EchoListMapWForm *w, TDev_HARTOstT400 *) { w->OnReadThresholdSettingsFromDevice(w); },
-         sys_stat_ReadSettings},
-        {"reset", [](TT400EchoListMapWForm *w, TDev_HARTOstT400 *) { w->OnResetThresholdSettingsFromDevice(w); },
-         sys_stat_SendSettings},
-        {"refresh", [](TT400EchoListMapWForm *, TDev_HARTOstT400 *c) { c->ReadDevEchoMapData(); },
-         sys_stat_ReadingDeviceData},
-    };
+    const auto rows = echodeviceobjecttest::EchoRequests<TT400EchoListMapWForm, TDev_HARTOstT400>();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         TT400OnLine f;
