@@ -20,6 +20,7 @@
 #include "MyVMTListView.h"
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "RecordingSettingsFormOstGL200.h"
+#include "RecordingWindowClock.h"
 #include "RecordingViewerForms.h"
 #include "RecordingViewerSubWindows.h"
 #include "VMTContainer.h"
@@ -42,11 +43,10 @@ namespace {
 // Generous: the line runs at the pace of a loaded machine, and only the wait gives.
 constexpr int LineWaitMs = 90000;
 
-struct GL200JourneyOnSim : gl200test::TGL200MainFormOnSim
+struct GL200JourneyOnSim : gl200test::TGL200MainFormOnSim, recordingtest::TRecordingWindowClock
 {
     QTemporaryDir Dir;
     QString Path = Dir.filePath(QStringLiteral("tank.dat"));
-    TDateTime Clock = 0;
 
     void SetUp() override
     {
@@ -89,21 +89,6 @@ struct GL200JourneyOnSim : gl200test::TGL200MainFormOnSim
     THartSimGL200State SimState() const { return *Sim.Device(0).State<THartSimGL200State>(); }
     float EngineLevel() const { return GL200->Engine()->GetMeasBlock()->PV(); }
 
-    // The recording window's clock is the test's; its one-second timers are driven here.
-    void TakeOverClock(TRecordingSettingsFormOstGL200 *aForm)
-    {
-        Clock = Now();
-        aForm->Schedule().SetClock([this] { return Clock; });
-        for (QTimer *t : aForm->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-            t->blockSignals(true);
-    }
-    void Seconds(TRecordingSettingsFormOstGL200 *aForm, int aSeconds)
-    {
-        for (int i = 0; i < aSeconds && aForm->RecordingProgress(); ++i) {
-            Clock += 1.0 / 86400;
-            aForm->Schedule().SampleClockStep();
-        }
-    }
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "HARTOstGL200PrgWForm.h"
 #include "HartSimGL200.h"
 #include "RecordingSettingsFormOstGL200.h"
+#include "RecordingWindowClock.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -29,32 +30,29 @@
 
 namespace {
 
-struct GL200RecordingOnSim : gl200test::TGL200MainFormOnSim
+struct GL200RecordingOnSim : gl200test::TGL200MainFormOnSim, recordingtest::TRecordingWindowClock
 {
     QTemporaryDir Dir;
     QString Path;
-    TDateTime Clock = 0;
 
     void Open()
     {
         OpenExampleGL200();
         Path = Dir.filePath(QStringLiteral("tank.dat"));
     }
-    // The window's clock is the test's; its one-second timers are driven here.
-    void TakeOverClock(TRecordingSettingsFormOstGL200 *aForm)
+    // A background recording into Path, started from the device list's "Recording" with
+    // the window's clock taken over; false when the command did not run.
+    bool StartBackgroundRecording(QPointer<TRecordingSettingsFormOstGL200> &aForm)
     {
-        Clock = Now();
-        aForm->Schedule().SetClock([this] { return Clock; });
-        for (QTimer *t : aForm->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-            t->blockSignals(true);
-    }
-    // Seconds of the sample clock as its timer would run them.
-    void Seconds(TRecordingSettingsFormOstGL200 *aForm, int aSeconds)
-    {
-        for (int i = 0; i < aSeconds && aForm->RecordingProgress(); ++i) {
-            Clock += 1.0 / 86400;
-            aForm->Schedule().SampleClockStep();
-        }
+        testutil::DriveNextModal([&](QDialog *d) {
+            aForm = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
+            ASSERT_NE(aForm, nullptr);
+            TakeOverClock(aForm);
+            aForm->SetFilePath(Path);
+            aForm->findChild<QCheckBox *>(QStringLiteral("RecordingBackgroundCheckBox"))->setChecked(true);
+            aForm->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
+        });
+        return RunListCommand(QStringLiteral("Recording"), 0);
     }
     float EngineLevel() const { return GL200->Engine()->GetMeasBlock()->PV(); }
     // The file's stored checksum against one computed with its text empty.
@@ -133,15 +131,7 @@ TEST_F(GL200RecordingOnSim, ABackgroundRecordingKeepsItsWindowWhichTheStatusBarS
     Open();
     ASSERT_FALSE(HasFatalFailure());
     QPointer<TRecordingSettingsFormOstGL200> form;
-    testutil::DriveNextModal([&](QDialog *d) {
-        form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
-        ASSERT_NE(form, nullptr);
-        TakeOverClock(form);
-        form->SetFilePath(Path);
-        form->findChild<QCheckBox *>(QStringLiteral("RecordingBackgroundCheckBox"))->setChecked(true);
-        form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
-    });
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+    ASSERT_TRUE(StartBackgroundRecording(form));
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(List->RecordingWindowKept());
     EXPECT_TRUE(form->RecordingProgress());
@@ -192,15 +182,7 @@ TEST_F(GL200RecordingOnSim, ABackgroundRecordingGoesOnWhileTheProgrammingWindowR
     ASSERT_FALSE(HasFatalFailure());
     Net()->SetRecordingSuspendReTime(1);
     QPointer<TRecordingSettingsFormOstGL200> form;
-    testutil::DriveNextModal([&](QDialog *d) {
-        form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
-        ASSERT_NE(form, nullptr);
-        TakeOverClock(form);
-        form->SetFilePath(Path);
-        form->findChild<QCheckBox *>(QStringLiteral("RecordingBackgroundCheckBox"))->setChecked(true);
-        form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"))->click();
-    });
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+    ASSERT_TRUE(StartBackgroundRecording(form));
     ASSERT_FALSE(form.isNull());
     EXPECT_FALSE(form->isVisible());
     // Once the recording has read the device through.
