@@ -58,6 +58,7 @@ struct TExampleDevice
 // recorded; the window factory is emptied at the end.
 template <class TController> struct TDeviceOnLine
 {
+    using TControllerType = TController;
     hartnettest::TNetFixture Fix{false};
     TController *Controller = nullptr;
 
@@ -98,6 +99,42 @@ template <class TWindow, class TController> std::vector<TEchoRequest<TWindow, TC
         {"reset", [](TWindow *w, TController *) { w->OnResetThresholdSettingsFromDevice(w); }, sys_stat_SendSettings},
         {"refresh", [](TWindow *, TController *c) { c->ReadDevEchoMapData(); }, sys_stat_ReadingDeviceData},
     };
+}
+
+// Each echo request a user starts: on an idle network it starts its batch in its state;
+// on a busy one nothing goes out, but the window gets the engine's storage back.
+template <class TOnLine, class TWindow>
+void ExpectEchoRequestsStartOnlyWhileIdle(const std::function<void()> &aRegisterWindows = {})
+{
+    for (const auto &row : EchoRequests<TWindow, typename TOnLine::TControllerType>()) {
+        SCOPED_TRACE(row.Name);
+        TOnLine f;
+        if (aRegisterWindows)
+            aRegisterWindows();
+        f.Controller->ShowDevEchoMapWin();
+        auto *w = dynamic_cast<TWindow *>(f.Controller->EchoMapWin());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(f.Fix.WaitIdle(10000));
+        const qsizetype before = f.Starts().size();
+        row.Fire(w, f.Controller);
+        ASSERT_EQ(f.Starts().size(), before + 1);
+        EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(row.State))))
+            << f.Starts().last().toStdString();
+        ASSERT_TRUE(f.Fix.WaitIdle(20000));
+
+        // A silent device holds the line with the next batch.
+        f.Fix.Line.Responder = [](const QByteArray &, int) { return hartnettest::TFakeOutcome::Quiet(); };
+        f.Controller->ReadDevEchoMapData();
+        ASSERT_NE(f.Fix.Net.GetSystemStatus(), sys_stat_IDLE);
+        w->SetEchoInfoStorageHolder(nullptr);
+        const qsizetype written = f.Fix.Line.Written.size();
+        const qsizetype starts = f.Starts().size();
+        row.Fire(w, f.Controller);
+        EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
+        EXPECT_EQ(f.Fix.Line.Written.size(), written);
+        EXPECT_EQ(f.Starts().size(), starts);
+        f.Controller->CloseDevEchoMapWin(true);
+    }
 }
 
 } // namespace echodeviceobjecttest

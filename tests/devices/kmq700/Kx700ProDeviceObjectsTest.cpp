@@ -185,34 +185,7 @@ TEST(Kx700ProDeviceObjects, TheSubTypeGivesTheOpenedWindowItsTexts)
 TEST(Kx700ProDeviceObjects, EchoRequestsStartOnlyWhileTheNetworkIsIdle)
 {
     TRegistration registration;
-    const auto rows = echodeviceobjecttest::EchoRequests<TKx700ProEchoListMapWForm, TDev_HARTOstKx700Pro>();
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.Name);
-        TKx700ProOnLine f;
-        f.Controller->ShowDevEchoMapWin();
-        auto *w = dynamic_cast<TKx700ProEchoListMapWForm *>(f.Controller->EchoMapWin());
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(f.Fix.WaitIdle(10000));
-        const qsizetype before = f.Starts().size();
-        row.Fire(w, f.Controller);
-        ASSERT_EQ(f.Starts().size(), before + 1);
-        EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(row.State))))
-            << f.Starts().last().toStdString();
-        ASSERT_TRUE(f.Fix.WaitIdle(20000));
-
-        // A silent device holds the line with the next batch.
-        f.Fix.Line.Responder = [](const QByteArray &, int) { return TFakeOutcome::Quiet(); };
-        f.Controller->ReadDevEchoMapData();
-        ASSERT_NE(f.Fix.Net.GetSystemStatus(), sys_stat_IDLE);
-        w->SetEchoInfoStorageHolder(nullptr);
-        const qsizetype written = f.Fix.Line.Written.size();
-        const qsizetype starts = f.Starts().size();
-        row.Fire(w, f.Controller);
-        EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
-        EXPECT_EQ(f.Fix.Line.Written.size(), written);
-        EXPECT_EQ(f.Starts().size(), starts);
-        f.Controller->CloseDevEchoMapWin(true);
-    }
+    echodeviceobjecttest::ExpectEchoRequestsStartOnlyWhileIdle<TKx700ProOnLine, TKx700ProEchoListMapWForm>();
 }
 
 } // namespace kx700prodeviceobjectstest

@@ -205,34 +205,7 @@ TEST(T400DeviceObjects, WithoutPageModeThereIsNoEchoWindow)
 TEST(T400DeviceObjects, EchoRequestsStartTheirBatchWhenIdleAndWhileBusyOnlyRebindTheStorage)
 {
     TT400Registration registration;
-    const auto rows = echodeviceobjecttest::EchoRequests<TT400EchoListMapWForm, TDev_HARTOstT400>();
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.Name);
-        TT400OnLine f;
-        RegisterT400UiWindows();
-        f.Controller->ShowDevEchoMapWin();
-        auto *w = dynamic_cast<TT400EchoListMapWForm *>(f.Controller->EchoMapWin());
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(f.Fix.WaitIdle(10000));
-        const qsizetype before = f.Starts().size();
-        row.Fire(w, f.Controller);
-        ASSERT_EQ(f.Starts().size(), before + 1);
-        EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(row.State)))) << f.Starts().last().toStdString();
-        ASSERT_TRUE(f.Fix.WaitIdle(20000));
-
-        // A silent device holds the line with the next batch.
-        f.Fix.Line.Responder = [](const QByteArray &, int) { return TFakeOutcome::Quiet(); };
-        f.Controller->ReadDevEchoMapData();
-        ASSERT_NE(f.Fix.Net.GetSystemStatus(), sys_stat_IDLE);
-        w->SetEchoInfoStorageHolder(nullptr);
-        const qsizetype written = f.Fix.Line.Written.size();
-        const qsizetype starts = f.Starts().size();
-        row.Fire(w, f.Controller);
-        EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
-        EXPECT_EQ(f.Fix.Line.Written.size(), written);
-        EXPECT_EQ(f.Starts().size(), starts);
-        f.Controller->CloseDevEchoMapWin(true);
-    }
+    echodeviceobjecttest::ExpectEchoRequestsStartOnlyWhileIdle<TT400OnLine, TT400EchoListMapWForm>(RegisterT400UiWindows);
 }
 
 // Writing the info parameters starts a batch only when one is selected for download.
