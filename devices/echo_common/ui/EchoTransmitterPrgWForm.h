@@ -141,6 +141,9 @@ protected:
     // it) over the boxes of the bits in aOrder, each with its holder's caption.
     void AddErrorMaskGroup(int32_t aParam, uint32_t aDefault, const QString &aValueCaption,
                            const QString &aGroupCaption, const char *aSpinName, std::initializer_list<int> aOrder);
+    // The error mask groups of the page-table transmitters (T400, GL900): the field
+    // communication mask P39 and the relay mask P38.
+    void AddPageTableErrorMaskGroups();
     // The simulation group at the top of the Special page, with the modes listed.
     void BuildSimulationGroup(const QStringList &aModes);
     // The simulation modes of the page-table transmitters (T400, GL900).

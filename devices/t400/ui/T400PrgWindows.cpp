@@ -117,10 +117,7 @@ void THARTOstT400PrgWForm::Init()
     BuildThresholdPage(tr("Threshold settings"));
     BuildEchoMapPage(new TT400EchoListMapFrame);
     BuildErrorMaskPage();
-    AddErrorMaskGroup(39, 65535, tr("Error mask value (P39):"), tr("Allowed Field comm. error indication (P39)"),
-                      "ErrorMaskValueSPE", {6, 15, 14, 13, 12, 11, 10, 9, 8, 7, 5, 4, 3, 2, 1, 0});
-    AddErrorMaskGroup(38, 1, tr("Relay Error mask value (P38):"), tr("Allowed Relay error indication (P38)"),
-                      "ErrorMaskP38ValueSPE", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    AddPageTableErrorMaskGroups();
     BuildProfilePages();
     THARTOstEchoTransmitterPrgWForm::Init();
     setWindowTitle(FForm->Caption);
