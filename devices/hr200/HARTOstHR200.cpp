@@ -161,12 +161,15 @@ void THART_OstHR200::AllocMeasBlock()
     FMeasBlock = NewObject<THART_OstHR200MeasBlock>(this);
 }
 
-void THART_OstHR200::AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev)
+void THART_OstHR200::AllocAdditionalTransmitterStatusHolder(int32_t)
 {
-    if (aHARTRev < 7)
-        FAdditionalTransmitterStatus = NewObject<TAdditionalTransmitterStatusAndErrorHR200>(this);
-    else
-        THART_OstGeneric::AllocAdditionalTransmitterStatusHolder(aHARTRev);
+    FAdditionalTransmitterStatus = NewObject<TAdditionalTransmitterStatusAndErrorHR200>(this);
+}
+
+bool THART_OstHR200::StatusHolderFitsHARTRev(const TBaseStatusAndErrorHolder *aHolder, int32_t) const
+{
+    // The HR200 names its own command 48 bytes whatever HART revision it reports.
+    return aHolder && aHolder->inherits("TAdditionalTransmitterStatusAndErrorHR200");
 }
 
 TAdditionalTransmitterStatusAndErrorHR200 *THART_OstHR200::AdditionalTransmitterStatusAndError() const

@@ -88,6 +88,7 @@ public:
 protected:
     void AllocMeasBlock() override;
     void AllocAdditionalTransmitterStatusHolder(int32_t aHARTRev) override;
+    bool StatusHolderFitsHARTRev(const TBaseStatusAndErrorHolder *aHolder, int32_t aHARTRev) const override;
     bool Process_RDDEVVAR_VOL() override;
 
 private:

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
@@ -154,6 +155,23 @@ TEST_F(TReaderOnLine, ACrcErrorResendsTheSameStepAtMostSixTimes)
     for (const QByteArray &r : Requests)
         EXPECT_EQ(r, Requests.first());
     EXPECT_EQ(ListEnds, QList<bool>{false});
+}
+
+TEST_F(TReaderOnLine, EveryStepOfAListHasItsOwnSixCrcRetries)
+{
+    // The first six answers to each request come with a spoilt CRC, the seventh whole.
+    QHash<QByteArray, int> answered;
+    Responder = [&answered](const QByteArray &request, QByteArray answer) {
+        if (++answered[request] <= 6)
+            answer[answer.size() - 1] = char(answer[answer.size() - 1] ^ 0x5A);
+        return answer;
+    };
+    Comp->MarkConnected();
+    ASSERT_TRUE(Comp->SendEraseLogMemoryCmd()); // erase, then the device information
+    ASSERT_TRUE(AwaitIdle()) << Trail().toStdString();
+    EXPECT_EQ(answered.size(), 2);
+    EXPECT_EQ(Requests.size(), 14) << Trail().toStdString();
+    EXPECT_EQ(ListEnds, QList<bool>{true});
 }
 
 TEST_F(TReaderOnLine, SendingWhileReceivingIsRefusedAsBusy)

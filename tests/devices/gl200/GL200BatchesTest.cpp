@@ -224,3 +224,134 @@ TEST(GL200Batches, ListOnlyPreparesKeepTheAbortLock)
     t.Engine->PrepareAllSettingRDBatch();
     EXPECT_FALSE(t.Engine->FDisableAbortBatchListProcess);
 }
+
+namespace {
+
+QString Hex(const QByteArray &aBytes)
+{
+    return QString::fromLatin1(aBytes.toHex());
+}
+
+// The service password as it leads the data of the service commands.
+QString ServicePw()
+{
+    return QStringLiteral("%1").arg(gl200::DefaultServicePassword, 4, 16, QLatin1Char('0'));
+}
+
+// A step reduced to its command and, where the command has one, its selector byte
+// (variable, item, point or transaction).
+QString Head(const QString &aStep)
+{
+    const QStringList parts = aStep.split(QLatin1Char(' '));
+    if (parts.size() < 2)
+        return aStep;
+    const int cmd = parts[0].toInt();
+    int at = -1;
+    if (cmd == 53 || cmd == 135 || cmd == 141 || cmd == 143)
+        at = 0;
+    else if (cmd == 161 || cmd == 165)
+        at = 2;
+    return at < 0 ? parts[0] : parts[0] + QLatin1Char(' ') + parts[1].mid(2 * at, 2);
+}
+
+// A GL200 showing centimetres (P00 0, P01 1 = unit code 48) in level output mode,
+// with a value in every parameter that a write carries.
+void FillWritable(TGL200Engine &t)
+{
+    t.Set(0, 0);
+    t.Set(1, 1);
+    t.Set(11, 1);
+    t.Set(16, 0.5f);
+    t.Set(17, 12.5f);
+    t.Set(18, 7);
+    t.Set(19, 3);
+    t.Set(72, float(0x123456));
+    t.P(73)->SetValueInStr(QStringLiteral("XY"));
+    t.Set(40, 2);
+    t.Set(42, 7);
+    t.Set(43, 1);
+    t.Set(45, 1.5f);
+    t.Set(46, 2.5f);
+    t.Set(47, 3.5f);
+    t.Set(48, 4.5f);
+    t.Set(49, 5.5f);
+    t.Set(50, 6.5f);
+}
+
+} // namespace
+
+TEST(GL200Batches, AParameterWriteSendsEachMarkedGroupWithItsData)
+{
+    const QString pw = ServicePw();
+    const QString range = "35 " + Hex(Bytes({48}) + FloatBytes(12.5f) + FloatBytes(0.5f));
+    const QString service = "163 " + pw + Hex(Bytes({2, 7, 1}));
+    const struct
+    {
+        const char *Name;
+        std::vector<int> Marked;
+        QString Steps;
+    } cases[] = {
+        {"4 mA value alone: the whole range", {16}, range},
+        {"20 mA value alone: the whole range", {17}, range},
+        {"both range values: one write", {16, 17}, range},
+        {"damping", {18}, "34 " + Hex(FloatBytes(7))},
+        {"polling address", {19}, "6 03"},
+        {"serial number: transaction 3", {72}, "161 " + pw + "03123456"},
+        {"nomenclature number: transaction 2", {73}, "161 " + pw + "02" + Hex("XY")},
+        {"offset and period of measure", {46}, "165 " + pw + "02" + Hex(FloatBytes(1.5f) + FloatBytes(2.5f))},
+        {"calibration speeds", {47}, "165 " + pw + "03" + Hex(FloatBytes(3.5f) + FloatBytes(4.5f))},
+        {"epsilon and electronic offset", {50}, "165 " + pw + "04" + Hex(FloatBytes(5.5f) + FloatBytes(6.5f))},
+        {"probe type", {40}, service},
+        {"VCO conversion value", {42}, service},
+        {"application type", {43}, service},
+        {"function to hide has no write", {41}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGL200Engine t;
+        FillWritable(t);
+        t.Params->Parameters()->ClearAll_DownloadUploadCheckedState();
+        for (int p : c.Marked)
+            t.P(p)->SetCheckedForDownloadUpload(true);
+        t.Engine->PrepareParamWriteBatch();
+        EXPECT_EQ(Walk(t).join(QLatin1Char(',')).toStdString(), c.Steps.toStdString());
+    }
+}
+
+TEST(GL200Batches, AParameterWriteKeepsItsOrderWithTheVolumeTableBeforeTheDamping)
+{
+    TGL200Engine t;
+    FillWritable(t);
+    t.Engine->VMTTable()->SetTableSize(1);
+    MarkOnly(t, {1, 5, 3, 6, 9, 11, 16, 2, 18, 19, 75, 76, 73, 72, 45, 47, 49, 40});
+    t.Engine->ClearBatchList();
+    t.Engine->AddBatchTo_ParamWriteBatch(true);
+    QStringList heads;
+    for (const QString &s : Walk(t))
+        heads << Head(s);
+    EXPECT_EQ(heads.join(QLatin1Char(',')).toStdString(),
+              "53 01,53 02,135 00,135 01,135 02,135 03,133,35,53 03,53 04,C1,141 00,143 01,34,6,"
+              "161 00,161 01,161 02,161 03,165 02,165 03,165 04,163");
+}
+
+TEST(GL200Batches, TheSelectedPointsWriteSendsOnlyThosePointsAndThenTheTableSize)
+{
+    TGL200Engine t;
+    TVMTHolder *table = t.Engine->VMTTable();
+    table->SetTableSize(6);
+    for (int i = 0; i < 6; ++i) {
+        table->GetItem(i)->SetInputValue(float(i));
+        table->GetItem(i)->SetOutputValue(float(10 * i));
+    }
+    table->GetItem(1)->SetSelected(true);
+    table->GetItem(4)->SetSelected(true);
+    t.Engine->PrepareVMTWriteOnlySelectedBatch();
+    EXPECT_EQ(Walk(t), QStringList({QStringLiteral("C1"), "141 01" + Hex(FloatBytes(1) + FloatBytes(10)),
+                                    "141 04" + Hex(FloatBytes(4) + FloatBytes(40)), QStringLiteral("143 06")}));
+
+    // Nothing selected: only the table size goes out.
+    TGL200Engine u;
+    u.Engine->VMTTable()->SetTableSize(3);
+    u.Engine->PrepareVMTWriteOnlySelectedBatch();
+    EXPECT_EQ(Walk(u), Split("C2,143 03"));
+}

@@ -124,6 +124,21 @@ TEST_F(GL200Frames, EachControlReportsItsParameterValueAndDigit)
         {"probe length", [&] { config->ProbeLength_SpinEdit()->SetValue(2700); }, {7, 2700, 0}},
         {"dead zone", [&] { config->DeadZone_SpinEdit()->SetValue(200); }, {6, 200, 0}},
         {"detection delay", [&] { config->DetectionDelay_SpinEdit()->SetValue(150); }, {8, 150, 0}},
+        // As after an accepted service password.
+        {"operating mode",
+         [&] {
+             application->SetMukodesiModChangeEnabled(true);
+             application->OperatingMode_ComboBox()->addItems({QStringLiteral("Liquid"), QStringLiteral("Solid")});
+             Choose(application->OperatingMode_ComboBox(), 1);
+         },
+         {43, 1, 0}},
+        // Last: the optional unit system opens its factor.
+        {"optional unit factor",
+         [&] {
+             application->SetCalculationSystem_ItemIndex(TApplication_Frame_GL200::OptionalUnitSystem);
+             application->OptionalUnitFactor_SpinEdit()->SetValue(25.4);
+         },
+         {4, 25.4f, 0}},
     };
     for (const C &c : cases) {
         SCOPED_TRACE(c.Control);

@@ -133,13 +133,16 @@ TEST(HR200Engine, Command200IsNamedBySubCommandAndARefusedReplyChangesNothing)
     EXPECT_EQ(ReplyLong(*e, 199, Bytes("00")), cerr_SLAVEERROR);
 }
 
-TEST(HR200Engine, AHart5IdentificationKeepsTheHR200StatusHolder)
+TEST(HR200Engine, EveryHartRevisionKeepsTheHR200StatusHolder)
 {
     auto e = NewHR200();
     TAdditionalTransmitterStatusAndErrorHR200 *holder = e->AdditionalTransmitterStatusAndError();
     ASSERT_NE(holder, nullptr);
-    e->ReallocByRev(5);
-    EXPECT_EQ(e->AdditionalTransmitterStatusAndError(), holder);
+    for (int32_t rev : {5, 6, 7, 5}) {
+        SCOPED_TRACE(rev);
+        e->ReallocByRev(rev);
+        EXPECT_EQ(e->AdditionalTransmitterStatusAndError(), holder);
+    }
     holder->SetByte(0, 0x02);
     holder->SetByte(1, 0x80);
     holder->SetByte(2, 0x01);
@@ -178,4 +181,36 @@ TEST(HR200Devices, TheRegistryGivesRow151x1ETheHR200ControllerWithItsEngine)
     auto *hr200 = qobject_cast<TDev_HartOstHR200 *>(c.get());
     ASSERT_NE(hr200, nullptr);
     EXPECT_NE(hr200->Engine(), nullptr);
+}
+
+TEST(HR200Engine, TheModeTextsFollowTheLowThreeBitsOfTheStatusWord)
+{
+    const struct
+    {
+        uint16_t Status;
+        const char *Long;
+        const char *Short;
+    } cases[] = {{0, "Pressure", "Pres."}, {1, "Level", "Lev"},       {2, "Temperature", "Temp."},
+                 {3, "", ""},              {7, "", ""},               {0x0009, "Level", "Lev"},
+                 {0x00F8, "Pressure", "Pres."}, {0x0012, "Temperature", "Temp."}};
+    auto e = NewHR200();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Status);
+        e->MeasBlock()->SetES(THART_ERRSTAT{0, c.Status});
+        EXPECT_EQ(e->MeasBlock()->GetModeStateInStr(), QString::fromLatin1(c.Long));
+        EXPECT_EQ(e->MeasBlock()->GetShortModeStateInStr(), QString::fromLatin1(c.Short));
+    }
+}
+
+TEST(HR200Engine, Command128MakesTheBlockValidAndARefusedReplyDoesNot)
+{
+    auto e = NewHR200();
+    THART_OstHR200MeasBlock *m = e->MeasBlock();
+    m->SetValidState(false);
+    e->RdDevVar_Vol();
+    ASSERT_EQ(ReplyLong(*e, 128, Reply128(0, 240, 1.0f, 32, 20.0f, 4.0f).left(21)), cerr_SLAVEERROR);
+    EXPECT_FALSE(m->Valid());
+    e->RdDevVar_Vol();
+    ASSERT_EQ(ReplyLong(*e, 128, Reply128(0, 240, 1.0f, 32, 20.0f, 4.0f)), cerr_OK);
+    EXPECT_TRUE(m->Valid());
 }

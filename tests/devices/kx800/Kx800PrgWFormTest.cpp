@@ -23,6 +23,7 @@
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
+#include "VMTContainer.h"
 #include "VMTOnOffFrame.h"
 #include "../PrgWindowTestUtil.h"
 
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +445,69 @@ TEST(Kx800PrgWForm, TheEchoMapPageReadsOnceRepeatsAndStopsTheRepetition)
         f.Fix.WaitIdle();
         QCoreApplication::processEvents();
         EXPECT_TRUE(page->GetButton()->isEnabled());
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// ---------------------------------------------------------------- linearisation units
+
+TEST(Kx800PrgWForm, TheUnitChainGivesTheLinearisationTableItsInputOrOutputUnitByMode)
+{
+    TKx800Window f(WinKV800);
+    THARTOstKx800PrgWForm *w = f.Make<THARTOstKV800PrgWForm>();
+    UserPicks(w->ApplicationFrm()->CalculationSystem_ComboBox(), 0);
+    UserPicks(w->ApplicationFrm()->EngineeringUnits_ComboBox(), 1); // "cm"
+    w->MeasureOptimalizeFrm()->SetSpecificGravity(0);
+    TVMTHolder *table = f.Engine()->VMT_Table();
+    ASSERT_NE(table, nullptr);
+    struct
+    {
+        int Mode;
+        const char *Input;  // the table's input unit after the mode
+        const char *Output; // and its output unit
+    } const cases[] = {
+        {0, "cm", "before"}, // distance: the length unit is the table's input
+        {1, "cm", "before"}, // level
+        {2, "before", "before"},
+        {4, "before", "before"},
+        {3, "before", "m3"}, // volume: the volume unit is the table's output
+        {5, "before", "m3/sec"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        table->SetInputDimStr(QStringLiteral("before"));
+        table->SetInputDimCode(99);
+        table->SetOutputDimStr(QStringLiteral("before"));
+        table->SetOutputDimCode(99);
+        UserPicks(w->MeasureConfigFrm()->MeasurementMode_ComboBox(), c.Mode);
+        w->MeasureConfigFrm()->SetTimeMode_ItemIndex(0);
+        w->RefreshUnitChain();
+        EXPECT_EQ(table->InputDimStr(), QString::fromLatin1(c.Input));
+        EXPECT_EQ(table->OutputDimStr(), QString::fromLatin1(c.Output));
+        EXPECT_EQ(table->InputDimCode(), std::strcmp(c.Input, "before") == 0 ? 99 : 0);
+        EXPECT_EQ(table->OutputDimCode(), std::strcmp(c.Output, "before") == 0 ? 99 : 0);
+    }
+}
+
+TEST(Kx800PrgWForm, KV800TheSimulationFrameShowsWhatTheDeviceAnsweredToCommand180)
+{
+    TKx800Window f(WinKV800);
+    ASSERT_TRUE(f.Show([&](THARTOstKx800PrgWForm *base) {
+        auto *w = qobject_cast<THARTOstKV800PrgWForm *>(base);
+        ASSERT_NE(w, nullptr);
+        w->SzimulaciosFrm()->SetSimMode(2);
+        w->SzimulaciosFrm()->SetSimLowerValue(4.5);
+        w->SimulationModeOnGomb()->click();
+        ASSERT_TRUE(f.Fix.WaitIdle());
+        EXPECT_EQ(w->SzimulaciosFrm()->SimMode(), 2);
+        EXPECT_DOUBLE_EQ(w->SzimulaciosFrm()->SimLowerValue(), 4.5);
+        // Disabling sends mode 0; the device's answer puts the frame back to "Off".
+        const int before = f.Count(180);
+        w->SimulationModeOffGomb()->click();
+        ASSERT_TRUE(f.Fix.WaitIdle());
+        EXPECT_EQ(f.Count(180), before + 1);
+        EXPECT_EQ(w->SzimulaciosFrm()->SimMode(), 0);
+        EXPECT_DOUBLE_EQ(w->SzimulaciosFrm()->SimLowerValue(), 4.5);
     }));
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }

@@ -462,3 +462,66 @@ TEST(LNG700Engine, MeasurementBatchesAndRequests)
     auto noAddress = std::unique_ptr<THART_OstLNG700_2Wire>(NewObject<THART_OstLNG700_2Wire>(nullptr));
     EXPECT_FALSE(noAddress->RdDeviceVariablesExt_LNG_CMD141());
 }
+
+TEST(LNG700Engine, APageReadTicksItsRowsAndForgetsTheTargetsOfLearnedRowsButAWriteDoesNeither)
+{
+    auto e = NewEngine();
+    ASSERT_EQ(Answer141(*e, {0, 0, 0, 2, 32, {200, 300}}), cerr_OK);
+    ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(2, 0, {10, 0})), cerr_OK); // row 1 holds +1.0
+    TSensorOffsetCalTableItems *table = e->OffsetTable();
+    ASSERT_EQ(table->Count(), 2);
+    // A first read into an empty table: both rows learned, ticked.
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(table->GetItem(i)->Learned()) << i;
+        EXPECT_TRUE(table->GetItem(i)->Checked()) << i;
+    }
+    table->GetItem(1)->SetLearned(false);
+
+    // The user sets targets and unticks the rows; row 2 is not a learned one.
+    auto prepare = [&] {
+        for (int32_t i = 0; i < 2; ++i) {
+            TSensorOffsetCalTableItem *row = table->GetItem(i);
+            row->SetTargetValueUnit(QStringLiteral("°C"), 32);
+            row->SetTargetValue(25.0);
+            row->SetTargetValueValid(true);
+            row->SetChecked(false);
+        }
+    };
+    const struct
+    {
+        const char *Name;
+        uint16_t Command;
+        bool Ticked;
+        bool LearnedTargetValid;
+    } cases[] = {{"page read", 142, true, false}, {"page write", 143, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        prepare();
+        if (c.Command == 142)
+            ASSERT_TRUE(e->ReadSensorOffsetTable_Cmd142(0));
+        else
+            ASSERT_TRUE(e->WriteSensorOffsetTable_Cmd143(0, false));
+        ASSERT_EQ(ReplyLong(*e, c.Command, PageReplyData(2, 0, {10, 0})), cerr_OK);
+        EXPECT_EQ(table->GetItem(0)->Checked(), c.Ticked);
+        EXPECT_EQ(table->GetItem(1)->Checked(), c.Ticked);
+        EXPECT_EQ(table->GetItem(0)->TargetValueValid(), c.LearnedTargetValid);
+        EXPECT_TRUE(table->GetItem(1)->TargetValueValid()); // not learned: kept
+    }
+}
+
+TEST(LNG700Engine, AfterAPageReadACalibrationReadingDoesNotRecomputeFromTheOldTarget)
+{
+    auto e = NewEngine();
+    ASSERT_EQ(Answer141(*e, {0, 0, 0, 1, 32, {200}}), cerr_OK);
+    ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(1, 0, {10})), cerr_OK); // +1.0
+    e->SetDeviceCalUzemMod(true);
+    TSensorOffsetCalTableItem *row = e->OffsetTable()->GetItem(0);
+    row->SetTargetValueUnit(QStringLiteral("°C"), 32);
+    row->SetTargetValue(25.0);
+    row->SetTargetValueValid(true);
+    // The table is read again: the learned row's target belongs to the old offsets.
+    ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(1, 0, {10})), cerr_OK);
+    ASSERT_EQ(Answer141(*e, {0, 0x2000, 0, 1, 32, {210}}), cerr_OK);
+    EXPECT_DOUBLE_EQ(row->SourceValue(), 21.0);
+    EXPECT_DOUBLE_EQ(row->ExtraValue(), 1.0);
+}

@@ -585,3 +585,38 @@ TEST_F(WMZ4xxUserCalWin, ClosingAsksOnlyInCalibrationModeAndCancelKeepsTheWizard
     EXPECT_TRUE(Win->Engine()->SubCommandEngine()->IsCalibrationModeOn());
     EXPECT_TRUE(Dialogs.Unexpected().empty());
 }
+
+TEST_F(WMZ4xxUserCalWin, TheFirmwareVersionShowsTheMinorNumberWithTwoDigits)
+{
+    SimState()->SWMajor = 1;
+    SimState()->SWMinor = 5;
+    Open();
+    EXPECT_EQ(Win->FWVersionLabel->text(), QStringLiteral("V1.05"));
+}
+
+TEST_F(WMZ4xxUserCalWin, AfterAnAbandonedCalibrationANewMeasurementIsEvaluatedAgain)
+{
+    OpenOnStep2(1200); // 1000 uS measured: 200 off, 120 allowed
+    Win->FBeallasiIdo = 2;
+    Win->SaveCalDataAutomaticCheckBox->setChecked(false);
+    Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("Error, the deviation is greater than allowed!\r\nTry again?"));
+    Win->CalStep2StartMeresGombClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return Page() == Win->EndCalFailedTabSheet; }, 60000))
+        << int(Win->CalProgressState());
+    ASSERT_EQ(Win->CalProgressState(), 9);
+    ASSERT_TRUE(Fix.WaitIdle());
+    // Back to the first page, still in calibration mode: Step 1 with a reachable target.
+    Win->NextGombClick();
+    ASSERT_EQ(Page(), Win->CalibrationDataTabSheet);
+    Win->NextGombClick();
+    ASSERT_EQ(Page(), Win->CalStep1TabSheet);
+    Win->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
+    Win->NextGombClick();
+    ASSERT_EQ(Page(), Win->CalStep2TabSheet);
+    Win->CalStep2StartMeresGombClick();
+    EXPECT_TRUE(testutil::waitFor([&] { return Win->CalProgressState() == 6; }, 60000))
+        << int(Win->CalProgressState());
+    EXPECT_EQ(SimState()->K1024, 1126);
+    ASSERT_TRUE(Fix.WaitIdle());
+    EXPECT_TRUE(Dialogs.Unexpected().empty());
+}

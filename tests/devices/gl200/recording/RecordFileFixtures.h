@@ -9,6 +9,8 @@
 #include "CRC32Generator.h"
 #include "GL200AdditionalStatus.h"
 #include "HARTOstGL200.h"
+#include "MarkersFile.h"
+#include "myLocalSettingsInfo.h"
 #include "OscilloscopeDataHolderForDorvex.h"
 
 #include <functional>
@@ -131,6 +133,38 @@ inline bool ChangeRecordFile(const QString &aPath, const std::function<void(pugi
     }
     WriteBytes(aPath, TRecordFileWriter::DocumentBytes(doc));
     return true;
+}
+
+// The markers file as the markers window writes it: aWritten samples one second apart,
+// every other one with "level lost", and a Record_Number of aClaimed.
+inline void WriteFixtureMarkers(const QString &aPath, int aWritten, int aClaimed)
+{
+    TMarkersFileSamples samples;
+    TMarkersFileColumn col;
+    col.Tag = 6 * 8 + 2; // level lost
+    for (int i = 0; i < aWritten; ++i) {
+        samples.Times.push_back(EncodeDateTime(2026, 3, 4, 10, 0, i, 0));
+        col.Values.push_back(i % 2);
+    }
+    samples.Columns.push_back(col);
+    samples.SampleCount = aWritten;
+    samples.RecordSizeInByte = 25;
+    TMarkersDiagramSaveLoadSettingsClass settings;
+    TMyLocalSettingsInfo local;
+    local.SetLocalSettingsMode(LSMode_Manual);
+    local.InitDefaultLocalSettings();
+    TDeviceIdentData ident;
+    FillIdent(ident);
+    TMarkersFileWriteInput in;
+    in.Samples = &samples;
+    in.Settings = &settings;
+    in.LocalSettings = &local;
+    in.DeviceInfo = &ident;
+    in.Creation = EncodeDateTime(2026, 3, 4, 9, 0, 0, 0);
+    WriteBytes(aPath, BuildMarkersFileDocument(in).Bytes);
+    ChangeRecordFile(aPath, [aClaimed](pugi::xml_document &d) {
+        d.document_element().child("Header").child("Record_Number").text().set(aClaimed);
+    }, false);
 }
 
 inline pugi::xml_node HeaderNode(pugi::xml_document &aDoc, const char *aPath)

@@ -46,35 +46,7 @@ struct RecordFileReaderTest : ::testing::Test
     }
 
     // The markers file as the markers window writes it: aWritten samples, Record_Number aClaimed.
-    void WriteMarkers(int aWritten, int aClaimed)
-    {
-        TMarkersFileSamples samples;
-        TMarkersFileColumn col;
-        col.Tag = 6 * 8 + 2; // level lost
-        for (int i = 0; i < aWritten; ++i) {
-            samples.Times.push_back(EncodeDateTime(2026, 3, 4, 10, 0, i, 0));
-            col.Values.push_back(i % 2);
-        }
-        samples.Columns.push_back(col);
-        samples.SampleCount = aWritten;
-        samples.RecordSizeInByte = 25;
-        TMarkersDiagramSaveLoadSettingsClass settings;
-        TMyLocalSettingsInfo local;
-        local.SetLocalSettingsMode(LSMode_Manual);
-        local.InitDefaultLocalSettings();
-        TDeviceIdentData ident;
-        FillIdent(ident);
-        TMarkersFileWriteInput in;
-        in.Samples = &samples;
-        in.Settings = &settings;
-        in.LocalSettings = &local;
-        in.DeviceInfo = &ident;
-        in.Creation = EncodeDateTime(2026, 3, 4, 9, 0, 0, 0);
-        WriteBytes(Path, BuildMarkersFileDocument(in).Bytes);
-        ChangeRecordFile(Path, [aClaimed](pugi::xml_document &d) {
-            d.document_element().child("Header").child("Record_Number").text().set(aClaimed);
-        }, false);
-    }
+    void WriteMarkers(int aWritten, int aClaimed) { WriteFixtureMarkers(Path, aWritten, aClaimed); }
 };
 
 } // namespace
