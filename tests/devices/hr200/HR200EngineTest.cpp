@@ -141,7 +141,7 @@ TEST(HR200Engine, EveryHartRevisionKeepsTheHR200StatusHolder)
     for (int32_t rev : {5, 6, 7, 5}) {
         SCOPED_TRACE(rev);
         e->ReallocByRev(rev);
-        EXPECT_EQ(e->AdditionalTransmitterStatusAndError(), holder);
+        ASSERT_EQ(e->AdditionalTransmitterStatusAndError(), holder);
     }
     holder->SetByte(0, 0x02);
     holder->SetByte(1, 0x80);

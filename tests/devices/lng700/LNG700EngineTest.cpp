@@ -497,10 +497,9 @@ TEST(LNG700Engine, APageReadTicksItsRowsAndForgetsTheTargetsOfLearnedRowsButAWri
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         prepare();
-        if (c.Command == 142)
-            ASSERT_TRUE(e->ReadSensorOffsetTable_Cmd142(0));
-        else
-            ASSERT_TRUE(e->WriteSensorOffsetTable_Cmd143(0, false));
+        const bool built = c.Command == 142 ? e->ReadSensorOffsetTable_Cmd142(0)
+                                            : e->WriteSensorOffsetTable_Cmd143(0, false);
+        ASSERT_TRUE(built);
         ASSERT_EQ(ReplyLong(*e, c.Command, PageReplyData(2, 0, {10, 0})), cerr_OK);
         EXPECT_EQ(table->GetItem(0)->Checked(), c.Ticked);
         EXPECT_EQ(table->GetItem(1)->Checked(), c.Ticked);
