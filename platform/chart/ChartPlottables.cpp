@@ -327,29 +327,82 @@ QRectF TChartShapes::ShapeRect() const
         .normalized();
 }
 
-void TChartShapes::DrawBars(QCPPainter *painter) const
+TChartShapes::TBarRects TChartShapes::VisibleBarRects() const
 {
-    // Thousands of bars (echo maps): one fill call per colour, not per bar.
-    painter->setPen(Qt::NoPen);
-    const QRectF clip = keyAxis()->axisRect()->rect();
-    std::vector<std::pair<TColor, QVector<QRectF>>> byColour;
+    TBarRects byColour;
+    const int count = FSeries->Count();
+    if (count == 0)
+        return byColour;
+    QCPAxis *key = keyAxis();
+    QCPAxis *value = valueAxis();
+    const QRectF clip = key->axisRect()->rect();
     const double width = BarWidthPixels();
-    for (int i = 0; i < FSeries->Count(); ++i) {
-        const QRectF r = BarRect(i, width);
-        if (r.isNull() || !r.intersects(clip))
+    const bool horizontal = key->orientation() == Qt::Horizontal;
+    int first = 0;
+    int end = count;
+    if (horizontal && key->scaleType() == QCPAxis::stLinear && FSeries->XAscending()) {
+        // Only the bars whose centre lies within a bar's width of the plot can reach it.
+        const double lo = clip.left() - width - 2;
+        const double hi = clip.right() + width + 2;
+        const bool reversed = key->rangeReversed();
+        const auto px = [&](int i) { return key->coordToPixel(FSeries->XValue(i)); };
+        const auto index = [count](const auto &before) {
+            int a = 0, b = count;
+            while (a < b) {
+                const int mid = a + (b - a) / 2;
+                if (before(mid))
+                    a = mid + 1;
+                else
+                    b = mid;
+            }
+            return a;
+        };
+        first = index([&](int i) { return reversed ? px(i) > hi : px(i) < lo; });
+        end = index([&](int i) { return reversed ? px(i) >= lo : px(i) <= hi; });
+    }
+    // The base of a bar on a horizontal key axis is one pixel row for all.
+    const double baseY = value->coordToPixel(FSeries->Origin());
+    std::size_t group = 0;
+    for (int i = first; i < end; ++i) {
+        QRectF r;
+        if (horizontal) {
+            const double x = FSeries->XValue(i), y = FSeries->YValue(i);
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            const double px = key->coordToPixel(x);
+            r = QRectF(QPointF(px - width / 2, value->coordToPixel(y)), QPointF(px + width / 2, baseY)).normalized();
+        } else {
+            r = BarRect(i, width);
+            if (r.isNull())
+                continue;
+        }
+        if (!r.intersects(clip))
             continue;
+        // Neighbouring bars mostly share their colour: the last group is tried first.
         const TColor c = FSeries->PointColor(i);
-        auto it = std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; });
-        if (it == byColour.end())
-            it = byColour.insert(byColour.end(), {c, QVector<QRectF>()});
-        // Bars that start in the same pixel column merge into one rectangle.
-        QVector<QRectF> &rects = it->second;
+        if (group >= byColour.size() || byColour[group].first != c) {
+            group = std::size_t(std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; })
+                                - byColour.begin());
+            if (group == byColour.size())
+                byColour.push_back({c, QVector<QRectF>()});
+        }
+        // Bars that start in the same pixel column merge into one rectangle: more bars than
+        // pixels are drawn as one per column.
+        QVector<QRectF> &rects = byColour[group].second;
         if (!rects.isEmpty() && std::floor(rects.back().left()) == std::floor(r.left()))
             rects.back() = rects.back().united(r);
         else
             rects.append(r);
     }
-    for (const auto &[colour, rects] : byColour) {
+    return byColour;
+}
+
+void TChartShapes::DrawBars(QCPPainter *painter) const
+{
+    // Thousands of bars (echo maps): one fill call per colour, one brush for a series
+    // without own colours.
+    painter->setPen(Qt::NoPen);
+    for (const auto &[colour, rects] : VisibleBarRects()) {
         painter->setBrush(ChartWithTransparency(ColorToQColor(colour), FSeries->Transparency()));
         painter->drawRects(rects);
     }

@@ -102,6 +102,10 @@ public:
     QRectF BarRect(int index) const;
     QRectF BarRect(int index, double widthPixels) const;
     QRectF ShapeRect() const;
+    // What DrawBars fills, per colour in the order drawn: the bars that reach the plot,
+    // those that start in one pixel column merged into one rectangle.
+    using TBarRects = std::vector<std::pair<TColor, QVector<QRectF>>>;
+    TBarRects VisibleBarRects() const;
 
 protected:
     void draw(QCPPainter *painter) override;
