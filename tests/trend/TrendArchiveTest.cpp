@@ -360,3 +360,83 @@ TEST(TrendArchive, FreeSpaceQueryIsReplaceable)
     SetArchiveFreeSpaceQuery(old);
     EXPECT_GT(ArchiveFreeSpace(QStringLiteral("/tmp/a.csv")), 0);
 }
+
+// A whole-trend save gathers its records into blocks: the file gets the bytes that one
+// write per record gives, after a rewind too, whatever the record count against the block size.
+TEST(TrendArchive, BufferedRecordsWriteTheBytesOfOneWritePerRecord)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    TVectorSource source;
+    const int counts[] = {1, 3000, 20000};
+    for (int count : counts) {
+        SCOPED_TRACE(count);
+        source.Series.assign(2, {});
+        for (int i = 0; i < count; ++i) {
+            for (TSeriesData &s : source.Series) {
+                s.X.push_back(T0() + (i / 2) * Sec);
+                s.Y.push_back(i * 0.25 + double(&s - source.Series.data()));
+            }
+        }
+        const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+        const QString header = BuildArchiveHeaderLine(settings, QString(), QString());
+        QTemporaryDir dir;
+        QByteArray files[2];
+        for (int buffered = 0; buffered < 2; ++buffered) {
+            const QString path = dir.filePath(QStringLiteral("a%1.csv").arg(buffered));
+            TTrendArchiveFile file;
+            bool newFile = false;
+            ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+            // An earlier save that the rewind cuts away.
+            ASSERT_TRUE(file.WriteLine(QStringLiteral("old record\r\n")));
+            ASSERT_TRUE(file.Rewind());
+            for (int i = 0; i < count; ++i) {
+                const QString line = BuildArchiveRecordLine(format, source, i);
+                ASSERT_TRUE(buffered ? file.BufferLine(line) : file.WriteLine(line));
+            }
+            ASSERT_TRUE(file.Flush());
+            EXPECT_EQ(file.Size(), ReadAll(path).size());
+            file.Close();
+            files[buffered] = ReadAll(path);
+        }
+        EXPECT_EQ(files[1], files[0]);
+        EXPECT_EQ(files[0].count('\n'), count + 1);
+    }
+}
+
+// A block the disk does not take whole is cut away: the file ends with the records before
+// it, and the lines not written are counted, a refused record included.
+TEST(TrendArchive, ABlockStoppedPartWayLeavesTheRecordsBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.csv"));
+    TTrendArchiveFile file;
+    bool newFile = false;
+    ASSERT_EQ(file.Open(path, true, QStringLiteral("H;PV\r\n"), QLatin1Char(';'), newFile), arcOk);
+    const QString record = QStringLiteral("2026.03.04 10:20:30;1,0000\r\n");
+    ASSERT_TRUE(file.BufferLine(record));
+    ASSERT_TRUE(file.WriteBuffer());
+    const int64_t whole = file.Size();
+    const int perBlock = TTrendArchiveFile::BufferBytes / int(record.size()) + 1;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(whole + 1000);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    int accepted = 0;
+    while (file.BufferLine(record))
+        ++accepted;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(accepted, perBlock - 1);
+    EXPECT_EQ(file.DroppedLines(), perBlock);
+    EXPECT_EQ(file.Size(), whole);
+    ASSERT_TRUE(file.BufferLine(record));
+    EXPECT_FALSE(file.BufferLine(QString()));
+    EXPECT_EQ(file.DroppedLines(), 1);
+    EXPECT_EQ(file.Size(), whole + record.size());
+    file.Close();
+    EXPECT_FALSE(file.BufferLine(record));
+    EXPECT_EQ(file.DroppedLines(), 1);
+}
