@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -397,14 +398,58 @@ TChartShapes::TBarRects TChartShapes::VisibleBarRects() const
     return byColour;
 }
 
+QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip)
+{
+    QVector<QRect> columns;
+    if (aRects.isEmpty() || aClip.isEmpty())
+        return columns;
+    // Per pixel column the rows its bars cover: one run, as every bar reaches the origin.
+    const int left = aClip.left();
+    std::vector<int> top(std::size_t(aClip.width()), std::numeric_limits<int>::max());
+    std::vector<int> bottom(std::size_t(aClip.width()), std::numeric_limits<int>::min());
+    for (const QRectF &r : aRects) {
+        const int c0 = std::max(int(std::lround(r.left())), left);
+        const int c1 = std::min(int(std::lround(r.right())) - 1, aClip.right());
+        const int t = std::max(int(std::lround(r.top())), aClip.top());
+        const int b = std::min(int(std::lround(r.bottom())) - 1, aClip.bottom());
+        if (t > b)
+            continue;
+        for (int c = c0; c <= c1; ++c) {
+            int &ct = top[std::size_t(c - left)];
+            int &cb = bottom[std::size_t(c - left)];
+            ct = std::min(ct, t);
+            cb = std::max(cb, b);
+        }
+    }
+    // Neighbouring columns with the same rows make one rectangle.
+    for (int c = 0; c < aClip.width();) {
+        const int t = top[std::size_t(c)], b = bottom[std::size_t(c)];
+        int end = c + 1;
+        while (end < aClip.width() && top[std::size_t(end)] == t && bottom[std::size_t(end)] == b)
+            ++end;
+        if (t <= b)
+            columns.append(QRect(QPoint(left + c, t), QPoint(left + end - 1, b)));
+        c = end;
+    }
+    return columns;
+}
+
 void TChartShapes::DrawBars(QCPPainter *painter) const
 {
     // Thousands of bars (echo maps): one fill call per colour, one brush for a series
     // without own colours.
     painter->setPen(Qt::NoPen);
+    const QRect clip = keyAxis()->axisRect()->rect();
+    const bool opaque = FSeries->Transparency() == 0;
     for (const auto &[colour, rects] : VisibleBarRects()) {
         painter->setBrush(ChartWithTransparency(ColorToQColor(colour), FSeries->Transparency()));
-        painter->drawRects(rects);
+        // Opaque bars as the whole pixels they cover, one rectangle per run of columns:
+        // fractional rectangles overlapping each other cost many times as much to fill.
+        // Translucent ones overlap as they always have.
+        if (opaque)
+            painter->drawRects(ChartBarColumns(rects, clip));
+        else
+            painter->drawRects(rects);
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include "ChartTestUtil.h"
 
+#include "ChartColors.h"
 #include "ChartPlottables.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <cmath>
 #include <functional>
@@ -108,12 +111,33 @@ TEST(ChartBars, OnePassFillsTheRectanglesOfDrawingBarByBar)
         for (int i = 0; i < c.Count; ++i)
             bars->AddXY(c.X(i), -5 + 6 * std::sin(i / 30.0));
         c.Extra(*bars);
-        p.Grab();
+        const QImage image = p.Grab();
         const auto *shapes = qobject_cast<TChartShapes *>(bars->Plottable());
         ASSERT_NE(shapes, nullptr);
         const TChartShapes::TBarRects drawn = shapes->VisibleBarRects();
         std::string why;
         EXPECT_TRUE(SameRects(drawn, BarByBarRects(*shapes, *bars), why)) << why;
+
+        // The picture: the chart without the bars, with every bar rectangle filled on it.
+        const QRect plot = shapes->keyAxis()->axisRect()->rect();
+        bars->SetActive(false);
+        QImage reference = p.Grab().convertToFormat(image.format());
+        {
+            QPainter painter(&reference);
+            painter.setClipRect(plot);
+            painter.setPen(Qt::NoPen);
+            for (const auto &[colour, rects] : drawn) {
+                painter.setBrush(ColorToQColor(colour));
+                painter.drawRects(rects);
+            }
+        }
+        // Inside the plot, clear of the axes' ticks drawn over it.
+        const QRect inner = plot.adjusted(8, 8, -8, -8);
+        int differing = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                differing += image.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
     }
 }
 
