@@ -106,10 +106,16 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
     for (int j = Index - 1; j >= 0 && Source.XValue(0, j) == x; --j)
         ++nth;
     QString line;
-    try {
-        line = FormatDateTime(Format.DateTimePattern, x, Format.DateFormat);
-    } catch (...) {
-        return QString();
+    if (x == Format.LastX) {
+        line = Format.LastXText;
+    } else {
+        try {
+            line = FormatDateTime(Format.DateTimePattern, x, Format.DateFormat);
+        } catch (...) {
+            return QString();
+        }
+        Format.LastX = x;
+        Format.LastXText = line;
     }
     line.reserve(line.size() + int(Format.ActiveFields.size()) * 12 + 2);
     for (int field : Format.ActiveFields) {
@@ -134,7 +140,7 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
         if (std::isnan(y))
             line += QLatin1String("null");
         else
-            line += ::Format(QStringLiteral("%0.4f"), {y}, Format.NumberFormat);
+            line += FloatToStrF(y, TFloatFormat::ffFixed, 18, 4, Format.NumberFormat); // as "%0.4f" gives it
     }
     line += QLatin1String("\r\n");
     return line;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QIODevice;
@@ -47,6 +48,9 @@ struct TArchiveLineFormat
     QString DateTimePattern;      // date format, a blank, time format
     QChar ListSeparator;
     std::vector<int> ActiveFields; // indexes of the active data fields, in order
+    // The time stamp text of the last record: records of one second share it.
+    mutable double LastX = std::numeric_limits<double>::quiet_NaN();
+    mutable QString LastXText;
 };
 TArchiveLineFormat PrepareArchiveLineFormat(const TArchiveSettings &Settings);
 

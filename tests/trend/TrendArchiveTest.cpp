@@ -2,6 +2,7 @@
 #include "TrendArchiveFile.h"
 
 #include "DateTimeUtils.h"
+#include "Format.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <iterator>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -439,4 +442,27 @@ TEST(TrendArchive, ABlockStoppedPartWayLeavesTheRecordsBefore)
     file.Close();
     EXPECT_FALSE(file.BufferLine(record));
     EXPECT_EQ(file.DroppedLines(), 1);
+}
+
+// The record's numbers are "%0.4f" of the program's formatter, rounding and signs included.
+TEST(TrendArchive, RecordNumbersAreTheFormattersFourDecimals)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    settings.DataFieldsMap()->GetItem(1)->SetActive(false);
+    const double values[] = {0.0, -0.0, 1.23455, -1.23445, 2.5e-5, -4.9e-5, 12345678.98765, 1e20, -7.0,
+                             std::numeric_limits<double>::infinity()};
+    TVectorSource source;
+    source.Series.assign(1, {});
+    for (double v : values) {
+        source.Series[0].X.push_back(T0());
+        source.Series[0].Y.push_back(v);
+    }
+    const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        const QString line = BuildArchiveRecordLine(format, source, i);
+        EXPECT_EQ(line, QStringLiteral("2026.03.04 10:20:30;")
+                            + Format(QStringLiteral("%0.4f"), {values[i]}, format.NumberFormat) + QStringLiteral("\r\n"))
+            << values[i];
+    }
 }
