@@ -64,6 +64,31 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// The file size limit of the process, standing in for a full disk while it lives.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(int64_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = FOld;
+        tight.rlim_cur = rlim_t(Bytes);
+        FSet = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+    bool Set() const { return FSet; }
+
+private:
+    rlimit FOld{};
+    void (*FOldSignal)(int) = nullptr;
+    bool FSet = false;
+};
+
 // Computed on use: the date tables of another unit may not be set up during static initialisation.
 double T0() { return EncodeDateTime(2026, 3, 4, 10, 20, 30, 0); }
 const double Sec = 1.0 / 86400;
@@ -297,15 +322,12 @@ TEST(TrendArchive, RecordStoppedPartWayLeavesNoCutLine)
     ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
     ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:30;1,0000\r\n")));
     const int64_t whole = file.Size();
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = rlim_t(whole + 10);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = file.WriteLine(QStringLiteral("2026.03.04 10:20:31;2,0000\r\n"));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    bool written = true;
+    {
+        const TFileSizeLimit limit(whole + 10);
+        ASSERT_TRUE(limit.Set());
+        written = file.WriteLine(QStringLiteral("2026.03.04 10:20:31;2,0000\r\n"));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(file.Size(), whole);
     ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:32;3,0000\r\n")));
@@ -421,17 +443,13 @@ TEST(TrendArchive, ABlockStoppedPartWayLeavesTheRecordsBefore)
     ASSERT_TRUE(file.WriteBuffer());
     const int64_t whole = file.Size();
     const int perBlock = TTrendArchiveFile::BufferBytes / int(record.size()) + 1;
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = rlim_t(whole + 1000);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     int accepted = 0;
-    while (file.BufferLine(record))
-        ++accepted;
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    {
+        const TFileSizeLimit limit(whole + 1000);
+        ASSERT_TRUE(limit.Set());
+        while (file.BufferLine(record))
+            ++accepted;
+    }
     EXPECT_EQ(accepted, perBlock - 1);
     EXPECT_EQ(file.DroppedLines(), perBlock);
     EXPECT_EQ(file.Size(), whole);
