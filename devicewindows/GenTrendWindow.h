@@ -139,7 +139,8 @@ public:
     bool RecordToArchive(bool AtStart);
     int OpenArchiveFile();
     QString BuildArchiveHeader();
-    bool WriteArchiveLine(int Index);
+    // Buffered: gathered for a block write (a whole-trend save).
+    bool WriteArchiveLine(int Index, bool Buffered = false);
     bool SaveWholeTrend();
     void EndTrendSaving();
     void CloseArchiveFile();

@@ -7,6 +7,7 @@
 #include "DialogService.h"
 #include "HARTGeneric.h"
 #include "HARTNetwork.h"
+#include "ProcessEventsThrottle.h"
 #include "TrendArchive.h"
 #include "TrendArchiveForms.h"
 #include "TrendWindowLogic.h"
@@ -88,14 +89,18 @@ int TGenTrendWindow::OpenArchiveFile()
     return code;
 }
 
-bool TGenTrendWindow::WriteArchiveLine(int Index)
+bool TGenTrendWindow::WriteArchiveLine(int Index, bool Buffered)
 {
-    if (!FArchiveFile.IsOpen() || Index < 0 || Index >= FSeriesPV->Count())
+    const bool valid = FArchiveFile.IsOpen() && Index >= 0 && Index < FSeriesPV->Count();
+    if (!valid && !Buffered)
         return false;
     const TChartSource source(FChart);
-    if (FLineFormatReady)
-        return FArchiveFile.WriteLine(BuildArchiveRecordLine(FLineFormat, source, Index));
-    return FArchiveFile.WriteLine(BuildArchiveRecordLine(PrepareArchiveLineFormat(*ArchiveSettings()), source, Index));
+    // A buffered save hands an invalid record on too, so the file counts it as not written.
+    const QString line = !valid ? QString()
+        : FLineFormatReady
+        ? BuildArchiveRecordLine(FLineFormat, source, Index)
+        : BuildArchiveRecordLine(PrepareArchiveLineFormat(*ArchiveSettings()), source, Index);
+    return Buffered ? FArchiveFile.BufferLine(line) : FArchiveFile.WriteLine(line);
 }
 
 void TGenTrendWindow::ShowArchiveError(int Code)
@@ -273,21 +278,32 @@ bool TGenTrendWindow::SaveWholeTrend()
         auto *progress = new TGenTrendProgressForm(this);
         progress->Show(last, 0);
         setEnabled(false);
+        // Records are counted as they are gathered; a block that could not be written
+        // takes its records back off the counts.
+        const auto writeFailed = [&](int LastCounted) {
+            const int dropped = FArchiveFile.DroppedLines();
+            written -= dropped;
+            FSavedRecordNum = std::max(FSavedRecordNum - dropped, 0);
+            FLastSavedRecordINum = LastCounted - dropped;
+            FLastSavedTrendRecordINum = LastCounted - dropped;
+            DialogService().MessageDlg(WriteErrorText(), mtError, {mbOK});
+            FArchiveFile.Close();
+            result = false;
+        };
         try {
             const TLineFormatScope formats(this);
+            TProcessEventsThrottle events;
             for (int i = FLastSavedTrendRecordINum + 1; i <= last; ++i) {
-                if (!WriteArchiveLine(i)) {
-                    DialogService().MessageDlg(WriteErrorText(), mtError, {mbOK});
-                    FArchiveFile.Close();
-                    result = false;
-                    break;
-                }
                 ++written;
                 FSavedRecordNum = FSavedRecordNum < 0 ? 1 : FSavedRecordNum + 1;
                 FLastSavedRecordINum = i;
                 FLastSavedTrendRecordINum = i;
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (!WriteArchiveLine(i, true)) {
+                    writeFailed(i);
+                    break;
+                }
                 progress->UpdateForm(i, 0);
+                events.Run(i == last);
             }
         } catch (...) {
             setEnabled(true);
@@ -296,11 +312,8 @@ bool TGenTrendWindow::SaveWholeTrend()
         }
         setEnabled(true);
         delete progress;
-        if (FArchiveFile.IsOpen() && !FArchiveFile.Flush()) {
-            DialogService().MessageDlg(WriteErrorText(), mtError, {mbOK});
-            FArchiveFile.Close();
-            result = false;
-        }
+        if (FArchiveFile.IsOpen() && !FArchiveFile.Flush())
+            writeFailed(FLastSavedTrendRecordINum);
         // Once per save rather than per line: the free-space query is a system call.
         RefreshArchiveInfo();
         SetArchiveFileSize(FArchiveFile.Size());

@@ -106,10 +106,16 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
     for (int j = Index - 1; j >= 0 && Source.XValue(0, j) == x; --j)
         ++nth;
     QString line;
-    try {
-        line = FormatDateTime(Format.DateTimePattern, x, Format.DateFormat);
-    } catch (...) {
-        return QString();
+    if (x == Format.LastX) {
+        line = Format.LastXText;
+    } else {
+        try {
+            line = FormatDateTime(Format.DateTimePattern, x, Format.DateFormat);
+        } catch (...) {
+            return QString();
+        }
+        Format.LastX = x;
+        Format.LastXText = line;
     }
     line.reserve(line.size() + int(Format.ActiveFields.size()) * 12 + 2);
     for (int field : Format.ActiveFields) {
@@ -134,7 +140,7 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
         if (std::isnan(y))
             line += QLatin1String("null");
         else
-            line += ::Format(QStringLiteral("%0.4f"), {y}, Format.NumberFormat);
+            line += FloatToStrF(y, TFloatFormat::ffFixed, 18, 4, Format.NumberFormat); // as "%0.4f" gives it
     }
     line += QLatin1String("\r\n");
     return line;
@@ -293,14 +299,22 @@ void TTrendArchiveFile::Close()
     if (FFile.isOpen())
         FFile.close();
     FCutPending = false;
+    DropBuffer();
 }
 
 bool TTrendArchiveFile::Rewind()
 {
+    DropBuffer();
     if (!FFile.isOpen() || !FFile.seek(FStartPos))
         return false;
     FCutPending = true;
     return true;
+}
+
+void TTrendArchiveFile::DropBuffer()
+{
+    FBuffer.clear();
+    FBufferedLines = 0;
 }
 
 bool TTrendArchiveFile::EndLastLine()
@@ -317,29 +331,62 @@ bool TTrendArchiveFile::EndLastLine()
     return FFile.write(end) == end.size();
 }
 
-bool TTrendArchiveFile::WriteLine(const QString &Line)
+bool TTrendArchiveFile::WriteBytes(const QByteArray &Bytes)
 {
-    if (!FFile.isOpen() || Line.isEmpty())
-        return false;
     if (FCutPending) {
         const int64_t pos = FFile.pos();
         if (!FFile.resize(pos) || !FFile.seek(pos))
             return false;
         FCutPending = false;
     }
-    const QByteArray bytes = Line.toUtf8();
     const int64_t before = FFile.pos();
-    if (FFile.write(bytes) == bytes.size())
+    if (FFile.write(Bytes) == Bytes.size())
         return true;
-    // A full disk stopped the record part-way: the cut line goes, the records before stay.
+    // A full disk stopped the write part-way: the cut records go, the records before stay.
     if (FFile.resize(before))
         FFile.seek(before);
     return false;
 }
 
+bool TTrendArchiveFile::WriteLine(const QString &Line)
+{
+    if (!FFile.isOpen() || Line.isEmpty() || !WriteBuffer())
+        return false;
+    return WriteBytes(Line.toUtf8());
+}
+
+bool TTrendArchiveFile::BufferLine(const QString &Line)
+{
+    if (!FFile.isOpen()) {
+        FDroppedLines = FBufferedLines + 1;
+        DropBuffer();
+        return false;
+    }
+    if (Line.isEmpty()) {
+        // No record: the ones gathered before it still go to the file.
+        FDroppedLines = (WriteBuffer() ? 0 : FDroppedLines) + 1;
+        return false;
+    }
+    if (FBuffer.isEmpty())
+        FBuffer.reserve(BufferBytes + 1024);
+    FBuffer += Line.toUtf8();
+    ++FBufferedLines;
+    return FBuffer.size() < BufferBytes || WriteBuffer();
+}
+
+bool TTrendArchiveFile::WriteBuffer()
+{
+    if (!FFile.isOpen())
+        return false;
+    const bool ok = FBuffer.isEmpty() || WriteBytes(FBuffer);
+    FDroppedLines = ok ? 0 : FBufferedLines;
+    DropBuffer();
+    return ok;
+}
+
 bool TTrendArchiveFile::Flush()
 {
-    return FFile.isOpen() && FFile.flush();
+    return WriteBuffer() && FFile.flush();
 }
 
 int64_t TTrendArchiveFile::Size() const

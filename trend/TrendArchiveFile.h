@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QIODevice;
@@ -47,6 +48,9 @@ struct TArchiveLineFormat
     QString DateTimePattern;      // date format, a blank, time format
     QChar ListSeparator;
     std::vector<int> ActiveFields; // indexes of the active data fields, in order
+    // The time stamp text of the last record: records of one second share it.
+    mutable double LastX = std::numeric_limits<double>::quiet_NaN();
+    mutable QString LastXText;
 };
 TArchiveLineFormat PrepareArchiveLineFormat(const TArchiveSettings &Settings);
 
@@ -96,15 +100,32 @@ public:
     // Back to StartPos; the next write cuts the file there, so no old record stays
     // behind a shorter new trend.
     bool Rewind();
+    // One record, written at once (recording: each record reaches the file as it comes).
     bool WriteLine(const QString &Line);
+    // Many records (a whole-trend save): lines gather in memory and reach the file a
+    // block of BufferBytes at a time, in one write each, with the bytes WriteLine would
+    // write. False when the block that Line completed could not be written; that block's
+    // lines are then not in the file (DroppedLines), the records before it stay.
+    static constexpr int BufferBytes = 64 * 1024;
+    bool BufferLine(const QString &Line);
+    // Writes the gathered lines; false as BufferLine. Flush and WriteLine write them first.
+    bool WriteBuffer();
+    // After BufferLine or WriteBuffer answered false: the lines given to BufferLine that
+    // are not in the file (the refused Line included).
+    int DroppedLines() const { return FDroppedLines; }
     bool Flush();
     int64_t Size() const;
 
 private:
     // Adds the line end a cut last line lacks; the position ends at the file's end.
     bool EndLastLine();
+    bool WriteBytes(const QByteArray &Bytes);
+    void DropBuffer();
 
     QFile FFile;
+    QByteArray FBuffer;
+    int FBufferedLines = 0;
+    int FDroppedLines = 0;
     QString FHeaderStr;
     int64_t FStartPos = 0;
     bool FCutPending = false;

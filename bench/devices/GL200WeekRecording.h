@@ -1,7 +1,7 @@
 #pragma once
 
-// A one-week GL200 recording as the recording window writes it: 10,080 samples (one a
-// minute) with a 25-block echo curve each, in a writer whose document stays open.
+// A GL200 recording of one week (10,080 samples, one a minute) or more as the recording
+// window writes it, with a 25-block echo curve each, in a writer whose document stays open.
 
 #include "DevIdentDataHolder.h"
 #include "GL200SampleBlocks.h"
@@ -30,8 +30,8 @@ inline std::unique_ptr<THART_OstGL200> SampleEngine()
     return engine;
 }
 
-// Writes the week into aWriter at aPath and saves it; answers the time of the next sample.
-inline TDateTime WriteAWeek(TRecordFileWriter &aWriter, THART_OstGL200 *aEngine, const QString &aPath)
+// Writes aWeeks weeks into aWriter at aPath and saves them; answers the time of the next sample.
+inline TDateTime WriteWeeks(TRecordFileWriter &aWriter, THART_OstGL200 *aEngine, const QString &aPath, int aWeeks)
 {
     aWriter.SetFilePath(aPath);
     aWriter.OpenRecordFile();
@@ -46,17 +46,22 @@ inline TDateTime WriteAWeek(TRecordFileWriter &aWriter, THART_OstGL200 *aEngine,
     TRecordHeaderInput header;
     header.Device = &device;
     header.Start = EncodeDateTime(2026, 3, 1, 0, 0, 0, 0);
-    header.End = header.Start + 7;
+    header.End = header.Start + 7 * aWeeks;
     header.WriteOptions = [](pugi::xml_node aOptions) {
         aOptions.append_child("OscilloscopeOn").text().set("1");
         return true;
     };
     aWriter.WriteRecordFileHeader(header);
     TDateTime t = header.Start;
-    for (int i = 0; i < WeekOfMinutes; ++i, t += 1.0 / 1440)
+    for (int i = 0; i < WeekOfMinutes * aWeeks; ++i, t += 1.0 / 1440)
         AddGL200SampleBlocks(aWriter, aEngine, true, t);
     aWriter.SaveRecordFile();
     return t;
+}
+
+inline TDateTime WriteAWeek(TRecordFileWriter &aWriter, THART_OstGL200 *aEngine, const QString &aPath)
+{
+    return WriteWeeks(aWriter, aEngine, aPath, 1);
 }
 
 } // namespace gl200bench

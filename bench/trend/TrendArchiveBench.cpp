@@ -1,8 +1,9 @@
 // The whole-trend save of the trend window's CSV archive: 100,000 records of seven
-// series written as the window writes them, one line at a time with the event queue
-// processed after each record. Aim: under one second in Release.
+// series written as the window writes them, lines gathered into blocks of one write each,
+// with the event queue processed at most every 50 ms. Aim: under 0.3 s in Release.
 
 #include "DateTimeUtils.h"
+#include "ProcessEventsThrottle.h"
 #include "TrendArchive.h"
 #include "TrendArchiveFile.h"
 
@@ -62,14 +63,18 @@ void BM_TrendArchiveWholeSave(benchmark::State &state)
             return;
         }
         const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+        TProcessEventsThrottle events;
         for (int r = 0; r < records; ++r) {
-            if (!file.WriteLine(BuildArchiveRecordLine(format, source, r))) {
+            if (!file.BufferLine(BuildArchiveRecordLine(format, source, r))) {
                 state.SkipWithError("write failed");
                 return;
             }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            events.Run(r == records - 1);
         }
-        file.Flush();
+        if (!file.Flush()) {
+            state.SkipWithError("write failed");
+            return;
+        }
         state.counters["bytes"] = double(file.Size());
     }
     state.SetItemsProcessed(state.iterations() * records);

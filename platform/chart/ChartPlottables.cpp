@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -327,31 +328,128 @@ QRectF TChartShapes::ShapeRect() const
         .normalized();
 }
 
-void TChartShapes::DrawBars(QCPPainter *painter) const
+TChartShapes::TBarRects TChartShapes::VisibleBarRects() const
 {
-    // Thousands of bars (echo maps): one fill call per colour, not per bar.
-    painter->setPen(Qt::NoPen);
-    const QRectF clip = keyAxis()->axisRect()->rect();
-    std::vector<std::pair<TColor, QVector<QRectF>>> byColour;
+    TBarRects byColour;
+    const int count = FSeries->Count();
+    if (count == 0)
+        return byColour;
+    QCPAxis *key = keyAxis();
+    QCPAxis *value = valueAxis();
+    const QRectF clip = key->axisRect()->rect();
     const double width = BarWidthPixels();
-    for (int i = 0; i < FSeries->Count(); ++i) {
-        const QRectF r = BarRect(i, width);
-        if (r.isNull() || !r.intersects(clip))
+    const bool horizontal = key->orientation() == Qt::Horizontal;
+    int first = 0;
+    int end = count;
+    if (horizontal && key->scaleType() == QCPAxis::stLinear && FSeries->XAscending()) {
+        // Only the bars whose centre lies within a bar's width of the plot can reach it.
+        const double lo = clip.left() - width - 2;
+        const double hi = clip.right() + width + 2;
+        const bool reversed = key->rangeReversed();
+        const auto px = [&](int i) { return key->coordToPixel(FSeries->XValue(i)); };
+        const auto index = [count](const auto &before) {
+            int a = 0, b = count;
+            while (a < b) {
+                const int mid = a + (b - a) / 2;
+                if (before(mid))
+                    a = mid + 1;
+                else
+                    b = mid;
+            }
+            return a;
+        };
+        first = index([&](int i) { return reversed ? px(i) > hi : px(i) < lo; });
+        end = index([&](int i) { return reversed ? px(i) >= lo : px(i) <= hi; });
+    }
+    // The base of a bar on a horizontal key axis is one pixel row for all.
+    const double baseY = value->coordToPixel(FSeries->Origin());
+    std::size_t group = 0;
+    for (int i = first; i < end; ++i) {
+        QRectF r;
+        if (horizontal) {
+            const double x = FSeries->XValue(i), y = FSeries->YValue(i);
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            const double px = key->coordToPixel(x);
+            r = QRectF(QPointF(px - width / 2, value->coordToPixel(y)), QPointF(px + width / 2, baseY)).normalized();
+        } else {
+            r = BarRect(i, width);
+            if (r.isNull())
+                continue;
+        }
+        if (!r.intersects(clip))
             continue;
+        // Neighbouring bars mostly share their colour: the last group is tried first.
         const TColor c = FSeries->PointColor(i);
-        auto it = std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; });
-        if (it == byColour.end())
-            it = byColour.insert(byColour.end(), {c, QVector<QRectF>()});
-        // Bars that start in the same pixel column merge into one rectangle.
-        QVector<QRectF> &rects = it->second;
+        if (group >= byColour.size() || byColour[group].first != c) {
+            group = std::size_t(std::find_if(byColour.begin(), byColour.end(), [c](const auto &p) { return p.first == c; })
+                                - byColour.begin());
+            if (group == byColour.size())
+                byColour.push_back({c, QVector<QRectF>()});
+        }
+        // Bars that start in the same pixel column merge into one rectangle: more bars than
+        // pixels are drawn as one per column.
+        QVector<QRectF> &rects = byColour[group].second;
         if (!rects.isEmpty() && std::floor(rects.back().left()) == std::floor(r.left()))
             rects.back() = rects.back().united(r);
         else
             rects.append(r);
     }
-    for (const auto &[colour, rects] : byColour) {
+    return byColour;
+}
+
+QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip)
+{
+    QVector<QRect> columns;
+    if (aRects.isEmpty() || aClip.isEmpty())
+        return columns;
+    // Per pixel column the rows its bars cover: one run, as every bar reaches the origin.
+    const int left = aClip.left();
+    std::vector<int> top(std::size_t(aClip.width()), std::numeric_limits<int>::max());
+    std::vector<int> bottom(std::size_t(aClip.width()), std::numeric_limits<int>::min());
+    for (const QRectF &r : aRects) {
+        const int c0 = std::max(int(std::lround(r.left())), left);
+        const int c1 = std::min(int(std::lround(r.right())) - 1, aClip.right());
+        const int t = std::max(int(std::lround(r.top())), aClip.top());
+        const int b = std::min(int(std::lround(r.bottom())) - 1, aClip.bottom());
+        if (t > b)
+            continue;
+        for (int c = c0; c <= c1; ++c) {
+            int &ct = top[std::size_t(c - left)];
+            int &cb = bottom[std::size_t(c - left)];
+            ct = std::min(ct, t);
+            cb = std::max(cb, b);
+        }
+    }
+    // Neighbouring columns with the same rows make one rectangle.
+    for (int c = 0; c < aClip.width();) {
+        const int t = top[std::size_t(c)], b = bottom[std::size_t(c)];
+        int end = c + 1;
+        while (end < aClip.width() && top[std::size_t(end)] == t && bottom[std::size_t(end)] == b)
+            ++end;
+        if (t <= b)
+            columns.append(QRect(QPoint(left + c, t), QPoint(left + end - 1, b)));
+        c = end;
+    }
+    return columns;
+}
+
+void TChartShapes::DrawBars(QCPPainter *painter) const
+{
+    // Thousands of bars (echo maps): one fill call per colour, one brush for a series
+    // without own colours.
+    painter->setPen(Qt::NoPen);
+    const QRect clip = keyAxis()->axisRect()->rect();
+    const bool opaque = FSeries->Transparency() == 0;
+    for (const auto &[colour, rects] : VisibleBarRects()) {
         painter->setBrush(ChartWithTransparency(ColorToQColor(colour), FSeries->Transparency()));
-        painter->drawRects(rects);
+        // Opaque bars as the whole pixels they cover, one rectangle per run of columns:
+        // fractional rectangles overlapping each other cost many times as much to fill.
+        // Translucent ones overlap as they always have.
+        if (opaque)
+            painter->drawRects(ChartBarColumns(rects, clip));
+        else
+            painter->drawRects(rects);
     }
 }
 

@@ -102,6 +102,10 @@ public:
     QRectF BarRect(int index) const;
     QRectF BarRect(int index, double widthPixels) const;
     QRectF ShapeRect() const;
+    // What DrawBars fills, per colour in the order drawn: the bars that reach the plot,
+    // those that start in one pixel column merged into one rectangle.
+    using TBarRects = std::vector<std::pair<TColor, QVector<QRectF>>>;
+    TBarRects VisibleBarRects() const;
 
 protected:
     void draw(QCPPainter *painter) override;
@@ -159,3 +163,7 @@ QRectF ChartMarkBox(const QPointF &point, const QSizeF &aTextSize, double aArrow
 void ChartDrawMark(QCPPainter *painter, const QPointF &point, const QString &text, const TSeriesMarks &marks,
                    const QRectF &aBounds);
 void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bool pointers);
+// The whole pixels within aClip that opaque bar rectangles fill (a pixel whose centre
+// lies in one), as one rectangle per run of columns with the same rows; every bar must
+// reach the series' origin, so each column's rows are one run.
+QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip);

@@ -56,6 +56,8 @@ void TChartSeries::DataChanged(bool appendOnly)
     if (!appendOnly) {
         FSyncAll = true;
         FBoundsValid = false;
+        FAscendingChecked = 0;
+        FAscending = true;
     }
     FChart->SeriesChanged(this);
 }
@@ -224,6 +226,21 @@ void TChartSeries::Clear()
     FLabels.clear();
     FColors.clear();
     DataChanged(false);
+}
+
+bool TChartSeries::XAscending() const
+{
+    // Checked once per point: appended points extend what is known.
+    const int count = Count();
+    if (FAscending && FAscendingChecked == 0 && count > 0) {
+        FAscending = !std::isnan(FX[0]);
+        FAscendingChecked = 1;
+    }
+    for (int i = std::max(FAscendingChecked, 1); FAscending && i < count; ++i)
+        FAscending = FX[size_t(i) - 1] <= FX[size_t(i)];
+    if (FAscending)
+        FAscendingChecked = count;
+    return FAscending;
 }
 
 void TChartSeries::UpdateBounds() const

@@ -151,6 +151,8 @@ public:
     // Text of a point's mark: its label, else the value in ValueFormat.
     QString MarkText(int index) const;
     bool HasOwnColors() const { return !FColors.empty(); }
+    // X values ascending and none a gap (NaN): drawing may then search the points in view.
+    bool XAscending() const;
     void RangeOf(bool xValues, double &minimum, double &maximum, bool &found) const;
 
 private:
@@ -193,4 +195,6 @@ private:
     mutable bool FBoundsValid = false;
     mutable double FMinX = 0, FMaxX = 0, FMinY = 0, FMaxY = 0;
     mutable bool FHasBounds = false;
+    mutable int FAscendingChecked = 0; // leading points known to be in ascending X order
+    mutable bool FAscending = true;
 };

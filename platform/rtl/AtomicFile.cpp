@@ -1,6 +1,29 @@
 #include "AtomicFile.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool SyncFileData(QFile &file)
+{
+#if defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
+#elif defined(Q_OS_LINUX)
+    return ::fdatasync(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *errorString)
 {
@@ -20,5 +43,32 @@ bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *
         return fail(true);
     if (!file.commit())
         return fail(false);
+    return true;
+}
+
+bool PatchFileInPlace(const QString &fileName, qint64 expectedSize, const std::vector<TFilePatch> &patches,
+                      QString *errorString, const TFilePatchStep &step)
+{
+    QFile file(fileName);
+    auto fail = [&](const QString &why) {
+        if (errorString)
+            *errorString = why;
+        return false;
+    };
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (file.size() != expectedSize)
+        return fail(QCoreApplication::translate("AtomicFile", "The file was changed by another program."));
+    int stepNo = 0;
+    for (const TFilePatch &patch : patches) {
+        if (step && !step(stepNo++))
+            return fail(QStringLiteral("stopped"));
+        if (!file.seek(patch.Offset) || file.write(patch.Bytes) != patch.Bytes.size())
+            return fail(file.errorString());
+    }
+    if (step && !step(stepNo))
+        return fail(QStringLiteral("stopped"));
+    if (!SyncFileData(file))
+        return fail(QCoreApplication::translate("AtomicFile", "The file could not be written to the disk."));
     return true;
 }

@@ -28,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -716,4 +719,34 @@ TEST(TrendProgressForm, ShowAndUpdateKeepTheMaximumUnlessGiven)
     progress.UpdateForm(10, 20);
     EXPECT_EQ(progress.ProgressBar()->maximum(), 20);
     EXPECT_EQ(progress.ProgressBar()->value(), 10);
+}
+
+// A whole save that the disk cuts short keeps only whole records, counts only those, and
+// the next save goes on from the last record in the file. The file size limit of the
+// process stands in for a full disk.
+TEST_F(TrendWindowTest, AWholeSaveCutShortCountsOnlyTheRecordsInTheFile)
+{
+    UsePath(QStringLiteral("full.csv"));
+    Points(3);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(Header.size() + 10);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error while saving the data!"));
+    const bool started = Win->SaveTrend();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(File(), Header);
+    EXPECT_EQ(Win->SavedRecordsValue()->text(), QStringLiteral("-"));
+
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Trend saved successfully."));
+    ASSERT_TRUE(Win->SaveTrend());
+    const std::string file = File();
+    EXPECT_EQ(file.substr(0, Header.size()), Header);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4);
+    EXPECT_EQ(Win->SavedRecordsValue()->text(), QStringLiteral("03"));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

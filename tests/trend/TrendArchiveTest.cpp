@@ -2,6 +2,7 @@
 #include "TrendArchiveFile.h"
 
 #include "DateTimeUtils.h"
+#include "Format.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <iterator>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -60,6 +63,31 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// The file size limit of the process, standing in for a full disk while it lives.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(int64_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = FOld;
+        tight.rlim_cur = rlim_t(Bytes);
+        FSet = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+    bool Set() const { return FSet; }
+
+private:
+    rlimit FOld{};
+    void (*FOldSignal)(int) = nullptr;
+    bool FSet = false;
+};
 
 // Computed on use: the date tables of another unit may not be set up during static initialisation.
 double T0() { return EncodeDateTime(2026, 3, 4, 10, 20, 30, 0); }
@@ -294,15 +322,12 @@ TEST(TrendArchive, RecordStoppedPartWayLeavesNoCutLine)
     ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
     ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:30;1,0000\r\n")));
     const int64_t whole = file.Size();
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = rlim_t(whole + 10);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = file.WriteLine(QStringLiteral("2026.03.04 10:20:31;2,0000\r\n"));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    bool written = true;
+    {
+        const TFileSizeLimit limit(whole + 10);
+        ASSERT_TRUE(limit.Set());
+        written = file.WriteLine(QStringLiteral("2026.03.04 10:20:31;2,0000\r\n"));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(file.Size(), whole);
     ASSERT_TRUE(file.WriteLine(QStringLiteral("2026.03.04 10:20:32;3,0000\r\n")));
@@ -359,4 +384,103 @@ TEST(TrendArchive, FreeSpaceQueryIsReplaceable)
     EXPECT_EQ(asked, QStringLiteral("/tmp/x"));
     SetArchiveFreeSpaceQuery(old);
     EXPECT_GT(ArchiveFreeSpace(QStringLiteral("/tmp/a.csv")), 0);
+}
+
+// A whole-trend save gathers its records into blocks: the file gets the bytes that one
+// write per record gives, after a rewind too, whatever the record count against the block size.
+TEST(TrendArchive, BufferedRecordsWriteTheBytesOfOneWritePerRecord)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    TVectorSource source;
+    const int counts[] = {1, 3000, 20000};
+    for (int count : counts) {
+        SCOPED_TRACE(count);
+        source.Series.assign(2, {});
+        for (int i = 0; i < count; ++i) {
+            for (TSeriesData &s : source.Series) {
+                s.X.push_back(T0() + (i / 2) * Sec);
+                s.Y.push_back(i * 0.25 + double(&s - source.Series.data()));
+            }
+        }
+        const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+        const QString header = BuildArchiveHeaderLine(settings, QString(), QString());
+        QTemporaryDir dir;
+        QByteArray files[2];
+        for (int buffered = 0; buffered < 2; ++buffered) {
+            const QString path = dir.filePath(QStringLiteral("a%1.csv").arg(buffered));
+            TTrendArchiveFile file;
+            bool newFile = false;
+            ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
+            // An earlier save that the rewind cuts away.
+            ASSERT_TRUE(file.WriteLine(QStringLiteral("old record\r\n")));
+            ASSERT_TRUE(file.Rewind());
+            for (int i = 0; i < count; ++i) {
+                const QString line = BuildArchiveRecordLine(format, source, i);
+                ASSERT_TRUE(buffered ? file.BufferLine(line) : file.WriteLine(line));
+            }
+            ASSERT_TRUE(file.Flush());
+            EXPECT_EQ(file.Size(), ReadAll(path).size());
+            file.Close();
+            files[buffered] = ReadAll(path);
+        }
+        EXPECT_EQ(files[1], files[0]);
+        EXPECT_EQ(files[0].count('\n'), count + 1);
+    }
+}
+
+// A block the disk does not take whole is cut away: the file ends with the records before
+// it, and the lines not written are counted, a refused record included.
+TEST(TrendArchive, ABlockStoppedPartWayLeavesTheRecordsBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.csv"));
+    TTrendArchiveFile file;
+    bool newFile = false;
+    ASSERT_EQ(file.Open(path, true, QStringLiteral("H;PV\r\n"), QLatin1Char(';'), newFile), arcOk);
+    const QString record = QStringLiteral("2026.03.04 10:20:30;1,0000\r\n");
+    ASSERT_TRUE(file.BufferLine(record));
+    ASSERT_TRUE(file.WriteBuffer());
+    const int64_t whole = file.Size();
+    const int perBlock = TTrendArchiveFile::BufferBytes / int(record.size()) + 1;
+    int accepted = 0;
+    {
+        const TFileSizeLimit limit(whole + 1000);
+        ASSERT_TRUE(limit.Set());
+        while (file.BufferLine(record))
+            ++accepted;
+    }
+    EXPECT_EQ(accepted, perBlock - 1);
+    EXPECT_EQ(file.DroppedLines(), perBlock);
+    EXPECT_EQ(file.Size(), whole);
+    ASSERT_TRUE(file.BufferLine(record));
+    EXPECT_FALSE(file.BufferLine(QString()));
+    EXPECT_EQ(file.DroppedLines(), 1);
+    EXPECT_EQ(file.Size(), whole + record.size());
+    file.Close();
+    EXPECT_FALSE(file.BufferLine(record));
+    EXPECT_EQ(file.DroppedLines(), 1);
+}
+
+// The record's numbers are "%0.4f" of the program's formatter, rounding and signs included.
+TEST(TrendArchive, RecordNumbersAreTheFormattersFourDecimals)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    settings.DataFieldsMap()->GetItem(1)->SetActive(false);
+    const double values[] = {0.0, -0.0, 1.23455, -1.23445, 2.5e-5, -4.9e-5, 12345678.98765, 1e20, -7.0,
+                             std::numeric_limits<double>::infinity()};
+    TVectorSource source;
+    source.Series.assign(1, {});
+    for (double v : values) {
+        source.Series[0].X.push_back(T0());
+        source.Series[0].Y.push_back(v);
+    }
+    const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        const QString line = BuildArchiveRecordLine(format, source, i);
+        EXPECT_EQ(line, QStringLiteral("2026.03.04 10:20:30;")
+                            + Format(QStringLiteral("%0.4f"), {values[i]}, format.NumberFormat) + QStringLiteral("\r\n"))
+            << values[i];
+    }
 }

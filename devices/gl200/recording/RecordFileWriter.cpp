@@ -32,6 +32,19 @@ void SetText(pugi::xml_node aNode, const QString &aText)
     aNode.text().set(Utf8(aText).c_str());
 }
 
+constexpr const char *IndentText = "  ";
+// The header counts an appending save rewrites in place.
+constexpr const char *CountElements[2] = {"ConfigurationBlocksNumber", "DataBlocksNumber"};
+
+struct TByteArrayXmlWriter final : pugi::xml_writer
+{
+    void write(const void *aData, size_t aSize) override
+    {
+        Bytes.append(static_cast<const char *>(aData), qsizetype(aSize));
+    }
+    QByteArray Bytes;
+};
+
 } // namespace
 
 TRecordFileWriter::TRecordFileWriter()
@@ -49,13 +62,16 @@ void TRecordFileWriter::SetFilePath(const QString &aPath)
 {
     if (aPath == FFilePath)
         return;
-    FFilePath = aPath;
+    // The open document is saved into its own file, not the new one.
     if (FXmlFile) {
         SaveRecordFile();
         FXmlFile.reset();
     }
+    FFilePath = aPath;
+    FDisk = TDiskLayout();
     FFileOwerWrite = false;
     FLastSaveSize = 0;
+    NeedWholeSave();
     FConfigurationBlocksNum = 0;
     FDataBlocksNum = 0;
     FLastConfigBlocksSaveDateTime = 0;
@@ -125,6 +141,8 @@ bool TRecordFileWriter::OpenRecordFile()
     else
         decl.append_attribute("encoding") = "utf-8";
     FXmlFile = std::move(doc);
+    // What lies on disk may be laid out otherwise than this program writes it.
+    NeedWholeSave();
     return true;
 }
 
@@ -193,6 +211,7 @@ bool TRecordFileWriter::WriteRecordFileHeader(const TRecordHeaderInput &aInput)
     SetText(info.append_child("DataBlocksNumber"), QString::number(FDataBlocksNum));
     header.append_child("CRC_Checksum");
     FModified = true;
+    NeedWholeSave();
     return SaveRecordFile();
 }
 
@@ -221,11 +240,18 @@ pugi::xml_node TRecordFileWriter::AddBlocksItem(const char *aBlocks, const char 
                                                 TDateTime aSampleTime)
 {
     pugi::xml_node root = FXmlFile->document_element();
-    pugi::xml_node item = ChildOrAppend(root, aBlocks).append_child(aItem);
+    pugi::xml_node blocks = ChildOrAppend(root, aBlocks);
+    pugi::xml_node item = blocks.append_child(aItem);
     item.append_attribute("ID") = aId;
     item.append_attribute("Date") = Utf8(DateText(aSampleTime)).c_str();
     item.append_attribute("Time") = Utf8(TimeText(aSampleTime)).c_str();
     FModified = true;
+    // Blocks of an earlier element (a configuration block while the data blocks close
+    // the file) or of a new one move what follows: those saves are whole.
+    if (!FWholeSave && blocks == FDisk.AppendParent)
+        FAppended.push_back(item);
+    else
+        NeedWholeSave();
     return item;
 }
 
@@ -251,6 +277,7 @@ void TRecordFileWriter::WriteRecordingEnd(TDateTime aEnd)
     if (pugi::xml_node end = Header().child("RecordingInfo").child("End")) {
         SetText(end, DateTimeText(aEnd));
         FModified = true;
+        NeedWholeSave();
     }
 }
 
@@ -259,10 +286,108 @@ QByteArray TRecordFileWriter::DocumentBytes(const pugi::xml_document &aDoc, qsiz
     return XmlDocumentBytes(aDoc, "  ", pugi::format_default, aSizeHint);
 }
 
+void TRecordFileWriter::NeedWholeSave()
+{
+    FWholeSave = true;
+    FAppended.clear();
+}
+
+void TRecordFileWriter::RememberDiskLayout(const QByteArray &aBytes)
+{
+    FDisk = TDiskLayout();
+    const pugi::xml_node root = FXmlFile->document_element();
+    const pugi::xml_node last = root.last_child();
+    // An element with children ends in an end tag of its own line, which new blocks go before.
+    if (last.type() != pugi::node_element || !last.first_child()
+        || last.first_child().type() != pugi::node_element)
+        return;
+    const QByteArray tail = QByteArray(IndentText) + "</" + last.name() + ">\n</" + root.name() + ">\n";
+    if (!aBytes.endsWith(tail))
+        return;
+    const qsizetype headerEnd = aBytes.indexOf("</Header>");
+    const pugi::xml_node info = Header().child("RecordingInfo");
+    for (int k = 0; k < 2; ++k) {
+        const pugi::xml_node count = info.child(CountElements[k]);
+        if (!count)
+            continue;
+        const QByteArray tag = QByteArray("<") + CountElements[k] + ">";
+        const qsizetype at = aBytes.indexOf(tag);
+        if (at < 0 || at > headerEnd)
+            return;
+        const qsizetype text = at + tag.size();
+        const QByteArray written = aBytes.mid(text, aBytes.indexOf('<', text) - text);
+        if (written != count.text().get())
+            return;
+        FDisk.CountOffset[k] = text;
+        FDisk.CountText[k] = written;
+    }
+    FDisk.Size = aBytes.size();
+    FDisk.TailOffset = aBytes.size() - tail.size();
+    FDisk.Tail = tail;
+    FDisk.AppendParent = last;
+    FDisk.Valid = true;
+}
+
+bool TRecordFileWriter::SaveByAppending(bool &aWriteFailed)
+{
+    aWriteFailed = false;
+    if (FWholeSave || !FDisk.Valid || FXmlFile->document_element().last_child() != FDisk.AppendParent)
+        return false;
+    // Changed by someone else since: written whole again.
+    if (QFileInfo(FFilePath).size() != FDisk.Size)
+        return false;
+    std::vector<TFilePatch> patches;
+    TByteArrayXmlWriter blocks;
+    for (const pugi::xml_node &item : FAppended)
+        item.print(blocks, IndentText, pugi::format_default, pugi::encoding_utf8, 2);
+    // The new blocks and the closing part in one write: the file is a whole document
+    // before it and after it.
+    patches.push_back({FDisk.TailOffset, blocks.Bytes + FDisk.Tail});
+    const pugi::xml_node info = Header().child("RecordingInfo");
+    QByteArray counts[2];
+    for (int k = 0; k < 2; ++k) {
+        const pugi::xml_node count = info.child(CountElements[k]);
+        if (!count)
+            continue;
+        counts[k] = count.text().get();
+        if (FDisk.CountOffset[k] < 0 || counts[k].size() != FDisk.CountText[k].size())
+            return false; // a count one digit longer moves the whole file
+        if (counts[k] != FDisk.CountText[k])
+            patches.push_back({FDisk.CountOffset[k], counts[k]});
+    }
+    QString why;
+    if (!PatchFileInPlace(FFilePath, FDisk.Size, patches, &why, FWriteStepHook)) {
+        aWriteFailed = true;
+        FLastSaveError = why;
+        // What reached the file is unknown: the next save writes it whole.
+        FDisk = TDiskLayout();
+        NeedWholeSave();
+        return false;
+    }
+    FDisk.TailOffset += blocks.Bytes.size();
+    FDisk.Size = FDisk.TailOffset + FDisk.Tail.size();
+    for (int k = 0; k < 2; ++k)
+        if (FDisk.CountOffset[k] >= 0)
+            FDisk.CountText[k] = counts[k];
+    FLastSaveSize = FDisk.Size;
+    FAppended.clear();
+    return true;
+}
+
 bool TRecordFileWriter::SaveRecordFile()
 {
     if (!FXmlFile || !FModified)
         return true;
+    bool writeFailed = false;
+    if (SaveByAppending(writeFailed)) {
+        FLastSaveError.clear();
+        FModified = false;
+        return true;
+    }
+    if (writeFailed) {
+        qCWarning(lcRecordFile).noquote() << "record file not saved:" << FFilePath << FLastSaveError;
+        return false;
+    }
     QString why;
     // A recording's document only grows: room for the last save and a little more
     // spares the copies of a growing buffer.
@@ -273,6 +398,9 @@ bool TRecordFileWriter::SaveRecordFile()
         qCWarning(lcRecordFile).noquote() << "record file not saved:" << FFilePath << why;
         return false;
     }
+    RememberDiskLayout(bytes);
+    FWholeSave = false;
+    FAppended.clear();
     FLastSaveError.clear();
     FModified = false;
     return true;
@@ -290,6 +418,7 @@ bool TRecordFileWriter::WriteRecordFileChecksum()
         TCRC_Generator generator;
         SetText(crc, generator.GetXmlCRC32InHex(FXmlFile.get(), QString()));
         FModified = true;
+        NeedWholeSave();
     }
     return SaveRecordFile();
 }
@@ -300,4 +429,6 @@ void TRecordFileWriter::CloseRecordFile()
     FModified = false;
     FFileOwerWrite = false;
     FLastSaveSize = 0;
+    FDisk = TDiskLayout();
+    NeedWholeSave();
 }

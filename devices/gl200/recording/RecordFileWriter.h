@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "DateTimeUtils.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 class TDeviceIdentData;
 class TMyLocalSettingsInfo;
@@ -25,9 +27,14 @@ struct TRecordHeaderInput
 };
 
 // The record file of one recording window: an XML document kept in memory while a
-// recording runs, written whole (atomically) at every save, so the file on disk is
-// always a complete document. Numbers, dates and times use the formats the document
-// itself names in LocalSettings, never the user's locale.
+// recording runs. The file on disk always holds the document's bytes as a whole save
+// writes them. A save that only appends blocks to the file's last element (a running
+// recording's samples) writes the new blocks over the file's closing part, and the
+// block counts over theirs, in place and synced: its cost follows the sample, not the
+// recording, and a crash at any step leaves a complete document (the header's count
+// at worst one behind, which no reader relies on). Any other change is written whole
+// (atomically). Numbers, dates and times use the formats the document itself names in
+// LocalSettings, never the user's locale.
 class TRecordFileWriter
 {
 public:
@@ -88,7 +95,26 @@ public:
     // The document as written to disk (UTF-8 with its declaration, indented).
     static QByteArray DocumentBytes(const pugi::xml_document &aDoc, qsizetype aSizeHint = 0);
 
+    // Tests: asked before each step of an in-place save (see PatchFileInPlace).
+    void SetWriteStepHook(TFilePatchStep aHook) { FWriteStepHook = std::move(aHook); }
+
 private:
+    // Where the file on disk has the parts an appending save rewrites.
+    struct TDiskLayout
+    {
+        bool Valid = false;
+        qint64 Size = 0;
+        qint64 TailOffset = 0; // the closing part: end tags of the last element and the root
+        QByteArray Tail;
+        pugi::xml_node AppendParent; // the root's last element, which the closing part ends
+        qint64 CountOffset[2] = {-1, -1}; // texts of ConfigurationBlocksNumber, DataBlocksNumber
+        QByteArray CountText[2];
+    };
+    void RememberDiskLayout(const QByteArray &aBytes);
+    // False when the changes cannot be appended in place (aWriteFailed then tells
+    // whether the file was touched without success).
+    bool SaveByAppending(bool &aWriteFailed);
+    void NeedWholeSave();
     TFormatSettings Formats() const;
     pugi::xml_node Header() const;
     pugi::xml_node AddBlocksItem(const char *aBlocks, const char *aItem, int32_t aId, TDateTime aSampleTime);
@@ -103,6 +129,10 @@ private:
     bool FFormatError = false;
     bool FModified = false;
     qsizetype FLastSaveSize = 0;
+    TDiskLayout FDisk;
+    bool FWholeSave = true;
+    std::vector<pugi::xml_node> FAppended; // blocks added to FDisk.AppendParent since the last save
+    TFilePatchStep FWriteStepHook;
     int32_t FConfigurationBlocksNum = 0;
     int32_t FDataBlocksNum = 0;
     TDateTime FLastConfigBlocksSaveDateTime = 0;

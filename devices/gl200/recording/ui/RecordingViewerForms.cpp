@@ -303,11 +303,7 @@ void TRecordingVLoadProgressForm::UpdateProgressState(int aMaximum, int aPozitio
     }
     // A load reports every record: running the message loop (and so repainting this
     // window and the charts filled meanwhile) for each would cost more than the load.
-    if (newMessage || aPozition >= aMaximum || !FEventsRun.isValid()
-        || FEventsRun.elapsed() >= EventsIntervalMs) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        FEventsRun.start();
-    }
+    FEvents.Run(newMessage || aPozition >= aMaximum);
 }
 
 void TRecordingVLoadProgressForm::keyPressEvent(QKeyEvent *aEvent)

@@ -4,9 +4,9 @@
 // information dialog and the two progress windows.
 
 #include "DateTimeUtils.h"
+#include "ProcessEventsThrottle.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPointer>
 #include <functional>
@@ -113,9 +113,8 @@ public:
     explicit TRecordingVLoadProgressForm(QWidget *aOwner = nullptr);
     void Show(const QString &aMessageTitle, const QString &aMessage, int aPozition, int aMaximum);
     // Lets the message loop run once for a new message, at the end, and otherwise at
-    // most every EventsIntervalMs.
+    // most every TProcessEventsThrottle::DefaultIntervalMs.
     void UpdateProgressState(int aMaximum, int aPozition, const QString &aMessage);
-    static constexpr int EventsIntervalMs = 50;
     QLabel *TitleLabel = nullptr;
     QLabel *MessageLabel = nullptr;
     QProgressBar *ProgressBar = nullptr;
@@ -124,7 +123,7 @@ protected:
     void keyPressEvent(QKeyEvent *aEvent) override;
 
 private:
-    QElapsedTimer FEventsRun;
+    TProcessEventsThrottle FEvents;
 };
 
 // "Loading progress...": shown modally while the viewer builds itself, at least
