@@ -1,8 +1,11 @@
 #include "FuzzParameters.h"
 
+#include "FuzzSupport.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "ParameterListResources.h"
 
+#include <QMap>
 #include <QStringList>
 #include <cstring>
 
@@ -24,6 +27,19 @@ TParameterItem *FuzzParametersAdd(TParameterItems *aItems, int32_t aNumber, TPar
 } // namespace
 
 namespace fuzz {
+
+TParameterHolder *ParameterListOnce(const QString &aResource)
+{
+    // One list per resource, kept for the process's life as libFuzzer runs it.
+    static QMap<QString, TParameterHolder *> lists;
+    TParameterHolder *&list = lists[aResource];
+    if (!list) {
+        list = new TParameterHolder;
+        const auto stream = TParameterListResources::Open(aResource);
+        FUZZ_CHECK(stream && list->LoadFromStream(stream.get()) > 0);
+    }
+    return list;
+}
 
 void FillSampleParameters(TParameterHolder &aHolder)
 {

@@ -13,7 +13,6 @@
 #include "GL200Defaults.h"
 #include "GL200ParameterFile.h"
 #include "ParameterHolder.h"
-#include "ParameterListResources.h"
 #include "ParameterSaveAndLoaders.h"
 #include "VMTContainer.h"
 
@@ -23,18 +22,6 @@
 namespace {
 
 const std::array<uint8_t, 4> UserLevels{17, 51, 119, 127};
-
-// The GL200's image as its controller fills it, with a three-point table in it.
-TParameterHolder *GL200Image()
-{
-    static TParameterHolder *image = [] {
-        auto *holder = new TParameterHolder;
-        const auto list = TParameterListResources::Open(QStringLiteral("DevOstGL200_ParameterList"));
-        FUZZ_CHECK(list && holder->LoadFromStream(list.get()) > 0);
-        return holder;
-    }();
-    return image;
-}
 
 void FillImage(TParameterItems *aItems)
 {
@@ -62,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
 
     TParameterHolder device;
-    device.SetParameters(GL200Image()->Parameters());
+    device.SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
     FillImage(device.Parameters());
     TDeviceIdentData info;
     info.SetFactoryID(maker);

@@ -1,15 +1,15 @@
 // The GL200 engine's reply dispatch: a fuzzed reply to a fuzzed request of one of the
-// device's commands 132 to 184, through Process, on a fresh engine with the GL200's
-// parameter list each time.
+// device's commands 132 to 184, through Process, on a fresh engine with a fresh copy of
+// the GL200's parameter list (read from its resource once).
 //
 // Input: as fuzz::ReadEngineReply (FuzzEngineReply.h); the command byte is taken modulo
 // 53 from 132, so every input reaches one of the device's commands.
 
 #include "FuzzEngineReply.h"
+#include "FuzzParameters.h"
 
 #include "HARTOstGL200.h"
 #include "ParameterHolder.h"
-#include "ParameterListResources.h"
 #include "VMTContainer.h"
 
 namespace {
@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     fuzz::TEngineReply reply = fuzz::ReadEngineReply(input);
     reply.Command = uint16_t(132 + reply.Command % 53);
     TParameterHolder params;
-    if (std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstGL200_ParameterList")))
-        params.LoadFromStream(list.get());
+    params.SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
     std::unique_ptr<THART_OstGL200> engine(NewObject<THART_OstGL200>(nullptr));
     engine->SetParameterData(&params);
     engine->SetDeviceIDData(GL200ReplyDevice);
