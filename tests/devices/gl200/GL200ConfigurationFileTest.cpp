@@ -50,6 +50,17 @@ QList<std::pair<QString, QString>> KrfCompleteEntries()
             {"Volume2", "12.5"},         {"Level3", "10000"},          {"Volume3", "30"}};
 }
 
+// The complete entries with the entry aKey written as aNewKey=aNewValue.
+QList<std::pair<QString, QString>> KrfCompleteEntriesWith(const QString &aKey, const QString &aNewKey,
+                                                          const QString &aNewValue)
+{
+    auto entries = KrfCompleteEntries();
+    for (auto &entry : entries)
+        if (entry.first == aKey)
+            entry = {aNewKey, aNewValue};
+    return entries;
+}
+
 // Everything an import could change, as text.
 QString KrfSnapshot(const TGL200Engine &aE)
 {
@@ -227,11 +238,8 @@ TEST(GL200ConfigurationFile, AKeyNameFlippedInTheFileIsShownAsTakingItsDefault)
 {
     TKrfImage e;
     e.Set(5, 777);
-    auto entries = KrfCompleteEntries();
-    for (auto &entry : entries)
-        if (entry.first == "TankHeight")
-            entry.first = "TankHeigth";
-    ASSERT_EQ(e.Import(KrfLines(entries)), TConfigurationImport::Imported);
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntriesWith("TankHeight", "TankHeigth", "12000.5"))),
+              TConfigurationImport::Imported);
     EXPECT_FLOAT_EQ(e.Value(5), 0);
     EXPECT_EQ(e.Report.Defaulted, QStringList{QStringLiteral("TankHeight (P05) = 0")});
     // A complete file has nothing to tell.
@@ -253,11 +261,8 @@ TEST(GL200ConfigurationFile, TheOffsetIsTheOffsetLineWhicheverOrderTheTwoOffsets
 TEST(GL200ConfigurationFile, PointsNumberZeroLeavesTheTable)
 {
     TKrfImage e;
-    auto entries = KrfCompleteEntries();
-    for (auto &entry : entries)
-        if (entry.first == "PointsNumber")
-            entry.second = "0";
-    ASSERT_EQ(e.Import(KrfLines(entries)), TConfigurationImport::Imported);
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntriesWith("PointsNumber", "PointsNumber", "0"))),
+              TConfigurationImport::Imported);
     EXPECT_FLOAT_EQ(e.Value(45), 250);
     ASSERT_EQ(e.Engine->VMTTable()->GetTableSize(), 2);
     EXPECT_FLOAT_EQ(e.Engine->VMTTable()->GetItem(1)->OutputValue(), 20);
