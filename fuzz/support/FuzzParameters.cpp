@@ -28,11 +28,23 @@ TParameterItem *FuzzParametersAdd(TParameterItems *aItems, int32_t aNumber, TPar
 
 namespace fuzz {
 
+void ResetParameters(TParameterHolder &aTarget, const TParameterHolder &aPristine)
+{
+    TParameterItems *target = aTarget.Parameters();
+    TParameterItems *pristine = aPristine.Parameters();
+    if (target->Count() != pristine->Count()) {
+        aTarget.SetParameters(pristine);
+        return;
+    }
+    for (int32_t i = 0; i < pristine->Count(); ++i)
+        target->Items(i)->Assign(pristine->Items(i));
+}
+
 TParameterHolder *ParameterListOnce(const QString &aResource)
 {
-    // One list per resource, kept for the process's life as libFuzzer runs it.
-    static QMap<QString, TParameterHolder *> lists;
-    TParameterHolder *&list = lists[aResource];
+    // One list per resource, kept (and reachable) for the process's life.
+    static auto *lists = new QMap<QString, TParameterHolder *>;
+    TParameterHolder *&list = (*lists)[aResource];
     if (!list) {
         list = new TParameterHolder;
         const auto stream = TParameterListResources::Open(aResource);

@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const bool confirm = steer & 1;
     const QByteArray bytes = input.Rest();
 
-    TParameterHolder device;
-    device.SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
+    // One image for every input, put back to the list before each.
+    static TParameterHolder &device = *new TParameterHolder;
+    fuzz::ResetParameters(device, *fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList")));
     TVMTHolder table;
     table.SetInputDimStr(QStringLiteral("mm"));
     table.SetOutputDimStr(QStringLiteral("m3"));

@@ -50,8 +50,9 @@ void FromRecordFile(const QByteArray &aXml)
 
 void FromDevice(fuzz::TInput &aInput)
 {
-    TParameterHolder params;
-    params.SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
+    // One image for every input, put back to the list before each.
+    static TParameterHolder &params = *new TParameterHolder;
+    fuzz::ResetParameters(params, *fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList")));
     std::unique_ptr<THART_OstGL200> engine(NewObject<THART_OstGL200>(nullptr));
     engine->SetParameterData(&params);
     engine->SetDeviceIDData(OscDevice);

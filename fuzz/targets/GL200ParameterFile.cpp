@@ -48,9 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t level = UserLevels[(steer >> 1) & 3];
     const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
 
-    TParameterHolder device;
-    device.SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
-    FillImage(device.Parameters());
+    // The filled image made once; one container for every input, put back to it before each.
+    static TParameterHolder *image = [] {
+        auto *holder = new TParameterHolder;
+        holder->SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
+        FillImage(holder->Parameters());
+        return holder;
+    }();
+    static TParameterHolder &device = *new TParameterHolder;
+    fuzz::ResetParameters(device, *image);
     TDeviceIdentData info;
     info.SetFactoryID(maker);
     info.SetTypeID(gl200::DeviceType);
