@@ -203,7 +203,8 @@ std::optional<QStringList> ReadConfigurationFile(const QString &aFileName, TConf
     // The identification comment first: any other file is refused before it is read.
     if (!LooksLikeConfigurationFile(file.peek(4096)))
         return refuse(TConfigurationFileRead::NotAConfigurationFile);
-    const QByteArray bytes = file.read(ConfigurationFileMaxSize + 1);
+    // readAll, not read(limit): read() would reserve the whole limit for any file.
+    const QByteArray bytes = file.readAll();
     if (bytes.size() > ConfigurationFileMaxSize)
         return refuse(TConfigurationFileRead::TooLarge); // it grew since
     if (aWhy)

@@ -147,7 +147,8 @@ TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRe
     const QByteArray root = FirstElementName(head);
     if (!root.isEmpty() && root != TRecordFileReader::RecordRootName && root != TRecordFileReader::MarkersRootName)
         return Refused(ft_UnknowFile, TFileRefusal::OtherRoot, aWhy);
-    const QByteArray bytes = f.read(RecordFileMaxSize + 1);
+    // readAll, not read(limit): read() would reserve the whole limit for any file.
+    const QByteArray bytes = f.readAll();
     if (bytes.size() > RecordFileMaxSize)
         return Refused(ft_Error, TFileRefusal::TooLarge, aWhy); // it grew since
     pugi::xml_document local;
