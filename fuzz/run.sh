@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz configuration (clang-16, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer; once, through ccache) and runs each fuzz target for the
-# given time, several at a time, then prints one line per target: executions,
+# UndefinedBehaviorSanitizer; through ccache; only the named targets' executables) and
+# runs each fuzz target for the given time, several at a time, then prints one line per target: executions,
 # executions per second, the executions that rate gives in ten minutes, corpus size and
 # findings, and names the targets slower than the aim (a million in ten minutes).
 #
@@ -9,7 +9,8 @@
 #   fuzz/run.sh --merge [target...]      fold what the runs found into fuzz/corpus/<target>,
 #                                        minimised with -merge=1
 #
-# VERIMO_FUZZ_JOBS sets how many targets run at once (default: the number of cores);
+# VERIMO_JOBS caps the build's parallel jobs (default: the number of cores);
+# VERIMO_FUZZ_JOBS sets how many targets run at once (default: VERIMO_JOBS or the cores);
 # VERIMO_FUZZ_RUNS, when set, also ends each target after that many executions;
 # VERIMO_FUZZ_TIMEOUT is the seconds one input may take (default 1; a machine shared with
 # other builds may need more, and a reported timeout is then checked by running it alone).
@@ -34,19 +35,29 @@ if [ $merge -eq 0 ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 
-build="${VERIMO_FUZZ_BUILD:-$VERIMO_ROOT/build/fuzz}"
-cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_COMPILER=clang++-16 \
-      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link" \
-      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
-cmake --build "$build" -j "$(verimo_jobs)" --target verimo_fuzz_all
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in "$VERIMO_ROOT"/fuzz/targets/*.cpp; do
     targets+=("$(basename "$dir" .cpp)")
   done
+  build_targets=(verimo_fuzz_all)
+else
+  build_targets=()
+  for t in "${targets[@]}"; do
+    [ -f "$VERIMO_ROOT/fuzz/targets/$t.cpp" ] || { echo "No fuzz target $t (fuzz/targets/$t.cpp)" >&2; exit 2; }
+    build_targets+=("fuzz_$t")
+  done
 fi
+
+# Only the executables asked for (and what they link) are built. The standard library's
+# own checks are on, so that an empty optional read or an index past a container's end
+# is a finding even where it stays inside memory ASan considers valid.
+build="${VERIMO_FUZZ_BUILD:-$VERIMO_ROOT/build/fuzz}"
+cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_COMPILER=clang++-16 \
+      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" \
+      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
+cmake --build "$build" -j "$(verimo_jobs)" --target "${build_targets[@]}"
 
 # A small quarantine and no malloc fill: the loaders allocate much per input, and ASan's
 # defaults would spend most of the time in its allocator.
@@ -90,10 +101,23 @@ for t in "${targets[@]}"; do
 done
 wait
 
-stat() { grep -o "stat::$1: *[0-9]*" "$2" 2>/dev/null | grep -o '[0-9]*$' | tail -1; }
+# Each helper prints one number (0 when the log has none) and always succeeds: a
+# pipeline cut short by head, or a grep without a match, would end the script under
+# "set -euo pipefail".
+last_number() { { grep -o "$1" "$2" 2>/dev/null || true; } | { grep -o '[0-9]*$' || true; } | tail -n 1; }
 # A run that stopped at a finding prints no final statistics: its last status line counts.
-executed() { stat number_of_executed_units "$1" || true; grep -o '^#[0-9]*' "$1" 2>/dev/null | tail -1 | tr -d '#'; }
-rate() { stat average_exec_per_sec "$1" || true; grep -o 'exec/s: [0-9]*' "$1" 2>/dev/null | tail -1 | grep -o '[0-9]*$'; }
+executed() {
+  local n
+  n=$(last_number 'stat::number_of_executed_units: *[0-9]*' "$1")
+  [ -n "$n" ] || n=$(last_number '^#[0-9]*' "$1")
+  echo "${n:-0}"
+}
+rate() {
+  local n
+  n=$(last_number 'stat::average_exec_per_sec: *[0-9]*' "$1")
+  [ -n "$n" ] || n=$(last_number 'exec/s: [0-9]*' "$1")
+  echo "${n:-0}"
+}
 # The aim: a million executions in ten minutes. A target is judged by its rate, so that a
 # shorter run tells the same: one slower than the aim's rate explores too little.
 goal=1000000
@@ -104,14 +128,14 @@ status=0
 short=()
 for t in "${targets[@]}"; do
   log="$build/logs/$t.log"
-  corpus=$(find "$build/work/$t" "$VERIMO_ROOT/fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
-  found=$(find "$build/findings/$t" -type f 2>/dev/null | wc -l)
-  [ "$found" -gt 0 ] && status=1
-  runs_done=$(executed "$log" | head -1)
-  per_second=$(rate "$log" | head -1)
-  projected=$((${per_second:-0} * goal_seconds))
-  [ "${per_second:-0}" -lt "$goal_rate" ] && short+=("$t (${per_second:-0}/s)")
-  printf '%-22s %14s %10s %14s %8s %s\n' "$t" "${runs_done:-0}" "${per_second:-0}" "$projected" "$corpus" "$found"
+  corpus=$({ find "$build/work/$t" "$VERIMO_ROOT/fuzz/corpus/$t" -type f 2>/dev/null || true; } | wc -l)
+  found=$({ find "$build/findings/$t" -type f 2>/dev/null || true; } | wc -l)
+  if [ "$found" -gt 0 ]; then status=1; fi
+  runs_done=$(executed "$log")
+  per_second=$(rate "$log")
+  projected=$((per_second * goal_seconds))
+  if [ "$per_second" -lt "$goal_rate" ]; then short+=("$t (${per_second}/s)"); fi
+  printf '%-22s %14s %10s %14s %8s %s\n' "$t" "$runs_done" "$per_second" "$projected" "$corpus" "$found"
 done
 if [ ${#short[@]} -gt 0 ]; then
   echo "Fell short of $goal executions in $((goal_seconds / 60)) minutes (below $goal_rate exec/s): ${short[*]}"

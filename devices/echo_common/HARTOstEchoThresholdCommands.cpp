@@ -260,7 +260,8 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
                 const uint16_t deviceAD = *r.U16LE(aAt + 4);
                 const double width = aMask ? double(floatLE(aAt + 6)) : 0.0;
                 const std::optional<uint16_t> adc = ThClampAD4095(gain * deviceAD + d->ThresholdOffsetValue());
-                if (!adc || !std::isfinite(aOffset))
+                // An offset beyond the integer range has no integer form either.
+                if (!adc || !std::isfinite(aOffset) || std::fabs(aOffset) >= 2147483648.0)
                     return false;
                 const bool present = distance != 0; // a NaN distance counts as present
                 return aItems->SetTHItemValuesTo(aID, *adc, deviceAD,

@@ -9,8 +9,11 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace gl200 {
 
@@ -61,6 +64,26 @@ constexpr TKey Keys[] = {
     {"Nomenclature Number", 73, TKeyType::Text, 0},
 };
 
+// The ranges of the parameters the parameter list leaves open, as far as the device can
+// hold them; a parameter the list gives a range keeps that one.
+struct TImportRange
+{
+    int32_t P;
+    float Min;
+    float Max;
+};
+constexpr float NoMax = std::numeric_limits<float>::max();
+constexpr TImportRange ImportRanges[] = {
+    {1, 0, 255},       // length unit index: one byte in the device
+    {2, 0, 255},       // volume unit index: one byte in the device
+    {4, 0, NoMax},     // optional unit factor: not negative
+    {6, 0, 27000},     // dead zone: on the longest probe
+    {8, 0, 27000},     // detection delay: inside the dead zone
+    {16, 0, NoMax},    // 4 mA value: not negative
+    {17, 0, NoMax},    // 20 mA value: not below the 4 mA value
+    {18, 0, NoMax},    // damping time (s)
+};
+
 // What the file says for one parameter: a number or a text.
 struct TFileValue
 {
@@ -69,6 +92,53 @@ struct TFileValue
     bool IsText = false;
     bool InFile = false;
 };
+
+QString PName(int32_t aP)
+{
+    return QStringLiteral("P%1").arg(aP, 2, 10, QLatin1Char('0'));
+}
+
+QString NumberText(double aValue)
+{
+    return QString::number(aValue, 'g', 9);
+}
+
+TConfigurationImport Refuse(TConfigurationImport aResult, const QString &aReason, TConfigurationImportReport *aReport)
+{
+    if (aReport)
+        aReport->Reason = aReason;
+    return aResult;
+}
+
+// The range a value for the item must lie in: the list's bounds where it checks them,
+// else the device's from ImportRanges (P19 by the polling addresses), else none.
+std::pair<float, float> ImportRangeOf(const TParameterItem *aItem, int32_t aMaxPollingAddress)
+{
+    const int32_t p = aItem->ParameterNumberID();
+    float min = std::numeric_limits<float>::lowest();
+    float max = NoMax;
+    if (p == 19) {
+        min = 0;
+        max = float(aMaxPollingAddress);
+    }
+    for (const TImportRange &r : ImportRanges)
+        if (r.P == p) {
+            min = r.Min;
+            max = r.Max;
+        }
+    if (aItem->MinValueCheck())
+        min = aItem->MinValue();
+    if (aItem->MaxValueCheck())
+        max = aItem->MaxValue();
+    return {min, max};
+}
+
+QString RangeText(float aMin, float aMax)
+{
+    if (aMax == NoMax)
+        return QStringLiteral("at least %1").arg(NumberText(aMin));
+    return QStringLiteral("between %1 and %2").arg(NumberText(aMin), NumberText(aMax));
+}
 
 void Say(const TConfigurationImportSteps &aSteps, const QString &aMessage)
 {
@@ -107,12 +177,53 @@ QStringList ConfigurationFileLines(const QByteArray &aBytes)
     return lines;
 }
 
-std::optional<QStringList> ReadConfigurationFile(const QString &aFileName)
+bool LooksLikeConfigurationFile(const QByteArray &aHead)
 {
+    qsizetype end = aHead.size();
+    for (const char c : {'\r', '\n'}) {
+        const qsizetype at = aHead.indexOf(c);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return aHead.left(end).contains(ConfigurationFileComment.toLatin1());
+}
+
+std::optional<QStringList> ReadConfigurationFile(const QString &aFileName, TConfigurationFileRead *aWhy)
+{
+    const auto refuse = [aWhy](TConfigurationFileRead aReason) -> std::optional<QStringList> {
+        if (aWhy)
+            *aWhy = aReason;
+        return std::nullopt;
+    };
     QFile file(aFileName);
     if (aFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return ConfigurationFileLines(file.readAll());
+        return refuse(TConfigurationFileRead::Unreadable);
+    if (file.size() > ConfigurationFileMaxSize)
+        return refuse(TConfigurationFileRead::TooLarge);
+    // The identification comment first: any other file is refused before it is read.
+    if (!LooksLikeConfigurationFile(file.peek(4096)))
+        return refuse(TConfigurationFileRead::NotAConfigurationFile);
+    // readAll, not read(limit): read() would reserve the whole limit for any file.
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() > ConfigurationFileMaxSize)
+        return refuse(TConfigurationFileRead::TooLarge); // it grew since
+    if (aWhy)
+        *aWhy = TConfigurationFileRead::Read;
+    return ConfigurationFileLines(bytes);
+}
+
+QString ConfigurationFileReadText(TConfigurationFileRead aWhy)
+{
+    switch (aWhy) {
+    case TConfigurationFileRead::Read: return {};
+    case TConfigurationFileRead::Unreadable: return QStringLiteral("The file cannot be read.");
+    case TConfigurationFileRead::TooLarge:
+        return QStringLiteral("The file is larger than a configuration file can be (%1 MB at most).")
+            .arg(ConfigurationFileMaxSize / (1024 * 1024));
+    case TConfigurationFileRead::NotAConfigurationFile:
+        return QStringLiteral("The file is no configuration file: its first line lacks the identification comment.");
+    }
+    return {};
 }
 
 std::optional<QString> ConfigurationValueText(const QStringList &aLines, const QString &aKey)
@@ -179,13 +290,19 @@ const QList<int32_t> &ConfigurationTakeOverParameters()
 }
 
 TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t aDeviceID, TParameterItems *aImage,
-                                              TVMTHolder *aTable, const TConfigurationImportSteps &aSteps)
+                                              TVMTHolder *aTable, const TConfigurationImportSteps &aSteps,
+                                              TConfigurationImportReport *aReport)
 {
+    if (aReport)
+        *aReport = {};
     if (!aImage || !aTable)
-        return TConfigurationImport::ParameterMissing;
+        return Refuse(TConfigurationImport::ParameterMissing, QStringLiteral("No device to import into."), aReport);
     const std::optional<int64_t> fileID = ConfigurationFileDeviceID(aLines);
     if (!fileID)
-        return TConfigurationImport::NotAConfigurationFile;
+        return Refuse(TConfigurationImport::NotAConfigurationFile,
+                      QStringLiteral("The file is no configuration file: its first line lacks the identification "
+                                     "comment, or its fifth line the serial number."),
+                      aReport);
     if ((*fileID < 0 || *fileID != aDeviceID) && !(aSteps.ConfirmMismatch && aSteps.ConfirmMismatch(aDeviceID, *fileID)))
         return TConfigurationImport::MismatchRefused;
 
@@ -209,30 +326,60 @@ TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t
             value.Number = float(v);
         }
         if (read == TConfigurationValue::NotANumber)
-            return TConfigurationImport::Damaged;
+            return Refuse(TConfigurationImport::Damaged,
+                          QStringLiteral("The value of \"%1\" (%2) is \"%3\", which is no number.")
+                              .arg(name, PName(key.P), ConfigurationValueText(aLines, name).value_or(QString()).trimmed()),
+                          aReport);
         value.InFile = read == TConfigurationValue::Read;
         values.insert(key.P, value);
     }
     Say(aSteps, QStringLiteral("Paraméterek betöltése kész."));
 
     // Every parameter to take over must be in the image, and a value the file gives
-    // must fit there. A default the item cannot hold leaves the item's value.
+    // must lie in its parameter's range. A default the item cannot hold leaves the
+    // item's value; the user is told of every default either way.
+    QStringList defaulted;
     for (const int32_t p : ConfigurationTakeOverParameters()) {
         const TParameterItem *item = aImage->GetItemByPID(p);
-        if (!item)
-            return TConfigurationImport::ParameterMissing;
         const auto value = values.constFind(p);
-        if (value == values.cend() || !value->InFile || value->IsText || IsTextValueType(item->ValueType()))
+        const TKey *key = std::find_if(std::begin(Keys), std::end(Keys), [p](const TKey &k) { return k.P == p; });
+        const QString name = key != std::end(Keys) ? QString::fromLatin1(key->Key) : QString();
+        if (!item)
+            return Refuse(TConfigurationImport::ParameterMissing,
+                          QStringLiteral("The device has no parameter %1 to take \"%2\".").arg(PName(p), name),
+                          aReport);
+        if (value == values.cend())
+            continue; // not one of the file's entries (the units of the image): kept
+        const bool text = IsTextValueType(item->ValueType());
+        if (!value->InFile) {
+            if (text)
+                defaulted << QStringLiteral("%1 (%2) = \"%3\"").arg(name, PName(p), value->Text);
+            else if (!value->IsText && item->ThisValueIsPossibleAssignIn(ImageValue(item, value->Number)))
+                defaulted << QStringLiteral("%1 (%2) = %3").arg(name, PName(p), NumberText(ImageValue(item, value->Number)));
+            else if (!value->IsText)
+                defaulted << QStringLiteral("%1 (%2) keeps %3").arg(name, PName(p), item->ValueInStr());
             continue;
-        if (!item->ThisValueIsPossibleAssignIn(ImageValue(item, value->Number)))
-            return TConfigurationImport::Damaged;
+        }
+        if (value->IsText || text)
+            continue;
+        const float v = ImageValue(item, value->Number);
+        const auto [min, max] = ImportRangeOf(item, aSteps.MaxPollingAddress);
+        if (!(v >= min && v <= max) || !item->ThisValueIsPossibleAssignIn(v))
+            return Refuse(TConfigurationImport::Damaged,
+                          QStringLiteral("The value of \"%1\" (%2) is %3; it must be %4.")
+                              .arg(name, PName(p), NumberText(value->Number), RangeText(min, max)),
+                          aReport);
     }
 
     // The new table, complete, before anything changes.
     const int32_t points = int32_t(values.value(VMTPointCountP).Number);
     const int32_t maxPoints = aTable->TableMaxSize() > 0 ? std::min(aTable->TableMaxSize(), VMTMaxPoints) : VMTMaxPoints;
     if (points < 0 || points > maxPoints)
-        return TConfigurationImport::Damaged;
+        return Refuse(TConfigurationImport::Damaged,
+                      QStringLiteral("The value of \"PointsNumber\" (%1) is %2; it must be %3.")
+                          .arg(PName(VMTPointCountP), NumberText(values.value(VMTPointCountP).Number),
+                               RangeText(0, float(maxPoints))),
+                      aReport);
     QList<std::pair<float, float>> pairs; // input (level), output (volume)
     if (points > 0) {
         Say(aSteps, QStringLiteral("VMT betöltése..."));
@@ -243,10 +390,22 @@ TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t
             float volume = 0;
             const TConfigurationValue in = ConfigurationFloat(aLines, QStringLiteral("Level%1").arg(i), 0, level);
             const TConfigurationValue out = ConfigurationFloat(aLines, QStringLiteral("Volume%1").arg(i), 0, volume);
-            if (in == TConfigurationValue::NotANumber || out == TConfigurationValue::NotANumber)
-                return TConfigurationImport::Damaged;
-            if (in == TConfigurationValue::Missing || out == TConfigurationValue::Missing)
-                return TConfigurationImport::TablePointMissing;
+            const QString inKey = QStringLiteral("Level%1").arg(i);
+            const QString outKey = QStringLiteral("Volume%1").arg(i);
+            for (const auto &[read, key] : {std::pair{in, inKey}, std::pair{out, outKey}}) {
+                if (read == TConfigurationValue::NotANumber)
+                    return Refuse(TConfigurationImport::Damaged,
+                                  QStringLiteral("The value of \"%1\" is \"%2\", which is no number.")
+                                      .arg(key, ConfigurationValueText(aLines, key).value_or(QString()).trimmed()),
+                                  aReport);
+                if (read == TConfigurationValue::Missing)
+                    return Refuse(TConfigurationImport::TablePointMissing,
+                                  QStringLiteral("The volume table point %1 of %2 has no \"%3\" entry.")
+                                      .arg(i)
+                                      .arg(points)
+                                      .arg(key),
+                                  aReport);
+            }
             pairs.emplace_back(level, volume);
             if (aSteps.Progress)
                 aSteps.Progress(points, i);
@@ -278,7 +437,8 @@ TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t
             aTable->Assign(&before);
         aTable->EndUpdate();
         if (!complete)
-            return TConfigurationImport::TableRefused;
+            return Refuse(TConfigurationImport::TableRefused,
+                          QStringLiteral("The volume table did not take the file's %1 points.").arg(points), aReport);
     }
 
     aImage->BeginUpdate();
@@ -297,6 +457,8 @@ TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t
         }
     }
     aImage->EndUpdate();
+    if (aReport)
+        aReport->Defaulted = defaulted;
     return TConfigurationImport::Imported;
 }
 

@@ -20,10 +20,27 @@ namespace gl200 {
 inline const QString ConfigurationFileComment = QStringLiteral("; QuillonVANE GL200 configuration file - Ostrand");
 inline const QString ConfigurationFileSerialMark = QStringLiteral("; Serial Number : ");
 
+// A configuration file is a few kilobytes (some forty entries and at most twenty
+// volume table points); a larger file is refused before it is read.
+constexpr qint64 ConfigurationFileMaxSize = 1024 * 1024;
+
+// Why ReadConfigurationFile gave no lines.
+enum class TConfigurationFileRead : uint8_t {
+    Read,
+    Unreadable,           // missing or not to be opened
+    TooLarge,             // above ConfigurationFileMaxSize
+    NotAConfigurationFile // the first line lacks the identification comment
+};
+
+// The first line of aHead (the file's start) carries the identification comment.
+bool LooksLikeConfigurationFile(const QByteArray &aHead);
 // The lines of a configuration file (any line ends; UTF-8, else Latin-1); none when
-// the file cannot be read.
-std::optional<QStringList> ReadConfigurationFile(const QString &aFileName);
+// the file cannot be read, is too large or its first line is not a configuration
+// file's (told by its head before the rest is read). aWhy, when given, says which.
+std::optional<QStringList> ReadConfigurationFile(const QString &aFileName, TConfigurationFileRead *aWhy = nullptr);
 QStringList ConfigurationFileLines(const QByteArray &aBytes);
+// The user's text for a reason ReadConfigurationFile gave (empty for Read).
+QString ConfigurationFileReadText(TConfigurationFileRead aWhy);
 
 // ---- key readers
 // A line holds the key when its trimmed text before the first "=" is the key, so
@@ -53,7 +70,7 @@ enum class TConfigurationImport : uint8_t {
     Imported,
     NotAConfigurationFile, // the header failed (no message)
     MismatchRefused,       // the file belongs to another device and the user declined
-    Damaged,               // a value is no number, or a count is out of range
+    Damaged,               // a value is no number, or lies outside its parameter's range
     ParameterMissing,      // the image lacks a parameter to take over
     TablePointMissing,     // a point up to "PointsNumber" has no "Level"/"Volume" entry
     TableRefused,          // the table did not take the points (left as it was)
@@ -67,12 +84,28 @@ struct TConfigurationImportSteps
     std::function<void(const QString &aMessage)> Message;
     // The table's progress: before the first point (0 of n) and after each.
     std::function<void(int32_t aTotal, int32_t aPosition)> Progress;
+    // The device's highest polling address: the range of "Address" (P19).
+    int32_t MaxPollingAddress = 63;
 };
 
-// Reads the lines, checks them against the image and, only when everything fits,
-// takes the parameters over into the image and, with points, rebuilds the table.
-// Any result but Imported leaves the image and the table as they were.
+// What an import tells the user besides its result.
+struct TConfigurationImportReport
+{
+    // Why the file was refused: the entry and its fault, or the header's (empty when
+    // imported or declined by the user).
+    QString Reason;
+    // The entries to take over that the file lacks, each as 'Key (Pnn) = default', or
+    // 'Key (Pnn) keeps value' where the parameter cannot hold the default.
+    QStringList Defaulted;
+};
+
+// Reads the lines, checks every value against its parameter's range (the parameter
+// list's where it has one, else what the device can hold) and, only when everything
+// fits, takes the parameters over into the image and, with points, rebuilds the table.
+// Any result but Imported leaves the image and the table as they were. aReport, when
+// given, gets the reason of a refusal or the entries that took their defaults.
 TConfigurationImport ImportConfigurationLines(const QStringList &aLines, int64_t aDeviceID, TParameterItems *aImage,
-                                              TVMTHolder *aTable, const TConfigurationImportSteps &aSteps = {});
+                                              TVMTHolder *aTable, const TConfigurationImportSteps &aSteps = {},
+                                              TConfigurationImportReport *aReport = nullptr);
 
 } // namespace gl200

@@ -2,6 +2,7 @@
 
 #include "OscilloscopeDataHolderForDorvex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,20 @@ double OscXZeroOffset(double aOffsetP45, double aDistanceBetweenPoints, uint8_t 
     if (!PositiveFinite(aDistanceBetweenPoints) || !std::isfinite(aOffsetP45))
         return 0;
     const double n = std::trunc(aOffsetP45 / aDistanceBetweenPoints) + std::trunc((int(aRefPozInWindow) - 27) / 4.0);
-    return -n * aDistanceBetweenPoints;
+    // An offset so far from the distance that their ratio overflows puts the curve nowhere.
+    const double offset = -n * aDistanceBetweenPoints;
+    return std::isfinite(offset) ? offset : 0;
+}
+
+double OscPointDistanceMM(const TOscilloscopeDataHolderForDorvex &aHolder)
+{
+    return double(aHolder.DistanceBetween2Point()) * aHolder.LengthUnitInMM();
+}
+
+bool OscPointDistancePossible(const TOscilloscopeDataHolderForDorvex &aHolder)
+{
+    const double mm = OscPointDistanceMM(aHolder);
+    return PositiveFinite(mm) && mm <= OscMaxPointDistanceMM;
 }
 
 std::vector<QPointF> OscCurvePoints(const TOscilloscopeDataHolderForDorvex &aHolder, double aXZeroOffset)
@@ -55,29 +69,42 @@ std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double 
     double current = aIn.ThresholdMV;
     if (aLastThresholdMV)
         *aLastThresholdMV = current;
-    if (!PositiveFinite(aIn.Increment) || !std::isfinite(aIn.MinX) || !std::isfinite(aIn.MaxX) || aIn.MinX > aIn.MaxX)
+    const double span = aIn.MaxX - aIn.MinX;
+    if (!PositiveFinite(aIn.Increment) || !std::isfinite(aIn.MinX) || !std::isfinite(aIn.MaxX) || !std::isfinite(span)
+        || span < 0)
         return line;
+    // A damaged distance between points can make the extent millions of increments wide:
+    // the line then takes wider steps, no more of them than can be drawn.
+    const double increment = std::max(aIn.Increment, span / double(OscThresholdLineMaxPoints));
     // A step that is not a positive number cannot divide the distance: the line stays flat.
     const bool stepping = PositiveFinite(aIn.StepDistance);
     const bool withLevel = aIn.LevelX && std::isfinite(*aIn.LevelX);
     bool levelAdded = false;
     double previousStepped = current;
-    line.reserve(size_t((aIn.MaxX - aIn.MinX) / aIn.Increment) + 2);
-    for (double x = aIn.MinX; x <= aIn.MaxX; x += aIn.Increment) {
+    // Each set-back to a threshold step repeats at most one increment.
+    const size_t maxPoints = 2 * OscThresholdLineMaxPoints + 3;
+    line.reserve(size_t(std::min(span / increment, double(OscThresholdLineMaxPoints))) + 2);
+    for (double x = aIn.MinX; x <= aIn.MaxX && line.size() < maxPoints;) {
         line.emplace_back(x, current / 1000.0);
         if (withLevel && !levelAdded && x >= *aIn.LevelX) {
             line.emplace_back(*aIn.LevelX, current / 1000.0);
             levelAdded = true;
         }
+        double from = x;
         if (stepping && x >= aIn.StepDistance) {
             const double k = std::trunc(x / aIn.StepDistance);
             current = aIn.ThresholdMV - OscThresholdDropMV * k;
             if (current != previousStepped) {
                 previousStepped = current;
                 // The next point is the first one past the step.
-                x = k * aIn.StepDistance;
+                from = k * aIn.StepDistance;
             }
         }
+        const double next = from + increment;
+        // Far from 0 an increment can vanish in the rounding: the line ends there.
+        if (next == x)
+            break;
+        x = next;
     }
     if (aLastThresholdMV)
         *aLastThresholdMV = current;
@@ -107,4 +134,32 @@ std::optional<TOscPeakMark> OscPeakMarkOf(const TOscilloscopeDataHolderForDorvex
     if (mark.Y == 0)
         return std::nullopt;
     return mark;
+}
+
+TOscDrawing OscDrawingOf(const TOscilloscopeDataHolderForDorvex &aHolder, double aIncrement)
+{
+    TOscDrawing d;
+    const TOtherParamInfo &params = *aHolder.OtherParamInfo();
+    d.LastThresholdMV = params.ThresholdAmplitude_P9;
+    d.XZeroOffset = OscXZeroOffset(params.OffsetOfMeasure_P45, aHolder.DistanceBetween2Point(),
+                                   aHolder.PulseInfo()->RefPozInWindow);
+    d.Drawable = OscPointDistancePossible(aHolder);
+    if (!d.Drawable)
+        return d;
+    d.Curve = OscCurvePoints(aHolder, d.XZeroOffset);
+    if (!d.Curve.empty()) {
+        const auto [least, most] = std::minmax_element(d.Curve.cbegin(), d.Curve.cend(),
+                                                       [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        TOscThresholdLineInput in;
+        in.MinX = least->x();
+        in.MaxX = most->x();
+        in.Increment = aIncrement;
+        in.ThresholdMV = params.ThresholdAmplitude_P9;
+        in.StepDistance = aHolder.DistanceThresholdLepcso();
+        if (OscLevelPulseExists(aHolder))
+            in.LevelX = params.ThresholdDistance_P10;
+        d.Threshold = OscThresholdLine(in, &d.LastThresholdMV);
+    }
+    d.Peak = OscPeakMarkOf(aHolder);
+    return d;
 }

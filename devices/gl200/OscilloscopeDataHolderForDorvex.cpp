@@ -222,13 +222,17 @@ void TOscilloscopeDataHolderForDorvex::SetMechCalSpeed(float Value)
     SetCalSpeed(FElecCalSpeed * FMechCalSpeed);
 }
 
-double TOscilloscopeDataHolderForDorvex::ConvertDistanceInMMTo(double aDistanceInMM)
+double TOscilloscopeDataHolderForDorvex::LengthUnitInMM() const
 {
     double perUnit = FixedMMPerUnit(FLengthUnitCode);
     if (FLengthUnitCode == OptionalUnitCode)
         perUnit = UsableFactor(FLengthUnitFactor);
-    if (perUnit <= 0.0)
-        perUnit = 1.0;
+    return perUnit > 0.0 ? perUnit : 1.0;
+}
+
+double TOscilloscopeDataHolderForDorvex::ConvertDistanceInMMTo(double aDistanceInMM)
+{
+    const double perUnit = LengthUnitInMM();
     FDistanceThresholdLepcso = 2000.0 / perUnit;
     return aDistanceInMM / perUnit;
 }

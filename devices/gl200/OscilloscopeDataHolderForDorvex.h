@@ -114,6 +114,9 @@ public:
     QString LengthUnit() const { return FLengthUnit; }
     void SetLengthUnit(const QString &Value);
     float LengthUnitFactor() const { return FLengthUnitFactor; }
+    // Millimetres of one length unit: by the code, the factor for the optional unit (one
+    // that is not above 0 counting as 1), 1 for millimetres and unknown codes.
+    double LengthUnitInMM() const;
     void SetLengthUnitFactor(float Value);
     double DistanceThresholdLepcso() const { return FDistanceThresholdLepcso; }
     float CalSpeed() const { return FCalSpeed; }

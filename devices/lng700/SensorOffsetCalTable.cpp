@@ -372,6 +372,10 @@ int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes)
     const pugi::xml_node data = root.child("OffsetCalTableData");
     if (!data)
         return refuse();
+    // The writer never writes a table without rows: such a file would empty the table
+    // while the load answers 0 (refused), so it is refused and the table kept.
+    if (!data.find_child([](const pugi::xml_node &aChild) { return aChild.type() == pugi::node_element; }))
+        return refuse();
     BeginLoad(allRecordCount > 0 ? uint32_t(allRecordCount) : 0u);
     const bool loaded = LoadValuesFromXmlNode(data);
     const int32_t rows = FAllLoadedItemCount;

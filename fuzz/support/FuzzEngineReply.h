@@ -13,9 +13,11 @@
 //
 // Input: flags (bit 0: the payload is the whole received block rather than reply data,
 // bit 1: the command is a 16-bit number), the command (one byte, or two with bit 1),
-// response code, device status, the index in flight (FLastRDWRIndex), the count of
-// reply data bytes, then the payload: the reply carries count data bytes, the payload's
-// first ones and zeros past its end (so every length is reached whatever the payload).
+// response code, device status, the index in flight (FLastRDWRIndex), the most reply
+// data bytes, then the payload: the reply carries the payload's bytes up to that many and
+// nothing else, and its byte count says exactly that. A parser that reads past the reply
+// finds the frame layer's cleared buffer, not fuzzed bytes that look like data; with the
+// standard library's checks on, a read the bounds-checked reader refused is a finding.
 //
 // Header only: a target links its engine's library, which brings the engine headers.
 
@@ -58,10 +60,8 @@ inline TEngineReply ReadEngineReply(TInput &aInput)
     // An expanded command's number takes two of the data bytes.
     const int count = std::min<int>(aInput.Byte(), EngineReplyMaxData - (r.Command > 0xFF ? 2 : 0));
     r.Data = aInput.Rest();
-    if (!r.WholeBlock) {
+    if (!r.WholeBlock)
         r.Data.truncate(count);
-        r.Data.append(QByteArray(count - r.Data.size(), '\0'));
-    }
     return r;
 }
 

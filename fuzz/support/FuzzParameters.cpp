@@ -1,8 +1,11 @@
 #include "FuzzParameters.h"
 
+#include "FuzzSupport.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "ParameterListResources.h"
 
+#include <QMap>
 #include <QStringList>
 #include <cstring>
 
@@ -24,6 +27,31 @@ TParameterItem *FuzzParametersAdd(TParameterItems *aItems, int32_t aNumber, TPar
 } // namespace
 
 namespace fuzz {
+
+void ResetParameters(TParameterHolder &aTarget, const TParameterHolder &aPristine)
+{
+    TParameterItems *target = aTarget.Parameters();
+    TParameterItems *pristine = aPristine.Parameters();
+    if (target->Count() != pristine->Count()) {
+        aTarget.SetParameters(pristine);
+        return;
+    }
+    for (int32_t i = 0; i < pristine->Count(); ++i)
+        target->Items(i)->Assign(pristine->Items(i));
+}
+
+TParameterHolder *ParameterListOnce(const QString &aResource)
+{
+    // One list per resource, kept (and reachable) for the process's life.
+    static auto *lists = new QMap<QString, TParameterHolder *>;
+    TParameterHolder *&list = (*lists)[aResource];
+    if (!list) {
+        list = new TParameterHolder;
+        const auto stream = TParameterListResources::Open(aResource);
+        FUZZ_CHECK(stream && list->LoadFromStream(stream.get()) > 0);
+    }
+    return list;
+}
 
 void FillSampleParameters(TParameterHolder &aHolder)
 {

@@ -13,7 +13,6 @@
 #include "GL200Defaults.h"
 #include "GL200ParameterFile.h"
 #include "ParameterHolder.h"
-#include "ParameterListResources.h"
 #include "ParameterSaveAndLoaders.h"
 #include "VMTContainer.h"
 
@@ -23,18 +22,6 @@
 namespace {
 
 const std::array<uint8_t, 4> UserLevels{17, 51, 119, 127};
-
-// The GL200's image as its controller fills it, with a three-point table in it.
-TParameterHolder *GL200Image()
-{
-    static TParameterHolder *image = [] {
-        auto *holder = new TParameterHolder;
-        const auto list = TParameterListResources::Open(QStringLiteral("DevOstGL200_ParameterList"));
-        FUZZ_CHECK(list && holder->LoadFromStream(list.get()) > 0);
-        return holder;
-    }();
-    return image;
-}
 
 void FillImage(TParameterItems *aItems)
 {
@@ -61,9 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t level = UserLevels[(steer >> 1) & 3];
     const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
 
-    TParameterHolder device;
-    device.SetParameters(GL200Image()->Parameters());
-    FillImage(device.Parameters());
+    // The filled image made once; one container for every input, put back to it before each.
+    static TParameterHolder *image = [] {
+        auto *holder = new TParameterHolder;
+        holder->SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
+        FillImage(holder->Parameters());
+        return holder;
+    }();
+    static TParameterHolder &device = *new TParameterHolder;
+    fuzz::ResetParameters(device, *image);
     TDeviceIdentData info;
     info.SetFactoryID(maker);
     info.SetTypeID(gl200::DeviceType);

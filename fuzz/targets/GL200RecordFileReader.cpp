@@ -1,5 +1,5 @@
 // Reading a file in the GL200 record viewer: whatever the bytes, the reader answers a
-// file type; a record file either loads (its rows equal its data blocks) or is refused
+// file type, with the reason when it refuses the file; a record file either loads (its rows equal its data blocks) or is refused
 // and leaves no record behind; a markers file either loads all the items its header
 // counts or is refused with a message.
 //
@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     const QString path = fuzz::WriteScratchFile(QStringLiteral("viewer.dat"), fuzz::Bytes(aData, aSize));
     pugi::xml_document doc;
-    const TFileTypes type = IdentifyFile(path, &doc);
+    TFileRefusal why = TFileRefusal::Damaged;
+    const TFileTypes type = IdentifyFile(path, &doc, &why);
+    // Every refusal has its reason, and only a refusal has one.
+    FUZZ_CHECK((type >= ft_VMTFile) == (why == TFileRefusal::None));
     TRecordFileReader reader;
     reader.SetClock([] { return EncodeDateTime(2026, 3, 4, 10, 0, 0, 0); });
     if (type == ft_RecordFile) {

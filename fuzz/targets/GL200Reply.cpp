@@ -1,15 +1,15 @@
 // The GL200 engine's reply dispatch: a fuzzed reply to a fuzzed request of one of the
 // device's commands 132 to 184, through Process, on a fresh engine with the GL200's
-// parameter list each time.
+// parameter list as read from its resource (read once, put back before each input).
 //
 // Input: as fuzz::ReadEngineReply (FuzzEngineReply.h); the command byte is taken modulo
 // 53 from 132, so every input reaches one of the device's commands.
 
 #include "FuzzEngineReply.h"
+#include "FuzzParameters.h"
 
 #include "HARTOstGL200.h"
 #include "ParameterHolder.h"
-#include "ParameterListResources.h"
 #include "VMTContainer.h"
 
 namespace {
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     fuzz::TInput input(aData, aSize);
     fuzz::TEngineReply reply = fuzz::ReadEngineReply(input);
     reply.Command = uint16_t(132 + reply.Command % 53);
-    TParameterHolder params;
-    if (std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstGL200_ParameterList")))
-        params.LoadFromStream(list.get());
+    // One image for every input, put back to the list before each.
+    static TParameterHolder &params = *new TParameterHolder;
+    fuzz::ResetParameters(params, *fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList")));
     std::unique_ptr<THART_OstGL200> engine(NewObject<THART_OstGL200>(nullptr));
     engine->SetParameterData(&params);
     engine->SetDeviceIDData(GL200ReplyDevice);

@@ -1,5 +1,6 @@
-// The sensor offset table file: a refused file leaves the table as it was; a loaded
-// table saves and loads back to the same rows.
+// The sensor offset table file, read and written in memory as the holder reads and
+// writes a file's bytes: a refused file leaves the table as it was; a loaded table
+// saves and loads back to the same rows.
 //
 // Input: the file as it is.
 
@@ -7,7 +8,6 @@
 
 #include "SensorOffsetCalTable.h"
 
-#include <QFile>
 #include <memory>
 
 namespace {
@@ -40,21 +40,19 @@ std::unique_ptr<TSensorOffsetCalTableHolder> NewOffsetFuzzHolder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
-    const QString path = fuzz::WriteScratchFile(QStringLiteral("in.dat"), bytes);
     auto holder = NewOffsetFuzzHolder();
     const QByteArray before = OffsetSnapshot(*holder->OffsetCalTable());
-    const int32_t loaded = holder->LoadFromFile(path);
+    const int32_t loaded = holder->LoadFromBytes(fuzz::Bytes(aData, aSize));
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(OffsetSnapshot(*holder->OffsetCalTable()), before);
         return 0;
     }
     FUZZ_CHECK(loaded == holder->OffsetCalTable()->Count());
-    const QString out = fuzz::ScratchPath(QStringLiteral("out.dat"));
-    QFile::remove(out);
-    FUZZ_CHECK(holder->SaveToFile(out, true, false) == loaded);
+    int32_t saved = 0;
+    const QByteArray out = holder->SaveToBytes(false, saved);
+    FUZZ_CHECK(saved == loaded);
     auto second = NewOffsetFuzzHolder();
-    FUZZ_CHECK(second->LoadFromFile(out) == loaded);
+    FUZZ_CHECK(second->LoadFromBytes(out) == loaded);
     FUZZ_CHECK_EQ(OffsetSnapshot(*second->OffsetCalTable()), OffsetSnapshot(*holder->OffsetCalTable()));
     return 0;
 }

@@ -26,8 +26,10 @@ template <class TEngine> int RunWVxxxxReply(const uint8_t *aData, size_t aSize)
         (void)aEngine.GetSensorTestBlock();
         if (auto *q = dynamic_cast<THART_OstWVQ600 *>(&aEngine)) {
             (void)q->GetForceTestValue();
-            (void)q->WrSensCalTable(aEngine.LastRDWRIndex(), true);
-            FUZZ_CHECK(q->LastRDWRIndex() < 8);
+            // A request the engine refuses (one already in flight) leaves the index the
+            // reply set; only a built request has taken the table item it names.
+            if (q->WrSensCalTable(aEngine.LastRDWRIndex(), true))
+                FUZZ_CHECK(q->LastRDWRIndex() < 8);
         }
     });
 }

@@ -89,32 +89,91 @@ bool ReadScheduleDateTime(const QString &aText, const TFormatSettings &aFs, TDat
 
 } // namespace
 
-TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep)
+namespace {
+
+// How much of a file's start is looked at before it is read whole.
+constexpr qint64 HeadSize = 64 * 1024;
+
+// The name of the first element in the head after the declaration, skipping comments,
+// processing instructions and a document type; empty when the head ends first.
+QByteArray FirstElementName(const QByteArray &aHead)
 {
+    qsizetype at = 0;
+    while ((at = aHead.indexOf('<', at)) >= 0 && at + 1 < aHead.size()) {
+        const char next = aHead.at(at + 1);
+        if (next == '?' || next == '!') {
+            const QByteArray end = aHead.mid(at, 4) == "<!--" ? QByteArrayLiteral("-->") : QByteArrayLiteral(">");
+            const qsizetype close = aHead.indexOf(end, at + 2);
+            if (close < 0)
+                return {};
+            at = close + end.size();
+            continue;
+        }
+        qsizetype stop = at + 1;
+        static const QByteArray NameEnds = QByteArrayLiteral(" \t\r\n/>");
+        while (stop < aHead.size() && !NameEnds.contains(aHead.at(stop)))
+            ++stop;
+        return stop < aHead.size() ? aHead.mid(at + 1, stop - at - 1) : QByteArray();
+    }
+    return {};
+}
+
+TFileTypes Refused(TFileTypes aType, TFileRefusal aReason, TFileRefusal *aWhy)
+{
+    if (aWhy)
+        *aWhy = aReason;
+    return aType;
+}
+
+} // namespace
+
+TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRefusal *aWhy)
+{
+    if (aWhy)
+        *aWhy = TFileRefusal::None;
+    if (aKeep)
+        aKeep->reset();
     QFile f(aPath);
-    if (!QFileInfo(aPath).isFile() || !f.open(QIODevice::ReadOnly))
-        return ft_Error;
-    const QByteArray head = f.peek(1024);
-    const QString firstLine = QString::fromUtf8(head).section(QLatin1Char('\n'), 0, 0);
+    const QFileInfo info(aPath);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return Refused(ft_Error, TFileRefusal::Unreadable, aWhy);
+    if (info.size() > RecordFileMaxSize)
+        return Refused(ft_Error, TFileRefusal::TooLarge, aWhy);
+    const QByteArray head = f.peek(HeadSize);
+    const QString firstLine = QString::fromUtf8(head.left(1024)).section(QLatin1Char('\n'), 0, 0);
     if (!firstLine.contains(QLatin1String("<?xml")) || !firstLine.contains(QLatin1String("?>")))
-        return ft_UnknowFile;
+        return Refused(ft_UnknowFile, TFileRefusal::NotXml, aWhy);
+    // A root of another kind is known from the head: such a file is not read whole.
+    const QByteArray root = FirstElementName(head);
+    if (!root.isEmpty() && root != TRecordFileReader::RecordRootName && root != TRecordFileReader::MarkersRootName)
+        return Refused(ft_UnknowFile, TFileRefusal::OtherRoot, aWhy);
+    // readAll, not read(limit): read() would reserve the whole limit for any file.
     const QByteArray bytes = f.readAll();
+    if (bytes.size() > RecordFileMaxSize)
+        return Refused(ft_Error, TFileRefusal::TooLarge, aWhy); // it grew since
     pugi::xml_document local;
     pugi::xml_document &doc = aKeep ? *aKeep : local;
-    doc.reset();
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_declaration,
-                         pugi::encoding_utf8)) {
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    if (!parsed) {
         doc.reset();
-        return ft_Error;
+        // A file cut off while being written or copied: the parser ran out of bytes, the
+        // root it opened is never closed, or nothing follows the declaration.
+        const bool atEnd = parsed.offset >= ptrdiff_t(bytes.size()) - 1
+                           || parsed.status == pugi::status_no_document_element;
+        const bool unclosed = !root.isEmpty() && !QByteArrayView(bytes).trimmed().endsWith("</" + root + '>');
+        return Refused(ft_Error, atEnd || unclosed ? TFileRefusal::CutShort : TFileRefusal::Damaged, aWhy);
     }
-    const QLatin1String root(doc.document_element().name());
+    const QLatin1String rootName(doc.document_element().name());
     TFileTypes type = ft_UnknowFile;
-    if (root == QLatin1String(TRecordFileReader::MarkersRootName))
+    if (rootName == QLatin1String(TRecordFileReader::MarkersRootName))
         type = ft_MarkersFile;
-    else if (root == QLatin1String(TRecordFileReader::RecordRootName))
+    else if (rootName == QLatin1String(TRecordFileReader::RecordRootName))
         type = ft_RecordFile;
-    if (type <= ft_UnknowFile)
+    if (type <= ft_UnknowFile) {
         doc.reset();
+        return Refused(type, TFileRefusal::OtherRoot, aWhy);
+    }
     return type;
 }
 

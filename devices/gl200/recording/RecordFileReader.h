@@ -26,10 +26,27 @@ enum TFileTypes : uint8_t {
     ft_RecordFile = 7,
 };
 
-// A missing or unparsable file is ft_Error; a file whose first line is no XML
+// Why IdentifyFile did not recognise a file.
+enum class TFileRefusal : uint8_t {
+    None,
+    Unreadable, // missing, a folder, or not to be opened
+    TooLarge,   // larger than RecordFileMaxSize: refused before it is read
+    NotXml,     // the first line is no XML declaration
+    OtherRoot,  // XML of another kind
+    CutShort,   // the XML ends before its elements do: the file was cut off
+    Damaged,    // XML that does not parse for another reason
+};
+
+// The largest record or markers file the viewer reads: a recording of a month, one
+// sample a minute with the echo curve, stays well below it.
+constexpr qint64 RecordFileMaxSize = 256ll * 1024 * 1024;
+
+// A missing, oversized or unparsable file is ft_Error; a file whose first line is no XML
 // declaration, or whose root is neither a record nor a markers file, ft_UnknowFile.
-// With aKeep and a type above ft_UnknowFile the parsed document is left in aKeep.
-TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep = nullptr);
+// The size and the head (declaration and root element) are checked before the file is
+// read whole. With aKeep and a type above ft_UnknowFile the parsed document is left in
+// aKeep; aWhy, when given, gets the reason of a type below ft_VMTFile (else None).
+TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep = nullptr, TFileRefusal *aWhy = nullptr);
 QString FileTypeName(TFileTypes aType);
 
 // Record files before this version carry no checksum a reader can rely on.

@@ -3,6 +3,7 @@
 #include "CurrentOutTesztSettingsFrame.h"
 #include "DateTimeUtils.h"
 #include "DevHartOstGL200.h"
+#include "DevIdentDataHolder.h"
 #include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DeviceWaitingAltForms.h"
@@ -1402,7 +1403,8 @@ void TGL200ServiceSettingsModifyForm::LoadFromFileClick()
             return;
     }
     bool loaded = false;
-    if (gl200::IsConfigurationFileName(name)) {
+    const bool configuration = gl200::IsConfigurationFileName(name);
+    if (configuration) {
         loaded = ImportConfigurationFile(name);
     } else {
         std::unique_ptr<TDevOstGL200ParameterEditorForm> editor(
@@ -1411,9 +1413,19 @@ void TGL200ServiceSettingsModifyForm::LoadFromFileClick()
         loaded = editor->LoadFromFile(false, name) == 1;
     }
     if (!loaded) {
-        DialogService().MessageDlg(tr("Loading parameter data from file failed!"), mtWarning, {mbOK});
+        QString text = tr("Loading parameter data from file failed!");
+        if (configuration && !FImportReport.Reason.isEmpty())
+            text += QStringLiteral("\r\n") + FImportReport.Reason;
+        DialogService().MessageDlg(text, mtWarning, {mbOK});
         return;
     }
+    // The entries the file lacks took their defaults: the user sees them before
+    // "Apply" writes them to the device.
+    if (configuration && !FImportReport.Defaulted.isEmpty())
+        DialogService().MessageDlg(tr("The file lacks these entries; they took their defaults:") + QStringLiteral("\r\n")
+                                       + FImportReport.Defaulted.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+                                       + tr("Check them before \"Apply\" writes them to the device."),
+                                   mtInformation, {mbOK});
     gl200::ClearServiceMarks(Items());
     gl200::MarkServiceGroups(Items(), {TServiceGroup::Operation, TServiceGroup::Calibration, TServiceGroup::UserData,
                                        TServiceGroup::Config1, TServiceGroup::Config2, TServiceGroup::Config4,
@@ -1458,6 +1470,7 @@ void TGL200ServiceSettingsModifyForm::SaveToFileClick()
 
 bool TGL200ServiceSettingsModifyForm::ImportConfigurationFile(const QString &aFileName)
 {
+    FImportReport = {};
     THART_OstGL200 *engine = Engine();
     if (aFileName.isEmpty() || !engine || !Items())
         return false;
@@ -1474,8 +1487,10 @@ bool TGL200ServiceSettingsModifyForm::ImportConfigurationFile(const QString &aFi
         return aResult;
     };
     wait->SetMessageStr(QStringLiteral("Fájl megnyitása, olvasása..."));
-    const std::optional<QStringList> lines = gl200::ReadConfigurationFile(aFileName);
+    gl200::TConfigurationFileRead read = gl200::TConfigurationFileRead::Read;
+    const std::optional<QStringList> lines = gl200::ReadConfigurationFile(aFileName, &read);
     if (!lines) {
+        FImportReport.Reason = gl200::ConfigurationFileReadText(read);
         wait->SetMessageStr(QStringLiteral("Fájl betöltése sikertelen..."));
         return finish(false);
     }
@@ -1493,9 +1508,10 @@ bool TGL200ServiceSettingsModifyForm::ImportConfigurationFile(const QString &aFi
         wait->SetProgressBarState(aTotal, true);
         wait->UpdateProgressBar(aTotal, aPosition);
     };
+    steps.MaxPollingAddress = engine->DeviceIdentData()->MaxPossibleDevShortAddress();
     const int64_t device = int64_t(engine->GetDeviceIDData().DevID);
-    const bool imported = gl200::ImportConfigurationLines(*lines, device, Items(), engine->VMTTable(), steps) ==
-                          gl200::TConfigurationImport::Imported;
+    const bool imported = gl200::ImportConfigurationLines(*lines, device, Items(), engine->VMTTable(), steps,
+                                                          &FImportReport) == gl200::TConfigurationImport::Imported;
     return finish(imported);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseCalWinForms.h"
+#include "GL200ConfigurationFile.h"
 #include "GL200DistanceCalibration.h"
 #include "GL200ServiceSettings.h"
 
@@ -68,8 +69,10 @@ public:
     void ApplyDownloadUpload();
     void LoadFromFileClick();
     void SaveToFileClick();
-    // The .krf import into the engine's image and volume table (false: nothing changed).
+    // The .krf import into the engine's image and volume table (false: nothing changed);
+    // ImportReport() then tells why, or which entries took their defaults.
     bool ImportConfigurationFile(const QString &aFileName);
+    const gl200::TConfigurationImportReport &ImportReport() const { return FImportReport; }
     void CalculateDistanceCalibrationClick();
     void SetCalibrationDefaultsClick();
     void ApplyCalibrationPage();
@@ -275,6 +278,7 @@ private:
     TDistCalUnit FUsedDistCalUnit = tdCalUnit_mm;
     uint8_t FUsedDistCalUnitCode = 49;
     uint8_t FUsedVolCalUnitCode = 43;
+    gl200::TConfigurationImportReport FImportReport;
     QString FDistUnit = QStringLiteral("mm");
     int FLastPage = 0;
 };

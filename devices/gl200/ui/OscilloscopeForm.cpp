@@ -164,11 +164,19 @@ QWidget *TOscilloscopeForm::BuildLeftPanel()
     FCursorOnBox->setObjectName(QStringLiteral("CursorOnCheckBox"));
     connect(FCursorOnBox, &QCheckBox::toggled, this, &TOscilloscopeForm::SetCursorOn);
 
+    // Why a curve is not drawn; hidden while there is none to tell.
+    FCurveRefusedLabel = new QLabel(panel);
+    FCurveRefusedLabel->setObjectName(QStringLiteral("CurveRefusedLabel"));
+    FCurveRefusedLabel->setWordWrap(true);
+    FCurveRefusedLabel->setStyleSheet(QStringLiteral("color: red"));
+    FCurveRefusedLabel->hide();
+
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(info);
     layout->addWidget(group);
     layout->addWidget(FCursorOnBox);
+    layout->addWidget(FCurveRefusedLabel);
     layout->addStretch(1);
     return panel;
 }
@@ -427,23 +435,36 @@ void TOscilloscopeForm::RedrawFromHolder()
     if (!FParameterHolder)
         ShowHolderValuesInSpinEdits();
 
-    FXZeroOffset = OscXZeroOffset(params.OffsetOfMeasure_P45, FDistanceBetweenPoints,
-                                  holder.PulseInfo()->RefPozInWindow);
-    TChartSeries *osc = OsciloscopeSeries();
-    const std::vector<QPointF> curve = OscCurvePoints(holder, FXZeroOffset);
-    for (const QPointF &p : curve)
-        osc->AddXY(p.x(), p.y());
-    FLastX = curve.empty() ? 0 : curve.back().x() - FXZeroOffset + FDistanceBetweenPoints;
-
-    DrawThresholdLine();
-
-    if (const std::optional<TOscPeakMark> mark = OscPeakMarkOf(holder)) {
-        const QString text = Format(QStringLiteral("%s G%d\r%s\r") + tr("Selected peak"),
-                                    {AxisLabel(FChart->LeftAxis(), mark->Y), mark->Gain,
-                                     AxisLabel(FChart->BottomAxis(), mark->X) + u' ' + FUnitName},
-                                    fs);
-        SelectedPeakSeries()->AddXY(mark->X, mark->Y, text);
+    // A distance no device has (a damaged record file or reply) would spread the curve
+    // and its threshold line over more points than memory holds: nothing is drawn then.
+    const TOscDrawing drawing = OscDrawingOf(holder, FChart->BottomAxis()->Increment());
+    FXZeroOffset = drawing.XZeroOffset;
+    FCurveRefusedLabel->setVisible(!drawing.Drawable);
+    if (!drawing.Drawable) {
+        const QString distance = FloatToStr(OscPointDistanceMM(holder), fs);
+        FCurveRefusedLabel->setText(tr("The distance between two points of the curve (%1 mm) is not one a device "
+                                       "measures with (above 0, at most %2 mm): the curve is not drawn.")
+                                        .arg(distance, FloatToStr(OscMaxPointDistanceMM, fs)));
+        qWarning("Oscilloscope curve not drawn: distance between points %s mm", qPrintable(distance));
     }
+    TChartSeries *osc = OsciloscopeSeries();
+    for (const QPointF &p : drawing.Curve)
+        osc->AddXY(p.x(), p.y());
+    FLastX = drawing.Curve.empty() ? 0 : drawing.Curve.back().x() - FXZeroOffset + FDistanceBetweenPoints;
+    TChartSeries *threshold = ThresholdSeries();
+    for (const QPointF &p : drawing.Threshold)
+        threshold->AddXY(p.x(), p.y());
+    FCurrentThresholdValue = drawing.LastThresholdMV;
+
+    if (drawing.Peak) {
+        const TOscPeakMark &mark = *drawing.Peak;
+        const QString text = Format(QStringLiteral("%s G%d\r%s\r") + tr("Selected peak"),
+                                    {AxisLabel(FChart->LeftAxis(), mark.Y), mark.Gain,
+                                     AxisLabel(FChart->BottomAxis(), mark.X) + u' ' + FUnitName},
+                                    fs);
+        SelectedPeakSeries()->AddXY(mark.X, mark.Y, text);
+    }
+    FChart->Invalidate();
     DrawProbeMark();
     SyncProbeAxis();
     UpdateHorizScrollBar();
@@ -457,26 +478,6 @@ void TOscilloscopeForm::ShowHolderValuesInSpinEdits()
     FPulseAmplitude->SetValue(params.AmplitudeOfLevelPulse_P23);
     FPulseGain->SetValue(params.GainOfLevelPulse_P22);
     FThresholdAmplitude->SetValue(params.ThresholdAmplitude_P9);
-}
-
-void TOscilloscopeForm::DrawThresholdLine()
-{
-    TChartSeries *threshold = ThresholdSeries();
-    threshold->Clear();
-    TChartSeries *osc = OsciloscopeSeries();
-    if (osc->Count() == 0)
-        return;
-    TOscThresholdLineInput in;
-    in.MinX = osc->MinXValue();
-    in.MaxX = osc->MaxXValue();
-    in.Increment = FChart->BottomAxis()->Increment();
-    in.ThresholdMV = FThresholdValue;
-    in.StepDistance = FDistanceThresholdLepcso;
-    if (FHolder && OscLevelPulseExists(*FHolder))
-        in.LevelX = FHolder->OtherParamInfo()->ThresholdDistance_P10;
-    for (const QPointF &p : OscThresholdLine(in, &FCurrentThresholdValue))
-        threshold->AddXY(p.x(), p.y());
-    FChart->Invalidate();
 }
 
 void TOscilloscopeForm::DrawProbeMark()

@@ -81,7 +81,6 @@ public:
     // ---- drawing
     // Everything again from the holder (nothing without one).
     void RedrawFromHolder();
-    void DrawThresholdLine();
     // The unit of the distance axis: its label, the axis title's brackets, its step and format.
     void UnitUpdate(const QString &aUnitName, uint8_t aUnitCode);
     QString UnitName() const { return FUnitName; }
@@ -114,6 +113,8 @@ public:
     QLabel *ThresholdLabel() const { return FThresholdLabel; }
     QLabel *AmplitudeLabel() const { return FAmplitudeLabel; }
     QLabel *ThresholdDistanceUnitLabel() const { return FThresholdDistanceUnitLabel; }
+    // Shown with the reason while the holder's curve is refused.
+    QLabel *CurveRefusedLabel() const { return FCurveRefusedLabel; }
     TMySpinEditJedi *ThresholdAmplitudeSpinEdit() const { return FThresholdAmplitude; }
     TMySpinEditJedi *ThresholdDistanceSpinEdit() const { return FThresholdDistance; }
     TMySpinEditJedi *PulseAmplitudeSpinEdit() const { return FPulseAmplitude; }
@@ -166,6 +167,7 @@ private:
     QLabel *FThresholdLabel = nullptr;
     QLabel *FAmplitudeLabel = nullptr;
     QLabel *FThresholdDistanceUnitLabel = nullptr;
+    QLabel *FCurveRefusedLabel = nullptr;
     TMySpinEditJedi *FThresholdAmplitude = nullptr;
     TMySpinEditJedi *FThresholdDistance = nullptr;
     TMySpinEditJedi *FPulseAmplitude = nullptr;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 
 using namespace gl200test;
 using gl200::TConfigurationImport;
@@ -48,6 +50,17 @@ QList<std::pair<QString, QString>> KrfCompleteEntries()
             {"Volume2", "12.5"},         {"Level3", "10000"},          {"Volume3", "30"}};
 }
 
+// The complete entries with the entry aKey written as aNewKey=aNewValue.
+QList<std::pair<QString, QString>> KrfCompleteEntriesWith(const QString &aKey, const QString &aNewKey,
+                                                          const QString &aNewValue)
+{
+    auto entries = KrfCompleteEntries();
+    for (auto &entry : entries)
+        if (entry.first == aKey)
+            entry = {aNewKey, aNewValue};
+    return entries;
+}
+
 // Everything an import could change, as text.
 QString KrfSnapshot(const TGL200Engine &aE)
 {
@@ -80,6 +93,10 @@ struct TKrfImage : TGL200Engine
         table->GetItem(1)->SetOutputValue(20);
         Params->Parameters()->ValuesChangedOK();
     }
+    // The device's highest polling address, and what the last import reported.
+    int32_t MaxPollingAddress = 63;
+    gl200::TConfigurationImportReport Report;
+
     TConfigurationImport Import(const QStringList &aLines, bool aConfirm = false, int *aAsked = nullptr)
     {
         gl200::TConfigurationImportSteps steps;
@@ -88,7 +105,9 @@ struct TKrfImage : TGL200Engine
                 ++*aAsked;
             return aConfirm;
         };
-        return gl200::ImportConfigurationLines(aLines, KrfDeviceID, Params->Parameters(), Engine->VMTTable(), steps);
+        steps.MaxPollingAddress = MaxPollingAddress;
+        return gl200::ImportConfigurationLines(aLines, KrfDeviceID, Params->Parameters(), Engine->VMTTable(), steps,
+                                               &Report);
     }
 };
 
@@ -204,6 +223,28 @@ TEST(GL200ConfigurationFile, AMissingKeyGivesItsDefaultWhereTheParameterCanHoldI
     EXPECT_FLOAT_EQ(e.Value(47), 1.5f);
     EXPECT_FLOAT_EQ(e.Value(48), 1.0f);
     EXPECT_EQ(e.Engine->VMTTable()->GetTableSize(), 2); // no points: the table stays
+    // The user is shown every entry that took its default, or kept the value.
+    const QStringList &defaulted = e.Report.Defaulted;
+    EXPECT_EQ(defaulted.size(), 27); // the take-over list but the two units of the image
+    for (const char *line : {"TankHeight (P05) = 0", "Address (P19) = 0", "EpsilonR (P49) = 1",
+                             "FrenchCommandNumber (P75) = \"\""})
+        EXPECT_TRUE(defaulted.contains(QLatin1String(line))) << line << "\n" << defaulted.join('\n').toStdString();
+    EXPECT_TRUE(defaulted.filter(QStringLiteral("Period of Measure (P46) keeps 300")).size() == 1)
+        << defaulted.join('\n').toStdString();
+    EXPECT_TRUE(e.Report.Reason.isEmpty());
+}
+
+TEST(GL200ConfigurationFile, AKeyNameFlippedInTheFileIsShownAsTakingItsDefault)
+{
+    TKrfImage e;
+    e.Set(5, 777);
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntriesWith("TankHeight", "TankHeigth", "12000.5"))),
+              TConfigurationImport::Imported);
+    EXPECT_FLOAT_EQ(e.Value(5), 0);
+    EXPECT_EQ(e.Report.Defaulted, QStringList{QStringLiteral("TankHeight (P05) = 0")});
+    // A complete file has nothing to tell.
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntries())), TConfigurationImport::Imported);
+    EXPECT_TRUE(e.Report.Defaulted.isEmpty());
 }
 
 TEST(GL200ConfigurationFile, TheOffsetIsTheOffsetLineWhicheverOrderTheTwoOffsetsHave)
@@ -220,11 +261,8 @@ TEST(GL200ConfigurationFile, TheOffsetIsTheOffsetLineWhicheverOrderTheTwoOffsets
 TEST(GL200ConfigurationFile, PointsNumberZeroLeavesTheTable)
 {
     TKrfImage e;
-    auto entries = KrfCompleteEntries();
-    for (auto &entry : entries)
-        if (entry.first == "PointsNumber")
-            entry.second = "0";
-    ASSERT_EQ(e.Import(KrfLines(entries)), TConfigurationImport::Imported);
+    ASSERT_EQ(e.Import(KrfLines(KrfCompleteEntriesWith("PointsNumber", "PointsNumber", "0"))),
+              TConfigurationImport::Imported);
     EXPECT_FLOAT_EQ(e.Value(45), 250);
     ASSERT_EQ(e.Engine->VMTTable()->GetTableSize(), 2);
     EXPECT_FLOAT_EQ(e.Engine->VMTTable()->GetItem(1)->OutputValue(), 20);
@@ -238,20 +276,46 @@ TEST(GL200ConfigurationFile, ARefusedFileChangesNeitherTheImageNorTheTable)
         QString Key;
         QString Value; // empty: the entry is dropped
         TConfigurationImport Result;
+        QString Reason; // what the user is told
+        int32_t MaxPollingAddress = 63;
     };
     const Case cases[] = {
-        {"comma number", "EpsilonR", "1,5", TConfigurationImport::Damaged},
-        {"comma number late in the file", "MechanicsGK", "1,02", TConfigurationImport::Damaged},
-        {"integer that is no integer", "Address", "x", TConfigurationImport::Damaged},
-        {"value the parameter cannot hold", "Offset", "30000", TConfigurationImport::Damaged},
-        {"more points than the table holds", "PointsNumber", "21", TConfigurationImport::Damaged},
-        {"negative point count", "PointsNumber", "-1", TConfigurationImport::Damaged},
-        {"missing table level", "Level3", "", TConfigurationImport::TablePointMissing},
-        {"missing table volume", "Volume2", "", TConfigurationImport::TablePointMissing},
-        {"table value no number", "Volume3", "3,0", TConfigurationImport::Damaged},
+        {"comma number", "EpsilonR", "1,5", TConfigurationImport::Damaged,
+         "The value of \"EpsilonR\" (P49) is \"1,5\", which is no number."},
+        {"comma number late in the file", "MechanicsGK", "1,02", TConfigurationImport::Damaged,
+         "The value of \"MechanicsGK\" (P48) is \"1,02\", which is no number."},
+        {"integer that is no integer", "Address", "x", TConfigurationImport::Damaged,
+         "The value of \"Address\" (P19) is \"x\", which is no number."},
+        {"value the parameter cannot hold", "Offset", "30000", TConfigurationImport::Damaged,
+         "The value of \"Offset\" (P45) is 30000; it must be between 0 and 24000."},
+        {"polling address no device has", "Address", "200", TConfigurationImport::Damaged,
+         "The value of \"Address\" (P19) is 200; it must be between 0 and 63."},
+        {"polling address beyond a HART 5 device's", "Address", "20", TConfigurationImport::Damaged,
+         "The value of \"Address\" (P19) is 20; it must be between 0 and 15.", 15},
+        {"output mode beyond the list", "Current1Item", "9", TConfigurationImport::Damaged,
+         "The value of \"Current1Item\" (P11) is 9; it must be between 0 and 4."},
+        {"tank height beyond the list", "TankHeight", "70000", TConfigurationImport::Damaged,
+         "The value of \"TankHeight\" (P05) is 70000; it must be between 0 and 60000."},
+        {"negative dead zone", "DeadZone", "-1", TConfigurationImport::Damaged,
+         "The value of \"DeadZone\" (P06) is -1; it must be between 0 and 27000."},
+        {"negative 4 mA value", "ScaleI1Min", "-5", TConfigurationImport::Damaged,
+         "The value of \"ScaleI1Min\" (P16) is -5; it must be at least 0."},
+        {"unit index beyond a byte", "LengthUnit", "256", TConfigurationImport::Damaged,
+         "The value of \"LengthUnit\" (P01) is 256; it must be between 0 and 255."},
+        {"more points than the table holds", "PointsNumber", "21", TConfigurationImport::Damaged,
+         "The value of \"PointsNumber\" (P21) is 21; it must be between 0 and 20."},
+        {"negative point count", "PointsNumber", "-1", TConfigurationImport::Damaged,
+         "The value of \"PointsNumber\" (P21) is -1; it must be between 0 and 20."},
+        {"missing table level", "Level3", "", TConfigurationImport::TablePointMissing,
+         "The volume table point 3 of 3 has no \"Level3\" entry."},
+        {"missing table volume", "Volume2", "", TConfigurationImport::TablePointMissing,
+         "The volume table point 2 of 3 has no \"Volume2\" entry."},
+        {"table value no number", "Volume3", "3,0", TConfigurationImport::Damaged,
+         "The value of \"Volume3\" is \"3,0\", which is no number."},
     };
     for (const Case &c : cases) {
         TKrfImage e;
+        e.MaxPollingAddress = c.MaxPollingAddress;
         QList<std::pair<QString, QString>> entries;
         for (const auto &entry : KrfCompleteEntries()) {
             if (entry.first != c.Key)
@@ -261,8 +325,47 @@ TEST(GL200ConfigurationFile, ARefusedFileChangesNeitherTheImageNorTheTable)
         }
         const QString before = KrfSnapshot(e);
         EXPECT_EQ(e.Import(KrfLines(entries)), c.Result) << c.Name;
+        EXPECT_EQ(e.Report.Reason, c.Reason) << c.Name;
         EXPECT_EQ(KrfSnapshot(e), before) << c.Name;
     }
+}
+
+TEST(GL200ConfigurationFile, TheReaderRefusesAnOversizedOrForeignFileBeforeReadingIt)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *aName, const QByteArray &aBytes, qint64 aSize = -1) {
+        const QString path = dir.filePath(QLatin1String(aName));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(aBytes);
+        if (aSize >= 0) {
+            EXPECT_TRUE(f.resize(aSize)); // sparse: were it read, the test would allocate it
+        }
+        return path;
+    };
+    const QByteArray good = KrfLines({{"TankHeight", "5"}}).join(QStringLiteral("\r\n")).toLatin1();
+    struct Case
+    {
+        QString Path;
+        gl200::TConfigurationFileRead Why;
+    };
+    const Case cases[] = {
+        {write("good.krf", good), gl200::TConfigurationFileRead::Read},
+        {write("big.krf", good, gl200::ConfigurationFileMaxSize + 1), gl200::TConfigurationFileRead::TooLarge},
+        {write("other.krf", "; another tool's file\r\n" + good), gl200::TConfigurationFileRead::NotAConfigurationFile},
+        {write("empty.krf", {}), gl200::TConfigurationFileRead::NotAConfigurationFile},
+        {dir.filePath(QStringLiteral("missing.krf")), gl200::TConfigurationFileRead::Unreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        gl200::TConfigurationFileRead why = gl200::TConfigurationFileRead::Read;
+        const std::optional<QStringList> lines = gl200::ReadConfigurationFile(c.Path, &why);
+        EXPECT_EQ(why, c.Why);
+        EXPECT_EQ(lines.has_value(), c.Why == gl200::TConfigurationFileRead::Read);
+        EXPECT_EQ(gl200::ConfigurationFileReadText(why).isEmpty(), c.Why == gl200::TConfigurationFileRead::Read);
+    }
+    EXPECT_EQ(gl200::ConfigurationFileReadText(gl200::TConfigurationFileRead::TooLarge),
+              QStringLiteral("The file is larger than a configuration file can be (1 MB at most)."));
 }
 
 TEST(GL200ConfigurationFile, AnImageLackingATakenOverParameterChangesNothing)

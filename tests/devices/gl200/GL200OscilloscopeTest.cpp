@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <limits>
+#include <pugixml.hpp>
+#include <utility>
 
 namespace {
 
@@ -172,6 +174,64 @@ TEST(GL200OscCurve, NoLevelPulseGivesNoPeakMarkAndThePeakTakesTheLevelPulseAmpli
     EXPECT_FALSE(OscLevelPulseExists(h));
 }
 
+TEST(GL200OscCurve, OnlyAPointDistanceADeviceHasIsDrawn)
+{
+    struct C
+    {
+        uint8_t Code;
+        float Factor;
+        float Distance;
+        bool Possible;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const C &c : {C{49, 1, 20, true}, C{49, 1, 1000, true}, C{49, 1, 1000.5f, false}, C{45, 1, 0.001f, true},
+                       C{45, 1, 1, true}, C{45, 1, 2, false}, C{45, 1, 1000000, false}, C{45, 1, 1e30f, false},
+                       C{48, 1, 100, true}, C{48, 1, 101, false}, C{240, 25.4f, 39, true}, C{240, 25.4f, 40, false},
+                       C{49, 1, 0, false}, C{49, 1, -5, false}, C{49, 1, nan, false}, C{49, 1, inf, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.Code) << " " << c.Distance);
+        TOscilloscopeDataHolderForDorvex h;
+        h.SetLengthUnitCode(c.Code);
+        h.SetLengthUnitFactor(c.Factor);
+        h.SetDistanceBetween2Point(c.Distance);
+        EXPECT_EQ(OscPointDistancePossible(h), c.Possible);
+    }
+}
+
+TEST(GL200OscCurve, AnExtentOfMillionsOfIncrementsGivesNoMoreThresholdPointsThanCanBeDrawn)
+{
+    // 5100 samples 2 km apart in millimetres, drawn in 1 mm increments.
+    TOscThresholdLineInput in;
+    in.MinX = 0;
+    in.MaxX = 5099 * 2e6;
+    in.Increment = 1;
+    in.ThresholdMV = 500;
+    in.StepDistance = 2000;
+    double last = 0;
+    const std::vector<QPointF> line = OscThresholdLine(in, &last);
+    ASSERT_GE(line.size(), OscThresholdLineMaxPoints);
+    EXPECT_LE(line.size(), 2 * OscThresholdLineMaxPoints + 3);
+    EXPECT_EQ(line.front().x(), 0);
+    EXPECT_DOUBLE_EQ(line.front().y(), 0.5);
+    EXPECT_GT(line.back().x(), in.MaxX - 2 * in.MaxX / double(OscThresholdLineMaxPoints));
+    EXPECT_LE(line.back().x(), in.MaxX);
+    // The line still only drops, and ends on the threshold of its last distance.
+    for (size_t i = 1; i < line.size(); ++i)
+        ASSERT_LE(line[i].y(), line[i - 1].y()) << line[i].x();
+    EXPECT_DOUBLE_EQ(last, 500 - 50 * std::trunc(line.back().x() / 2000));
+
+    // Far from 0 an increment is lost in the rounding: the line ends instead of looping.
+    for (const auto &[from, to] : {std::pair{1e30, 1e30}, std::pair{1e30, 1e30 + 1e16}, std::pair{-1e38, 1e38}}) {
+        SCOPED_TRACE(from);
+        in.MinX = from;
+        in.MaxX = to;
+        in.Increment = 0.001;
+        const std::vector<QPointF> far = OscThresholdLine(in);
+        EXPECT_GE(far.size(), 1u);
+        EXPECT_LE(far.size(), 2 * OscThresholdLineMaxPoints + 3);
+    }
+}
+
 TEST(GL200OscCurve, TheUnitCodeChoosesTheAxisStepAndLabelFormat)
 {
     struct C
@@ -254,6 +314,39 @@ TEST(GL200OscilloscopeForm, TheCurveStartsAtTheOffsetAndTheThresholdShiftsToTheL
     EXPECT_EQ(w.Form->ThresholdAmplitudeSpinEdit()->Value(), 500);
     EXPECT_EQ(w.Form->ThresholdDistanceSpinEdit()->Value(), 2500);
     EXPECT_EQ(w.Form->PulseGainSpinEdit()->Value(), 3);
+}
+
+TEST(GL200OscilloscopeForm, ACurveWhosePointDistanceNoDeviceHasIsNotDrawnAndTheWindowSaysWhy)
+{
+    TOscWin w;
+    EXPECT_FALSE(w.Form->CurveRefusedLabel()->isVisibleTo(w.Form.get()));
+    // As a record file with a valid checksum carried it: a million metres between points.
+    TOscilloscopeDataHolderForDorvex damaged;
+    FillHolder(damaged, 3, 1);
+    damaged.SetLengthUnit(QStringLiteral("m"));
+    damaged.SetLengthUnitCode(45);
+    damaged.SetDistanceBetween2Point(1000000);
+    pugi::xml_document doc;
+    ASSERT_TRUE(damaged.GetOscDataInXmlNode(doc.append_child("OscilloData")));
+    ASSERT_TRUE(w.Holder.LoadOscDataFromXmlNode(doc.document_element()));
+    w.Form->RedrawFromHolder();
+    EXPECT_EQ(w.Osc()->Count(), 0);
+    EXPECT_EQ(w.Threshold()->Count(), 0);
+    EXPECT_EQ(w.Peak()->Count(), 0);
+    EXPECT_TRUE(w.Form->CurveRefusedLabel()->isVisibleTo(w.Form.get()));
+    EXPECT_EQ(w.Form->CurveRefusedLabel()->text(),
+              QStringLiteral("The distance between two points of the curve (1000000000 mm) is not one a device "
+                             "measures with (above 0, at most 1000 mm): the curve is not drawn."));
+    // The probe mark and the labels still show the record's values.
+    EXPECT_EQ(w.Form->ProbeAxis()->Items().size(), 1u);
+    EXPECT_EQ(w.Form->CurrentGainLabel()->text(), QStringLiteral("2"));
+
+    // A distance a device has draws again, and the reason goes.
+    w.Holder.SetDistanceBetween2Point(0.02f);
+    w.Form->RedrawFromHolder();
+    EXPECT_EQ(w.Osc()->Count(), 60);
+    EXPECT_GT(w.Threshold()->Count(), 0);
+    EXPECT_FALSE(w.Form->CurveRefusedLabel()->isVisibleTo(w.Form.get()));
 }
 
 TEST(GL200OscilloscopeForm, TheOffsetMovesTheCurveAndTheUnshiftedLineStartsThere)

@@ -127,6 +127,9 @@ TEST_F(SensorOffsetFile, DocumentsRefusedOrReadByTheirHeader)
          "OffsetValueUnit=\"\"/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>",
          0, "0.0.0"},
         {"no table data", Document(""), 0, "0.0.0"},
+        {"a table without rows",
+         Document("<OffsetCalTableData Record_Number=\"0\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\"/>"), 0,
+         "0.0.0"},
         {"broken offset",
          Document("<OffsetCalTableData Record_Number=\"2\" OffsetValueUnit=\"°C\">"
                   "<Item ID=\"1\" OffsetValue=\"0.7\"/><Item ID=\"2\" OffsetValue=\"abc\"/></OffsetCalTableData>"),

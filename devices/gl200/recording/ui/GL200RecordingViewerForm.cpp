@@ -339,10 +339,17 @@ void TGL200RecordingViewerForm::OpenAndLoadFile(const QString &aPath)
     FLoadProgressForm = new TRecordingVLoadProgressForm(this);
     FLoadProgressForm->Show(tr("Check file type..."), QString(), 0, 0);
     auto doc = std::make_unique<pugi::xml_document>();
-    const TFileTypes type = IdentifyFile(aPath, doc.get());
+    TFileRefusal why = TFileRefusal::None;
+    const TFileTypes type = IdentifyFile(aPath, doc.get(), &why);
     delete FLoadProgressForm.data();
     if (type < ft_VMTFile) {
-        DialogService().MessageDlg(tr("The file format is unknown!\r\nPlease select a different file!"), mtWarning,
+        QString text = tr("The file format is unknown!");
+        if (why == TFileRefusal::CutShort)
+            text = tr("The file is cut short: it ends before its data does!");
+        else if (why == TFileRefusal::TooLarge)
+            text = tr("The file is larger than a record or markers file can be (%1 MB at most)!")
+                       .arg(RecordFileMaxSize / (1024 * 1024));
+        DialogService().MessageDlg(text + QStringLiteral("\r\n") + tr("Please select a different file!"), mtWarning,
                                    {mbOK});
         return;
     }

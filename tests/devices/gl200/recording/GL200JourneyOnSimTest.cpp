@@ -248,7 +248,7 @@ TEST_F(GL200JourneyOnSim, DetectProgramRecordAndViewTheRecording)
         out.write(in.readAll().chopped(200));
     }
     Dialogs.ExpectOpenFile(cut);
-    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file format is unknown!"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file is cut short"));
     viewer->close();
     viewer->Action_OpenAndLoadFile->trigger();
     EXPECT_EQ(viewer->Records().GetCount(), 0);

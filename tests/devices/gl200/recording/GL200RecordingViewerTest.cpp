@@ -122,10 +122,11 @@ TEST_F(GL200RecordingViewerTest, OpeningListsTheSamplesAndMarksTheConfigurationR
 TEST_F(GL200RecordingViewerTest, RefusedFilesLeaveTheViewerEmpty)
 {
     Open(FixtureRecording(3));
-    // Truncated: no longer XML that parses.
+    // Truncated: the viewer says so.
     QByteArray bytes = FileBytes(Path);
     WriteBytes(Path, bytes.left(bytes.size() / 2));
-    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file format is unknown!\r\nPlease select a different file!"));
+    Dialogs.ExpectMessageDlg(
+        mrOk, QStringLiteral("The file is cut short: it ends before its data does!\r\nPlease select a different file!"));
     Viewer->ClearAndInitAll();
     Viewer->OpenAndLoadFile(Path);
     EXPECT_EQ(Viewer->Records().GetCount(), 0);

@@ -85,6 +85,60 @@ TEST_F(RecordFileReaderTest, IdentifiesEachKindOfFile)
     }
 }
 
+TEST_F(RecordFileReaderTest, TellsWhyAFileIsNotIdentified)
+{
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(3, true)));
+    const QByteArray whole = FileBytes(Path);
+    const QString file = Dir.filePath(QStringLiteral("f.dat"));
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        TFileTypes Type;
+        TFileRefusal Why;
+    } cases[] = {
+        {"whole", whole, ft_RecordFile, TFileRefusal::None},
+        {"no declaration", "<Verimo_Record_Data_file/>", ft_UnknowFile, TFileRefusal::NotXml},
+        {"another root", "<?xml version=\"1.0\"?>\n<!-- c --><Parameters_Data><x/>", ft_UnknowFile,
+         TFileRefusal::OtherRoot},
+        {"declaration only", "<?xml version=\"1.0\"?>\n", ft_Error, TFileRefusal::CutShort},
+        {"damaged inside", QByteArray(whole).replace("<Header>", "<Header><<"), ft_Error, TFileRefusal::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(file, c.Bytes);
+        TFileRefusal why = TFileRefusal::Damaged;
+        EXPECT_EQ(IdentifyFile(file, nullptr, &why), c.Type);
+        EXPECT_EQ(why, c.Why);
+    }
+    // Cut anywhere after its root opened, a record file is cut short, however the cut
+    // falls (inside a name, an attribute, a text or between elements).
+    const qsizetype rootAt = whole.indexOf("<Verimo_Record_Data_file") + 40;
+    for (qsizetype n = rootAt; n < whole.size() - 2; n += 1 + n / 50) {
+        WriteBytes(file, whole.left(n));
+        TFileRefusal why = TFileRefusal::None;
+        ASSERT_EQ(IdentifyFile(file, nullptr, &why), ft_Error) << n;
+        ASSERT_EQ(why, TFileRefusal::CutShort) << n;
+    }
+}
+
+TEST_F(RecordFileReaderTest, RefusesAnOversizedFileBeforeReadingIt)
+{
+    // A sparse file just over the limit: were it read, the test would allocate 256 MB.
+    const QString big = Dir.filePath(QStringLiteral("big.dat"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<Verimo_Record_Data_file>");
+        ASSERT_TRUE(f.resize(RecordFileMaxSize + 1));
+    }
+    pugi::xml_document doc;
+    TFileRefusal why = TFileRefusal::None;
+    EXPECT_EQ(IdentifyFile(big, &doc, &why), ft_Error);
+    EXPECT_EQ(why, TFileRefusal::TooLarge);
+    EXPECT_FALSE(doc.document_element());
+}
+
 TEST_F(RecordFileReaderTest, LoadsTheWritersFileSampleBySample)
 {
     TFixtureRecording rec = FixtureRecording(4, true);
