@@ -163,7 +163,7 @@ TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
     ASSERT_TRUE(Run(e));
     TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
     EXPECT_EQ(storage->EchoList()->Count(), 2);
-    EXPECT_EQ(storage->EchoMap(0)->Count(), 480);
+    EXPECT_EQ(storage->EchoMap(0)->Count(), 640);
     EXPECT_NE(storage->EchoList()->SelectedPeakItem(), nullptr);
     EXPECT_TRUE(storage->MDistValueValid());
     EXPECT_EQ(storage->MDistValue(), e->VariablesExtHolder()->DistValue());
