@@ -101,5 +101,6 @@ void TRQJ2xxxTrLogInfoFrame::Refresh()
     const double used = FInfo->GetLogMemUsedSizeInPercent();
     FBar->setValue(int(used));
     FBar->setTextVisible(true);
-    FBar->setFormat(Format(QStringLiteral("%0.3f%%"), {double(FBar->value())}, TFormatSettings::Invariant()));
+    // The bar moves in whole percents; the text keeps the fraction, so a nearly empty log does not read 0.
+    FBar->setFormat(Format(QStringLiteral("%0.3f%%"), {used}, TFormatSettings::Invariant()));
 }

@@ -68,4 +68,19 @@ TEST(LoggerTrLogInfoFrame, ShowsAddressesOverrunAndMemoryUse)
     EXPECT_FALSE(frame.MemoryUsedBar()->isTextVisible());
 }
 
+TEST(LoggerTrLogInfoFrame, MemoryUseTextKeepsTheFractionOfAPercent)
+{
+    TRQJ2xxxTrLogInfoFrame frame;
+    std::unique_ptr<TTransmitterDevInfo_RQJ2xxx> info(NewObject<TTransmitterDevInfo_RQJ2xxx>());
+    frame.SetTransmitterLoggerInfo(info.get());
+    info->BeginUpdate();
+    info->SetLoggerWriteAddress(0x2E00); // of the 0x2000000 bytes: 0.0351 %
+    info->SetValuesValid(true);
+    info->EndUpdate();
+    EXPECT_EQ(frame.MemoryUsedBar()->value(), 0);
+    EXPECT_EQ(frame.MemoryUsedBar()->text(), QStringLiteral("0.035%"));
+    info->SetLoggerWriteAddress(0x1400000); // 62.5 %
+    EXPECT_EQ(frame.MemoryUsedBar()->text(), QStringLiteral("62.500%"));
+}
+
 } // namespace

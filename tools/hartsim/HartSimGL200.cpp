@@ -325,7 +325,8 @@ THartSimReply Cmd159(THartSimDevice &, THartSimGL200State &s, const QByteArray &
     return Reply(s, 159, o.B);
 }
 
-THartSimOut Identification(THartSimGL200State &s, uint8_t trans)
+// Transaction 3, the serial number, is the device id the device answers command 0 with.
+THartSimOut Identification(const THartSimDevice &d, THartSimGL200State &s, uint8_t trans)
 {
     THartSimOut o;
     o.U8(trans);
@@ -333,19 +334,19 @@ THartSimOut Identification(THartSimGL200State &s, uint8_t trans)
     case 0: o.Bytes(Text(s.Texts[75], 11)); break;
     case 1: o.Bytes(Text(s.Texts[76], 11)); break;
     case 2: o.Bytes(Text(s.Texts[77], 11)); break;
-    case 3: o.U24(uint32_t(P(s, 72))); break;
+    case 3: o.U24(d.DeviceID & 0xFFFFFFu); break;
     case 4: o.Bytes(Text(s.Texts[73], 2)); break;
     default: o.Bytes(Text(s.Texts[74], 4)); break;
     }
     return o;
 }
 
-THartSimReply Cmd160(THartSimDevice &, THartSimGL200State &s, const QByteArray &q)
+THartSimReply Cmd160(THartSimDevice &d, THartSimGL200State &s, const QByteArray &q)
 {
     const uint8_t trans = uint8_t(q[0]);
     if (trans > 5)
         return THartSimReply::Error(rcInvalidSelection);
-    return Reply(s, 160, Identification(s, trans).B);
+    return Reply(s, 160, Identification(d, s, trans).B);
 }
 
 THartSimReply Cmd161(THartSimDevice &d, THartSimGL200State &s, const QByteArray &q)
@@ -368,7 +369,7 @@ THartSimReply Cmd161(THartSimDevice &d, THartSimGL200State &s, const QByteArray 
         break;
     }
     }
-    THartSimReply r = Reply(s, 161, trans == 2 ? QByteArray(1, char(2)) : Identification(s, trans).B);
+    THartSimReply r = Reply(s, 161, trans == 2 ? QByteArray(1, char(2)) : Identification(d, s, trans).B);
     r.ConfigChanged = true;
     return r;
 }

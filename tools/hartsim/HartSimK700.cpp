@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <bit>
 #include <cmath>
@@ -22,6 +23,8 @@ constexpr uint8_t K700ParFixedCurrent = 8;
 constexpr uint8_t K700ParCurrentMode = 12;
 constexpr uint8_t K700ParP01 = 1;
 constexpr uint8_t K700ParP76 = 76;
+constexpr uint8_t K700ParTOT1 = 77;
+constexpr uint8_t K700ParTOT2 = 78;
 constexpr uint16_t K700StatusSimulation = 0x0020;
 constexpr int K700TestBlockBytes = 38;
 
@@ -163,15 +166,28 @@ THartSimReply K700Cmd132(THartSimDevice &d, const THARTFrame &r)
     return reply;
 }
 
+// The device counts one pair of totalisers: the maker's command 129 and its parameters
+// P77 and P78 carry the same values as command 141.
+THartSimReply K700MakerAnswerWithTotalisers(THartSimDevice &d, const THARTFrame &r)
+{
+    const THartSimK700State &s = K700State(d);
+    THartSimMaker &m = *d.Maker;
+    m.Totalizer1 = float(s.Tot1);
+    m.Totalizer2 = float(s.Tot2);
+    for (const auto &[number, value] : {std::pair{K700ParTOT1, s.Tot1}, std::pair{K700ParTOT2, s.Tot2}})
+        if (const auto it = m.Parameters.find(number); it != m.Parameters.end())
+            it->second.Value = value;
+    THartSimReply reply = THartSimReply::Error(rcNotImplemented);
+    HartSimMakerAnswer(d, r, reply);
+    return reply;
+}
+
 // Command 129 with sub-command 1: the totalisers as unsigned 64-bit counts.
 THartSimReply Kx700ProCmd129(THartSimDevice &d, const THARTFrame &r)
 {
     K700FollowSimulation(d);
-    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1) {
-        THartSimReply reply = THartSimReply::Error(rcNotImplemented);
-        HartSimMakerAnswer(d, r, reply);
-        return reply;
-    }
+    if (r.Data.isEmpty() || uint8_t(r.Data[0]) != 1)
+        return K700MakerAnswerWithTotalisers(d, r);
     const THartSimK700State &s = K700State(d);
     const THartSimMaker &m = *d.Maker;
     const THartSimVariable &pv = d.PV();
@@ -441,6 +457,11 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         {183, K700Cmd183},
     };
     AddHartSimSimulatedPVHandlers(row.Commands, simulation, K700SimulationState);
+    row.Commands[129] = [](THartSimDevice &d, const THARTFrame &r) {
+        K700FollowSimulation(d);
+        return K700MakerAnswerWithTotalisers(d, r);
+    };
+    row.Commands[131] = K700MakerAnswerWithTotalisers;
     if (K700HasKx700ProCommands(aModel)) {
         row.Commands[129] = Kx700ProCmd129;
         row.Commands[138] = Kx700ProCmd138;

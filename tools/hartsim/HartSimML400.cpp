@@ -2,6 +2,10 @@
 
 #include "HartSimMaker.h"
 
+namespace {
+constexpr uint8_t UnitPercent = 57;
+}
+
 THartSimPersonality HartSimML400Personality()
 {
     THartSimPersonality row;
@@ -11,6 +15,8 @@ THartSimPersonality HartSimML400Personality()
         d.DeviceType = 5;
         THartSimMaker maker;
         maker.SetParameters({{12, {1, 0, 0}}, {96, {0, 0, 0}}, {97, {105, 0, 0}}, {98, {1, 0, 0}}});
+        // In its "Relative %" mode the level travels in percent.
+        maker.LevelUnit = UnitPercent;
         d.Maker = maker;
     };
     // The low three bits are the measurement mode; the ML400 reports mode 0.

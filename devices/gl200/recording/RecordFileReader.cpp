@@ -256,13 +256,19 @@ bool TRecordFileReader::ReadDeviceDatas(const pugi::xml_node &aDatas, bool aShor
         return false;
 
     TDeviceIdentData &d = FLoadedDataDeviceIdentData;
-    d.SetFactoryID(factoryId);
+    // The names first: a name sets the id it stands for (151 for the maker's name), and
+    // the ids the file gives win over those.
     d.SetFactoryName(AttrText(factory, "FactoryName"));
-    d.SetTypeID(typeId);
     d.SetTypeName(AttrText(type, "TypeName"));
+    d.SetFactoryID(factoryId);
+    d.SetTypeID(typeId);
     // The file's serial number stands on its own, not as the device id.
     d.SetDevSerialNumberEQDevID(false);
     d.SetSerialNumber(NodeText(aDatas.child("SerialNumber")));
+    // The file keeps no device id apart: a GL200's serial number is its 24-bit device id.
+    bool isId = false;
+    const uint32_t id = d.GetSerialNumber().toUInt(&isId);
+    d.SetDevID(isId && id <= 0xFFFFFFu ? id : 0);
     // A text that is not plain text reads as empty.
     d.SetTag(NodeText(aDatas.child("Tag")));
     d.SetDescriptor(NodeText(aDatas.child("Descriptor")));

@@ -4,6 +4,7 @@
 #include "MainFormOnSim.h"
 
 #include "Chart.h"
+#include "ChartAxis.h"
 #include "ChartSeries.h"
 #include "DevHartOstK700.h"
 #include "DeviceRegistry.h"
@@ -113,6 +114,30 @@ struct K700OnSim : mainformsim::TMainFormOnSim
         EXPECT_TRUE(Idle());
         return controller ? controller->Engine() : nullptr;
     }
+    // The KR700's echo diagram opened from the device list with the device's echo data
+    // read into it; null when a step failed.
+    TKR700EchoListMapWForm *OpenKR700EchoDiagram()
+    {
+        Open();
+        auto *controller = dynamic_cast<TDev_HARTOstK700 *>(Controller(KR700Row));
+        if (!controller)
+            return nullptr;
+        THART_OstK700Common *e = controller->Engine();
+        StopPolling();
+        if (!e->PrepareRdFwVersionReadBatch(false) || !Run(e)
+            || !RunListCommand(QStringLiteral("Echo Diagram"), KR700Row))
+            return nullptr;
+        auto *echo = dynamic_cast<TKR700EchoListMapWForm *>(controller->EchoMapWin());
+        if (!echo || !Idle(20000))
+            return nullptr;
+        TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+        if (storage->EchoMap(0)->Count() == 0) {
+            echo->ExecuteRefresh();
+            if (!testutil::waitFor([storage] { return storage->EchoMap(0)->Count() > 0; }, 20000) || !Idle(20000))
+                return nullptr;
+        }
+        return echo;
+    }
     // The device's state in the simulator by its address.
     THartSimDevice SimDevice(int aAddress)
     {
@@ -163,7 +188,7 @@ TEST_F(K700OnSim, AKR700ReadsItsFirmwareValuesEchoDataSimulationAndTotaliser)
     ASSERT_TRUE(Run(e));
     TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
     EXPECT_EQ(storage->EchoList()->Count(), 2);
-    EXPECT_EQ(storage->EchoMap(0)->Count(), 480);
+    EXPECT_EQ(storage->EchoMap(0)->Count(), 640);
     EXPECT_NE(storage->EchoList()->SelectedPeakItem(), nullptr);
     EXPECT_TRUE(storage->MDistValueValid());
     EXPECT_EQ(storage->MDistValue(), e->VariablesExtHolder()->DistValue());
@@ -585,23 +610,10 @@ TEST_F(K700OnSim, TheKV700sDateCellOpensItsWindowWhichShowsTheProfileAndUploadsA
 // echo window keeps what it showed.
 TEST_F(K700OnSim, AShort141ReplyEndsTheEchoReadInTheErrorQuestionAndTheEchoWindowKeepsItsData)
 {
-    Open();
-    auto *controller = dynamic_cast<TDev_HARTOstK700 *>(Controller(KR700Row));
-    ASSERT_NE(controller, nullptr);
-    THART_OstK700Common *e = controller->Engine();
-    StopPolling();
-    ASSERT_TRUE(e->PrepareRdFwVersionReadBatch(false));
-    ASSERT_TRUE(Run(e));
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700Row));
-    auto *echo = dynamic_cast<TKR700EchoListMapWForm *>(controller->EchoMapWin());
+    TKR700EchoListMapWForm *echo = OpenKR700EchoDiagram();
     ASSERT_NE(echo, nullptr);
-    ASSERT_TRUE(Idle(20000));
-    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
-    if (storage->EchoMap(0)->Count() == 0) {
-        echo->ExecuteRefresh();
-        ASSERT_TRUE(testutil::waitFor([storage] { return storage->EchoMap(0)->Count() > 0; }, 20000));
-        ASSERT_TRUE(Idle(20000));
-    }
+    TEchoInfoStorageHolder *storage =
+        dynamic_cast<TDev_HARTOstK700 *>(Controller(KR700Row))->Engine()->EchoInfoStorageHolder();
     const int echoes = storage->EchoList()->Count();
     const int samples = storage->EchoMap(0)->Count();
     const int drawn = echo->EchoListMapChart()->Series(2)->Count();
@@ -625,6 +637,34 @@ TEST_F(K700OnSim, AShort141ReplyEndsTheEchoReadInTheErrorQuestionAndTheEchoWindo
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     echo->close();
+    Form.reset();
+}
+
+// The echo diagram marks each echo of the device's list (6.600 m and 9.100 m) at that
+// distance on the chart's distance axis, within one pixel.
+TEST_F(K700OnSim, TheEchoDiagramMarksEachEchoOfTheListAtItsDistance)
+{
+    TKR700EchoListMapWForm *echo = OpenKR700EchoDiagram();
+    ASSERT_NE(echo, nullptr);
+    echo->resize(1200, 700);
+    echo->show();
+    QCoreApplication::processEvents();
+    TEchoListItems *list =
+        dynamic_cast<TDev_HARTOstK700 *>(Controller(KR700Row))->Engine()->EchoInfoStorageHolder()->EchoList();
+    ASSERT_EQ(list->Count(), 2);
+    const double distances[] = {6.6, 9.1};
+    TChart *chart = echo->EchoListMapChart();
+    TChartSeries *marks = chart->Series(5);
+    ASSERT_EQ(marks->Count(), 2);
+    TChartAxis *axis = chart->BottomAxis();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(list->GetItem(i)->DistValue(), distances[i], 1e-4);
+        EXPECT_NEAR(axis->CalcPosValue(marks->XValue(i)), axis->CalcPosValue(distances[i]), 1.0)
+            << "marked at " << marks->XValue(i) << " m";
+    }
+    echo->close();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
 

@@ -107,3 +107,19 @@ TEST_F(ML400OnMainForm, PollingShowsRelativeAndTheStatusWindowColoursUnCAL)
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
+
+// The ML400 reports mode 0, "Relative %": its level is a percentage, and the level line
+// ("%0.4f %s; %f%%": level, unit, level percent) says so.
+TEST_F(ML400OnMainForm, PollingShowsTheRelativeLevelInPercent)
+{
+    List->Row(ML400Row)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), ML400Row));
+    auto *meas = dynamic_cast<THARTOstML400MeasWForm *>(Controller(ML400Row)->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return meas->LevelValueLabel->text() == QStringLiteral("42.5000 %; 42.50%"); }, 20000))
+        << meas->LevelValueLabel->text().toStdString();
+    StopPolling();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}

@@ -185,7 +185,7 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
     auto *meas = dynamic_cast<THARTOstLL_LFMeasWForm *>(Controller(LLDevice)->DeviceMeasWin());
     ASSERT_NE(meas, nullptr);
     ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
-    ASSERT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueLabel->text().startsWith(QStringLiteral("21.7 ")); },
+    ASSERT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueLabel->text().startsWith(QStringLiteral("71.1 ")); },
                                   20000))
         << meas->PrimaryValueLabel->text().toStdString();
     EXPECT_EQ(meas->StatusValueLabel->text(),
@@ -211,7 +211,7 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
     EXPECT_EQ(meas->StatusValueLabel->text(),
               QStringLiteral("Err0 -> Sensor error or exceeding default range by more than 10%"));
     StopPolling();
-    EXPECT_TRUE(meas->PrimaryValueLabel->text().startsWith(QStringLiteral("21.7 ")));
+    EXPECT_TRUE(meas->PrimaryValueLabel->text().startsWith(QStringLiteral("71.1 ")));
     QL_LLShot(meas, QStringLiteral("meas_window"));
     trend->resize(1000, 620);
     QCoreApplication::processEvents();
@@ -224,4 +224,26 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(Idle());
     QL_LLShot(status, QStringLiteral("status_window"));
+}
+
+// The LL_LF set to °F (P10 = 1) measures in °F: the measurement window's unit is the one
+// the programming window shows.
+TEST_F(QL_LLOnMainForm, TheLL_LFMeasuresInTheUnitItsProgrammingWindowShows)
+{
+    Open();
+    InSettingsWindow<THARTOstQL_LLPrgWForm>(LLDevice, [&](THARTOstQL_LLPrgWForm *w) {
+        EXPECT_EQ(w->ApplicationFrm()->EngineeringUnits_ComboBox()->currentText(), QStringLiteral("°F"));
+    });
+    List->Row(LLDevice)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), LLDevice));
+    auto *meas = dynamic_cast<THARTOstLL_LFMeasWForm *>(Controller(LLDevice)->DeviceMeasWin());
+    ASSERT_NE(meas, nullptr);
+    EXPECT_TRUE(testutil::waitFor([&] { return !meas->PrimaryValueLabel->text().isEmpty()
+                                               && meas->PrimaryValueLabel->text() != QStringLiteral("-"); },
+                                  20000));
+    EXPECT_TRUE(meas->PrimaryValueLabel->text().endsWith(QStringLiteral(" degF")))
+        << meas->PrimaryValueLabel->text().toStdString();
+    StopPolling();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

@@ -379,7 +379,7 @@ void TGL200RecordingViewerForm::LoadRecordFile()
     FModel->removeRows(0, FModel->rowCount());
     FLoadedFileType = ft_NotDefined;
     FLoadedUnverified = false;
-    FShownParameters = nullptr;
+    ForgetShownParameters();
     FileTypeLabel->setText(QStringLiteral("-"));
     setEnabled(false);
     FLoadProgressForm = new TRecordingVLoadProgressForm(this);
@@ -536,7 +536,7 @@ void TGL200RecordingViewerForm::FreeSubWindows()
         a->setChecked(false);
     for (QCheckBox *box : RecordPage->findChildren<QCheckBox *>())
         box->setChecked(false);
-    FShownParameters = nullptr;
+    ForgetShownParameters();
 }
 
 void TGL200RecordingViewerForm::CloseSubWindows()
@@ -749,9 +749,18 @@ void TGL200RecordingViewerForm::ShowParameters(bool aOn)
     FProgForm->show();
 }
 
+void TGL200RecordingViewerForm::ForgetShownParameters()
+{
+    FShownParameters = nullptr;
+    if (FHartEngine)
+        FHartEngine->SetParameterData(nullptr);
+}
+
 void TGL200RecordingViewerForm::ShowRecordParameters(TRecordingOneConfigDataItem *aConfig)
 {
     FShownParameters = aConfig->ParameterItems();
+    // The engine answers the window's units from the parameters it shows.
+    FHartEngine->SetParameterData(FShownParameters);
     FReader.DeviceIdentData().AssignTo(FHartEngine->DeviceIdentData());
     if (TVMTHolder *table = FHartEngine->VMTTable())
         table->Assign(aConfig->VMTItems());

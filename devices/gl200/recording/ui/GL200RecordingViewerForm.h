@@ -146,6 +146,8 @@ private:
     void ShowParameters(bool aOn);
     // The record's configuration into the viewer's engine and the parameter window.
     void ShowRecordParameters(TRecordingOneConfigDataItem *aConfig);
+    // No record's parameters shown: neither the viewer nor its engine keeps them.
+    void ForgetShownParameters();
     void ShowVMT(bool aOn);
     void EnsureMarkersForm();
     void FillMarkersFromRecords();

@@ -242,10 +242,8 @@ TEST_F(GL200RecordingViewerTest, SelectingARowRefreshesTheVisibleSubWindows)
     EXPECT_TRUE(Viewer->MeasForm()->PrimaryValueStaticText->text().startsWith(QStringLiteral("2.000")));
     EXPECT_EQ(Viewer->MeasForm()->StatusStaticText->text(), QStringLiteral("Level Lost, Tank Empty"));
     EXPECT_EQ(Viewer->MeasForm()->PrimaryValueColor(), clYellow);
-    // The file names maker, type and tag; it keeps no device id.
-    EXPECT_TRUE(Viewer->MeasForm()->windowTitle().startsWith(QStringLiteral("Record Viewer - [")))
-        << Viewer->MeasForm()->windowTitle().toStdString();
-    EXPECT_TRUE(Viewer->MeasForm()->windowTitle().endsWith(QStringLiteral(".EC.000000] TANK-4")));
+    // The file names maker, type, serial number (the device id) and tag.
+    EXPECT_EQ(Viewer->MeasForm()->windowTitle(), QStringLiteral("Record Viewer - [45.EC.123456] TANK-4"));
     EXPECT_EQ(Viewer->VMTForm()->ListView()->VMTHolder(), Viewer->Records().GetItem(0)->ConfigData()->VMTItems());
     gl200test::ShotOf(Viewer.get(), QStringLiteral("record_viewer"));
     for (QWidget *w : std::initializer_list<QWidget *>{Viewer->MeasForm(), Viewer->StatusForm(), Viewer->MarkersForm(),
@@ -254,6 +252,41 @@ TEST_F(GL200RecordingViewerTest, SelectingARowRefreshesTheVisibleSubWindows)
     // A sub-window closed by the user unchecks its action.
     Viewer->MeasForm()->close();
     EXPECT_FALSE(Viewer->Action_ShowMeasValues->isChecked());
+}
+
+// The recorded GL200 (maker 69, type 236, serial number 1193046 = device id 0x123456)
+// set to millimetres (P00 = 0 metric, P01 = 2 mm): the sub-windows name that device and
+// that unit.
+TEST_F(GL200RecordingViewerTest, TheSubWindowsNameTheRecordedDeviceAndItsLengthUnit)
+{
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(2)));
+    ASSERT_TRUE(ChangeRecordFile(Path, [](pugi::xml_document &doc) {
+        pugi::xml_node params = doc.select_node("//Parameters").node();
+        params.attribute("Record_Number").set_value(4);
+        for (const auto &[id, value] : {std::pair{0, 0}, std::pair{1, 2}}) {
+            pugi::xml_node item = params.append_child("Item");
+            item.append_attribute("ID") = id;
+            item.append_attribute("Type") = 1;
+            item.append_attribute("Value") = value;
+        }
+    }));
+    Create();
+    Viewer->OpenAndLoadFile(Path);
+    ASSERT_EQ(Viewer->Records().GetCount(), 2);
+    EXPECT_EQ(Viewer->Reader().DeviceIdentData().GetSerialNumber(), QStringLiteral("1193046"));
+    EXPECT_EQ(Viewer->Reader().DeviceIdentData().FactoryID(), 69);
+    EXPECT_EQ(Viewer->Reader().DeviceIdentData().FactoryName(), QStringLiteral("Ostrand"));
+    Viewer->Action_ShowMeasValues->trigger();
+    Viewer->Action_ShowParameters->trigger();
+    Viewer->SelectRecord(0);
+    EXPECT_EQ(Viewer->MeasForm()->windowTitle(), QStringLiteral("Record Viewer - [45.EC.123456] TANK-4"));
+    TRecordingVOstGL200PrgWForm *form = Viewer->ProgForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FLOAT_EQ(form->MeasureConfigFrm()->GetTankHeight(), 1000.0f);
+    const QList<QLabel *> units = form->MeasureConfigFrm()->findChildren<QLabel *>(QStringLiteral("UnitLabel"));
+    ASSERT_FALSE(units.isEmpty());
+    for (QLabel *unit : units)
+        EXPECT_EQ(unit->text(), QStringLiteral("mm"));
 }
 
 TEST_F(GL200RecordingViewerTest, TheParameterWindowKeepsTheLastConfigurationForARecordWithoutOne)
