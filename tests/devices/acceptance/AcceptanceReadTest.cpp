@@ -30,6 +30,19 @@ bool IsReportedByDevice(const std::string &aFile, const QString &aTag, const QSt
     return false;
 }
 
+// The identification texts a device may hold empty: shown empty when the device's is.
+bool DeviceTextEmpty(const THartSimDevice &aDevice, const TShownValue &aValue)
+{
+    const QString name = aValue.Control->objectName();
+    if (name.contains(QLatin1String("LongTag")))
+        return aDevice.LongTag.trimmed().isEmpty();
+    if (name.contains(QLatin1String("Message")))
+        return aDevice.Message.trimmed().isEmpty();
+    if (name.contains(QLatin1String("Descriptor")))
+        return aDevice.Descriptor.trimmed().isEmpty();
+    return false;
+}
+
 using AcceptanceRead = TAcceptanceOnSim;
 
 TEST_P(AcceptanceRead, EveryDeviceOpensItsProgrammingWindowWithEveryValueShownAndNothingToSend)
@@ -45,7 +58,8 @@ TEST_P(AcceptanceRead, EveryDeviceOpensItsProgrammingWindowWithEveryValueShownAn
                 if (!v.Enabled || IsReportedByDevice(GetParam(), device.Tag, v.Key()))
                     continue;
                 EXPECT_FALSE(v.NotValid) << v.Describe();
-                EXPECT_FALSE(v.Text.trimmed().isEmpty()) << v.Describe();
+                if (!DeviceTextEmpty(Sim.Device(device.SimIndex), v))
+                    EXPECT_FALSE(v.Text.trimmed().isEmpty()) << v.Describe();
             }
             EXPECT_FALSE(w->SendGomb()->isVisible() && w->SendGomb()->isEnabled());
             Shot(w, QStringLiteral("acceptance-read-%1-%2.png")

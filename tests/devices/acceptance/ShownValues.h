@@ -7,6 +7,7 @@
 
 #include "BaseParamItem.h"
 #include "HARTGenericPrgWForm.h"
+#include "HARTGenericProfilePrgWForm.h"
 #include "MyBaseControlForDTM.h"
 #include "MyPHCheckBox.h"
 #include "MyPHComboBox.h"
@@ -45,11 +46,22 @@ struct TShownValue
     }
 };
 
-// The page a widget sits on (the page control's child above it); null for none.
+// The page stack the page tree offers now: the basic pages of a profile window in its
+// basic view, the window's pages otherwise.
+inline QStackedWidget *OfferedPages(THARTGenericPrgWForm *aWindow)
+{
+    auto *profile = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
+    if (profile && profile->ProfileModeOn() && profile->BasicAdvancedMode())
+        return profile->BasicPageControl();
+    return aWindow->PageControl();
+}
+
+// The page of the offered stack a widget sits on; null for none.
 inline QWidget *PageOf(THARTGenericPrgWForm *aWindow, QWidget *aWidget)
 {
+    QStackedWidget *pages = OfferedPages(aWindow);
     for (QWidget *w = aWidget; w && w != aWindow; w = w->parentWidget())
-        if (w->parentWidget() == aWindow->PageControl())
+        if (w->parentWidget() == pages)
             return w;
     return nullptr;
 }
@@ -57,8 +69,10 @@ inline QWidget *PageOf(THARTGenericPrgWForm *aWindow, QWidget *aWidget)
 // Whether the page tree offers the page to the user.
 inline bool PageOffered(THARTGenericPrgWForm *aWindow, QWidget *aPage)
 {
-    const QTreeWidgetItem *item = aWindow->TreeItemAt(THARTGenericPrgWForm::PageTag(aPage));
-    return item && !item->isHidden();
+    for (int i = 0; QTreeWidgetItem *item = aWindow->TreeItemAt(i); ++i)
+        if (i == THARTGenericPrgWForm::PageTag(aPage))
+            return !item->isHidden();
+    return false;
 }
 
 // Shown on its page: nothing between it and a page of a stack (the window's pages, a
@@ -92,7 +106,7 @@ inline std::vector<TShownValue> ShownValues(THARTGenericPrgWForm *aWindow)
 {
     std::vector<TShownValue> values;
     std::map<QString, int> seen;
-    const QList<QWidget *> widgets = aWindow->PageControl()->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = OfferedPages(aWindow)->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         const bool edit = qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget())
                           && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
