@@ -15,6 +15,8 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTreeWidgetItem>
@@ -94,6 +96,14 @@ inline QString CaptionOf(QWidget *aControl)
     if (auto *row = qobject_cast<TMyBaseControlForDTM *>(aControl->parentWidget()))
         if (row->CaptionLabel() && !row->CaptionLabel()->text().isEmpty())
             return row->CaptionLabel()->text();
+    // A form row's label: of the control or of the row widget that holds it with its unit.
+    for (QWidget *x = aControl; x && x != aControl->window(); x = x->parentWidget()) {
+        auto *form = x->parentWidget() ? qobject_cast<QFormLayout *>(x->parentWidget()->layout()) : nullptr;
+        if (auto *label = form ? qobject_cast<QLabel *>(form->labelForField(x)) : nullptr)
+            return label->text();
+        if (x != aControl)
+            break;
+    }
     auto *bound = dynamic_cast<IParamHolderComponent *>(aControl);
     if (bound && bound->GetParameterItem() && !bound->GetParameterItem()->Caption().isEmpty())
         return bound->GetParameterItem()->Caption();
@@ -124,7 +134,8 @@ inline std::vector<TShownValue> ShownValues(THARTGenericPrgWForm *aWindow)
         v.Control = w;
         auto *row = qobject_cast<TMyBaseControlForDTM *>(w->parentWidget());
         // A composite row keeps its own enabled state (an empty combo box stays disabled in an enabled row).
-        v.Enabled = row ? row->Enabled() : w->isEnabled();
+        v.Enabled = row ? row->Enabled() && (w->isEnabled() || (combo && qobject_cast<QComboBox *>(w)->count() == 0))
+                        : w->isEnabled();
         if (row && row->UnitLabel() && !row->UnitLabel()->isHidden())
             v.Unit = row->UnitLabel()->text();
         if (combo)
