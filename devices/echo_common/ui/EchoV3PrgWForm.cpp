@@ -1,5 +1,7 @@
 #include "EchoV3PrgWForm.h"
 
+#include "FlagScope.h"
+
 #include "CompPHSettings.h"
 #include "DevIdentDataHolder.h"
 #include "PHV3BindingSettings.h"
@@ -115,8 +117,10 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
         float current = 0;
         TParameterHolder *flat = ParameterHolder();
         TParameterItem *target = flat ? flat->Parameters()->GetItemByPID(n) : nullptr;
+        // Marking the values as the device's after a read is no edit either: a value the
+        // device did not report keeps the model's default, which must not go to it.
         if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
-            record && target && target->IsWritableMe(UserSecurityLevel()) &&
+            !FMarkingValuesSaved && record && target && target->IsWritableMe(UserSecurityLevel()) &&
             !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value())))
             SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()));
         RefreshUnitDependentTexts();
@@ -212,6 +216,7 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
         if (v3) {
             if (aKind == psk_ValuesWritten)
                 v3->DwnlUplUnCheckedAll(true, true);
+            const TFlagScope marking(FMarkingValuesSaved);
             v3->SetAllParamValueOkSaved(true);
         }
         ClearParameterItemChanged();

@@ -125,4 +125,6 @@ private:
     TParameterItemsPHV3EventLink *FV3Link = nullptr;           // child
     TParameterHolderEventLinks *FOldParameterHolderEventLinks = nullptr; // child
     bool FEnabledAutoValueConvertByUnitCodeVMT = false;
+    // Set while the model's values are marked as the device's after a read or a write.
+    bool FMarkingValuesSaved = false;
 };

@@ -655,6 +655,7 @@ TMeasureConfigFrame_GL200::TMeasureConfigFrame_GL200(QWidget *parent) : TMeasure
     FTankHeight->SetOnChange([this](QObject *) { TankHeightChange(); });
     FProbeLength->SetOnChange([this](QObject *) { ProbeLengthChange(); });
     FDeadZone->SetOnChange([this](QObject *) { DeadZoneChange(); });
+    connect(FDeadZone, &QLineEdit::editingFinished, this, [this] { ApplyDeadZoneLimit(); });
     FDetectionDelay->SetOnChange([this](QObject *) { DetectionDelayChange(); });
 }
 
@@ -669,9 +670,13 @@ void TMeasureConfigFrame_GL200::ProbeLengthChange() { DoChange(7, 0, float(FProb
 
 void TMeasureConfigFrame_GL200::ApplyDeadZoneLimit() { FDetectionDelay->SetMaxValue(FDeadZone->Value()); }
 
+// While the dead zone is being typed its value passes through its leading digits
+// ("250" through 2 and 25): a limit below the detection delay then would clamp a value
+// the user never touched. It is raised at once and lowered once the edit is finished.
 void TMeasureConfigFrame_GL200::DeadZoneChange()
 {
-    ApplyDeadZoneLimit();
+    if (!FDeadZone->hasFocus() || FDeadZone->Value() >= FDetectionDelay->Value())
+        ApplyDeadZoneLimit();
     DoChange(6, 0, float(FDeadZone->Value()));
 }
 
