@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+
+class TStatusLed;
 #include <functional>
 
 class QAction;
@@ -336,7 +338,7 @@ private:
     QGroupBox *FDeviceInfoGroup = nullptr;
     QGroupBox *FArchiveSettingsGroup = nullptr;
     QGroupBox *FArchiveInfoGroup = nullptr;
-    QLabel *FLed = nullptr;
+    TStatusLed *FLed = nullptr;
     QLabel *FLastUpdateText = nullptr;
     QLabel *FDevIdValue = nullptr;
     QLabel *FFactoryIdValue = nullptr;
