@@ -243,6 +243,23 @@ struct THartLineBench
         Wakeups0 = HartLineBench_ThreadWakeups();
         Clock.restart();
     }
+    // Detection over the addresses 0..aLast, measured from its start; false when it has
+    // not ended within aMs.
+    bool Scan(uint8_t aLast, int aMs)
+    {
+        bool ended = false;
+        Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
+            ended = true;
+            Poke();
+        });
+        Net->SetOnlyFirstDetect(false);
+        StartMeasuring();
+        Net->Detect(aLast);
+        const auto done = [&] { return ended && Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight(); };
+        const bool finished = HartLineBench_WaitFor(done, Poke, aMs);
+        Net->SetOnEndOfDetect({});
+        return finished;
+    }
     // Failed or damaged answers the network's engines counted.
     int ProgramFailures() const
     {
@@ -298,18 +315,7 @@ void BM_Scan(benchmark::State &state)
             b.AddDevice(uint8_t(a), a > 15 ? 7 : 5, false);
         if (!b.Open())
             return state.SkipWithError("transport not open");
-        bool ended = false;
-        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
-            ended = true;
-            b.Poke();
-        });
-        b.Net->SetOnlyFirstDetect(false);
-        b.StartMeasuring();
-        b.Net->Detect(uint8_t(last));
-        const auto done = [&] {
-            return ended && b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight();
-        };
-        if (!HartLineBench_WaitFor(done, b.Poke, 60000 + 4000 * last))
+        if (!b.Scan(uint8_t(last), 60000 + 4000 * last))
             return state.SkipWithError("scan stuck");
         if (b.Net->GetDeviceCount() != last + 1)
             return state.SkipWithError("scan missed devices");
@@ -377,18 +383,7 @@ void BM_DetectAllDefaults(benchmark::State &state)
             return state.SkipWithError("transport not open");
         b.Engine->SetWaitTimeout(HartLineBench_DefaultTimeOutMs);
         b.Engine->SetGapTime(HartLineBench_DefaultGapMs);
-        bool ended = false;
-        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
-            ended = true;
-            b.Poke();
-        });
-        b.Net->SetOnlyFirstDetect(false);
-        b.StartMeasuring();
-        b.Net->Detect(15);
-        const auto done = [&] {
-            return ended && b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight();
-        };
-        if (!HartLineBench_WaitFor(done, b.Poke, 120000))
+        if (!b.Scan(15, 120000))
             return state.SkipWithError("scan stuck");
         const double measured = b.Clock.nsecsElapsed() / 1e9;
         b.Sim.SetOnLog({});
