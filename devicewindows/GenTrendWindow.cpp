@@ -1,6 +1,7 @@
 #include "GenTrendWindow.h"
 
 #include "Chart.h"
+#include "ChartColors.h"
 #include "ChartNamedAxis.h"
 #include "DateTimeUtils.h"
 #include "DevIdentDataHolder.h"
@@ -13,6 +14,7 @@
 #include "HARTGeneric.h"
 #include "HARTNetwork.h"
 #include "ProgramSettingsFile.h"
+#include "StatusLed.h"
 #include "TrendArchiveForms.h"
 #include "TrendWindowLogic.h"
 #include "WindowPlacement.h"
@@ -275,9 +277,8 @@ void TGenTrendWindow::CreateLayout()
     leftLayout->setContentsMargins(2, 2, 2, 2);
     leftLayout->addWidget(captionBar(FLeftPanel, tr("Measured Values"), Action_ShowHideLeftPanel));
     auto *updateRow = new QHBoxLayout;
-    FLed = new QLabel(FLeftPanel);
+    FLed = new TStatusLed(FLeftPanel);
     FLed->setObjectName(QStringLiteral("UpdatePolligStatus_LED"));
-    FLed->setFixedSize(14, 14);
     FLastUpdateText = new QLabel(Dash(), FLeftPanel);
     FLastUpdateText->setObjectName(QStringLiteral("LastUpdateStaticText"));
     updateRow->addWidget(new QLabel(tr("Last update:"), FLeftPanel));
@@ -543,17 +544,14 @@ void TGenTrendWindow::UpdatePollingState(int pstate)
     SetLed(colour != PollingLedOffColor, colour);
 }
 
+// The lamp repaints only when what it shows changes (several times an exchange while polling).
 void TGenTrendWindow::SetLed(bool On, TColor Color)
 {
     FLedOn = On;
     FLedColor = Color;
-    const int rgb = Color & 0xFFFFFF;
-    const QString css = On ? QStringLiteral("background: #%1%2%3; border-radius: 7px; border: 1px solid gray;")
-                                 .arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((rgb >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-                           : QStringLiteral("background: palette(button); border-radius: 7px; border: 1px solid gray;");
-    FLed->setStyleSheet(css);
+    if (On)
+        FLed->SetOnColor(ColorToQColor(Color));
+    FLed->SetOn(On);
 }
 
 bool TGenTrendWindow::IsTrendEmpty() const

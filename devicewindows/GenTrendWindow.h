@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+
+class TStatusLed;
 #include <functional>
 
 class QAction;
@@ -337,7 +339,7 @@ private:
     QGroupBox *FDeviceInfoGroup = nullptr;
     QGroupBox *FArchiveSettingsGroup = nullptr;
     QGroupBox *FArchiveInfoGroup = nullptr;
-    QLabel *FLed = nullptr;
+    TStatusLed *FLed = nullptr;
     QLabel *FLastUpdateText = nullptr;
     QLabel *FDevIdValue = nullptr;
     QLabel *FFactoryIdValue = nullptr;

@@ -3,6 +3,7 @@
 #include "ChartColors.h"
 #include "Format.h"
 #include "HARTGeneric.h"
+#include "StatusLed.h"
 #include "TrendWindowLogic.h"
 #include "WindowValueLabel.h"
 
@@ -211,9 +212,9 @@ QGroupBox *TGenericMeasWFormGenGraphic::CreateMeasurementsGroup()
     FMeasurementsLayout->setContentsMargins(0, 0, 0, 0);
 
     auto *strip = new QWidget(group);
-    PollingLed = new QLabel(strip);
+    PollingLed = new TStatusLed(strip);
     PollingLed->setObjectName(QStringLiteral("PollingLed"));
-    PollingLed->setFixedSize(14, 14);
+    PollingLed->SetOn(true);
     PollingLed->setToolTip(tr("Polling status"));
     ShowDeviceInfoCheckBox = new QCheckBox(tr("Show Device info window"), strip);
     ShowDeviceStatusCheckBox = new QCheckBox(tr("Show Device Status window"), strip);
@@ -233,12 +234,11 @@ QGroupBox *TGenericMeasWFormGenGraphic::CreateMeasurementsGroup()
     return group;
 }
 
+// The lamp repaints only when its colour changes (several times an exchange while polling).
 void TGenericMeasWFormGenGraphic::PaintLed(TColor Color)
 {
     FLedColor = Color;
-    const QColor fill = Color == clBtnFace ? palette().color(QPalette::Button) : ColorToQColor(Color);
-    PollingLed->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 7px;")
-                                  .arg(fill.name()));
+    PollingLed->SetOnColor(Color == clBtnFace ? palette().color(QPalette::Button) : ColorToQColor(Color));
 }
 
 void TGenericMeasWFormGenGraphic::ShowDeviceStatusWinState(bool on)

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class TStatusLed;
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -146,7 +148,7 @@ public:
     QLabel *DescriptorValueLabel = nullptr;
     QLabel *LastUpdateValueLabel = nullptr;
     QGroupBox *MeresiErtek = nullptr;
-    QLabel *PollingLed = nullptr;
+    TStatusLed *PollingLed = nullptr;
     QCheckBox *ShowDeviceInfoCheckBox = nullptr;
     QCheckBox *ShowDeviceStatusCheckBox = nullptr;
     QGroupBox *RelayGroupBox = nullptr;

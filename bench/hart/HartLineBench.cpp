@@ -23,6 +23,7 @@
 #include "DevHartGeneric.h"
 #include "HARTFrame.h"
 #include "HARTNetwork.h"
+#include "HartSimConfig.h"
 #include "HartSimulator.h"
 
 #include <QCoreApplication>
@@ -242,6 +243,23 @@ struct THartLineBench
         Wakeups0 = HartLineBench_ThreadWakeups();
         Clock.restart();
     }
+    // Detection over the addresses 0..aLast, measured from its start; false when it has
+    // not ended within aMs.
+    bool Scan(uint8_t aLast, int aMs)
+    {
+        bool ended = false;
+        Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
+            ended = true;
+            Poke();
+        });
+        Net->SetOnlyFirstDetect(false);
+        StartMeasuring();
+        Net->Detect(aLast);
+        const auto done = [&] { return ended && Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight(); };
+        const bool finished = HartLineBench_WaitFor(done, Poke, aMs);
+        Net->SetOnEndOfDetect({});
+        return finished;
+    }
     // Failed or damaged answers the network's engines counted.
     int ProgramFailures() const
     {
@@ -297,22 +315,95 @@ void BM_Scan(benchmark::State &state)
             b.AddDevice(uint8_t(a), a > 15 ? 7 : 5, false);
         if (!b.Open())
             return state.SkipWithError("transport not open");
-        bool ended = false;
-        b.Net->SetOnEndOfDetect([&](QObject *, uint8_t) {
-            ended = true;
-            b.Poke();
-        });
-        b.Net->SetOnlyFirstDetect(false);
-        b.StartMeasuring();
-        b.Net->Detect(uint8_t(last));
-        const auto done = [&] {
-            return ended && b.Net->GetSystemStatus() == sys_stat_IDLE && !b.Net->ExchangeInFlight();
-        };
-        if (!HartLineBench_WaitFor(done, b.Poke, 60000 + 4000 * last))
+        if (!b.Scan(uint8_t(last), 60000 + 4000 * last))
             return state.SkipWithError("scan stuck");
         if (b.Net->GetDeviceCount() != last + 1)
             return state.SkipWithError("scan missed devices");
         b.Report(state, last == 15 ? "scan 0-15" : "scan 0-63", true);
+    }
+}
+
+// Detect All over the addresses 0..15 at the program's default line settings (time-out
+// 800 ms, 900 ms on the retry, one retry, gap 800 ms, 1200 baud) on the paced simulator
+// with the devices of a simulator file; the other addresses stay silent. The model is
+// the specified timing: an answered exchange costs its request and reply bytes at 11
+// bits a character plus one gap; a silent address costs the response time-out of each
+// copy of its request (800 + 900 ms). Measured is the scan from Detect to its end.
+constexpr uint32_t HartLineBench_DefaultTimeOutMs = 800;
+constexpr int32_t HartLineBench_DefaultGapMs = 800;
+
+void BM_DetectAllDefaults(benchmark::State &state)
+{
+    const bool example = state.range(0) == 1;
+    const QString file = QStringLiteral(VERIMO_SOURCE_DIR)
+                         + (example ? QStringLiteral("/tools/hartsim/devices.example.json")
+                                    : QStringLiteral("/tools/hartsim/examples/kx800.json"));
+    for (auto _ : state) {
+        THartSimConfig config;
+        QString error;
+        if (!LoadHartSimConfig(file, config, &error))
+            return state.SkipWithError(qPrintable(error));
+        THartLineBench b;
+        ApplyHartSimConfig(b.Sim, config);
+        // Each request's fate from the simulator's lines: answered (its bytes and the
+        // reply's) or not (the time-out of that copy; a copy repeats the request before).
+        std::atomic<int64_t> answeredBytes{0};
+        std::atomic<int64_t> silentMs{0};
+        std::atomic<int> silentCopies{0};
+        QByteArray pending, previous; // simulator thread only
+        int copy = 0;
+        const auto settle = [&] {
+            if (pending.isEmpty())
+                return;
+            silentMs += TComEngine::SerialResponseTimeOut(uint16_t(pending.size()), HartLineBench_DefaultTimeOutMs,
+                                                          uint32_t(copy));
+            ++silentCopies;
+            pending.clear();
+        };
+        if (!b.Start())
+            return state.SkipWithError("no simulator line");
+        b.Sim.SetOnLog([&](const QString &line) {
+            static const QRegularExpression frame(QStringLiteral("^(rx|tx device [^:]+:) ([0-9A-Fa-f ]+)$"));
+            const QRegularExpressionMatch m = frame.match(line);
+            if (!m.hasMatch())
+                return;
+            const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
+            if (m.captured(1) == QLatin1String("rx")) {
+                settle();
+                copy = bytes == previous ? copy + 1 : 0;
+                previous = bytes;
+                pending = bytes;
+            } else {
+                answeredBytes += pending.size() + bytes.size();
+                ++b.Replies;
+                pending.clear();
+            }
+        });
+        if (!b.Open())
+            return state.SkipWithError("transport not open");
+        b.Engine->SetWaitTimeout(HartLineBench_DefaultTimeOutMs);
+        b.Engine->SetGapTime(HartLineBench_DefaultGapMs);
+        if (!b.Scan(15, 120000))
+            return state.SkipWithError("scan stuck");
+        const double measured = b.Clock.nsecsElapsed() / 1e9;
+        b.Sim.SetOnLog({});
+        settle();
+        if (b.Net->GetDeviceCount() != int(config.Devices.size()))
+            return state.SkipWithError("scan missed devices");
+        const int exchanges = b.Replies;
+        const double model = double(answeredBytes) * 11.0 / 1200.0 + exchanges * HartLineBench_DefaultGapMs / 1000.0
+                             + double(silentMs) / 1000.0;
+        state.counters["devices"] = double(config.Devices.size());
+        state.counters["model_s"] = model;
+        state.counters["measured_s"] = measured;
+        state.counters["measured_per_model"] = measured / model;
+        state.counters["model_ratio"] = model / measured;
+        state.counters["silent_copies"] = double(silentCopies.load());
+        std::printf("%-22s devices %zu  exchanges %3d  silent copies %3d  model %7.3f s  measured %7.3f s  "
+                    "measured/model %.3f  model/measured %.3f\n",
+                    example ? "detect all 0-15 (example)" : "detect all 0-15 (kx800)", config.Devices.size(),
+                    exchanges, int(silentCopies), model, measured, measured / model, model / measured);
+        std::fflush(stdout);
     }
 }
 
@@ -406,6 +497,8 @@ void BM_LineFloor(benchmark::State &state)
 BENCHMARK(BM_LineFloor)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan)->Arg(15)->Arg(63)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll)->Args({1, 40})->Args({3, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
+// 0: the four devices of examples/kx800.json; 1: the README's two devices.
+BENCHMARK(BM_DetectAllDefaults)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

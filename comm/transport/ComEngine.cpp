@@ -129,6 +129,8 @@ void TComEngine::Init()
     StopTimer();
     FQuietWait = false;
     FLineSuspect = false;
+    FUnanswered = false;
+    FResent = false;
     FShadowTime->SetEnabled(false);
     FOnError = nullptr;
     FOnLineLost = nullptr;
@@ -463,6 +465,11 @@ bool TComEngine::Send(const uint8_t *aBuffer, uint16_t aCount)
             NoPortForSend();
             return false;
         }
+        // A late answer to an unanswered request would pass for the answer to the
+        // same request sent again; another request would refuse it.
+        if (FUnanswered && aCount == FTxCount && std::memcmp(aBuffer, FTxbuffer.data(), aCount) == 0)
+            FLineSuspect = true;
+        FUnanswered = false;
         SetComState(cst_TX);
         FRetryCount = 0;
         FInTransaction = true;
@@ -515,6 +522,7 @@ bool TComEngine::PrepareSend(const uint8_t *aBuffer, uint16_t aCount)
     StopTimer();
     DiscardLeftOnLine();
     FReSendLastFrameNum = 0;
+    FResent = false;
     ClearRxBuffer();
     FSendDataBytesAfterConnectOn = false;
     return true;
@@ -607,7 +615,13 @@ bool TComEngine::ReSendLastFrame()
     FRetryCount = 0;
     FInTransaction = true;
     ++FReSendLastFrameNum;
+    FResent = true;
+    FUnanswered = false;
     Log(QStringLiteral("RETRY"), QStringLiteral("Resend Last frame (Retry num: %1):").arg(FReSendLastFrameNum));
+    // After a cut or refused answer the rest of it, or the answer to another copy, may
+    // still be on its way: the frame goes once the line has been quiet.
+    if (FComMod == tComM_SerialPort && DeferUntilQuiet())
+        return true;
     if (FComMod == tComM_PlurentaModBUSOverHART)
         LogMBusFrame(QStringLiteral("STX"), QStringLiteral("MBUS-OutFrame: "), FTxbuffer.data(), FTxCount);
     else
@@ -643,6 +657,12 @@ void TComEngine::LastFrameDiscard()
             port->ClearBuffer(true, true);
 }
 
+void TComEngine::AnswerRefused()
+{
+    if (FComMod == tComM_SerialPort)
+        FLineSuspect = true;
+}
+
 // ============================================================ the answer
 
 void TComEngine::ResponseTimerExpired()
@@ -651,7 +671,7 @@ void TComEngine::ResponseTimerExpired()
     switch (FComState) {
     case cst_WAIT:
         SetComState(cst_TIMEDOUT);
-        StartQuietWait();
+        AfterTimeOut();
         break;
     case cst_TIMEDOUT:
         if (FQuietWait)
@@ -684,7 +704,8 @@ void TComEngine::ResponseTimerExpired()
 
 void TComEngine::DeliverAnswer()
 {
-    if (FRetryCount > 0 && FComMod == tComM_SerialPort)
+    // The answer may be another copy's: this copy's own answer may still come.
+    if ((FRetryCount > 0 || FResent) && FComMod == tComM_SerialPort)
         FLineSuspect = true;
     LogRx(QStringLiteral("ACK"), FRxBuffer.data(), FRxCount);
     SetComState(cst_IDLE);
@@ -731,6 +752,7 @@ void TComEngine::RetryAfterTimeOut()
 
 void TComEngine::NoAnswer()
 {
+    FUnanswered = FComMod == tComM_SerialPort;
     SetComState(cst_FAILED);
     FInTransaction = false;
     Log(QStringLiteral("FERR"), NoAnswerText);
@@ -851,13 +873,30 @@ void TComEngine::DiscardLeftOnLine()
     FlushShadowLog(LeftOnLineText);
 }
 
-// A device may answer after the time-out: whatever comes before the line has been
+// After a time-out the retry (or "No answer!") follows at once when the line has
+// been silent since the write for at least one gap: an answer begun by now would
+// have been seen. Bytes waiting in the port, or a time-out shorter than the gap,
+// mean an answer may still be on the line: whatever comes before the line has been
 // quiet for one gap is that late answer, and the retry must not take it.
-void TComEngine::StartQuietWait()
+void TComEngine::AfterTimeOut()
+{
+    const uint32_t gap = AktGapTime();
+    TCustomComPort *port = ActiveSerialPort();
+    const bool bytesWaiting = port && port->Connected() && port->InputCount() > 0;
+    const int64_t silent = FLastWrite.isValid() ? FLastWrite.elapsed() : 0;
+    if (bytesWaiting)
+        StartQuietWait(gap);
+    else if (silent < int64_t(gap))
+        StartQuietWait(uint32_t(int64_t(gap) - silent));
+    else
+        RetryAfterTimeOut();
+}
+
+void TComEngine::StartQuietWait(uint32_t aMs)
 {
     FQuietWait = true;
     FlushShadowLog();
-    StartMyTimer(FTimer, AktGapTime());
+    StartMyTimer(FTimer, aMs);
 }
 
 bool TComEngine::QuietWaitRunning() const
@@ -1037,6 +1076,7 @@ void TComEngine::Open(bool aWaitEndConncetionProcess)
     StopTimer();
     FQuietWait = false;
     FLineSuspect = false;
+    FUnanswered = false;
     FInTransaction = false;
     FRetryCount = 0;
     SetComState(cst_IDLE);

@@ -55,13 +55,17 @@ using TComEngineConnectedEvent = std::function<void(QObject *Sender, bool Connec
 // looks inside a HART frame.
 //
 // A reply belongs to the request in flight only: bytes left on the line when a
-// request goes out are discarded (and logged), and after a time-out the engine
-// waits until the line has been quiet for one gap, discarding (and logging) a
-// late answer, before it retries or reports "No answer!". On the serial line, the
-// first request after an exchange that was retried after a time-out or abandoned
+// request goes out are discarded (and logged). A time-out of complete silence at
+// least one gap long is followed at once by the retry or "No answer!"; after a
+// time-out with bytes on the line, or one shorter than the gap, the engine first
+// waits until the line has been quiet for one gap, discarding (and logging) a late
+// answer. On the serial line the line is suspect, and the next request or resend
 // goes out only once the last copy's response time-out has run out and the line has
-// been quiet for one gap: the device may still answer the other copy. So a late
-// answer is never taken for the retry, nor for the request after it.
+// been quiet for one gap, after an answer to a retried or resent request (it may be
+// another copy's), after an abandoned exchange, after an answer the caller refused
+// (AnswerRefused: damaged or foreign, its rest may follow) and before the same
+// request again after "No answer!". So a late answer is never taken for the request
+// after it.
 //
 // Modes: the serial line through the KUL702 modem port; a Bluetooth LE link to a
 // modem (discovery, connection, notify and write characteristics); the Modbus
@@ -95,6 +99,8 @@ public:
     // Abandons the exchange: state IDLE and the open ports' queues purged; no
     // outcome follows for it.
     void LastFrameDiscard() override;
+    // The caller could not take the last answer (damaged, or not its request's).
+    void AnswerRefused() override;
 
     uint32_t GetAktMaxRetryCount() const;
     int32_t GetReSendLastFrameNum() const override { return FReSendLastFrameNum; }
@@ -242,8 +248,11 @@ private:
     void ShadowTimerExpired();
     // Bytes still on the line before a request goes out: read, logged, dropped.
     void DiscardLeftOnLine();
-    // After a time-out: the next step waits for one gap without a byte.
-    void StartQuietWait();
+    // After a time-out: the retry or "No answer!" at once on a line silent for a gap,
+    // else once it has been.
+    void AfterTimeOut();
+    // The next step waits until the line has been quiet for aMs.
+    void StartQuietWait(uint32_t aMs);
     void QuietWaitBytes(const QByteArray &aBytes);
     void QuietWaitOver();
     bool QuietWaitRunning() const;
@@ -347,6 +356,8 @@ private:
     bool FWriting = false;    // a port write is under way (its failure is reported by the write)
     bool FQuietWait = false;  // waiting for a quiet line before the retry, "No answer!" or a first write
     bool FLineSuspect = false; // an answer to another copy of the last request may still come
+    bool FUnanswered = false;  // the stored frame ended in "No answer!"
+    bool FResent = false;      // the stored frame was resent on the caller's order
     QElapsedTimer FLastWrite;  // since the last request or retry went out
     uint32_t FLastWriteTimeOut = 0; // its response time-out
     bool FDestroying = false;

@@ -47,6 +47,9 @@ public:
     virtual bool ReSendLastFrame() = 0;
     // Abandons the exchange: no outcome follows for it.
     virtual void LastFrameDiscard() = 0;
+    // The last answer could not be taken (damaged, or not the request's): what is
+    // left of it may still be on the line, so the next request waits for quiet.
+    virtual void AnswerRefused() = 0;
     virtual int32_t GetReSendLastFrameNum() const = 0;
     virtual void ClearReSendLastFrameNum() = 0;
     virtual void SetMaxRetryCount(uint8_t Value) = 0;

@@ -19,22 +19,36 @@ TStatusLed::TStatusLed(QWidget *AOwner) : QWidget(AOwner)
     setFixedSize(sizeHint());
 }
 
+// A lamp repaints only when what it shows changes: a polling window sets it several
+// times an exchange, mostly to what it already shows.
 void TStatusLed::SetOffColor(const QColor &Value)
 {
+    if (FOffColor == Value)
+        return;
+    const QColor shown = ShownColor();
     FOffColor = Value;
-    update();
+    if (ShownColor() != shown)
+        update();
 }
 
 void TStatusLed::SetOnColor(const QColor &Value)
 {
+    if (FOnColor == Value)
+        return;
+    const QColor shown = ShownColor();
     FOnColor = Value;
-    update();
+    if (ShownColor() != shown)
+        update();
 }
 
 void TStatusLed::SetOn(bool Value)
 {
+    if (FOn == Value)
+        return;
+    const QColor shown = ShownColor();
     FOn = Value;
-    update();
+    if (ShownColor() != shown)
+        update();
 }
 
 void TStatusLed::SetActive(bool Value)

@@ -244,6 +244,14 @@ void TBaseHARTNetwork::LogSending(THART_Generic *aEngine)
         LogClass_AutoByClassName);
 }
 
+void TBaseHARTNetwork::TakeProcessedReply(TComError aResult, THART_Generic *aEngine)
+{
+    if (aResult != cerr_OK && aEngine->GetLastFrameError() != hferr_NONE)
+        if (IHartLineTransport *line = ComEngine())
+            line->AnswerRefused();
+    LogProcessedReply(aResult, aEngine);
+}
+
 void TBaseHARTNetwork::LogProcessedReply(TComError aResult, THART_Generic *aEngine)
 {
     if (!LogWanted())

@@ -198,6 +198,9 @@ protected:
     void Log(const QString &aClass, const QString &aMsg, TLogClassType aLevel);
     // A log takes the lines written now.
     bool LogWanted() const;
+    // Every processed reply: a damaged or foreign one leaves the line suspect (its
+    // rest may follow), then the reply is logged.
+    void TakeProcessedReply(TComError aResult, THART_Generic *aEngine);
     void LogProcessedReply(TComError aResult, THART_Generic *aEngine);
     void LogSending(THART_Generic *aEngine);
     static QString DeviceIdText(THART_Generic *aEngine);

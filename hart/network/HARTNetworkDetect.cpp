@@ -217,7 +217,7 @@ void TBaseHARTNetwork::OnDetectReceived(const QByteArray &aFrame)
     if (!FDetectInProgress || !det)
         return;
     const TComError result = det->Process(aFrame);
-    LogProcessedReply(result, det);
+    TakeProcessedReply(result, det);
     RefreshKnownDevice(det);
     if (result != cerr_OK) {
         DetectReplyFailed(result, det);

@@ -170,7 +170,7 @@ void TBaseHARTNetwork::OnMultiReceived(const QByteArray &aFrame)
     if (!FBatchInProgress || !engine)
         return;
     const TComError result = engine->Process(aFrame);
-    LogProcessedReply(result, engine);
+    TakeProcessedReply(result, engine);
     const TSystemStatus state = FSystemStatus;
     if (result != cerr_OK) {
         RaiseFrameError(engine, state);

@@ -44,7 +44,7 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
     if (!TakePollingOutcome(engine, item, dev))
         return;
     const TComError result = engine->Process(aFrame);
-    LogProcessedReply(result, engine);
+    TakeProcessedReply(result, engine);
     if (result != cerr_OK) {
         const int32_t resends = TransportReSendNum();
         if (resends > 0) {

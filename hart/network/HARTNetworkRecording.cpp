@@ -425,7 +425,7 @@ void TBaseHARTNetwork::OnRecordingReceived(const QByteArray &aFrame)
     if (FCountTxRxWhileRecordingOn && FRecordingMode == RecordingMode_Normal)
         engine->IncRxCount();
     const TComError result = engine->Process(aFrame);
-    LogProcessedReply(result, engine);
+    TakeProcessedReply(result, engine);
     if (RecordingManualMenuLock(engine))
         return;
     const TSystemStatus state = FSystemStatus;
@@ -574,7 +574,7 @@ void TBaseHARTNetwork::RecordingLeaveRemoteOutcome(const QByteArray *aFrame)
     THART_Generic *engine = FRecordingLeaveRemoteEngine;
     FRecordingLeaveRemoteEngine = nullptr;
     if (engine && aFrame)
-        LogProcessedReply(engine->Process(*aFrame), engine);
+        TakeProcessedReply(engine->Process(*aFrame), engine);
     BindSingleBatchHandlers();
     FinishEndRecording(true);
 }

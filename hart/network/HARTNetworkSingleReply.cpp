@@ -40,7 +40,7 @@ void TBaseHARTNetwork::OnSingleBatchReceived(const QByteArray &aFrame)
         return EndSingleBatch(true);
     detectindex = FLastCmdDeviceIndex;
     const TComError result = engine->Process(aFrame);
-    LogProcessedReply(result, engine);
+    TakeProcessedReply(result, engine);
     if (ManualMenuOrBusyLock(engine))
         return;
     const TSystemStatus state = FSystemStatus;
@@ -406,7 +406,7 @@ bool TBaseHARTNetwork::SendLeaveRemote(THART_Generic *aEngine, bool aTestNoAnswe
 void TBaseHARTNetwork::LeaveRemoteOutcome(const QByteArray *aFrame)
 {
     if (THART_Generic *engine = BatchEngine(); engine && aFrame)
-        LogProcessedReply(engine->Process(*aFrame), engine);
+        TakeProcessedReply(engine->Process(*aFrame), engine);
     FinishSingleBatch();
 }
 

@@ -82,6 +82,8 @@ int64_t TFakeComPortBackend::Write(const char *data, int64_t count)
     }
     const int64_t n = WriteLimit >= 0 ? std::min(count, WriteLimit) : count;
     Written += bytes.left(qsizetype(n));
+    if (OnWrite)
+        OnWrite(bytes.left(qsizetype(n)));
     return n;
 }
 

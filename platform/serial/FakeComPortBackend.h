@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Scripted stand-in for a serial port, for tests of what a pseudo-terminal
 // cannot show (DTR, RTS, line settings). Every call the port makes is recorded
 // in Trace as a line: "open <name>", "close", "line 1200,8,O,1", "dtr 1",
@@ -22,6 +24,9 @@ public:
     bool ControlLinesFail = false;  // SetDTR/SetRTS answer false with ControlLinesError
     TComBackendError ControlLinesError{true, true, 5, QStringLiteral("Input/output error")};
     QByteArray Written;             // everything written, in order
+    // Called with the bytes of each write that went out (a scripted peer answers from it;
+    // it must not call Receive before Write has returned).
+    std::function<void(const QByteArray &bytes)> OnWrite;
     QString PortName;
 
     // Bytes arrive from the line: buffered, then OnReadyRead.

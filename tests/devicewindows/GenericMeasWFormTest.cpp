@@ -4,6 +4,7 @@
 #include "GenericMeasWForm.h"
 #include "HARTGeneric.h"
 #include "HARTNetwork.h"
+#include "StatusLed.h"
 #include "TrendWindowLogic.h"
 
 #include <QCheckBox>

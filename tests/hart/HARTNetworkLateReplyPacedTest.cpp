@@ -1,6 +1,7 @@
 // A device that answers one request after the time-out, on a line paced like a real
-// 1200 baud line: its late answer is discarded, the retry gets its own answer, and
-// every later request gets the answer the device sent for it.
+// 1200 baud line: the retry, sent at once after the silent time-out, takes that late
+// answer (an answer to the same request), the retry's own answer is never taken for
+// the next request, and every later request gets the answer the device sent for it.
 
 #include "HartNetworkTestUtil.h"
 
@@ -35,7 +36,7 @@ struct LateReplyOnPacedLine : public TSimLineNetworkTest
             return THartSimReply::Ok(data);
         });
         THartSimFault late;
-        late.DelayMs = 900; // past the 800 ms time-out, within the quiet gap after it
+        late.DelayMs = 900; // past the 800 ms time-out, while the retry waits
         late.Times = 1;
         Sim.SetFault(dev, 1, late);
         Sim.SetPaced(true);
@@ -65,15 +66,9 @@ TEST_F(LateReplyOnPacedLine, EveryBatchGetsTheValueTheDeviceSentForItsOwnRequest
         ASSERT_TRUE(WaitIdle(20000));
         EXPECT_EQ(Rec.Only(QStringLiteral("end")), QStringList(batch + 1, QStringLiteral("end 0")));
     }
-    // The first request's answer came late and was dropped: its retry got 102.
+    // The first request's late answer was taken for its retry; the retry's own answer,
+    // 102, right behind it, was never taken for the next request.
     std::lock_guard lock(SentMutex);
     EXPECT_EQ(Sent, (QList<float>{101, 102, 103, 104, 105}));
-    EXPECT_EQ(accepted, (QList<float>{102, 103, 104, 105}));
-    const QStringList lines = [&] {
-        QStringList out;
-        for (int i = 0; i < Log.Count(); ++i)
-            out << Log.Line(i).ClassWord + QLatin1Char(' ') + Log.Line(i).Message;
-        return out;
-    }();
-    EXPECT_EQ(lines.filter(QStringLiteral("Late answer discarded after the time-out!")).size(), 1);
+    EXPECT_EQ(accepted, (QList<float>{101, 103, 104, 105}));
 }

@@ -93,7 +93,7 @@ public:
     using TResponder = std::function<TFakeOutcome(const QByteArray &request, int resendNum)>;
     TResponder Responder;
     QList<QByteArray> Written;
-    int Sends = 0, ReSends = 0, Discards = 0, Delivered = 0, Overlaps = 0;
+    int Sends = 0, ReSends = 0, Discards = 0, Delivered = 0, Overlaps = 0, Refused = 0;
     int MaxRetry = 5;
     TLogModel Log;
 
@@ -128,6 +128,7 @@ public:
         FInExchange = false;
         ++FGeneration;
     }
+    void AnswerRefused() override { ++Refused; }
     int32_t GetReSendLastFrameNum() const override { return FResendNum; }
     void ClearReSendLastFrameNum() override { FResendNum = 0; }
     void SetMaxRetryCount(uint8_t Value) override { MaxRetry = Value; }

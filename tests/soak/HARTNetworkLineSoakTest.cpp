@@ -3,12 +3,13 @@
 // bad checksums, cut answers, garbage before the answer, busy and refused), over
 // detection, single-device batches and polling, on several lines at once.
 //
-// Every answer to commands 1 and 2 carries the number of the request on the line it
-// answers, so each value the network stores is checked against the request in
+// Every answer to commands 1, 2 and 3 carries the number of the request on the line
+// it answers, so each value the network stores is checked against the request in
 // flight when it was taken: it must be that request's own answer (or the answer to
-// an identical copy of it sent as a retry in the same exchange), never an earlier
-// request's. VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to
-// inject (10000).
+// an identical copy of it sent as a retry in the same exchange). A value of an
+// earlier request is stale (taken one exchange behind or more); any other is wrong.
+// VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
+// (10000).
 
 #include "HartNetworkTestUtil.h"
 
@@ -85,6 +86,14 @@ public:
             Sim.RegisterCommand(dev, 2, [this](THartSimDevice &, const THARTFrame &) {
                 const float n = float(FServing.load());
                 return THartSimReply::Ok(Floats({n, n}));
+            });
+            // The loop current and four variables, each with its unit (metres).
+            Sim.RegisterCommand(dev, 3, [this](THartSimDevice &, const THARTFrame &) {
+                const float n = float(FServing.load());
+                QByteArray data = Floats({n});
+                for (int v = 0; v < 4; ++v)
+                    data += Floats({n}, 45);
+                return THartSimReply::Ok(data);
             });
         }
         Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
@@ -197,7 +206,7 @@ public:
     std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
     int Checked = 0, Detections = 0, Batches = 0, Pollings = 0;
-    QStringList Wrong, Hangs;
+    QStringList Wrong, Stale, Hangs;
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRng); }
@@ -227,6 +236,8 @@ private:
             case 0: e->AddBatchItem([e] { return e->RdCurrentPercentOfRange(); }); break;
             case 1: e->AddBatchItem([e] { return e->RdTagDescDate(); }); break;
             case 2: e->AddBatchItem([e] { return e->RdMessage(); }); break;
+            case 3:
+            case 4: e->AddBatchItem([e] { return e->RdCurrAndFourDVar(); }); break;
             default: e->AddBatchItem([e] { return e->RdPrimaryVariable(); }); break;
             }
         }
@@ -247,27 +258,29 @@ private:
             FPolling = false;
     }
 
-    // A value the network took from an answer to command 1 or 2 must carry the number
-    // of the request in flight, or of an earlier copy of it sent in the same exchange
-    // (a retry is the same request).
+    // A value the network took from an answer to command 1, 2 or 3 must carry the
+    // number of the request in flight, or of an earlier copy of it sent in the same
+    // exchange (a retry is the same request). An earlier request's number is stale.
     void CheckStored(THART_Generic *e)
     {
         const uint16_t cmd = e->FCmdReceived;
-        if ((cmd != 1 && cmd != 2) || e->FCmdTransmitted != cmd)
+        if (cmd < 1 || cmd > 3 || e->FCmdTransmitted != cmd)
             return;
-        const float value = cmd == 1 ? e->MeasBlock()->PV() : e->MeasBlock()->Current();
+        const float value = cmd == 2 ? e->MeasBlock()->Current() : e->MeasBlock()->PV();
         const auto serial = qsizetype(value);
         const qsizetype last = FWrites.size();
         const qsizetype first = FRequestStart;
         ++Checked;
-        if (float(serial) != value || serial < first || serial > last)
-            Wrong << QStringLiteral("line %1: command %2 of %3 stored %4 while requests %5..%6 were in flight")
-                         .arg(FIndex)
-                         .arg(cmd)
-                         .arg(e->GetTag())
-                         .arg(double(value))
-                         .arg(first)
-                         .arg(last);
+        if (float(serial) == value && serial >= first && serial <= last)
+            return;
+        const bool stale = float(serial) == value && serial >= 1 && serial < first;
+        (stale ? Stale : Wrong) << QStringLiteral("line %1: command %2 of %3 stored %4 while requests %5..%6 were in flight")
+                                       .arg(FIndex)
+                                       .arg(cmd)
+                                       .arg(e->GetTag())
+                                       .arg(double(value))
+                                       .arg(first)
+                                       .arg(last);
     }
 
     int FIndex;
@@ -286,7 +299,7 @@ private:
 
 } // namespace
 
-TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoWrongValueNoHangAndNoCrash)
+TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAndNoCrash)
 {
     const QByteArray fixed = qgetenv("VERIMO_SOAK_SEED");
     const auto seed = fixed.isEmpty() ? uint32_t(std::random_device{}()) : fixed.toUInt();
@@ -312,19 +325,24 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoWrongValueNoHangAndNoCrash
     ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
 
     int injected = 0, checked = 0;
-    QStringList wrong, hangs;
+    QStringList wrong, stale, hangs;
     for (auto &line : lines) {
         injected += line->Injected;
         checked += line->Checked;
         wrong += line->Wrong;
+        stale += line->Stale;
         hangs += line->Hangs;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
                    << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
                   << " values checked\n";
     }
+    std::cout << "soak: " << injected << " faults, " << checked << " values checked, " << stale.size()
+              << " stale, " << wrong.size() << " wrong\n";
     EXPECT_GE(injected, faults);
     EXPECT_GT(checked, faults / 4);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << stale.size() << " stale values, the first ones:\n"
+                                 << stale.mid(0, 20).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong values, the first ones:\n"
                                  << wrong.mid(0, 20).join(QLatin1Char('\n')).toStdString();
 }

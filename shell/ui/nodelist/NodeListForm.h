@@ -433,6 +433,13 @@ private:
     TDeviceHozzaferesForm *FWaitConnectDHF = nullptr;       // owned (child)
     bool FEnabledAddNewDevToLVOnFly = true;
     bool FAutomatikDeviceTagAndMessageOn = false;
+    // What the polling progress panel was last filled from: polling reports several
+    // times an exchange, mostly what the panel already says.
+    struct TPollingProgressShown
+    {
+        int32_t Dev = -1, State = -1, WaitMs = -1;
+        QString Tag;
+    } FPollingProgressShown;
     bool FAutomatikDeviceStatusLekeresOn = false;
     bool FItemSubItemEditEnabled = true;
     int32_t FAktEditedDeviceIndex = -1;

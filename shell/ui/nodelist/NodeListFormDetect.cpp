@@ -255,6 +255,7 @@ void TNodeListForm::PollingEnded()
         Action_CloseFactoryCalWindow->setEnabled(Action_DeviceFactoryCalibration->isEnabled());
     }
     NodeStatusBar->SetPanelText(2, QString());
+    FPollingProgressShown = {};
 }
 
 void TNodeListForm::PollingDeviceError(const QString &aError, int32_t aDev)
@@ -293,6 +294,12 @@ void TNodeListForm::PollingProgress(int32_t aDev, int32_t aCmd, int32_t aState)
     if (!controller)
         return;
     const QString tag = controller->DeviceHARTEngine() ? controller->DeviceHARTEngine()->GetTag() : QString();
+    const bool waiting = aState >= 9 && aState <= 11;
+    const TPollingProgressShown shown{aDev, aState, waiting ? aCmd : -1, tag};
+    if (shown.Dev == FPollingProgressShown.Dev && shown.State == FPollingProgressShown.State
+        && shown.WaitMs == FPollingProgressShown.WaitMs && shown.Tag == FPollingProgressShown.Tag)
+        return;
+    FPollingProgressShown = shown;
     const QString wait = PollingWaitText(uint32_t(aCmd));
     QString text;
     if (aState >= 0 && aState <= 2)

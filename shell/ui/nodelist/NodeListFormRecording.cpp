@@ -221,6 +221,7 @@ void TNodeListForm::NetworkRecordingProgress(int32_t aCmdIndex, TRecordingState 
         return; // the starts leave the panel as it is
     }
     NodeStatusBar->SetPanelText(2, text);
+    FPollingProgressShown = {};
 }
 
 // The recording window's progress drives the recording status bar.

@@ -83,6 +83,9 @@ void TNodeStatusBar::SetPanelText(int aPanel, const QString &aText)
     if (aPanel == 1)
         FStatePanel->SetText(aText);
     else if (aPanel >= 0 && aPanel < 4) {
+        // Polling sets its progress several times an exchange: an unchanged text repaints nothing.
+        if (FLabels[aPanel]->text() == aText)
+            return;
         FLabels[aPanel]->setText(aText);
         // The panels keep their fixed widths; a longer port message is read in full here.
         FLabels[aPanel]->setToolTip(aText);

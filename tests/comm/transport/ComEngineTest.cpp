@@ -313,9 +313,13 @@ TEST_F(SerialEngine, TheGapGrowsWithTheRetries)
 TEST_F(SerialEngine, ResendOnTheCallersOrderIsCountedAndLogged)
 {
     ASSERT_TRUE(E.Send(Bytes("0102")));
-    E.LastFrameDiscard();
-    ASSERT_TRUE(E.ReSendLastFrame());
-    ASSERT_TRUE(E.ReSendLastFrame());
+    // An abandoned exchange may still be answered: each resend goes once the line has
+    // been quiet.
+    for (int n = 1; n <= 2; ++n) {
+        E.LastFrameDiscard();
+        ASSERT_TRUE(E.ReSendLastFrame());
+        ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == n + 1; }));
+    }
     EXPECT_EQ(E.GetReSendLastFrameNum(), 2);
     EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("RETRY Resend Last frame (Retry num: 1):")));
     EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("RETRY Resend Last frame (Retry num: 2):")));
@@ -498,51 +502,151 @@ TEST_F(SerialEngine, BytesLeftOnTheLineAtASendAreDroppedAndLogged)
     }
 }
 
-// A device that answers after the time-out: the retry goes out once the line has
-// been quiet for one gap, and only the retry's own answer is delivered.
-TEST_F(SerialEngine, ALateAnswerIsDiscardedAndTheRetryWaitsForAQuietLine)
+// After a time-out of complete silence at least one gap long the retry goes out at
+// once: the line has been quiet for longer than any wait would add. An answer that
+// then comes is the retry's (the same request); the line is suspect afterwards.
+TEST_F(SerialEngine, ASilentTimeOutAtLeastAGapLongIsRetriedAtOnce)
 {
     E.SetMaxRetryCount(1);
-    int writesAtLateAnswer = -1;
-    E.SetOnComStateChanged([&](QObject *, TComState s) {
-        if (s != cst_TIMEDOUT)
-            return;
-        // The late answer comes in two pieces, the second after more than half a gap.
-        QTimer::singleShot(5, &F.Rec.Log, [&] {
-            writesAtLateAnswer = int(Writes().size());
-            F.Serial->Receive(Bytes("0A0B"));
-        });
-        QTimer::singleShot(25, &F.Rec.Log, [&] { F.Serial->Receive(Bytes("0C")); });
-    });
-    ASSERT_TRUE(E.Send(Bytes("0102")));
-    ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == 2; }));
-    E.SetOnComStateChanged(nullptr);
-    EXPECT_EQ(writesAtLateAnswer, 1); // no retry before the late answer came
-    EXPECT_TRUE(F.Rec.HasLine(
-        QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0A 0B 0C")));
-    EXPECT_EQ(E.ComState(), cst_WAIT);
-    F.Serial->Receive(Bytes("0D0E"));
-    ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
-    Settle(100);
-    EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0D0E")});
-    EXPECT_EQ(F.Rec.Outcomes(), 1);
-}
-
-TEST_F(SerialEngine, NoAnswerComesOnceTheLineHasBeenQuietForOneGap)
-{
-    E.SetMaxRetryCount(0);
+    int writesJustAfterTimeOut = -1;
     E.SetOnComStateChanged([&](QObject *, TComState s) {
         if (s == cst_TIMEDOUT)
-            QTimer::singleShot(10, &F.Rec.Log, [&] {
-                EXPECT_EQ(F.Rec.Outcomes(), 0);
-                F.Serial->Receive(Bytes("0A"));
-            });
+            QMetaObject::invokeMethod(&F.Rec.Log, [&] { writesJustAfterTimeOut = int(Writes().size()); },
+                                      Qt::QueuedConnection);
     });
     ASSERT_TRUE(E.Send(Bytes("0102")));
+    ASSERT_TRUE(testutil::waitFor([&] { return writesJustAfterTimeOut >= 0; }));
+    E.SetOnComStateChanged(nullptr);
+    EXPECT_EQ(writesJustAfterTimeOut, 2);
+    EXPECT_EQ(F.Rec.CountLines(QStringLiteral("WARNING")), 0);
+    F.Serial->Receive(Bytes("0A0B"));
     ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
-    EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
-    EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0A")));
-    EXPECT_TRUE(F.Rec.Answers.isEmpty());
+    EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0A0B")});
+    // The retry's own answer may still come: the next request waits for a quiet line.
+    ASSERT_TRUE(E.Send(Bytes("0304")));
+    EXPECT_EQ(Writes().size(), 2);
+    F.Serial->Receive(Bytes("0C"));
+    ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == 3; }));
+    EXPECT_TRUE(F.Rec.HasLine(QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0C")));
+    F.Serial->Receive(Bytes("0D0E"));
+    ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 1; }));
+    EXPECT_EQ(F.Rec.Answers, (QList<QByteArray>{Bytes("0A0B"), Bytes("0D0E")}));
+}
+
+// A time-out shorter than the gap: before the retry or "No answer!" the line must have
+// been quiet for one gap, and a late answer in that wait is discarded.
+TEST_F(SerialEngine, ATimeOutShorterThanTheGapWaitsForAQuietLineAndDiscardsALateAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        uint8_t retries;
+    };
+    for (const Case c : {Case{"before the retry", 1}, Case{"before No answer", 0}}) {
+        SCOPED_TRACE(c.name);
+        F.Rec.Clear();
+        F.Serial->Trace.clear();
+        E.SetGapTime(60); // the time-out is 40 ms
+        E.SetMaxRetryCount(c.retries);
+        int writesAtLateAnswer = -1;
+        E.SetOnComStateChanged([&](QObject *, TComState s) {
+            if (s != cst_TIMEDOUT)
+                return;
+            // The late answer comes in two pieces, the second more than half a gap later.
+            QTimer::singleShot(5, &F.Rec.Log, [&] {
+                writesAtLateAnswer = int(Writes().size());
+                F.Serial->Receive(Bytes("0A0B"));
+            });
+            QTimer::singleShot(40, &F.Rec.Log, [&] { F.Serial->Receive(Bytes("0C")); });
+        });
+        ASSERT_TRUE(E.Send(Bytes("0102")));
+        if (c.retries > 0) {
+            ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == 2; }));
+            E.SetOnComStateChanged(nullptr);
+            EXPECT_EQ(E.ComState(), cst_WAIT);
+            F.Serial->Receive(Bytes("0D0E"));
+        }
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+        E.SetOnComStateChanged(nullptr);
+        Settle(100);
+        EXPECT_EQ(writesAtLateAnswer, 1); // nothing went out before the late answer came
+        EXPECT_TRUE(F.Rec.HasLine(
+            QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0A 0B 0C")));
+        EXPECT_EQ(F.Rec.Outcomes(), 1);
+        if (c.retries > 0)
+            EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0D0E")});
+        else
+            EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("error")), QStringList{"error No answer!"});
+    }
+}
+
+// What may still be on the line holds back the next write until the line has been
+// quiet for one gap (and the last copy's time-out has run out); what comes meanwhile is
+// discarded. Elsewhere the write goes at once.
+TEST_F(SerialEngine, TheNextWriteWaitsForAQuietLineOnlyWhereAnAnswerMayStillCome)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> before; // leaves the stored frame "0102" behind
+        std::function<bool()> next;   // the next write
+        bool waits;
+    };
+    const auto answered = [&] {
+        ASSERT_TRUE(E.Send(Bytes("0102")));
+        F.Serial->Receive(Bytes("0A"));
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+    };
+    const auto unanswered = [&] {
+        E.SetMaxRetryCount(0);
+        ASSERT_TRUE(E.Send(Bytes("0102")));
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+    };
+    const Case cases[] = {
+        {"a request after an answer", answered, [&] { return E.Send(Bytes("0304")); }, false},
+        {"a resend after an answer", answered, [&] { return E.ReSendLastFrame(); }, false},
+        // A cut answer: its rest may follow.
+        {"a resend after a refused answer", [&] { answered(); E.AnswerRefused(); },
+         [&] { return E.ReSendLastFrame(); }, true},
+        {"a request after a refused answer", [&] { answered(); E.AnswerRefused(); },
+         [&] { return E.Send(Bytes("0304")); }, true},
+        // The answer may be the first copy's: the resend's own may still come.
+        {"a request after the answer to a resend",
+         [&] {
+             answered();
+             ASSERT_TRUE(E.ReSendLastFrame());
+             F.Serial->Receive(Bytes("0B"));
+             ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 1; }));
+         },
+         [&] { return E.Send(Bytes("0304")); }, true},
+        // A late answer would pass for the answer to the same request again.
+        {"the same request after No answer", unanswered, [&] { return E.Send(Bytes("0102")); }, true},
+        {"another request after No answer", unanswered, [&] { return E.Send(Bytes("0304")); }, false},
+        {"a resend after No answer", unanswered, [&] { return E.ReSendLastFrame(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        E.SetMaxRetryCount(5);
+        F.Rec.Clear();
+        c.before();
+        if (HasFatalFailure())
+            return;
+        Settle(60);
+        F.Serial->Trace.clear();
+        F.Rec.Clear();
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(Writes().size(), c.waits ? 0 : 1);
+        if (c.waits) {
+            F.Serial->Receive(Bytes("0E")); // the rest of what was on the line
+            ASSERT_TRUE(testutil::waitFor([&] { return Writes().size() == 1; }));
+            EXPECT_TRUE(F.Rec.HasLine(
+                QStringLiteral("WARNING Late answer discarded after the time-out! Received InputFrame: 0E")));
+        }
+        F.Serial->Receive(Bytes("0F"));
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+        EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0F")});
+        Settle(100);
+    }
 }
 
 // ------------------------------------------------------------- port loss
