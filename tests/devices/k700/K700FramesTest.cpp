@@ -662,8 +662,9 @@ void ExpectShown(QWidget *aPage, const std::vector<TShown> &aRows)
     for (const TShown &r : aRows) {
         SCOPED_TRACE(r.Control);
         EXPECT_EQ(ControlShown(aPage, r.Control), r.Shown);
-        if (*r.Caption)
+        if (*r.Caption) {
             EXPECT_EQ(CaptionShown(aPage, QString::fromUtf8(r.Caption)), r.Shown);
+        }
     }
 }
 

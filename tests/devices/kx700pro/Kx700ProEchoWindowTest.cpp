@@ -328,8 +328,8 @@ TEST_F(Kx700ProEchoDrag, ReleasingAMainPointWritesItsLevelAndOnlyAPlacedPointIts
         double ToX, ToY;
         bool WritesDistance;
     } cases[] = {
-        {"the cut at the end of the map (800)", 2, 9.0, 30000, false},
-        {"the mid point (701)", 1, 5.0, 20000, true},
+        {"the cut at the end of the map (800)", 2, 9.0, 3500, false},
+        {"the mid point (701)", 1, 5.0, 3800, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -348,7 +348,7 @@ TEST_F(Kx700ProEchoDrag, ReleasingAMainPointWritesItsLevelAndOnlyAPlacedPointIts
         ASSERT_TRUE(Window->ClickProgress());
         Release();
         const double ampl = Point(c.Index)->AmplValue();
-        EXPECT_NEAR(ampl, c.ToY, 500) << "dragged up";
+        EXPECT_NEAR(ampl, c.ToY, 400) << "dragged up";
         EXPECT_EQ(item->ADCValue(), uint16_t(std::trunc(ampl)));
         EXPECT_NE(item->ADCValue(), adcBefore);
         EXPECT_DOUBLE_EQ(item->DistWidthValue(), 0.0);
