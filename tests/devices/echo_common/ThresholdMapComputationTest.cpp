@@ -622,6 +622,7 @@ TEST(ThresholdMapComputation, AMaskEndingOnTheCutOfTheMainCurveHidesTheCutAndIts
                              {Mask0, 909, c.FeetShown}});
         if (c.CutShown) {
             const TThresholdMapItem *cut = map->GetItemByGroupIDAndTypeID(Main, 800);
+            ASSERT_NE(cut, nullptr);
             EXPECT_NEAR(cut->DistValue(), 69 * Step, 1e-9);
             EXPECT_NEAR(cut->AmplValue(), 3000 - 1000.0 / 3 * (69 * Step - 1), 1e-6);
         }
