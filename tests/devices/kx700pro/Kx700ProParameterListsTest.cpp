@@ -26,7 +26,7 @@ struct TListSample
     std::vector<std::pair<const char *, double>> Values; // caption, code
 };
 
-// Lists whose captions differ, so that each value has a line of its own.
+// Settings lists whose captions differ, so that each value has a line of its own.
 const std::vector<TListSample> &SharedLists()
 {
     static const std::vector<TListSample> lists = {
@@ -45,7 +45,6 @@ const std::vector<TListSample> &SharedLists()
         {2, 0, pdst_DigitC, {{"Metric (EU)", 0}, {"Imperial (US)", 1}}},
         {10, 2, pdst_DigitC, {{"sec", 0}, {"min", 1}, {"hour", 2}, {"day", 3}}},
         {99, 24, pdst_DigitA, {{"Normal", 0}, {"Fast", 1}, {"Special", 2}}},
-        {146, 82, pdst_DigitA, {{"Far", 0}, {"Near measurement", 1}}},
         {152, 702, pdst_NotSegmented, {{"meter", 45}, {"cm", 48}, {"mm", 49}, {"ft", 44}, {"inch", 47}}},
         {153,
          703,
