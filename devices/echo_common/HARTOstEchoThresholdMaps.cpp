@@ -366,7 +366,6 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
     }
 
     // 9. Mask outlines.
-    double j = 0;
     const TThresholdSettingsItem *startPoint = main->StartPoint();
     for (int32_t m = 0; m < masks->Count() && m < TOutlines::RecordCount; ++m) {
         TThresholdSettingsItem *mask = masks->GetItem(m);
@@ -386,14 +385,15 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
             }
         // A NaN distance differs: the level then falls back to the first item's.
         const bool usable = lo && lo->GetValueOkValid() && hi->GetValueOkValid() && lo->DistValue() != hi->DistValue();
-        if (usable && pAt)
-            j = LevelOnLine(pAt->DistValue(), lo, hi);
         if (!ValidAndEnabled(mask))
             continue;
         if (!h || !pAt) {
             mask->SetEnabled(false);
             continue;
         }
+        // The main curve under the left edge: the left foot's level and the middle
+        // point's floor; a mask off the main segments may go down to 0.
+        const double j = usable ? LevelOnLine(pAt->DistValue(), lo, hi) : 0;
         const double level = mask->ADCValue();
         const double halfWidth = mask->DistWidthValue() / 2;
         const bool inside = qAt != nullptr;

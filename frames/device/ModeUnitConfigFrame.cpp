@@ -102,6 +102,8 @@ void TModeUnitConfigFrame::MeasurementMode_ComboBoxChange()
 {
     const int32_t mode = FMode->currentIndex();
     SetMeasureModeIndex(mode);
+    if (mode < 0 && !ReportsModeWithoutSelection())
+        return;
     if (mode >= 0) {
         {
             TEventChangeGuard guard(FEventChangeDisabled);

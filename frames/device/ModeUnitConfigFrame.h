@@ -49,6 +49,9 @@ protected:
 
     // Refills the mode and unit lists for a mode under the current unit system.
     void FillLists(int32_t aMode);
+    // Whether a mode change that leaves no mode selected still reports (1, 1, -1); a
+    // family page that reports only a chosen mode answers false.
+    virtual bool ReportsModeWithoutSelection() const { return true; }
 
     TMyBaseComboBox *FMode = nullptr;
     TMyBaseComboBox *FUnit = nullptr;

@@ -208,6 +208,8 @@ public:
 
 protected:
     QString GetVolumeMassMertekegyseg() const override;
+    // No selection: the page stops without a unit refill or a report.
+    bool ReportsModeWithoutSelection() const override { return false; }
 
 private:
     TMyBaseComboBox *FTotUnits;

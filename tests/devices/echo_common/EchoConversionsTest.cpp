@@ -123,4 +123,48 @@ TEST(EchoConversions, TheT400EchoListKeepsTheADOfItsDecibels)
     EXPECT_EQ(echo->AmplADValue(), 1250);
 }
 
+
+// The sweep scale in the map's own unit, distances asked and given in the user's.
+template <class TEngine> void ExpectUserUnits()
+{
+    constexpr uint8_t Foot = 44, Metre = 45, Centimetre = 48;
+    const struct
+    {
+        const char *Name;
+        uint8_t MapUnit;
+        double PerSample, DistanceOffset;
+        uint8_t UserUnit;
+        double Distance; // of sample 10, in the user's unit
+    } cases[] = {
+        {"map in metres, user in feet", Metre, 0.5, 1, Foot, 4.0 / 0.3048},
+        {"map in metres, user in centimetres", Metre, 0.5, 1, Centimetre, 400},
+        {"map in centimetres, user in metres", Centimetre, 50, 100, Metre, 4.0},
+        {"map in centimetres, user in feet", Centimetre, 50, 100, Foot, 4.0 / 0.3048},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Scaled<TEngine>();
+        e->EchoInfoStorageHolder()->EchoMap(0)->SetOneSampleDistanceValueUnitCode(c.MapUnit);
+        SetInfo(*e, 2027, c.PerSample);
+        SetInfo(*e, 2029, c.DistanceOffset);
+        // (10 - 4) samples at the distance per sample, plus the offset: 4 m.
+        EXPECT_NEAR(e->SampleIndexToDistance(10, c.UserUnit), c.Distance, 1e-9);
+        EXPECT_NEAR(e->CalcEchoMapSampleDistance(10, 0, c.UserUnit, 1.0), c.Distance, 1e-9);
+        EXPECT_EQ(e->DistanceToSampleIndex(c.UserUnit, c.Distance), 10);
+        EXPECT_EQ(e->DistanceToSampleIndex(c.UserUnit, c.MapUnit, c.Distance, 1.0), 10);
+    }
+}
+
+TEST(EchoConversions, TheT400AndGL900ConvertDistancesToAndFromTheUsersUnit)
+{
+    {
+        SCOPED_TRACE("T400");
+        ExpectUserUnits<THART_OstT400>();
+    }
+    {
+        SCOPED_TRACE("GL900");
+        ExpectUserUnits<TGL900Member>();
+    }
+}
+
 } // namespace echoconversionstest

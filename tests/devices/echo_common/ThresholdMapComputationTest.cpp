@@ -556,4 +556,141 @@ TEST(ThresholdMapComputation, TheGL900InterfaceModeIsTheFourthDigitOfP00)
     }
 }
 
+
+// ---- the mask conditions, without the inhibit zone
+
+// Which of a mask's points (and the main curve's cut) the map holds.
+struct TPresence
+{
+    int32_t Group;
+    int32_t Type;
+    bool Present;
+};
+
+void ExpectPresence(const TThresholdMapItems *aMap, const std::vector<TPresence> &aRows)
+{
+    for (const TPresence &r : aRows)
+        EXPECT_EQ(aMap->GetItemByGroupIDAndTypeID(r.Group, r.Type) != nullptr, r.Present)
+            << "group " << r.Group << " type " << r.Type;
+}
+
+TEST(ThresholdMapComputation, AMaskBelowTheRisingMainCurveClosesItsOutline)
+{
+    // The end point raised to 3000: the mid-end line rises, y = 2000 + 250 (x - 4).
+    // Mask A at 6.0 m (5.5..6.5, 2200) lies above the mid point's 2000 but below the
+    // end point's 3000, so it closes its outline from its right foot back to its left
+    // top; the narrow mask B at 6.05 m (5.95..6.15, 2250) stands above A's top but
+    // under that closing edge: its top points are inside A and go.
+    auto e = Fixture(208, 200, {{6.0, 1.0, 2200}, {6.05, 0.2, 2250}}, false);
+    MainOf(*e)->GetItem(2)->SetADCValue(3000);
+    e->CalcThresholdMaps();
+    const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+    ExpectPresence(map, {{Mask0, 900, true},  {Mask0, 903, true},  {Mask0, 904, true},  {Mask0, 905, true},
+                         {Mask0, 908, true},  {Mask0, 909, true},  {Mask1, 900, true},  {Mask1, 903, false},
+                         {Mask1, 904, false}, {Mask1, 905, false}, {Mask1, 908, true},  {Mask1, 909, true}});
+    const TThresholdMapItem *foot = map->GetItemByGroupIDAndTypeID(Mask0, 908);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(foot->AmplValue(), 2625, 1e-6);
+}
+
+TEST(ThresholdMapComputation, AMaskEndingOnTheCutOfTheMainCurveHidesTheCutAndItsFeet)
+{
+    // 70 samples: the last at 3.45 m, before the mid point (4.0 m), so the main curve is
+    // cut there by an 800 point standing for the mid point.
+    const struct
+    {
+        const char *Name;
+        std::vector<TMask> Masks;
+        bool CutShown, FeetShown;
+    } cases[] = {
+        {"no mask", {}, true, false},
+        {"a mask ending one sample before the cut", {{3.15, 0.5, 3500}}, true, true},
+        {"a mask ending on the cut", {{3.2, 0.5, 3500}}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Fixture(208, 70, c.Masks, false);
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        const bool mask = !c.Masks.empty();
+        ExpectPresence(map, {{Main, 700, true},
+                             {Main, 800, c.CutShown},
+                             {Mask0, 903, mask},
+                             {Mask0, 904, mask},
+                             {Mask0, 905, mask},
+                             {Mask0, 908, c.FeetShown},
+                             {Mask0, 909, c.FeetShown}});
+        if (c.CutShown) {
+            const TThresholdMapItem *cut = map->GetItemByGroupIDAndTypeID(Main, 800);
+            ASSERT_NE(cut, nullptr);
+            EXPECT_NEAR(cut->DistValue(), 69 * Step, 1e-9);
+            EXPECT_NEAR(cut->AmplValue(), 3000 - 1000.0 / 3 * (69 * Step - 1), 1e-6);
+        }
+    }
+}
+
+TEST(ThresholdMapComputation, AMaskWhoseRightEdgeLiesBeyondTheMapHidesItsRightSide)
+{
+    // The end point at 12 m, beyond the last sample (9.95 m): the mid-end line is
+    // y = 2000 - 62.5 (x - 4). The mask at 9.8 m reaches from 9.55 m to a mirrored
+    // right edge at 10.05 m.
+    auto e = Fixture(208, 200, {{9.8, 0.5, 3500}}, false);
+    MainOf(*e)->GetItem(2)->SetDistValue(12.0);
+    e->CalcThresholdMaps();
+    const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+    ExpectPresence(map, {{Mask0, 900, true},
+                         {Mask0, 903, true},
+                         {Mask0, 904, true},
+                         {Mask0, 905, false},
+                         {Mask0, 908, false},
+                         {Mask0, 909, false},
+                         {Main, 702, true}});
+    EXPECT_TRUE(MasksOf(*e)->GetItem(0)->Enabled());
+    const TThresholdMapItem *foot = map->GetItemByGroupIDAndTypeID(Mask0, 900);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(foot->AmplValue(), 2000 - 62.5 * 5.55, 1e-6);
+    const TThresholdMapItem *centre = map->GetItemByGroupIDAndTypeID(Mask0, 904);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_NEAR(centre->YAxisMovableMinValue(), 2000 - 62.5 * 5.55, 1e-6);
+}
+
+TEST(ThresholdMapComputation, TheMiddlePointsFloorIsZeroWithoutAMainSegmentUnderTheMask)
+{
+    // The mask at 9.0 m lies beyond the end point (8.0 m): no main segment under it, so
+    // its middle point may go down to 0, whatever masks before it stand on.
+    const struct
+    {
+        const char *Name;
+        std::vector<TMask> Masks;
+        int Disabled; // index of a mask switched off before the computation, or -1
+    } cases[] = {
+        {"alone", {{9.0, 0.5, 3500}}, -1},
+        {"after a mask on the start-mid line", {{2.5, 0.5, 3500}, {9.0, 0.5, 3500}}, -1},
+        {"after a switched-off mask on the mid-end line", {{6.0, 1.0, 1600}, {9.0, 0.5, 3500}}, 0},
+        {"after both", {{2.5, 0.5, 3500}, {6.0, 1.0, 1600}, {9.0, 0.5, 3500}}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = Fixture(208, 200, c.Masks, false);
+        if (c.Disabled >= 0)
+            MasksOf(*e)->GetItem(c.Disabled)->SetEnabled(false);
+        e->CalcThresholdMaps();
+        const TThresholdMapItems *map = e->EchoInfoStorageHolder()->ThresholdMap();
+        const TThresholdMapItem *beyond = nullptr;
+        for (int32_t i = 0; i < map->Count(); ++i)
+            if (map->GetItem(i)->TypeID() == 904 && std::abs(map->GetItem(i)->DistValue() - 9.0) < 1e-9)
+                beyond = map->GetItem(i);
+        ASSERT_NE(beyond, nullptr);
+        EXPECT_TRUE(beyond->YAxisCheckOn());
+        EXPECT_EQ(beyond->YAxisMovableMinValue(), 0.0);
+        EXPECT_EQ(beyond->YAxisMovableMaxValue(), 4095.0);
+        // A mask on a segment keeps the main curve under its left edge as its floor.
+        if (c.Masks.front().Distance == 2.5) {
+            const TThresholdMapItem *first = map->GetItemByGroupIDAndTypeID(Mask0, 904);
+            ASSERT_NE(first, nullptr);
+            EXPECT_NEAR(first->YAxisMovableMinValue(), 3000 - 1000.0 / 3 * 1.25, 1e-6);
+        }
+    }
+}
+
 } // namespace thresholdmaptest

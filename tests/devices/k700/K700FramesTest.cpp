@@ -625,4 +625,123 @@ TEST(Kx700FlowFrame, FirmwareSwitchesToTheLongListOnceKeepingTheSelection)
     EXPECT_EQ(f.MertekegysegLabel00()->text(), QStringLiteral("ft"));
 }
 
+
+// ---- what each page shows
+
+// Whether the page would show the control named aName (fails when there is none).
+bool ControlShown(QWidget *aPage, const char *aName)
+{
+    auto *w = aPage->findChild<QWidget *>(QString::fromLatin1(aName));
+    EXPECT_NE(w, nullptr) << aName;
+    return w && w->isVisibleTo(aPage);
+}
+
+// Whether the page would show a caption with the text (fails when there is none).
+bool CaptionShown(QWidget *aPage, const QString &aText)
+{
+    bool found = false;
+    for (QLabel *label : aPage->findChildren<QLabel *>())
+        if (label->text() == aText) {
+            found = true;
+            if (label->isVisibleTo(aPage))
+                return true;
+        }
+    EXPECT_TRUE(found) << aText.toStdString();
+    return false;
+}
+
+struct TShown
+{
+    const char *Control;
+    const char *Caption; // empty: a group's caption or none
+    bool Shown;
+};
+
+void ExpectShown(QWidget *aPage, const std::vector<TShown> &aRows)
+{
+    for (const TShown &r : aRows) {
+        SCOPED_TRACE(r.Control);
+        EXPECT_EQ(ControlShown(aPage, r.Control), r.Shown);
+        if (*r.Caption) {
+            EXPECT_EQ(CaptionShown(aPage, QString::fromUtf8(r.Caption)), r.Shown);
+        }
+    }
+}
+
+TEST(Kx700OutputsFrame, TheInversionAndDelayRowsAreHiddenTheOthersShown)
+{
+    TRecorded<TOutputsFrameKx700> r;
+    ExpectShown(r.Frame.get(), {
+                                   {"CurrenGeneratorMode_ComboBox", "Current generator mode:", true},
+                                   {"RelayModeComboBox", "Relay mode:", true},
+                                   {"RelayFunction_Combobox", "Relay function:", true},
+                                   {"RelayInverted_ComboBox", "Relay inverted:", false},
+                                   {"ReleParameter_MeghuzasiErtek_SpinEdit", "Energised value (EN):", true},
+                                   {"RelayDelayTime_SpinEdit", "Relay delay time:", false},
+                                   {"ReleImpulzusArany_Combobox", "Pulse factor (P17):", true},
+                               });
+    // Hidden rows stay hidden whatever the relay mode enables.
+    for (int mode = 0; mode <= 4; ++mode) {
+        r.Frame->SetRelayMukodesiMod_ItemIndex(mode);
+        EXPECT_FALSE(ControlShown(r.Frame.get(), "RelayInverted_ComboBox")) << mode;
+        EXPECT_FALSE(CaptionShown(r.Frame.get(), QStringLiteral("Relay inverted:"))) << mode;
+    }
+}
+
+TEST(Kx700MeasureOptimalizeFrame, TheHiddenControlsAndTheShownOnes)
+{
+    TRecorded<TMeasureOptimalizeFrameKx700> r;
+    ExpectShown(r.Frame.get(), {
+                                   {"TargetTrackingSpeed_Combobox", "", false},
+                                   {"DistanceObject1_SpinEdit", "Blocking out of object #1:", true},
+                                   {"DistanceObject2_SpinEdit", "Blocking out of object #2:", false},
+                                   {"ManualEechoSelection_SpinEdit", "", false},
+                                   {"EchoException_Combobox", "", true},
+                                   {"TempCompManualValueSpinEdit", "Value:", true},
+                               });
+}
+
+TEST(Kx700MeasureConfigFrame, DistancesShowThreeDecimals)
+{
+    TConfigPage p;
+    TMeasureConfigFrameKx700 &f = *p.R.Frame;
+    const struct
+    {
+        const char *Name;
+        TMySpinEdit *Edit;
+        void (TMeasureConfigFrameKx700::*Set)(float);
+        float (TMeasureConfigFrameKx700::*Get)() const;
+    } rows[] = {
+        {"P4", f.MaximalisMeresiTavolsagSpinEdit(), &TMeasureConfigFrameKx700::SetP4_Value,
+         &TMeasureConfigFrameKx700::P4_Value},
+        {"P5", f.MinimalisMeresiTavolsagSpinEdit(), &TMeasureConfigFrameKx700::SetP5_Value,
+         &TMeasureConfigFrameKx700::P5_Value},
+        {"P6", f.TavoliBlokkolasSpinEdit(), &TMeasureConfigFrameKx700::SetP6_Value,
+         &TMeasureConfigFrameKx700::P6_Value},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(row.Edit->Decimal(), 3);
+        (f.*row.Set)(1.234f);
+        EXPECT_NEAR((f.*row.Get)(), 1.234f, 1e-5);
+    }
+    EXPECT_FALSE(ControlShown(&f, "TOTUnitsComboBox"));
+    EXPECT_TRUE(ControlShown(&f, "TimeMode_Combobox"));
+}
+
+TEST(Kx700MeasureConfigFrame, AModeChangeWithoutSelectionStopsSilently)
+{
+    TConfigPage p;
+    TMeasureConfigFrameKx700 &f = *p.R.Frame;
+    Choose(f.MeasurementMode_ComboBox(), 2);
+    p.R.Sent.clear();
+    p.ModeEvents.clear();
+    const QStringList units = f.MeasurementUnit_Combobox()->Items();
+    f.MeasurementMode_ComboBox()->setCurrentIndex(-1);
+    f.MeasurementMode_ComboBoxChange();
+    EXPECT_TRUE(p.R.Sent.empty()) << "neither the unit nor the mode is reported";
+    EXPECT_EQ(p.ModeEvents, (std::vector<int>{-1}));
+    EXPECT_EQ(f.MeasurementUnit_Combobox()->Items(), units) << "the unit list is not refilled";
+}
+
 } // namespace k700framestest

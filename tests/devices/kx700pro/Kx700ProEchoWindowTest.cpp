@@ -1,6 +1,6 @@
 // The Kx700Pro echo window and its echo page: what they do otherwise than the T400's,
 // over a Kx700Pro engine's threshold settings with a hand-made threshold line, and over
-// a filled echo storage.
+// a filled echo storage; how a drag moves a mask and what a release writes back.
 
 #include "Kx700ProEchoWindows.h"
 
@@ -229,4 +229,134 @@ TEST(Kx700ProEchoWindowFiles, ADamagedDatFileIsRefusedAndTheDrawingStays)
     EXPECT_DOUBLE_EQ(storage.EchoMap(0)->GetItem(0)->AmplValue(), firstAmpl);
     for (int s = 0; s < chart->SeriesCount(); ++s)
         EXPECT_EQ(chart->Series(s)->Count(), drawn[size_t(s)]) << s;
+}
+
+// ---- drags: how a mask's edges and feet follow the dragged point, and what a release
+// of a main point writes back to its settings item
+
+namespace {
+
+using echowindowtest::TLinePoint;
+
+// Main points and a mask whose feet (900, 908, 909) lie far below its top on the
+// chart, so that a press on an edge picks the edge.
+std::vector<TLinePoint> MaskWithFeet()
+{
+    return {
+        {700, 1.0, 3000, true, -1},    {900, 3.0, -60000, false, 0}, {903, 3.0, 60000, true, 0},
+        {904, 4.0, 60000, true, 0},    {905, 5.0, 60000, true, 0},   {908, 5.0, -60000, true, 0},
+        {909, 5.0, -60000, false, 0},  {702, 8.0, 1500, true, -1},
+    };
+}
+enum : int { Foot900 = 1, Left903, Middle904, Right905, Foot908, Close909 };
+
+// The start and mid points and the cut of the main curve at the end of the echo map,
+// standing for the end point (main item 2).
+std::vector<TLinePoint> CutMainCurve()
+{
+    return {{700, 1.0, 3000, true, -1}, {701, 4.0, 2000, true, -1}, {800, 9.0, 1500, true, -2}};
+}
+
+class Kx700ProEchoDrag : public Kx700ProEchoWindow
+{
+protected:
+    void SetUp() override {}
+    // A new window over aLine, the previous one gone first.
+    void Fresh(const std::vector<TLinePoint> &aLine)
+    {
+        if (Storage) {
+            Window.reset();
+            Storage->UnRegisterLink(RecomputeLink.get());
+            Storage.reset();
+        }
+        SetUpWindow(aLine);
+    }
+    double X(int aIndex) const { return Window->ThresholdSeries()->XValue(aIndex); }
+    double Y(int aIndex) const { return Window->ThresholdSeries()->YValue(aIndex); }
+    TThresholdSettingsItem *MainItem(int aIndex) const
+    {
+        return Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->MainThresholdSettings()
+            ->ThresholdSettingsItems()->GetItem(aIndex);
+    }
+};
+
+} // namespace
+
+TEST_F(Kx700ProEchoDrag, TheMaskEdgesAndFeetFollowTheDraggedPoint)
+{
+    const struct
+    {
+        const char *Name;
+        int Dragged;
+        double ToX;
+        double Width; // the mask's width after the drag; < 0: kept
+    } cases[] = {
+        {"the middle moves the mask", Middle904, 6.0, -1},
+        {"the left edge widens it about the middle", Left903, 2.5, 3.0},
+        {"the right edge widens it about the middle", Right905, 5.5, 3.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh(MaskWithFeet());
+        PressAndMove(c.Dragged, c.ToX, 60000);
+        ASSERT_TRUE(Window->ClickProgress());
+        // Edges symmetric about the middle, level with it.
+        EXPECT_NEAR(X(Middle904) - X(Left903), X(Right905) - X(Middle904), 1e-9);
+        EXPECT_DOUBLE_EQ(Y(Left903), Y(Middle904));
+        EXPECT_DOUBLE_EQ(Y(Right905), Y(Middle904));
+        if (c.Width < 0) {
+            EXPECT_NEAR(X(Middle904), c.ToX, 0.05);
+            EXPECT_NEAR(X(Right905) - X(Left903), 2.0, 1e-9) << "the mask keeps its width";
+        } else {
+            EXPECT_NEAR(X(Middle904), 4.0, 1e-9) << "the middle stays";
+            EXPECT_NEAR(X(Right905) - X(Left903), c.Width, 0.1);
+        }
+        // The feet stand under the edges; the closing point with the right foot.
+        EXPECT_DOUBLE_EQ(X(Foot900), X(Left903));
+        EXPECT_DOUBLE_EQ(X(Foot908), X(Right905));
+        EXPECT_DOUBLE_EQ(X(Close909), X(Right905));
+        Release();
+    }
+}
+
+TEST_F(Kx700ProEchoDrag, ReleasingAMainPointWritesItsLevelAndOnlyAPlacedPointItsDistance)
+{
+    const struct
+    {
+        const char *Name;
+        int Index;
+        double ToX, ToY;
+        bool WritesDistance;
+    } cases[] = {
+        {"the cut at the end of the map (800)", 2, 9.0, 3500, false},
+        {"the mid point (701)", 1, 5.0, 3800, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh(CutMainCurve());
+        TThresholdSettingsItem *end = MainItem(2);
+        Point(2)->SetThresholdSettingsItem(end);
+        end->SetDistValue(12.0);
+        end->SetADCValue(1500);
+        TThresholdSettingsItem *item = Point(c.Index)->ThresholdSettingsItem();
+        ASSERT_NE(item, nullptr);
+        const double distBefore = item->DistValue();
+        const uint16_t adcBefore = item->ADCValue();
+        item->SetDistWidthValue(0.7);
+        item->SetModified(false);
+        PressAndMove(c.Index, c.ToX, c.ToY);
+        ASSERT_TRUE(Window->ClickProgress());
+        Release();
+        const double ampl = Point(c.Index)->AmplValue();
+        EXPECT_NEAR(ampl, c.ToY, 400) << "dragged up";
+        EXPECT_EQ(item->ADCValue(), uint16_t(std::trunc(ampl)));
+        EXPECT_NE(item->ADCValue(), adcBefore);
+        EXPECT_DOUBLE_EQ(item->DistWidthValue(), 0.0);
+        if (c.WritesDistance)
+            EXPECT_NEAR(item->DistValue(), Point(c.Index)->DistValue(), 1e-9);
+        else
+            EXPECT_DOUBLE_EQ(item->DistValue(), distBefore);
+        EXPECT_TRUE(item->Modified());
+        EXPECT_EQ(Recomputes, 1);
+    }
 }
