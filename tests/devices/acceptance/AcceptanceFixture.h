@@ -1,0 +1,149 @@
+#pragma once
+
+// The main window on the simulator playing one example file of tools/hartsim/examples,
+// with that file's devices found: the table every acceptance check runs over. A test
+// takes the file name as its parameter, calls OpenExample() and then walks Devices
+// (the file's devices in the order of their polling addresses, which is the order of
+// the device list's rows). Detect All scans only up to the file's highest address and
+// the simulator answers unpaced, so that a file costs seconds, not minutes.
+
+#include "MainFormOnSimRows.h"
+
+#include "DevIdentDataHolder.h"
+#include "HARTGeneric.h"
+#include "HARTGenericPrgWForm.h"
+#include "HartSimConfig.h"
+#include "HartSimulator.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+// The folder of the example files (set by the test's CMakeLists.txt).
+inline QString ExamplesFolder() { return QStringLiteral(VERIMO_EXAMPLES_DIR); }
+
+// Every example file of the folder by file name, sorted: a file added there is in the
+// table without a line changed here.
+inline std::vector<std::string> ExampleFileNames()
+{
+    std::vector<std::string> names;
+    const QStringList files = QDir(ExamplesFolder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        names.push_back(f.toStdString());
+    return names;
+}
+
+// A test name of the file ("t400.json" → "t400", "echo-and-subcommands.json" →
+// "echo_and_subcommands").
+inline std::string ExampleTestName(const ::testing::TestParamInfo<std::string> &aInfo)
+{
+    std::string name = QFileInfo(QString::fromStdString(aInfo.param)).completeBaseName().toStdString();
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+// One device of the example file.
+struct TExampleDevice
+{
+    int SimIndex = -1; // the simulator's index of the device
+    int Row = -1;      // its row in the device list
+    int Address = 0;
+    QString Tag;
+    QString Personality;
+};
+
+// A request a device received, as the simulator saw it.
+struct TReceivedRequest
+{
+    int SimIndex = -1;
+    int Command = -1;
+    QByteArray Data;
+};
+
+struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamInterface<std::string>
+{
+    THartSimConfig Config;
+    std::vector<TExampleDevice> Devices;
+
+    QString ExampleFile() const { return QDir(ExamplesFolder()).filePath(QString::fromStdString(GetParam())); }
+
+    // The simulator on the example file, the main window, Add Network up to the file's
+    // highest address and Detect All; every device of the file is in the list after.
+    void OpenExample()
+    {
+        QString error;
+        ASSERT_TRUE(LoadHartSimConfig(ExampleFile(), Config, &error)) << error.toStdString();
+        ApplyHartSimConfig(Sim, Config);
+        Sim.SetPaced(false);
+        ASSERT_TRUE(StartSimulator());
+        for (int i = 0; i < int(Config.Devices.size()); ++i) {
+            const THartSimDevice &d = Config.Devices[size_t(i)];
+            Devices.push_back({i, -1, int(d.PollingAddress), d.Tag, d.Personality});
+        }
+        std::stable_sort(Devices.begin(), Devices.end(),
+                         [](const TExampleDevice &a, const TExampleDevice &b) { return a.Address < b.Address; });
+        for (int row = 0; row < int(Devices.size()); ++row)
+            Devices[size_t(row)].Row = row;
+        EndAddress = Devices.empty() ? 0 : Devices.back().Address;
+        RecordRequests();
+        Create();
+        AddNetwork();
+        ASSERT_FALSE(HasFatalFailure());
+        DetectAll(int(Devices.size()));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Idle(30000));
+        for (const TExampleDevice &d : Devices) {
+            ASSERT_NE(Controller(d.Row), nullptr) << d.Tag.toStdString();
+            const TDeviceIdentData *ident = Controller(d.Row)->DeviceHARTEngine()->DeviceIdentData();
+            EXPECT_EQ(int(ident->ShortAddress()), d.Address) << d.Tag.toStdString();
+        }
+    }
+
+    // A name for messages: the file, the tag and the address.
+    std::string Name(const TExampleDevice &aDevice) const
+    {
+        return GetParam() + " " + aDevice.Tag.toStdString() + " @" + std::to_string(aDevice.Address);
+    }
+
+    // Runs aBody in the programming window "Device Settings" opens for the device,
+    // once its first read is over; the window is closed after.
+    void InProgrammingWindow(const TExampleDevice &aDevice, const std::function<void(THARTGenericPrgWForm *)> &aBody)
+    {
+        InPrgWindow<THARTGenericPrgWForm>(aDevice.Row, false, aBody);
+    }
+
+    // ---- what the devices received
+    // Every request from now on (the fault script only looks).
+    void RecordRequests()
+    {
+        Sim.SetFaultScript([this](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            const std::lock_guard<std::mutex> lock(FRequestsMutex);
+            FRequests.push_back({aIndex, int(aRequest.Command), aRequest.Data});
+            return std::nullopt;
+        });
+    }
+    // The requests received since the last ClearRequests.
+    std::vector<TReceivedRequest> Requests() const
+    {
+        const std::lock_guard<std::mutex> lock(FRequestsMutex);
+        return FRequests;
+    }
+    void ClearRequests()
+    {
+        const std::lock_guard<std::mutex> lock(FRequestsMutex);
+        FRequests.clear();
+    }
+
+private:
+    mutable std::mutex FRequestsMutex;
+    std::vector<TReceivedRequest> FRequests;
+};
+
+} // namespace acceptance
