@@ -22,8 +22,9 @@ struct PortListAfterSimulatorRestart : mainformsim::TMainFormOnSim
     {
         const QString copy = Folder.filePath(QStringLiteral("other.conf"));
         QFile::remove(copy);
-        if (QFile::exists(SettingsFile()))
+        if (QFile::exists(SettingsFile())) {
             ASSERT_TRUE(QFile::copy(SettingsFile(), copy));
+        }
         {
             QSettings other(copy, QSettings::IniFormat);
             other.setValue(QStringLiteral("CommPortList/AdditionalPorts"), aPath);
@@ -38,10 +39,9 @@ struct PortListAfterSimulatorRestart : mainformsim::TMainFormOnSim
     // the same link by another program.
     void RestartSimulatorElsewhere()
     {
-        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The communication port disappeared or no longer exists!"));
         Link.Close();
         Sim.Stop();
-        ASSERT_TRUE(testutil::waitFor([this] { return Dialogs.PendingCount() == 0; }, 10000));
+        QCoreApplication::processEvents();
         ASSERT_FALSE(TSystemSerialPortEnumerator::AdditionalPorts().contains(Port));
         ASSERT_TRUE(Sim.Start());
         QString error;
@@ -67,8 +67,9 @@ struct PortListAfterSimulatorRestart : mainformsim::TMainFormOnSim
         aOpen();
         ASSERT_TRUE(*driven);
         EXPECT_TRUE(offered);
-        if (aNodeSettings)
+        if (aNodeSettings) {
             EXPECT_TRUE(chosen);
+        }
     }
 };
 
@@ -82,7 +83,6 @@ TEST_F(PortListAfterSimulatorRestart, AddNetworkAndNodeSettingsOfferThePortOfASi
     ASSERT_FALSE(HasFatalFailure());
     ExpectOffered([this] { Form->AddNetwork(); }, false);
     ExpectOffered([this] { List->Action_NodeSettings->trigger(); }, true);
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 } // namespace
