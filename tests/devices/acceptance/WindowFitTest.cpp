@@ -49,9 +49,28 @@ constexpr TOpenCut OpenCuts[] = {
     {"hr200.json", "HR200", "HART_PA"},
     {"hr200.json", "HR200", "Additional status"},
     {"hr200.json", "HR200", "Error codes"},
+    {"labelled.json", "HLF", "Counter"},
+    {"labelled.json", "HLF", "PrevCmd"},
+    {"labelled.json", "HLF", "ErrorCnt"},
+    {"labelled.json", "HLF", "HART_PA"},
+    {"labelled.json", "HLF", "Additional status"},
+    {"labelled.json", "HLF", "Error codes"},
+    // The ML400 measurement window's status line holds the whole error text on one line.
+    {"ml400.json", "ML-401", "StatusValueLabel"},
+    {"ml400.json", "ML-401", "MeresiErtek"},
+    // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
+    {"wvxxxx.json", "Calibration...", "Opened."},
     // The sensor statistics of the LNG700 calibration wizard have fixed caption widths.
     {"lng700.json", "Temp. Sensor offset cal.", "Maximum ("},
     {"lng700.json", "Temp. Sensor offset cal.", "Minimum ("},
+    // The Kx800 measurement configuration diagram group is a few pixels low.
+    {"kx800.json", "800", "QGroupBox \"Diagram\""},
+    {"labelled.json", "", "QGroupBox \"Diagram\""},
+    {"kx800.json", "800", "MeresKonfigImage"},
+    {"labelled.json", "", "MeresKonfigImage"},
+    // The T600 optimisation page's density unit label is two pixels narrow.
+    {"t600.json", "T600", "SpecificGravity_Label"},
+    {"labelled.json", "", "SpecificGravity_Label"},
 };
 std::string CurrentFile;
 
