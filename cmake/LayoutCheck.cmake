@@ -3,7 +3,11 @@
 #   cmake -DBUILD_DIR=<build folder> -DORDER=<order file> -P LayoutCheck.cmake
 # Prints the order, then every offending pair, and fails when there is one:
 # - a library links a library that comes after it;
-# - a widget library that is no device window reaches the network library.
+# - a widget library that is no device window reaches the network library;
+# - a target compiles a resource file with the variable form of qt_add_resources (or
+#   AUTORCC): in the program's static build the linker drops such a resource from the
+#   archive unless some code names it, so the test build and the program differ. The
+#   target form (verimo_resources) is linked into every program that links the library.
 # The graph holds what a target links directly and what that passes on publicly, so
 # a pair is named only where no other library the target links already brings it in.
 cmake_minimum_required(VERSION 3.25)
@@ -60,13 +64,25 @@ file(READ ${reply}/${codemodel_file} json)
 string(JSON targets GET "${json}" configurations 0 targets)
 string(JSON count LENGTH "${targets}")
 math(EXPR last "${count} - 1")
+set(offences)
 foreach(i RANGE ${last})
   string(JSON name GET "${targets}" ${i} name)
+  string(JSON target_file GET "${targets}" ${i} jsonFile)
+  file(READ ${reply}/${target_file} target)
+  # The target form compiles .rcc/qrc_<name>.cpp; any other qrc_*.cpp is the variable form's.
+  string(REGEX MATCHALL "\"path\" *: *\"[^\"]*qrc_[^\"/]*\\.cpp\"" resource_sources "${target}")
+  foreach(source IN LISTS resource_sources)
+    string(REGEX REPLACE "^\"path\" *: *\"([^\"]*)\"$" "\\1" source "${source}")
+    get_filename_component(source_folder ${source} DIRECTORY)
+    get_filename_component(source_folder ${source_folder} NAME)
+    if(NOT source_folder STREQUAL ".rcc")
+      get_filename_component(source ${source} NAME)
+      list(APPEND offences "${name} compiles ${source} from the variable form of qt_add_resources, which the program's static build drops: use verimo_resources")
+    endif()
+  endforeach()
   if(NOT DEFINED position_${name})
     continue()
   endif()
-  string(JSON target_file GET "${targets}" ${i} jsonFile)
-  file(READ ${reply}/${target_file} target)
   set(deps_${name})
   string(JSON dependencies ERROR_VARIABLE none GET "${target}" dependencies)
   if(none)
@@ -94,7 +110,6 @@ function(brought_in name dep out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-set(offences)
 foreach(name IN LISTS libraries)
   foreach(dep IN LISTS deps_${name})
     brought_in(${name} ${dep} indirect)

@@ -64,6 +64,51 @@ function(verimo_library name)
   target_precompile_headers(${name} REUSE_FROM verimo_pch)
 endfunction()
 
+# verimo_resources(<target> <resource file>...): compiles each .qrc into the target with
+# the target form of qt_add_resources, named after the file (Q_INIT_RESOURCE(<name>)).
+# In the program's static build Qt links such resources into every program that links
+# the library; the variable form leaves them in the archive, where the linker drops
+# any that no code names. The layout check refuses the variable form.
+function(verimo_resources target)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  foreach(qrc IN LISTS ARGN)
+    get_filename_component(qrc ${qrc} ABSOLUTE)
+    get_filename_component(name ${qrc} NAME_WE)
+    get_filename_component(folder ${qrc} DIRECTORY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qrc})
+    file(READ ${qrc} text)
+    string(REPLACE "<!--" "${open}" text "${text}")
+    string(REPLACE "-->" "${close}" text "${text}")
+    string(REGEX REPLACE "${open}[^${close}]*${close}" "" text "${text}")
+    string(REPLACE ";" "" text "${text}")
+    string(REGEX MATCHALL "<qresource[^>]*>" blocks "${text}")
+    list(LENGTH blocks block_count)
+    if(NOT block_count EQUAL 1)
+      message(FATAL_ERROR "${qrc}: verimo_resources takes one <qresource> block per file")
+    endif()
+    set(prefix "/")
+    if(blocks MATCHES "prefix=\"([^\"]*)\"")
+      set(prefix "${CMAKE_MATCH_1}")
+    endif()
+    string(REGEX MATCHALL "<file[^>]*>[^<]*</file>" entries "${text}")
+    set(files)
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE "^<file[^>]*>[ \t\r\n]*([^< \t\r\n]*)[ \t\r\n]*</file>$" "\\1" path "${entry}")
+      set(alias "${path}")
+      if(entry MATCHES "alias=\"([^\"]*)\"")
+        set(alias "${CMAKE_MATCH_1}")
+      endif()
+      if(NOT IS_ABSOLUTE "${path}")
+        set(path "${folder}/${path}")
+      endif()
+      set_source_files_properties(${path} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+      list(APPEND files ${path})
+    endforeach()
+    qt_add_resources(${target} ${name} PREFIX "${prefix}" FILES ${files})
+  endforeach()
+endfunction()
+
 # verimo_test(<name> DEPS <targets...> [SHARDS n]): one test executable for a test folder,
 # from every .cpp below it, run through ctest with the folder as label. SHARDS splits a
 # long-running executable into n ctest tests (gtest sharding) that ctest runs side by side.

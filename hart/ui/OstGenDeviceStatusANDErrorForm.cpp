@@ -4,6 +4,7 @@
 #include "H7DevAStatusErrorFrame.h"
 #include "HARTV5AdditionalStatusErrorFrame.h"
 #include "RollOutSection.h"
+#include "ScreenFitScrollArea.h"
 #include "StatusBitCheckList.h"
 
 #include <QCheckBox>
@@ -85,8 +86,16 @@ TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm(QObject *AOwner
     strip->addWidget(FCollapseAll);
     strip->addStretch(1);
     strip->addWidget(FRefreshButton);
+    // Lists and byte roll-outs scroll where the screen is too low for all of them.
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("StatusBody"));
+    body->setLayout(columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new TScreenFitScrollArea(this);
+    scroll->setObjectName(QStringLiteral("StatusScrollArea"));
+    scroll->setWidget(body);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(strip);
 }
 

@@ -5,10 +5,12 @@
 
 // Every test executable runs with a QApplication on the offscreen platform, so
 // widgets, timers and queued calls behave as in the program; a modal dialog no
-// test drives fails the test at once instead of hanging it.
+// test drives fails the test at once instead of hanging it. An offscreen platform given
+// with its options (a screen of another size) is kept.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VerimoTest"));
     QApplication::setApplicationName(QStringLiteral("VerimoTest"));

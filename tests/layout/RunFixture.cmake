@@ -9,6 +9,8 @@ set(case_network "FALSE|widgets \\(widgets\\) links network: among the widget li
 # model links the network library above it; widgets reaches it only through model, so
 # only model's link is named.
 set(case_transitive "FALSE|model \\(model\\) links network \\(network\\), which comes after it|widgets \\(widgets\\) links network")
+# model compiles a resource file the variable way; base's target-form one passes.
+set(case_resources "FALSE|model compiles qrc_Fixture.cpp from the variable form of qt_add_resources|base compiles")
 
 if(NOT DEFINED case_${PLANT})
   message(FATAL_ERROR "unknown PLANT '${PLANT}'")

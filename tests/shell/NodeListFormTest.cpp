@@ -1917,6 +1917,21 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
+TEST_F(NodeListOnSimLine, ThePortGoneDuringDetectionIsToldOnceInEnglish)
+{
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, "The communication port disappeared or no longer exists!");
+    Form->Action_DeviceDetecting->trigger();
+    ASSERT_TRUE(testutil::waitFor([&] { return Net->DetectingIsProgress(); }, 5000));
+    Sim.Stop();
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return Form->IsFormDisabledAtModemError() && !Net->DetectingIsProgress() && DetectEnds >= 0; },
+        10000));
+    QCoreApplication::processEvents(); // a second box would be queued behind the first
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    ASSERT_EQ(dialogs.Requests().size(), 1U);
+}
+
 // A device list that goes while its network lives on (held by another owner here)
 // leaves nothing of itself on the network or the transport: detection, a batch of
 // each kind and a polling cycle afterwards call nothing of the gone window.

@@ -15,8 +15,10 @@
 #include "ThresholdSettingsItemEditForm.h"
 #include "ThresholdSettingsItemEditFrame.h"
 #include "ThresholdSettingsListView.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -86,8 +88,10 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner, const TVariant &var
       FThresholdMapItemsEventLinks(std::make_unique<TThresholdMapItemsEventLinks>())
 {
     setWindowTitle(tr("Echo Diagram"));
-    // Both side lists and the edit frame's row of four buttons beside a usable chart.
+    // Both side lists and the edit frame's row of four buttons beside a usable chart, as
+    // far as the screen has room (with the window's frame).
     resize(1280, 760);
+    FitWindowOnScreen(this);
     if (FVariant.EditingUi) {
         BuildThresholdActions();
         BuildPanels();
@@ -148,6 +152,16 @@ TEchoWinNotifyEvent DeviceRequestEvent(TDevWinNotify aRequest)
     return [request = std::move(aRequest)](QObject *) { request(); };
 }
 } // namespace
+
+// The top panel is as high as the edit frame's rows: neither squeezed into the panel's
+// default height nor left behind when the frame shows other rows (an item selected, or
+// a family's own row).
+bool TT400EchoListMapWForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEditFrame && event->type() == QEvent::LayoutRequest)
+        TopCPanel()->setFixedHeight(FEditFrame->sizeHint().height());
+    return TEchoFileListMapWForm::eventFilter(watched, event);
+}
 
 void TT400EchoListMapWForm::SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value)
 {
@@ -293,8 +307,8 @@ void TT400EchoListMapWForm::BuildPanels()
     auto *top = new QVBoxLayout(TopCPanel());
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(FEditFrame);
-    // The frame's rows must not be squeezed into the panel's default height.
-    TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
+    TopCPanel()->setFixedHeight(FEditFrame->sizeHint().height());
+    FEditFrame->installEventFilter(this);
     const std::pair<QPushButton *, const char *> frameButtons[] = {
         {FEditFrame->ApplyAndSendToGomb, "Action_ApplyAndSendThresholdSettingsToDevice"},
         {FEditFrame->ResetThresholdGomb, "Action_ResetThresholdSettingsToDevice"},

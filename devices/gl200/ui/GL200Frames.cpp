@@ -628,7 +628,7 @@ TMeasureConfigFrame_GL200::TMeasureConfigFrame_GL200(QWidget *parent) : TMeasure
 {
     setObjectName(QStringLiteral("MeasureConfigFrame_GL200"));
     auto *layout = new QVBoxLayout(this);
-    auto *group = new QGroupBox(tr("Mesurement configuration"), this);
+    auto *group = new QGroupBox(tr("Measurement configuration"), this);
     auto *form = new QFormLayout(group);
     FTankHeight = NewDeviceFloatSpinEdit(group, QStringLiteral("TankHeight_SpinEdit"));
     FProbeLength = NewDeviceFloatSpinEdit(group, QStringLiteral("ProbeLength_SpinEdit"));

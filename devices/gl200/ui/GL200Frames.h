@@ -224,7 +224,7 @@ private:
     TThresholdFrm_GL200 *FThreshold;
 };
 
-// The "Mesurement configuration" page: tank height (P05), probe length (P07), dead
+// The "Measurement configuration" page: tank height (P05), probe length (P07), dead
 // zone (P06) and detection delay (P08), which the dead zone caps.
 class TMeasureConfigFrame_GL200 : public TMeasureConfigFrame
 {

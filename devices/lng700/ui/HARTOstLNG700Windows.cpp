@@ -323,7 +323,8 @@ QString THARTOstLNG700_2WireMeasWForm::SensorErrorText() { return tr("Sens. Err"
 
 void THARTOstLNG700_2WireMeasWForm::ShowAllTempSensors(bool aOn)
 {
-    FLeftPanel->setFixedWidth(aOn ? WideLeftPanel : NarrowLeftPanel);
+    // The panel's widths, but never narrower than its rows (the check boxes' texts) need.
+    FLeftPanel->setFixedWidth(std::max(aOn ? WideLeftPanel : NarrowLeftPanel, FLeftPanel->layout()->minimumSize().width()));
     FSensorsFrame->setVisible(aOn);
     DeviceInfoPanelRefresh(DeviceInfoBoxOn());
 }

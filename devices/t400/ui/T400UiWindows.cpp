@@ -1,6 +1,7 @@
 #include "T400UiWindows.h"
 
 #include "DevWindowRegistration.h"
+#include "FamilyWindowHooks.h"
 #include "T400EchoListMapWForm.h"
 #include "T400PrgWindows.h"
 #include "T400Windows.h"
@@ -11,6 +12,9 @@ template <class TForm> QString ClassName() { return QString::fromLatin1(TForm::s
 
 void RegisterT400UiWindows()
 {
+    // The T400 picture stands for its partner firms' windows too: they derive from its window.
+    TFamilyWindowHooks::Instance().DevicePictures.insert(QString::fromLatin1(THARTOstT400PrgWForm::staticMetaObject.className()),
+                                                         QStringLiteral("T400Device"));
     RegisterT400PrgWindows();
     // The labelled device objects open the T400's own windows but for programming.
     devwindows::RegisterMeasWindow<THARTOstT400MeasWForm>(ClassName<THARTOstT400MeasWForm>());

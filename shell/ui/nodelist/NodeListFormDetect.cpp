@@ -167,6 +167,11 @@ void TNodeListForm::DetectError(uint8_t aCount, const QString &aError, bool aPro
         handler(this, FMyID, aCount);
     Log(Fmt(tr("Detection process is aborted! Error while searching: %s"), {aError}));
     SetFormEnabled(true);
+    // A lost port ends the scan too, and its own box tells the user: one box, not a
+    // second one with the line's text.
+    const TComEngine *engine = ComEngine();
+    if (engine && engine->TerminatedErrorOn())
+        return;
     QueueMessageDlg(this, aError, mtError, {mbOK});
 }
 

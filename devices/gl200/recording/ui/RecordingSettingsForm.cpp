@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -120,8 +121,8 @@ void TRecordingSettingsForm::BuildForm()
     FilePathLabel = new QLabel(tr("Record file:"), this);
     FilePathEdit = new QLineEdit(this);
     FilePathEdit->setObjectName(QStringLiteral("FilePathEdit"));
-    FilePathEdit->setReadOnly(true);
     FilePathEdit->setMinimumWidth(320);
+    connect(FilePathEdit, &QLineEdit::editingFinished, this, &TRecordingSettingsForm::TakeTypedFilePath);
     FileBrowseGomb = new QPushButton(tr("Browse..."), this);
     FileBrowseGomb->setObjectName(QStringLiteral("FileBrowseGomb"));
     connect(FileBrowseGomb, &QPushButton::clicked, this, &TRecordingSettingsForm::FileBrowseGombClick);
@@ -369,6 +370,7 @@ TRecordingRequest TRecordingSettingsForm::Request() const
 
 void TRecordingSettingsForm::StartRecordingGombClick()
 {
+    TakeTypedFilePath();
     FSchedule.TryStartRecording(Request());
 }
 
@@ -377,13 +379,49 @@ void TRecordingSettingsForm::StopRecordingGombClick()
     FSchedule.StopRecordingNow();
 }
 
+namespace {
+
+QString &LastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString TRecordingSettingsForm::BrowseStartFolder()
+{
+    if (!LastChosenFolder().isEmpty() && QFileInfo(LastChosenFolder()).isDir())
+        return LastChosenFolder();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void TRecordingSettingsForm::TakeTypedFilePath()
+{
+    if (FSchedule.RecordingProgress())
+        return;
+    const QString typed = QDir::fromNativeSeparators(FilePathEdit->text().trimmed());
+    if (typed.isEmpty()) {
+        SetFilePath(QString());
+        return;
+    }
+    QString path = QDir::isRelativePath(typed)
+                       ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(typed)
+                       : typed;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".dat");
+    SetFilePath(QDir::cleanPath(path));
+    FilePathEdit->setText(QDir::toNativeSeparators(FSchedule.FilePath()));
+}
+
 void TRecordingSettingsForm::FileBrowseGombClick()
 {
     TFileDialogOptions o;
     o.Filter = tr("Record data file|*.dat|All files|*.*");
     o.DefaultExt = QStringLiteral("dat");
     o.FileName = FSchedule.FilePath();
-    o.InitialDir = FSchedule.FilePath().isEmpty() ? QString() : QFileInfo(FSchedule.FilePath()).absolutePath();
+    o.InitialDir =
+        FSchedule.FilePath().isEmpty() ? BrowseStartFolder() : QFileInfo(FSchedule.FilePath()).absolutePath();
     for (;;) {
         const TFileDialogResult r = DialogService().SaveFileDialog(o);
         if (!r.Accepted())
@@ -394,6 +432,7 @@ void TRecordingSettingsForm::FileBrowseGombClick()
             continue;
         }
         const QString path = chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName() + QStringLiteral(".dat");
+        LastChosenFolder() = chosen.absolutePath();
         if (QFileInfo::exists(path)) {
             FSchedule.Writer().SetFileOverwrite(false);
             if (DialogService().MessageDlg(tr("The file already exists!\r\nOverwrite?"), mtWarning, {mbYes, mbCancel})

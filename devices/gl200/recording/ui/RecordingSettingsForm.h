@@ -62,6 +62,13 @@ public:
     void StartRecordingGombClick();
     void StopRecordingGombClick();
     void FileBrowseGombClick();
+    // The path typed into the "Record file" edit becomes the file path (a name
+    // without a folder goes into the user's documents, one without an extension gets
+    // ".dat"); an emptied edit clears it.
+    void TakeTypedFilePath();
+    // Where Browse opens when no file is set: the folder last chosen in this run, else
+    // the user's documents.
+    static QString BrowseStartFolder();
     void RFormCaptionButtonClick();
     void StartClockClick();
     void EndClockClick();

@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -145,6 +148,43 @@ TEST_F(RecordingSettingsFormTest, AChosenNameGetsDatAndAnExistingFileAsksBeforeO
     Dialogs.ExpectSaveFile(QString());
     Form->FileBrowseGombClick();
     EXPECT_EQ(Form->FilePath(), Path("old.dat"));
+}
+
+TEST_F(RecordingSettingsFormTest, APathTypedIntoTheRecordFileEditIsTheFileTheRecordingWrites)
+{
+    auto *edit = W<QLineEdit>("FilePathEdit");
+    ASSERT_FALSE(edit->isReadOnly());
+    edit->setText(Path("typed"));
+    W<QPushButton>("StartRecordingGomb")->click(); // the click takes what the edit holds
+    EXPECT_EQ(Form->FilePath(), Path("typed.dat"));
+    EXPECT_TRUE(Form->RecordingProgress());
+    W<QPushButton>("StopRecordingGomb")->click();
+    // A name without a folder goes into the user's documents; an emptied edit clears the path.
+    edit->setText(QStringLiteral("field-check.dat"));
+    Form->TakeTypedFilePath();
+    EXPECT_EQ(Form->FilePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("field-check.dat"));
+    edit->clear();
+    Form->TakeTypedFilePath();
+    EXPECT_EQ(Form->FilePath(), QString());
+}
+
+TEST_F(RecordingSettingsFormTest, BrowseOpensOnTheFileItsFolderOrTheFolderLastChosen)
+{
+    // With no file yet: the folder last chosen in this run, else the user's documents.
+    const QString start = TRecordingSettingsForm::BrowseStartFolder();
+    EXPECT_NE(start, QString());
+    Dialogs.ExpectSaveFile(Path("one.dat"));
+    Form->FileBrowseGombClick();
+    EXPECT_EQ(Dialogs.Requests().back().FileOptions.InitialDir, start);
+    Dialogs.ExpectSaveFile(QString());
+    Form->FileBrowseGombClick();
+    EXPECT_EQ(Dialogs.Requests().back().FileOptions.InitialDir, Dir.path());
+    W<QLineEdit>("FilePathEdit")->clear();
+    Form->TakeTypedFilePath();
+    Dialogs.ExpectSaveFile(QString());
+    Form->FileBrowseGombClick();
+    EXPECT_EQ(Dialogs.Requests().back().FileOptions.InitialDir, Dir.path());
 }
 
 TEST_F(RecordingSettingsFormTest, AStartWithoutAFileIsRefusedWithItsMessage)

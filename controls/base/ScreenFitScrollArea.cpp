@@ -1,0 +1,47 @@
+#include "ScreenFitScrollArea.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+TScreenFitScrollArea::TScreenFitScrollArea(QWidget *aParent, QSize aReserved)
+    : QScrollArea(aParent), FReserved(aReserved)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int TScreenFitScrollArea::ScrollBarWidth() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+QSize TScreenFitScrollArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize content = widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return content;
+    const QSize room = screen->availableGeometry().size() - FReserved;
+    if (content.height() > room.height()) {
+        content.setHeight(room.height());
+        content.rwidth() += ScrollBarWidth();
+    }
+    return content;
+}
+
+QSize TScreenFitScrollArea::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    if (!widget())
+        return QScrollArea::minimumSizeHint();
+    const int least = widget()->minimumSizeHint().width();
+    return {least + frame + ScrollBarWidth(), std::min(widget()->minimumSizeHint().height(), 120) + frame};
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QScrollArea>
+
+// A scroll area that wants its content's whole size as far as the screen has room: a
+// window built around it opens whole where it fits and scrolls where it does not, and
+// can be made smaller than its content without cutting anything off. Its width never
+// goes below the content's narrowest, so only the height scrolls.
+class TScreenFitScrollArea : public QScrollArea
+{
+    Q_OBJECT
+public:
+    // aReserved: what the window needs around the area (its other rows, the frame).
+    explicit TScreenFitScrollArea(QWidget *aParent = nullptr, QSize aReserved = QSize(40, 140));
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize FReserved;
+    int ScrollBarWidth() const;
+};

@@ -1,0 +1,323 @@
+// Every window a device of an example file opens from the device list (programming with
+// each of its pages, measurement, trend, status, echo diagram, markers, recording and
+// calibration) fits a 1280x900 screen, and none of its labels, buttons or groups shows
+// its text or its rows cut. The test runs on an offscreen screen of that size (ctest
+// sets it up; see CMakeLists.txt).
+
+#include "AcceptanceFixture.h"
+
+#include "DevHartGeneric.h"
+#include "ModalDialogHelper.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+
+#include <set>
+
+namespace windowfittest {
+
+using namespace acceptance;
+
+// The screen the windows must fit, and what a window manager adds around a window.
+constexpr QSize Screen{1280, 900};
+constexpr QMargins Frame{4, 30, 4, 4};
+
+// Cuts known and still open, named so that the rest of their windows stays held: the
+// example file, a part of the window's description and of the widget's.
+struct TOpenCut
+{
+    const char *File;
+    const char *Window;
+    const char *Widget;
+};
+constexpr TOpenCut OpenCuts[] = {
+    // The HR200 "Special" page's status and error counter groups are squeezed.
+    {"hr200.json", "HR200", "Counter"},
+    {"hr200.json", "HR200", "PrevCmd"},
+    {"hr200.json", "HR200", "ErrorCnt"},
+    {"hr200.json", "HR200", "HART_PA"},
+    {"hr200.json", "HR200", "Additional status"},
+    {"hr200.json", "HR200", "Error codes"},
+    {"labelled.json", "HLF", "Counter"},
+    {"labelled.json", "HLF", "PrevCmd"},
+    {"labelled.json", "HLF", "ErrorCnt"},
+    {"labelled.json", "HLF", "HART_PA"},
+    {"labelled.json", "HLF", "Additional status"},
+    {"labelled.json", "HLF", "Error codes"},
+    // The ML400 measurement window's status line holds the whole error text on one line.
+    {"ml400.json", "ML-401", "StatusValueLabel"},
+    {"ml400.json", "ML-401", "MeresiErtek"},
+    // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
+    {"wvxxxx.json", "Calibration...", "Opened."},
+    // The sensor statistics of the LNG700 calibration wizard have fixed caption widths.
+    {"lng700.json", "Temp. Sensor offset cal.", "Maximum ("},
+    {"lng700.json", "Temp. Sensor offset cal.", "Minimum ("},
+    // The Kx800 measurement configuration diagram group is a few pixels low.
+    {"kx800.json", "800", "QGroupBox \"Diagram\""},
+    {"labelled.json", "", "QGroupBox \"Diagram\""},
+    {"kx800.json", "800", "MeresKonfigImage"},
+    {"labelled.json", "", "MeresKonfigImage"},
+    // The T600 optimisation page's density unit label is two pixels narrow.
+    {"t600.json", "T600", "SpecificGravity_Label"},
+    {"labelled.json", "", "SpecificGravity_Label"},
+};
+std::string CurrentFile;
+
+bool IsOpenCut(const QString &aWindow, const QString &aWidget)
+{
+    for (const TOpenCut &c : OpenCuts)
+        if (CurrentFile == c.File && aWindow.contains(QLatin1String(c.Window)) && aWidget.contains(QLatin1String(c.Widget)))
+            return true;
+    return false;
+}
+
+QString Describe(const QWidget *aWidget)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(aWidget))
+        text = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(aWidget))
+        text = button->text();
+    else if (const auto *group = qobject_cast<const QGroupBox *>(aWidget))
+        text = group->title();
+    return QStringLiteral("%1 \"%2\" (%3) %4x%5")
+        .arg(QString::fromLatin1(aWidget->metaObject()->className()), text.left(60), aWidget->objectName())
+        .arg(aWidget->width())
+        .arg(aWidget->height());
+}
+
+// A widget whose place is a scroll area's content (reached by scrolling), or a part of a
+// compound widget that draws it itself.
+bool Scrolled(const QWidget *aWidget, const QWidget *aWindow)
+{
+    for (const QWidget *w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return true;
+    return false;
+}
+
+// The widget's rectangle is inside every parent up to the window.
+bool InsideItsParents(const QWidget *aWidget, const QWidget *aWindow)
+{
+    QRect r = aWidget->rect();
+    const QWidget *w = aWidget;
+    while (w != aWindow && w->parentWidget()) {
+        r.translate(w->pos());
+        w = w->parentWidget();
+        if (!w->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+QString Mnemonicless(QString aText)
+{
+    aText.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    aText.remove(QLatin1Char('&'));
+    aText.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return aText;
+}
+
+// The width the longest line of a plain text needs in the widget's font.
+int TextWidth(const QWidget *aWidget, const QString &aText)
+{
+    int width = 0;
+    for (const QString &line : Mnemonicless(aText).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+        width = std::max(width, aWidget->fontMetrics().horizontalAdvance(line));
+    return width;
+}
+
+// What of the widget's text does not show: empty when it all does.
+QString CutText(QWidget *aWidget)
+{
+    if (auto *label = qobject_cast<QLabel *>(aWidget)) {
+        if (label->text().isEmpty() || label->pixmap().isNull() == false)
+            return {};
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height())
+                return QStringLiteral("wrapped text taller than the label");
+            return {};
+        }
+        const QSize hint = label->sizeHint();
+        if (hint.width() > label->width() || hint.height() > label->height())
+            return QStringLiteral("text needs %1x%2").arg(hint.width()).arg(hint.height());
+        return {};
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(aWidget)) {
+        if (button->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement element = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox *>(button))
+            element = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(button))
+            element = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<QPushButton *>(button))
+            return {};
+        const QRect contents = button->style()->subElementRect(element, &option, button);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int needed = TextWidth(button, button->text()) + icon;
+        if (needed > contents.width())
+            return QStringLiteral("text needs %1 of %2").arg(needed).arg(contents.width());
+        if (button->fontMetrics().height() > button->height())
+            return QStringLiteral("text taller than the button");
+        return {};
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(aWidget)) {
+        if (group->title().isEmpty())
+            return {};
+        const int indicator = group->isCheckable() ? 20 : 0;
+        const int needed = TextWidth(group, group->title()) + indicator + 8;
+        if (needed > group->width())
+            return QStringLiteral("title needs %1").arg(needed);
+        return {};
+    }
+    return {};
+}
+
+// The window on a 1280x900 screen: frame inside the screen; every label, button and
+// group inside its parents with its text whole; every laid-out widget at least as large
+// as its layout needs.
+void ExpectFits(QWidget *aWindow, const QString &aWhat)
+{
+    SCOPED_TRACE(aWhat.toStdString());
+    const QRect framed = aWindow->geometry().marginsAdded(Frame);
+    EXPECT_LE(framed.width(), Screen.width()) << "window too wide: " << framed.width();
+    EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
+    const QList<QWidget *> widgets = aWindow->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || w->isWindow() || Scrolled(w, aWindow))
+            continue;
+        const bool watched = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                             || qobject_cast<QGroupBox *>(w) || qobject_cast<QStatusBar *>(w);
+        if (!watched || IsOpenCut(aWhat, Describe(w)))
+            continue;
+        EXPECT_TRUE(InsideItsParents(w, aWindow)) << "cut by its parents: " << Describe(w).toStdString();
+        const QString cut = CutText(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.toStdString() << ": " << Describe(w).toStdString();
+        if (QLayout *layout = w->layout()) {
+            const QSize least = layout->totalMinimumSize();
+            EXPECT_TRUE(w->width() >= least.width() && w->height() >= least.height())
+                << "smaller than its rows need (" << least.width() << "x" << least.height()
+                << "): " << Describe(w).toStdString();
+        }
+    }
+}
+
+// ExpectFits on every page of each page stack the window shows.
+void ExpectEveryPageFits(QWidget *aWindow, const QString &aWhat, const std::function<void()> &aSettle)
+{
+    ExpectFits(aWindow, aWhat);
+    const QList<QStackedWidget *> stacks = aWindow->findChildren<QStackedWidget *>();
+    for (QStackedWidget *stack : stacks) {
+        if (!stack->isVisible() || stack->count() < 2)
+            continue;
+        const int shown = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            if (i == shown)
+                continue;
+            stack->setCurrentIndex(i);
+            aSettle();
+            ExpectFits(aWindow, aWhat + QStringLiteral(", page %1 %2").arg(i).arg(stack->widget(i)->objectName()));
+        }
+        stack->setCurrentIndex(shown);
+        aSettle();
+    }
+}
+
+struct WindowFit : TAcceptanceOnSim
+{
+    std::set<QWidget *> Shown() const
+    {
+        std::set<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.insert(w);
+        return shown;
+    }
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        Idle(30000);
+        QCoreApplication::processEvents();
+    }
+    // The windows a non-modal command of the row brings up (polling first where aPoll),
+    // checked and closed.
+    void CheckShownWindows(const TExampleDevice &aDevice, const char *aCommand, bool aPoll)
+    {
+        const std::set<QWidget *> before = Shown();
+        if (!RunRowCommand(QString::fromLatin1(aCommand), aDevice.Row))
+            return;
+        if (aPoll) {
+            TDev_HartGeneric *c = Controller(aDevice.Row);
+            PollUntil(aDevice.Row, [c] { return c->DeviceMeasWin() != nullptr; }, 15000);
+            StopPolling();
+        }
+        Settle();
+        for (QWidget *w : Shown()) {
+            if (before.count(w) || w == Form.get())
+                continue;
+            ExpectFits(w, QStringLiteral("%1: %2").arg(QLatin1String(aCommand), w->windowTitle()));
+            w->close();
+        }
+        Settle();
+    }
+    // The modal window a command of the row opens, checked page by page and closed.
+    void CheckModalWindow(const TExampleDevice &aDevice, const char *aCommand)
+    {
+        const size_t asked = Dialogs.Requests().size();
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                Settle();
+                ExpectEveryPageFits(d, QStringLiteral("%1: %2").arg(QLatin1String(aCommand), d->windowTitle()),
+                                    [this] { Settle(); });
+                if (auto *prg = dynamic_cast<THARTGenericPrgWForm *>(d))
+                    prg->done(THARTGenericPrgWForm::mrNo);
+                else
+                    d->reject();
+            },
+            60000);
+        if (!RunRowCommand(QString::fromLatin1(aCommand), aDevice.Row))
+            return;
+        // A device without that window answers with a message, or nothing opens.
+        testutil::waitFor([&] { return *ran || Dialogs.Requests().size() > asked; }, 3000);
+        Settle();
+    }
+};
+
+TEST_P(WindowFit, EveryWindowOfEveryDeviceFitsTheScreenWithItsTextsWhole)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), Screen)
+        << "run through ctest, which gives the test a 1280x900 offscreen screen";
+    CurrentFile = GetParam();
+    OpenExample();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TExampleDevice &device : Devices) {
+        SCOPED_TRACE(Name(device));
+        CheckModalWindow(device, "Device Settings");
+        CheckShownWindows(device, "Measuring window On", true);
+        CheckShownWindows(device, "Trend On", false);
+        CheckShownWindows(device, "Show Device Status Window", false);
+        CheckShownWindows(device, "Echo Diagram", false);
+        CheckShownWindows(device, "Markers", false);
+        CheckModalWindow(device, "Recording");
+        CheckModalWindow(device, "Calibration");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WindowFit, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);
+
+} // namespace windowfittest
