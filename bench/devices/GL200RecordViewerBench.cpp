@@ -41,13 +41,3 @@ void GL200RecordViewerLoadsAWeek(benchmark::State &state)
 } // namespace
 
 BENCHMARK(GL200RecordViewerLoadsAWeek)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
