@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <set>
+
 namespace acceptancemeasuredtest {
 
 using namespace acceptance;
@@ -41,17 +43,6 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         {"ml400.json", "", "Level:", 42.5, "%"},
     };
     return rows;
-}
-
-// Rows the measurement windows of today still show wrong: their fields are being mended
-// in the families' measurement windows; they fail until then and are reported, not run.
-const std::set<std::string> &PendingRows()
-{
-    static const std::set<std::string> pending = {
-        "k700.json KR-701 TOT1", "k700.json KR-701 TOT2", "kx700pro.json KR-721 TOT1",
-        "kmq700.json KMQ-710 TOT1", "kmq700.json KMQ-710 TOT2", "ml400.json  Level:",
-    };
-    return pending;
 }
 
 // "caption text" for every row of every form of the window.
@@ -107,10 +98,6 @@ TEST_P(AcceptanceMeasured, TheMeasurementWindowShowsTheDevicesValuesInItsUnits)
     std::set<int> opened;
     for (const TMeasuredRow &row : rows) {
         const std::string name = std::string(row.File) + " " + row.Tag + " " + row.Field;
-        if (PendingRows().count(name)) {
-            std::cout << "pending: " << name << '\n';
-            continue;
-        }
         const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
             return !*row.Tag || d.Tag == QLatin1String(row.Tag);
         });
