@@ -292,6 +292,12 @@ void TOstGenDeviceStatusANDErrorWithAStatusHV5Form::AdditionalStatusLayoutChange
         const QMargins m = rollOut->ContentLayout()->contentsMargins();
         rollOut->setFixedWidth(FFrame->MaximumFrameWidth() + m.left() + m.right());
     }
+    // The scrolled body lays out first, so that the window's size follows its new width.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("StatusScrollArea"));
+        scroll && scroll->widget() && scroll->widget()->layout()) {
+        scroll->widget()->layout()->activate();
+        scroll->updateGeometry();
+    }
     if (layout()) {
         layout()->activate();
         adjustSize();

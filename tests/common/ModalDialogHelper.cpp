@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace testutil {
 
@@ -17,11 +18,27 @@ namespace {
 // Drivers waiting for a dialog, and scopes that drive their own.
 int gModalDrivers = 0;
 int gGraceMs = 20000;
+// Drivers given up, by their flag's owner (a weak pointer keeps the owner's address unique).
+std::vector<std::weak_ptr<bool>> gGivenUp;
+
+bool TakeGivenUp(const std::shared_ptr<bool> &aRan)
+{
+    for (auto it = gGivenUp.begin(); it != gGivenUp.end(); ++it)
+        if (!it->owner_before(aRan) && !aRan.owner_before(*it)) {
+            gGivenUp.erase(it);
+            return true;
+        }
+    return false;
+}
 
 void ModalHelperPoll(std::function<void(QDialog *)> aAction, std::shared_ptr<bool> aRan,
                      std::shared_ptr<QElapsedTimer> aClock, int aTimeoutMs)
 {
     QTimer::singleShot(0, qApp, [=] {
+        if (TakeGivenUp(aRan)) {
+            --gModalDrivers;
+            return;
+        }
         QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
             if (aClock->elapsed() < aTimeoutMs)
@@ -87,6 +104,14 @@ std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int
     ++gModalDrivers;
     ModalHelperPoll(std::move(aAction), ran, clock, aTimeoutMs);
     return ran;
+}
+
+void GiveUpModalDriver(const std::shared_ptr<bool> &aRan)
+{
+    if (!aRan || *aRan)
+        return;
+    std::erase_if(gGivenUp, [](const std::weak_ptr<bool> &w) { return w.expired(); });
+    gGivenUp.push_back(aRan);
 }
 
 void InstallUnexpectedModalGuard()

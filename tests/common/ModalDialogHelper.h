@@ -12,6 +12,9 @@ namespace testutil {
 // that fails to appear; a dialog still open after aAction is rejected.
 // Answers a flag that turns true once aAction ran.
 std::shared_ptr<bool> DriveNextModal(std::function<void(QDialog *)> aAction, int aTimeoutMs = 5000);
+// Ends a driver whose dialog did not come (its flag still false) before its time-out, so
+// that it cannot take a later dialog, of another step or test, for its own.
+void GiveUpModalDriver(const std::shared_ptr<bool> &aRan);
 
 // Every test program watches for modal dialogs (installed by the shared main): a
 // dialog that still blocks in its exec() a grace time after it opened (windows

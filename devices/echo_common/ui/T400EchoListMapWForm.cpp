@@ -153,16 +153,6 @@ TEchoWinNotifyEvent DeviceRequestEvent(TDevWinNotify aRequest)
 }
 } // namespace
 
-// The top panel is as high as the edit frame's rows: neither squeezed into the panel's
-// default height nor left behind when the frame shows other rows (an item selected, or
-// a family's own row).
-bool TT400EchoListMapWForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FEditFrame && event->type() == QEvent::LayoutRequest)
-        TopCPanel()->setFixedHeight(FEditFrame->sizeHint().height());
-    return TEchoFileListMapWForm::eventFilter(watched, event);
-}
-
 void TT400EchoListMapWForm::SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value)
 {
     OnApplyThresholdSettingsToDevice = DeviceRequestEvent(std::move(Value));
@@ -307,8 +297,8 @@ void TT400EchoListMapWForm::BuildPanels()
     auto *top = new QVBoxLayout(TopCPanel());
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(FEditFrame);
-    TopCPanel()->setFixedHeight(FEditFrame->sizeHint().height());
-    FEditFrame->installEventFilter(this);
+    // The frame's rows must not be squeezed into the panel's default height.
+    TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
     const std::pair<QPushButton *, const char *> frameButtons[] = {
         {FEditFrame->ApplyAndSendToGomb, "Action_ApplyAndSendThresholdSettingsToDevice"},
         {FEditFrame->ResetThresholdGomb, "Action_ResetThresholdSettingsToDevice"},

@@ -148,7 +148,6 @@ protected:
     void UserSecurityLevelChanged(uint8_t level) override;
     void DiagramSettingsApplied() override;
     void EchoInfoParamsChanged() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // In add mode a click on the chart places the new mask point.
     void ChartClick() override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -323,9 +323,10 @@ QString THARTOstLNG700_2WireMeasWForm::SensorErrorText() { return tr("Sens. Err"
 
 void THARTOstLNG700_2WireMeasWForm::ShowAllTempSensors(bool aOn)
 {
-    // The panel's widths, but never narrower than its rows (the check boxes' texts) need.
-    FLeftPanel->setFixedWidth(std::max(aOn ? WideLeftPanel : NarrowLeftPanel, FLeftPanel->layout()->minimumSize().width()));
     FSensorsFrame->setVisible(aOn);
+    // The panel's widths, but never narrower than its rows (the check boxes' texts) need;
+    // taken once the sensors frame is shown or hidden, which changes what they need.
+    FLeftPanel->setFixedWidth(std::max(aOn ? WideLeftPanel : NarrowLeftPanel, FLeftPanel->layout()->minimumSize().width()));
     DeviceInfoPanelRefresh(DeviceInfoBoxOn());
 }
 

@@ -290,11 +290,13 @@ struct WindowFit : TAcceptanceOnSim
                     d->reject();
             },
             60000);
-        if (!RunRowCommand(QString::fromLatin1(aCommand), aDevice.Row))
-            return;
-        // A device without that window answers with a message, or nothing opens.
-        testutil::waitFor([&] { return *ran || Dialogs.Requests().size() > asked; }, 3000);
-        Settle();
+        if (RunRowCommand(QString::fromLatin1(aCommand), aDevice.Row)) {
+            // A device without that window answers with a message, or nothing opens.
+            testutil::waitFor([&] { return *ran || Dialogs.Requests().size() > asked; }, 3000);
+            Settle();
+        }
+        // The driver holds this test: it must not live on to take a later dialog.
+        testutil::GiveUpModalDriver(ran);
     }
 };
 

@@ -216,10 +216,12 @@ TEST_F(LNG700MeasAndTrend, TheMeasurementWindowsCheckBoxSwitchesTheSensorsAndThe
     w->show();
     w->UpdateMeasValueInWindow();
     EXPECT_FALSE(w->TempSensorsFrame()->isVisible());
-    EXPECT_EQ(w->LeftPanel()->width(), 266);
+    // The given widths, unless the panel's rows need more on this screen's font.
+    const auto width = [w](int aGiven) { return std::max(aGiven, w->LeftPanel()->layout()->minimumSize().width()); };
+    EXPECT_EQ(w->LeftPanel()->width(), width(266));
     w->ShowAllTempSensor_CheckBox->setChecked(true);
     EXPECT_TRUE(w->TempSensorsFrame()->isVisible());
-    EXPECT_EQ(w->LeftPanel()->width(), 508);
+    EXPECT_EQ(w->LeftPanel()->width(), width(508));
     EXPECT_EQ(w->TempSensorsFrame()->TempSensorNum(), 6);
     w->SetDeviceInfoBoxOn(true);
     w->layout()->activate();
@@ -227,7 +229,8 @@ TEST_F(LNG700MeasAndTrend, TheMeasurementWindowsCheckBoxSwitchesTheSensorsAndThe
     Shot(w, "meas_all");
     w->ShowAllTempSensor_CheckBox->setChecked(false);
     EXPECT_FALSE(w->TempSensorsFrame()->isVisible());
-    EXPECT_EQ(w->LeftPanel()->width(), 266);
+    EXPECT_EQ(w->LeftPanel()->width(), width(266));
+    EXPECT_LT(w->LeftPanel()->width(), 508);
 }
 
 TEST(LNG700StatusWindow, BitsCarryTheirNamesAndColours)
