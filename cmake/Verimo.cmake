@@ -5,6 +5,9 @@ set(VERIMO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(VERIMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The standard library's own checks as well: an empty optional read or an index past
+  # a container's end aborts even where it stays inside memory ASan considers valid.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
 # Build cost. Every compile maps its precompiled header, so there is one for all

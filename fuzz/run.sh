@@ -49,13 +49,12 @@ else
   done
 fi
 
-# Only the executables asked for (and what they link) are built. The standard library's
-# own checks are on, so that an empty optional read or an index past a container's end
-# is a finding even where it stays inside memory ASan considers valid.
+# Only the executables asked for (and what they link) are built. VERIMO_SANITIZE also
+# turns on the standard library's own checks (_GLIBCXX_ASSERTIONS, cmake/Verimo.cmake).
 build="${VERIMO_FUZZ_BUILD:-$VERIMO_ROOT/build/fuzz}"
 cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_COMPILER=clang++-16 \
-      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" \
+      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link" \
       -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
 cmake --build "$build" -j "$(verimo_jobs)" --target "${build_targets[@]}"
 
