@@ -119,6 +119,15 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
         InPrgWindow<THARTGenericPrgWForm>(aDevice.Row, false, aBody);
     }
 
+    // ---- the checks, each over every device of the opened example (one opening of the
+    // main window and the simulator serves them all: AcceptanceTest.cpp runs them in turn)
+    // The programming window of every device reads with every value shown and nothing to send.
+    void CheckRead();
+    // The write rows of the file: Send writes exactly what the user changed.
+    void CheckWrites();
+    // The measured rows of the file: the measurement window shows the device's values.
+    void CheckMeasured();
+
     // ---- what the devices received
     // Every request from now on (the fault script only looks).
     void RecordRequests()

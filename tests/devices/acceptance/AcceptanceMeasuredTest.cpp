@@ -83,18 +83,17 @@ bool FieldValue(const QStringList &aLines, const QString &aField, double &aValue
     return false;
 }
 
-using AcceptanceMeasured = TAcceptanceOnSim;
+} // namespace acceptancemeasuredtest
 
-TEST_P(AcceptanceMeasured, TheMeasurementWindowShowsTheDevicesValuesInItsUnits)
+void acceptance::TAcceptanceOnSim::CheckMeasured()
 {
+    using namespace acceptancemeasuredtest;
     std::vector<TMeasuredRow> rows;
     for (const TMeasuredRow &r : MeasuredRows())
         if (GetParam() == r.File)
             rows.push_back(r);
     if (rows.empty())
-        GTEST_SKIP() << "no measured rows";
-    OpenExample();
-    ASSERT_FALSE(HasFatalFailure());
+        return;
     std::set<int> opened;
     for (const TMeasuredRow &row : rows) {
         const std::string name = std::string(row.File) + " " + row.Tag + " " + row.Field;
@@ -124,7 +123,3 @@ TEST_P(AcceptanceMeasured, TheMeasurementWindowShowsTheDevicesValuesInItsUnits)
     }
     StopPolling();
 }
-
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceMeasured, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);
-
-} // namespace acceptancemeasuredtest

@@ -72,12 +72,11 @@ bool DeviceTextEmpty(const THartSimDevice &aDevice, const TShownValue &aValue)
     return false;
 }
 
-using AcceptanceRead = TAcceptanceOnSim;
+} // namespace acceptancereadtest
 
-TEST_P(AcceptanceRead, EveryDeviceOpensItsProgrammingWindowWithEveryValueShownAndNothingToSend)
+void acceptance::TAcceptanceOnSim::CheckRead()
 {
-    OpenExample();
-    ASSERT_FALSE(HasFatalFailure());
+    using namespace acceptancereadtest;
     for (const TExampleDevice &device : Devices) {
         SCOPED_TRACE(Name(device));
         InProgrammingWindow(device, [&](THARTGenericPrgWForm *w) {
@@ -96,12 +95,4 @@ TEST_P(AcceptanceRead, EveryDeviceOpensItsProgrammingWindowWithEveryValueShownAn
                         .arg(QString::fromStdString(ExampleTestName({GetParam(), 0})), device.Tag));
         });
     }
-    // The generic example device refuses a command the window reads, and the window says so.
-    for (const auto &r : Dialogs.Unexpected())
-        if (GetParam() != "echo-and-subcommands.json" || !r.Text.contains(QLatin1String("COMMAND NOT IMPLEMENTED")))
-            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceRead, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);
-
-} // namespace acceptancereadtest

@@ -86,33 +86,66 @@ void Edit(QWidget *aControl, const QString &aValue)
     QCoreApplication::processEvents();
 }
 
-using AcceptanceWrite = TAcceptanceOnSim;
+} // namespace acceptancewritetest
 
-TEST_P(AcceptanceWrite, SendWritesExactlyWhatTheUserChanged)
+// Each row in turn: the window opened, the value changed and sent; the next opening of
+// the device's window (for its next row, or one of its own) first holds every other value
+// of the row's opening, unit labels included, then takes its own row.
+void acceptance::TAcceptanceOnSim::CheckWrites()
 {
+    using namespace acceptancewritetest;
     std::vector<TWriteRow> rows;
     for (const TWriteRow &r : WriteRows())
         if (GetParam() == r.File)
             rows.push_back(r);
-    if (rows.empty())
-        GTEST_SKIP() << "no write rows";
-    OpenExample();
-    ASSERT_FALSE(HasFatalFailure());
+    // The row sent last, the device it went to, and what its window showed before the edit.
+    struct TSent
+    {
+        const TWriteRow *Row = nullptr;
+        const TExampleDevice *Device = nullptr;
+        QString Key;
+        std::map<QString, TShownValue> Before;
+    } sent;
+    // The window shows the sent row's value and every other value as before it.
+    const auto checkSent = [&](THARTGenericPrgWForm *w) {
+        SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
+        const std::map<QString, TShownValue> after = ShownValuesByKey(w);
+        for (const auto &[k, v] : sent.Before) {
+            // Known pending: the KR-721's "Volume/Mass units" reads back empty after a Send.
+            if (GetParam() == "kx700pro.json" && k.endsWith(QLatin1String("Volume/Mass units:")))
+                continue;
+            if (k == sent.Key || !after.count(k))
+                continue;
+            EXPECT_EQ(after.at(k).Text, v.Text) << v.Describe() << " -> " << after.at(k).Describe();
+            EXPECT_EQ(after.at(k).Unit, v.Unit) << v.Describe() << " -> " << after.at(k).Describe();
+        }
+        ASSERT_TRUE(after.count(sent.Key));
+        EXPECT_TRUE(after.at(sent.Key).Text.startsWith(QLatin1String(sent.Row->NewValue))) << after.at(sent.Key).Describe();
+        sent = {};
+    };
     for (const TWriteRow &row : rows) {
         const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
             return !*row.Tag || d.Tag == QLatin1String(row.Tag);
         });
         ASSERT_NE(device, Devices.end()) << row.Tag;
+        if (sent.Row && sent.Device != &*device)
+            InProgrammingWindow(*sent.Device, [&](THARTGenericPrgWForm *w) {
+                w->SetUserSecurityLevel(127);
+                QCoreApplication::processEvents();
+                checkSent(w);
+            });
+        ASSERT_FALSE(HasFatalFailure());
         SCOPED_TRACE(Name(*device) + " " + row.Page + " / " + row.Caption);
         const QString key = QLatin1String(row.Page) + QStringLiteral(" / ") + QLatin1String(row.Caption);
-        std::map<QString, TShownValue> before;
         InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
-            before = ShownValuesByKey(w);
-            ASSERT_TRUE(before.count(key)) << key.toStdString();
+            ASSERT_TRUE(ShownValuesByKey(w).count(key)) << key.toStdString();
             w->SetUserSecurityLevel(127);
             QCoreApplication::processEvents();
-            before = ShownValuesByKey(w);
-            Edit(before.at(key).Control, QLatin1String(row.NewValue));
+            if (sent.Row)
+                checkSent(w);
+            ASSERT_FALSE(HasFatalFailure());
+            sent = {&row, &*device, key, ShownValuesByKey(w)};
+            Edit(sent.Before.at(key).Control, QLatin1String(row.NewValue));
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(w->SendGomb()->isEnabled());
             ClearRequests();
@@ -123,28 +156,14 @@ TEST_P(AcceptanceWrite, SendWritesExactlyWhatTheUserChanged)
             const std::multiset<std::string> expected(row.Writes.begin(), row.Writes.end());
             EXPECT_EQ(Writes(Requests(), device->SimIndex), expected);
         });
-        InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    if (sent.Row)
+        InProgrammingWindow(*sent.Device, [&](THARTGenericPrgWForm *w) {
             w->SetUserSecurityLevel(127);
             QCoreApplication::processEvents();
-            const std::map<QString, TShownValue> after = ShownValuesByKey(w);
-            for (const auto &[k, v] : before) {
-                // Known pending: the KR-721's "Volume/Mass units" reads back empty after a Send.
-                if (GetParam() == "kx700pro.json" && k.endsWith(QLatin1String("Volume/Mass units:")))
-                    continue;
-                if (k == key || !after.count(k))
-                    continue;
-                EXPECT_EQ(after.at(k).Text, v.Text) << v.Describe() << " -> " << after.at(k).Describe();
-                EXPECT_EQ(after.at(k).Unit, v.Unit) << v.Describe() << " -> " << after.at(k).Describe();
-            }
-            ASSERT_TRUE(after.count(key));
-            EXPECT_TRUE(after.at(key).Text.startsWith(QLatin1String(row.NewValue))) << after.at(key).Describe();
+            checkSent(w);
         });
-    }
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
-    for (const auto &r : Dialogs.Unexpected())
-        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    // Every upload question was asked (the unexpected dialogs are the whole test's check).
+    EXPECT_EQ(Dialogs.PendingCount(), 0u);
 }
-
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceWrite, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);
-
-} // namespace acceptancewritetest

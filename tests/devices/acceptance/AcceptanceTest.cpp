@@ -1,0 +1,42 @@
+// The acceptance suite on one example file: the main window and the simulator are opened
+// once, and the checks run over them in the order that leaves each its device as it
+// needs it: the read first (the example's values as they are), then the writes (the
+// programming window), then the measured values (polling, which the others must not
+// run under). The tables are in AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp and
+// AcceptanceMeasuredTest.cpp.
+
+#include "AcceptanceFixture.h"
+
+namespace acceptancetest {
+
+using namespace acceptance;
+
+using Acceptance = TAcceptanceOnSim;
+
+TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
+{
+    OpenExample();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("read");
+        CheckRead();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("write");
+        CheckWrites();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("measured");
+        CheckMeasured();
+    }
+    // The generic example device refuses a command the window reads, and the window says so.
+    for (const auto &r : Dialogs.Unexpected())
+        if (GetParam() != "echo-and-subcommands.json" || !r.Text.contains(QLatin1String("COMMAND NOT IMPLEMENTED")))
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Acceptance, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);
+
+} // namespace acceptancetest
