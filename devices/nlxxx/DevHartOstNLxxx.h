@@ -40,10 +40,7 @@ public:
 // Puts a member's controller into the device registry under its class name.
 template <class TController> void RegisterOstMemberController(const QString &aMember)
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstMember::RegistryClassName(aMember),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TController>(TDev_HartOstMember::RegistryClassName(aMember));
 }
 
 // The controllers of the NL700 and NL800, with their engines.
