@@ -6,7 +6,8 @@
 namespace {
 template <class TController> void RegisterK700Controller(const char *aFamily)
 {
-    TDeviceRegistry::RegisterControllerClass<TController>(TDev_HARTOstK700::RegistryClassName(QString::fromLatin1(aFamily)));
+    TDeviceRegistry::RegisterControllerClass<TController>(
+        TDev_HARTOstK700::RegistryClassName(QString::fromLatin1(aFamily)));
 }
 } // namespace
 

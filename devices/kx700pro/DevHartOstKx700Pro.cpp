@@ -8,7 +8,8 @@
 
 QString Kx700ProProgWindowClassName(uint16_t aSubTypeID)
 {
-    return TDev_HARTOstKx700Pro::ProgWindowName(aSubTypeID != 0 ? QStringLiteral("KR700Pro") : QStringLiteral("KV700Pro"));
+    return TDev_HARTOstKx700Pro::ProgWindowName(aSubTypeID != 0 ? QStringLiteral("KR700Pro")
+                                                                : QStringLiteral("KV700Pro"));
 }
 
 THART_OstKx700Pro *TDev_HARTOstKx700Pro::Engine() const

@@ -5,5 +5,5 @@
 
 void RegisterML400Devices()
 {
-    TDeviceRegistry::RegisterControllerClass<TDev_HartOstML400>(TDev_HartOstMember::RegistryClassName(QStringLiteral("ML400")));
+    RegisterOstMemberController<TDev_HartOstML400>(QStringLiteral("ML400"));
 }

@@ -6,7 +6,8 @@
 namespace {
 template <class TController> void RegisterWVxxxxController(const char *aMember)
 {
-    TDeviceRegistry::RegisterControllerClass<TController>(TDev_HartOstWxxxxx::RegistryClassName(QString::fromLatin1(aMember)));
+    TDeviceRegistry::RegisterControllerClass<TController>(
+        TDev_HartOstWxxxxx::RegistryClassName(QString::fromLatin1(aMember)));
 }
 } // namespace
 

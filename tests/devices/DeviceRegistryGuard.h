@@ -41,4 +41,13 @@ private:
     std::vector<TDeviceControllerMaker> FMakers;
 };
 
+// The registry's class names of a member family's controllers, from its MemberNames().
+template <class TController> QStringList MemberClassNames()
+{
+    QStringList names;
+    for (const QString &member : TController::MemberNames())
+        names << TController::RegistryClassName(member);
+    return names;
+}
+
 } // namespace devicetest

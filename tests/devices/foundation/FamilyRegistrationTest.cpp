@@ -44,7 +44,8 @@ QString SourceClassName(const QObject &aObject)
 // The rows no family registers: their devices get the generic controllers.
 bool IsGenericRow(const TDeviceRegistryRow &aRow)
 {
-    return aRow.ClassName == QStringLiteral("TDev_HartGeneric") || aRow.ClassName == QStringLiteral("TDev_HartOstGeneric");
+    return aRow.ClassName == QStringLiteral("TDev_HartGeneric") ||
+           aRow.ClassName == QStringLiteral("TDev_HartOstGeneric");
 }
 
 // A device the row stands for: its manufacturer and type (for a catch-all row a type no

@@ -40,7 +40,8 @@ TDevice K700Key(uint16_t aType, uint8_t aRevision)
 struct TK700Registration : devicetest::TRegistrationGuard
 {
     TK700Registration()
-        : TRegistrationGuard({TDev_HARTOstK700::RegistryClassName("KR700"), TDev_HARTOstK700::RegistryClassName("KV700")})
+        : TRegistrationGuard(
+              {TDev_HARTOstK700::RegistryClassName("KR700"), TDev_HARTOstK700::RegistryClassName("KV700")})
     {
         RegisterK700Devices();
     }

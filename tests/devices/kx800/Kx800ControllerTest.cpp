@@ -41,18 +41,12 @@ TDevice Kx800Key(uint16_t aType)
 }
 
 // The family's controller classes registered for the test, and removed again at its end.
-// The class names of the members.
-QStringList TKx800RegistrationClassNames()
-{
-    QStringList names;
-    for (const QString &m : TDev_HartOstKx800::MemberNames())
-        names << TDev_HartOstKx800::RegistryClassName(m);
-    return names;
-}
-
 struct TKx800Registration : devicetest::TRegistrationGuard
 {
-    TKx800Registration() : TRegistrationGuard(TKx800RegistrationClassNames(), KeepFactory) { RegisterKx800Devices(); }
+    TKx800Registration() : TRegistrationGuard(devicetest::MemberClassNames<TDev_HartOstKx800>(), KeepFactory)
+    {
+        RegisterKx800Devices();
+    }
 };
 
 struct TUiRegistration

@@ -42,18 +42,12 @@ namespace {
 
 TDevice WVKey(uint16_t aType) { return TDevice{true, 0, 0x060708, 151, aType, 1, 5}; }
 
-// The class names of the members.
-QStringList TWVxxxxRegistrationClassNames()
-{
-    QStringList names;
-    for (const QString &m : TDev_HartOstWxxxxx::MemberNames())
-        names << TDev_HartOstWxxxxx::RegistryClassName(m);
-    return names;
-}
-
 struct TWVxxxxRegistration : devicetest::TRegistrationGuard
 {
-    TWVxxxxRegistration() : TRegistrationGuard(TWVxxxxRegistrationClassNames(), KeepFactory) { RegisterWVxxxxDevices(); }
+    TWVxxxxRegistration() : TRegistrationGuard(devicetest::MemberClassNames<TDev_HartOstWxxxxx>(), KeepFactory)
+    {
+        RegisterWVxxxxDevices();
+    }
 };
 
 struct TUiRegistration
