@@ -58,7 +58,7 @@ template <class TForm> void RegisterEchoMapWindow(const QString &aClassName)
     TDevWindowFactory::Instance().EchoMapWins.insert(aClassName,
                                                      [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * {
                                                          auto *form = new TForm(nullptr);
-                                                         if constexpr (requires { form->Init(); })
+                                                         if constexpr (requires(TForm &f) { f.Init(); })
                                                              form->Init();
                                                          return form;
                                                      });

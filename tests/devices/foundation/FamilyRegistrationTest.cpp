@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,11 +148,15 @@ TEST_F(FamilyRegistration, EveryWindowAFamilyControllerNamesHasItsMaker)
     // The windows a controller names by its device's state or opens through a Create…
     // of its own.
     const QString none;
+    const struct
+    {
+        uint16_t FeatureSubCode, SubType;
+    } t400Models[] = {{0x0120, 0}, {0, 1}, {0, 0}}; // the TL800, T400 and TV400 forms
     for (TT400Label label : {TT400Label::Ostrand, TT400Label::Brannick, TT400Label::Graniel})
-        for (auto [featureSubCode, subType] : {std::pair<uint16_t, uint16_t>{0x0120, 0}, {0, 1}, {0, 0}})
-            expectIn(factory.ProgWins, T400ProgWindowClassName(label, true, featureSubCode, subType), none,
-                     "T400 programming");
-    for (uint16_t subType : {0, 1})
+        for (const auto &model : t400Models)
+            expectIn(factory.ProgWins, T400ProgWindowClassName(label, true, model.FeatureSubCode, model.SubType),
+                     none, "T400 programming");
+    for (uint16_t subType : {uint16_t(0), uint16_t(1)})
         expectIn(factory.ProgWins, Kx700ProProgWindowClassName(subType), none, "Kx700Pro programming");
     expectIn(factory.ProgWins, TDev_HartOstGL200::ProgWindowName(), none, "GL200 programming");
     expectIn(factory.MeasWins, TDev_HartOstGL200::MeasWindowName(), none, "GL200 measurement");
