@@ -2,6 +2,7 @@
 
 #include "DevHartGeneric.h"
 #include "DeviceRegistry.h"
+#include "HARTGeneric.h"
 
 // A maker device controller whose class names are made of its member's name: it finds
 // its programming, measurement and status windows by those names in the window
