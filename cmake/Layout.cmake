@@ -8,7 +8,9 @@
 # it on, "windows" for a widget library whose folder matches one of NETWORK_WINDOWS (a *
 # stands for one folder name) and "tools" for the test peers and tools under tools/.
 # The libraries of one folder follow the order of its add_subdirectory calls, its own
-# libraries last. Call it after the folders are added.
+# libraries last. A library of a device family (verimo_device_families) carries its
+# family as a fourth field, and each pair a family may link "@extends|<family>|<base>".
+# Call it after the folders are added.
 function(verimo_layout_order file)
   cmake_parse_arguments(ARG "" "WIDGETS_FROM;NETWORK" "FOLDERS;NETWORK_WINDOWS" ${ARGN})
   set(window_patterns)
@@ -17,6 +19,13 @@ function(verimo_layout_order file)
     list(APPEND window_patterns "^${pattern}$")
   endforeach()
   set(lines "@network|${ARG_NETWORK}")
+  get_property(family_folder GLOBAL PROPERTY VERIMO_FAMILY_FOLDER)
+  get_property(family_shared GLOBAL PROPERTY VERIMO_FAMILY_SHARED)
+  get_property(family_extends GLOBAL PROPERTY VERIMO_FAMILY_EXTENDS)
+  foreach(pair IN LISTS family_extends)
+    string(REPLACE ":" "|" pair "${pair}")
+    string(APPEND lines "\n@extends|${pair}")
+  endforeach()
   set(widgets FALSE)
   foreach(folder IN LISTS ARG_FOLDERS)
     if(folder STREQUAL ARG_WIDGETS_FROM)
@@ -41,10 +50,28 @@ function(verimo_layout_order file)
           endif()
         endforeach()
       endif()
-      string(APPEND lines "\n${library}|${library_folder}|${rule}")
+      set(family "")
+      if(family_folder AND library_folder MATCHES "^${family_folder}/([^/]+)")
+        if(NOT CMAKE_MATCH_1 IN_LIST family_shared)
+          set(family ${CMAKE_MATCH_1})
+        endif()
+      endif()
+      string(APPEND lines "\n${library}|${library_folder}|${rule}|${family}")
     endforeach()
   endforeach()
   file(WRITE ${file} "${lines}\n")
+endfunction()
+
+# verimo_device_families(FOLDER <folder> SHARED <name...> EXTENDS <family>:<base>...)
+# Declares the family rule the layout check holds: every library in <folder>/<name> and
+# below it belongs to the family <name>, but for the SHARED folders (the layers the
+# families build on). A family's library links another family's only where EXTENDS
+# names the pair: the family derives from that family's model or windows.
+function(verimo_device_families)
+  cmake_parse_arguments(ARG "" "FOLDER" "SHARED;EXTENDS" ${ARGN})
+  set_property(GLOBAL PROPERTY VERIMO_FAMILY_FOLDER ${ARG_FOLDER})
+  set_property(GLOBAL PROPERTY VERIMO_FAMILY_SHARED ${ARG_SHARED})
+  set_property(GLOBAL PROPERTY VERIMO_FAMILY_EXTENDS ${ARG_EXTENDS})
 endfunction()
 
 # The libraries made in dir and below it: sub-folders first, in the order they were added.

@@ -4,6 +4,7 @@
 # Prints the order, then every offending pair, and fails when there is one:
 # - a library links a library that comes after it;
 # - a widget library that is no device window reaches the network library;
+# - a device family's library links another family's that it does not extend;
 # - a target compiles a resource file with the variable form of qt_add_resources (or
 #   AUTORCC): in the program's static build the linker drops such a resource from the
 #   archive unless some code names it, so the test build and the program differ. The
@@ -28,7 +29,17 @@ foreach(line IN LISTS order_lines)
     set(network ${second})
     continue()
   endif()
-  list(GET fields 2 rule)
+  list(GET fields 2 third)
+  if(name STREQUAL "@extends")
+    list(APPEND extends_${second} ${third})
+    continue()
+  endif()
+  set(rule ${third})
+  set(family_${name} "")
+  list(LENGTH fields field_count)
+  if(field_count GREATER 3)
+    list(GET fields 3 family_${name})
+  endif()
   math(EXPR position "${position} + 1")
   list(APPEND libraries ${name})
   set(position_${name} ${position})
@@ -45,6 +56,9 @@ foreach(name IN LISTS libraries)
     set(note "  [widgets]")
   elseif(rule_${name} STREQUAL "tools")
     set(note "  [tools]")
+  endif()
+  if(family_${name})
+    string(APPEND note "  [family ${family_${name}}]")
   endif()
   message("  ${position_${name}}. ${name} (${folder_${name}})${note}")
 endforeach()
@@ -120,6 +134,9 @@ foreach(name IN LISTS libraries)
       list(APPEND offences "${name} (${folder_${name}}) links ${dep} (${folder_${dep}}), which comes after it")
     elseif(dep STREQUAL network AND rule_${name} STREQUAL "widgets")
       list(APPEND offences "${name} (${folder_${name}}) links ${dep}: among the widget libraries only the device windows may")
+    elseif(family_${name} AND family_${dep} AND NOT family_${name} STREQUAL family_${dep}
+           AND NOT family_${dep} IN_LIST extends_${family_${name}})
+      list(APPEND offences "${name} (${folder_${name}}) links ${dep} (${folder_${dep}}), a library of the family ${family_${dep}}, which ${family_${name}} does not extend: move what it needs into a shared layer")
     endif()
   endforeach()
 endforeach()

@@ -5,8 +5,5 @@
 
 void RegisterGL200Devices()
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstGL200::RegistryClassName(),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TDev_HartOstGL200>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TDev_HartOstGL200>(TDev_HartOstGL200::RegistryClassName());
 }

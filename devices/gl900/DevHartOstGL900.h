@@ -16,11 +16,18 @@ public:
     // The class name the registry's row gives.
     static QString RegistryClassName() { return QStringLiteral("TDev_HARTOstGL900"); }
 
-    QString ProgWindowClassName() const override { return QStringLiteral("THARTOstGL900PrgWForm"); }
-    QString MeasWindowClassName() const override { return QStringLiteral("THARTOstGL900MeasWForm"); }
-    QString TrendWindowClassName() const override { return QStringLiteral("THARTOstGL900TrendWindow"); }
-    QString StatusWindowClassName() const override { return QStringLiteral("TOstGL900DeviceStatusANDErrorForm"); }
-    QString EchoMapWindowClassName() const override { return QStringLiteral("TGL900EchoListMapWForm"); }
+    // The class names of its windows, under which its window library registers them.
+    static QString ProgWindowName() { return QStringLiteral("THARTOstGL900PrgWForm"); }
+    static QString MeasWindowName() { return QStringLiteral("THARTOstGL900MeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstGL900TrendWindow"); }
+    static QString StatusWindowName() { return QStringLiteral("TOstGL900DeviceStatusANDErrorForm"); }
+    static QString EchoMapWindowName() { return QStringLiteral("TGL900EchoListMapWForm"); }
+
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
+    QString EchoMapWindowClassName() const override { return EchoMapWindowName(); }
 
     QString GetParameterListResName() const override { return QStringLiteral("DevOstGL900_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstGL900_Device"); }

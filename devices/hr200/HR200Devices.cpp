@@ -5,8 +5,5 @@
 
 void RegisterHR200Devices()
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstHR200::RegistryClassName(),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TDev_HartOstHR200>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TDev_HartOstHR200>(TDev_HartOstHR200::RegistryClassName());
 }

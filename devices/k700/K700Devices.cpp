@@ -6,10 +6,8 @@
 namespace {
 template <class TController> void RegisterK700Controller(const char *aFamily)
 {
-    TDeviceRegistry::RegisterClass(TDev_HARTOstK700::RegistryClassName(QString::fromLatin1(aFamily)),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TController>(
+        TDev_HARTOstK700::RegistryClassName(QString::fromLatin1(aFamily)));
 }
 } // namespace
 

@@ -10,5 +10,5 @@ void TDev_HARTOstKMQ700::CreateDeviceHARTEngine(QObject *AOwner)
 
 void RegisterKMQ700Devices()
 {
-    TDeviceRegistry::RegisterControllerClass<TDev_HARTOstKMQ700>(QStringLiteral("TDev_HARTOstKMQ700"));
+    TDeviceRegistry::RegisterControllerClass<TDev_HARTOstKMQ700>(TDev_HARTOstKMQ700::RegistryClassName());
 }

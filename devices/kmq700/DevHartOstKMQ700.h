@@ -12,11 +12,20 @@ class TDev_HARTOstKMQ700 : public TDev_HARTOstKx700Pro
 public:
     using TDev_HARTOstKx700Pro::TDev_HARTOstKx700Pro;
 
-    QString ProgWindowClassName() const override { return QStringLiteral("THARTOstKMQ700PrgWForm"); }
-    QString MeasWindowClassName() const override { return QStringLiteral("THARTOstKMQ700MeasWForm"); }
-    QString TrendWindowClassName() const override { return QStringLiteral("THARTOstKMQ700TrendWindow"); }
-    QString StatusWindowClassName() const override { return QStringLiteral("TOstKMQ700DeviceStatusANDErrorForm"); }
-    QString EchoMapWindowClassName() const override { return QStringLiteral("TKMQ700EchoListMapWForm"); }
+    // The class name the registry's row gives, and those of its windows, under which its
+    // window library registers them.
+    static QString RegistryClassName() { return QStringLiteral("TDev_HARTOstKMQ700"); }
+    static QString ProgWindowName() { return QStringLiteral("THARTOstKMQ700PrgWForm"); }
+    static QString MeasWindowName() { return QStringLiteral("THARTOstKMQ700MeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstKMQ700TrendWindow"); }
+    static QString StatusWindowName() { return QStringLiteral("TOstKMQ700DeviceStatusANDErrorForm"); }
+    static QString EchoMapWindowName() { return QStringLiteral("TKMQ700EchoListMapWForm"); }
+
+    QString ProgWindowClassName() const override { return ProgWindowName(); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
+    QString EchoMapWindowClassName() const override { return EchoMapWindowName(); }
 
     QString GetParameterListResName() const override { return QStringLiteral("DevOstKMQ700_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstKMQ700_Device"); }

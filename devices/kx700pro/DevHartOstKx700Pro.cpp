@@ -8,7 +8,8 @@
 
 QString Kx700ProProgWindowClassName(uint16_t aSubTypeID)
 {
-    return aSubTypeID != 0 ? QStringLiteral("THARTOstKR700ProPrgWForm") : QStringLiteral("THARTOstKV700ProPrgWForm");
+    return TDev_HARTOstKx700Pro::ProgWindowName(aSubTypeID != 0 ? QStringLiteral("KR700Pro")
+                                                                : QStringLiteral("KV700Pro"));
 }
 
 THART_OstKx700Pro *TDev_HARTOstKx700Pro::Engine() const
@@ -41,5 +42,5 @@ bool TDev_HARTOstKx700Pro::PrepareThresholdSettingsReset()
 
 void RegisterKx700ProDevices()
 {
-    TDeviceRegistry::RegisterControllerClass<TDev_HARTOstKx700Pro>(QStringLiteral("TDev_HARTOstKx700Pro"));
+    TDeviceRegistry::RegisterControllerClass<TDev_HARTOstKx700Pro>(TDev_HARTOstKx700Pro::RegistryClassName());
 }

@@ -17,11 +17,21 @@ class TDev_HARTOstKx700Pro : public TDev_HartOstEchoTransmitter
 public:
     using TDev_HartOstEchoTransmitter::TDev_HartOstEchoTransmitter;
 
+    // The class name the registry's row gives, and those of its windows, under which its
+    // window library registers them; the programming window's by model ("Kx700Pro",
+    // "KR700Pro", "KV700Pro").
+    static QString RegistryClassName() { return QStringLiteral("TDev_HARTOstKx700Pro"); }
+    static QString ProgWindowName(const QString &aModel) { return QStringLiteral("THARTOst%1PrgWForm").arg(aModel); }
+    static QString MeasWindowName() { return QStringLiteral("THARTOstKx700ProMeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstKx700ProTrendWindow"); }
+    static QString StatusWindowName() { return QStringLiteral("TOstKx700ProDeviceStatusANDErrorForm"); }
+    static QString EchoMapWindowName() { return QStringLiteral("TKx700ProEchoListMapWForm"); }
+
     QString ProgWindowClassName() const override;
-    QString MeasWindowClassName() const override { return QStringLiteral("THARTOstKx700ProMeasWForm"); }
-    QString TrendWindowClassName() const override { return QStringLiteral("THARTOstKx700ProTrendWindow"); }
-    QString StatusWindowClassName() const override { return QStringLiteral("TOstKx700ProDeviceStatusANDErrorForm"); }
-    QString EchoMapWindowClassName() const override { return QStringLiteral("TKx700ProEchoListMapWForm"); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
+    QString EchoMapWindowClassName() const override { return EchoMapWindowName(); }
 
     QString GetParameterListResName() const override { return QStringLiteral("DevOstKx700Pro_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstKx700Pro_Device"); }

@@ -1,22 +1,11 @@
 #include "Kx800Devices.h"
 
 #include "DevHartOstKx800.h"
-#include "DeviceRegistry.h"
-
-namespace {
-template <class TController> void RegisterKx800Controller(const char *aMember)
-{
-    TDeviceRegistry::RegisterClass(TDev_HartOstKx800::RegistryClassName(QString::fromLatin1(aMember)),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
-}
-} // namespace
 
 void RegisterKx800Devices()
 {
-    RegisterKx800Controller<TDev_HartOstKL800>("KL800");
-    RegisterKx800Controller<TDev_HartOstKM800>("KM800");
-    RegisterKx800Controller<TDev_HartOstKV800>("KV800");
-    RegisterKx800Controller<TDev_HartOstKR800>("KR800");
+    RegisterOstMemberController<TDev_HartOstKL800>(QStringLiteral("KL800"));
+    RegisterOstMemberController<TDev_HartOstKM800>(QStringLiteral("KM800"));
+    RegisterOstMemberController<TDev_HartOstKV800>(QStringLiteral("KV800"));
+    RegisterOstMemberController<TDev_HartOstKR800>(QStringLiteral("KR800"));
 }

@@ -2,15 +2,6 @@
 
 #include "DeviceRegistry.h"
 
-namespace {
-
-template <class T> TDeviceControllerMaker Maker()
-{
-    return [](QObject *AOwner, int32_t NodeID, int32_t DevID) { return NewObject<T>(AOwner, NodeID, DevID); };
-}
-
-} // namespace
-
 const std::vector<TLabelledPartner> &LabelledPartners()
 {
     static const std::vector<TLabelledPartner> partners{
@@ -34,15 +25,24 @@ const std::vector<TLabelledPartner> &LabelledPartners()
     return partners;
 }
 
+namespace {
+
+// A partner's controller under the class name of its row in LabelledPartners().
+template <class TController> void RegisterPartnerController(size_t aRow)
+{
+    TDeviceRegistry::RegisterControllerClass<TController>(LabelledPartners().at(aRow).ControllerClass);
+}
+
+} // namespace
+
 void RegisterLabelledDevices()
 {
-    const TDeviceControllerMaker makers[] = {
-        Maker<TDev_HartOstBrannickT600>(),    Maker<TDev_HartOstBrannickKV800>(),
-        Maker<TDev_HartOstBrannickKR800>(),   Maker<TDev_HartOstBrannickHR200>(),
-        Maker<TDev_HartOstBrannickNL700>(),   Maker<TDev_HartOstBrannickNOU700>(),
-        Maker<TDev_HartOstCarrowFennKV800>(), Maker<TDev_HartOstCarrowFennKR800>(),
-    };
-    const std::vector<TLabelledPartner> &partners = LabelledPartners();
-    for (size_t i = 0; i < partners.size(); ++i)
-        TDeviceRegistry::RegisterClass(partners[i].ControllerClass, makers[i]);
+    RegisterPartnerController<TDev_HartOstBrannickT600>(0);
+    RegisterPartnerController<TDev_HartOstBrannickKV800>(1);
+    RegisterPartnerController<TDev_HartOstBrannickKR800>(2);
+    RegisterPartnerController<TDev_HartOstBrannickHR200>(3);
+    RegisterPartnerController<TDev_HartOstBrannickNL700>(4);
+    RegisterPartnerController<TDev_HartOstBrannickNOU700>(5);
+    RegisterPartnerController<TDev_HartOstCarrowFennKV800>(6);
+    RegisterPartnerController<TDev_HartOstCarrowFennKR800>(7);
 }

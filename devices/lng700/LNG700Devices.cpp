@@ -6,10 +6,7 @@
 namespace {
 template <class TController> void RegisterLNG700Controller()
 {
-    TDeviceRegistry::RegisterClass(TController::RegistryClassName(),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TController>(TController::RegistryClassName());
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevHartOstNLxxx.h"
+#include "DevHartOstMember.h"
 
 class THART_OstML400;
 

@@ -5,8 +5,5 @@
 
 void RegisterML400Devices()
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstMember::RegistryClassName(QStringLiteral("ML400")),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TDev_HartOstML400>(AOwner, NodeID, DevID);
-                                   });
+    RegisterOstMemberController<TDev_HartOstML400>(QStringLiteral("ML400"));
 }

@@ -1,50 +1,8 @@
 #pragma once
 
-#include "DevHartGeneric.h"
-#include "DeviceRegistry.h"
+#include "DevHartOstMember.h"
 
 class THART_OstNLxxx;
-
-// A maker device controller whose class names are made of its member's name: it finds
-// its programming, measurement and status windows by those names in the window
-// factory's maps (none is made while no window library registered them). The trend
-// window is the maker-generic one. The NL700, NL800 and ML400 are made so.
-class TDev_HartOstMember : public TDev_HartOstGeneric
-{
-    Q_OBJECT
-public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
-
-    // The member's name as it stands in its class names ("NL700").
-    virtual QString MemberName() const = 0;
-
-    // The class names of a member's controller and windows.
-    static QString RegistryClassName(const QString &aMember) { return QStringLiteral("TDev_HartOst") + aMember; }
-    static QString ProgWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1PrgWForm").arg(aMember); }
-    static QString MeasWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1MeasWForm").arg(aMember); }
-    static QString StatusWindowName(const QString &aMember)
-    {
-        return QStringLiteral("TOst%1DeviceStatusANDErrorForm").arg(aMember);
-    }
-
-    QString GetParameterListResName() const override
-    {
-        return QStringLiteral("DevOst%1_ParameterList").arg(MemberName());
-    }
-    QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
-    QString ProgWindowClassName() const override { return ProgWindowName(MemberName()); }
-    QString MeasWindowClassName() const override { return MeasWindowName(MemberName()); }
-    QString StatusWindowClassName() const override { return StatusWindowName(MemberName()); }
-};
-
-// Puts a member's controller into the device registry under its class name.
-template <class TController> void RegisterOstMemberController(const QString &aMember)
-{
-    TDeviceRegistry::RegisterClass(TDev_HartOstMember::RegistryClassName(aMember),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
-}
 
 // The controllers of the NL700 and NL800, with their engines.
 class TDev_HartOstNLxxx : public TDev_HartOstMember

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevHartOstNLxxx.h"
+#include "DevHartOstMember.h"
 #include "HARTOstQL_LL.h"
 
 // The controllers of the twins: the family's engine, and its programming, measurement,

@@ -29,7 +29,12 @@ QString T400ProgWindowClassName(TT400Label aLabel, bool aT400Engine, uint16_t aF
         model = QStringLiteral("T400");
     else
         model = QStringLiteral("TV400");
-    return QStringLiteral("THARTOst%1%2PrgWForm").arg(model, LabelName(aLabel));
+    return TDev_HARTOstT400::ProgWindowName(model, aLabel);
+}
+
+QString TDev_HARTOstT400::ProgWindowName(const QString &aModel, TT400Label aLabel)
+{
+    return QStringLiteral("THARTOst%1%2PrgWForm").arg(aModel, LabelName(aLabel));
 }
 
 QString TDev_HARTOstT400::RegistryClassName(TT400Label aLabel)

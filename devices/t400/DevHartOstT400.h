@@ -26,11 +26,19 @@ public:
     static QString RegistryClassName(TT400Label aLabel);
     virtual TT400Label Label() const { return TT400Label::Ostrand; }
 
+    // The class names of its windows, under which its window library registers them; the
+    // programming window's by model ("T400", "TV400", "TL800") and label.
+    static QString ProgWindowName(const QString &aModel, TT400Label aLabel);
+    static QString MeasWindowName() { return QStringLiteral("THARTOstT400MeasWForm"); }
+    static QString TrendWindowName() { return QStringLiteral("THARTOstT400TrendWindow"); }
+    static QString StatusWindowName() { return QStringLiteral("TOstT400DeviceStatusANDErrorForm"); }
+    static QString EchoMapWindowName() { return QStringLiteral("TT400EchoListMapWForm"); }
+
     QString ProgWindowClassName() const override;
-    QString MeasWindowClassName() const override { return QStringLiteral("THARTOstT400MeasWForm"); }
-    QString TrendWindowClassName() const override { return QStringLiteral("THARTOstT400TrendWindow"); }
-    QString StatusWindowClassName() const override { return QStringLiteral("TOstT400DeviceStatusANDErrorForm"); }
-    QString EchoMapWindowClassName() const override { return QStringLiteral("TT400EchoListMapWForm"); }
+    QString MeasWindowClassName() const override { return MeasWindowName(); }
+    QString TrendWindowClassName() const override { return TrendWindowName(); }
+    QString StatusWindowClassName() const override { return StatusWindowName(); }
+    QString EchoMapWindowClassName() const override { return EchoMapWindowName(); }
 
     QString GetParameterListResName() const override { return QStringLiteral("DevOstT400_ParameterList"); }
     QString GetClassName() const override { return QStringLiteral("OstT400_Device"); }

@@ -5,8 +5,5 @@
 
 void RegisterT600Devices()
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstT600::RegistryClassName(),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TDev_HartOstT600>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TDev_HartOstT600>(TDev_HartOstT600::RegistryClassName());
 }

@@ -5,8 +5,5 @@
 
 void RegisterWMZ4xxDevices()
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstWMZ4xx::RegistryClassName(),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TDev_HartOstWMZ4xx>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TDev_HartOstWMZ4xx>(TDev_HartOstWMZ4xx::RegistryClassName());
 }

@@ -6,10 +6,8 @@
 namespace {
 template <class TController> void RegisterWVxxxxController(const char *aMember)
 {
-    TDeviceRegistry::RegisterClass(TDev_HartOstWxxxxx::RegistryClassName(QString::fromLatin1(aMember)),
-                                   [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-                                       return NewObject<TController>(AOwner, NodeID, DevID);
-                                   });
+    TDeviceRegistry::RegisterControllerClass<TController>(
+        TDev_HartOstWxxxxx::RegistryClassName(QString::fromLatin1(aMember)));
 }
 } // namespace
 

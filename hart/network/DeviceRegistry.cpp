@@ -101,6 +101,11 @@ const TDeviceRegistryRow &TDeviceRegistry::Lookup(const TDevice &Ident)
     return catchAll ? *catchAll : generic;
 }
 
+const std::vector<TDeviceRegistryRow> &TDeviceRegistry::Rows()
+{
+    return DevRegTable();
+}
+
 TDev_HartGeneric *TDeviceRegistry::Create(const TDevice &Ident, QObject *AOwner, int32_t NodeID, int32_t DevID)
 {
     const QString &name = Lookup(Ident).ClassName;

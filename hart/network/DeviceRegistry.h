@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QObject;
 class TDev_HartGeneric;
@@ -37,6 +38,8 @@ public:
     // software revision; a manufacturer's catch-all row, else the generic one.
     static const TDeviceRegistryRow &Lookup(const TDevice &Ident);
     static QString IntendedClassName(const TDevice &Ident) { return Lookup(Ident).ClassName; }
+    // Every row, in the order Lookup asks them.
+    static const std::vector<TDeviceRegistryRow> &Rows();
     // The controller for the device.
     static TDev_HartGeneric *Create(const TDevice &Ident, QObject *AOwner, int32_t NodeID, int32_t DevID);
 

@@ -5,6 +5,7 @@
 
 #include "DevHartWindows.h"
 #include "HARTGenericPrgWForm.h"
+#include "HARTNetwork.h"
 #include "WindowPlacement.h"
 
 namespace devwindows {
@@ -50,15 +51,48 @@ template <class TForm> void RegisterStatusWindow(const QString &aClassName)
 }
 
 // The controller is no widget: the echo window is a top-level window of its own, made in
-// its two phases.
+// its two phases where it has them (the echo list-map windows); one its constructor
+// makes whole (an oscilloscope) is taken as made.
 template <class TForm> void RegisterEchoMapWindow(const QString &aClassName)
 {
     TDevWindowFactory::Instance().EchoMapWins.insert(aClassName,
                                                      [](QObject *, int32_t, int32_t) -> IDevEchoMapWindow * {
                                                          auto *form = new TForm(nullptr);
-                                                         form->Init();
+                                                         if constexpr (requires(TForm &f) { f.Init(); })
+                                                             form->Init();
                                                          return form;
                                                      });
+}
+
+template <class TForm> void RegisterMarkersWindow(const QString &aClassName)
+{
+    TDevWindowFactory::Instance().MarkersWins.insert(
+        aClassName, [](QObject *Owner, int32_t NodeID, int32_t DevID) -> IDevMarkersWindow * {
+            return NewObject<TForm>(Owner, NodeID, DevID);
+        });
+}
+
+// A calibration wizard on the device's engine and parameters, made in its two phases.
+template <class TForm> void RegisterUserCalWindow(const QString &aClassName)
+{
+    TDevWindowFactory::Instance().UserCalWins.insert(
+        aClassName, [](THART_Generic *Owner, int32_t, int32_t, TParameterHolder *Parameters) -> IDevUserCalWindow * {
+            auto *form = new TForm(Owner, Parameters);
+            form->AfterConstruction();
+            return form;
+        });
+}
+
+// A calibration window that borrows the network of the engine that asks for it, on the
+// controller that owns that engine.
+template <class TForm> void RegisterNetworkUserCalWindow(const QString &aClassName)
+{
+    TDevWindowFactory::Instance().UserCalWins.insert(
+        aClassName, [](THART_Generic *Owner, int32_t, int32_t DevID, TParameterHolder *) -> IDevUserCalWindow * {
+            auto *network = Owner ? qobject_cast<TBaseHARTNetwork *>(Owner->parent()) : nullptr;
+            TDev_HartGeneric *device = network ? network->GetDevice_(uint8_t(DevID)) : nullptr;
+            return NewObject<TForm>(network, device, nullptr);
+        });
 }
 
 } // namespace devwindows

@@ -83,6 +83,20 @@ inline QByteArray LongReply(const THART_Laddress &address, uint16_t command, con
     return BuildHARTFrame(f);
 }
 
+// The data bytes of a request frame: none where no frame was built; a frame that does
+// not parse fails the test.
+inline QByteArray RequestData(const QByteArray &aFrame)
+{
+    if (aFrame.isEmpty())
+        return {};
+    THARTFrame f;
+    EXPECT_EQ(ParseHARTFrame(aFrame, f), hferr_NONE);
+    return f.Data;
+}
+
+// The data bytes of the engine's last request.
+inline QByteArray RequestData(const THART_Generic &e) { return RequestData(e.GetOutgoingFrame()); }
+
 // The engine's reply to its last long-frame request.
 inline TComError ReplyLong(THART_Generic &e, uint16_t cmd, const QByteArray &data, uint8_t rc = 0)
 {

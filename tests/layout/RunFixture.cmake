@@ -9,6 +9,9 @@ set(case_network "FALSE|widgets \\(widgets\\) links network: among the widget li
 # model links the network library above it; widgets reaches it only through model, so
 # only model's link is named.
 set(case_transitive "FALSE|model \\(model\\) links network \\(network\\), which comes after it|widgets \\(widgets\\) links network")
+# beta links alpha, a family it does not extend; gamma's link to alpha, which it extends,
+# passes.
+set(case_family "FALSE|beta \\(families/beta\\) links alpha \\(families/alpha\\), a library of the family alpha, which beta does not extend|gamma \\(families/gamma\\) links")
 # model compiles a resource file the variable way; base's target-form one passes.
 set(case_resources "FALSE|model compiles qrc_Fixture.cpp from the variable form of qt_add_resources|base compiles")
 

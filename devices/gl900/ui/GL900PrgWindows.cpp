@@ -255,10 +255,3 @@ void THARTOstGL900PrgWForm::NHValueConverterManufacturerSpecificValueConvert(dou
     echoprg::MakerSpecificConvertWithCustomUnit(UnitCodeTable(), CustomUnitFactor(), aOldValue, aOldCode, aNewCode,
                                                 aNewValue, aConverted);
 }
-
-// ------------------------------------------------------------ registration
-
-void RegisterGL900PrgWindows()
-{
-    devwindows::RegisterProgWindow<THARTOstGL900PrgWForm>(QStringLiteral("THARTOstGL900PrgWForm"));
-}

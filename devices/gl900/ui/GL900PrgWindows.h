@@ -94,6 +94,3 @@ private:
     TMyPHSpinEditForDTM *FTotalVolume = nullptr;
     TVMT_OnOffWitRPanelListWTP_FrameV3 *FOCTFrm = nullptr;
 };
-
-// Registers the window as a programming window under its class name.
-void RegisterGL900PrgWindows();

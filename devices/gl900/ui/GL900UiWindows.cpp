@@ -1,5 +1,6 @@
 #include "GL900UiWindows.h"
 
+#include "DevHartOstGL900.h"
 #include "DevWindowRegistration.h"
 #include "FamilyWindowHooks.h"
 #include "GL900EchoWindows.h"
@@ -10,10 +11,10 @@ void RegisterGL900UiWindows()
 {
     TFamilyWindowHooks::Instance().DevicePictures.insert(QString::fromLatin1(THARTOstGL900PrgWForm::staticMetaObject.className()),
                                                          QStringLiteral("GL900Device"));
-    RegisterGL900PrgWindows();
-    devwindows::RegisterMeasWindow<THARTOstGL900MeasWForm>(QStringLiteral("THARTOstGL900MeasWForm"));
-    devwindows::RegisterTrendWindow<THARTOstGL900TrendWindow>(QStringLiteral("THARTOstGL900TrendWindow"));
-    devwindows::RegisterStatusWindow<TOstGL900DeviceStatusANDErrorForm>(
-        QStringLiteral("TOstGL900DeviceStatusANDErrorForm"));
-    devwindows::RegisterEchoMapWindow<TGL900EchoListMapWForm>(QStringLiteral("TGL900EchoListMapWForm"));
+    using D = TDev_HARTOstGL900;
+    devwindows::RegisterProgWindow<THARTOstGL900PrgWForm>(D::ProgWindowName());
+    devwindows::RegisterMeasWindow<THARTOstGL900MeasWForm>(D::MeasWindowName());
+    devwindows::RegisterTrendWindow<THARTOstGL900TrendWindow>(D::TrendWindowName());
+    devwindows::RegisterStatusWindow<TOstGL900DeviceStatusANDErrorForm>(D::StatusWindowName());
+    devwindows::RegisterEchoMapWindow<TGL900EchoListMapWForm>(D::EchoMapWindowName());
 }

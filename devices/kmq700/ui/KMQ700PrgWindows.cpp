@@ -14,8 +14,3 @@ TKx700ProDevTankSiloFrame *THARTOstKMQ700PrgWForm::NewTankSiloFrame(QWidget *aPa
 {
     return new TKMQ700DevTankSiloFrame(aParent);
 }
-
-void RegisterKMQ700PrgWindows()
-{
-    devwindows::RegisterProgWindow<THARTOstKMQ700PrgWForm>(QStringLiteral("THARTOstKMQ700PrgWForm"));
-}

@@ -16,6 +16,3 @@ protected:
     TMeasureOptimalizeFrameKx700Pro *NewMeasureOptimalizeFrame() override;
     TKx700ProDevTankSiloFrame *NewTankSiloFrame(QWidget *aParent) override;
 };
-
-// Registers the window as a programming window under its class name.
-void RegisterKMQ700PrgWindows();

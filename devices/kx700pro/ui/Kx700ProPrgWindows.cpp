@@ -371,12 +371,3 @@ void THARTOstKx700ProPrgWForm::RefreshAllParameterItems()
     THART_OstKx700Pro *e = Kx700ProEngine();
     SimulationGroup()->setVisible(UserSecurityLevel() > 17 || (e && e->SimulationIsActive()));
 }
-
-// ------------------------------------------------------------ registration
-
-void RegisterKx700ProPrgWindows()
-{
-    devwindows::RegisterProgWindow<THARTOstKx700ProPrgWForm>(QStringLiteral("THARTOstKx700ProPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstKR700ProPrgWForm>(QStringLiteral("THARTOstKR700ProPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstKV700ProPrgWForm>(QStringLiteral("THARTOstKV700ProPrgWForm"));
-}

@@ -119,6 +119,3 @@ protected:
     friend class THARTGenericPrgWForm;
     using THARTOstKx700ProPrgWForm::THARTOstKx700ProPrgWForm;
 };
-
-// Registers the three windows as programming windows under their class names.
-void RegisterKx700ProPrgWindows();

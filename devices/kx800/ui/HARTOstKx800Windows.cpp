@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "HARTOstGenMBlock.h"
 #include "HARTOstGeneric.h"
+#include "Kx800StatusBitNames.h"
 #include "StatusBitCheckList.h"
 
 #include <QLabel>
@@ -101,22 +102,6 @@ void THARTOstKV800MeasWForm::MarkPrimaryValue(bool aOn)
 }
 
 // ================================================================ status windows
-
-QStringList Kx800CommonStatusBitNames()
-{
-    return {QStringLiteral("Calc. Mode 0"),
-            QStringLiteral("Calc. Mode 1"),
-            QStringLiteral("Calc. Mode 2"),
-            QStringLiteral("Manual Programming mode"),
-            QStringLiteral("Remote Programming mode"),
-            QStringLiteral("Simulation mode is active"),
-            QStringLiteral("User Secret Code is present"),
-            QStringLiteral("Relay state"),
-            QStringLiteral("Device is locked by USC"),
-            QStringLiteral("Factory Locked"),
-            QStringLiteral("SAP detected"),
-            QStringLiteral("-")};
-}
 
 namespace {
 

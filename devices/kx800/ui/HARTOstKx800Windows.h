@@ -8,9 +8,6 @@
 class QLabel;
 class QTimer;
 
-// The status bits 0-11 of the Kx800 members, which the T600 reports the same way.
-QStringList Kx800CommonStatusBitNames();
-
 // The measurement window of the Kx800 members: the maker's fields, with the two
 // totalisers on one line as "TOT1: ...; TOT2: ... unit". Create it, then
 // AfterConstruction.

@@ -1,14 +1,10 @@
 #include "LNG700UiWindows.h"
 
 #include "DevHartOstLNG700.h"
-#include "DevHartWindows.h"
 #include "DevWindowRegistration.h"
 #include "FamilyWindowHooks.h"
-#include "HARTNetwork.h"
 #include "HARTOstLNG700Windows.h"
 #include "OstLNG700_2WireUserCalWin.h"
-#include "Persistent.h"
-#include "WindowPlacement.h"
 
 // Outside any namespace: the resource's initialiser is a global function.
 static void InitLNG700UiResources() { Q_INIT_RESOURCE(devices_lng700_ui); }
@@ -19,18 +15,11 @@ void RegisterLNG700UiWindows()
     // The 2-wire and 3-wire windows show the family picture.
     TFamilyWindowHooks::Instance().DevicePictures.insert(
         QString::fromLatin1(THARTOstLNG700PrgWForm::staticMetaObject.className()), QStringLiteral("LNG700Device"));
-    TDevWindowFactory &factory = TDevWindowFactory::Instance();
     devwindows::RegisterProgWindow<THARTOstLNG700_2WirePrgWForm>(TDev_HartOstLNG700_2Wire::ProgWindowName());
     devwindows::RegisterProgWindow<THARTOstLNG700_3WirePrgWForm>(TDev_HartOstLNG700_3Wire::ProgWindowName());
     devwindows::RegisterMeasWindow<THARTOstLNG700_2WireMeasWForm>(TDev_HartOstLNG700::MeasWindowName());
     devwindows::RegisterTrendWindow<THARTOstLNG700_2WireTrendWindow>(TDev_HartOstLNG700::TrendWindowName());
     devwindows::RegisterStatusWindow<TOstLNG700DeviceStatusANDErrorForm>(TDev_HartOstLNG700::StatusWindowName());
     // The sensor offset calibration: on the controller that owns the engine.
-    factory.UserCalWins.insert(TDev_HartOstLNG700_2Wire::UserCalWindowName(),
-                               [](THART_Generic *Owner, int32_t, int32_t DevID,
-                                  TParameterHolder *) -> IDevUserCalWindow * {
-                                   auto *network = Owner ? qobject_cast<TBaseHARTNetwork *>(Owner->parent()) : nullptr;
-                                   TDev_HartGeneric *device = network ? network->GetDevice_(uint8_t(DevID)) : nullptr;
-                                   return NewObject<TOstLNG700_2WireUserCalWin>(network, device, nullptr);
-                               });
+    devwindows::RegisterNetworkUserCalWindow<TOstLNG700_2WireUserCalWin>(TDev_HartOstLNG700_2Wire::UserCalWindowName());
 }

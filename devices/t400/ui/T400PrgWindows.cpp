@@ -395,17 +395,3 @@ void THARTOstT400PrgWForm::BindFormLists()
 
 void THARTOstT400PrgWForm::SetRelayBoxVisible(bool aVisible) { FOutputsFrm->SetRelayBoxVisible(aVisible); }
 bool THARTOstT400PrgWForm::RelayBoxVisible() const { return FOutputsFrm->RelayBoxVisible(); }
-
-// ------------------------------------------------------------ registration
-
-void RegisterT400PrgWindows()
-{
-    devwindows::RegisterProgWindow<THARTOstT400PrgWForm>(QStringLiteral("THARTOstT400PrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstTV400PrgWForm>(QStringLiteral("THARTOstTV400PrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstTL800PrgWForm>(QStringLiteral("THARTOstTL800PrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstT400BrannickPrgWForm>(QStringLiteral("THARTOstT400BrannickPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstTV400BrannickPrgWForm>(QStringLiteral("THARTOstTV400BrannickPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstT400GranielPrgWForm>(QStringLiteral("THARTOstT400GranielPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstTV400GranielPrgWForm>(QStringLiteral("THARTOstTV400GranielPrgWForm"));
-    devwindows::RegisterProgWindow<THARTOstTL800GranielPrgWForm>(QStringLiteral("THARTOstTL800GranielPrgWForm"));
-}

@@ -178,6 +178,3 @@ protected:
     friend class THARTGenericPrgWForm;
     using THARTOstTL800PrgWForm::THARTOstTL800PrgWForm;
 };
-
-// Registers the eight windows as programming windows under their class names.
-void RegisterT400PrgWindows();

@@ -4,6 +4,8 @@
 // window factory put back at the end of a test, and one device object on the scripted
 // line, answered by a device of an example set-up.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "DevHartWindows.h"
 #include "DeviceRegistry.h"
 #include "HARTGeneric.h"
@@ -21,29 +23,7 @@
 
 namespace echodeviceobjecttest {
 
-// Keeps the makers registered under the class names and gives them back, with an empty
-// window factory, at the end of the test.
-class TRegistrationGuard
-{
-public:
-    explicit TRegistrationGuard(QStringList aClassNames) : FClassNames(std::move(aClassNames))
-    {
-        for (const QString &name : FClassNames)
-            FMakers.push_back(TDeviceRegistry::RegisteredMaker(name));
-    }
-    ~TRegistrationGuard()
-    {
-        for (qsizetype i = 0; i < FClassNames.size(); ++i)
-            TDeviceRegistry::RegisterClass(FClassNames[i], FMakers[size_t(i)]);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-    }
-    TRegistrationGuard(const TRegistrationGuard &) = delete;
-    TRegistrationGuard &operator=(const TRegistrationGuard &) = delete;
-
-private:
-    QStringList FClassNames;
-    std::vector<TDeviceControllerMaker> FMakers;
-};
+using devicetest::TRegistrationGuard;
 
 // Where the device on the line comes from: the example file, the device's place in it
 // and the software revision its detection reported.

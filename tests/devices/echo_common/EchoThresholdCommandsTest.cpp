@@ -47,13 +47,6 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 TThresholdSettingsItems *MainOf(TTHSettingsType *aSet)
 {
     return aSet->MainThresholdSettings()->ThresholdSettingsItems();

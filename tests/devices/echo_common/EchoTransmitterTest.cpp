@@ -44,14 +44,6 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-// The request data of the engine's last request.
-QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 TEST(EchoTransmitter, RequestsOfTheFactoryTablesAndTotaliserTwo)
 {
     auto e = Transmitter();

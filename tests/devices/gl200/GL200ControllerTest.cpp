@@ -3,6 +3,8 @@
 // requests, and the reply routing into the programming window; offline and on the
 // simulator's GL200 through the real network.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "DevHartOstGL200.h"
 #include "DevHartTestUtil.h"
 #include "DeviceParameterEditorAndViewerForms.h"
@@ -118,7 +120,7 @@ public:
 
 // The GL200 windows as fakes in the factory's maps, and the GL200 class registered, for
 // the test's life.
-struct TGL200FakeWindows : TFakeWindows
+struct TGL200FakeWindows : TFakeWindows, devicetest::TRegistrationGuard
 {
     TFakeOscilloscope *Osc = nullptr;
     TFakeMarkers *Markers = nullptr;
@@ -126,9 +128,9 @@ struct TGL200FakeWindows : TFakeWindows
     TFakeGL200ProgWin *GL200Prog = nullptr;
     std::function<int(TFakeProgWin &)> OnGL200Modal;
     int OscMade = 0;
-    TDeviceControllerMaker Before = TDeviceRegistry::RegisteredMaker(TDev_HartOstGL200::RegistryClassName());
 
     explicit TGL200FakeWindows(bool aWithProgWindow = false)
+        : TRegistrationGuard({TDev_HartOstGL200::RegistryClassName()}, KeepFactory)
     {
         RegisterGL200Devices();
         TDevWindowFactory &f = TDevWindowFactory::Instance();
@@ -154,7 +156,6 @@ struct TGL200FakeWindows : TFakeWindows
                                   return GL200Prog;
                               });
     }
-    ~TGL200FakeWindows() { TDeviceRegistry::RegisterClass(TDev_HartOstGL200::RegistryClassName(), Before); }
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "ParameterListResources.h"
 #include "VMTContainer.h"
 
+#include "../../hart/HartEngineTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -56,14 +58,7 @@ struct TGL200Engine
     void Set(int aP, float aValue) const { P(aP)->AssignValueFromDevice(aValue); }
 
     // The data bytes of the request last built (empty when none).
-    QByteArray RequestData() const
-    {
-        THARTFrame f;
-        const QByteArray out = Engine->GetOutgoingFrame();
-        if (out.isEmpty() || ParseHARTFrame(out, f) != hferr_NONE)
-            return QByteArray();
-        return f.Data;
-    }
+    QByteArray RequestData() const { return hartenginetest::RequestData(*Engine); }
     uint16_t RequestCommand() const
     {
         THARTFrame f;

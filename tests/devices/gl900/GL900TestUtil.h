@@ -49,11 +49,4 @@ inline TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-inline QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 } // namespace gl900test

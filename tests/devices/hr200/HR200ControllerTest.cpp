@@ -1,6 +1,8 @@
 // The HR200 controller with its parameter list: the registry row gives it whole, and
 // the offline parameter viewer makes it.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "HartNetworkTestUtil.h"
 
 #include "DevHartOstHR200.h"
@@ -26,17 +28,12 @@ namespace {
 constexpr int HR200Parameters[] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 20, 21, 22, 23, 24, 96, 97, 98};
 
 // Registers the family for one test and puts back what was registered before.
-class TRegisteredHR200
+struct TRegisteredHR200 : devicetest::TRegistrationGuard
 {
-public:
-    TRegisteredHR200() : FBefore(TDeviceRegistry::RegisteredMaker(TDev_HartOstHR200::RegistryClassName()))
+    TRegisteredHR200() : TRegistrationGuard({TDev_HartOstHR200::RegistryClassName()}, KeepFactory)
     {
         RegisterHR200Devices();
     }
-    ~TRegisteredHR200() { TDeviceRegistry::RegisterClass(TDev_HartOstHR200::RegistryClassName(), FBefore); }
-
-private:
-    TDeviceControllerMaker FBefore;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // The KR700 and KV700 controllers: registration, their lists, the windows they ask the
 // factory for, and the echo window's set-up.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
 #include "DeviceFamilies.h"
@@ -35,16 +37,13 @@ TDevice K700Key(uint16_t aType, uint8_t aRevision)
 }
 
 // The family's controller classes registered for the test, and the registry put back.
-struct TK700Registration
+struct TK700Registration : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker KR = TDeviceRegistry::RegisteredMaker(TDev_HARTOstK700::RegistryClassName("KR700"));
-    TDeviceControllerMaker KV = TDeviceRegistry::RegisteredMaker(TDev_HARTOstK700::RegistryClassName("KV700"));
-    TK700Registration() { RegisterK700Devices(); }
-    ~TK700Registration()
+    TK700Registration()
+        : TRegistrationGuard(
+              {TDev_HARTOstK700::RegistryClassName("KR700"), TDev_HARTOstK700::RegistryClassName("KV700")})
     {
-        TDeviceRegistry::RegisterClass(TDev_HARTOstK700::RegistryClassName("KR700"), KR);
-        TDeviceRegistry::RegisterClass(TDev_HARTOstK700::RegistryClassName("KV700"), KV);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
+        RegisterK700Devices();
     }
 };
 

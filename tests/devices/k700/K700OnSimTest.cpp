@@ -1,6 +1,8 @@
 // The KR700 and KV700 engines end to end: the main window, the real network and the
 // simulator playing the example set-up k700.json over its pseudo-terminal.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "MainFormOnSim.h"
 
 #include "Chart.h"
@@ -62,23 +64,12 @@ protected:
 };
 
 // Registers the two test controllers and puts the registry back at its end.
-struct TK700Registration
+struct TK700Registration : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker KR = TDeviceRegistry::RegisteredMaker(KR700Class);
-    TDeviceControllerMaker KV = TDeviceRegistry::RegisteredMaker(KV700Class);
-    TK700Registration()
+    TK700Registration() : TRegistrationGuard({KR700Class, KV700Class}, KeepFactory)
     {
-        TDeviceRegistry::RegisterClass(KR700Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-            return NewObject<TK700TestController<THART_OstKR700>>(AOwner, NodeID, DevID);
-        });
-        TDeviceRegistry::RegisterClass(KV700Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-            return NewObject<TK700TestController<THART_OstKV700>>(AOwner, NodeID, DevID);
-        });
-    }
-    ~TK700Registration()
-    {
-        TDeviceRegistry::RegisterClass(KR700Class, KR);
-        TDeviceRegistry::RegisterClass(KV700Class, KV);
+        TDeviceRegistry::RegisterControllerClass<TK700TestController<THART_OstKR700>>(KR700Class);
+        TDeviceRegistry::RegisterControllerClass<TK700TestController<THART_OstKV700>>(KV700Class);
     }
 };
 

@@ -2,6 +2,8 @@
 // kmq700.json: a controller registered under its class makes the KMQ700 engine, whose
 // identification ends with the basic factory table.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "MainFormOnSim.h"
 
 #include "DevIdentDataHolder.h"
@@ -30,10 +32,8 @@ struct KMQ700OnMainForm : mainformsim::TMainFormOnSim
 
 TEST_F(KMQ700OnMainForm, DetectAllMakesTheKMQ700EngineThroughItsRegisteredClass)
 {
-    const TDeviceControllerMaker previous = TDeviceRegistry::RegisteredMaker(KMQ700Class);
-    TDeviceRegistry::RegisterClass(KMQ700Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-        return NewObject<TKMQ700TestController>(AOwner, NodeID, DevID);
-    });
+    const devicetest::TRegistrationGuard registration({KMQ700Class}, devicetest::TRegistrationGuard::KeepFactory);
+    TDeviceRegistry::RegisterControllerClass<TKMQ700TestController>(KMQ700Class);
     ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(KMQ700_EXAMPLE_FILE)));
     Create();
     AddNetwork();
@@ -54,7 +54,6 @@ TEST_F(KMQ700OnMainForm, DetectAllMakesTheKMQ700EngineThroughItsRegisteredClass)
     EXPECT_EQ(e->DeviceIdentData()->SubTypeName(), QStringLiteral("KV700"));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
-    TDeviceRegistry::RegisterClass(KMQ700Class, previous);
 }
 
 } // namespace kmq700onmainformtest

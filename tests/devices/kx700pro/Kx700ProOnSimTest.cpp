@@ -2,6 +2,8 @@
 // playing the example set-up k700.json (the Kx700Pro at address 3) over its
 // pseudo-terminal.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "MainFormOnSim.h"
 
 #include "DevIdentDataHolder.h"
@@ -37,16 +39,12 @@ protected:
 };
 
 // Registers the test controller and puts the registry back at its end.
-struct TKx700ProRegistration
+struct TKx700ProRegistration : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker Previous = TDeviceRegistry::RegisteredMaker(Kx700ProClass);
-    TKx700ProRegistration()
+    TKx700ProRegistration() : TRegistrationGuard({Kx700ProClass}, KeepFactory)
     {
-        TDeviceRegistry::RegisterClass(Kx700ProClass, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-            return NewObject<TKx700ProTestController>(AOwner, NodeID, DevID);
-        });
+        TDeviceRegistry::RegisterControllerClass<TKx700ProTestController>(Kx700ProClass);
     }
-    ~TKx700ProRegistration() { TDeviceRegistry::RegisterClass(Kx700ProClass, Previous); }
 };
 
 struct Kx700ProOnSim : mainformsim::TMainFormOnSim

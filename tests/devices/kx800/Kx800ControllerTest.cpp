@@ -1,6 +1,8 @@
 // The Kx800 controllers, their registration, and the members' measurement and status
 // windows.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "ChartColors.h"
 #include "DevHartOstKx800.h"
 #include "DevHartWindows.h"
@@ -39,20 +41,11 @@ TDevice Kx800Key(uint16_t aType)
 }
 
 // The family's controller classes registered for the test, and removed again at its end.
-struct TKx800Registration
+struct TKx800Registration : devicetest::TRegistrationGuard
 {
-    QList<TDeviceControllerMaker> Before;
-    TKx800Registration()
+    TKx800Registration() : TRegistrationGuard(devicetest::MemberClassNames<TDev_HartOstKx800>(), KeepFactory)
     {
-        for (const QString &m : TDev_HartOstKx800::MemberNames())
-            Before.append(TDeviceRegistry::RegisteredMaker(TDev_HartOstKx800::RegistryClassName(m)));
         RegisterKx800Devices();
-    }
-    ~TKx800Registration()
-    {
-        const QStringList members = TDev_HartOstKx800::MemberNames();
-        for (int i = 0; i < members.size(); ++i)
-            TDeviceRegistry::RegisterClass(TDev_HartOstKx800::RegistryClassName(members[i]), Before[i]);
     }
 };
 

@@ -54,14 +54,6 @@ std::vector<uint16_t> Walked(THART_Generic &e)
     return WalkBatch(e, [&x](THART_Generic &g) { return x(g); }).Sent;
 }
 
-// The data bytes of a request frame.
-QByteArray RequestData(const QByteArray &aFrame)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(aFrame, f), hferr_NONE);
-    return f.Data;
-}
-
 } // namespace
 
 TEST(Kx800Engine, MembersAreMadeWithTheirTypeBlockAndNames)

@@ -15,6 +15,8 @@
 
 namespace lng700test {
 
+using hartenginetest::RequestData;
+
 // A 2-wire LNG700 at polling address 0.
 inline const TDevice LngKey{true, 0, 0x004711, 151, 18, 1, 5};
 
@@ -76,15 +78,6 @@ inline QByteArray PageReplyData(uint8_t aRows, uint8_t aPage, const std::vector<
         Put16(b, uint16_t(i < aTenths.size() ? aTenths[i] : 0));
     b.append(char(aPage));
     return b;
-}
-
-// The data bytes of the engine's last request (long frame, 5 preambles).
-inline QByteArray RequestData(const THART_Generic &e)
-{
-    const QByteArray f = e.GetOutgoingFrame();
-    if (f.size() < 14)
-        return QByteArray();
-    return f.mid(13, uint8_t(f[12]));
 }
 
 // A device that answers 128, 130, 131, 141, 142 and 143 from its state.

@@ -1,6 +1,8 @@
 // The 3-wire LNG700 engine, the two controllers the registry makes, and the two
 // parameter lists they name.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "LNG700EngineTestUtil.h"
 
 #include "DevHartOstLNG700.h"
@@ -22,6 +24,7 @@
 #include <QIODevice>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 using namespace lng700test;
 using hartenginetest::ReplyLong;
@@ -170,11 +173,11 @@ TDevice LngKeyOf(uint16_t aType) { return TDevice{true, 0, 0x010203, 151, aType,
 struct LNG700Controllers : ::testing::Test
 {
     hartnettest::TNetFixture Fix{false};
-    TDeviceControllerMaker Before2, Before3;
+    std::optional<devicetest::TRegistrationGuard> Registration;
     void SetUp() override
     {
-        Before2 = TDeviceRegistry::RegisteredMaker(TDev_HartOstLNG700_2Wire::RegistryClassName());
-        Before3 = TDeviceRegistry::RegisteredMaker(TDev_HartOstLNG700_3Wire::RegistryClassName());
+        Registration.emplace(QStringList{TDev_HartOstLNG700_2Wire::RegistryClassName(),
+                                         TDev_HartOstLNG700_3Wire::RegistryClassName()});
         RegisterLNG700Devices();
         TDevWindowFactory::Instance() = TDevWindowFactory{};
         TDevWindowFactory::Instance().UserCalWins.insert(
@@ -189,9 +192,7 @@ struct LNG700Controllers : ::testing::Test
     void TearDown() override
     {
         TTestWizard::DuringShow = nullptr;
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TDeviceRegistry::RegisterClass(TDev_HartOstLNG700_2Wire::RegistryClassName(), Before2);
-        TDeviceRegistry::RegisterClass(TDev_HartOstLNG700_3Wire::RegistryClassName(), Before3);
+        Registration.reset();
     }
     std::unique_ptr<TDev_HartGeneric> Make(uint16_t aType)
     {

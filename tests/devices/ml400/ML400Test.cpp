@@ -1,6 +1,8 @@
 // The ML400: its engine and block without a line, its controller from the registry and
 // the offline viewer, its programming window's pages and its status window.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "HartNetworkTestUtil.h"
 #include "HartOstTestUtil.h"
 
@@ -42,18 +44,12 @@ void UserPicks(QComboBox *aCombo, int aIndex)
 }
 
 // Registers the ML400 for one test and puts back what was registered before.
-struct TRegisteredML400
+struct TRegisteredML400 : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker Before = TDeviceRegistry::RegisteredMaker(QStringLiteral("TDev_HartOstML400"));
-    TRegisteredML400()
+    TRegisteredML400() : TRegistrationGuard({QStringLiteral("TDev_HartOstML400")})
     {
         RegisterML400Devices();
         RegisterML400UiWindows();
-    }
-    ~TRegisteredML400()
-    {
-        TDeviceRegistry::RegisterClass(QStringLiteral("TDev_HartOstML400"), Before);
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
     }
 };
 

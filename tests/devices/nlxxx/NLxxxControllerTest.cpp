@@ -1,6 +1,8 @@
 // The NL700 and NL800 controllers: the registry rows give them with their engines, names
 // and parameter lists, and the offline parameter viewer makes them.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "HartNetworkTestUtil.h"
 
 #include "DevHartOstNLxxx.h"
@@ -37,27 +39,23 @@ const TNLMember kMembers[] = {
 };
 
 // Registers the family for one test and puts back what was registered before.
-class TRegisteredNLxxx
+class TRegisteredNLxxx : public devicetest::TRegistrationGuard
 {
 public:
-    TRegisteredNLxxx()
-    {
-        for (const TNLMember &m : kMembers)
-            FBefore.push_back(TDeviceRegistry::RegisteredMaker(ClassName(m)));
-        RegisterNLxxxDevices();
-    }
-    ~TRegisteredNLxxx()
-    {
-        for (size_t i = 0; i < std::size(kMembers); ++i)
-            TDeviceRegistry::RegisterClass(ClassName(kMembers[i]), FBefore[i]);
-    }
+    TRegisteredNLxxx() : TRegistrationGuard(ClassNames(), KeepFactory) { RegisterNLxxxDevices(); }
     static QString ClassName(const TNLMember &m)
     {
         return TDev_HartOstNLxxx::RegistryClassName(QString::fromLatin1(m.Name));
     }
 
 private:
-    std::vector<TDeviceControllerMaker> FBefore;
+    static QStringList ClassNames()
+    {
+        QStringList names;
+        for (const TNLMember &m : kMembers)
+            names << ClassName(m);
+        return names;
+    }
 };
 
 } // namespace

@@ -20,14 +20,6 @@ QByteArray U8(uint8_t v) { return QByteArray(1, char(v)); }
 QByteArray U16(uint16_t v) { return QByteArray().append(char(v >> 8)).append(char(v & 0xFF)); }
 QByteArray U32(uint32_t v) { return U16(uint16_t(v >> 16)) + U16(uint16_t(v & 0xFFFF)); }
 
-// The data bytes of the engine's last request.
-QByteArray RequestData(const THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 // The engine with a request of any command.
 class TNL700AnyRequest : public THART_OstNL700
 {

@@ -94,13 +94,6 @@ QByteArray PageBytes(const TPage &p)
     return b;
 }
 
-QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 // Asks for page 0 of table 12 and answers it with the page (cut to aBytes when given).
 bool ReadPage(THART_OstT400 &e, const QByteArray &aPage, int aBytes = -1)
 {

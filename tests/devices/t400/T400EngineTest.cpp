@@ -55,13 +55,6 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 // The batch as text: "141", "170/0" (a request with its first data byte), "ctl", "sep";
 // an indexed request is followed by "*".
 std::vector<std::string> Steps(THART_Generic &e)

@@ -38,13 +38,6 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-QByteArray RequestData(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 QByteArray Text16(const char *aText)
 {
     return QByteArray(aText).leftJustified(16, '\0', true);

@@ -1,6 +1,8 @@
 // The T400 engine end to end: the main window, the real network and the simulator
 // playing the example set-up t400.json (its first device a TR400 at address 0) over its pseudo-terminal.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "MainFormOnSim.h"
 
 #include "DevIdentDataHolder.h"
@@ -27,16 +29,12 @@ protected:
 };
 
 // Registers the test controller and puts the registry back at its end.
-struct TT400Registration
+struct TT400Registration : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker Previous = TDeviceRegistry::RegisteredMaker(T400Class);
-    TT400Registration()
+    TT400Registration() : TRegistrationGuard({T400Class}, KeepFactory)
     {
-        TDeviceRegistry::RegisterClass(T400Class, [](QObject *AOwner, int32_t NodeID, int32_t DevID) {
-            return NewObject<TT400TestController>(AOwner, NodeID, DevID);
-        });
+        TDeviceRegistry::RegisterControllerClass<TT400TestController>(T400Class);
     }
-    ~TT400Registration() { TDeviceRegistry::RegisterClass(T400Class, Previous); }
 };
 
 struct T400OnSim : mainformsim::TMainFormOnSim

@@ -27,6 +27,7 @@
 #include "T600Devices.h"
 #include "T600Frames.h"
 #include "T600UiWindows.h"
+#include "../DeviceRegistryGuard.h"
 #include "../PrgWindowTestUtil.h"
 
 #include <QCheckBox>
@@ -72,7 +73,8 @@ void UserPicks(QComboBox *aCombo, int aIndex)
 
 TEST(T600Controller, TheRegistryRowGivesTheT600ControllerWithItsEngineNamesAndList)
 {
-    const TDeviceControllerMaker before = TDeviceRegistry::RegisteredMaker(TDev_HartOstT600::RegistryClassName());
+    const devicetest::TRegistrationGuard registration({TDev_HartOstT600::RegistryClassName()},
+                                                      devicetest::TRegistrationGuard::KeepFactory);
     RegisterT600Devices();
     TNetFixture fix(false);
     std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(T600Key(), &fix.Net, 0, 0));
@@ -91,12 +93,12 @@ TEST(T600Controller, TheRegistryRowGivesTheT600ControllerWithItsEngineNamesAndLi
     for (const QString &line : fix.Line.LogLines())
         EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
     c.reset();
-    TDeviceRegistry::RegisterClass(TDev_HartOstT600::RegistryClassName(), before);
 }
 
 TEST(T600Controller, TheOfflineViewerWithT600ChosenMakesTheT600ControllerWithItsList)
 {
-    const TDeviceControllerMaker before = TDeviceRegistry::RegisteredMaker(TDev_HartOstT600::RegistryClassName());
+    const devicetest::TRegistrationGuard registration({TDev_HartOstT600::RegistryClassName()},
+                                                      devicetest::TRegistrationGuard::KeepFactory);
     RegisterT600Devices();
     {
         TScriptedDialogService dialogs;
@@ -113,7 +115,6 @@ TEST(T600Controller, TheOfflineViewerWithT600ChosenMakesTheT600ControllerWithIts
         EXPECT_EQ(viewer->Device()->DeviceParameterHolder()->Parameters()->Count(), 29);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     }
-    TDeviceRegistry::RegisterClass(TDev_HartOstT600::RegistryClassName(), before);
 }
 
 // ---------------------------------------------------------------- frames

@@ -1,5 +1,7 @@
 // The WMZ4xx controller, its registration and its windows.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "DevHartOstWMZ4xx.h"
 #include "DevHartTestUtil.h"
 #include "DeviceParameterEditorAndViewerForms.h"
@@ -35,11 +37,12 @@ namespace {
 const TDevice WmzControllerKey{true, 0, 0x04D201, 151, 31, 1, 5};
 
 // The controller class registered for the test, and removed again at its end.
-struct TWmzRegistration
+struct TWmzRegistration : devicetest::TRegistrationGuard
 {
-    TDeviceControllerMaker Before = TDeviceRegistry::RegisteredMaker(TDev_HartOstWMZ4xx::RegistryClassName());
-    TWmzRegistration() { RegisterWMZ4xxDevices(); }
-    ~TWmzRegistration() { TDeviceRegistry::RegisterClass(TDev_HartOstWMZ4xx::RegistryClassName(), Before); }
+    TWmzRegistration() : TRegistrationGuard({TDev_HartOstWMZ4xx::RegistryClassName()}, KeepFactory)
+    {
+        RegisterWMZ4xxDevices();
+    }
 };
 
 } // namespace

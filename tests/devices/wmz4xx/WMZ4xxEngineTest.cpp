@@ -60,14 +60,6 @@ std::vector<TStep> Steps(THART_OstWMZ4xx &e)
     return steps;
 }
 
-// The HART data of the engine's last request.
-QByteArray RequestData(const THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return f.Data;
-}
-
 } // namespace
 
 TEST(WMZ4xxEngine, MeasurementBatchIsSubCommand34InCalibrationModeElseCommands2And3)

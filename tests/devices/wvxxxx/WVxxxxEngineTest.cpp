@@ -34,13 +34,6 @@ TComError RefusedResult(const std::string &aMember) { return aMember == "WVQ600"
 // Error word 0x0201 and status word 0x0010 as a reply's first four data bytes.
 QByteArray ES(const char *rest = "") { return Bytes((QByteArray("0201 0010 ") + rest).constData()); }
 
-QByteArray RequestData(const QByteArray &aFrame)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(aFrame, f), hferr_NONE);
-    return f.Data;
-}
-
 std::vector<uint16_t> Walked(THART_Generic &e)
 {
     return WalkBatch(e, [](THART_Generic &) { return cerr_OK; }).Sent;

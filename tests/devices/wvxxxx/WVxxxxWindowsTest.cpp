@@ -1,6 +1,8 @@
 // The WVxxxx controllers and their registration, the programming windows with their
 // frames, and the measurement, trend and status windows.
 
+#include "../DeviceRegistryGuard.h"
+
 #include "ChartColors.h"
 #include "DevHartOstWxxxxx.h"
 #include "DevHartWindows.h"
@@ -40,20 +42,11 @@ namespace {
 
 TDevice WVKey(uint16_t aType) { return TDevice{true, 0, 0x060708, 151, aType, 1, 5}; }
 
-struct TWVxxxxRegistration
+struct TWVxxxxRegistration : devicetest::TRegistrationGuard
 {
-    QList<TDeviceControllerMaker> Before;
-    TWVxxxxRegistration()
+    TWVxxxxRegistration() : TRegistrationGuard(devicetest::MemberClassNames<TDev_HartOstWxxxxx>(), KeepFactory)
     {
-        for (const QString &m : TDev_HartOstWxxxxx::MemberNames())
-            Before.append(TDeviceRegistry::RegisteredMaker(TDev_HartOstWxxxxx::RegistryClassName(m)));
         RegisterWVxxxxDevices();
-    }
-    ~TWVxxxxRegistration()
-    {
-        const QStringList members = TDev_HartOstWxxxxx::MemberNames();
-        for (int i = 0; i < members.size(); ++i)
-            TDeviceRegistry::RegisterClass(TDev_HartOstWxxxxx::RegistryClassName(members[i]), Before[i]);
     }
 };
 

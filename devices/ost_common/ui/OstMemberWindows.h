@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevHartOstNLxxx.h"
+#include "DevHartOstMember.h"
 #include "DevWindowRegistration.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "ParameterHolder.h"
