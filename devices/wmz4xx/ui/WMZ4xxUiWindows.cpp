@@ -2,6 +2,7 @@
 
 #include "DevHartOstWMZ4xx.h"
 #include "DevHartWindows.h"
+#include "FamilyWindowHooks.h"
 #include "HARTOstWMZ4xxWindows.h"
 #include "OstWMZ4xxUserCalWin.h"
 #include "Persistent.h"
@@ -9,6 +10,9 @@
 
 void RegisterWMZ4xxUiWindows()
 {
+    Q_INIT_RESOURCE(devices_wmz4xx_ui);
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstWMZ4xxPrgWForm::staticMetaObject.className()), QStringLiteral("WMZ4xxDevice"));
     TDevWindowFactory &factory = TDevWindowFactory::Instance();
     factory.ProgWins.insert(TDev_HartOstWMZ4xx::ProgWindowName(),
                             [](THART_Generic *Owner, int32_t, int32_t DevID,
