@@ -12,6 +12,7 @@
 #include "HARTOstWxxxxxWindows.h"
 #include "HartSimWvxxxx.h"
 #include "MyBaseComboBox.h"
+#include "StabilizingWaitForms.h"
 #include "StatusBitCheckList.h"
 #include "WVxxxxFrames.h"
 #include "WVxxxxMemberCalWForms.h"
@@ -105,6 +106,29 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 15000));
         ASSERT_TRUE(Idle(15000));
         QCoreApplication::processEvents();
+    }
+    // The store button with the damping check on: the settling watch (cut to two
+    // seconds) shows its countdown, the settled point is written and aMessage answered.
+    void StoreSettled(TWVxxxxMemberCalWForm *w, const QString &aMessage, TModalResult aAnswer)
+    {
+        w->SetSettlingTime(2);
+        w->DampingCheck->setChecked(true);
+        Dialogs.ExpectMessageDlg(aAnswer, aMessage);
+        w->StoreGomb->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return w->StabilizingWaitForm() != nullptr; }, 15000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 20000));
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+    }
+    // No window of the program but the main window and the wizard is on screen.
+    static void ExpectNoDialogLeftOpen(QWidget *aWizard)
+    {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t == aWizard || !t->isVisible() || qobject_cast<TVerimo2_MainForm *>(t))
+                continue;
+            ADD_FAILURE() << "left open: " << t->metaObject()->className() << " \""
+                          << t->windowTitle().toStdString() << "\"";
+        }
     }
     static void Shot(QWidget *aWindow, const QString &aName)
     {
@@ -373,6 +397,93 @@ TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefr
     EXPECT_FALSE(r.Maker->InRemoteMode());
     ASSERT_GE(r.Maker->SensorTable.size(), 2u);
     EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The WVR600 journey as a user walks it: a buffer of 7.00 edited in, one refresh, the
+// point stored under the settling watch, no further point: the countdown has gone with
+// its wait when the finished page shows, and Apply closes the wizard.
+TEST_F(WVxxxxOnMainForm, TheWVR600WizardSettlesAPointAndLeavesNoDialogOpenAtItsEnd)
+{
+    Open();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            WaitForOpeningReads(WVR600Row, w);
+            EnterCalibrationMode(w);
+            ToCalibrationPageNotFirst(w);
+            TCalTableOneItem *point = w->CalTableHolder()->GetItem(1);
+            ASSERT_NE(point, nullptr);
+            point->SetTargetValue(7.0f);
+            bool handled = false;
+            w->DoCalTableEditAdd(1, handled);
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            EXPECT_EQ(w->BufferValueText->text(), QStringLiteral("7.00 pH"));
+            w->RefreshGomb->click();
+            ASSERT_TRUE(Idle(15000));
+            QCoreApplication::processEvents();
+            StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrNo);
+            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+            ASSERT_NE(w->StabilizingWaitForm(), nullptr);
+            EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            ExpectNoDialogLeftOpen(w);
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+            w->ApplyGomb()->click();
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVR600Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    ExpectNoDialogLeftOpen(nullptr);
+    const THartSimDevice r = Sim.Device(WVR600Row);
+    ASSERT_GE(r.Maker->SensorTable.size(), 2u);
+    EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
+    EXPECT_NEAR(r.Maker->SensorTable[1].UnCal, 7.25f, 0.05f);
+    EXPECT_FALSE(r.Maker->InRemoteMode());
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The WVB600 journey: "Start Calc. Offset & storage" under the settling watch; the
+// countdown has gone when the finished page shows.
+TEST_F(WVxxxxOnMainForm, TheWVB600WizardSettlesItsOffsetAndLeavesNoDialogOpenAtItsEnd)
+{
+    Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
+        d.State<THartSimWvxxxxState>()->Raw = 262.0f;
+        d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+    });
+    Open();
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            WaitForOpeningReads(WVB600Row, w);
+            EnterCalibrationMode(w);
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+            w->BufferList->setCurrentIndex(1); // "+250mV"
+            w->NextGomb()->click();
+            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+            StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrOk);
+            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+            ASSERT_NE(w->StabilizingWaitForm(), nullptr);
+            EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            ExpectNoDialogLeftOpen(w);
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+            w->ApplyGomb()->click();
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(Idle());
+    ExpectNoDialogLeftOpen(nullptr);
+    const THartSimDevice b = Sim.Device(WVB600Row);
+    ASSERT_FALSE(b.Maker->SensorTable.empty());
+    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
