@@ -130,6 +130,47 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
                           << t->windowTitle().toStdString() << "\"";
         }
     }
+    // The WVB600 at a raw 262 mV: its wizard from the device list, in calibration mode
+    // on the measuring page of the "+250mV" buffer, where aStore stores the offset;
+    // Apply closes the wizard after, the damping restored.
+    void RunWVB600OffsetFrom250mVBuffer(const std::function<void(THARTOstWVB600CalWForm *)> &aStore)
+    {
+        Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
+            d.State<THartSimWvxxxxState>()->Raw = 262.0f;
+            d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+        });
+        Open();
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                WaitForOpeningReads(WVB600Row, w);
+                EnterCalibrationMode(w);
+                w->NextGomb()->click(); // past the sensor-change page, which the WVB600 skips
+                ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+                w->BufferList->setCurrentIndex(1); // "+250mV"
+                ASSERT_TRUE(w->NextGomb()->isEnabled());
+                w->NextGomb()->click();
+                ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+                aStore(w);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+                w->ApplyGomb()->click();
+                EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+            },
+            60000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+        const THartSimDevice b = Sim.Device(WVB600Row);
+        ASSERT_FALSE(b.Maker->SensorTable.empty());
+        EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
+        EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].Output, 0.0f);
+        EXPECT_EQ(b.Maker->Parameters.at(20).Value, 1.0);
+        EXPECT_FALSE(b.Maker->InRemoteMode());
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    }
     static void Shot(QWidget *aWindow, const QString &aName)
     {
         if (const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR"); !dir.isEmpty())
@@ -450,41 +491,14 @@ TEST_F(WVxxxxOnMainForm, TheWVR600WizardSettlesAPointAndLeavesNoDialogOpenAtItsE
 // countdown has gone when the finished page shows.
 TEST_F(WVxxxxOnMainForm, TheWVB600WizardSettlesItsOffsetAndLeavesNoDialogOpenAtItsEnd)
 {
-    Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
-        d.State<THartSimWvxxxxState>()->Raw = 262.0f;
-        d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+    RunWVB600OffsetFrom250mVBuffer([&](THARTOstWVB600CalWForm *w) {
+        StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrOk);
+        ASSERT_NE(w->StabilizingWaitForm(), nullptr);
+        EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
+        EXPECT_TRUE(w->isEnabled());
+        ExpectNoDialogLeftOpen(w);
     });
-    Open();
-    auto ran = testutil::DriveNextModal(
-        [&](QDialog *d) {
-            auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            WaitForOpeningReads(WVB600Row, w);
-            EnterCalibrationMode(w);
-            w->NextGomb()->click();
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
-            w->BufferList->setCurrentIndex(1); // "+250mV"
-            w->NextGomb()->click();
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
-            StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrOk);
-            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
-            ASSERT_NE(w->StabilizingWaitForm(), nullptr);
-            EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
-            EXPECT_TRUE(w->isEnabled());
-            ExpectNoDialogLeftOpen(w);
-            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
-            w->ApplyGomb()->click();
-            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
-        },
-        60000);
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
-    ASSERT_TRUE(*ran);
-    ASSERT_TRUE(Idle());
     ExpectNoDialogLeftOpen(nullptr);
-    const THartSimDevice b = Sim.Device(WVB600Row);
-    ASSERT_FALSE(b.Maker->SensorTable.empty());
-    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 // From the device list, a WVB600 takes its offset from the "+250mV" buffer at a raw
@@ -492,43 +506,12 @@ TEST_F(WVxxxxOnMainForm, TheWVB600WizardSettlesItsOffsetAndLeavesNoDialogOpenAtI
 // the write, and closing restores the damping.
 TEST_F(WVxxxxOnMainForm, TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
 {
-    Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
-        d.State<THartSimWvxxxxState>()->Raw = 262.0f;
-        d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+    RunWVB600OffsetFrom250mVBuffer([&](THARTOstWVB600CalWForm *w) {
+        Shot(w, QStringLiteral("wvxxxx_wvb600_measuring.png"));
+        StoreOneRefresh(w, QStringLiteral("The calibration point has been saved successfully!"));
+        EXPECT_EQ(w->AktSensorRAWValue(), 262.0f);
+        EXPECT_FALSE(Sim.Device(WVB600Row).Maker->InRemoteMode());
     });
-    Open();
-    auto ran = testutil::DriveNextModal(
-        [&](QDialog *d) {
-            auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            WaitForOpeningReads(WVB600Row, w);
-            EnterCalibrationMode(w);
-            w->NextGomb()->click(); // past the sensor-change page, which the WVB600 skips
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
-            w->BufferList->setCurrentIndex(1); // "+250mV"
-            ASSERT_TRUE(w->NextGomb()->isEnabled());
-            w->NextGomb()->click();
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
-            Shot(w, QStringLiteral("wvxxxx_wvb600_measuring.png"));
-            StoreOneRefresh(w, QStringLiteral("The calibration point has been saved successfully!"));
-            EXPECT_EQ(w->AktSensorRAWValue(), 262.0f);
-            EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
-            EXPECT_FALSE(Sim.Device(WVB600Row).Maker->InRemoteMode());
-            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
-            w->ApplyGomb()->click();
-            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
-        },
-        60000);
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
-    ASSERT_TRUE(*ran);
-    ASSERT_TRUE(Idle());
-    const THartSimDevice b = Sim.Device(WVB600Row);
-    ASSERT_FALSE(b.Maker->SensorTable.empty());
-    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
-    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].Output, 0.0f);
-    EXPECT_EQ(b.Maker->Parameters.at(20).Value, 1.0);
-    EXPECT_FALSE(b.Maker->InRemoteMode());
-    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 // The WVQ600 window, opened directly, stores the zero and then the span in air: the
