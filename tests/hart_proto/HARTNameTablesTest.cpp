@@ -71,7 +71,7 @@ TEST(HARTNameTables, LabelingFactoryNameKnowsThePartnerFirm)
 {
     EXPECT_EQ(GetLabelingFactoryStrByID(211, 0), QStringLiteral("Brannick"));
     EXPECT_EQ(GetLabelingFactoryStrByID(69, 236), QStringLiteral("Ostrand"));
-    EXPECT_EQ(GetLabelingFactoryStrByID(14, 0), QStringLiteral("CarrowFenn"));
+    EXPECT_EQ(GetLabelingFactoryStrByID(14, 0), QStringLiteral("Carrow Fenn"));
     EXPECT_EQ(GetLabelingFactoryStrByID(212, 0), QString());
     EXPECT_EQ(GetLabelingFactoryStrByID(212, 1), QStringLiteral("212"));
 }

@@ -15,6 +15,7 @@ using hartsim::rcTooFewData;
 constexpr uint8_t MilliVoltUnit = 36;
 constexpr uint8_t PHUnit = 59;
 constexpr uint8_t PercentUnit = 57;
+constexpr uint8_t CurrentTemperatureParam = 64;
 // The parameters command 153 clears: the sensor information the calibration keeps.
 constexpr uint8_t SensorInfoParams[] = {64, 65, 66, 70, 71, 72, 73, 74, 75, 76, 77};
 
@@ -30,12 +31,17 @@ THartSimOut &ES(THartSimOut &aOut, const THartSimDevice &d)
     return aOut.U16(d.Maker->ErrorWord).U16(d.MakerStatusWord());
 }
 
+// A pH electrode's voltage: 0 mV at pH 7, the Nernst slope at 25 °C.
+float ElectrodeMilliVolt(float aPH) { return (7.0f - aPH) * 59.16f; }
+
 // The member's factory calibration table.
 std::vector<THartSimSensorPoint> MemberTable(uint16_t aType)
 {
     switch (aType) {
     case THartSimWvxxxxState::WVR600Type:
-        return {{414.12f, 0.0f, MilliVoltUnit, PHUnit, 0.0f}, {-414.12f, 14.0f, MilliVoltUnit, PHUnit, 0.0f}};
+        // Buffer points in pH, the electrode's voltage at each as the extra value.
+        return {{0.0f, 0.0f, PHUnit, MilliVoltUnit, ElectrodeMilliVolt(0.0f)},
+                {14.0f, 14.0f, PHUnit, MilliVoltUnit, ElectrodeMilliVolt(14.0f)}};
     case THartSimWvxxxxState::WVB600Type: return {{0.0f, 0.0f, MilliVoltUnit, MilliVoltUnit, 0.0f}};
     default:
         return {{0.0f, 0.0f, 0, PercentUnit, 0.0f},
@@ -153,10 +159,24 @@ THartSimReply Cmd151(THartSimDevice &d, const THARTFrame &r)
     const bool learn = !r.Data.isEmpty() && (uint8_t(r.Data[0]) & 0x80) != 0;
     if (learn && reply.ResponseCode == 0 && reply.Data.size() >= 6) {
         const size_t index = uint8_t(reply.Data[5]);
-        if (index < d.Maker->SensorTable.size())
-            d.Maker->SensorTable[index].UnCal = StateOf(d).RawValue(d);
+        if (index < d.Maker->SensorTable.size()) {
+            THartSimSensorPoint &point = d.Maker->SensorTable[index];
+            point.UnCal = StateOf(d).RawValue(d);
+            if (d.DeviceType == THartSimWvxxxxState::WVR600Type)
+                point.Extra = ElectrodeMilliVolt(point.UnCal);
+        }
     }
     return reply;
+}
+
+// P64 is the sensor's temperature now.
+THartSimReply Cmd131(THartSimDevice &d, const THARTFrame &r)
+{
+    if (d.Maker && !r.Data.isEmpty() && uint8_t(r.Data[0]) == CurrentTemperatureParam) {
+        const THartSimWvxxxxState &s = StateOf(d);
+        d.Maker->Parameters[CurrentTemperatureParam] = THartSimMakerParam{s.Temperature, s.TemperatureUnit, 0};
+    }
+    return Maker(d, r);
 }
 
 THartSimReply Cmd152(THartSimDevice &d, const THARTFrame &r)
@@ -199,7 +219,7 @@ float THartSimWvxxxxState::RawValue(const THartSimDevice &aDevice)
     if (std::isnan(value)) {
         const float pv = aDevice.PV().Value;
         switch (aDevice.DeviceType) {
-        case WVR600Type: value = (7.0f - pv) * 59.16f; break; // Nernst slope at 25 °C
+        case WVR600Type: value = pv; break; // the uncalibrated pH
         case WVB600Type: value = pv; break;
         default: value = pv * 10.0f; break;
         }
@@ -226,20 +246,24 @@ THartSimPersonality HartSimWvxxxxPersonality()
         d.UpperRange = 14.0f;
         THartSimMaker maker;
         maker.StatusBits = 0;
-        // The settings the programming windows show, the sensor information and the
-        // versions (P97 software, P98 hardware code: relay fitted).
-        maker.SetParameters({{0, P(0)},     {1, P(0)},     {2, P(0)},      {6, P(0)},      {7, P(25.0, 32)},
-                             {8, P(4.0, 39)}, {10, P(0.0)}, {11, P(14.0)}, {12, P(0)},     {13, P(0)},
-                             {14, P(5.0)},  {15, P(7.0)},  {16, P(0)},      {20, P(1)},     {22, P(760.0)},
-                             {23, P(0.0)},  {64, P(0)},    {65, P(0)},      {66, P(0)},     {67, P(0)},
-                             {68, P(0)},    {69, P(0)},    {70, P(0)},      {71, P(0)},     {72, P(0)},
-                             {73, P(0)},    {74, P(0)},    {75, P(0)},      {76, P(0)},     {77, P(0)},
-                             {96, P(1234)}, {97, P(1203)}, {98, P(1310)}});
+        // The settings the programming windows show, the sensor information (P64 the
+        // temperature now, P65 and P66 its maximum and minimum, P70 the calibrations,
+        // run times in hours, slopes and offsets) and the versions (P97 software, P98
+        // hardware code: relay fitted).
+        maker.SetParameters({{0, P(0)},          {1, P(0)},         {2, P(0)},          {6, P(0)},
+                             {7, P(25.0, 32)},   {8, P(4.0, 39)},   {10, P(0.0)},       {11, P(14.0)},
+                             {12, P(0)},         {13, P(0)},        {14, P(5.0)},       {15, P(7.0)},
+                             {16, P(0)},         {20, P(1)},        {22, P(760.0)},     {23, P(0.0)},
+                             {64, P(25.0, 32)},  {65, P(31.6, 32)}, {66, P(8.4, 32)},   {67, P(0)},
+                             {68, P(0)},         {69, P(0)},        {70, P(3)},         {71, P(8760, 52)},
+                             {72, P(1460, 52)},  {73, P(0)},        {74, P(98.6, 57)},  {75, P(-3.2, 36)},
+                             {76, P(99.1, 57)},  {77, P(1.5, 36)},  {96, P(1234)},      {97, P(1203)},
+                             {98, P(1310)}});
         d.Maker = maker;
         d.PersonalityState = THartSimWvxxxxState{};
     };
     row.ReadState = ReadState;
-    row.Commands = {{3, Cmd3},     {128, Cmd128}, {129, Cmd129}, {142, Cmd142}, {143, Cmd143},
-                    {150, Cmd150}, {151, Cmd151}, {152, Cmd152}, {153, Cmd153}, {240, Cmd240}};
+    row.Commands = {{3, Cmd3},     {128, Cmd128}, {129, Cmd129}, {131, Cmd131}, {142, Cmd142},
+                    {143, Cmd143}, {150, Cmd150}, {151, Cmd151}, {152, Cmd152}, {153, Cmd153}, {240, Cmd240}};
     return row;
 }

@@ -29,7 +29,7 @@ struct THartSimWvxxxxState
     float Temperature = 25.0f;
     uint8_t TemperatureUnit = 32; // degrees Celsius
     float SensorRange = 14.0f;
-    // The sensor's raw signal (mV for pH and redox, nA for oxygen); NaN: follows PV.
+    // The sensor's raw signal (the uncalibrated pH, mV for redox, nA for oxygen); NaN: follows PV.
     float Raw = std::nanf("");
     // A random share of up to this much either way on every raw reading.
     float RawNoise = 0.0f;

@@ -634,8 +634,11 @@ void TWVxxxxCalWGraphForm::DoPollingStart(QObject *)
     if (!FBeallasFigyelesAktiv)
         return;
     SetWindowEnabled(false);
-    if (!FStabilizingWaitForm)
+    if (!FStabilizingWaitForm) {
         FStabilizingWaitForm = new TStabilizingWaitForm(this);
+        // A settling watch ends with its time limit: no abort is offered for it.
+        FStabilizingWaitForm->SetAbortGombVisible(false);
+    }
     FStabilizingWaitForm->UpdateTimerValue(uint32_t(std::max(FBeallasIdo, 0)));
     FStabilizingWaitForm->show();
 }
@@ -655,14 +658,20 @@ void TWVxxxxCalWGraphForm::DoPollingMaxTimerProgress(QObject *, uint32_t aRemain
         return;
     if (aElapsed) {
         SetWindowEnabled(true);
-        if (FStabilizingWaitForm)
-            FStabilizingWaitForm->close();
+        CloseStabilizingWaitForm();
         if (isVisible() && isEnabled())
             activateWindow();
         return;
     }
     if (FStabilizingWaitForm)
         FStabilizingWaitForm->UpdateTimerValue(aRemaining);
+}
+
+// The countdown form refuses every close but its owner's: it ends with the wait.
+void TWVxxxxCalWGraphForm::CloseStabilizingWaitForm()
+{
+    if (FStabilizingWaitForm)
+        FStabilizingWaitForm->Close();
 }
 
 void TWVxxxxCalWGraphForm::DoPollingDeviceError(QObject *)
@@ -676,8 +685,7 @@ void TWVxxxxCalWGraphForm::DoPollingDeviceEnd(QObject *)
     if (FOneCycleModeAktiv)
         FValueStatisztika->InitState();
     SetWindowEnabled(true);
-    if (FStabilizingWaitForm)
-        FStabilizingWaitForm->close();
+    CloseStabilizingWaitForm();
     if (TBaseHARTNetwork *network = HARTNetwork())
         network->SetDevicePollingUserMaxTimerMode(false, 0);
     EvaluateMeasurement();

@@ -115,6 +115,7 @@ protected:
     virtual void DoPollingProgress(QObject *Sender, int32_t aPollingState);
     virtual void DoPollingMaxTimerProgress(QObject *Sender, uint32_t aRemaining, bool aElapsed);
     virtual void DoPollingDeviceEnd(QObject *Sender);
+    void CloseStabilizingWaitForm();
     virtual void EvaluateMeasurement();
     virtual void SelectSensorInfoParameters();
     // The measured value of a polling step: unit text, polling state and value.

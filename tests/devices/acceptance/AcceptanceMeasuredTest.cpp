@@ -41,6 +41,24 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         {"kmq700.json", "KMQ-710", "TOT1", 1500, ""},
         {"kmq700.json", "KMQ-710", "TOT2", 250, ""},
         {"ml400.json", "", "Level:", 42.5, "%"},
+        // WMZ4xx, WVxxxx and the labelled partner devices. The WVxxxx devices share a
+        // multidrop line (addresses 1 to 3), where a device holds its loop at 4 mA.
+        {"wmz4xx.json", "CT-401", "Primary Value:", 1.25, "uSiemen"},
+        {"wmz4xx.json", "CT-401", "Current:", 14.0, "mA"},
+        {"wmz4xx.json", "CT-401", "Secondary value:", 21.5, "degC"},
+        {"wvxxxx.json", "PH-607", "Primary Value:", 7.25, "pH"},
+        {"wvxxxx.json", "PH-607", "Current:", 4.0, "mA"},
+        {"wvxxxx.json", "PH-607", "Temperature:", 21.5, "degC"},
+        {"wvxxxx.json", "ORP-608", "Primary Value:", 245.0, "mV"},
+        {"wvxxxx.json", "ORP-608", "Current:", 4.0, "mA"},
+        {"wvxxxx.json", "ORP-608", "Temperature:", 19.0, "degC"},
+        {"wvxxxx.json", "DO-609", "Primary Value:", 82.5, "%"},
+        {"wvxxxx.json", "DO-609", "Current:", 4.0, "mA"},
+        {"wvxxxx.json", "DO-609", "Temperature:", 12.5, "degC"},
+        {"labelled.json", "HBN-0", "Primary value:", 2.5, "m"},
+        {"labelled.json", "HAK2-1", "Primary value:", 3.1, "m"},
+        {"labelled.json", "QNKR2-5", "Primary value:", 5.5, "m"},
+        // End of the WMZ4xx, WVxxxx and labelled rows.
     };
     return rows;
 }

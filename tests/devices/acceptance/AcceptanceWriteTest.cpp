@@ -40,6 +40,20 @@ const std::vector<TWriteRow> &WriteRows()
         {"t400.json", "TV-800", "Measurement configuration", "Zero-level dist.:", "8.500", {"132:4"}},
         // Kx700Pro: "Damping time:" P20 on Measurement optimization.
         {"kx700pro.json", "KR-721", "Measurement optimization", "Damping time:", "50", {"132:20"}},
+        // WMZ4xx, WVxxxx and the labelled partner devices. WMZ4xx: the message of the
+        // identification page goes out with Send (command 17); it has no parameter pages.
+        {"wmz4xx.json", "CT-401", "Device Identification", "MessageEdit", "CELL 2", {"17"}},
+        // WVxxxx: the engineering unit P02 digit 2 (WVQ600), "Assignment of 20 mA (P11):"
+        // P11, "Damping time:" P20.
+        {"wvxxxx.json", "DO-609", "Application", "EngineeringUnits_ComboBox", "ppm", {"132:2"}},
+        {"wvxxxx.json", "PH-607", "Outputs", "Assignment of 20 mA (P11):", "12", {"132:11"}},
+        {"wvxxxx.json", "ORP-608", "Measurement optimalization", "Damping time:", "5", {"132:20"}},
+        // The KV800 partner windows: "Assignment of 20 mA:" P11, "Level elevation rate
+        // (filling speed):" P26.
+        {"labelled.json", "HAK2-1", "Outputs", "Assignment of 20 mA:", "15", {"132:11"}},
+        {"labelled.json", "QNKR2-5", "Measurement optimalization", "Level elevation rate (filling speed):", "2",
+         {"132:26"}},
+        // End of the WMZ4xx, WVxxxx and labelled rows.
         // GL200 ("Dead zone:" P06 travels in pair 2 with the detection delay P08) is pending:
         // the row's command and pair byte are not yet held against a run.
     };

@@ -12,6 +12,7 @@
 #include "HARTOstWxxxxxWindows.h"
 #include "HartSimWvxxxx.h"
 #include "MyBaseComboBox.h"
+#include "StabilizingWaitForms.h"
 #include "StatusBitCheckList.h"
 #include "WVxxxxFrames.h"
 #include "WVxxxxMemberCalWForms.h"
@@ -105,6 +106,70 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 15000));
         ASSERT_TRUE(Idle(15000));
         QCoreApplication::processEvents();
+    }
+    // The store button with the damping check on: the settling watch (cut to two
+    // seconds) shows its countdown, the settled point is written and aMessage answered.
+    void StoreSettled(TWVxxxxMemberCalWForm *w, const QString &aMessage, TModalResult aAnswer)
+    {
+        w->SetSettlingTime(2);
+        w->DampingCheck->setChecked(true);
+        Dialogs.ExpectMessageDlg(aAnswer, aMessage);
+        w->StoreGomb->click();
+        ASSERT_TRUE(testutil::waitFor([&] { return w->StabilizingWaitForm() != nullptr; }, 15000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 20000));
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+    }
+    // No window of the program but the main window and the wizard is on screen.
+    static void ExpectNoDialogLeftOpen(QWidget *aWizard)
+    {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t == aWizard || !t->isVisible() || qobject_cast<TVerimo2_MainForm *>(t))
+                continue;
+            ADD_FAILURE() << "left open: " << t->metaObject()->className() << " \""
+                          << t->windowTitle().toStdString() << "\"";
+        }
+    }
+    // The WVB600 at a raw 262 mV: its wizard from the device list, in calibration mode
+    // on the measuring page of the "+250mV" buffer, where aStore stores the offset;
+    // Apply closes the wizard after, the damping restored.
+    void RunWVB600OffsetFrom250mVBuffer(const std::function<void(THARTOstWVB600CalWForm *)> &aStore)
+    {
+        Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
+            d.State<THartSimWvxxxxState>()->Raw = 262.0f;
+            d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
+        });
+        Open();
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                WaitForOpeningReads(WVB600Row, w);
+                EnterCalibrationMode(w);
+                w->NextGomb()->click(); // past the sensor-change page, which the WVB600 skips
+                ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
+                w->BufferList->setCurrentIndex(1); // "+250mV"
+                ASSERT_TRUE(w->NextGomb()->isEnabled());
+                w->NextGomb()->click();
+                ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+                aStore(w);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+                w->ApplyGomb()->click();
+                EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+            },
+            60000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+        const THartSimDevice b = Sim.Device(WVB600Row);
+        ASSERT_FALSE(b.Maker->SensorTable.empty());
+        EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
+        EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].Output, 0.0f);
+        EXPECT_EQ(b.Maker->Parameters.at(20).Value, 1.0);
+        EXPECT_FALSE(b.Maker->InRemoteMode());
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     }
     static void Shot(QWidget *aWindow, const QString &aName)
     {
@@ -376,48 +441,77 @@ TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefr
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
-// From the device list, a WVB600 takes its offset from the "+250mV" buffer at a raw
-// 262 mV: item 0 holds -12 with output 0, the device leaves remote mode by itself after
-// the write, and closing restores the damping.
-TEST_F(WVxxxxOnMainForm, TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
+// The WVR600 journey as a user walks it: a buffer of 7.00 edited in, one refresh, the
+// point stored under the settling watch, no further point: the countdown has gone with
+// its wait when the finished page shows, and Apply closes the wizard.
+TEST_F(WVxxxxOnMainForm, TheWVR600WizardSettlesAPointAndLeavesNoDialogOpenAtItsEnd)
 {
-    Sim.ModifyDevice(WVB600Row, [](THartSimDevice &d) {
-        d.State<THartSimWvxxxxState>()->Raw = 262.0f;
-        d.State<THartSimWvxxxxState>()->RawNoise = 0.0f;
-    });
     Open();
     auto ran = testutil::DriveNextModal(
         [&](QDialog *d) {
-            auto *w = dynamic_cast<THARTOstWVB600CalWForm *>(d);
+            auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
             ASSERT_NE(w, nullptr);
-            WaitForOpeningReads(WVB600Row, w);
+            WaitForOpeningReads(WVR600Row, w);
             EnterCalibrationMode(w);
-            w->NextGomb()->click(); // past the sensor-change page, which the WVB600 skips
-            ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet);
-            w->BufferList->setCurrentIndex(1); // "+250mV"
-            ASSERT_TRUE(w->NextGomb()->isEnabled());
-            w->NextGomb()->click();
+            ToCalibrationPageNotFirst(w);
+            TCalTableOneItem *point = w->CalTableHolder()->GetItem(1);
+            ASSERT_NE(point, nullptr);
+            point->SetTargetValue(7.0f);
+            bool handled = false;
+            w->DoCalTableEditAdd(1, handled);
             ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
-            Shot(w, QStringLiteral("wvxxxx_wvb600_measuring.png"));
-            StoreOneRefresh(w, QStringLiteral("The calibration point has been saved successfully!"));
-            EXPECT_EQ(w->AktSensorRAWValue(), 262.0f);
+            EXPECT_EQ(w->BufferValueText->text(), QStringLiteral("7.00 pH"));
+            w->RefreshGomb->click();
+            ASSERT_TRUE(Idle(15000));
+            QCoreApplication::processEvents();
+            StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrNo);
             EXPECT_EQ(w->Calibration_PageControl()->currentWidget(), w->FinishedTabSheet);
-            EXPECT_FALSE(Sim.Device(WVB600Row).Maker->InRemoteMode());
+            ASSERT_NE(w->StabilizingWaitForm(), nullptr);
+            EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            ExpectNoDialogLeftOpen(w);
             Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
             w->ApplyGomb()->click();
             EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
         },
         60000);
-    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVB600Row));
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVR600Row));
     ASSERT_TRUE(*ran);
     ASSERT_TRUE(Idle());
-    const THartSimDevice b = Sim.Device(WVB600Row);
-    ASSERT_FALSE(b.Maker->SensorTable.empty());
-    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].UnCal, -12.0f);
-    EXPECT_FLOAT_EQ(b.Maker->SensorTable[0].Output, 0.0f);
-    EXPECT_EQ(b.Maker->Parameters.at(20).Value, 1.0);
-    EXPECT_FALSE(b.Maker->InRemoteMode());
+    ExpectNoDialogLeftOpen(nullptr);
+    const THartSimDevice r = Sim.Device(WVR600Row);
+    ASSERT_GE(r.Maker->SensorTable.size(), 2u);
+    EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
+    EXPECT_NEAR(r.Maker->SensorTable[1].UnCal, 7.25f, 0.05f);
+    EXPECT_FALSE(r.Maker->InRemoteMode());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The WVB600 journey: "Start Calc. Offset & storage" under the settling watch; the
+// countdown has gone when the finished page shows.
+TEST_F(WVxxxxOnMainForm, TheWVB600WizardSettlesItsOffsetAndLeavesNoDialogOpenAtItsEnd)
+{
+    RunWVB600OffsetFrom250mVBuffer([&](THARTOstWVB600CalWForm *w) {
+        StoreSettled(w, QStringLiteral("The calibration point has been saved successfully!"), mrOk);
+        ASSERT_NE(w->StabilizingWaitForm(), nullptr);
+        EXPECT_FALSE(w->StabilizingWaitForm()->isVisible());
+        EXPECT_TRUE(w->isEnabled());
+        ExpectNoDialogLeftOpen(w);
+    });
+    ExpectNoDialogLeftOpen(nullptr);
+}
+
+// From the device list, a WVB600 takes its offset from the "+250mV" buffer at a raw
+// 262 mV: item 0 holds -12 with output 0, the device leaves remote mode by itself after
+// the write, and closing restores the damping.
+TEST_F(WVxxxxOnMainForm, TheWVB600WizardFromTheDeviceListTakesItsOffsetFromA250mVBuffer)
+{
+    RunWVB600OffsetFrom250mVBuffer([&](THARTOstWVB600CalWForm *w) {
+        Shot(w, QStringLiteral("wvxxxx_wvb600_measuring.png"));
+        StoreOneRefresh(w, QStringLiteral("The calibration point has been saved successfully!"));
+        EXPECT_EQ(w->AktSensorRAWValue(), 262.0f);
+        EXPECT_FALSE(Sim.Device(WVB600Row).Maker->InRemoteMode());
+    });
 }
 
 // The WVQ600 window, opened directly, stores the zero and then the span in air: the

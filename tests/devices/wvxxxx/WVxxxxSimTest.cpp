@@ -97,14 +97,21 @@ TEST_F(WVxxxxOnTheLine, CalibrationTableLearnsTheRawValueAndRestoresTheMembersDe
     EXPECT_EQ(total, 2);
     EXPECT_EQ(r->GetSensorCalibItem(1, total).Output, 14.0f);
 
-    // Learning point 1 in calibration mode takes the device's raw mV (7.25 pH: about -14.8 mV).
+    // The points are buffers in pH, with the electrode's mV as the extra value.
+    EXPECT_EQ(r->GetSensorCalibItem(0, total).Dim, QStringLiteral("pH"));
+    EXPECT_EQ(r->GetSensorCalibItem(0, total).ExtraDim, QStringLiteral("mV"));
+    EXPECT_NEAR(r->GetSensorCalibItem(0, total).Extra, 414.12f, 0.01f);
+
+    // Learning point 1 in calibration mode takes the device's uncalibrated pH (7.25,
+    // the electrode at about -14.8 mV).
     r->SetSensorCalibItem(1, 0.0f, 7.0f);
     r->PrepareCalTableOneItemWriteBatch(1, true, false);
     ASSERT_FALSE(Walk(*r).EndedByError());
     EXPECT_TRUE(r->DeviceIsCalMode());
     const THartSimDevice learned = Sim.Device(WVR600Device);
     ASSERT_EQ(learned.Maker->SensorTable.size(), 2u);
-    EXPECT_NEAR(learned.Maker->SensorTable[1].UnCal, (7.0f - 7.25f) * 59.16f, 0.6f);
+    EXPECT_NEAR(learned.Maker->SensorTable[1].UnCal, 7.25f, 0.05f);
+    EXPECT_NEAR(learned.Maker->SensorTable[1].Extra, (7.0f - 7.25f) * 59.16f, 3.0f);
     EXPECT_EQ(learned.Maker->SensorTable[1].Output, 7.0f);
 
     r->PrepareCalTableRestoreBatch();
