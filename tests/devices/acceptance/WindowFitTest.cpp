@@ -78,9 +78,6 @@ constexpr TOpenCut OpenCuts[] = {
     {"labelled.json", "", "QGroupBox \"Diagram\""},
     {"kx800.json", "800", "MeresKonfigImage"},
     {"labelled.json", "", "MeresKonfigImage"},
-    // The T600 optimisation page's density unit label is two pixels narrow.
-    {"t600.json", "T600", "SpecificGravity_Label"},
-    {"labelled.json", "", "SpecificGravity_Label"},
 };
 std::string CurrentFile;
 
