@@ -70,9 +70,6 @@ constexpr TOpenCut OpenCuts[] = {
     {"wvxxxx.json", "Calibration...", "(MessageLabel)"},
     {"wvxxxx.json", "Calibration...", "(WaitLabel)"},
     {"wvxxxx.json", "Calibration...", "(CancelGomb)"},
-    // The sensor statistics of the LNG700 calibration wizard have fixed caption widths.
-    {"lng700.json", "Temp. Sensor offset cal.", "Maximum ("},
-    {"lng700.json", "Temp. Sensor offset cal.", "Minimum ("},
     // The Kx800 measurement configuration diagram group is a few pixels low.
     {"kx800.json", "800", "QGroupBox \"Diagram\""},
     {"labelled.json", "", "QGroupBox \"Diagram\""},
