@@ -60,9 +60,6 @@ constexpr TOpenCut OpenCuts[] = {
     {"labelled.json", "HLF", "HART_PA"},
     {"labelled.json", "HLF", "Additional status"},
     {"labelled.json", "HLF", "Error codes"},
-    // The ML400 measurement window's status line holds the whole error text on one line.
-    {"ml400.json", "ML-401", "StatusValueLabel"},
-    {"ml400.json", "ML-401", "MeresiErtek"},
     // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
     {"wvxxxx.json", "Calibration...", "Opened."},
     // The WVxxxx calibration window's wait panel, caught while it opens on a loaded machine.
