@@ -11,6 +11,24 @@
 
 namespace {
 
+// A wrapped note that keeps the height its lines need at the width it gets: a page in a
+// page stack or a splitter is laid out without asking a label's height for its width, so
+// a plain wrapped label there is squeezed to one line.
+class TWrappedNoteLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *aEvent) override
+    {
+        QLabel::resizeEvent(aEvent);
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
 TMyBaseComboBox *BaseFramesGroupCombo(const QString &Title, QWidget *parent, QVBoxLayout *into)
 {
     auto *group = new QGroupBox(Title, parent);
@@ -37,7 +55,7 @@ TApplication_Frame::TApplication_Frame(QWidget *parent) : QWidget(parent)
     QFont bold = attention->font();
     bold.setBold(true);
     attention->setFont(bold);
-    auto *text = new QLabel(
+    auto *text = new TWrappedNoteLabel(
         tr("Any change in these parameters will result in resetting of all other user parameters!!"), warning);
     text->setWordWrap(true);
     warningLayout->addWidget(attention);

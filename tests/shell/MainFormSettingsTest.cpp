@@ -148,6 +148,31 @@ TEST(MainFormSettings, DefaultNetworkSettingsAreWrittenOnlyWhenChanged)
                            QStringLiteral("OnlyFirstDetectOn=0"), QStringLiteral("ScanFullAddressRangeOn=0")}));
 }
 
+// A port missing from the holder for a moment (its simulator away, the port gone from
+// the list) never replaces the port the file has; a new port does.
+TEST(MainFormSettings, AnEmptyPortIsNeverWrittenOverAGoodOne)
+{
+    SettingsFixture f;
+    ASSERT_TRUE(f.Write("[DefaultNetworkSettings]\nCOM_port=/tmp/verimo-hartsim\nCycleTime=500\n"));
+    ASSERT_TRUE(f.Settings->LoadSettingsFile(f.Path));
+    ASSERT_EQ(f.Defaults->SelectedComPort(), QStringLiteral("/tmp/verimo-hartsim"));
+    const struct
+    {
+        const char *Port;
+        const char *Written;
+    } cases[] = {{"", "/tmp/verimo-hartsim"}, {"/dev/ttyUSB1", "/dev/ttyUSB1"}, {"", "/dev/ttyUSB1"}};
+    for (const auto &c : cases) {
+        f.Defaults->SetSelectedComPort(QLatin1String(c.Port));
+        f.Defaults->SetCycleTime(600);
+        f.Defaults->SetChangedSettings(true);
+        ASSERT_TRUE(f.Settings->SaveSettingsFile(f.Path));
+        EXPECT_EQ(f.File().ReadString(QStringLiteral("DefaultNetworkSettings"), QStringLiteral("COM_port"), QString()),
+                  QLatin1String(c.Written))
+            << c.Port;
+        EXPECT_EQ(f.File().ReadInteger(QStringLiteral("DefaultNetworkSettings"), QStringLiteral("CycleTime"), 0), 600);
+    }
+}
+
 TEST(MainFormSettings, ReadOnlyKeysAndForeignSectionsWrittenAfterLoadSurviveTheSave)
 {
     SettingsFixture f;

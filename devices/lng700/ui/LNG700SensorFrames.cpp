@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -470,9 +471,15 @@ void TLNG700TempSensorsFrm::LayoutStatistics()
     const int height = LNG700StatisticsPanelHeight(columns);
     FStatPanel->resize(width, height);
     FBevel->setGeometry(0, 0, width, 2);
-    auto place = [](QLabel *aCaption, QLabel *aValue, int aX, int aY) {
-        aCaption->setGeometry(aX, aY, StatCaptionWidth, StatRowHeight - 2);
-        aValue->setGeometry(aX + StatCaptionWidth, aY, StatPairWidth - StatCaptionWidth - 2, StatRowHeight - 2);
+    // The captions take what their longest text needs in the frame's font ("Maximum (00):"),
+    // the values the rest of the pair.
+    const QFontMetrics fm(FMaxCaption->font());
+    int captionWidth = StatCaptionWidth;
+    for (const QString &name : {tr("Minimum"), tr("Maximum")})
+        captionWidth = std::max(captionWidth, fm.horizontalAdvance(name + QStringLiteral(" (00):")) + 2);
+    auto place = [captionWidth](QLabel *aCaption, QLabel *aValue, int aX, int aY) {
+        aCaption->setGeometry(aX, aY, captionWidth, StatRowHeight - 2);
+        aValue->setGeometry(aX + captionWidth, aY, StatPairWidth - captionWidth - 2, StatRowHeight - 2);
     };
     const int top = 4;
     if (columns <= 1) {

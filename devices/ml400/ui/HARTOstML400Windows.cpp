@@ -4,6 +4,10 @@
 #include "Colors.h"
 #include "ParameterHolder.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <algorithm>
+
 // ============================================================ programming window
 
 THARTOstML400PrgWForm::THARTOstML400PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
@@ -92,4 +96,36 @@ void TOstML400DeviceStatusANDErrorForm::InitWindow()
                                     : i == 9 || i == 12          ? clYellow
                                                                  : clNone;
     ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+}
+
+// ============================================================ measurement window
+
+namespace {
+// Wide enough for the short error texts on one line; the long ones wrap.
+constexpr int ML400StatusLineWidth = 360;
+} // namespace
+
+THARTOstML400MeasWForm::THARTOstML400MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                               int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
+    : THARTOstGenericMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+{
+    StatusValueLabel->setWordWrap(true);
+    StatusValueLabel->setMinimumWidth(ML400StatusLineWidth);
+    StatusValueLabel->installEventFilter(this);
+}
+
+bool THARTOstML400MeasWForm::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched == StatusValueLabel && aEvent->type() == QEvent::Resize)
+        FitStatusLine();
+    return THARTOstGenericMeasWForm::eventFilter(aWatched, aEvent);
+}
+
+// The window's layout does not ask a wrapped label's height for its width: the label
+// asks for it itself, for its text and width now.
+void THARTOstML400MeasWForm::FitStatusLine()
+{
+    const int needed = StatusValueLabel->heightForWidth(std::max(StatusValueLabel->width(), ML400StatusLineWidth));
+    if (needed > 0 && needed != StatusValueLabel->minimumHeight())
+        StatusValueLabel->setMinimumHeight(needed);
 }

@@ -24,12 +24,21 @@ protected:
                                    const QString &aVolumeMassUnit) const override;
 };
 
-// The measurement window of the ML400: the maker's.
+// The measurement window of the ML400: the maker's, with the status line wrapped (the
+// ML400's error texts are a sentence long) at the height its lines need.
 class THARTOstML400MeasWForm : public THARTOstGenericMeasWForm
 {
     Q_OBJECT
 public:
-    using THARTOstGenericMeasWForm::THARTOstGenericMeasWForm;
+    THARTOstML400MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
+                           int32_t mwWidth, int32_t mwHeight);
+
+protected:
+    void DoAfterMeasValueUpdate() override { FitStatusLine(); }
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
+private:
+    void FitStatusLine();
 };
 
 // The status window of the ML400: its bit names and colours. Create it, then

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -274,7 +275,12 @@ void TMeasureOptimalizeFrame_T600::ApplyCalcSystemType(int32_t Value)
 }
 
 void TMeasureOptimalizeFrame_T600::ApplySpecificGravity(float Value) { FGravity->SetValue(Value); }
-void TMeasureOptimalizeFrame_T600::ApplySpecificGravityUnit(const QString &Value) { FGravityUnit->setText(Value); }
+// The unit column is narrower than "kg/dm3": the label takes the width its text needs.
+void TMeasureOptimalizeFrame_T600::ApplySpecificGravityUnit(const QString &Value)
+{
+    FGravityUnit->setText(Value);
+    FGravityUnit->setMinimumWidth(std::max(40, FGravityUnit->sizeHint().width()));
+}
 void TMeasureOptimalizeFrame_T600::ApplyDampingTime(int32_t Value) { FDamping->SetValue(Value); }
 
 int32_t TMeasureOptimalizeFrame_T600::EchoSelection() const { return FEchoException->currentIndex(); }

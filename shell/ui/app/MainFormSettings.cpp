@@ -147,7 +147,11 @@ bool TMainFormSettings::WriteNetworkSettings(TIniFile *aFile, const QString &aSe
 {
     if (!aFile || !aSettings || aSection.isEmpty())
         return false;
-    aFile->WriteString(aSection, QStringLiteral("COM_port"), aSettings->SelectedComPort());
+    // A port missing from the holder for a moment (gone from the port list) never
+    // replaces the one the file has.
+    const QString port = aSettings->SelectedComPort();
+    if (!port.isEmpty() || aFile->ReadString(aSection, QStringLiteral("COM_port"), QString()).isEmpty())
+        aFile->WriteString(aSection, QStringLiteral("COM_port"), port);
     aFile->WriteInteger(aSection, QStringLiteral("CycleTime"), aSettings->CycleTime());
     aFile->WriteInteger(aSection, QStringLiteral("TimeOutTime"), aSettings->GapTime());
     aFile->WriteBool(aSection, QStringLiteral("SpecialDetectMode"), aSettings->SpecialDetectOn());

@@ -82,6 +82,9 @@ void TAddNetworkForm::CreateControls()
     FComportCombo->SetCaptionValueMode(true);
     FComportCombo->setToolTip(tr("Select communication channel"));
     FComportCombo->setMinimumWidth(260);
+    // Only the user's choice changes the port: a selection the dialog makes itself (a port
+    // missing from the list for a moment) must not write an empty port into the settings.
+    FComportCombo->SetChangedEventOnAfterCaptionValueChanged(false);
     FComportCombo->SetOnChange([this](QObject *) { SetSelectedComPort(FComportCombo->CaptionValue()); });
     // The port under the mouse blinks its DTR line while the list is open.
     connect(FComportCombo->view(), &QAbstractItemView::entered, this,

@@ -395,10 +395,11 @@ void TNodeListForm::NodeSettingsExecute()
 
 void TNodeListForm::ApplyNodeSettings(TAddNetworkForm *aDialog, TComEngine *aEngine)
 {
-    FMyNodeNetworkSettings->Assign(aDialog->AktNetworkSettings());
+    // Without a port nothing is taken: the network keeps the one it has.
     const QString port = aDialog->SelectedComPort();
     if (port.isEmpty())
         return;
+    FMyNodeNetworkSettings->Assign(aDialog->AktNetworkSettings());
     if (auto handler = FChangeNodeSettings)
         handler(this, FComNev, port, FMyID);
     SetFormTitleComName(port);
