@@ -2,8 +2,9 @@
 # Builds the fuzz configuration (clang-16, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer; through ccache; only the named targets' executables) and
 # runs each fuzz target for the given time, several at a time, then prints one line per target: executions,
-# executions per second, the executions that rate gives in ten minutes, corpus size and
-# findings, and names the targets slower than the aim (a million in ten minutes).
+# executions per second and per processor second, the executions that rate gives in ten
+# minutes, corpus size and findings, and names the targets slower than the aim (a million
+# in ten minutes).
 #
 #   fuzz/run.sh [seconds] [target...]    fuzz (default 120 s; default every target)
 #   fuzz/run.sh --merge [target...]      fold what the runs found into fuzz/corpus/<target>,
@@ -86,9 +87,12 @@ run_target() {
   mkdir -p "$work" "$findings" "$build/logs"
   local runs=()
   [ -n "${VERIMO_FUZZ_RUNS:-}" ] && runs=(-runs="$VERIMO_FUZZ_RUNS")
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" \
+  # The processor seconds it took go beside the log: a shared machine gives each run only
+  # part of a core, which a rate per second of the clock does not show.
+  local TIMEFORMAT='%U %S'
+  { time "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" \
     -rss_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true
+    "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true; } 2>"$build/logs/$t.cpu"
 }
 
 jobs_max="${VERIMO_FUZZ_JOBS:-$(verimo_jobs)}"
@@ -117,12 +121,19 @@ rate() {
   [ -n "$n" ] || n=$(last_number 'exec/s: [0-9]*' "$1")
   echo "${n:-0}"
 }
+# Executions per processor second (user and system time of the run), 0 when not known.
+cpu_rate() {
+  local cpu
+  cpu=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$build/logs/$1.cpu" 2>/dev/null || true)
+  if [ -n "$cpu" ] && [ "$cpu" -gt 0 ]; then echo $(($2 * 1000 / cpu)); else echo 0; fi
+}
 # The aim: a million executions in ten minutes. A target is judged by its rate, so that a
 # shorter run tells the same: one slower than the aim's rate explores too little.
 goal=1000000
 goal_seconds=600
 goal_rate=$(((goal + goal_seconds - 1) / goal_seconds))
-printf '%-22s %14s %10s %14s %8s %s\n' target executions exec/s "in $((goal_seconds / 60)) min" corpus findings
+printf '%-22s %14s %10s %12s %14s %8s %s\n' target executions exec/s exec/cpu-s "in $((goal_seconds / 60)) min" corpus \
+  findings
 status=0
 short=()
 for t in "${targets[@]}"; do
@@ -132,9 +143,15 @@ for t in "${targets[@]}"; do
   if [ "$found" -gt 0 ]; then status=1; fi
   runs_done=$(executed "$log")
   per_second=$(rate "$log")
-  projected=$((per_second * goal_seconds))
-  if [ "$per_second" -lt "$goal_rate" ]; then short+=("$t (${per_second}/s)"); fi
-  printf '%-22s %14s %10s %14s %8s %s\n' "$t" "$runs_done" "$per_second" "$projected" "$corpus" "$found"
+  per_cpu_second=$(cpu_rate "$t" "$runs_done")
+  # A run that had a core to itself is judged by its clock rate; on a busy machine the
+  # rate per processor second is what the run gets on a free core.
+  judged=$per_second
+  [ "$per_cpu_second" -gt "$judged" ] && judged=$per_cpu_second
+  projected=$((judged * goal_seconds))
+  if [ "$judged" -lt "$goal_rate" ]; then short+=("$t (${judged}/s)"); fi
+  printf '%-22s %14s %10s %12s %14s %8s %s\n' "$t" "$runs_done" "$per_second" "$per_cpu_second" "$projected" "$corpus" \
+    "$found"
 done
 if [ ${#short[@]} -gt 0 ]; then
   echo "Fell short of $goal executions in $((goal_seconds / 60)) minutes (below $goal_rate exec/s): ${short[*]}"

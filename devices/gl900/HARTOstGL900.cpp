@@ -467,17 +467,34 @@ bool GlIsPlainText(const QByteArray &aBytes, QString &aText)
 bool THART_OstGL900::LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio,
                                          double aOffset, const TFormatSettings &aFs)
 {
-    TEchoInfoStorageHolder *storage = FEchoInfoStorageHolder;
-    if (aFilenameWithPath.isEmpty() || !storage)
+    if (aFilenameWithPath.isEmpty() || !FEchoInfoStorageHolder)
         return false;
     QFile in(aFilenameWithPath);
     if (in.size() > GlMaxImportFileBytes || !in.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     const QByteArray bytes = in.readAll();
     in.close();
+    QByteArray newFile;
+    if (!ImportEchoFromCsvBytes(bytes, aCoarseTXRise, aRatio, aOffset, aFs, newFile))
+        return false;
+    const QFileInfo source(aFilenameWithPath);
+    QSaveFile save(source.dir().filePath(QStringLiteral("new_") + source.fileName() + QStringLiteral(".csv")));
+    if (save.open(QIODevice::WriteOnly)) {
+        save.write(newFile);
+        save.commit();
+    }
+    return true;
+}
+
+bool THART_OstGL900::ImportEchoFromCsvBytes(const QByteArray &aBytes, double aCoarseTXRise, double aRatio,
+                                            double aOffset, const TFormatSettings &aFs, QByteArray &aNewFile)
+{
+    TEchoInfoStorageHolder *storage = FEchoInfoStorageHolder;
+    if (!storage)
+        return false;
     QString text;
     // A damaged file must not cost the user the echo map on the screen.
-    if (!GlIsPlainText(bytes, text))
+    if (!GlIsPlainText(aBytes, text))
         return false;
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -522,12 +539,6 @@ bool THART_OstGL900::LoadEchoFromCsvFile(const QString &aFilenameWithPath, doubl
             map->AddNewItem(uint16_t(std::trunc(ad)), dist, 0.0);
     }
     map->EndUpdate();
-
-    const QFileInfo source(aFilenameWithPath);
-    QSaveFile save(source.dir().filePath(QStringLiteral("new_") + source.fileName() + QStringLiteral(".csv")));
-    if (save.open(QIODevice::WriteOnly)) {
-        save.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        save.commit();
-    }
+    aNewFile = (out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     return true;
 }

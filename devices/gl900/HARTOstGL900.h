@@ -112,6 +112,11 @@ public:
     // the header none of which starts with a sample index.
     bool LoadEchoFromCsvFile(const QString &aFilenameWithPath, double aCoarseTXRise, double aRatio, double aOffset,
                              const TFormatSettings &aFs = TFormatSettings::Current());
+    // The import of LoadEchoFromCsvFile from the file's bytes as read (in text mode):
+    // echo map 0, and the "new_" file's bytes in aNewFile; true when imported. Nothing
+    // changes, and the answer is false, for no echo storage and for a damaged file.
+    bool ImportEchoFromCsvBytes(const QByteArray &aBytes, double aCoarseTXRise, double aRatio, double aOffset,
+                                const TFormatSettings &aFs, QByteArray &aNewFile);
 
     // --- custom unit ---
     // 45 -> 249: times P7; 249 -> 45: over P7 unless P7 is 0 or not finite; other pairs

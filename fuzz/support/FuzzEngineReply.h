@@ -27,8 +27,9 @@
 #include "HARTGeneric.h"
 #include "Persistent.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
-#include <memory>
 
 namespace fuzz {
 
@@ -88,17 +89,43 @@ template <class TEngine> TComError ProcessEngineReply(TEngine &aEngine, const TE
     return aEngine.Process(aReply.WholeBlock ? aReply.Data : EngineReplyFrame(aEngine, aReply));
 }
 
-// A fresh engine for the device, aPrepare(engine, reply) before the reply (a request in
-// flight, a mode), the reply through Process, which must end in a known result, then
-// aReadBack(engine): what a window would read afterwards.
+// How many inputs one engine of a type serves before it is built afresh.
+constexpr unsigned EngineInputsPerBuild = 1000;
+
+// The engine of type TEngine the next input runs on, put back with Init and given the
+// device. Building an engine (its holders, tables, echo items, parsers) costs many times
+// what a reply does under the sanitizers, so one serves EngineInputsPerBuild inputs in
+// a row, as one engine serves a device's replies for a whole session; then it is built
+// afresh, which bounds what replies accumulate. A process's first input always gets a
+// fresh engine, so a finding replays alone from its input unless it needs what earlier
+// inputs left: VERIMO_FUZZ_FRESH_ENGINE=1 builds one per input, to tell the two apart.
+// Never destroyed (as the application, FuzzSupport.cpp).
+template <class TEngine> TEngine &ReusedEngine(const TDevice &aDevice)
+{
+    static const bool fresh = qEnvironmentVariableIntValue("VERIMO_FUZZ_FRESH_ENGINE") != 0;
+    static TEngine *engine = nullptr;
+    static unsigned served = 0;
+    if (!engine || fresh || ++served >= EngineInputsPerBuild) {
+        delete engine;
+        engine = NewObject<TEngine>(nullptr);
+        served = 0;
+    } else {
+        engine->Init();
+    }
+    engine->SetDeviceIDData(aDevice);
+    return *engine;
+}
+
+// The engine for the device (ReusedEngine), aPrepare(engine, reply) before the reply (a
+// request in flight, a mode), the reply through Process, which must end in a known
+// result, then aReadBack(engine): what a window would read afterwards.
 template <class TEngine, class TPrepare, class TReadBack>
 int RunEngineReply(const uint8_t *aData, size_t aSize, TPrepare aPrepare, TReadBack aReadBack,
                    const TDevice &aDevice = EngineReplyDevice)
 {
     TInput input(aData, aSize);
     const TEngineReply reply = ReadEngineReply(input);
-    std::unique_ptr<TEngine> engine(NewObject<TEngine>(nullptr));
-    engine->SetDeviceIDData(aDevice);
+    TEngine *engine = &ReusedEngine<TEngine>(aDevice);
     aPrepare(*engine, reply);
     FUZZ_CHECK(ProcessEngineReply(*engine, reply) <= cerr_SLAVEERROR);
     aReadBack(*engine);

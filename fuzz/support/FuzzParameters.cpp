@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -71,42 +72,62 @@ QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals
     // What the parameter list carries of each parameter, as text (floats by their bits,
     // so that NaN compares as it is). The value text of a number is only its
     // display form and is left out; the list carries the low byte of the security level,
-    // and the read-only flag follows its read-only bit.
+    // and the read-only flag follows its read-only bit. Written into one buffer: the
+    // targets take a snapshot per input.
     QString text;
-    const auto bits = [](float aValue) {
+    const TParameterItems *items = aHolder.Parameters();
+    text.reserve(qsizetype(items->Count()) * 160);
+    const auto field = [&text](const QString &aField) {
+        text += aField;
+        text += QLatin1Char('|');
+    };
+    const auto number = [&text](long long aNumber, int aBase = 10) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, aNumber, aBase).ptr;
+        text += QLatin1StringView(digits, end - digits);
+        text += QLatin1Char('|');
+    };
+    const auto bits = [&number](float aValue) {
         if (aValue == 0)
             aValue = 0; // the sign of a zero carries nothing
         uint32_t b = 0;
         std::memcpy(&b, &aValue, sizeof b);
-        return QString::number(b, 16);
+        number(b, 16);
     };
-    const auto value = [&](const TParameterItem *p) {
-        if (p->ValueType() == t_pvalue_string)
-            return QString(); // a text's float field holds no value
-        if (aValueDecimals < 0)
-            return bits(p->Value());
-        QString rounded = QString::number(double(p->Value()), 'f', aValueDecimals);
-        if (rounded.startsWith(QLatin1Char('-')) && rounded.count(QLatin1Char('0')) == rounded.size() - 2)
-            rounded.remove(0, 1); // a tiny negative rounds to a zero that carries no sign
-        return rounded;
-    };
-    const auto valueText = [](const TParameterItem *p) {
-        return p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString();
-    };
-    const TParameterItems *items = aHolder.Parameters();
     for (int32_t i = 0; i < items->Count(); ++i) {
         const TParameterItem *p = items->GetItem(i);
-        text += QStringList{QString::number(p->ParameterNumberID()), QString::number(int(p->ValueType())),
-                            QString::number(p->Used()), p->Name(), p->Description(),
-                            QString::number(int(p->DigitSegmentedType())), QString::number(int(p->ParamGroup())),
-                            bits(p->DefaultValue()), p->DefaultValueInStr(), bits(p->MaxValue()),
-                            QString::number(p->MaxValueCheck()), bits(p->MinValue()),
-                            QString::number(p->MinValueCheck()), value(p), valueText(p),
-                            QString::number(p->ValueInStrMaxLength()), QString::number(p->ValueDecimalNum()),
-                            p->ValueUnitDim(), QString::number(p->ValueUnitDimCode()),
-                            QString::number(p->ValueUnitDimVisible()), QString::number(p->SecurityLevel() & 0xFF), QString::number(p->ReadOnlyParameter())}
-                    .join(QLatin1Char('|'));
-        text += QLatin1Char('\n');
+        number(p->ParameterNumberID());
+        number(int(p->ValueType()));
+        number(p->Used());
+        field(p->Name());
+        field(p->Description());
+        number(int(p->DigitSegmentedType()));
+        number(int(p->ParamGroup()));
+        bits(p->DefaultValue());
+        field(p->DefaultValueInStr());
+        bits(p->MaxValue());
+        number(p->MaxValueCheck());
+        bits(p->MinValue());
+        number(p->MinValueCheck());
+        if (p->ValueType() == t_pvalue_string) {
+            field(QString()); // a text's float field holds no value
+        } else if (aValueDecimals < 0) {
+            bits(p->Value());
+        } else {
+            QString rounded = QString::number(double(p->Value()), 'f', aValueDecimals);
+            if (rounded.startsWith(QLatin1Char('-')) && rounded.count(QLatin1Char('0')) == rounded.size() - 2)
+                rounded.remove(0, 1); // a tiny negative rounds to a zero that carries no sign
+            field(rounded);
+        }
+        field(p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString());
+        number(p->ValueInStrMaxLength());
+        number(p->ValueDecimalNum());
+        field(p->ValueUnitDim());
+        number(p->ValueUnitDimCode());
+        number(p->ValueUnitDimVisible());
+        number(p->SecurityLevel() & 0xFF);
+        number(p->ReadOnlyParameter());
+        text.back() = QLatin1Char('\n');
     }
     return text.toUtf8();
 }

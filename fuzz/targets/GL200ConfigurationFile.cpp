@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     steps.ConfirmMismatch = [confirm](int64_t, int64_t) { return confirm; };
     steps.MaxPollingAddress = steer & 2 ? 15 : 63;
 
-    const QByteArray imageBefore = fuzz::ParameterSnapshot(device);
+    // The same image before every input: its snapshot is taken once.
+    static const QByteArray imageBefore = fuzz::ParameterSnapshot(device);
     const QByteArray tableBefore = TableSnapshot(table);
     gl200::TConfigurationImportReport report;
     const gl200::TConfigurationImport result =

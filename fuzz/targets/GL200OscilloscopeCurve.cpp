@@ -50,12 +50,12 @@ void FromRecordFile(const QByteArray &aXml)
 
 void FromDevice(fuzz::TInput &aInput)
 {
-    // One image for every input, put back to the list before each.
+    // The engine first: its Init clears the state of the list it was given before. One
+    // image for every input, put back to the list before each.
+    THART_OstGL200 *engine = &fuzz::ReusedEngine<THART_OstGL200>(OscDevice);
     static TParameterHolder &params = *new TParameterHolder;
     fuzz::ResetParameters(params, *fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList")));
-    std::unique_ptr<THART_OstGL200> engine(NewObject<THART_OstGL200>(nullptr));
     engine->SetParameterData(&params);
-    engine->SetDeviceIDData(OscDevice);
     while (aInput.Remaining() > 0) {
         fuzz::TEngineReply reply;
         const uint8_t kind = aInput.Byte();

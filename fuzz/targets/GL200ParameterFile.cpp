@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 
     TVMTHolder table;
     table.SetTableSize(2);
-    const QByteArray before = fuzz::ParameterSnapshot(device);
+    // The same image before every input: its snapshot is taken once.
+    static const QByteArray before = fuzz::ParameterSnapshot(device);
     if (loader.LoadFromFile(path) <= 0) {
         FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
         return 0;

@@ -1,5 +1,5 @@
 // The GL200 engine's reply dispatch: a fuzzed reply to a fuzzed request of one of the
-// device's commands 132 to 184, through Process, on a fresh engine with the GL200's
+// device's commands 132 to 184, through Process, on the engine (fuzz::ReusedEngine) with the GL200's
 // parameter list as read from its resource (read once, put back before each input).
 //
 // Input: as fuzz::ReadEngineReply (FuzzEngineReply.h); the command byte is taken modulo
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     fuzz::TInput input(aData, aSize);
     fuzz::TEngineReply reply = fuzz::ReadEngineReply(input);
     reply.Command = uint16_t(132 + reply.Command % 53);
-    // One image for every input, put back to the list before each.
+    // The engine first: its Init clears the state of the list it was given before. One
+    // image for every input, put back to the list before each.
+    THART_OstGL200 *engine = &fuzz::ReusedEngine<THART_OstGL200>(GL200ReplyDevice);
     static TParameterHolder &params = *new TParameterHolder;
     fuzz::ResetParameters(params, *fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList")));
-    std::unique_ptr<THART_OstGL200> engine(NewObject<THART_OstGL200>(nullptr));
     engine->SetParameterData(&params);
-    engine->SetDeviceIDData(GL200ReplyDevice);
     // A table of a few points, so the point replies reach it.
     engine->VMTTable()->SetTableSize(int(reply.Index % 21));
     FUZZ_CHECK(fuzz::ProcessEngineReply(*engine, reply) <= cerr_SLAVEERROR);

@@ -1,41 +1,39 @@
-// The GL900's echo import: any file is read as ';'-separated lines into echo map 0 and
-// a "new_" output beside it, without a crash or a hang; a file that cannot be read or
-// is refused as damaged leaves echo map 0 as it was.
+// The GL900's echo import: any file's bytes are read as ';'-separated lines into echo
+// map 0 and a "new_" output, without a crash or a hang; a file refused as damaged leaves
+// echo map 0 as it was and no output. The import runs in memory (the loader reads the
+// file and writes the output around it); the loader itself is run on a file that is not
+// there, which must change nothing.
 //
 // Input: the file's bytes.
+
+#include "FuzzEngineReply.h"
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapItems.h"
 #include "FormatSettings.h"
 #include "HARTOstGL900.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdlib>
-#include <memory>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    static QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("echo.csv"));
-    {
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(aData), qint64(aSize));
-    }
-    std::unique_ptr<THART_OstGL900> engine(NewObject<THART_OstGL900>(nullptr));
-    TEchoMapItems *map = engine->EchoInfoStorageHolder()->EchoMap(0);
+    THART_OstGL900 &engine = fuzz::ReusedEngine<THART_OstGL900>(fuzz::EngineReplyDevice);
+    TEchoMapItems *map = engine.EchoInfoStorageHolder()->EchoMap(0);
+    map->DelAllItems();
     map->AddNewItem(uint16_t(7), 1.0, 0.0);
-    const bool imported = engine->LoadEchoFromCsvFile(name, 0.0, 0.01, 0.0, TFormatSettings::Invariant());
-    if (!imported && (map->Count() != 1 || map->GetItem(0)->ADValue() != 7))
-        std::abort();
+    QByteArray output;
+    const bool imported = engine.ImportEchoFromCsvBytes(fuzz::Bytes(aData, aSize), 0.0, 0.01, 0.0,
+                                                        TFormatSettings::Invariant(), output);
+    if (!imported) {
+        FUZZ_CHECK(map->Count() == 1 && map->GetItem(0)->ADValue() == 7);
+        FUZZ_CHECK(output.isEmpty());
+    } else {
+        FUZZ_CHECK(output.endsWith("\r\n"));
+    }
     for (int32_t i = 0; i < map->Count(); ++i)
         (void)map->GetItem(i)->ADValue();
-    // A file that is not there is not read: the map keeps its sample.
-    engine->LoadEchoFromCsvFile(dir.filePath(QStringLiteral("missing.csv")), 0.0, 0.01, 0.0,
-                                TFormatSettings::Invariant());
-    (void)map->Count();
+    // A file that is not there is not read: the map keeps what it has.
+    const int32_t count = map->Count();
+    FUZZ_CHECK(!engine.LoadEchoFromCsvFile(fuzz::ScratchPath(QStringLiteral("missing.csv")), 0.0, 0.01, 0.0,
+                                           TFormatSettings::Invariant()));
+    FUZZ_CHECK(map->Count() == count);
     return 0;
 }

@@ -73,19 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     fuzz::TInput peek(aData, aSize);
     const fuzz::TEngineReply reply = fuzz::ReadEngineReply(peek);
-    return fuzz::RunEngineReply<TOstReplyReaderFuzzEngine>(aData, aSize, [&reply](TOstReplyReaderFuzzEngine &aEngine) {
-        const TOstReplyReaderFuzzSeen &seen = aEngine.Seen;
-        if (seen.Count < 0)
-            return; // the reply did not reach the parser
-        FUZZ_CHECK(seen.Count <= fuzz::EngineReplyMaxData);
-        if (!reply.WholeBlock && reply.Command <= 0xFF)
-            FUZZ_CHECK_EQ(seen.Count, int(reply.Data.size()));
-        for (size_t i = 0; i < seen.Fields.size(); ++i) {
-            const int width = OstReplyReaderFuzzWidths[i];
-            const bool inside = reply.Index + width <= seen.Count;
-            FUZZ_CHECK(seen.Fields[i].has_value() == inside);
-            if (inside && !reply.WholeBlock && reply.Command <= 0xFF)
-                FUZZ_CHECK_EQ(*seen.Fields[i], reply.Data.mid(reply.Index, width));
-        }
-    });
+    return fuzz::RunEngineReply<TOstReplyReaderFuzzEngine>(
+        aData, aSize,
+        // The engine serves many inputs: what it saw is this reply's only.
+        [](TOstReplyReaderFuzzEngine &aEngine, const fuzz::TEngineReply &) { aEngine.Seen = {}; },
+        [&reply](TOstReplyReaderFuzzEngine &aEngine) {
+            const TOstReplyReaderFuzzSeen &seen = aEngine.Seen;
+            if (seen.Count < 0)
+                return; // the reply did not reach the parser
+            FUZZ_CHECK(seen.Count <= fuzz::EngineReplyMaxData);
+            if (!reply.WholeBlock && reply.Command <= 0xFF)
+                FUZZ_CHECK_EQ(seen.Count, int(reply.Data.size()));
+            for (size_t i = 0; i < seen.Fields.size(); ++i) {
+                const int width = OstReplyReaderFuzzWidths[i];
+                const bool inside = reply.Index + width <= seen.Count;
+                FUZZ_CHECK(seen.Fields[i].has_value() == inside);
+                if (inside && !reply.WholeBlock && reply.Command <= 0xFF)
+                    FUZZ_CHECK_EQ(*seen.Fields[i], reply.Data.mid(reply.Index, width));
+            }
+        });
 }

@@ -8,6 +8,7 @@
 #include "HARTGenMBlock.h"
 #include "HARTNameTables.h"
 #include "HARTV7GenAStatusErrors.h"
+#include "UnreceivedReplyGuard.h"
 
 #include <exception>
 
@@ -348,6 +349,7 @@ TComError THART_Generic::Process(const uint8_t *Buffer, int Count)
     }
     // A reply never raises past here: a parser that fails on it refuses the reply.
     try {
+        const TUnreceivedReplyGuard received(FInboundFrame.data(), FInboundFrame.size(), 2 + size_t(ReplyDataCount()));
         if (!parser->second())
             ComError = cerr_SLAVEERROR;
     } catch (const std::exception &e) {

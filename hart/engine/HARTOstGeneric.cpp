@@ -2,6 +2,7 @@
 
 #include "DevIdentDataHolder.h"
 #include "HARTOstGenMBlock.h"
+#include "UnreceivedReplyGuard.h"
 #include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
@@ -121,6 +122,7 @@ TComError THART_OstGeneric::ProcessMakerReply()
         return ComError;
     // A reply never raises past here: a parser that fails on it refuses the reply.
     try {
+        const TUnreceivedReplyGuard received(FInboundFrame.data(), FInboundFrame.size(), 2 + size_t(ReplyDataCount()));
         if (parser->second())
             ComError = cerr_OK;
     } catch (const std::exception &e) {

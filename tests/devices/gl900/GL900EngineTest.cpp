@@ -329,6 +329,27 @@ TEST_F(GL900EchoImport, ADamagedFileIsRefusedAndChangesNothing)
     EXPECT_TRUE(E->LoadEchoFromCsvFile(Write("Sample;AD\r\n10;100\r\n"), 0, 0.01, 0, TFormatSettings()));
 }
 
+// The in-memory import is the file's: the same map and, as bytes, the file it writes.
+TEST_F(GL900EchoImport, InMemoryImportGivesWhatTheFileImportWrites)
+{
+    const QByteArray content("Sample;AD\r\n10;100\r\n12;200\r\n");
+    ASSERT_TRUE(E->LoadEchoFromCsvFile(Write(content), 0, 0.01, 0, TFormatSettings()));
+    QFile written(Dir.filePath(QStringLiteral("new_echo.csv.csv")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    Map()->DelAllItems();
+    QByteArray inMemory;
+    // What a text-mode read of the file gives.
+    ASSERT_TRUE(E->ImportEchoFromCsvBytes(QByteArray("Sample;AD\n10;100\n12;200\n"), 0, 0.01, 0, TFormatSettings(),
+                                          inMemory));
+    EXPECT_EQ(inMemory, written.readAll());
+    ASSERT_EQ(Map()->Count(), 2);
+    EXPECT_EQ(Map()->GetItem(1)->ADValue(), 200);
+    QByteArray refused;
+    EXPECT_FALSE(E->ImportEchoFromCsvBytes(QByteArray("Sample;AD\nabc;5\n"), 0, 0.01, 0, TFormatSettings(), refused));
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(Map()->Count(), 2);
+}
+
 TEST_F(GL900EchoImport, UnreadableFileLeavesMap0)
 {
     Map()->AddNewItem(uint16_t(5), 1.0, 0.0);
