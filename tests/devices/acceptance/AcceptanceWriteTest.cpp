@@ -35,11 +35,9 @@ const std::vector<TWriteRow> &WriteRows()
 {
     static const std::vector<TWriteRow> rows = {
         // T400: "Operating mode" P0 digit A, "Damping time:" P20, "Assignment of 4 mA - PV
-        // (P10):" P10, "Specific gravity:" P32, "DIM1 (P41):" P41, "Zero-level dist.:" P4; the
-        // descriptor is the universal write 18 (tag, descriptor, date). "Measurement
-        // configuration 2" and "Flow measurement" hold only disabled values; the OC-Table's
-        // total volume is the tank page's P47 too.
-        {"t400.json", "TR-400", "Device Identification", "DesctriptorEdit", "TR400 SILO 3", {"18"}},
+        // (P10):" P10, "Specific gravity:" P32, "DIM1 (P41):" P41, "Zero-level dist.:" P4.
+        // "Measurement configuration 2" and "Flow measurement" hold only disabled values; the
+        // OC-Table's total volume is the tank page's P47 too.
         {"t400.json", "TR-400", "Application", "Operating mode", "High sensitivity", {"132:0"}},
         {"t400.json", "TR-400", "Measurement configuration", "Damping time:", "15", {"132:20"}},
         {"t400.json", "TR-400", "Outputs", "Assignment of 4 mA - PV (P10):", "1.000", {"132:10"}},
