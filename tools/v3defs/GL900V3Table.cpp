@@ -248,6 +248,10 @@ void AddTellingData(TItemEditor &e)
     e.Default(28, 10);
     e.Range(28, 0, 999);
 
+    // The current output: its error indication and generator mode, as the second output's.
+    e.Names(19, {{"Hold", 0}, {"3.8mA", 1}, {"22mA", 2}});
+    e.Names(20, {{"Auto", 0}, {"Manual", 1}});
+
     // Relay.
     e.Ranges(92, {{0, 2}, {4, 6}, {9, 9}});
     e.Names(92, {{"Controlled by PV", 0}, {"C1 if no echo", 1}, {"C2 if no echo", 2}, {"Alarm (Error indication)", 4},

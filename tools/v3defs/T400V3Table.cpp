@@ -316,6 +316,8 @@ void AddTellingData(TItemEditor &e)
                  {"Standing rectangular tank with or without chute", 2},
                  {"Lying cylindrical tank", 3},
                  {"Spherical tank", 4}});
+    // The bottom variants of the shapes that have them (the tank pictures' b0 to b3).
+    e.Names(42, {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}});
     e.Range(136, 0, 2);
     e.Names(136, {{"Formula (P40-46)", 0}, {"OCT", 1}});
     for (int32_t id : {45, 46, 47, 48, 49}) {

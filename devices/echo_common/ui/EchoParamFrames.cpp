@@ -114,9 +114,11 @@ TEchoRelayOutputsFrame::TEchoRelayOutputsFrame(const QString &aRelayPicturePrefi
         FDelay = EchoSpinRow(params, "RelayDelayTimeValue", tr("Relay delay time:"), 16, 180);
     if (aRows.PulseConstant)
         FPulseFactor = EchoSpinRow(params, "RelayPulseFactorValue", tr("Pulse constans (P17):"), 17, 180);
-    FPulseUnits = EchoListRow(params, "RelayPulseFactorUnits", tr("Pulse constans unit:"), 13, pdst_DigitC, 180);
-    FPulseUnits->ValueObject()->setFixedWidth(110);
-    FPulseUnits->setFixedWidth(180 + 110 + 90);
+    if (aRows.PulseUnit) {
+        FPulseUnits = EchoListRow(params, "RelayPulseFactorUnits", tr("Pulse constans unit:"), 13, pdst_DigitC, 180);
+        FPulseUnits->ValueObject()->setFixedWidth(110);
+        FPulseUnits->setFixedWidth(180 + 110 + 90);
+    }
     auto *paramsLayout = new QVBoxLayout(params);
     for (QWidget *row : std::initializer_list<QWidget *>{FEN, FDEN, FDelay, FPulseFactor, FPulseUnits})
         if (row)

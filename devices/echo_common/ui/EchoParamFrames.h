@@ -44,6 +44,7 @@ struct TEchoRelayOutputsRows
     bool StartupMode = true;   // P12 digit C
     bool RelayDelay = true;    // P16
     bool PulseConstant = true; // P17
+    bool PulseUnit = true;     // P13 digit C
 };
 
 // The outputs page: current output (P11, P10, P08, P12 digits A-C) and the relay output
@@ -107,7 +108,7 @@ private:
     TMyPHSpinEditForDTM *FDEN;
     TMyPHSpinEditForDTM *FDelay = nullptr;
     TMyPHSpinEditForDTM *FPulseFactor = nullptr;
-    TMyPHComboBoxForDTM *FPulseUnits;
+    TMyPHComboBoxForDTM *FPulseUnits = nullptr;
 };
 
 // The open-channel flow page: the flume or weir type (parameter 340) with its picture,

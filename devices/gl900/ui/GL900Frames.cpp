@@ -15,12 +15,12 @@
 static void InitGL900Pictures() { Q_INIT_RESOURCE(devices_gl900_ui); }
 
 TOutputsFrameGL900::TOutputsFrameGL900(QWidget *parent)
-    : TEchoRelayOutputsFrame(QLatin1String(GL900RelayDiagramPrefix), parent)
+    : TEchoRelayOutputsFrame(QLatin1String(GL900RelayDiagramPrefix),
+                             // No startup mode, pulse constant or pulse unit: a hidden row would be
+                             // shown again by its parameter's used state.
+                             TEchoRelayOutputsRows{false, true, false, false}, parent)
 {
     InitGL900Pictures();
-    for (QWidget *row : {static_cast<QWidget *>(RecoveryMode()), static_cast<QWidget *>(RelayPulseFactorValue()),
-                         static_cast<QWidget *>(RelayPulseFactorUnits())})
-        row->hide();
     // The frame names digit C; the programming window binds the row to P13 digit D.
     FRelayInverted = echoparamframes::EchoListRow(ReleSettingsGroupBox(), "RelayInvertedValue", tr("Relay inverted:"),
                                                   13, pdst_DigitC, 120);

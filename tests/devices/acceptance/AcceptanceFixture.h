@@ -125,6 +125,8 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     void CheckRead();
     // The write rows of the file: Send writes exactly what the user changed.
     void CheckWrites();
+    // The echo rows of the file: the echo diagram marks each echo at its distance.
+    void CheckEchoMarks();
     // The measured rows of the file: the measurement window shows the device's values.
     void CheckMeasured();
 

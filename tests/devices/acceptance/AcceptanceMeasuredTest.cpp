@@ -33,6 +33,12 @@ const std::vector<TMeasuredRow> &MeasuredRows()
 {
     static const std::vector<TMeasuredRow> rows = {
         {"t400.json", "TR-400", "Primary value:", 6.4, "m"},
+        {"t400.json", "TR-400", "Level:", 6.4, "m"},
+        {"gl900.json", "GL-900", "Primary value:", 4.2, "m"},
+        {"gl900.json", "GL-900", "Level:", 4.2, "m"},
+        {"k700.json", "KR-701", "Primary value:", 3.4, "m"},
+        {"kx700pro.json", "KR-721", "Primary value:", 2.2, "m"},
+        {"kmq700.json", "KMQ-710", "Primary value:", 1.8, "m"},
         {"t400.json", "TR-400", "TOT1", 1520.5, ""},
         {"t400.json", "TR-400", "TOT2", 88, ""},
         {"k700.json", "KR-701", "TOT1", 1250.5, ""},

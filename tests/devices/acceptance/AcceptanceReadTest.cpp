@@ -12,36 +12,25 @@ namespace acceptancereadtest {
 
 using namespace acceptance;
 
-// Values a simulated device itself reports not valid or empty: file, tag, "page /
-// caption". (None today: every example holds what such a device holds.)
+// Values a simulated device itself reports not valid or empty, or that no device holds:
+// file, tag, "page / caption".
 struct TReportedByDevice
 {
     const char *File;
     const char *Tag;
     const char *Key;
 };
-constexpr TReportedByDevice ReportedByDevice[] = {{"", "", ""}};
+constexpr TReportedByDevice ReportedByDevice[] = {
+    // The GL900's custom unit name (P510) lies beyond the one-byte parameter numbers a device
+    // is read by: the window holds it, empty until the user names the unit.
+    {"gl900.json", "GL-900", "Application / Units name:"},
+};
 
-// Known pending: values the windows of today still show empty on their own example,
-// not yet mended (each is either a value the example does not hold yet or a control the
+// Known pending: values the windows of today still show empty on their own example, not
+// yet mended (each is either a value the example does not hold yet or a control the
 // family's window shows that its pages do not have). Listed here so the rest of the
 // suite holds; a row is removed as it is mended.
-constexpr TReportedByDevice KnownPending[] = {
-    {"t400.json", "TR-400", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-    {"t400.json", "TV-800", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-    {"t400.json", "HBV-2", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-    {"t400.json", "K50-TANK", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-    {"t400.json", "TR-400", "Measurement configuration / Flow units:"},
-    {"t400.json", "TV-800", "Measurement configuration / Flow units:"},
-    {"t400.json", "HBV-2", "Measurement configuration / Flow units:"},
-    {"t400.json", "K50-TANK", "Measurement configuration / Flow units:"},
-    {"gl900.json", "GL-900", "Outputs / Error indication by the current output:"},
-    {"gl900.json", "GL-900", "Outputs / Current generator mode:"},
-    {"gl900.json", "GL-900", "Outputs / Startup mode:"},
-    {"gl900.json", "GL-900", "Outputs / Pulse constans unit:"},
-    {"gl900.json", "GL-900", "Application / Units name:"},
-    {"gl900.json", "GL-900", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-};
+constexpr TReportedByDevice KnownPending[] = {{"", "", ""}};
 
 bool IsKnownPending(const std::string &aFile, const QString &aTag, const QString &aKey)
 {
@@ -87,8 +76,9 @@ void acceptance::TAcceptanceOnSim::CheckRead()
                     || IsKnownPending(GetParam(), device.Tag, v.Key()))
                     continue;
                 EXPECT_FALSE(v.NotValid) << v.Describe();
-                if (!DeviceTextEmpty(Sim.Device(device.SimIndex), v))
+                if (!DeviceTextEmpty(Sim.Device(device.SimIndex), v)) {
                     EXPECT_FALSE(v.Text.trimmed().isEmpty()) << v.Describe();
+                }
             }
             EXPECT_FALSE(w->SendGomb()->isVisible() && w->SendGomb()->isEnabled());
             Shot(w, QStringLiteral("acceptance-read-%1-%2.png")

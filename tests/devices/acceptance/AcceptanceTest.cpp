@@ -1,8 +1,9 @@
 // The acceptance suite on one example file: the main window and the simulator are opened
 // once, and the checks run over them in the order that leaves each its device as it
 // needs it: the read first (the example's values as they are), then the writes (the
-// programming window), then the measured values (polling, which the others must not
-// run under). The tables are in AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp and
+// programming window), the echo marks (the echo diagram), then the measured values
+// (polling, which the others must not run under). The tables are in
+// AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp, AcceptanceEchoTest.cpp and
 // AcceptanceMeasuredTest.cpp.
 
 #include "AcceptanceFixture.h"
@@ -25,6 +26,11 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
     {
         SCOPED_TRACE("write");
         CheckWrites();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("echo marks");
+        CheckEchoMarks();
     }
     ASSERT_FALSE(HasFatalFailure());
     {

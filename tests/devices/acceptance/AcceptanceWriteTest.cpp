@@ -34,12 +34,43 @@ struct TWriteRow
 const std::vector<TWriteRow> &WriteRows()
 {
     static const std::vector<TWriteRow> rows = {
-        // T400: "Damping time:" P20, "Specific gravity:" P32, "Zero-level dist.:" P4.
+        // T400: "Operating mode" P0 digit A, "Damping time:" P20, "Assignment of 4 mA - PV
+        // (P10):" P10, "Specific gravity:" P32, "DIM1 (P41):" P41, "Zero-level dist.:" P4.
+        // "Measurement configuration 2" and "Flow measurement" hold only disabled values; the
+        // OC-Table's total volume is the tank page's P47 too.
+        {"t400.json", "TR-400", "Application", "Operating mode", "High sensitivity", {"132:0"}},
         {"t400.json", "TR-400", "Measurement configuration", "Damping time:", "15", {"132:20"}},
+        {"t400.json", "TR-400", "Outputs", "Assignment of 4 mA - PV (P10):", "1.000", {"132:10"}},
         {"t400.json", "TR-400", "Measurement optimization", "Specific gravity:", "1.200", {"132:32"}},
+        {"t400.json", "TR-400", "Tank/Silo parameters", "DIM1 (P41):", "2.000", {"132:41"}},
         {"t400.json", "TV-800", "Measurement configuration", "Zero-level dist.:", "8.500", {"132:4"}},
-        // Kx700Pro: "Damping time:" P20 on Measurement optimization.
+        // GL900: "Mass units:" P2 digit A, "Relay delay time:" P16, "Damping time:" P20 (on
+        // Measurement optimization). A change on the Application page resets the value
+        // sources that depend on it (the operating mode writes P1 and P30 with it), as the page
+        // warns; "Outputs - SV" holds only disabled values; the tank page's shape is the
+        // OC-Table's calculation mode too (P40 digit A).
+        {"gl900.json", "GL-900", "Measurement configuration", "Mass units:", "tonne", {"132:2"}},
+        {"gl900.json", "GL-900", "Outputs", "Relay delay time:", "5.000", {"132:16"}},
+        {"gl900.json", "GL-900", "Measurement optimization", "Damping time:", "15", {"132:20"}},
+        // Kx700Pro: "Maximum (P4):" P4, "Assignment of 4 mA - PV (P10):" P10, "Damping time:"
+        // P20 on Measurement optimization, "DIM1 (P41):" P41. The Application page's values
+        // change the units of every length (the operating mode is disabled); "Flow
+        // measurement" is disabled; the OC-Table's total volume (P747) is no device parameter.
+        {"kx700pro.json", "KR-721", "Measurement configuration", "Maximum (P4):", "9.000", {"132:4"}},
+        {"kx700pro.json", "KR-721", "Outputs", "Assignment of 4 mA - PV (P10):", "1.000", {"132:10"}},
         {"kx700pro.json", "KR-721", "Measurement optimization", "Damping time:", "50", {"132:20"}},
+        {"kx700pro.json", "KR-721", "Tank/Silo parameters", "DIM1 (P41):", "2.000", {"132:41"}},
+        // KMQ700: "Maximum (P4):" P4, "Assignment of 4 mA - PV (P10):" P10, "Damping time:" P20,
+        // "DIM1 (P41):" P41; its Application page changes the units of every length.
+        {"kmq700.json", "KMQ-710", "Measurement configuration", "Maximum (P4):", "9.00", {"132:4"}},
+        {"kmq700.json", "KMQ-710", "Outputs", "Assignment of 4 mA - PV (P10):", "1.000", {"132:10"}},
+        {"kmq700.json", "KMQ-710", "Measurement optimization", "Damping time:", "50", {"132:20"}},
+        {"kmq700.json", "KMQ-710", "Tank/Silo parameters", "DIM1 (P41):", "2.000", {"132:41"}},
+        // KR700: "Maximum (P4):" P4, "Assignment of 4 mA:" P10, damping P20. Its Application
+        // page changes the units of every length; tank and flow pages are disabled.
+        {"k700.json", "KR-701", "Measurement configuration", "Maximum (P4):", "9.000", {"132:4"}},
+        {"k700.json", "KR-701", "Outputs", "Assignment of 4 mA:", "1.000", {"132:10"}},
+        {"k700.json", "KR-701", "Measurement optimalization", "Damping_SpinEdit", "30", {"132:20"}},
         // WMZ4xx, WVxxxx and the labelled partner devices. WMZ4xx: the message of the
         // identification page goes out with Send (command 17); it has no parameter pages.
         {"wmz4xx.json", "CT-401", "Device Identification", "MessageEdit", "CELL 2", {"17"}},
@@ -125,9 +156,6 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
         const std::map<QString, TShownValue> after = ShownValuesByKey(w);
         for (const auto &[k, v] : sent.Before) {
-            // Known pending: the KR-721's "Volume/Mass units" reads back empty after a Send.
-            if (GetParam() == "kx700pro.json" && k.endsWith(QLatin1String("Volume/Mass units:")))
-                continue;
             if (k == sent.Key || !after.count(k))
                 continue;
             EXPECT_EQ(after.at(k).Text, v.Text) << v.Describe() << " -> " << after.at(k).Describe();

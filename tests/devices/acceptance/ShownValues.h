@@ -133,8 +133,10 @@ inline std::vector<TShownValue> ShownValues(THARTGenericPrgWForm *aWindow)
         v.Caption = CaptionOf(w);
         v.Control = w;
         auto *row = qobject_cast<TMyBaseControlForDTM *>(w->parentWidget());
-        // A composite row keeps its own enabled state (an empty combo box stays disabled in an enabled row).
-        v.Enabled = row ? row->Enabled() && (w->isEnabled() || (combo && qobject_cast<QComboBox *>(w)->count() == 0))
+        // A composite row keeps its own enabled state (an empty combo box stays disabled in an
+        // enabled row); a row the window disables as a widget is disabled whatever its state.
+        v.Enabled = row ? row->Enabled() && row->isEnabled()
+                              && (w->isEnabled() || (combo && qobject_cast<QComboBox *>(w)->count() == 0))
                         : w->isEnabled();
         if (row && row->UnitLabel() && !row->UnitLabel()->isHidden())
             v.Unit = row->UnitLabel()->text();

@@ -286,9 +286,9 @@ TEST(GL900EchoFrame, OpensTheGL900WindowWithoutRefreshAtFirstStart)
 TEST(GL900OutputsFrame, RelayDiagramsAndTheInvertedSettingOnlyRedraw)
 {
     TOutputsFrameGL900 frame;
-    EXPECT_TRUE(frame.RecoveryMode()->isHidden());
-    EXPECT_TRUE(frame.RelayPulseFactorValue()->isHidden());
-    EXPECT_TRUE(frame.RelayPulseFactorUnits()->isHidden());
+    EXPECT_EQ(frame.RecoveryMode(), nullptr);
+    EXPECT_EQ(frame.RelayPulseFactorValue(), nullptr);
+    EXPECT_EQ(frame.RelayPulseFactorUnits(), nullptr);
     EXPECT_EQ(frame.RelayInvertedValue()->CPHSettings()->ParameterNumberID(), 13);
     const auto choose = [](TMyPHComboBoxForDTM *row, const QStringList &items, int index) {
         row->ValueComboBox()->SetItems(items);
