@@ -9,6 +9,7 @@
 #   fuzz/run.sh [seconds] [target...]    fuzz (default 120 s; default every target)
 #   fuzz/run.sh --merge [target...]      fold what the runs found into fuzz/corpus/<target>,
 #                                        minimised with -merge=1
+#   fuzz/run.sh --table [target...]      print the table of the last runs again, without fuzzing
 #
 # VERIMO_JOBS caps the build's parallel jobs (default: the number of cores);
 # VERIMO_FUZZ_JOBS sets how many targets run at once (default: VERIMO_JOBS or the cores);
@@ -22,13 +23,18 @@ VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=../scripts/common.sh
 . "$VERIMO_ROOT/scripts/common.sh"
 
-verimo_install_packages "${VERIMO_FUZZ_PACKAGES[@]}"
-verimo_setup_ccache
-
 merge=0
+table=0
 if [ "${1:-}" = "--merge" ]; then
   merge=1
   shift
+elif [ "${1:-}" = "--table" ]; then
+  table=1
+  shift
+fi
+if [ $table -eq 0 ]; then
+  verimo_install_packages "${VERIMO_FUZZ_PACKAGES[@]}"
+  verimo_setup_ccache
 fi
 seconds=120
 if [ $merge -eq 0 ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
@@ -50,36 +56,38 @@ else
   done
 fi
 
-# Only the executables asked for (and what they link) are built. VERIMO_SANITIZE also
-# turns on the standard library's own checks (_GLIBCXX_ASSERTIONS, cmake/Verimo.cmake).
 build="${VERIMO_FUZZ_BUILD:-$VERIMO_ROOT/build/fuzz}"
-cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_COMPILER=clang++-16 \
-      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link" \
-      -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
-cmake --build "$build" -j "$(verimo_jobs)" --target "${build_targets[@]}"
+if [ $table -eq 0 ]; then
+  # Only the executables asked for (and what they link) are built. VERIMO_SANITIZE also
+  # turns on the standard library's own checks (_GLIBCXX_ASSERTIONS, cmake/Verimo.cmake).
+  cmake -S "$VERIMO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_COMPILER=clang++-16 \
+        -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link" \
+        -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_FUZZ_ENGINE=libfuzzer >/dev/null
+  cmake --build "$build" -j "$(verimo_jobs)" --target "${build_targets[@]}"
 
-# A small quarantine and no malloc fill: the loaders allocate much per input, and ASan's
-# defaults would spend most of the time in its allocator.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1"
-ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
-export ASAN_SYMBOLIZER_PATH
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export QT_QPA_PLATFORM=offscreen
+  # A small quarantine and no malloc fill: the loaders allocate much per input, and ASan's
+  # defaults would spend most of the time in its allocator.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1"
+  ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
+  export ASAN_SYMBOLIZER_PATH
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export QT_QPA_PLATFORM=offscreen
 
-if [ $merge -eq 1 ]; then
-  # Inputs named fault-* stay as they are: each once showed a fault.
-  for t in "${targets[@]}"; do
-    seeds="$VERIMO_ROOT/fuzz/corpus/$t"
-    merged="$build/merged/$t" old="$build/merged/$t.old"
-    rm -rf "$merged" "$old" && mkdir -p "$merged" "$old" "$seeds"
-    find "$seeds" -maxdepth 1 -type f ! -name 'fault-*' -exec mv {} "$old"/ \;
-    "$build/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=512 "$merged" "$old" "$build/work/$t" \
-      >"$build/merged/$t.log" 2>&1 || true
-    cp "$merged"/* "$seeds"/ 2>/dev/null || cp "$old"/* "$seeds"/
-    echo "$t: $(find "$seeds" -type f | wc -l) inputs in fuzz/corpus/$t"
-  done
-  exit 0
+  if [ $merge -eq 1 ]; then
+    # Inputs named fault-* stay as they are: each once showed a fault.
+    for t in "${targets[@]}"; do
+      seeds="$VERIMO_ROOT/fuzz/corpus/$t"
+      merged="$build/merged/$t" old="$build/merged/$t.old"
+      rm -rf "$merged" "$old" && mkdir -p "$merged" "$old" "$seeds"
+      find "$seeds" -maxdepth 1 -type f ! -name 'fault-*' -exec mv {} "$old"/ \;
+      "$build/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=512 "$merged" "$old" "$build/work/$t" \
+        >"$build/merged/$t.log" 2>&1 || true
+      cp "$merged"/* "$seeds"/ 2>/dev/null || cp "$old"/* "$seeds"/
+      echo "$t: $(find "$seeds" -type f | wc -l) inputs in fuzz/corpus/$t"
+    done
+    exit 0
+  fi
 fi
 
 run_target() {
@@ -95,14 +103,16 @@ run_target() {
     "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true; } 2>"$build/logs/$t.cpu"
 }
 
-jobs_max="${VERIMO_FUZZ_JOBS:-$(verimo_jobs)}"
-for t in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
-    wait -n || true
+if [ $table -eq 0 ]; then
+  jobs_max="${VERIMO_FUZZ_JOBS:-$(verimo_jobs)}"
+  for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+      wait -n || true
+    done
+    run_target "$t" &
   done
-  run_target "$t" &
-done
-wait
+  wait
+fi
 
 # Each helper prints one number (0 when the log has none) and always succeeds: a
 # pipeline cut short by head, or a grep without a match, would end the script under
