@@ -114,14 +114,21 @@ bool FieldValue(const QStringList &aLines, const QString &aField, double &aValue
     return false;
 }
 
+// The rows of a table for one example file.
+template <class TRow> std::vector<TRow> RowsOfFile(const std::vector<TRow> &aTable, const std::string &aFile)
+{
+    std::vector<TRow> rows;
+    for (const TRow &r : aTable)
+        if (aFile == r.File)
+            rows.push_back(r);
+    return rows;
+}
+
 using AcceptanceMeasured = TAcceptanceOnSim;
 
 TEST_P(AcceptanceMeasured, TheMeasurementWindowShowsTheDevicesValuesInItsUnits)
 {
-    std::vector<TMeasuredRow> rows;
-    for (const TMeasuredRow &r : MeasuredRows())
-        if (GetParam() == r.File)
-            rows.push_back(r);
+    const std::vector<TMeasuredRow> rows = RowsOfFile(MeasuredRows(), GetParam());
     if (rows.empty())
         GTEST_SKIP() << "no measured rows";
     OpenExample();
@@ -197,10 +204,7 @@ const std::vector<TTrendRow> &TrendRows()
 // it holds from before the tick (a series that records while hidden) is that value too.
 TEST_P(AcceptanceMeasured, EveryTrendSeriesDrawsTheDevicesValueFromTheMomentItIsTicked)
 {
-    std::vector<TTrendRow> rows;
-    for (const TTrendRow &r : TrendRows())
-        if (GetParam() == r.File)
-            rows.push_back(r);
+    const std::vector<TTrendRow> rows = RowsOfFile(TrendRows(), GetParam());
     if (rows.empty())
         GTEST_SKIP() << "no trend rows";
     OpenExample();
@@ -217,9 +221,10 @@ TEST_P(AcceptanceMeasured, EveryTrendSeriesDrawsTheDevicesValueFromTheMomentItIs
         auto *trend = dynamic_cast<TGenTrendWindow *>(controller->DeviceTrendWin());
         ASSERT_NE(trend, nullptr);
         TChart *chart = trend->TrendChart();
+        // Polling cycles the window drew: each adds a point to the PV series.
         const auto cycles = [&](int aCycles) {
-            const int polled = Sim.RequestCount(device->SimIndex);
-            ASSERT_TRUE(PollUntil(device->Row, [&] { return Sim.RequestCount(device->SimIndex) > polled + 4 * aCycles; }));
+            const int points = chart->Series(0)->Count();
+            ASSERT_TRUE(PollUntil(device->Row, [&] { return chart->Series(0)->Count() >= points + aCycles; }, 60000));
             QCoreApplication::processEvents();
         };
         cycles(2);

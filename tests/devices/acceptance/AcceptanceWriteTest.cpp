@@ -53,12 +53,12 @@ const std::vector<TWriteRow> &WriteRows()
         {"gl200.json", "GL-200", "Identification", "DesctriptorEdit", "TANK 2", {"18"}},
         // Kx800: the pages' parameters P04, P11 (20 mA), P20 (damping, units digit), P26, P00
         // (operating mode, units digit) written one by one.
+        {"kx800.json", "KL-801", "Application", "OperatingMode_ComboBox", "Free flowing solids", {"132:0"}},
         {"kx800.json", "KM-802", "Measurement configuration", "Maximum (P4):", "7.500", {"132:4"}},
         {"kx800.json", "KM-802", "Outputs", "Assignment of 20 mA:", "7.000", {"132:11"}},
         {"kx800.json", "KM-802", "Outputs", "Energised value (EN):", "6.000", {"132:14"}},
         {"kx800.json", "KM-802", "Measurement optimalization", "Damping_Combobox", "10 sec", {"132:20"}},
         {"kx800.json", "KM-802", "Measurement optimalization", "Level elevation rate (filling speed):", "2.000", {"132:26"}},
-        {"kx800.json", "KL-801", "Application", "OperatingMode_ComboBox", "Free flowing solids", {"132:0"}},
         {"kx800.json", "KM-802", "Device Identification", "DesctriptorEdit", "LEVEL 2", {"18"}},
         // HR200: in the new firmware (P97 2.14) the 4 and 20 mA values go out in mbar as P2 and
         // P3, never as P0 and P1; the temperature unit is P11, the temperature
