@@ -150,8 +150,13 @@ bool THART_OstNLxxx::StoreDevVarReply(int aMinimum, bool aRangeAndCurrent)
     m->SetPV(SwapFloat(d + 5));
     m->SetTempUnitANDUnitCode(GetDim(d[9]), d[9]);
     m->SetTempValue(SwapFloat(d + 10));
+    // The level line shows the second value and the range; the maker's level and level
+    // percent (the trend window's LEV and LEV% series) carry the same.
+    m->SetLEVUnitANDUnitCode(m->TempUnit(), d[9]);
+    m->SetLEV(m->TempValue());
     if (aRangeAndCurrent) {
         m->SetSensPRange(SwapFloat(d + 14));
+        m->SetLEVPercent(m->SensPRange());
         m->SetCurrent(SwapFloat(d + 18));
     }
     m->SetES(FErrStat);

@@ -3,6 +3,7 @@
 #include "HartSimHR200.h"
 
 #include "HARTOstTypes.h"
+#include "HartSimMaker.h"
 #include "HartSimObjectReader.h"
 #include "HartSimOut.h"
 
@@ -82,6 +83,28 @@ void ReadState(TObjectReader &r, THartSimDevice &d)
 
 THartSimMakerParam P(double aValue, uint8_t aUnit = 0) { return THartSimMakerParam{aValue, aUnit, 0}; }
 
+// A range written in mbar (P2, P3) is the range in the unit of the P10 code too (P0,
+// P1): the device keeps both, as the programming window reads P0 and P1 back. The
+// codes of digit 1: mbar, psi, mmH2O, ftH2O, cmH2O, mH2O.
+THartSimReply Cmd132(THartSimDevice &d, const THARTFrame &r)
+{
+    THartSimReply reply;
+    HartSimMakerAnswer(d, r, reply);
+    if (reply.ResponseCode != 0 || r.Data.isEmpty() || !d.Maker)
+        return reply;
+    const uint8_t number = uint8_t(r.Data[0]);
+    auto &params = d.Maker->Parameters;
+    const auto code = params.find(10);
+    const auto mbar = params.find(number);
+    const auto own = params.find(uint8_t(number - 2));
+    if ((number != 2 && number != 3) || code == params.end() || own == params.end())
+        return reply;
+    static const double mbarPerUnit[6] = {1.0, 68.9475728, 0.0980665, 29.8906692, 0.980665, 98.0665};
+    const int unit = int(code->second.Value) % 10;
+    own->second.Value = unit >= 0 && unit < 6 ? mbar->second.Value / mbarPerUnit[unit] : mbar->second.Value;
+    return reply;
+}
+
 } // namespace hr200sim
 
 QByteArray HartSimHR200SerialRecord(const QString &aSerial)
@@ -129,6 +152,6 @@ THartSimPersonality HartSimHR200Personality()
         d.PersonalityState = THartSimHR200State{};
     };
     row.ReadState = ReadState;
-    row.Commands = {{128, Cmd128}};
+    row.Commands = {{128, Cmd128}, {132, Cmd132}};
     return row;
 }

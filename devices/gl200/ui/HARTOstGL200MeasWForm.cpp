@@ -30,9 +30,11 @@ THARTOstGL200MeasWForm::THARTOstGL200MeasWForm(THART_Generic *AOwner, int32_t My
     StatusStaticText->setText(QString());
     form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
     form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Secondary value:"), SECVALStaticText);
-    form->addRow(tr("TV:"), TVStaticText);
-    form->addRow(tr("QV:"), QVStaticText);
+    // The GL200's device variables behind SV, TV and QV: distance from the top, volume
+    // and ullage volume; the user reads them by those names.
+    form->addRow(tr("Distance:"), SECVALStaticText);
+    form->addRow(tr("Volume:"), TVStaticText);
+    form->addRow(tr("Ullage volume:"), QVStaticText);
     form->addRow(tr("Status:"), StatusStaticText);
 }
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -492,8 +493,12 @@ bool THARTOstLNG700_2WireTrendWindow::AddMeasValuesFromDevice()
     RefreshSeriesUnits();
     TTempSensorItemsMB *sensors = block->TempSensors();
     SetSensorSeriesNum(sensors->Count());
-    for (int i = 0; i < sensors->Count() && i < FAktualisSensorSeriesNum; ++i)
-        AddSeriesValue(i + 2, QString(), t, sensors->Items(i)->Value());
+    // A sensor in error has no temperature: its series gets a gap, not the error code.
+    for (int i = 0; i < sensors->Count() && i < FAktualisSensorSeriesNum; ++i) {
+        const TOneTempSensorItemMB *sensor = sensors->Items(i);
+        AddSeriesValue(i + 2, QString(), t,
+                       sensor->SensErrorOn() ? std::numeric_limits<double>::quiet_NaN() : double(sensor->Value()));
+    }
     FSensorsFrame->SetTempSensors(sensors);
     return true;
 }

@@ -129,6 +129,8 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     void CheckEchoMarks();
     // The measured rows of the file: the measurement window shows the device's values.
     void CheckMeasured();
+    // The trend rows of the file: each series ticked in the legend draws the device's value.
+    void CheckTrends();
 
     // ---- what the devices received
     // Every request from now on (the fault script only looks).

@@ -4,12 +4,17 @@
 
 #include "AcceptanceFixture.h"
 
+#include "Chart.h"
+#include "ChartSeries.h"
 #include "DevHartGeneric.h"
+#include "GenTrendWindow.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace acceptancemeasuredtest {
@@ -65,6 +70,32 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         {"labelled.json", "HAK2-1", "Primary value:", 3.1, "m"},
         {"labelled.json", "QNKR2-5", "Primary value:", 5.5, "m"},
         // End of the WMZ4xx, WVxxxx and labelled rows.
+        // The GL200's device variables: level, distance, volume, ullage volume.
+        {"gl200.json", "GL-200", "Primary Value:", 1250, "mm"},
+        {"gl200.json", "GL-200", "Distance:", 1750, "mm"},
+        {"gl200.json", "GL-200", "Volume:", 3.375, "CuMtr"},
+        {"gl200.json", "GL-200", "Ullage volume:", 6.625, "CuMtr"},
+        {"kx800.json", "KL-801", "Primary value:", 2.5, "m"},
+        {"kx800.json", "KL-801", "Level:", 2.5, "m"},
+        {"kx800.json", "KL-801", "TOT1", 1250.5, ""},
+        {"kx800.json", "KM-802", "Primary value:", 3.0, "m"},
+        {"kx800.json", "KM-802", "TOT2", 98765, "CuMtr"},
+        {"hr200.json", "PT-201", "Primary value:", 412.5, "mBar"},
+        {"hr200.json", "PT-201", "Sensor temperature:", 21.5, "°C"},
+        {"hr200.json", "LT-202", "Primary value:", 1530, "mmH2O"},
+        {"hr200.json", "LT-202", "Sensor temperature:", 68, "°F"},
+        {"lng700.json", "TT-702", "Primary Value:", 17.5, "°C"},
+        {"t600.json", "T-600", "Primary value:", 2.5, "m"},
+        {"t600.json", "T-600", "Temperature:", 21.5, "°C"},
+        {"nou700.json", "LT-701", "Primary value:", 2.125, "m"},
+        {"nou700.json", "LT-701", "Level:", 2.125, "m"},
+        // The NLxxx level line shows the device's second value (here a temperature).
+        {"nlxxx.json", "NL-701", "Primary value:", 1.75, "m"},
+        {"nlxxx.json", "NL-701", "Level:", 21.5, "degC"},
+        {"nlxxx.json", "NL-802", "Primary value:", 2.25, "m"},
+        {"ml400.json", "ML-401", "Primary value:", 42.5, "%"},
+        {"ql_ll.json", "PT-QL1", "Primary value:", 1.254, "Bar"},
+        {"ql_ll.json", "TT-LL2", "Primary value:", 71.1, "degF"},
     };
     return rows;
 }
@@ -107,15 +138,58 @@ bool FieldValue(const QStringList &aLines, const QString &aField, double &aValue
     return false;
 }
 
+// The rows of a table for one example file.
+template <class TRow> std::vector<TRow> RowsOfFile(const std::vector<TRow> &aTable, const std::string &aFile)
+{
+    std::vector<TRow> rows;
+    for (const TRow &r : aTable)
+        if (aFile == r.File)
+            rows.push_back(r);
+    return rows;
+}
+// One series the trend window's legend offers: its title and the value the simulated
+// device reports for it (NaN: the device reports none, as a sensor in error; the series
+// draws nothing).
+struct TTrendRow
+{
+    const char *File;
+    const char *Tag;
+    const char *Series;
+    double Value;
+};
+
+const std::vector<TTrendRow> &TrendRows()
+{
+    static const std::vector<TTrendRow> rows = {
+        {"gl200.json", "GL-200", "SV", 1750},
+        {"gl200.json", "GL-200", "TV", 3.375},
+        {"gl200.json", "GL-200", "QV", 6.625},
+        {"kx800.json", "KL-801", "LEV", 2.5},
+        {"kx800.json", "KL-801", "LEV%", 25},
+        {"hr200.json", "PT-201", "SV", 21.5},
+        {"lng700.json", "TT-701", "Sensor 01", -48.2},
+        {"lng700.json", "TT-701", "Sensor 04", -30},
+        {"lng700.json", "TT-702", "Sensor 13", std::numeric_limits<double>::quiet_NaN()},
+        {"t600.json", "T-600", "PV", 2.5},
+        {"t600.json", "T-600", "P74-SNR", 18.5},
+        {"nou700.json", "LT-701", "LEV", 2.125},
+        // The NLxxx level (the level line's second value and its range).
+        {"nlxxx.json", "NL-701", "LEV", 21.5},
+        {"nlxxx.json", "NL-701", "LEV%", 35},
+        {"ml400.json", "ML-401", "LEV", 42.5},
+        {"ml400.json", "ML-401", "LEV%", 42.5},
+        {"ql_ll.json", "PT-QL1", "PV", 1.254},
+        {"ql_ll.json", "TT-LL2", "PV", 71.1},
+    };
+    return rows;
+}
+
 } // namespace acceptancemeasuredtest
 
 void acceptance::TAcceptanceOnSim::CheckMeasured()
 {
     using namespace acceptancemeasuredtest;
-    std::vector<TMeasuredRow> rows;
-    for (const TMeasuredRow &r : MeasuredRows())
-        if (GetParam() == r.File)
-            rows.push_back(r);
+    const std::vector<TMeasuredRow> rows = RowsOfFile(MeasuredRows(), GetParam());
     if (rows.empty())
         return;
     std::set<int> opened;
@@ -143,7 +217,67 @@ void acceptance::TAcceptanceOnSim::CheckMeasured()
         QString rest;
         ASSERT_TRUE(FieldValue(lines, QLatin1String(row.Field), value, rest)) << lines.join(QStringLiteral(" | ")).toStdString();
         EXPECT_NEAR(value, row.Value, std::max(1e-3, std::abs(row.Value) * 1e-4)) << lines.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(rest.startsWith(QLatin1String(row.Unit))) << lines.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(rest.startsWith(QString::fromUtf8(row.Unit))) << lines.join(QStringLiteral(" | ")).toStdString();
+    }
+    StopPolling();
+}
+
+// A series ticked in the legend draws the device's value from that moment on; a point
+// it holds from before the tick (a series that records while hidden) is that value too.
+void acceptance::TAcceptanceOnSim::CheckTrends()
+{
+    using namespace acceptancemeasuredtest;
+    const std::vector<TTrendRow> rows = RowsOfFile(TrendRows(), GetParam());
+    if (rows.empty())
+        return;
+    for (const TTrendRow &row : rows) {
+        const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
+            return !*row.Tag || d.Tag == QLatin1String(row.Tag);
+        });
+        ASSERT_NE(device, Devices.end()) << row.Tag;
+        SCOPED_TRACE(std::string(row.File) + " " + row.Tag + " " + row.Series);
+        TDev_HartGeneric *controller = Controller(device->Row);
+        if (!controller->DeviceTrendWin())
+            ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), device->Row));
+        auto *trend = dynamic_cast<TGenTrendWindow *>(controller->DeviceTrendWin());
+        ASSERT_NE(trend, nullptr);
+        TChart *chart = trend->TrendChart();
+        // Polling cycles the window drew: each adds a point to the PV series.
+        const auto cycles = [&](int aCycles) {
+            const int points = chart->Series(0)->Count();
+            ASSERT_TRUE(PollUntil(device->Row, [&] { return chart->Series(0)->Count() >= points + aCycles; }, 60000));
+            QCoreApplication::processEvents();
+        };
+        cycles(2);
+        ASSERT_FALSE(HasFatalFailure());
+        int index = -1;
+        QStringList titles;
+        for (int i = 0; i < chart->SeriesCount(); ++i) {
+            titles << chart->Series(i)->Title();
+            if (chart->Series(i)->Title() == QLatin1String(row.Series))
+                index = i;
+        }
+        ASSERT_GE(index, 0) << titles.join(QStringLiteral(", ")).toStdString();
+        TChartSeries *series = chart->Series(index);
+        const int ticked = series->Active() ? 0 : series->Count();
+        if (!series->Active()) {
+            series->SetActive(true);
+            chart->OnClickLegend(chart);
+        }
+        cycles(3);
+        ASSERT_FALSE(HasFatalFailure());
+        int drawn = 0;
+        for (int i = 0; i < series->Count(); ++i) {
+            if (series->IsNull(i) || !std::isfinite(series->YValue(i)))
+                continue;
+            drawn += i >= ticked;
+            EXPECT_FALSE(std::isnan(row.Value)) << "point " << i << " drawn: " << series->YValue(i);
+            if (!std::isnan(row.Value)) {
+                EXPECT_NEAR(series->YValue(i), row.Value, std::max(1e-3, std::abs(row.Value) * 1e-4))
+                    << "point " << i << (i < ticked ? " (before the tick)" : "");
+            }
+        }
+        EXPECT_TRUE(std::isnan(row.Value) || drawn > 0);
     }
     StopPolling();
 }

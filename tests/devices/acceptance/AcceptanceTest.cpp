@@ -2,7 +2,7 @@
 // once, and the checks run over them in the order that leaves each its device as it
 // needs it: the read first (the example's values as they are), then the writes (the
 // programming window), the echo marks (the echo diagram), then the measured values
-// (polling, which the others must not run under). The tables are in
+// and the trend series (polling, which the others must not run under). The tables are in
 // AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp, AcceptanceEchoTest.cpp and
 // AcceptanceMeasuredTest.cpp.
 
@@ -36,6 +36,11 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
     {
         SCOPED_TRACE("measured");
         CheckMeasured();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("trends");
+        CheckTrends();
     }
     // The generic example device refuses a command the window reads, and the window says so.
     for (const auto &r : Dialogs.Unexpected())

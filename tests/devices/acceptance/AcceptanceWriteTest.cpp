@@ -85,23 +85,120 @@ const std::vector<TWriteRow> &WriteRows()
         {"labelled.json", "QNKR2-5", "Measurement optimalization", "Level elevation rate (filling speed):", "2",
          {"132:26"}},
         // End of the WMZ4xx, WVxxxx and labelled rows.
-        // GL200 ("Dead zone:" P06 travels in pair 2 with the detection delay P08) is pending:
-        // the row's command and pair byte are not yet held against a run.
+        // GL200: its customer pairs go out as 135 with the pair (0: tank height P05 and probe
+        // length P07; 2: dead zone P06 and detection delay P08; 3: threshold amplitude P09
+        // and distance P10), P11..P13 as 133, the damping P18 as 34, the volume unit P02 as
+        // 53 for variables 3 and 4. A dead zone typed above the delay leaves the delay as it is.
+        {"gl200.json", "GL-200", "Measurement configuration", "Dead zone:", "250", {"135:2"}},
+        {"gl200.json", "GL-200", "Measurement configuration", "Probe length:", "2900", {"135:0"}},
+        {"gl200.json", "GL-200", "Measurement optimalization", "Damping time", "5", {"34"}},
+        {"gl200.json", "GL-200", "Measurement optimalization", "Distance: #2", "350", {"135:3"}},
+        {"gl200.json", "GL-200", "Outputs", "Error indication:", "22mA", {"133"}},
+        {"gl200.json", "GL-200", "Application", "VolumeUnit_ComboBox", "litre", {"53", "53"}},
+        {"gl200.json", "GL-200", "Identification", "DesctriptorEdit", "TANK 2", {"18"}},
+        // Kx800: the pages' parameters P04, P11 (20 mA), P20 (damping, units digit), P26, P00
+        // (operating mode, units digit) written one by one.
+        {"kx800.json", "KL-801", "Application", "OperatingMode_ComboBox", "Free flowing solids", {"132:0"}},
+        {"kx800.json", "KM-802", "Measurement configuration", "Maximum (P4):", "7.500", {"132:4"}},
+        {"kx800.json", "KM-802", "Outputs", "Assignment of 20 mA:", "7.000", {"132:11"}},
+        {"kx800.json", "KM-802", "Outputs", "Energised value (EN):", "6.000", {"132:14"}},
+        {"kx800.json", "KM-802", "Measurement optimalization", "Damping_Combobox", "10 sec", {"132:20"}},
+        {"kx800.json", "KM-802", "Measurement optimalization", "Level elevation rate (filling speed):", "2.000", {"132:26"}},
+        {"kx800.json", "KM-802", "Device Identification", "DesctriptorEdit", "LEVEL 2", {"18"}},
+        // HR200: in the new firmware (P97 2.14) the 4 and 20 mA values go out in mbar as P2 and
+        // P3, never as P0 and P1; the temperature unit is P11, the temperature
+        // compensation P10 digit 2 (the damping and the density show on two pages each, so
+        // neither is a value of one page). The old firmware writes P1 and P12 as they stand.
+        {"hr200.json", "PT-201", "Outputs", "OutputValueFor20mA_SpinEdit", "900.000", {"132:2", "132:3"}},
+        {"hr200.json", "PT-201", "Temperature Sensor", "TempSensorUnitCodeCBox", "Fahrenheit", {"132:11"}},
+        {"hr200.json", "PT-201", "Application", "TempCompModeComboBox", "On", {"132:10"}},
+        {"hr200.json", "LT-202", "Outputs", "OutputValueFor20mA_SpinEdit", "10000.000", {"132:1"}},
+        {"hr200.json", "LT-202", "Outputs", "ErrorIndication_Combobox", "21mA", {"132:12"}},
+        {"hr200.json", "PT-201", "Device Identification", "DesctriptorEdit", "HR200 PT", {"18"}},
+        // LNG700: 20 mA P11, damping P20, measurement mode P1.
+        {"lng700.json", "TT-701", "Outputs", "Value20mA_Edit", "50.000", {"132:11"}},
+        {"lng700.json", "TT-701", "Measurement optimalization", "DampingTime_SpinEdit", "5", {"132:20"}},
+        {"lng700.json", "TT-701", "Measurement Configuration", "MeasureMode_ComboBox", "Maximum", {"132:1"}},
+        {"lng700.json", "TT-703", "Outputs", "Value20mA_Edit", "60.000", {"132:11"}},
+        {"lng700.json", "TT-701", "Device Identification", "DesctriptorEdit", "LNG TANK 9", {"18"}},
+        // T600: dead zone P05, 20 mA P11, threshold P29, level rate P26, operating mode P00
+        // (thousands digit), tank dimension P41.
+        {"t600.json", "T-600", "Measurement Configuration", "Dead Zone (P5):", "0.400", {"132:5"}},
+        {"t600.json", "T-600", "Outputs", "Assignment of 20 mA (P11):", "7.500", {"132:11"}},
+        {"t600.json", "T-600", "Measurement Optimalization", "Threshold Value", "2.5", {"132:29"}},
+        {"t600.json", "T-600", "Measurement Optimalization", "Level elevation rate (filling speed):", "3.000", {"132:26"}},
+        {"t600.json", "T-600", "Application", "OperatingMode_ComboBox", "Demo Mode", {"132:0"}},
+        {"t600.json", "T-600", "Tank parameters", "TartalyAlak_P41_SpinEdit", "2.000", {"132:41"}},
+        {"t600.json", "T-600", "Device Identification", "DesctriptorEdit", "LEVEL T6", {"18"}},
+        // NOU700: level offset P4, 20 mA P11, damping P20.
+        {"nou700.json", "LT-701", "Measurement configuration", "Level offset (P4):", "0.750", {"132:4"}},
+        {"nou700.json", "LT-701", "Outputs", "Assignment of 20 mA (P11)", "5.500", {"132:11"}},
+        {"nou700.json", "LT-701", "Measurement optimalization", "Damping time:", "20", {"132:20"}},
+        {"nou700.json", "LT-701", "Device Identification", "DesctriptorEdit", "LEVEL NOU", {"18"}},
+        // NLxxx: level offset P4, temperature unit P2 digit 1, 20 mA P11, relay delay P16,
+        // fixed current P8 (NL800), damping P20, tank dimension P41.
+        {"nlxxx.json", "NL-701", "Measurement configuration", "Level offset (P4)", "0.250", {"132:4"}},
+        {"nlxxx.json", "NL-701", "Measurement configuration", "TemperatureMod_Combobox", "Fahrenheit", {"132:2"}},
+        {"nlxxx.json", "NL-701", "Outputs", "Assignment of 20 mA (P11)", "4.500", {"132:11"}},
+        {"nlxxx.json", "NL-701", "Outputs", "Relay delay time:", "5", {"132:16"}},
+        {"nlxxx.json", "NL-701", "Measurement optimalization", "Damping time:", "15", {"132:20"}},
+        {"nlxxx.json", "NL-701", "Tank parameters", "TartalyAlak_P41_SpinEdit", "2.000", {"132:41"}},
+        {"nlxxx.json", "NL-802", "Outputs", "Fix output current (P8)", "12.000", {"132:8"}},
+        {"nlxxx.json", "NL-802", "Measurement optimalization", "Damping time:", "6 sec", {"132:20"}},
+        {"nlxxx.json", "NL-701", "Device Identification", "DesctriptorEdit", "LEVEL NL7", {"18"}},
+        // ML400: upper level P6, 20 mA P11, error indication P12 (digit 1 = index + 1),
+        // damping P20 (the list index), tank dimension P41.
+        {"ml400.json", "ML-401", "Measurement configuration", "Upper level (P6):", "1.500", {"132:6"}},
+        {"ml400.json", "ML-401", "Outputs", "Assignment of 20 mA (P11):", "90.000", {"132:11"}},
+        {"ml400.json", "ML-401", "Outputs", "Error indication by the current output:", "3.8mA", {"132:12"}},
+        {"ml400.json", "ML-401", "Measurement optimalization", "Damping time:", "30 sec", {"132:20"}},
+        {"ml400.json", "ML-401", "Tank parameters", "TartalyAlak_P41_SpinEdit", "2.000", {"132:41"}},
+        {"ml400.json", "ML-401", "Device Identification", "DesctriptorEdit", "LEVEL ML4", {"18"}},
+        // QL_QF and LL_LF: offset P7, 20 mA P1, gravity P6, damping and noise suppression
+        // P11 (digits 2 and 3).
+        {"ql_ll.json", "PT-QL1", "Measurement Configuration", "P7_SpinEdit", "0.100", {"132:7"}},
+        {"ql_ll.json", "PT-QL1", "Outputs", "Assignment of 20 mA (P01):", "8.000", {"132:1"}},
+        {"ql_ll.json", "PT-QL1", "Measurement Optimalization", "Gravitational acceleration", "9.780", {"132:6"}},
+        {"ql_ll.json", "PT-QL1", "Measurement Optimalization", "Damping time", "20 sec", {"132:11"}},
+        {"ql_ll.json", "TT-LL2", "Outputs", "Assignment of 20 mA:", "100.000", {"132:1"}},
+        {"ql_ll.json", "TT-LL2", "Measurement Configuration", "Value (P7):", "0.250", {"132:7"}},
+        {"ql_ll.json", "TT-LL2", "Measurement Optimalization", "Noise suppression", "60 Hz", {"132:11"}},
+        {"ql_ll.json", "PT-QL1", "Device Identification", "DesctriptorEdit", "PRESSURE 2", {"18"}},
     };
     return rows;
 }
 
+// The maker's writes whose first data byte names what is written: the parameter (132)
+// and pair (134) writes of the maker-generic engine; the GL200's customer pairs (135:
+// the pair), identification numbers (161) and factory pairs (165), where 132 and 134
+// are reads. The GL200's parameter block (133) and service items (163) are writes of
+// their own, told by the command alone.
+std::set<int> MakerWrites(const QString &aPersonality)
+{
+    if (aPersonality == QLatin1String("gl200"))
+        return {135, 161, 165};
+    return {132, 134};
+}
+std::set<int> MakerPlainWrites(const QString &aPersonality)
+{
+    if (aPersonality == QLatin1String("gl200"))
+        return {133, 163};
+    return {};
+}
+
 // The writes among what a device received.
-std::multiset<std::string> Writes(const std::vector<TReceivedRequest> &aRequests, int aSimIndex)
+std::multiset<std::string> Writes(const std::vector<TReceivedRequest> &aRequests, int aSimIndex,
+                                  const std::set<int> &aMakerWrites = {132, 134},
+                                  const std::set<int> &aMakerPlainWrites = {})
 {
     static const std::set<int> standard = {6, 17, 18, 19, 22, 34, 35, 36, 37, 44, 47, 49, 53, 79};
     std::multiset<std::string> writes;
     for (const TReceivedRequest &r : aRequests) {
         if (r.SimIndex != aSimIndex)
             continue;
-        if ((r.Command == 132 || r.Command == 134) && !r.Data.isEmpty())
+        if (aMakerWrites.count(r.Command) && !r.Data.isEmpty())
             writes.insert(std::to_string(r.Command) + ":" + std::to_string(uint8_t(r.Data[0])));
-        else if (standard.count(r.Command))
+        else if (standard.count(r.Command) || aMakerPlainWrites.count(r.Command))
             writes.insert(std::to_string(r.Command));
     }
     return writes;
@@ -196,7 +293,9 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
             ASSERT_TRUE(Idle(30000));
             QCoreApplication::processEvents();
             const std::multiset<std::string> expected(row.Writes.begin(), row.Writes.end());
-            EXPECT_EQ(Writes(Requests(), device->SimIndex), expected);
+            EXPECT_EQ(Writes(Requests(), device->SimIndex, MakerWrites(device->Personality),
+                             MakerPlainWrites(device->Personality)),
+                      expected);
         });
         ASSERT_FALSE(HasFatalFailure());
     }

@@ -396,10 +396,11 @@ TEST(HR200PrgWForm, TheUploadSendsTheRangeInMbarInP2AndP3AndLeavesP0Unsent)
 TEST(HR200PrgWForm, AnUploadWithATooSmallSpanIsRefusedAndAfterCorrectionTheDeviceHoldsTheRangeInMbar)
 {
     THR200Window f;
+    int written = 0;
     ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
         ASSERT_TRUE(w->NewFWModeOn()); // the example's P97 is 2.14
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QStringLiteral("2.14"));
-        const int written = int(f.Fix.Line.WrittenCommands().size());
+        written = int(f.Fix.Line.WrittenCommands().size());
         f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("10.00 %"));
         w->OutputsFrm()->OutputValueFor20mA_SpinEdit()->SetValue(50);
         EXPECT_FALSE(w->PrepareUploadChangedSettingsBatch());
@@ -412,7 +413,9 @@ TEST(HR200PrgWForm, AnUploadWithATooSmallSpanIsRefusedAndAfterCorrectionTheDevic
         QCoreApplication::processEvents();
     }));
     EXPECT_DOUBLE_EQ(f.Fix.Sim.Maker->Parameters[3].Value, 600.0);
-    EXPECT_DOUBLE_EQ(f.Fix.Sim.Maker->Parameters[1].Value, 1000.0); // P1 unsent
+    // P2 and P3 written, P0 and P1 not: the device keeps P1 (mbar here) with the range.
+    EXPECT_EQ(f.Fix.Line.WrittenCommands().mid(written).count(132), 2);
+    EXPECT_DOUBLE_EQ(f.Fix.Sim.Maker->Parameters[1].Value, 600.0);
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
