@@ -10,13 +10,14 @@
 // (offscreen when there is no display).
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
-#include "DeviceFamilies.h"
 #include "DevHartWindows.h"
 #include "FamilyWindowHooks.h"
 #include "HARTNetwork.h"
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
 #include "HartUiWindows.h"
+#include "Kx800Devices.h"
+#include "Kx800UiWindows.h"
 #include "LogForm.h"
 #include "NodeListForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -75,7 +76,9 @@ void BM_PollingWithWindows(benchmark::State &state)
         SetSettingsFileNameWithPath(folder.filePath(QStringLiteral("verimo.ini")));
         SetProgramRegistryPath(QString(ProgramRegistryKey));
         RegisterHartUiWindows();
-        RegisterDeviceFamilies();
+        // The one family on the line: the program registers every family, which polling does not see.
+        RegisterKx800Devices();
+        RegisterKx800UiWindows();
 
         THartSimConfig config;
         QString error;
@@ -134,6 +137,13 @@ void BM_PollingWithWindows(benchmark::State &state)
         form->Action_PollingStartStop->trigger();
         if (!net->GetPollingStateIsProgress())
             return state.SkipWithError("polling did not start");
+        // The scene measured: the device list, each device's measurement window and one trend.
+        int shownWindows = 0;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            shownWindows += w->isVisible() && w->isWindow() ? 1 : 0;
+        if (net->GetMeasWindowNumbers() != devices || net->GetVisibleTrendWindowNumbers() != 1
+            || shownWindows != devices + 2)
+            return state.SkipWithError("the device list, the measurement windows and the trend are not all shown");
         PollingWindowsBench_Wait([] { return false; }, PollingWindowsBench_WarmUpMs);
 
         const auto programCpu = [&] {
