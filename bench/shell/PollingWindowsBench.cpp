@@ -52,6 +52,14 @@ double PollingWindowsBench_ProcessCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop for aMs, waking for nothing else: the measurement counts every wake-up.
+void PollingWindowsBench_Run(int aMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Runs the event loop until aDone holds (checked every 50 ms) or aMs have passed.
 bool PollingWindowsBench_Wait(const std::function<bool()> &aDone, int aMs)
 {
@@ -144,7 +152,7 @@ void BM_PollingWithWindows(benchmark::State &state)
         if (net->GetMeasWindowNumbers() != devices || net->GetVisibleTrendWindowNumbers() != 1
             || shownWindows != devices + 2)
             return state.SkipWithError("the device list, the measurement windows and the trend are not all shown");
-        PollingWindowsBench_Wait([] { return false; }, PollingWindowsBench_WarmUpMs);
+        PollingWindowsBench_Run(PollingWindowsBench_WarmUpMs);
 
         const auto programCpu = [&] {
             return PollingWindowsBench_ProcessCpuSeconds() - std::chrono::duration<double>(sim.ThreadCpuTime()).count();
@@ -153,7 +161,7 @@ void BM_PollingWithWindows(benchmark::State &state)
         const int replies0 = replies;
         QElapsedTimer clock;
         clock.start();
-        PollingWindowsBench_Wait([] { return false; }, seconds * 1000);
+        PollingWindowsBench_Run(seconds * 1000);
         const double wall = clock.nsecsElapsed() / 1e9;
         const double cpu = programCpu() - cpu0;
         const int exchanges = replies - replies0;
