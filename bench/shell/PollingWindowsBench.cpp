@@ -10,13 +10,14 @@
 // (offscreen when there is no display).
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
-#include "DeviceFamilies.h"
 #include "DevHartWindows.h"
 #include "FamilyWindowHooks.h"
 #include "HARTNetwork.h"
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
 #include "HartUiWindows.h"
+#include "Kx800Devices.h"
+#include "Kx800UiWindows.h"
 #include "LogForm.h"
 #include "NodeListForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -51,6 +52,14 @@ double PollingWindowsBench_ProcessCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop for aMs, waking for nothing else: the measurement counts every wake-up.
+void PollingWindowsBench_Run(int aMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Runs the event loop until aDone holds (checked every 50 ms) or aMs have passed.
 bool PollingWindowsBench_Wait(const std::function<bool()> &aDone, int aMs)
 {
@@ -75,7 +84,9 @@ void BM_PollingWithWindows(benchmark::State &state)
         SetSettingsFileNameWithPath(folder.filePath(QStringLiteral("verimo.ini")));
         SetProgramRegistryPath(QString(ProgramRegistryKey));
         RegisterHartUiWindows();
-        RegisterDeviceFamilies();
+        // The one family on the line: the program registers every family, which polling does not see.
+        RegisterKx800Devices();
+        RegisterKx800UiWindows();
 
         THartSimConfig config;
         QString error;
@@ -134,7 +145,14 @@ void BM_PollingWithWindows(benchmark::State &state)
         form->Action_PollingStartStop->trigger();
         if (!net->GetPollingStateIsProgress())
             return state.SkipWithError("polling did not start");
-        PollingWindowsBench_Wait([] { return false; }, PollingWindowsBench_WarmUpMs);
+        // The scene measured: the device list, each device's measurement window and one trend.
+        int shownWindows = 0;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            shownWindows += w->isVisible() && w->isWindow() ? 1 : 0;
+        if (net->GetMeasWindowNumbers() != devices || net->GetVisibleTrendWindowNumbers() != 1
+            || shownWindows != devices + 2)
+            return state.SkipWithError("the device list, the measurement windows and the trend are not all shown");
+        PollingWindowsBench_Run(PollingWindowsBench_WarmUpMs);
 
         const auto programCpu = [&] {
             return PollingWindowsBench_ProcessCpuSeconds() - std::chrono::duration<double>(sim.ThreadCpuTime()).count();
@@ -143,7 +161,7 @@ void BM_PollingWithWindows(benchmark::State &state)
         const int replies0 = replies;
         QElapsedTimer clock;
         clock.start();
-        PollingWindowsBench_Wait([] { return false; }, seconds * 1000);
+        PollingWindowsBench_Run(seconds * 1000);
         const double wall = clock.nsecsElapsed() / 1e9;
         const double cpu = programCpu() - cpu0;
         const int exchanges = replies - replies0;

@@ -201,13 +201,16 @@ void THARTOstGenericMeasWForm::LeaveOutLevelRows()
     adjustSize();
 }
 
-// A marker that is on is filled with its colour; off, it is greyed.
+// A marker that is on is filled with its colour; off, it is greyed. Set only when it
+// changes: a style sheet restyles the marker, and every answer sets both.
 void THARTOstGenericMeasWForm::SetLevelMarkers(bool aOver100, bool aLess0)
 {
+    if (FOver100On != aOver100)
+        SetMarker(Over100Marker, aOver100, clRed);
+    if (FLess0On != aLess0)
+        SetMarker(Less0Marker, aLess0, clBlue);
     FOver100On = aOver100;
     FLess0On = aLess0;
-    SetMarker(Over100Marker, FOver100On, clRed);
-    SetMarker(Less0Marker, FLess0On, clBlue);
 }
 
 void THARTOstGenericMeasWForm::SetMarker(QLabel *aMarker, bool aOn, TColor aColor)
@@ -256,7 +259,8 @@ void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
                                                     {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
                                            : QString());
         StatusValueLabel->setText(maker ? block->GetStatusStateInStr() : MeasWinNoValue());
-        StatusValueLabel->setToolTip(maker ? block->GetStatusStateInStr() : QString());
+        if (const QString tip = maker ? block->GetStatusStateInStr() : QString(); StatusValueLabel->toolTip() != tip)
+            StatusValueLabel->setToolTip(tip);
         MeasModeValueLabel->setText(maker ? block->GetModeStateInStr() : MeasWinNoValue());
         SetRelayBoxOn(maker && block->RelayPresent());
         RelayStateLabel->setText(maker ? block->RelayStateInStr() : MeasWinNoValue());

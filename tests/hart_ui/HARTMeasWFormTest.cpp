@@ -85,6 +85,7 @@ TEST(HARTOstGenericMeasWForm, LevelPercentBarAndMarkers)
     const TCase cases[] = {
         {62.5f, "2.5000 m; 62.50%", 62, "62.50%", false, false},
         {100.4f, "2.5000 m; 100.40%", 100, "100.40%", true, false},
+        {101.0f, "2.5000 m; 101.00%", 100, "101.00%", true, false},
         {-0.4f, "2.5000 m; -0.40%", 0, "-0.40%", false, true},
         {100.0f, "2.5000 m; 100.00%", 100, "100.00%", false, false},
     };
@@ -97,6 +98,8 @@ TEST(HARTOstGenericMeasWForm, LevelPercentBarAndMarkers)
         EXPECT_EQ(w.Form->Over100MarkerOn(), c.Over) << c.Percent;
         EXPECT_EQ(w.Form->Less0MarkerOn(), c.Under) << c.Percent;
         EXPECT_EQ(w.Form->Over100Marker->isEnabled(), c.Over);
+        EXPECT_EQ(w.Form->Less0Marker->isEnabled(), c.Under);
+        EXPECT_EQ(w.Form->Over100Marker->styleSheet().contains(QLatin1String("background-color")), c.Over);
     }
     EXPECT_EQ(w.Form->CurrentValueLabel->text(), QStringLiteral("14.00 mA"));
     EXPECT_EQ(w.Form->TotaliserValueLabel->text(), QStringLiteral("TOT1: 12.000, TOT2: 3.250 m3"));
