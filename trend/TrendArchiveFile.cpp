@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,81 @@ int64_t SystemFreeSpace(const QString &Folder)
         return -1;
     return info.bytesAvailable();
 }
+// The text FloatToStrF(Value, ffFixed, 18, 4) gives, appended without a temporary: the
+// shortest decimal form that reads back as Value, rounded half away from zero to four
+// decimals ("%0.4f" of the program's formatter). False for what that formatter writes in
+// another form (not finite, 1E18 and beyond): the caller formats those itself.
+bool AppendFourDecimals(QString &Out, double Value, QChar DecimalSeparator)
+{
+    if (!std::isfinite(Value))
+        return false;
+    // |Value| = 0.Digits x 10^Exponent, no trailing zeros; no digits is zero.
+    char digits[32];
+    int count = 0;
+    int exponent = 0;
+    if (Value != 0) {
+        char text[64];
+        const auto res = std::to_chars(text, text + sizeof text, std::fabs(Value), std::chars_format::scientific);
+        const char *p = text;
+        for (; p < res.ptr && *p != 'e'; ++p)
+            if (*p != '.')
+                digits[count++] = *p;
+        int exp10 = 0;
+        ++p;
+        if (p < res.ptr && *p == '+')
+            ++p;
+        std::from_chars(p, res.ptr, exp10);
+        exponent = exp10 + 1;
+        while (count > 0 && digits[count - 1] == '0')
+            --count;
+    }
+    if (exponent > 18)
+        return false;
+    const int keep = std::min(18, exponent + 4);
+    if (keep < 0) {
+        count = 0;
+    } else if (count > keep) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                --i;
+            if (i < 0) {
+                digits[0] = '1';
+                count = 1;
+                ++exponent;
+            } else {
+                ++digits[i];
+                count = i + 1;
+            }
+        }
+        while (count > 0 && digits[count - 1] == '0')
+            --count;
+    }
+    if (count == 0)
+        exponent = 0;
+    char text[48];
+    int n = 0;
+    if (count > 0 && std::signbit(Value))
+        text[n++] = '-';
+    if (exponent <= 0) {
+        text[n++] = '0';
+    } else {
+        for (int i = 0; i < exponent; ++i)
+            text[n++] = i < count ? digits[i] : '0';
+    }
+    Out += QLatin1StringView(text, n);
+    Out += DecimalSeparator;
+    char fraction[4];
+    for (int i = 0; i < 4; ++i) {
+        const int at = exponent + i; // digit index of decimal place i + 1
+        fraction[i] = at >= 0 && at < count ? digits[at] : '0';
+    }
+    Out += QLatin1StringView(fraction, 4);
+    return true;
+}
+
 } // namespace
 
 QString GetArchiveErrorText(int Code)
@@ -126,6 +202,11 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
         } else if (field < Source.SeriesCount()) {
             int lo = 0, hi = Source.PointCount(field);
             const int count = hi;
+            // Series recorded with the PV have their first point at X where the PV has: the
+            // search only runs for those that do not.
+            const int guess = Index - nth;
+            if (guess < count && Source.XValue(field, guess) == x && (guess == 0 || Source.XValue(field, guess - 1) < x))
+                lo = hi = guess;
             while (lo < hi) {
                 const int mid = lo + (hi - lo) / 2;
                 if (Source.XValue(field, mid) < x)
@@ -139,7 +220,7 @@ QString BuildArchiveRecordLine(const TArchiveLineFormat &Format, const ITrendArc
         }
         if (std::isnan(y))
             line += QLatin1String("null");
-        else
+        else if (!AppendFourDecimals(line, y, Format.NumberFormat.DecimalSeparator))
             line += FloatToStrF(y, TFloatFormat::ffFixed, 18, 4, Format.NumberFormat); // as "%0.4f" gives it
     }
     line += QLatin1String("\r\n");

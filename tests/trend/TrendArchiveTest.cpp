@@ -484,3 +484,89 @@ TEST(TrendArchive, RecordNumbersAreTheFormattersFourDecimals)
             << values[i];
     }
 }
+
+// A whole-trend save writes, byte for byte, what the first writer of this file format wrote
+// for the same trend (data/whole_save.csv): shared time stamps, gaps, series shorter than the
+// PV, values from 1e-9 to 1e20 of both signs, halves at the fourth decimal and a decimal point.
+TEST(TrendArchive, WholeSaveKeepsTheFirstWritersBytes)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    TMappingDataFieldsItem *third = settings.DataFieldsMap()->AddItem();
+    third->SetFieldValue(QStringLiteral("Level"));
+    third->SetSeriesName(QStringLiteral("Series_Level"));
+    const double edges[] = {0.0,     -0.0,     0.00005,  -0.00005, 0.000049999, 1.99995,  -2.67505, 9.99995,
+                            999.99995, 1e14,   123456789012345.67,   999999999999999.9, 1e15, 1e17 + 1, 1e18,
+                            -1e19,   1e-9,     -1e-5,    0.1,      1.0 / 3,     2.0 / 3,  1234.56785};
+    TVectorSource source;
+    source.Series.assign(3, {});
+    uint64_t seed = 0x9E3779B97F4A7C15u;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return seed >> 11;
+    };
+    const int records = 300;
+    for (int i = 0; i < records; ++i) {
+        const double x = T0() + (i / 3) * Sec; // three records share each second
+        const double mantissa = double(next() % 10000000) / 1000000.0;
+        const double y = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, int(next() % 30) - 9);
+        source.Series[0].X.push_back(x);
+        source.Series[0].Y.push_back(i < int(std::size(edges)) ? edges[i] : y);
+        if (i % 3 != 2 && i < 250) { // a second's third point and the end missing, some gaps
+            source.Series[1].X.push_back(x);
+            source.Series[1].Y.push_back(i % 17 == 0 ? std::nan("") : y * 0.5 + 0.00005);
+        }
+        source.Series[2].X.push_back(x);
+        source.Series[2].Y.push_back(i * 0.0001 + (i % 2 ? 0.00005 : -0.00005));
+    }
+    QTemporaryDir dir;
+    QByteArray saves[2];
+    for (int point = 0; point < 2; ++point) {
+        const QChar separator = point ? QLatin1Char('.') : QLatin1Char(',');
+        if (settings.CSV_FileSettings()->DecimalSeparator() != separator) {
+            ASSERT_TRUE(settings.CSV_FileSettings()->SetDecimalSeparator(separator));
+        }
+        const QString path = dir.filePath(QStringLiteral("save%1.csv").arg(point));
+        TTrendArchiveFile file;
+        bool newFile = false;
+        ASSERT_EQ(file.Open(path, true, BuildArchiveHeaderLine(settings, QString(), QString()), QLatin1Char(';'),
+                            newFile),
+                  arcOk);
+        const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+        for (int i = 0; i < records; ++i)
+            ASSERT_TRUE(file.BufferLine(BuildArchiveRecordLine(format, source, i)));
+        ASSERT_TRUE(file.Flush());
+        file.Close();
+        saves[point] = ReadAll(path);
+    }
+    const QString data = QString::fromLocal8Bit(qgetenv("VERIMO_TEST_DATA"));
+    EXPECT_EQ(saves[0] + saves[1], ReadAll(data + QStringLiteral("/whole_save.csv")));
+}
+
+// Over many values of every magnitude, each digit pattern rounding either way, a record's
+// number is the formatter's "%0.4f".
+TEST(TrendArchive, RecordNumbersMatchTheFormatterAcrossMagnitudes)
+{
+    TArchiveSettings settings;
+    FillSettings(settings);
+    settings.DataFieldsMap()->GetItem(1)->SetActive(false);
+    TVectorSource source;
+    source.Series.assign(1, {});
+    uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const int digits = int(seed >> 60) + 1; // 1 to 16 significant digits
+        const double mantissa = double((seed >> 8) % 10000000000000000u) / 1e16;
+        const double rounded = std::round(mantissa * std::pow(10.0, digits)) / std::pow(10.0, digits);
+        const double value = (i % 2 ? -rounded : rounded) * std::pow(10.0, int((seed >> 3) % 28) - 8);
+        source.Series[0].X.push_back(T0() + i * Sec);
+        source.Series[0].Y.push_back(value);
+    }
+    const TArchiveLineFormat format = PrepareArchiveLineFormat(settings);
+    for (int i = 0; i < source.PointCount(0); ++i) {
+        const QString line = BuildArchiveRecordLine(format, source, i);
+        const QString number = line.mid(line.indexOf(QLatin1Char(';')) + 1).chopped(2);
+        ASSERT_EQ(number, FloatToStrF(source.Series[0].Y[size_t(i)], TFloatFormat::ffFixed, 18, 4, format.NumberFormat))
+            << source.Series[0].Y[size_t(i)];
+    }
+}
