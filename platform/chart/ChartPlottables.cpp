@@ -267,6 +267,37 @@ void TChartLineGraph::draw(QCPPainter *painter)
     }
 }
 
+void TChartLineGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                                           const QCPGraphDataContainer::const_iterator &begin,
+                                           const QCPGraphDataContainer::const_iterator &end) const
+{
+    if (!lineData)
+        return;
+    const QCPAxis *key = keyAxis();
+    if (!key) {
+        QCPGraph::getOptimizedLineData(lineData, begin, end);
+        return;
+    }
+    const qsizetype first = begin - mDataContainer->constBegin();
+    const qsizetype last = end - mDataContainer->constBegin();
+    TThinnedLine &c = FThinned;
+    if (c.Revision != FDataRevision || c.Begin != first || c.End != last || c.KeyRange != key->range()
+        || c.AxisRect != key->axisRect()->rect() || c.Reversed != key->rangeReversed() || c.Scale != key->scaleType()
+        || c.Adaptive != adaptiveSampling()) {
+        c.Points.clear();
+        QCPGraph::getOptimizedLineData(&c.Points, begin, end);
+        c.Revision = FDataRevision;
+        c.Begin = first;
+        c.End = last;
+        c.KeyRange = key->range();
+        c.AxisRect = key->axisRect()->rect();
+        c.Reversed = key->rangeReversed();
+        c.Scale = key->scaleType();
+        c.Adaptive = adaptiveSampling();
+    }
+    *lineData = c.Points;
+}
+
 void TChartLineGraph::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const
 {
     painter->setPen(pen());

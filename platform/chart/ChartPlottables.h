@@ -76,13 +76,34 @@ public:
     TChartLineGraph(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis);
     void DrawIcon(QCPPainter *painter, const QRectF &rect) const { drawLegendIcon(painter, rect); }
     double selectTest(const QPointF &, bool, QVariant * = nullptr) const override { return -1; }
+    // The graph's data changed: the next replot thins the line again.
+    void DataChanged() { ++FDataRevision; }
 
 protected:
     void draw(QCPPainter *painter) override;
     void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+    // QCustomPlot's thinning of a long line to a few points per pixel column, kept while
+    // the data, the visible points and the key axis's range and pixels stay as they were:
+    // a replot that changes none of them (a cross-hair, another series, a resize of the
+    // value axis) does not walk a million points again.
+    void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
+                              const QCPGraphDataContainer::const_iterator &end) const override;
 
 private:
+    struct TThinnedLine
+    {
+        quint64 Revision = 0;
+        qsizetype Begin = -1, End = -1;
+        QCPRange KeyRange;
+        QRect AxisRect;
+        bool Reversed = false;
+        QCPAxis::ScaleType Scale = QCPAxis::stLinear;
+        bool Adaptive = false;
+        QVector<QCPGraphData> Points;
+    };
     TChartSeries *FSeries;
+    quint64 FDataRevision = 1;
+    mutable TThinnedLine FThinned;
 };
 
 // Point, bar and shape series, drawn point by point from the series.

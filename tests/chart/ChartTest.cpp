@@ -424,3 +424,38 @@ TEST(Chart, CrossHairIsDrawnOnTheOverlayWithoutAReplot)
     p.Chart->SetCrossHair(false);
     EXPECT_FALSE(TChartProbe::Near(p.Chart->grab().toImage().pixelColor(at.x() + 30, at.y()), Qt::red));
 }
+
+// A long line is thinned once for its data and key range: a replot after a point moved, after
+// points were added and after the key range changed draws the line as it now is.
+TEST(Chart, LongLineRedrawsWhatChangedSinceTheLastReplot)
+{
+    TChartProbe p;
+    TChartSeries *line = p.Chart->AddSeries(TSeriesKind::FastLine);
+    line->SetColor(clBlue);
+    constexpr int Points = 40000; // many points per pixel column
+    for (int i = 0; i < Points; ++i)
+        line->AddXY(i * 4.0 / Points, -4);
+    QImage img;
+    // The line's row may lie one pixel off the value's truncated pixel.
+    const auto blueAt = [&](double x, double y) {
+        bool hit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            hit = hit || TChartProbe::Near(img.pixelColor(p.At(x, y) + QPoint(0, dy)), Qt::blue);
+        return hit;
+    };
+    img = p.Grab();
+    EXPECT_TRUE(blueAt(2, -4));
+    img = p.Grab(); // the same replot again
+    EXPECT_TRUE(blueAt(2, -4));
+    for (int i = 0; i < Points; ++i)
+        line->SetYValue(i, -8);
+    img = p.Grab();
+    EXPECT_TRUE(blueAt(2, -8));
+    EXPECT_FALSE(blueAt(2, -4));
+    for (int i = 0; i < Points; ++i)
+        line->AddXY(4 + i * 4.0 / Points, -2);
+    p.Chart->BottomAxis()->SetMinMax(4, 8);
+    img = p.Grab();
+    EXPECT_TRUE(blueAt(6, -2));
+    EXPECT_FALSE(blueAt(6, -8));
+}
