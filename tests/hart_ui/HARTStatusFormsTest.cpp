@@ -9,6 +9,7 @@
 #include "TestUtil.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>

@@ -6,11 +6,13 @@
 // empty port over it.
 
 #include "MainFormOnSim.h"
+#include "NodeNetworkSettingsHolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QToolButton>
 
 #include <algorithm>
 
