@@ -16,6 +16,7 @@
 #include "DeviceFamilies.h"
 #include "DeviceRegistry.h"
 #include "FamilyWindowHooks.h"
+#include "HARTGeneric.h"
 
 #include <QHash>
 #include <QStringList>
