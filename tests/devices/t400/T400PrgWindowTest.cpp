@@ -621,11 +621,10 @@ TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
         ASSERT_TRUE(V3(w.get(), id)->GetValueAsFloat(shown));
         EXPECT_NEAR(shown, f.Engine->GetParam(n).Value, 1e-4);
     }
-    // A parameter the device does not carry (the simulated TR400 has no damping time,
-    // P20: its slot stays empty, attribute 0) keeps the model's value, the definition's
-    // default of 10 s, rather than the engine's empty 0.
-    EXPECT_EQ(f.Engine->GetParam(20).Attrib, 0);
-    EXPECT_DOUBLE_EQ(Record(w.get(), 20)->Value(), 10);
+    // The damping time, P20, is the device's: what a Send writes is read back, not the
+    // definition's default.
+    EXPECT_NE(f.Engine->GetParam(20).Attrib, 0);
+    EXPECT_DOUBLE_EQ(Record(w.get(), 20)->Value(), f.Engine->GetParam(20).Value);
     const auto p96 = f.Engine->GetParam(96);
     double expected = -1;
     const echoprg::TAttributedValue read = echoprg::HexCodeReadAsDecimal(p96.Value, p96.Attrib);
