@@ -73,8 +73,9 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         // The GL200's device variables: level, distance, volume, ullage volume.
         {"gl200.json", "GL-200", "Primary Value:", 1250, "mm"},
         {"gl200.json", "GL-200", "Distance:", 1750, "mm"},
-        {"gl200.json", "GL-200", "Volume:", 3.375, "CuMtr"},
-        {"gl200.json", "GL-200", "Ullage volume:", 6.625, "CuMtr"},
+        // The write rows, which run first, leave the volume unit in litres.
+        {"gl200.json", "GL-200", "Volume:", 3.375, "liter"},
+        {"gl200.json", "GL-200", "Ullage volume:", 6.625, "liter"},
         {"kx800.json", "KL-801", "Primary value:", 2.5, "m"},
         {"kx800.json", "KL-801", "Level:", 2.5, "m"},
         {"kx800.json", "KL-801", "TOT1", 1250.5, ""},
