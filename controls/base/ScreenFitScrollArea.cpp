@@ -75,9 +75,12 @@ void TScreenFitScrollArea::FollowContent()
         layout->activate();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSize wanted = window->sizeHint().boundedTo(room);
+    // The window's frame counts against the screen too.
+    const QSize fits = room - (window->frameGeometry().size() - window->size());
+    const QSize wanted = window->sizeHint().boundedTo(fits);
     // The width follows the content both ways; the height only grows, so that a window the
     // user made taller stays so.
     const int grown = std::max(window->height(), height() < hint.height() ? wanted.height() : 0);
-    window->resize(std::max(wanted.width(), window->minimumWidth()), grown);
+    window->resize(std::min(std::max(wanted.width(), window->minimumWidth()), fits.width()),
+                   std::min(grown, std::max(fits.height(), window->height())));
 }
