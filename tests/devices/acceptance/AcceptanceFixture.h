@@ -107,6 +107,13 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     }
 
     // A name for messages: the file, the tag and the address.
+    // The example's device a table row names by its tag (an empty tag: the first device).
+    std::vector<TExampleDevice>::iterator DeviceOfRow(const char *aTag)
+    {
+        return std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
+            return !*aTag || d.Tag == QLatin1String(aTag);
+        });
+    }
     std::string Name(const TExampleDevice &aDevice) const
     {
         return GetParam() + " " + aDevice.Tag.toStdString() + " @" + std::to_string(aDevice.Address);

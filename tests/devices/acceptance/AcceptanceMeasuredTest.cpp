@@ -196,9 +196,7 @@ void acceptance::TAcceptanceOnSim::CheckMeasured()
     std::set<int> opened;
     for (const TMeasuredRow &row : rows) {
         const std::string name = std::string(row.File) + " " + row.Tag + " " + row.Field;
-        const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
-            return !*row.Tag || d.Tag == QLatin1String(row.Tag);
-        });
+        const auto device = DeviceOfRow(row.Tag);
         ASSERT_NE(device, Devices.end()) << row.Tag;
         SCOPED_TRACE(name);
         TDev_HartGeneric *controller = Controller(device->Row);
@@ -232,9 +230,7 @@ void acceptance::TAcceptanceOnSim::CheckTrends()
     if (rows.empty())
         return;
     for (const TTrendRow &row : rows) {
-        const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
-            return !*row.Tag || d.Tag == QLatin1String(row.Tag);
-        });
+        const auto device = DeviceOfRow(row.Tag);
         ASSERT_NE(device, Devices.end()) << row.Tag;
         SCOPED_TRACE(std::string(row.File) + " " + row.Tag + " " + row.Series);
         TDev_HartGeneric *controller = Controller(device->Row);

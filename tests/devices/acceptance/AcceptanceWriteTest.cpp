@@ -263,9 +263,7 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         sent = {};
     };
     for (const TWriteRow &row : rows) {
-        const auto device = std::find_if(Devices.begin(), Devices.end(), [&](const TExampleDevice &d) {
-            return !*row.Tag || d.Tag == QLatin1String(row.Tag);
-        });
+        const auto device = DeviceOfRow(row.Tag);
         ASSERT_NE(device, Devices.end()) << row.Tag;
         if (sent.Row && sent.Device != &*device)
             InProgrammingWindow(*sent.Device, [&](THARTGenericPrgWForm *w) {
