@@ -92,6 +92,7 @@ TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm(QObject *AOwner
     body->setLayout(columns);
     columns->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new TScreenFitScrollArea(this);
+    scroll->setObjectName(QStringLiteral("StatusScrollArea"));
     scroll->setWidget(body);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
@@ -277,8 +278,7 @@ void TOstGenDeviceStatusANDErrorWithAStatusHV5Form::SetAdditionalStatusHolder(TB
 }
 
 // Collapsed, the roll-out takes the frame's narrowest width; expanded with a holder in
-// use, the width that shows every field. The window's width follows through the scroll
-// area, which follows its body.
+// use, the width that shows every field.
 void TOstGenDeviceStatusANDErrorWithAStatusHV5Form::AdditionalStatusLayoutChanged()
 {
     if (!FFrame)
@@ -291,5 +291,15 @@ void TOstGenDeviceStatusANDErrorWithAStatusHV5Form::AdditionalStatusLayoutChange
     } else if (holder && holder->UsedOn()) {
         const QMargins m = rollOut->ContentLayout()->contentsMargins();
         rollOut->setFixedWidth(FFrame->MaximumFrameWidth() + m.left() + m.right());
+    }
+    // The scrolled body lays out first, so that the window's size follows its new width.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("StatusScrollArea"));
+        scroll && scroll->widget() && scroll->widget()->layout()) {
+        scroll->widget()->layout()->activate();
+        scroll->updateGeometry();
+    }
+    if (layout()) {
+        layout()->activate();
+        adjustSize();
     }
 }

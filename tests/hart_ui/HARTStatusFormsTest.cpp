@@ -6,10 +6,8 @@
 #include "OstGenDeviceStatusANDErrorForm.h"
 #include "RollOutSection.h"
 #include "StatusBitCheckList.h"
-#include "TestUtil.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -281,13 +279,12 @@ TEST(OstGenDeviceStatusANDErrorWithAStatusHV5Form, RollOutShowsWhenInUseAndTheWi
     EXPECT_FALSE(form->AdditionalStatusRollOut()->isHidden());
     EXPECT_EQ(form->StatusFrame()->StatusValue(16)->text(), QStringLiteral("18"));
     form->show();
-    QCoreApplication::processEvents();
     const int expanded = form->width();
-    // The window follows its scrolled body once the body has laid out.
     form->CollapseAdditionalStatusFields();
-    EXPECT_TRUE(testutil::waitFor([&] { return form->width() < expanded; }));
+    const int collapsed = form->width();
+    EXPECT_LT(collapsed, expanded);
     form->ExpandAdditionalStatusFields();
-    EXPECT_TRUE(testutil::waitFor([&] { return form->width() == expanded; }));
+    EXPECT_EQ(form->width(), expanded);
     // Collapse all covers the additional status too.
     form->CollapseAllCheckBox()->click();
     EXPECT_TRUE(form->AdditionalStatusRollOut()->Collapsed());
