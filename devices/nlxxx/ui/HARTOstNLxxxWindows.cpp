@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "HARTOstNLxxx.h"
 #include "HARTOstNLxxxMBlock.h"
+#include "Kx800StatusBitNames.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -33,25 +34,14 @@ void THARTOstNLxxxMeasWForm::UpdateMeasValueInWindow()
 
 namespace {
 
-// Bits 0-6 and 8-10 of the status word, which both members name alike.
+// The status word: the maker's common names of bits 0-11, this member's bit 7, and the
+// bits 12-15 the NL members add.
 QStringList NLStatusBitNames(const QString &aBit7, const QString &aBit13, const QString &aBit15)
 {
-    return {QStringLiteral("Calc. Mode 0"),
-            QStringLiteral("Calc. Mode 1"),
-            QStringLiteral("Calc. Mode 2"),
-            QStringLiteral("Manual Programming mode"),
-            QStringLiteral("Remote Programming mode"),
-            QStringLiteral("Simulation mode is active"),
-            QStringLiteral("User Secret Code is present"),
-            aBit7,
-            QStringLiteral("Device is locked by USC"),
-            QStringLiteral("Factory Locked"),
-            QStringLiteral("SAP detected"),
-            QStringLiteral("-"),
-            QStringLiteral("-"),
-            aBit13,
-            QStringLiteral("Measured value stable"),
-            aBit15};
+    QStringList names = Kx800CommonStatusBitNames();
+    names[7] = aBit7;
+    names << QStringLiteral("-") << aBit13 << QStringLiteral("Measured value stable") << aBit15;
+    return names;
 }
 
 } // namespace
