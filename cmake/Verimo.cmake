@@ -10,8 +10,8 @@ if(VERIMO_SANITIZE)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
-# Build cost. Every compile maps its precompiled header, so there is one for all
-# libraries and one for all tests, not one per target. Both builds compile in
+# Build cost. Every compile maps its precompiled header, so there is one for the
+# libraries without widgets, one for those with, and one for all tests, not one per target. Both builds compile in
 # unity chunks (a new user's first ./run.sh is a cold Release build); the test
 # build keeps only line tables for sanitizer reports.
 set(CMAKE_UNITY_BUILD ON)
@@ -33,6 +33,53 @@ set(VERIMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <Qt
 add_library(verimo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(verimo_pch PUBLIC Qt6::Core)
 target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
+# The widget libraries' chunks spent half their time parsing Qt Widgets and Gui, once per
+# chunk and once more per moc file: they share one header of the whole module instead. The
+# libraries without widgets keep the small one, which maps at a fraction of the cost.
+add_library(verimo_widgets_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(verimo_widgets_pch PUBLIC Qt6::Widgets)
+target_precompile_headers(verimo_widgets_pch PRIVATE ${VERIMO_PCH_HEADERS} <QtWidgets/QtWidgets>)
+
+# Whether target links Qt Widgets, directly or through the libraries it links.
+function(verimo_links_widgets target result)
+  set(seen)
+  set(queue ${target})
+  set(found FALSE)
+  while(queue AND NOT found)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current MATCHES "^Qt6?::Widgets$")
+      set(found TRUE)
+    elseif(TARGET ${current})
+      get_target_property(imported ${current} IMPORTED)
+      set(links)
+      if(NOT imported)
+        get_target_property(links ${current} LINK_LIBRARIES)
+      endif()
+      get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+      foreach(link IN LISTS links interface)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+        if(link AND NOT link MATCHES "-NOTFOUND$" AND NOT link MATCHES "^\\$<")
+          list(APPEND queue ${link})
+        endif()
+      endforeach()
+    endif()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called once every library exists: each takes the widgets header when it links Qt Widgets.
+function(verimo_pick_pch name)
+  verimo_links_widgets(${name} widgets)
+  if(widgets)
+    target_precompile_headers(${name} REUSE_FROM verimo_widgets_pch)
+  else()
+    target_precompile_headers(${name} REUSE_FROM verimo_pch)
+  endif()
+endfunction()
 
 # Reproducible build date: SOURCE_DATE_EPOCH wins when set.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -56,7 +103,7 @@ endif()
 function(verimo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;PCH" ${ARGN})
   if(ARG_PCH OR ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; every library shares one precompiled header")
+    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; the libraries share their precompiled headers")
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -64,7 +111,8 @@ function(verimo_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
-  target_precompile_headers(${name} REUSE_FROM verimo_pch)
+  # A deferred call reads its arguments when it runs: the name goes in as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL verimo_pick_pch [[${name}]])")
 endfunction()
 
 # verimo_resources(<target> <resource file>...): compiles each .qrc into the target with

@@ -39,6 +39,9 @@ TIMEFORMAT='%R %U %S'
 { time "${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || {
     tail -30 "$work/build.log"; exit 1; }; } 2>"$work/time"
 read -r wall user sys <"$work/time"
+# VERIMO_COST_LOG keeps the build's output (to look for warnings such as an unused
+# precompiled header).
+[ -n "${VERIMO_COST_LOG:-}" ] && cp "$work/build.log" "$VERIMO_COST_LOG"
 
 size_mb="$(du -sm "$build" | cut -f1)"
 lines="$(cd "$src" && git ls-files '*.cpp' '*.h' | grep -v '^fuzz/corpus/' | xargs cat | wc -l)"
