@@ -11,11 +11,20 @@ if(VERIMO_SANITIZE)
 endif()
 
 # Build cost. Every compile maps its precompiled header, so there is one for the
-# libraries without widgets, one for those with, and one for all tests, not one per target. Both builds compile in
-# unity chunks (a new user's first ./run.sh is a cold Release build); the test
-# build keeps only line tables for sanitizer reports.
+# libraries without widgets, one for those with, one for those that draw charts and
+# one for all tests, not one per target. Both builds compile in unity chunks (a new
+# user's first ./run.sh is a cold Release build), a library's moc output in its last
+# chunk; the test build keeps only line tables for sanitizer reports.
 set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
+# Mapping a precompiled header costs seconds of its own in every unit: the program's
+# build puts a library's sources in one chunk (up to VERIMO_PROGRAM_UNITY_BATCH), its
+# sixty-odd libraries still keep two cores busy.
+set(VERIMO_PROGRAM_UNITY_BATCH 48 CACHE STRING "Sources per unity chunk in the program's build")
+if(VERIMO_SANITIZE)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
+else()
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VERIMO_PROGRAM_UNITY_BATCH})
+endif()
 # Unity chunks put test fixtures from anonymous namespaces next to each other;
 # GCC then warns about every TEST_F, which buries the warnings that matter.
 list(APPEND VERIMO_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -39,9 +48,17 @@ target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
 add_library(verimo_widgets_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(verimo_widgets_pch PUBLIC Qt6::Widgets)
 target_precompile_headers(verimo_widgets_pch PRIVATE ${VERIMO_PCH_HEADERS} <QtWidgets/QtWidgets>)
+# The chart header pulls in Qt Print Support and thousands of lines of its own in every
+# chunk that includes it: the libraries that link the chart library share one header of both.
+add_library(verimo_chart_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(verimo_chart_pch PUBLIC Qt6::Widgets QCustomPlotQt6::QCustomPlotQt6)
+target_precompile_headers(verimo_chart_pch PRIVATE ${VERIMO_PCH_HEADERS} <QtWidgets/QtWidgets> <qcustomplot.h>)
+# The header libraries have nothing to moc: no moc unit of their own.
+set_target_properties(verimo_pch verimo_widgets_pch verimo_chart_pch PROPERTIES AUTOMOC OFF)
 
-# Whether target links Qt Widgets, directly or through the libraries it links.
-function(verimo_links_widgets target result)
+# Whether target links a library whose name matches pattern, directly or through the
+# libraries it links.
+function(verimo_links target pattern result)
   set(seen)
   set(queue ${target})
   set(found FALSE)
@@ -51,7 +68,7 @@ function(verimo_links_widgets target result)
       continue()
     endif()
     list(APPEND seen ${current})
-    if(current MATCHES "^Qt6?::Widgets$")
+    if(current MATCHES "${pattern}")
       set(found TRUE)
     elseif(TARGET ${current})
       get_target_property(imported ${current} IMPORTED)
@@ -71,10 +88,14 @@ function(verimo_links_widgets target result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# Called once every library exists: each takes the widgets header when it links Qt Widgets.
+# Called once every library exists: each takes the chart header when it links the chart
+# library, else the widgets header when it links Qt Widgets.
 function(verimo_pick_pch name)
-  verimo_links_widgets(${name} widgets)
-  if(widgets)
+  verimo_links(${name} "^QCustomPlotQt6::QCustomPlotQt6$" chart)
+  verimo_links(${name} "^Qt6?::Widgets$" widgets)
+  if(chart)
+    target_precompile_headers(${name} REUSE_FROM verimo_chart_pch)
+  elseif(widgets)
     target_precompile_headers(${name} REUSE_FROM verimo_widgets_pch)
   else()
     target_precompile_headers(${name} REUSE_FROM verimo_pch)
@@ -111,6 +132,13 @@ function(verimo_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
+  # The moc unit parsed the library's headers once more, outside the precompiled ones: its
+  # output joins the last unity chunk instead.
+  set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp)
+  set(mocs_unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_mocs.cpp)
+  file(CONFIGURE OUTPUT ${mocs_unit} CONTENT "#include \"${mocs}\"\n")
+  set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${name} PRIVATE ${mocs_unit})
   # A deferred call reads its arguments when it runs: the name goes in as text.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL verimo_pick_pch [[${name}]])")
 endfunction()
@@ -156,7 +184,11 @@ function(verimo_resources target)
       set_source_files_properties(${path} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
       list(APPEND files ${path})
     endforeach()
-    qt_add_resources(${target} ${name} PREFIX "${prefix}" FILES ${files})
+    qt_add_resources(${target} ${name} PREFIX "${prefix}" FILES ${files} OUTPUT_TARGETS objects)
+    # The resource's object library has nothing to moc.
+    if(objects)
+      set_target_properties(${objects} PROPERTIES AUTOMOC OFF)
+    endif()
   endforeach()
 endfunction()
 
