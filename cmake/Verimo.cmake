@@ -10,11 +10,12 @@ if(VERIMO_SANITIZE)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
-# Build cost. Every compile maps its precompiled header, so there is one for the
-# libraries without widgets, one for those with, one for those that draw charts and
-# one for all tests, not one per target. Both builds compile in unity chunks (a new
-# user's first ./run.sh is a cold Release build), a library's moc output in its last
-# chunk; the test build keeps only line tables for sanitizer reports.
+# Build cost. Every compile maps its precompiled header, so there is one for all
+# libraries and one for all tests, not one per target: a header of all of Qt Widgets
+# (or of the chart library) cost more to build and to map in every unit than the
+# widget headers a unit includes cost to parse. Both builds compile in unity chunks (a
+# new user's first ./run.sh is a cold Release build), a library's moc output in its
+# last chunk; the test build keeps only line tables for sanitizer reports.
 set(CMAKE_UNITY_BUILD ON)
 # Mapping a precompiled header costs seconds of its own in every unit: the program's
 # build puts a library's sources in one chunk (up to VERIMO_PROGRAM_UNITY_BATCH), its
@@ -42,65 +43,8 @@ set(VERIMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <Qt
 add_library(verimo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(verimo_pch PUBLIC Qt6::Core)
 target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
-# The widget libraries' chunks spent half their time parsing Qt Widgets and Gui, once per
-# chunk and once more per moc file: they share one header of the whole module instead. The
-# libraries without widgets keep the small one, which maps at a fraction of the cost.
-add_library(verimo_widgets_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(verimo_widgets_pch PUBLIC Qt6::Widgets)
-target_precompile_headers(verimo_widgets_pch PRIVATE ${VERIMO_PCH_HEADERS} <QtWidgets/QtWidgets>)
-# The chart header pulls in Qt Print Support and thousands of lines of its own in every
-# chunk that includes it: the libraries that link the chart library share one header of both.
-add_library(verimo_chart_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(verimo_chart_pch PUBLIC Qt6::Widgets QCustomPlotQt6::QCustomPlotQt6)
-target_precompile_headers(verimo_chart_pch PRIVATE ${VERIMO_PCH_HEADERS} <QtWidgets/QtWidgets> <qcustomplot.h>)
-# The header libraries have nothing to moc: no moc unit of their own.
-set_target_properties(verimo_pch verimo_widgets_pch verimo_chart_pch PROPERTIES AUTOMOC OFF)
-
-# Whether target links a library whose name matches pattern, directly or through the
-# libraries it links.
-function(verimo_links target pattern result)
-  set(seen)
-  set(queue ${target})
-  set(found FALSE)
-  while(queue AND NOT found)
-    list(POP_FRONT queue current)
-    if(current IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${current})
-    if(current MATCHES "${pattern}")
-      set(found TRUE)
-    elseif(TARGET ${current})
-      get_target_property(imported ${current} IMPORTED)
-      set(links)
-      if(NOT imported)
-        get_target_property(links ${current} LINK_LIBRARIES)
-      endif()
-      get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
-      foreach(link IN LISTS links interface)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-        if(link AND NOT link MATCHES "-NOTFOUND$" AND NOT link MATCHES "^\\$<")
-          list(APPEND queue ${link})
-        endif()
-      endforeach()
-    endif()
-  endwhile()
-  set(${result} ${found} PARENT_SCOPE)
-endfunction()
-
-# Called once every library exists: each takes the chart header when it links the chart
-# library, else the widgets header when it links Qt Widgets.
-function(verimo_pick_pch name)
-  verimo_links(${name} "^QCustomPlotQt6::QCustomPlotQt6$" chart)
-  verimo_links(${name} "^Qt6?::Widgets$" widgets)
-  if(chart)
-    target_precompile_headers(${name} REUSE_FROM verimo_chart_pch)
-  elseif(widgets)
-    target_precompile_headers(${name} REUSE_FROM verimo_widgets_pch)
-  else()
-    target_precompile_headers(${name} REUSE_FROM verimo_pch)
-  endif()
-endfunction()
+# The header library has nothing to moc: no moc unit of its own.
+set_target_properties(verimo_pch PROPERTIES AUTOMOC OFF)
 
 # Reproducible build date: SOURCE_DATE_EPOCH wins when set.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -124,7 +68,7 @@ endif()
 function(verimo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;PCH" ${ARGN})
   if(ARG_PCH OR ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; the libraries share their precompiled headers")
+    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; every library shares one precompiled header")
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -139,8 +83,7 @@ function(verimo_library name)
   file(CONFIGURE OUTPUT ${mocs_unit} CONTENT "#include \"${mocs}\"\n")
   set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${name} PRIVATE ${mocs_unit})
-  # A deferred call reads its arguments when it runs: the name goes in as text.
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL verimo_pick_pch [[${name}]])")
+  target_precompile_headers(${name} REUSE_FROM verimo_pch)
 endfunction()
 
 # verimo_resources(<target> <resource file>...): compiles each .qrc into the target with
