@@ -739,7 +739,12 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     auto *l7 = newPage(SavedCalibrationDataTabSheet, tr("Calibration data - Saved calibration data"),
                        "SavedCalibrationDataTabSheet");
     SavedCalDataFrame = new TDevCalDataFrame(SavedCalibrationDataTabSheet);
+    SavedDataExitGomb = new QPushButton(tr("Exit the calibration program"), SavedCalibrationDataTabSheet);
+    SavedDataExitGomb->setObjectName(QStringLiteral("SavedDataExitGomb"));
+    SavedDataExitGomb->setVisible(false);
+    connect(SavedDataExitGomb, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     l7->addWidget(SavedCalDataFrame);
+    l7->addWidget(SavedDataExitGomb, 0, Qt::AlignLeft);
     l7->addStretch(1);
 
     UseOwnPageFlow([this](QWidget *page) { PageShown(page); }, [this] { NextGombClick(); },
@@ -1081,6 +1086,12 @@ void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
     } else if (Page == SavedCalibrationDataTabSheet) {
         SetWizardButtons(false, true, false);
         SavedCalDataFrame->UpdateFieldsFromHolderStorage();
+        if (const TOstWMZ4xxSubCommandEngineDataHoldersStorage *s = Storage())
+            CalStep1TargetKCoefficientValueCB->SetCaptionValueInInteger(s->DeviceCalibrationData()->KCoefficient0());
+        // The wizard's last page: after a successful calibration its own exit.
+        SavedDataExitGomb->setVisible(FDeviceCalIsSuccessFul);
+        if (FDeviceCalIsSuccessFul)
+            SavedDataExitGomb->setFocus();
     }
 }
 
