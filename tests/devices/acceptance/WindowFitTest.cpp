@@ -58,13 +58,6 @@ constexpr TOpenCut OpenCuts[] = {
     // The ML400 measurement window's status line holds the whole error text on one line.
     {"ml400.json", "ML-401", "StatusValueLabel"},
     {"ml400.json", "ML-401", "MeresiErtek"},
-    // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
-    {"wvxxxx.json", "Calibration...", "Opened."},
-    // The WVxxxx calibration window's wait panel, caught while it opens on a loaded machine.
-    {"wvxxxx.json", "Calibration...", "(MessageTitleLabel)"},
-    {"wvxxxx.json", "Calibration...", "(MessageLabel)"},
-    {"wvxxxx.json", "Calibration...", "(WaitLabel)"},
-    {"wvxxxx.json", "Calibration...", "(CancelGomb)"},
     // The sensor statistics of the LNG700 calibration wizard have fixed caption widths.
     {"lng700.json", "Temp. Sensor offset cal.", "Maximum ("},
     {"lng700.json", "Temp. Sensor offset cal.", "Minimum ("},
