@@ -309,6 +309,9 @@ void TWVxxxxCalWGraphForm::InstallNetworkHandlers()
 {
     BindPollingEvents();
     TGenericCalWGraphForm::InstallNetworkHandlers();
+    // The port panel keeps the whole port name: a long one widens the window.
+    QLabel *port = DeviceStatusBar()->Panel(TDeviceStatusBar::PortPanel);
+    port->setMinimumWidth(std::max(port->minimumWidth(), port->sizeHint().width()));
 }
 
 void TWVxxxxCalWGraphForm::RemoveNetworkHandlers()
