@@ -197,7 +197,7 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
     EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
     const QList<QWidget *> widgets = aWindow->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (!w->isVisible() || w->isWindow() || Scrolled(w, aWindow))
+        if (!w->isVisible() || w->window() != aWindow || Scrolled(w, aWindow))
             continue;
         const bool watched = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
                              || qobject_cast<QGroupBox *>(w) || qobject_cast<QStatusBar *>(w);
