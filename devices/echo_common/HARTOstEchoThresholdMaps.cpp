@@ -132,7 +132,7 @@ void Hide(TThresholdMapItem *aPoint)
 
 uint16_t THART_OstEchoTransmitter::ThresholdStartInhibitLevel() const
 {
-    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
+    if (!EchoTraits().InhibitLevelsFromMainItems)
         return ThresholdInhibitLevel();
     const TThresholdSettingsItem *start =
         FThresholdCurveDescriptorSettings
@@ -143,7 +143,7 @@ uint16_t THART_OstEchoTransmitter::ThresholdStartInhibitLevel() const
 
 uint16_t THART_OstEchoTransmitter::ThresholdEndInhibitLevel() const
 {
-    if (EchoMember() != TEchoTransmitterMember::Kx700Pro)
+    if (!EchoTraits().InhibitLevelsFromMainItems)
         return ThresholdInhibitLevel();
     const TThresholdSettingsItem *last =
         FThresholdCurveDescriptorSettings
@@ -163,7 +163,7 @@ bool THART_OstEchoTransmitter::IsInterfaceModeByP00() const
 
 void THART_OstEchoTransmitter::BeforeThresholdMapPoints()
 {
-    if (EchoMember() != TEchoTransmitterMember::GL900)
+    if (!EchoTraits().HasInterfaceThresholdMap)
         return;
     TThresholdMapItems *face = FEchoInfoStorageHolder->InterfaceThresholdMap();
     face->DelAllItems();
@@ -185,7 +185,7 @@ void THART_OstEchoTransmitter::BeforeThresholdMapPoints()
 
 void THART_OstEchoTransmitter::AfterThresholdMapPoints()
 {
-    if (EchoMember() != TEchoTransmitterMember::GL900)
+    if (!EchoTraits().HasInterfaceThresholdMap)
         return;
     TThresholdMapItems *th = FEchoInfoStorageHolder->ThresholdMap();
     TThresholdMapItems *face = FEchoInfoStorageHolder->InterfaceThresholdMap();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EchoMemberTraits.h"
 #include "HARTOstEchoDeviceCommands.h"
 
 #include <QFlags>
@@ -25,10 +26,6 @@ enum TFactoryIDTableType : uint8_t {
 enum TFactoryIDTableBit : uint32_t {};
 using TFactoryIDTableTypes = QFlags<TFactoryIDTableBit>;
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables);
-
-// The member of the echo transmitter layer whose row of the shared tables an engine
-// takes where the members differ (sub type names, factory table order and gates).
-enum class TEchoTransmitterMember { Kx700Pro, T400, GL900 };
 
 // The engine layer the echo transmitters with factory identification tables share
 // (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
@@ -61,6 +58,8 @@ public:
     ~THART_OstEchoTransmitter() override;
 
     virtual TEchoTransmitterMember EchoMember() const { return TEchoTransmitterMember::Kx700Pro; }
+    // What this member does where the members differ; a member of its own overrides this.
+    virtual const TEchoMemberTraits &EchoTraits() const { return EchoMemberTraits(EchoMember()); }
 
     void AfterConstruction() override;
 
@@ -382,9 +381,9 @@ protected:
     virtual uint16_t ThresholdEndInhibitLevel() const;
     virtual bool ThresholdInhibitRisesShown() const
     {
-        return EchoMember() != TEchoTransmitterMember::Kx700Pro || !IsFw208OrLater();
+        return !EchoTraits().InhibitLevelsFromMainItems || !IsFw208OrLater();
     }
-    virtual bool ThresholdRecheckModifiedValidity() const { return EchoMember() != TEchoTransmitterMember::Kx700Pro; }
+    virtual bool ThresholdRecheckModifiedValidity() const { return EchoTraits().RecheckModifiedThresholdItems; }
     virtual void BeforeThresholdMapPoints();
     virtual void AfterThresholdMapPoints();
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.
