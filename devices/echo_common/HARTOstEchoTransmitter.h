@@ -2,6 +2,7 @@
 
 #include "EchoMemberTraits.h"
 #include "HARTOstEchoDeviceCommands.h"
+#include "ThresholdMapSteps.h"
 
 #include <QFlags>
 
@@ -132,6 +133,11 @@ public:
     // values and disables masks that are nested or outside the map. Nothing without the
     // storage or the descriptor. The members differ in the hooks below.
     virtual void CalcThresholdMaps();
+    // The computation's first step: aRun takes the storage's maps, the user set and this
+    // engine's conversions; the threshold map is emptied and marked for refresh, the
+    // member's hook runs and the inhibit level is taken. False (nothing touched) without
+    // the storage or the descriptor.
+    bool BeginThresholdMapRun(thresholdmap::TRun &aRun);
     // Once per descriptor read (the offset flag): the user set's main items take their
     // ADC offsets; each valid, enabled mask between two valid main items of different
     // distances takes, as its offset, how far the offsets lift the main line at it.
