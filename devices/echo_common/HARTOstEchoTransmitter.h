@@ -125,8 +125,8 @@ public:
 
     // --- threshold maps ---
     // Group of the main curve and inhibit points; a mask's is MaskGroupBase + its index.
-    static constexpr int32_t MainThresholdGroup = 110000;
-    static constexpr int32_t MaskThresholdGroupBase = 120000;
+    static constexpr int32_t MainThresholdGroup = thresholdmap::MainGroup;
+    static constexpr int32_t MaskThresholdGroupBase = thresholdmap::MaskGroupBase;
     // Rebuilds the storage's threshold map from the descriptor's user set over echo map
     // 0: the main line, the inhibit segments, the mask outlines, their crossings and the
     // movable ranges; points hidden under an outline go. Sets the items' Tag and coarse

@@ -1,7 +1,6 @@
 #include "ThresholdMapSteps.h"
 
 #include "EchoMapItems.h"
-#include "HARTOstEchoTransmitter.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
 
@@ -13,9 +12,6 @@ namespace thresholdmap {
 using namespace thresholdgeometry;
 
 namespace {
-
-constexpr int32_t MainGroup = THART_OstEchoTransmitter::MainThresholdGroup;
-constexpr int32_t MaskGroupBase = THART_OstEchoTransmitter::MaskThresholdGroupBase;
 
 bool ValidAndEnabled(const TThresholdSettingsItem *aItem)
 {

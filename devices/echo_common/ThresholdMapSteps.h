@@ -17,6 +17,11 @@ class TThresholdSettingsItems;
 // as arguments; the engine's distance conversions as the run's functions.
 namespace thresholdmap {
 
+// The groups of the map points: the main curve and the inhibit points, and a mask's,
+// MaskGroupBase + its index.
+constexpr int32_t MainGroup = 110000;
+constexpr int32_t MaskGroupBase = 120000;
+
 // The map points' type IDs; a main item's is TypeMainBase + its index.
 constexpr int32_t TypeStartInhibit = 600;
 constexpr int32_t TypeStartRise = 601;
