@@ -1,6 +1,7 @@
 #include "OstWMZ4xxUserCalWin.h"
 
 #include "BasePropertyHolderToSubCommandEngine.h"
+#include "ChartColors.h"
 #include "ComEngine.h"
 #include "DeviceStatusBar.h"
 #include "DateTimeUtils.h"
@@ -18,6 +19,7 @@
 #include "StabilizingWaitForms.h"
 #include "StringHolder.h"
 #include "TimeOutMsgForms.h"
+#include "TrendWindowLogic.h"
 #include "ValueStatisticClass.h"
 #include "WaitFormPlacement.h"
 
@@ -306,16 +308,8 @@ TWMZ4xxCalMeasFrame::~TWMZ4xxCalMeasFrame()
 
 QColor TWMZ4xxCalMeasFrame::PollingLedColour(int32_t State)
 {
-    switch (State) {
-    case 1: return QColor(Qt::yellow);
-    case 2: return QColor(Qt::darkGreen);
-    case 3:
-    case 12: return QColor(Qt::green);
-    case 5:
-    case 6:
-    case 8: return QColor(Qt::red);
-    default: return QColor();
-    }
+    const std::optional<TColor> colour = PollingLedColor(State, TPollingLedStates::ExchangeAndPass);
+    return colour ? ColorToQColor(*colour) : QColor();
 }
 
 void TWMZ4xxCalMeasFrame::ShowPollingState(int32_t State)
