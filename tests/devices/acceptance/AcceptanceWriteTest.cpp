@@ -248,6 +248,8 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         QString Key;
         std::map<QString, TShownValue> Before;
     } sent;
+    // The devices a row was sent to.
+    std::set<int> written;
     // The window shows the sent row's value and every other value as before it.
     const auto checkSent = [&](THARTGenericPrgWForm *w) {
         SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
@@ -260,6 +262,7 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         }
         ASSERT_TRUE(after.count(sent.Key));
         EXPECT_TRUE(after.at(sent.Key).Text.startsWith(QLatin1String(sent.Row->NewValue))) << after.at(sent.Key).Describe();
+        EXPECT_EQ(after.at(sent.Key).Unit, sent.Before.at(sent.Key).Unit) << after.at(sent.Key).Describe();
         sent = {};
     };
     for (const TWriteRow &row : rows) {
@@ -276,12 +279,22 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         const QString key = QLatin1String(row.Page) + QStringLiteral(" / ") + QLatin1String(row.Caption);
         InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
             ASSERT_TRUE(ShownValuesByKey(w).count(key)) << key.toStdString();
+            // Opened again with nothing sent to it since the read: every value and unit label
+            // as the read showed them.
+            if (!written.count(device->Row))
+                for (const auto &[k, v] : ShownValuesByKey(w))
+                    if (ReadShown[device->Row].count(k)) {
+                        const auto &[text, unit] = ReadShown[device->Row].at(k);
+                        EXPECT_EQ(v.Text, text) << "reopened: " << v.Describe();
+                        EXPECT_EQ(v.Unit, unit) << "reopened: " << v.Describe();
+                    }
             w->SetUserSecurityLevel(127);
             QCoreApplication::processEvents();
             if (sent.Row)
                 checkSent(w);
             ASSERT_FALSE(HasFatalFailure());
             sent = {&row, &*device, key, ShownValuesByKey(w)};
+            written.insert(device->Row);
             Edit(sent.Before.at(key).Control, QLatin1String(row.NewValue));
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(w->SendGomb()->isEnabled());
