@@ -44,6 +44,9 @@ const std::vector<TWriteRow> &WriteRows()
         {"t400.json", "TR-400", "Measurement optimization", "Specific gravity:", "1.200", {"132:32"}},
         {"t400.json", "TR-400", "Tank/Silo parameters", "DIM1 (P41):", "2.000", {"132:41"}},
         {"t400.json", "TV-800", "Measurement configuration", "Zero-level dist.:", "8.500", {"132:4"}},
+        // A changed tag, descriptor or date goes out with the long tag beside it (22) on a
+        // device of HART revision 7 or above, the long tag as the device holds it.
+        {"t400.json", "TR-400", "Device Identification", "DesctriptorEdit", "TR400 SILO 3", {"18", "22"}},
         // GL900: "Mass units:" P2 digit A, "Relay delay time:" P16, "Damping time:" P20 (on
         // Measurement optimization). A change on the Application page resets the value
         // sources that depend on it (the operating mode writes P1 and P30 with it), as the page
