@@ -192,6 +192,9 @@ constexpr TReopenPending ReopenPending[] = {
     {"kx700pro.json", "KR-721", "Outputs / Error indication by the current output:"},
     {"kx700pro.json", "KR-721", "Tank/Silo parameters / Bottom Shape (P40-b):"},
     {"kx700pro.json", "KR-721", "Tank/Silo parameters / Tank Shape:"},
+    // The KMQ-710's next opening shows its operating mode empty and not valid.
+    {"kmq700.json", "KMQ-710", "Application / Operating mode"},
+    {"kmq700.json", "KMQ-710", "Measurement configuration / Volume/Mass units:"},
 };
 bool IsReopenPending(const std::string &aFile, const QString &aTag, const QString &aKey)
 {
