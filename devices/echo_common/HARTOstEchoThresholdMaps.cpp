@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 void THART_OstEchoTransmitter::CalcMaskADCOffsets()
 {
@@ -25,7 +26,8 @@ void THART_OstEchoTransmitter::CalcMaskADCOffsets()
     TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
     for (int32_t i = 0; i < main->Count(); ++i) {
         TThresholdSettingsItem *p = main->GetItem(i);
-        p->SetADCValue(uint16_t(p->ADCValue() + p->ADCOffset()));
+        // A device's offset may be any 32-bit number: the sum stays within the value's range.
+        p->SetADCValue(uint16_t(std::clamp<int64_t>(int64_t(p->ADCValue()) + p->ADCOffset(), 0, UINT16_MAX)));
     }
     for (int32_t m = 0; m < masks->Count(); ++m) {
         TThresholdSettingsItem *mask = masks->GetItem(m);
