@@ -1477,6 +1477,8 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
     if (const TDevWinNotify handler = FOnProgWindowShow)
         handler();
     FForwShowFirstStart = true;
+    // Centred over its owner by the dialog, it may still stick out past the screen's edge.
+    MoveWindowOnScreen(this);
     if (!FHARTNetworkConnected && !FOffLineModeAktiv)
         ConnectToNetwork();
     StartFirstReadAtFormShow();
