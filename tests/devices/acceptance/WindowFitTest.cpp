@@ -47,19 +47,6 @@ struct TOpenCut
     const char *Widget;
 };
 constexpr TOpenCut OpenCuts[] = {
-    // The HR200 "Special" page's status and error counter groups are squeezed.
-    {"hr200.json", "HR200", "Counter"},
-    {"hr200.json", "HR200", "PrevCmd"},
-    {"hr200.json", "HR200", "ErrorCnt"},
-    {"hr200.json", "HR200", "HART_PA"},
-    {"hr200.json", "HR200", "Additional status"},
-    {"hr200.json", "HR200", "Error codes"},
-    {"labelled.json", "HLF", "Counter"},
-    {"labelled.json", "HLF", "PrevCmd"},
-    {"labelled.json", "HLF", "ErrorCnt"},
-    {"labelled.json", "HLF", "HART_PA"},
-    {"labelled.json", "HLF", "Additional status"},
-    {"labelled.json", "HLF", "Error codes"},
     // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
     {"wvxxxx.json", "Calibration...", "Opened."},
     // The WVxxxx calibration window's wait panel, caught while it opens on a loaded machine.
@@ -67,11 +54,6 @@ constexpr TOpenCut OpenCuts[] = {
     {"wvxxxx.json", "Calibration...", "(MessageLabel)"},
     {"wvxxxx.json", "Calibration...", "(WaitLabel)"},
     {"wvxxxx.json", "Calibration...", "(CancelGomb)"},
-    // The Kx800 measurement configuration diagram group is a few pixels low.
-    {"kx800.json", "800", "QGroupBox \"Diagram\""},
-    {"labelled.json", "", "QGroupBox \"Diagram\""},
-    {"kx800.json", "800", "MeresKonfigImage"},
-    {"labelled.json", "", "MeresKonfigImage"},
 };
 std::string CurrentFile;
 
@@ -157,6 +139,14 @@ QString CutText(QWidget *aWidget)
     if (auto *label = qobject_cast<QLabel *>(aWidget)) {
         if (label->text().isEmpty() || label->pixmap().isNull() == false)
             return {};
+        // A caption written upwards: its lines run along the label's height.
+        if (label->inherits("TKx700RotatedLabel")) {
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->height(), 10000),
+                                                                   Qt::AlignCenter | Qt::TextWordWrap, label->text());
+            if (needed.width() > label->height() || needed.height() > label->width())
+                return QStringLiteral("upward text needs %1x%2").arg(needed.width()).arg(needed.height());
+            return {};
+        }
         if (label->wordWrap()) {
             if (label->heightForWidth(label->width()) > label->height())
                 return QStringLiteral("wrapped text taller than the label");
@@ -234,7 +224,9 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
                              || qobject_cast<QGroupBox *>(w) || qobject_cast<QStatusBar *>(w);
         if (!watched || IsOpenCut(aWhat, Describe(w)))
             continue;
-        EXPECT_TRUE(InsideItsParents(w, root)) << "cut by its parents: " << Describe(w).toStdString();
+        // An empty widget (a unit label without a unit) shows nothing to cut.
+        EXPECT_TRUE(w->rect().isEmpty() || InsideItsParents(w, root))
+            << "cut by its parents: " << Describe(w).toStdString();
         const QString cut = CutText(w);
         EXPECT_TRUE(cut.isEmpty()) << cut.toStdString() << ": " << Describe(w).toStdString();
         if (QLayout *layout = w->layout()) {
