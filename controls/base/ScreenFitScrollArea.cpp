@@ -1,9 +1,13 @@
 #include "ScreenFitScrollArea.h"
 
+#include "WindowPlacement.h"
+
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -44,4 +48,18 @@ QSize TScreenFitScrollArea::minimumSizeHint() const
         return QScrollArea::minimumSizeHint();
     const int least = widget()->minimumSizeHint().width();
     return {least + frame + ScrollBarWidth(), std::min(widget()->minimumSizeHint().height(), 120) + frame};
+}
+
+// A scroll area does not pass its content's changed needs on by itself: the window's
+// layout is told to ask the area's hints again, and a window that grows for them is
+// kept within the screen.
+bool TScreenFitScrollArea::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    const bool handled = QScrollArea::eventFilter(aWatched, aEvent);
+    if (aWatched == widget() && aEvent->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        if (QWidget *shown = window(); shown != this && shown->isVisible())
+            QTimer::singleShot(0, shown, [shown] { MoveWindowOnScreen(shown); });
+    }
+    return handled;
 }

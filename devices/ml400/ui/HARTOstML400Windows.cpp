@@ -125,6 +125,11 @@ bool THARTOstML400MeasWForm::eventFilter(QObject *aWatched, QEvent *aEvent)
 void THARTOstML400MeasWForm::FitStatusLine()
 {
     const int needed = StatusValueLabel->heightForWidth(std::max(StatusValueLabel->width(), ML400StatusLineWidth));
-    if (needed > 0 && needed != StatusValueLabel->minimumHeight())
-        StatusValueLabel->setMinimumHeight(needed);
+    if (needed <= 0 || needed == StatusValueLabel->minimumHeight())
+        return;
+    StatusValueLabel->setMinimumHeight(needed);
+    // Asked in the middle of the window's layout pass, the new height would stay in the
+    // groups' cached sizes: they are told again, up to the window.
+    for (QWidget *w = StatusValueLabel->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
 }
