@@ -16,7 +16,7 @@ TScreenFitScrollArea::TScreenFitScrollArea(QWidget *aParent, QSize aReserved)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 int TScreenFitScrollArea::ScrollBarWidth() const
@@ -38,6 +38,10 @@ QSize TScreenFitScrollArea::sizeHint() const
         content.setHeight(room.height());
         content.rwidth() += ScrollBarWidth();
     }
+    if (content.width() > room.width()) {
+        content.setWidth(room.width());
+        content.rheight() = std::min(content.height() + ScrollBarWidth(), room.height());
+    }
     return content;
 }
 
@@ -46,8 +50,11 @@ QSize TScreenFitScrollArea::minimumSizeHint() const
     const int frame = 2 * frameWidth();
     if (!widget())
         return QScrollArea::minimumSizeHint();
-    const int least = widget()->minimumSizeHint().width();
-    return {least + frame + ScrollBarWidth(), std::min(widget()->minimumSizeHint().height(), 120) + frame};
+    int least = widget()->minimumSizeHint().width() + frame + ScrollBarWidth();
+    // Content wider than the screen scrolls sideways rather than push the window past it.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        least = std::min(least, screen->availableGeometry().width() - FReserved.width());
+    return {least, std::min(widget()->minimumSizeHint().height(), 120) + frame};
 }
 
 // A scroll area does not pass its content's changed needs on by itself: the window's
