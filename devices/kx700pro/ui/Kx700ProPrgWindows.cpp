@@ -338,6 +338,10 @@ void THARTOstKx700ProPrgWForm::BindFrames()
         flume->ValueComboBox()->SetUseValueNameList(false);
         flume->ValueComboBox()->SetItems(FlumeTypes(false));
     }
+    // The lines above replace those the binding showed the held value in: a window opened
+    // over values already read gets no refresh from the device to show them again.
+    for (auto *box : findChildren<TPHCustomComboBox *>())
+        box->UpdateFromParameter();
 }
 
 // ------------------------------------------------------------ reactions

@@ -173,7 +173,8 @@ const std::vector<TWriteRow> &WriteRows()
 
 // Known pending: values a window shows on its read and no longer on its next opening
 // (file, tag, "page / caption"), not yet mended; a row is removed as it is mended. The
-// KR-721's second opening shows these combos empty, as its first read once did.
+// model-listed unit and operating mode rows lose their value when the next opening's
+// parameter page read brings parameters 0..2 in again.
 struct TReopenPending
 {
     const char *File;
@@ -182,17 +183,6 @@ struct TReopenPending
 };
 constexpr TReopenPending ReopenPending[] = {
     {"kx700pro.json", "KR-721", "Measurement configuration / Volume/Mass units:"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Dome top tank compensation"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Echo loss handling:"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Mode"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Repose"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Selection of Echo within the measuring window:"},
-    {"kx700pro.json", "KR-721", "Measurement optimization / Target tracking speed"},
-    {"kx700pro.json", "KR-721", "Outputs / Current generator mode:"},
-    {"kx700pro.json", "KR-721", "Outputs / Error indication by the current output:"},
-    {"kx700pro.json", "KR-721", "Tank/Silo parameters / Bottom Shape (P40-b):"},
-    {"kx700pro.json", "KR-721", "Tank/Silo parameters / Tank Shape:"},
-    // The KMQ-710's next opening shows its operating mode empty and not valid.
     {"kmq700.json", "KMQ-710", "Application / Operating mode"},
     {"kmq700.json", "KMQ-710", "Measurement configuration / Volume/Mass units:"},
 };
