@@ -238,8 +238,9 @@ void acceptance::TAcceptanceOnSim::CheckTrends()
         ASSERT_NE(device, Devices.end()) << row.Tag;
         SCOPED_TRACE(std::string(row.File) + " " + row.Tag + " " + row.Series);
         TDev_HartGeneric *controller = Controller(device->Row);
-        if (!controller->DeviceTrendWin())
+        if (!controller->DeviceTrendWin()) {
             ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), device->Row));
+        }
         auto *trend = dynamic_cast<TGenTrendWindow *>(controller->DeviceTrendWin());
         ASSERT_NE(trend, nullptr);
         TChart *chart = trend->TrendChart();
