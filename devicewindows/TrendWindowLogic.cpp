@@ -1,15 +1,25 @@
 #include "TrendWindowLogic.h"
 
+#include "PollingState.h"
+
+std::optional<TColor> PollingLedColor(int32_t aState, TPollingLedStates aStates)
+{
+    const bool pass = aStates == TPollingLedStates::ExchangeAndPass;
+    switch (TPollingState(aState)) {
+    case TPollingState::RequestSent: return clYellow;
+    case TPollingState::Receiving: return clGreen;
+    case TPollingState::Answered: return clLime;
+    case TPollingState::NoAnswer:
+    case TPollingState::AnsweredWithError: return clRed;
+    case TPollingState::AllAnswered: return pass ? std::optional<TColor>(clLime) : std::nullopt;
+    case TPollingState::TransportError: return pass ? std::optional<TColor>(clRed) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
 TColor PollingStateToLedColor(int state)
 {
-    switch (state) {
-    case 1: return clYellow;
-    case 2: return clGreen;
-    case 3: return clLime;
-    case 5:
-    case 6: return clRed;
-    default: return PollingLedOffColor;
-    }
+    return PollingLedColor(state).value_or(PollingLedOffColor);
 }
 
 #include "Format.h"

@@ -2,16 +2,27 @@
 
 #include "Colors.h"
 
+#include <cstdint>
+#include <optional>
+
 // The trend window's rules that need no widget: kept here so the measurement and
 // status windows share them and tests check them as tables.
 
-// The colour of the polling LED for the network's polling progress state:
-// 1 request sent (yellow), 2 receiving (green), 3 processed (lime), 5 timed out and
-// 6 processed with an error (red); every other state switches the LED off.
-TColor PollingStateToLedColor(int state);
+// Which polling states light a polling LED: those of one exchange (request sent
+// yellow, receiving green, answered lime, no answer and answered with an error red),
+// or also the end of a device's pass (all answered lime, a transport error red), as
+// the calibration frames that follow one device show them.
+enum class TPollingLedStates { Exchange, ExchangeAndPass };
+
+// The colour of the polling LED for the network's polling progress state
+// (TPollingState); none: the state switches the LED off.
+std::optional<TColor> PollingLedColor(int32_t aState, TPollingLedStates aStates = TPollingLedStates::Exchange);
 
 // The colour of a switched-off LED.
 inline constexpr TColor PollingLedOffColor = clBtnFace;
+
+// PollingLedColor of one exchange, off as PollingLedOffColor.
+TColor PollingStateToLedColor(int state);
 
 #include <QString>
 #include <array>

@@ -97,9 +97,11 @@ run_target() {
   [ -n "${VERIMO_FUZZ_RUNS:-}" ] && runs=(-runs="$VERIMO_FUZZ_RUNS")
   # The processor seconds it took go beside the log: a shared machine gives each run only
   # part of a core, which a rate per second of the clock does not show.
+  # Each run has its work folder to itself: it need not look there each second for
+  # inputs another job wrote (-reload=0), which costs a large corpus a listing a second.
   local TIMEFORMAT='%U %S'
   { time "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout="${VERIMO_FUZZ_TIMEOUT:-1}" \
-    -rss_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -rss_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 -reload=0 -artifact_prefix="$findings/" \
     "$work" "$VERIMO_ROOT/fuzz/corpus/$t" >"$log" 2>&1 || true; } 2>"$build/logs/$t.cpu"
 }
 

@@ -5,7 +5,8 @@
 // A scroll area that wants its content's whole size as far as the screen has room: a
 // window built around it opens whole where it fits and scrolls where it does not, and
 // can be made smaller than its content without cutting anything off. Its width never
-// goes below the content's narrowest, so only the height scrolls.
+// goes below the content's narrowest while the screen has room for it, so normally only
+// the height scrolls; content wider than the screen scrolls sideways too.
 class TScreenFitScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     QSize FReserved;

@@ -34,18 +34,27 @@ void PlaceOnScreen(QWidget *aWindow, bool aShrink)
         return;
     // A window's position is its frame's; before the window manager has framed it
     // the frame is only assumed.
+    // A platform may report a thinner frame than the window manager then draws: the
+    // assumed frame is counted at least, side by side.
     const bool framed = aWindow->isVisible() && aWindow->frameGeometry() != aWindow->geometry();
-    const QRect now = framed ? aWindow->frameGeometry() : QRect(aWindow->pos(), aWindow->size().grownBy(AssumedFrame));
-    const QMargins frame = framed ? QMargins(aWindow->geometry().left() - now.left(), aWindow->geometry().top() - now.top(),
-                                             now.right() - aWindow->geometry().right(),
-                                             now.bottom() - aWindow->geometry().bottom())
-                                  : AssumedFrame;
+    const QRect inner = aWindow->geometry();
+    const QRect reported = aWindow->frameGeometry();
+    const QMargins frame =
+        framed ? QMargins(std::max(inner.left() - reported.left(), AssumedFrame.left()),
+                          std::max(inner.top() - reported.top(), AssumedFrame.top()),
+                          std::max(reported.right() - inner.right(), AssumedFrame.right()),
+                          std::max(reported.bottom() - inner.bottom(), AssumedFrame.bottom()))
+               : AssumedFrame;
+    const QRect now = framed ? inner.marginsAdded(frame) : QRect(aWindow->pos(), aWindow->size().grownBy(frame));
     const QRect outer = FitRectInto(now, screen->availableGeometry());
-    const QSize inner = outer.size().shrunkBy(frame);
-    if (aShrink && inner != aWindow->size())
-        aWindow->resize(inner.expandedTo(QSize(1, 1)));
-    if (outer.topLeft() != aWindow->pos())
-        aWindow->move(outer.topLeft());
+    const QSize size = outer.size().shrunkBy(frame);
+    if (aShrink && size != aWindow->size())
+        aWindow->resize(size.expandedTo(QSize(1, 1)));
+    // A move places the frame the platform knows of.
+    const QPoint place = framed ? outer.topLeft() + QPoint(frame.left(), frame.top()) - (inner.topLeft() - reported.topLeft())
+                                : outer.topLeft();
+    if (place != aWindow->pos())
+        aWindow->move(place);
 }
 } // namespace
 

@@ -73,7 +73,7 @@ double PgBuildGain(const TThresholdCurveDescriptorSettings *aDescriptor)
 
 bool THART_OstEchoTransmitter::HasThresholdDescriptorPage() const
 {
-    return EchoMember() == TEchoTransmitterMember::T400 || EchoMember() == TEchoTransmitterMember::GL900;
+    return EchoTraits().HasThresholdDescriptorPage;
 }
 
 double THART_OstEchoTransmitter::DefaultGainMultiplier(int aIndex)
@@ -312,7 +312,7 @@ bool THART_OstEchoTransmitter::WrThresholdCurveDescriptorPageForBatch()
 void THART_OstEchoTransmitter::AddBatchTo_ReadDescriptorPage()
 {
     FPossibleTablePageCount = 1;
-    if (EchoMember() == TEchoTransmitterMember::GL900)
+    if (EchoTraits().DescriptorReadSkipsWhenSampleDistValid)
         AddBatchItem({}, {}, [this] { return SkipIfOneSampleDistValidControl(); });
     AddBatchItem([this] { return ReadSweepControlMarkingDescriptorItems(); });
     AddBatchItem([this] { return RdThresholdCurveDescriptorPageForBatch(); });
@@ -325,7 +325,7 @@ bool THART_OstEchoTransmitter::AddBatchTo_WriteDescriptorPage()
     FPossibleTablePageCount = 1;
     AddBatchItem([this] { return EnterRemote(); });
     AddBatchItem([this] { return WrThresholdCurveDescriptorPageForBatch(); });
-    if (EchoMember() != TEchoTransmitterMember::GL900 || !DeviceCalUzemModOn())
+    if (!EchoTraits().DescriptorWriteStaysRemoteInCalMode || !DeviceCalUzemModOn())
         AddBatchItem([this] { return ExitRemote(); });
     return true;
 }

@@ -64,7 +64,7 @@ bool THART_OstEchoTransmitter::Process_RdSweepControlCmd202()
         take(ParCoarseUnitLength1, *r.Float(8), CoarseUnitMetre);
         take(ParCoarseUnitLength2, *r.Float(12), CoarseUnitMetre);
         take(ParCoarseDistanceOffset, *r.Float(16), CoarseUnitMetre);
-        if (EchoMember() == TEchoTransmitterMember::T400)
+        if (EchoTraits().CoarseReplyHasDisplayMultiplier)
             take(ParCoarseDisplayMultiplier, double(*r.U32(20)), 0);
         CalcOneSampleDistance();
         CalcEchoMapSampleDistances();
@@ -144,7 +144,7 @@ bool THART_OstEchoTransmitter::PrepareEnterDiagModeWithFixCurrentMode(bool aClea
         FCal->AddBatchTo_FixCurrentMode(aFixCurrentValue);
         AddBatchTo_GetDeviceStatusBatch();
     }
-    if (aClearUserFFlagsToDefault && EchoMember() != TEchoTransmitterMember::GL900) {
+    if (aClearUserFFlagsToDefault && EchoTraits().DiagModeClearsUserFeatureFlags) {
         TFeatureDigitsItem *digit = FFeatureFlagsSettingsHolder && FFeatureFlagsSettingsHolder->FeatureFlagsDigits()
                                         ? FFeatureFlagsSettingsHolder->FeatureFlagsDigits()->FoundItemByDigitID(
                                               DiagClearedFeatureDigit)
@@ -167,7 +167,7 @@ void THART_OstEchoTransmitter::PrepareExitDiagModeWithCancel()
 
 bool THART_OstEchoTransmitter::PrepareRelayTestMode(uint8_t aModeState, bool aExitCalModeAfterEnd, bool aExitWithSave)
 {
-    if (EchoMember() != TEchoTransmitterMember::T400)
+    if (!EchoTraits().RelayTestInAnyMode)
         return THART_OstEchoDeviceCommands::PrepareRelayTestMode(aModeState, aExitCalModeAfterEnd, aExitWithSave);
     // The T400 tests its relay in whatever mode it is in and leaves it so.
     ClearBatchList();
@@ -195,7 +195,7 @@ bool THART_OstEchoTransmitter::PrepareFactoryResetWithOverwriteUserThresholdWith
     if (!PrepareFactoryReset(hartost::FactoryResetPassword, FactoryResetUserFromCalSet))
         return false;
     AddBatchTo_ReadTresholdCurveDescriptorInfo();
-    if (EchoMember() == TEchoTransmitterMember::GL900)
+    if (EchoTraits().CalThresholdResetClearsEchoMap)
         AddBatchItem({}, {}, [this] { return ClearEchoMapOnUnitChangeControl(); });
     return true;
 }

@@ -196,7 +196,7 @@ bool THART_OstEchoTransmitter::SweepScale(double &aIndexOffset, double &aPerSamp
 
 double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uint8_t aUnitCode) const
 {
-    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+    if (EchoTraits().SweepScaleDistances) {
         double offset = 0, perSample = 0, distanceOffset = 0;
         if (!SweepScale(offset, perSample, distanceOffset))
             return aSampleIndex;
@@ -220,7 +220,7 @@ double THART_OstEchoTransmitter::SampleIndexToDistance(int32_t aSampleIndex, uin
 
 int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aUnitCode, double aDistance) const
 {
-    if (EchoMember() != TEchoTransmitterMember::Kx700Pro) {
+    if (EchoTraits().SweepScaleDistances) {
         double offset = 0, perSample = 0, distanceOffset = 0;
         if (!SweepScale(offset, perSample, distanceOffset) || perSample == 0)
             return -1;
@@ -255,7 +255,7 @@ uint8_t THART_OstEchoTransmitter::SkipIfOneSampleDistValidControl() const
 double THART_OstEchoTransmitter::CalcEchoMapSampleDistance(int32_t aSampleIndex, uint8_t aFromUnitCode,
                                                             uint8_t aToUnitCode, double aSampleDistance)
 {
-    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+    if (!EchoTraits().SweepScaleDistances)
         return THART_OstEchoDeviceCommands::CalcEchoMapSampleDistance(aSampleIndex, aFromUnitCode, aToUnitCode,
                                                                       aSampleDistance);
     return SampleIndexToDistance(aSampleIndex, aToUnitCode);
@@ -264,7 +264,7 @@ double THART_OstEchoTransmitter::CalcEchoMapSampleDistance(int32_t aSampleIndex,
 int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aDistUnitCode, uint8_t aMapUnitCode,
                                                         double aDistance, double aSampleDistance)
 {
-    if (EchoMember() == TEchoTransmitterMember::Kx700Pro)
+    if (!EchoTraits().SweepScaleDistances)
         return THART_OstEchoDeviceCommands::DistanceToSampleIndex(aDistUnitCode, aMapUnitCode, aDistance,
                                                                   aSampleDistance);
     return DistanceToSampleIndex(aDistUnitCode, aDistance);
@@ -272,7 +272,7 @@ int32_t THART_OstEchoTransmitter::DistanceToSampleIndex(uint8_t aDistUnitCode, u
 
 uint16_t THART_OstEchoTransmitter::AmplDBToADValue(double aAmplInDB)
 {
-    if (EchoMember() != TEchoTransmitterMember::T400)
+    if (!EchoTraits().AmplDBByRatio)
         return THART_OstEchoDeviceCommands::AmplDBToADValue(aAmplInDB);
     constexpr double ADAtZeroDB = 4000.0 / 32.0;
     const double v = EchoRoundHalfEven(ADAtZeroDB * std::pow(10.0, aAmplInDB / 20.0));
@@ -283,7 +283,7 @@ uint16_t THART_OstEchoTransmitter::AmplDBToADValue(double aAmplInDB)
 
 bool THART_OstEchoTransmitter::ReCalcEchoListAmplADValues(bool aFinalPass)
 {
-    if (EchoMember() == TEchoTransmitterMember::T400 && aFinalPass)
+    if (EchoTraits().AmplDBByRatio && aFinalPass)
         return true;
     return THART_OstEchoDeviceCommands::ReCalcEchoListAmplADValues(aFinalPass);
 }
@@ -306,7 +306,7 @@ bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
     TEchoMapItems *map = FEchoInfoStorageHolder ? FEchoInfoStorageHolder->EchoMap(0) : nullptr;
     if (ReplyDataCount() < PageDataBytes || !map)
         return false;
-    const TEchoTransmitterMember member = EchoMember();
+    const TEchoMemberTraits &member = EchoTraits();
     const TOstReplyReader r(ReplyData(), ReplyDataCount());
     const int32_t total = r.U16(6).value_or(0);
     const int32_t first = int32_t(FLastTableRWPageIndex) * SamplesPerPage;
@@ -320,7 +320,7 @@ bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
     const TEchoListItems *list = FEchoInfoStorageHolder->EchoList();
     const uint8_t unit = list->DistUnitCode();
     uint16_t adLo = 0, adHi = 0;
-    if (member == TEchoTransmitterMember::Kx700Pro) {
+    if (member.EchoMapDBByTable) {
         bool hasLo = false, hasHi = false;
         const double lo = EchoInfoValue(67, hasLo);
         const double hi = EchoInfoValue(68, hasHi);
@@ -331,7 +331,7 @@ bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
         adLo = bound(lo);
         adHi = bound(hi);
     }
-    const uint16_t multiplier = member == TEchoTransmitterMember::T400 ? LFEchoMapMultiplier() : uint16_t(1);
+    const uint16_t multiplier = member.EchoMapScaledByDisplayMultiplier ? LFEchoMapMultiplier() : uint16_t(1);
     const bool distValid = map->OneSampleDistValid();
     map->BeginUpdate();
     map->SetDistAndAmplUnit(GetDim(unit), unit, QStringLiteral("dB"), UnitCodeDB);
@@ -339,13 +339,13 @@ bool THART_OstEchoTransmitter::Process_RdLFEchoMapPage()
     for (int g = 0; g < SamplesPerPage / 2 && map->Count() == first + 2 * g; ++g) {
         uint16_t s[2];
         bool negative[2] = {false, false};
-        if (member == TEchoTransmitterMember::GL900)
+        if (member.EchoMapSignedSamples)
             Unpack12BitSamplePairWithFlags(d + 8 + 3 * g, s[0], negative[0], s[1], negative[1]);
         else
             Unpack12BitSamplePair(d + 8 + 3 * g, s[0], s[1]);
         for (int n = 0; n < 2 && first + 2 * g + n < total; ++n) {
             const double distance = SampleIndexToDistance(map->Count(), unit);
-            const bool db = member == TEchoTransmitterMember::Kx700Pro;
+            const bool db = member.EchoMapDBByTable;
             const uint16_t ad = uint16_t(uint32_t(multiplier) * s[n]);
             if (TEchoMapItem *item = map->AddNewItem(ad, distance, db ? NormValueToDBByTable(s[n], adLo, adHi, DBTable) : 0.0)) {
                 item->SetDistValueValid(distValid);
@@ -400,7 +400,7 @@ bool THART_OstEchoTransmitter::WriteFactoryID_DevLabeledName()
 
 uint8_t THART_OstEchoTransmitter::GoOnIfFwAbove315Control() const
 {
-    if (EchoMember() != TEchoTransmitterMember::GL900)
+    if (!EchoTraits().FactoryIDTablesAboveFw315)
         return hartbatch::bcNext;
     const TDevInfoFwVersionType main = FDeviceIdentificationData->DevFwInfo().MainCFwVer;
     return main.MajorVer * 100 + main.MinorVer > 315 ? hartbatch::bcNext : hartbatch::bcSkipNext;
@@ -421,8 +421,10 @@ bool THART_OstEchoTransmitter::AddBatchTo_WrFactoryIDTables(TFactoryIDTableTypes
         {tFactIDTable_SensorSerialNumber, &THART_OstEchoTransmitter::WriteFactoryID_DevSensorSerialNumber},
         {tFactIDTable_LabeledName, &THART_OstEchoTransmitter::WriteFactoryID_DevLabeledName},
     };
-    const bool gl900 = EchoMember() == TEchoTransmitterMember::GL900;
-    const auto isWritten = [&](const auto &w) { return has(w.first) && (gl900 || w.first != tFactIDTable_LabeledName); };
+    const bool labeled = EchoTraits().HasLabeledNameTable;
+    const auto isWritten = [&](const auto &w) {
+        return has(w.first) && (labeled || w.first != tFactIDTable_LabeledName);
+    };
     // Any non-empty set brings the status and calibration-mode steps, also a set
     // without a writable table.
     if (aWhichTables.toInt() == 0)
@@ -450,7 +452,7 @@ bool THART_OstEchoTransmitter::PrepareWrFactoryIDTables(TFactoryIDTableTypes aWh
 bool THART_OstEchoTransmitter::PrepareWriteOnlyOstrandSerialNumber()
 {
     // The GL900 member appends to what the list holds.
-    if (EchoMember() != TEchoTransmitterMember::GL900)
+    if (!EchoTraits().SerialNumberWriteAppends)
         ClearBatchList();
     if (!FFactoryIDTables)
         return false;
@@ -518,9 +520,9 @@ bool THART_OstEchoTransmitter::PrepareRdFactoryIDTables(TFactoryIDTableTypes aWh
         {tFactIDTable_ProgramVersion, MaskProgramVersion},
         {tFactIDTable_FlashID, MaskFlashID},
     };
-    const bool gl900 = EchoMember() == TEchoTransmitterMember::GL900;
+    const bool labeled = EchoTraits().HasLabeledNameTable;
     for (const auto &[table, mask] : order)
-        if (has(table) && (gl900 || table != tFactIDTable_LabeledName)) {
+        if (has(table) && (labeled || table != tFactIDTable_LabeledName)) {
             const uint8_t m = mask;
             AddBatchItem([this, m] { return ReadFactoryIDTables_CMD170(m); });
             break;
@@ -547,7 +549,7 @@ bool THART_OstEchoTransmitter::Process_ReadFactoryIDTablesCmd170()
     case MaskSerialNumber:
     case MaskElteroSzam:
     case MaskSensorSerialNumber: tableBytes = IDStringBytes; break;
-    case MaskLabeledName: tableBytes = EchoMember() == TEchoTransmitterMember::GL900 ? IDStringBytes : 0; break;
+    case MaskLabeledName: tableBytes = EchoTraits().HasLabeledNameTable ? IDStringBytes : 0; break;
     case MaskAllStrings: tableBytes = 4 * IDStringBytes; break;
     case MaskProgramVersion: tableBytes = ProgramVersionBytes; break;
     case MaskFlashID: tableBytes = FlashIDBytes; break;
@@ -622,7 +624,7 @@ bool THART_OstEchoTransmitter::Process_WriteFactoryIDTablesCmd171()
     case MaskElteroSzam: h->SetElteroSzam(text); break;
     case MaskSensorSerialNumber: h->SetSensorSerialNumber(text); break;
     case MaskLabeledName:
-        if (EchoMember() == TEchoTransmitterMember::GL900)
+        if (EchoTraits().HasLabeledNameTable)
             h->SetLabeledName(text);
         break;
     default: break;
@@ -639,11 +641,7 @@ void THART_OstEchoTransmitter::SubTypeFromFeatureCode(uint16_t aFWFeatureSubCode
 {
     const bool bit0 = (aFWFeatureSubCode & 1) != 0;
     aID = bit0 ? 1 : 0;
-    switch (EchoMember()) {
-    case TEchoTransmitterMember::Kx700Pro: aName = bit0 ? QStringLiteral("KR700") : QStringLiteral("KV700"); break;
-    case TEchoTransmitterMember::T400: aName = bit0 ? QStringLiteral("TRx400") : QStringLiteral("TVx400"); break;
-    case TEchoTransmitterMember::GL900: aName.clear(); break;
-    }
+    aName = QString::fromLatin1(EchoTraits().SubTypeNames[bit0 ? 1 : 0]);
 }
 
 void THART_OstEchoTransmitter::FactoryIDTablesToIdentData()

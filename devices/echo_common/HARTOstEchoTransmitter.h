@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EchoMemberTraits.h"
 #include "HARTOstEchoDeviceCommands.h"
+#include "ThresholdMapSteps.h"
 
 #include <QFlags>
 
@@ -25,10 +27,6 @@ enum TFactoryIDTableType : uint8_t {
 enum TFactoryIDTableBit : uint32_t {};
 using TFactoryIDTableTypes = QFlags<TFactoryIDTableBit>;
 TFactoryIDTableTypes FactoryIDTables(std::initializer_list<TFactoryIDTableType> aTables);
-
-// The member of the echo transmitter layer whose row of the shared tables an engine
-// takes where the members differ (sub type names, factory table order and gates).
-enum class TEchoTransmitterMember { Kx700Pro, T400, GL900 };
 
 // The engine layer the echo transmitters with factory identification tables share
 // (the Kx700Pro, its KMQ700 twin, the T400 and GL900): the factory ID holder with its
@@ -61,6 +59,8 @@ public:
     ~THART_OstEchoTransmitter() override;
 
     virtual TEchoTransmitterMember EchoMember() const { return TEchoTransmitterMember::Kx700Pro; }
+    // What this member does where the members differ; a member of its own overrides this.
+    virtual const TEchoMemberTraits &EchoTraits() const { return EchoMemberTraits(EchoMember()); }
 
     void AfterConstruction() override;
 
@@ -125,14 +125,19 @@ public:
 
     // --- threshold maps ---
     // Group of the main curve and inhibit points; a mask's is MaskGroupBase + its index.
-    static constexpr int32_t MainThresholdGroup = 110000;
-    static constexpr int32_t MaskThresholdGroupBase = 120000;
+    static constexpr int32_t MainThresholdGroup = thresholdmap::MainGroup;
+    static constexpr int32_t MaskThresholdGroupBase = thresholdmap::MaskGroupBase;
     // Rebuilds the storage's threshold map from the descriptor's user set over echo map
     // 0: the main line, the inhibit segments, the mask outlines, their crossings and the
     // movable ranges; points hidden under an outline go. Sets the items' Tag and coarse
     // values and disables masks that are nested or outside the map. Nothing without the
     // storage or the descriptor. The members differ in the hooks below.
     virtual void CalcThresholdMaps();
+    // The computation's first step: aRun takes the storage's maps, the user set and this
+    // engine's conversions; the threshold map is emptied and marked for refresh, the
+    // member's hook runs and the inhibit level is taken. False (nothing touched) without
+    // the storage or the descriptor.
+    bool BeginThresholdMapRun(thresholdmap::TRun &aRun);
     // Once per descriptor read (the offset flag): the user set's main items take their
     // ADC offsets; each valid, enabled mask between two valid main items of different
     // distances takes, as its offset, how far the offsets lift the main line at it.
@@ -382,9 +387,9 @@ protected:
     virtual uint16_t ThresholdEndInhibitLevel() const;
     virtual bool ThresholdInhibitRisesShown() const
     {
-        return EchoMember() != TEchoTransmitterMember::Kx700Pro || !IsFw208OrLater();
+        return !EchoTraits().InhibitLevelsFromMainItems || !IsFw208OrLater();
     }
-    virtual bool ThresholdRecheckModifiedValidity() const { return EchoMember() != TEchoTransmitterMember::Kx700Pro; }
+    virtual bool ThresholdRecheckModifiedValidity() const { return EchoTraits().RecheckModifiedThresholdItems; }
     virtual void BeforeThresholdMapPoints();
     virtual void AfterThresholdMapPoints();
     // Adds the threshold descriptor's info items 3000..3056 (no 3014), used, in the group.

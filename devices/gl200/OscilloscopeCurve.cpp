@@ -83,7 +83,11 @@ std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double 
     double previousStepped = current;
     // Each set-back to a threshold step repeats at most one increment.
     const size_t maxPoints = 2 * OscThresholdLineMaxPoints + 3;
-    line.reserve(size_t(std::min(span / increment, double(OscThresholdLineMaxPoints))) + 2);
+    // Room for every point at once (the walk, the set-backs, the level's point): a line
+    // that grows by doubling copies up to a megabyte per drawing.
+    const double walked = std::min(span / increment, double(OscThresholdLineMaxPoints)) + 2;
+    const double setBacks = stepping ? std::min(span / aIn.StepDistance, double(OscThresholdLineMaxPoints)) + 1 : 0;
+    line.reserve(std::min(size_t(walked + setBacks), maxPoints));
     for (double x = aIn.MinX; x <= aIn.MaxX && line.size() < maxPoints;) {
         line.emplace_back(x, current / 1000.0);
         if (withLevel && !levelAdded && x >= *aIn.LevelX) {

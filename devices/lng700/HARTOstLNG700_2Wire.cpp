@@ -97,8 +97,10 @@ void THART_OstLNG700_2Wire::Init()
 void THART_OstLNG700_2Wire::ClearOffsetTable()
 {
     TSensorOffsetCalTableItems *table = OffsetTable();
+    // The size a page reply set belongs to the device that sent it: unbounded again, as built.
     WithinUpdate(*table, [&] {
         table->SetTableMinSize(0);
+        table->SetTableMaxSize(-1);
         table->DelAllItems();
     });
 }

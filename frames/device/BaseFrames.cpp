@@ -24,8 +24,13 @@ protected:
     {
         QLabel::resizeEvent(aEvent);
         const int needed = heightForWidth(width());
-        if (needed > 0 && needed != minimumHeight())
+        if (needed > 0 && needed != minimumHeight()) {
             setMinimumHeight(needed);
+            // Asked in the middle of its parents' layout pass, the new height would stay
+            // in their cached sizes: they are told again, up to the window.
+            for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+                w->updateGeometry();
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ParameterItem.h"
 #include "ParameterListResources.h"
 
+#include <QHashFunctions>
 #include <QMap>
 #include <QStringList>
 #include <charconv>
@@ -67,69 +68,106 @@ void FillSampleParameters(TParameterHolder &aHolder)
     items->ValuesChangedOK();
 }
 
-QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals)
+namespace {
+
+// Every attribute the parameter list carries of each parameter, handed to aSink as
+// numbers (Number) and texts (Field), each parameter closed by EndItem: floats by their
+// bits, so that NaN compares as it is. The value text of a number is only its display
+// form and is left out; the list carries the low byte of the security level, and the
+// read-only flag follows its read-only bit.
+template <class TSink> void VisitParameterFields(const TParameterHolder &aHolder, int aValueDecimals, TSink &aSink)
 {
-    // What the parameter list carries of each parameter, as text (floats by their bits,
-    // so that NaN compares as it is). The value text of a number is only its
-    // display form and is left out; the list carries the low byte of the security level,
-    // and the read-only flag follows its read-only bit. Written into one buffer: the
-    // targets take a snapshot per input.
-    QString text;
-    const TParameterItems *items = aHolder.Parameters();
-    text.reserve(qsizetype(items->Count()) * 160);
-    const auto field = [&text](const QString &aField) {
-        text += aField;
-        text += QLatin1Char('|');
-    };
-    const auto number = [&text](long long aNumber, int aBase = 10) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, aNumber, aBase).ptr;
-        text += QLatin1StringView(digits, end - digits);
-        text += QLatin1Char('|');
-    };
-    const auto bits = [&number](float aValue) {
+    const auto bits = [&aSink](float aValue) {
         if (aValue == 0)
             aValue = 0; // the sign of a zero carries nothing
         uint32_t b = 0;
         std::memcpy(&b, &aValue, sizeof b);
-        number(b, 16);
+        aSink.Number(b, 16);
     };
+    const TParameterItems *items = aHolder.Parameters();
     for (int32_t i = 0; i < items->Count(); ++i) {
         const TParameterItem *p = items->GetItem(i);
-        number(p->ParameterNumberID());
-        number(int(p->ValueType()));
-        number(p->Used());
-        field(p->Name());
-        field(p->Description());
-        number(int(p->DigitSegmentedType()));
-        number(int(p->ParamGroup()));
+        aSink.Number(p->ParameterNumberID());
+        aSink.Number(int(p->ValueType()));
+        aSink.Number(p->Used());
+        aSink.Field(p->Name());
+        aSink.Field(p->Description());
+        aSink.Number(int(p->DigitSegmentedType()));
+        aSink.Number(int(p->ParamGroup()));
         bits(p->DefaultValue());
-        field(p->DefaultValueInStr());
+        aSink.Field(p->DefaultValueInStr());
         bits(p->MaxValue());
-        number(p->MaxValueCheck());
+        aSink.Number(p->MaxValueCheck());
         bits(p->MinValue());
-        number(p->MinValueCheck());
+        aSink.Number(p->MinValueCheck());
         if (p->ValueType() == t_pvalue_string) {
-            field(QString()); // a text's float field holds no value
+            aSink.Field(QString()); // a text's float field holds no value
         } else if (aValueDecimals < 0) {
             bits(p->Value());
         } else {
             QString rounded = QString::number(double(p->Value()), 'f', aValueDecimals);
             if (rounded.startsWith(QLatin1Char('-')) && rounded.count(QLatin1Char('0')) == rounded.size() - 2)
                 rounded.remove(0, 1); // a tiny negative rounds to a zero that carries no sign
-            field(rounded);
+            aSink.Field(rounded);
         }
-        field(p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr() : QString());
-        number(p->ValueInStrMaxLength());
-        number(p->ValueDecimalNum());
-        field(p->ValueUnitDim());
-        number(p->ValueUnitDimCode());
-        number(p->ValueUnitDimVisible());
-        number(p->SecurityLevel() & 0xFF);
-        number(p->ReadOnlyParameter());
-        text.back() = QLatin1Char('\n');
+        aSink.Field(p->ValueType() == t_pvalue_string || p->ValueType() == t_pvalue_string4 ? p->ValueInStr()
+                                                                                             : QString());
+        aSink.Number(p->ValueInStrMaxLength());
+        aSink.Number(p->ValueDecimalNum());
+        aSink.Field(p->ValueUnitDim());
+        aSink.Number(p->ValueUnitDimCode());
+        aSink.Number(p->ValueUnitDimVisible());
+        aSink.Number(p->SecurityLevel() & 0xFF);
+        aSink.Number(p->ReadOnlyParameter());
+        aSink.EndItem();
     }
-    return text.toUtf8();
+}
+
+// The fields as text, one line per parameter, '|' after each field.
+struct TSnapshotSink
+{
+    QString Text;
+    void Number(long long aNumber, int aBase = 10)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, aNumber, aBase).ptr;
+        Text += QLatin1StringView(digits, end - digits);
+        Text += QLatin1Char('|');
+    }
+    void Field(const QString &aField)
+    {
+        Text += aField;
+        Text += QLatin1Char('|');
+    }
+    void EndItem() { Text.back() = QLatin1Char('\n'); }
+};
+
+// The fields folded into one hash, each field's hash seeding the next (Qt's string hash,
+// which is not instrumented: a byte loop here would cost what the text did).
+struct TDigestSink
+{
+    size_t Hash = 0x5A17;
+    void Number(long long aNumber, int = 10) { Hash = qHash(aNumber, Hash); }
+    void Field(const QString &aField) { Hash = qHash(aField, Hash); }
+    void EndItem() { Hash = qHash(-1LL, Hash); }
+};
+
+} // namespace
+
+QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals)
+{
+    // Written into one buffer: the targets take a snapshot per input.
+    TSnapshotSink sink;
+    sink.Text.reserve(qsizetype(aHolder.Parameters()->Count()) * 160);
+    VisitParameterFields(aHolder, aValueDecimals, sink);
+    return sink.Text.toUtf8();
+}
+
+size_t ParameterDigest(const TParameterHolder &aHolder, int aValueDecimals)
+{
+    TDigestSink sink;
+    VisitParameterFields(aHolder, aValueDecimals, sink);
+    return sink.Hash;
 }
 
 } // namespace fuzz

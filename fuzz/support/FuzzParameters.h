@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 class TParameterHolder;
 
 // Helpers of the targets that load into a flat parameter container.
@@ -22,5 +24,9 @@ void ResetParameters(TParameterHolder &aTarget, const TParameterHolder &aPristin
 // aValueDecimals >= 0 compares values only to that many decimals (the precision of a
 // layout that writes them so).
 QByteArray ParameterSnapshot(const TParameterHolder &aHolder, int aValueDecimals = -1);
+// The same attributes folded into a hash, without building the text: a target that checks
+// a container per input compares digests, and takes the snapshots only to show where two
+// that differ part.
+size_t ParameterDigest(const TParameterHolder &aHolder, int aValueDecimals = -1);
 
 } // namespace fuzz

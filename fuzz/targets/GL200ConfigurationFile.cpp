@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     steps.ConfirmMismatch = [confirm](int64_t, int64_t) { return confirm; };
     steps.MaxPollingAddress = steer & 2 ? 15 : 63;
 
-    // The same image before every input: its snapshot is taken once.
+    // The same image before every input: its snapshot and digest are taken once.
     static const QByteArray imageBefore = fuzz::ParameterSnapshot(device);
+    static const size_t imageDigest = fuzz::ParameterDigest(device);
     const QByteArray tableBefore = TableSnapshot(table);
     gl200::TConfigurationImportReport report;
     const gl200::TConfigurationImport result =
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (!gl200::LooksLikeConfigurationFile(bytes))
         FUZZ_CHECK(result == gl200::TConfigurationImport::NotAConfigurationFile);
     if (result != gl200::TConfigurationImport::Imported) {
-        FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), imageBefore);
+        if (fuzz::ParameterDigest(device) != imageDigest)
+            FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), imageBefore);
         FUZZ_CHECK_EQ(TableSnapshot(table), tableBefore);
         FUZZ_CHECK(!report.Reason.isEmpty() || result == gl200::TConfigurationImport::MismatchRefused);
         return 0;

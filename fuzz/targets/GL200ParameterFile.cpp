@@ -86,10 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 
     TVMTHolder table;
     table.SetTableSize(2);
-    // The same image before every input: its snapshot is taken once.
+    // The same image before every input: its snapshot and digest are taken once.
     static const QByteArray before = fuzz::ParameterSnapshot(device);
+    static const size_t digestBefore = fuzz::ParameterDigest(device);
     if (loader.LoadFromFile(path) <= 0) {
-        FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
+        if (fuzz::ParameterDigest(device) != digestBefore)
+            FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
         return 0;
     }
 

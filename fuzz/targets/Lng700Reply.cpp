@@ -29,10 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         [](THART_OstLNG700_2Wire &aEngine, const fuzz::TEngineReply &aReply) {
             TSensorOffsetCalTableItems *table = aEngine.OffsetTable();
             for (int i = 1; i <= 3; ++i) {
-                // An earlier reply may have sized the table below three rows.
+                // Init forgot the size an earlier input's page reply gave the table.
                 auto *row = static_cast<TSensorOffsetCalTableItem *>(table->Add());
-                if (!row)
-                    break;
+                FUZZ_CHECK(row != nullptr);
                 row->SetNoIndex(i);
                 row->SetTargetValue(20.0 + i);
                 row->SetLearned(true);

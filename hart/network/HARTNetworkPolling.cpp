@@ -1,4 +1,5 @@
 #include "HARTNetwork.h"
+#include "PollingState.h"
 
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
@@ -100,7 +101,7 @@ bool TBaseHARTNetwork::StartPolling()
         handler(this, int32_t(FPollingList.size()));
     SetSystemStatus(sys_stat_NetworkPolling);
     FPollingInProgress = true;
-    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 1);
+    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::RequestSent));
     StartPollingMaxTimers();
     if (FPollingInProgress)
         ContinueWithCurrentItem();
@@ -430,13 +431,13 @@ void TBaseHARTNetwork::EndPolling()
     FPollingSentEngine = nullptr;
     FPollingSentItem.reset();
     FPollingMovedOn = false;
-    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 0);
+    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::DeviceLeft));
     StopPollingMaxTimer();
     const auto listed = FPollingList;
     for (const auto &item : listed) {
         if (THART_Generic *engine = GetDevice(item->fDev_index))
             engine->ClearBatchList();
-        PollingProgress(item->fDev_index, -1, 0);
+        PollingProgress(item->fDev_index, -1, PollingStateNumber(TPollingState::DeviceLeft));
     }
     if (!FPollingIsNoWindowModeEN)
         FPollingList.clear();

@@ -1,4 +1,5 @@
 #include "HARTNetwork.h"
+#include "PollingState.h"
 
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
@@ -57,7 +58,7 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
             engine->IncDevBusyCount(1);
         if (item)
             item->SetOkParancsAnsweredButError(uint8_t(engine->FCmdReceived));
-        PollingProgress(dev, FPollingCmdIndex, 6);
+        PollingProgress(dev, FPollingCmdIndex, PollingStateNumber(TPollingState::AnsweredWithError));
         RaiseFrameError(engine, FSystemStatus);
         CountPollingError(item.get(), result, QString(), engine);
     } else {
@@ -72,7 +73,7 @@ void TBaseHARTNetwork::OnPollingReceived(const QByteArray &aFrame)
             }
             item->SetOkParancsAnswered(uint8_t(engine->FCmdReceived));
         }
-        PollingProgress(dev, FPollingCmdIndex, 3);
+        PollingProgress(dev, FPollingCmdIndex, PollingStateNumber(TPollingState::Answered));
         if (TDev_HartGeneric *controller = dev >= 0 ? GetDevice_(uint8_t(dev)) : nullptr)
             controller->UpdateDevMeasWinFields();
         RaiseDeviceChanged(engine, FSystemStatus);
@@ -103,7 +104,8 @@ void TBaseHARTNetwork::OnPollingError(TComFault aFault, const QString &aText)
     }
     if (item)
         item->SetErrorParancsNotAnswered(uint8_t(engine->FCmdTransmitted));
-    PollingProgress(dev, FPollingCmdIndex, noAnswer ? 5 : 8);
+    PollingProgress(dev, FPollingCmdIndex,
+                    PollingStateNumber(noAnswer ? TPollingState::NoAnswer : TPollingState::TransportError));
     CountPollingError(item.get(), cerr_FRAMEERROR, aText, engine);
     if (!FPollingInProgress)
         return;
@@ -128,7 +130,7 @@ void TBaseHARTNetwork::OnPollingErrorBySend(const QString &aText)
         return;
     if (item && engine)
         item->SetErrorParancsNotAnswered(uint8_t(engine->FCmdTransmitted));
-    PollingProgress(dev, FPollingCmdIndex, 8);
+    PollingProgress(dev, FPollingCmdIndex, PollingStateNumber(TPollingState::TransportError));
     const auto *line = dynamic_cast<const TComEngine *>(ComEngine());
     if (!ComEngine() || (line && !line->Connected())) {
         EndPolling();
@@ -148,9 +150,15 @@ void TBaseHARTNetwork::OnPollingComState(int32_t aState)
     if (!FPollingInProgress)
         return;
     switch (aState) {
-    case cst_WAIT: PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, 1); break;
-    case cst_RX: PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, 2); break;
-    case cst_TIMEDOUT: PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, 5); break;
+    case cst_WAIT:
+        PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::RequestSent));
+        break;
+    case cst_RX:
+        PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::Receiving));
+        break;
+    case cst_TIMEDOUT:
+        PollingProgress(FPollingSentDevIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::NoAnswer));
+        break;
     default: break;
     }
 }
@@ -313,7 +321,7 @@ void TBaseHARTNetwork::PollingRequestNotBuilt(THART_Generic *aEngine)
 {
     const QString reason = aEngine->GetLastQueryErrorStr();
     FPollingSentDevIndex = FPollingDeviceIndex;
-    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 8);
+    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::TransportError));
     const std::shared_ptr<TPollingListItem> item = FPollingList.value(FLastPollingIndex);
     CountPollingError(item.get(), cerr_FRAMEERROR,
                       reason.isEmpty() ? QStringLiteral("No request to send!") : reason, aEngine);
@@ -352,11 +360,11 @@ void TBaseHARTNetwork::NextPollingDevice()
     FPollingCmdIndex = 0;
     if (const TPollingListItem *item = CurrentPollingItem(); item && !item->CmdList().isEmpty()) {
         if (item->IsAllParancsAnswered()) {
-            PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 12);
-        } else if (item->IsAnyParancsAnswered() && FLastPollingState != 5) {
+            PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::AllAnswered));
+        } else if (item->IsAnyParancsAnswered() && FLastPollingState != PollingStateNumber(TPollingState::NoAnswer)) {
             if (THART_Generic *engine = PollingEngine(); engine && engine->MeasBlock())
                 engine->MeasBlock()->SetValidState(false);
-            PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 13);
+            PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::SomeAnswered));
         }
     }
     const bool last = FLastPollingIndex >= int32_t(FPollingList.size()) - 1;
@@ -382,7 +390,7 @@ void TBaseHARTNetwork::NextPollingDevice()
             return false;
         }
         if (left != FPollingDeviceIndex || FPollingIsTimeManagmentOn)
-            PollingProgress(left, 0, 0);
+            PollingProgress(left, 0, PollingStateNumber(TPollingState::DeviceLeft));
         return true;
     };
     if (FPollingIsTimeManagmentOn && last && FPollingWaitTime[HARTNetworkPolling_CycleWait] > 0) {
@@ -432,7 +440,8 @@ void TBaseHARTNetwork::PollingWaitTick(int32_t aKind)
         return;
     const bool counted = FPollingWaitTime[aKind] > 999;
     FAktPollingWaitTime[aKind] = counted && FAktPollingWaitTime[aKind] >= 100 ? FAktPollingWaitTime[aKind] - 100 : 0;
-    PollingProgress(FPollingDeviceIndex, int32_t(FAktPollingWaitTime[aKind]), 9 + aKind);
+    PollingProgress(FPollingDeviceIndex, int32_t(FAktPollingWaitTime[aKind]),
+                    PollingStateNumber(TPollingState::WaitBeforeCommand) + aKind);
     if (FAktPollingWaitTime[aKind] > 0 || !FPollingInProgress)
         return;
     timer->stop();
@@ -469,7 +478,7 @@ void TBaseHARTNetwork::DevicesPollingPause()
 void TBaseHARTNetwork::PausePolling()
 {
     FPollingPauseRequest = false;
-    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, 7);
+    PollingProgress(FPollingDeviceIndex, FPollingCmdIndex, PollingStateNumber(TPollingState::Paused));
     FPaused_DevIndex = FPollingDeviceIndex;
     FPaused_PollingIndex = FLastPollingIndex;
     FPaused_PollingCmdIndex = FPollingCmdIndex;

@@ -10,6 +10,7 @@
 #include "HARTOstGenMBlock.h"
 #include "HARTOstGeneric.h"
 #include "PollingParameterHolder.h"
+#include "PollingState.h"
 #include "Chart.h"
 #include "WindowValueLabel.h"
 
@@ -50,8 +51,7 @@ bool TrendWinPollingCycleAnswered(const TBaseHARTNetwork *aNetwork)
 {
     if (!aNetwork || !aNetwork->GetPollingStateIsProgress())
         return false;
-    const int32_t state = aNetwork->GetPollingProgressState();
-    return state == 12 || state == 13;
+    return IsPollingPassWithAnswers(aNetwork->GetPollingProgressState());
 }
 
 // ================================================================ THARTGenTrendWindow

@@ -1477,6 +1477,9 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
     if (const TDevWinNotify handler = FOnProgWindowShow)
         handler();
     FForwShowFirstStart = true;
+    // Centred over its owner by the dialog, it may still stick out past the screen's edge.
+    MoveWindowOnScreen(this);
+    FollowPageStacks();
     if (!FHARTNetworkConnected && !FOffLineModeAktiv)
         ConnectToNetwork();
     StartFirstReadAtFormShow();
@@ -1498,6 +1501,38 @@ void THARTGenericPrgWForm::resizeEvent(QResizeEvent *event)
     const QSize grown = event->size() - event->oldSize();
     if (isVisible() && event->oldSize().isValid() && (grown.width() > 0 || grown.height() > 0))
         MoveWindowOnScreen(this);
+}
+
+void THARTGenericPrgWForm::FollowPageStacks()
+{
+    const QList<QStackedWidget *> stacks = findChildren<QStackedWidget *>();
+    for (QStackedWidget *stack : stacks)
+        connect(stack, &QStackedWidget::currentChanged, this, &THARTGenericPrgWForm::RelayoutShownPage,
+                Qt::UniqueConnection);
+}
+
+// A widget shown, hidden or changed while its page was hidden leaves its parents'
+// layouts with its old sizes, and a layout whose request went to a hidden page passes no
+// later one up: the page coming up lays out again from its innermost widgets up to the
+// window, which grows to hold it.
+void THARTGenericPrgWForm::RelayoutShownPage(int aIndex)
+{
+    const auto *stack = qobject_cast<const QStackedWidget *>(sender());
+    QWidget *page = stack ? stack->widget(aIndex) : nullptr;
+    if (!page)
+        return;
+    QList<QWidget *> widgets = page->findChildren<QWidget *>();
+    std::reverse(widgets.begin(), widgets.end());
+    widgets << page;
+    for (QWidget *w = page->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        widgets << w;
+    for (QWidget *w : widgets) {
+        w->updateGeometry();
+        if (QLayout *layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
 }
 
 void THARTGenericPrgWForm::StartFirstReadAtFormShow()

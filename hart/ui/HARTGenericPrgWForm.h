@@ -250,6 +250,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A page coming up in any page stack of the window lays out afresh.
+    void FollowPageStacks();
+    void RelayoutShownPage(int aIndex);
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "TrendWindowLogic.h"
 
+#include "PollingState.h"
+
 #include <gtest/gtest.h>
 
 TEST(TrendWindowLogic, PollingStateToLedColor)
@@ -12,6 +14,32 @@ TEST(TrendWindowLogic, PollingStateToLedColor)
         EXPECT_EQ(PollingStateToLedColor(c.State), c.Color) << c.State;
     }
     EXPECT_EQ(PollingLedOffColor, clBtnFace);
+}
+
+// The windows that follow one exchange light the LED for its states only; the
+// calibration frames that follow one device also for the end of its pass.
+TEST(TrendWindowLogic, PollingLedColorOfAnExchangeAndOfADevicesPass)
+{
+    using enum TPollingState;
+    const struct
+    {
+        TPollingState State;
+        std::optional<TColor> Exchange, Pass;
+    } cases[] = {
+        {DeviceLeft, std::nullopt, std::nullopt},     {RequestSent, clYellow, clYellow},
+        {Receiving, clGreen, clGreen},                {Answered, clLime, clLime},
+        {NoAnswer, clRed, clRed},                     {AnsweredWithError, clRed, clRed},
+        {Paused, std::nullopt, std::nullopt},         {TransportError, std::nullopt, clRed},
+        {WaitBeforeCommand, std::nullopt, std::nullopt}, {WaitBeforeCycle, std::nullopt, std::nullopt},
+        {AllAnswered, std::nullopt, clLime},          {SomeAnswered, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(PollingStateNumber(c.State));
+        EXPECT_EQ(PollingLedColor(PollingStateNumber(c.State)), c.Exchange);
+        EXPECT_EQ(PollingLedColor(PollingStateNumber(c.State), TPollingLedStates::ExchangeAndPass), c.Pass);
+    }
+    for (int32_t unknown : {-1, 4, 14, 255})
+        EXPECT_EQ(PollingLedColor(unknown, TPollingLedStates::ExchangeAndPass), std::nullopt) << unknown;
 }
 
 #include "FormatSettings.h"

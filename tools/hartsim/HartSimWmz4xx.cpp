@@ -169,6 +169,8 @@ void Wmz4xxReadState(TObjectReader &r, THartSimDevice &d)
     r.Int(QStringLiteral("k1"), s->K1, 0, 0xFFFF);
     r.Int(QStringLiteral("k2"), s->K2, -32768, 32767);
     r.Int(QStringLiteral("k3"), s->K3, -32768, 32767);
+    r.Int(QStringLiteral("pvLower"), s->PVLower, 0, 0xFFFFFFFF);
+    r.Int(QStringLiteral("pvUpper"), s->PVUpper, 0, 0xFFFFFFFF);
     r.Int(QStringLiteral("pwm4mA"), s->PWM4mA, 0, 0xFFFF);
     r.Int(QStringLiteral("pwm20mA"), s->PWM20mA, 0, 0xFFFF);
     r.Int(QStringLiteral("statusWord0"), s->StatusWord0, 0, 0xFFFF);

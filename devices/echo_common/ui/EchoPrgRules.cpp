@@ -160,7 +160,7 @@ void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCapt
         const char *LongName;
     } rows[] = {{240, "liter/day", ""}, {241, "kg/m3", ""},     {242, "msec", ""},
                 {243, "ft/hour", ""},   {244, "dB", ""},        {245, "MLiters", "million liters"},
-                {246, "MGallons", "million gallons"},           {249, "unit", ""}};
+                {246, "MGallons", "million gallons"},           {UnitOptionalName, UnitOptionalNameDefault, ""}};
     for (const auto &row : rows)
         if (aWithOptionalName || row.Code != UnitOptionalName)
             items->AddNew(row.Code, QString::fromUtf8(row.Text), QString::fromUtf8(row.LongName), QString());

@@ -76,6 +76,8 @@ inline constexpr uint16_t UnitFeetPerHour = 243;
 void FillMakerUnitTable(THMSUnitCodeTableOneDevice &aTable, const QString &aCaption, uint16_t aTypeID,
                         bool aWithOptionalName = true);
 inline constexpr uint16_t UnitOptionalName = 249;
+// Its name while the device names none.
+inline constexpr const char *UnitOptionalNameDefault = "unit";
 
 // The value converter's hook for codes it does not know: million litres and gallons
 // through litres and gallons, metres per hour and feet per hour by the maker's own

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <algorithm>
 #include <cmath>
 
 // ------------------------------------------------------------ profile page rows
@@ -55,6 +56,7 @@ QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TPro
 {
     auto *group = new QGroupBox(aGroup, aParent);
     auto *layout = new QVBoxLayout(group);
+    QList<TMyBaseControlForDTM *> rows;
     for (const TProfileRow &r : aRows) {
         QWidget *row = nullptr;
         if (r.Digit == pdst_NotSegmented && r.List.isEmpty()) {
@@ -73,7 +75,20 @@ QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TPro
         row->setEnabled(!r.Disabled);
         layout->addWidget(row);
         aAll << row;
+        rows << qobject_cast<TMyBaseControlForDTM *>(row);
     }
+    // A caption longer than the rows' common width widens the group's captions together,
+    // so that the values stay in one column and no caption is cut.
+    int captionWidth = echoparamframes::EchoListCaptionWidth;
+    for (TMyBaseControlForDTM *row : rows) {
+        if (row && row->CaptionLabel())
+            captionWidth = std::max(captionWidth, row->CaptionLabel()->sizeHint().width());
+    }
+    if (captionWidth != echoparamframes::EchoListCaptionWidth)
+        for (TMyBaseControlForDTM *row : rows)
+            if (row)
+                echoparamframes::SetRowCaption(row, row->CaptionLabel()->text(), captionWidth,
+                                               row->ValueObject()->minimumWidth());
     return group;
 }
 

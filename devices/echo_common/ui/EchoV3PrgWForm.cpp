@@ -141,11 +141,17 @@ void THARTOstEchoV3PrgWForm::OptionalUnitNameChanged(TBaseParamItem *aItem)
     const QString name = aItem->ValueInStr();
     if (TParameterHolder *holder = ParameterHolder())
         holder->Parameters()->SetPStrValue(ParOptionalUnitName, name);
+    // The item also signals changes of its state (a read, a level): only a new name renames
+    // unit 249, since bringing the length unit's dependants up again relabels every length
+    // and would put a unit over the values the device reported in another one.
+    const QString unitName = name.isEmpty() ? QString::fromLatin1(echoprg::UnitOptionalNameDefault) : name;
     THMSUnitCodeTItems *units = FMakerUnits->UnitCodeTable()->TableItems();
     for (int32_t i = 0; i < units->Count(); ++i) {
         if (units->GetItem(i)->UnitCode() != echoprg::UnitOptionalName)
             continue;
-        units->GetItem(i)->SetUnitStr(name);
+        if (units->GetItem(i)->UnitStr() == unitName)
+            break;
+        units->GetItem(i)->SetUnitStr(unitName);
         if (TBaseParamItem *length =
                 FHolderV3->Parameters()->GetItemByParamNumberIDAndSegmentType(ParCalcSystem, pst_SegmentedB))
             length->NotifyLinksValueChanged();

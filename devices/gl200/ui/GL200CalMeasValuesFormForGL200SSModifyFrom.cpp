@@ -6,6 +6,7 @@
 #include "HARTNetwork.h"
 #include "HARTOstGL200.h"
 #include "ParameterHolder.h"
+#include "PollingState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -174,7 +175,8 @@ void TGL200CalMeasValuesFormForGL200SSModifyFrom::ShowPollingState(uint32_t aSta
 {
     TGL200CalMeasValuesForm::ShowPollingState(aState);
     THART_OstGL200 *engine = DeviceHART();
-    if (aState == 3 || aState == 12) {
+    const auto state = TPollingState(aState);
+    if (state == TPollingState::Answered || state == TPollingState::AllAnswered) {
         const TPollingListItem *item =
             DeviceHARTNetwork() && engine ? DeviceHARTNetwork()->FoundPollingListItemByDevIndexID(engine->Index())
                                           : nullptr;
@@ -184,7 +186,7 @@ void TGL200CalMeasValuesFormForGL200SSModifyFrom::ShowPollingState(uint32_t aSta
         SetStatusColor(FDeviceStatus, FNoAnswerShown && erring ? clYellow : clBtnFace);
         FNoAnswerShown = false;
         FDeviceStatus->setText(engine ? engine->GetLastQueryErrorStr() : QString());
-    } else if (aState == 5) {
+    } else if (state == TPollingState::NoAnswer) {
         FNoAnswerShown = true;
         FDeviceStatus->setText(NoAnswerText);
     }

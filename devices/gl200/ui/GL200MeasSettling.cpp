@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "HARTValueConverter.h"
+#include "TrendWindowLogic.h"
 #include "ValueStatisticClass.h"
 
 #include <cmath>
@@ -120,14 +121,5 @@ QString TGL200MeasSettling::DistanceText(const QString &aFormat) const
 
 std::optional<TColor> GL200PollingLedColor(uint32_t aPollingState)
 {
-    switch (aPollingState) {
-    case 1: return clYellow;
-    case 2: return clGreen;
-    case 3:
-    case 12: return clLime;
-    case 5:
-    case 6:
-    case 8: return clRed;
-    default: return std::nullopt;
-    }
+    return PollingLedColor(int32_t(aPollingState), TPollingLedStates::ExchangeAndPass);
 }

@@ -96,6 +96,6 @@ private:
     TColor FDistanceColor = clBtnFace;
 };
 
-// The measured-values window's polling lamp for a network polling state: yellow for 1,
-// green for 2, lime for 3 and 12, red for 5, 6 and 8; off (none) for any other.
+// The measured-values window's polling lamp for a network polling state: the LED of
+// one exchange and of the end of the device's pass (TPollingLedStates::ExchangeAndPass).
 std::optional<TColor> GL200PollingLedColor(uint32_t aPollingState);

@@ -296,10 +296,13 @@ void THARTOstKx700ProPrgWForm::BindFrames()
     FOCTFrm->TotalTankVolumeSPE()->ValueSpinEdit()->SetDecimal(3);
 
     // The Kx700Pro form's fixed lists and disabled controls; the KMQ700 shows the model's.
+    // New lines drop the selection the binding showed: a window opened over values already
+    // read gets no refresh from the device, so the box shows its held value again itself.
     const auto fixed = [kx](TMyPHComboBoxForDTM *aRow, const QStringList &aLines, bool aFormListOnly = false) {
         aRow->ValueComboBox()->SetUseValueNameList(!kx || aFormListOnly);
         if (kx)
             aRow->ValueComboBox()->SetItems(aLines);
+        aRow->ValueComboBox()->UpdateFromParameter();
     };
     // The outputs frame of the Kx700Pro holds its relay mode and function lists itself.
     TEchoRelayOutputsFrame *o = FOutputsFrm;
@@ -337,6 +340,7 @@ void THARTOstKx700ProPrgWForm::BindFrames()
         TMyPHComboBoxForDTM *flume = FFlowFrm->ParshallCsatorna();
         flume->ValueComboBox()->SetUseValueNameList(false);
         flume->ValueComboBox()->SetItems(FlumeTypes(false));
+        flume->ValueComboBox()->UpdateFromParameter();
     }
 }
 

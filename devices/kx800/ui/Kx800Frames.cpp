@@ -377,7 +377,8 @@ TMeasureConfigFrame_Kx800::TMeasureConfigFrame_Kx800(QWidget *parent) : TEchoMea
     spinRow(tr("Minimum (P5):"), QStringLiteral("MinimalisMeresiTavolsagSpinEdit"), FP5);
     spinRow(tr("Far end (P6):"), QStringLiteral("TavoliBlokkolasSpinEdit"), FP6);
     auto *note = new QLabel(tr("If the value is zero, does not active the far end blocking."), distances);
-    note->setWordWrap(true);
+    // One line: a wrapped note would take its height for the column's width from the
+    // diagram below, which the page's least height does not count.
     form->addRow(note);
     rightLayout->addWidget(distances);
     auto *diagram = new QGroupBox(tr("Diagram"), right);

@@ -358,8 +358,10 @@ void THARTOstLNG700_2WireMeasWForm::UpdateMeasValueInWindow()
         PrimaryValueStaticText->setText(block->PV_Valid()
                                             ? Format(QStringLiteral("%0.1f %s"), {block->PV(), block->PVUnit()}, fs)
                                             : SensorErrorText());
+        // The percent beside the current is the output's, as command 141 reports it: the
+        // measurement batch reads no command that would fill the generic percent of range.
         CurrentValueStaticText->setText(
-            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
+            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), double(block->OutputPercentRange())}, fs));
         FSensorsFrame->SetTempSensors(block->TempSensors());
         StatusStaticText->setText(block->GetStatusStateInStr());
         StatusStaticText->setToolTip(block->GetStatusStateInStr());

@@ -2,6 +2,7 @@
 
 #include "BaseTableHolder.h"
 #include "CalTableListView.h"
+#include "ChartColors.h"
 #include "DateTimeUtils.h"
 #include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
@@ -15,6 +16,7 @@
 #include "LNG700SensorCalItemEditForm.h"
 #include "LNG700SensorFrames.h"
 #include "SensorOffsetCalTable.h"
+#include "TrendWindowLogic.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -548,14 +550,8 @@ void TOstLNG700_2WireUserCalWin::SetCalUzemMod(uint8_t aMode)
 
 QColor TOstLNG700_2WireUserCalWin::PollingLedColour(int32_t aState)
 {
-    switch (aState) {
-    case 1: return QColor(Qt::yellow);
-    case 2: return QColor(Qt::darkGreen);
-    case 3: return QColor(Qt::green);
-    case 5:
-    case 6: return QColor(Qt::red);
-    default: return QColor();
-    }
+    const std::optional<TColor> colour = PollingLedColor(aState);
+    return colour ? ColorToQColor(*colour) : QColor();
 }
 
 void TOstLNG700_2WireUserCalWin::SetPollingStatusLED(int32_t aPollingState)

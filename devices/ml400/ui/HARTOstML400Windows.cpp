@@ -2,6 +2,7 @@
 
 #include "BaseFrames.h"
 #include "Colors.h"
+#include "Kx800StatusBitNames.h"
 #include "ParameterHolder.h"
 
 #include <QEvent>
@@ -51,20 +52,18 @@ TNLxxxUnitRefresh THARTOstML400PrgWForm::UnitsForMode(int32_t aMode, const QStri
 
 // ============================================================ status window
 
+// The maker's common names, with the ML400's own text of bit 6; it has no relay and
+// names no bit from 10 on.
 QStringList TOstML400DeviceStatusANDErrorForm::StatusBitNames()
 {
     const QString none = QStringLiteral("-");
-    return {QStringLiteral("Calc. Mode 0"),
-            QStringLiteral("Calc. Mode 1"),
-            QStringLiteral("Calc. Mode 2"),
-            QStringLiteral("Manual Programming mode"),
-            QStringLiteral("Remote Programming mode"),
-            QStringLiteral("Simulation mode is active"),
-            QStringLiteral("User Secrect Code is present"),
-            none,
-            QStringLiteral("Device is locked by USC"),
-            QStringLiteral("Factory Locked"),
-            none, none, none, none, none, none};
+    QStringList names = Kx800CommonStatusBitNames();
+    names[6] = QStringLiteral("User Secrect Code is present");
+    names[7] = none;
+    names[10] = none;
+    while (names.size() < 16)
+        names << none;
+    return names;
 }
 
 QStringList TOstML400DeviceStatusANDErrorForm::ErrorBitNames()
@@ -126,6 +125,11 @@ bool THARTOstML400MeasWForm::eventFilter(QObject *aWatched, QEvent *aEvent)
 void THARTOstML400MeasWForm::FitStatusLine()
 {
     const int needed = StatusValueLabel->heightForWidth(std::max(StatusValueLabel->width(), ML400StatusLineWidth));
-    if (needed > 0 && needed != StatusValueLabel->minimumHeight())
-        StatusValueLabel->setMinimumHeight(needed);
+    if (needed <= 0 || needed == StatusValueLabel->minimumHeight())
+        return;
+    StatusValueLabel->setMinimumHeight(needed);
+    // Asked in the middle of the window's layout pass, the new height would stay in the
+    // groups' cached sizes: they are told again, up to the window.
+    for (QWidget *w = StatusValueLabel->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
 }

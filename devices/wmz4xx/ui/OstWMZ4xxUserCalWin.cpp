@@ -1,6 +1,7 @@
 #include "OstWMZ4xxUserCalWin.h"
 
 #include "BasePropertyHolderToSubCommandEngine.h"
+#include "ChartColors.h"
 #include "ComEngine.h"
 #include "DeviceStatusBar.h"
 #include "DateTimeUtils.h"
@@ -18,6 +19,7 @@
 #include "StabilizingWaitForms.h"
 #include "StringHolder.h"
 #include "TimeOutMsgForms.h"
+#include "TrendWindowLogic.h"
 #include "ValueStatisticClass.h"
 #include "WaitFormPlacement.h"
 
@@ -306,16 +308,8 @@ TWMZ4xxCalMeasFrame::~TWMZ4xxCalMeasFrame()
 
 QColor TWMZ4xxCalMeasFrame::PollingLedColour(int32_t State)
 {
-    switch (State) {
-    case 1: return QColor(Qt::yellow);
-    case 2: return QColor(Qt::darkGreen);
-    case 3:
-    case 12: return QColor(Qt::green);
-    case 5:
-    case 6:
-    case 8: return QColor(Qt::red);
-    default: return QColor();
-    }
+    const std::optional<TColor> colour = PollingLedColor(State, TPollingLedStates::ExchangeAndPass);
+    return colour ? ColorToQColor(*colour) : QColor();
 }
 
 void TWMZ4xxCalMeasFrame::ShowPollingState(int32_t State)
@@ -739,7 +733,12 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     auto *l7 = newPage(SavedCalibrationDataTabSheet, tr("Calibration data - Saved calibration data"),
                        "SavedCalibrationDataTabSheet");
     SavedCalDataFrame = new TDevCalDataFrame(SavedCalibrationDataTabSheet);
+    SavedDataExitGomb = new QPushButton(tr("Exit the calibration program"), SavedCalibrationDataTabSheet);
+    SavedDataExitGomb->setObjectName(QStringLiteral("SavedDataExitGomb"));
+    SavedDataExitGomb->setVisible(false);
+    connect(SavedDataExitGomb, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     l7->addWidget(SavedCalDataFrame);
+    l7->addWidget(SavedDataExitGomb, 0, Qt::AlignLeft);
     l7->addStretch(1);
 
     UseOwnPageFlow([this](QWidget *page) { PageShown(page); }, [this] { NextGombClick(); },
@@ -1081,6 +1080,12 @@ void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
     } else if (Page == SavedCalibrationDataTabSheet) {
         SetWizardButtons(false, true, false);
         SavedCalDataFrame->UpdateFieldsFromHolderStorage();
+        if (const TOstWMZ4xxSubCommandEngineDataHoldersStorage *s = Storage())
+            CalStep1TargetKCoefficientValueCB->SetCaptionValueInInteger(s->DeviceCalibrationData()->KCoefficient0());
+        // The wizard's last page: after a successful calibration its own exit.
+        SavedDataExitGomb->setVisible(FDeviceCalIsSuccessFul);
+        if (FDeviceCalIsSuccessFul)
+            SavedDataExitGomb->setFocus();
     }
 }
 

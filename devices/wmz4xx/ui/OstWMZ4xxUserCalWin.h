@@ -218,6 +218,7 @@ public:
     QLabel *FWVersionLabel = nullptr;
     QLabel *InfoLabel = nullptr;
     TDevCalDataFrame *SavedCalDataFrame = nullptr;
+    QPushButton *SavedDataExitGomb = nullptr; // shown after a successful calibration
     TWMZ4xxSavingCalDataFrame *SavingCalDataFrame = nullptr;
     TWMZ4xxCalMeasFrame *CalMeasFrame = nullptr;
     TSubCmdEngineVerifyForm *VerifyForm() const { return FVerifyForm; }

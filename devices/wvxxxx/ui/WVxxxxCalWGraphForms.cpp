@@ -72,6 +72,15 @@ QLabel *CalWrappedText(const QString &aText, QWidget *aParent)
 
 // ============================================================ texts
 
+QString TWVxxxxCalWGraphForm::TemperatureUnitText(uint8_t aCode, const QString &aOther)
+{
+    switch (aCode) {
+    case 32: return QStringLiteral("°C");
+    case 33: return QStringLiteral("°F");
+    default: return aOther;
+    }
+}
+
 QString TWVxxxxCalWGraphForm::AttentionText()
 {
     return tr("This function is for periodic calibration of the sensor!\r\nYou want to change critical parameters of "
@@ -300,6 +309,9 @@ void TWVxxxxCalWGraphForm::InstallNetworkHandlers()
 {
     BindPollingEvents();
     TGenericCalWGraphForm::InstallNetworkHandlers();
+    // The port panel keeps the whole port name: a long one widens the window.
+    QLabel *port = DeviceStatusBar()->Panel(TDeviceStatusBar::PortPanel);
+    port->setMinimumWidth(std::max(port->minimumWidth(), port->sizeHint().width()));
 }
 
 void TWVxxxxCalWGraphForm::RemoveNetworkHandlers()
@@ -466,8 +478,11 @@ void TWVxxxxCalWGraphForm::DoDeviceChangedPrgWF(QObject *, uint8_t, TSystemStatu
     case 132: {
         TParameterHolder *holder = ParameterHolder();
         TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(ost->FLastRDWRIndex) : nullptr;
-        if (item)
-            ApplyDeviceReplyToItem(*item, ost->GetParam(ost->FLastRDWRIndex));
+        if (item) {
+            THART_OstGenericParamItem reply = ost->GetParam(ost->FLastRDWRIndex);
+            reply.Dim = TemperatureUnitText(reply.DimCode, reply.Dim);
+            ApplyDeviceReplyToItem(*item, reply);
+        }
         break;
     }
     case 150:

@@ -98,6 +98,9 @@ public:
     // The layout of the sensor information groups, for a member's extra group.
     QLayout *SensorInfoLayout() const { return FSensorInfoLayout; }
 
+    // The temperature unit as the wizard shows it: "°C" for code 32, "°F" for 33,
+    // aOther (the device's text) for any other code.
+    static QString TemperatureUnitText(uint8_t aCode, const QString &aOther);
     static QString AttentionText();
     static QString SensorChangeText();
     static QString DampingMigratedText(int32_t aSeconds);

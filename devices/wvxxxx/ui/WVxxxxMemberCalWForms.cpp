@@ -49,11 +49,7 @@ void CalPaint(QLabel *aText, const QColor &aBackground)
 
 QString CalTemperatureUnit(const THART_OstWxxxxxMeasBlock &aBlock)
 {
-    switch (aBlock.GetTempUnitCode()) {
-    case 32: return QStringLiteral("°C");
-    case 33: return QStringLiteral("°F");
-    default: return aBlock.GetTempUnit();
-    }
+    return TWVxxxxCalWGraphForm::TemperatureUnitText(aBlock.GetTempUnitCode(), aBlock.GetTempUnit());
 }
 
 QString CalFixed(float aValue, int aDecimals) { return QString::number(double(aValue), 'f', aDecimals); }

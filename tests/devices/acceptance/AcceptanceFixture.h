@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
 {
     THartSimConfig Config;
     std::vector<TExampleDevice> Devices;
+    // What each device's window showed after the read ("page / caption" to text and unit),
+    // by the device's row: its next opening must show the same.
+    std::map<int, std::map<QString, std::pair<QString, QString>>> ReadShown;
 
     QString ExampleFile() const { return QDir(ExamplesFolder()).filePath(QString::fromStdString(GetParam())); }
 

@@ -86,6 +86,10 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         {"hr200.json", "LT-202", "Primary value:", 1530, "mmH2O"},
         {"hr200.json", "LT-202", "Sensor temperature:", 68, "°F"},
         {"lng700.json", "TT-702", "Primary Value:", 17.5, "°C"},
+        // The current and the percent of range the device reports beside it: 17.5 °C of the
+        // range -55..125 °C, the loop held at 4 mA at address 1.
+        {"lng700.json", "TT-702", "Current:", 4.0, "mA"},
+        {"lng700.json", "TT-702", "mA,", 40, "%"},
         {"t600.json", "T-600", "Primary value:", 2.5, "m"},
         {"t600.json", "T-600", "Temperature:", 21.5, "°C"},
         {"nou700.json", "LT-701", "Primary value:", 2.125, "m"},
@@ -234,8 +238,9 @@ void acceptance::TAcceptanceOnSim::CheckTrends()
         ASSERT_NE(device, Devices.end()) << row.Tag;
         SCOPED_TRACE(std::string(row.File) + " " + row.Tag + " " + row.Series);
         TDev_HartGeneric *controller = Controller(device->Row);
-        if (!controller->DeviceTrendWin())
+        if (!controller->DeviceTrendWin()) {
             ASSERT_TRUE(RunRowCommand(QStringLiteral("Trend On"), device->Row));
+        }
         auto *trend = dynamic_cast<TGenTrendWindow *>(controller->DeviceTrendWin());
         ASSERT_NE(trend, nullptr);
         TChart *chart = trend->TrendChart();

@@ -71,6 +71,8 @@ void acceptance::TAcceptanceOnSim::CheckRead()
         InProgrammingWindow(device, [&](THARTGenericPrgWForm *w) {
             const std::vector<TShownValue> values = ShownValues(w);
             EXPECT_FALSE(values.empty());
+            for (const TShownValue &v : values)
+                ReadShown[device.Row][v.Key()] = {v.Text, v.Unit};
             for (const TShownValue &v : values) {
                 if (!v.Enabled || IsReportedByDevice(GetParam(), device.Tag, v.Key())
                     || IsKnownPending(GetParam(), device.Tag, v.Key()))

@@ -44,6 +44,9 @@ const std::vector<TWriteRow> &WriteRows()
         {"t400.json", "TR-400", "Measurement optimization", "Specific gravity:", "1.200", {"132:32"}},
         {"t400.json", "TR-400", "Tank/Silo parameters", "DIM1 (P41):", "2.000", {"132:41"}},
         {"t400.json", "TV-800", "Measurement configuration", "Zero-level dist.:", "8.500", {"132:4"}},
+        // A changed tag, descriptor or date goes out with the long tag beside it (22) on a
+        // device of HART revision 7 or above, the long tag as the device holds it.
+        {"t400.json", "TR-400", "Device Identification", "DesctriptorEdit", "TR400 SILO 3", {"18", "22"}},
         // GL900: "Mass units:" P2 digit A, "Relay delay time:" P16, "Damping time:" P20 (on
         // Measurement optimization). A change on the Application page resets the value
         // sources that depend on it (the operating mode writes P1 and P30 with it), as the page
@@ -168,6 +171,29 @@ const std::vector<TWriteRow> &WriteRows()
     return rows;
 }
 
+// Known pending: values a window shows on its read and no longer on its next opening
+// (file, tag, "page / caption"), not yet mended; a row is removed as it is mended. The
+// model-listed unit and operating mode rows lose their value when the next opening's
+// parameter page read brings parameters 0..2 in again.
+struct TReopenPending
+{
+    const char *File;
+    const char *Tag;
+    const char *Key;
+};
+constexpr TReopenPending ReopenPending[] = {
+    {"kx700pro.json", "KR-721", "Measurement configuration / Volume/Mass units:"},
+    {"kmq700.json", "KMQ-710", "Application / Operating mode"},
+    {"kmq700.json", "KMQ-710", "Measurement configuration / Volume/Mass units:"},
+};
+bool IsReopenPending(const std::string &aFile, const QString &aTag, const QString &aKey)
+{
+    for (const auto &r : ReopenPending)
+        if (aFile == r.File && aTag == QLatin1String(r.Tag) && aKey == QLatin1String(r.Key))
+            return true;
+    return false;
+}
+
 // The maker's writes whose first data byte names what is written: the parameter (132)
 // and pair (134) writes of the maker-generic engine; the GL200's customer pairs (135:
 // the pair), identification numbers (161) and factory pairs (165), where 132 and 134
@@ -248,6 +274,8 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         QString Key;
         std::map<QString, TShownValue> Before;
     } sent;
+    // The devices a row was sent to.
+    std::set<int> written;
     // The window shows the sent row's value and every other value as before it.
     const auto checkSent = [&](THARTGenericPrgWForm *w) {
         SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
@@ -260,6 +288,7 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         }
         ASSERT_TRUE(after.count(sent.Key));
         EXPECT_TRUE(after.at(sent.Key).Text.startsWith(QLatin1String(sent.Row->NewValue))) << after.at(sent.Key).Describe();
+        EXPECT_EQ(after.at(sent.Key).Unit, sent.Before.at(sent.Key).Unit) << after.at(sent.Key).Describe();
         sent = {};
     };
     for (const TWriteRow &row : rows) {
@@ -276,12 +305,22 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         const QString key = QLatin1String(row.Page) + QStringLiteral(" / ") + QLatin1String(row.Caption);
         InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
             ASSERT_TRUE(ShownValuesByKey(w).count(key)) << key.toStdString();
+            // Opened again with nothing sent to it since the read: every value and unit label
+            // as the read showed them.
+            if (!written.count(device->Row))
+                for (const auto &[k, v] : ShownValuesByKey(w))
+                    if (ReadShown[device->Row].count(k) && !IsReopenPending(GetParam(), device->Tag, k)) {
+                        const auto &[text, unit] = ReadShown[device->Row].at(k);
+                        EXPECT_EQ(v.Text, text) << "reopened: " << v.Describe();
+                        EXPECT_EQ(v.Unit, unit) << "reopened: " << v.Describe();
+                    }
             w->SetUserSecurityLevel(127);
             QCoreApplication::processEvents();
             if (sent.Row)
                 checkSent(w);
             ASSERT_FALSE(HasFatalFailure());
             sent = {&row, &*device, key, ShownValuesByKey(w)};
+            written.insert(device->Row);
             Edit(sent.Before.at(key).Control, QLatin1String(row.NewValue));
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(w->SendGomb()->isEnabled());

@@ -19,10 +19,15 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace windowfittest {
@@ -42,40 +47,6 @@ struct TOpenCut
     const char *Widget;
 };
 constexpr TOpenCut OpenCuts[] = {
-    // The HR200 "Special" page's status and error counter groups are squeezed.
-    {"hr200.json", "HR200", "Counter"},
-    {"hr200.json", "HR200", "PrevCmd"},
-    {"hr200.json", "HR200", "ErrorCnt"},
-    {"hr200.json", "HR200", "HART_PA"},
-    {"hr200.json", "HR200", "Additional status"},
-    {"hr200.json", "HR200", "Error codes"},
-    {"labelled.json", "HLF", "Counter"},
-    {"labelled.json", "HLF", "PrevCmd"},
-    {"labelled.json", "HLF", "ErrorCnt"},
-    {"labelled.json", "HLF", "HART_PA"},
-    {"labelled.json", "HLF", "Additional status"},
-    {"labelled.json", "HLF", "Error codes"},
-    // The ML400 measurement window's status line holds the whole error text on one line.
-    {"ml400.json", "ML-401", "StatusValueLabel"},
-    {"ml400.json", "ML-401", "MeresiErtek"},
-    // The WVxxxx calibration windows' status bar panel is narrower than a long port name.
-    {"wvxxxx.json", "Calibration...", "Opened."},
-    // The WVxxxx calibration window's wait panel, caught while it opens on a loaded machine.
-    {"wvxxxx.json", "Calibration...", "(MessageTitleLabel)"},
-    {"wvxxxx.json", "Calibration...", "(MessageLabel)"},
-    {"wvxxxx.json", "Calibration...", "(WaitLabel)"},
-    {"wvxxxx.json", "Calibration...", "(CancelGomb)"},
-    // The sensor statistics of the LNG700 calibration wizard have fixed caption widths.
-    {"lng700.json", "Temp. Sensor offset cal.", "Maximum ("},
-    {"lng700.json", "Temp. Sensor offset cal.", "Minimum ("},
-    // The Kx800 measurement configuration diagram group is a few pixels low.
-    {"kx800.json", "800", "QGroupBox \"Diagram\""},
-    {"labelled.json", "", "QGroupBox \"Diagram\""},
-    {"kx800.json", "800", "MeresKonfigImage"},
-    {"labelled.json", "", "MeresKonfigImage"},
-    // The T600 optimisation page's density unit label is two pixels narrow.
-    {"t600.json", "T600", "SpecificGravity_Label"},
-    {"labelled.json", "", "SpecificGravity_Label"},
 };
 std::string CurrentFile;
 
@@ -102,22 +73,34 @@ QString Describe(const QWidget *aWidget)
         .arg(aWidget->height());
 }
 
-// A widget whose place is a scroll area's content (reached by scrolling), or a part of a
-// compound widget that draws it itself.
-bool Scrolled(const QWidget *aWidget, const QWidget *aWindow)
+// Where a widget sits: on the window itself, in the content of a scroll area (reached by
+// scrolling, so held only inside that content: its root is returned), or in a part of a
+// compound widget that draws it itself (an item view's cell, which is not held).
+enum class TPlace { Window, ScrollContent, Compound };
+
+TPlace PlaceOf(const QWidget *aWidget, const QWidget *aWindow, const QWidget **aRoot)
 {
-    for (const QWidget *w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea *>(w))
-            return true;
-    return false;
+    *aRoot = aWindow;
+    for (const QWidget *w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (!area)
+            continue;
+        const auto *scroll = qobject_cast<const QScrollArea *>(area);
+        const QWidget *content = scroll ? scroll->widget() : nullptr;
+        if (!content || (content != aWidget && !content->isAncestorOf(aWidget)))
+            return TPlace::Compound;
+        *aRoot = content;
+        return TPlace::ScrollContent;
+    }
+    return TPlace::Window;
 }
 
-// The widget's rectangle is inside every parent up to the window.
-bool InsideItsParents(const QWidget *aWidget, const QWidget *aWindow)
+// The widget's rectangle is inside every parent up to aRoot.
+bool InsideItsParents(const QWidget *aWidget, const QWidget *aRoot)
 {
     QRect r = aWidget->rect();
     const QWidget *w = aWidget;
-    while (w != aWindow && w->parentWidget()) {
+    while (w != aRoot && w->parentWidget()) {
         r.translate(w->pos());
         w = w->parentWidget();
         if (!w->rect().contains(r))
@@ -149,6 +132,14 @@ QString CutText(QWidget *aWidget)
     if (auto *label = qobject_cast<QLabel *>(aWidget)) {
         if (label->text().isEmpty() || label->pixmap().isNull() == false)
             return {};
+        // A caption written upwards: its lines run along the label's height.
+        if (label->inherits("TKx700RotatedLabel")) {
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->height(), 10000),
+                                                                   Qt::AlignCenter | Qt::TextWordWrap, label->text());
+            if (needed.width() > label->height() || needed.height() > label->width())
+                return QStringLiteral("upward text needs %1x%2").arg(needed.width()).arg(needed.height());
+            return {};
+        }
         if (label->wordWrap()) {
             if (label->heightForWidth(label->width()) > label->height())
                 return QStringLiteral("wrapped text taller than the label");
@@ -194,23 +185,41 @@ QString CutText(QWidget *aWidget)
 }
 
 // The window on a 1280x900 screen: frame inside the screen; every label, button and
-// group inside its parents with its text whole; every laid-out widget at least as large
-// as its layout needs.
+// group inside its parents with its text whole (in a scroll area's content too: scrolling
+// shows a cut text no better); every laid-out widget at least as large as its layout
+// needs; a scroll area without a horizontal bar at least as wide as its content needs.
 void ExpectFits(QWidget *aWindow, const QString &aWhat)
 {
     SCOPED_TRACE(aWhat.toStdString());
-    const QRect framed = aWindow->geometry().marginsAdded(Frame);
+    QRect framed = aWindow->geometry().marginsAdded(Frame);
+    // A window manager moves a frame that starts above or left of the screen onto it.
+    framed.translate(std::max(0, -framed.left()), std::max(0, -framed.top()));
     EXPECT_LE(framed.width(), Screen.width()) << "window too wide: " << framed.width();
     EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), Screen).contains(framed))
+        << "window reaches beyond the screen: " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+        << framed.height();
     const QList<QWidget *> widgets = aWindow->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (!w->isVisible() || w->isWindow() || Scrolled(w, aWindow))
+        if (!w->isVisible() || w->isWindow() || w->window() != aWindow)
             continue;
+        const QWidget *root = nullptr;
+        const TPlace place = PlaceOf(w, aWindow, &root);
+        if (place == TPlace::Compound)
+            continue;
+        if (auto *scroll = qobject_cast<QScrollArea *>(w);
+            scroll && scroll->widget() && scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            const int least = scroll->widget()->minimumSizeHint().width();
+            EXPECT_GE(scroll->viewport()->width(), least)
+                << "content cut at the side (needs " << least << "): " << Describe(w).toStdString();
+        }
         const bool watched = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
                              || qobject_cast<QGroupBox *>(w) || qobject_cast<QStatusBar *>(w);
         if (!watched || IsOpenCut(aWhat, Describe(w)))
             continue;
-        EXPECT_TRUE(InsideItsParents(w, aWindow)) << "cut by its parents: " << Describe(w).toStdString();
+        // An empty widget (a unit label without a unit) shows nothing to cut.
+        EXPECT_TRUE(w->rect().isEmpty() || InsideItsParents(w, root))
+            << "cut by its parents: " << Describe(w).toStdString();
         const QString cut = CutText(w);
         EXPECT_TRUE(cut.isEmpty()) << cut.toStdString() << ": " << Describe(w).toStdString();
         if (QLayout *layout = w->layout()) {
@@ -222,25 +231,50 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
     }
 }
 
-// ExpectFits on every page of each page stack the window shows.
+// ExpectFits on every page the window shows: first each item of its page tree chosen as
+// the user chooses it (the window may build or fill a page when it is chosen), then each
+// page of every page stack not seen yet, a stack on a page of another stack when that
+// page shows.
 void ExpectEveryPageFits(QWidget *aWindow, const QString &aWhat, const std::function<void()> &aSettle)
 {
     ExpectFits(aWindow, aWhat);
-    const QList<QStackedWidget *> stacks = aWindow->findChildren<QStackedWidget *>();
-    for (QStackedWidget *stack : stacks) {
-        if (!stack->isVisible() || stack->count() < 2)
-            continue;
-        const int shown = stack->currentIndex();
-        for (int i = 0; i < stack->count(); ++i) {
-            if (i == shown)
+    if (auto *tree = aWindow->findChild<QTreeWidget *>(QStringLiteral("PageTree")); tree && tree->isVisible()) {
+        QTreeWidgetItem *shown = tree->currentItem();
+        for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+            if (*it == shown || !((*it)->flags() & Qt::ItemIsEnabled))
                 continue;
-            stack->setCurrentIndex(i);
+            tree->setCurrentItem(*it);
             aSettle();
-            ExpectFits(aWindow, aWhat + QStringLiteral(", page %1 %2").arg(i).arg(stack->widget(i)->objectName()));
+            ExpectFits(aWindow, aWhat + QStringLiteral(", tree item \"%1\"").arg((*it)->text(0)));
         }
-        stack->setCurrentIndex(shown);
-        aSettle();
+        if (shown) {
+            tree->setCurrentItem(shown);
+            aSettle();
+        }
     }
+    std::set<QStackedWidget *> seen;
+    std::function<void(const QString &)> visitStacks = [&](const QString &aWhere) {
+        const QList<QStackedWidget *> stacks = aWindow->findChildren<QStackedWidget *>();
+        for (QStackedWidget *stack : stacks) {
+            if (seen.count(stack) || !stack->isVisible() || stack->count() < 2)
+                continue;
+            seen.insert(stack);
+            const int shown = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                if (i == shown)
+                    continue;
+                stack->setCurrentIndex(i);
+                aSettle();
+                const QString where =
+                    aWhere + QStringLiteral(", page %1 %2").arg(i).arg(stack->widget(i)->objectName());
+                ExpectFits(aWindow, where);
+                visitStacks(where);
+            }
+            stack->setCurrentIndex(shown);
+            aSettle();
+        }
+    };
+    visitStacks(aWhat);
 }
 
 struct WindowFit : TAcceptanceOnSim

@@ -128,6 +128,30 @@ TEST(LNG700Engine, ShortRepliesAreRefusedWithTheBlockUnchanged)
     EXPECT_EQ(e->OffsetTable()->Count(), 0);
 }
 
+TEST(LNG700Engine, InitForgetsTheTableSizeTheLastDeviceReported)
+{
+    auto e = NewEngine();
+    ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(2, 0, {1, 2})), cerr_OK);
+    ASSERT_EQ(e->OffsetTable()->Count(), 2);
+
+    // The next device (or the same one reconnected) may carry more sensors: its rows fit
+    // before its own page read sizes the table.
+    e->Init();
+    e->SetDeviceIDData(LngKey);
+    TSensorOffsetCalTableItems *table = e->OffsetTable();
+    EXPECT_EQ(table->Count(), 0);
+    EXPECT_EQ(table->TableMinSize(), 0);
+    EXPECT_EQ(table->TableMaxSize(), -1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(table->Add(), nullptr) << "row " << i + 1;
+    EXPECT_EQ(table->Count(), 4);
+
+    // Its page read sizes the table again.
+    ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(3, 0, {1, 2, 3})), cerr_OK);
+    EXPECT_EQ(table->Count(), 3);
+    EXPECT_EQ(table->TableMaxSize(), 3);
+}
+
 TEST(LNG700Engine, SelectedSensorComesFromParameterThreeInModeOne)
 {
     auto e = NewEngine();

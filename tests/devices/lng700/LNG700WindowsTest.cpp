@@ -233,6 +233,22 @@ TEST_F(LNG700MeasAndTrend, TheMeasurementWindowsCheckBoxSwitchesTheSensorsAndThe
     EXPECT_LT(w->LeftPanel()->width(), 508);
 }
 
+// The current line shows the loop current and the output's percent of range the device
+// reports beside it (command 141), not a percent no command of the window's polling fills.
+TEST_F(LNG700MeasAndTrend, TheCurrentLineShowsTheOutputPercentTheDeviceReports)
+{
+    TReply141 reply{0, 0, 0, 2, 32, {100, 200}};
+    reply.Current = 10.4f;
+    reply.SensorPercent = 30;
+    reply.OutputPercent = 40;
+    Answer141(reply);
+    auto *w = new THARTOstLNG700_2WireMeasWForm(Engine.get(), 0, 0, 0, 0, 300, 200);
+    std::unique_ptr<THARTOstLNG700_2WireMeasWForm> owned(w);
+    w->AfterConstruction();
+    w->UpdateMeasValueInWindow();
+    EXPECT_EQ(w->CurrentValueStaticText->text(), QStringLiteral("10.40 mA, 40.00 %"));
+}
+
 TEST(LNG700StatusWindow, BitsCarryTheirNamesAndColours)
 {
     hartnettest::TNetFixture fix(false);

@@ -218,7 +218,19 @@ TEST(ML400StatusWindow, ItsBitNamesAndColours)
     const QStringList errors = TOstML400DeviceStatusANDErrorForm::ErrorBitNames();
     ASSERT_EQ(errors.size(), 16);
     EXPECT_EQ(errors[13], QStringLiteral("Uncal (Incorrect programming (or teaching) of the max. and min. levels)"));
-    EXPECT_EQ(TOstML400DeviceStatusANDErrorForm::StatusBitNames()[6], QStringLiteral("User Secrect Code is present"));
+    const QString none = QStringLiteral("-");
+    const QStringList status = {QStringLiteral("Calc. Mode 0"),
+                                QStringLiteral("Calc. Mode 1"),
+                                QStringLiteral("Calc. Mode 2"),
+                                QStringLiteral("Manual Programming mode"),
+                                QStringLiteral("Remote Programming mode"),
+                                QStringLiteral("Simulation mode is active"),
+                                QStringLiteral("User Secrect Code is present"),
+                                none,
+                                QStringLiteral("Device is locked by USC"),
+                                QStringLiteral("Factory Locked"),
+                                none, none, none, none, none, none};
+    EXPECT_EQ(TOstML400DeviceStatusANDErrorForm::StatusBitNames(), status);
     const struct
     {
         int Bit;

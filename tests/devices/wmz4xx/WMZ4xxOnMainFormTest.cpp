@@ -272,9 +272,13 @@ TEST_F(WMZ4xxOnMainForm, AUserCalibrationFromTheDeviceListWritesTheCorrectionSav
             Shot(w, "wmz4xx_calibration_finished.png");
             ASSERT_TRUE(Idle());
             finished = true;
+            // The last page: the saved data, Next off, and the wizard's own exit.
             w->NextGombClick();
             EXPECT_EQ(page(), w->SavedCalibrationDataTabSheet);
-            w->done(QDialog::Accepted);
+            EXPECT_FALSE(w->NextGomb()->isEnabled());
+            ASSERT_TRUE(w->SavedDataExitGomb->isVisible());
+            QTest::mouseClick(w->SavedDataExitGomb, Qt::LeftButton);
+            EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
         }));
     ASSERT_TRUE(finished);
     ASSERT_TRUE(Idle());

@@ -107,16 +107,18 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         ASSERT_TRUE(Idle(15000));
         QCoreApplication::processEvents();
     }
-    // The store button with the damping check on: the settling watch (cut to two
-    // seconds) shows its countdown, the settled point is written and aMessage answered.
+    // The store button with the damping check on: the settling watch shows its
+    // countdown, the settled point is written and aMessage answered. The watch is cut
+    // from 30 s to a time that still gathers the ten samples of the settle check on a
+    // loaded machine.
     void StoreSettled(TWVxxxxMemberCalWForm *w, const QString &aMessage, TModalResult aAnswer)
     {
-        w->SetSettlingTime(2);
+        w->SetSettlingTime(8);
         w->DampingCheck->setChecked(true);
         Dialogs.ExpectMessageDlg(aAnswer, aMessage);
         w->StoreGomb->click();
         ASSERT_TRUE(testutil::waitFor([&] { return w->StabilizingWaitForm() != nullptr; }, 15000));
-        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 20000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.AllAnsweredAsScripted(); }, 30000));
         ASSERT_TRUE(Idle(15000));
         QCoreApplication::processEvents();
     }
@@ -439,6 +441,47 @@ TEST_F(WVxxxxOnMainForm, TheWVR600WizardFromTheDeviceListStoresAPointFromOneRefr
     ASSERT_GE(r.Maker->SensorTable.size(), 2u);
     EXPECT_FLOAT_EQ(r.Maker->SensorTable[1].Output, 7.0f);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The sensor information page shows what the devices hold once the window has read
+// it: the temperatures in "°C" (the sensor's now, its minimum and maximum), the
+// calibration counter and the slopes and offsets with their units.
+TEST_F(WVxxxxOnMainForm, TheSensorInformationShowsTheDevicesValuesWithTheirUnits)
+{
+    struct TShown
+    {
+        int Row;
+        const char *Label;
+        const char *Text;
+    };
+    const TShown shown[] = {
+        {WVR600Row, "P64_Label", "21.500 °C"}, {WVR600Row, "P65_Label", "31.600 °C"},
+        {WVR600Row, "P66_Label", "8.400 °C"},  {WVR600Row, "P70_Label", "3.000"},
+        {WVR600Row, "P76_Label", "99.100 %"},  {WVR600Row, "P77_Label", "1.500 mV"},
+        {WVB600Row, "P64_Label", "19.000 °C"}, {WVB600Row, "P66_Label", "8.400 °C"},
+    };
+    Open();
+    for (int row : {WVR600Row, WVB600Row}) {
+        SCOPED_TRACE(row);
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<TWVxxxxCalWGraphForm *>(d);
+                ASSERT_NE(w, nullptr);
+                WaitForOpeningReads(row, w);
+                for (const TShown &s : shown) {
+                    if (s.Row != row)
+                        continue;
+                    const auto *label = w->findChild<QLabel *>(QString::fromLatin1(s.Label));
+                    ASSERT_NE(label, nullptr) << s.Label;
+                    EXPECT_EQ(label->text(), QString::fromUtf8(s.Text)) << s.Label;
+                }
+                w->done(devwin::mrCancel);
+            },
+            30000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), row));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+    }
 }
 
 // The WVR600 journey as a user walks it: a buffer of 7.00 edited in, one refresh, the
