@@ -46,6 +46,8 @@ namespace {
 constexpr const char *HartPrgPageTagProperty = "pageTag";
 constexpr const char *HartPrgPageHintProperty = "pageHint";
 constexpr int HartPrgMarkedLabelTag = 666;
+// The message panel's width before a longer text widens it.
+constexpr int MessagePanelWidth = 220;
 constexpr const char *HartPrgLabelTagProperty = "tag";
 const QString HartPrgProfilePageCaption = QStringLiteral("ProfileMode");
 // HART dates carry the year as an offset from 1900 in one byte.
@@ -247,7 +249,7 @@ void THARTGenericPrgWForm::BuildControls()
     auto *statusBar = new QStatusBar;
     statusBar->setObjectName(QStringLiteral("StatusBar"));
     statusBar->setSizeGripEnabled(false);
-    const int widths[StatusPanelCount] = {220, 80, 140, 260, 40};
+    const int widths[StatusPanelCount] = {MessagePanelWidth, 80, 140, 260, 40};
     for (int i = 0; i < StatusPanelCount; ++i) {
         auto *panel = new QLabel;
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -612,6 +614,9 @@ void THARTGenericPrgWForm::SetStatusPanelText(TStatusPanel aPanel, const QString
     if (!panel)
         return;
     panel->setText(aText);
+    // The message panel keeps its whole text (a long port name, say): the window widens for it.
+    if (aPanel == sp_Message)
+        panel->setMinimumWidth(std::max(MessagePanelWidth, panel->sizeHint().width()));
     PaintStatusPanel(aPanel);
 }
 

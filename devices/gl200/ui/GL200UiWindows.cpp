@@ -13,6 +13,8 @@
 
 void RegisterGL200UiWindows()
 {
+    TFamilyWindowHooks::Instance().DevicePictures.insert(
+        QString::fromLatin1(THARTOstGL200PrgWForm::staticMetaObject.className()), QStringLiteral("GL200Device"));
     devwindows::RegisterProgWindow<THARTOstGL200PrgWForm>(TDev_HartOstGL200::ProgWindowName());
     devwindows::RegisterMeasWindow<THARTOstGL200MeasWForm>(TDev_HartOstGL200::MeasWindowName());
     devwindows::RegisterStatusWindow<TOstGL200DeviceStatusANDErrorForm>(TDev_HartOstGL200::StatusWindowName());

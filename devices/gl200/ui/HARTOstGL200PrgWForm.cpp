@@ -6,6 +6,7 @@
 #include "DeviceServicePasswordUnlockForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DialogService.h"
+#include "FamilyWindowHooks.h"
 #include "Format.h"
 #include "GL200Frames.h"
 #include "GL200ParameterEditorForm.h"
@@ -17,6 +18,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "OscilloscopeForm.h"
 #include "SetSecurityPSWForms.h"
+#include "StringHolder.h"
 #include "TankFlowFrames.h"
 #include "TimerProgressForm.h"
 #include "VMTPairCheck.h"
@@ -111,6 +113,8 @@ void THARTOstGL200PrgWForm::BuildGL200Pages()
     FDeviceInfoBox = new TDeviceInfoBox(DeviceInfoGroup());
     auto *infoLayout = new QVBoxLayout(DeviceInfoGroup());
     infoLayout->addWidget(FDeviceInfoBox);
+    FDeviceInfoBox->SetDevicePicture(
+        PictureFromResource(TFamilyWindowHooks::Instance().DevicePictureName(metaObject())));
 
     FDevIDAndInfoFrm = new TDevIDAndInfo_Frame;
     FDevIDAndInfoFrm->setObjectName(QStringLiteral("DevIDAndInfo_Frm"));

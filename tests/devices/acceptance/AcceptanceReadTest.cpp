@@ -6,6 +6,8 @@
 #include "AcceptanceFixture.h"
 #include "ShownValues.h"
 
+#include "DevIdentFrames.h"
+
 #include <QPushButton>
 
 namespace acceptancereadtest {
@@ -48,6 +50,15 @@ bool IsReportedByDevice(const std::string &aFile, const QString &aTag, const QSt
     return false;
 }
 
+// Devices whose window is the maker's or the generic one: no family picture stands for them.
+constexpr const char *WithoutFamilyPicture[] = {"echo-and-subcommands.json"};
+
+bool FamilyPictureExpected(const std::string &aFile)
+{
+    return std::none_of(std::begin(WithoutFamilyPicture), std::end(WithoutFamilyPicture),
+                        [&](const char *f) { return aFile == f; });
+}
+
 // The identification texts a device may hold empty: shown empty when the device's is.
 bool DeviceTextEmpty(const THartSimDevice &aDevice, const TShownValue &aValue)
 {
@@ -83,6 +94,10 @@ void acceptance::TAcceptanceOnSim::CheckRead()
                 }
             }
             EXPECT_FALSE(w->SendGomb()->isVisible() && w->SendGomb()->isEnabled());
+            // The information page shows the device's picture.
+            if (const auto *box = w->findChild<TDeviceInfoBox *>(); box && FamilyPictureExpected(GetParam())) {
+                EXPECT_FALSE(box->DevicePicture().isNull()) << "no device picture on the information page";
+            }
             Shot(w, QStringLiteral("acceptance-read-%1-%2.png")
                         .arg(QString::fromStdString(ExampleTestName({GetParam(), 0})), device.Tag));
         });
