@@ -288,11 +288,7 @@ void TChartLineGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &
     if (opaqueSolid && pen.widthF() <= 1) {
         const QRect device(0, 0, painter->device()->width(), painter->device()->height());
         if (const std::optional<QVector<QRect>> runs = ChartThinLinePixels(lines, device)) {
-            painter->save();
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(pen.color());
-            painter->drawRects(*runs);
-            painter->restore();
+            ChartFillPixelRects(painter, *runs, pen.color());
             return;
         }
     }
@@ -580,6 +576,38 @@ QVector<QLine> ChartRoundedSegments(const QVector<QPointF> &aLines)
     return segments;
 }
 
+void ChartFillPixelRects(QPainter *painter, const QVector<QRect> &aRects, const QColor &aColor)
+{
+    QRect bounds;
+    for (const QRect &r : aRects)
+        bounds |= r;
+    const bool plain = painter->transform().type() == QTransform::TxNone && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!plain || aColor.alpha() != 255 || bounds.isEmpty()) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(aColor);
+        painter->drawRects(aRects);
+        painter->restore();
+        return;
+    }
+    // The raster engine fills a rectangle row by row, a call each: thousands of narrow tall
+    // ones cost more than one pass over an image of them. Its opaque pixels replace what
+    // lies under them and its transparent ones leave it: the same picture.
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRgb ink = aColor.rgba();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect &r : aRects) {
+        uchar *row = bits + (r.top() - bounds.top()) * stride + (r.left() - bounds.left()) * qsizetype(sizeof(QRgb));
+        for (int y = r.height(); y > 0; --y, row += stride)
+            std::fill_n(reinterpret_cast<QRgb *>(row), r.width(), ink);
+    }
+    painter->drawImage(bounds.topLeft(), image);
+}
+
 std::optional<QVector<QRect>> ChartThinLinePixels(const QVector<QPointF> &aLines, const QRect &aDevice)
 {
     // Outside the device the stroker clips a segment first, which moves its pixels.
@@ -617,7 +645,7 @@ void TChartShapes::DrawBars(QCPPainter *painter) const
         // fractional rectangles overlapping each other cost many times as much to fill.
         // Translucent ones overlap as they always have.
         if (opaque)
-            painter->drawRects(ChartBarColumns(rects, clip));
+            ChartFillPixelRects(painter, ChartBarColumns(rects, clip), painter->brush().color());
         else
             painter->drawRects(rects);
     }

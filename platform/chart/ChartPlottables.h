@@ -193,6 +193,9 @@ void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bo
 // lies in one), as one rectangle per run of columns with the same rows; every bar must
 // reach the series' origin, so each column's rows are one run.
 QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip);
+// Fills whole-pixel rectangles that do not overlap in one opaque colour (through an image of
+// them where the painter draws plainly on the raster engine).
+void ChartFillPixelRects(QPainter *painter, const QVector<QRect> &aRects, const QColor &aColor);
 // The segments QCustomPlot draws for aLines without antialiasing: each rounded to whole
 // pixels, a NaN point leaving a gap.
 QVector<QLine> ChartRoundedSegments(const QVector<QPointF> &aLines);
