@@ -267,6 +267,40 @@ void TChartLineGraph::draw(QCPPainter *painter)
     }
 }
 
+void TChartLineGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const
+{
+    const QPen pen = painter->pen();
+    applyDefaultAntialiasingHint(painter);
+    // Where QCustomPlot draws a long line segment by segment on the raster engine (no
+    // antialiasing, no scaling), an opaque thin pen's pixels are filled as runs and a wider
+    // pen's segments are sent in batches: the same pixels either way.
+    const bool opaqueSolid = pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && pen.color().alpha() == 255;
+    const bool segmentwise = mParentPlot->plottingHints().testFlag(QCP::phFastPolylines) && !painter->antialiasing()
+        && !painter->modes().testFlag(QCPPainter::pmVectorized) && !painter->modes().testFlag(QCPPainter::pmNoCaching)
+        && painter->transform().type() == QTransform::TxNone && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster && painter->device();
+    const QCPAxis *key = keyAxis();
+    if (!segmentwise || !key || lines.size() <= key->axisRect()->width()) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    if (opaqueSolid && pen.widthF() <= 1) {
+        const QRect device(0, 0, painter->device()->width(), painter->device()->height());
+        if (const std::optional<QVector<QRect>> runs = ChartThinLinePixels(lines, device)) {
+            ChartFillPixelRects(painter, *runs, pen.color());
+            return;
+        }
+    }
+    if (opaqueSolid) {
+        // A wider pen strokes every segment on its own either way: the same segments in
+        // batches spare a call per segment.
+        painter->drawLines(ChartRoundedSegments(lines));
+        return;
+    }
+    QCPGraph::drawLinePlot(painter, lines);
+}
+
 void TChartLineGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
                                            const QCPGraphDataContainer::const_iterator &begin,
                                            const QCPGraphDataContainer::const_iterator &end) const
@@ -465,6 +499,139 @@ QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip
     return columns;
 }
 
+namespace {
+
+struct TChartPixelRun
+{
+    int Column, Top, Bottom;
+};
+
+// One segment between whole-pixel points as the raster engine's cosmetic stroker draws it
+// with the pen's square caps: one pixel per step along the longer axis, the other
+// coordinate stepped in 16.16 fixed point from half a pixel before the start; a point is one
+// pixel. Its arithmetic is followed step for step, so that the pixels are the same.
+void ChartThinSegmentRuns(QPoint a, QPoint b, std::vector<TChartPixelRun> &runs)
+{
+    if (a == b) {
+        runs.push_back({a.x(), a.y(), a.y()});
+        return;
+    }
+    int x1 = a.x() * 64, y1 = a.y() * 64, x2 = b.x() * 64, y2 = b.y() * 64;
+    const auto fixedDiv = [](int n, int d) { return int(qint64(n) * 65536 / d); };
+    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int xinc = fixedDiv(x2 - x1, y2 - y1);
+        int x = x1 * 1024 - (xinc >> 1);
+        y1 -= 32;
+        y2 += 32;
+        int y = (y1 + 32) >> 6;
+        const int ys = (y2 + 32) >> 6;
+        x += ((y * 64) + (xinc > 0 ? 32 : 0) - y1) * xinc >> 6;
+        // The rows of one pixel column form a run: count them up to where x crosses its edge.
+        while (y < ys) {
+            const int column = x >> 16;
+            qint64 rows = ys - y;
+            if (xinc > 0)
+                rows = ((qint64(column + 1) << 16) - x + xinc - 1) / xinc;
+            else if (xinc < 0)
+                rows = (x - (qint64(column) << 16)) / -qint64(xinc) + 1;
+            const int n = int(std::min<qint64>(rows, ys - y));
+            runs.push_back({column, y, y + n - 1});
+            y += n;
+            x += n * xinc;
+        }
+    } else {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int yinc = fixedDiv(y2 - y1, x2 - x1);
+        int y = y1 * 1024 - (yinc >> 1);
+        x1 -= 32;
+        x2 += 32;
+        int x = (x1 + 32) >> 6;
+        const int xs = (x2 + 32) >> 6;
+        if (x == xs)
+            return;
+        y += ((x * 64) + (yinc > 0 ? 32 : 0) - x1) * yinc >> 6;
+        for (; x < xs; ++x, y += yinc)
+            runs.push_back({x, y >> 16, y >> 16});
+    }
+}
+
+} // namespace
+
+QVector<QLine> ChartRoundedSegments(const QVector<QPointF> &aLines)
+{
+    QVector<QLine> segments;
+    segments.reserve(aLines.size());
+    for (int i = 1; i < aLines.size(); ++i) {
+        const QPointF &a = aLines[i - 1], &b = aLines[i];
+        if (!std::isnan(a.x()) && !std::isnan(a.y()) && !std::isnan(b.x()) && !std::isnan(b.y()))
+            segments.append(QLineF(a, b).toLine());
+    }
+    return segments;
+}
+
+void ChartFillPixelRects(QPainter *painter, const QVector<QRect> &aRects, const QColor &aColor)
+{
+    QRect bounds;
+    for (const QRect &r : aRects)
+        bounds |= r;
+    const bool plain = painter->transform().type() == QTransform::TxNone && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!plain || aColor.alpha() != 255 || bounds.isEmpty()) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(aColor);
+        painter->drawRects(aRects);
+        painter->restore();
+        return;
+    }
+    // The raster engine fills a rectangle row by row, a call each: thousands of narrow tall
+    // ones cost more than one pass over an image of them. Its opaque pixels replace what
+    // lies under them and its transparent ones leave it: the same picture.
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRgb ink = aColor.rgba();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect &r : aRects) {
+        uchar *row = bits + (r.top() - bounds.top()) * stride + (r.left() - bounds.left()) * qsizetype(sizeof(QRgb));
+        for (int y = r.height(); y > 0; --y, row += stride)
+            std::fill_n(reinterpret_cast<QRgb *>(row), r.width(), ink);
+    }
+    painter->drawImage(bounds.topLeft(), image);
+}
+
+std::optional<QVector<QRect>> ChartThinLinePixels(const QVector<QPointF> &aLines, const QRect &aDevice)
+{
+    // Outside the device the stroker clips a segment first, which moves its pixels.
+    for (const QPointF &p : aLines)
+        if (!std::isnan(p.x()) && !std::isnan(p.y())
+            && (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !aDevice.contains(p.toPoint())))
+            return std::nullopt;
+    std::vector<TChartPixelRun> runs;
+    runs.reserve(std::size_t(aLines.size()) * 2);
+    for (const QLine &segment : ChartRoundedSegments(aLines))
+        ChartThinSegmentRuns(segment.p1(), segment.p2(), runs);
+    std::sort(runs.begin(), runs.end(), [](const TChartPixelRun &a, const TChartPixelRun &b) {
+        return a.Column != b.Column ? a.Column < b.Column : a.Top < b.Top;
+    });
+    QVector<QRect> rects;
+    for (std::size_t i = 0; i < runs.size();) {
+        TChartPixelRun run = runs[i];
+        for (++i; i < runs.size() && runs[i].Column == run.Column && runs[i].Top <= run.Bottom + 1; ++i)
+            run.Bottom = std::max(run.Bottom, runs[i].Bottom);
+        rects.append(QRect(run.Column, run.Top, 1, run.Bottom - run.Top + 1));
+    }
+    return rects;
+}
+
 void TChartShapes::DrawBars(QCPPainter *painter) const
 {
     // Thousands of bars (echo maps): one fill call per colour, one brush for a series
@@ -478,7 +645,7 @@ void TChartShapes::DrawBars(QCPPainter *painter) const
         // fractional rectangles overlapping each other cost many times as much to fill.
         // Translucent ones overlap as they always have.
         if (opaque)
-            painter->drawRects(ChartBarColumns(rects, clip));
+            ChartFillPixelRects(painter, ChartBarColumns(rects, clip), painter->brush().color());
         else
             painter->drawRects(rects);
     }

@@ -9,6 +9,8 @@
 
 #include <qcustomplot.h>
 
+#include <optional>
+
 class TChart;
 class TChartAxis;
 
@@ -82,6 +84,9 @@ public:
 protected:
     void draw(QCPPainter *painter) override;
     void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+    // A dense line (more points than pixel columns) with a thin opaque pen is filled as the
+    // pixel runs QCustomPlot's segment by segment drawing covers: each pixel once.
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
     // QCustomPlot's thinning of a long line to a few points per pixel column, kept while
     // the data, the visible points and the key axis's range and pixels stay as they were:
     // a replot that changes none of them (a cross-hair, another series, a resize of the
@@ -188,3 +193,15 @@ void ChartDrawPointsAndMarks(QCPPainter *painter, const TChartSeries *series, bo
 // lies in one), as one rectangle per run of columns with the same rows; every bar must
 // reach the series' origin, so each column's rows are one run.
 QVector<QRect> ChartBarColumns(const QVector<QRectF> &aRects, const QRect &aClip);
+// Fills whole-pixel rectangles that do not overlap in one opaque colour (through an image of
+// them where the painter draws plainly on the raster engine).
+void ChartFillPixelRects(QPainter *painter, const QVector<QRect> &aRects, const QColor &aColor);
+// The segments QCustomPlot draws for aLines without antialiasing: each rounded to whole
+// pixels, a NaN point leaving a gap.
+QVector<QLine> ChartRoundedSegments(const QVector<QPointF> &aLines);
+// The pixels a thin (cosmetic, non-antialiased, solid) pen draws for aLines drawn as
+// QCustomPlot draws them without antialiasing (ChartRoundedSegments, each drawn on its
+// own), as runs of rows, one pixel column wide,
+// each pixel in one run. None when a point lies outside aDevice (where the line would be
+// clipped) or is infinite.
+std::optional<QVector<QRect>> ChartThinLinePixels(const QVector<QPointF> &aLines, const QRect &aDevice);
