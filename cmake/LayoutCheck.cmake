@@ -5,6 +5,8 @@
 # - a library links a library that comes after it;
 # - a widget library that is no device window reaches the network library;
 # - a device family's library links another family's that it does not extend;
+# - a top folder is both below and above another: a library of it links one of the
+#   other, whose libraries reach back into it, so the folder tree hides the order;
 # - a target compiles a resource file with the variable form of qt_add_resources (or
 #   AUTORCC): in the program's static build the linker drops such a resource from the
 #   archive unless some code names it, so the test build and the program differ. The
@@ -137,6 +139,53 @@ foreach(name IN LISTS libraries)
     elseif(family_${name} AND family_${dep} AND NOT family_${name} STREQUAL family_${dep}
            AND NOT family_${dep} IN_LIST extends_${family_${name}})
       list(APPEND offences "${name} (${folder_${name}}) links ${dep} (${folder_${dep}}), a library of the family ${family_${dep}}, which ${family_${name}} does not extend: move what it needs into a shared layer")
+    endif()
+  endforeach()
+endforeach()
+
+# The folder tree shows the order: the links between top folders form no loop.
+set(tops)
+foreach(name IN LISTS libraries)
+  string(REGEX REPLACE "/.*" "" top "${folder_${name}}")
+  set(top_${name} ${top})
+  if(NOT top IN_LIST tops)
+    list(APPEND tops ${top})
+    set(above_${top})
+  endif()
+endforeach()
+foreach(name IN LISTS libraries)
+  foreach(dep IN LISTS deps_${name})
+    set(from ${top_${name}})
+    set(to ${top_${dep}})
+    if(NOT from STREQUAL to AND NOT DEFINED link_${from}__${to})
+      set(link_${from}__${to} "${name} (${folder_${name}}) links ${dep} (${folder_${dep}})")
+      list(APPEND above_${from} ${to})
+    endif()
+  endforeach()
+endforeach()
+foreach(top IN LISTS tops)
+  set(reach_${top} ${above_${top}})
+  set(todo ${above_${top}})
+  while(todo)
+    list(POP_FRONT todo next)
+    foreach(further IN LISTS above_${next})
+      if(NOT further IN_LIST reach_${top})
+        list(APPEND reach_${top} ${further})
+        list(APPEND todo ${further})
+      endif()
+    endforeach()
+  endwhile()
+endforeach()
+foreach(from IN LISTS tops)
+  foreach(to IN LISTS above_${from})
+    if(from IN_LIST reach_${to} AND NOT DEFINED named_${to}__${from})
+      set(named_${from}__${to} TRUE)
+      if(DEFINED link_${to}__${from})
+        set(back "${link_${to}__${from}}")
+      else()
+        set(back "${to} reaches ${from} through other folders")
+      endif()
+      list(APPEND offences "the folder ${from} is both below and above ${to}: ${link_${from}__${to}}, and ${back}: move the library that links back into a folder of its own level")
     endif()
   endforeach()
 endforeach()

@@ -24,12 +24,6 @@ QString DevHartExceptionText()
 }
 } // namespace
 
-TDevWindowFactory &TDevWindowFactory::Instance()
-{
-    static TDevWindowFactory factory;
-    return factory;
-}
-
 void TDev_HartGeneric::LogWindowError(const QString &aText) const
 {
     LogLine(QStringLiteral("ERR"), aText);

@@ -1,6 +1,6 @@
 #pragma once
 
-// A network on the scripted line with one simulated device, the windows of hart_ui
+// A network on the scripted line with one simulated device, the windows of devicewindows_hart
 // registered, the dialog service scripted, and the programming window opened
 // modally from the device's controller.
 

@@ -12,6 +12,9 @@ set(case_transitive "FALSE|model \\(model\\) links network \\(network\\), which 
 # beta links alpha, a family it does not extend; gamma's link to alpha, which it extends,
 # passes.
 set(case_family "FALSE|beta \\(families/beta\\) links alpha \\(families/alpha\\), a library of the family alpha, which beta does not extend|gamma \\(families/gamma\\) links")
+# base/upper, a library of the folder base, links model, which links base: the folder
+# base is both below and above model.
+set(case_folder "FALSE|the folder base is both below and above model: upper \\(base/upper\\) links model \\(model\\), and model \\(model\\) links base \\(base\\)|")
 # model compiles a resource file the variable way; base's target-form one passes.
 set(case_resources "FALSE|model compiles qrc_Fixture.cpp from the variable form of qt_add_resources|base compiles")
 

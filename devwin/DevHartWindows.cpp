@@ -1,0 +1,7 @@
+#include "DevHartWindows.h"
+
+TDevWindowFactory &TDevWindowFactory::Instance()
+{
+    static TDevWindowFactory factory;
+    return factory;
+}
