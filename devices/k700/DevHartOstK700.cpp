@@ -1,8 +1,6 @@
 #include "DevHartOstK700.h"
 
 #include "DevHartWindows.h"
-#include "HARTOstKR700.h"
-#include "HARTOstKV700.h"
 #include "HARTV7GenAStatusErrors.h"
 
 THART_OstK700Common *TDev_HARTOstK700::Engine() const
@@ -22,7 +20,3 @@ TBaseStatusAndErrorHolder *TDev_HARTOstK700::AdditionalStatusHolder() const
     THART_OstK700Common *engine = Engine();
     return engine ? engine->GetAdditionalDevStatusAndError() : nullptr;
 }
-
-void TDev_HARTOstKR700::CreateDeviceHARTEngine(QObject *AOwner) { FDeviceHARTEngine = NewObject<THART_OstKR700>(AOwner); }
-
-void TDev_HARTOstKV700::CreateDeviceHARTEngine(QObject *AOwner) { FDeviceHARTEngine = NewObject<THART_OstKV700>(AOwner); }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DevHartOstEchoTransmitter.h"
+#include "DevHartOstMember.h"
+#include "HARTOstKR700.h"
+#include "HARTOstKV700.h"
 
 class THART_OstK700Common;
 
@@ -49,22 +52,19 @@ protected:
     void CreateDevProgWin() override;
 };
 
-class TDev_HARTOstKR700 : public TDev_HARTOstK700
+class TDev_HARTOstKR700 : public TDev_HartOstMemberOf<TDev_HARTOstK700, THART_OstKR700>
 {
     Q_OBJECT
 public:
-    using TDev_HARTOstK700::TDev_HARTOstK700;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString FamilyName() const override { return QStringLiteral("KR700"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HARTOstKV700 : public TDev_HARTOstK700
+class TDev_HARTOstKV700 : public TDev_HartOstMemberOf<TDev_HARTOstK700, THART_OstKV700>
 {
     Q_OBJECT
 public:
-    using TDev_HARTOstK700::TDev_HARTOstK700;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString FamilyName() const override { return QStringLiteral("KV700"); }
     bool IsDeviceHasFactoryCalWindow() const override { return false; }
     bool IsDeviceSupportedFactoryCalWindow() const override { return false; }
@@ -72,6 +72,5 @@ public:
 
 protected:
     bool HasSimulationStatusPanel() const override { return false; }
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
     void CreateDeviceFactoryCalWin() override {}
 };

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "DevHartOstMember.h"
-
-class THART_OstKx800;
+#include "HARTOstKx800.h"
 
 // The controllers of the Kx800 members: each makes its member's engine; its windows
 // and class names are a member's (TDev_HartOstMember).
@@ -18,46 +17,34 @@ public:
     THART_OstKx800 *Engine() const;
 };
 
-class TDev_HartOstKL800 : public TDev_HartOstKx800
+class TDev_HartOstKL800 : public TDev_HartOstMemberOf<TDev_HartOstKx800, THART_OstKL800>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstKx800::TDev_HartOstKx800;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("KL800"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HartOstKM800 : public TDev_HartOstKx800
+class TDev_HartOstKM800 : public TDev_HartOstMemberOf<TDev_HartOstKx800, THART_OstKM800>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstKx800::TDev_HartOstKx800;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("KM800"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HartOstKV800 : public TDev_HartOstKx800
+class TDev_HartOstKV800 : public TDev_HartOstMemberOf<TDev_HartOstKx800, THART_OstKV800>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstKx800::TDev_HartOstKx800;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("KV800"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HartOstKR800 : public TDev_HartOstKx800
+class TDev_HartOstKR800 : public TDev_HartOstMemberOf<TDev_HartOstKx800, THART_OstKR800>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstKx800::TDev_HartOstKx800;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("KR800"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "DevHartOstMember.h"
-
-class THART_OstNLxxx;
+#include "HARTOstNLxxx.h"
 
 // The controllers of the NL700 and NL800, with their engines.
 class TDev_HartOstNLxxx : public TDev_HartOstMember
@@ -13,24 +12,18 @@ public:
     THART_OstNLxxx *Engine() const;
 };
 
-class TDev_HartOstNL700 : public TDev_HartOstNLxxx
+class TDev_HartOstNL700 : public TDev_HartOstMemberOf<TDev_HartOstNLxxx, THART_OstNL700>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstNLxxx::TDev_HartOstNLxxx;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("NL700"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HartOstNL800 : public TDev_HartOstNLxxx
+class TDev_HartOstNL800 : public TDev_HartOstMemberOf<TDev_HartOstNLxxx, THART_OstNL800>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstNLxxx::TDev_HartOstNLxxx;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("NL800"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };

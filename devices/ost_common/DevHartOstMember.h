@@ -37,6 +37,17 @@ public:
     QString StatusWindowClassName() const override { return StatusWindowName(MemberName()); }
 };
 
+// A member's controller: the family controller TFamily, making the member's engine
+// TEngine. A member class derives it and gives only its name (and what it alone does).
+template <class TFamily, class TEngine> class TDev_HartOstMemberOf : public TFamily
+{
+public:
+    using TFamily::TFamily;
+
+protected:
+    void CreateDeviceHARTEngine(QObject *AOwner) override { this->FDeviceHARTEngine = NewObject<TEngine>(AOwner); }
+};
+
 // Puts a member's controller into the device registry under its class name.
 template <class TController> void RegisterOstMemberController(const QString &aMember)
 {

@@ -1,7 +1,6 @@
 #include "DevHartOstWxxxxx.h"
 
 #include "DevHartWindows.h"
-#include "HARTOstWxxxxx.h"
 
 QStringList TDev_HartOstWxxxxx::MemberNames()
 {
@@ -18,19 +17,4 @@ void TDev_HartOstWxxxxxMember::CreateDevUserCalWin()
     FUserCalWindow = TDevWindowFactory::Make(TDevWindowFactory::Instance().UserCalWins,
                                              UserCalWindowName(MemberName()), FDeviceHARTEngine.data(), FMyNodeID,
                                              FMyDevID, FDeviceParametersData);
-}
-
-void TDev_HartOstWVR600::CreateDeviceHARTEngine(QObject *AOwner)
-{
-    FDeviceHARTEngine = NewObject<THART_OstWVR600>(AOwner);
-}
-
-void TDev_HartOstWVB600::CreateDeviceHARTEngine(QObject *AOwner)
-{
-    FDeviceHARTEngine = NewObject<THART_OstWVB600>(AOwner);
-}
-
-void TDev_HartOstWVQ600::CreateDeviceHARTEngine(QObject *AOwner)
-{
-    FDeviceHARTEngine = NewObject<THART_OstWVQ600>(AOwner);
 }

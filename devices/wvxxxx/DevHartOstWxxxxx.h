@@ -1,27 +1,26 @@
 #pragma once
 
-#include "DevHartGeneric.h"
+#include "DevHartOstMember.h"
+#include "HARTOstWxxxxx.h"
 
-class THART_OstWxxxxx;
-
-// The controllers of the WVxxxx members. The family base finds the measurement, trend
-// and status windows by class name in the window factory's maps (none is made while no
-// window library registered them); each member makes its engine, programming window
-// and user calibration window. The base itself has no registry row.
-class TDev_HartOstWxxxxx : public TDev_HartOstGeneric
+// The controllers of the WVxxxx members. The family base is a member controller
+// (TDev_HartOstMember) whose measurement, trend and status windows are the family's,
+// found by class name in the window factory's maps (none is made while no window library
+// registered them); each member makes its engine, programming window and user
+// calibration window. The base itself has no registry row.
+class TDev_HartOstWxxxxx : public TDev_HartOstMember
 {
     Q_OBJECT
 public:
-    using TDev_HartOstGeneric::TDev_HartOstGeneric;
+    using TDev_HartOstMember::TDev_HartOstMember;
 
     QString GetClassName() const override { return QStringLiteral("OstWxxxxx_Device"); }
 
-    // The member's name as it stands in its class names ("WVR600" ...).
-    virtual QString MemberName() const { return QString(); }
+    // The member's name as it stands in its class names ("WVR600" ...); the base has none.
+    QString MemberName() const override { return QString(); }
 
-    // The class names of the family's and the members' windows and controllers.
-    static QString RegistryClassName(const QString &aMember) { return QStringLiteral("TDev_HartOst") + aMember; }
-    static QString ProgWindowName(const QString &aMember) { return QStringLiteral("THARTOst%1PrgWForm").arg(aMember); }
+    // The class names of the family's windows and of the members' calibration windows;
+    // the members' controllers and programming windows are named as every member's.
     static QString UserCalWindowName(const QString &aMember)
     {
         return QStringLiteral("THARTOst%1CalWForm").arg(aMember);
@@ -39,57 +38,43 @@ public:
     THART_OstWxxxxx *Engine() const;
 };
 
-// What the three members share: their programming and calibration windows by the
-// member's name, and the member's list.
+// What the three members share: their class name, list and calibration window by the
+// member's name.
 class TDev_HartOstWxxxxxMember : public TDev_HartOstWxxxxx
 {
     Q_OBJECT
 public:
     using TDev_HartOstWxxxxx::TDev_HartOstWxxxxx;
 
-    QString GetParameterListResName() const override
-    {
-        return QStringLiteral("DevOst%1_ParameterList").arg(MemberName());
-    }
-    QString GetClassName() const override { return QStringLiteral("Ost%1_Device").arg(MemberName()); }
+    QString GetClassName() const override { return TDev_HartOstMember::GetClassName(); }
     bool DeviceCalibrateIsExist() const override { return true; }
-    QString ProgWindowClassName() const override { return ProgWindowName(MemberName()); }
 
 protected:
     void CreateDevUserCalWin() override;
 };
 
-class TDev_HartOstWVR600 : public TDev_HartOstWxxxxxMember
+class TDev_HartOstWVR600 : public TDev_HartOstMemberOf<TDev_HartOstWxxxxxMember, THART_OstWVR600>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstWxxxxxMember::TDev_HartOstWxxxxxMember;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("WVR600"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
-class TDev_HartOstWVB600 : public TDev_HartOstWxxxxxMember
+class TDev_HartOstWVB600 : public TDev_HartOstMemberOf<TDev_HartOstWxxxxxMember, THART_OstWVB600>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstWxxxxxMember::TDev_HartOstWxxxxxMember;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("WVB600"); }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };
 
 // The WVQ600 has no user calibration: asking for its window does nothing.
-class TDev_HartOstWVQ600 : public TDev_HartOstWxxxxxMember
+class TDev_HartOstWVQ600 : public TDev_HartOstMemberOf<TDev_HartOstWxxxxxMember, THART_OstWVQ600>
 {
     Q_OBJECT
 public:
-    using TDev_HartOstWxxxxxMember::TDev_HartOstWxxxxxMember;
+    using TDev_HartOstMemberOf::TDev_HartOstMemberOf;
     QString MemberName() const override { return QStringLiteral("WVQ600"); }
     bool DeviceCalibrateIsExist() const override { return false; }
-
-protected:
-    void CreateDeviceHARTEngine(QObject *AOwner) override;
 };

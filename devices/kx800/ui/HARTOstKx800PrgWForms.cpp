@@ -10,6 +10,7 @@
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "TankFlowFrames.h"
@@ -126,26 +127,19 @@ void THARTOstKx800PrgWForm::BindFrames()
     EchoMapFrm()->SetShowNoiseSeriesInDiagram(false);
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { FrameParamChanged(p, d, v); };
-    FApplicationFrm->SetOnChangeParamValue(change);
-    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
-    FApplicationFrm->SetOnChangeEngineeringUnit(
-        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
-    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
-    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
-
-    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
-        FrameParamChanged(p, d, v);
-        RefreshUnitChain();
-    });
-    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t mode) {
-        EnablePagesForMeasureMode(mode);
-        RefreshUnitChain();
-    });
-    FMeasureConfigFrm->SetMeresModNum(6);
-    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
-
-    FOutputsFrm->SetOnChangeParamValue(change);
-    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    BindOstProfilePages({.Application = FApplicationFrm,
+                         .MeasureConfig = FMeasureConfigFrm,
+                         .Outputs = FOutputsFrm,
+                         .MeasureOptimalize = FMeasureOptimalizeFrm,
+                         .CalcSystemAndUnits = &FMERAndME,
+                         .OperatingModes = FOperatingMode,
+                         .MeasureModesAndUnits = &FMeasureModAndME,
+                         .MeasureModeCount = 6},
+                        {.ParamChanged = change,
+                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
+                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
+                         .RefreshUnits = [this] { RefreshUnitChain(); },
+                         .MeasureModeChanged = [this](int32_t mode) { EnablePagesForMeasureMode(mode); }});
     FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FTankSiloAlakFrm->SetOnChangeParamValue(change);

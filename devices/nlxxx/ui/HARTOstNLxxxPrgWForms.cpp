@@ -4,6 +4,7 @@
 #include "DevIdentFrames.h"
 #include "HARTOstGeneric.h"
 #include "OstMemberWindows.h"
+#include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
@@ -78,23 +79,19 @@ void THARTOstNLxxxPrgWForm::Init()
 void THARTOstNLxxxPrgWForm::BindFrames()
 {
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
-    FApplicationFrm->SetOnChangeParamValue(change);
-    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
-    FApplicationFrm->SetOnChangeEngineeringUnit(
-        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
-    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
-    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
-
-    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
-        SetParamValueAtDigit(p, d, v);
-        RefreshUnitsByMeasurementMode();
-    });
-    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t) { RefreshUnitsByMeasurementMode(); });
-    FMeasureConfigFrm->SetMeresModNum(FModeCount);
-    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
-
-    FOutputsFrm->SetOnChangeParamValue(change);
-    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    BindOstProfilePages({.Application = FApplicationFrm,
+                         .MeasureConfig = FMeasureConfigFrm,
+                         .Outputs = FOutputsFrm,
+                         .MeasureOptimalize = FMeasureOptimalizeFrm,
+                         .CalcSystemAndUnits = &FMERAndME,
+                         .OperatingModes = FOperatingMode,
+                         .MeasureModesAndUnits = &FMeasureModAndME,
+                         .MeasureModeCount = FModeCount},
+                        {.ParamChanged = change,
+                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
+                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
+                         .RefreshUnits = [this] { RefreshUnitsByMeasurementMode(); },
+                         .MeasureModeChanged = nullptr});
     if (!FTankSiloAlakFrm)
         return;
     FTankSiloAlakFrm->SetOnChangeParamValue(change);

@@ -4,6 +4,7 @@
 #include "EchoMapFrame.h"
 #include "HARTNetwork.h"
 #include "HARTOstT600.h"
+#include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "StringHolder.h"
@@ -121,24 +122,20 @@ void THARTOstT600PrgWForm::BindFrames()
     BindEchoMapFrame();
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
-    FApplicationFrm->SetOnChangeParamValue(change);
-    FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
-    FApplicationFrm->SetOnChangeEngineeringUnit(
-        [this](QObject *, int32_t, const QString &unit) { EngineeringUnitChanged(unit); });
-    FApplicationFrm->SetCalcSystemAndEngUnitsTable(&FMERAndME);
-    FApplicationFrm->SetOperatingModeTable(FOperatingMode);
-
-    FMeasureConfigFrm->SetOnChangeParamValue([this](QObject *, uint8_t p, uint16_t d, float v) {
-        SetParamValueAtDigit(p, d, v);
-        RefreshUnitChain();
-    });
     // The T600 enables no pages by mode.
-    FMeasureConfigFrm->SetOnMeasureModeIndexChange([this](QObject *, int32_t) { RefreshUnitChain(); });
-    FMeasureConfigFrm->SetMeresModNum(4);
-    FMeasureConfigFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
-
-    FOutputsFrm->SetOnChangeParamValue(change);
-    FMeasureOptimalizeFrm->SetOnChangeParamValue(change);
+    BindOstProfilePages({.Application = FApplicationFrm,
+                         .MeasureConfig = FMeasureConfigFrm,
+                         .Outputs = FOutputsFrm,
+                         .MeasureOptimalize = FMeasureOptimalizeFrm,
+                         .CalcSystemAndUnits = &FMERAndME,
+                         .OperatingModes = FOperatingMode,
+                         .MeasureModesAndUnits = &FMeasureModAndME,
+                         .MeasureModeCount = 4},
+                        {.ParamChanged = change,
+                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
+                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
+                         .RefreshUnits = [this] { RefreshUnitChain(); },
+                         .MeasureModeChanged = nullptr});
     FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FMeasureOptimalizeFrm->OnSaveBackGroundEchoImg = [this] { MeasureOptimalizeFrm_SaveBkgGombEventHandler(); };
