@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
 
 class QLabel;
 
@@ -36,22 +36,20 @@ public:
 };
 
 // The trend window of the WMZ4xx: PV and current, and the temperature (SV) on an axis
-// of its own. A point is added for each polling cycle in which the device answered,
-// also while PV is not valid. Create it with NewObject<T>(engine, node id, device index).
-class THARTOstWMZ4xx_TrendWindow : public TGenTrendWindow
+// of its own, shown also while PV is not valid. A point is added for each polling cycle
+// in which the device answered, also while PV is not valid. Create it with
+// NewObject<T>(engine, node id, device index).
+class THARTOstWMZ4xx_TrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
     THARTOstWMZ4xx_TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
 
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *TemperatureValue_StaticText = nullptr;
-
-    static QString NotValidText();
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
+    QLabel *TemperatureValue_StaticText = SVValueLabel;
 
 protected:
-    bool AddMeasValuesFromDevice() override;
-    void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    std::optional<TExtraValue> ExtraValue(const THART_OstGenericMeasBlock &aBlock) const override;
 };
