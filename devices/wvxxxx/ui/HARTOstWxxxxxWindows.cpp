@@ -1,10 +1,7 @@
 #include "HARTOstWxxxxxWindows.h"
 
 #include "Colors.h"
-#include "DateTimeUtils.h"
 #include "Format.h"
-#include "HARTGenTrendWindow.h"
-#include "HARTNetwork.h"
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "ParameterHolder.h"
@@ -275,65 +272,28 @@ void THARTOstWxxxxxMeasWForm::UpdateMeasValueInWindow()
 // ================================================================ trend window
 
 THARTOstWxxxxxTrendWindow::THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, TemperatureSeries(false), StaticTextFieldNames())
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false);
-    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
 }
 
-QString THARTOstWxxxxxTrendWindow::NotValidText() { return tr("Not valid"); }
+const THART_OstGenericMeasBlock *THARTOstWxxxxxTrendWindow::TrendBlock() const
+{
+    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+std::optional<THARTOstPVTrendWindow::TExtraValue>
+THARTOstWxxxxxTrendWindow::ExtraValue(const THART_OstGenericMeasBlock &aBlock) const
+{
+    const auto &block = static_cast<const THART_OstWxxxxxMeasBlock &>(aBlock);
+    return TExtraValue{double(block.GetTempValue()), block.GetTempUnit(), QStringLiteral("%0.1f %s")};
+}
 
 void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
 {
     TrendChart()->LeftAxis()->SetIncrement(0.01);
     Series_PV()->SetValueFormat(QStringLiteral("#.##"));
-    // $FF0000 as the colour is stored: blue.
-    AddExtraAxis(QStringLiteral("Temp_Axis"), tr("Temperature"), true, 0, 0, 0.1, true, clBlue, -55, false);
-    AddExtraSeries(QStringLiteral("Series_Temp"), tr("Temperature"), clBlue, 1, false, nullptr, 0,
-                   QStringLiteral("#.###"), nullptr);
-}
-
-void THARTOstWxxxxxTrendWindow::RefreshSeriesUnits()
-{
-    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
-    const THART_OstWxxxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
-    if (!block)
-        return;
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->GetTempUnit(), 2);
-}
-
-bool THARTOstWxxxxxTrendWindow::AddMeasValuesFromDevice()
-{
-    THART_Generic *engine = OwnerEngine();
-    const auto *wv = qobject_cast<const THART_OstWxxxxx *>(engine);
-    const THART_OstWxxxxxMeasBlock *block = wv ? wv->GetMeasBlock() : nullptr;
-    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(network))
-        return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.2f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-    } else {
-        PrimaryValueStaticText->setText(NotValidText());
-    }
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    TemperatureValue_StaticText->setText(
-        Format(QStringLiteral("%0.1f %s"), {block->GetTempValue(), block->GetTempUnit()}, fs));
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
-    AddSeriesValue(2, QString(), t, block->GetTempValue());
-    RefreshSeriesUnits();
-    return true;
+    THARTOstPVTrendWindow::CreateExtraAxesAndSeries();
 }
 
 // ================================================================ status window

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 #include "StringHolder.h"
 
@@ -119,26 +119,25 @@ public:
 };
 
 // The trend window of the WVxxxx members: PV (two decimals), the current and the
-// sensor temperature on an axis of its own; the temperature series starts switched
-// off. A point is added for each polling cycle in which the device answered (states
-// 12 and 13), also while PV is not valid. Create it with NewObject<T>(engine, node
-// id, device index).
-class THARTOstWxxxxxTrendWindow : public TGenTrendWindow
+// sensor temperature on an axis of its own, shown also while PV is not valid; the
+// temperature series starts switched off. A point is added for each polling cycle in
+// which the device answered (states 12 and 13), also while PV is not valid. Create it
+// with NewObject<T>(engine, node id, device index).
+class THARTOstWxxxxxTrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
     THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
 
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *TemperatureValue_StaticText = nullptr;
-
-    static QString NotValidText();
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
+    QLabel *TemperatureValue_StaticText = SVValueLabel;
 
 protected:
-    bool AddMeasValuesFromDevice() override;
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    QString PVFormat() const override { return QStringLiteral("%0.2f %s"); }
+    std::optional<TExtraValue> ExtraValue(const THART_OstGenericMeasBlock &aBlock) const override;
     void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
 };
 
 // The status window of the WVxxxx members: every status bit lime; error bits 0-7
