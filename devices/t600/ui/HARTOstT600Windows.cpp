@@ -75,13 +75,8 @@ void THARTOstT600MeasWForm::UpdateMeasValueInWindow()
 // ================================================================ trend window
 
 THARTOstT600TrendWindow::THARTOstT600TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, std::nullopt)
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
-    form->addRow(tr("Primary value:"), PrimaryValueLabel);
-    form->addRow(tr("Current:"), CurrentValueLabel);
 }
 
 // Polling of the parameters the window showed ends with it.
@@ -95,7 +90,7 @@ THARTOstT600TrendWindow::~THARTOstT600TrendWindow()
 
 void THARTOstT600TrendWindow::AfterConstruction()
 {
-    TGenTrendWindow::AfterConstruction();
+    THARTOstPVTrendWindow::AfterConstruction();
     SetLeftManginInPixel(20);
 }
 
@@ -108,12 +103,13 @@ void THARTOstT600TrendWindow::CreateExtraAxesAndSeries()
     FSNRSeriesIndex = TrendChart()->SeriesCount() - 1;
 }
 
+const THART_OstGenericMeasBlock *THARTOstT600TrendWindow::TrendBlock() const { return T600BlockOf(OwnerEngine()); }
+
 void THARTOstT600TrendWindow::RefreshSeriesUnits()
 {
-    const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine());
-    if (!block)
+    if (!TrendBlock())
         return;
-    SetSeriesUnit(block->PVUnit(), 0);
+    THARTOstPVTrendWindow::RefreshSeriesUnits();
     if (const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
         TrendWinPolledAndChecked(snr))
         SetSeriesUnit(snr->ValueUnitStr(), 2);
@@ -121,36 +117,21 @@ void THARTOstT600TrendWindow::RefreshSeriesUnits()
 
 bool THARTOstT600TrendWindow::AddMeasValuesFromDevice()
 {
-    const THART_Generic *engine = OwnerEngine();
-    const THART_OstT600MeasBlock *block = T600BlockOf(engine);
-    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
+    if (!THARTOstPVTrendWindow::AddMeasValuesFromDevice())
         return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueLabel->setText(pv);
-    } else {
-        PrimaryValueLabel->setText(tr("Not valid"));
-    }
-    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
     // A P74 not read in this cycle is a gap, never last cycle's value again.
-    if (const TPollingParamItem *snr = TrendWinPollingItem(engine, SNRParamNumber); FSNRSeriesIndex >= 0 && snr) {
-        AddSeriesValue(FSNRSeriesIndex, QString(), t, TrendWinPollingParamPoint(snr));
+    if (const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
+        FSNRSeriesIndex >= 0 && snr) {
+        AddSeriesValue(FSNRSeriesIndex, QString(), LastPointTime(), TrendWinPollingParamPoint(snr));
         if (TrendWinPolledAndChecked(snr))
             SetSeriesUnit(snr->ValueUnitStr(), FSNRSeriesIndex);
     }
-    SetSeriesUnit(block->PVUnit(), 0);
     return true;
 }
 
 void THARTOstT600TrendWindow::LegendClicked()
 {
-    TGenTrendWindow::LegendClicked();
+    THARTOstPVTrendWindow::LegendClicked();
     TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
     if (!snr)
         return;

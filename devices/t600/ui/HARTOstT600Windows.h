@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
+#include "HARTOstPVTrendWindow.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QLabel;
@@ -29,7 +29,7 @@ public:
 // polled; showing or hiding the series in the legend switches that polling. A P74 not
 // read in a cycle leaves a gap. Going, the window unchecks every polling parameter.
 // Create with NewObject<THARTOstT600TrendWindow>(engine, node id, device index).
-class THARTOstT600TrendWindow : public TGenTrendWindow
+class THARTOstT600TrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
@@ -42,10 +42,8 @@ public:
     // The chart index of "Series_SNR" (-1: none).
     int SNRSeriesIndex() const { return FSNRSeriesIndex; }
 
-    QLabel *PrimaryValueLabel = nullptr;
-    QLabel *CurrentValueLabel = nullptr;
-
 protected:
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;
