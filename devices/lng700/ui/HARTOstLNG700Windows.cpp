@@ -376,7 +376,7 @@ void THARTOstLNG700_2WireMeasWForm::UpdateMeasValueInWindow()
 // ================================================================ trend window
 
 THARTOstLNG700_2WireTrendWindow::THARTOstLNG700_2WireTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, std::nullopt, StaticTextFieldNames())
 {
     FSensorsMenu = SeriesMenu()->addMenu(tr("Sensors"));
     FSensorsMenu->setObjectName(QStringLiteral("SensorsMenu"));
@@ -387,20 +387,12 @@ THARTOstLNG700_2WireTrendWindow::THARTOstLNG700_2WireTrendWindow(QObject *AOwner
     connect(Action_HideAllSensors, &QAction::triggered, this, [this] { ShowAllSensorSeries(false); });
 
     MeasuredValuesGroup()->setTitle(tr("Last Measured Values"));
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), MeasuredValuesGroup());
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
     FSensorsFrame = new TLNG700TempSensorsFrm(MeasuredValuesGroup());
     FSensorsFrame->setObjectName(QStringLiteral("TempSensorsFrame"));
     FSensorsFrame->hide();
     if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout())) {
-        layout->addWidget(fields);
         layout->addWidget(ShowAllTempSensor_CheckBox);
         layout->addWidget(FSensorsFrame);
     }
@@ -472,33 +464,32 @@ void THARTOstLNG700_2WireTrendWindow::RefreshSeriesUnits()
         SetAxisUnitText(axis, block->TempSensors()->GetTempUnitStrKonverted());
 }
 
+const THART_OstGenericMeasBlock *THARTOstLNG700_2WireTrendWindow::TrendBlock() const
+{
+    return Lng700BlockOf(OwnerEngine());
+}
+
+QString THARTOstLNG700_2WireTrendWindow::InvalidPVText() const
+{
+    return THARTOstLNG700_2WireMeasWForm::SensorErrorText();
+}
+
+double THARTOstLNG700_2WireTrendWindow::PVPoint(const THART_OstGenericMeasBlock &aBlock) const
+{
+    return std::round(double(aBlock.PV()) * 10.0) / 10.0;
+}
+
 bool THARTOstLNG700_2WireTrendWindow::AddMeasValuesFromDevice()
 {
-    THART_Generic *engine = OwnerEngine();
-    THART_OstLNG700MeasBlock *block = Lng700BlockOf(engine);
-    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(network))
+    THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine());
+    if (!block || !THARTOstPVTrendWindow::AddMeasValuesFromDevice())
         return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.1f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-    } else {
-        PrimaryValueStaticText->setText(THARTOstLNG700_2WireMeasWForm::SensorErrorText());
-    }
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    AddSeriesValue(0, QString(), t, std::round(double(block->PV()) * 10.0) / 10.0);
-    AddSeriesValue(1, QString(), t, block->Current());
-    RefreshSeriesUnits();
     TTempSensorItemsMB *sensors = block->TempSensors();
     SetSensorSeriesNum(sensors->Count());
     // A sensor in error has no temperature: its series gets a gap, not the error code.
     for (int i = 0; i < sensors->Count() && i < FAktualisSensorSeriesNum; ++i) {
         const TOneTempSensorItemMB *sensor = sensors->Items(i);
-        AddSeriesValue(i + 2, QString(), t,
+        AddSeriesValue(i + 2, QString(), LastPointTime(),
                        sensor->SensErrorOn() ? std::numeric_limits<double>::quiet_NaN() : double(sensor->Value()));
     }
     FSensorsFrame->SetTempSensors(sensors);
@@ -507,7 +498,7 @@ bool THARTOstLNG700_2WireTrendWindow::AddMeasValuesFromDevice()
 
 void THARTOstLNG700_2WireTrendWindow::DoAfterShow()
 {
-    TGenTrendWindow::DoAfterShow();
+    THARTOstPVTrendWindow::DoAfterShow();
     if (const TTempSensorItemsMB *sensors = Sensors())
         FSensorsFrame->SetTempSensorNum(sensors->Count());
     ShowTempSensorsFrame(ShowAllTempSensor_CheckBox->isChecked());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BaseFrames.h"
-#include "GenTrendWindow.h"
 #include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QAction;
@@ -132,7 +132,7 @@ private:
 // sensor on the "Sensors_Axis" (series n + 1 for sensor n), in the Sensors menu with
 // "Show All" and "Hide All"; the sensors in the "Last Measured Values" box.
 // Create it with NewObject<T>(engine, node id, device index).
-class THARTOstLNG700_2WireTrendWindow : public TGenTrendWindow
+class THARTOstLNG700_2WireTrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
@@ -153,10 +153,15 @@ public:
     QMenu *SensorsMenu() const { return FSensorsMenu; }
     QAction *Action_ShowAllSensors = nullptr;
     QAction *Action_HideAllSensors = nullptr;
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
 
 protected:
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    QString PVFormat() const override { return QStringLiteral("%0.1f %s"); }
+    QString InvalidPVText() const override;
+    // PV rounded to the one decimal shown.
+    double PVPoint(const THART_OstGenericMeasBlock &aBlock) const override;
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;
