@@ -2,27 +2,8 @@
 
 #include "Format.h"
 #include "HARTOstWMZ4xx.h"
-#include "WindowValueLabel.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QTime>
-#include <QVBoxLayout>
-
-namespace {
-
-QFormLayout *Wmz4xxFormIn(QVBoxLayout *aLayout, QWidget *aOwner)
-{
-    auto *fields = new QWidget(aOwner);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    aLayout->addWidget(fields);
-    return form;
-}
-
-} // namespace
 
 // ================================================================ programming window
 
@@ -48,38 +29,29 @@ void THARTOstWMZ4xxPrgWForm::Init()
 
 THARTOstWMZ4xxMeasWForm::THARTOstWMZ4xxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                  int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
-    QFormLayout *form = Wmz4xxFormIn(MeasurementsLayout(), this);
-    MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
-    SECVALStaticText = WindowValueLabel(this, "SECVALStaticText", true);
-    TVStaticText = WindowValueLabel(this, "TVStaticText", true);
-    QVStaticText = WindowValueLabel(this, "QVStaticText", true);
-    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Secondary value:"), SECVALStaticText);
-    form->addRow(tr("TV:"), TVStaticText);
-    form->addRow(tr("QV:"), QVStaticText);
+    PrimaryValueStaticText = AddValueRow(tr("Primary Value:"), "PrimaryValueStaticText", true);
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText", true);
+    SECVALStaticText = AddValueRow(tr("Secondary value:"), "SECVALStaticText", true);
+    TVStaticText = AddValueRow(tr("TV:"), "TVStaticText", true);
+    QVStaticText = AddValueRow(tr("QV:"), "QVStaticText", true);
 }
 
-void THARTOstWMZ4xxMeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstWMZ4xxMeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    const THART_Generic *engine = OwnerEngine();
-    const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
-    if (block) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(
-            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
-        SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
-        TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
-        QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
-    }
-    DoAfterMeasValueUpdate();
+    const auto *engine = qobject_cast<const THART_OstWMZ4xx *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+void THARTOstWMZ4xxMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, aFs));
+    CurrentValueStaticText->setText(
+        Format(QStringLiteral("%f mA, %f %%"), {aBlock.Current(), aBlock.Percent()}, aFs));
+    SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs));
+    TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.TV(), aBlock.TVUnit()}, aFs));
+    QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.QV(), aBlock.QVUnit()}, aFs));
 }
 
 // ================================================================ trend window
