@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 #include "StringHolder.h"
 
@@ -103,19 +103,22 @@ protected:
 // The measurement window of the WVxxxx members: PV, loop current, the sensor
 // temperature, the error text, the measurement mode and, for a block with a relay,
 // the relay state. Create it, then AfterConstruction.
-class THARTOstWxxxxxMeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstWxxxxxMeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                             int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
 
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *TemperatureValue_StaticText = nullptr;
     QLabel *ERStatusStaticText = nullptr;
     QLabel *MeasurementModeStaticText = nullptr;
+
+protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
 };
 
 // The trend window of the WVxxxx members: PV (two decimals), the current and the
