@@ -3,7 +3,6 @@
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "Colors.h"
-#include "DateTimeUtils.h"
 #include "Format.h"
 #include "HARTGenTrendWindow.h"
 #include "HARTOstT600.h"
@@ -11,12 +10,8 @@
 #include "Kx800StatusBitNames.h"
 #include "PollingParameterHolder.h"
 #include "StatusBitCheckList.h"
-#include "WindowValueLabel.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,44 +27,33 @@ const THART_OstT600MeasBlock *T600BlockOf(const THART_Generic *aEngine)
 
 THARTOstT600MeasWForm::THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                              int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight,
+                               TRowsLook{.CaptionsRight = false, .AtTop = false})
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText");
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText");
-    SensorTempValueStaticText = WindowValueLabel(this, "SensorTempValueStaticText");
-    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText");
+    PrimaryValueStaticText = AddValueRow(tr("Primary value:"), "PrimaryValueStaticText");
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText");
+    SensorTempValueStaticText = AddValueRow(tr("Temperature:"), "SensorTempValueStaticText");
+    ERStatusStaticText = AddValueRow(tr("Status:"), "ERStatusStaticText");
     ERStatusStaticText->setWordWrap(true);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText");
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), SensorTempValueStaticText);
-    form->addRow(tr("Status:"), ERStatusStaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
-    MeasurementsLayout()->addWidget(fields);
+    MeasurementModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasurementModeStaticText");
 }
 
-void THARTOstT600MeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstT600MeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    if (const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine())) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), Now(), fs));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        SensorTempValueStaticText->setText(Format(QStringLiteral("%0.1f %s"),
-                                                  {block->GetSensorTemperature(), block->GetSensorTemperatureUnit()},
-                                                  fs));
-        const QString status = block->GetStatusStateInStr();
-        ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(status);
-        MeasurementModeStaticText->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->RelayPresent());
-        RelayStateLabel->setText(block->RelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
+    return T600BlockOf(OwnerEngine());
+}
+
+void THARTOstT600MeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    const auto &block = static_cast<const THART_OstT600MeasBlock &>(aBlock);
+    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block.PV(), block.PVUnit()}, aFs));
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
+    SensorTempValueStaticText->setText(
+        Format(QStringLiteral("%0.1f %s"), {block.GetSensorTemperature(), block.GetSensorTemperatureUnit()}, aFs));
+    ShowStatusText(ERStatusStaticText, block);
+    MeasurementModeStaticText->setText(block.GetModeStateInStr());
+    SetRelayBoxOn(block.RelayPresent());
+    RelayStateLabel->setText(block.RelayStateInStr());
 }
 
 // ================================================================ trend window

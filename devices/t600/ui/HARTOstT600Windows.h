@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GenericMeasWForm.h"
 #include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QLabel;
@@ -9,19 +9,22 @@ class QLabel;
 // The measurement window of the T600: primary value, current, sensor temperature in
 // the block's temperature unit, status and measurement mode. Create it, then
 // AfterConstruction.
-class THARTOstT600MeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstT600MeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                           int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
 
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *SensorTempValueStaticText = nullptr;
     QLabel *ERStatusStaticText = nullptr;
     QLabel *MeasurementModeStaticText = nullptr;
+
+protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
 };
 
 // The trend window of the T600: PV and current, and the signal-to-noise ratio (polling
