@@ -16,16 +16,13 @@
 #include "ParameterHolder.h"
 #include "StatusBitCheckList.h"
 #include "StringHolder.h"
-#include "WindowValueLabel.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMenu>
-#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -273,21 +270,12 @@ THARTOstLNG700_3WirePrgWForm::THARTOstLNG700_3WirePrgWForm(THART_Generic *AOwner
 THARTOstLNG700_2WireMeasWForm::THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                              int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
                                                              int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight, TRowsLook{.AtTop = false})
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", true);
-    MeasModeStaticText = WindowValueLabel(fields, "MeasModeStaticText", false);
-    StatusStaticText = WindowValueLabel(fields, "StatusStaticText", false);
-    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Measurement mode:"), MeasModeStaticText);
-    form->addRow(tr("Status:"), StatusStaticText);
-    MeasurementsLayout()->addWidget(fields);
+    PrimaryValueStaticText = AddValueRow(tr("Primary Value:"), "PrimaryValueStaticText", true);
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText", true);
+    MeasModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasModeStaticText");
+    StatusStaticText = AddValueRow(tr("Status:"), "StatusStaticText");
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), this);
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
     MeasurementsLayout()->addWidget(ShowAllTempSensor_CheckBox);
@@ -333,12 +321,12 @@ void THARTOstLNG700_2WireMeasWForm::ShowAllTempSensors(bool aOn)
 
 void THARTOstLNG700_2WireMeasWForm::DeviceInfoPanelRefresh(bool state_on)
 {
-    TGenericMeasWFormGenGraphic::DeviceInfoPanelRefresh(state_on);
+    THARTOstCompactMeasWForm::DeviceInfoPanelRefresh(state_on);
 }
 
 void THARTOstLNG700_2WireMeasWForm::showEvent(QShowEvent *Event)
 {
-    TGenericMeasWFormGenGraphic::showEvent(Event);
+    THARTOstCompactMeasWForm::showEvent(Event);
     if (const THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine()))
         FSensorsFrame->SetTempSensorNum(block->TempSensors()->Count());
     ShowAllTempSensors(ShowAllTempSensor_CheckBox->isChecked());
@@ -349,28 +337,27 @@ void THARTOstLNG700_2WireMeasWForm::RelayBoxChanged(bool)
     ShowAllTempSensors(ShowAllTempSensor_CheckBox->isChecked());
 }
 
-void THARTOstLNG700_2WireMeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstLNG700_2WireMeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    if (THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine())) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(block->PV_Valid()
-                                            ? Format(QStringLiteral("%0.1f %s"), {block->PV(), block->PVUnit()}, fs)
-                                            : SensorErrorText());
-        // The percent beside the current is the output's, as command 141 reports it: the
-        // measurement batch reads no command that would fill the generic percent of range.
-        CurrentValueStaticText->setText(
-            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), double(block->OutputPercentRange())}, fs));
-        FSensorsFrame->SetTempSensors(block->TempSensors());
-        StatusStaticText->setText(block->GetStatusStateInStr());
-        StatusStaticText->setToolTip(block->GetStatusStateInStr());
-        MeasModeStaticText->setText(block->GetModeStateInStr());
-        if (RelayBoxOn() != block->RelayPresent())
-            SetRelayBoxOn(block->RelayPresent());
-        RelayStateLabel->setText(block->RelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
+    return Lng700BlockOf(OwnerEngine());
+}
+
+void THARTOstLNG700_2WireMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    const auto &block = static_cast<const THART_OstLNG700MeasBlock &>(aBlock);
+    PrimaryValueStaticText->setText(block.PV_Valid()
+                                        ? Format(QStringLiteral("%0.1f %s"), {block.PV(), block.PVUnit()}, aFs)
+                                        : SensorErrorText());
+    // The percent beside the current is the output's, as command 141 reports it: the
+    // measurement batch reads no command that would fill the generic percent of range.
+    CurrentValueStaticText->setText(
+        Format(QStringLiteral("%f mA, %f %%"), {block.Current(), double(block.OutputPercentRange())}, aFs));
+    FSensorsFrame->SetTempSensors(block.TempSensors());
+    ShowStatusText(StatusStaticText, block);
+    MeasModeStaticText->setText(block.GetModeStateInStr());
+    if (RelayBoxOn() != block.RelayPresent())
+        SetRelayBoxOn(block.RelayPresent());
+    RelayStateLabel->setText(block.RelayStateInStr());
 }
 
 // ================================================================ trend window

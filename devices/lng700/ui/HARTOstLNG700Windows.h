@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BaseFrames.h"
-#include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QAction;
@@ -96,7 +96,7 @@ protected:
 // The measurement window of both variants: PV, current, mode and status, and with
 // "Show all sensors" every sensor below them (the left panel 508 wide, else 266); the
 // "Device:" box stands beside the left panel. Create it, then AfterConstruction.
-class THARTOstLNG700_2WireMeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstLNG700_2WireMeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
@@ -105,7 +105,6 @@ public:
 
     THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft,
                                   int32_t mwTop, int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
     void DeviceInfoPanelRefresh(bool state_on) override;
     void ShowAllTempSensors(bool aOn);
 
@@ -120,6 +119,8 @@ public:
     static QString SensorErrorText();
 
 protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
     void showEvent(QShowEvent *Event) override;
     void RelayBoxChanged(bool on) override;
 
