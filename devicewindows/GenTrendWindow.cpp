@@ -634,17 +634,16 @@ void TGenTrendWindow::SetSeriesUnit(const QString &Unit, int Index)
     FArchiveSettingsForm->UpdateMappingDataFieldItemMeasureUnitByFieldName(s->Title(), Unit);
 }
 
-void TGenTrendWindow::AddExtraAxis(const QString &Name, const QString &Title, bool Visible, double Minimum,
-                                   double Maximum, double Increment, bool Automatic, TColor Colour, int Position,
-                                   bool OtherSide)
+void TGenTrendWindow::AddExtraAxis(const TExtraAxisSettings &aAxis)
 {
     if (FExtraAxisNum >= 5)
         return;
-    if (TChartAxisWName *axis = FChart->AddCustomAxis(false, OtherSide)) {
-        ApplyNamedAxisLook(axis, {Name, Title, Colour, 90, Automatic, Minimum, Maximum, Increment, Visible});
-        axis->SetAxisColor(Colour);
-        axis->SetPositionPixels(Position);
-        FExtraAxisPozVekt[size_t(FExtraAxisNum)] = Position;
+    if (TChartAxisWName *axis = FChart->AddCustomAxis(false, aAxis.OtherSide)) {
+        ApplyNamedAxisLook(axis, {aAxis.Name, aAxis.Title, aAxis.Colour, 90, aAxis.Automatic, aAxis.Minimum,
+                                  aAxis.Maximum, aAxis.Increment, aAxis.Visible});
+        axis->SetAxisColor(aAxis.Colour);
+        axis->SetPositionPixels(aAxis.Position);
+        FExtraAxisPozVekt[size_t(FExtraAxisNum)] = aAxis.Position;
         ++FExtraAxisNum;
         FDiagramChangedStates |= tsC_ChangedAxisNum;
     }

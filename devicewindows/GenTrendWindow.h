@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "DevHartWindows.h"
+#include "ChartExtraSettings.h"
 #include "TrendArchiveFile.h"
 
 #include <QPointer>
@@ -108,8 +109,8 @@ public:
     TTrendWindowCloseQweryEvent OnTrendWinCloseQwery;
 
     // For family windows.
-    void AddExtraAxis(const QString &Name, const QString &Title, bool Visible, double Minimum, double Maximum,
-                      double Increment, bool Automatic, TColor Colour, int Position, bool OtherSide);
+    // Nothing once five extra axes exist.
+    void AddExtraAxis(const TExtraAxisSettings &aAxis);
     TChartSeries *AddExtraSeries(const QString &Name, const QString &Title, TColor Colour, int PenWidth, bool Active,
                                  TChartAxis *VertAxis, int AxisIndex, const QString &ValueFormat, QMenu *MenuParent);
     bool DeleteSeries(int Index, QMenu *MenuParent);

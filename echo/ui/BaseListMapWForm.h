@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "DevHartWindows.h"
 #include "EchoInfoStorageHolder.h"
+#include "ChartExtraSettings.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -97,8 +98,8 @@ public:
     void SetTopLeftInfoVisible(bool value);
 
     // ---- axes and series
-    bool AddExtraAxis(const QString &axisName, const QString &title, bool visible, double minimum, double maximum,
-                      double increment, bool automatic, TColor color, int position, bool otherSide);
+    // False, nothing added, once five extra axes exist.
+    bool AddExtraAxis(const TExtraAxisSettings &aAxis);
     bool DeleteSeriesByName(const QString &seriesName, QMenu *menuParent = nullptr);
     bool AddSeriesXY(int index, double x, double y, const QString &label, TColor color);
     static bool AddSeriesXY(TChart *chart, int index, double x, double y, const QString &label, TColor color);

@@ -19,18 +19,17 @@
 
 // ---- extra axes ----
 
-bool TBaseListMapWForm::AddExtraAxis(const QString &axisName, const QString &title, bool visible, double minimum,
-                                     double maximum, double increment, bool automatic, TColor color, int position,
-                                     bool otherSide)
+bool TBaseListMapWForm::AddExtraAxis(const TExtraAxisSettings &aAxis)
 {
     if (FExtraAxisNum >= MaxExtraAxes)
         return false;
-    TChartAxisWName *axis = FChart->AddCustomAxis(false, otherSide);
+    TChartAxisWName *axis = FChart->AddCustomAxis(false, aAxis.OtherSide);
     if (!axis)
         return false;
-    ApplyNamedAxisLook(axis, {axisName, title, color, 90, automatic, minimum, maximum, increment, visible});
-    axis->SetPositionPixels(position);
-    FExtraAxisPozVekt[FExtraAxisNum] = {position, axisName};
+    ApplyNamedAxisLook(axis, {aAxis.Name, aAxis.Title, aAxis.Colour, 90, aAxis.Automatic, aAxis.Minimum, aAxis.Maximum,
+                              aAxis.Increment, aAxis.Visible});
+    axis->SetPositionPixels(aAxis.Position);
+    FExtraAxisPozVekt[FExtraAxisNum] = {aAxis.Position, aAxis.Name};
     ++FExtraAxisNum;
     DiagramChanged(1);
     FExtraSeriesAktNum = -1;
@@ -203,11 +202,22 @@ bool TBaseListMapWForm::DeleteSeriesByName(const QString &seriesName, QMenu *men
 
 void TBaseListMapWForm::CreateADIncAndUVSeries()
 {
-    AddExtraAxis(QStringLiteral("EchoMapADInkremensAxis"), tr("AD inc."), false, 0, 4096, 1, false, clRed, -55, false);
+    AddExtraAxis({.Name = QStringLiteral("EchoMapADInkremensAxis"),
+                  .Title = tr("AD inc."),
+                  .Visible = false,
+                  .Maximum = 4096,
+                  .Increment = 1,
+                  .Automatic = false,
+                  .Colour = clRed});
     AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr, 2,
                        QStringLiteral("#.###"));
     SetSeriesCustomAxis(3, 2);
-    AddExtraAxis(QStringLiteral("EchoMapuV"), tr("Ampl"), false, 0, 0, 0.001, true, clBlue, -50, true);
+    AddExtraAxis({.Name = QStringLiteral("EchoMapuV"),
+                  .Title = tr("Ampl"),
+                  .Visible = false,
+                  .Increment = 0.001,
+                  .Position = -50,
+                  .OtherSide = true});
     AddExtraLineSeries(QStringLiteral("SeriesEchoMapuV"), tr("Ampl"), clBlue, 2, true, nullptr, 3,
                        QStringLiteral("#.###"));
     SetSeriesCustomAxis(5, 3);
@@ -217,8 +227,13 @@ void TBaseListMapWForm::AddADIncAxisAndSeries()
 {
     constexpr int axisIndex = 2;
     // "Inkremens" in the base's axis, "Incremens" here: both are looked up by name.
-    AddExtraAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]"), false, 0, 4096, 1, false, clRed,
-                 -55, false);
+    AddExtraAxis({.Name = QStringLiteral("EchoMapADIncremensAxis"),
+                  .Title = tr("Amplitude [ADInc.]"),
+                  .Visible = false,
+                  .Maximum = 4096,
+                  .Increment = 1,
+                  .Automatic = false,
+                  .Colour = clRed});
     AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr, axisIndex,
                        QStringLiteral("#.###"));
     AddExtraLineSeries(QStringLiteral("SeriesThresholdADInkremens"), tr("Threshold (AD inc.)"), clAqua, 2, true,

@@ -51,7 +51,7 @@ void THARTOstPVTrendWindow::CreateExtraAxesAndSeries()
 {
     if (!FExtra)
         return;
-    AddExtraAxis(FExtra->AxisName, FExtra->Title, true, 0, 0, FExtra->Increment, true, clBlue, -55, false);
+    AddExtraAxis({.Name = FExtra->AxisName, .Title = FExtra->Title, .Increment = FExtra->Increment});
     AddExtraSeries(FExtra->SeriesName, FExtra->Title, clBlue, 1, FExtra->Active, nullptr, 0, QStringLiteral("#.###"),
                    nullptr);
 }

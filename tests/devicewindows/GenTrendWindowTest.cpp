@@ -182,10 +182,20 @@ TEST_F(TrendWindowTest, ExtraAxesSeriesAndMenu)
     Win->RearrangeExtraAxes(); // PV and current only: nothing changes
     EXPECT_EQ(chart->MarginLeft(), margin);
     for (int i = 0; i < 5; ++i)
-        Win->AddExtraAxis(QStringLiteral("Axis%1").arg(i), QStringLiteral("A%1").arg(i), true, 0, 10, 1, false,
-                          clBlue, -10 - 55 * i, i % 2 == 1);
+        Win->AddExtraAxis({.Name = QStringLiteral("Axis%1").arg(i),
+                           .Title = QStringLiteral("A%1").arg(i),
+                           .Maximum = 10,
+                           .Increment = 1,
+                           .Automatic = false,
+                           .Position = -10 - 55 * i,
+                           .OtherSide = i % 2 == 1});
     EXPECT_EQ(Win->ExtraAxisNum(), 5);
-    Win->AddExtraAxis(QStringLiteral("Axis5"), QStringLiteral("A5"), true, 0, 10, 1, false, clBlue, -300, false);
+    Win->AddExtraAxis({.Name = QStringLiteral("Axis5"),
+                       .Title = QStringLiteral("A5"),
+                       .Maximum = 10,
+                       .Increment = 1,
+                       .Automatic = false,
+                       .Position = -300});
     EXPECT_EQ(Win->ExtraAxisNum(), 5);
     EXPECT_EQ(chart->CustomAxisCount(), 5);
 
@@ -626,7 +636,11 @@ TEST_F(TrendWindowTest, SettingsActionTakesThePath)
 
 TEST_F(TrendWindowTest, MarginChangeKeepsTheLeftAxisOutside)
 {
-    Win->AddExtraAxis(QStringLiteral("Axis_L"), QStringLiteral("Left"), true, 0, 10, 1, false, clBlue, -55, false);
+    Win->AddExtraAxis({.Name = QStringLiteral("Axis_L"),
+                       .Title = QStringLiteral("Left"),
+                       .Maximum = 10,
+                       .Increment = 1,
+                       .Automatic = false});
     Win->AddExtraSeries(QStringLiteral("Series_L"), QStringLiteral("L"), clBlue, 1, true, nullptr, 0, QString(), nullptr);
     EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55);
     Win->SetLeftManginInPixel(35);

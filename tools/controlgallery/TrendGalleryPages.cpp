@@ -48,10 +48,10 @@ protected:
     }
     void CreateExtraAxesAndSeries() override
     {
-        AddExtraAxis(QStringLiteral("Axis_Temp"), QStringLiteral("Temperature [°C]"), true, 0, 0, 0, true, clBlue, -55,
-                     true);
-        AddExtraAxis(QStringLiteral("Axis_Ampl"), QStringLiteral("Amplitude [dB]"), true, 0, 0, 0, true, clPurple, -55,
-                     false);
+        AddExtraAxis(
+            {.Name = QStringLiteral("Axis_Temp"), .Title = QStringLiteral("Temperature [°C]"), .OtherSide = true});
+        AddExtraAxis(
+            {.Name = QStringLiteral("Axis_Ampl"), .Title = QStringLiteral("Amplitude [dB]"), .Colour = clPurple});
         AddExtraSeries(QStringLiteral("Series_Temp"), QStringLiteral("Temperature"), clBlue, 1, true, nullptr, 0,
                        QStringLiteral("#.#"), nullptr);
         AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Amplitude"), clPurple, 1, true, nullptr, 1,

@@ -81,11 +81,14 @@ const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner()
 void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
 {
     const QString format = QStringLiteral("#.###");
-    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    AddExtraAxis({.Name = QStringLiteral("Level_Axis"), .Title = QStringLiteral("LEV"), .Increment = 0.0001});
     if (FPolledSeries) {
-        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
-        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
-                     true);
+        AddExtraAxis(
+            {.Name = QStringLiteral("TOT_Axis"), .Title = QStringLiteral("TOT1"), .Increment = 0.1, .Position = -110});
+        AddExtraAxis({.Name = QStringLiteral("Ampl_Axis"),
+                      .Title = QStringLiteral("Echo-Amplitude"),
+                      .Increment = 0.1,
+                      .OtherSide = true});
     }
     AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
                    nullptr);

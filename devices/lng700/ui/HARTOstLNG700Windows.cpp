@@ -415,7 +415,7 @@ void THARTOstLNG700_2WireTrendWindow::CreateExtraAxesAndSeries()
     FSensorsFrame->SetTempSensorNum(count);
     TrendChart()->LeftAxis()->SetIncrement(0.1);
     Series_PV()->SetValueFormat(QStringLiteral("#.#"));
-    AddExtraAxis(QStringLiteral("Sensors_Axis"), tr("Sensors"), true, 0, 0, 0.1, true, clBlue, -55, false);
+    AddExtraAxis({.Name = QStringLiteral("Sensors_Axis"), .Title = tr("Sensors"), .Increment = 0.1});
     SetSensorSeriesNum(count);
 }
 

@@ -80,7 +80,8 @@ void THARTOstT600TrendWindow::AfterConstruction()
 
 void THARTOstT600TrendWindow::CreateExtraAxesAndSeries()
 {
-    AddExtraAxis(QStringLiteral("SNR_Axis"), QStringLiteral("P74-SNR"), true, 0, 0, 0.1, true, clBlue, -75, false);
+    AddExtraAxis(
+        {.Name = QStringLiteral("SNR_Axis"), .Title = QStringLiteral("P74-SNR"), .Increment = 0.1, .Position = -75});
     const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
     AddExtraSeries(QStringLiteral("Series_SNR"), QStringLiteral("P74-SNR"), clBlue, 1, snr && snr->Checked(), nullptr,
                    0, QStringLiteral("#.###"), nullptr);
