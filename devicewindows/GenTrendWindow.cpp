@@ -650,36 +650,34 @@ void TGenTrendWindow::AddExtraAxis(const TExtraAxisSettings &aAxis)
     RearrangeExtraAxes();
 }
 
-TChartSeries *TGenTrendWindow::AddExtraSeries(const QString &Name, const QString &Title, TColor Colour, int PenWidth,
-                                              bool Active, TChartAxis *VertAxis, int AxisIndex,
-                                              const QString &ValueFormat, QMenu *MenuParent)
+TChartSeries *TGenTrendWindow::AddExtraSeries(const TExtraSeriesSettings &aSeries)
 {
     TChartSeries *s = FChart->AddSeries(TSeriesKind::Line);
     if (s) {
-        if (!Name.isEmpty())
-            s->SetName(Name);
-        s->SetTitle(Title);
-        s->SetColor(Colour);
-        s->SetPenWidth(PenWidth);
-        s->SetActive(Active);
+        if (!aSeries.Name.isEmpty())
+            s->SetName(aSeries.Name);
+        s->SetTitle(aSeries.Title);
+        s->SetColor(aSeries.Colour);
+        s->SetPenWidth(aSeries.PenWidth);
+        s->SetActive(aSeries.Active);
         TSeriesMarks marks;
         marks.Frame = true;
         s->SetMarks(marks);
         s->SetPointerVisible(true);
         s->SetPointerStyle(TPointerStyle::Diamond);
-        TChartAxis *axis = VertAxis;
+        TChartAxis *axis = aSeries.VertAxis;
         if (!axis)
-            axis = AxisIndex == -1 ? FChart->LeftAxis()
-                   : FChart->CustomAxis(AxisIndex) ? FChart->CustomAxis(AxisIndex)
-                                                   : FChart->LeftAxis();
+            axis = aSeries.AxisIndex == -1                 ? FChart->LeftAxis()
+                   : FChart->CustomAxis(aSeries.AxisIndex) ? FChart->CustomAxis(aSeries.AxisIndex)
+                                                           : FChart->LeftAxis();
         s->SetVertAxis(axis);
-        s->SetTag(axis->IsCustom() ? axis->Index() : AxisIndex);
-        s->SetValueFormat(ValueFormat);
+        s->SetTag(axis->IsCustom() ? axis->Index() : aSeries.AxisIndex);
+        s->SetValueFormat(aSeries.ValueFormat);
         s->SetHorizAxis(FChart->BottomAxis());
         s->SetXValuesDateTime(true);
         ++FExtraSeriesNum;
-        AddSeriesMenuItem(FChart->SeriesCount() - 1, MenuParent ? MenuParent : FSeriesMenu);
-        FArchiveSettingsForm->AddNewMappingDataFieldItem(Title, Title, Name, Active);
+        AddSeriesMenuItem(FChart->SeriesCount() - 1, aSeries.MenuParent ? aSeries.MenuParent : FSeriesMenu);
+        FArchiveSettingsForm->AddNewMappingDataFieldItem(aSeries.Title, aSeries.Title, aSeries.Name, aSeries.Active);
         FDiagramChangedStates |= tsC_ChangedSeriesNum;
     }
     RearrangeExtraAxes();

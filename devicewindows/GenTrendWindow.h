@@ -111,8 +111,7 @@ public:
     // For family windows.
     // Nothing once five extra axes exist.
     void AddExtraAxis(const TExtraAxisSettings &aAxis);
-    TChartSeries *AddExtraSeries(const QString &Name, const QString &Title, TColor Colour, int PenWidth, bool Active,
-                                 TChartAxis *VertAxis, int AxisIndex, const QString &ValueFormat, QMenu *MenuParent);
+    TChartSeries *AddExtraSeries(const TExtraSeriesSettings &aSeries);
     bool DeleteSeries(int Index, QMenu *MenuParent);
     void SetSeriesUnit(const QString &Unit, int Index);
     void AddSeriesValue(int Index, const QString &Label, double X, double Y);

@@ -83,9 +83,23 @@ void THARTGenTrendWindow::CreateExtraAxesAndSeries()
                   .Position = -50,
                   .OtherSide = true});
     const QString format = QStringLiteral("#.###");
-    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, false, nullptr, 0, format, nullptr);
-    AddExtraSeries(QStringLiteral("Series_TV"), QStringLiteral("TV"), clNavy, 1, false, nullptr, 1, format, nullptr);
-    AddExtraSeries(QStringLiteral("Series_QV"), QStringLiteral("QV"), clBlack, 1, false, nullptr, 2, format, nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_SV"),
+                    .Title = QStringLiteral("SV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_TV"),
+                    .Title = QStringLiteral("TV"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_QV"),
+                    .Title = QStringLiteral("QV"),
+                    .Colour = clBlack,
+                    .Active = false,
+                    .AxisIndex = 2,
+                    .ValueFormat = format});
 }
 
 void THARTGenTrendWindow::RefreshSeriesUnits()
@@ -179,18 +193,33 @@ void THARTOstGenTrendWindow::CreateExtraAxesAndSeries()
                   .Increment = 0.1,
                   .OtherSide = true});
     const QString format = QStringLiteral("#.###");
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
-    AddExtraSeries(QStringLiteral("Series_LevelSz"), QStringLiteral("LEV%"), clNavy, 1, false, nullptr, 1, format,
-                   nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_LevelSz"),
+                    .Title = QStringLiteral("LEV%"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
     if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber)) {
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 2,
-                       format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_TOT1"),
+                        .Title = QStringLiteral("TOT1"),
+                        .Colour = clNavy,
+                        .Active = tot->Checked(),
+                        .AxisIndex = 2,
+                        .ValueFormat = format});
         FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
     }
     if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber)) {
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
-                       nullptr, 3, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Echo-Amplitude"),
+                        .Colour = clBlack,
+                        .Active = ampl->Checked(),
+                        .AxisIndex = 3,
+                        .ValueFormat = format});
         FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
     }
 }

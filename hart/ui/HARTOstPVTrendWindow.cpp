@@ -52,8 +52,11 @@ void THARTOstPVTrendWindow::CreateExtraAxesAndSeries()
     if (!FExtra)
         return;
     AddExtraAxis({.Name = FExtra->AxisName, .Title = FExtra->Title, .Increment = FExtra->Increment});
-    AddExtraSeries(FExtra->SeriesName, FExtra->Title, clBlue, 1, FExtra->Active, nullptr, 0, QStringLiteral("#.###"),
-                   nullptr);
+    AddExtraSeries({.Name = FExtra->SeriesName,
+                    .Title = FExtra->Title,
+                    .Active = FExtra->Active,
+                    .AxisIndex = 0,
+                    .ValueFormat = QStringLiteral("#.###")});
 }
 
 void THARTOstPVTrendWindow::RefreshSeriesUnits()

@@ -52,10 +52,15 @@ protected:
             {.Name = QStringLiteral("Axis_Temp"), .Title = QStringLiteral("Temperature [°C]"), .OtherSide = true});
         AddExtraAxis(
             {.Name = QStringLiteral("Axis_Ampl"), .Title = QStringLiteral("Amplitude [dB]"), .Colour = clPurple});
-        AddExtraSeries(QStringLiteral("Series_Temp"), QStringLiteral("Temperature"), clBlue, 1, true, nullptr, 0,
-                       QStringLiteral("#.#"), nullptr);
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Amplitude"), clPurple, 1, true, nullptr, 1,
-                       QStringLiteral("#.#"), nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_Temp"),
+                        .Title = QStringLiteral("Temperature"),
+                        .AxisIndex = 0,
+                        .ValueFormat = QStringLiteral("#.#")});
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Amplitude"),
+                        .Colour = clPurple,
+                        .AxisIndex = 1,
+                        .ValueFormat = QStringLiteral("#.#")});
     }
     void RefreshSeriesUnits() override
     {

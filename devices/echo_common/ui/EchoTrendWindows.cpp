@@ -90,21 +90,32 @@ void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
                       .Increment = 0.1,
                       .OtherSide = true});
     }
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
     if (!FPolledSeries)
         return;
     // Either polled series may be missing, so each keeps the chart index it got.
     const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
     if (tot || PolledSeriesAlwaysPresent()) {
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
-                       nullptr, 1, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_TOT1"),
+                        .Title = QStringLiteral("TOT1"),
+                        .Colour = clNavy,
+                        .Active = tot && tot->Checked(),
+                        .AxisIndex = 1,
+                        .ValueFormat = format});
         FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
     }
     const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
     if (ampl || PolledSeriesAlwaysPresent()) {
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
-                       ampl && ampl->Checked(), nullptr, 2, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Echo-Amplitude"),
+                        .Colour = clBlack,
+                        .Active = ampl && ampl->Checked(),
+                        .AxisIndex = 2,
+                        .ValueFormat = format});
         FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
     }
 }

@@ -75,9 +75,17 @@ void THARTOstGL900TrendWindow::CreateExtraAxesAndSeries()
     AddExtraAxis({.Name = QStringLiteral("Level_Axis"), .Title = QStringLiteral("LEV"), .Increment = 0.0001});
     AddExtraAxis(
         {.Name = QStringLiteral("SV_Axis"), .Title = QStringLiteral("SV"), .Increment = 0.001, .Position = -110});
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
-    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clNavy, 1, false, nullptr, 1, format, nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_SV"),
+                    .Title = QStringLiteral("SV"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
 }
 
 void THARTOstGL900TrendWindow::RefreshSeriesUnits()

@@ -424,9 +424,13 @@ void THARTOstLNG700_2WireTrendWindow::SetSensorSeriesNum(int32_t n)
     n = std::clamp(n, 0, int32_t(TTempSensorItemsMB::MaxSensorNum));
     const TFormatSettings fs = TFormatSettings::Invariant();
     for (int32_t number = FAktualisSensorSeriesNum + 1; number <= n; ++number)
-        AddExtraSeries(Format(QStringLiteral("Sensor_%0.2d"), {number}, fs),
-                       Format(tr("Sensor %0.2d"), {number}, fs), SensorSeriesColor(number), 1, false, nullptr, 0,
-                       QStringLiteral("#.#"), FSensorsMenu);
+        AddExtraSeries({.Name = Format(QStringLiteral("Sensor_%0.2d"), {number}, fs),
+                        .Title = Format(tr("Sensor %0.2d"), {number}, fs),
+                        .Colour = SensorSeriesColor(number),
+                        .Active = false,
+                        .AxisIndex = 0,
+                        .ValueFormat = QStringLiteral("#.#"),
+                        .MenuParent = FSensorsMenu});
     for (int32_t number = FAktualisSensorSeriesNum; number > n; --number)
         DeleteSeries(number + 1, FSensorsMenu);
     FAktualisSensorSeriesNum = n;

@@ -83,8 +83,11 @@ void THARTOstT600TrendWindow::CreateExtraAxesAndSeries()
     AddExtraAxis(
         {.Name = QStringLiteral("SNR_Axis"), .Title = QStringLiteral("P74-SNR"), .Increment = 0.1, .Position = -75});
     const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
-    AddExtraSeries(QStringLiteral("Series_SNR"), QStringLiteral("P74-SNR"), clBlue, 1, snr && snr->Checked(), nullptr,
-                   0, QStringLiteral("#.###"), nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_SNR"),
+                    .Title = QStringLiteral("P74-SNR"),
+                    .Active = snr && snr->Checked(),
+                    .AxisIndex = 0,
+                    .ValueFormat = QStringLiteral("#.###")});
     FSNRSeriesIndex = TrendChart()->SeriesCount() - 1;
 }
 
