@@ -634,53 +634,50 @@ void TGenTrendWindow::SetSeriesUnit(const QString &Unit, int Index)
     FArchiveSettingsForm->UpdateMappingDataFieldItemMeasureUnitByFieldName(s->Title(), Unit);
 }
 
-void TGenTrendWindow::AddExtraAxis(const QString &Name, const QString &Title, bool Visible, double Minimum,
-                                   double Maximum, double Increment, bool Automatic, TColor Colour, int Position,
-                                   bool OtherSide)
+void TGenTrendWindow::AddExtraAxis(const TExtraAxisSettings &aAxis)
 {
     if (FExtraAxisNum >= 5)
         return;
-    if (TChartAxisWName *axis = FChart->AddCustomAxis(false, OtherSide)) {
-        ApplyNamedAxisLook(axis, {Name, Title, Colour, 90, Automatic, Minimum, Maximum, Increment, Visible});
-        axis->SetAxisColor(Colour);
-        axis->SetPositionPixels(Position);
-        FExtraAxisPozVekt[size_t(FExtraAxisNum)] = Position;
+    if (TChartAxisWName *axis = FChart->AddCustomAxis(false, aAxis.OtherSide)) {
+        ApplyNamedAxisLook(axis, {aAxis.Name, aAxis.Title, aAxis.Colour, 90, aAxis.Automatic, aAxis.Minimum,
+                                  aAxis.Maximum, aAxis.Increment, aAxis.Visible});
+        axis->SetAxisColor(aAxis.Colour);
+        axis->SetPositionPixels(aAxis.Position);
+        FExtraAxisPozVekt[size_t(FExtraAxisNum)] = aAxis.Position;
         ++FExtraAxisNum;
         FDiagramChangedStates |= tsC_ChangedAxisNum;
     }
     RearrangeExtraAxes();
 }
 
-TChartSeries *TGenTrendWindow::AddExtraSeries(const QString &Name, const QString &Title, TColor Colour, int PenWidth,
-                                              bool Active, TChartAxis *VertAxis, int AxisIndex,
-                                              const QString &ValueFormat, QMenu *MenuParent)
+TChartSeries *TGenTrendWindow::AddExtraSeries(const TExtraSeriesSettings &aSeries)
 {
     TChartSeries *s = FChart->AddSeries(TSeriesKind::Line);
     if (s) {
-        if (!Name.isEmpty())
-            s->SetName(Name);
-        s->SetTitle(Title);
-        s->SetColor(Colour);
-        s->SetPenWidth(PenWidth);
-        s->SetActive(Active);
+        if (!aSeries.Name.isEmpty())
+            s->SetName(aSeries.Name);
+        s->SetTitle(aSeries.Title);
+        s->SetColor(aSeries.Colour);
+        s->SetPenWidth(aSeries.PenWidth);
+        s->SetActive(aSeries.Active);
         TSeriesMarks marks;
         marks.Frame = true;
         s->SetMarks(marks);
         s->SetPointerVisible(true);
         s->SetPointerStyle(TPointerStyle::Diamond);
-        TChartAxis *axis = VertAxis;
+        TChartAxis *axis = aSeries.VertAxis;
         if (!axis)
-            axis = AxisIndex == -1 ? FChart->LeftAxis()
-                   : FChart->CustomAxis(AxisIndex) ? FChart->CustomAxis(AxisIndex)
-                                                   : FChart->LeftAxis();
+            axis = aSeries.AxisIndex == -1                 ? FChart->LeftAxis()
+                   : FChart->CustomAxis(aSeries.AxisIndex) ? FChart->CustomAxis(aSeries.AxisIndex)
+                                                           : FChart->LeftAxis();
         s->SetVertAxis(axis);
-        s->SetTag(axis->IsCustom() ? axis->Index() : AxisIndex);
-        s->SetValueFormat(ValueFormat);
+        s->SetTag(axis->IsCustom() ? axis->Index() : aSeries.AxisIndex);
+        s->SetValueFormat(aSeries.ValueFormat);
         s->SetHorizAxis(FChart->BottomAxis());
         s->SetXValuesDateTime(true);
         ++FExtraSeriesNum;
-        AddSeriesMenuItem(FChart->SeriesCount() - 1, MenuParent ? MenuParent : FSeriesMenu);
-        FArchiveSettingsForm->AddNewMappingDataFieldItem(Title, Title, Name, Active);
+        AddSeriesMenuItem(FChart->SeriesCount() - 1, aSeries.MenuParent ? aSeries.MenuParent : FSeriesMenu);
+        FArchiveSettingsForm->AddNewMappingDataFieldItem(aSeries.Title, aSeries.Title, aSeries.Name, aSeries.Active);
         FDiagramChangedStates |= tsC_ChangedSeriesNum;
     }
     RearrangeExtraAxes();

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "DevHartWindows.h"
+#include "ChartExtraSettings.h"
 #include "TrendArchiveFile.h"
 
 #include <QPointer>
@@ -108,10 +109,9 @@ public:
     TTrendWindowCloseQweryEvent OnTrendWinCloseQwery;
 
     // For family windows.
-    void AddExtraAxis(const QString &Name, const QString &Title, bool Visible, double Minimum, double Maximum,
-                      double Increment, bool Automatic, TColor Colour, int Position, bool OtherSide);
-    TChartSeries *AddExtraSeries(const QString &Name, const QString &Title, TColor Colour, int PenWidth, bool Active,
-                                 TChartAxis *VertAxis, int AxisIndex, const QString &ValueFormat, QMenu *MenuParent);
+    // Nothing once five extra axes exist.
+    void AddExtraAxis(const TExtraAxisSettings &aAxis);
+    TChartSeries *AddExtraSeries(const TExtraSeriesSettings &aSeries);
     bool DeleteSeries(int Index, QMenu *MenuParent);
     void SetSeriesUnit(const QString &Unit, int Index);
     void AddSeriesValue(int Index, const QString &Label, double X, double Y);

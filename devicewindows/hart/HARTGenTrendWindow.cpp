@@ -74,13 +74,32 @@ THARTGenTrendWindow::THARTGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int3
 
 void THARTGenTrendWindow::CreateExtraAxesAndSeries()
 {
-    AddExtraAxis(QStringLiteral("SV_Axis"), QStringLiteral("SV"), true, 0, 0, 0.001, true, clBlue, -55, false);
-    AddExtraAxis(QStringLiteral("TV_Axis"), QStringLiteral("TV"), true, 0, 0, 0.001, true, clBlue, -110, false);
-    AddExtraAxis(QStringLiteral("QV_Axis"), QStringLiteral("QV"), true, 0, 0, 0.001, true, clBlue, -50, true);
+    AddExtraAxis({.Name = QStringLiteral("SV_Axis"), .Title = QStringLiteral("SV"), .Increment = 0.001});
+    AddExtraAxis(
+        {.Name = QStringLiteral("TV_Axis"), .Title = QStringLiteral("TV"), .Increment = 0.001, .Position = -110});
+    AddExtraAxis({.Name = QStringLiteral("QV_Axis"),
+                  .Title = QStringLiteral("QV"),
+                  .Increment = 0.001,
+                  .Position = -50,
+                  .OtherSide = true});
     const QString format = QStringLiteral("#.###");
-    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, false, nullptr, 0, format, nullptr);
-    AddExtraSeries(QStringLiteral("Series_TV"), QStringLiteral("TV"), clNavy, 1, false, nullptr, 1, format, nullptr);
-    AddExtraSeries(QStringLiteral("Series_QV"), QStringLiteral("QV"), clBlack, 1, false, nullptr, 2, format, nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_SV"),
+                    .Title = QStringLiteral("SV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_TV"),
+                    .Title = QStringLiteral("TV"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_QV"),
+                    .Title = QStringLiteral("QV"),
+                    .Colour = clBlack,
+                    .Active = false,
+                    .AxisIndex = 2,
+                    .ValueFormat = format});
 }
 
 void THARTGenTrendWindow::RefreshSeriesUnits()
@@ -160,25 +179,47 @@ TPollingParamItem *THARTOstGenTrendWindow::PollingItem(int aNumber) const
 
 void THARTOstGenTrendWindow::CreateExtraAxesAndSeries()
 {
-    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
-    AddExtraAxis(QStringLiteral("LevelSz_Axis"), QStringLiteral("LEV%"), true, 0, 100, 0.1, false, clBlue, -110,
-                 false);
-    AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -165, false);
-    AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
-                 true);
+    AddExtraAxis({.Name = QStringLiteral("Level_Axis"), .Title = QStringLiteral("LEV"), .Increment = 0.0001});
+    AddExtraAxis({.Name = QStringLiteral("LevelSz_Axis"),
+                  .Title = QStringLiteral("LEV%"),
+                  .Maximum = 100,
+                  .Increment = 0.1,
+                  .Automatic = false,
+                  .Position = -110});
+    AddExtraAxis(
+        {.Name = QStringLiteral("TOT_Axis"), .Title = QStringLiteral("TOT1"), .Increment = 0.1, .Position = -165});
+    AddExtraAxis({.Name = QStringLiteral("Ampl_Axis"),
+                  .Title = QStringLiteral("Echo-Amplitude"),
+                  .Increment = 0.1,
+                  .OtherSide = true});
     const QString format = QStringLiteral("#.###");
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
-    AddExtraSeries(QStringLiteral("Series_LevelSz"), QStringLiteral("LEV%"), clNavy, 1, false, nullptr, 1, format,
-                   nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_LevelSz"),
+                    .Title = QStringLiteral("LEV%"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
     if (const TPollingParamItem *tot = PollingItem(TOT1ParamNumber)) {
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot->Checked(), nullptr, 2,
-                       format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_TOT1"),
+                        .Title = QStringLiteral("TOT1"),
+                        .Colour = clNavy,
+                        .Active = tot->Checked(),
+                        .AxisIndex = 2,
+                        .ValueFormat = format});
         FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
     }
     if (const TPollingParamItem *ampl = PollingItem(AmplParamNumber)) {
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1, ampl->Checked(),
-                       nullptr, 3, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Echo-Amplitude"),
+                        .Colour = clBlack,
+                        .Active = ampl->Checked(),
+                        .AxisIndex = 3,
+                        .ValueFormat = format});
         FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
     }
 }

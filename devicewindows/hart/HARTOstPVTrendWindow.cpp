@@ -11,26 +11,52 @@
 #include <QLabel>
 
 THARTOstPVTrendWindow::THARTOstPVTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
-                                             const std::optional<TExtraSeries> &aExtra)
+                                             const std::optional<TExtraSeries> &aExtra, const TFieldNames &aNames)
     : TGenTrendWindow(AOwner, MyNodeID, MyDevID), FExtra(aExtra)
 {
     QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
+    PrimaryValueLabel = WindowValueLabel(this, aNames.PV);
+    CurrentValueLabel = WindowValueLabel(this, aNames.Current);
     form->addRow(tr("Primary value:"), PrimaryValueLabel);
     form->addRow(tr("Current:"), CurrentValueLabel);
     if (!aExtra)
         return;
-    SVValueLabel = WindowValueLabel(this, "SVValueLabel");
+    SVValueLabel = WindowValueLabel(this, aExtra->FieldName);
     form->addRow(aExtra->Caption, SVValueLabel);
 }
+
+THARTOstPVTrendWindow::THARTOstPVTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID,
+                                             const std::optional<TExtraSeries> &aExtra)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, aExtra, TFieldNames{})
+{
+}
+
+QString THARTOstPVTrendWindow::NotValidText() { return tr("Not valid"); }
+
+THARTOstPVTrendWindow::TExtraSeries THARTOstPVTrendWindow::TemperatureSeries(bool aActive)
+{
+    return {.Caption = tr("Temperature:"),
+            .AxisName = QStringLiteral("Temp_Axis"),
+            .SeriesName = QStringLiteral("Series_Temp"),
+            .Title = tr("Temperature"),
+            .Increment = 0.1,
+            .FieldName = "TemperatureValue_StaticText",
+            .Active = aActive,
+            .ShownWithInvalidPV = true};
+}
+
+double THARTOstPVTrendWindow::PVPoint(const THART_OstGenericMeasBlock &aBlock) const { return aBlock.PV(); }
 
 void THARTOstPVTrendWindow::CreateExtraAxesAndSeries()
 {
     if (!FExtra)
         return;
-    AddExtraAxis(FExtra->AxisName, FExtra->Title, true, 0, 0, FExtra->Increment, true, clBlue, -55, false);
-    AddExtraSeries(FExtra->SeriesName, FExtra->Title, clBlue, 1, true, nullptr, 0, QStringLiteral("#.###"), nullptr);
+    AddExtraAxis({.Name = FExtra->AxisName, .Title = FExtra->Title, .Increment = FExtra->Increment});
+    AddExtraSeries({.Name = FExtra->SeriesName,
+                    .Title = FExtra->Title,
+                    .Active = FExtra->Active,
+                    .AxisIndex = 0,
+                    .ValueFormat = QStringLiteral("#.###")});
 }
 
 void THARTOstPVTrendWindow::RefreshSeriesUnits()
@@ -49,6 +75,7 @@ bool THARTOstPVTrendWindow::AddMeasValuesFromDevice()
     if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(OwnerEngine())))
         return false;
     const double t = ShowLastUpdateTime(Now());
+    FLastPointTime = t;
     const TFormatSettings fs = TFormatSettings::Current();
     const std::optional<TExtraValue> extra = ExtraValue(*block);
     CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
@@ -60,11 +87,13 @@ bool THARTOstPVTrendWindow::AddMeasValuesFromDevice()
         if (extra && SVValueLabel)
             SVValueLabel->setText(Format(extra->Format, {extra->Value, extra->Unit}, fs));
     } else {
-        PrimaryValueLabel->setText(tr("Not valid"));
-        if (SVValueLabel)
+        PrimaryValueLabel->setText(InvalidPVText());
+        if (extra && SVValueLabel && FExtra->ShownWithInvalidPV)
+            SVValueLabel->setText(Format(extra->Format, {extra->Value, extra->Unit}, fs));
+        else if (SVValueLabel)
             SVValueLabel->setText(QStringLiteral("-"));
     }
-    AddSeriesValue(0, QString(), t, block->PV());
+    AddSeriesValue(0, QString(), t, PVPoint(*block));
     AddSeriesValue(1, QString(), t, block->Current());
     if (extra)
         AddSeriesValue(2, QString(), t, extra->Value);

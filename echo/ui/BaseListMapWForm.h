@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "DevHartWindows.h"
 #include "EchoInfoStorageHolder.h"
+#include "ChartExtraSettings.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -97,8 +98,8 @@ public:
     void SetTopLeftInfoVisible(bool value);
 
     // ---- axes and series
-    bool AddExtraAxis(const QString &axisName, const QString &title, bool visible, double minimum, double maximum,
-                      double increment, bool automatic, TColor color, int position, bool otherSide);
+    // False, nothing added, once five extra axes exist.
+    bool AddExtraAxis(const TExtraAxisSettings &aAxis);
     bool DeleteSeriesByName(const QString &seriesName, QMenu *menuParent = nullptr);
     bool AddSeriesXY(int index, double x, double y, const QString &label, TColor color);
     static bool AddSeriesXY(TChart *chart, int index, double x, double y, const QString &label, TColor color);
@@ -216,12 +217,8 @@ protected:
     virtual void EchoInfoParamsChanged();                  // 17
 public:
     virtual int SetSeriesUnit(const QString &unit, int seriesIndex, bool apply); // 18
-    virtual bool AddExtraLineSeries(const QString &name, const QString &title, TColor color, int penWidth, bool active,
-                                    TChartAxis *axis, int axisIndex, const QString &valueFormat,
-                                    QMenu *menuParent = nullptr); // 19
-    virtual bool AddExtraPointSeries(const QString &name, const QString &title, TColor color, int penWidth, bool active,
-                                     TChartAxis *axis, int axisIndex, const QString &valueFormat,
-                                     QMenu *menuParent = nullptr); // 20
+    virtual bool AddExtraLineSeries(const TExtraSeriesSettings &aSeries);        // 19
+    virtual bool AddExtraPointSeries(const TExtraSeriesSettings &aSeries);       // 20
     virtual bool DeleteExtraAxis(const QString &axisName); // 21
     virtual bool DeleteSeries(int index, QMenu *menuParent = nullptr); // 22
 protected:
@@ -272,8 +269,7 @@ private:
     void StorageSetRefreshFlag();
     void StorageClearRefreshFlag();
     void StorageParamInfoChanged();
-    bool AddExtraSeries(TChartSeries *series, const QString &name, const QString &title, TColor color, int penWidth,
-                        bool active, TChartAxis *axis, int axisIndex, const QString &valueFormat, QMenu *menuParent);
+    bool AddExtraSeries(TChartSeries *series, const TExtraSeriesSettings &aSeries);
     void AddSeriesMenuItem(TChartSeries *series, QMenu *parent);
     void RemoveSeriesMenuItem(TChartSeries *series, QMenu *parent);
     void SeriesMenuItemClicked(QAction *item);

@@ -19,18 +19,17 @@
 
 // ---- extra axes ----
 
-bool TBaseListMapWForm::AddExtraAxis(const QString &axisName, const QString &title, bool visible, double minimum,
-                                     double maximum, double increment, bool automatic, TColor color, int position,
-                                     bool otherSide)
+bool TBaseListMapWForm::AddExtraAxis(const TExtraAxisSettings &aAxis)
 {
     if (FExtraAxisNum >= MaxExtraAxes)
         return false;
-    TChartAxisWName *axis = FChart->AddCustomAxis(false, otherSide);
+    TChartAxisWName *axis = FChart->AddCustomAxis(false, aAxis.OtherSide);
     if (!axis)
         return false;
-    ApplyNamedAxisLook(axis, {axisName, title, color, 90, automatic, minimum, maximum, increment, visible});
-    axis->SetPositionPixels(position);
-    FExtraAxisPozVekt[FExtraAxisNum] = {position, axisName};
+    ApplyNamedAxisLook(axis, {aAxis.Name, aAxis.Title, aAxis.Colour, 90, aAxis.Automatic, aAxis.Minimum, aAxis.Maximum,
+                              aAxis.Increment, aAxis.Visible});
+    axis->SetPositionPixels(aAxis.Position);
+    FExtraAxisPozVekt[FExtraAxisNum] = {aAxis.Position, aAxis.Name};
     ++FExtraAxisNum;
     DiagramChanged(1);
     FExtraSeriesAktNum = -1;
@@ -122,34 +121,31 @@ void TBaseListMapWForm::DiagramChanged(int flag)
 
 // ---- extra series ----
 
-bool TBaseListMapWForm::AddExtraSeries(TChartSeries *series, const QString &name, const QString &title, TColor color,
-                                       int penWidth, bool active, TChartAxis *axis, int axisIndex,
-                                       const QString &valueFormat, QMenu *menuParent)
+bool TBaseListMapWForm::AddExtraSeries(TChartSeries *series, const TExtraSeriesSettings &aSeries)
 {
-    if (!name.isEmpty())
-        series->SetName(name);
-    series->SetTitle(title);
-    series->SetColor(color);
-    series->SetPenWidth(penWidth);
-    series->SetActive(active);
-    TChartAxis *vert = axis;
+    if (!aSeries.Name.isEmpty())
+        series->SetName(aSeries.Name);
+    series->SetTitle(aSeries.Title);
+    series->SetColor(aSeries.Colour);
+    series->SetPenWidth(aSeries.PenWidth);
+    series->SetActive(aSeries.Active);
+    TChartAxis *vert = aSeries.VertAxis;
+    const int axisIndex = aSeries.AxisIndex;
     if (!vert)
         vert = axisIndex == -1 || !FChart->CustomAxis(axisIndex) ? FChart->LeftAxis() : FChart->CustomAxis(axisIndex);
     series->SetVertAxis(vert);
     series->SetTag(vert->Index());
-    series->SetValueFormat(valueFormat);
+    series->SetValueFormat(aSeries.ValueFormat);
     series->SetHorizAxis(FChart->BottomAxis());
     series->SetXValuesDateTime(true);
     ++FExtraSeriesNum;
-    AddSeriesMenuItem(series, menuParent);
+    AddSeriesMenuItem(series, aSeries.MenuParent);
     DiagramChanged(2);
     ArrangeExtraAxes();
     return true;
 }
 
-bool TBaseListMapWForm::AddExtraLineSeries(const QString &name, const QString &title, TColor color, int penWidth,
-                                           bool active, TChartAxis *axis, int axisIndex, const QString &valueFormat,
-                                           QMenu *menuParent)
+bool TBaseListMapWForm::AddExtraLineSeries(const TExtraSeriesSettings &aSeries)
 {
     TChartSeries *series = FChart->AddSeries(TSeriesKind::Line);
     if (!series) {
@@ -161,12 +157,10 @@ bool TBaseListMapWForm::AddExtraLineSeries(const QString &name, const QString &t
     series->SetMarks(marks);
     series->SetPointerStyle(TPointerStyle::Diamond);
     series->SetPointerVisible(true);
-    return AddExtraSeries(series, name, title, color, penWidth, active, axis, axisIndex, valueFormat, menuParent);
+    return AddExtraSeries(series, aSeries);
 }
 
-bool TBaseListMapWForm::AddExtraPointSeries(const QString &name, const QString &title, TColor color, int penWidth,
-                                            bool active, TChartAxis *axis, int axisIndex, const QString &valueFormat,
-                                            QMenu *menuParent)
+bool TBaseListMapWForm::AddExtraPointSeries(const TExtraSeriesSettings &aSeries)
 {
     TChartSeries *series = FChart->AddSeries(TSeriesKind::Point);
     if (!series) {
@@ -179,7 +173,7 @@ bool TBaseListMapWForm::AddExtraPointSeries(const QString &name, const QString &
     series->SetMarks(marks);
     series->SetPointerStyle(TPointerStyle::DownTriangle);
     series->SetPointerVisible(true);
-    return AddExtraSeries(series, name, title, color, penWidth, active, axis, axisIndex, valueFormat, menuParent);
+    return AddExtraSeries(series, aSeries);
 }
 
 bool TBaseListMapWForm::DeleteSeries(int index, QMenu *menuParent)
@@ -201,15 +195,49 @@ bool TBaseListMapWForm::DeleteSeriesByName(const QString &seriesName, QMenu *men
     return series && DeleteSeries(series->Index(), menuParent);
 }
 
+namespace {
+
+// The hidden AD-increment axis: 0 to 4096 in whole steps, red.
+TExtraAxisSettings ADIncAxis(const QString &aName, const QString &aTitle)
+{
+    return {.Name = aName,
+            .Title = aTitle,
+            .Visible = false,
+            .Maximum = 4096,
+            .Increment = 1,
+            .Automatic = false,
+            .Colour = clRed};
+}
+
+// The echo map in AD increments on that axis.
+TExtraSeriesSettings ADIncEchoMapSeries(const QString &aTitle, int aAxisIndex)
+{
+    return {.Name = QStringLiteral("SeriesEchoMapADInkremens"),
+            .Title = aTitle,
+            .Colour = clRed,
+            .PenWidth = 2,
+            .AxisIndex = aAxisIndex,
+            .ValueFormat = QStringLiteral("#.###")};
+}
+
+} // namespace
+
 void TBaseListMapWForm::CreateADIncAndUVSeries()
 {
-    AddExtraAxis(QStringLiteral("EchoMapADInkremensAxis"), tr("AD inc."), false, 0, 4096, 1, false, clRed, -55, false);
-    AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr, 2,
-                       QStringLiteral("#.###"));
+    AddExtraAxis(ADIncAxis(QStringLiteral("EchoMapADInkremensAxis"), tr("AD inc.")));
+    AddExtraLineSeries(ADIncEchoMapSeries(tr("AD inc."), 2));
     SetSeriesCustomAxis(3, 2);
-    AddExtraAxis(QStringLiteral("EchoMapuV"), tr("Ampl"), false, 0, 0, 0.001, true, clBlue, -50, true);
-    AddExtraLineSeries(QStringLiteral("SeriesEchoMapuV"), tr("Ampl"), clBlue, 2, true, nullptr, 3,
-                       QStringLiteral("#.###"));
+    AddExtraAxis({.Name = QStringLiteral("EchoMapuV"),
+                  .Title = tr("Ampl"),
+                  .Visible = false,
+                  .Increment = 0.001,
+                  .Position = -50,
+                  .OtherSide = true});
+    AddExtraLineSeries({.Name = QStringLiteral("SeriesEchoMapuV"),
+                        .Title = tr("Ampl"),
+                        .PenWidth = 2,
+                        .AxisIndex = 3,
+                        .ValueFormat = QStringLiteral("#.###")});
     SetSeriesCustomAxis(5, 3);
 }
 
@@ -217,14 +245,20 @@ void TBaseListMapWForm::AddADIncAxisAndSeries()
 {
     constexpr int axisIndex = 2;
     // "Inkremens" in the base's axis, "Incremens" here: both are looked up by name.
-    AddExtraAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]"), false, 0, 4096, 1, false, clRed,
-                 -55, false);
-    AddExtraLineSeries(QStringLiteral("SeriesEchoMapADInkremens"), tr("AD inc."), clRed, 2, true, nullptr, axisIndex,
-                       QStringLiteral("#.###"));
-    AddExtraLineSeries(QStringLiteral("SeriesThresholdADInkremens"), tr("Threshold (AD inc.)"), clAqua, 2, true,
-                       nullptr, axisIndex, QStringLiteral("#.###"));
-    AddExtraPointSeries(QStringLiteral("SeriesTriangeEchoListADInckremens"), tr("Echo list (AD inc.)"),
-                        EchoListTriangleSeries()->Color(), 2, true, nullptr, axisIndex, QStringLiteral("#.###"));
+    AddExtraAxis(ADIncAxis(QStringLiteral("EchoMapADIncremensAxis"), tr("Amplitude [ADInc.]")));
+    AddExtraLineSeries(ADIncEchoMapSeries(tr("AD inc."), axisIndex));
+    AddExtraLineSeries({.Name = QStringLiteral("SeriesThresholdADInkremens"),
+                        .Title = tr("Threshold (AD inc.)"),
+                        .Colour = clAqua,
+                        .PenWidth = 2,
+                        .AxisIndex = axisIndex,
+                        .ValueFormat = QStringLiteral("#.###")});
+    AddExtraPointSeries({.Name = QStringLiteral("SeriesTriangeEchoListADInckremens"),
+                         .Title = tr("Echo list (AD inc.)"),
+                         .Colour = EchoListTriangleSeries()->Color(),
+                         .PenWidth = 2,
+                         .AxisIndex = axisIndex,
+                         .ValueFormat = QStringLiteral("#.###")});
     for (int s : {7, 6, 8})
         SetSeriesCustomAxis(s, axisIndex);
     SetSeriesPointerVisible(7, false);

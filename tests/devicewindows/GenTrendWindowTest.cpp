@@ -175,6 +175,29 @@ TEST_F(TrendWindowTest, AxisTitlesAndFieldUnits)
     EXPECT_EQ(chart->LeftAxis()->Title(), QStringLiteral("PV - (Lev)"));
 }
 
+// A family names an extra axis and series and gives only what differs: the rest is the
+// look nearly every family window asks for.
+TEST_F(TrendWindowTest, AnExtraAxisAndSeriesGivenOnlyTheirNamesTakeTheUsualLook)
+{
+    TChart *chart = Win->TrendChart();
+    Win->AddExtraAxis({.Name = QStringLiteral("X_Axis"), .Title = QStringLiteral("X")});
+    ASSERT_EQ(chart->CustomAxisCount(), 1);
+    const TChartAxis *axis = chart->CustomAxis(0);
+    EXPECT_EQ(axis->AxisColor(), clBlue);
+    EXPECT_EQ(axis->TitleColor(), clBlue);
+    EXPECT_TRUE(axis->Automatic());
+    EXPECT_TRUE(axis->Visible());
+    EXPECT_FALSE(axis->OtherSide());
+    EXPECT_EQ(axis->PositionPixels(), -55);
+
+    Win->AddExtraSeries({.Name = QStringLiteral("Series_X"), .Title = QStringLiteral("X")});
+    const TChartSeries *series = chart->Series(chart->SeriesCount() - 1);
+    EXPECT_EQ(series->Color(), clBlue);
+    EXPECT_EQ(series->PenWidth(), 1);
+    EXPECT_TRUE(series->Active());
+    EXPECT_EQ(series->VertAxis(), chart->LeftAxis());
+}
+
 TEST_F(TrendWindowTest, ExtraAxesSeriesAndMenu)
 {
     TChart *chart = Win->TrendChart();
@@ -182,22 +205,34 @@ TEST_F(TrendWindowTest, ExtraAxesSeriesAndMenu)
     Win->RearrangeExtraAxes(); // PV and current only: nothing changes
     EXPECT_EQ(chart->MarginLeft(), margin);
     for (int i = 0; i < 5; ++i)
-        Win->AddExtraAxis(QStringLiteral("Axis%1").arg(i), QStringLiteral("A%1").arg(i), true, 0, 10, 1, false,
-                          clBlue, -10 - 55 * i, i % 2 == 1);
+        Win->AddExtraAxis({.Name = QStringLiteral("Axis%1").arg(i),
+                           .Title = QStringLiteral("A%1").arg(i),
+                           .Maximum = 10,
+                           .Increment = 1,
+                           .Automatic = false,
+                           .Position = -10 - 55 * i,
+                           .OtherSide = i % 2 == 1});
     EXPECT_EQ(Win->ExtraAxisNum(), 5);
-    Win->AddExtraAxis(QStringLiteral("Axis5"), QStringLiteral("A5"), true, 0, 10, 1, false, clBlue, -300, false);
+    Win->AddExtraAxis({.Name = QStringLiteral("Axis5"),
+                       .Title = QStringLiteral("A5"),
+                       .Maximum = 10,
+                       .Increment = 1,
+                       .Automatic = false,
+                       .Position = -300});
     EXPECT_EQ(Win->ExtraAxisNum(), 5);
     EXPECT_EQ(chart->CustomAxisCount(), 5);
 
-    Win->AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, true, nullptr, 0,
-                        QStringLiteral("#.##"), nullptr);
+    Win->AddExtraSeries({.Name = QStringLiteral("Series_SV"),
+                         .Title = QStringLiteral("SV"),
+                         .AxisIndex = 0,
+                         .ValueFormat = QStringLiteral("#.##")});
     EXPECT_EQ(chart->Series(2)->VertAxis(), chart->CustomAxis(0));
     EXPECT_EQ(chart->MarginLeft(), Win->LeftManginInPixel() + 55);
     EXPECT_EQ(Win->ArchiveSettings()->DataFieldsMap()->Count(), 3);
     EXPECT_NE(Win->DiagramChangedStates(), 0);
     for (int i = 3; i <= 36; ++i)
-        Win->AddExtraSeries(QStringLiteral("S%1").arg(i), QStringLiteral("S%1").arg(i), clBlue, 1, false, nullptr, -1,
-                            QString(), nullptr);
+        Win->AddExtraSeries(
+            {.Name = QStringLiteral("S%1").arg(i), .Title = QStringLiteral("S%1").arg(i), .Active = false});
     QAction *item35 = nullptr, *item36 = nullptr;
     for (QAction *a : Win->SeriesMenu()->actions()) {
         if (a->data().toInt() == 135)
@@ -356,8 +391,8 @@ TEST_F(TrendWindowTest, FreeSpace)
     UsePath(QStringLiteral("space.csv"));
     // Four fields (estimate 60 bytes a line) and a header of about 100 characters.
     for (int i = 0; i < 2; ++i)
-        Win->AddExtraSeries(QStringLiteral("Series_X%1").arg(i), QStringLiteral("Extra measured value %1").arg(i), clBlue, 1,
-                            true, nullptr, -1, QString(), nullptr);
+        Win->AddExtraSeries(
+            {.Name = QStringLiteral("Series_X%1").arg(i), .Title = QStringLiteral("Extra measured value %1").arg(i)});
     EXPECT_EQ(Win->ArchiveSettings()->ArchiveLineSizeEstimate(), 60);
     FreeSpace = 5000;
     Win->RefreshArchiveInfo();
@@ -523,8 +558,7 @@ TEST_F(TrendWindowTest, FieldListMirrorsTheMapping)
     TDataFieldsMapping *map = Win->ArchiveSettings()->DataFieldsMap();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("PV"));
-    Win->AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clBlue, 1, false, nullptr, -1, QString(),
-                        nullptr);
+    Win->AddExtraSeries({.Name = QStringLiteral("Series_SV"), .Title = QStringLiteral("SV"), .Active = false});
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
     map->GetItem(2)->SetFieldName(QStringLiteral("Secondary"));
@@ -626,8 +660,12 @@ TEST_F(TrendWindowTest, SettingsActionTakesThePath)
 
 TEST_F(TrendWindowTest, MarginChangeKeepsTheLeftAxisOutside)
 {
-    Win->AddExtraAxis(QStringLiteral("Axis_L"), QStringLiteral("Left"), true, 0, 10, 1, false, clBlue, -55, false);
-    Win->AddExtraSeries(QStringLiteral("Series_L"), QStringLiteral("L"), clBlue, 1, true, nullptr, 0, QString(), nullptr);
+    Win->AddExtraAxis({.Name = QStringLiteral("Axis_L"),
+                       .Title = QStringLiteral("Left"),
+                       .Maximum = 10,
+                       .Increment = 1,
+                       .Automatic = false});
+    Win->AddExtraSeries({.Name = QStringLiteral("Series_L"), .Title = QStringLiteral("L"), .AxisIndex = 0});
     EXPECT_EQ(Win->TrendChart()->CustomAxis(0)->PositionPixels(), -55);
     Win->SetLeftManginInPixel(35);
     EXPECT_EQ(Win->TrendChart()->MarginLeft(), 35 + 55);

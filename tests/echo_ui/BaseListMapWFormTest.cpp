@@ -143,8 +143,20 @@ TEST_F(TEchoWinFixture, ExtraAxisTable)
     auto w = NewWindow();
     TChart *chart = w->EchoListMapChart();
     EXPECT_EQ(w->ExtraAxisNum(), 4);
-    EXPECT_TRUE(w->AddExtraAxis("Third", "T", true, 0, 10, 1, false, clGreen, -70, false));
-    EXPECT_FALSE(w->AddExtraAxis("Sixth", "S", true, 0, 10, 1, false, clGreen, -80, false));
+    EXPECT_TRUE(w->AddExtraAxis({.Name = "Third",
+                                 .Title = "T",
+                                 .Maximum = 10,
+                                 .Increment = 1,
+                                 .Automatic = false,
+                                 .Colour = clGreen,
+                                 .Position = -70}));
+    EXPECT_FALSE(w->AddExtraAxis({.Name = "Sixth",
+                                  .Title = "S",
+                                  .Maximum = 10,
+                                  .Increment = 1,
+                                  .Automatic = false,
+                                  .Colour = clGreen,
+                                  .Position = -80}));
     EXPECT_EQ(chart->CustomAxisCount(), 5);
     // Deleting the middle axis: later entries move down with their axes.
     EXPECT_TRUE(w->DeleteExtraAxis("EchoMapuV"));

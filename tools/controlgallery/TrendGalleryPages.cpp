@@ -48,14 +48,19 @@ protected:
     }
     void CreateExtraAxesAndSeries() override
     {
-        AddExtraAxis(QStringLiteral("Axis_Temp"), QStringLiteral("Temperature [°C]"), true, 0, 0, 0, true, clBlue, -55,
-                     true);
-        AddExtraAxis(QStringLiteral("Axis_Ampl"), QStringLiteral("Amplitude [dB]"), true, 0, 0, 0, true, clPurple, -55,
-                     false);
-        AddExtraSeries(QStringLiteral("Series_Temp"), QStringLiteral("Temperature"), clBlue, 1, true, nullptr, 0,
-                       QStringLiteral("#.#"), nullptr);
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Amplitude"), clPurple, 1, true, nullptr, 1,
-                       QStringLiteral("#.#"), nullptr);
+        AddExtraAxis(
+            {.Name = QStringLiteral("Axis_Temp"), .Title = QStringLiteral("Temperature [°C]"), .OtherSide = true});
+        AddExtraAxis(
+            {.Name = QStringLiteral("Axis_Ampl"), .Title = QStringLiteral("Amplitude [dB]"), .Colour = clPurple});
+        AddExtraSeries({.Name = QStringLiteral("Series_Temp"),
+                        .Title = QStringLiteral("Temperature"),
+                        .AxisIndex = 0,
+                        .ValueFormat = QStringLiteral("#.#")});
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Amplitude"),
+                        .Colour = clPurple,
+                        .AxisIndex = 1,
+                        .ValueFormat = QStringLiteral("#.#")});
     }
     void RefreshSeriesUnits() override
     {

@@ -81,27 +81,41 @@ const THART_OstGenericMeasBlock *TEchoTransmitterTrendWindow::MeasBlockOfOwner()
 void TEchoTransmitterTrendWindow::CreateExtraAxesAndSeries()
 {
     const QString format = QStringLiteral("#.###");
-    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
+    AddExtraAxis({.Name = QStringLiteral("Level_Axis"), .Title = QStringLiteral("LEV"), .Increment = 0.0001});
     if (FPolledSeries) {
-        AddExtraAxis(QStringLiteral("TOT_Axis"), QStringLiteral("TOT1"), true, 0, 0, 0.1, true, clBlue, -110, false);
-        AddExtraAxis(QStringLiteral("Ampl_Axis"), QStringLiteral("Echo-Amplitude"), true, 0, 0, 0.1, true, clBlue, -55,
-                     true);
+        AddExtraAxis(
+            {.Name = QStringLiteral("TOT_Axis"), .Title = QStringLiteral("TOT1"), .Increment = 0.1, .Position = -110});
+        AddExtraAxis({.Name = QStringLiteral("Ampl_Axis"),
+                      .Title = QStringLiteral("Echo-Amplitude"),
+                      .Increment = 0.1,
+                      .OtherSide = true});
     }
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
     if (!FPolledSeries)
         return;
     // Either polled series may be missing, so each keeps the chart index it got.
     const TPollingParamItem *tot = TrendWinPollingItem(OwnerEngine(), TOT1ParamNumber);
     if (tot || PolledSeriesAlwaysPresent()) {
-        AddExtraSeries(QStringLiteral("Series_TOT1"), QStringLiteral("TOT1"), clNavy, 1, tot && tot->Checked(),
-                       nullptr, 1, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_TOT1"),
+                        .Title = QStringLiteral("TOT1"),
+                        .Colour = clNavy,
+                        .Active = tot && tot->Checked(),
+                        .AxisIndex = 1,
+                        .ValueFormat = format});
         FTOT1SeriesIndex = TrendChart()->SeriesCount() - 1;
     }
     const TPollingParamItem *ampl = TrendWinPollingItem(OwnerEngine(), AmplParamNumber);
     if (ampl || PolledSeriesAlwaysPresent()) {
-        AddExtraSeries(QStringLiteral("Series_Ampl"), QStringLiteral("Echo-Amplitude"), clBlack, 1,
-                       ampl && ampl->Checked(), nullptr, 2, format, nullptr);
+        AddExtraSeries({.Name = QStringLiteral("Series_Ampl"),
+                        .Title = QStringLiteral("Echo-Amplitude"),
+                        .Colour = clBlack,
+                        .Active = ampl && ampl->Checked(),
+                        .AxisIndex = 2,
+                        .ValueFormat = format});
         FAmplSeriesIndex = TrendChart()->SeriesCount() - 1;
     }
 }

@@ -72,11 +72,20 @@ THARTOstGL900TrendWindow::THARTOstGL900TrendWindow(QObject *AOwner, int32_t MyNo
 void THARTOstGL900TrendWindow::CreateExtraAxesAndSeries()
 {
     const QString format = QStringLiteral("#.###");
-    AddExtraAxis(QStringLiteral("Level_Axis"), QStringLiteral("LEV"), true, 0, 0, 0.0001, true, clBlue, -55, false);
-    AddExtraAxis(QStringLiteral("SV_Axis"), QStringLiteral("SV"), true, 0, 0, 0.001, true, clBlue, -110, false);
-    AddExtraSeries(QStringLiteral("Series_Level"), QStringLiteral("LEV"), clBlue, 1, false, nullptr, 0, format,
-                   nullptr);
-    AddExtraSeries(QStringLiteral("Series_SV"), QStringLiteral("SV"), clNavy, 1, false, nullptr, 1, format, nullptr);
+    AddExtraAxis({.Name = QStringLiteral("Level_Axis"), .Title = QStringLiteral("LEV"), .Increment = 0.0001});
+    AddExtraAxis(
+        {.Name = QStringLiteral("SV_Axis"), .Title = QStringLiteral("SV"), .Increment = 0.001, .Position = -110});
+    AddExtraSeries({.Name = QStringLiteral("Series_Level"),
+                    .Title = QStringLiteral("LEV"),
+                    .Active = false,
+                    .AxisIndex = 0,
+                    .ValueFormat = format});
+    AddExtraSeries({.Name = QStringLiteral("Series_SV"),
+                    .Title = QStringLiteral("SV"),
+                    .Colour = clNavy,
+                    .Active = false,
+                    .AxisIndex = 1,
+                    .ValueFormat = format});
 }
 
 void THARTOstGL900TrendWindow::RefreshSeriesUnits()

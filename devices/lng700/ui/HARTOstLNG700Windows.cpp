@@ -16,16 +16,13 @@
 #include "ParameterHolder.h"
 #include "StatusBitCheckList.h"
 #include "StringHolder.h"
-#include "WindowValueLabel.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMenu>
-#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -273,21 +270,12 @@ THARTOstLNG700_3WirePrgWForm::THARTOstLNG700_3WirePrgWForm(THART_Generic *AOwner
 THARTOstLNG700_2WireMeasWForm::THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                              int32_t mwLeft, int32_t mwTop, int32_t mwWidth,
                                                              int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight, TRowsLook{.AtTop = false})
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", true);
-    MeasModeStaticText = WindowValueLabel(fields, "MeasModeStaticText", false);
-    StatusStaticText = WindowValueLabel(fields, "StatusStaticText", false);
-    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Measurement mode:"), MeasModeStaticText);
-    form->addRow(tr("Status:"), StatusStaticText);
-    MeasurementsLayout()->addWidget(fields);
+    PrimaryValueStaticText = AddValueRow(tr("Primary Value:"), "PrimaryValueStaticText", true);
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText", true);
+    MeasModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasModeStaticText");
+    StatusStaticText = AddValueRow(tr("Status:"), "StatusStaticText");
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), this);
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
     MeasurementsLayout()->addWidget(ShowAllTempSensor_CheckBox);
@@ -333,12 +321,12 @@ void THARTOstLNG700_2WireMeasWForm::ShowAllTempSensors(bool aOn)
 
 void THARTOstLNG700_2WireMeasWForm::DeviceInfoPanelRefresh(bool state_on)
 {
-    TGenericMeasWFormGenGraphic::DeviceInfoPanelRefresh(state_on);
+    THARTOstCompactMeasWForm::DeviceInfoPanelRefresh(state_on);
 }
 
 void THARTOstLNG700_2WireMeasWForm::showEvent(QShowEvent *Event)
 {
-    TGenericMeasWFormGenGraphic::showEvent(Event);
+    THARTOstCompactMeasWForm::showEvent(Event);
     if (const THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine()))
         FSensorsFrame->SetTempSensorNum(block->TempSensors()->Count());
     ShowAllTempSensors(ShowAllTempSensor_CheckBox->isChecked());
@@ -349,34 +337,33 @@ void THARTOstLNG700_2WireMeasWForm::RelayBoxChanged(bool)
     ShowAllTempSensors(ShowAllTempSensor_CheckBox->isChecked());
 }
 
-void THARTOstLNG700_2WireMeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstLNG700_2WireMeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    if (THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine())) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(block->PV_Valid()
-                                            ? Format(QStringLiteral("%0.1f %s"), {block->PV(), block->PVUnit()}, fs)
-                                            : SensorErrorText());
-        // The percent beside the current is the output's, as command 141 reports it: the
-        // measurement batch reads no command that would fill the generic percent of range.
-        CurrentValueStaticText->setText(
-            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), double(block->OutputPercentRange())}, fs));
-        FSensorsFrame->SetTempSensors(block->TempSensors());
-        StatusStaticText->setText(block->GetStatusStateInStr());
-        StatusStaticText->setToolTip(block->GetStatusStateInStr());
-        MeasModeStaticText->setText(block->GetModeStateInStr());
-        if (RelayBoxOn() != block->RelayPresent())
-            SetRelayBoxOn(block->RelayPresent());
-        RelayStateLabel->setText(block->RelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
+    return Lng700BlockOf(OwnerEngine());
+}
+
+void THARTOstLNG700_2WireMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    const auto &block = static_cast<const THART_OstLNG700MeasBlock &>(aBlock);
+    PrimaryValueStaticText->setText(block.PV_Valid()
+                                        ? Format(QStringLiteral("%0.1f %s"), {block.PV(), block.PVUnit()}, aFs)
+                                        : SensorErrorText());
+    // The percent beside the current is the output's, as command 141 reports it: the
+    // measurement batch reads no command that would fill the generic percent of range.
+    CurrentValueStaticText->setText(
+        Format(QStringLiteral("%f mA, %f %%"), {block.Current(), double(block.OutputPercentRange())}, aFs));
+    FSensorsFrame->SetTempSensors(block.TempSensors());
+    ShowStatusText(StatusStaticText, block);
+    MeasModeStaticText->setText(block.GetModeStateInStr());
+    if (RelayBoxOn() != block.RelayPresent())
+        SetRelayBoxOn(block.RelayPresent());
+    RelayStateLabel->setText(block.RelayStateInStr());
 }
 
 // ================================================================ trend window
 
 THARTOstLNG700_2WireTrendWindow::THARTOstLNG700_2WireTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, std::nullopt, StaticTextFieldNames())
 {
     FSensorsMenu = SeriesMenu()->addMenu(tr("Sensors"));
     FSensorsMenu->setObjectName(QStringLiteral("SensorsMenu"));
@@ -387,20 +374,12 @@ THARTOstLNG700_2WireTrendWindow::THARTOstLNG700_2WireTrendWindow(QObject *AOwner
     connect(Action_HideAllSensors, &QAction::triggered, this, [this] { ShowAllSensorSeries(false); });
 
     MeasuredValuesGroup()->setTitle(tr("Last Measured Values"));
-    auto *fields = new QWidget(MeasuredValuesGroup());
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = WindowValueLabel(fields, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WindowValueLabel(fields, "CurrentValueStaticText", false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), MeasuredValuesGroup());
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
     FSensorsFrame = new TLNG700TempSensorsFrm(MeasuredValuesGroup());
     FSensorsFrame->setObjectName(QStringLiteral("TempSensorsFrame"));
     FSensorsFrame->hide();
     if (auto *layout = qobject_cast<QVBoxLayout *>(MeasuredValuesGroup()->layout())) {
-        layout->addWidget(fields);
         layout->addWidget(ShowAllTempSensor_CheckBox);
         layout->addWidget(FSensorsFrame);
     }
@@ -436,7 +415,7 @@ void THARTOstLNG700_2WireTrendWindow::CreateExtraAxesAndSeries()
     FSensorsFrame->SetTempSensorNum(count);
     TrendChart()->LeftAxis()->SetIncrement(0.1);
     Series_PV()->SetValueFormat(QStringLiteral("#.#"));
-    AddExtraAxis(QStringLiteral("Sensors_Axis"), tr("Sensors"), true, 0, 0, 0.1, true, clBlue, -55, false);
+    AddExtraAxis({.Name = QStringLiteral("Sensors_Axis"), .Title = tr("Sensors"), .Increment = 0.1});
     SetSensorSeriesNum(count);
 }
 
@@ -445,9 +424,13 @@ void THARTOstLNG700_2WireTrendWindow::SetSensorSeriesNum(int32_t n)
     n = std::clamp(n, 0, int32_t(TTempSensorItemsMB::MaxSensorNum));
     const TFormatSettings fs = TFormatSettings::Invariant();
     for (int32_t number = FAktualisSensorSeriesNum + 1; number <= n; ++number)
-        AddExtraSeries(Format(QStringLiteral("Sensor_%0.2d"), {number}, fs),
-                       Format(tr("Sensor %0.2d"), {number}, fs), SensorSeriesColor(number), 1, false, nullptr, 0,
-                       QStringLiteral("#.#"), FSensorsMenu);
+        AddExtraSeries({.Name = Format(QStringLiteral("Sensor_%0.2d"), {number}, fs),
+                        .Title = Format(tr("Sensor %0.2d"), {number}, fs),
+                        .Colour = SensorSeriesColor(number),
+                        .Active = false,
+                        .AxisIndex = 0,
+                        .ValueFormat = QStringLiteral("#.#"),
+                        .MenuParent = FSensorsMenu});
     for (int32_t number = FAktualisSensorSeriesNum; number > n; --number)
         DeleteSeries(number + 1, FSensorsMenu);
     FAktualisSensorSeriesNum = n;
@@ -472,33 +455,32 @@ void THARTOstLNG700_2WireTrendWindow::RefreshSeriesUnits()
         SetAxisUnitText(axis, block->TempSensors()->GetTempUnitStrKonverted());
 }
 
+const THART_OstGenericMeasBlock *THARTOstLNG700_2WireTrendWindow::TrendBlock() const
+{
+    return Lng700BlockOf(OwnerEngine());
+}
+
+QString THARTOstLNG700_2WireTrendWindow::InvalidPVText() const
+{
+    return THARTOstLNG700_2WireMeasWForm::SensorErrorText();
+}
+
+double THARTOstLNG700_2WireTrendWindow::PVPoint(const THART_OstGenericMeasBlock &aBlock) const
+{
+    return std::round(double(aBlock.PV()) * 10.0) / 10.0;
+}
+
 bool THARTOstLNG700_2WireTrendWindow::AddMeasValuesFromDevice()
 {
-    THART_Generic *engine = OwnerEngine();
-    THART_OstLNG700MeasBlock *block = Lng700BlockOf(engine);
-    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(network))
+    THART_OstLNG700MeasBlock *block = Lng700BlockOf(OwnerEngine());
+    if (!block || !THARTOstPVTrendWindow::AddMeasValuesFromDevice())
         return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.1f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-    } else {
-        PrimaryValueStaticText->setText(THARTOstLNG700_2WireMeasWForm::SensorErrorText());
-    }
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    AddSeriesValue(0, QString(), t, std::round(double(block->PV()) * 10.0) / 10.0);
-    AddSeriesValue(1, QString(), t, block->Current());
-    RefreshSeriesUnits();
     TTempSensorItemsMB *sensors = block->TempSensors();
     SetSensorSeriesNum(sensors->Count());
     // A sensor in error has no temperature: its series gets a gap, not the error code.
     for (int i = 0; i < sensors->Count() && i < FAktualisSensorSeriesNum; ++i) {
         const TOneTempSensorItemMB *sensor = sensors->Items(i);
-        AddSeriesValue(i + 2, QString(), t,
+        AddSeriesValue(i + 2, QString(), LastPointTime(),
                        sensor->SensErrorOn() ? std::numeric_limits<double>::quiet_NaN() : double(sensor->Value()));
     }
     FSensorsFrame->SetTempSensors(sensors);
@@ -507,7 +489,7 @@ bool THARTOstLNG700_2WireTrendWindow::AddMeasValuesFromDevice()
 
 void THARTOstLNG700_2WireTrendWindow::DoAfterShow()
 {
-    TGenTrendWindow::DoAfterShow();
+    THARTOstPVTrendWindow::DoAfterShow();
     if (const TTempSensorItemsMB *sensors = Sensors())
         FSensorsFrame->SetTempSensorNum(sensors->Count());
     ShowTempSensorsFrame(ShowAllTempSensor_CheckBox->isChecked());

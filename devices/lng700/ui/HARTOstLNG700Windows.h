@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BaseFrames.h"
-#include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QAction;
@@ -96,7 +96,7 @@ protected:
 // The measurement window of both variants: PV, current, mode and status, and with
 // "Show all sensors" every sensor below them (the left panel 508 wide, else 266); the
 // "Device:" box stands beside the left panel. Create it, then AfterConstruction.
-class THARTOstLNG700_2WireMeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstLNG700_2WireMeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
@@ -105,7 +105,6 @@ public:
 
     THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft,
                                   int32_t mwTop, int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
     void DeviceInfoPanelRefresh(bool state_on) override;
     void ShowAllTempSensors(bool aOn);
 
@@ -120,6 +119,8 @@ public:
     static QString SensorErrorText();
 
 protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
     void showEvent(QShowEvent *Event) override;
     void RelayBoxChanged(bool on) override;
 
@@ -132,7 +133,7 @@ private:
 // sensor on the "Sensors_Axis" (series n + 1 for sensor n), in the Sensors menu with
 // "Show All" and "Hide All"; the sensors in the "Last Measured Values" box.
 // Create it with NewObject<T>(engine, node id, device index).
-class THARTOstLNG700_2WireTrendWindow : public TGenTrendWindow
+class THARTOstLNG700_2WireTrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
@@ -153,10 +154,15 @@ public:
     QMenu *SensorsMenu() const { return FSensorsMenu; }
     QAction *Action_ShowAllSensors = nullptr;
     QAction *Action_HideAllSensors = nullptr;
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
 
 protected:
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    QString PVFormat() const override { return QStringLiteral("%0.1f %s"); }
+    QString InvalidPVText() const override;
+    // PV rounded to the one decimal shown.
+    double PVPoint(const THART_OstGenericMeasBlock &aBlock) const override;
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;

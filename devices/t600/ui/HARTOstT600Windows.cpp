@@ -3,7 +3,6 @@
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "Colors.h"
-#include "DateTimeUtils.h"
 #include "Format.h"
 #include "HARTGenTrendWindow.h"
 #include "HARTOstT600.h"
@@ -11,12 +10,8 @@
 #include "Kx800StatusBitNames.h"
 #include "PollingParameterHolder.h"
 #include "StatusBitCheckList.h"
-#include "WindowValueLabel.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,56 +27,40 @@ const THART_OstT600MeasBlock *T600BlockOf(const THART_Generic *aEngine)
 
 THARTOstT600MeasWForm::THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                              int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight,
+                               TRowsLook{.CaptionsRight = false, .AtTop = false})
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText");
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText");
-    SensorTempValueStaticText = WindowValueLabel(this, "SensorTempValueStaticText");
-    ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText");
+    PrimaryValueStaticText = AddValueRow(tr("Primary value:"), "PrimaryValueStaticText");
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText");
+    SensorTempValueStaticText = AddValueRow(tr("Temperature:"), "SensorTempValueStaticText");
+    ERStatusStaticText = AddValueRow(tr("Status:"), "ERStatusStaticText");
     ERStatusStaticText->setWordWrap(true);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText");
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), SensorTempValueStaticText);
-    form->addRow(tr("Status:"), ERStatusStaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
-    MeasurementsLayout()->addWidget(fields);
+    MeasurementModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasurementModeStaticText");
 }
 
-void THARTOstT600MeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstT600MeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    if (const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine())) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), Now(), fs));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        SensorTempValueStaticText->setText(Format(QStringLiteral("%0.1f %s"),
-                                                  {block->GetSensorTemperature(), block->GetSensorTemperatureUnit()},
-                                                  fs));
-        const QString status = block->GetStatusStateInStr();
-        ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(status);
-        MeasurementModeStaticText->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->RelayPresent());
-        RelayStateLabel->setText(block->RelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
+    return T600BlockOf(OwnerEngine());
+}
+
+void THARTOstT600MeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    const auto &block = static_cast<const THART_OstT600MeasBlock &>(aBlock);
+    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block.PV(), block.PVUnit()}, aFs));
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
+    SensorTempValueStaticText->setText(
+        Format(QStringLiteral("%0.1f %s"), {block.GetSensorTemperature(), block.GetSensorTemperatureUnit()}, aFs));
+    ShowStatusText(ERStatusStaticText, block);
+    MeasurementModeStaticText->setText(block.GetModeStateInStr());
+    SetRelayBoxOn(block.RelayPresent());
+    RelayStateLabel->setText(block.RelayStateInStr());
 }
 
 // ================================================================ trend window
 
 THARTOstT600TrendWindow::THARTOstT600TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, std::nullopt)
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueLabel = WindowValueLabel(this, "PrimaryValueLabel");
-    CurrentValueLabel = WindowValueLabel(this, "CurrentValueLabel");
-    form->addRow(tr("Primary value:"), PrimaryValueLabel);
-    form->addRow(tr("Current:"), CurrentValueLabel);
 }
 
 // Polling of the parameters the window showed ends with it.
@@ -95,25 +74,30 @@ THARTOstT600TrendWindow::~THARTOstT600TrendWindow()
 
 void THARTOstT600TrendWindow::AfterConstruction()
 {
-    TGenTrendWindow::AfterConstruction();
+    THARTOstPVTrendWindow::AfterConstruction();
     SetLeftManginInPixel(20);
 }
 
 void THARTOstT600TrendWindow::CreateExtraAxesAndSeries()
 {
-    AddExtraAxis(QStringLiteral("SNR_Axis"), QStringLiteral("P74-SNR"), true, 0, 0, 0.1, true, clBlue, -75, false);
+    AddExtraAxis(
+        {.Name = QStringLiteral("SNR_Axis"), .Title = QStringLiteral("P74-SNR"), .Increment = 0.1, .Position = -75});
     const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
-    AddExtraSeries(QStringLiteral("Series_SNR"), QStringLiteral("P74-SNR"), clBlue, 1, snr && snr->Checked(), nullptr,
-                   0, QStringLiteral("#.###"), nullptr);
+    AddExtraSeries({.Name = QStringLiteral("Series_SNR"),
+                    .Title = QStringLiteral("P74-SNR"),
+                    .Active = snr && snr->Checked(),
+                    .AxisIndex = 0,
+                    .ValueFormat = QStringLiteral("#.###")});
     FSNRSeriesIndex = TrendChart()->SeriesCount() - 1;
 }
 
+const THART_OstGenericMeasBlock *THARTOstT600TrendWindow::TrendBlock() const { return T600BlockOf(OwnerEngine()); }
+
 void THARTOstT600TrendWindow::RefreshSeriesUnits()
 {
-    const THART_OstT600MeasBlock *block = T600BlockOf(OwnerEngine());
-    if (!block)
+    if (!TrendBlock())
         return;
-    SetSeriesUnit(block->PVUnit(), 0);
+    THARTOstPVTrendWindow::RefreshSeriesUnits();
     if (const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
         TrendWinPolledAndChecked(snr))
         SetSeriesUnit(snr->ValueUnitStr(), 2);
@@ -121,36 +105,21 @@ void THARTOstT600TrendWindow::RefreshSeriesUnits()
 
 bool THARTOstT600TrendWindow::AddMeasValuesFromDevice()
 {
-    const THART_Generic *engine = OwnerEngine();
-    const THART_OstT600MeasBlock *block = T600BlockOf(engine);
-    if (!block || !TrendWinPollingCycleAnswered(TrendWinNetworkOf(engine)))
+    if (!THARTOstPVTrendWindow::AddMeasValuesFromDevice())
         return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueLabel->setText(pv);
-    } else {
-        PrimaryValueLabel->setText(tr("Not valid"));
-    }
-    CurrentValueLabel->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
     // A P74 not read in this cycle is a gap, never last cycle's value again.
-    if (const TPollingParamItem *snr = TrendWinPollingItem(engine, SNRParamNumber); FSNRSeriesIndex >= 0 && snr) {
-        AddSeriesValue(FSNRSeriesIndex, QString(), t, TrendWinPollingParamPoint(snr));
+    if (const TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
+        FSNRSeriesIndex >= 0 && snr) {
+        AddSeriesValue(FSNRSeriesIndex, QString(), LastPointTime(), TrendWinPollingParamPoint(snr));
         if (TrendWinPolledAndChecked(snr))
             SetSeriesUnit(snr->ValueUnitStr(), FSNRSeriesIndex);
     }
-    SetSeriesUnit(block->PVUnit(), 0);
     return true;
 }
 
 void THARTOstT600TrendWindow::LegendClicked()
 {
-    TGenTrendWindow::LegendClicked();
+    THARTOstPVTrendWindow::LegendClicked();
     TPollingParamItem *snr = TrendWinPollingItem(OwnerEngine(), SNRParamNumber);
     if (!snr)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
+#include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 
 class QLabel;
@@ -9,19 +9,22 @@ class QLabel;
 // The measurement window of the T600: primary value, current, sensor temperature in
 // the block's temperature unit, status and measurement mode. Create it, then
 // AfterConstruction.
-class THARTOstT600MeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstT600MeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstT600MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                           int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
 
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *SensorTempValueStaticText = nullptr;
     QLabel *ERStatusStaticText = nullptr;
     QLabel *MeasurementModeStaticText = nullptr;
+
+protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
 };
 
 // The trend window of the T600: PV and current, and the signal-to-noise ratio (polling
@@ -29,7 +32,7 @@ public:
 // polled; showing or hiding the series in the legend switches that polling. A P74 not
 // read in a cycle leaves a gap. Going, the window unchecks every polling parameter.
 // Create with NewObject<THARTOstT600TrendWindow>(engine, node id, device index).
-class THARTOstT600TrendWindow : public TGenTrendWindow
+class THARTOstT600TrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
@@ -42,10 +45,8 @@ public:
     // The chart index of "Series_SNR" (-1: none).
     int SNRSeriesIndex() const { return FSNRSeriesIndex; }
 
-    QLabel *PrimaryValueLabel = nullptr;
-    QLabel *CurrentValueLabel = nullptr;
-
 protected:
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
     bool AddMeasValuesFromDevice() override;
     void CreateExtraAxesAndSeries() override;
     void RefreshSeriesUnits() override;

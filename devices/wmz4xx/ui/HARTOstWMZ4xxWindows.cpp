@@ -1,32 +1,9 @@
 #include "HARTOstWMZ4xxWindows.h"
 
-#include "Colors.h"
-#include "DateTimeUtils.h"
 #include "Format.h"
-#include "HARTGenTrendWindow.h"
-#include "HARTNetwork.h"
 #include "HARTOstWMZ4xx.h"
-#include "WindowValueLabel.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QTime>
-#include <QVBoxLayout>
-
-namespace {
-
-QFormLayout *Wmz4xxFormIn(QVBoxLayout *aLayout, QWidget *aOwner)
-{
-    auto *fields = new QWidget(aOwner);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    aLayout->addWidget(fields);
-    return form;
-}
-
-} // namespace
 
 // ================================================================ programming window
 
@@ -52,97 +29,46 @@ void THARTOstWMZ4xxPrgWForm::Init()
 
 THARTOstWMZ4xxMeasWForm::THARTOstWMZ4xxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                  int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
-    QFormLayout *form = Wmz4xxFormIn(MeasurementsLayout(), this);
-    MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
-    SECVALStaticText = WindowValueLabel(this, "SECVALStaticText", true);
-    TVStaticText = WindowValueLabel(this, "TVStaticText", true);
-    QVStaticText = WindowValueLabel(this, "QVStaticText", true);
-    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Secondary value:"), SECVALStaticText);
-    form->addRow(tr("TV:"), TVStaticText);
-    form->addRow(tr("QV:"), QVStaticText);
+    PrimaryValueStaticText = AddValueRow(tr("Primary Value:"), "PrimaryValueStaticText", true);
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText", true);
+    SECVALStaticText = AddValueRow(tr("Secondary value:"), "SECVALStaticText", true);
+    TVStaticText = AddValueRow(tr("TV:"), "TVStaticText", true);
+    QVStaticText = AddValueRow(tr("QV:"), "QVStaticText", true);
 }
 
-void THARTOstWMZ4xxMeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstWMZ4xxMeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
-    const THART_Generic *engine = OwnerEngine();
-    const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr;
-    if (block) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(
-            Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
-        SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
-        TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
-        QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
-    }
-    DoAfterMeasValueUpdate();
+    const auto *engine = qobject_cast<const THART_OstWMZ4xx *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+void THARTOstWMZ4xxMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, aFs));
+    CurrentValueStaticText->setText(
+        Format(QStringLiteral("%f mA, %f %%"), {aBlock.Current(), aBlock.Percent()}, aFs));
+    SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs));
+    TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.TV(), aBlock.TVUnit()}, aFs));
+    QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.QV(), aBlock.QVUnit()}, aFs));
 }
 
 // ================================================================ trend window
 
 THARTOstWMZ4xx_TrendWindow::THARTOstWMZ4xx_TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, TemperatureSeries(true), StaticTextFieldNames())
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false);
-    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
 }
 
-QString THARTOstWMZ4xx_TrendWindow::NotValidText() { return tr("Not valid"); }
-
-void THARTOstWMZ4xx_TrendWindow::CreateExtraAxesAndSeries()
+const THART_OstGenericMeasBlock *THARTOstWMZ4xx_TrendWindow::TrendBlock() const
 {
-    // $FF0000 as the colour is stored: blue.
-    AddExtraAxis(QStringLiteral("Temp_Axis"), tr("Temperature"), true, 0, 0, 0.1, true, clBlue, -55, false);
-    AddExtraSeries(QStringLiteral("Series_Temp"), tr("Temperature"), clBlue, 1, true, nullptr, 0,
-                   QStringLiteral("#.###"), nullptr);
+    const auto *engine = qobject_cast<const THART_OstWMZ4xx *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
 }
 
-void THARTOstWMZ4xx_TrendWindow::RefreshSeriesUnits()
+std::optional<THARTOstPVTrendWindow::TExtraValue>
+THARTOstWMZ4xx_TrendWindow::ExtraValue(const THART_OstGenericMeasBlock &aBlock) const
 {
-    auto *engine = qobject_cast<THART_OstWMZ4xx *>(OwnerEngine());
-    const THART_OstGenericMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
-    if (!block)
-        return;
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->SVUnit(), 2);
-}
-
-bool THARTOstWMZ4xx_TrendWindow::AddMeasValuesFromDevice()
-{
-    THART_Generic *engine = OwnerEngine();
-    const auto *block = engine ? qobject_cast<const THART_OstGenericMeasBlock *>(engine->MeasBlock()) : nullptr;
-    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(network))
-        return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-    } else {
-        PrimaryValueStaticText->setText(NotValidText());
-    }
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    TemperatureValue_StaticText->setText(Format(QStringLiteral("%0.1f %s"), {block->SV(), block->SVUnit()}, fs));
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
-    AddSeriesValue(2, QString(), t, block->SV());
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->SVUnit(), 2);
-    return true;
+    return TExtraValue{double(aBlock.SV()), aBlock.SVUnit(), QStringLiteral("%0.1f %s")};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 
 class QLabel;
 
@@ -20,38 +20,39 @@ protected:
 
 // The measurement window of the WMZ4xx: PV, loop current with percent of range, SV,
 // TV and QV. Create it, then AfterConstruction.
-class THARTOstWMZ4xxMeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstWMZ4xxMeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstWMZ4xxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                             int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
 
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *SECVALStaticText = nullptr;
     QLabel *TVStaticText = nullptr;
     QLabel *QVStaticText = nullptr;
+
+protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
 };
 
 // The trend window of the WMZ4xx: PV and current, and the temperature (SV) on an axis
-// of its own. A point is added for each polling cycle in which the device answered,
-// also while PV is not valid. Create it with NewObject<T>(engine, node id, device index).
-class THARTOstWMZ4xx_TrendWindow : public TGenTrendWindow
+// of its own, shown also while PV is not valid. A point is added for each polling cycle
+// in which the device answered, also while PV is not valid. Create it with
+// NewObject<T>(engine, node id, device index).
+class THARTOstWMZ4xx_TrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
     THARTOstWMZ4xx_TrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
 
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *TemperatureValue_StaticText = nullptr;
-
-    static QString NotValidText();
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
+    QLabel *TemperatureValue_StaticText = SVValueLabel;
 
 protected:
-    bool AddMeasValuesFromDevice() override;
-    void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    std::optional<TExtraValue> ExtraValue(const THART_OstGenericMeasBlock &aBlock) const override;
 };

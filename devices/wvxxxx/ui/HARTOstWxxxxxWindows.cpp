@@ -1,10 +1,7 @@
 #include "HARTOstWxxxxxWindows.h"
 
 #include "Colors.h"
-#include "DateTimeUtils.h"
 #include "Format.h"
-#include "HARTGenTrendWindow.h"
-#include "HARTNetwork.h"
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "ParameterHolder.h"
@@ -16,10 +13,8 @@
 #include "Chart.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTime>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -223,117 +218,67 @@ void THARTOstWxxxxxPrgWForm::EngineeringUnitChanged(const QString &aUnit, int32_
 
 THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                  int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
-    : TGenericMeasWFormGenGraphic(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
+    : THARTOstCompactMeasWForm(AOwner, MyNodeID, MyDevID, mwLeft, mwTop, mwWidth, mwHeight)
 {
-    auto *fields = new QWidget(this);
-    auto *form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignRight);
-    MeasurementsLayout()->addWidget(fields);
-    MeasurementsLayout()->addStretch(1);
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", true);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", true);
-    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", true);
+    PrimaryValueStaticText = AddValueRow(tr("Primary Value:"), "PrimaryValueStaticText", true);
+    CurrentValueStaticText = AddValueRow(tr("Current:"), "CurrentValueStaticText", true);
+    TemperatureValue_StaticText = AddValueRow(tr("Temperature:"), "TemperatureValue_StaticText", true);
     ERStatusStaticText = WindowValueLabel(this, "ERStatusStaticText", false);
     ERStatusStaticText->setWordWrap(true);
     // Room for a long text on two lines, so the window keeps it whole.
     ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
     ERStatusStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MeasurementModeStaticText = WindowValueLabel(this, "MeasurementModeStaticText", false);
-    form->addRow(tr("Primary Value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
-    form->addRow(tr("Measurement mode:"), MeasurementModeStaticText);
+    MeasurementModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasurementModeStaticText");
     // The error text is long: it gets the whole width, wrapped.
-    form->addRow(new QLabel(tr("Error state:"), fields));
-    form->addRow(ERStatusStaticText);
+    ValueRows()->addRow(new QLabel(tr("Error state:"), ValueRows()->parentWidget()));
+    ValueRows()->addRow(ERStatusStaticText);
 }
 
-void THARTOstWxxxxxMeasWForm::UpdateMeasValueInWindow()
+const THART_OstGenericMeasBlock *THARTOstWxxxxxMeasWForm::MeasValuesBlock() const
 {
-    DoBeforeMeasValueUpdate();
     const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
-    const THART_OstWxxxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
-    if (block) {
-        const TFormatSettings fs = TFormatSettings::Current();
-        LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.2f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        TemperatureValue_StaticText->setText(
-            Format(QStringLiteral("%0.1f %s"), {block->GetTempValue(), block->GetTempUnit()}, fs));
-        const QString status = block->GetStatusStateInStr();
-        ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(status);
-        MeasurementModeStaticText->setText(block->GetModeStateInStr());
-        SetRelayBoxOn(block->GetRelayPresent());
-        if (block->GetRelayPresent())
-            RelayStateLabel->setText(block->GetRelayStateInStr());
-    }
-    DoAfterMeasValueUpdate();
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+void THARTOstWxxxxxMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
+{
+    const auto &block = static_cast<const THART_OstWxxxxxMeasBlock &>(aBlock);
+    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.2f %s"), {block.PV(), block.PVUnit()}, aFs));
+    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
+    TemperatureValue_StaticText->setText(
+        Format(QStringLiteral("%0.1f %s"), {block.GetTempValue(), block.GetTempUnit()}, aFs));
+    ShowStatusText(ERStatusStaticText, block);
+    MeasurementModeStaticText->setText(block.GetModeStateInStr());
+    SetRelayBoxOn(block.GetRelayPresent());
+    if (block.GetRelayPresent())
+        RelayStateLabel->setText(block.GetRelayStateInStr());
 }
 
 // ================================================================ trend window
 
 THARTOstWxxxxxTrendWindow::THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : TGenTrendWindow(AOwner, MyNodeID, MyDevID)
+    : THARTOstPVTrendWindow(AOwner, MyNodeID, MyDevID, TemperatureSeries(false), StaticTextFieldNames())
 {
-    QFormLayout *form = FormInGroup(MeasuredValuesGroup());
-    PrimaryValueStaticText = WindowValueLabel(this, "PrimaryValueStaticText", false);
-    CurrentValueStaticText = WindowValueLabel(this, "CurrentValueStaticText", false);
-    TemperatureValue_StaticText = WindowValueLabel(this, "TemperatureValue_StaticText", false);
-    form->addRow(tr("Primary value:"), PrimaryValueStaticText);
-    form->addRow(tr("Current:"), CurrentValueStaticText);
-    form->addRow(tr("Temperature:"), TemperatureValue_StaticText);
 }
 
-QString THARTOstWxxxxxTrendWindow::NotValidText() { return tr("Not valid"); }
+const THART_OstGenericMeasBlock *THARTOstWxxxxxTrendWindow::TrendBlock() const
+{
+    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
+    return engine ? engine->GetMeasBlock() : nullptr;
+}
+
+std::optional<THARTOstPVTrendWindow::TExtraValue>
+THARTOstWxxxxxTrendWindow::ExtraValue(const THART_OstGenericMeasBlock &aBlock) const
+{
+    const auto &block = static_cast<const THART_OstWxxxxxMeasBlock &>(aBlock);
+    return TExtraValue{double(block.GetTempValue()), block.GetTempUnit(), QStringLiteral("%0.1f %s")};
+}
 
 void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
 {
     TrendChart()->LeftAxis()->SetIncrement(0.01);
     Series_PV()->SetValueFormat(QStringLiteral("#.##"));
-    // $FF0000 as the colour is stored: blue.
-    AddExtraAxis(QStringLiteral("Temp_Axis"), tr("Temperature"), true, 0, 0, 0.1, true, clBlue, -55, false);
-    AddExtraSeries(QStringLiteral("Series_Temp"), tr("Temperature"), clBlue, 1, false, nullptr, 0,
-                   QStringLiteral("#.###"), nullptr);
-}
-
-void THARTOstWxxxxxTrendWindow::RefreshSeriesUnits()
-{
-    const auto *engine = qobject_cast<const THART_OstWxxxxx *>(OwnerEngine());
-    const THART_OstWxxxxxMeasBlock *block = engine ? engine->GetMeasBlock() : nullptr;
-    if (!block)
-        return;
-    SetSeriesUnit(block->PVUnit(), 0);
-    SetSeriesUnit(block->GetTempUnit(), 2);
-}
-
-bool THARTOstWxxxxxTrendWindow::AddMeasValuesFromDevice()
-{
-    THART_Generic *engine = OwnerEngine();
-    const auto *wv = qobject_cast<const THART_OstWxxxxx *>(engine);
-    const THART_OstWxxxxxMeasBlock *block = wv ? wv->GetMeasBlock() : nullptr;
-    const auto *network = engine ? qobject_cast<const TBaseHARTNetwork *>(engine->parent()) : nullptr;
-    if (!block || !TrendWinPollingCycleAnswered(network))
-        return false;
-    const double t = ShowLastUpdateTime(Now());
-    const TFormatSettings fs = TFormatSettings::Current();
-    if (block->PV_Valid()) {
-        QString pv = Format(QStringLiteral("%0.2f %s"), {block->PV(), block->PVUnit()}, fs);
-        if (const QString mode = block->GetShortModeStateInStr(); !mode.isEmpty())
-            pv += QStringLiteral(" (") + mode + QLatin1Char(')');
-        PrimaryValueStaticText->setText(pv);
-    } else {
-        PrimaryValueStaticText->setText(NotValidText());
-    }
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-    TemperatureValue_StaticText->setText(
-        Format(QStringLiteral("%0.1f %s"), {block->GetTempValue(), block->GetTempUnit()}, fs));
-    AddSeriesValue(0, QString(), t, block->PV());
-    AddSeriesValue(1, QString(), t, block->Current());
-    AddSeriesValue(2, QString(), t, block->GetTempValue());
-    RefreshSeriesUnits();
-    return true;
+    THARTOstPVTrendWindow::CreateExtraAxesAndSeries();
 }
 
 // ================================================================ status window

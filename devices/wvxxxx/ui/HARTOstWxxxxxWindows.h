@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GenTrendWindow.h"
-#include "GenericMeasWForm.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HARTOstPVTrendWindow.h"
+#include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
 #include "StringHolder.h"
 
@@ -103,42 +103,44 @@ protected:
 // The measurement window of the WVxxxx members: PV, loop current, the sensor
 // temperature, the error text, the measurement mode and, for a block with a relay,
 // the relay state. Create it, then AfterConstruction.
-class THARTOstWxxxxxMeasWForm : public TGenericMeasWFormGenGraphic
+class THARTOstWxxxxxMeasWForm : public THARTOstCompactMeasWForm
 {
     Q_OBJECT
 public:
     THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft, int32_t mwTop,
                             int32_t mwWidth, int32_t mwHeight);
-    void UpdateMeasValueInWindow() override;
 
     QLabel *PrimaryValueStaticText = nullptr;
     QLabel *CurrentValueStaticText = nullptr;
     QLabel *TemperatureValue_StaticText = nullptr;
     QLabel *ERStatusStaticText = nullptr;
     QLabel *MeasurementModeStaticText = nullptr;
+
+protected:
+    const THART_OstGenericMeasBlock *MeasValuesBlock() const override;
+    void ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs) override;
 };
 
 // The trend window of the WVxxxx members: PV (two decimals), the current and the
-// sensor temperature on an axis of its own; the temperature series starts switched
-// off. A point is added for each polling cycle in which the device answered (states
-// 12 and 13), also while PV is not valid. Create it with NewObject<T>(engine, node
-// id, device index).
-class THARTOstWxxxxxTrendWindow : public TGenTrendWindow
+// sensor temperature on an axis of its own, shown also while PV is not valid; the
+// temperature series starts switched off. A point is added for each polling cycle in
+// which the device answered (states 12 and 13), also while PV is not valid. Create it
+// with NewObject<T>(engine, node id, device index).
+class THARTOstWxxxxxTrendWindow : public THARTOstPVTrendWindow
 {
     Q_OBJECT
 public:
     THARTOstWxxxxxTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID);
 
-    QLabel *PrimaryValueStaticText = nullptr;
-    QLabel *CurrentValueStaticText = nullptr;
-    QLabel *TemperatureValue_StaticText = nullptr;
-
-    static QString NotValidText();
+    QLabel *PrimaryValueStaticText = PrimaryValueLabel;
+    QLabel *CurrentValueStaticText = CurrentValueLabel;
+    QLabel *TemperatureValue_StaticText = SVValueLabel;
 
 protected:
-    bool AddMeasValuesFromDevice() override;
+    const THART_OstGenericMeasBlock *TrendBlock() const override;
+    QString PVFormat() const override { return QStringLiteral("%0.2f %s"); }
+    std::optional<TExtraValue> ExtraValue(const THART_OstGenericMeasBlock &aBlock) const override;
     void CreateExtraAxesAndSeries() override;
-    void RefreshSeriesUnits() override;
 };
 
 // The status window of the WVxxxx members: every status bit lime; error bits 0-7
