@@ -122,8 +122,9 @@ void TItemEditor::Unit(int32_t aId, const char *aUnit, uint8_t aCode, uint8_t aD
 void TItemEditor::Names(int32_t aId, std::initializer_list<TName> aNames)
 {
     TBaseParamItem *item = Item(aId);
+    // Every list of an item stays in group 0: the item's list dependence picks a list by
+    // its index within the selected group, so a list in a group of its own is never found.
     TValueNameListsItem *group = item->ValueNameListsTable()->Add();
-    group->ValueNameList()->SetGroupID(item->ValueNameListsTable()->Count() - 1);
     for (const TName &n : aNames) {
         TValueNameListItem *entry = group->ValueNameList()->Add();
         entry->SetCaption(QString::fromUtf8(n.Caption));

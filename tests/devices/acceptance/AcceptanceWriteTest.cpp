@@ -172,9 +172,7 @@ const std::vector<TWriteRow> &WriteRows()
 }
 
 // Known pending: values a window shows on its read and no longer on its next opening
-// (file, tag, "page / caption"), not yet mended; a row is removed as it is mended. The
-// model-listed unit and operating mode rows lose their value when the next opening's
-// parameter page read brings parameters 0..2 in again.
+// (file, tag, "page / caption"), not yet mended; a row is removed as it is mended.
 struct TReopenPending
 {
     const char *File;
@@ -182,9 +180,7 @@ struct TReopenPending
     const char *Key;
 };
 constexpr TReopenPending ReopenPending[] = {
-    {"kx700pro.json", "KR-721", "Measurement configuration / Volume/Mass units:"},
-    {"kmq700.json", "KMQ-710", "Application / Operating mode"},
-    {"kmq700.json", "KMQ-710", "Measurement configuration / Volume/Mass units:"},
+    {"", "", ""}, // none known now
 };
 bool IsReopenPending(const std::string &aFile, const QString &aTag, const QString &aKey)
 {

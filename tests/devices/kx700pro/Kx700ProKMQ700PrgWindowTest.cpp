@@ -579,3 +579,76 @@ TEST(Kx700ProKMQ700PrgWindow, GrabsEveryPageWhenAskedTo)
 }
 
 } // namespace kx700prokmq700prgwindowtest
+
+namespace kx700prokmq700prgwindowtest {
+
+// What each bound profile row shows after the window's read: its text and whether its
+// item holds a valid value.
+template <class TForm, class TFix> std::map<QString, std::pair<QString, bool>> ShownAfterRead(TFix &f)
+{
+    std::map<QString, std::pair<QString, bool>> shown;
+    auto w = f.template Make<TForm>();
+    w->show();
+    EXPECT_TRUE(f.Fix.WaitIdle(20000));
+    QCoreApplication::processEvents();
+    for (auto *row : w->template findChildren<TMyPHComboBoxForDTM *>()) {
+        TBaseParamItem *item = row->ValueComboBox()->GetParameterItem();
+        shown[row->objectName()] = {row->ValueComboBox()->currentText(), item && item->ValueValid()};
+    }
+    w->close();
+    return shown;
+}
+
+// A window opened again over the same device shows what the first opening showed.
+template <class TForm, class TFix> void CheckReopening()
+{
+    TFix f;
+    const auto first = ShownAfterRead<TForm>(f);
+    const auto second = ShownAfterRead<TForm>(f);
+    for (const auto &[name, value] : first) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(second.count(name));
+        EXPECT_EQ(second.at(name).first, value.first);
+        EXPECT_EQ(second.at(name).second, value.second);
+    }
+    // The example devices measure level with no volume unit set: the level list's first unit.
+    EXPECT_EQ(second.at(QStringLiteral("VolumeMassUnits")).first, QStringLiteral("m3=0"));
+    EXPECT_TRUE(second.at(QStringLiteral("VolumeMassUnits")).second);
+    EXPECT_TRUE(second.at(QStringLiteral("OperatingMode")).second);
+}
+
+TEST(Kx700ProKMQ700PrgWindow, AWindowOpenedAgainShowsWhatTheFirstShowed)
+{
+    CheckReopening<THARTOstKx700ProPrgWForm, TKx700ProWindow>();
+    CheckReopening<THARTOstKMQ700PrgWForm, TKMQ700Window>();
+}
+
+// The volume/mass unit (item 9, P2 digit B) names its units by the measurement mode
+// (item 4, P1 digit A): each mode finds its own list.
+TEST(Kx700ProKMQ700PrgWindow, TheVolumeMassUnitsFollowEveryMeasurementMode)
+{
+    struct TRow
+    {
+        int Mode;
+        const char *FirstUnit;
+    };
+    const std::vector<TRow> rows = {{0, "m3"}, {1, "m3"}, {2, "m3"}, {3, "tonne"}, {4, "m3/time"}};
+    TKx700ProWindow kxFix;
+    auto kx = kxFix.Make<THARTOstKx700ProPrgWForm>();
+    TKMQ700Window kmqFix;
+    auto kmq = kmqFix.Make<THARTOstKMQ700PrgWForm>();
+    for (THARTOstKx700ProPrgWForm *w : {static_cast<THARTOstKx700ProPrgWForm *>(kx.get()),
+                                        static_cast<THARTOstKx700ProPrgWForm *>(kmq.get())})
+        for (const TRow &r : rows) {
+            if (r.Mode == 4 && w == kmq.get())
+                continue; // the KMQ700 has no flow mode
+            SCOPED_TRACE(std::string(w->metaObject()->className()) + " mode " + std::to_string(r.Mode));
+            V3(w, 4)->SetValueAsFloat(r.Mode); // false for the mode it holds already
+            double mode = -1;
+            ASSERT_TRUE(V3(w, 4)->GetValueAsFloat(mode));
+            ASSERT_EQ(mode, r.Mode);
+            EXPECT_EQ(V3(w, 9)->GetNameFromSelectedVNListByValue(0), QString::fromUtf8(r.FirstUnit));
+        }
+}
+
+} // namespace kx700prokmq700prgwindowtest
