@@ -8,6 +8,7 @@
 #include "EchoListMapLogic.h"
 #include "Format.h"
 #include "GenDiagramSettingsForm.h"
+#include "GL200Parameters.h"
 #include "MyFlatEditors.h"
 #include "OscilloscopeCurve.h"
 #include "OscilloscopeDataHolderForDorvex.h"
@@ -367,7 +368,10 @@ void TOscilloscopeForm::SetParameterHolder(TParameterHolder *aHolder)
     {
         TMySpinEditJedi *Edit;
         int32_t Parameter;
-    } bindings[] = {{FThresholdDistance, 10}, {FPulseAmplitude, 23}, {FPulseGain, 22}, {FThresholdAmplitude, 9}};
+    } bindings[] = {{FThresholdDistance, gl200::PThresholdDistance},
+                    {FPulseAmplitude, gl200::PLevelPulseAmplitude},
+                    {FPulseGain, gl200::PLevelPulseGain},
+                    {FThresholdAmplitude, gl200::PThresholdAmplitude}};
     FParameterHolder = aHolder;
     for (const auto &b : bindings) {
         b.Edit->SetParameterIDNum(aHolder ? b.Parameter : -1);
