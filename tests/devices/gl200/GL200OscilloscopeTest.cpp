@@ -619,9 +619,12 @@ TEST(GL200OscilloscopeForm, TheCursorTextsNameTheHoveredPoints)
     // mouse is named; off the line nothing is.
     const int lineX = int(std::lround(chart->BottomAxis()->CalcPosValue(1000)));
     const int lineY = int(std::lround(chart->LeftAxis()->CalcPosValue(0.55)));
-    EXPECT_EQ(w.Form->ThresholdCursorText(lineX, lineY),
-              QStringLiteral("Thres: %1 1000 mm")
-                  .arg(FormatFloat(QStringLiteral("0.###"), 0.55, TFormatSettings::Current())));
+    // The pixel under the mouse spans more than a millimetre: 999 or 1000 mm.
+    const QString text = w.Form->ThresholdCursorText(lineX, lineY);
+    const QString level = FormatFloat(QStringLiteral("0.###"), 0.55, TFormatSettings::Current());
+    EXPECT_TRUE(text == QStringLiteral("Thres: %1 1000 mm").arg(level)
+                || text == QStringLiteral("Thres: %1 999 mm").arg(level))
+        << text.toStdString();
     EXPECT_EQ(w.Form->ThresholdCursorText(lineX, lineY + 30), QString());
     w.Form->CursorOnCheckBox()->setChecked(true);
     EXPECT_TRUE(w.Form->CursorOn());
