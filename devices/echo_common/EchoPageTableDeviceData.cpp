@@ -25,11 +25,8 @@ void TOstEchoPageTableVariablesExtHolder::Init()
 void TOstEchoPageTableVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
     TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
-    auto &d = static_cast<TOstEchoPageTableVariablesExtHolder &>(Dest);
-    d.FSVValueUnitCode = FSVValueUnitCode;
-    d.FSVValue = FSVValue;
-    d.FSVValueUnitStr = FSVValueUnitStr;
-    d.FP01ValuePVMode = FP01ValuePVMode;
+    using T = TOstEchoPageTableVariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FSVValueUnitCode, &T::FSVValue, &T::FSVValueUnitStr, &T::FP01ValuePVMode);
 }
 
 // --- block ---

@@ -48,26 +48,12 @@ void TOstEchoVariablesExtHolder::AssignTo(TPersistent *Dest)
     dest->Changed();
 }
 
-void TOstEchoVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &d) const
+void TOstEchoVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
-    d.FErrorAndStatusBits = FErrorAndStatusBits;
-    d.FWarningBits = FWarningBits;
-    d.FPVValueUnitCode = FPVValueUnitCode;
-    d.FPVValue = FPVValue;
-    d.FPVValueUnitStr = FPVValueUnitStr;
-    d.FLevDistValueUnitCode = FLevDistValueUnitCode;
-    d.FLevDistValueUnitStr = FLevDistValueUnitStr;
-    d.FLevelValue = FLevelValue;
-    d.FDistValue = FDistValue;
-    d.FTOTUnitCode = FTOTUnitCode;
-    d.FTOTUnitStr = FTOTUnitStr;
-    d.FSensorTempValueUnitCode = FSensorTempValueUnitCode;
-    d.FSensorTempValue = FSensorTempValue;
-    d.FSensorTempValueUnitStr = FSensorTempValueUnitStr;
-    d.FOutputCurrentValue = FOutputCurrentValue;
-    d.FOutputCurrentValueUnitCode = FOutputCurrentValueUnitCode;
-    d.FOutputCurrentValueUnitStr = FOutputCurrentValueUnitStr;
-    d.FSensorPercentRange = FSensorPercentRange;
-    d.FOutputPercentRange = FOutputPercentRange;
-    d.FP76Value = FP76Value;
+    using T = TOstEchoVariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FErrorAndStatusBits, &T::FWarningBits, &T::FPVValueUnitCode, &T::FPVValue,
+                  &T::FPVValueUnitStr, &T::FLevDistValueUnitCode, &T::FLevDistValueUnitStr, &T::FLevelValue,
+                  &T::FDistValue, &T::FTOTUnitCode, &T::FTOTUnitStr, &T::FSensorTempValueUnitCode, &T::FSensorTempValue,
+                  &T::FSensorTempValueUnitStr, &T::FOutputCurrentValue, &T::FOutputCurrentValueUnitCode,
+                  &T::FOutputCurrentValueUnitStr, &T::FSensorPercentRange, &T::FOutputPercentRange, &T::FP76Value);
 }

@@ -84,6 +84,14 @@ protected:
     void Init() override;
     // The fields into a holder of the same class; a family holder adds its own.
     virtual void CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const;
+    // Copies the named fields of aFrom into Dest, a holder of aFrom's class (AssignTo
+    // checks that): a CopyFieldsTo names each of its own fields once.
+    template <class THolder, class... TFields>
+    static void CopyOwnFields(const THolder &aFrom, TOstEchoVariablesExtHolder &Dest, TFields THolder::*...aFields)
+    {
+        auto &dest = static_cast<THolder &>(Dest);
+        ((dest.*aFields = aFrom.*aFields), ...);
+    }
 
     THART_ERRSTAT FErrorAndStatusBits;
     uint16_t FWarningBits = 0;

@@ -179,14 +179,14 @@ void THART_OstGL200::SetUnitOf(int aP, uint8_t aCode) const
 QString THART_OstGL200::GetDim(uint8_t Code) const
 {
     if (Code == OptionalUnit && Item(3))
-        return PText(3);
+        return PText(gl200::POptionalUnitName);
     return THART_Generic::GetDim(Code);
 }
 
 uint8_t THART_OstGL200::LengthUnitCodeFromParams() const
 {
-    const int system = PInt(0);
-    const int index = PInt(1);
+    const int system = PInt(gl200::PEngineeringSystem);
+    const int index = PInt(gl200::PLengthUnit);
     if (system == 0 && index >= 0 && index <= 2)
         return uint8_t(index == 0 ? 45 : index == 1 ? 48 : 49);
     if (system == 1 && (index == 0 || index == 1))
@@ -198,7 +198,7 @@ uint8_t THART_OstGL200::LengthUnitCodeFromParams() const
 
 uint8_t THART_OstGL200::VolumeUnitCodeFromParams(int aIndex) const
 {
-    const int system = PInt(0);
+    const int system = PInt(gl200::PEngineeringSystem);
     if (system == 0 && aIndex >= 0 && aIndex < int(std::size(MetricVolumes)))
         return MetricVolumes[aIndex];
     if (system == 1 && aIndex >= 0 && aIndex < int(std::size(ImperialVolumes)))
@@ -226,7 +226,7 @@ bool THART_OstGL200::ParamsFromVolumeUnitCode(uint8_t aCode, int &aSystem, int &
     switch (aCode) {
     case 43: aSystem = 0; aIndex = 0; return true;
     case 41:
-        if (PInt(0) == 1) {
+        if (PInt(gl200::PEngineeringSystem) == 1) {
             aSystem = 1;
             aIndex = 5;
         } else {
@@ -250,7 +250,7 @@ float THART_OstGL200::ConvertFromMM(float aValue, uint8_t aCode) const
 {
     float perUnit = MMPerUnit(aCode);
     if (aCode == OptionalUnit) {
-        const float factor = PValue(4);
+        const float factor = PValue(gl200::POptionalUnitFactor);
         perUnit = factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
     }
     return perUnit > 0.0f ? aValue / perUnit : aValue;
@@ -265,7 +265,7 @@ float THART_OstGL200::ConvertToMM(float aValue, uint8_t aCode) const
 {
     float perUnit = MMPerUnit(aCode);
     if (aCode == OptionalUnit) {
-        const float factor = PValue(4);
+        const float factor = PValue(gl200::POptionalUnitFactor);
         perUnit = factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
     }
     return perUnit > 0.0f ? aValue * perUnit : aValue;
@@ -288,8 +288,8 @@ void THART_OstGL200::SetServicePasswordToDefault()
 TDynMagnGains THART_OstGL200::GetDynamicMagGainsValues() const
 {
     TDynMagnGains g;
-    g.AmplitudeOfLevelPulse = PValue(23);
-    const int gain = PInt(22);
+    g.AmplitudeOfLevelPulse = PValue(gl200::PLevelPulseAmplitude);
+    const int gain = PInt(gl200::PLevelPulseGain);
     g.GainOfLevelPulse = uint8_t(gain >= 0 && gain <= 255 ? gain : 0);
     return g;
 }
@@ -365,25 +365,25 @@ int THART_OstGL200::CheckParameterValues() const
 {
     auto in = [](float x, float a, float b) { return a <= x && x <= b; };
     // A length in the optional unit without a usable factor cannot be converted.
-    if (PInt(0) == 2 && !(PValue(4) > 0.0f))
+    if (PInt(gl200::PEngineeringSystem) == 2 && !(PValue(gl200::POptionalUnitFactor) > 0.0f))
         return 9;
-    if (!in(PValue(5), 0, 60000))
+    if (!in(PValue(gl200::PTankHeight), 0, 60000))
         return 1;
-    if (!in(PValue(7), 0, 27000))
+    if (!in(PValue(gl200::PProbeLength), 0, 27000))
         return 2;
-    if (!in(PValue(6), 0, PValue(7)))
+    if (!in(PValue(gl200::PDeadZone), 0, PValue(gl200::PProbeLength)))
         return 3;
-    if (!in(PValue(8), 0, PValue(6)))
+    if (!in(PValue(gl200::PDetectionDelay), 0, PValue(gl200::PDeadZone)))
         return 4;
-    const int outputMode = PInt(11);
+    const int outputMode = PInt(gl200::PCurrentOutputMode);
     const TVMTItem *last = FVMTTable ? FVMTTable->GetLastItem() : nullptr;
     if (outputMode >= 3 && outputMode <= 4 && last) {
-        if (!in(last->OutputValue(), PValue(16), PValue(17)))
+        if (!in(last->OutputValue(), PValue(gl200::PValueFor4mA), PValue(gl200::PValueFor20mA)))
             return 6;
-    } else if (!in(PValue(5), PValue(16), PValue(17))) {
+    } else if (!in(PValue(gl200::PTankHeight), PValue(gl200::PValueFor4mA), PValue(gl200::PValueFor20mA))) {
         return 7;
     }
-    if (!in(PValue(16), 0, PValue(17)))
+    if (!in(PValue(gl200::PValueFor4mA), 0, PValue(gl200::PValueFor20mA)))
         return 8;
     return 0;
 }
@@ -433,35 +433,35 @@ void THART_OstGL200::PrepareParamsForWrite()
 {
     int system = 0;
     int index = 0;
-    if (PMarked(80)) {
-        if (ParamsFromLengthUnitCode(uint8_t(PInt(80)), system, index)) {
+    if (PMarked(gl200::PServiceLengthUnit)) {
+        if (ParamsFromLengthUnitCode(uint8_t(PInt(gl200::PServiceLengthUnit)), system, index)) {
             if (TParameterItem *p = Item(0))
                 p->AssignValueChecked(float(system));
             if (TParameterItem *p = Item(1))
                 p->AssignValueChecked(float(index));
-            SetPMarked(0, true);
-            SetPMarked(1, true);
+            SetPMarked(gl200::PEngineeringSystem, true);
+            SetPMarked(gl200::PLengthUnit, true);
         }
-        SetPMarked(80, false);
+        SetPMarked(gl200::PServiceLengthUnit, false);
     }
-    if (PMarked(81)) {
-        if (ParamsFromVolumeUnitCode(uint8_t(PInt(81)), system, index)) {
+    if (PMarked(gl200::PServiceVolumeUnit)) {
+        if (ParamsFromVolumeUnitCode(uint8_t(PInt(gl200::PServiceVolumeUnit)), system, index)) {
             if (TParameterItem *p = Item(0))
                 p->AssignValueChecked(float(system));
             if (TParameterItem *p = Item(2))
                 p->AssignValueChecked(float(index));
-            SetPMarked(0, true);
-            SetPMarked(2, true);
+            SetPMarked(gl200::PEngineeringSystem, true);
+            SetPMarked(gl200::PVolumeUnit, true);
         }
-        SetPMarked(81, false);
+        SetPMarked(gl200::PServiceVolumeUnit, false);
     }
-    if (PMarked(18))
-        FDamping = PValue(18);
-    if (PMarked(16) || PMarked(17)) {
+    if (PMarked(gl200::PDampingTime))
+        FDamping = PValue(gl200::PDampingTime);
+    if (PMarked(gl200::PValueFor4mA) || PMarked(gl200::PValueFor20mA)) {
         THART_RdWrPVRangeValue range = FPVRangeValue;
-        range.Lower = PValue(16);
-        range.Upper = PValue(17);
-        const int mode = PInt(11);
+        range.Lower = PValue(gl200::PValueFor4mA);
+        range.Upper = PValue(gl200::PValueFor20mA);
+        const int mode = PInt(gl200::PCurrentOutputMode);
         if (mode >= 0 && mode <= 2)
             range.RangeUnitCode = LengthUnitCodeFromParams();
         else if (mode == 3 || mode == 4)
@@ -475,20 +475,20 @@ bool THART_OstGL200::ApplyNewUnitCodes()
     int lengthSystem = 0, lengthIndex = 0, volumeSystem = 0, volumeIndex = 0;
     const bool lengthOk = ParamsFromLengthUnitCode(FNewDistUnitCode, lengthSystem, lengthIndex);
     if (lengthOk) {
-        SetFromDevice(0, float(lengthSystem));
-        SetFromDevice(1, float(lengthIndex));
+        SetFromDevice(gl200::PEngineeringSystem, float(lengthSystem));
+        SetFromDevice(gl200::PLengthUnit, float(lengthIndex));
     }
     const bool volumeOk = ParamsFromVolumeUnitCode(FNewVolUnitCode, volumeSystem, volumeIndex);
     if (volumeOk) {
-        SetFromDevice(0, float(volumeSystem));
-        SetFromDevice(2, float(volumeIndex));
+        SetFromDevice(gl200::PEngineeringSystem, float(volumeSystem));
+        SetFromDevice(gl200::PVolumeUnit, float(volumeIndex));
     }
-    SetFromDevice(80, float(FNewDistUnitCode));
-    SetFromDevice(81, float(FNewVolUnitCode));
+    SetFromDevice(gl200::PServiceLengthUnit, float(FNewDistUnitCode));
+    SetFromDevice(gl200::PServiceVolumeUnit, float(FNewVolUnitCode));
     if (!lengthOk || !volumeOk)
         return false;
     ffUnitsCode_Hossz = LengthUnitCodeFromParams();
-    ffUnitsCode_Terfogat = VolumeUnitCodeFromParams(PInt(2));
+    ffUnitsCode_Terfogat = VolumeUnitCodeFromParams(PInt(gl200::PVolumeUnit));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "GL200AdditionalStatus.h"
 #include "GL200Defaults.h"
+#include "GL200Parameters.h"
 #include "HARTGenMBlock.h"
 #include "HARTGeneric.h"
 #include "OscilloscopeDataHolderForDorvex.h"
@@ -138,7 +139,7 @@ public:
     bool ServicePasswordIsCorrect() const { return FServicePasswordOK; }
 
     TDynMagnGains GetDynamicMagGainsValues() const;
-    float GetNewProbeLength() const { return PValue(78); }
+    float GetNewProbeLength() const { return PValue(gl200::PProbeLengthFound); }
     // Frame aFrame (0..4) of digitiser window aWindow; false above window 9 or above the
     // windows the device reported, or above frame 4.
     bool GetOscWindow(uint8_t aWindow, uint8_t aFrame, std::array<uint8_t, 20> &aData, uint8_t &aLastWindow) const;

@@ -92,25 +92,25 @@ uint8_t THART_OstGL200::EndOscDataReadBatch()
     TPulsesInfo &pulses = *osc->PulseInfo();
     pulses.DelayOfRefPulse = byte(60);
     pulses.RefPozInWindow = byte(61);
-    pulses.RefAmplitude = PValue(62);
+    pulses.RefAmplitude = PValue(gl200::PReferencePulseAmplitude);
     pulses.NumOfRefATLStart = byte(63);
     pulses.FlangeWinNumber = byte(64);
     pulses.FlangePozInWin = byte(65);
-    pulses.FlangeAmplitude = PValue(66);
+    pulses.FlangeAmplitude = PValue(gl200::PFlangePulseAmplitude);
     pulses.NumOfFlangeATLStart = byte(67);
     pulses.LevelWinNum = byte(68);
     pulses.LevelPozInWin = byte(69);
-    pulses.LevelAmplitude = PValue(70);
+    pulses.LevelAmplitude = PValue(gl200::PLevelPulseInfoAmplitude);
     pulses.NumOfLevATLStart = byte(71);
     TOtherParamInfo &other = *osc->OtherParamInfo();
-    other.ThresholdAmplitude_P9 = PValue(9);
-    other.ThresholdDistance_P10 = PValue(10);
-    other.AmplitudeOfLevelPulse_P23 = PValue(23);
+    other.ThresholdAmplitude_P9 = PValue(gl200::PThresholdAmplitude);
+    other.ThresholdDistance_P10 = PValue(gl200::PThresholdDistance);
+    other.AmplitudeOfLevelPulse_P23 = PValue(gl200::PLevelPulseAmplitude);
     other.GainOfLevelPulse_P22 = byte(22);
-    other.OffsetOfMeasure_P45 = PValue(45);
-    other.PeriodOfMeasure_P46 = PValue(46);
-    other.ProbeLength_P7 = PValue(7);
-    other.TankHeight_P5 = PValue(5);
+    other.OffsetOfMeasure_P45 = PValue(gl200::POffsetOfMeasure);
+    other.PeriodOfMeasure_P46 = PValue(gl200::PPeriodOfMeasure);
+    other.ProbeLength_P7 = PValue(gl200::PProbeLength);
+    other.TankHeight_P5 = PValue(gl200::PTankHeight);
     osc->EndRefreshing();
     osc->SetValidState(true);
     return bcNext;
@@ -342,7 +342,7 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
                 return true;
         return false;
     };
-    if (PMarked(1)) {
+    if (PMarked(gl200::PLengthUnit)) {
         ffUnitsCode_Hossz = LengthUnitCodeFromParams();
         AddBatchItem([this] { return WrTransmitterVarUnits_Level(); });
         AddBatchItem([this] { return WrTransmitterVarUnits_Distance(); });
@@ -355,14 +355,14 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
         AddBatchItem([this] { return WrParam(); });
     if (any({16, 17}))
         AddBatchItem([this] { return WrPVRangeValue(); });
-    if (PMarked(2)) {
-        ffUnitsCode_Terfogat = VolumeUnitCodeFromParams(PInt(2));
+    if (PMarked(gl200::PVolumeUnit)) {
+        ffUnitsCode_Terfogat = VolumeUnitCodeFromParams(PInt(gl200::PVolumeUnit));
         AddBatchItem([this] { return WrTransmitterVarUnits_Volume(); });
         AddBatchItem([this] { return WrTransmitterVarUnits_UllageVolume(); });
     }
     if (aWithVolumeTable)
         AddBatchTo_VMTWriteBatch();
-    if (PMarked(18)) {
+    if (PMarked(gl200::PDampingTime)) {
         // A status read earlier in the same batch (command 15) replaces FDamping with the
         // device's value; the write sends the one prepared here.
         const float damping = FDamping;
@@ -371,9 +371,9 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
             return WrDampingvalue();
         });
     }
-    if (PMarked(19))
+    if (PMarked(gl200::PShortAddress))
         AddBatchItem([this] {
-            FDeviceIdentificationData->SetShortAddress(uint8_t(PInt(19) & 0x3F));
+            FDeviceIdentificationData->SetShortAddress(uint8_t(PInt(gl200::PShortAddress) & 0x3F));
             return WrPollAddr();
         });
     const int identification[] = {75, 76, 73, 72};

@@ -99,16 +99,16 @@ void THART_OstGL200::CopyUniversalData()
     switch (FCmdReceived) {
     case 0:
     case 6:
-    case 11: SetFromDevice(19, float(FDeviceIdentificationData->ShortAddress())); break;
+    case 11: SetFromDevice(gl200::PShortAddress, float(FDeviceIdentificationData->ShortAddress())); break;
     case 15:
-        SetFromDevice(16, FOutputInfo.LowerRangeValue);
-        SetFromDevice(17, FOutputInfo.UpperRangeValue);
-        SetFromDevice(18, FOutputInfo.Damping);
+        SetFromDevice(gl200::PValueFor4mA, FOutputInfo.LowerRangeValue);
+        SetFromDevice(gl200::PValueFor20mA, FOutputInfo.UpperRangeValue);
+        SetFromDevice(gl200::PDampingTime, FOutputInfo.Damping);
         break;
-    case 34: SetFromDevice(18, FDamping); break;
+    case 34: SetFromDevice(gl200::PDampingTime, FDamping); break;
     case 35:
-        SetFromDevice(16, FPVRangeValue.Lower);
-        SetFromDevice(17, FPVRangeValue.Upper);
+        SetFromDevice(gl200::PValueFor4mA, FPVRangeValue.Lower);
+        SetFromDevice(gl200::PValueFor20mA, FPVRangeValue.Upper);
         break;
     default: break;
     }
@@ -118,7 +118,7 @@ bool THART_OstGL200::Process_RDPVOUTPUTINFO()
 {
     if (!THART_Generic::Process_RDPVOUTPUTINFO())
         return false;
-    SetFromDevice(18, FOutputInfo.Damping);
+    SetFromDevice(gl200::PDampingTime, FOutputInfo.Damping);
     for (int p : {16, 17}) {
         if (!Item(p))
             continue;
@@ -157,16 +157,16 @@ bool THART_OstGL200::Process_RDTRANSMITTERVARINFO()
     int system = 0, index = 0;
     if (code <= 2) {
         ffUnitsCode_Hossz = unit;
-        SetFromDevice(80, float(unit));
+        SetFromDevice(gl200::PServiceLengthUnit, float(unit));
         if (ParamsFromLengthUnitCode(unit, system, index)) {
-            SetFromDevice(0, float(system));
-            SetFromDevice(1, float(index));
+            SetFromDevice(gl200::PEngineeringSystem, float(system));
+            SetFromDevice(gl200::PLengthUnit, float(index));
         }
     } else {
         ffUnitsCode_Terfogat = unit;
-        SetFromDevice(81, float(unit));
+        SetFromDevice(gl200::PServiceVolumeUnit, float(unit));
         if (ParamsFromVolumeUnitCode(unit, system, index))
-            SetFromDevice(2, float(index + (PInt(0) == 2 ? 5 : 0)));
+            SetFromDevice(gl200::PVolumeUnit, float(index + (PInt(gl200::PEngineeringSystem) == 2 ? 5 : 0)));
     }
     return true;
 }
@@ -182,9 +182,9 @@ bool THART_OstGL200::WrParam()
 {
     if (!BeginLongRequest(133))
         return false;
-    Put8bit(ByteOf(PValue(11)));
-    Put8bit(ByteOf(PValue(12)));
-    Put8bit(ByteOf(PValue(13)));
+    Put8bit(ByteOf(PValue(gl200::PCurrentOutputMode)));
+    Put8bit(ByteOf(PValue(gl200::PCurrentOutputErrorMode)));
+    Put8bit(ByteOf(PValue(gl200::PErrorDelay)));
     return EndRequest(true);
 }
 
@@ -218,20 +218,20 @@ bool THART_OstGL200::WrParamPairs(uint8_t aItem)
     Put8bit(aItem);
     switch (aItem) {
     case 0:
-        PutFloat(PValue(5));
-        PutFloat(PValue(7));
+        PutFloat(PValue(gl200::PTankHeight));
+        PutFloat(PValue(gl200::PProbeLength));
         break;
     case 1:
-        PutNByte(FixedBytes(PText(3), 4));
-        PutFloat(PValue(4));
+        PutNByte(FixedBytes(PText(gl200::POptionalUnitName), 4));
+        PutFloat(PValue(gl200::POptionalUnitFactor));
         break;
     case 2:
-        PutFloat(PValue(6));
-        PutFloat(PValue(8));
+        PutFloat(PValue(gl200::PDeadZone));
+        PutFloat(PValue(gl200::PDetectionDelay));
         break;
     default:
-        PutFloat(PValue(9));
-        PutFloat(ConvertToMM(PValue(10), ffUnitsCode_Hossz));
+        PutFloat(PValue(gl200::PThresholdAmplitude));
+        PutFloat(ConvertToMM(PValue(gl200::PThresholdDistance), ffUnitsCode_Hossz));
         break;
     }
     return EndRequest(true);
@@ -301,7 +301,7 @@ bool THART_OstGL200::InputDistance()
 {
     if (!BeginLongRequest(151))
         return false;
-    PutFloat(PValue(24));
+    PutFloat(PValue(gl200::PInputDistance));
     return EndRequest(true);
 }
 
@@ -340,11 +340,11 @@ bool THART_OstGL200::WrIdentificationNumbers(uint8_t aTrans)
     Put16bit(FServicePassword);
     Put8bit(aTrans);
     switch (aTrans) {
-    case 0: PutNByte(FixedBytes(PText(75), 11)); break;
-    case 1: PutNByte(FixedBytes(PText(76), 11)); break;
-    case 2: PutNByte(FixedBytes(PText(73), 2)); break;
+    case 0: PutNByte(FixedBytes(PText(gl200::PFrenchCommissionNumber), 11)); break;
+    case 1: PutNByte(FixedBytes(PText(gl200::PGermanCommissionNumber), 11)); break;
+    case 2: PutNByte(FixedBytes(PText(gl200::PNomenclatureNumber), 2)); break;
     default: {
-        const float id = PValue(72);
+        const float id = PValue(gl200::PSerialNumber);
         Put24bit(std::isfinite(id) && id >= 0.0f && id <= 16777215.0f ? uint32_t(id) : 0u);
         break;
     }
@@ -362,9 +362,9 @@ bool THART_OstGL200::WrNonFloatServiceItems()
     if (!BeginLongRequest(163))
         return false;
     Put16bit(FServicePassword);
-    Put8bit(ByteOf(PValue(40)));
-    Put8bit(ByteOf(PValue(42)));
-    Put8bit(ByteOf(PValue(43)));
+    Put8bit(ByteOf(PValue(gl200::PProbeType)));
+    Put8bit(ByteOf(PValue(gl200::PVcoConvValue)));
+    Put8bit(ByteOf(PValue(gl200::PApplicationType)));
     return EndRequest(true);
 }
 
@@ -413,7 +413,7 @@ bool THART_OstGL200::ProbeLengthAutoCalc(uint8_t aTrans)
         return false;
     Put8bit(aTrans);
     if (aTrans == 2)
-        PutFloat(PValue(78));
+        PutFloat(PValue(gl200::PProbeLengthFound));
     return EndRequest(true);
 }
 
@@ -507,7 +507,7 @@ bool THART_OstGL200::OscilloscopeFNC_FORDORVEX_Trans0()
         return false;
     FLastTransNum = 0;
     Put8bit(0);
-    Put8bit(ByteOf(PValue(22)));
+    Put8bit(ByteOf(PValue(gl200::PLevelPulseGain)));
     FOscilloscopeDORVEXField->ClearAllBlocksData();
     return EndRequest(true);
 }
@@ -526,8 +526,8 @@ bool THART_OstGL200::Process_132()
     if (!d)
         return false;
     for (int i = 0; i < 5; ++i)
-        SetFromDevice(11 + i, float(uint8_t(d->at(i))));
-    SetFromDevice(40, float(uint8_t(d->at(4))));
+        SetFromDevice(gl200::PCurrentOutputMode + i, float(uint8_t(d->at(i))));
+    SetFromDevice(gl200::PProbeType, float(uint8_t(d->at(4))));
     DoOnChange();
     return true;
 }
@@ -539,7 +539,7 @@ bool THART_OstGL200::Process_133()
     if (!d)
         return false;
     for (int i = 0; i < 3; ++i)
-        SetFromDevice(11 + i, float(uint8_t(d->at(i))));
+        SetFromDevice(gl200::PCurrentOutputMode + i, float(uint8_t(d->at(i))));
     DoOnChange();
     return true;
 }
@@ -555,21 +555,21 @@ bool THART_OstGL200::Process_134_135()
         return false;
     switch (*item) {
     case 0:
-        SetFromDevice(5, *first);
-        SetFromDevice(7, *second);
+        SetFromDevice(gl200::PTankHeight, *first);
+        SetFromDevice(gl200::PProbeLength, *second);
         break;
     case 1:
         // The device pads the name with zero bytes, which no parameter file can carry.
-        SetTextFromDevice(3, TextWithoutTrailingZeros(*text));
-        SetFromDevice(4, *second);
+        SetTextFromDevice(gl200::POptionalUnitName, TextWithoutTrailingZeros(*text));
+        SetFromDevice(gl200::POptionalUnitFactor, *second);
         break;
     case 2:
-        SetFromDevice(6, *first);
-        SetFromDevice(8, *second);
+        SetFromDevice(gl200::PDeadZone, *first);
+        SetFromDevice(gl200::PDetectionDelay, *second);
         break;
     default:
-        SetFromDevice(9, *first);
-        SetFromDevice(10, ConvertFromMM(*second, ffUnitsCode_Hossz));
+        SetFromDevice(gl200::PThresholdAmplitude, *first);
+        SetFromDevice(gl200::PThresholdDistance, ConvertFromMM(*second, ffUnitsCode_Hossz));
         SetUnitOf(10, ffUnitsCode_Hossz);
         break;
     }
@@ -621,8 +621,8 @@ bool THART_OstGL200::Process_142_143()
         return false;
     FVMTTable->SetTableSize(*size);
     FVMTTableEnabled = *size != 0;
-    SetFromDevice(20, FVMTTableEnabled ? 1.0f : 0.0f);
-    SetFromDevice(21, float(*size));
+    SetFromDevice(gl200::PVolumeTableOn, FVMTTableEnabled ? 1.0f : 0.0f);
+    SetFromDevice(gl200::PVolumeTablePoints, float(*size));
     DoOnChange();
     return true;
 }
@@ -634,8 +634,8 @@ bool THART_OstGL200::Process_148()
     const auto gain = r.U8(4);
     if (!amplitude || !gain)
         return false;
-    SetFromDevice(23, *amplitude);
-    SetFromDevice(22, float(*gain));
+    SetFromDevice(gl200::PLevelPulseAmplitude, *amplitude);
+    SetFromDevice(gl200::PLevelPulseGain, float(*gain));
     DoOnChange();
     return true;
 }
@@ -646,7 +646,7 @@ bool THART_OstGL200::Process_151()
     const auto distance = r.Float(0);
     if (!distance)
         return false;
-    SetFromDevice(24, ConvertFromMM(*distance, ffUnitsCode_Hossz));
+    SetFromDevice(gl200::PInputDistance, ConvertFromMM(*distance, ffUnitsCode_Hossz));
     SetUnitOf(24, ffUnitsCode_Hossz);
     DoOnChange();
     return true;
@@ -659,10 +659,11 @@ bool THART_OstGL200::Process_156()
     if (!d)
         return false;
     for (int k = 0; k < 3; ++k) {
-        SetFromDevice(60 + 4 * k, float(uint8_t(d->at(4 * k))));
-        SetFromDevice(61 + 4 * k, float(uint8_t(d->at(4 * k + 1))));
-        SetFromDevice(62 + 4 * k, float(uint8_t(d->at(4 * k + 2))) * 0.009765625f);
-        SetFromDevice(63 + 4 * k, float(uint8_t(d->at(4 * k + 3))));
+        const int shift = gl200::PPulseInfoStride * k;
+        SetFromDevice(gl200::PReferencePulseDelay + shift, float(uint8_t(d->at(4 * k))));
+        SetFromDevice(gl200::PReferencePulsePosition + shift, float(uint8_t(d->at(4 * k + 1))));
+        SetFromDevice(gl200::PReferencePulseAmplitude + shift, float(uint8_t(d->at(4 * k + 2))) * 0.009765625f);
+        SetFromDevice(gl200::PReferencePulsesLost + shift, float(uint8_t(d->at(4 * k + 3))));
     }
     DoOnChange();
     return true;
@@ -702,21 +703,21 @@ bool THART_OstGL200::Process_160()
         const auto id = r.U24(1);
         if (!id)
             return false;
-        SetFromDevice(72, float(*id));
+        SetFromDevice(gl200::PSerialNumber, float(*id));
         break;
     }
     case 4: {
         const auto text = r.Bytes(1, 2);
         if (!text)
             return false;
-        SetTextFromDevice(73, TextWithoutTrailingZeros(*text));
+        SetTextFromDevice(gl200::PNomenclatureNumber, TextWithoutTrailingZeros(*text));
         break;
     }
     default: {
         const auto text = r.Bytes(1, 4);
         if (!text)
             return false;
-        SetTextFromDevice(74, TextWithoutTrailingZeros(*text));
+        SetTextFromDevice(gl200::PChecksum, TextWithoutTrailingZeros(*text));
         break;
     }
     }
@@ -735,13 +736,13 @@ bool THART_OstGL200::Process_161()
         const auto text = r.Bytes(1, 11);
         if (!text)
             return false;
-        SetTextFromDevice(75 + *trans, TextWithoutTrailingZeros(*text));
+        SetTextFromDevice(gl200::PFrenchCommissionNumber + *trans, TextWithoutTrailingZeros(*text));
     } else if (*trans == 3) {
         const auto id = r.U24(1);
         if (!id)
             return false;
         FDeviceIdentificationData->SetDevID(*id);
-        SetFromDevice(72, float(*id));
+        SetFromDevice(gl200::PSerialNumber, float(*id));
     }
     FLastTransNum = *trans;
     DoOnChange();
@@ -754,10 +755,10 @@ bool THART_OstGL200::Process_162()
     const auto d = r.Bytes(0, 5);
     if (!d)
         return false;
-    SetFromDevice(40, float(uint8_t(d->at(0))));
-    SetFromDevice(15, float(uint8_t(d->at(0))));
+    SetFromDevice(gl200::PProbeType, float(uint8_t(d->at(0))));
+    SetFromDevice(gl200::PCustomerProbeType, float(uint8_t(d->at(0))));
     for (int i = 1; i < 5; ++i)
-        SetFromDevice(40 + i, float(uint8_t(d->at(i))));
+        SetFromDevice(gl200::PProbeType + i, float(uint8_t(d->at(i))));
     DoOnChange();
     return true;
 }
@@ -768,10 +769,10 @@ bool THART_OstGL200::Process_163()
     const auto d = r.Bytes(0, 4);
     if (!d)
         return false;
-    SetFromDevice(40, float(uint8_t(d->at(0))));
-    SetFromDevice(15, float(uint8_t(d->at(0))));
+    SetFromDevice(gl200::PProbeType, float(uint8_t(d->at(0))));
+    SetFromDevice(gl200::PCustomerProbeType, float(uint8_t(d->at(0))));
     for (int i = 1; i < 4; ++i)
-        SetFromDevice(40 + i, float(uint8_t(d->at(i))));
+        SetFromDevice(gl200::PProbeType + i, float(uint8_t(d->at(i))));
     DoOnChange();
     return true;
 }
@@ -786,18 +787,18 @@ bool THART_OstGL200::Process_164_165()
         return false;
     switch (*item) {
     case 2:
-        SetFromDevice(45, *first);
-        SetFromDevice(46, *second);
+        SetFromDevice(gl200::POffsetOfMeasure, *first);
+        SetFromDevice(gl200::PPeriodOfMeasure, *second);
         break;
     case 3:
         FOscilloscopeDORVEXField->SetElecCalSpeed(*first);
         FOscilloscopeDORVEXField->SetMechCalSpeed(*second);
-        SetFromDevice(47, *first);
-        SetFromDevice(48, *second);
+        SetFromDevice(gl200::PElecCalSpeed, *first);
+        SetFromDevice(gl200::PMechCalSpeed, *second);
         break;
     case 4:
-        SetFromDevice(49, *first);
-        SetFromDevice(50, *second);
+        SetFromDevice(gl200::PEpsilon, *first);
+        SetFromDevice(gl200::PElecOffsetValue, *second);
         break;
     default: break;
     }
@@ -826,9 +827,9 @@ bool THART_OstGL200::Process_174()
         const auto length = r.Float(1);
         if (!length)
             return false;
-        SetFromDevice(78, *length);
+        SetFromDevice(gl200::PProbeLengthFound, *length);
         if (*trans == 2)
-            SetFromDevice(7, *length);
+            SetFromDevice(gl200::PProbeLength, *length);
     }
     DoOnChange();
     return true;
@@ -844,7 +845,7 @@ bool THART_OstGL200::Process_175()
         const auto offset = r.Float(1);
         if (!offset)
             return false;
-        SetFromDevice(45, *offset);
+        SetFromDevice(gl200::POffsetOfMeasure, *offset);
     }
     DoOnChange();
     return true;
@@ -884,8 +885,8 @@ bool THART_OstGL200::Process_179()
         const auto cna = r.U8(5);
         if (!vco || !cna)
             return false;
-        SetFromDevice(51, *vco);
-        SetFromDevice(52, float(*cna));
+        SetFromDevice(gl200::PVcoFrequency, *vco);
+        SetFromDevice(gl200::PConverterValueCNA, float(*cna));
     } else if (*trans == 2) {
         std::array<float, 4> volts{};
         for (int i = 0; i < 4; ++i) {
@@ -895,7 +896,7 @@ bool THART_OstGL200::Process_179()
             volts[size_t(i)] = *v;
         }
         for (int i = 0; i < 4; ++i)
-            SetFromDevice(53 + i, volts[size_t(i)]);
+            SetFromDevice(gl200::PPlus3VoltValue + i, volts[size_t(i)]);
     }
     DoOnChange();
     return true;
@@ -944,7 +945,7 @@ bool THART_OstGL200::Process_184()
             return false;
         osc->SetLengthUnitCode(ffUnitsCode_Hossz);
         osc->SetLengthUnit(GetDim(ffUnitsCode_Hossz));
-        osc->SetLengthUnitFactor(PValue(4));
+        osc->SetLengthUnitFactor(PValue(gl200::POptionalUnitFactor));
         osc->SetForcedGainValue(*gain);
         osc->SetStepInBetweenPoints(*step);
         osc->SetThresholdValue(*threshold);

@@ -63,6 +63,27 @@ bool OscLevelPulseExists(const TOscilloscopeDataHolderForDorvex &aHolder)
     return aHolder.PulseInfo()->LevelPozInWin != OscNoLevelPulse && aHolder.LevelAmplitude() != 0;
 }
 
+namespace {
+
+// Adds a point to a line drawn as a polyline, dropping the point before it when that
+// one lies inside a level run between its neighbours (and is not aKept): the drawn
+// line stays the same.
+void AddCorner(std::vector<QPointF> &aLine, const QPointF &aPoint, size_t aKept)
+{
+    const size_t n = aLine.size();
+    if (n >= 2 && n - 1 != aKept) {
+        const QPointF &a = aLine[n - 2];
+        QPointF &b = aLine[n - 1];
+        if (a.y() == b.y() && b.y() == aPoint.y() && a.x() <= b.x() && b.x() <= aPoint.x()) {
+            b = aPoint;
+            return;
+        }
+    }
+    aLine.push_back(aPoint);
+}
+
+} // namespace
+
 std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double *aLastThresholdMV)
 {
     std::vector<QPointF> line;
@@ -81,17 +102,18 @@ std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double 
     const bool withLevel = aIn.LevelX && std::isfinite(*aIn.LevelX);
     bool levelAdded = false;
     double previousStepped = current;
-    // Each set-back to a threshold step repeats at most one increment.
-    const size_t maxPoints = 2 * OscThresholdLineMaxPoints + 3;
-    // Room for every point at once (the walk, the set-backs, the level's point): a line
-    // that grows by doubling copies up to a megabyte per drawing.
-    const double walked = std::min(span / increment, double(OscThresholdLineMaxPoints)) + 2;
-    const double setBacks = stepping ? std::min(span / aIn.StepDistance, double(OscThresholdLineMaxPoints)) + 1 : 0;
-    line.reserve(std::min(size_t(walked + setBacks), maxPoints));
-    for (double x = aIn.MinX; x <= aIn.MaxX && line.size() < maxPoints;) {
-        line.emplace_back(x, current / 1000.0);
+    // The walk visits every increment; only the points where the line turns are kept,
+    // and the level's point, through which the line is shifted below.
+    size_t walked = 0;
+    size_t levelIndex = SIZE_MAX;
+    const size_t maxWalked = 2 * OscThresholdLineMaxPoints + 3;
+    for (double x = aIn.MinX; x <= aIn.MaxX && walked < maxWalked;) {
+        AddCorner(line, QPointF(x, current / 1000.0), levelIndex);
+        ++walked;
         if (withLevel && !levelAdded && x >= *aIn.LevelX) {
-            line.emplace_back(*aIn.LevelX, current / 1000.0);
+            AddCorner(line, QPointF(*aIn.LevelX, current / 1000.0), levelIndex);
+            levelIndex = line.size() - 1;
+            ++walked;
             levelAdded = true;
         }
         double from = x;
@@ -123,6 +145,17 @@ std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double 
         break;
     }
     return line;
+}
+
+std::optional<double> OscThresholdAt(const std::vector<QPointF> &aLine, double aX)
+{
+    for (size_t i = 1; i < aLine.size(); ++i) {
+        const QPointF &a = aLine[i - 1];
+        const QPointF &b = aLine[i];
+        if (a.y() == b.y() && std::min(a.x(), b.x()) <= aX && aX <= std::max(a.x(), b.x()))
+            return a.y();
+    }
+    return std::nullopt;
 }
 
 std::optional<TOscPeakMark> OscPeakMarkOf(const TOscilloscopeDataHolderForDorvex &aHolder)

@@ -69,10 +69,16 @@ constexpr size_t OscThresholdLineMaxPoints = 16384;
 // that is not a positive finite number gives a flat line; an increment that is not
 // positive, or an empty or reversed extent, gives no line. An extent wider than
 // OscThresholdLineMaxPoints increments is walked in OscThresholdLineMaxPoints equal
-// steps instead; with the set-backs at the threshold steps the line has at most
-// 2 * OscThresholdLineMaxPoints + 3 points. aLastThresholdMV, when given, gets the
-// threshold the line ended on.
+// steps instead; with the set-backs at the threshold steps the walk visits at most
+// 2 * OscThresholdLineMaxPoints + 3 points. Of the points visited the line keeps those
+// where it turns (the first and last of each level, the level's point and the ends):
+// drawn as a polyline it is the line through every point visited, at every zoom.
+// aLastThresholdMV, when given, gets the threshold the line ended on.
 std::vector<QPointF> OscThresholdLine(const TOscThresholdLineInput &aIn, double *aLastThresholdMV = nullptr);
+
+// The level of a threshold line at distance aX: the y of a level run of the line that
+// covers aX; none where the line is not level there or does not reach.
+std::optional<double> OscThresholdAt(const std::vector<QPointF> &aLine, double aX);
 
 // The peak mark of the selected level pulse: where it goes, and the numbers its label
 // shows.

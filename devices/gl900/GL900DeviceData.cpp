@@ -14,15 +14,9 @@ void TOstGL900VariablesExtHolder::Init()
 void TOstGL900VariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
     TOstEchoPageTableVariablesExtHolder::CopyFieldsTo(Dest);
-    auto &d = static_cast<TOstGL900VariablesExtHolder &>(Dest);
-    d.FTOT1Int = FTOT1Int;
-    d.FTOT1Fract = FTOT1Fract;
-    d.FTOT2Int = FTOT2Int;
-    d.FTOT2Fract = FTOT2Fract;
-    d.FRestartCounter = FRestartCounter;
-    d.FWatchdogCounter = FWatchdogCounter;
-    d.FLastWatchdogReason = FLastWatchdogReason;
-    d.FRCWCLWRValid = FRCWCLWRValid;
+    using T = TOstGL900VariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FTOT1Int, &T::FTOT1Fract, &T::FTOT2Int, &T::FTOT2Fract, &T::FRestartCounter,
+                  &T::FWatchdogCounter, &T::FLastWatchdogReason, &T::FRCWCLWRValid);
 }
 
 // --- block ---

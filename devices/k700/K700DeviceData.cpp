@@ -19,15 +19,9 @@ void TOstKR700VariablesExtHolder::Init()
 void TOstKR700VariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
     TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
-    auto &d = static_cast<TOstKR700VariablesExtHolder &>(Dest);
-    d.FBaseValueUnitCode = FBaseValueUnitCode;
-    d.FBaseValue = FBaseValue;
-    d.FBaseValueUnitStr = FBaseValueUnitStr;
-    d.FTOT1Int = FTOT1Int;
-    d.FTOT1Fract = FTOT1Fract;
-    d.FTOT2Int = FTOT2Int;
-    d.FTOT2Fract = FTOT2Fract;
-    d.FP01ValuePVMode = FP01ValuePVMode;
+    using T = TOstKR700VariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FBaseValueUnitCode, &T::FBaseValue, &T::FBaseValueUnitStr, &T::FTOT1Int,
+                  &T::FTOT1Fract, &T::FTOT2Int, &T::FTOT2Fract, &T::FP01ValuePVMode);
 }
 
 const TOstErrorTextTable &THART_OstKR700MeasBlock::ErrorTexts() const

@@ -21,21 +21,10 @@ void TOstKx700ProVariablesExtHolder::Init()
 void TOstKx700ProVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
     TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
-    auto &d = static_cast<TOstKx700ProVariablesExtHolder &>(Dest);
-    d.FBaseValueUnitCode = FBaseValueUnitCode;
-    d.FBaseValue = FBaseValue;
-    d.FBaseValueUnitStr = FBaseValueUnitStr;
-    d.FTOT1 = FTOT1;
-    d.FTOT2 = FTOT2;
-    d.FP01ValuePVMode = FP01ValuePVMode;
-    d.FTOTUnitCodeParam = FTOTUnitCodeParam;
-    d.FTOT1_P77 = FTOT1_P77;
-    d.FTOT2_P78 = FTOT2_P78;
-    d.FSysTick = FSysTick;
-    d.FPORCounter = FPORCounter;
-    d.FEXTRCounter = FEXTRCounter;
-    d.FSWRCounter = FSWRCounter;
-    d.FWDTRCounter = FWDTRCounter;
+    using T = TOstKx700ProVariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FBaseValueUnitCode, &T::FBaseValue, &T::FBaseValueUnitStr, &T::FTOT1, &T::FTOT2,
+                  &T::FP01ValuePVMode, &T::FTOTUnitCodeParam, &T::FTOT1_P77, &T::FTOT2_P78, &T::FSysTick,
+                  &T::FPORCounter, &T::FEXTRCounter, &T::FSWRCounter, &T::FWDTRCounter);
 }
 
 const TOstErrorTextTable &THART_OstKx700ProMeasBlock::ErrorTexts() const

@@ -31,26 +31,12 @@ void TOstT400VariablesExtHolder::Init()
 void TOstT400VariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
     TOstEchoPageTableVariablesExtHolder::CopyFieldsTo(Dest);
-    auto &d = static_cast<TOstT400VariablesExtHolder &>(Dest);
-    d.FTOT1Int64MiliLiter = FTOT1Int64MiliLiter;
-    d.FTOT1 = FTOT1;
-    d.FTOT2Int64MiliLiter = FTOT2Int64MiliLiter;
-    d.FTOT2 = FTOT2;
-    d.FP72Value_SelectedPeakAmplIndB = FP72Value_SelectedPeakAmplIndB;
-    d.FP75UnitCode = FP75UnitCode;
-    d.FP75Value_LevelChangeSpeed = FP75Value_LevelChangeSpeed;
-    d.FP02CValue_TimeDimension = FP02CValue_TimeDimension;
-    d.FP30Value_TVQVMode = FP30Value_TVQVMode;
-    d.FTVUnitCode = FTVUnitCode;
-    d.FTVValue = FTVValue;
-    d.FQVUnitCode = FQVUnitCode;
-    d.FQVValue = FQVValue;
-    d.FPCountFuresz = FPCountFuresz;
-    d.FPCountFureszValid = FPCountFureszValid;
-    d.FPTMinTempValue = FPTMinTempValue;
-    d.FPTMaxTempValue = FPTMaxTempValue;
-    d.FPTTempValueUnitCode = FPTTempValueUnitCode;
-    d.FPTTempValueUnitStr = FPTTempValueUnitStr;
+    using T = TOstT400VariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FTOT1Int64MiliLiter, &T::FTOT1, &T::FTOT2Int64MiliLiter, &T::FTOT2,
+                  &T::FP72Value_SelectedPeakAmplIndB, &T::FP75UnitCode, &T::FP75Value_LevelChangeSpeed,
+                  &T::FP02CValue_TimeDimension, &T::FP30Value_TVQVMode, &T::FTVUnitCode, &T::FTVValue, &T::FQVUnitCode,
+                  &T::FQVValue, &T::FPCountFuresz, &T::FPCountFureszValid, &T::FPTMinTempValue, &T::FPTMaxTempValue,
+                  &T::FPTTempValueUnitCode, &T::FPTTempValueUnitStr);
 }
 
 // --- block ---

@@ -153,10 +153,10 @@ void TGL200CalMeasValuesFormForGL200SSModifyFrom::MeasValuesUpdated()
                                          : nullptr;
         return item ? double(item->Value()) : 0.0;
     };
-    FPVBar->setRange(0, std::max(0, BarValue(param(5))));
+    FPVBar->setRange(0, std::max(0, BarValue(param(gl200::PTankHeight))));
     FPV->setText(Format(format, {double(block->PV()), block->PVUnit()}, fs));
-    F4mA->setText(Format(format, {param(16), block->PVUnit()}, fs));
-    F20mA->setText(Format(format, {param(17), block->PVUnit()}, fs));
+    F4mA->setText(Format(format, {param(gl200::PValueFor4mA), block->PVUnit()}, fs));
+    F20mA->setText(Format(format, {param(gl200::PValueFor20mA), block->PVUnit()}, fs));
     FSV->setText(Format(format, {double(block->SV()), block->SVUnit()}, fs));
     FTV->setText(Format(format, {double(block->TV()), block->TVUnit()}, fs));
     FQV->setText(Format(format, {double(block->QV()), block->QVUnit()}, fs));

@@ -1,5 +1,6 @@
 #include "GL200Frames.h"
 
+#include "GL200Parameters.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
@@ -159,7 +160,7 @@ void TApplication_Frame_GL200::CalculationSystemChange()
                           : EngineeringUnits_ComboBox()->currentText());
     if (EngineeringUnits_ComboBox()->currentIndex() >= 0)
         LengthUnitChange();
-    DoChange(0, 0, float(system));
+    DoChange(gl200::PEngineeringSystem, 0, float(system));
     DoChangeCalcSystem(system == 0);
     ApplyOptionalUnitEnabled(true);
     RefillVolumeList();
@@ -181,7 +182,7 @@ void TApplication_Frame_GL200::LengthUnitChange()
                              ? FOptionalName->text()
                              : EngineeringUnits_ComboBox()->currentText();
     StoreMertekegyseg(unit);
-    DoChange(1, 0, float(EngineeringUnits_ComboBox()->currentIndex()));
+    DoChange(gl200::PLengthUnit, 0, float(EngineeringUnits_ComboBox()->currentIndex()));
 }
 
 void TApplication_Frame_GL200::SetMeasureModeIndex(int32_t aIndex)
@@ -219,7 +220,7 @@ void TApplication_Frame_GL200::VolumeUnitChange()
     FVolumeUnitIndex = FVolumeUnit->currentIndex();
     if (OnVolUnitChange)
         OnVolUnitChange(this, FVolumeUnit->currentText(), FVolumeUnitIndex);
-    DoChange(2, 0, float(FVolumeUnitIndex));
+    DoChange(gl200::PVolumeUnit, 0, float(FVolumeUnitIndex));
 }
 
 void TApplication_Frame_GL200::SetVolumeUnitIndex(int32_t aIndex)
@@ -240,7 +241,7 @@ void TApplication_Frame_GL200::SetVolUnitIndex(int32_t aIndex)
 
 void TApplication_Frame_GL200::OperatingModeChange()
 {
-    DoChange(43, 0, float(OperatingMode_ComboBox()->currentIndex()));
+    DoChange(gl200::PApplicationType, 0, float(OperatingMode_ComboBox()->currentIndex()));
 }
 
 void TApplication_Frame_GL200::SetOptionalUnitName(const QString &aName)
@@ -266,13 +267,13 @@ void TApplication_Frame_GL200::OptionalUnitNameChange()
         return;
     StoreMertekegyseg(FOptionalName->text());
     // The window reads the name itself.
-    DoChange(3, 0, 0);
+    DoChange(gl200::POptionalUnitName, 0, 0);
 }
 
 void TApplication_Frame_GL200::OptionalUnitFactorChange()
 {
     if (FOptionalFactor->isEnabled())
-        DoChange(4, 0, float(FOptionalFactor->Value()));
+        DoChange(gl200::POptionalUnitFactor, 0, float(FOptionalFactor->Value()));
 }
 
 // ============================================================ outputs
@@ -377,7 +378,7 @@ void TOutputsFrame_GL200::CurrentGeneratorModeChange()
     if (OnCurrentGenMode)
         OnCurrentGenMode(this, mode);
     RefreshForMode(mode);
-    DoChange(11, 0, float(mode));
+    DoChange(gl200::PCurrentOutputMode, 0, float(mode));
 }
 
 int32_t TOutputsFrame_GL200::GetCurrentGeneratorMode_ItemIndex() const { return Mode(); }
@@ -392,7 +393,7 @@ void TOutputsFrame_GL200::SetCurrentGeneratorMode_ItemIndex(int32_t aMode)
 void TOutputsFrame_GL200::VolumeUnitChange()
 {
     RefreshUnitLabels();
-    DoChange(2, 0, float(FVolumeUnit->currentIndex()));
+    DoChange(gl200::PVolumeUnit, 0, float(FVolumeUnit->currentIndex()));
 }
 
 int32_t TOutputsFrame_GL200::GetVolumeUnit_ItemIndex() const { return FVolumeUnit->currentIndex(); }
@@ -408,13 +409,13 @@ void TOutputsFrame_GL200::SetVolumeUnitIndex(int32_t aIndex)
 void TOutputsFrame_GL200::OutputValueFor4mAChange()
 {
     F20mA->SetMinValue(F4mA->Value());
-    DoChange(16, 0, float(F4mA->Value()));
+    DoChange(gl200::PValueFor4mA, 0, float(F4mA->Value()));
 }
 
 void TOutputsFrame_GL200::OutputValueFor20mAChange()
 {
     F4mA->SetMaxValue(F20mA->Value());
-    DoChange(17, 0, float(F20mA->Value()));
+    DoChange(gl200::PValueFor20mA, 0, float(F20mA->Value()));
 }
 
 void TOutputsFrame_GL200::ApplyErrorDelayEnabled()
@@ -425,10 +426,10 @@ void TOutputsFrame_GL200::ApplyErrorDelayEnabled()
 void TOutputsFrame_GL200::ErrorIndicationChange()
 {
     ApplyErrorDelayEnabled();
-    DoChange(12, 0, float(FErrorIndication->currentIndex()));
+    DoChange(gl200::PCurrentOutputErrorMode, 0, float(FErrorIndication->currentIndex()));
 }
 
-void TOutputsFrame_GL200::ErrorDelayChange() { DoChange(13, 0, float(FErrorDelay->currentIndex())); }
+void TOutputsFrame_GL200::ErrorDelayChange() { DoChange(gl200::PErrorDelay, 0, float(FErrorDelay->currentIndex())); }
 
 int32_t TOutputsFrame_GL200::GetErrorDelay_ItemIndex() const { return FErrorDelay->currentIndex(); }
 
@@ -529,19 +530,22 @@ TMeasureOptimalizeFrame_GL200::TMeasureOptimalizeFrame_GL200(QWidget *parent) : 
 
 void TMeasureOptimalizeFrame_GL200::DampingChange()
 {
-    DoChange(18, 0, std::trunc(float(FDamping->Value())));
+    DoChange(gl200::PDampingTime, 0, std::trunc(float(FDamping->Value())));
 }
 
-void TMeasureOptimalizeFrame_GL200::InputDistanceChange() { DoChange(24, 0, float(FInputDistance->Value())); }
+void TMeasureOptimalizeFrame_GL200::InputDistanceChange()
+{
+    DoChange(gl200::PInputDistance, 0, float(FInputDistance->Value()));
+}
 
 void TMeasureOptimalizeFrame_GL200::ThresholdAmplitudeChange()
 {
-    DoChange(9, 0, float(FThreshold->ThresholdValue_SpinEdit()->Value()));
+    DoChange(gl200::PThresholdAmplitude, 0, float(FThreshold->ThresholdValue_SpinEdit()->Value()));
 }
 
 void TMeasureOptimalizeFrame_GL200::ThresholdDistanceChange()
 {
-    DoChange(10, 0, float(FThreshold->ThresholdDistance_SpinEdit()->Value()));
+    DoChange(gl200::PThresholdDistance, 0, float(FThreshold->ThresholdDistance_SpinEdit()->Value()));
 }
 
 void TMeasureOptimalizeFrame_GL200::ThresholdModifyClick()
@@ -663,10 +667,10 @@ void TMeasureConfigFrame_GL200::TankHeightChange()
 {
     if (OnTankHeightChanged && !FEventChangeDisabled)
         OnTankHeightChanged(this, float(FTankHeight->Value()));
-    DoChange(5, 0, float(FTankHeight->Value()));
+    DoChange(gl200::PTankHeight, 0, float(FTankHeight->Value()));
 }
 
-void TMeasureConfigFrame_GL200::ProbeLengthChange() { DoChange(7, 0, float(FProbeLength->Value())); }
+void TMeasureConfigFrame_GL200::ProbeLengthChange() { DoChange(gl200::PProbeLength, 0, float(FProbeLength->Value())); }
 
 void TMeasureConfigFrame_GL200::ApplyDeadZoneLimit() { FDetectionDelay->SetMaxValue(FDeadZone->Value()); }
 
@@ -677,10 +681,13 @@ void TMeasureConfigFrame_GL200::DeadZoneChange()
 {
     if (!FDeadZone->hasFocus() || FDeadZone->Value() >= FDetectionDelay->Value())
         ApplyDeadZoneLimit();
-    DoChange(6, 0, float(FDeadZone->Value()));
+    DoChange(gl200::PDeadZone, 0, float(FDeadZone->Value()));
 }
 
-void TMeasureConfigFrame_GL200::DetectionDelayChange() { DoChange(8, 0, float(FDetectionDelay->Value())); }
+void TMeasureConfigFrame_GL200::DetectionDelayChange()
+{
+    DoChange(gl200::PDetectionDelay, 0, float(FDetectionDelay->Value()));
+}
 
 float TMeasureConfigFrame_GL200::GetTankHeight() const { return float(FTankHeight->Value()); }
 

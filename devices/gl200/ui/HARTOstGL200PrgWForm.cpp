@@ -367,11 +367,11 @@ void THARTOstGL200PrgWForm::ParamEdited(uint8_t aP, uint16_t aDigit, float aValu
         SetParam(aP, aValue, aDigit);
     }
     if (aP == 0) {
-        SetParam(1, float(FApplicationFrm->EngineeringUnits_ComboBox()->currentIndex()));
+        SetParam(gl200::PLengthUnit, float(FApplicationFrm->EngineeringUnits_ComboBox()->currentIndex()));
         if (std::lround(aValue) == TApplication_Frame_GL200::OptionalUnitSystem)
-            SetParam(4, FApplicationFrm->GetOptionalUnitFactor());
+            SetParam(gl200::POptionalUnitFactor, FApplicationFrm->GetOptionalUnitFactor());
     } else if (aP == 11 && FOutputsFrm->GetVolumeUnit_ItemIndex() >= 0) {
-        SetParam(2, float(FOutputsFrm->GetVolumeUnit_ItemIndex()));
+        SetParam(gl200::PVolumeUnit, float(FOutputsFrm->GetVolumeUnit_ItemIndex()));
     } else if (aP == 16 && LowerRangeEdit()) {
         LowerRangeEdit()->SetValue(aValue);
     } else if (aP == 17 && UpperRangeEdit()) {
@@ -443,48 +443,48 @@ void THARTOstGL200PrgWForm::MarkDevSettingsChanged()
 void THARTOstGL200PrgWForm::UpdateProfileFields()
 {
     const THART_OstGL200 *engine = GL200Engine();
-    const int system = PInt(0);
+    const int system = PInt(gl200::PEngineeringSystem);
     SetSystemCalculationMode(uint8_t(system));
     const QString lengthUnit = engine ? engine->GetLengthUnit() : QString();
 
     FApplicationFrm->SetCalculationSystem_ItemIndex(system);
-    FApplicationFrm->SetEngineeringUnits_ItemIndex(PInt(1));
-    FApplicationFrm->SetOperatingMode_ItemIndex(PInt(43));
-    const int mode = PInt(11);
+    FApplicationFrm->SetEngineeringUnits_ItemIndex(PInt(gl200::PLengthUnit));
+    FApplicationFrm->SetOperatingMode_ItemIndex(PInt(gl200::PApplicationType));
+    const int mode = PInt(gl200::PCurrentOutputMode);
     FApplicationFrm->SetMeasureModeIndex(mode);
-    FApplicationFrm->SetVolUnitIndex(PInt(2));
+    FApplicationFrm->SetVolUnitIndex(PInt(gl200::PVolumeUnit));
     if (const TParameterItem *p = ParameterHolder()->Parameters()->GetItemByPID(3))
         FApplicationFrm->SetOptionalUnitName(p->ValueInStr());
-    FApplicationFrm->SetOptionalUnitFactor(PValue(4));
+    FApplicationFrm->SetOptionalUnitFactor(PValue(gl200::POptionalUnitFactor));
 
     FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
     FMeasureConfigFrm->SetMertekegyseg(lengthUnit);
-    FMeasureConfigFrm->SetTankHeight(PValue(5));
-    FMeasureConfigFrm->SetDeadZone(PValue(6));
-    FMeasureConfigFrm->SetProbeLength(PValue(7));
-    FMeasureConfigFrm->SetNearBlocking(PValue(8));
+    FMeasureConfigFrm->SetTankHeight(PValue(gl200::PTankHeight));
+    FMeasureConfigFrm->SetDeadZone(PValue(gl200::PDeadZone));
+    FMeasureConfigFrm->SetProbeLength(PValue(gl200::PProbeLength));
+    FMeasureConfigFrm->SetNearBlocking(PValue(gl200::PDetectionDelay));
 
     FOutputsFrm->SetCalcSystemType(system);
     FOutputsFrm->SetMertekegyseg(lengthUnit);
     FOutputsFrm->SetCurrentGeneratorMode_ItemIndex(mode);
-    FOutputsFrm->SetVolumeUnitIndex(PInt(2));
-    FOutputsFrm->SetOutputValueFor4mA(PValue(16));
-    FOutputsFrm->SetOutputValueFor20mA(PValue(17));
-    FOutputsFrm->SetErrorIndication_ItemIndex(PInt(12));
-    FOutputsFrm->SetErrorDelay_ItemIndex(PInt(13));
+    FOutputsFrm->SetVolumeUnitIndex(PInt(gl200::PVolumeUnit));
+    FOutputsFrm->SetOutputValueFor4mA(PValue(gl200::PValueFor4mA));
+    FOutputsFrm->SetOutputValueFor20mA(PValue(gl200::PValueFor20mA));
+    FOutputsFrm->SetErrorIndication_ItemIndex(PInt(gl200::PCurrentOutputErrorMode));
+    FOutputsFrm->SetErrorDelay_ItemIndex(PInt(gl200::PErrorDelay));
 
     FMeasureOptimalizeFrm->SetMertekegyseg(lengthUnit);
-    FMeasureOptimalizeFrm->SetDampingTime(PInt(18));
-    FMeasureOptimalizeFrm->SetInputDistance(PValue(24));
-    FMeasureOptimalizeFrm->SetThresholdAmplitude(PValue(9));
-    FMeasureOptimalizeFrm->SetThresholdDistance(PValue(10));
-    FMeasureOptimalizeFrm->SetPulseGain(PValue(22));
-    FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(23));
+    FMeasureOptimalizeFrm->SetDampingTime(PInt(gl200::PDampingTime));
+    FMeasureOptimalizeFrm->SetInputDistance(PValue(gl200::PInputDistance));
+    FMeasureOptimalizeFrm->SetThresholdAmplitude(PValue(gl200::PThresholdAmplitude));
+    FMeasureOptimalizeFrm->SetThresholdDistance(PValue(gl200::PThresholdDistance));
+    FMeasureOptimalizeFrm->SetPulseGain(PValue(gl200::PLevelPulseGain));
+    FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
 
     FVMTFrm->SetLinearizalas_ItemIndex(IsVolumeMode(mode) ? 1 : 0);
     SetDownloadDeviceSettingsButtonEnabled(true);
     if (FProbeTypeCombo)
-        FProbeTypeCombo->setCurrentIndex(PInt(15));
+        FProbeTypeCombo->setCurrentIndex(PInt(gl200::PCustomerProbeType));
     FVMTFrm->SetInputDim(lengthUnit);
     if (engine)
         FVMTFrm->SetOutputDim(engine->GetVolumeUnit());
@@ -663,8 +663,8 @@ void THARTOstGL200PrgWForm::VMTSendClick(bool aOnlySelected)
     if (!engine || !UnlockCheck() || !CheckVMTWithMessage())
         return;
     engine->ClearBatchList();
-    if (VolumeOutputMode() || PInt(20) != 0)
-        engine->AddBatchTo_NewVolUnitBatch(PInt(2));
+    if (VolumeOutputMode() || PInt(gl200::PVolumeTableOn) != 0)
+        engine->AddBatchTo_NewVolUnitBatch(PInt(gl200::PVolumeUnit));
     if (aOnlySelected)
         engine->AddBatchTo_VMTWriteOnlySelectedBatch();
     else
@@ -951,8 +951,8 @@ bool THARTOstGL200PrgWForm::PrepareUploadChangedSettingsBatch()
     if (volumeMode && FVMTFrm->GetLinearizalas_ItemIndex() == 1 && VMTChanged()) {
         if (FVMTFrm->CheckVMTTable(code, row)) {
             const TVMTItem *last = engine->VMTTable()->GetLastItem();
-            const float p17 = PValue(17);
-            if ((last && p17 > last->OutputValue()) || p17 < PValue(16)) {
+            const float p17 = PValue(gl200::PValueFor20mA);
+            if ((last && p17 > last->OutputValue()) || p17 < PValue(gl200::PValueFor4mA)) {
                 DialogService().MessageDlg(tr("Assignment of 20 mA Value is too high! Please correct it!\r\nPossible "
                                               "maximum value: tank height or last point of the volume table"),
                                            mtWarning, {mbOK});
@@ -1017,8 +1017,8 @@ bool THARTOstGL200PrgWForm::PrepareUploadChangedSettingsBatch()
         }
         engine->AddBatchTo_ParamWriteBatch(writeTable);
     } else if (writeTable) {
-        if (volumeMode || PInt(20) != 0)
-            engine->AddBatchTo_NewVolUnitBatch(PInt(2));
+        if (volumeMode || PInt(gl200::PVolumeTableOn) != 0)
+            engine->AddBatchTo_NewVolUnitBatch(PInt(gl200::PVolumeUnit));
         engine->AddBatchTo_VMTWriteBatch();
     }
     return true;
@@ -1038,7 +1038,7 @@ void THARTOstGL200PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Change
     case 15: ShowWriteProtection(); break;
     case 135:
         if (engine->LastRDWRIndex() == 3)
-            for (int p : {9, 10})
+            for (int p : {gl200::PThresholdAmplitude, gl200::PThresholdDistance})
                 if (TParameterItem *item = Item(p))
                     item->ValueChangeOKAndClearCheckedState();
         break;
@@ -1065,11 +1065,11 @@ void THARTOstGL200PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Change
             // The countdown is modal: it starts once the exchange has returned.
             QMetaObject::invokeMethod(this, [this] { StartProbeSearchCountdown(); }, Qt::QueuedConnection);
         } else if (trans == 1) {
-            FProbeLengthEdit->SetValue(PValue(78));
+            FProbeLengthEdit->SetValue(PValue(gl200::PProbeLengthFound));
             FProbeLengthEdit->setEnabled(true);
             FProbeSaveGomb->setEnabled(true);
         } else if (trans == 2) {
-            FMeasureConfigFrm->SetProbeLength(PValue(78));
+            FMeasureConfigFrm->SetProbeLength(PValue(gl200::PProbeLengthFound));
         }
         break;
     default: break;
@@ -1235,9 +1235,9 @@ void THARTOstGL200PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev
 void THARTOstGL200PrgWForm::UpdateOutputinfoCMD015()
 {
     if (!FFirstSettingsDownload) {
-        FMeasureOptimalizeFrm->SetDampingTime(PInt(18));
-        FOutputsFrm->SetOutputValueFor4mA(PValue(16));
-        FOutputsFrm->SetOutputValueFor20mA(PValue(17));
+        FMeasureOptimalizeFrm->SetDampingTime(PInt(gl200::PDampingTime));
+        FOutputsFrm->SetOutputValueFor4mA(PValue(gl200::PValueFor4mA));
+        FOutputsFrm->SetOutputValueFor20mA(PValue(gl200::PValueFor20mA));
     }
     ShowWriteProtection();
 }
@@ -1267,8 +1267,8 @@ void THARTOstGL200PrgWForm::UpdateIdentificationFields(uint8_t aTransNum)
         }
         break;
     case 3:
-        FSerialEdit->setText(QString::number(PInt(72)));
-        FDeviceInfoBox->SetDeviceSerialNumber(QString::number(PInt(72)));
+        FSerialEdit->setText(QString::number(PInt(gl200::PSerialNumber)));
+        FDeviceInfoBox->SetDeviceSerialNumber(QString::number(PInt(gl200::PSerialNumber)));
         break;
     case 4:
         if ((p = Item(73)))
@@ -1284,15 +1284,15 @@ void THARTOstGL200PrgWForm::UpdateIdentificationFields(uint8_t aTransNum)
 
 void THARTOstGL200PrgWForm::UpdateNonFloatServiceItemsFields()
 {
-    FProbeTypeCombo->setCurrentIndex(PInt(40));
+    FProbeTypeCombo->setCurrentIndex(PInt(gl200::PProbeType));
     if (!FFirstSettingsDownload)
-        FApplicationFrm->SetOperatingMode_ItemIndex(PInt(43));
+        FApplicationFrm->SetOperatingMode_ItemIndex(PInt(gl200::PApplicationType));
 }
 
 void THARTOstGL200PrgWForm::UpdateDynamicMagnitudesGainsFields()
 {
-    FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(23));
-    FMeasureOptimalizeFrm->SetPulseGain(float(PInt(22)));
+    FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
+    FMeasureOptimalizeFrm->SetPulseGain(float(PInt(gl200::PLevelPulseGain)));
 }
 
 // ============================================================ settings files
@@ -1330,9 +1330,9 @@ void THARTOstGL200PrgWForm::LoadDevSettingsFromFile()
     if (ok) {
         FillProfileFields();
         LengthUnitChanged(engine->GetLengthUnit());
-        if (PInt(21) > 0)
+        if (PInt(gl200::PVolumeTablePoints) > 0)
             MarkVMTChanged();
-        FVMTEmptiedByFileLoad = PInt(21) == 0;
+        FVMTEmptiedByFileLoad = PInt(gl200::PVolumeTablePoints) == 0;
         if (TParameterHolder *holder = ParameterHolder())
             for (int32_t i = 0; i < holder->Parameters()->Count(); ++i)
                 if (TParameterItem *item = holder->Parameters()->GetItem(i); item->Used() && item->Checked())

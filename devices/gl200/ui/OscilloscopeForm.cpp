@@ -8,6 +8,7 @@
 #include "EchoListMapLogic.h"
 #include "Format.h"
 #include "GenDiagramSettingsForm.h"
+#include "GL200Parameters.h"
 #include "MyFlatEditors.h"
 #include "OscilloscopeCurve.h"
 #include "OscilloscopeDataHolderForDorvex.h"
@@ -35,6 +36,9 @@
 namespace {
 
 enum TSeriesIndex { siOscilloscope = 0, siThreshold = 1, siSelectedPeak = 2 };
+
+// How near the mouse must be to a point of a line for the cursor text to name it.
+constexpr int CursorHitPixels = 4;
 
 // The colour of the probe length mark ($00FF0000).
 constexpr TColor ProbeMarkColor = 0x00FF0000;
@@ -364,7 +368,10 @@ void TOscilloscopeForm::SetParameterHolder(TParameterHolder *aHolder)
     {
         TMySpinEditJedi *Edit;
         int32_t Parameter;
-    } bindings[] = {{FThresholdDistance, 10}, {FPulseAmplitude, 23}, {FPulseGain, 22}, {FThresholdAmplitude, 9}};
+    } bindings[] = {{FThresholdDistance, gl200::PThresholdDistance},
+                    {FPulseAmplitude, gl200::PLevelPulseAmplitude},
+                    {FPulseGain, gl200::PLevelPulseGain},
+                    {FThresholdAmplitude, gl200::PThresholdAmplitude}};
     FParameterHolder = aHolder;
     for (const auto &b : bindings) {
         b.Edit->SetParameterIDNum(aHolder ? b.Parameter : -1);
@@ -741,10 +748,13 @@ QString TOscilloscopeForm::CursorText(const TChartSeries *aSeries, const QString
     const int index = aSeries->Clicked(x, y);
     if (index < 0)
         return QString();
-    const QString yLabel = AxisLabel(FChart->LeftAxis(), aSeries->YValue(index));
-    QString xLabel = AxisLabel(FChart->BottomAxis(), aSeries->XValue(index));
-    if (aSeries->XValue(index) < 0)
-        xLabel.clear();
+    return PointText(aPrefix, aSeries->XValue(index), aSeries->YValue(index));
+}
+
+QString TOscilloscopeForm::PointText(const QString &aPrefix, double aX, double aY) const
+{
+    const QString yLabel = AxisLabel(FChart->LeftAxis(), aY);
+    const QString xLabel = aX < 0 ? QString() : AxisLabel(FChart->BottomAxis(), aX);
     if (xLabel.isEmpty())
         return aPrefix + yLabel;
     return aPrefix + yLabel + u' ' + xLabel + u' ' + FUnitName;
@@ -757,7 +767,23 @@ QString TOscilloscopeForm::OscCursorText(int x, int y) const
 
 QString TOscilloscopeForm::ThresholdCursorText(int x, int y) const
 {
-    return CursorText(ThresholdSeries(), tr("Thres: "), x, y);
+    const QString atPoint = CursorText(ThresholdSeries(), tr("Thres: "), x, y);
+    const TChartSeries *series = ThresholdSeries();
+    if (!atPoint.isEmpty() || !series->Active())
+        return atPoint;
+    // The line holds only its corners: along a level the mouse names the distance under
+    // it, as the point at each increment of the distance axis did.
+    std::vector<QPointF> line;
+    line.reserve(size_t(series->Count()));
+    for (int i = 0; i < series->Count(); ++i)
+        line.emplace_back(series->XValue(i), series->YValue(i));
+    const double distance = series->XScreenToValue(x);
+    const std::optional<double> level = OscThresholdAt(line, distance);
+    const double low = series->YScreenToValue(y + CursorHitPixels);
+    const double high = series->YScreenToValue(y - CursorHitPixels);
+    if (!level || *level < std::min(low, high) || *level > std::max(low, high))
+        return QString();
+    return PointText(tr("Thres: "), distance, *level);
 }
 
 void TOscilloscopeForm::ChartMouseMove(int x, int y)

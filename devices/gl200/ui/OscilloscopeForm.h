@@ -160,6 +160,8 @@ private:
     void EndThresholdEditing();
     QString AxisLabel(const TChartAxis *aAxis, double aValue) const;
     QString CursorText(const TChartSeries *aSeries, const QString &aPrefix, int x, int y) const;
+    // aPrefix, the y label and, from 0 on, the x label with the unit.
+    QString PointText(const QString &aPrefix, double aX, double aY) const;
 
     TChart *FChart = nullptr;
     TChartAxis *FProbeAxis = nullptr;

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <pugixml.hpp>
@@ -57,14 +58,30 @@ void FillHolder(TOscilloscopeDataHolderForDorvex &h, int aBlocks, float aDistanc
     }
 }
 
-// The threshold of the line at x (the first point there), in volts.
+// The threshold the drawn line shows at x, in volts: the first point there, else the
+// line between the points around x.
 double LineAt(const std::vector<QPointF> &aLine, double x)
 {
     for (const QPointF &p : aLine)
         if (p.x() == x)
             return p.y();
-    ADD_FAILURE() << "no point at " << x;
+    for (size_t i = 1; i < aLine.size(); ++i) {
+        const QPointF &a = aLine[i - 1];
+        const QPointF &b = aLine[i];
+        if (a.x() < x && x < b.x())
+            return a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+    }
+    ADD_FAILURE() << "the line does not reach " << x;
     return std::nan("");
+}
+
+// The points of a chart series.
+std::vector<QPointF> SeriesLine(const TChartSeries *aSeries)
+{
+    std::vector<QPointF> line;
+    for (int i = 0; i < aSeries->Count(); ++i)
+        line.emplace_back(aSeries->XValue(i), aSeries->YValue(i));
+    return line;
 }
 
 } // namespace
@@ -112,7 +129,9 @@ TEST(GL200OscCurve, TheThresholdDropsFiftyMillivoltsAfterEachTwoMetres)
         EXPECT_DOUBLE_EQ(LineAt(line, x), 0.45) << x;
     for (double x : {4001.0, 5000.0})
         EXPECT_DOUBLE_EQ(LineAt(line, x), 0.4) << x;
-    EXPECT_EQ(line.size(), 5001u);
+    // Only the corners are kept: the ends of each level.
+    const std::vector<QPointF> corners{{0, 0.5}, {2000, 0.5}, {2001, 0.45}, {4000, 0.45}, {4001, 0.4}, {5000, 0.4}};
+    EXPECT_EQ(line, corners);
     EXPECT_DOUBLE_EQ(last, 400);
 }
 
@@ -126,7 +145,9 @@ TEST(GL200OscCurve, WithALevelTheLineGetsAPointThereAndRunsThroughTheThresholdAt
     in.StepDistance = 2000;
     in.LevelX = 2500.5;
     const std::vector<QPointF> line = OscThresholdLine(in);
-    EXPECT_EQ(line.size(), 5002u);
+    // The corners and the level's point, which follows the first point past it.
+    EXPECT_EQ(line.size(), 8u);
+    EXPECT_EQ(std::count_if(line.cbegin(), line.cend(), [](const QPointF &p) { return p.x() == 2500.5; }), 1);
     // 0.45 V at the level is lifted to 0.5 V; the whole line moves with it.
     EXPECT_DOUBLE_EQ(LineAt(line, 2500.5), 0.5);
     EXPECT_NEAR(LineAt(line, 0), 0.55, 1e-12);
@@ -152,9 +173,8 @@ TEST(GL200OscCurve, AStepThatIsNotAPositiveNumberDrawsAFlatLine)
         in.ThresholdMV = 300;
         in.StepDistance = step;
         const std::vector<QPointF> line = OscThresholdLine(in);
-        ASSERT_EQ(line.size(), 111u);
-        for (const QPointF &p : line)
-            EXPECT_DOUBLE_EQ(p.y(), 0.3);
+        const std::vector<QPointF> ends{{-10, 0.3}, {100, 0.3}};
+        EXPECT_EQ(line, ends);
     }
 }
 
@@ -301,12 +321,13 @@ TEST(GL200OscilloscopeForm, TheCurveStartsAtTheOffsetAndTheThresholdShiftsToTheL
     EXPECT_EQ(w.Osc()->XValue(59), 5900);
     EXPECT_DOUBLE_EQ(w.Osc()->YValue(21), 21 * 0.009765625);
     // The line over 0..5900 mm in 1 mm steps and the level point at P10 (2500 mm: 0.45 V,
-    // lifted to 0.5 V with the rest).
-    EXPECT_EQ(w.Threshold()->Count(), 5902);
-    EXPECT_NEAR(w.Threshold()->YValue(0), 0.55, 1e-9);
-    EXPECT_NEAR(w.Threshold()->YValue(2000), 0.55, 1e-9);
-    EXPECT_NEAR(w.Threshold()->YValue(2001), 0.5, 1e-9);
-    EXPECT_NEAR(w.Threshold()->YValue(5901), 0.45, 1e-9);
+    // lifted to 0.5 V with the rest), drawn through its corners.
+    const std::vector<QPointF> line = SeriesLine(w.Threshold());
+    EXPECT_LE(line.size(), 8u);
+    for (const auto &[x, volts] : {std::pair{0.0, 0.55}, {1000.0, 0.55}, {2000.0, 0.55}, {2001.0, 0.5}, {2500.0, 0.5},
+                                   {4001.0, 0.45}, {5900.0, 0.45}})
+        EXPECT_NEAR(LineAt(line, x), volts, 1e-9) << x;
+    EXPECT_EQ(line.back().x(), 5900);
     EXPECT_EQ(w.Form->CurrentGainLabel()->text(), QStringLiteral("2"));
     EXPECT_EQ(w.Form->ThresholdLabel()->text(), QStringLiteral("500 mV"));
     EXPECT_EQ(w.Form->AmplitudeLabel()->text(), QStringLiteral("1.250 V"));
@@ -361,9 +382,10 @@ TEST(GL200OscilloscopeForm, TheOffsetMovesTheCurveAndTheUnshiftedLineStartsThere
     EXPECT_EQ(w.Osc()->XValue(59), 5600);
     // No level pulse: no peak, no level point and no shift.
     EXPECT_EQ(w.Peak()->Count(), 0);
-    EXPECT_EQ(w.Threshold()->Count(), 5901);
+    EXPECT_EQ(w.Threshold()->Count(), 6);
     EXPECT_DOUBLE_EQ(w.Threshold()->YValue(0), 0.5);
     EXPECT_DOUBLE_EQ(w.Threshold()->XValue(0), -300);
+    EXPECT_DOUBLE_EQ(w.Threshold()->XValue(5), 5600);
 }
 
 TEST(GL200OscilloscopeForm, ThePeakIsLabelledWithItsValuesAndTheProbeMarkSitsAtTheProbeLength)
@@ -574,7 +596,8 @@ TEST(GL200OscilloscopeForm, ARecordedCurveWithAZeroThresholdStepDrawsAFlatLine)
     ASSERT_TRUE(w.Holder.LoadOscDataFromXmlNode(node));
     ASSERT_EQ(w.Holder.DistanceThresholdLepcso(), 0);
     w.Form->RedrawFromHolder();
-    ASSERT_EQ(w.Threshold()->Count(), 5901);
+    ASSERT_EQ(w.Threshold()->Count(), 2);
+    EXPECT_EQ(w.Threshold()->XValue(1), 5900);
     EXPECT_DOUBLE_EQ(w.Threshold()->MinYValue(), 0.5);
     EXPECT_DOUBLE_EQ(w.Threshold()->MaxYValue(), 0.5);
 }
@@ -592,6 +615,17 @@ TEST(GL200OscilloscopeForm, TheCursorTextsNameTheHoveredPoints)
     EXPECT_EQ(w.Form->OscCursorText(x, y),
               QStringLiteral("Osc: %1 3000 mm").arg(FormatFloat(QStringLiteral("0.###"), 30 * 0.009765625,
                                                                   TFormatSettings::Current())));
+    // Along a level of the threshold line, between its corners, the distance under the
+    // mouse is named; off the line nothing is.
+    const int lineX = int(std::lround(chart->BottomAxis()->CalcPosValue(1000)));
+    const int lineY = int(std::lround(chart->LeftAxis()->CalcPosValue(0.55)));
+    // The pixel under the mouse spans more than a millimetre: 999 or 1000 mm.
+    const QString text = w.Form->ThresholdCursorText(lineX, lineY);
+    const QString level = FormatFloat(QStringLiteral("0.###"), 0.55, TFormatSettings::Current());
+    EXPECT_TRUE(text == QStringLiteral("Thres: %1 1000 mm").arg(level)
+                || text == QStringLiteral("Thres: %1 999 mm").arg(level))
+        << text.toStdString();
+    EXPECT_EQ(w.Form->ThresholdCursorText(lineX, lineY + 30), QString());
     w.Form->CursorOnCheckBox()->setChecked(true);
     EXPECT_TRUE(w.Form->CursorOn());
     EXPECT_TRUE(w.Form->Action(QStringLiteral("CursorOnAction"))->isChecked());
