@@ -26,4 +26,4 @@ if ! printf '%s\n' "$@" | grep -qE '^(-L|--label-regex)'; then
 fi
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_jobs)" --timeout 600 "${args[@]}"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_test_jobs)" --timeout 600 "${args[@]}"
