@@ -4,7 +4,6 @@
 #include "CalTableListView.h"
 #include "ChartColors.h"
 #include "DateTimeUtils.h"
-#include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DevIdentDataHolder.h"
 #include "DialogService.h"
@@ -16,7 +15,6 @@
 #include "LNG700SensorCalItemEditForm.h"
 #include "LNG700SensorFrames.h"
 #include "SensorOffsetCalTable.h"
-#include "TrendWindowLogic.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +79,7 @@ int CalStatePictureOf(uint8_t aState)
 // ===================================================================== construction
 
 TOstLNG700_2WireUserCalWin::TOstLNG700_2WireUserCalWin(QObject *AOwner, TDev_HartGeneric *ADevice, QWidget *parent)
-    : TWizardBaseCalWin(AOwner, ADevice, parent)
+    : TOstUserCalWizard(AOwner, ADevice, parent)
 {
     setObjectName(QStringLiteral("TOstLNG700_2WireUserCalWin"));
     setWindowTitle(tr("LNG700 Temp. Sensor offset cal."));
@@ -109,8 +107,7 @@ TOstLNG700_2WireUserCalWin::TOstLNG700_2WireUserCalWin(QObject *AOwner, TDev_Har
 TOstLNG700_2WireUserCalWin::~TOstLNG700_2WireUserCalWin()
 {
     SaveCalSettings();
-    if (HARTNetwork() && HARTNetwork()->GetPollingStateIsProgress())
-        HARTNetwork()->DevicesPollingStopImmediately();
+    StopPollingAtOnce();
     // The base lets go of the network after this class is gone: its part runs here.
     UnbindNetwork();
     if (THART_OstLNG700_2Wire *e = Engine()) {
@@ -131,12 +128,8 @@ QWidget *TOstLNG700_2WireUserCalWin::Page() const
 
 void TOstLNG700_2WireUserCalWin::BuildPages()
 {
-    QTabWidget *pages = CalibrationPageControl();
-    auto newPage = [&](QWidget *&page, const QString &caption, const char *name) {
-        page = new QWidget(pages);
-        page->setObjectName(QLatin1String(name));
-        pages->addTab(page, caption);
-        return new QVBoxLayout(page);
+    auto newPage = [this](QWidget *&page, const QString &caption, const char *name) {
+        return AddCalPage(page, caption, name);
     };
     auto newButton = [this](const QString &caption, QWidget *page, const char *name, auto handler) {
         auto *b = new QPushButton(caption, page);
@@ -541,25 +534,15 @@ void TOstLNG700_2WireUserCalWin::DeleteRestoreBackupFile()
 
 // ===================================================================== state shown
 
-void TOstLNG700_2WireUserCalWin::SetCalUzemMod(uint8_t aMode)
-{
-    FCalUzemMod = aMode;
-    static const char *const texts[] = {"", "CAL MODE ON", "CAL MODE OFF"};
-    FormStatusBar()->SetPanelText(TDeviceStatusBar::SparePanel, aMode < 3 ? QLatin1String(texts[aMode]) : QString());
-}
-
 QColor TOstLNG700_2WireUserCalWin::PollingLedColour(int32_t aState)
 {
-    const std::optional<TColor> colour = PollingLedColor(aState);
-    return colour ? ColorToQColor(*colour) : QColor();
+    return CalPollingLedColour(aState, TPollingLedStates::Exchange);
 }
 
 void TOstLNG700_2WireUserCalWin::SetPollingStatusLED(int32_t aPollingState)
 {
-    FLedColour = PollingLedColour(aPollingState);
-    const QColor fill = FLedColour.isValid() ? FLedColour : palette().color(QPalette::Button);
-    PolligStatus_LED->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 7px;").arg(fill.name()));
+    FLedColour = ShowCalPollingLed(PolligStatus_LED, aPollingState, TPollingLedStates::Exchange,
+                                   palette().color(QPalette::Button));
 }
 
 bool TOstLNG700_2WireUserCalWin::AllTableItemsDownloaded() const
@@ -748,17 +731,8 @@ void TOstLNG700_2WireUserCalWin::BackGombClick()
 
 void TOstLNG700_2WireUserCalWin::StartBatch(TSystemStatus aStatus)
 {
-    TBaseHARTNetwork *n = HARTNetwork();
-    if (!n || !HARTNetworkConnected())
-        return;
-    FRunningBatch = aStatus;
-    n->StartSingleBatchCommandList(DeviceIndex(), aStatus);
-}
-
-void TOstLNG700_2WireUserCalWin::DoFirstShowWindow()
-{
-    FReadFirst = true;
-    ReadCalibrationData();
+    if (HARTNetworkConnected())
+        StartCalBatch(aStatus);
 }
 
 void TOstLNG700_2WireUserCalWin::ReadCalibrationData()
@@ -769,42 +743,25 @@ void TOstLNG700_2WireUserCalWin::ReadCalibrationData()
     StartBatch(sys_stat_ReadCalData);
 }
 
-void TOstLNG700_2WireUserCalWin::RefreshCalibrationInfoDataGombClick()
-{
-    ReadCalibrationData();
-}
-
-void TOstLNG700_2WireUserCalWin::CloseWithCancel()
-{
-    reject();
-}
-
 void TOstLNG700_2WireUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
 {
-    TWizardBaseCalWin::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    TOstUserCalWizard::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
     THART_OstLNG700_2Wire *e = Engine();
     const TSystemStatus batch = std::exchange(FRunningBatch, sys_stat_IDLE);
-    if (FReadFirst && ProgressEnd_EndError && FExitOnNotSuccessFirstRead) {
-        FReadFirst = false;
-        QueueMessageDlg(this, tr("The calibration data of the reading device fails!\r\nCheck the device and try again!"),
-                        mtError, {mbOK}, [this](TModalResult) { CloseWithCancel(); });
+    const bool firstRead = FReadFirst;
+    if (EndFirstRead(ProgressEnd_EndError))
         return;
-    }
-    if (FReadFirst && !ProgressEnd_EndError && e) {
-        FReadFirst = false;
+    if (firstRead && !ProgressEnd_EndError && e) {
         if (!e->IsSensorOffsetModifyCmdSupported()) {
-            QueueMessageDlg(this,
-                            tr("The specified device type does not support calibration of temperature sensors "
+            CloseAfterError(tr("The specified device type does not support calibration of temperature sensors "
                                "(offset setting)!\r\nMinimum firmware version: %1\r\nActual fw. ver.: %2")
                                 .arg(THART_OstLNG700_2Wire::GetMinFWVersionIsSensorOffsetCalModeInStr(),
-                                     e->GetFWVersionInStr()),
-                            mtError, {mbOK}, [this](TModalResult) { CloseWithCancel(); });
+                                     e->GetFWVersionInStr()));
             return;
         }
         FAllDataStorageForRestore->SetOffsetCalTable(e->OffsetTable());
         SaveRestoreBackupFile();
     }
-    FReadFirst = false;
     if (ProgressEnd_EndError || !e)
         return;
     QWidget *page = Page();
@@ -851,50 +808,23 @@ void TOstLNG700_2WireUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool Progres
 void TOstLNG700_2WireUserCalWin::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd,
                                                         uint8_t dev_batch_count_num, uint8_t akt_bacth_index)
 {
-    TWizardBaseCalWin::DoOneDeviceCMDEndCancel(Sender, Dev_index_send_cmd, dev_batch_count_num, akt_bacth_index);
+    // The batch is over; the first read's failure is the shared one.
     FRunningBatch = sys_stat_IDLE;
-    if (FReadFirst && FExitOnNotSuccessFirstRead)
-        QueueMessageDlg(this, tr("The calibration data of the reading device fails!\r\nCheck the device and try again!"),
-                        mtError, {mbOK}, [this](TModalResult) { CloseWithCancel(); });
-    FReadFirst = false;
-}
-
-void TOstLNG700_2WireUserCalWin::DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
-                                                    TRetryErrorMode &RetryReSendMode)
-{
-    // The base's questions hold: "Error: " with Cancel and Retry, and write protection
-    // told by the refusal's state ("INWRITE PROTECT!").
-    TWizardBaseCalWin::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
-}
-
-void TOstLNG700_2WireUserCalWin::DoDeviceErrorPrgWF(QObject *, uint8_t, TSystemStatus,
-                                                   TRetryErrorMode &RetryReSendMode)
-{
-    RetryReSendMode = rt_errMode_RetryIfNotUptoLimitQwery;
+    TOstUserCalWizard::DoOneDeviceCMDEndCancel(Sender, Dev_index_send_cmd, dev_batch_count_num, akt_bacth_index);
 }
 
 void TOstLNG700_2WireUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
                                                      TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
 {
-    TWizardBaseCalWin::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    TOstUserCalWizard::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
     THART_OstLNG700_2Wire *e = Engine();
     if (!e || Sender != HARTNetwork() || ChangedDeviceIndex != DeviceIndex() || e->FCmdReceived != 130 ||
         Page() != DeviceCalibrationAttentionTabSheet)
         return;
-    if (e->ErrStat().error != 0) {
-        SetCalUzemMod(2);
-        SetWizardButtons(false, true, false);
-        NoGomb->setChecked(true);
-        RetryReSendMode = rt_errMode_End;
-        QueueMessageDlg(this, tr("Entry is calibration mode of unsuccessful!\r\nCheck the device and try again!"),
-                        mtError, {mbOK});
+    if (!JudgeCalModeEntry(e->ErrStat().error != 0, RetryReSendMode))
         return;
-    }
-    SetCalUzemMod(1);
     if (IsSensorOffsetTablePresent())
         e->SetDeviceCalUzemMod(true);
-    SetWizardButtons(true, true, false);
-    YesGomb->setChecked(true);
     if (!AutoOffsetTableDeletionCheckBox->isChecked())
         NextGombClick();
 }
@@ -921,12 +851,6 @@ void TOstLNG700_2WireUserCalWin::YesGombClick()
     }
     e->PrepareEnterFactCalMode(AutoOffsetTableDeletionCheckBox->isChecked());
     StartBatch(sys_stat_SendSettings);
-}
-
-void TOstLNG700_2WireUserCalWin::NoGombClick()
-{
-    NextGomb()->setEnabled(FCalUzemMod == 1);
-    CloseWithCancel();
 }
 
 // ===================================================================== Step 1
@@ -1187,7 +1111,7 @@ bool TOstLNG700_2WireUserCalWin::FormCloseQuery()
 {
     THART_OstLNG700_2Wire *e = Engine();
     const bool deviceCalMode = e && e->DeviceIsCalMode();
-    if ((FCalUzemMod != 1 && !deviceCalMode) || FReadFirst || FDeviceCalIsSuccessFul) {
+    if (MayCloseUnasked(deviceCalMode)) {
         DeleteRestoreBackupFile();
         return true;
     }
@@ -1209,5 +1133,5 @@ void TOstLNG700_2WireUserCalWin::done(int r)
     const bool close = FormCloseQuery();
     FClosing = false;
     if (close)
-        TWizardBaseCalWin::done(r);
+        TOstUserCalWizard::done(r);
 }

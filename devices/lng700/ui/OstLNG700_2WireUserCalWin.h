@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWizardCalWinForms.h"
+#include "OstUserCalWizard.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -24,7 +24,7 @@ class TSensorOffsetCalTableHolder;
 // backup of its offset table, enter calibration mode, edit and write the table
 // (Step 1), watch the corrected readings by polling (Step 2), then save, leave
 // calibration mode and check the save against what the device echoed.
-class TOstLNG700_2WireUserCalWin : public TWizardBaseCalWin
+class TOstLNG700_2WireUserCalWin : public TOstUserCalWizard
 {
     Q_OBJECT
 public:
@@ -34,9 +34,6 @@ public:
     ~TOstLNG700_2WireUserCalWin() override;
 
     THART_OstLNG700_2Wire *Engine() const;
-    uint8_t CalUzemMod() const { return FCalUzemMod; }
-    uint8_t CalProgressState() const { return FCalProgressState; }
-    bool DeviceCalIsSuccessFul() const { return FDeviceCalIsSuccessFul; }
     bool AutoStepNextOn() const { return FAutoStepNextOn; }
     QString RestoreCalDataBackupFileName() const { return FRestoreCalDataBackupFileName; }
     TSensorOffsetCalTableHolder *AllDataStorageForVerify() const { return FAllDataStorageForVerify; }
@@ -65,9 +62,7 @@ public:
     QPushButton *RefreshCalibrationInfoDataGomb = nullptr;
     QPushButton *ShowCalibrationDataGomb = nullptr;
     QCheckBox *AutoStepNextOnCheckBox = nullptr;
-    // Page 1.
-    QPushButton *YesGomb = nullptr;
-    QPushButton *NoGomb = nullptr;
+    // Page 1 (and YesGomb, NoGomb).
     QCheckBox *AutoOffsetTableDeletionCheckBox = nullptr;
     // Page 2.
     QTextEdit *Step1InstructionText = nullptr;
@@ -94,9 +89,7 @@ public:
 
     // Handlers (public so tests and the buttons reach them alike).
     void ShowCalibrationDataGombClick();
-    void RefreshCalibrationInfoDataGombClick();
     void YesGombClick();
-    void NoGombClick();
     void ReadSensorOffsetTableGombClick();
     void RefreshSensorOffsetTableSensorTempValuesGombClick();
     void ClearSensorOffsetTableGombClick();
@@ -117,10 +110,9 @@ public:
     void AutoStepNextOnCheckBoxClick();
 
     // Own operations.
-    void SetCalUzemMod(uint8_t aMode);
     void SetCalProgressState(uint8_t aState) { FCalProgressState = aState; }
     bool IsSensorOffsetTablePresent() const;
-    void ReadCalibrationData();
+    void ReadCalibrationData() override;
     void RefreshCalibrationInfo();
     void RefreshSavedOffsetValuesList();
     void RefreshTableButtons();
@@ -147,42 +139,29 @@ public:
 
 protected:
     void InitCalWindow() override;
-    void DoFirstShowWindow() override;
     void DoAfterDeviceChange() override;
     void DoBeforeNetworkChange() override;
     void DoAfterNetworkChange() override;
     void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                               TRetryErrorMode &RetryReSendMode) override;
-    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                            TRetryErrorMode &RetryReSendMode) override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
     void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
                                  uint8_t akt_bacth_index) override;
-    void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
-                             TRetryErrorMode &RetryReSendMode) override;
 
 private:
     void BuildPages();
     void PageShown(QWidget *Page);
     void StartBatch(TSystemStatus aStatus);
-    void CloseWithCancel();
     void EditRow(TCalTableItem_V3 *Item, bool &ModifySuccess, uint8_t aMode);
     void UnbindNetwork();
     QWidget *Page() const;
 
-    uint8_t FCalUzemMod = 0;
-    bool FAutoStepNextOn = true;
-    bool FReadFirst = false;
-    bool FExitOnNotSuccessFirstRead = true;
-    bool FDeviceCalIsSuccessFul = false;
-    uint8_t FCalProgressState = 0;
     TSensorOffsetCalTableHolder *FAllDataStorageForVerify = nullptr;  // child
     TSensorOffsetCalTableHolder *FAllDataStorageForRestore = nullptr; // child
     QString FRestoreCalDataBackupFileName;
     TBaseTableEventLinks *FOffsetCalTableEventLinks = nullptr; // child
     QButtonGroup *FYesNoGroup = nullptr;                       // child
     QButtonGroup *FPollingGroup = nullptr;                     // child
-    TSystemStatus FRunningBatch = sys_stat_IDLE;
     QColor FLedColour;
     bool FClosing = false;
 };
