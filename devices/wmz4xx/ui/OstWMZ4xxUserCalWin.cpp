@@ -3,7 +3,6 @@
 #include "BasePropertyHolderToSubCommandEngine.h"
 #include "ChartColors.h"
 #include "ComEngine.h"
-#include "DeviceStatusBar.h"
 #include "DateTimeUtils.h"
 #include "DialogService.h"
 #include "FormatSettings.h"
@@ -19,7 +18,6 @@
 #include "StabilizingWaitForms.h"
 #include "StringHolder.h"
 #include "TimeOutMsgForms.h"
-#include "TrendWindowLogic.h"
 #include "ValueStatisticClass.h"
 #include "WaitFormPlacement.h"
 
@@ -308,16 +306,12 @@ TWMZ4xxCalMeasFrame::~TWMZ4xxCalMeasFrame()
 
 QColor TWMZ4xxCalMeasFrame::PollingLedColour(int32_t State)
 {
-    const std::optional<TColor> colour = PollingLedColor(State, TPollingLedStates::ExchangeAndPass);
-    return colour ? ColorToQColor(*colour) : QColor();
+    return CalPollingLedColour(State, TPollingLedStates::ExchangeAndPass);
 }
 
 void TWMZ4xxCalMeasFrame::ShowPollingState(int32_t State)
 {
-    FLedColour = PollingLedColour(State);
-    const QColor fill = FLedColour.isValid() ? FLedColour : palette().color(QPalette::Button);
-    FLed->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 7px;")
-                            .arg(fill.name()));
+    FLedColour = ShowCalPollingLed(FLed, State, TPollingLedStates::ExchangeAndPass, palette().color(QPalette::Button));
 }
 
 int32_t TWMZ4xxCalMeasFrame::OwnDeviceIndex() const
@@ -458,7 +452,7 @@ void TWMZ4xxCalMeasFrame::AddSample(double NotKorThousandths, double KorThousand
 // ===================================================================== the wizard
 
 TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *ADevice, QWidget *parent)
-    : TWizardBaseCalWin(AOwner, ADevice, parent)
+    : TOstUserCalWizard(AOwner, ADevice, parent)
 {
     setObjectName(QStringLiteral("TOstWMZ4xxUserCalWin"));
     setWindowTitle(tr("WMZ400 calibration..."));
@@ -535,8 +529,7 @@ TOstWMZ4xxUserCalWin::TOstWMZ4xxUserCalWin(QObject *AOwner, TDev_HartGeneric *AD
 TOstWMZ4xxUserCalWin::~TOstWMZ4xxUserCalWin()
 {
     WriteSettings();
-    if (HARTNetwork() && HARTNetwork()->GetPollingStateIsProgress())
-        HARTNetwork()->DevicesPollingStopImmediately();
+    StopPollingAtOnce();
     if (THART_OstWMZ4xx *e = Engine())
         e->SubCommandEngine()->SetCalibrationModeOn(false);
     FreeStabilizingForm();
@@ -562,7 +555,7 @@ bool TOstWMZ4xxUserCalWin::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TWizardBaseCalWin::eventFilter(watched, event);
+    return TOstUserCalWizard::eventFilter(watched, event);
 }
 
 void TOstWMZ4xxUserCalWin::Step1EnterKey()
@@ -586,12 +579,8 @@ TOstWMZ4xxSubCommandEngineDataHoldersStorage *TOstWMZ4xxUserCalWin::Storage() co
 
 void TOstWMZ4xxUserCalWin::BuildPages()
 {
-    QTabWidget *pages = CalibrationPageControl();
-    auto newPage = [&](QWidget *&page, const QString &caption, const char *name) {
-        page = new QWidget(pages);
-        page->setObjectName(QLatin1String(name));
-        pages->addTab(page, caption);
-        return new QVBoxLayout(page);
+    auto newPage = [this](QWidget *&page, const QString &caption, const char *name) {
+        return AddCalPage(page, caption, name);
     };
     // Calibration data & info
     auto *l0 = newPage(CalibrationDataTabSheet, tr("Calibration data && Info"), "CalibrationDataTabSheet");
@@ -746,14 +735,6 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     resize(620, 520);
 }
 
-void TOstWMZ4xxUserCalWin::SetCalUzemMod(uint8_t Value)
-{
-    FCalUzemMod = Value;
-    static const char *texts[] = {"", "CAL MODE ON", "CAL MODE OFF"};
-    if (FormStatusBar() && Value < 3)
-        FormStatusBar()->SetPanelText(TDeviceStatusBar::SparePanel, QLatin1String(texts[Value]));
-}
-
 void TOstWMZ4xxUserCalWin::SetCalDevState(uint8_t Value)
 {
     FCalDevState = Value;
@@ -835,25 +816,13 @@ void TOstWMZ4xxUserCalWin::DoBeforeNetworkChange()
     CalMeasFrame->SetDeviceHARTNetwork(nullptr);
 }
 
-void TOstWMZ4xxUserCalWin::DoFirstShowWindow()
-{
-    FReadFirst = true;
-    StartReadCalData();
-}
-
-void TOstWMZ4xxUserCalWin::StartReadCalData()
+void TOstWMZ4xxUserCalWin::ReadCalibrationData()
 {
     THART_OstWMZ4xx *e = Engine();
     if (!e || !HARTNetwork() || !HARTNetworkConnected())
         return;
     e->PrepareReadAllParametersCmdList();
-    FRunningBatch = sys_stat_ReadCalData;
-    HARTNetwork()->StartSingleBatchCommandList(DeviceIndex(), sys_stat_ReadCalData);
-}
-
-void TOstWMZ4xxUserCalWin::RefreshCalibrationInfoDataGombClick()
-{
-    StartReadCalData();
+    StartCalBatch(sys_stat_ReadCalData);
 }
 
 void TOstWMZ4xxUserCalWin::RefreshInfoPage()
@@ -886,7 +855,7 @@ void TOstWMZ4xxUserCalWin::RefreshInfoPage()
 void TOstWMZ4xxUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
                                                 TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
 {
-    TWizardBaseCalWin::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
+    TOstUserCalWizard::DoDeviceChangedPrgWF(Sender, ChangedDeviceIndex, SystemState, RetryReSendMode);
     THART_OstWMZ4xx *e = Engine();
     if (!e || ChangedDeviceIndex != DeviceIndex() || e->FCmdReceived != THART_OstWMZ4xx::SubCommandCarrier)
         return;
@@ -902,20 +871,8 @@ void TOstWMZ4xxUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Changed
         }
         if (page != DeviceCalibrationAttentionTabSheet)
             break;
-        if (error != 0) {
-            SetCalUzemMod(2);
-            SetWizardButtons(false, true, false);
-            NoGomb->setChecked(true);
-            YesGomb->setChecked(false);
-            RetryReSendMode = rt_errMode_End;
-            QueueMessageDlg(this, tr("Entry is calibration mode of unsuccessful!\r\nCheck the device and try again!"),
-                            mtError, {mbOK});
-        } else {
-            SetCalUzemMod(1);
+        if (JudgeCalModeEntry(error != 0, RetryReSendMode)) {
             sub->SetCalibrationModeOn(true);
-            SetWizardButtons(true, true, false);
-            YesGomb->setChecked(true);
-            NoGomb->setChecked(false);
             QMetaObject::invokeMethod(this, [this] { NextGombClick(); }, Qt::QueuedConnection);
         }
         break;
@@ -936,27 +893,16 @@ void TOstWMZ4xxUserCalWin::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Changed
     }
 }
 
-void TOstWMZ4xxUserCalWin::DoDeviceErrorPrgWF(QObject *, uint8_t, TSystemStatus, TRetryErrorMode &RetryReSendMode)
-{
-    RetryReSendMode = rt_errMode_RetryIfNotUptoLimitQwery;
-}
-
 void TOstWMZ4xxUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError)
 {
-    TWizardBaseCalWin::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
+    TOstUserCalWizard::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
     THART_OstWMZ4xx *e = Engine();
-    if (FReadFirst) {
-        FReadFirst = false;
-        if (ProgressEnd_EndError && FExitOnNotSuccessFirstRead) {
-            QueueMessageDlg(this, tr("The calibration data of the reading device fails!\r\nCheck the device and try again!"),
-                            mtError, {mbOK}, [this](TModalResult) { reject(); });
-            return;
-        }
-        if (!ProgressEnd_EndError && e && !e->SubCommandEngine()->IsCalibratedOk()) {
-            QueueMessageDlg(this, tr("Memory read error!\r\nThe device can not be calibrated!"), mtError, {mbOK},
-                            [this](TModalResult) { reject(); });
-            return;
-        }
+    const bool firstRead = FReadFirst;
+    if (EndFirstRead(ProgressEnd_EndError))
+        return;
+    if (firstRead && !ProgressEnd_EndError && e && !e->SubCommandEngine()->IsCalibratedOk()) {
+        CloseAfterError(tr("Memory read error!\r\nThe device can not be calibrated!"));
+        return;
     }
     if (ProgressEnd_EndError || !e || !HARTNetwork())
         return;
@@ -1011,24 +957,6 @@ void TOstWMZ4xxUserCalWin::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_E
     }
 }
 
-void TOstWMZ4xxUserCalWin::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd,
-                                                   uint8_t dev_batch_count_num, uint8_t akt_bacth_index)
-{
-    TWizardBaseCalWin::DoOneDeviceCMDEndCancel(Sender, Dev_index_send_cmd, dev_batch_count_num, akt_bacth_index);
-    if (FReadFirst) {
-        FReadFirst = false;
-        QueueMessageDlg(this, tr("The calibration data of the reading device fails!\r\nCheck the device and try again!"),
-                        mtError, {mbOK}, [this](TModalResult) { reject(); });
-    }
-}
-
-void TOstWMZ4xxUserCalWin::DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
-                                               TRetryErrorMode &RetryReSendMode)
-{
-    // The base's answers hold (write protection counts on "INWRITE PROTECT!").
-    TWizardBaseCalWin::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
-}
-
 void TOstWMZ4xxUserCalWin::YesGombClick()
 {
     THART_OstWMZ4xx *e = Engine();
@@ -1042,12 +970,6 @@ void TOstWMZ4xxUserCalWin::YesGombClick()
     FDeviceCalIsSuccessFul = false;
     if (e->WMZ4xx_FactoryCalibrationCommands(0))
         HARTNetwork()->SendOneCmd(DeviceIndex());
-}
-
-void TOstWMZ4xxUserCalWin::NoGombClick()
-{
-    NextGomb()->setEnabled(FCalUzemMod == 1);
-    reject();
 }
 
 void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
@@ -1161,15 +1083,13 @@ void TOstWMZ4xxUserCalWin::SaveCalData()
     u->SetUserID(int32_t(OstCalibrationUserCode));
     FAllDataStorageForVerify->Assign(s);
     e->PrepareLastStepSaveAllCalSettingsCmdList();
-    FRunningBatch = sys_stat_SendCalData;
-    HARTNetwork()->StartSingleBatchCommandList(DeviceIndex(), sys_stat_SendCalData);
+    StartCalBatch(sys_stat_SendCalData);
 }
 
 void TOstWMZ4xxUserCalWin::CalStep2StartMeresGombClick()
 {
     CalMeasFrame->ClearScreenValues();
-    if (HARTNetwork() && HARTNetwork()->GetPollingStateIsProgress())
-        HARTNetwork()->DevicesPollingStopImmediately();
+    StopPollingAtOnce();
     if (FCalUzemMod != 1 || !Storage())
         return;
     CalMeasFrame->Init(false);
@@ -1229,8 +1149,7 @@ void TOstWMZ4xxUserCalWin::EvaluateMeasurement()
             Storage()->DeviceCalibrationData()->SetKCoefficient0_1024Value(*k);
             FCalProgressState = 4;
             e->PrepareSetKCorrectionValueCmdList();
-            FRunningBatch = sys_stat_SendSettings;
-            HARTNetwork()->StartSingleBatchCommandList(DeviceIndex(), sys_stat_SendSettings);
+            StartCalBatch(sys_stat_SendSettings);
         } else if (FCalProgressState == 5 && CalMeasFrame->IsKorValueBeallasReallyOk()) {
             FCalProgressState = 6;
             NextGomb()->setEnabled(true);
@@ -1262,7 +1181,7 @@ bool TOstWMZ4xxUserCalWin::FormCloseQuery()
 {
     THART_OstWMZ4xx *e = Engine();
     const bool engineCal = e && e->SubCommandEngine()->IsCalibrationModeOn();
-    if ((FCalUzemMod != 1 && !engineCal) || FReadFirst || FDeviceCalIsSuccessFul || FClosingAccepted)
+    if (MayCloseUnasked(engineCal) || FClosingAccepted)
         return true;
     if (!ConfirmQuitUnsavedCalibration())
         return false;
@@ -1277,5 +1196,5 @@ void TOstWMZ4xxUserCalWin::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TWizardBaseCalWin::closeEvent(event);
+    TOstUserCalWizard::closeEvent(event);
 }

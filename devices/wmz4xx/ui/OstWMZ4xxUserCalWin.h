@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWizardCalWinForms.h"
+#include "OstUserCalWizard.h"
 #include "WaitFormPlacement.h"
 
 #include <QColor>
@@ -173,7 +173,7 @@ private:
 // The one-point user calibration of the WMZ4xx conductivity transmitters: read,
 // enter calibration mode, measure against the user's reference value, write the
 // correction, prove it, save and verify.
-class TOstWMZ4xxUserCalWin : public TWizardBaseCalWin
+class TOstWMZ4xxUserCalWin : public TOstUserCalWizard
 {
     Q_OBJECT
 public:
@@ -185,10 +185,7 @@ public:
     THART_OstWMZ4xx *Engine() const;
     TOstWMZ4xxSubCommandEngineDataHoldersStorage *Storage() const;
 
-    uint8_t CalUzemMod() const { return FCalUzemMod; }
     uint8_t CalDevState() const { return FCalDevState; }
-    uint8_t CalProgressState() const { return FCalProgressState; }
-    bool DeviceCalIsSuccessFul() const { return FDeviceCalIsSuccessFul; }
     // Settling time in seconds and the retry message's time, shortened by tests.
     uint32_t FBeallasiIdo = 120;
     uint32_t FRetryMessageSeconds = 5;
@@ -203,8 +200,6 @@ public:
     QWidget *EndCalFailedTabSheet = nullptr;
     QWidget *SavedCalibrationDataTabSheet = nullptr;
 
-    QPushButton *YesGomb = nullptr;
-    QPushButton *NoGomb = nullptr;
     TMySpinEdit *CalStep1TargetVezetokepessegValueSP = nullptr;
     TMySpinEdit *CalStep1ToleranceValueSP = nullptr;
     TMyBaseComboBox *CalStep1TargetKCoefficientValueCB = nullptr;
@@ -227,12 +222,11 @@ public:
 
     // Handlers (public so tests and the buttons reach them alike).
     void YesGombClick();
-    void NoGombClick();
     void NextGombClick();
     void BackGombClick();
     void ApplyGombClick();
     void CalStep2StartMeresGombClick();
-    void RefreshCalibrationInfoDataGombClick();
+    void ReadCalibrationData() override;
     // Reads the two switches from the settings file (when the section exists).
     void ReadSettings();
     void WriteSettings();
@@ -240,28 +234,19 @@ public:
 
 protected:
     void InitCalWindow() override;
-    void DoFirstShowWindow() override;
     void DoAfterDeviceChange() override;
     void DoBeforeNetworkChange() override;
     void DoAfterNetworkChange() override;
     void DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                               TRetryErrorMode &RetryReSendMode) override;
-    void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
-                            TRetryErrorMode &RetryReSendMode) override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
-    void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
-                                 uint8_t akt_bacth_index) override;
-    void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
-                             TRetryErrorMode &RetryReSendMode) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPages();
-    void SetCalUzemMod(uint8_t Value);
     void SetCalDevState(uint8_t Value);
     void RefreshInfoPage();
-    void StartReadCalData();
     void SaveCalData();
     bool StartMeasuring();
     void EvaluateMeasurement();
@@ -272,12 +257,7 @@ private:
     // Enter in a Step 1 spin edit: Next, or the focus on it.
     void Step1EnterKey();
 
-    uint8_t FCalUzemMod = 0;
     uint8_t FCalDevState = 0;
-    bool FAutoStepNextOn = true;
-    bool FReadFirst = false;
-    bool FExitOnNotSuccessFirstRead = true;
-    bool FDeviceCalIsSuccessFul = false;
     TOstWMZ4xxSubCommandEngineDataHoldersStorage *FAllDataStorageForVerify = nullptr; // child
     TSubCmdEngineVerifyForm *FVerifyForm = nullptr;                                    // child window
     bool FVerifyError = false;
@@ -287,12 +267,10 @@ private:
     int FStabilizingFormFormPoz = fp_TopTop;
     bool FCalOn = false;
     bool FCalProgress = false;
-    uint8_t FCalProgressState = 0;
     int32_t FReTryCalNumAuto = 0;
     int32_t FMaxReTryBeAllNum = 3;
     bool FReTryCalAutoOn = true;
     bool FKorValueSendOk = false;
     int32_t FPollingNoAnswerErrorDbNum = 0;
     bool FClosingAccepted = false;
-    TSystemStatus FRunningBatch = sys_stat_IDLE;
 };
