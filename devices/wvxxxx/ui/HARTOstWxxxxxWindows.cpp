@@ -6,7 +6,6 @@
 #include "HARTOstWxxxxxMBlock.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
-#include "StatusBitCheckList.h"
 #include "WindowValueLabel.h"
 #include "WVxxxxFrames.h"
 
@@ -283,16 +282,6 @@ void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
 
 // ================================================================ status window
 
-const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::StatusColors()
-{
-    static const std::array<TColor, 16> colors = [] {
-        std::array<TColor, 16> c{};
-        c.fill(clLime);
-        return c;
-    }();
-    return colors;
-}
-
 const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::ErrorColors()
 {
     static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
@@ -304,8 +293,5 @@ const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::ErrorColors()
 void TOstWxxxxxDeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorForm::InitWindow();
-    FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    StatusList()->SetBitColors(QVector<TColor>(FDeviceStatusArrayColor.begin(), FDeviceStatusArrayColor.end()));
-    ErrorList()->SetBitColors(QVector<TColor>(FDeviceErrorArrayColor.begin(), FDeviceErrorArrayColor.end()));
+    ApplyFamilyBitTables(LimeStatusColors(), ErrorColors());
 }

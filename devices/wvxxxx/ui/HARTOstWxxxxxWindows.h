@@ -153,6 +153,5 @@ public:
     using TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm;
     void InitWindow() override;
 
-    static const std::array<TColor, 16> &StatusColors();
     static const std::array<TColor, 16> &ErrorColors();
 };
