@@ -43,6 +43,18 @@ struct TT600MapReader
     }
 };
 
+// The unit chain by measurement mode: distance and level, volume and mass.
+TOstModeUnits T600ModeUnits(int32_t aMode, const QString &aEngineeringUnit, const QString &aVolumeMassUnit)
+{
+    switch (aMode) {
+    case 0:
+    case 1: return OstEngineeringUnitMode(aEngineeringUnit);
+    case 2:
+    case 3: return OstVolumeMassUnitMode(aVolumeMassUnit);
+    default: return {};
+    }
+}
+
 } // namespace
 
 // Outside any namespace: the resource's initialiser is a global function.
@@ -58,6 +70,16 @@ THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHold
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings({tr("Normal Mode"), tr("Demo Mode")});
     BuildT600Pages();
+    FProfile.emplace(this,
+                     TOstProfilePages{.Application = FApplicationFrm,
+                                      .MeasureConfig = FMeasureConfigFrm,
+                                      .Outputs = FOutputsFrm,
+                                      .MeasureOptimalize = FMeasureOptimalizeFrm,
+                                      .CalcSystemAndUnits = &FMERAndME,
+                                      .OperatingModes = FOperatingMode,
+                                      .MeasureModesAndUnits = &FMeasureModAndME,
+                                      .MeasureModeCount = 4},
+                     &T600ModeUnits);
 }
 
 QString THARTOstT600PrgWForm::SoftwareVersionText(double aP97)
@@ -122,20 +144,7 @@ void THARTOstT600PrgWForm::BindFrames()
     BindEchoMapFrame();
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
-    // The T600 enables no pages by mode.
-    BindOstProfilePages({.Application = FApplicationFrm,
-                         .MeasureConfig = FMeasureConfigFrm,
-                         .Outputs = FOutputsFrm,
-                         .MeasureOptimalize = FMeasureOptimalizeFrm,
-                         .CalcSystemAndUnits = &FMERAndME,
-                         .OperatingModes = FOperatingMode,
-                         .MeasureModesAndUnits = &FMeasureModAndME,
-                         .MeasureModeCount = 4},
-                        {.ParamChanged = change,
-                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
-                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
-                         .RefreshUnits = [this] { RefreshUnitChain(); },
-                         .MeasureModeChanged = nullptr});
+    FProfile->Bind(change); // the T600 enables no pages by mode
     FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FMeasureOptimalizeFrm->OnSaveBackGroundEchoImg = [this] { MeasureOptimalizeFrm_SaveBkgGombEventHandler(); };
@@ -159,7 +168,7 @@ void THARTOstT600PrgWForm::UpdateProfileFields()
         FApplicationFrm->SetOperatingMode_ItemIndex(d);
     if (map.Digit(0, 3, d)) {
         FApplicationFrm->SetCalculationSystem_ItemIndex(d);
-        CalcSystemChanged(d == 0);
+        FProfile->CalcSystemChanged(d == 0);
     }
     if (map.Digit(0, 2, d))
         FApplicationFrm->SetEngineeringUnits_ItemIndex(d);
@@ -246,44 +255,7 @@ void THARTOstT600PrgWForm::ApplyFirmwareRules(double aP97)
 
 // ------------------------------------------------------------ units
 
-void THARTOstT600PrgWForm::CalcSystemChanged(bool aMetric)
-{
-    SetSystemCalculationMode(aMetric ? 0 : 1);
-    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
-    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
-    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
-    FMeasureOptimalizeFrm->SetCalcSystemType(system);
-    RefreshUnitChain();
-}
-
-void THARTOstT600PrgWForm::EngineeringUnitChanged(const QString &aUnit)
-{
-    SetMarkedLabelsText(aUnit);
-    FMeasureConfigFrm->SetMertekegyseg(aUnit);
-    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
-    RefreshUnitChain();
-}
-
-void THARTOstT600PrgWForm::RefreshUnitChain()
-{
-    switch (FMeasureConfigFrm->MeasurementModeIndex()) {
-    case 0:
-    case 1: {
-        const QString unit = FApplicationFrm->Mertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTInputUnit(unit, 0);
-        break;
-    }
-    case 2:
-    case 3: {
-        const QString unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTOutputUnit(unit, 0);
-        break;
-    }
-    default: break;
-    }
-}
+void THARTOstT600PrgWForm::RefreshUnitChain() { FProfile->RefreshUnits(); }
 
 // ------------------------------------------------------------ background echo image
 
