@@ -71,19 +71,3 @@ private:
     TOstProfilePages FPages;
     TOstUnitsForMode FUnitsForMode;
 };
-
-// What the window does on the pages' events: a parameter edit on any of the four; the
-// calculation system or the engineering unit chosen; the unit refresh after an edit
-// or a mode change on the measurement page, and before it what a mode change alone
-// does (may be left empty).
-struct TOstProfileHandlers
-{
-    TChange_Event ParamChanged;
-    std::function<void(bool aMetric)> CalcSystemChanged;
-    std::function<void(const QString &aUnit)> EngineeringUnitChanged;
-    std::function<void()> RefreshUnits;
-    std::function<void(int32_t aMode)> MeasureModeChanged;
-};
-
-// Sets the pages' events and tables, the measurement page's mode count before its table.
-void BindOstProfilePages(const TOstProfilePages &aPages, const TOstProfileHandlers &aHandlers);
