@@ -60,15 +60,7 @@ THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHo
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings(aMember.OperatingModes);
     BuildKx800Pages();
-    FProfile.emplace(this,
-                     TOstProfilePages{.Application = FApplicationFrm,
-                                      .MeasureConfig = FMeasureConfigFrm,
-                                      .Outputs = FOutputsFrm,
-                                      .MeasureOptimalize = FMeasureOptimalizeFrm,
-                                      .CalcSystemAndUnits = &FMERAndME,
-                                      .OperatingModes = FOperatingMode,
-                                      .MeasureModesAndUnits = &FMeasureModAndME,
-                                      .MeasureModeCount = 6},
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, 6}),
                      &Kx800ModeUnits);
 }
 

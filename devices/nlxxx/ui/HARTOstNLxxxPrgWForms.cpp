@@ -44,15 +44,7 @@ THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHo
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings(aTables.OperatingModes);
     BuildPages(aTexts, aTables.TankPages);
-    FProfile.emplace(this,
-                     TOstProfilePages{.Application = FApplicationFrm,
-                                      .MeasureConfig = FMeasureConfigFrm,
-                                      .Outputs = FOutputsFrm,
-                                      .MeasureOptimalize = FMeasureOptimalizeFrm,
-                                      .CalcSystemAndUnits = &FMERAndME,
-                                      .OperatingModes = FOperatingMode,
-                                      .MeasureModesAndUnits = &FMeasureModAndME,
-                                      .MeasureModeCount = FModeCount},
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, FModeCount}),
                      [this](int32_t aMode, const QString &aEngineeringUnit, const QString &aVolumeMassUnit) {
                          return UnitsForMode(aMode, aEngineeringUnit, aVolumeMassUnit);
                      });

@@ -16,8 +16,8 @@ void TOstProfileBinding::Bind(const TChange_Event &aChange, const std::function<
     FPages.Application->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
     FPages.Application->SetOnChangeEngineeringUnit(
         [this](QObject *, int32_t, const QString &text) { EngineeringUnitChanged(text); });
-    FPages.Application->SetCalcSystemAndEngUnitsTable(FPages.CalcSystemAndUnits);
-    FPages.Application->SetOperatingModeTable(FPages.OperatingModes);
+    FPages.Application->SetCalcSystemAndEngUnitsTable(FPages.Tables.CalcSystemAndUnits);
+    FPages.Application->SetOperatingModeTable(FPages.Tables.OperatingModes);
 
     FPages.MeasureConfig->SetOnChangeParamValue([this, aChange](QObject *sender, uint8_t p, uint16_t d, float v) {
         aChange(sender, p, d, v);
@@ -28,8 +28,8 @@ void TOstProfileBinding::Bind(const TChange_Event &aChange, const std::function<
             aModeChanged(mode);
         RefreshUnits();
     });
-    FPages.MeasureConfig->SetMeresModNum(FPages.MeasureModeCount);
-    FPages.MeasureConfig->SetMeresiModAndMeasureUnitItemsTable(FPages.MeasureModesAndUnits);
+    FPages.MeasureConfig->SetMeresModNum(FPages.Tables.MeasureModeCount);
+    FPages.MeasureConfig->SetMeresiModAndMeasureUnitItemsTable(FPages.Tables.MeasureModesAndUnits);
 
     FPages.Outputs->SetOnChangeParamValue(aChange);
     FPages.MeasureOptimalize->SetOnChangeParamValue(aChange);

@@ -14,19 +14,31 @@ class TMeasureOptimalizeFrame;
 class TModeUnitConfigFrame;
 class TOutputsFrame;
 
-// The four profile pages a member's programming window binds alike, with the window's
-// tables the application and measurement pages show.
+// The window's tables a member's application and measurement pages show.
+struct TOstProfileTables
+{
+    const TMultiStrings *CalcSystemAndUnits = nullptr;
+    const TStringHolder *OperatingModes = nullptr;
+    const TMultiStrings *MeasureModesAndUnits = nullptr;
+    int32_t MeasureModeCount = 0;
+};
+
+// The four profile pages a member's programming window binds alike, with its tables.
 struct TOstProfilePages
 {
     TApplication_Frame *Application = nullptr;
     TModeUnitConfigFrame *MeasureConfig = nullptr;
     TOutputsFrame *Outputs = nullptr;
     TMeasureOptimalizeFrame *MeasureOptimalize = nullptr;
-    const TMultiStrings *CalcSystemAndUnits = nullptr;
-    const TStringHolder *OperatingModes = nullptr;
-    const TMultiStrings *MeasureModesAndUnits = nullptr;
-    int32_t MeasureModeCount = 0;
+    TOstProfileTables Tables;
 };
+
+// The pages of a member's window by the accessors every member window has.
+template <class TWindow> TOstProfilePages OstProfilePagesOf(const TWindow &aWindow, const TOstProfileTables &aTables)
+{
+    return {aWindow.ApplicationFrm(), aWindow.MeasureConfigFrm(), aWindow.OutputsFrm(), aWindow.MeasureOptimalizeFrm(),
+            aTables};
+}
 
 // What a measurement mode sets: the outputs page's unit and the linearisation table's
 // input and output units (an empty optional: left as it is).

@@ -70,15 +70,7 @@ THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHold
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings({tr("Normal Mode"), tr("Demo Mode")});
     BuildT600Pages();
-    FProfile.emplace(this,
-                     TOstProfilePages{.Application = FApplicationFrm,
-                                      .MeasureConfig = FMeasureConfigFrm,
-                                      .Outputs = FOutputsFrm,
-                                      .MeasureOptimalize = FMeasureOptimalizeFrm,
-                                      .CalcSystemAndUnits = &FMERAndME,
-                                      .OperatingModes = FOperatingMode,
-                                      .MeasureModesAndUnits = &FMeasureModAndME,
-                                      .MeasureModeCount = 4},
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, 4}),
                      &T600ModeUnits);
 }
 
