@@ -101,7 +101,7 @@ void THARTOstNLxxxPrgWForm::UpdateProfileFields()
     const int32_t system = items.GetPValueATDigitInteger(0, 3);
     FApplicationFrm->SetCalculationSystem_ItemIndex(system);
     if (system >= 0)
-        FProfile->CalcSystemChanged(system == 0);
+        CalcSystemChanged(system == 0);
     FApplicationFrm->SetEngineeringUnits_ItemIndex(items.GetPValueATDigitInteger(0, 2));
     FMeasureConfigFrm->SetMeasurementModeIndex(items.GetPValueATDigitInteger(1, 1));
     FMeasureConfigFrm->SetMeasureUnitIndex(items.GetPValueATDigitInteger(2, 2));

@@ -63,6 +63,7 @@ protected:
 private:
     void BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages);
     void BindFrames();
+    void CalcSystemChanged(bool aMetric) { FProfile->CalcSystemChanged(aMetric); }
 
     TMultiStrings FMERAndME;
     TMultiStrings FMeasureModAndME;

@@ -4,6 +4,7 @@
 #include "EchoMapFrame.h"
 #include "HARTNetwork.h"
 #include "HARTOstT600.h"
+#include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -125,10 +126,8 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 void THARTOstT600PrgWForm::Init()
 {
     THARTOstEchoMapPrgWForm::Init();
-    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    // Filling the pages took every value as read: nothing is waiting to be sent.
-    FinishProfileWindowSetup({.TreeItem = 1, .ValuesTakenAsRead = true});
+    FinishOstMemberPrgWFormInit(this);
 }
 
 void THARTOstT600PrgWForm::BindFrames()
