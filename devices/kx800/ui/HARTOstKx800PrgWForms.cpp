@@ -10,6 +10,7 @@
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -66,10 +66,7 @@ THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHo
 
 void THARTOstKx800PrgWForm::BuildKx800Pages()
 {
-    Page(pg_Device)->setWindowTitle(FMember.DeviceTabCaption());
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(FMember.DeviceName);
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, FMember.DeviceTabCaption(), FMember.DeviceName);
 
     // The special page: the totaliser group on top of the maker-generic groups.
     auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
