@@ -2,6 +2,7 @@
 
 #include "DevIdentFrames.h"
 #include "EchoMapFrame.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "HARTNetwork.h"
 #include "HARTOstT600.h"
 #include "OstMemberWindows.h"
@@ -13,8 +14,6 @@
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
 
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -94,10 +93,7 @@ QString THARTOstT600PrgWForm::HardwareVersionText(double aP98)
 
 void THARTOstT600PrgWForm::BuildT600Pages()
 {
-    Page(pg_Device)->setWindowTitle(tr("Device (T600 - BrambleVANE)"));
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(QStringLiteral("T-600"));
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, tr("Device (T600 - BrambleVANE)"), QStringLiteral("T-600"));
     static const bool pictures = (InitT600Pictures(), true); // a static library's resources
     Q_UNUSED(pictures);
 
@@ -105,22 +101,22 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 
     FApplicationFrm = new TApplication_Frame_T600;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_T600>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
     FOutputsFrm = new TOutputsFrame_T600;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_T600>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
 }
 
 void THARTOstT600PrgWForm::Init()
