@@ -9,7 +9,6 @@
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
 
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -52,10 +51,7 @@ THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHo
 
 void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages)
 {
-    Page(pg_Device)->setWindowTitle(aTexts.DeviceTabCaption());
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(aTexts.DeviceName());
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, aTexts.DeviceTabCaption(), aTexts.DeviceName());
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
