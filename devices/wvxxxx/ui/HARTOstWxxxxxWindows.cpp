@@ -282,16 +282,11 @@ void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
 
 // ================================================================ status window
 
-const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::ErrorColors()
-{
-    static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
-                                                  clRed,    clRed,    clNone,   clYellow, clRed,    clYellow,
-                                                  clYellow, clYellow, clYellow, clRed};
-    return colors;
-}
-
 void TOstWxxxxxDeviceStatusANDErrorForm::InitWindow()
 {
+    static constexpr std::array<TColor, 16> errors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
+                                                      clRed,    clRed,    clNone,   clYellow, clRed,    clYellow,
+                                                      clYellow, clYellow, clYellow, clRed};
     TOstGenDeviceStatusANDErrorForm::InitWindow();
-    ApplyFamilyBitTables(LimeStatusColors(), ErrorColors());
+    ApplyFamilyBitTables(LimeStatusColors(), errors);
 }
