@@ -598,6 +598,14 @@ void THARTOstGenericPrgWForm::SetVMTOutputUnit(const QString &aText, uint8_t aCo
     SetVMTUnit(false, aText, aCode);
 }
 
+void THARTOstGenericPrgWForm::SetVMTUnits(const std::optional<QString> &aInput, const std::optional<QString> &aOutput)
+{
+    if (aInput)
+        SetVMTInputUnit(*aInput, 0);
+    if (aOutput)
+        SetVMTOutputUnit(*aOutput, 0);
+}
+
 // The unit of the table kind the device uses, in one update.
 void THARTOstGenericPrgWForm::SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode)
 {

@@ -3,6 +3,8 @@
 #include "DeviceFrameEvents.h"
 #include "HARTGenericProfilePrgWForm.h"
 
+#include <optional>
+
 class QPushButton;
 class TDevIDAndInfo_Frame;
 class TDeviceInfoBox;
@@ -31,6 +33,9 @@ public:
     // Ignored for digit -1 and while the window fills its fields from the container;
     // a changed value marks the item (checked, for download) and the window changed.
     void SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue);
+    // The linearisation table's input and output units as a profile page's measurement
+    // mode sets them (unit code 0); an empty one stays as it is.
+    void SetVMTUnits(const std::optional<QString> &aInput, const std::optional<QString> &aOutput);
     void SetEnabledDevIDEdit(bool Value);
     bool EnabledDevIDEdit() const { return FEnabledDevIDEdit; }
     bool ParameterItemChanged() const { return FParameterItemChanged; }

@@ -123,6 +123,26 @@ void TOstGenDeviceStatusANDErrorForm::ApplyFamilyBitTables(const QStringList &aS
     FErrorList->SetItemTexts(aErrorNames);
 }
 
+void TOstGenDeviceStatusANDErrorForm::ApplyFamilyBitTables(const std::array<TColor, 16> &aStatusColors,
+                                                           const std::array<TColor, 16> &aErrorColors,
+                                                           const QStringList &aStatusNames,
+                                                           const QStringList &aErrorNames)
+{
+    FDeviceStatusArrayColor = aStatusColors;
+    FDeviceErrorArrayColor = aErrorColors;
+    ApplyFamilyBitTables(aStatusNames, aErrorNames);
+}
+
+const std::array<TColor, 16> &TOstGenDeviceStatusANDErrorForm::LimeStatusColors()
+{
+    static const std::array<TColor, 16> colors = [] {
+        std::array<TColor, 16> c{};
+        c.fill(clLime);
+        return c;
+    }();
+    return colors;
+}
+
 void TOstGenDeviceStatusANDErrorForm::ShowDeviceStatusAndErrors(const THART_ERRSTAT &aWord)
 {
     ++FValueRepaintCount;

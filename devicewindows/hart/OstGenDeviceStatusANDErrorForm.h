@@ -65,10 +65,17 @@ public:
     std::array<TColor, 16> FDeviceStatusArrayColor{};
     std::array<TColor, 16> FDeviceErrorArrayColor{};
 
+    // Every status bit lime, as most of the maker's status windows colour them.
+    static const std::array<TColor, 16> &LimeStatusColors();
+
 protected:
     // A family window's InitWindow: its colour tables (FDeviceStatusArrayColor,
     // FDeviceErrorArrayColor) onto the lists, and its bit names (item n for bit n).
     void ApplyFamilyBitTables(const QStringList &aStatusNames, const QStringList &aErrorNames);
+    // The same for a family with fixed colour tables, which become the window's first;
+    // no names keep the maker's.
+    void ApplyFamilyBitTables(const std::array<TColor, 16> &aStatusColors, const std::array<TColor, 16> &aErrorColors,
+                              const QStringList &aStatusNames = {}, const QStringList &aErrorNames = {});
     // Where a derived window places a roll-out beside the two lists.
     QVBoxLayout *SideLayout() const { return FSideLayout; }
     TRollOutCollapseAll *CollapseAllLogic() const { return FCollapseAllLogic.get(); }

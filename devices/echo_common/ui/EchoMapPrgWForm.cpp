@@ -1,26 +1,17 @@
 #include "EchoMapPrgWForm.h"
 
 #include "EchoMapFrame.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "HARTNetwork.h"
 #include "HARTOstGenWithEchoMap.h"
 
-#include <QVBoxLayout>
-
-QWidget *THARTOstEchoMapPrgWForm::FramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
 
 void THARTOstEchoMapPrgWForm::AddEchoMapPage()
 {
     FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
     FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
     FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
-    FramePage(FEchoMapPage, FEchoMapFrm);
+    EchoFramePage(FEchoMapPage, FEchoMapFrm);
 }
 
 void THARTOstEchoMapPrgWForm::BindEchoMapFrame()

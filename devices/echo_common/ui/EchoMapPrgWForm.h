@@ -20,8 +20,6 @@ public:
 protected:
     using THARTOstGenericPrgWForm::THARTOstGenericPrgWForm;
 
-    // Puts a frame on a page of its own.
-    static QWidget *FramePage(QWidget *aPage, QWidget *aFrame);
     void AddEchoMapPage();
     // The echo map page shows the engine's echo map and asks for it with its Get button.
     void BindEchoMapFrame();

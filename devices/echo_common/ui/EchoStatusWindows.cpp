@@ -4,12 +4,7 @@
 
 const std::array<TColor, 16> &TOstEchoTransmitterDeviceStatusANDErrorForm::StatusColors()
 {
-    static const std::array<TColor, 16> colors = [] {
-        std::array<TColor, 16> c{};
-        c.fill(clLime);
-        return c;
-    }();
-    return colors;
+    return LimeStatusColors();
 }
 
 const std::array<TColor, 16> &TOstEchoTransmitterDeviceStatusANDErrorForm::ErrorColors()
@@ -63,7 +58,5 @@ QStringList TOstEchoTransmitterDeviceStatusANDErrorForm::StatusTexts()
 void TOstEchoTransmitterDeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorWithAStatusHV7Form::InitWindow();
-    FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = MemberErrorColors();
-    ApplyFamilyBitTables(MemberStatusTexts(), MemberErrorTexts());
+    ApplyFamilyBitTables(StatusColors(), MemberErrorColors(), MemberStatusTexts(), MemberErrorTexts());
 }

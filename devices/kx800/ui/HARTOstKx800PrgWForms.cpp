@@ -10,6 +10,7 @@
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -29,6 +29,21 @@
 namespace {
 
 double IndexOf(const QComboBox *aCombo) { return aCombo->currentIndex(); }
+
+// The unit chain by measurement mode: distance and level, the two percentages, volume
+// and flow.
+TOstModeUnits Kx800ModeUnits(int32_t aMode, const QString &aEngineeringUnit, const QString &aVolumeMassUnit)
+{
+    switch (aMode) {
+    case 0:
+    case 1: return OstEngineeringUnitMode(aEngineeringUnit);
+    case 2:
+    case 4: return {.OutputsUnit = QString()};
+    case 3:
+    case 5: return OstVolumeMassUnitMode(aVolumeMassUnit);
+    default: return {};
+    }
+}
 
 } // namespace
 
@@ -45,14 +60,13 @@ THARTOstKx800PrgWForm::THARTOstKx800PrgWForm(THART_Generic *AOwner, TParameterHo
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings(aMember.OperatingModes);
     BuildKx800Pages();
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, 6}),
+                     &Kx800ModeUnits);
 }
 
 void THARTOstKx800PrgWForm::BuildKx800Pages()
 {
-    Page(pg_Device)->setWindowTitle(FMember.DeviceTabCaption());
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(FMember.DeviceName);
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, FMember.DeviceTabCaption(), FMember.DeviceName);
 
     // The special page: the totaliser group on top of the maker-generic groups.
     auto *specialLayout = qobject_cast<QVBoxLayout *>(SpecialPage()->layout());
@@ -127,19 +141,7 @@ void THARTOstKx800PrgWForm::BindFrames()
     EchoMapFrm()->SetShowNoiseSeriesInDiagram(false);
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { FrameParamChanged(p, d, v); };
-    BindOstProfilePages({.Application = FApplicationFrm,
-                         .MeasureConfig = FMeasureConfigFrm,
-                         .Outputs = FOutputsFrm,
-                         .MeasureOptimalize = FMeasureOptimalizeFrm,
-                         .CalcSystemAndUnits = &FMERAndME,
-                         .OperatingModes = FOperatingMode,
-                         .MeasureModesAndUnits = &FMeasureModAndME,
-                         .MeasureModeCount = 6},
-                        {.ParamChanged = change,
-                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
-                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
-                         .RefreshUnits = [this] { RefreshUnitChain(); },
-                         .MeasureModeChanged = [this](int32_t mode) { EnablePagesForMeasureMode(mode); }});
+    FProfile->Bind(change, [this](int32_t mode) { EnablePagesForMeasureMode(mode); });
     FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
@@ -232,7 +234,7 @@ void THARTOstKx800PrgWForm::ApplyMapRow(const TKx800MapRow &aRow, double aValue)
     case C::OperatingMode: FApplicationFrm->SetOperatingMode_ItemIndex(index); break;
     case C::CalculationSystem:
         FApplicationFrm->SetCalculationSystem_ItemIndex(index);
-        CalcSystemChanged(index == 0);
+        FProfile->CalcSystemChanged(index == 0);
         break;
     case C::EngineeringUnits: FApplicationFrm->SetEngineeringUnits_ItemIndex(index); break;
     case C::MeasurementMode: FMeasureConfigFrm->SetMeasurementModeIndex(index); break;
@@ -324,18 +326,6 @@ void THARTOstKx800PrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, f
 
 // ------------------------------------------------------------ units and pages
 
-void THARTOstKx800PrgWForm::CalcSystemChanged(bool aMetric)
-{
-    EchoCalcSystemChanged(this, aMetric, FApplicationFrm, FMeasureConfigFrm, FMeasureOptimalizeFrm);
-    RefreshUnitChain();
-}
-
-void THARTOstKx800PrgWForm::EngineeringUnitChanged(const QString &aUnit)
-{
-    EchoEngineeringUnitChanged(this, aUnit, FMeasureConfigFrm, FMeasureOptimalizeFrm);
-    RefreshUnitChain();
-}
-
 void THARTOstKx800PrgWForm::EnablePagesForMeasureMode(int32_t aMode)
 {
     if (aMode < 0 || aMode > 5)
@@ -344,28 +334,7 @@ void THARTOstKx800PrgWForm::EnablePagesForMeasureMode(int32_t aMode)
     FFlowPage->setEnabled(aMode == 5);
 }
 
-void THARTOstKx800PrgWForm::RefreshUnitChain()
-{
-    switch (FMeasureConfigFrm->MeasurementModeIndex()) {
-    case 0:
-    case 1: {
-        const QString unit = FApplicationFrm->Mertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTInputUnit(unit, 0);
-        break;
-    }
-    case 2:
-    case 4: FOutputsFrm->SetMertekegyseg(QString()); break;
-    case 3:
-    case 5: {
-        const QString unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTOutputUnit(unit, 0);
-        break;
-    }
-    default: break;
-    }
-}
+void THARTOstKx800PrgWForm::RefreshUnitChain() { FProfile->RefreshUnits(); }
 
 void THARTOstKx800PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
 {

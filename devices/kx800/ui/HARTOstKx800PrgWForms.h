@@ -2,7 +2,10 @@
 
 #include "EchoMapPrgWForm.h"
 #include "Kx800Members.h"
+#include "OstProfilePages.h"
 #include "StringHolder.h"
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -85,8 +88,6 @@ protected:
 private:
     void BuildKx800Pages();
     void BindFrames();
-    void CalcSystemChanged(bool aMetric);
-    void EngineeringUnitChanged(const QString &aUnit);
 
     const TKx800MemberDescription &FMember;
     TApplication_Frame *FApplicationFrm = nullptr;
@@ -102,6 +103,7 @@ private:
     QWidget *FLoggerPage = nullptr;
     QList<QWidget *> FBasicPages;
     TEchoTotalizerGroup *FTotalizerGroup = nullptr;
+    std::optional<TOstProfileBinding> FProfile;
 
 protected:
     QGroupBox *FSpecialTopGroup = nullptr; // where the member's groups go on the special page

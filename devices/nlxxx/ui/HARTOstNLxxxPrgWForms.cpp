@@ -9,7 +9,6 @@
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
 
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -44,14 +43,15 @@ THARTOstNLxxxPrgWForm::THARTOstNLxxxPrgWForm(THART_Generic *AOwner, TParameterHo
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings(aTables.OperatingModes);
     BuildPages(aTexts, aTables.TankPages);
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, FModeCount}),
+                     [this](int32_t aMode, const QString &aEngineeringUnit, const QString &aVolumeMassUnit) {
+                         return UnitsForMode(aMode, aEngineeringUnit, aVolumeMassUnit);
+                     });
 }
 
 void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages)
 {
-    Page(pg_Device)->setWindowTitle(aTexts.DeviceTabCaption());
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(aTexts.DeviceName());
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, aTexts.DeviceTabCaption(), aTexts.DeviceName());
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
@@ -79,19 +79,7 @@ void THARTOstNLxxxPrgWForm::Init()
 void THARTOstNLxxxPrgWForm::BindFrames()
 {
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
-    BindOstProfilePages({.Application = FApplicationFrm,
-                         .MeasureConfig = FMeasureConfigFrm,
-                         .Outputs = FOutputsFrm,
-                         .MeasureOptimalize = FMeasureOptimalizeFrm,
-                         .CalcSystemAndUnits = &FMERAndME,
-                         .OperatingModes = FOperatingMode,
-                         .MeasureModesAndUnits = &FMeasureModAndME,
-                         .MeasureModeCount = FModeCount},
-                        {.ParamChanged = change,
-                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
-                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
-                         .RefreshUnits = [this] { RefreshUnitsByMeasurementMode(); },
-                         .MeasureModeChanged = nullptr});
+    FProfile->Bind(change);
     if (!FTankSiloAlakFrm)
         return;
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
@@ -128,36 +116,7 @@ void THARTOstNLxxxPrgWForm::UpdateProfileFields()
     RefreshUnitsByMeasurementMode();
 }
 
-void THARTOstNLxxxPrgWForm::CalcSystemChanged(bool aMetric)
-{
-    SetSystemCalculationMode(aMetric ? 0 : 1);
-    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
-    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
-    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
-    FMeasureOptimalizeFrm->SetCalcSystemType(system);
-    RefreshUnitsByMeasurementMode();
-}
-
-void THARTOstNLxxxPrgWForm::EngineeringUnitChanged(const QString &aUnit)
-{
-    SetMarkedLabelsText(aUnit);
-    FMeasureConfigFrm->SetMertekegyseg(aUnit);
-    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
-    RefreshUnitsByMeasurementMode();
-}
-
-void THARTOstNLxxxPrgWForm::RefreshUnitsByMeasurementMode()
-{
-    const TNLxxxUnitRefresh units =
-        UnitsForMode(FMeasureConfigFrm->MeasurementModeIndex(), FApplicationFrm->Mertekegyseg(),
-                     FMeasureConfigFrm->VolumeMassMertekegyseg());
-    if (units.OutputsUnit)
-        FOutputsFrm->SetMertekegyseg(*units.OutputsUnit);
-    if (units.VMTInputUnit)
-        SetVMTInputUnit(*units.VMTInputUnit, 0);
-    if (units.VMTOutputUnit)
-        SetVMTOutputUnit(*units.VMTOutputUnit, 0);
-}
+void THARTOstNLxxxPrgWForm::RefreshUnitsByMeasurementMode() { FProfile->RefreshUnits(); }
 
 // ============================================================ the members
 

@@ -2,7 +2,10 @@
 
 #include "HARTOstGenericPrgWForm.h"
 #include "NLxxxFrames.h"
+#include "OstProfilePages.h"
 #include "StringHolder.h"
+
+#include <optional>
 
 class TApplication_Frame;
 class TParameterItems;
@@ -60,8 +63,7 @@ protected:
 private:
     void BuildPages(const TNLxxxWindowTexts &aTexts, bool aTankPages);
     void BindFrames();
-    void CalcSystemChanged(bool aMetric);
-    void EngineeringUnitChanged(const QString &aUnit);
+    void CalcSystemChanged(bool aMetric) { FProfile->CalcSystemChanged(aMetric); }
 
     TMultiStrings FMERAndME;
     TMultiStrings FMeasureModAndME;
@@ -74,6 +76,7 @@ private:
     TTankSiloAlakFrame *FTankSiloAlakFrm = nullptr;
     TVMTOnOffWithRightPanel *FVMTOnOffFrm = nullptr;
     QList<QWidget *> FBasicPages;
+    std::optional<TOstProfileBinding> FProfile;
 };
 
 // The NL700: fixed current, generator mode and relay on the outputs page, damping in

@@ -5,6 +5,7 @@
 #include "HARTOstNLxxx.h"
 #include "HARTOstNLxxxMBlock.h"
 #include "Kx800StatusBitNames.h"
+#include "OstVMTErrorBits.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -54,31 +55,15 @@ QStringList TOstNL700DeviceStatusANDErrorForm::StatusBitNames()
 
 QStringList TOstNL700DeviceStatusANDErrorForm::ErrorBitNames()
 {
-    return {QStringLiteral("No input signal"),
-            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
-            QStringLiteral("Incorrect checksum (EEPROM Chk Err.)"),
-            QStringLiteral("VMT Input error"),
-            QStringLiteral("VMT Output error"),
-            QStringLiteral("VMT Size error"),
-            QStringLiteral("VMT Input over range"),
-            QStringLiteral("Hardware failure (AC COM. Err.)"),
-            QStringLiteral("Signal in F.D.B"),
-            QStringLiteral("Signal in N.D.B"),
-            QStringLiteral("-"),
-            QStringLiteral("Temperature sensor error"),
-            QStringLiteral("Math Overload"),
-            QStringLiteral("Relay error"),
-            QStringLiteral("Integrity error"),
-            QStringLiteral("Calibration error")};
+    return OstVMTErrorBitNames(QStringLiteral("No input signal"));
 }
 
 void TOstNL700DeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorForm::InitWindow();
-    FDeviceStatusArrayColor.fill(clLime);
-    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
-        FDeviceErrorArrayColor[i] = i < 8 || i == 15 ? clRed : i == 10 ? clNone : clYellow;
-    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+    std::array<TColor, 16> errors = OstVMTErrorColors();
+    errors[15] = clRed; // on the NL700 bit 15 is red as well
+    ApplyFamilyBitTables(LimeStatusColors(), errors, StatusBitNames(), ErrorBitNames());
 }
 
 QStringList TOstNL800DeviceStatusANDErrorForm::StatusBitNames()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModeUnitConfigFrame.h"
+#include "OstProfilePages.h"
 
 #include <QString>
 
@@ -200,12 +201,7 @@ const TNLxxxMemberTables &NL800MemberTables();
 
 // Which units a change of the measurement mode sets: the outputs page's unit and the
 // linearisation input and output units (an empty optional: left as it is).
-struct TNLxxxUnitRefresh
-{
-    std::optional<QString> OutputsUnit;
-    std::optional<QString> VMTInputUnit;
-    std::optional<QString> VMTOutputUnit;
-};
+using TNLxxxUnitRefresh = TOstModeUnits;
 // The units for a mode of a member (aNL800 false: the NL700), with the engineering
 // unit and the measurement configuration page's volume or mass unit.
 TNLxxxUnitRefresh NLxxxUnitRefresh(bool aNL800, int32_t aMode, const QString &aEngineeringUnit,

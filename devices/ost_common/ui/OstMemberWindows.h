@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DevHartOstMember.h"
+#include "DevIdentFrames.h"
 #include "DevWindowRegistration.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "ParameterHolder.h"
 
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -28,6 +30,18 @@ inline void FinishOstMemberPrgWFormInit(THARTOstGenericPrgWForm *aForm)
     aForm->SetDownloadSettingATFormShow(THARTOstGenericPrgWForm::DwnlSet(t_dwnl_status) |
                                         THARTOstGenericPrgWForm::DwnlSet(t_dwnl_pr_settings));
     aForm->FinishProfileWindowSetup({.TreeItem = 1, .ValuesTakenAsRead = true});
+}
+
+// The device page of a member's programming window: its tab caption, the device and
+// maker names in its info box, and the page tree wide enough for the members' long
+// page captions.
+inline void SetOstMemberDevicePage(THARTOstGenericPrgWForm *aForm, const QString &aTabCaption,
+                                   const QString &aDeviceName)
+{
+    aForm->Page(THARTOstGenericPrgWForm::pg_Device)->setWindowTitle(aTabCaption);
+    aForm->PageTree()->setMinimumWidth(250);
+    aForm->DeviceInfoBox()->SetDeviceName(aDeviceName);
+    aForm->DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
 }
 
 // A profile page holding one frame.

@@ -1,32 +1,64 @@
 #include "OstProfilePages.h"
 
 #include "BaseFrames.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "ModeUnitConfigFrame.h"
 
-void BindOstProfilePages(const TOstProfilePages &aPages, const TOstProfileHandlers &aHandlers)
+TOstProfileBinding::TOstProfileBinding(THARTOstGenericPrgWForm *aWindow, const TOstProfilePages &aPages,
+                                       TOstUnitsForMode aUnitsForMode)
+    : FWindow(aWindow), FPages(aPages), FUnitsForMode(std::move(aUnitsForMode))
 {
-    const TChange_Event change = aHandlers.ParamChanged;
-    aPages.Application->SetOnChangeParamValue(change);
-    aPages.Application->SetOnChangeCalcSystemMode(
-        [calcSystem = aHandlers.CalcSystemChanged](QObject *, bool metric) { calcSystem(metric); });
-    aPages.Application->SetOnChangeEngineeringUnit(
-        [unit = aHandlers.EngineeringUnitChanged](QObject *, int32_t, const QString &text) { unit(text); });
-    aPages.Application->SetCalcSystemAndEngUnitsTable(aPages.CalcSystemAndUnits);
-    aPages.Application->SetOperatingModeTable(aPages.OperatingModes);
+}
 
-    const std::function<void()> refresh = aHandlers.RefreshUnits;
-    aPages.MeasureConfig->SetOnChangeParamValue([change, refresh](QObject *sender, uint8_t p, uint16_t d, float v) {
-        change(sender, p, d, v);
-        refresh();
+void TOstProfileBinding::Bind(const TChange_Event &aChange, const std::function<void(int32_t aMode)> &aModeChanged)
+{
+    FPages.Application->SetOnChangeParamValue(aChange);
+    FPages.Application->SetOnChangeCalcSystemMode([this](QObject *, bool metric) { CalcSystemChanged(metric); });
+    FPages.Application->SetOnChangeEngineeringUnit(
+        [this](QObject *, int32_t, const QString &text) { EngineeringUnitChanged(text); });
+    FPages.Application->SetCalcSystemAndEngUnitsTable(FPages.Tables.CalcSystemAndUnits);
+    FPages.Application->SetOperatingModeTable(FPages.Tables.OperatingModes);
+
+    FPages.MeasureConfig->SetOnChangeParamValue([this, aChange](QObject *sender, uint8_t p, uint16_t d, float v) {
+        aChange(sender, p, d, v);
+        RefreshUnits();
     });
-    aPages.MeasureConfig->SetOnMeasureModeIndexChange(
-        [modeChanged = aHandlers.MeasureModeChanged, refresh](QObject *, int32_t mode) {
-            if (modeChanged)
-                modeChanged(mode);
-            refresh();
-        });
-    aPages.MeasureConfig->SetMeresModNum(aPages.MeasureModeCount);
-    aPages.MeasureConfig->SetMeresiModAndMeasureUnitItemsTable(aPages.MeasureModesAndUnits);
+    FPages.MeasureConfig->SetOnMeasureModeIndexChange([this, aModeChanged](QObject *, int32_t mode) {
+        if (aModeChanged)
+            aModeChanged(mode);
+        RefreshUnits();
+    });
+    FPages.MeasureConfig->SetMeresModNum(FPages.Tables.MeasureModeCount);
+    FPages.MeasureConfig->SetMeresiModAndMeasureUnitItemsTable(FPages.Tables.MeasureModesAndUnits);
 
-    aPages.Outputs->SetOnChangeParamValue(change);
-    aPages.MeasureOptimalize->SetOnChangeParamValue(change);
+    FPages.Outputs->SetOnChangeParamValue(aChange);
+    FPages.MeasureOptimalize->SetOnChangeParamValue(aChange);
+}
+
+void TOstProfileBinding::CalcSystemChanged(bool aMetric)
+{
+    FWindow->SetSystemCalculationMode(aMetric ? 0 : 1);
+    FWindow->SetMarkedLabelsText(FPages.Application->Mertekegyseg());
+    const int32_t system = FPages.Application->CalculationSystem_ItemIndex();
+    FPages.MeasureConfig->SetMertekEgysegRendszerType(system);
+    FPages.MeasureOptimalize->SetCalcSystemType(system);
+    RefreshUnits();
+}
+
+void TOstProfileBinding::EngineeringUnitChanged(const QString &aUnit)
+{
+    FWindow->SetMarkedLabelsText(aUnit);
+    FPages.MeasureConfig->SetMertekegyseg(aUnit);
+    FPages.MeasureOptimalize->SetMertekegyseg(aUnit);
+    RefreshUnits();
+}
+
+void TOstProfileBinding::RefreshUnits()
+{
+    const TOstModeUnits units =
+        FUnitsForMode(FPages.MeasureConfig->MeasurementModeIndex(), FPages.Application->Mertekegyseg(),
+                      FPages.MeasureConfig->VolumeMassMertekegyseg());
+    if (units.OutputsUnit)
+        FPages.Outputs->SetMertekegyseg(*units.OutputsUnit);
+    FWindow->SetVMTUnits(units.VMTInputUnit, units.VMTOutputUnit);
 }

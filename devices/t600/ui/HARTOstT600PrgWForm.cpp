@@ -2,8 +2,10 @@
 
 #include "DevIdentFrames.h"
 #include "EchoMapFrame.h"
+#include "EchoTotalizerSimulationGroups.h"
 #include "HARTNetwork.h"
 #include "HARTOstT600.h"
+#include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
@@ -12,8 +14,6 @@
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
 
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -43,6 +43,18 @@ struct TT600MapReader
     }
 };
 
+// The unit chain by measurement mode: distance and level, volume and mass.
+TOstModeUnits T600ModeUnits(int32_t aMode, const QString &aEngineeringUnit, const QString &aVolumeMassUnit)
+{
+    switch (aMode) {
+    case 0:
+    case 1: return OstEngineeringUnitMode(aEngineeringUnit);
+    case 2:
+    case 3: return OstVolumeMassUnitMode(aVolumeMassUnit);
+    default: return {};
+    }
+}
+
 } // namespace
 
 // Outside any namespace: the resource's initialiser is a global function.
@@ -58,6 +70,8 @@ THARTOstT600PrgWForm::THARTOstT600PrgWForm(THART_Generic *AOwner, TParameterHold
     FOperatingMode = new TStringHolder(this);
     FOperatingMode->SetStrings({tr("Normal Mode"), tr("Demo Mode")});
     BuildT600Pages();
+    FProfile.emplace(this, OstProfilePagesOf(*this, {&FMERAndME, FOperatingMode, &FMeasureModAndME, 4}),
+                     &T600ModeUnits);
 }
 
 QString THARTOstT600PrgWForm::SoftwareVersionText(double aP97)
@@ -79,10 +93,7 @@ QString THARTOstT600PrgWForm::HardwareVersionText(double aP98)
 
 void THARTOstT600PrgWForm::BuildT600Pages()
 {
-    Page(pg_Device)->setWindowTitle(tr("Device (T600 - BrambleVANE)"));
-    PageTree()->setMinimumWidth(250); // the family's page captions are long
-    DeviceInfoBox()->SetDeviceName(QStringLiteral("T-600"));
-    DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
+    SetOstMemberDevicePage(this, tr("Device (T600 - BrambleVANE)"), QStringLiteral("T-600"));
     static const bool pictures = (InitT600Pictures(), true); // a static library's resources
     Q_UNUSED(pictures);
 
@@ -90,31 +101,29 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 
     FApplicationFrm = new TApplication_Frame_T600;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_T600>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
     FOutputsFrm = new TOutputsFrame_T600;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_T600>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << EchoFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
 }
 
 void THARTOstT600PrgWForm::Init()
 {
     THARTOstEchoMapPrgWForm::Init();
-    SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
-    // Filling the pages took every value as read: nothing is waiting to be sent.
-    FinishProfileWindowSetup({.TreeItem = 1, .ValuesTakenAsRead = true});
+    FinishOstMemberPrgWFormInit(this);
 }
 
 void THARTOstT600PrgWForm::BindFrames()
@@ -122,20 +131,7 @@ void THARTOstT600PrgWForm::BindFrames()
     BindEchoMapFrame();
 
     const auto change = [this](QObject *, uint8_t p, uint16_t d, float v) { SetParamValueAtDigit(p, d, v); };
-    // The T600 enables no pages by mode.
-    BindOstProfilePages({.Application = FApplicationFrm,
-                         .MeasureConfig = FMeasureConfigFrm,
-                         .Outputs = FOutputsFrm,
-                         .MeasureOptimalize = FMeasureOptimalizeFrm,
-                         .CalcSystemAndUnits = &FMERAndME,
-                         .OperatingModes = FOperatingMode,
-                         .MeasureModesAndUnits = &FMeasureModAndME,
-                         .MeasureModeCount = 4},
-                        {.ParamChanged = change,
-                         .CalcSystemChanged = [this](bool metric) { CalcSystemChanged(metric); },
-                         .EngineeringUnitChanged = [this](const QString &unit) { EngineeringUnitChanged(unit); },
-                         .RefreshUnits = [this] { RefreshUnitChain(); },
-                         .MeasureModeChanged = nullptr});
+    FProfile->Bind(change); // the T600 enables no pages by mode
     FMeasureOptimalizeFrm->SetOnChangeSpecificGravity(
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FMeasureOptimalizeFrm->OnSaveBackGroundEchoImg = [this] { MeasureOptimalizeFrm_SaveBkgGombEventHandler(); };
@@ -159,7 +155,7 @@ void THARTOstT600PrgWForm::UpdateProfileFields()
         FApplicationFrm->SetOperatingMode_ItemIndex(d);
     if (map.Digit(0, 3, d)) {
         FApplicationFrm->SetCalculationSystem_ItemIndex(d);
-        CalcSystemChanged(d == 0);
+        FProfile->CalcSystemChanged(d == 0);
     }
     if (map.Digit(0, 2, d))
         FApplicationFrm->SetEngineeringUnits_ItemIndex(d);
@@ -246,44 +242,7 @@ void THARTOstT600PrgWForm::ApplyFirmwareRules(double aP97)
 
 // ------------------------------------------------------------ units
 
-void THARTOstT600PrgWForm::CalcSystemChanged(bool aMetric)
-{
-    SetSystemCalculationMode(aMetric ? 0 : 1);
-    SetMarkedLabelsText(FApplicationFrm->Mertekegyseg());
-    const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
-    FMeasureConfigFrm->SetMertekEgysegRendszerType(system);
-    FMeasureOptimalizeFrm->SetCalcSystemType(system);
-    RefreshUnitChain();
-}
-
-void THARTOstT600PrgWForm::EngineeringUnitChanged(const QString &aUnit)
-{
-    SetMarkedLabelsText(aUnit);
-    FMeasureConfigFrm->SetMertekegyseg(aUnit);
-    FMeasureOptimalizeFrm->SetMertekegyseg(aUnit);
-    RefreshUnitChain();
-}
-
-void THARTOstT600PrgWForm::RefreshUnitChain()
-{
-    switch (FMeasureConfigFrm->MeasurementModeIndex()) {
-    case 0:
-    case 1: {
-        const QString unit = FApplicationFrm->Mertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTInputUnit(unit, 0);
-        break;
-    }
-    case 2:
-    case 3: {
-        const QString unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
-        FOutputsFrm->SetMertekegyseg(unit);
-        SetVMTOutputUnit(unit, 0);
-        break;
-    }
-    default: break;
-    }
-}
+void THARTOstT600PrgWForm::RefreshUnitChain() { FProfile->RefreshUnits(); }
 
 // ------------------------------------------------------------ background echo image
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "EchoMapPrgWForm.h"
+#include "OstProfilePages.h"
 #include "StringHolder.h"
+
+#include <optional>
 
 class TApplication_Frame_T600;
 class TMeasureConfigFrame_T600;
@@ -56,8 +59,6 @@ protected:
 private:
     void BuildT600Pages();
     void BindFrames();
-    void CalcSystemChanged(bool aMetric);
-    void EngineeringUnitChanged(const QString &aUnit);
     void ApplyFirmwareRules(double aP97);
     void RefreshBackgroundPresent();
     void StartBkgImageBatch(bool aSave);
@@ -72,4 +73,5 @@ private:
     TTankSiloAlakFrame *FTankSiloAlakFrm = nullptr;
     TVMTOnOffWithRightPanel *FVMTOnOffFrm = nullptr;
     QList<QWidget *> FBasicPages;
+    std::optional<TOstProfileBinding> FProfile;
 };

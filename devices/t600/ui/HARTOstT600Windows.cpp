@@ -8,6 +8,7 @@
 #include "HARTOstT600.h"
 #include "HARTOstT600MBlock.h"
 #include "Kx800StatusBitNames.h"
+#include "OstVMTErrorBits.h"
 #include "PollingParameterHolder.h"
 #include "StatusBitCheckList.h"
 
@@ -140,29 +141,11 @@ QStringList TOstT600DeviceStatusANDErrorForm::StatusBitNames()
 
 QStringList TOstT600DeviceStatusANDErrorForm::ErrorBitNames()
 {
-    return {QStringLiteral("No echo"),
-            QStringLiteral("Hardware failure (EEPROM Com. Err.)"),
-            QStringLiteral("Incorrect checksum (EEPROM Chk Err.)"),
-            QStringLiteral("VMT Input error"),
-            QStringLiteral("VMT Output error"),
-            QStringLiteral("VMT Size error"),
-            QStringLiteral("VMT Input over range"),
-            QStringLiteral("Hardware failure (AC COM. Err.)"),
-            QStringLiteral("Signal in F.D.B"),
-            QStringLiteral("Signal in N.D.B"),
-            QStringLiteral("-"),
-            QStringLiteral("Temperature sensor error"),
-            QStringLiteral("Math Overload"),
-            QStringLiteral("Relay error"),
-            QStringLiteral("Integrity error"),
-            QStringLiteral("Calibration error")};
+    return OstVMTErrorBitNames(QStringLiteral("No echo"));
 }
 
 void TOstT600DeviceStatusANDErrorForm::InitWindow()
 {
     TOstGenDeviceStatusANDErrorForm::InitWindow();
-    FDeviceStatusArrayColor.fill(clLime);
-    for (size_t i = 0; i < FDeviceErrorArrayColor.size(); ++i)
-        FDeviceErrorArrayColor[i] = i < 8 ? clRed : i == 10 ? clNone : clYellow;
-    ApplyFamilyBitTables(StatusBitNames(), ErrorBitNames());
+    ApplyFamilyBitTables(LimeStatusColors(), OstVMTErrorColors(), StatusBitNames(), ErrorBitNames());
 }

@@ -6,7 +6,6 @@
 #include "HARTOstWxxxxxMBlock.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
-#include "StatusBitCheckList.h"
 #include "WindowValueLabel.h"
 #include "WVxxxxFrames.h"
 
@@ -283,29 +282,11 @@ void THARTOstWxxxxxTrendWindow::CreateExtraAxesAndSeries()
 
 // ================================================================ status window
 
-const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::StatusColors()
-{
-    static const std::array<TColor, 16> colors = [] {
-        std::array<TColor, 16> c{};
-        c.fill(clLime);
-        return c;
-    }();
-    return colors;
-}
-
-const std::array<TColor, 16> &TOstWxxxxxDeviceStatusANDErrorForm::ErrorColors()
-{
-    static const std::array<TColor, 16> colors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
-                                                  clRed,    clRed,    clNone,   clYellow, clRed,    clYellow,
-                                                  clYellow, clYellow, clYellow, clRed};
-    return colors;
-}
-
 void TOstWxxxxxDeviceStatusANDErrorForm::InitWindow()
 {
+    static constexpr std::array<TColor, 16> errors = {clRed,    clRed,    clRed,    clRed,    clRed,    clRed,
+                                                      clRed,    clRed,    clNone,   clYellow, clRed,    clYellow,
+                                                      clYellow, clYellow, clYellow, clRed};
     TOstGenDeviceStatusANDErrorForm::InitWindow();
-    FDeviceStatusArrayColor = StatusColors();
-    FDeviceErrorArrayColor = ErrorColors();
-    StatusList()->SetBitColors(QVector<TColor>(FDeviceStatusArrayColor.begin(), FDeviceStatusArrayColor.end()));
-    ErrorList()->SetBitColors(QVector<TColor>(FDeviceErrorArrayColor.begin(), FDeviceErrorArrayColor.end()));
+    ApplyFamilyBitTables(LimeStatusColors(), errors);
 }

@@ -152,7 +152,4 @@ class TOstWxxxxxDeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorFor
 public:
     using TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm;
     void InitWindow() override;
-
-    static const std::array<TColor, 16> &StatusColors();
-    static const std::array<TColor, 16> &ErrorColors();
 };
