@@ -210,13 +210,8 @@ struct THR200Window
     explicit THR200Window(int aDevice = NewFirmwareDevice)
     {
         RegisterHR200UiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(HR200_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Controller = Fix.Net.AddController<TDev_HartOstHR200>(key);
+        Controller = Fix.Net.AddController<TDev_HartOstHR200>(
+            Fix.SimulateExampleDevice(QStringLiteral(HR200_EXAMPLE_FILE), aDevice));
     }
     ~THR200Window()
     {

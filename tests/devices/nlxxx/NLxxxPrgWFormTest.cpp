@@ -56,13 +56,8 @@ template <class TCtrl, class TForm> struct TNLWindow
     {
         PreviousDialogs = SetDialogService(&Dialogs);
         RegisterNLxxxUiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(NLXXX_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(aExampleIndex);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Controller = Fix.Net.template AddController<TCtrl>(key);
+        Controller = Fix.Net.template AddController<TCtrl>(
+            Fix.SimulateExampleDevice(QStringLiteral(NLXXX_EXAMPLE_FILE), aExampleIndex));
     }
     ~TNLWindow()
     {
