@@ -3,6 +3,7 @@
 // the simulator's hr200 model), the trend window fed by a network whose polling state
 // the test sets, and the status window.
 
+#include "../PrgWindowTestUtil.h"
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DevHartOstHR200.h"
@@ -231,19 +232,7 @@ struct THR200Window
     // Shows the window through its controller (the first read runs) and runs aBody in it.
     bool Show(const std::function<void(THARTOstHR200PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstHR200PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle(10000);
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     // The range in the outputs frame, in the unit of code aCode, as the user typed it.
     void TypeRange(THARTOstHR200PrgWForm *w, int32_t aCode, float aLo, float aHi)

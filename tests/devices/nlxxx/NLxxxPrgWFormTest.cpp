@@ -2,6 +2,7 @@
 // by the simulator's NL model from the example file: their pages filled from the
 // parameter container, the unit chain, the NL700's version texts and the writes.
 
+#include "../PrgWindowTestUtil.h"
 #include "DevHartOstNLxxx.h"
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
@@ -80,22 +81,7 @@ template <class TCtrl, class TForm> struct TNLWindow
         w->UpdateDeviceAllFields();
     }
     // The window as "Device Settings" opens it: modal, reading its pages at show.
-    bool Show(const std::function<void(TForm *)> &aBody)
-    {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<TForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle(10000);
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
-    }
+    bool Show(const std::function<void(TForm *)> &aBody) { return devicetest::ShowPrgWindow(Fix, Controller, aBody); }
 };
 
 using TNL700Window = TNLWindow<TDev_HartOstNL700, THARTOstNL700PrgWForm>;
