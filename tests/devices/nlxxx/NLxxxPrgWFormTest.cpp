@@ -247,22 +247,18 @@ TEST(NLxxxPrgWForm, ThePagesCanBeGrabbedForALookByEye)
     const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    const auto grabPages = [&dir](auto &aWindow, const QString &aMember) {
+        EXPECT_TRUE(aWindow.Show([&](auto *w) {
+            w->resize(900, 600);
+            for (int i = 0; i < w->BasicPages().size(); ++i) {
+                w->SelectTreeItem(i + 2); // after the device and its identification
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/%1-prg-%2.png").arg(aMember).arg(i)));
+            }
+        })) << aMember.toStdString();
+    };
     TNL700Window f(0);
-    ASSERT_TRUE(f.Show([&](THARTOstNL700PrgWForm *w) {
-        w->resize(900, 600);
-        for (int i = 0; i < w->BasicPages().size(); ++i) {
-            w->SelectTreeItem(i + 2); // after the device and its identification
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/nl700-prg-%1.png").arg(i)));
-        }
-    }));
+    grabPages(f, QStringLiteral("nl700"));
     TNL800Window g(1);
-    ASSERT_TRUE(g.Show([&](THARTOstNL800PrgWForm *w) {
-        w->resize(900, 600);
-        for (int i = 0; i < w->BasicPages().size(); ++i) {
-            w->SelectTreeItem(i + 2); // after the device and its identification
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/nl800-prg-%1.png").arg(i)));
-        }
-    }));
+    grabPages(g, QStringLiteral("nl800"));
 }
