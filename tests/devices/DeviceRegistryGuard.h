@@ -2,10 +2,12 @@
 
 // What a device test registers in the device registry is put back at its end: the
 // makers that were registered under the class names before it, and the window factory
-// left empty (unless the test keeps it).
+// left empty (unless the test keeps it), with the family window hooks where the test
+// asks. A guard given no class names puts back the windows only.
 
 #include "DevHartWindows.h"
 #include "DeviceRegistry.h"
+#include "FamilyWindowHooks.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@ namespace devicetest {
 class TRegistrationGuard
 {
 public:
-    enum TFactoryAtEnd { EmptyFactory, KeepFactory };
+    enum TFactoryAtEnd { EmptyFactory, KeepFactory, EmptyFactoryAndHooks };
 
+    explicit TRegistrationGuard(TFactoryAtEnd aFactory) : FFactory(aFactory) {}
     explicit TRegistrationGuard(QStringList aClassNames, TFactoryAtEnd aFactory = EmptyFactory)
         : FClassNames(std::move(aClassNames)), FFactory(aFactory)
     {
@@ -29,8 +32,10 @@ public:
     {
         for (qsizetype i = 0; i < FClassNames.size(); ++i)
             TDeviceRegistry::RegisterClass(FClassNames[i], FMakers[size_t(i)]);
-        if (FFactory == EmptyFactory)
+        if (FFactory != KeepFactory)
             TDevWindowFactory::Instance() = TDevWindowFactory{};
+        if (FFactory == EmptyFactoryAndHooks)
+            TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
     }
     TRegistrationGuard(const TRegistrationGuard &) = delete;
     TRegistrationGuard &operator=(const TRegistrationGuard &) = delete;
@@ -47,6 +52,16 @@ template <class TController> QStringList MemberClassNames()
     QStringList names;
     for (const QString &member : TController::MemberNames())
         names << TController::RegistryClassName(member);
+    return names;
+}
+
+// Every class name the registry's rows give, for a test that registers all families.
+inline QStringList AllRegistryClassNames()
+{
+    QStringList names;
+    for (const TDeviceRegistryRow &row : TDeviceRegistry::Rows())
+        if (!names.contains(row.ClassName))
+            names << row.ClassName;
     return names;
 }
 

@@ -97,6 +97,17 @@ inline QByteArray RequestData(const QByteArray &aFrame)
 // The data bytes of the engine's last request.
 inline QByteArray RequestData(const THART_Generic &e) { return RequestData(e.GetOutgoingFrame()); }
 
+// The command of the engine's last request: 0xFFFF where no frame was built, or what a
+// refused builder left does not parse.
+inline uint16_t RequestCommand(const THART_Generic &e)
+{
+    THARTFrame f;
+    const QByteArray out = e.GetOutgoingFrame();
+    if (out.isEmpty() || ParseHARTFrame(out, f) != hferr_NONE)
+        return 0xFFFF;
+    return f.Command;
+}
+
 // The engine's reply to its last long-frame request.
 inline TComError ReplyLong(THART_Generic &e, uint16_t cmd, const QByteArray &data, uint8_t rc = 0)
 {

@@ -13,6 +13,7 @@
 #include "HARTNetworkHandlerStack.h"
 #include "HartLineTransport.h"
 #include "HartSimCommands.h"
+#include "HartSimConfig.h"
 #include "HartSimulator.h"
 #include "LogModel.h"
 #include "TestUtil.h"
@@ -356,6 +357,19 @@ struct TNetFixture
             Rec.Attach(Net);
     }
     ~TNetFixture() { Net.SetComEngine(nullptr); }
+
+    // Puts device aIndex of a simulator set-up file (a family's example) on the line and
+    // answers its key as detection gives it.
+    TDevice SimulateExampleDevice(const QString &aFile, int aIndex, uint8_t aSoftwareRevision = 1,
+                                  uint8_t aHartRevision = 5)
+    {
+        THartSimConfig config;
+        QString error;
+        EXPECT_TRUE(LoadHartSimConfig(aFile, config, &error)) << error.toStdString();
+        Sim = config.Devices.at(size_t(aIndex));
+        return TDevice{true, Sim.PollingAddress, Sim.DeviceID, Sim.ManufacturerID, Sim.DeviceType, aSoftwareRevision,
+                       aHartRevision};
+    }
 
     // Runs the event loop until the network is idle with nothing in flight.
     bool WaitIdle(int ms = 3000)

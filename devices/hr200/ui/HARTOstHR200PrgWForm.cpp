@@ -5,6 +5,7 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "HARTOstHR200.h"
+#include "HR200Parameters.h"
 #include "HR200Frames.h"
 #include "HR200SubCommandEngine.h"
 #include "HR200Units.h"
@@ -223,26 +224,26 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
     FBasicPages << FTempSensorPage;
 
     connect(FTempCompModeComboBox, &QComboBox::activated, this,
-            [this](int index) { SetParamValueAtDigit(10, 2, float(index)); });
+            [this](int index) { SetParamValueAtDigit(hr200::PApplication, 2, float(index)); });
     connect(FTempSensorUnitCodeCBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < int(std::size(TempUnitCodes)))
-            SetParamValueAtDigit(11, 0, float(TempUnitCodes[index]));
+            SetParamValueAtDigit(hr200::PTemperatureUnit, 0, float(TempUnitCodes[index]));
     });
     FDensityEdit->SetOnChange([this](QObject *) {
-        if (FFieldsRefreshing || !ParamUsed(5))
+        if (FFieldsRefreshing || !ParamUsed(hr200::PDensity))
             return;
-        SetParamValueAtDigit(5, 0, float(FDensityEdit->Value()));
-        MarkForUpload(5);
+        SetParamValueAtDigit(hr200::PDensity, 0, float(FDensityEdit->Value()));
+        MarkForUpload(hr200::PDensity);
     });
     FOutputAndPVDensityEdit->SetOnChange([this](QObject *) {
         if (!FFieldsRefreshing)
-            SetParamValueAtDigit(5, 0, float(FOutputAndPVDensityEdit->Value()));
+            SetParamValueAtDigit(hr200::PDensity, 0, float(FOutputAndPVDensityEdit->Value()));
     });
     FOutputsDampingSPE->SetOnChange([this](QObject *) {
-        if (FFieldsRefreshing || !ParamUsed(24))
+        if (FFieldsRefreshing || !ParamUsed(hr200::PDampingTime))
             return;
-        SetParamValueAtDigit(24, 0, float(FOutputsDampingSPE->Value()));
-        MarkForUpload(24);
+        SetParamValueAtDigit(hr200::PDampingTime, 0, float(FOutputsDampingSPE->Value()));
+        MarkForUpload(hr200::PDampingTime);
     });
     connect(write, &QPushButton::clicked, this, &THARTOstHR200PrgWForm::DensityWriteClick);
 }
@@ -400,30 +401,30 @@ void THARTOstHR200PrgWForm::SetNewFWMode(bool aOn, double aVersion)
     if (aOn == FNewFWModeOn)
         return;
     FNewFWModeOn = aOn;
-    for (int p : {11, 24, 5})
+    for (int p : {hr200::PTemperatureUnit, hr200::PDampingTime, hr200::PDensity})
         SetParamUsed(p, false);
     if (aOn) {
         SetPageListed(FOutputAndPVPage, true);
         const bool tempSensor = version >= FWTempSensorPage;
         SetPageListed(FTempSensorPage, tempSensor);
         if (tempSensor)
-            SetParamUsed(11, true);
+            SetParamUsed(hr200::PTemperatureUnit, true);
         ApplyBasicAdvancedMode();
         ApplyUnitTable(true, version);
         if (TParameterHolder *holder = ParameterHolder())
-            FApplicationFrm->SetP10Value(holder->Parameters()->GetPValueATDigitInteger(10, 1));
+            FApplicationFrm->SetP10Value(holder->Parameters()->GetPValueATDigitInteger(hr200::PApplication, 1));
         FOutputsFrm->SetErrorIndicationFieldOn(false);
         FAdditionalStatusGroup->show();
         FErrorCountersGroup->show();
         const bool damping = version > FWDamping;
         FDampingGroup->setVisible(damping);
         if (damping)
-            SetParamUsed(24, true);
+            SetParamUsed(hr200::PDampingTime, true);
         FTempCompGroup->setVisible(version >= FWTempCompensation);
         const bool density = version >= FWDensity;
         FDensityGroup->setVisible(density);
         if (density)
-            SetParamUsed(5, true);
+            SetParamUsed(hr200::PDensity, true);
     } else {
         SetPageListed(FOutputAndPVPage, false);
         SetPageListed(FTempSensorPage, false);
@@ -442,7 +443,7 @@ void THARTOstHR200PrgWForm::SetNewFWMode(bool aOn, double aVersion)
 
 void THARTOstHR200PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
-    if (aIndex != 97)
+    if (aIndex != hr200::PSoftwareVersion)
         return;
     DeviceInfoBox()->SetDeviceSW_Version(
         Format(QStringLiteral("%0.2f"), {double(aRecord.Value)}, TFormatSettings::Invariant()));
@@ -456,7 +457,7 @@ void THARTOstHR200PrgWForm::UpdateProfileFields()
     if (!holder)
         return;
     const TParameterItems &items = *holder->Parameters();
-    const int32_t deviceCode = items.GetPValueATDigitInteger(10, 1);
+    const int32_t deviceCode = items.GetPValueATDigitInteger(hr200::PApplication, 1);
     int32_t mode = 0;
     int32_t system = 0;
     int32_t unit = 0;
@@ -467,18 +468,18 @@ void THARTOstHR200PrgWForm::UpdateProfileFields()
     FApplicationFrm->SetP10Value(deviceCode);
     const int32_t code = FApplicationFrm->GetP10Value();
     FOutputsFrm->TakeMertekegysegCodeUnconverted(code);
-    if (const TParameterItem *p0 = items.GetItemByPID(0))
+    if (const TParameterItem *p0 = items.GetItemByPID(hr200::PValueFor4mA))
         FOutputsFrm->SetOutputValueFor4mA(p0->Value());
-    if (const TParameterItem *p1 = items.GetItemByPID(1))
+    if (const TParameterItem *p1 = items.GetItemByPID(hr200::PValueFor20mA))
         FOutputsFrm->SetOutputValueFor20mA(p1->Value());
     FOutputsFrm->SetMertekegysegCode(code);
-    if (const TParameterItem *p11 = items.GetItemByPID(11)) {
+    if (const TParameterItem *p11 = items.GetItemByPID(hr200::PTemperatureUnit)) {
         const auto found = std::find(std::begin(TempUnitCodes), std::end(TempUnitCodes), int32_t(p11->Value()));
         FTempSensorUnitCodeCBox->setCurrentIndex(
             found == std::end(TempUnitCodes) ? -1 : int(found - std::begin(TempUnitCodes)));
     }
-    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
-    FTempCompModeComboBox->setCurrentIndex(items.GetPValueATDigitInteger(10, 2));
+    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(hr200::PErrorIndication, 1));
+    FTempCompModeComboBox->setCurrentIndex(items.GetPValueATDigitInteger(hr200::PApplication, 2));
     RefreshDensityFields();
     RefreshDampingFields();
 }
@@ -493,7 +494,7 @@ void THARTOstHR200PrgWForm::RefreshAllParameterItems()
 void THARTOstHR200PrgWForm::RefreshDensityFields()
 {
     const TParameterHolder *holder = ParameterHolder();
-    const TParameterItem *p5 = holder ? holder->Parameters()->GetItemByPID(5) : nullptr;
+    const TParameterItem *p5 = holder ? holder->Parameters()->GetItemByPID(hr200::PDensity) : nullptr;
     if (!p5)
         return;
     TEventChangeGuard quiet(FFieldsRefreshing);
@@ -507,7 +508,7 @@ void THARTOstHR200PrgWForm::RefreshDensityFields()
 void THARTOstHR200PrgWForm::RefreshDampingFields()
 {
     const TParameterHolder *holder = ParameterHolder();
-    const TParameterItem *p24 = holder ? holder->Parameters()->GetItemByPID(24) : nullptr;
+    const TParameterItem *p24 = holder ? holder->Parameters()->GetItemByPID(hr200::PDampingTime) : nullptr;
     FOutputsDampingSPE->setEnabled(p24 && p24->Used());
     if (!p24)
         return;
@@ -535,8 +536,8 @@ void THARTOstHR200PrgWForm::EngineeringUnitChanged(int32_t aCode, const QString 
 
 void THARTOstHR200PrgWForm::DensityWriteClick()
 {
-    MarkForUpload(5);
-    if (TParameterHolder *holder = ParameterHolder(); holder && holder->Parameters()->GetItemByPID(5))
+    MarkForUpload(hr200::PDensity);
+    if (TParameterHolder *holder = ParameterHolder(); holder && holder->Parameters()->GetItemByPID(hr200::PDensity))
         SendGomb()->click();
 }
 
@@ -550,10 +551,10 @@ bool THARTOstHR200PrgWForm::CheckOutputRange(bool aShowMessages)
     if (!holder)
         return false;
     const TParameterItems &items = *holder->Parameters();
-    const TParameterItem *p20 = items.GetItemByPID(20);
-    const TParameterItem *p21 = items.GetItemByPID(21);
-    const TParameterItem *p22 = items.GetItemByPID(22);
-    const TParameterItem *p23 = items.GetItemByPID(23);
+    const TParameterItem *p20 = items.GetItemByPID(hr200::PSensorRangeLow);
+    const TParameterItem *p21 = items.GetItemByPID(hr200::PSensorRangeHigh);
+    const TParameterItem *p22 = items.GetItemByPID(hr200::PMinimumSpan);
+    const TParameterItem *p23 = items.GetItemByPID(hr200::PMinimumSpanWarning);
     if (!p20 || !p21 || !p22 || !p23)
         return false;
     const int32_t code = FApplicationFrm->GetP10Value();
@@ -589,11 +590,11 @@ bool THARTOstHR200PrgWForm::ConvertRangeForUpload()
     if (!holder)
         return false;
     TParameterItems &items = *holder->Parameters();
-    TParameterItem *p0 = items.GetItemByPID(0);
-    TParameterItem *p1 = items.GetItemByPID(1);
-    TParameterItem *p2 = items.GetItemByPID(2);
-    TParameterItem *p3 = items.GetItemByPID(3);
-    const TParameterItem *p10 = items.GetItemByPID(10);
+    TParameterItem *p0 = items.GetItemByPID(hr200::PValueFor4mA);
+    TParameterItem *p1 = items.GetItemByPID(hr200::PValueFor20mA);
+    TParameterItem *p2 = items.GetItemByPID(hr200::PValueFor4mAInMbar);
+    TParameterItem *p3 = items.GetItemByPID(hr200::PValueFor20mAInMbar);
+    const TParameterItem *p10 = items.GetItemByPID(hr200::PApplication);
     if (!p0 || !p1 || !p2 || !p3 || !p10)
         return false;
     if (!p0->CheckedForDownloadUpload() && !p1->CheckedForDownloadUpload())

@@ -1,5 +1,6 @@
 #include "HR200Frames.h"
 
+#include "HR200Parameters.h"
 #include "HR200Units.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
@@ -115,7 +116,7 @@ void TApplication_Frame_HR200::ModeOrSystemChanged()
         TEventChangeEnabler enabled(FEventChangeDisabled);
         HR200UnitChange();
     }
-    DoChange(10, 1, float(code));
+    DoChange(hr200::PApplication, 1, float(code));
     if (const int32_t system = CalculationSystem_ItemIndex(); system >= 0)
         DoChangeCalcSystem(system == 0);
 }
@@ -131,7 +132,7 @@ void TApplication_Frame_HR200::HR200UnitChange()
     const int32_t code = GetP10Value();
     StoreMertekegyseg(EngineeringUnits_ComboBox()->currentText());
     DoChangeEnUnit(code);
-    DoChange(10, 1, float(code));
+    DoChange(hr200::PApplication, 1, float(code));
 }
 
 // ---- TOutputsFrame_HR200
@@ -215,9 +216,9 @@ void TOutputsFrame_HR200::ApplyMertekegysegCode(int32_t Value)
     SetOutputValueFor20mA(v20);
     TEventChangeEnabler report(FEventChangeDisabled);
     if (changed4)
-        DoChange(0, 0, v4);
+        DoChange(hr200::PValueFor4mA, 0, v4);
     if (changed20)
-        DoChange(1, 0, v20);
+        DoChange(hr200::PValueFor20mA, 0, v20);
 }
 
 void TOutputsFrame_HR200::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
@@ -230,7 +231,7 @@ void TOutputsFrame_HR200::OutputValueFor4mA_SpinEditChange()
         return;
     const auto value = float(F4mA->Value());
     SetOutputValueFor4mA(value);
-    DoChange(0, 0, value);
+    DoChange(hr200::PValueFor4mA, 0, value);
 }
 
 void TOutputsFrame_HR200::OutputValueFor20mA_SpinEditChange()
@@ -239,12 +240,12 @@ void TOutputsFrame_HR200::OutputValueFor20mA_SpinEditChange()
         return;
     const auto value = float(F20mA->Value());
     SetOutputValueFor20mA(value);
-    DoChange(1, 0, value);
+    DoChange(hr200::PValueFor20mA, 0, value);
 }
 
 void TOutputsFrame_HR200::ErrorIndication_ComboboxChange()
 {
     const int32_t index = FErrorIndication->currentIndex();
     SetErrorIndication_ItemIndex(index);
-    DoChange(12, 1, float(index));
+    DoChange(hr200::PErrorIndication, 1, float(index));
 }

@@ -3,6 +3,8 @@
 #include "BaseFrames.h"
 #include "Colors.h"
 #include "Kx800StatusBitNames.h"
+#include "ML400Parameters.h"
+#include "NLxxxParameters.h"
 #include "ParameterHolder.h"
 
 #include <QEvent>
@@ -37,11 +39,11 @@ void THARTOstML400PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
     ApplicationFrm()->SetOperatingMode_ItemIndex(0);
     TMeasureConfigFrame_ML400 *config = ML400ConfigFrm();
-    config->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(3, 1));
-    config->SetP5_Value(aItems.GetPValueATDigitSingle(5));
-    config->SetP6_Value(aItems.GetPValueATDigitSingle(6));
+    config->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PRounding, 1));
+    config->SetP5_Value(aItems.GetPValueATDigitSingle(ml400::PLowerLevel));
+    config->SetP6_Value(aItems.GetPValueATDigitSingle(ml400::PUpperLevel));
     // The list index travels as the whole value; it reads back as digit 1.
-    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 1));
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(nlxxx::PDampingTime, 1));
 }
 
 TNLxxxUnitRefresh THARTOstML400PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,

@@ -1,7 +1,9 @@
 #include "ML400Frames.h"
 
+#include "ML400Parameters.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "NLxxxParameters.h"
 #include "PageControls.h"
 
 #include <QFormLayout>
@@ -26,9 +28,10 @@ TMeasureConfigFrame_ML400::TMeasureConfigFrame_ML400(QWidget *parent) : TModeUni
     FP6 = AddLengthRow(form, tr("Upper level (P6):"), "P6_SpinEdit", tr("Operating range Upper Level"));
     TwoColumns(this, left, {range});
 
-    connect(FRounding, &QComboBox::activated, this, [this] { DoChange(3, 1, float(FRounding->currentIndex())); });
-    FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
-    FP6->SetOnChange([this](QObject *) { DoChange(6, 0, float(FP6->Value())); });
+    connect(FRounding, &QComboBox::activated, this,
+            [this] { DoChange(nlxxx::PRounding, 1, float(FRounding->currentIndex())); });
+    FP5->SetOnChange([this](QObject *) { DoChange(ml400::PLowerLevel, 0, float(FP5->Value())); });
+    FP6->SetOnChange([this](QObject *) { DoChange(ml400::PUpperLevel, 0, float(FP6->Value())); });
 }
 
 int32_t TMeasureConfigFrame_ML400::Rounding_ItemIndex() const { return FRounding->currentIndex(); }
@@ -64,7 +67,7 @@ TMeasureOptimalizeFrame_ML400::TMeasureOptimalizeFrame_ML400(QWidget *parent)
                               tr("100 sec"), tr("300 sec")});
     DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
     connect(Damping_ComboBox, &QComboBox::activated, this,
-            [this] { DoChange(20, 0, float(Damping_ComboBox->currentIndex())); });
+            [this] { DoChange(nlxxx::PDampingTime, 0, float(Damping_ComboBox->currentIndex())); });
 }
 
 void TMeasureOptimalizeFrame_ML400::ApplyDampingTime(int32_t Value)

@@ -3,6 +3,7 @@
 #include "BaseFrames.h"
 #include "DevIdentFrames.h"
 #include "HARTOstGeneric.h"
+#include "NLxxxParameters.h"
 #include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
@@ -19,11 +20,11 @@ namespace {
 void UpdateNLx00Fields(const TParameterItems &aItems, TMeasureConfigFrame_NLx00 *aConfig,
                        TOutputsFrame_NLx00 *aOutputs)
 {
-    aConfig->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(3, 1));
-    aConfig->SetTemperatureMode_ItemIndex(aItems.GetPValueATDigitInteger(2, 1));
-    aConfig->SetP4_Value(aItems.GetPValueATDigitSingle(4));
-    aConfig->SetP5_Value(aItems.GetPValueATDigitSingle(5));
-    aOutputs->SetFixOutputCurrent(aItems.GetPValueATDigitSingle(8));
+    aConfig->SetRounding_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PRounding, 1));
+    aConfig->SetTemperatureMode_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PTemperatureModeAndUnit, 1));
+    aConfig->SetP4_Value(aItems.GetPValueATDigitSingle(nlxxx::PLevelOffset));
+    aConfig->SetP5_Value(aItems.GetPValueATDigitSingle(nlxxx::PDistanceOffset));
+    aOutputs->SetFixOutputCurrent(aItems.GetPValueATDigitSingle(nlxxx::PFixOutputCurrent));
 }
 
 } // namespace
@@ -93,24 +94,25 @@ void THARTOstNLxxxPrgWForm::UpdateProfileFields()
         return;
     const TParameterItems &items = *holder->Parameters();
     // A parameter the container lacks reads as -1 (a digit: nothing selected) or 0.
-    FApplicationFrm->SetOperatingMode_ItemIndex(items.GetPValueATDigitInteger(0, 1));
-    const int32_t system = items.GetPValueATDigitInteger(0, 3);
+    FApplicationFrm->SetOperatingMode_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PApplication, 1));
+    const int32_t system = items.GetPValueATDigitInteger(nlxxx::PApplication, 3);
     FApplicationFrm->SetCalculationSystem_ItemIndex(system);
     if (system >= 0)
         CalcSystemChanged(system == 0);
-    FApplicationFrm->SetEngineeringUnits_ItemIndex(items.GetPValueATDigitInteger(0, 2));
-    FMeasureConfigFrm->SetMeasurementModeIndex(items.GetPValueATDigitInteger(1, 1));
-    FMeasureConfigFrm->SetMeasureUnitIndex(items.GetPValueATDigitInteger(2, 2));
-    FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(10));
-    FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(11));
-    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
-    FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(32));
+    FApplicationFrm->SetEngineeringUnits_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PApplication, 2));
+    FMeasureConfigFrm->SetMeasurementModeIndex(items.GetPValueATDigitInteger(nlxxx::PMeasurementMode, 1));
+    FMeasureConfigFrm->SetMeasureUnitIndex(items.GetPValueATDigitInteger(nlxxx::PTemperatureModeAndUnit, 2));
+    FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(nlxxx::PValueFor4mA));
+    FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(nlxxx::PValueFor20mA));
+    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PCurrentOutputModes, 1));
+    FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(nlxxx::PSpecificGravity));
     if (FTankSiloAlakFrm) {
-        FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(items.GetPValueATDigitInteger(40, 1));
-        FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(items.GetPValueATDigitInteger(40, 2));
+        FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PTankShape, 1));
+        FTankSiloAlakFrm->SetTartalyAlak_b_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PTankShape, 2));
         for (int i = 0; i < 5; ++i)
-            FTankSiloAlakFrm->SetTartalySiloMeret(i, items.GetPValueATDigitSingle(uint16_t(41 + i)));
-        FVMTOnOffFrm->SetLinearizalas_ItemIndex(items.GetPValueATDigitInteger(47, 1));
+            FTankSiloAlakFrm->SetTartalySiloMeret(
+                i, items.GetPValueATDigitSingle(uint16_t(nlxxx::PFirstTankDimension + i)));
+        FVMTOnOffFrm->SetLinearizalas_ItemIndex(items.GetPValueATDigitInteger(nlxxx::PLinearisation, 1));
     }
     UpdateMemberFields(items);
     RefreshUnitsByMeasurementMode();
@@ -146,15 +148,15 @@ void THARTOstNL700PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
     TOutputsFrame_NL700 *outputs = NL700OutputsFrm();
     UpdateNLx00Fields(aItems, NLConfigFrm(), outputs);
-    outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(12, 2));
+    outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PCurrentOutputModes, 2));
     // The mode last: "Off" disables what the function's rule would enable.
-    outputs->SetRelayFunction_ItemIndex(aItems.GetPValueATDigitInteger(13, 2));
-    outputs->SetRelayInvertalas_ItemIndex(aItems.GetPValueATDigitInteger(13, 3));
-    outputs->SetRelayMukodesiMod_ItemIndex(aItems.GetPValueATDigitInteger(13, 1));
-    outputs->SetRelayMeghuzasiErtek(aItems.GetPValueATDigitSingle(14));
-    outputs->SetRelayElengedesiErtek(aItems.GetPValueATDigitSingle(15));
-    outputs->SetRelayKesleltetesiErtek(aItems.GetPValueATDigitInteger(16, 0));
-    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 0));
+    outputs->SetRelayFunction_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PRelayModeFunctionInversion, 2));
+    outputs->SetRelayInvertalas_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PRelayModeFunctionInversion, 3));
+    outputs->SetRelayMukodesiMod_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PRelayModeFunctionInversion, 1));
+    outputs->SetRelayMeghuzasiErtek(aItems.GetPValueATDigitSingle(nlxxx::PRelayEnergisedValue));
+    outputs->SetRelayElengedesiErtek(aItems.GetPValueATDigitSingle(nlxxx::PRelayDeEnergisedValue));
+    outputs->SetRelayKesleltetesiErtek(aItems.GetPValueATDigitInteger(nlxxx::PRelayDelayTime, 0));
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(nlxxx::PDampingTime, 0));
 }
 
 TNLxxxUnitRefresh THARTOstNL700PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,
@@ -202,7 +204,7 @@ void THARTOstNL800PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
     UpdateNLx00Fields(aItems, NLConfigFrm(), NL800OutputsFrm());
     // The list index travels as the whole value; it reads back as digit 1.
-    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 1));
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(nlxxx::PDampingTime, 1));
 }
 
 TNLxxxUnitRefresh THARTOstNL800PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,

@@ -4,6 +4,8 @@
 #include "Colors.h"
 #include "DevIdentFrames.h"
 #include "HARTOstNOU700.h"
+#include "NLxxxParameters.h"
+#include "NOU700Parameters.h"
 #include "OstMemberWindows.h"
 #include "ParameterHolder.h"
 
@@ -50,11 +52,11 @@ void THARTOstNOU700PrgWForm::Init()
 
 void THARTOstNOU700PrgWForm::UpdateMemberFields(const TParameterItems &aItems)
 {
-    NOU700ConfigFrm()->SetP4_Value(aItems.GetPValueATDigitSingle(4));
+    NOU700ConfigFrm()->SetP4_Value(aItems.GetPValueATDigitSingle(nlxxx::PLevelOffset));
     TOutputsFrame_NOU700 *outputs = NOU700OutputsFrm();
-    outputs->SetFixOutputCurrent(aItems.GetPValueATDigitSingle(8));
-    outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(12, 2));
-    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(20, 0));
+    outputs->SetFixOutputCurrent(aItems.GetPValueATDigitSingle(nlxxx::PFixOutputCurrent));
+    outputs->SetCurrentGeneratorMode_ItemIndex(aItems.GetPValueATDigitInteger(nlxxx::PCurrentOutputModes, 2));
+    MeasureOptimalizeFrm()->SetDampingTime(aItems.GetPValueATDigitInteger(nlxxx::PDampingTime, 0));
 }
 
 TNLxxxUnitRefresh THARTOstNOU700PrgWForm::UnitsForMode(int32_t aMode, const QString &aEngineeringUnit,
@@ -68,8 +70,12 @@ TNLxxxUnitRefresh THARTOstNOU700PrgWForm::UnitsForMode(int32_t aMode, const QStr
 void THARTOstNOU700PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
     switch (aIndex) {
-    case 96: DeviceInfoBox()->SetDeviceSW_Version(NOU700SoftwareVersionText(aRecord.Value)); break;
-    case 98: DeviceInfoBox()->SetDeviceHW_Version(NL700HardwareVersionText(float(aRecord.Value))); break;
+    case nou700::PSoftwareVersion:
+        DeviceInfoBox()->SetDeviceSW_Version(NOU700SoftwareVersionText(aRecord.Value));
+        break;
+    case nlxxx::PHardwareVersion:
+        DeviceInfoBox()->SetDeviceHW_Version(NL700HardwareVersionText(float(aRecord.Value)));
+        break;
     default: THARTOstNLxxxPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;
     }
 }

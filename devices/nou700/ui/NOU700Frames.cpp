@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "NLxxxParameters.h"
 #include "PageControls.h"
 #include "StringHolder.h"
 
@@ -21,7 +22,7 @@ TMeasureConfigFrame_NOU700::TMeasureConfigFrame_NOU700(QWidget *parent) : TModeU
                        tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"));
     FP4->SetDecimal(3);
     TwoColumns(this, left, {offsets});
-    FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
+    FP4->SetOnChange([this](QObject *) { DoChange(nlxxx::PLevelOffset, 0, float(FP4->Value())); });
 }
 
 float TMeasureConfigFrame_NOU700::P4_Value() const { return float(FP4->Value()); }

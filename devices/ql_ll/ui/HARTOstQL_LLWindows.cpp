@@ -10,6 +10,7 @@
 #include "MySpinEdit.h"
 #include "NLxxxFrames.h"
 #include "OstMemberWindows.h"
+#include "QL_LLParameters.h"
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 
@@ -119,7 +120,7 @@ void THARTOstQL_LLPrgWForm::UpdateProfileFields()
         return;
     const TParameterItems &items = *holder->Parameters();
     const bool ql = FFamily == TQL_LLFamily::QL_QF;
-    FApplicationFrm->SetP10Value(items.GetPValueATDigitInteger(10, 1111));
+    FApplicationFrm->SetP10Value(items.GetPValueATDigitInteger(ql_ll::PApplication, 1111));
     const QString unit = FApplicationFrm->Mertekegyseg();
     const int32_t system = FApplicationFrm->CalculationSystem_ItemIndex();
     SetMarkedLabelsText(unit);
@@ -127,27 +128,27 @@ void THARTOstQL_LLPrgWForm::UpdateProfileFields()
     FMeasureConfigFrm->SetMertekegyseg(unit);
     FMeasureOptimalizeFrm->SetCalcSystemType(system);
     FMeasureOptimalizeFrm->SetMertekegyseg(unit);
-    FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(0));
-    FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(1));
+    FOutputsFrm->SetOutputValueFor4mA(items.GetPValueATDigitSingle(ql_ll::PValueFor4mA));
+    FOutputsFrm->SetOutputValueFor20mA(items.GetPValueATDigitSingle(ql_ll::PValueFor20mA));
     FOutputsFrm->SetCalcSystemType(system);
     FOutputsFrm->SetMertekegyseg(unit);
     if (ql) {
-        FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(5));
-        FMeasureOptimalizeFrm->SetVelocityGravity(items.GetPValueATDigitSingle(6));
+        FMeasureOptimalizeFrm->SetSpecificGravity(items.GetPValueATDigitSingle(ql_ll::PSpecificGravity));
+        FMeasureOptimalizeFrm->SetVelocityGravity(items.GetPValueATDigitSingle(ql_ll::PGravitationalAcceleration));
     }
-    FMeasureConfigFrm->SetP7_Value(items.GetPValueATDigitSingle(7));
+    FMeasureConfigFrm->SetP7_Value(items.GetPValueATDigitSingle(ql_ll::POffset));
     if (ql) {
-        FMeasureConfigFrm->SetRounding_ItemIndex(items.GetPValueATDigitInteger(11, 1));
-        FMeasureOptimalizeFrm->SetDampingTime(items.GetPValueATDigitInteger(11, 2));
+        FMeasureConfigFrm->SetRounding_ItemIndex(items.GetPValueATDigitInteger(ql_ll::PDisplayAndFiltering, 1));
+        FMeasureOptimalizeFrm->SetDampingTime(items.GetPValueATDigitInteger(ql_ll::PDisplayAndFiltering, 2));
     }
-    FMeasureOptimalizeFrm->SetZajElnyomasMod(items.GetPValueATDigitInteger(11, 3));
-    FMeasureConfigFrm->SetKijelzes(items.GetPValueATDigitInteger(11, 4));
-    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(12, 1));
+    FMeasureOptimalizeFrm->SetZajElnyomasMod(items.GetPValueATDigitInteger(ql_ll::PDisplayAndFiltering, 3));
+    FMeasureConfigFrm->SetKijelzes(items.GetPValueATDigitInteger(ql_ll::PDisplayAndFiltering, 4));
+    FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(ql_ll::PErrorIndication, 1));
 }
 
 void THARTOstQL_LLPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
-    if (aIndex != 14) {
+    if (aIndex != ql_ll::PSoftwareVersion) {
         THARTOstGenericPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord);
         return;
     }

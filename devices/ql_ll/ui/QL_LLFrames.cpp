@@ -3,6 +3,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "QL_LLParameters.h"
 #include "StringHolder.h"
 
 #include <QFormLayout>
@@ -133,7 +134,7 @@ void TApplication_Frame_QL_LL::CalcSystemChanged(int32_t aUnit)
         QL_LLUnitChange();
     }
     if (FFamily == TQL_LLFamily::QL_QF)
-        DoChange(10, 1, float(UnitCode()));
+        DoChange(ql_ll::PApplication, 1, float(UnitCode()));
     if (const int32_t system = CalculationSystem_ItemIndex(); system >= 0)
         DoChangeCalcSystem(system == 0);
 }
@@ -152,7 +153,7 @@ void TApplication_Frame_QL_LL::QL_LLUnitChange()
         return;
     StoreMertekegyseg(EngineeringUnits_ComboBox()->currentText());
     DoChangeEnUnit(UnitCode());
-    DoChange(10, 1, float(UnitCode()));
+    DoChange(ql_ll::PApplication, 1, float(UnitCode()));
 }
 
 // ================================================================ outputs
@@ -179,11 +180,11 @@ TOutputsFrame_QL_LL::TOutputsFrame_QL_LL(QWidget *parent, TQL_LLFamily aFamily) 
     layout->addStretch(1);
 
     OutputValueFor4mA_SpinEdit->SetOnChange(
-        [this](QObject *) { DoChange(0, 0, float(OutputValueFor4mA_SpinEdit->Value())); });
+        [this](QObject *) { DoChange(ql_ll::PValueFor4mA, 0, float(OutputValueFor4mA_SpinEdit->Value())); });
     OutputValueFor20mA_SpinEdit->SetOnChange(
-        [this](QObject *) { DoChange(1, 0, float(OutputValueFor20mA_SpinEdit->Value())); });
+        [this](QObject *) { DoChange(ql_ll::PValueFor20mA, 0, float(OutputValueFor20mA_SpinEdit->Value())); });
     connect(ErrorIndication_Combobox, &QComboBox::activated, this,
-            [this] { DoChange(12, 1, Index(ErrorIndication_Combobox)); });
+            [this] { DoChange(ql_ll::PErrorIndication, 1, Index(ErrorIndication_Combobox)); });
 }
 
 void TOutputsFrame_QL_LL::ApplyOutputValueFor4mA(float Value) { OutputValueFor4mA_SpinEdit->SetValue(Value); }
@@ -232,12 +233,13 @@ TMeasureConfigFrame_QL_LL::TMeasureConfigFrame_QL_LL(QWidget *parent, TQL_LLFami
     layout->addStretch(1);
 
     connect(Kijelzes_ComboBox, &QComboBox::activated, this, [this] {
-        DoChange(11, 4, Index(Kijelzes_ComboBox));
+        DoChange(ql_ll::PDisplayAndFiltering, 4, Index(Kijelzes_ComboBox));
         FKijelzesIndex = Kijelzes_ComboBox->currentIndex();
     });
     if (Rounding_ComboBox)
-        connect(Rounding_ComboBox, &QComboBox::activated, this, [this] { DoChange(11, 1, Index(Rounding_ComboBox)); });
-    P7_SpinEdit->SetOnChange([this](QObject *) { DoChange(7, 0, float(P7_SpinEdit->Value())); });
+        connect(Rounding_ComboBox, &QComboBox::activated, this,
+                [this] { DoChange(ql_ll::PDisplayAndFiltering, 1, Index(Rounding_ComboBox)); });
+    P7_SpinEdit->SetOnChange([this](QObject *) { DoChange(ql_ll::POffset, 0, float(P7_SpinEdit->Value())); });
 }
 
 int32_t TMeasureConfigFrame_QL_LL::GetKijelzes() const { return Kijelzes_ComboBox->currentIndex(); }
@@ -312,16 +314,19 @@ TMeasureOptimalizeFrame_QL_LL::TMeasureOptimalizeFrame_QL_LL(QWidget *parent, TQ
         row->addStretch(1);
         form->addRow(tr("Gravitational acceleration"), gravityRow);
         SpecificGravity_SpinEdit->SetOnChange(
-            [this](QObject *) { DoChange(5, 0, float(SpecificGravity_SpinEdit->Value())); });
-        Gravity_SpinEdit->SetOnChange([this](QObject *) { DoChange(6, 0, float(Gravity_SpinEdit->Value())); });
+            [this](QObject *) { DoChange(ql_ll::PSpecificGravity, 0, float(SpecificGravity_SpinEdit->Value())); });
+        Gravity_SpinEdit->SetOnChange(
+            [this](QObject *) { DoChange(ql_ll::PGravitationalAcceleration, 0, float(Gravity_SpinEdit->Value())); });
     } else {
         // The LL_LF has no damping setting: hidden, disabled and not loaded.
         DampingGroup->hide();
         Damping_ComboBox->setEnabled(false);
     }
     layout->addStretch(1);
-    connect(Damping_ComboBox, &QComboBox::activated, this, [this] { DoChange(11, 2, Index(Damping_ComboBox)); });
-    connect(Noise_ComboBox, &QComboBox::activated, this, [this] { DoChange(11, 3, Index(Noise_ComboBox)); });
+    connect(Damping_ComboBox, &QComboBox::activated, this,
+            [this] { DoChange(ql_ll::PDisplayAndFiltering, 2, Index(Damping_ComboBox)); });
+    connect(Noise_ComboBox, &QComboBox::activated, this,
+            [this] { DoChange(ql_ll::PDisplayAndFiltering, 3, Index(Noise_ComboBox)); });
 }
 
 int32_t TMeasureOptimalizeFrame_QL_LL::GetZajElnyomasMod() const { return Noise_ComboBox->currentIndex(); }

@@ -44,13 +44,8 @@ template <class TController> struct TDeviceOnLine
 
     explicit TDeviceOnLine(const TExampleDevice &aDevice)
     {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(aDevice.File, config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice.Index));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, aDevice.SoftwareRevision, 7};
-        Controller = Fix.Net.template AddController<TController>(key);
+        Controller = Fix.Net.template AddController<TController>(
+            Fix.SimulateExampleDevice(aDevice.File, aDevice.Index, aDevice.SoftwareRevision, 7));
         Controller->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
         Fix.Rec.Attach(Fix.Net);
     }

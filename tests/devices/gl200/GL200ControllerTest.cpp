@@ -210,6 +210,8 @@ TEST(GL200Controller, TheMarkersWindowExistsHiddenFromConstructionOn)
 TEST(GL200Controller, WithoutItsWindowsRegisteredNothingOpensButTheGenericProgrammingWindow)
 {
     TFakeWindows windows;
+    const devicetest::TRegistrationGuard registration({TDev_HartOstGL200::RegistryClassName()},
+                                                      devicetest::TRegistrationGuard::KeepFactory);
     RegisterGL200Devices();
     TNetFixture fix(false);
     auto *c = fix.Net.AddController<TDev_HartOstGL200>(GL200Key);
@@ -221,7 +223,6 @@ TEST(GL200Controller, WithoutItsWindowsRegisteredNothingOpensButTheGenericProgra
     EXPECT_EQ(c->DeviceStatusWin(), nullptr);
     c->ShowDevProgWin();
     EXPECT_TRUE(windows.Log.contains(QStringLiteral("prog generic 7 0"))) << windows.Log.join('|').toStdString();
-    TDeviceRegistry::RegisterClass(TDev_HartOstGL200::RegistryClassName(), {});
 }
 
 TEST(GL200Controller, WithoutANetworkRefreshAndThresholdRequestsAreDropped)

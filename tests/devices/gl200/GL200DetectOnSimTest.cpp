@@ -3,6 +3,7 @@
 // makes the controller registered under its class name: the GL200 controller with the
 // program's registration, or any other registered in its place.
 
+#include "../DeviceRegistryGuard.h"
 #include "MainFormOnSim.h"
 
 #include "DevHartOstGL200.h"
@@ -38,11 +39,8 @@ protected:
 
 struct GL200DetectOnSim : mainformsim::TMainFormOnSim
 {
-    void TearDown() override
-    {
-        TMainFormOnSim::TearDown();
-        TDeviceRegistry::RegisterClass(GL200ClassName, {});
-    }
+    // Put back after the main window's own tear-down.
+    const devicetest::TRegistrationGuard Registration{{GL200ClassName}, devicetest::TRegistrationGuard::KeepFactory};
 };
 
 TEST_F(GL200DetectOnSim, DetectAllFindsTheGL200AndMakesItsRegisteredController)

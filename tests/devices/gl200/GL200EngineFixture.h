@@ -59,14 +59,7 @@ struct TGL200Engine
 
     // The data bytes of the request last built (empty when none).
     QByteArray RequestData() const { return hartenginetest::RequestData(*Engine); }
-    uint16_t RequestCommand() const
-    {
-        THARTFrame f;
-        const QByteArray out = Engine->GetOutgoingFrame();
-        if (out.isEmpty() || ParseHARTFrame(out, f) != hferr_NONE)
-            return 0xFFFF;
-        return f.Command;
-    }
+    uint16_t RequestCommand() const { return hartenginetest::RequestCommand(*Engine); }
 
     // The device's reply to a request of aCommand.
     TComError Reply(uint16_t aCommand, const QByteArray &aData, uint8_t aResponseCode = 0) const

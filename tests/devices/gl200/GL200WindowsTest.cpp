@@ -2,6 +2,7 @@
 // status window's lists, colours, collapse-all rules and refresh; the markers window's
 // samples.
 
+#include "../DeviceRegistryGuard.h"
 #include "GL200EngineFixture.h"
 
 #include "DevHartOstGL200.h"
@@ -79,6 +80,7 @@ TEST(GL200MeasWindow, ValuesShowWithThreeDecimalsAndTheCurrentWithTwo)
 
 TEST(GL200MeasWindow, TheRegisteredMakerShowsTheWindowForTheController)
 {
+    const devicetest::TRegistrationGuard windows(devicetest::TRegistrationGuard::EmptyFactory);
     RegisterGL200UiWindows();
     TGL200Engine device;
     IDevMeasWindow *window = TDevWindowFactory::Make(TDevWindowFactory::Instance().MeasWins,
@@ -88,7 +90,6 @@ TEST(GL200MeasWindow, TheRegisteredMakerShowsTheWindowForTheController)
     EXPECT_NE(dynamic_cast<THARTOstGL200MeasWForm *>(window), nullptr);
     EXPECT_TRUE(window->Showing());
     delete window;
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
 
 namespace {
@@ -234,6 +235,7 @@ TEST(GL200MarkersWindow, OneMarkerPerNamedStatusBitCollectsOneSampleAtEachComple
 
 TEST(GL200MarkersWindow, TheControllersMarkersWindowFollowsItsEnginesHolderFromConstructionOn)
 {
+    const devicetest::TRegistrationGuard windows(devicetest::TRegistrationGuard::EmptyFactory);
     RegisterGL200UiWindows();
     std::unique_ptr<TDev_HartOstGL200> c(NewObject<TDev_HartOstGL200>(nullptr, 0, 0));
     auto *markers = dynamic_cast<TOstGL200MarkersForm *>(c->MarkersWin());
@@ -241,5 +243,4 @@ TEST(GL200MarkersWindow, TheControllersMarkersWindowFollowsItsEnginesHolderFromC
     EXPECT_FALSE(markers->Showing());
     EXPECT_EQ(markers->StatusANDErrorFields(), c->Engine()->GetAdditionalTransmitterStatusAndErrorGL200());
     c.reset();
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }

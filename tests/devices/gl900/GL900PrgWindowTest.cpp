@@ -71,13 +71,7 @@ template <class TEngine> struct TPrgWindowFixture
 
     TPrgWindowFixture(const char *aExample, const QString &aList)
     {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QString::fromUtf8(aExample), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Engine = Fix.Net.template AddDevice<TEngine>(key);
+        Engine = Fix.Net.template AddDevice<TEngine>(Fix.SimulateExampleDevice(QString::fromUtf8(aExample), 0));
         TDev_HartGeneric *device = Fix.Net.GetDevice_(Engine->Index());
         EXPECT_NE(device, nullptr);
         if (!device)

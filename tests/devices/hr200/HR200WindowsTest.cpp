@@ -3,6 +3,7 @@
 // the simulator's hr200 model), the trend window fed by a network whose polling state
 // the test sets, and the status window.
 
+#include "../PrgWindowTestUtil.h"
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DevHartOstHR200.h"
@@ -210,13 +211,8 @@ struct THR200Window
     explicit THR200Window(int aDevice = NewFirmwareDevice)
     {
         RegisterHR200UiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(HR200_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Controller = Fix.Net.AddController<TDev_HartOstHR200>(key);
+        Controller = Fix.Net.AddController<TDev_HartOstHR200>(
+            Fix.SimulateExampleDevice(QStringLiteral(HR200_EXAMPLE_FILE), aDevice));
     }
     ~THR200Window()
     {
@@ -236,19 +232,7 @@ struct THR200Window
     // Shows the window through its controller (the first read runs) and runs aBody in it.
     bool Show(const std::function<void(THARTOstHR200PrgWForm *)> &aBody)
     {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<THARTOstHR200PrgWForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle(10000);
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
+        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
     }
     // The range in the outputs frame, in the unit of code aCode, as the user typed it.
     void TypeRange(THARTOstHR200PrgWForm *w, int32_t aCode, float aLo, float aHi)

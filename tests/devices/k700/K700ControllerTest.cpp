@@ -166,12 +166,7 @@ struct TK700OnLine
 
     explicit TK700OnLine(bool aKV)
     {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(K700_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(aKV ? 1 : 0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
+        const TDevice key = Fix.SimulateExampleDevice(QStringLiteral(K700_EXAMPLE_FILE), aKV ? 1 : 0);
         if (aKV)
             Controller = Fix.Net.AddController<TDev_HARTOstKV700>(key);
         else

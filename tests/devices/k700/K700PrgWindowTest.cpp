@@ -67,12 +67,7 @@ struct TK700PrgWindow
     {
         PreviousDialogs = SetDialogService(&Dialogs);
         RegisterK700UiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(K700_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
+        const TDevice key = Fix.SimulateExampleDevice(QStringLiteral(K700_EXAMPLE_FILE), aDevice);
         if (aDevice == SimKV700)
             Controller = Fix.Net.AddController<TDev_HARTOstKV700>(key);
         else

@@ -1,6 +1,7 @@
 // The Kx700Pro's device data: its error texts, the level by mode with the stored level
 // in the modes without one, and the take-over at the end of the holder's update.
 
+#include "../MeasBlockTestUtil.h"
 #include "Kx700ProDeviceData.h"
 #include "Persistent.h"
 
@@ -16,26 +17,14 @@ template <class T> std::unique_ptr<T> Make()
 
 TEST(Kx700ProMeasBlock, StatusTextsFollowTheLowestSetBitWithTheKx700ProRows)
 {
-    struct TCase
-    {
-        uint16_t Error;
-        const char *Long;
-        const char *Short;
-    };
-    const TCase cases[] = {
+    const devicetest::TBlockTextCase cases[] = {
         {0x0000, "Ok", ""},
         {0x0100, "Err7 -> „Long” ringdown", "Err7"},
         {0x0800, "Pt. Err -> Break in the temperature sensor circuit", "Pt. Err"},
         {0x4000, "", ""},
         {0x8000, "", ""},
     };
-    auto block = Make<THART_OstKx700ProMeasBlock>();
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Error);
-        block->SetES(THART_ERRSTAT{c.Error, 0});
-        EXPECT_EQ(block->GetStatusStateInStr(), QString::fromUtf8(c.Long));
-        EXPECT_EQ(block->GetShortStatusStateInStr(), QString::fromUtf8(c.Short));
-    }
+    devicetest::ExpectStatusTexts(*Make<THART_OstKx700ProMeasBlock>(), cases);
 }
 
 TEST(Kx700ProMeasBlock, LevelInVolumeModeWithoutAHolderIsTheStoredLevel)

@@ -117,12 +117,8 @@ TEST(Kx700ProDeviceObjects, TheResetRequestInitialisesTheThresholdsFromTheCalibr
 {
     TRegistration registration;
     TNetFixture fix(false);
-    THartSimConfig config;
-    QString error;
-    ASSERT_TRUE(LoadHartSimConfig(QStringLiteral(KMQ700_EXAMPLE_FILE), config, &error)) << error.toStdString();
-    fix.Sim = config.Devices.at(0);
     auto *c = fix.Net.AddController<TDev_HARTOstKMQ700>(
-        TDevice{true, fix.Sim.PollingAddress, fix.Sim.DeviceID, fix.Sim.ManufacturerID, fix.Sim.DeviceType, 1, 5});
+        fix.SimulateExampleDevice(QStringLiteral(KMQ700_EXAMPLE_FILE), 0));
     c->ResetThresholdSettingsInDevice();
     EXPECT_TRUE(fix.WaitIdle());
     EXPECT_GT(fix.Line.WrittenCommands().count(154), 0);

@@ -45,13 +45,6 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
     return ReplyLong(e, cmd, data);
 }
 
-uint8_t RequestCommand(THART_Generic &e)
-{
-    THARTFrame f;
-    EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-    return uint8_t(f.Command);
-}
-
 // The commands (with their first data byte, or -1) the request items of the batch build.
 std::vector<std::pair<int, int>> BatchRequests(THART_Generic &e)
 {
@@ -584,7 +577,7 @@ QStringList Steps(THART_Generic &e)
     for (const TBatchListItem &item : e.BatchList()) {
         if (!item.QueryFnc || item.ControlAndAnswerFnc || !item.QueryFnc())
             continue;
-        const uint8_t cmd = RequestCommand(e);
+        const uint16_t cmd = RequestCommand(e);
         const QByteArray d = RequestData(e);
         if (cmd == 130)
             out << QStringLiteral("130/%1").arg(uint8_t(d.back()));

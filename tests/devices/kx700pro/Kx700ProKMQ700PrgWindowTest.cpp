@@ -77,13 +77,7 @@ template <class TEngine> struct TWindowFixture
 
     TWindowFixture(const char *aExample, int aDevice, const char *aList)
     {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QString::fromLatin1(aExample), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Engine = Fix.Net.AddDevice<TEngine>(key);
+        Engine = Fix.Net.AddDevice<TEngine>(Fix.SimulateExampleDevice(QString::fromLatin1(aExample), aDevice));
         const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QString::fromLatin1(aList));
         EXPECT_NE(list, nullptr);
         if (list)

@@ -9,7 +9,6 @@
 #include "DevIdentFrames.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
-#include "FamilyWindowHooks.h"
 #include "HARTOstKx800PrgWForms.h"
 #include "HARTOstKx800.h"
 #include "HARTOstKx800MBlock.h"
@@ -49,14 +48,9 @@ struct TKx800Registration : devicetest::TRegistrationGuard
     }
 };
 
-struct TUiRegistration
+struct TUiRegistration : devicetest::TRegistrationGuard
 {
-    TUiRegistration() { RegisterKx800UiWindows(); }
-    ~TUiRegistration()
-    {
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
-    }
+    TUiRegistration() : TRegistrationGuard(EmptyFactoryAndHooks) { RegisterKx800UiWindows(); }
 };
 
 } // namespace
@@ -122,13 +116,14 @@ TEST(Kx800Controllers, WithoutTheirWindowsRegisteredNoWindowIsMadeAndTheTrendIsT
     auto *c = fix.Net.AddController<TDev_HartOstKV800>(Kx800Key(3));
     EXPECT_EQ(c->ShowDevMeasWin(0, 0, 300, 200), nullptr);
     int trendMade = 0;
+    // Emptied again before the count the trend maker writes to goes.
+    const devicetest::TRegistrationGuard windows(devicetest::TRegistrationGuard::EmptyFactory);
     TDevWindowFactory::Instance().OstGenericTrendWin = [&](THART_Generic *, int32_t, int32_t) -> IDevTrendWindow * {
         ++trendMade;
         return nullptr;
     };
     c->ShowDevTrendWin();
     EXPECT_EQ(trendMade, 1);
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
 
 TEST(Kx800Controllers, TheOfflineViewerWithKV800ChosenMakesTheKV800ControllerWithItsList)

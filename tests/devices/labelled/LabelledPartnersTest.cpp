@@ -2,6 +2,7 @@
 // opens the partner's programming window over the base device's engine, parameter
 // list and other windows.
 
+#include "../DeviceRegistryGuard.h"
 #include "DevHartWindows.h"
 #include "DevIdentDataHolder.h"
 #include "DevIdentFrames.h"
@@ -33,14 +34,12 @@ struct TLabelledFixture
     TNetFixture Fix{false};
     TScriptedDialogService Dialogs;
     IDialogService *PreviousDialogs = nullptr;
+    // Last, so that the registration goes first at the end.
+    const devicetest::TRegistrationGuard Registration{devicetest::AllRegistryClassNames(),
+                                                      devicetest::TRegistrationGuard::EmptyFactoryAndHooks};
 
     TLabelledFixture() : PreviousDialogs(SetDialogService(&Dialogs)) { RegisterDeviceFamilies(); }
-    ~TLabelledFixture()
-    {
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
-        SetDialogService(PreviousDialogs);
-    }
+    ~TLabelledFixture() { SetDialogService(PreviousDialogs); }
     bool WaitIdle(int aMs = 3000) { return Fix.WaitIdle(aMs); }
 };
 

@@ -1,5 +1,6 @@
 // The LNG700 programming, measurement, trend and status windows.
 
+#include "../DeviceRegistryGuard.h"
 #include "LNG700EngineTestUtil.h"
 
 #include "Chart.h"
@@ -7,7 +8,6 @@
 #include "DevHartOstLNG700.h"
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
-#include "FamilyWindowHooks.h"
 #include "HARTOstLNG700Windows.h"
 #include "HartNetworkTestUtil.h"
 #include "LNG700MeasBlock.h"
@@ -92,6 +92,7 @@ TEST_F(LNG700ProgWindow, TheModeListFollowsTheFirmwareAndTheVersionTextIsBuiltFr
 
 TEST_F(LNG700ProgWindow, BothRegisteredWindowsShowTheFamilysDevicePicture)
 {
+    const devicetest::TRegistrationGuard windows(devicetest::TRegistrationGuard::EmptyFactoryAndHooks);
     RegisterLNG700UiWindows();
     const QImage picture = PictureFromResource(QStringLiteral("LNG700Device")).toImage();
     EXPECT_FALSE(picture.isNull());
@@ -104,8 +105,6 @@ TEST_F(LNG700ProgWindow, BothRegisteredWindowsShowTheFamilysDevicePicture)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->DeviceInfoBox()->DevicePicture().toImage(), picture);
     }
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
-    TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
 }
 
 TEST(LNG700VersionTexts, ACardAndFirmwareParts)

@@ -2,6 +2,7 @@
 // by the simulator's NL model from the example file: their pages filled from the
 // parameter container, the unit chain, the NL700's version texts and the writes.
 
+#include "../PrgWindowTestUtil.h"
 #include "DevHartOstNLxxx.h"
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
@@ -56,13 +57,8 @@ template <class TCtrl, class TForm> struct TNLWindow
     {
         PreviousDialogs = SetDialogService(&Dialogs);
         RegisterNLxxxUiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(NLXXX_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(aExampleIndex);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Controller = Fix.Net.template AddController<TCtrl>(key);
+        Controller = Fix.Net.template AddController<TCtrl>(
+            Fix.SimulateExampleDevice(QStringLiteral(NLXXX_EXAMPLE_FILE), aExampleIndex));
     }
     ~TNLWindow()
     {
@@ -85,22 +81,7 @@ template <class TCtrl, class TForm> struct TNLWindow
         w->UpdateDeviceAllFields();
     }
     // The window as "Device Settings" opens it: modal, reading its pages at show.
-    bool Show(const std::function<void(TForm *)> &aBody)
-    {
-        auto ran = testutil::DriveNextModal([&](QDialog *d) {
-            auto *w = qobject_cast<TForm *>(d);
-            ASSERT_NE(w, nullptr);
-            Fix.WaitIdle(10000);
-            QCoreApplication::processEvents();
-            aBody(w);
-            if (w->isVisible()) {
-                Fix.WaitIdle();
-                w->done(THARTGenericPrgWForm::mrNo);
-            }
-        });
-        Controller->ShowDevProgWin();
-        return *ran;
-    }
+    bool Show(const std::function<void(TForm *)> &aBody) { return devicetest::ShowPrgWindow(Fix, Controller, aBody); }
 };
 
 using TNL700Window = TNLWindow<TDev_HartOstNL700, THARTOstNL700PrgWForm>;
@@ -266,22 +247,18 @@ TEST(NLxxxPrgWForm, ThePagesCanBeGrabbedForALookByEye)
     const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "VERIMO_SHOT_DIR not set";
+    const auto grabPages = [&dir](auto &aWindow, const QString &aMember) {
+        EXPECT_TRUE(aWindow.Show([&](auto *w) {
+            w->resize(900, 600);
+            for (int i = 0; i < w->BasicPages().size(); ++i) {
+                w->SelectTreeItem(i + 2); // after the device and its identification
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/%1-prg-%2.png").arg(aMember).arg(i)));
+            }
+        })) << aMember.toStdString();
+    };
     TNL700Window f(0);
-    ASSERT_TRUE(f.Show([&](THARTOstNL700PrgWForm *w) {
-        w->resize(900, 600);
-        for (int i = 0; i < w->BasicPages().size(); ++i) {
-            w->SelectTreeItem(i + 2); // after the device and its identification
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/nl700-prg-%1.png").arg(i)));
-        }
-    }));
+    grabPages(f, QStringLiteral("nl700"));
     TNL800Window g(1);
-    ASSERT_TRUE(g.Show([&](THARTOstNL800PrgWForm *w) {
-        w->resize(900, 600);
-        for (int i = 0; i < w->BasicPages().size(); ++i) {
-            w->SelectTreeItem(i + 2); // after the device and its identification
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/nl800-prg-%1.png").arg(i)));
-        }
-    }));
+    grabPages(g, QStringLiteral("nl800"));
 }

@@ -2,6 +2,7 @@
 // 200 names and refusals, the command 48 holder, and the maker serial number read at
 // identification from the simulator.
 
+#include "../MeasBlockTestUtil.h"
 #include "DevHartOstNOU700.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
@@ -67,35 +68,16 @@ TEST(NOU700Engine, TheMeasurementBatchFollowsTheCalibrationOperatingMode)
 
 TEST(NOU700Engine, ModeAndStatusTexts)
 {
-    const struct
-    {
-        uint16_t Error;
-        const char *Long;
-        const char *Short;
-    } cases[] = {{0, "Ok", ""},
-                 {0x0002, " -> Error: 2", ""},
-                 {0x0800, "Temp. sens. err. -> Temp. Sensor Error", "Temp. sens. err."},
-                 {0x8001, "Err2 -> No Input Signal, Sensor Error", "Err2"},
-                 {0x0006, " -> Memory Error", ""},
-                 {0x8000, "Cal. err. -> Calibration Error", "Cal. err."}};
+    const devicetest::TBlockTextCase cases[] = {{0, "Ok", ""},
+                                                {0x0002, " -> Error: 2", ""},
+                                                {0x0800, "Temp. sens. err. -> Temp. Sensor Error", "Temp. sens. err."},
+                                                {0x8001, "Err2 -> No Input Signal, Sensor Error", "Err2"},
+                                                {0x0006, " -> Memory Error", ""},
+                                                {0x8000, "Cal. err. -> Calibration Error", "Cal. err."}};
     auto e = NewNOU700();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Error);
-        e->MeasBlock()->SetES(THART_ERRSTAT{c.Error, 1});
-        EXPECT_EQ(e->MeasBlock()->GetStatusStateInStr(), QString::fromUtf8(c.Long));
-        EXPECT_EQ(e->MeasBlock()->GetShortStatusStateInStr(), QString::fromUtf8(c.Short));
-    }
-    const struct
-    {
-        uint16_t Status;
-        const char *Long;
-        const char *Short;
-    } modes[] = {{0, "Distance", "Dist"}, {1, "Level", "Lev"}, {2, "", ""}};
-    for (const auto &m : modes) {
-        e->MeasBlock()->SetES(THART_ERRSTAT{0, m.Status});
-        EXPECT_EQ(e->MeasBlock()->GetModeStateInStr(), QString::fromUtf8(m.Long));
-        EXPECT_EQ(e->MeasBlock()->GetShortModeStateInStr(), QString::fromUtf8(m.Short));
-    }
+    devicetest::ExpectStatusTexts(*e->MeasBlock(), cases, 1);
+    const devicetest::TBlockTextCase modes[] = {{0, "Distance", "Dist"}, {1, "Level", "Lev"}, {2, "", ""}};
+    devicetest::ExpectModeTexts(*e->MeasBlock(), modes);
 }
 
 TEST(NOU700Engine, Command200IsNamedBySubCommandAndIndexAndRefusalsAreSlaveErrors)

@@ -1,6 +1,7 @@
 // The QL_QF and LL_LF engines: their batches, the reply no layer takes as a slave
 // error, the mode and status texts, and the registry rows.
 
+#include "../MeasBlockTestUtil.h"
 #include "DevHartOstQL_LL.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceRegistry.h"
@@ -51,23 +52,14 @@ TEST(QL_LLEngine, TheTwinsReadTheirBatchesAndCallLeftRepliesSlaveErrors)
 
 TEST(QL_LLEngine, StatusAndModeTexts)
 {
-    const struct
-    {
-        uint16_t Error;
-        const char *Long;
-        const char *Short;
-    } cases[] = {{0, "Ok", ""},
-                 {0x0008, "", ""},
-                 {0x0005, "Err0 -> Sensor error or exceeding default range by more than 10%", "Err0"},
-                 {0x0004, "Err3 -> Programming error: same value in P0 and P1", "Err3"},
-                 {0x0002, "Err1 -> Memory error", "Err1"}};
+    const devicetest::TBlockTextCase cases[] = {
+        {0, "Ok", ""},
+        {0x0008, "", ""},
+        {0x0005, "Err0 -> Sensor error or exceeding default range by more than 10%", "Err0"},
+        {0x0004, "Err3 -> Programming error: same value in P0 and P1", "Err3"},
+        {0x0002, "Err1 -> Memory error", "Err1"}};
     auto e = NewTwin<THART_OstQL_QF>();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Error);
-        e->MeasBlock()->SetES(THART_ERRSTAT{c.Error, 0});
-        EXPECT_EQ(e->MeasBlock()->GetStatusStateInStr(), QString::fromUtf8(c.Long));
-        EXPECT_EQ(e->MeasBlock()->GetShortStatusStateInStr(), QString::fromUtf8(c.Short));
-    }
+    devicetest::ExpectStatusTexts(*e->MeasBlock(), cases);
     const struct
     {
         uint16_t Mode;

@@ -2,6 +2,7 @@
 // stamp and assignment, the block's take-over and sensor temperature, the level status
 // and the feature flags.
 
+#include "../MeasBlockTestUtil.h"
 #include "Persistent.h"
 #include "T400DeviceData.h"
 
@@ -18,44 +19,21 @@ template <class T> std::unique_ptr<T> Make()
 
 TEST(T400MeasBlock, StatusTextsFollowTheLowestSetBit)
 {
-    struct TCase
-    {
-        uint16_t Error;
-        const char *Long;
-        const char *Short;
-    };
-    const TCase cases[] = {
+    const devicetest::TBlockTextCase cases[] = {
         {0x0000, "Ok", ""},
         {0x0003, "No Echo (Err2) -> No echo", "No Echo (Err2)"},
         {0x8200, "Err5 -> TANK full", "Err5"},
         {0x8000, " -> Sensor power faliure", ""},
     };
-    auto block = Make<THART_OstT400MeasBlock>();
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Error);
-        block->SetES(THART_ERRSTAT{c.Error, 0});
-        EXPECT_EQ(block->GetStatusStateInStr(), QString::fromUtf8(c.Long));
-        EXPECT_EQ(block->GetShortStatusStateInStr(), QString::fromUtf8(c.Short));
-    }
+    devicetest::ExpectStatusTexts(*Make<THART_OstT400MeasBlock>(), cases);
 }
 
 TEST(T400MeasBlock, ModeTextsIncludeUllageVolumeAndNoneAboveIt)
 {
-    struct TCase
-    {
-        uint16_t Status;
-        const char *Long;
-        const char *Short;
-    };
-    const TCase cases[] = {{0, "Distance", "Dist"}, {1, "Level", "Lev"}, {5, "Ullage volume", "UVol"},
-                           {0x4006, "", ""},     {7, "", ""}};
+    const devicetest::TBlockTextCase cases[] = {{0, "Distance", "Dist"}, {1, "Level", "Lev"},
+                                                {5, "Ullage volume", "UVol"}, {0x4006, "", ""}, {7, "", ""}};
     auto block = Make<THART_OstT400MeasBlock>();
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Status);
-        block->SetES(THART_ERRSTAT{0, c.Status});
-        EXPECT_EQ(block->GetModeStateInStr(), QString::fromLatin1(c.Long));
-        EXPECT_EQ(block->GetShortModeStateInStr(), QString::fromLatin1(c.Short));
-    }
+    devicetest::ExpectModeTexts(*block, cases);
     block->SetES(THART_ERRSTAT{0, 0x4006});
     EXPECT_EQ(block->GetModeState(), 6);
     auto holder = Make<TOstT400VariablesExtHolder>();

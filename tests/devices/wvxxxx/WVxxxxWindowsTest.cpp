@@ -9,7 +9,6 @@
 #include "DevIdentFrames.h"
 #include "DeviceParameterEditorAndViewerForms.h"
 #include "DeviceRegistry.h"
-#include "FamilyWindowHooks.h"
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "HARTOstWxxxxxWindows.h"
@@ -50,14 +49,9 @@ struct TWVxxxxRegistration : devicetest::TRegistrationGuard
     }
 };
 
-struct TUiRegistration
+struct TUiRegistration : devicetest::TRegistrationGuard
 {
-    TUiRegistration() { RegisterWVxxxxUiWindows(); }
-    ~TUiRegistration()
-    {
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
-    }
+    TUiRegistration() : TRegistrationGuard(EmptyFactoryAndHooks) { RegisterWVxxxxUiWindows(); }
 };
 
 // A user's choice in a combo: the index set and "activated" raised, as a click does.
