@@ -6,6 +6,7 @@
 #include "Format.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -248,6 +249,24 @@ void TMyBaseCustomComboBox::hidePopup()
     FDropDownFocusedIndex = -1;
 }
 
+bool TMyBaseCustomComboBox::event(QEvent *e)
+{
+    // A field that shows its text cut short gives it whole below its own hint.
+    if (e->type() == QEvent::ToolTip) {
+        const QString whole = FieldText();
+        if (!whole.isEmpty() && ShownFieldText() != whole) {
+            TMyHintInfo info;
+            info.HintControl = this;
+            info.CursorPos = static_cast<QHelpEvent *>(e)->globalPos();
+            info.HintStr = toolTip().isEmpty() ? whole : toolTip() + QLatin1Char('\n') + whole;
+            if (PrepareHint(info))
+                ShowControlHint(info);
+            return true;
+        }
+    }
+    return TMyCustomComboBoxEx::event(e);
+}
+
 bool TMyBaseCustomComboBox::eventFilter(QObject *watched, QEvent *e)
 {
     QWidget *viewport = view()->viewport();
@@ -297,6 +316,31 @@ bool TMyBaseCustomComboBox::EmptyValueShown() const
     return currentIndex() < 0 && !FEmptyValue.isEmpty() && !hasFocus();
 }
 
+QString TMyBaseCustomComboBox::FieldText() const
+{
+    if (EmptyValueShown())
+        return FEmptyValue;
+    if (FCaptionValueMode && currentIndex() >= 0)
+        return ShownCaptionOfLine(currentText(), FSeparator);
+    return currentText();
+}
+
+int TMyBaseCustomComboBox::FieldTextRoom() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    // The style draws the text inset by a pixel each side, after the icon.
+    int room = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width() - 2;
+    if (!opt.currentIcon.isNull())
+        room -= opt.iconSize.width() + 4;
+    return room;
+}
+
+QString TMyBaseCustomComboBox::ShownFieldText() const
+{
+    return fontMetrics().elidedText(FieldText(), Qt::ElideMiddle, FieldTextRoom());
+}
+
 void TMyBaseCustomComboBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -304,12 +348,11 @@ void TMyBaseCustomComboBox::paintEvent(QPaintEvent *)
     initStyleOption(&opt);
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     if (EmptyValueShown()) {
-        opt.currentText = FEmptyValue;
         opt.palette.setColor(QPalette::ButtonText, FEmptyFontColor);
         opt.palette.setColor(QPalette::Text, FEmptyFontColor);
-    } else if (FCaptionValueMode && currentIndex() >= 0) {
-        opt.currentText = ShownCaptionOfLine(currentText(), FSeparator);
     }
+    // A text wider than the field loses its middle rather than its end.
+    opt.currentText = ShownFieldText();
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
     painter.end();
     if (DotNetHighlighting())

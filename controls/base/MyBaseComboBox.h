@@ -99,6 +99,11 @@ public:
     void SetFlat(bool Value) { setFrame(!Value); }
     bool ParentFlat() const { return FParentFlat; }
     void SetParentFlat(bool Value) { FParentFlat = Value; }
+    // The whole text the field shows (the empty value, the caption or the line), and
+    // that text as painted: with its middle left out where the field is too narrow
+    // (the hint then gives it whole).
+    QString FieldText() const;
+    QString ShownFieldText() const;
 
     // ---- events
     const TNotifyEvent &OnChange() const { return FOnChange; }
@@ -121,6 +126,7 @@ protected:
     // Whether the empty value is painted now.
     bool EmptyValueShown() const;
 
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -133,6 +139,7 @@ private:
     void ShowItemHintAt(QPoint ListPos);
     void HideItemHint();
     static bool ReadOnlyBlocksKey(const QKeyEvent *e);
+    int FieldTextRoom() const;
 
     bool FCaptionValueMode = false;
     QChar FSeparator = QLatin1Char('=');

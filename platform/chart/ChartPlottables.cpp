@@ -132,15 +132,22 @@ int TChartAxisRect::calculateAutoMargin(QCP::MarginSide side)
     case QCP::msRight: margin = FChart->MarginRight(); break;
     default: margin = FChart->MarginBottom(); break;
     }
-    const QList<QCPAxis *> list = axes(QCPAxis::marginSideToAxisType(side));
-    const bool stacked = side == QCP::msTop || side == QCP::msBottom;
+    QList<QCPAxis *> list = axes(QCPAxis::marginSideToAxisType(side));
+    // The standard axis comes first, the custom axes outwards from the plot.
+    const auto wanted = [](QCPAxis *a) {
+        const auto *axis = qobject_cast<TChartQcpAxis *>(a);
+        return axis ? axis->WantedOffset() : a->offset();
+    };
+    if (list.size() > 2)
+        std::stable_sort(list.begin() + 1, list.end(), [&](QCPAxis *a, QCPAxis *b) { return wanted(a) < wanted(b); });
     int result = margin;
     int outerEdge = -1; // of the visible axes before this one
     for (int i = 0; i < list.size(); ++i) {
         auto *axis = qobject_cast<TChartQcpAxis *>(list[i]);
         if (!axis)
             continue;
-        if (stacked && i > 0)
+        // An axis asked to stand inside the plot stays there.
+        if (i > 0 && axis->WantedOffset() >= 0)
             axis->setOffset(outerEdge < 0 ? axis->WantedOffset() : std::max(axis->WantedOffset(), outerEdge + 2));
         if (!axis->visible())
             continue;

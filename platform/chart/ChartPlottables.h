@@ -53,9 +53,9 @@ private:
 
 // Margins: per side the larger of the chart's margin plus the standard axis,
 // and the reach of each visible custom axis at its own offset. QCustomPlot's
-// own automatic margins would restack the custom axes' offsets. Above and below
-// the plot a visible custom axis starts beyond the labels and title of the visible
-// axes before it, so its labels never lie over the standard axis's title.
+// own automatic margins would restack the custom axes' offsets. On every side a
+// visible custom axis starts beyond the labels and title of the visible axes nearer
+// the plot, so neither its line nor its labels lie over the standard axis's title.
 class TChartAxisRect : public QCPAxisRect
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
 TEST(ChartColors, StoredValuesResolveAgainstThePalette)
@@ -154,6 +155,51 @@ TEST(Chart, CustomAxesSitTheirPixelsOutsideThePlot)
     EXPECT_EQ(b->PixelPosition(), plot.left() - 110);
     EXPECT_TRUE(TChartProbe::Near(img.pixelColor(b->PixelPosition(), plot.center().y()), Qt::red));
     EXPECT_GE(plot.left(), 160);
+}
+
+TEST(Chart, VerticalCustomAxesStandBeyondTheTitleOfTheAxesNearerThePlot)
+{
+    // A trend's PV axis with wide labels and a title, and the SV and TV axes asked for
+    // 55 and 110 pixels beside the plot on the same side: each axis line stands beyond
+    // the labels and title nearer the plot. With the standard axis hidden the first
+    // keeps its pixels.
+    for (const bool right : {false, true}) {
+        for (const bool standardShown : {true, false}) {
+            SCOPED_TRACE(std::string(right ? "right" : "left") + (standardShown ? ", shown" : ", hidden"));
+            TChartProbe p;
+            TChartAxis *standard = right ? p.Chart->RightAxis() : p.Chart->LeftAxis();
+            standard->SetMinMax(-12345.678, 12345.678);
+            standard->SetLabelsFormat(QStringLiteral("0.000"));
+            standard->SetTitle(QStringLiteral("PV [m3]"));
+            standard->SetVisible(standardShown);
+            TChartAxis *sv = p.Chart->AddCustomAxis(false, right);
+            TChartAxis *tv = p.Chart->AddCustomAxis(false, right);
+            for (TChartAxis *axis : {sv, tv}) {
+                axis->SetMinMax(0, 100);
+                axis->SetTitle(axis == sv ? QStringLiteral("SV") : QStringLiteral("TV"));
+            }
+            // Asked for in the other order than they were made.
+            tv->SetPositionPixels(-110);
+            sv->SetPositionPixels(-55);
+            p.Grab();
+            const QRect plot = p.Chart->ChartRect();
+            const auto reach = [](TChartAxis *a) { return static_cast<TChartQcpAxis *>(a->QcpAxis())->Reach(); };
+            const auto distance = [&](TChartAxis *a) {
+                return right ? a->PixelPosition() - plot.right() : plot.left() - a->PixelPosition();
+            };
+            if (standardShown)
+                EXPECT_GT(distance(sv), reach(standard));
+            else
+                EXPECT_EQ(distance(sv), 55);
+            EXPECT_GT(distance(tv), reach(sv));
+            EXPECT_GE(distance(tv), 110);
+            // The widget leaves room for the outer axis's labels and title.
+            if (right)
+                EXPECT_LE(plot.right() + reach(tv), p.Chart->width());
+            else
+                EXPECT_GE(plot.left() - reach(tv), 0);
+        }
+    }
 }
 
 TEST(Chart, HorizontalCustomAxisLabelsLieBeyondTheBottomAxisTitle)

@@ -5,6 +5,7 @@
 #include "PHTestFixture.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -228,4 +229,34 @@ TEST(MyBaseComboBox, EmptyValueIsPaintedWhileNothingIsSelected)
     const QImage selected = w.Combo->grab().toImage();
     w.Combo->SetEmptyValue(QStringLiteral("WWWW"));
     EXPECT_EQ(w.Combo->grab().toImage(), selected);
+}
+
+TEST(MyBaseComboBox, ATextWiderThanTheFieldLosesItsMiddleAndShowsWholeInTheHint)
+{
+    TComboWindow w;
+    const QString longCaption = QStringLiteral("/tmp/") + QString(60, QLatin1Char('x')) + QStringLiteral(" [Simulator]");
+    w.Combo->SetItems({QStringLiteral("Off=0"), longCaption + QStringLiteral("=1")});
+    w.Combo->setToolTip(QStringLiteral("Pick one"));
+    w.Combo->setFixedWidth(200);
+    ASSERT_TRUE(phtest::ShowFocused(w.Window, w.Combo));
+    auto hintShown = [&w] {
+        QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), w.Combo->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w.Combo, &e);
+        const QString text = ShownControlHint() ? ShownControlHint()->HintText() : QString();
+        HideControlHint();
+        return text;
+    };
+    // A caption that fits shows as it is; the widget's own hint stays its own.
+    w.Combo->SetCaptionValue(QStringLiteral("0"));
+    EXPECT_EQ(w.Combo->ShownFieldText(), QStringLiteral("Off"));
+    EXPECT_EQ(hintShown(), QStringLiteral("Pick one"));
+    // A long one keeps its start and its end, and the hint adds it whole.
+    w.Combo->SetCaptionValue(QStringLiteral("1"));
+    EXPECT_EQ(w.Combo->FieldText(), longCaption);
+    const QString shown = w.Combo->ShownFieldText();
+    EXPECT_LE(w.Combo->fontMetrics().horizontalAdvance(shown), 200);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/tmp/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("[Simulator]"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(hintShown(), QStringLiteral("Pick one\n") + longCaption);
 }

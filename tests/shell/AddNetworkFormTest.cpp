@@ -9,11 +9,13 @@
 #include "ScriptedDialogService.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -253,6 +255,35 @@ TEST_F(AddNetworkFormTest, SpinEditRules)
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Add networks..."));
     FForm->SetNodeID(3);
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Node settings [Node 03]"));
+}
+
+TEST_F(AddNetworkFormTest, ALongPortNameLeavesTheDialogOnTheScreen)
+{
+    // A simulator's link path of 80 characters, captioned as the port list captions an
+    // additional port ("path [path]"): the choice shows it with its middle left out and
+    // gives it whole in its hint; the dialog stays within a 1280 pixel screen.
+    const std::string name = "/tmp/hartsim-" + std::string(67, 'x');
+    const QString caption = QString::fromStdString(name + " [" + name + "]");
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FForm->SelfRefreshProgress(); }, 5000));
+    // The fake system lists no port: the port comes after the first refresh.
+    AddPorts({{name.c_str(), 1000, false, false, false}});
+    FList->ComportListItems()->Items(0)->SetCaption(caption);
+    TMyBaseComboBox *combo = FForm->ComportComboBox();
+    for (const bool more : {false, true}) {
+        SCOPED_TRACE(more);
+        FForm->AktNetworkSettings()->SetMoreModeOn(more);
+        FForm->RefreshAllNetworkSettingsFromOut();
+        FForm->SetSelectedComPort(QString::fromStdString(name));
+        QTest::qWait(50);
+        EXPECT_EQ(combo->FieldText(), caption);
+        // Within a 1280 pixel screen with a window frame around it.
+        EXPECT_LE(FForm->frameGeometry().width(), 1280 - 8);
+        EXPECT_NE(combo->ShownFieldText(), caption);
+        EXPECT_TRUE(combo->ShownFieldText().endsWith(QStringLiteral("xxx]")));
+    }
+    EXPECT_EQ(combo->toolTip(), QStringLiteral("Select communication channel"));
+    FForm->hide();
 }
 
 } // namespace

@@ -82,6 +82,11 @@ void TAddNetworkForm::CreateControls()
     FComportCombo->SetCaptionValueMode(true);
     FComportCombo->setToolTip(tr("Select communication channel"));
     FComportCombo->setMinimumWidth(260);
+    // The box follows the ports a refresh lists, but a long port name (a link path) is
+    // shown shortened rather than widening the dialog beyond the screen; the combo box's
+    // hint then gives it whole.
+    FComportCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FComportCombo->setMaximumWidth(520);
     // Only the user's choice changes the port: a selection the dialog makes itself (a port
     // missing from the list for a moment) must not write an empty port into the settings.
     FComportCombo->SetChangedEventOnAfterCaptionValueChanged(false);

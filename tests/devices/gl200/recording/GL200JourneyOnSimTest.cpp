@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <vector>
@@ -253,6 +254,50 @@ TEST_F(GL200JourneyOnSim, DetectProgramRecordAndViewTheRecording)
     viewer->Action_OpenAndLoadFile->trigger();
     EXPECT_EQ(viewer->Records().GetCount(), 0);
     EXPECT_EQ(viewer->PageControl->currentWidget(), viewer->EmptyPage);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+// The first click on Stop ends a recording, also one clicked before the network's first
+// complete cycle took the first sample and one clicked after it: the window shows Start
+// again, the network leaves recording and no sample follows.
+TEST_F(GL200JourneyOnSim, TheFirstStopClickEndsTheRecording)
+{
+    OpenBesideAGenericDevice();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool afterFirstSample : {false, true}) {
+        SCOPED_TRACE(afterFirstSample);
+        QFile::remove(Path);
+        bool stopped = false;
+        testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *form = dynamic_cast<TRecordingSettingsFormOstGL200 *>(d);
+                ASSERT_NE(form, nullptr);
+                TakeOverClock(form);
+                form->SetFilePath(Path);
+                auto *start = form->findChild<QPushButton *>(QStringLiteral("StartRecordingGomb"));
+                auto *stop = form->findChild<QPushButton *>(QStringLiteral("StopRecordingGomb"));
+                start->click();
+                ASSERT_TRUE(form->RecordingProgress());
+                if (afterFirstSample)
+                    ASSERT_TRUE(testutil::waitFor(
+                        [form] { return form->Schedule().Writer().DataBlocksNum() == 1; }, LineWaitMs));
+                ASSERT_TRUE(stop->isVisibleTo(form));
+                QTest::mouseClick(stop, Qt::LeftButton);
+                EXPECT_FALSE(form->RecordingProgress());
+                EXPECT_TRUE(start->isVisibleTo(form));
+                EXPECT_FALSE(stop->isVisibleTo(form));
+                ASSERT_TRUE(testutil::waitFor([this] { return !Net()->RecordingIsProgress(); }, LineWaitMs));
+                ASSERT_TRUE(Idle(LineWaitMs));
+                EXPECT_FALSE(form->RecordingProgress());
+                stopped = true;
+                form->reject();
+            },
+            LineWaitMs);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Recording"), 0));
+        ASSERT_TRUE(stopped);
+        EXPECT_FALSE(Net()->RecordingIsProgress());
+    }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
