@@ -6,8 +6,9 @@
 #include <array>
 
 // The status window of the page-table echo transmitters (T400, GL900) with the HART 7
-// additional status: their 16 status and 16 error texts and highlight colours. A member
-// changes only the texts that are its own. Create it, then AfterConstruction.
+// additional status: their 16 status and 16 error texts and highlight colours, and the
+// texts of the device-specific additional status bytes 0 to 5. A member changes only the
+// texts that are its own. Create it, then AfterConstruction.
 class TOstEchoTransmitterDeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorWithAStatusHV7Form
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     static const std::array<TColor, 16> &ErrorColors();
     static QStringList ErrorTexts();
     static QStringList StatusTexts();
+    // The bit texts of the device-specific additional status bytes 0 to 5.
+    static std::array<QStringList, 6> DeviceSpecificStatusTexts();
 
 protected:
     // The texts and colours the window shows: the shared ones unless a member has its

@@ -26,15 +26,11 @@ public:
 };
 
 // The T400's status window with the HART 7 additional status: the page-table echo
-// transmitters' texts and colours, and the T400's texts of the additional status bytes.
+// transmitters' texts and colours, and their texts of the additional status bytes.
 // Create it, then AfterConstruction.
 class TOstT400DeviceStatusANDErrorForm : public TOstEchoTransmitterDeviceStatusANDErrorForm
 {
     Q_OBJECT
 public:
     using TOstEchoTransmitterDeviceStatusANDErrorForm::TOstEchoTransmitterDeviceStatusANDErrorForm;
-    void InitWindow() override;
-
-    // The bit texts of the device-specific additional status bytes 0 to 5.
-    static std::array<QStringList, 6> DeviceSpecificStatusTexts();
 };

@@ -12,13 +12,16 @@
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
 #include "EchoPrgRules.h"
+#include "H7DevAStatusErrorFrame.h"
 #include "HARTUnitCodeTable.h"
 #include "ManufacturerUnitTable.h"
 #include "GL900TestUtil.h"
 #include "IniFile.h"
 #include "MyBaseControlForDTM.h"
 #include "MyPHComboBox.h"
+#include "RollOutSection.h"
 #include "ScriptedDialogService.h"
+#include "StatusBitCheckList.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
 #include "ThresholdSettingsItemEditFrame.h"
@@ -334,6 +337,25 @@ TEST(GL900StatusWindow, Bit7HasTheGL900TextAndTheRestIsTheT400s)
         EXPECT_EQ(errors[bit], (bit <= 6 || bit == 13 || bit == 15) ? clRed : clYellow) << bit;
     for (TColor c : TOstEchoTransmitterDeviceStatusANDErrorForm::StatusColors())
         EXPECT_EQ(c, clLime);
+}
+
+// The GL900 names the device-specific additional status bytes 0 to 5 as the T400 does.
+TEST(GL900StatusWindow, TheDeviceSpecificRollOutsNameTheSameBitsAsTheT400s)
+{
+    TOstGL900DeviceStatusANDErrorForm form(nullptr, 0, 3);
+    form.AfterConstruction();
+    TH7DevAStatusErrorFrame *frame = form.StatusFrame();
+    const auto texts = TOstEchoTransmitterDeviceStatusANDErrorForm::DeviceSpecificStatusTexts();
+    for (int byte = 0; byte <= 5; ++byte) {
+        SCOPED_TRACE(byte);
+        ASSERT_NE(frame->RollOut(byte), nullptr);
+        EXPECT_TRUE(frame->RollOut(byte)->isEnabled());
+        ASSERT_EQ(frame->CheckList(byte) != nullptr, byte != 4);
+        if (byte != 4)
+            EXPECT_EQ(frame->CheckList(byte)->ItemTexts(), texts[size_t(byte)]);
+    }
+    EXPECT_EQ(frame->CheckList(0)->ItemTexts().first(), QStringLiteral("Long fall, Long finish"));
+    EXPECT_EQ(frame->CheckList(5)->ItemTexts().first(), QStringLiteral("Tank is full\t"));
 }
 
 // ------------------------------------------------------------ custom unit conversion
