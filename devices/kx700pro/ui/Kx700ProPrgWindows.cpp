@@ -227,6 +227,11 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
     static_cast<QVBoxLayout *>(blocking->layout())
         ->insertWidget(0, new QLabel(tr("If P06 value is zero, far end blocking is inactive"), blocking));
     config->layout()->addWidget(blocking);
+    // The KMQ700 frame's own decimals stand over those of the model's items (three).
+    if (!kx)
+        for (const char *name : {"MaximumP4", "MinimumP05", "FarEndP06"})
+            if (auto *spin = qobject_cast<TMyPHSpinEditForDTM *>(ProfileRow(QLatin1String(name))))
+                spin->CPHSettings()->SetCheckDecimalState(false);
     std::vector<TProfileRow> units = {
         {"MeasurementMode", tr("Measurement mode:"), 1, pdst_DigitA, 0,
          list({"Distance=0", "Level=1", "Volume=2", "Mass=3", "Flow=4"}), kx},

@@ -256,6 +256,16 @@ TEST(Kx700ProKMQ700PrgWindow, ProfileRowsFollowTheControlTable)
             EXPECT_EQ(int(qobject_cast<TMyPHSpinEditForDTM *>(a)->ValueSpinEdit()->Decimal()), r.KxDecimals);
         }
     }
+    // The KMQ700 frame gives its three distances two decimals; the model's items have three.
+    for (int32_t param : {4, 5, 6})
+        kmq->ParameterHolderV3()->Parameters()->GetItemByParamNumberID(param)->SetValueAsFloat(1.25);
+    for (const char *row : {"MaximumP4", "MinimumP05", "FarEndP06"}) {
+        SCOPED_TRACE(row);
+        auto *spin = qobject_cast<TMyPHSpinEditForDTM *>(kmq->ProfileRow(QString::fromLatin1(row)));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(int(spin->ValueSpinEdit()->Decimal()), 2);
+        EXPECT_DOUBLE_EQ(spin->ValueSpinEdit()->Value(), 1.25);
+    }
     EXPECT_EQ(ListRow(kx.get(), "CalculationMode")->ValueComboBox()->Items(),
               (QStringList{QStringLiteral("Formula (P40-46)=0"), QStringLiteral("OCT=1")}));
     // The outputs: the Kx700Pro's relay lists are its frame's own and disabled; the
