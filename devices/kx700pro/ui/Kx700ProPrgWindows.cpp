@@ -3,6 +3,7 @@
 #include "DevIdentFrames.h"
 #include "DevTankSiloFrame.h"
 #include "DevWindowRegistration.h"
+#include "EchoFrames.h"
 #include "EchoParamFrames.h"
 #include "EchoPrgRules.h"
 #include "EchoTotalizerSimulationGroups.h"
@@ -210,12 +211,9 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
 
     QWidget *config = ScrollPage(AddBasicPage(tr("Measurement configuration")));
     auto *diagram = new QGroupBox(tr("Diagram"), config);
-    auto *diagramLayout = new QVBoxLayout(diagram);
-    for (const QString &text : {tr("P4"), tr("P5"), tr("P6"), tr("Level"), tr("Measured distance"),
-                                tr("Programmed measuring range of the applications")}) {
-        auto *label = new QLabel(text, diagram);
-        diagramLayout->addWidget(label);
-    }
+    (new QVBoxLayout(diagram))
+        ->addWidget(echoframes::Kx700RangeDiagram(diagram, QStringLiteral("MeasureSettingsDiagramImage")), 0,
+                    Qt::AlignCenter);
     config->layout()->addWidget(diagram);
     config->layout()->addWidget(
         AddRows(config, tr("Measuring distances"),

@@ -37,6 +37,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QPushButton>
@@ -309,6 +310,21 @@ TEST(Kx700ProKMQ700PrgWindow, ThePagesHoldTheFamilyFrames)
                                static_cast<QWidget *>(w->TankSiloFrm())})
             for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
                 EXPECT_EQ(bound->GetParameterHolder(), w->ParameterHolderV3()) << bound->objectName().toStdString();
+    // The measurement configuration's "Diagram" group is the range picture with its six
+    // captions over it.
+    for (THARTOstKx700ProPrgWForm *w : {static_cast<THARTOstKx700ProPrgWForm *>(kx.get()),
+                                        static_cast<THARTOstKx700ProPrgWForm *>(kmq.get())}) {
+        auto *image = w->findChild<QLabel *>(QStringLiteral("MeasureSettingsDiagramImage"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->pixmap().isNull());
+        QStringList captions;
+        for (const QLabel *label : image->findChildren<QLabel *>())
+            captions << label->text();
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Level"), QStringLiteral("Measured distance"),
+                                         QStringLiteral("P4"), QStringLiteral("P5"), QStringLiteral("P6"),
+                                         QStringLiteral("Programmed measuring range of the applications")}));
+    }
 }
 
 // At the window's normal size the outputs and optimisation pages keep their rows and
