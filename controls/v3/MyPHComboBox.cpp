@@ -66,8 +66,11 @@ void TPHCustomComboBox::UpdateFromParameter()
         FBinding.ApplyStateRules(item, true);
     }
     // A box without a list of entries is emptied and disabled at every refresh,
-    // or the state rules above would enable it.
-    if (FUseValueNameList && (NeedsValueNameListReload() || !FHasValueNameLines))
+    // or the state rules above would enable it; so is one whose item lost its list
+    // (none selected any more, or emptied), or the old lines would still show a value.
+    const TValueNameList *list = item->SelectedValueNameList();
+    if (FUseValueNameList &&
+        (NeedsValueNameListReload() || !FHasValueNameLines || !list || list->Count() == 0))
         LoadItemsFromValueNameList();
     SelectItemValue(item);
 }

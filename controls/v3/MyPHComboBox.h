@@ -15,7 +15,8 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
 // A combo box bound to one item of a V3 holder: its lines come from the value
 // name list the item selects (UseValueNameList), the line holding the item's
 // value is shown, and choosing a line writes that line's (first) value. An item
-// without a list, or with an empty one, leaves the box empty and disabled.
+// without a list, or with an empty one (also one that loses its list at a refresh),
+// leaves the box empty and disabled.
 // A refused choice stays shown in the not-valid font and the parent hears of it.
 class TPHCustomComboBox : public TPHBoundControlT<TMyBaseCustomComboBox>
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Appends a value name list of (caption, value) entries to the item's table.
@@ -86,6 +88,36 @@ TEST(MyPHComboBox, AnotherSelectedListRebuildsTheLines)
     EXPECT_EQ(combo->LoadedValueNameListIndex(), 1);
     EXPECT_EQ(combo->Items(), QStringList({"Slow=41", "Fast=42"}));
     EXPECT_EQ(combo->Caption(), QStringLiteral("Fast"));
+}
+
+// An item whose list goes away (another index with no list there, or the list
+// emptied) leaves the box empty and disabled, as an item that never had one: the old
+// lines must not go on showing a value the item no longer names.
+TEST(MyPHComboBox, AListThatGoesAwayLeavesNoStaleLines)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(phtest::TPHFixture &, TValueNameList *)> TakeAway;
+    } cases[] = {
+        {"no list at the selected index", [](phtest::TPHFixture &f, TValueNameList *) {
+             f.Integer->SetSelectedValueNameListIndex(3);
+         }},
+        {"list emptied", [](phtest::TPHFixture &, TValueNameList *aList) { aList->Clear(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        phtest::TPHFixture f;
+        TValueNameList *list = PHChoiceAddList(f.Integer, {{"Low", 42}, {"High", 43}});
+        auto *combo = f.Bound<TMyPHComboBox>(phtest::PInteger);
+        ASSERT_EQ(combo->Caption(), QStringLiteral("Low"));
+        c.TakeAway(f, list);
+        f.Integer->Changed(false);
+        EXPECT_EQ(combo->count(), 0);
+        EXPECT_EQ(combo->Caption(), QString());
+        EXPECT_FALSE(combo->isEnabled());
+        EXPECT_FALSE(combo->HasValueNameLines());
+    }
 }
 
 // Merged lines rebuild at every refresh; the rebuild must keep the write rule.

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <cmath>
 
@@ -66,6 +67,35 @@ QLabel *Picture(QWidget *parent, const QString &aName, int aMinWidth, int aMinHe
     return image;
 }
 
+QLabel *Kx700RangeDiagram(QWidget *parent, const QString &aName)
+{
+    QLabel *image = Picture(parent, aName, 240, 160);
+    image->setFixedSize(300, 230);
+    LoadPictureOrClear(image, QStringLiteral("Kx700MeasureSettingsDiagram"));
+    struct TRotated
+    {
+        const char *Name;
+        const char *Text;
+        int X, Top, Bottom, Width = 18;
+    };
+    for (const TRotated &r : {TRotated{"P4Label", QT_TRANSLATE_NOOP("TKx700RotatedLabel", "P4"), 22, 40, 200},
+                              TRotated{"RangeLabel",
+                                       QT_TRANSLATE_NOOP("TKx700RotatedLabel",
+                                                         "Programmed measuring range of the applications"),
+                                       52, 40, 200, 28},
+                              TRotated{"P5Label", QT_TRANSLATE_NOOP("TKx700RotatedLabel", "P5"), 88, 40, 100},
+                              TRotated{"P6Label", QT_TRANSLATE_NOOP("TKx700RotatedLabel", "P6"), 124, 150, 200},
+                              TRotated{"DistanceLabel", QT_TRANSLATE_NOOP("TKx700RotatedLabel", "Measured distance"),
+                                       226, 40, 150},
+                              TRotated{"LevelLabel", QT_TRANSLATE_NOOP("TKx700RotatedLabel", "Level"), 262, 150,
+                                       200}}) {
+        auto *label = new TKx700RotatedLabel(TKx700RotatedLabel::tr(r.Text), image);
+        label->setObjectName(QLatin1String(r.Name));
+        label->setGeometry(r.X, r.Top, r.Width, r.Bottom - r.Top);
+    }
+    return image;
+}
+
 bool LoadPictureOrClear(QLabel *aImage, const QString &aName)
 {
     if (!aImage)
@@ -102,6 +132,25 @@ std::optional<float> ChooseSoundVelocity(QWidget *aOwner, bool aMetric, double a
 }
 
 } // namespace echoframes
+
+// ---- TKx700RotatedLabel
+
+TKx700RotatedLabel::TKx700RotatedLabel(const QString &aText, QWidget *parent) : QLabel(aText, parent)
+{
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    setFont(small);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TKx700RotatedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.translate(0, height());
+    painter.rotate(-90);
+    // The text runs upwards, centred along the label's height.
+    painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
 
 // ---- rules
 

@@ -3,6 +3,7 @@
 #include "BaseFrames.h"
 #include "ModeUnitConfigFrame.h"
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <utility>
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class TMyBaseComboBox;
 class TMySpinEdit;
@@ -36,6 +36,10 @@ TMySpinEdit *IntegerSpin(QWidget *parent, const QString &aName, int aMaximum, st
 QLabel *Picture(QWidget *parent, const QString &aName, int aMinWidth, int aMinHeight);
 // Loads a picture of the family's resources; a name that does not load clears it.
 bool LoadPictureOrClear(QLabel *aImage, const QString &aName);
+// The 700 series' range diagram of the measurement configuration: the picture with
+// its captions (P4, the programmed range, P5, P6, the measured distance, the level)
+// written upwards over it, so they stay translatable.
+QLabel *Kx700RangeDiagram(QWidget *parent, const QString &aName);
 // Puts a value into a control with the page's change events (aDisabled) suppressed.
 void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex);
 void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue);
@@ -45,6 +49,17 @@ void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue);
 std::optional<float> ChooseSoundVelocity(QWidget *aOwner, bool aMetric, double aCurrent);
 
 } // namespace echoframes
+
+// A caption of the range diagram, written upwards over the picture.
+class TKx700RotatedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TKx700RotatedLabel(const QString &aText, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // ---- rules
 

@@ -118,9 +118,13 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
         TParameterHolder *flat = ParameterHolder();
         TParameterItem *target = flat ? flat->Parameters()->GetItemByPID(n) : nullptr;
         // Marking the values as the device's after a read is no edit either: a value the
-        // device did not report keeps the model's default, which must not go to it.
+        // device did not report keeps the model's default, which must not go to it. Nor is
+        // what a settings file's load sets off: a unit or list that follows a loaded value
+        // (the file's calculation system) must not put the model's older value of another
+        // parameter over the flat one the file has just given.
         if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
-            !FMarkingValuesSaved && record && target && target->IsWritableMe(UserSecurityLevel()) &&
+            !FMarkingValuesSaved && !FLoadingFileIntoModel && record && target &&
+            target->IsWritableMe(UserSecurityLevel()) &&
             !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value())))
             SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()));
         RefreshUnitDependentTexts();
@@ -239,6 +243,9 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
 
 void THARTOstEchoV3PrgWForm::LoadDevSettingsFromFile()
 {
+    // The file's values reach the model from the flat parameters (as the base loads them,
+    // and in the copy below); nothing that sets off goes back to them.
+    const TFlagScope copying(FLoadingFileIntoModel);
     THARTOstGenericPrgWForm::LoadDevSettingsFromFile();
     TParameterHolder *flat = ParameterHolder();
     if (!GetLastDevSettingsLoadFromFileIsOk() || !flat || !FHolderV3 || ReactionsPaused())

@@ -127,4 +127,7 @@ private:
     bool FEnabledAutoValueConvertByUnitCodeVMT = false;
     // Set while the model's values are marked as the device's after a read or a write.
     bool FMarkingValuesSaved = false;
+    // Set while a settings file loads: the flat parameters are the source of the model's
+    // values then, and nothing the load sets off in the model goes back to them.
+    bool FLoadingFileIntoModel = false;
 };

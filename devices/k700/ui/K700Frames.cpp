@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
@@ -179,25 +178,6 @@ TMyBaseComboBox *ComboGroup(QWidget *parent, QVBoxLayout *aColumn, const QString
 }
 
 } // namespace
-
-// ---- TKx700RotatedLabel
-
-TKx700RotatedLabel::TKx700RotatedLabel(const QString &aText, QWidget *parent) : QLabel(aText, parent)
-{
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    setFont(small);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TKx700RotatedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.translate(0, height());
-    painter.rotate(-90);
-    // The text runs upwards, centred along the label's height.
-    painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter | Qt::TextWordWrap, text());
-}
 
 // ================================================================ outputs
 
@@ -589,28 +569,8 @@ TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TEchoMeasu
     blockingForm->addRow(note);
     rightColumn->addWidget(blocking);
     auto *diagram = new QGroupBox(tr("Diagram"), right);
-    FImage = K700Picture(diagram, QStringLiteral("MeasureSettingsDiagramImage"));
-    FImage->setFixedSize(300, 230);
+    FImage = echoframes::Kx700RangeDiagram(diagram, QStringLiteral("MeasureSettingsDiagramImage"));
     (new QVBoxLayout(diagram))->addWidget(FImage, 0, Qt::AlignCenter);
-    LoadKx700Picture(FImage, QStringLiteral("Kx700MeasureSettingsDiagram"));
-    // The diagram's words lie over it, turned by 90 degrees, so they stay translatable.
-    struct TRotated
-    {
-        const char *Name;
-        const char *Text;
-        int X, Top, Bottom, Width = 18;
-    };
-    for (const TRotated &r : {TRotated{"P4Label", QT_TR_NOOP("P4"), 22, 40, 200},
-                              TRotated{"RangeLabel", QT_TR_NOOP("Programmed measuring range of the applications"), 52,
-                                       40, 200, 28},
-                              TRotated{"P5Label", QT_TR_NOOP("P5"), 88, 40, 100},
-                              TRotated{"P6Label", QT_TR_NOOP("P6"), 124, 150, 200},
-                              TRotated{"DistanceLabel", QT_TR_NOOP("Measured distance"), 226, 40, 150},
-                              TRotated{"LevelLabel", QT_TR_NOOP("Level"), 262, 150, 200}}) {
-        auto *label = new TKx700RotatedLabel(tr(r.Text), FImage);
-        label->setObjectName(QLatin1String(r.Name));
-        label->setGeometry(r.X, r.Top, r.Width, r.Bottom - r.Top);
-    }
     rightColumn->addWidget(diagram, 1);
 
     auto *layout = new QHBoxLayout(this);

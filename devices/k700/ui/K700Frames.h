@@ -69,20 +69,9 @@ TKx700FirmwareSwitch Kx700FirmwareSwitchRule(float aNew, float aStored);
 // Flow is the fifth measurement mode of the 700-series.
 inline constexpr int32_t Kx700FlowMode = 4;
 
-// The relay diagrams are the shared frames pictures; the range diagram is this
-// family's own. A name that does not load clears the picture.
+// Loads one of the family's pictures (the relay and range diagrams are the shared
+// frames pictures). A name that does not load clears the picture.
 bool LoadKx700Picture(QLabel *aImage, const QString &aName);
-
-// A caption of the range diagram, written upwards over the picture.
-class TKx700RotatedLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit TKx700RotatedLabel(const QString &aText, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // ---- the pages
 

@@ -3,6 +3,7 @@
 #include "DevIdentFrames.h"
 #include "DevTankSiloFrame.h"
 #include "DevWindowRegistration.h"
+#include "EchoFrames.h"
 #include "EchoParamFrames.h"
 #include "EchoPrgRules.h"
 #include "EchoTotalizerSimulationGroups.h"
@@ -210,12 +211,9 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
 
     QWidget *config = ScrollPage(AddBasicPage(tr("Measurement configuration")));
     auto *diagram = new QGroupBox(tr("Diagram"), config);
-    auto *diagramLayout = new QVBoxLayout(diagram);
-    for (const QString &text : {tr("P4"), tr("P5"), tr("P6"), tr("Level"), tr("Measured distance"),
-                                tr("Programmed measuring range of the applications")}) {
-        auto *label = new QLabel(text, diagram);
-        diagramLayout->addWidget(label);
-    }
+    (new QVBoxLayout(diagram))
+        ->addWidget(echoframes::Kx700RangeDiagram(diagram, QStringLiteral("MeasureSettingsDiagramImage")), 0,
+                    Qt::AlignCenter);
     config->layout()->addWidget(diagram);
     config->layout()->addWidget(
         AddRows(config, tr("Measuring distances"),
@@ -227,6 +225,11 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
     static_cast<QVBoxLayout *>(blocking->layout())
         ->insertWidget(0, new QLabel(tr("If P06 value is zero, far end blocking is inactive"), blocking));
     config->layout()->addWidget(blocking);
+    // The KMQ700 frame's own decimals stand over those of the model's items (three).
+    if (!kx)
+        for (const char *name : {"MaximumP4", "MinimumP05", "FarEndP06"})
+            if (auto *spin = qobject_cast<TMyPHSpinEditForDTM *>(ProfileRow(QLatin1String(name))))
+                spin->CPHSettings()->SetCheckDecimalState(false);
     std::vector<TProfileRow> units = {
         {"MeasurementMode", tr("Measurement mode:"), 1, pdst_DigitA, 0,
          list({"Distance=0", "Level=1", "Volume=2", "Mass=3", "Flow=4"}), kx},

@@ -37,6 +37,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QPushButton>
@@ -250,6 +251,16 @@ TEST(Kx700ProKMQ700PrgWindow, ProfileRowsFollowTheControlTable)
             EXPECT_EQ(int(qobject_cast<TMyPHSpinEditForDTM *>(a)->ValueSpinEdit()->Decimal()), r.KxDecimals);
         }
     }
+    // The KMQ700 frame gives its three distances two decimals; the model's items have three.
+    for (int32_t param : {4, 5, 6})
+        kmq->ParameterHolderV3()->Parameters()->GetItemByParamNumberID(param)->SetValueAsFloat(1.25);
+    for (const char *row : {"MaximumP4", "MinimumP05", "FarEndP06"}) {
+        SCOPED_TRACE(row);
+        auto *spin = qobject_cast<TMyPHSpinEditForDTM *>(kmq->ProfileRow(QString::fromLatin1(row)));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(int(spin->ValueSpinEdit()->Decimal()), 2);
+        EXPECT_DOUBLE_EQ(spin->ValueSpinEdit()->Value(), 1.25);
+    }
     EXPECT_EQ(ListRow(kx.get(), "CalculationMode")->ValueComboBox()->Items(),
               (QStringList{QStringLiteral("Formula (P40-46)=0"), QStringLiteral("OCT=1")}));
     // The outputs: the Kx700Pro's relay lists are its frame's own and disabled; the
@@ -293,6 +304,21 @@ TEST(Kx700ProKMQ700PrgWindow, ThePagesHoldTheFamilyFrames)
                                static_cast<QWidget *>(w->TankSiloFrm())})
             for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
                 EXPECT_EQ(bound->GetParameterHolder(), w->ParameterHolderV3()) << bound->objectName().toStdString();
+    // The measurement configuration's "Diagram" group is the range picture with its six
+    // captions over it.
+    for (THARTOstKx700ProPrgWForm *w : {static_cast<THARTOstKx700ProPrgWForm *>(kx.get()),
+                                        static_cast<THARTOstKx700ProPrgWForm *>(kmq.get())}) {
+        auto *image = w->findChild<QLabel *>(QStringLiteral("MeasureSettingsDiagramImage"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->pixmap().isNull());
+        QStringList captions;
+        for (const QLabel *label : image->findChildren<QLabel *>())
+            captions << label->text();
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Level"), QStringLiteral("Measured distance"),
+                                         QStringLiteral("P4"), QStringLiteral("P5"), QStringLiteral("P6"),
+                                         QStringLiteral("Programmed measuring range of the applications")}));
+    }
 }
 
 // At the window's normal size the outputs and optimisation pages keep their rows and

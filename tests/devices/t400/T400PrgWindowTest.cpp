@@ -753,6 +753,15 @@ TEST(T400PrgWindow, ASettingsFileLoadRunsTheReactionsOnTheTV400Only)
         EXPECT_TRUE(w->GetLastDevSettingsLoadFromFileIsOk());
         EXPECT_FALSE(w->IsLoadFileUpdating());
         EXPECT_DOUBLE_EQ(Record(w.get(), 4)->Value(), 9.5);
+        // The file's calculation system (imperial) reaches the length unit list, but no
+        // conversion rewrites the file's distance: the model and the flat parameter keep it.
+        double itemP4 = 0;
+        EXPECT_TRUE(V3(w.get(), 12)->GetValueAsFloat(itemP4));
+        EXPECT_DOUBLE_EQ(itemP4, 9.5);
+        float flatP4 = 0;
+        EXPECT_TRUE(f.OnDevice->Parameters()->GetPValue(4, flatP4));
+        EXPECT_FLOAT_EQ(flatP4, 9.5f);
+        EXPECT_EQ(V3(w.get(), 1)->GetNameFromSelectedVNListBySelfValue(), QStringLiteral("ft"));
         EXPECT_EQ(w->SystemCalculationMode(), aReacts ? 1 : 0);
         EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     };
