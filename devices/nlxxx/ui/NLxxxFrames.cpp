@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "NLxxxParameters.h"
 #include "PageControls.h"
 #include "StringHolder.h"
 
@@ -43,8 +44,8 @@ TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TModeUni
 
     connect(FTemperature, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange);
     connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::Rounding_ComboboxChange);
-    FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
-    FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
+    FP4->SetOnChange([this](QObject *) { DoChange(nlxxx::PLevelOffset, 0, float(FP4->Value())); });
+    FP5->SetOnChange([this](QObject *) { DoChange(nlxxx::PDistanceOffset, 0, float(FP5->Value())); });
 }
 
 int32_t TMeasureConfigFrame_NLx00::TemperatureMode_ItemIndex() const { return FTemperature->currentIndex(); }
@@ -56,8 +57,11 @@ void TMeasureConfigFrame_NLx00::SetP4_Value(float Value) { SetSpin(FP4, Value); 
 float TMeasureConfigFrame_NLx00::P5_Value() const { return float(FP5->Value()); }
 void TMeasureConfigFrame_NLx00::SetP5_Value(float Value) { SetSpin(FP5, Value); }
 
-void TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange() { DoChange(2, 1, ComboValue(FTemperature)); }
-void TMeasureConfigFrame_NLx00::Rounding_ComboboxChange() { DoChange(3, 1, ComboValue(FRounding)); }
+void TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange()
+{
+    DoChange(nlxxx::PTemperatureModeAndUnit, 1, ComboValue(FTemperature));
+}
+void TMeasureConfigFrame_NLx00::Rounding_ComboboxChange() { DoChange(nlxxx::PRounding, 1, ComboValue(FRounding)); }
 
 TMyBaseComboBox *NLRoundingCombo(QWidget *aParent)
 {
@@ -94,19 +98,20 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent
 
     FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(8, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
+            DoChange(nlxxx::PFixOutputCurrent, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
     });
     OutputValueFor4mA_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(10, 0, float(OutputValueFor4mA_SpinEdit->Value()));
+            DoChange(nlxxx::PValueFor4mA, 0, float(OutputValueFor4mA_SpinEdit->Value()));
     });
     OutputValueFor20mA_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(11, 0, float(OutputValueFor20mA_SpinEdit->Value()));
+            DoChange(nlxxx::PValueFor20mA, 0, float(OutputValueFor20mA_SpinEdit->Value()));
     });
     connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
         if (Reporting())
-            DoChange(12, 1, float(ErrorIndicationDigit(ErrorIndication_Combobox->currentIndex())));
+            DoChange(nlxxx::PCurrentOutputModes, 1,
+                     float(ErrorIndicationDigit(ErrorIndication_Combobox->currentIndex())));
     });
 }
 
@@ -179,33 +184,33 @@ TOutputsFrame_NL700::TOutputsFrame_NL700(QWidget *parent) : TOutputsFrame_NLx00(
     connect(CurrentGeneratorMode_ComboBox, &QComboBox::activated, this, [this] {
         ApplyGeneratorRule(CurrentGeneratorMode_ComboBox->currentIndex());
         if (Reporting())
-            DoChange(12, 2, ComboValue(CurrentGeneratorMode_ComboBox));
+            DoChange(nlxxx::PCurrentOutputModes, 2, ComboValue(CurrentGeneratorMode_ComboBox));
     });
     connect(RelayMode_ComboBox, &QComboBox::activated, this, [this] {
         ApplyRelayModeRule(RelayMode_ComboBox->currentIndex());
         if (Reporting())
-            DoChange(13, 1, ComboValue(RelayMode_ComboBox));
+            DoChange(nlxxx::PRelayModeFunctionInversion, 1, ComboValue(RelayMode_ComboBox));
     });
     connect(RelayFunction_ComboBox, &QComboBox::activated, this, [this] {
         ApplyRelayFunctionRule(RelayFunction_ComboBox->currentIndex());
         if (Reporting())
-            DoChange(13, 2, ComboValue(RelayFunction_ComboBox));
+            DoChange(nlxxx::PRelayModeFunctionInversion, 2, ComboValue(RelayFunction_ComboBox));
     });
     connect(RelayInverted_ComboBox, &QComboBox::activated, this, [this] {
         if (Reporting())
-            DoChange(13, 3, ComboValue(RelayInverted_ComboBox));
+            DoChange(nlxxx::PRelayModeFunctionInversion, 3, ComboValue(RelayInverted_ComboBox));
     });
     RelayEN_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(14, 0, float(RelayEN_SpinEdit->Value()));
+            DoChange(nlxxx::PRelayEnergisedValue, 0, float(RelayEN_SpinEdit->Value()));
     });
     RelayDEN_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(15, 0, float(RelayDEN_SpinEdit->Value()));
+            DoChange(nlxxx::PRelayDeEnergisedValue, 0, float(RelayDEN_SpinEdit->Value()));
     });
     RelayDelay_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
-            DoChange(16, 0, float(RelayDelay_SpinEdit->IntegerValue()));
+            DoChange(nlxxx::PRelayDelayTime, 0, float(RelayDelay_SpinEdit->IntegerValue()));
     });
 }
 
@@ -330,7 +335,7 @@ TMeasureOptimalizeFrame_NLx00::TMeasureOptimalizeFrame_NLx00(QWidget *parent, co
     layout->addWidget(gravity);
     layout->addStretch(1);
     SpecificGravity_SpinEdit->SetOnChange(
-        [this](QObject *) { DoChange(32, 0, float(SpecificGravity_SpinEdit->Value())); });
+        [this](QObject *) { DoChange(nlxxx::PSpecificGravity, 0, float(SpecificGravity_SpinEdit->Value())); });
 }
 
 void TMeasureOptimalizeFrame_NLx00::ApplySpecificGravity(float Value) { SpecificGravity_SpinEdit->SetValue(Value); }
@@ -347,7 +352,7 @@ TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : 
                                                         UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"))));
     Damping_SpinEdit->SetOnChange([this](QObject *) {
         if (!FEventChangeDisabled)
-            DoChange(20, 0, float(Damping_SpinEdit->IntegerValue()));
+            DoChange(nlxxx::PDampingTime, 0, float(Damping_SpinEdit->IntegerValue()));
     });
 }
 
@@ -359,7 +364,7 @@ TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent) : 
                              {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")});
     DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
     connect(Damping_ComboBox, &QComboBox::activated, this,
-            [this] { DoChange(20, 0, ComboValue(Damping_ComboBox)); });
+            [this] { DoChange(nlxxx::PDampingTime, 0, ComboValue(Damping_ComboBox)); });
 }
 
 void TMeasureOptimalizeFrame_NL800::ApplyDampingTime(int32_t Value)
