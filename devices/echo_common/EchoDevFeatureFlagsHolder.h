@@ -41,3 +41,11 @@ protected:
     // The row of the 700-series: flow measurement at byte 0, bits 3..2.
     static std::span<const TEchoFeatureDigit> Series700Digits();
 };
+
+// The 700-series holders (KR700, KV700, Kx700Pro, KMQ700): the Series700Digits row.
+class TEcho700DevFeatureFlagsHolder : public TEchoDevFeatureFlagsHolder
+{
+    Q_OBJECT
+protected:
+    explicit TEcho700DevFeatureFlagsHolder(QObject *AOwner) : TEchoDevFeatureFlagsHolder(AOwner, Series700Digits()) {}
+};

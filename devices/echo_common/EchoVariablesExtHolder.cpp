@@ -57,3 +57,19 @@ void TOstEchoVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) 
                   &T::FSensorTempValueUnitStr, &T::FOutputCurrentValue, &T::FOutputCurrentValueUnitCode,
                   &T::FOutputCurrentValueUnitStr, &T::FSensorPercentRange, &T::FOutputPercentRange, &T::FP76Value);
 }
+
+void TOstEcho700VariablesExtHolder::Init()
+{
+    TOstEchoVariablesExtHolder::Init();
+    FBaseValueUnitCode = 0;
+    FBaseValue = 0;
+    FBaseValueUnitStr = GetHARTUnitStrByCode(0);
+    FP01ValuePVMode = 0;
+}
+
+void TOstEcho700VariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
+{
+    TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
+    using T = TOstEcho700VariablesExtHolder;
+    CopyOwnFields(*this, Dest, &T::FBaseValueUnitCode, &T::FBaseValue, &T::FBaseValueUnitStr, &T::FP01ValuePVMode);
+}

@@ -10,7 +10,8 @@
 // The extended device variables an echo transmitter reports in its command 141 record:
 // error, status and warning words, PV, level and distance, the totaliser unit, the
 // sensor temperature, the output current, both percentages and P76, each with its unit.
-// A family holder adds its own fields (base value, P01, totalisers, counters).
+// A family holder adds its own fields (totalisers, counters); the 700-series adds the
+// base value and P01 through TOstEcho700VariablesExtHolder.
 //
 // Setters store and notify only a different value (a NaN always differs). The end of
 // the outermost update stamps LastUpdateTime from the holder's clock, after the end
@@ -117,6 +118,32 @@ protected:
 
 private:
     TClock FClock;
+};
+
+// The 700-series record's own fields every member has: the base value with its unit
+// (in the place of an SV) and P01, the PV mode. The member adds its totalisers.
+class TOstEcho700VariablesExtHolder : public TOstEchoVariablesExtHolder
+{
+    Q_OBJECT
+public:
+    uint8_t BaseValueUnitCode() const { return FBaseValueUnitCode; }
+    void SetBaseValueUnitCode(uint8_t Value) { SetField(FBaseValueUnitCode, Value); }
+    double BaseValue() const { return FBaseValue; }
+    void SetBaseValue(double Value) { SetField(FBaseValue, Value); }
+    QString BaseValueUnitStr() const { return FBaseValueUnitStr; }
+    void SetBaseValueUnitStr(const QString &Value) { SetField(FBaseValueUnitStr, Value); }
+    uint8_t P01ValuePVMode() const { return FP01ValuePVMode; }
+    void SetP01ValuePVMode(uint8_t Value) { SetField(FP01ValuePVMode, Value); }
+
+protected:
+    explicit TOstEcho700VariablesExtHolder(QObject *AOwner) : TOstEchoVariablesExtHolder(AOwner) {}
+    void Init() override;
+    void CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const override;
+
+    uint8_t FBaseValueUnitCode = 0;
+    double FBaseValue = 0;
+    QString FBaseValueUnitStr;
+    uint8_t FP01ValuePVMode = 0;
 };
 
 // Unit codes of the record's defaults.

@@ -1,6 +1,5 @@
 #include "K700DeviceData.h"
 
-#include "HARTEncoding.h"
 #include "OstErrorTextTable.h"
 
 #define KR_TR(text) QT_TRANSLATE_NOOP("THART_OstKR700MeasBlock", text)
@@ -8,20 +7,15 @@
 
 void TOstKR700VariablesExtHolder::Init()
 {
-    TOstEchoVariablesExtHolder::Init();
-    FBaseValueUnitCode = 0;
-    FBaseValue = 0;
-    FBaseValueUnitStr = GetHARTUnitStrByCode(0);
+    TOstEcho700VariablesExtHolder::Init();
     FTOT1Int = FTOT1Fract = FTOT2Int = FTOT2Fract = 0;
-    FP01ValuePVMode = 0;
 }
 
 void TOstKR700VariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
-    TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
+    TOstEcho700VariablesExtHolder::CopyFieldsTo(Dest);
     using T = TOstKR700VariablesExtHolder;
-    CopyOwnFields(*this, Dest, &T::FBaseValueUnitCode, &T::FBaseValue, &T::FBaseValueUnitStr, &T::FTOT1Int,
-                  &T::FTOT1Fract, &T::FTOT2Int, &T::FTOT2Fract, &T::FP01ValuePVMode);
+    CopyOwnFields(*this, Dest, &T::FTOT1Int, &T::FTOT1Fract, &T::FTOT2Int, &T::FTOT2Fract);
 }
 
 const TOstErrorTextTable &THART_OstKR700MeasBlock::ErrorTexts() const

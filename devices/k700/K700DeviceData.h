@@ -4,20 +4,14 @@
 #include "EchoMeasBlock.h"
 #include "EchoVariablesExtHolder.h"
 
-// The command 141 record of the KR700: the shared fields, the base value, P01 and the
-// two totalisers as 32-bit integer and fraction parts.
-class TOstKR700VariablesExtHolder : public TOstEchoVariablesExtHolder
+// The command 141 record of the KR700: the 700-series fields and the two totalisers as
+// 32-bit integer and fraction parts.
+class TOstKR700VariablesExtHolder : public TOstEcho700VariablesExtHolder
 {
     Q_OBJECT
 public:
-    explicit TOstKR700VariablesExtHolder(QObject *AOwner = nullptr) : TOstEchoVariablesExtHolder(AOwner) {}
+    explicit TOstKR700VariablesExtHolder(QObject *AOwner = nullptr) : TOstEcho700VariablesExtHolder(AOwner) {}
 
-    uint8_t BaseValueUnitCode() const { return FBaseValueUnitCode; }
-    void SetBaseValueUnitCode(uint8_t Value) { SetField(FBaseValueUnitCode, Value); }
-    double BaseValue() const { return FBaseValue; }
-    void SetBaseValue(double Value) { SetField(FBaseValue, Value); }
-    QString BaseValueUnitStr() const { return FBaseValueUnitStr; }
-    void SetBaseValueUnitStr(const QString &Value) { SetField(FBaseValueUnitStr, Value); }
     uint32_t TOT1Int() const { return FTOT1Int; }
     void SetTOT1Int(uint32_t Value) { SetField(FTOT1Int, Value); }
     uint32_t TOT1Fract() const { return FTOT1Fract; }
@@ -26,21 +20,15 @@ public:
     void SetTOT2Int(uint32_t Value) { SetField(FTOT2Int, Value); }
     uint32_t TOT2Fract() const { return FTOT2Fract; }
     void SetTOT2Fract(uint32_t Value) { SetField(FTOT2Fract, Value); }
-    uint8_t P01ValuePVMode() const { return FP01ValuePVMode; }
-    void SetP01ValuePVMode(uint8_t Value) { SetField(FP01ValuePVMode, Value); }
 
 protected:
     void Init() override;
     void CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const override;
 
-    uint8_t FBaseValueUnitCode = 0;
-    double FBaseValue = 0;
-    QString FBaseValueUnitStr;
     uint32_t FTOT1Int = 0;
     uint32_t FTOT1Fract = 0;
     uint32_t FTOT2Int = 0;
     uint32_t FTOT2Fract = 0;
-    uint8_t FP01ValuePVMode = 0;
 };
 
 // The KV700's record holder: the KR700's fields and behaviour, a class of its own.
@@ -77,22 +65,16 @@ protected:
     const TOstErrorTextTable &ErrorTexts() const override;
 };
 
-class TKR700DevFeatureFlagsHolder : public TEchoDevFeatureFlagsHolder
+class TKR700DevFeatureFlagsHolder : public TEcho700DevFeatureFlagsHolder
 {
     Q_OBJECT
 public:
-    explicit TKR700DevFeatureFlagsHolder(QObject *AOwner = nullptr)
-        : TEchoDevFeatureFlagsHolder(AOwner, Series700Digits())
-    {
-    }
+    explicit TKR700DevFeatureFlagsHolder(QObject *AOwner = nullptr) : TEcho700DevFeatureFlagsHolder(AOwner) {}
 };
 
-class TKV700DevFeatureFlagsHolder : public TEchoDevFeatureFlagsHolder
+class TKV700DevFeatureFlagsHolder : public TEcho700DevFeatureFlagsHolder
 {
     Q_OBJECT
 public:
-    explicit TKV700DevFeatureFlagsHolder(QObject *AOwner = nullptr)
-        : TEchoDevFeatureFlagsHolder(AOwner, Series700Digits())
-    {
-    }
+    explicit TKV700DevFeatureFlagsHolder(QObject *AOwner = nullptr) : TEcho700DevFeatureFlagsHolder(AOwner) {}
 };

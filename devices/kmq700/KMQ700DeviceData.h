@@ -22,9 +22,9 @@ public:
 
 // The 700-series feature flags: four bytes; digit 1 (byte 0, bits 3..2) switches flow
 // measurement off at 1.
-class TKMQ700DevFeatureFlagsHolder : public TEchoDevFeatureFlagsHolder
+class TKMQ700DevFeatureFlagsHolder : public TEcho700DevFeatureFlagsHolder
 {
     Q_OBJECT
 public:
-    explicit TKMQ700DevFeatureFlagsHolder(QObject *AOwner = nullptr);
+    explicit TKMQ700DevFeatureFlagsHolder(QObject *AOwner = nullptr) : TEcho700DevFeatureFlagsHolder(AOwner) {}
 };

@@ -1,18 +1,13 @@
 #include "Kx700ProDeviceData.h"
 
-#include "HARTEncoding.h"
 #include "OstErrorTextTable.h"
 
 #define KX_TR(text) QT_TRANSLATE_NOOP("THART_OstKx700ProMeasBlock", text)
 
 void TOstKx700ProVariablesExtHolder::Init()
 {
-    TOstEchoVariablesExtHolder::Init();
-    FBaseValueUnitCode = 0;
-    FBaseValue = 0;
-    FBaseValueUnitStr = GetHARTUnitStrByCode(0);
+    TOstEcho700VariablesExtHolder::Init();
     FTOT1 = FTOT2 = 0;
-    FP01ValuePVMode = 0;
     FTOTUnitCodeParam = 0;
     FTOT1_P77 = FTOT2_P78 = 0;
     FSysTick = FPORCounter = FEXTRCounter = FSWRCounter = FWDTRCounter = 0;
@@ -20,10 +15,9 @@ void TOstKx700ProVariablesExtHolder::Init()
 
 void TOstKx700ProVariablesExtHolder::CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const
 {
-    TOstEchoVariablesExtHolder::CopyFieldsTo(Dest);
+    TOstEcho700VariablesExtHolder::CopyFieldsTo(Dest);
     using T = TOstKx700ProVariablesExtHolder;
-    CopyOwnFields(*this, Dest, &T::FBaseValueUnitCode, &T::FBaseValue, &T::FBaseValueUnitStr, &T::FTOT1, &T::FTOT2,
-                  &T::FP01ValuePVMode, &T::FTOTUnitCodeParam, &T::FTOT1_P77, &T::FTOT2_P78, &T::FSysTick,
+    CopyOwnFields(*this, Dest, &T::FTOT1, &T::FTOT2, &T::FTOTUnitCodeParam, &T::FTOT1_P77, &T::FTOT2_P78, &T::FSysTick,
                   &T::FPORCounter, &T::FEXTRCounter, &T::FSWRCounter, &T::FWDTRCounter);
 }
 

@@ -4,27 +4,19 @@
 #include "EchoMeasBlock.h"
 #include "EchoVariablesExtHolder.h"
 
-// The Kx700Pro's command 141 record: the shared fields, the base value, P01, the two
+// The Kx700Pro's command 141 record: the 700-series fields, the two
 // 64-bit totalisers (compared whole), the totaliser unit parameter, P77, P78 and the
 // reset counters.
-class TOstKx700ProVariablesExtHolder : public TOstEchoVariablesExtHolder
+class TOstKx700ProVariablesExtHolder : public TOstEcho700VariablesExtHolder
 {
     Q_OBJECT
 public:
-    explicit TOstKx700ProVariablesExtHolder(QObject *AOwner = nullptr) : TOstEchoVariablesExtHolder(AOwner) {}
+    explicit TOstKx700ProVariablesExtHolder(QObject *AOwner = nullptr) : TOstEcho700VariablesExtHolder(AOwner) {}
 
-    uint8_t BaseValueUnitCode() const { return FBaseValueUnitCode; }
-    void SetBaseValueUnitCode(uint8_t Value) { SetField(FBaseValueUnitCode, Value); }
-    double BaseValue() const { return FBaseValue; }
-    void SetBaseValue(double Value) { SetField(FBaseValue, Value); }
-    QString BaseValueUnitStr() const { return FBaseValueUnitStr; }
-    void SetBaseValueUnitStr(const QString &Value) { SetField(FBaseValueUnitStr, Value); }
     uint64_t TOT1() const { return FTOT1; }
     void SetTOT1(uint64_t Value) { SetField(FTOT1, Value); }
     uint64_t TOT2() const { return FTOT2; }
     void SetTOT2(uint64_t Value) { SetField(FTOT2, Value); }
-    uint8_t P01ValuePVMode() const { return FP01ValuePVMode; }
-    void SetP01ValuePVMode(uint8_t Value) { SetField(FP01ValuePVMode, Value); }
     uint8_t TOTUnitCodeParam() const { return FTOTUnitCodeParam; }
     void SetTOTUnitCodeParam(uint8_t Value) { SetField(FTOTUnitCodeParam, Value); }
     float TOT1_P77() const { return FTOT1_P77; }
@@ -46,12 +38,8 @@ protected:
     void Init() override;
     void CopyFieldsTo(TOstEchoVariablesExtHolder &Dest) const override;
 
-    uint8_t FBaseValueUnitCode = 0;
-    double FBaseValue = 0;
-    QString FBaseValueUnitStr;
     uint64_t FTOT1 = 0;
     uint64_t FTOT2 = 0;
-    uint8_t FP01ValuePVMode = 0;
     uint8_t FTOTUnitCodeParam = 0;
     float FTOT1_P77 = 0;
     float FTOT2_P78 = 0;
@@ -79,12 +67,9 @@ protected:
     TTakeOverOn TakeOverOn() const override { return TTakeOverOn::EndUpdate; }
 };
 
-class TKx700ProDevFeatureFlagsHolder : public TEchoDevFeatureFlagsHolder
+class TKx700ProDevFeatureFlagsHolder : public TEcho700DevFeatureFlagsHolder
 {
     Q_OBJECT
 public:
-    explicit TKx700ProDevFeatureFlagsHolder(QObject *AOwner = nullptr)
-        : TEchoDevFeatureFlagsHolder(AOwner, Series700Digits())
-    {
-    }
+    explicit TKx700ProDevFeatureFlagsHolder(QObject *AOwner = nullptr) : TEcho700DevFeatureFlagsHolder(AOwner) {}
 };
