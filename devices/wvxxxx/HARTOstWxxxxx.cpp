@@ -3,7 +3,6 @@
 #include "DevIdentDataHolder.h"
 #include "HARTEncoding.h"
 #include "HARTOstWxxxxxMBlock.h"
-#include "OstReplyReader.h"
 
 THART_OstWxxxxx::THART_OstWxxxxx(QObject *AOwner) : THART_OstGeneric(AOwner) {}
 
@@ -96,39 +95,26 @@ bool THART_OstWxxxxx::Process_RDDEVVAR_FLOW()
 
 bool THART_OstWxxxxx::Process_RDOSTRANDID()
 {
-    TOstReplyReader r(ReplyData(), ReplyDataCount());
-    if (!r.Has(0, OstrandIDReplyBytes))
-        return false;
-    THART_RD_OstrandID id;
-    id.ES = ReplyES(ReplyData());
-    for (int i = 0; i < int(id.Words.size()); ++i)
-        id.Words[size_t(i)] = *r.U16(4 + 2 * i);
-    id.Bytes = {*r.U8(14), *r.U8(15)};
-    FErrStat = id.ES;
-    FOstrandID = id;
-    DoOnChange();
-    return true;
+    return StoreMakerRecord(OstrandIDReplyBytes, FOstrandID, [](const TOstReplyReader &r, THART_RD_OstrandID &id) {
+        for (int i = 0; i < int(id.Words.size()); ++i)
+            id.Words[size_t(i)] = *r.U16(4 + 2 * i);
+        id.Bytes = {*r.U8(14), *r.U8(15)};
+    });
 }
 
 bool THART_OstWxxxxx::Process_RDSENSORTESTBLOCK()
 {
-    TOstReplyReader r(ReplyData(), ReplyDataCount());
-    if (!r.Has(0, SensorTestReplyBytes))
-        return false;
-    THART_RD_SensorTestBlock b;
-    b.ES = ReplyES(ReplyData());
-    b.SensorUnit = *r.U8(4);
-    b.TCompSensorWOCalib = *r.Float(5);
-    b.CalSensorWODamp = *r.Float(9);
-    b.SensorValuePV = *r.Float(13);
-    b.TempValue = *r.Float(17);
-    b.IndexOFUsedCalTableItem = *r.U8(21);
-    b.TempUnit = *r.U8(22);
-    b.SensorTemp = *r.Float(23);
-    FErrStat = b.ES;
-    FSensorTestBlock = b;
-    DoOnChange();
-    return true;
+    return StoreMakerRecord(SensorTestReplyBytes, FSensorTestBlock,
+                            [](const TOstReplyReader &r, THART_RD_SensorTestBlock &b) {
+                                b.SensorUnit = *r.U8(4);
+                                b.TCompSensorWOCalib = *r.Float(5);
+                                b.CalSensorWODamp = *r.Float(9);
+                                b.SensorValuePV = *r.Float(13);
+                                b.TempValue = *r.Float(17);
+                                b.IndexOFUsedCalTableItem = *r.U8(21);
+                                b.TempUnit = *r.U8(22);
+                                b.SensorTemp = *r.Float(23);
+                            });
 }
 
 // --- members ---
@@ -204,21 +190,15 @@ bool THART_OstWVQ600::ForceTestValue(uint8_t aForceFlag, uint16_t aADValue, uint
 
 bool THART_OstWVQ600::Process_FORCETESTVALUE()
 {
-    TOstReplyReader r(ReplyData(), ReplyDataCount());
-    if (!r.Has(0, ForceTestReplyBytes))
-        return false;
-    THART_WVQ600_ForceTestValue v;
-    v.ES = ReplyES(ReplyData());
-    v.ForceFlag = *r.U8(4);
-    v.AD_Value = *r.U16(5);
-    v.TempAD_Value = *r.U16(7);
-    v.PV = *r.Float(9);
-    v.Tassy100 = *r.U16(13);
-    v.Tprogn100 = *r.U16(15);
-    v.MaxCylceTime = *r.U16(17);
-    v.MinCycleTime = *r.U16(19);
-    FErrStat = v.ES;
-    FForceTestValue = v;
-    DoOnChange();
-    return true;
+    return StoreMakerRecord(ForceTestReplyBytes, FForceTestValue,
+                            [](const TOstReplyReader &r, THART_WVQ600_ForceTestValue &v) {
+                                v.ForceFlag = *r.U8(4);
+                                v.AD_Value = *r.U16(5);
+                                v.TempAD_Value = *r.U16(7);
+                                v.PV = *r.Float(9);
+                                v.Tassy100 = *r.U16(13);
+                                v.Tprogn100 = *r.U16(15);
+                                v.MaxCylceTime = *r.U16(17);
+                                v.MinCycleTime = *r.U16(19);
+                            });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HARTOstGeneric.h"
+#include "OstReplyReader.h"
 
 #include <array>
 
@@ -91,6 +92,23 @@ protected:
     bool Process_RDSENSORTESTBLOCK();
     // The member's device type, set on the identification when it is made (0: none).
     virtual uint16_t DeviceTypeID() const { return 0; }
+    // A maker record of aBytes data bytes: aRead(reader, record) fills its fields; the
+    // reply's status goes into the record and the engine, the record into aDest, and
+    // the change is announced. A shorter reply changes nothing.
+    template <class TRecord, class TRead>
+    bool StoreMakerRecord(int aBytes, TRecord &aDest, TRead aRead)
+    {
+        TOstReplyReader r(ReplyData(), ReplyDataCount());
+        if (!r.Has(0, aBytes))
+            return false;
+        TRecord record;
+        record.ES = ReplyES(ReplyData());
+        aRead(r, record);
+        FErrStat = record.ES;
+        aDest = record;
+        DoOnChange();
+        return true;
+    }
 
     THART_RD_OstrandID FOstrandID;
     THART_RD_SensorTestBlock FSensorTestBlock;
