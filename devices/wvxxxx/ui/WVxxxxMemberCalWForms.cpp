@@ -59,8 +59,9 @@ QString CalFixed(float aValue, int aDecimals) { return QString::number(double(aV
 // ============================================================ shared member part
 
 TWVxxxxMemberCalWForm::TWVxxxxMemberCalWForm(QObject *AOwner, TParameterHolder *aParameterHolder,
-                                             float aTrendBarFactor, QWidget *parent)
-    : TWVxxxxCalWGraphForm(AOwner, aParameterHolder, parent), FTrendBarFactor(aTrendBarFactor)
+                                             float aTrendBarFactor, float aTrendValueMaximum, QWidget *parent)
+    : TWVxxxxCalWGraphForm(AOwner, aParameterHolder, parent), FTrendBarFactor(aTrendBarFactor),
+      FTrendValueMaximum(aTrendValueMaximum)
 {
     QTabWidget *pages = Calibration_PageControl();
     CalibrationTabSheet2 = new QWidget(pages);
@@ -152,6 +153,14 @@ TWVxxxxMemberCalWForm::TWVxxxxMemberCalWForm(QObject *AOwner, TParameterHolder *
         else if (pages->widget(index) == FinishedTabSheet)
             FinishedPageShow();
     });
+}
+
+void TWVxxxxMemberCalWForm::SetupStatistic()
+{
+    FValueStatisztika->SetTrendWindowSize(4);
+    FValueStatisztika->SetTrendValueMaximum(FTrendValueMaximum);
+    FValueStatisztika->SetListMaxWindowSize(10);
+    FValueStatisztika->InitState();
 }
 
 QVBoxLayout *TWVxxxxMemberCalWForm::CalibrationLayout() const
@@ -378,7 +387,7 @@ QString THARTOstWVR600CalWForm::PointSavedQuestion()
 }
 
 THARTOstWVR600CalWForm::THARTOstWVR600CalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
-    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 3, parent)
+    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 3, 14, parent)
 {
     setObjectName(QStringLiteral("HARTOstWVR600CalWForm"));
     setWindowTitle(tr("WVR600 Calibration..."));
@@ -414,14 +423,6 @@ THARTOstWVR600CalWForm::THARTOstWVR600CalWForm(QObject *AOwner, TParameterHolder
     FinishedTableFrame->SetVisibleEditButtonsPanel(false);
     finishedLayout->addWidget(FinishedTableFrame);
     qobject_cast<QVBoxLayout *>(FinishedTabSheet->layout())->insertWidget(2, finishedGroup, 1);
-}
-
-void THARTOstWVR600CalWForm::SetupStatistic()
-{
-    FValueStatisztika->SetTrendWindowSize(4);
-    FValueStatisztika->SetTrendValueMaximum(14);
-    FValueStatisztika->SetListMaxWindowSize(10);
-    FValueStatisztika->InitState();
 }
 
 void THARTOstWVR600CalWForm::PreparePoint(int32_t aIndex)
@@ -535,7 +536,7 @@ QString THARTOstWVB600CalWForm::FirmwareText(float aCurrent)
 }
 
 THARTOstWVB600CalWForm::THARTOstWVB600CalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
-    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 3, parent)
+    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 3, 1000, parent)
 {
     setObjectName(QStringLiteral("HARTOstWVB600CalWForm"));
     setWindowTitle(tr("WVB600 Calibration..."));
@@ -636,14 +637,6 @@ THARTOstWVB600CalWForm::~THARTOstWVB600CalWForm()
     CalTableHolder()->UnRegisterLink(FCalTableEventLinks);
     delete FCalTableEventLinks;
     FCalTableEventLinks = nullptr;
-}
-
-void THARTOstWVB600CalWForm::SetupStatistic()
-{
-    FValueStatisztika->SetTrendWindowSize(4);
-    FValueStatisztika->SetTrendValueMaximum(1000);
-    FValueStatisztika->SetListMaxWindowSize(10);
-    FValueStatisztika->InitState();
 }
 
 void THARTOstWVB600CalWForm::SelectSensorInfoParameters()
@@ -850,7 +843,7 @@ QString THARTOstWVQ600CalWForm::ModeText(TCalModeTipusok aMode)
 }
 
 THARTOstWVQ600CalWForm::THARTOstWVQ600CalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, QWidget *parent)
-    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 4, parent)
+    : TWVxxxxMemberCalWForm(AOwner, aParameterHolder, 4, 20, parent)
 {
     setObjectName(QStringLiteral("HARTOstWVQ600CalWForm"));
     setWindowTitle(tr("WVQ600 Calibration..."));
@@ -989,14 +982,6 @@ THARTOstWVQ600CalWForm::THARTOstWVQ600CalWForm(QObject *AOwner, TParameterHolder
 }
 
 THARTOstWVQ600CalWForm::~THARTOstWVQ600CalWForm() { CalTableHolder()->UnRegisterLink(FTableLink); }
-
-void THARTOstWVQ600CalWForm::SetupStatistic()
-{
-    FValueStatisztika->SetTrendWindowSize(4);
-    FValueStatisztika->SetTrendValueMaximum(20);
-    FValueStatisztika->SetListMaxWindowSize(10);
-    FValueStatisztika->InitState();
-}
 
 int32_t THARTOstWVQ600CalWForm::ModeItem(TCalModeTipusok aMode) const
 {

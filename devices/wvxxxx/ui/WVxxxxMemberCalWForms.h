@@ -19,8 +19,9 @@ class TWVxxxxMemberCalWForm : public TWVxxxxCalWGraphForm
 {
     Q_OBJECT
 public:
+    // aTrendValueMaximum: the full scale of the member's values for the trend statistic.
     TWVxxxxMemberCalWForm(QObject *AOwner, TParameterHolder *aParameterHolder, float aTrendBarFactor,
-                          QWidget *parent = nullptr);
+                          float aTrendValueMaximum, QWidget *parent = nullptr);
 
     // The trend bar's position for a trend in percent: 50 - round(trend * factor),
     // halves to even, within 0..100.
@@ -51,6 +52,8 @@ public:
     QVBoxLayout *CalibrationLayout() const;
 
 protected:
+    // The trend over 4 values and 10 samples kept, of the member's full scale.
+    void SetupStatistic() override;
     void DoPollingDeviceEnd(QObject *Sender) override;
     // The sensor value, temperature, target check, LED, sample and store rule.
     void ShowMeasuredValue(const QString &aUnit, int32_t aPollingState, float aValue) override;
@@ -73,6 +76,7 @@ protected:
     virtual bool MemberBack();
 
     float FTrendBarFactor = 3;
+    float FTrendValueMaximum;
 
 private:
     void AutoRefreshToggled();
@@ -132,7 +136,6 @@ public:
     QLabel *TargetUnit = nullptr;
 
 protected:
-    void SetupStatistic() override;
     bool CheckCalDataSaved() override;
     void ShowMeasuredValue(const QString &aUnit, int32_t aPollingState, float aValue) override;
     void SetMeasureControlsEnabled(bool aEnabled) override;
@@ -176,7 +179,6 @@ public:
     void DoCalTableItemSelected(bool aSelected, int32_t aIndex, TCalTableOneItem *aItem);
 
 protected:
-    void SetupStatistic() override;
     bool CheckCalDataSaved() override;
     void CalibrationTabSheetShow() override;
     bool MemberNext() override;
@@ -215,7 +217,6 @@ public:
     void CustomValueChanged();
 
 protected:
-    void SetupStatistic() override;
     bool CheckCalDataSaved() override;
     void SelectSensorInfoParameters() override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
