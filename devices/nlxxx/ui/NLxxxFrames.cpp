@@ -72,7 +72,7 @@ TMyBaseComboBox *NLRoundingCombo(QWidget *aParent)
 
 // ================================================================ outputs
 
-TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent)
+TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(parent)
 {
     setObjectName(QStringLiteral("OutputsFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -100,44 +100,7 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOutputsFrame(parent
         if (Reporting())
             DoChange(nlxxx::PFixOutputCurrent, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
     });
-    OutputValueFor4mA_SpinEdit->SetOnChange([this](QObject *) {
-        if (Reporting())
-            DoChange(nlxxx::PValueFor4mA, 0, float(OutputValueFor4mA_SpinEdit->Value()));
-    });
-    OutputValueFor20mA_SpinEdit->SetOnChange([this](QObject *) {
-        if (Reporting())
-            DoChange(nlxxx::PValueFor20mA, 0, float(OutputValueFor20mA_SpinEdit->Value()));
-    });
-    connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
-        if (Reporting())
-            DoChange(nlxxx::PCurrentOutputModes, 1,
-                     float(ErrorIndicationDigit(ErrorIndication_Combobox->currentIndex())));
-    });
-}
-
-void TOutputsFrame_NLx00::ApplyMertekegyseg(const QString &aUnit)
-{
-    Unit4mALabel->setText(aUnit);
-    Unit20mALabel->setText(aUnit);
-}
-
-void TOutputsFrame_NLx00::ApplyOutputValueFor4mA(float Value)
-{
-    TEventChangeGuard guard(FFilling);
-    OutputValueFor4mA_SpinEdit->SetValue(Value);
-}
-
-void TOutputsFrame_NLx00::ApplyOutputValueFor20mA(float Value)
-{
-    TEventChangeGuard guard(FFilling);
-    OutputValueFor20mA_SpinEdit->SetValue(Value);
-}
-
-void TOutputsFrame_NLx00::ApplyErrorIndication_ItemIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FFilling);
-    const int32_t index = ErrorIndicationIndex(Value);
-    ErrorIndication_Combobox->setCurrentIndex(index >= 0 && index < ErrorIndication_Combobox->count() ? index : -1);
+    ConnectCurrentOutput(nlxxx::PValueFor4mA, nlxxx::PValueFor20mA, nlxxx::PCurrentOutputModes);
 }
 
 float TOutputsFrame_NLx00::FixOutputCurrent() const { return float(FixOutputCurrentValue_SpinEdit->Value()); }

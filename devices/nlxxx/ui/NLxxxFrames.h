@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModeUnitConfigFrame.h"
+#include "OstFrames.h"
 #include "OstProfilePages.h"
 
 #include <QString>
@@ -55,7 +56,7 @@ TMyBaseComboBox *NLRoundingCombo(QWidget *aParent);
 
 // The current output page of both members: 4 mA, 20 mA, fixed current and the error
 // indication.
-class TOutputsFrame_NLx00 : public TOutputsFrame
+class TOutputsFrame_NLx00 : public TOstOutputsFrame
 {
     Q_OBJECT
 public:
@@ -64,25 +65,10 @@ public:
     float FixOutputCurrent() const;
     void SetFixOutputCurrent(float Value);
 
-    TMySpinEdit *OutputValueFor4mA_SpinEdit = nullptr;
-    TMySpinEdit *OutputValueFor20mA_SpinEdit = nullptr;
     TMySpinEdit *FixOutputCurrentValue_SpinEdit = nullptr;
-    TMyBaseComboBox *ErrorIndication_Combobox = nullptr;
-    QLabel *Unit4mALabel = nullptr;
-    QLabel *Unit20mALabel = nullptr;
 
 protected:
-    void ApplyMertekegyseg(const QString &aUnit) override;
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
-    bool Reporting() const { return !EventChangeDisabled() && !FFilling; }
     QGroupBox *CurrentGroup() const { return FCurrentGroup; }
-    // The error indication's list index for the P12 digit, and the digit for an index.
-    virtual int32_t ErrorIndicationIndex(int32_t aDigit) const { return aDigit; }
-    virtual int32_t ErrorIndicationDigit(int32_t aIndex) const { return aIndex; }
-
-    bool FFilling = false;
 
 private:
     QGroupBox *FCurrentGroup = nullptr;

@@ -158,7 +158,7 @@ void TApplication_Frame_QL_LL::QL_LLUnitChange()
 
 // ================================================================ outputs
 
-TOutputsFrame_QL_LL::TOutputsFrame_QL_LL(QWidget *parent, TQL_LLFamily aFamily) : TOutputsFrame(parent)
+TOutputsFrame_QL_LL::TOutputsFrame_QL_LL(QWidget *parent, TQL_LLFamily aFamily) : TOstOutputsFrame(parent)
 {
     setObjectName(QStringLiteral("OutputsFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -179,19 +179,7 @@ TOutputsFrame_QL_LL::TOutputsFrame_QL_LL(QWidget *parent, TQL_LLFamily aFamily) 
     form->addRow(tr("Error indication by the current output:"), ErrorIndication_Combobox);
     layout->addStretch(1);
 
-    OutputValueFor4mA_SpinEdit->SetOnChange(
-        [this](QObject *) { DoChange(ql_ll::PValueFor4mA, 0, float(OutputValueFor4mA_SpinEdit->Value())); });
-    OutputValueFor20mA_SpinEdit->SetOnChange(
-        [this](QObject *) { DoChange(ql_ll::PValueFor20mA, 0, float(OutputValueFor20mA_SpinEdit->Value())); });
-    connect(ErrorIndication_Combobox, &QComboBox::activated, this,
-            [this] { DoChange(ql_ll::PErrorIndication, 1, Index(ErrorIndication_Combobox)); });
-}
-
-void TOutputsFrame_QL_LL::ApplyOutputValueFor4mA(float Value) { OutputValueFor4mA_SpinEdit->SetValue(Value); }
-void TOutputsFrame_QL_LL::ApplyOutputValueFor20mA(float Value) { OutputValueFor20mA_SpinEdit->SetValue(Value); }
-void TOutputsFrame_QL_LL::ApplyErrorIndication_ItemIndex(int32_t Value)
-{
-    SelectIndex(ErrorIndication_Combobox, Value);
+    ConnectCurrentOutput(ql_ll::PValueFor4mA, ql_ll::PValueFor20mA, ql_ll::PErrorIndication);
 }
 
 // ================================================================ measurement configuration

@@ -2,6 +2,7 @@
 
 #include "BaseFrames.h"
 #include "HARTOstQL_LL.h"
+#include "OstFrames.h"
 
 class QGroupBox;
 class QLabel;
@@ -65,22 +66,11 @@ public:
 
 // The 4 mA (P0) and 20 mA (P1) values with the engineering unit on marked labels, and
 // the error indication (P12 digit 1: "3.8mA", "22mA").
-class TOutputsFrame_QL_LL : public TOutputsFrame
+class TOutputsFrame_QL_LL : public TOstOutputsFrame
 {
     Q_OBJECT
 public:
     TOutputsFrame_QL_LL(QWidget *parent, TQL_LLFamily aFamily);
-
-    TMySpinEdit *OutputValueFor4mA_SpinEdit = nullptr;
-    TMySpinEdit *OutputValueFor20mA_SpinEdit = nullptr;
-    TMyBaseComboBox *ErrorIndication_Combobox = nullptr;
-    QLabel *Unit4mALabel = nullptr;
-    QLabel *Unit20mALabel = nullptr;
-
-protected:
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
 };
 
 // The displayed value (P11 digit 4: the unit or "%"), the rounding (P11 digit 1, QL_QF)

@@ -36,7 +36,7 @@ TApplication_Frame_WVxxxx::TApplication_Frame_WVxxxx(QWidget *parent) : TApplica
 
 // ================================================================ outputs
 
-TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(parent)
+TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOstOutputsFrame(parent)
 {
     setObjectName(QStringLiteral("OutputsFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -100,10 +100,6 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
         if (Reporting())
             DoChange(12, 2, ComboValue(CurrenGeneratorMode_ComboBox));
     });
-    connect(ErrorIndication_Combobox, &QComboBox::activated, this, [this] {
-        if (Reporting())
-            DoChange(12, 1, ComboValue(ErrorIndication_Combobox));
-    });
     connect(RelayModeComboBox, &QComboBox::activated, this, [this] {
         UpdateRelayEnabling();
         if (Reporting())
@@ -122,14 +118,7 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
         if (Reporting())
             DoChange(8, wvdigit::Whole, float(FixOutputCurrentValue_SpinEdit->Value()));
     });
-    OutputValueFor4mA_SpinEdit->SetOnChange([this](QObject *) {
-        if (Reporting())
-            DoChange(10, wvdigit::Whole, float(OutputValueFor4mA_SpinEdit->Value()));
-    });
-    OutputValueFor20mA_SpinEdit->SetOnChange([this](QObject *) {
-        if (Reporting())
-            DoChange(11, wvdigit::Whole, float(OutputValueFor20mA_SpinEdit->Value()));
-    });
+    ConnectCurrentOutput(10, 11, 12);
     RelayEN_SpinEdit->SetOnChange([this](QObject *) {
         if (!Reporting())
             return;
@@ -155,27 +144,8 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOutputsFrame(pare
 
 void TOutputsFrame_WVxxxx::ApplyMertekegyseg(const QString &aUnit)
 {
-    Unit4mALabel->setText(aUnit);
-    Unit20mALabel->setText(aUnit);
+    TOstOutputsFrame::ApplyMertekegyseg(aUnit);
     UpdateRelayUnit();
-}
-
-void TOutputsFrame_WVxxxx::ApplyOutputValueFor4mA(float Value)
-{
-    TEventChangeGuard guard(FFilling);
-    OutputValueFor4mA_SpinEdit->SetValue(Value);
-}
-
-void TOutputsFrame_WVxxxx::ApplyOutputValueFor20mA(float Value)
-{
-    TEventChangeGuard guard(FFilling);
-    OutputValueFor20mA_SpinEdit->SetValue(Value);
-}
-
-void TOutputsFrame_WVxxxx::ApplyErrorIndication_ItemIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FFilling);
-    ErrorIndication_Combobox->setCurrentIndex(Value);
 }
 
 void TOutputsFrame_WVxxxx::SetCurrentGeneratorMode(int32_t aIndex)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseFrames.h"
+#include "OstFrames.h"
 
 #include <QString>
 #include <cmath>
@@ -37,7 +37,7 @@ public:
 // "Off", the function, EN, DEN and the delay only for "Primary Value" and "Temp".
 // EN and DEN show the engineering unit, or with "Temp" the compensation unit. The
 // diagram shows the chosen function for "Primary Value" and "Temp" only.
-class TOutputsFrame_WVxxxx : public TOutputsFrame
+class TOutputsFrame_WVxxxx : public TOstOutputsFrame
 {
     Q_OBJECT
 public:
@@ -68,9 +68,6 @@ public:
 
     TMyBaseComboBox *CurrenGeneratorMode_ComboBox = nullptr;
     TMySpinEdit *FixOutputCurrentValue_SpinEdit = nullptr;
-    TMySpinEdit *OutputValueFor4mA_SpinEdit = nullptr;
-    TMySpinEdit *OutputValueFor20mA_SpinEdit = nullptr;
-    TMyBaseComboBox *ErrorIndication_Combobox = nullptr;
     QGroupBox *RelayGroupBox = nullptr;
     TMyBaseComboBox *RelayModeComboBox = nullptr;
     TMyBaseComboBox *RelayFunction_Combobox = nullptr;
@@ -78,26 +75,19 @@ public:
     TMySpinEdit *RelayEN_SpinEdit = nullptr;
     TMySpinEdit *RelayDEN_SpinEdit = nullptr;
     TMySpinEdit *RelayDelay_SpinEdit = nullptr;
-    QLabel *Unit4mALabel = nullptr;
-    QLabel *Unit20mALabel = nullptr;
     QLabel *RelayENUnitLabel = nullptr;
     QLabel *RelayDENUnitLabel = nullptr;
     QLabel *RelayDiagramImage = nullptr;
 
 protected:
     void ApplyMertekegyseg(const QString &aUnit) override;
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
 
 private:
-    bool Reporting() const { return !EventChangeDisabled() && !FFilling; }
     void UpdateCurrentGeneratorEnabling();
     void UpdateRelayEnabling();
     void UpdateRelayUnit();
     void UpdateRelayDiagram();
 
-    bool FFilling = false;
     float FEN = 0;
     float FDEN = 0;
     QString FTempUnit = QStringLiteral("°C");
