@@ -165,28 +165,28 @@ void TMeasureConfigFrame_LNG700_2Wire::SelectedSensorChange()
 
 // ================================================================ current output
 
-TOutputsFrame_LNG700_2Wire::TOutputsFrame_LNG700_2Wire(QWidget *parent) : TOutputsFrame(parent)
+TOutputsFrame_LNG700_2Wire::TOutputsFrame_LNG700_2Wire(QWidget *parent) : TOstOutputsFrame(parent)
 {
     auto *layout = new QVBoxLayout(this);
     auto *assign = new QGroupBox(tr("Current output"), this);
     auto *grid = new QGridLayout(assign);
-    F4mAEdit = FloatEdit(assign, "Value4mA_Edit");
-    F20mAEdit = FloatEdit(assign, "Value20mA_Edit");
-    FUnit4mA = MarkedUnitLabel(assign, "Unit4mA_Label");
-    FUnit20mA = MarkedUnitLabel(assign, "Unit20mA_Label");
+    OutputValueFor4mA_SpinEdit = FloatEdit(assign, "Value4mA_Edit");
+    OutputValueFor20mA_SpinEdit = FloatEdit(assign, "Value20mA_Edit");
+    Unit4mALabel = MarkedUnitLabel(assign, "Unit4mA_Label");
+    Unit20mALabel = MarkedUnitLabel(assign, "Unit20mA_Label");
     grid->addWidget(new QLabel(tr("Measured value assigned to 4 mA:"), assign), 0, 0);
-    grid->addWidget(F4mAEdit, 0, 1);
-    grid->addWidget(FUnit4mA, 0, 2);
+    grid->addWidget(OutputValueFor4mA_SpinEdit, 0, 1);
+    grid->addWidget(Unit4mALabel, 0, 2);
     grid->addWidget(new QLabel(tr("Measured value assigned to 20 mA:"), assign), 1, 0);
-    grid->addWidget(F20mAEdit, 1, 1);
-    grid->addWidget(FUnit20mA, 1, 2);
+    grid->addWidget(OutputValueFor20mA_SpinEdit, 1, 1);
+    grid->addWidget(Unit20mALabel, 1, 2);
     grid->setColumnStretch(3, 1);
     layout->addWidget(assign);
 
     auto *error = new QGroupBox(tr("Error indication"), this);
-    FErrorCombo = Named(new TMyBaseComboBox(error), "ErrorIndication_ComboBox");
-    FErrorCombo->addItems({tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
-    (new QVBoxLayout(error))->addWidget(FErrorCombo);
+    ErrorIndication_Combobox = Named(new TMyBaseComboBox(error), "ErrorIndication_ComboBox");
+    ErrorIndication_Combobox->addItems({tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
+    (new QVBoxLayout(error))->addWidget(ErrorIndication_Combobox);
     layout->addWidget(error);
 
     auto *generator = new QGroupBox(tr("Current generator mode"), this);
@@ -202,14 +202,11 @@ TOutputsFrame_LNG700_2Wire::TOutputsFrame_LNG700_2Wire(QWidget *parent) : TOutpu
     layout->addWidget(generator);
     layout->addStretch();
 
-    auto report = [this](uint8_t aParam, uint16_t aDigit, const TMySpinEdit *aEdit) {
-        if (!FHeld)
-            DoChange(aParam, aDigit, float(aEdit->Value()));
-    };
-    F4mAEdit->SetOnChange([this, report](QObject *) { report(10, 0, F4mAEdit); });
-    F20mAEdit->SetOnChange([this, report](QObject *) { report(11, 0, F20mAEdit); });
-    FFixCurrentEdit->SetOnChange([this, report](QObject *) { report(8, 0, FFixCurrentEdit); });
-    connect(FErrorCombo, &QComboBox::activated, this, [this](int aIndex) { DoChange(12, 1, float(aIndex)); });
+    ConnectCurrentOutput(10, 11, 12);
+    FFixCurrentEdit->SetOnChange([this](QObject *) {
+        if (Reporting())
+            DoChange(8, 0, float(FFixCurrentEdit->Value()));
+    });
     connect(FGeneratorCombo, &QComboBox::activated, this, [this](int aIndex) {
         SetGeneratorModeControls(aIndex == 1);
         DoChange(12, 2, float(aIndex));
@@ -222,7 +219,7 @@ int32_t TOutputsFrame_LNG700_2Wire::CurrentGeneratorMode_ItemIndex() const { ret
 
 void TOutputsFrame_LNG700_2Wire::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
 {
-    TEventChangeGuard guard(FHeld);
+    TEventChangeGuard guard(FFilling);
     FGeneratorCombo->setCurrentIndex(Value);
     SetGeneratorModeControls(Value == 1);
 }
@@ -231,39 +228,15 @@ float TOutputsFrame_LNG700_2Wire::FixOutputCurrent() const { return float(FFixCu
 
 void TOutputsFrame_LNG700_2Wire::SetFixOutputCurrent(float Value)
 {
-    TEventChangeGuard guard(FHeld);
+    TEventChangeGuard guard(FFilling);
     FFixCurrentEdit->SetValue(Value);
 }
 
 void TOutputsFrame_LNG700_2Wire::SetGeneratorModeControls(bool aManual)
 {
     FFixCurrentEdit->setEnabled(aManual);
-    F4mAEdit->setEnabled(!aManual);
-    F20mAEdit->setEnabled(!aManual);
-}
-
-void TOutputsFrame_LNG700_2Wire::ApplyMertekegyseg(const QString &Value)
-{
-    FUnit4mA->setText(Value);
-    FUnit20mA->setText(Value);
-}
-
-void TOutputsFrame_LNG700_2Wire::ApplyOutputValueFor4mA(float Value)
-{
-    TEventChangeGuard guard(FHeld);
-    F4mAEdit->SetValue(Value);
-}
-
-void TOutputsFrame_LNG700_2Wire::ApplyOutputValueFor20mA(float Value)
-{
-    TEventChangeGuard guard(FHeld);
-    F20mAEdit->SetValue(Value);
-}
-
-void TOutputsFrame_LNG700_2Wire::ApplyErrorIndication_ItemIndex(int32_t Value)
-{
-    TEventChangeGuard guard(FHeld);
-    FErrorCombo->setCurrentIndex(Value);
+    OutputValueFor4mA_SpinEdit->setEnabled(!aManual);
+    OutputValueFor20mA_SpinEdit->setEnabled(!aManual);
 }
 
 // ================================================================ measurement optimisation

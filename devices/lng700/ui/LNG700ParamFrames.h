@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseFrames.h"
+#include "OstFrames.h"
 
 class QLabel;
 class TMyBaseComboBox;
@@ -64,7 +64,7 @@ private:
 // Current output: values for 4 mA and 20 mA (P10, P11), error indication (P12 digit 1),
 // current generator mode (P12 digit 2: "Automatic", "Manual") and the fixed current
 // (P8) that only "Manual" uses.
-class TOutputsFrame_LNG700_2Wire : public TOutputsFrame
+class TOutputsFrame_LNG700_2Wire : public TOstOutputsFrame
 {
     Q_OBJECT
 public:
@@ -77,29 +77,12 @@ public:
     // "Manual" enables the fixed current and disables the two assignments.
     void SetGeneratorModeControls(bool aManual);
 
-    TMySpinEdit *Value4mAEdit() const { return F4mAEdit; }
-    TMySpinEdit *Value20mAEdit() const { return F20mAEdit; }
     TMySpinEdit *FixCurrentEdit() const { return FFixCurrentEdit; }
-    TMyBaseComboBox *ErrorIndicationCombo() const { return FErrorCombo; }
     TMyBaseComboBox *GeneratorModeCombo() const { return FGeneratorCombo; }
-    QLabel *Unit4mALabel() const { return FUnit4mA; }
-    QLabel *Unit20mALabel() const { return FUnit20mA; }
-
-protected:
-    void ApplyMertekegyseg(const QString &Value) override;
-    void ApplyOutputValueFor4mA(float Value) override;
-    void ApplyOutputValueFor20mA(float Value) override;
-    void ApplyErrorIndication_ItemIndex(int32_t Value) override;
 
 private:
-    bool FHeld = false; // a write by code runs
-    TMySpinEdit *F4mAEdit = nullptr;
-    TMySpinEdit *F20mAEdit = nullptr;
     TMySpinEdit *FFixCurrentEdit = nullptr;
-    TMyBaseComboBox *FErrorCombo = nullptr;
     TMyBaseComboBox *FGeneratorCombo = nullptr;
-    QLabel *FUnit4mA = nullptr;
-    QLabel *FUnit20mA = nullptr;
 };
 
 // Measurement optimisation: the damping time (P20, whole seconds).

@@ -203,10 +203,10 @@ TEST(LNG700ParamFrames, ManualEnablesOnlyTheFixedCurrentAndReportsDigitTwo)
     EXPECT_FALSE(frame.FixCurrentEdit()->isEnabled());
     Choose(frame.GeneratorModeCombo(), 1);
     EXPECT_TRUE(frame.FixCurrentEdit()->isEnabled());
-    EXPECT_FALSE(frame.Value4mAEdit()->isEnabled());
-    EXPECT_FALSE(frame.Value20mAEdit()->isEnabled());
+    EXPECT_FALSE(frame.OutputValueFor4mA_SpinEdit->isEnabled());
+    EXPECT_FALSE(frame.OutputValueFor20mA_SpinEdit->isEnabled());
     EXPECT_EQ(*log, (std::vector<TReported>{{12, 2, 1}}));
-    Choose(frame.ErrorIndicationCombo(), 2);
+    Choose(frame.ErrorIndication_Combobox, 2);
     EXPECT_EQ(log->back(), (TReported{12, 1, 2}));
 }
 

@@ -112,7 +112,7 @@ TEST_F(LNG700Journey, TheProgrammingWindowsReadTheirPagesAndASensorChoiceReaches
             shown3 = w->isVisible();
             ASSERT_TRUE(Idle(20000));
             EXPECT_EQ(w->MeasureConfigFrame(), nullptr);
-            EXPECT_EQ(w->OutputsFrame()->Unit4mALabel()->text(), QStringLiteral("°C"));
+            EXPECT_EQ(w->OutputsFrame()->Unit4mALabel->text(), QStringLiteral("°C"));
             Shot(w, "prog3_window");
             w->done(THARTGenericPrgWForm::mrNo);
         },

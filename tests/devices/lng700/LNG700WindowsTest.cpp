@@ -145,7 +145,7 @@ TEST_F(LNG700ProgWindow, TheFillShowsTheContainerAndAUserChoiceMarksTheParameter
     TMeasureConfigFrame_LNG700_2Wire *config = w->MeasureConfigFrame();
     EXPECT_EQ(config->MeasureModeCombo()->currentIndex(), 1);
     EXPECT_EQ(config->SelectedSensorCombo()->currentIndex(), 1);
-    EXPECT_EQ(w->OutputsFrame()->ErrorIndicationCombo()->currentIndex(), 2);
+    EXPECT_EQ(w->OutputsFrame()->ErrorIndication_Combobox->currentIndex(), 2);
     EXPECT_EQ(w->OutputsFrame()->CurrentGeneratorMode_ItemIndex(), 1);
     EXPECT_EQ(w->MeasureOptimalizeFrame()->GetDampingTime(), 30);
     EXPECT_FALSE(Holder.Parameters()->GetPCheckedState(3));
@@ -171,7 +171,7 @@ TEST_F(LNG700ProgWindow, TheThreeWireWindowHasNoMeasurementConfiguration)
     EXPECT_NE(w->OutputsFrame(), nullptr);
     Holder.Parameters()->SetPValue(2, 1);
     w->UpdateDeviceAllFields();
-    EXPECT_EQ(w->OutputsFrame()->Unit4mALabel()->text(), QStringLiteral("°F"));
+    EXPECT_EQ(w->OutputsFrame()->Unit4mALabel->text(), QStringLiteral("°F"));
     w->resize(820, 560);
     for (int item = 1; w->TreeItemAt(item); ++item) {
         w->SelectTreeItem(item);
