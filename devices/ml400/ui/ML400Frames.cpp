@@ -60,19 +60,10 @@ TOutputsFrame_ML400::TOutputsFrame_ML400(QWidget *parent) : TOutputsFrame_NLx00(
 // ================================================================ optimisation
 
 TMeasureOptimalizeFrame_ML400::TMeasureOptimalizeFrame_ML400(QWidget *parent)
-    : TMeasureOptimalizeFrame_NLx00(parent, tr("Density of the medium"))
+    : TMeasureOptimalizeFrame_NL800(parent, tr("Density of the medium"),
+                                    {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"),
+                                     tr("60 sec"), tr("100 sec"), tr("300 sec")})
 {
-    Damping_ComboBox = Combo(this, "Damping_ComboBox",
-                             {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec"),
-                              tr("100 sec"), tr("300 sec")});
-    DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
-    connect(Damping_ComboBox, &QComboBox::activated, this,
-            [this] { DoChange(nlxxx::PDampingTime, 0, float(Damping_ComboBox->currentIndex())); });
-}
-
-void TMeasureOptimalizeFrame_ML400::ApplyDampingTime(int32_t Value)
-{
-    Damping_ComboBox->setCurrentIndex(Value >= 0 && Value < Damping_ComboBox->count() ? Value : -1);
 }
 
 // ================================================================ tables

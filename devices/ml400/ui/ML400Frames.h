@@ -41,18 +41,12 @@ protected:
     int32_t ErrorIndicationDigit(int32_t aIndex) const override { return aIndex + 1; }
 };
 
-// Damping chosen from a list of eight (its index is written) and the density of the
-// medium.
-class TMeasureOptimalizeFrame_ML400 : public TMeasureOptimalizeFrame_NLx00
+// The NL800's page with a damping list of eight and the density of the medium.
+class TMeasureOptimalizeFrame_ML400 : public TMeasureOptimalizeFrame_NL800
 {
     Q_OBJECT
 public:
     explicit TMeasureOptimalizeFrame_ML400(QWidget *parent = nullptr);
-
-    TMyBaseComboBox *Damping_ComboBox = nullptr;
-
-protected:
-    void ApplyDampingTime(int32_t Value) override;
 };
 
 // The ML400 window's value lists.

@@ -321,10 +321,17 @@ TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : 
 
 void TMeasureOptimalizeFrame_NL700::ApplyDampingTime(int32_t Value) { Damping_SpinEdit->SetValue(Value); }
 
-TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent) : TMeasureOptimalizeFrame_NLx00(parent)
+TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent)
+    : TMeasureOptimalizeFrame_NL800(
+          parent, QString(), {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")})
 {
-    Damping_ComboBox = Combo(this, "Damping_ComboBox",
-                             {tr("No damping"), tr("3 sec"), tr("6 sec"), tr("10 sec"), tr("30 sec"), tr("60 sec")});
+}
+
+TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent, const QString &aGravityCaption,
+                                                             const QStringList &aDampingTimes)
+    : TMeasureOptimalizeFrame_NLx00(parent, aGravityCaption)
+{
+    Damping_ComboBox = Combo(this, "Damping_ComboBox", aDampingTimes);
     DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
     connect(Damping_ComboBox, &QComboBox::activated, this,
             [this] { DoChange(nlxxx::PDampingTime, 0, ComboValue(Damping_ComboBox)); });

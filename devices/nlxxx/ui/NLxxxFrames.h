@@ -5,6 +5,7 @@
 #include "OstProfilePages.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -167,6 +168,8 @@ public:
     TMyBaseComboBox *Damping_ComboBox = nullptr;
 
 protected:
+    // A member with its own damping list and specific gravity caption.
+    TMeasureOptimalizeFrame_NL800(QWidget *parent, const QString &aGravityCaption, const QStringList &aDampingTimes);
     void ApplyDampingTime(int32_t Value) override;
 };
 
