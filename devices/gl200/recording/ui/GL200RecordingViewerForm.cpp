@@ -638,22 +638,36 @@ bool TGL200RecordingViewerForm::eventFilter(QObject *aWatched, QEvent *aEvent)
     return QDialog::eventFilter(aWatched, aEvent);
 }
 
-void TGL200RecordingViewerForm::ShowMeasValues(bool aOn)
+template <class T, class TMake, class TFill>
+void TGL200RecordingViewerForm::ShowSubWindow(QPointer<T> &aForm, bool aOn, QAction *aAction, TMake aMake,
+                                              TFill aFill)
 {
     if (!aOn) {
-        if (FMeasForm)
-            FMeasForm->close();
+        if (aForm)
+            aForm->close();
         return;
     }
-    if (!FMeasForm) {
-        FMeasForm = new TRecordingVOstGL200MeasWForm(FHartEngine.get());
-        FMeasForm->AfterConstruction();
-        FMeasForm->setWindowFlag(Qt::Window);
-        Watch(FMeasForm.data(), Action_ShowMeasValues);
+    if (!aForm) {
+        aForm = aMake();
+        Watch(aForm.data(), aAction);
     }
-    const TRecordingRecordItem *r = SelectedRecord();
-    FMeasForm->UpdateMeasValueInWindow(&FReader.DeviceIdentData(), r, r ? r->RecordingDateTime() : 0);
-    FMeasForm->show();
+    aFill(*aForm, SelectedRecord());
+    aForm->show();
+}
+
+void TGL200RecordingViewerForm::ShowMeasValues(bool aOn)
+{
+    ShowSubWindow(
+        FMeasForm, aOn, Action_ShowMeasValues,
+        [this] {
+            auto *form = new TRecordingVOstGL200MeasWForm(FHartEngine.get());
+            form->AfterConstruction();
+            form->setWindowFlag(Qt::Window);
+            return form;
+        },
+        [this](TRecordingVOstGL200MeasWForm &aForm, const TRecordingRecordItem *r) {
+            aForm.UpdateMeasValueInWindow(&FReader.DeviceIdentData(), r, r ? r->RecordingDateTime() : 0);
+        });
 }
 
 void TGL200RecordingViewerForm::ShowMarkers(bool aOn)
@@ -679,53 +693,42 @@ void TGL200RecordingViewerForm::ShowOscilloscope(bool aOn)
 {
     if (FReader.RecordingInfo().Options() != 1)
         return;
-    if (!aOn) {
-        if (FOscilloscopeForm)
-            FOscilloscopeForm->close();
-        return;
-    }
-    if (!FOscilloscopeForm) {
-        FOscilloscopeForm = new TRecordingVOscilloscopeForm(nullptr);
-        FOscilloscopeForm->setAttribute(Qt::WA_QuitOnClose, false);
-        Watch(FOscilloscopeForm.data(), Action_ShowOscilloscope);
-    }
-    if (const TRecordingRecordItem *r = SelectedRecord())
-        FOscilloscopeForm->SetOscDataHolder(r->Data()->OscilloData());
-    FOscilloscopeForm->show();
+    ShowSubWindow(
+        FOscilloscopeForm, aOn, Action_ShowOscilloscope,
+        [] {
+            auto *form = new TRecordingVOscilloscopeForm(nullptr);
+            form->setAttribute(Qt::WA_QuitOnClose, false);
+            return form;
+        },
+        [](TRecordingVOscilloscopeForm &aForm, const TRecordingRecordItem *r) {
+            if (r)
+                aForm.SetOscDataHolder(r->Data()->OscilloData());
+        });
 }
 
 void TGL200RecordingViewerForm::ShowStatus(bool aOn)
 {
-    if (!aOn) {
-        if (FStatusForm)
-            FStatusForm->close();
-        return;
-    }
-    if (!FStatusForm) {
-        FStatusForm = NewObject<TRecordingVOstGL200DeviceStatusANDErrorForm>(this);
-        FStatusForm->setAttribute(Qt::WA_QuitOnClose, false);
-        Watch(FStatusForm.data(), Action_ShowStatus);
-    }
-    if (const TRecordingRecordItem *r = SelectedRecord())
-        FStatusForm->SetDeviceErrorAndStatus(r->Data()->MarkersValues());
-    FStatusForm->show();
+    ShowSubWindow(
+        FStatusForm, aOn, Action_ShowStatus,
+        [this] {
+            auto *form = NewObject<TRecordingVOstGL200DeviceStatusANDErrorForm>(this);
+            form->setAttribute(Qt::WA_QuitOnClose, false);
+            return form;
+        },
+        [](TRecordingVOstGL200DeviceStatusANDErrorForm &aForm, const TRecordingRecordItem *r) {
+            if (r)
+                aForm.SetDeviceErrorAndStatus(r->Data()->MarkersValues());
+        });
 }
 
 void TGL200RecordingViewerForm::ShowVMT(bool aOn)
 {
-    if (!aOn) {
-        if (FVMTForm)
-            FVMTForm->close();
-        return;
-    }
-    if (!FVMTForm) {
-        FVMTForm = new TRecordingVVMTForm(nullptr);
-        Watch(FVMTForm.data(), Action_ShowVMT);
-    }
-    const TRecordingRecordItem *r = SelectedRecord();
-    if (r && r->ConfigData())
-        FVMTForm->SetVMTHolder(r->ConfigData()->VMTItems());
-    FVMTForm->show();
+    ShowSubWindow(
+        FVMTForm, aOn, Action_ShowVMT, [] { return new TRecordingVVMTForm(nullptr); },
+        [](TRecordingVVMTForm &aForm, const TRecordingRecordItem *r) {
+            if (r && r->ConfigData())
+                aForm.SetVMTHolder(r->ConfigData()->VMTItems());
+        });
 }
 
 void TGL200RecordingViewerForm::ShowParameters(bool aOn)

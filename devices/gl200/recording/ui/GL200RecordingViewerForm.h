@@ -158,6 +158,10 @@ private:
     void Progress(int aPosition, int aMaximum, const QString &aMessage);
     template <class T>
     void Watch(T *aWindow, QAction *aAction);
+    // A sub-window's show action: off closes it; on makes it with aMake the first time
+    // (watched by aAction), fills it with aFill(form, selected record or null) and shows it.
+    template <class T, class TMake, class TFill>
+    void ShowSubWindow(QPointer<T> &aForm, bool aOn, QAction *aAction, TMake aMake, TFill aFill);
 
     QString FVerzioStr = QStringLiteral("V2.0.4");
     QString FSaveLoadSettingsFileNameWithPath;

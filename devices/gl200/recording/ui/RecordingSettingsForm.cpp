@@ -553,20 +553,16 @@ void TRecordingSettingsForm::EndClockClick()
     FillDateFields(EndFields, FSchedule.CurrentTime(), false);
 }
 
-void TRecordingSettingsForm::StartCalendarClick()
-{
-    if (FDateSettingsForm->exec() != QDialog::Accepted)
-        return;
-    FillDateFields(StartFields, QDateTimeToDateTime(FDateSettingsForm->Date()), true);
-    FillDateFields(StartFields, FSchedule.CurrentTime(), false);
-}
+void TRecordingSettingsForm::StartCalendarClick() { PickDateInto(StartFields); }
 
-void TRecordingSettingsForm::EndCalendarClick()
+void TRecordingSettingsForm::EndCalendarClick() { PickDateInto(EndFields); }
+
+void TRecordingSettingsForm::PickDateInto(QSpinBox *const (&aFields)[5])
 {
     if (FDateSettingsForm->exec() != QDialog::Accepted)
         return;
-    FillDateFields(EndFields, QDateTimeToDateTime(FDateSettingsForm->Date()), true);
-    FillDateFields(EndFields, FSchedule.CurrentTime(), false);
+    FillDateFields(aFields, QDateTimeToDateTime(FDateSettingsForm->Date()), true);
+    FillDateFields(aFields, FSchedule.CurrentTime(), false);
 }
 
 void TRecordingSettingsForm::showEvent(QShowEvent *event)

@@ -99,6 +99,8 @@ private:
     void RefreshCaption();
     void ShowLamps(const TRecordingLamps &aLamps);
     void FillDateFields(QSpinBox *const (&aFields)[5], TDateTime aValue, bool aDate);
+    // The calendar's date (if accepted) and the clock's time into a start or end row.
+    void PickDateInto(QSpinBox *const (&aFields)[5]);
     TRecordingRequest Request() const;
 
     TDev_HartGeneric *FRecordingDevice = nullptr;
