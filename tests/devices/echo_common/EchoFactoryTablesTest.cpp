@@ -2,6 +2,8 @@
 // layer: the tables by function index with their lengths, the texts, the request of a
 // text write, the read order of a set, the write batch and the sub type.
 
+#include "../BatchStepsTestUtil.h"
+
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "HARTOstT400.h"
@@ -229,22 +231,7 @@ TEST(T400FactoryTables, ReadOrderOfASet)
 // The requests of the write batch as "cmd/first data byte" ("130/mode"), controls "ctl".
 std::vector<std::string> WriteSteps(THART_Generic &e)
 {
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsControlItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        if (!item.QueryFnc || !item.QueryFnc())
-            continue;
-        THARTFrame f;
-        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-        std::string s = std::to_string(f.Command);
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        out.push_back(s);
-    }
-    return out;
+    return devicetest::BatchStepTexts(e, {.Separator = nullptr, .NotBuilt = nullptr});
 }
 
 TEST(T400FactoryTables, WriteBatches)

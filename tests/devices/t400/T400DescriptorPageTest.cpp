@@ -2,6 +2,8 @@
 // little-endian descriptor page read into the user set and built from it, the
 // multiplier and distance limits, the write reply and the descriptor batches.
 
+#include "../BatchStepsTestUtil.h"
+
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
 #include "HARTOstT400.h"
@@ -120,26 +122,7 @@ TTHSettingsType *User(THART_OstT400 &e) { return e.ThresholdCurveDescriptorSetti
 TThresholdSettingsItems *MainOf(THART_OstT400 &e) { return User(e)->MainThresholdSettings()->ThresholdSettingsItems(); }
 TThresholdSettingsItems *MasksOf(THART_OstT400 &e) { return User(e)->MaskThresholdSettings()->ThresholdSettingsItems(); }
 
-std::vector<std::string> Steps(THART_Generic &e)
-{
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsControlItem() || item.IsSeparatorItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        THARTFrame f;
-        if (!item.QueryFnc || !item.QueryFnc() || ParseHARTFrame(e.GetOutgoingFrame(), f) != hferr_NONE) {
-            out.emplace_back("none");
-            continue;
-        }
-        std::string s = std::to_string(f.Command);
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        out.push_back(s);
-    }
-    return out;
-}
+std::vector<std::string> Steps(THART_Generic &e) { return devicetest::BatchStepTexts(e); }
 
 TEST(T400DescriptorPage, APageReadIsWrittenBackByteForByte)
 {

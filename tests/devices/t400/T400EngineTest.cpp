@@ -3,6 +3,8 @@
 // forms, the firmware decoding, the dispatch and command names, and the factory tables
 // through the T400's and the GL900's rows of the echo transmitter layer.
 
+#include "../BatchStepsTestUtil.h"
+
 #include "BaseAStatusErrors.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
@@ -59,34 +61,7 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
 // an indexed request is followed by "*".
 std::vector<std::string> Steps(THART_Generic &e)
 {
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsSeparatorItem()) {
-            out.emplace_back("sep");
-            continue;
-        }
-        if (item.IsControlItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        if (!item.QueryFnc || !item.QueryFnc()) {
-            out.emplace_back("none");
-            continue;
-        }
-        THARTFrame f;
-        if (ParseHARTFrame(e.GetOutgoingFrame(), f) != hferr_NONE) {
-            out.emplace_back("none");
-            continue;
-        }
-        std::string s = std::to_string(f.Command);
-        // Command 130 shows its mode byte (after the password), the others their first byte.
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        if (item.IsIndexedItem())
-            s += "*";
-        out.push_back(s);
-    }
-    return out;
+    return devicetest::BatchStepTexts(e, {.Separator = "sep", .IndexedMark = "*"});
 }
 
 std::vector<std::string> Tail(const std::vector<std::string> &v, size_t n)
