@@ -3,6 +3,7 @@
 // text write, the read order of a set, the write batch and the sub type.
 
 #include "../BatchStepsTestUtil.h"
+#include "EchoEngineTestUtil.h"
 
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
@@ -16,21 +17,9 @@ namespace t400factorytest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
+using TGL900RowsEngine = echoenginetest::TAsGL900<THART_OstT400>;
 
-class TGL900RowsEngine : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
-
-template <class T> std::unique_ptr<T> Make()
-{
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
-    return e;
-}
+template <class T> std::unique_ptr<T> Make() { return echoenginetest::MakeEngine<T>(echoenginetest::T400Key); }
 
 QByteArray ES() { return QByteArray::fromHex("00000001"); }
 

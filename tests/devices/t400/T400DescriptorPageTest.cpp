@@ -3,6 +3,7 @@
 // multiplier and distance limits, the write reply and the descriptor batches.
 
 #include "../BatchStepsTestUtil.h"
+#include "../echo_common/EchoEngineTestUtil.h"
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
@@ -20,19 +21,11 @@ namespace t400descriptorpagetest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
-
-class TGL900Row : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
+using TGL900Row = echoenginetest::TAsGL900<THART_OstT400>;
 
 template <class T = THART_OstT400> std::unique_ptr<T> Engine()
 {
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
+    auto e = echoenginetest::MakeEngine<T>(echoenginetest::T400Key);
     // The main threshold offset (info item 34) at 0.
     if (TEchoMapInfoParamItem *offset = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(34))
         offset->SetValue(0);

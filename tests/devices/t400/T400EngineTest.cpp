@@ -4,6 +4,7 @@
 // through the T400's and the GL900's rows of the echo transmitter layer.
 
 #include "../BatchStepsTestUtil.h"
+#include "../echo_common/EchoEngineTestUtil.h"
 
 #include "BaseAStatusErrors.h"
 #include "DevIdentDataHolder.h"
@@ -26,7 +27,7 @@ namespace t400enginetest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
+using echoenginetest::T400Key;
 
 // The engine with the page count of the table in progress open to the test.
 class TPageCountEngine : public THART_OstT400
@@ -36,12 +37,7 @@ public:
     using THART_OstT400::FAllReadableWriteablePageCount;
 };
 
-template <class T = THART_OstT400> std::unique_ptr<T> Engine()
-{
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
-    return e;
-}
+template <class T = THART_OstT400> std::unique_ptr<T> Engine() { return echoenginetest::MakeEngine<T>(T400Key); }
 
 QByteArray ES(uint16_t aError = 0, uint16_t aStatus = 0x0001)
 {
