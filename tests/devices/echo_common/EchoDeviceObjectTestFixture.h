@@ -144,6 +144,27 @@ template <class TController> struct TDeviceOnLine
 
     // The batches the network started, as the recorder names them.
     QStringList Starts() const { return Fix.Rec.Only(QStringLiteral("start ")); }
+
+    // The object's echo window shown and its first read ended (a failure where it did not
+    // end): null, and a failure, where no TWindow came up.
+    template <class TWindow> TWindow *ShowEchoWindow()
+    {
+        Controller->ShowDevEchoMapWin();
+        auto *w = dynamic_cast<TWindow *>(Controller->EchoMapWin());
+        EXPECT_NE(w, nullptr) << "no echo window of the device's class";
+        EXPECT_TRUE(Fix.WaitIdle(10000)) << "the echo window's first read did not end";
+        return w;
+    }
+
+    // aFire starts one batch, in state aState, and it ends.
+    void ExpectOneBatchStarted(const std::function<void()> &aFire, TSystemStatus aState)
+    {
+        const qsizetype before = Starts().size();
+        aFire();
+        ASSERT_EQ(Starts().size(), before + 1);
+        EXPECT_TRUE(Starts().last().endsWith(QStringLiteral(" %1").arg(int(aState)))) << Starts().last().toStdString();
+        ASSERT_TRUE(Fix.WaitIdle(20000));
+    }
 };
 
 // The echo requests a user starts on a device object, from its echo window or its
@@ -175,16 +196,9 @@ void ExpectEchoRequestsStartOnlyWhileIdle(const std::function<void()> &aRegister
         TOnLine f;
         if (aRegisterWindows)
             aRegisterWindows();
-        f.Controller->ShowDevEchoMapWin();
-        auto *w = dynamic_cast<TWindow *>(f.Controller->EchoMapWin());
+        auto *w = f.template ShowEchoWindow<TWindow>();
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(f.Fix.WaitIdle(10000));
-        const qsizetype before = f.Starts().size();
-        row.Fire(w, f.Controller);
-        ASSERT_EQ(f.Starts().size(), before + 1);
-        EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(row.State))))
-            << f.Starts().last().toStdString();
-        ASSERT_TRUE(f.Fix.WaitIdle(20000));
+        ASSERT_NO_FATAL_FAILURE(f.ExpectOneBatchStarted([&] { row.Fire(w, f.Controller); }, row.State));
 
         // A silent device holds the line with the next batch.
         f.Fix.Line.Responder = [](const QByteArray &, int) { return hartnettest::TFakeOutcome::Quiet(); };

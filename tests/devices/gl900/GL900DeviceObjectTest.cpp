@@ -116,10 +116,8 @@ TEST(GL900DeviceObject, EachWindowIsTheGL900sOwnFromTheFactory)
               static_cast<TBaseStatusAndErrorHolder *>(f.Controller->Engine()->AdditionalDevStatusAndError()));
     f.Controller->CloseDevStatusWin();
 
-    f.Controller->ShowDevEchoMapWin();
-    auto *echo = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *echo = f.ShowEchoWindow<TGL900EchoListMapWForm>();
     ASSERT_NE(echo, nullptr);
-    EXPECT_TRUE(f.Fix.WaitIdle(10000));
     ASSERT_EQ(f.Starts().size(), 1); // the firmware, once
     EXPECT_EQ(echo->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
     EXPECT_TRUE(echo->EnabledSelfFileSaveLoadMethods());
@@ -142,15 +140,10 @@ TEST(GL900DeviceObject, TheThresholdResetPutsTheCalibrationThresholdsOverTheUser
     echo().CalibrationSet.Points[0].AD = 2345;
     ASSERT_NE(echo().UserSet, echo().CalibrationSet);
     RegisterGL900UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TGL900EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(f.Fix.WaitIdle(10000));
-    const qsizetype before = f.Starts().size();
-    w->OnResetThresholdSettingsFromDevice(w);
-    ASSERT_EQ(f.Starts().size(), before + 1);
-    EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(sys_stat_SendSettings))));
-    ASSERT_TRUE(f.Fix.WaitIdle(20000));
+    ASSERT_NO_FATAL_FAILURE(
+        f.ExpectOneBatchStarted([w] { w->OnResetThresholdSettingsFromDevice(w); }, sys_stat_SendSettings));
     EXPECT_EQ(f.Fix.Sim.Maker->LastFactoryResetMode, 10);
     EXPECT_EQ(echo().UserSet, echo().CalibrationSet);
     EXPECT_FALSE(f.Fix.Sim.Maker->InCalibrationMode());

@@ -128,10 +128,8 @@ TEST(T400DeviceObjects, TheFirstEchoWindowShowReadsTheFirmwareOnceAndALaterShowN
     TT400Registration registration;
     TT400OnLine f;
     RegisterT400UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TT400EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TT400EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(f.Fix.WaitIdle(10000));
     ASSERT_EQ(f.Starts().size(), 1);
     EXPECT_TRUE(f.Starts().first().endsWith(QStringLiteral(" %1").arg(int(sys_stat_ReadingDeviceData))));
     EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
@@ -172,10 +170,8 @@ TEST(T400DeviceObjects, TheInfoParameterWriteStartsOnlyWithAParameterToSend)
     TT400Registration registration;
     TT400OnLine f;
     RegisterT400UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TT400EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TT400EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(f.Fix.WaitIdle(10000));
     const qsizetype before = f.Starts().size();
     w->OnWriteEchoInfoParamsToDevice(w);
     EXPECT_EQ(f.Starts().size(), before);
