@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 namespace echoprgwindowtest {
 
@@ -106,6 +107,30 @@ inline TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId)
 inline TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
 {
     return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
+}
+
+// A user's step on the window: a new security level (none where Level is negative), a
+// full refresh after it where Refresh, and whether the simulation group is hidden then.
+struct TSimulationGroupStep
+{
+    int Level;
+    bool Refresh;
+    bool Hidden;
+};
+
+// The simulation group is hidden at opening, whatever level the window starts with,
+// then follows each step.
+template <class TWindow> void ExpectSimulationGroupSteps(TWindow &aWindow, std::span<const TSimulationGroupStep> aSteps)
+{
+    EXPECT_TRUE(aWindow.SimulationGroup()->isHidden());
+    for (const TSimulationGroupStep &step : aSteps) {
+        SCOPED_TRACE(testing::Message() << "level " << step.Level << (step.Refresh ? ", refreshed" : ""));
+        if (step.Level >= 0)
+            aWindow.SetUserSecurityLevel(uint8_t(step.Level));
+        if (step.Refresh)
+            aWindow.RefreshAllParameterItems();
+        EXPECT_EQ(aWindow.SimulationGroup()->isHidden(), step.Hidden);
+    }
 }
 
 // A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is

@@ -296,19 +296,9 @@ TEST(GL900PrgWindow, NormalUserSeesTheSimulationGroupAfterALevelChangeButNotAfte
 {
     TGL900Window f;
     auto w = f.Make();
-    // Hidden at opening whatever level the window starts with.
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(17);
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
-    w->RefreshAllParameterItems();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(18);
-    w->RefreshAllParameterItems();
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    const echoprgwindowtest::TSimulationGroupStep steps[] = {
+        {16, false, true}, {17, false, false}, {-1, true, true}, {16, false, true}, {18, true, false}};
+    echoprgwindowtest::ExpectSimulationGroupSteps(*w, steps);
     // A simulating device keeps the group at any level.
     f.Engine->FErrStat.status = hartost::stSimulation;
     w->SetUserSecurityLevel(17);

@@ -462,16 +462,9 @@ TEST(Kx700ProKMQ700PrgWindow, TheSimulationGroupFollowsTheLevelAndAFullRefresh)
 {
     TKx700ProWindow f;
     auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(17);
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
-    w->RefreshAllParameterItems();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(51);
-    w->RefreshAllParameterItems();
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    const echoprgwindowtest::TSimulationGroupStep steps[] = {
+        {16, false, true}, {17, false, false}, {-1, true, true}, {51, true, false}};
+    echoprgwindowtest::ExpectSimulationGroupSteps(*w, steps);
 }
 
 TEST(Kx700ProKMQ700PrgWindow, TheCalibrationSetButtonIsForTheServiceLevelAndStartsItsWrite)
