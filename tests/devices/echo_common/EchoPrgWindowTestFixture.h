@@ -8,6 +8,7 @@
 
 #include "EchoV3PrgWForm.h"
 #include "HARTGenericPrgWForm.h"
+#include "MyPHSpinEdit.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
 #include "ParameterItem.h"
@@ -16,7 +17,9 @@
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
+#include <QTest>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,24 @@ inline TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId)
 inline TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
 {
     return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
+}
+
+// The window's model item aItem as a number; -1, and a failure, where it has none.
+inline double ModelValue(THARTOstEchoV3PrgWForm *w, int32_t aItem)
+{
+    double v = -1;
+    TBaseParamItem *item = V3(w, aItem);
+    EXPECT_TRUE(item && item->GetValueAsFloat(v)) << aItem;
+    return v;
+}
+
+// The user types aValue into a row's spin edit and confirms it with Return.
+inline void TypeValue(TValueSpinEdit *aEdit, double aValue)
+{
+    aEdit->setFocus();
+    aEdit->SetValue(aValue);
+    QTest::keyClick(aEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 // A user's step on the window: a new security level (none where Level is negative), a
