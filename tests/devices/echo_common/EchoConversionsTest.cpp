@@ -2,6 +2,7 @@
 // sample index and distance by the sweep scale (info items 2026..2029), the T400's dB
 // to AD and its echo list rule.
 
+#include "EchoEngineTestUtil.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -15,21 +16,8 @@
 // Named: the unity build puts this file beside the other tests' helpers.
 namespace echoconversionstest {
 
-class TGL900Member : public THART_OstKx700Pro
-{
-public:
-    using THART_OstKx700Pro::THART_OstKx700Pro;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
-
-void SetInfo(THART_OstEchoTransmitter &e, int32_t aNumber, double aValue)
-{
-    TEchoMapInfoParamItems *items = e.EchoInfoStorageHolder()->EchoInfoParameters();
-    TEchoMapInfoParamItem *p = items->FindItemByParamNumberID(aNumber);
-    if (!p)
-        p = items->AddNew(aNumber, pdst_NotSegmented, true, nullptr, QStringLiteral("P%1").arg(aNumber), 1, 0xC0FF);
-    p->SetValue(aValue);
-}
+using TGL900Member = echoenginetest::TAsGL900<THART_OstKx700Pro>;
+using echoenginetest::SetInfo;
 
 // P2026 4, P2027 0.5, P2028 present, P2029 1, map 0 valid in metres.
 template <class TEngine> std::unique_ptr<TEngine> Scaled(bool aWith2028 = true)

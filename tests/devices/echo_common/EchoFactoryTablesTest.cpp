@@ -2,6 +2,9 @@
 // layer: the tables by function index with their lengths, the texts, the request of a
 // text write, the read order of a set, the write batch and the sub type.
 
+#include "../BatchStepsTestUtil.h"
+#include "EchoEngineTestUtil.h"
+
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "HARTOstT400.h"
@@ -14,21 +17,9 @@ namespace t400factorytest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
+using TGL900RowsEngine = echoenginetest::TAsGL900<THART_OstT400>;
 
-class TGL900RowsEngine : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
-
-template <class T> std::unique_ptr<T> Make()
-{
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
-    return e;
-}
+template <class T> std::unique_ptr<T> Make() { return echoenginetest::MakeEngine<T>(echoenginetest::T400Key); }
 
 QByteArray ES() { return QByteArray::fromHex("00000001"); }
 
@@ -229,22 +220,7 @@ TEST(T400FactoryTables, ReadOrderOfASet)
 // The requests of the write batch as "cmd/first data byte" ("130/mode"), controls "ctl".
 std::vector<std::string> WriteSteps(THART_Generic &e)
 {
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsControlItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        if (!item.QueryFnc || !item.QueryFnc())
-            continue;
-        THARTFrame f;
-        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-        std::string s = std::to_string(f.Command);
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        out.push_back(s);
-    }
-    return out;
+    return devicetest::BatchStepTexts(e, {.Separator = nullptr, .NotBuilt = nullptr});
 }
 
 TEST(T400FactoryTables, WriteBatches)

@@ -3,6 +3,7 @@
 // page which does not continue the map adds nothing), the T400 member's multiplier and
 // the GL900 member's sign flag.
 
+#include "EchoEngineTestUtil.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -21,28 +22,14 @@ namespace echomappagetest {
 using namespace hartenginetest;
 
 // An engine of the layer answering as its GL900 member.
-class TGL900MemberEngine : public THART_OstKx700Pro
-{
-public:
-    using THART_OstKx700Pro::THART_OstKx700Pro;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
+using TGL900MemberEngine = echoenginetest::TAsGL900<THART_OstKx700Pro>;
+using echoenginetest::SetInfo;
 
 template <class TEngine = THART_OstKx700Pro> std::unique_ptr<TEngine> Engine()
 {
-    std::unique_ptr<TEngine> e(NewObject<TEngine>(nullptr));
-    e->SetDeviceIDData(TDevice{true, 3, 0x000303, 0x97, 0x970D, 2, 7});
+    auto e = echoenginetest::MakeEngine<TEngine>(TDevice{true, 3, 0x000303, 0x97, 0x970D, 2, 7});
     e->EchoInfoStorageHolder()->EchoList()->SetDistUnitCode(45);
     return e;
-}
-
-void SetInfo(THART_OstEchoTransmitter &e, int32_t aNumber, double aValue)
-{
-    TEchoMapInfoParamItems *items = e.EchoInfoStorageHolder()->EchoInfoParameters();
-    TEchoMapInfoParamItem *p = items->FindItemByParamNumberID(aNumber);
-    if (!p)
-        p = items->AddNew(aNumber, pdst_NotSegmented, true, nullptr, QStringLiteral("P%1").arg(aNumber), 1, 0xC0FF);
-    p->SetValue(aValue);
 }
 
 // A page of a map of aTotal samples: 40 groups of the three bytes given.

@@ -3,6 +3,8 @@
 // the little-endian set body and its refusals, the replies into the descriptor, the
 // spread over the info items 3000..3056 and the threshold batches.
 
+#include "../BatchStepsTestUtil.h"
+
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
@@ -416,47 +418,21 @@ TEST_P(EchoThresholdCommands, TheDescriptorSpreadsOverTheInfoItems)
 
 // The batch as text: requests as "command" or "command/selector" (130: its mode; 154:
 // its function), steps as "?", page loops as "*" and separators as "|".
-QStringList Steps(THART_Generic &e)
+std::vector<std::string> Steps(THART_Generic &e)
 {
-    QStringList out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsSeparatorItem()) {
-            out << QStringLiteral("|");
-            continue;
-        }
-        if (item.IsControlItem()) {
-            out << QStringLiteral("?");
-            continue;
-        }
-        if (item.IsIndexedItem()) {
-            out << QStringLiteral("*"); // a page loop: its requests come from the walk
-            continue;
-        }
-        if (!item.QueryFnc()) {
-            out << QStringLiteral("-");
-            continue;
-        }
-        THARTFrame f;
-        EXPECT_EQ(ParseHARTFrame(e.GetOutgoingFrame(), f), hferr_NONE);
-        if (f.Command == 130)
-            out << QStringLiteral("130/%1").arg(uint8_t(f.Data.back()));
-        else if (f.Command == 154)
-            out << QStringLiteral("154/%1").arg(uint8_t(f.Data.at(0)));
-        else
-            out << QString::number(f.Command);
-    }
-    return out;
+    return devicetest::BatchStepTexts(
+        e, {.Separator = "|", .Control = "?", .NotBuilt = "-", .PageLoop = "*", .WithSelector = {130, 154}});
 }
 
 TEST_P(EchoThresholdCommands, BatchesInAndOutOfCalibrationOperation)
 {
-    using S = QStringList;
+    using S = std::vector<std::string>;
     const struct
     {
         const char *Name;
         bool CalOperation;
         std::function<bool(THART_OstKx700Pro &)> Prepare;
-        QStringList Steps;
+        std::vector<std::string> Steps;
     } cases[] = {
         {"descriptor read", false, [](auto &t) { t.PrepareReadTresholdCurveDescriptorInfo(); return true; },
          S{"?", "?", "*", "?", "|", "154/0"}},

@@ -3,6 +3,7 @@
 // computation's steps, the inhibit rules by firmware, points beyond the map, nested,
 // closing and crossing masks, and hostile input.
 
+#include "EchoEngineTestUtil.h"
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
 #include "EchoMapItems.h"
@@ -323,12 +324,7 @@ TEST(ThresholdMapComputation, TheStorageSignalAndTheEchoReadEndRecompute)
 
 // --- the T400 and GL900 members ---
 
-class TGL900Member : public THART_OstKx700Pro
-{
-public:
-    using THART_OstKx700Pro::THART_OstKx700Pro;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
+using TGL900Member = echoenginetest::TAsGL900<THART_OstKx700Pro>;
 
 // One mask on the start-mid line, drawn by a member whose inhibit level is aLevel.
 std::vector<TExpected> OneMaskTypicalMap(double aLevel)

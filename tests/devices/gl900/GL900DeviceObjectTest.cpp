@@ -44,42 +44,19 @@ TEST(GL900DeviceObject, TheRegistryRowGivesTheGL900ItsObjectOnceRegistered)
 {
     TGL900Registration registration;
     TDeviceRegistry::RegisterClass(GL900Class, {});
-    const struct
-    {
-        uint16_t Maker, Type;
-        bool GL900;
-    } rows[] = {{151, 0x973E, true}, {151, 0x973C, false}, {211, 0x973E, false}};
-    for (bool registered : {false, true}) {
-        if (registered)
-            RegisterGL900Devices();
-        for (const auto &row : rows) {
-            SCOPED_TRACE(testing::Message() << registered << " " << row.Maker << " " << std::hex << row.Type);
-            TNetFixture fix(false);
-            std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(Key(row.Maker, row.Type), &fix.Net, 0, 0));
-            ASSERT_NE(c, nullptr);
-            auto *gl900 = dynamic_cast<TDev_HARTOstGL900 *>(c.get());
-            if (!registered || !row.GL900) {
-                EXPECT_EQ(gl900, nullptr) << c->metaObject()->className();
-                continue;
-            }
-            ASSERT_NE(gl900, nullptr);
-            EXPECT_EQ(TDeviceRegistry::IntendedClassName(Key(row.Maker, row.Type)), GL900Class);
-            ASSERT_NE(gl900->Engine(), nullptr);
-            EXPECT_EQ(gl900->Engine()->GetClassName(), QStringLiteral("HART_OstGL900"));
-            EXPECT_EQ(c->GetClassName(), QStringLiteral("OstGL900_Device"));
-            EXPECT_EQ(c->GetParameterListResName(), QStringLiteral("DevOstGL900_ParameterList"));
+    const echodeviceobjecttest::TRegistryRow rows[] = {
+        {151, 0x973E, "TDev_HARTOstGL900"}, {151, 0x973C, nullptr}, {211, 0x973E, nullptr}};
+    echodeviceobjecttest::ExpectRegistryRows<TDev_HARTOstGL900>(
+        rows, Key, RegisterGL900Devices, {"OstGL900_Device", "DevOstGL900_ParameterList"},
+        [](TDev_HARTOstGL900 &gl900, TNetFixture &fix) {
+            EXPECT_EQ(gl900.Engine()->GetClassName(), QStringLiteral("HART_OstGL900"));
             // The GL900's list loads, with its custom unit rows.
-            const TParameterItems *items = c->DeviceParameterHolder()->Parameters();
+            const TParameterItems *items = gl900.DeviceParameterHolder()->Parameters();
             for (int p : {0, 7, 98, 510})
                 EXPECT_NE(items->GetItemByPID(uint16_t(p)), nullptr) << p;
-            EXPECT_TRUE(c->IsDeviceHasEchoMapWindow());
-            EXPECT_FALSE(c->IsDeviceHasFactoryCalWindow());
-            EXPECT_TRUE(c->IsDeviceSupportedFactoryCalWindow());
-            EXPECT_TRUE(c->IsDeviceFactoryCalWindowShowEnabled());
             for (const QString &line : fix.Line.LogLines())
                 EXPECT_FALSE(line.contains(QStringLiteral("Resource not found"))) << line.toStdString();
-        }
-    }
+        });
 }
 
 TEST(GL900DeviceObject, TheFamilyRegistrationNamesTheObjectAndTheWindowsItAsksFor)
@@ -92,31 +69,16 @@ TEST(GL900DeviceObject, TheFamilyRegistrationNamesTheObjectAndTheWindowsItAsksFo
     auto *c = fix.Net.AddController<TDev_HARTOstGL900>(Key(151, 0x973E));
     EXPECT_EQ(c->ProgWindowClassName(), QStringLiteral("THARTOstGL900PrgWForm"));
     EXPECT_TRUE(f.ProgWins.contains(c->ProgWindowClassName()));
-    EXPECT_TRUE(f.MeasWins.contains(c->MeasWindowClassName()));
-    EXPECT_TRUE(f.TrendWins.contains(c->TrendWindowClassName()));
-    EXPECT_TRUE(f.StatusWins.contains(c->StatusWindowClassName()));
-    EXPECT_TRUE(f.EchoMapWins.contains(c->EchoMapWindowClassName()));
+    echodeviceobjecttest::ExpectFactoryMakesTheWindowsOf(*c);
 }
 
 TEST(GL900DeviceObject, WithoutRegisteredWindowsNoWindowIsMade)
 {
     TGL900Registration registration;
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
     TNetFixture fix(false);
     auto *c = fix.Net.AddController<TDev_HARTOstGL900>(Key(151, 0x973E));
     c->Engine()->SetFastTableByPageReadWriteModeEnabled(true);
-    QStringList log;
-    TDevWindowFactory::Instance().OstGenericProgWin = [&log](THART_Generic *, int32_t, int32_t, TParameterHolder *) {
-        return static_cast<IDevProgWindow *>(new devharttest::TFakeProgWin(log));
-    };
-    c->ShowDevProgWin(); // the maker's generic form is not the GL900's
-    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(c->ShowDevMeasWin(0, 0, 300, 200), nullptr);
-    EXPECT_EQ(c->ShowDevTrendWin(), nullptr);
-    c->ShowDevStatusWin();
-    EXPECT_EQ(c->DeviceStatusWin(), nullptr);
-    c->ShowDevEchoMapWin();
-    EXPECT_EQ(c->EchoMapWin(), nullptr);
+    echodeviceobjecttest::ExpectNoWindowWithoutRegisteredOnes(*c);
 }
 
 // A GL900 object on the scripted line, answered by the example file's GL900.
@@ -154,10 +116,8 @@ TEST(GL900DeviceObject, EachWindowIsTheGL900sOwnFromTheFactory)
               static_cast<TBaseStatusAndErrorHolder *>(f.Controller->Engine()->AdditionalDevStatusAndError()));
     f.Controller->CloseDevStatusWin();
 
-    f.Controller->ShowDevEchoMapWin();
-    auto *echo = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *echo = f.ShowEchoWindow<TGL900EchoListMapWForm>();
     ASSERT_NE(echo, nullptr);
-    EXPECT_TRUE(f.Fix.WaitIdle(10000));
     ASSERT_EQ(f.Starts().size(), 1); // the firmware, once
     EXPECT_EQ(echo->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
     EXPECT_TRUE(echo->EnabledSelfFileSaveLoadMethods());
@@ -180,15 +140,10 @@ TEST(GL900DeviceObject, TheThresholdResetPutsTheCalibrationThresholdsOverTheUser
     echo().CalibrationSet.Points[0].AD = 2345;
     ASSERT_NE(echo().UserSet, echo().CalibrationSet);
     RegisterGL900UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TGL900EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TGL900EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(f.Fix.WaitIdle(10000));
-    const qsizetype before = f.Starts().size();
-    w->OnResetThresholdSettingsFromDevice(w);
-    ASSERT_EQ(f.Starts().size(), before + 1);
-    EXPECT_TRUE(f.Starts().last().endsWith(QStringLiteral(" %1").arg(int(sys_stat_SendSettings))));
-    ASSERT_TRUE(f.Fix.WaitIdle(20000));
+    ASSERT_NO_FATAL_FAILURE(
+        f.ExpectOneBatchStarted([w] { w->OnResetThresholdSettingsFromDevice(w); }, sys_stat_SendSettings));
     EXPECT_EQ(f.Fix.Sim.Maker->LastFactoryResetMode, 10);
     EXPECT_EQ(echo().UserSet, echo().CalibrationSet);
     EXPECT_FALSE(f.Fix.Sim.Maker->InCalibrationMode());

@@ -7,6 +7,7 @@
 // device is one its definitions accept, so no row is drawn as not valid after the read.
 
 #include "MainFormOnSimRows.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "DevHartOstGL900.h"
 #include "GL900Frames.h"
@@ -52,13 +53,7 @@ struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSimRows
     {
         InPrgWindow<THARTOstGL900PrgWForm>(GL900Row, aByDoubleClick, aBody);
     }
-    static double ModelP7(THARTOstGL900PrgWForm *w)
-    {
-        double v = -1;
-        TBaseParamItem *item = w->ParameterHolderV3()->Parameters()->GetItemByParamID(ItemCustomUnitFactor);
-        EXPECT_TRUE(item && item->GetValueAsFloat(v));
-        return v;
-    }
+    static double ModelP7(THARTOstGL900PrgWForm *w) { return echoprgwindowtest::ModelValue(w, ItemCustomUnitFactor); }
     // The user brings up the page of the custom unit and types a factor there.
     static void TypeP7(THARTOstGL900PrgWForm *w, double aValue)
     {
@@ -69,11 +64,7 @@ struct GL900PrgWindowOnMainForm : mainformsim::TMainFormOnSimRows
             if (pages->widget(i)->isAncestorOf(row))
                 pages->setCurrentIndex(i);
         ASSERT_TRUE(row->Enabled()); // gl900.json measures in the custom unit
-        TValueSpinEdit *edit = row->ValueSpinEdit();
-        edit->setFocus();
-        edit->SetValue(aValue);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        echoprgwindowtest::TypeValue(row->ValueSpinEdit(), aValue);
     }
     static void TypeUnitName(THARTOstGL900PrgWForm *w, const QString &aName)
     {

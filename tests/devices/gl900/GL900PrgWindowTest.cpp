@@ -3,6 +3,7 @@
 // simulation group's levels, a read and a write, and a settings file round trip.
 
 #include "GL900PrgWindows.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "CompErrorMasksSettings.h"
 #include "CompPHSettings.h"
@@ -60,45 +61,18 @@ public:
     using TBase::RefreshAllParameterItems;
 };
 
-// A window over an engine of class TEngine on the example's first device, with the
-// device's parameter list TListName in the device object's own container.
-template <class TEngine> struct TPrgWindowFixture
+// The example file's GL900, its list in the device object's own container.
+struct TGL900Window : echoprgwindowtest::TEchoPrgWindowFixture<THART_OstGL900>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    TEngine *Engine = nullptr;
-    TParameterHolder *Holder = nullptr;
-
-    TPrgWindowFixture(const char *aExample, const QString &aList)
+    TGL900Window() : TEchoPrgWindowFixture(GL900_EXAMPLE_FILE, 0, "DevOstGL900_ParameterList", true) {}
+    std::unique_ptr<TOpen<THARTOstGL900PrgWForm>> Make()
     {
-        Engine = Fix.Net.template AddDevice<TEngine>(Fix.SimulateExampleDevice(QString::fromUtf8(aExample), 0));
-        TDev_HartGeneric *device = Fix.Net.GetDevice_(Engine->Index());
-        EXPECT_NE(device, nullptr);
-        if (!device)
-            return;
-        Holder = device->DeviceParameterHolder();
-        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(aList);
-        EXPECT_NE(list, nullptr);
-        if (list)
-            Holder->LoadFromStream(list.get());
-    }
-    template <class TForm> std::unique_ptr<TForm> Make()
-    {
-        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder, Engine->Index()));
+        return TEchoPrgWindowFixture::Make<TOpen<THARTOstGL900PrgWForm>>();
     }
 };
 
-struct TGL900Window : TPrgWindowFixture<THART_OstGL900>
-{
-    TGL900Window() : TPrgWindowFixture(GL900_EXAMPLE_FILE, QStringLiteral("DevOstGL900_ParameterList")) {}
-    std::unique_ptr<TOpen<THARTOstGL900PrgWForm>> Make() { return TPrgWindowFixture::Make<TOpen<THARTOstGL900PrgWForm>>(); }
-};
-
-TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId) { return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId); }
-TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
-{
-    return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
-}
+using echoprgwindowtest::Record;
+using echoprgwindowtest::V3;
 
 // Sets a model item; true when it holds the value afterwards (a value it already held
 // is no change, and the item says so).
@@ -286,7 +260,7 @@ TEST(GL900PrgWindow, HardwareDigitSevenShowsTheRelayBoxHereAndHidesItOnAT400Wind
 {
     TGL900Window f;
     auto gl900 = f.Make();
-    TPrgWindowFixture<THART_OstT400> t(T400_EXAMPLE_FILE, QStringLiteral("DevOstT400_ParameterList"));
+    echoprgwindowtest::TEchoPrgWindowFixture<THART_OstT400> t(T400_EXAMPLE_FILE, 0, "DevOstT400_ParameterList", true);
     auto t400 = t.Make<THARTOstT400PrgWForm>();
     for (THARTOstEchoV3PrgWForm *w : {static_cast<THARTOstEchoV3PrgWForm *>(gl900.get()),
                                       static_cast<THARTOstEchoV3PrgWForm *>(t400.get())})
@@ -322,19 +296,9 @@ TEST(GL900PrgWindow, NormalUserSeesTheSimulationGroupAfterALevelChangeButNotAfte
 {
     TGL900Window f;
     auto w = f.Make();
-    // Hidden at opening whatever level the window starts with.
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(17);
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
-    w->RefreshAllParameterItems();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(18);
-    w->RefreshAllParameterItems();
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    const echoprgwindowtest::TSimulationGroupStep steps[] = {
+        {16, false, true}, {17, false, false}, {-1, true, true}, {16, false, true}, {18, true, false}};
+    echoprgwindowtest::ExpectSimulationGroupSteps(*w, steps);
     // A simulating device keeps the group at any level.
     f.Engine->FErrStat.status = hartost::stSimulation;
     w->SetUserSecurityLevel(17);

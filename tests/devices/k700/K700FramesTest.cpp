@@ -1,16 +1,15 @@
 // The 700-series pages: the rules as tables, what each user edit raises, what the
 // window's setters leave silent, the pictures, the sound velocity table and the lists.
 
+#include "../FrameTestUtil.h"
+
 #include "K700Frames.h"
-#include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
-#include "SoundVelocitySelectForm.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -22,43 +21,10 @@ namespace k700framestest {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-struct TSent
-{
-    int Param;
-    int Digit;
-    float Value;
-    bool operator==(const TSent &o) const
-    {
-        return Param == o.Param && Digit == o.Digit && (Value == o.Value || (std::isnan(Value) && std::isnan(o.Value)));
-    }
-};
-
-void PrintTo(const TSent &s, std::ostream *os) { *os << "P" << s.Param << " d" << s.Digit << " = " << s.Value; }
-
-// A page made in its two steps, recording what it raises.
-template <class TFrame> struct TRecorded
-{
-    std::unique_ptr<TFrame> Frame;
-    std::vector<TSent> Sent;
-    TRecorded()
-    {
-        if constexpr (requires(TFrame &f) { f.Init(); })
-            Frame.reset(CreateDeviceFrame<TFrame>());
-        else
-            Frame.reset(new TFrame);
-        Frame->SetOnChangeParamValue(
-            [this](QObject *, uint8_t p, uint16_t d, float v) { Sent.push_back({int(p), int(d), v}); });
-    }
-};
-
-// The user picks an entry of a list.
-void Choose(QComboBox *aCombo, int aIndex)
-{
-    aCombo->setCurrentIndex(aIndex);
-    emit aCombo->activated(aIndex);
-}
-
-bool HasPicture(QLabel *aLabel) { return !aLabel->pixmap().isNull(); }
+using devicetest::Choose;
+using devicetest::HasPicture;
+using devicetest::TRecorded;
+using devicetest::TSent;
 
 // ---- the rules
 
@@ -393,24 +359,7 @@ TEST(Kx700MeasureOptimalizeFrame, TemperatureCompensationModeOneEnablesTheValue)
 
 TEST(Kx700MeasureOptimalizeFrame, SpecificGravityTellsTheEventOnlyForANewValueAndNaNIsAlwaysNew)
 {
-    TRecorded<TMeasureOptimalizeFrameKx700> r;
-    TMeasureOptimalizeFrameKx700 &f = *r.Frame;
-    std::vector<float> events;
-    f.SetOnChangeSpecificGravity([&](QObject *, float v) { events.push_back(v); });
-    f.SpecificGravity_SpinEdit()->SetValue(1.2);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_FLOAT_EQ(events[0], 1.2f);
-    f.SpecificGravity_SpinEditChange(); // the same value again: P32, no event
-    EXPECT_EQ(events.size(), 1u);
-    EXPECT_EQ(r.Sent, (std::vector<TSent>{{32, 0, 1.2f}, {32, 0, 1.2f}}));
-
-    f.SetSpecificGravity(NaN); // the window's write: no P32
-    events.clear();
-    r.Sent.clear();
-    f.SpecificGravity_SpinEditChange();
-    EXPECT_EQ(events.size(), 1u);
-    ASSERT_EQ(r.Sent.size(), 1u);
-    EXPECT_EQ(r.Sent[0].Param, 32);
+    devicetest::ExpectSpecificGravityEventOnlyForANewValue<TMeasureOptimalizeFrameKx700>();
 }
 
 TEST(Kx700MeasureOptimalizeFrame, SoundVelocityTableInFeetPerSecondOkRaises31AndCancelNothing)
@@ -420,29 +369,7 @@ TEST(Kx700MeasureOptimalizeFrame, SoundVelocityTableInFeetPerSecondOkRaises31And
     f.SetCalcSystemType(1);
     EXPECT_EQ(f.HangTerjedesLabel()->text(), QStringLiteral("ft"));
     EXPECT_EQ(f.SpecificGravity_Label()->text(), QStringLiteral("lb/ft3"));
-    f.SetSoundVelocityAt20C(1125);
-    auto ran = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
-    f.HangTerjedesSpeedGombClick();
-    EXPECT_TRUE(*ran);
-    EXPECT_FLOAT_EQ(f.SoundVelocityAt20C(), 1125);
-    EXPECT_TRUE(r.Sent.empty());
-
-    float chosen = -1;
-    ran = testutil::DriveNextModal([&chosen](QDialog *d) {
-        auto *form = qobject_cast<THangTerjedeseSelectForm *>(d);
-        ASSERT_NE(form, nullptr);
-        EXPECT_FALSE(form->DisplayMeterMode());
-        QTreeWidget *list = form->HangTerjedeseListView();
-        list->setCurrentItem(list->topLevelItem(2));
-        chosen = form->GetSelectedValue();
-        d->accept();
-    });
-    f.HangTerjedesSpeedGombClick();
-    EXPECT_TRUE(*ran);
-    ASSERT_GT(chosen, 0);
-    ASSERT_EQ(r.Sent.size(), 1u);
-    EXPECT_EQ(r.Sent[0].Param, 31);
-    EXPECT_NEAR(r.Sent[0].Value, chosen, 0.001);
+    devicetest::ExpectSoundVelocityTable(r, 1125, false, 2);
 }
 
 // ---- measurement configuration page

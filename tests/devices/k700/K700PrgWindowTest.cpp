@@ -34,7 +34,7 @@
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "ScriptedDialogService.h"
-#include "../PrgWindowTestUtil.h"
+#include "../FamilyPrgWindowFixture.h"
 #include "TankFlowFrames.h"
 #include "VMTContainer.h"
 #include "VMTOnOffFrame.h"
@@ -56,34 +56,17 @@ namespace {
 constexpr int SimKR700 = 0;
 constexpr int SimKV700 = 1;
 
-struct TK700PrgWindow
+struct TK700PrgWindow : devicetest::TFamilyPrgWindow<TDev_HARTOstK700, THARTOstKR700PrgWForm>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    IDialogService *PreviousDialogs = nullptr;
-    TDev_HARTOstK700 *Controller = nullptr;
-
     explicit TK700PrgWindow(int aDevice)
+        : TFamilyPrgWindow(K700_EXAMPLE_FILE, aDevice, RegisterK700UiWindows,
+                           [aDevice](TNetFixture &aFix, const TDevice &aKey) -> TDev_HARTOstK700 * {
+                               if (aDevice == SimKV700)
+                                   return aFix.Net.AddController<TDev_HARTOstKV700>(aKey);
+                               return aFix.Net.AddController<TDev_HARTOstKR700>(aKey);
+                           })
     {
-        PreviousDialogs = SetDialogService(&Dialogs);
-        RegisterK700UiWindows();
-        const TDevice key = Fix.SimulateExampleDevice(QStringLiteral(K700_EXAMPLE_FILE), aDevice);
-        if (aDevice == SimKV700)
-            Controller = Fix.Net.AddController<TDev_HARTOstKV700>(key);
-        else
-            Controller = Fix.Net.AddController<TDev_HARTOstKR700>(key);
     }
-    ~TK700PrgWindow()
-    {
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        SetDialogService(PreviousDialogs);
-    }
-    // Opens the window as Device Settings does and runs aBody once its first read ended.
-    bool Show(const std::function<void(THARTOstKR700PrgWForm *)> &aBody)
-    {
-        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
-    }
-    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };
 
 } // namespace

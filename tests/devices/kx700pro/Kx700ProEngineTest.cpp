@@ -1,6 +1,8 @@
 // The Kx700Pro engine with scripted replies through its own dispatch: construction,
 // identification, polling with the 64-bit totalisers and the firmware decoding.
 
+#include "../BatchStepsTestUtil.h"
+
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoInfoStorageHolder.h"
@@ -49,14 +51,9 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
 std::vector<std::pair<int, int>> BatchRequests(THART_Generic &e)
 {
     std::vector<std::pair<int, int>> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (!item.QueryFnc || item.ControlAndAnswerFnc)
-            continue;
-        if (!item.QueryFnc())
-            continue;
-        const QByteArray d = RequestData(e);
-        out.emplace_back(RequestCommand(e), d.isEmpty() ? -1 : int(uint8_t(d.at(0))));
-    }
+    for (const devicetest::TBatchStep &step : devicetest::BatchSteps(e))
+        if (step.Kind == devicetest::TBatchStep::Request || step.Kind == devicetest::TBatchStep::NoFrame)
+            out.emplace_back(step.Command, step.Data.isEmpty() ? -1 : int(uint8_t(step.Data.at(0))));
     return out;
 }
 
@@ -571,22 +568,10 @@ namespace {
 
 // The batch's requests as "command" or "command/selector" (130: its mode; 154, 170,
 // 171, 182, 183: their first data byte).
-QStringList Steps(THART_Generic &e)
+std::vector<std::string> Steps(THART_Generic &e)
 {
-    QStringList out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (!item.QueryFnc || item.ControlAndAnswerFnc || !item.QueryFnc())
-            continue;
-        const uint16_t cmd = RequestCommand(e);
-        const QByteArray d = RequestData(e);
-        if (cmd == 130)
-            out << QStringLiteral("130/%1").arg(uint8_t(d.back()));
-        else if (cmd == 154 || cmd == 170 || cmd == 171 || cmd == 182 || cmd == 183)
-            out << QStringLiteral("%1/%2").arg(cmd).arg(uint8_t(d.at(0)));
-        else
-            out << QString::number(cmd);
-    }
-    return out;
+    return devicetest::BatchStepTexts(
+        e, {.Separator = nullptr, .Control = nullptr, .NotBuilt = nullptr, .WithSelector = {130, 154, 170, 171, 182, 183}});
 }
 
 TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
@@ -597,9 +582,9 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
         const char *Name;
         std::function<bool(THART_OstKx700Pro &)> Prepare;
         bool Built;
-        QStringList Steps;
+        std::vector<std::string> Steps;
     };
-    using S = QStringList;
+    using S = std::vector<std::string>;
     const auto ids = [](std::initializer_list<TFactoryIDTableType> t) { return FactoryIDTables(t); };
     const TCase cases[] = {
         {"TOT1 clear", [](auto &t) { t.PrepareTOT1ClearBatch(); return true; }, true, S{"130/1", "137", "130/0"}},
@@ -698,10 +683,11 @@ TEST(Kx700ProEngine, SerialNumberOnlyWriteSendsTheIdentificationsSerialNumber)
     e->DeviceIdentData()->SetSerialNumber(QStringLiteral("SN12345"));
     ASSERT_TRUE(e->PrepareWriteOnlyOstrandSerialNumber());
     EXPECT_EQ(e->FactoryIDTables()->OstrandSerialNumber(), QStringLiteral("SN12345"));
-    for (const TBatchListItem &item : e->BatchList())
-        if (item.QueryFnc && !item.ControlAndAnswerFnc && item.QueryFnc() && RequestCommand(*e) == 171) {
-            EXPECT_EQ(RequestData(*e).toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
+    for (const devicetest::TBatchStep &step : devicetest::BatchSteps(*e)) {
+        if (step.Kind == devicetest::TBatchStep::Request && step.Command == 171) {
+            EXPECT_EQ(step.Data.toHex(), QByteArray("02") + QByteArray("SN12345").toHex() + QByteArray(18, '0'));
         }
+    }
 }
 
 } // namespace

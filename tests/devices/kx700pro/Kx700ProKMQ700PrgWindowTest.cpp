@@ -5,6 +5,7 @@
 // parameters above 255 to the model, and the relay box from the flat item.
 
 #include "KMQ700PrgWindows.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "KMQ700Frames.h"
 
@@ -69,43 +70,17 @@ public:
     using TEngine::TEngine;
 };
 
-template <class TEngine> struct TWindowFixture
+struct TKx700ProWindow : echoprgwindowtest::TEchoPrgWindowFixture<THART_OstKx700Pro>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    TEngine *Engine = nullptr;
-    std::unique_ptr<TParameterHolder> Holder{NewObject<TParameterHolder>(nullptr)};
-
-    TWindowFixture(const char *aExample, int aDevice, const char *aList)
-    {
-        Engine = Fix.Net.AddDevice<TEngine>(Fix.SimulateExampleDevice(QString::fromLatin1(aExample), aDevice));
-        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QString::fromLatin1(aList));
-        EXPECT_NE(list, nullptr);
-        if (list)
-            Holder->LoadFromStream(list.get());
-    }
-    template <class TForm> std::unique_ptr<TForm> Make()
-    {
-        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder.get(), 0));
-    }
-    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
-    TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
+    TKx700ProWindow() : TEchoPrgWindowFixture(K700_EXAMPLE_FILE, 2, "DevOstKx700Pro_ParameterList") {}
 };
 
-struct TKx700ProWindow : TWindowFixture<THART_OstKx700Pro>
+struct TKMQ700Window : echoprgwindowtest::TEchoPrgWindowFixture<THART_OstKMQ700>
 {
-    TKx700ProWindow() : TWindowFixture(K700_EXAMPLE_FILE, 2, "DevOstKx700Pro_ParameterList") {}
+    TKMQ700Window() : TEchoPrgWindowFixture(KMQ700_EXAMPLE_FILE, 0, "DevOstKMQ700_ParameterList") {}
 };
 
-struct TKMQ700Window : TWindowFixture<THART_OstKMQ700>
-{
-    TKMQ700Window() : TWindowFixture(KMQ700_EXAMPLE_FILE, 0, "DevOstKMQ700_ParameterList") {}
-};
-
-TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId)
-{
-    return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId);
-}
+using echoprgwindowtest::V3;
 
 TMyPHComboBoxForDTM *ListRow(THARTOstKx700ProPrgWForm *w, const char *aName)
 {
@@ -419,12 +394,7 @@ TEST(Kx700ProKMQ700PrgWindow, TheOutputConversionTablePagesCaptions)
 TEST(Kx700ProKMQ700PrgWindow, TableConversionByUnitAsCreatedAndSwappedByTheKey)
 {
     const auto run = [](auto &f, auto w, float aExpected) {
-        TVMTHolder *table = f.Engine->VMT_Table();
-        table->DelAllItems();
-        table->SetInputDimCode(45);
-        table->AddNewItem(1.5f, 10, QString());
-        w->SetVMTInputUnit(QStringLiteral("cm"), 48);
-        EXPECT_FLOAT_EQ(table->GetItem(0)->InputValue(), aExpected);
+        echoprgwindowtest::ExpectTableInputAfterTheUnitGoesToCm(f.Engine->VMT_Table(), w, aExpected);
     };
     {
         TKx700ProWindow f;
@@ -492,16 +462,9 @@ TEST(Kx700ProKMQ700PrgWindow, TheSimulationGroupFollowsTheLevelAndAFullRefresh)
 {
     TKx700ProWindow f;
     auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(16);
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(17);
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
-    w->RefreshAllParameterItems();
-    EXPECT_TRUE(w->SimulationGroup()->isHidden());
-    w->SetUserSecurityLevel(51);
-    w->RefreshAllParameterItems();
-    EXPECT_FALSE(w->SimulationGroup()->isHidden());
+    const echoprgwindowtest::TSimulationGroupStep steps[] = {
+        {16, false, true}, {17, false, false}, {-1, true, true}, {51, true, false}};
+    echoprgwindowtest::ExpectSimulationGroupSteps(*w, steps);
 }
 
 TEST(Kx700ProKMQ700PrgWindow, TheCalibrationSetButtonIsForTheServiceLevelAndStartsItsWrite)

@@ -61,6 +61,21 @@ struct Kx700ProOnSim : mainformsim::TMainFormOnSim
         Net()->StartSingleBatchCommandList(aEngine->Index(), sys_stat_ReadingDeviceData);
         return Idle(20000);
     }
+    // The example file's devices found on the main window, polling stopped and the line
+    // idle: the Kx700Pro's engine; null, and a failure, where it has none.
+    THART_OstKx700Pro *DetectedKx700Pro()
+    {
+        Create();
+        AddNetwork();
+        DetectAll(3);
+        auto *controller = dynamic_cast<TKx700ProTestController *>(Controller(Kx700ProRow));
+        EXPECT_NE(controller, nullptr);
+        THART_OstKx700Pro *e = controller ? controller->Engine() : nullptr;
+        EXPECT_NE(e, nullptr);
+        StopPolling();
+        EXPECT_TRUE(Idle());
+        return e;
+    }
     THartSimDevice SimDevice(int aAddress)
     {
         for (int i = 0; i < 3; ++i)
@@ -73,16 +88,10 @@ struct Kx700ProOnSim : mainformsim::TMainFormOnSim
 TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
 {
     TKx700ProRegistration registration;
-    Create();
-    AddNetwork();
-    DetectAll(3);
-    auto *controller = dynamic_cast<TKx700ProTestController *>(Controller(Kx700ProRow));
-    ASSERT_NE(controller, nullptr);
-    THART_OstKx700Pro *e = controller->Engine();
+    THART_OstKx700Pro *e = DetectedKx700Pro();
     ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(TDeviceRegistry::IntendedClassName(e->GetDeviceIDData()), Kx700ProClass);
-    StopPolling();
-    ASSERT_TRUE(Idle());
     Net()->GetTagsMessage();
     ASSERT_TRUE(Idle(20000));
 
@@ -227,15 +236,9 @@ TThresholdSettingsItem *StartOf(TTHSettingsType *aSet)
 TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
 {
     TKx700ProRegistration registration;
-    Create();
-    AddNetwork();
-    DetectAll(3);
-    auto *controller = dynamic_cast<TKx700ProTestController *>(Controller(Kx700ProRow));
-    ASSERT_NE(controller, nullptr);
-    THART_OstKx700Pro *e = controller->Engine();
+    THART_OstKx700Pro *e = DetectedKx700Pro();
     ASSERT_NE(e, nullptr);
-    StopPolling();
-    ASSERT_TRUE(Idle());
+    ASSERT_FALSE(HasFailure());
     // The device's calibration set differs from its factory set.
     Sim.ModifyDevice(Kx700ProSimIndex,
                      [](THartSimDevice &d) { d.State<THartSimK700State>()->CalibrationSet.Points[0].AD = 2500; });

@@ -2,6 +2,7 @@
 // windows.
 
 #include "../DeviceRegistryGuard.h"
+#include "../MeasWindowTestUtil.h"
 
 #include "ChartColors.h"
 #include "DevHartOstKx800.h"
@@ -149,18 +150,13 @@ TEST(Kx800Controllers, TheOfflineViewerWithKV800ChosenMakesTheKV800ControllerWit
 
 namespace {
 
-struct Kx800MeasWindow : ::testing::Test
+struct Kx800MeasWindow : devicetest::TMeasWindowTest<TDev_HartOstKx800, THARTOstKx800MeasWForm>
 {
-    TNetFixture Fix{false};
     TUiRegistration Ui;
-    TDev_HartOstKx800 *Controller = nullptr;
 
     template <class TCtrl> THARTOstKx800MeasWForm *Open(uint16_t aType)
     {
-        QLocale::setDefault(QLocale::c());
-        Controller = Fix.Net.AddController<TCtrl>(Kx800Key(aType));
-        auto *w = dynamic_cast<THARTOstKx800MeasWForm *>(Controller->ShowDevMeasWin(0, 0, 320, 300));
-        if (w) {
+        return OpenMeasWindow<TCtrl>(Kx800Key(aType), [this] {
             auto *b = Engine()->GetMeasBlock();
             b->SetLEVUnitANDUnitCode(QStringLiteral("m"), 45);
             b->SetLEV(2.5f);
@@ -168,15 +164,7 @@ struct Kx800MeasWindow : ::testing::Test
             b->SetTOT2(3.25);
             b->SetTOTUnitANDUnitCode(QStringLiteral("m3"), 43);
             Engine()->FCmdReceived = 129;
-            w->UpdateMeasValueInWindow();
-        }
-        return w;
-    }
-    THART_OstKx800 *Engine() const { return Controller->Engine(); }
-    void TearDown() override
-    {
-        if (Controller)
-            Controller->CloseDevMeasWin();
+        });
     }
 };
 
@@ -186,23 +174,11 @@ TEST_F(Kx800MeasWindow, TheLevelPercentSetsTheBarAndTheMarkers)
 {
     THARTOstKx800MeasWForm *w = Open<TDev_HartOstKL800>(1);
     ASSERT_NE(dynamic_cast<THARTOstKL800MeasWForm *>(w), nullptr);
-    const struct
-    {
-        float Percent;
-        int Bar;
-        bool Over, Under;
-    } cases[] = {
+    const devicetest::TLevelBarCase cases[] = {
         {100.0f, 100, false, false}, {100.01f, 100, true, false}, {-0.01f, 0, false, true},
         {49.5f, 50, false, false},   {50.5f, 50, false, false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Percent);
-        Engine()->GetMeasBlock()->SetLEVPercent(c.Percent);
-        w->UpdateMeasValueInWindow();
-        EXPECT_EQ(w->LevelBar->value(), c.Bar);
-        EXPECT_EQ(w->Over100MarkerOn(), c.Over);
-        EXPECT_EQ(w->Less0MarkerOn(), c.Under);
-    }
+    devicetest::ExpectLevelBar(w, [this](float p) { Engine()->GetMeasBlock()->SetLEVPercent(p); }, cases);
     EXPECT_EQ(w->TotaliserValueLabel->text(), QStringLiteral("TOT1: 12.000; TOT2: 3.250 m3"));
     EXPECT_TRUE(w->RelayBoxOn());
     EXPECT_EQ(w->RelayStateLabel->text(), Engine()->GetMeasBlock()->RelayStateInStr());

@@ -1,16 +1,15 @@
 // The Kx800 pages: what each user edit sends, what the window's setters leave silent,
 // the relay rule, the specific gravity, the sound velocity table and the unit lists.
 
+#include "../FrameTestUtil.h"
+
 #include "Kx800Frames.h"
 #include "Kx800Members.h"
-#include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
-#include "SoundVelocitySelectForm.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -20,47 +19,10 @@
 
 namespace {
 
-struct TSent
-{
-    int Param;
-    int Digit;
-    float Value;
-    bool operator==(const TSent &o) const
-    {
-        return Param == o.Param && Digit == o.Digit && (Value == o.Value || (std::isnan(Value) && std::isnan(o.Value)));
-    }
-};
-
-void PrintTo(const TSent &s, std::ostream *os) { *os << "P" << s.Param << " d" << s.Digit << " = " << s.Value; }
-
-// Records a page's OnChangeParamValue stream.
-template <class TFrame> TFrame *NewFrame()
-{
-    if constexpr (requires(TFrame &f) { f.Init(); })
-        return CreateDeviceFrame<TFrame>();
-    else
-        return new TFrame;
-}
-
-template <class TFrame> struct TRecorded
-{
-    std::unique_ptr<TFrame> Frame{NewFrame<TFrame>()};
-    std::vector<TSent> Sent;
-    TRecorded()
-    {
-        Frame->SetOnChangeParamValue(
-            [this](QObject *, uint8_t p, uint16_t d, float v) { Sent.push_back({int(p), int(d), v}); });
-    }
-};
-
-// The user picks an entry of a list.
-void Choose(QComboBox *aCombo, int aIndex)
-{
-    aCombo->setCurrentIndex(aIndex);
-    emit aCombo->activated(aIndex);
-}
-
-bool HasPicture(QLabel *aLabel) { return !aLabel->pixmap().isNull(); }
+using devicetest::Choose;
+using devicetest::HasPicture;
+using devicetest::TRecorded;
+using devicetest::TSent;
 
 } // namespace
 
@@ -169,57 +131,13 @@ TEST(Kx800OutputsFrame, TheWindowsSettersSendNothingAndEditsSendTheirParameter)
 
 TEST(Kx800MeasureOptimalizeFrame, SameSpecificGravitySendsP32WithoutTheEventAndNaNCountsAsDifferent)
 {
-    TRecorded<TMeasureOptimalizeFrame_Kx800> r;
-    TMeasureOptimalizeFrame_Kx800 &f = *r.Frame;
-    std::vector<float> events;
-    f.SetOnChangeSpecificGravity([&](QObject *, float v) { events.push_back(v); });
-    f.SpecificGravity_SpinEdit()->SetValue(1.2);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_FLOAT_EQ(events[0], 1.2f);
-    f.SpecificGravity_SpinEditChange(); // the same value entered again
-    EXPECT_EQ(events.size(), 1u);
-    EXPECT_EQ(r.Sent, (std::vector<TSent>{{32, 0, 1.2f}, {32, 0, 1.2f}}));
-
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    {
-        // the stored value is NaN (a device value the window wrote): any entry is new
-        f.SetSpecificGravity(nan);
-        events.clear();
-        r.Sent.clear();
-    }
-    f.SpecificGravity_SpinEditChange();
-    EXPECT_EQ(events.size(), 1u);
-    ASSERT_EQ(r.Sent.size(), 1u);
-    EXPECT_EQ(r.Sent[0].Param, 32);
+    devicetest::ExpectSpecificGravityEventOnlyForANewValue<TMeasureOptimalizeFrame_Kx800>();
 }
 
 TEST(Kx800MeasureOptimalizeFrame, SoundVelocityTableCancelKeepsP31AndOkSendsIt)
 {
     TRecorded<TMeasureOptimalizeFrame_Kx800> r;
-    TMeasureOptimalizeFrame_Kx800 &f = *r.Frame;
-    f.SetSoundVelocityAt20C(343.0f);
-    auto ran = testutil::DriveNextModal([](QDialog *d) { d->reject(); });
-    f.HangTerjedesSpeedGombClick();
-    EXPECT_TRUE(*ran);
-    EXPECT_FLOAT_EQ(f.SoundVelocityAt20C(), 343.0f);
-    EXPECT_TRUE(r.Sent.empty());
-
-    float chosen = -1;
-    ran = testutil::DriveNextModal([&chosen](QDialog *d) {
-        auto *form = qobject_cast<THangTerjedeseSelectForm *>(d);
-        ASSERT_NE(form, nullptr);
-        EXPECT_TRUE(form->DisplayMeterMode());
-        QTreeWidget *list = form->HangTerjedeseListView();
-        list->setCurrentItem(list->topLevelItem(3));
-        chosen = form->GetSelectedValue();
-        d->accept();
-    });
-    f.HangTerjedesSpeedGombClick();
-    EXPECT_TRUE(*ran);
-    ASSERT_GT(chosen, 0);
-    ASSERT_EQ(r.Sent.size(), 1u);
-    EXPECT_EQ(r.Sent[0].Param, 31);
-    EXPECT_NEAR(r.Sent[0].Value, chosen, 0.001);
+    devicetest::ExpectSoundVelocityTable(r, 343.0f, true, 3);
 }
 
 TEST(Kx800MeasureOptimalizeFrame, ImperialShowsFeetAndEditsSendTheirParameter)

@@ -25,7 +25,7 @@
 #include "ScriptedDialogService.h"
 #include "VMTContainer.h"
 #include "VMTOnOffFrame.h"
-#include "../PrgWindowTestUtil.h"
+#include "../FamilyPrgWindowFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -45,56 +45,21 @@ constexpr int WinKM800 = 1;
 constexpr int WinKV800 = 2;
 constexpr int WinKR800 = 3;
 
-struct TKx800Window
+struct TKx800Window : devicetest::TFamilyPrgWindow<TDev_HartOstKx800, THARTOstKx800PrgWForm>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    IDialogService *PreviousDialogs = nullptr;
-    TDev_HartOstKx800 *Controller = nullptr;
-    THARTOstKx800PrgWForm *W = nullptr;
-    std::unique_ptr<THARTOstKx800PrgWForm> Owned;
-
     explicit TKx800Window(int aDevice)
+        : TFamilyPrgWindow(KX800_EXAMPLE_FILE, aDevice, RegisterKx800UiWindows,
+                           [aDevice](TNetFixture &aFix, const TDevice &aKey) -> TDev_HartOstKx800 * {
+                               switch (aDevice) {
+                               case WinKL800: return aFix.Net.AddController<TDev_HartOstKL800>(aKey);
+                               case WinKM800: return aFix.Net.AddController<TDev_HartOstKM800>(aKey);
+                               case WinKV800: return aFix.Net.AddController<TDev_HartOstKV800>(aKey);
+                               default: return aFix.Net.AddController<TDev_HartOstKR800>(aKey);
+                               }
+                           })
     {
-        PreviousDialogs = SetDialogService(&Dialogs);
-        RegisterKx800UiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(KX800_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(size_t(aDevice));
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        switch (aDevice) {
-        case WinKL800: Controller = Fix.Net.AddController<TDev_HartOstKL800>(key); break;
-        case WinKM800: Controller = Fix.Net.AddController<TDev_HartOstKM800>(key); break;
-        case WinKV800: Controller = Fix.Net.AddController<TDev_HartOstKV800>(key); break;
-        default: Controller = Fix.Net.AddController<TDev_HartOstKR800>(key); break;
-        }
     }
-    ~TKx800Window()
-    {
-        Owned.reset();
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        SetDialogService(PreviousDialogs);
-    }
-    THART_OstKx800 *Engine() const { return Controller->Engine(); }
-    TParameterItems *Items() const { return Controller->DeviceParameterHolder()->Parameters(); }
     TParameterItem *Item(uint16_t aParam) const { return Items()->GetItemByPID(aParam); }
-
-    // A window made here, not shown (no first read).
-    template <class TForm> TForm *Make()
-    {
-        auto *w = THARTGenericPrgWForm::Create<TForm>(Engine(), Controller->DeviceParameterHolder(), 0);
-        Owned.reset(w);
-        W = w;
-        return w;
-    }
-    // Opens the window as the device list does and runs aBody once its first read ended.
-    bool Show(const std::function<void(THARTOstKx800PrgWForm *)> &aBody)
-    {
-        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
-    }
-    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
 };
 
 // A digit a list can show for a row, and the number a spin edit takes.

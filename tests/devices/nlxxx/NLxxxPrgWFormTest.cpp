@@ -2,7 +2,7 @@
 // by the simulator's NL model from the example file: their pages filled from the
 // parameter container, the unit chain, the NL700's version texts and the writes.
 
-#include "../PrgWindowTestUtil.h"
+#include "../FamilyPrgWindowFixture.h"
 #include "DevHartOstNLxxx.h"
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
@@ -45,34 +45,13 @@ QStringList ListOf(const QComboBox *aCombo)
 }
 
 // A member of the example file (0: the NL700, 1: the NL800) on the scripted line.
-template <class TCtrl, class TForm> struct TNLWindow
+template <class TCtrl, class TForm> struct TNLWindow : devicetest::TFamilyPrgWindow<TCtrl, TForm>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    IDialogService *PreviousDialogs = nullptr;
-    TCtrl *Controller = nullptr;
-    std::unique_ptr<TForm> Owned;
+    using devicetest::TFamilyPrgWindow<TCtrl, TForm>::Items;
 
     explicit TNLWindow(int aExampleIndex)
+        : devicetest::TFamilyPrgWindow<TCtrl, TForm>(NLXXX_EXAMPLE_FILE, aExampleIndex, RegisterNLxxxUiWindows)
     {
-        PreviousDialogs = SetDialogService(&Dialogs);
-        RegisterNLxxxUiWindows();
-        Controller = Fix.Net.template AddController<TCtrl>(
-            Fix.SimulateExampleDevice(QStringLiteral(NLXXX_EXAMPLE_FILE), aExampleIndex));
-    }
-    ~TNLWindow()
-    {
-        Owned.reset();
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        SetDialogService(PreviousDialogs);
-    }
-    THART_OstNLxxx *Engine() const { return Controller->Engine(); }
-    TParameterItems *Items() const { return Controller->DeviceParameterHolder()->Parameters(); }
-    // The window without a read: its pages show what the container holds.
-    TForm *Make()
-    {
-        Owned.reset(THARTGenericPrgWForm::Create<TForm>(Engine(), Controller->DeviceParameterHolder(), 0));
-        return Owned.get();
     }
     void Fill(TForm *w, std::initializer_list<std::pair<uint16_t, float>> aValues)
     {
@@ -80,8 +59,6 @@ template <class TCtrl, class TForm> struct TNLWindow
             EXPECT_TRUE(Items()->SetPValueATDigit(p, 0, v)) << p;
         w->UpdateDeviceAllFields();
     }
-    // The window as "Device Settings" opens it: modal, reading its pages at show.
-    bool Show(const std::function<void(TForm *)> &aBody) { return devicetest::ShowPrgWindow(Fix, Controller, aBody); }
 };
 
 using TNL700Window = TNLWindow<TDev_HartOstNL700, THARTOstNL700PrgWForm>;

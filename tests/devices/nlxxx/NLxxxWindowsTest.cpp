@@ -1,6 +1,7 @@
 // The NL700 and NL800 measurement window (second value, sensor-range bar and markers)
 // and the members' status windows.
 
+#include "../MeasWindowTestUtil.h"
 #include "HartNetworkTestUtil.h"
 
 #include "ChartColors.h"
@@ -35,31 +36,18 @@ struct TNLUiRegistration
     ~TNLUiRegistration() { TDevWindowFactory::Instance() = TDevWindowFactory{}; }
 };
 
-struct NLxxxMeasWindow : ::testing::Test
+struct NLxxxMeasWindow : devicetest::TMeasWindowTest<TDev_HartOstNLxxx, THARTOstNLxxxMeasWForm>
 {
-    TNetFixture Fix{false};
     TNLUiRegistration Ui;
-    TDev_HartOstNLxxx *Controller = nullptr;
 
     template <class TCtrl> THARTOstNLxxxMeasWForm *Open(uint16_t aType)
     {
-        QLocale::setDefault(QLocale::c());
-        Controller = Fix.Net.AddController<TCtrl>(NLKey(aType));
-        auto *w = dynamic_cast<THARTOstNLxxxMeasWForm *>(Controller->ShowDevMeasWin(0, 0, 320, 300));
-        if (w) {
+        return OpenMeasWindow<TCtrl>(NLKey(aType), [this] {
             THART_OstNLxxxMeasBlock *b = Engine()->GetMeasBlock();
             b->SetTempUnitANDUnitCode(QStringLiteral("m"), 45);
             b->SetTempValue(1.25f);
             Engine()->FCmdReceived = 128;
-            w->UpdateMeasValueInWindow();
-        }
-        return w;
-    }
-    THART_OstNLxxx *Engine() const { return Controller->Engine(); }
-    void TearDown() override
-    {
-        if (Controller)
-            Controller->CloseDevMeasWin();
+        });
     }
 };
 
@@ -71,24 +59,12 @@ TEST_F(NLxxxMeasWindow, TheSensorRangeSetsTheLevelLineTheBarAndTheMarkers)
     ASSERT_NE(dynamic_cast<THARTOstNL700MeasWForm *>(w), nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const struct
-    {
-        float Percent;
-        int Bar;
-        bool Over, Under;
-    } cases[] = {
+    const devicetest::TLevelBarCase cases[] = {
         {100.0f, 100, false, false}, {100.01f, 100, true, false}, {-0.01f, 0, false, true},
         {0.0f, 0, false, false},     {49.5f, 50, false, false},   {50.5f, 50, false, false},
         {nan, 0, true, true},        {inf, 100, true, false},     {-inf, 0, false, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Percent);
-        Engine()->GetMeasBlock()->SetSensPRange(c.Percent);
-        w->UpdateMeasValueInWindow();
-        EXPECT_EQ(w->LevelBar->value(), c.Bar);
-        EXPECT_EQ(w->Over100MarkerOn(), c.Over);
-        EXPECT_EQ(w->Less0MarkerOn(), c.Under);
-    }
+    devicetest::ExpectLevelBar(w, [this](float p) { Engine()->GetMeasBlock()->SetSensPRange(p); }, cases);
     Engine()->GetMeasBlock()->SetSensPRange(42.5f);
     w->UpdateMeasValueInWindow();
     EXPECT_EQ(w->LevelValueLabel->text(), QStringLiteral("1.2500 m; 42.50%"));

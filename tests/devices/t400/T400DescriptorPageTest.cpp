@@ -2,6 +2,9 @@
 // little-endian descriptor page read into the user set and built from it, the
 // multiplier and distance limits, the write reply and the descriptor batches.
 
+#include "../BatchStepsTestUtil.h"
+#include "../echo_common/EchoEngineTestUtil.h"
+
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
 #include "HARTOstT400.h"
@@ -18,19 +21,11 @@ namespace t400descriptorpagetest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
-
-class TGL900Row : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
+using TGL900Row = echoenginetest::TAsGL900<THART_OstT400>;
 
 template <class T = THART_OstT400> std::unique_ptr<T> Engine()
 {
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
+    auto e = echoenginetest::MakeEngine<T>(echoenginetest::T400Key);
     // The main threshold offset (info item 34) at 0.
     if (TEchoMapInfoParamItem *offset = e->EchoInfoStorageHolder()->EchoInfoParameters()->FindItemByParamNumberID(34))
         offset->SetValue(0);
@@ -120,26 +115,7 @@ TTHSettingsType *User(THART_OstT400 &e) { return e.ThresholdCurveDescriptorSetti
 TThresholdSettingsItems *MainOf(THART_OstT400 &e) { return User(e)->MainThresholdSettings()->ThresholdSettingsItems(); }
 TThresholdSettingsItems *MasksOf(THART_OstT400 &e) { return User(e)->MaskThresholdSettings()->ThresholdSettingsItems(); }
 
-std::vector<std::string> Steps(THART_Generic &e)
-{
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsControlItem() || item.IsSeparatorItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        THARTFrame f;
-        if (!item.QueryFnc || !item.QueryFnc() || ParseHARTFrame(e.GetOutgoingFrame(), f) != hferr_NONE) {
-            out.emplace_back("none");
-            continue;
-        }
-        std::string s = std::to_string(f.Command);
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        out.push_back(s);
-    }
-    return out;
-}
+std::vector<std::string> Steps(THART_Generic &e) { return devicetest::BatchStepTexts(e); }
 
 TEST(T400DescriptorPage, APageReadIsWrittenBackByteForByte)
 {

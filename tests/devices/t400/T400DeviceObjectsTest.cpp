@@ -45,39 +45,13 @@ TEST(T400DeviceObjects, TheRegistryGivesTheFiveKeysTheirObjectsOnceRegisteredAnd
     TT400Registration registration;
     for (const QString &name : ClassNames)
         TDeviceRegistry::RegisterClass(name, {});
-    const struct
-    {
-        uint16_t Maker, Type;
-        const char *Class; // null: no T400 object
-    } rows[] = {
+    const echodeviceobjecttest::TRegistryRow rows[] = {
         {151, 0x973C, "TDev_HARTOstT400"},         {211, 0xD374, "TDev_HARTOstBrannickT400"},
         {211, 0xD375, "TDev_HARTOstBrannickT400"}, {121, 0x7974, "TDev_HARTOstGranielT400"},
         {121, 0x7975, "TDev_HARTOstGranielT400"},  {211, 0xD376, nullptr},
     };
-    for (bool registered : {false, true}) {
-        if (registered)
-            RegisterT400Devices();
-        for (const auto &row : rows) {
-            SCOPED_TRACE(testing::Message() << registered << " " << row.Maker << " " << std::hex << row.Type);
-            TNetFixture fix(false);
-            std::unique_ptr<TDev_HartGeneric> c(TDeviceRegistry::Create(Key(row.Maker, row.Type), &fix.Net, 0, 0));
-            ASSERT_NE(c, nullptr);
-            auto *t400 = dynamic_cast<TDev_HARTOstT400 *>(c.get());
-            if (!registered || !row.Class) {
-                EXPECT_EQ(t400, nullptr) << c->metaObject()->className();
-                continue;
-            }
-            ASSERT_NE(t400, nullptr);
-            EXPECT_STREQ(c->metaObject()->className(), row.Class);
-            ASSERT_NE(t400->Engine(), nullptr);
-            EXPECT_EQ(c->GetClassName(), QStringLiteral("OstT400_Device"));
-            EXPECT_EQ(c->GetParameterListResName(), QStringLiteral("DevOstT400_ParameterList"));
-            EXPECT_TRUE(c->IsDeviceHasEchoMapWindow());
-            EXPECT_FALSE(c->IsDeviceHasFactoryCalWindow());
-            EXPECT_TRUE(c->IsDeviceSupportedFactoryCalWindow());
-            EXPECT_TRUE(c->IsDeviceFactoryCalWindowShowEnabled());
-        }
-    }
+    echodeviceobjecttest::ExpectRegistryRows<TDev_HARTOstT400>(rows, Key, RegisterT400Devices,
+                                                               {"OstT400_Device", "DevOstT400_ParameterList"});
 }
 
 // Every programming form any variant may choose, and the shared windows.
@@ -95,30 +69,14 @@ TEST(T400DeviceObjects, TheFamilyRegistrationNamesTheThreeObjectsAndEveryWindowT
                     << T400ProgWindowClassName(label, true, subCode, subType).toStdString();
     TNetFixture fix(false);
     auto *c = fix.Net.AddController<TDev_HARTOstGranielT400>(Key(121, 0x7974));
-    EXPECT_TRUE(f.MeasWins.contains(c->MeasWindowClassName()));
-    EXPECT_TRUE(f.TrendWins.contains(c->TrendWindowClassName()));
-    EXPECT_TRUE(f.StatusWins.contains(c->StatusWindowClassName()));
-    EXPECT_TRUE(f.EchoMapWins.contains(c->EchoMapWindowClassName()));
+    echodeviceobjecttest::ExpectFactoryMakesTheWindowsOf(*c);
 }
 
 TEST(T400DeviceObjects, WithoutRegisteredWindowsNoWindowIsMade)
 {
     TT400Registration registration;
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
     TNetFixture fix(false);
-    auto *c = fix.Net.AddController<TDev_HARTOstT400>(Key(151, 0x973C));
-    QStringList log;
-    TDevWindowFactory::Instance().OstGenericProgWin = [&log](THART_Generic *, int32_t, int32_t, TParameterHolder *) {
-        return static_cast<IDevProgWindow *>(new devharttest::TFakeProgWin(log));
-    };
-    c->ShowDevProgWin(); // the maker's generic form is not the T400's
-    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(c->ShowDevMeasWin(0, 0, 300, 200), nullptr);
-    EXPECT_EQ(c->ShowDevTrendWin(), nullptr);
-    c->ShowDevStatusWin();
-    EXPECT_EQ(c->DeviceStatusWin(), nullptr);
-    c->ShowDevEchoMapWin();
-    EXPECT_EQ(c->EchoMapWin(), nullptr);
+    echodeviceobjecttest::ExpectNoWindowWithoutRegisteredOnes(*fix.Net.AddController<TDev_HARTOstT400>(Key(151, 0x973C)));
 }
 
 TEST(T400DeviceObjects, TheProgrammingWindowFollowsTheFeatureSubCodeThenTheSubType)
@@ -170,10 +128,8 @@ TEST(T400DeviceObjects, TheFirstEchoWindowShowReadsTheFirmwareOnceAndALaterShowN
     TT400Registration registration;
     TT400OnLine f;
     RegisterT400UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TT400EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TT400EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(f.Fix.WaitIdle(10000));
     ASSERT_EQ(f.Starts().size(), 1);
     EXPECT_TRUE(f.Starts().first().endsWith(QStringLiteral(" %1").arg(int(sys_stat_ReadingDeviceData))));
     EXPECT_EQ(w->EchoInfoStorageHolder(), f.Controller->Engine()->EchoInfoStorageHolder());
@@ -214,10 +170,8 @@ TEST(T400DeviceObjects, TheInfoParameterWriteStartsOnlyWithAParameterToSend)
     TT400Registration registration;
     TT400OnLine f;
     RegisterT400UiWindows();
-    f.Controller->ShowDevEchoMapWin();
-    auto *w = dynamic_cast<TT400EchoListMapWForm *>(f.Controller->EchoMapWin());
+    auto *w = f.ShowEchoWindow<TT400EchoListMapWForm>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(f.Fix.WaitIdle(10000));
     const qsizetype before = f.Starts().size();
     w->OnWriteEchoInfoParamsToDevice(w);
     EXPECT_EQ(f.Starts().size(), before);

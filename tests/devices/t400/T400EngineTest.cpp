@@ -3,6 +3,9 @@
 // forms, the firmware decoding, the dispatch and command names, and the factory tables
 // through the T400's and the GL900's rows of the echo transmitter layer.
 
+#include "../BatchStepsTestUtil.h"
+#include "../echo_common/EchoEngineTestUtil.h"
+
 #include "BaseAStatusErrors.h"
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
@@ -24,7 +27,7 @@ namespace t400enginetest {
 
 using namespace hartenginetest;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
+using echoenginetest::T400Key;
 
 // The engine with the page count of the table in progress open to the test.
 class TPageCountEngine : public THART_OstT400
@@ -34,12 +37,7 @@ public:
     using THART_OstT400::FAllReadableWriteablePageCount;
 };
 
-template <class T = THART_OstT400> std::unique_ptr<T> Engine()
-{
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
-    return e;
-}
+template <class T = THART_OstT400> std::unique_ptr<T> Engine() { return echoenginetest::MakeEngine<T>(T400Key); }
 
 QByteArray ES(uint16_t aError = 0, uint16_t aStatus = 0x0001)
 {
@@ -59,34 +57,7 @@ TComError Reply(THART_Generic &e, uint16_t cmd, const QByteArray &data)
 // an indexed request is followed by "*".
 std::vector<std::string> Steps(THART_Generic &e)
 {
-    std::vector<std::string> out;
-    for (const TBatchListItem &item : e.BatchList()) {
-        if (item.IsSeparatorItem()) {
-            out.emplace_back("sep");
-            continue;
-        }
-        if (item.IsControlItem()) {
-            out.emplace_back("ctl");
-            continue;
-        }
-        if (!item.QueryFnc || !item.QueryFnc()) {
-            out.emplace_back("none");
-            continue;
-        }
-        THARTFrame f;
-        if (ParseHARTFrame(e.GetOutgoingFrame(), f) != hferr_NONE) {
-            out.emplace_back("none");
-            continue;
-        }
-        std::string s = std::to_string(f.Command);
-        // Command 130 shows its mode byte (after the password), the others their first byte.
-        if (!f.Data.isEmpty())
-            s += "/" + std::to_string(uint8_t(f.Command == 130 ? f.Data.back() : f.Data.at(0)));
-        if (item.IsIndexedItem())
-            s += "*";
-        out.push_back(s);
-    }
-    return out;
+    return devicetest::BatchStepTexts(e, {.Separator = "sep", .IndexedMark = "*"});
 }
 
 std::vector<std::string> Tail(const std::vector<std::string> &v, size_t n)

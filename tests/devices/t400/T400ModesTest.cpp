@@ -2,6 +2,8 @@
 // layer): the batches as step rows, the coarse constants of command 202 and the reply
 // lengths of 180, 182, 183, 137 and 202.
 
+#include "../echo_common/EchoEngineTestUtil.h"
+
 #include "EchoInfoStorageHolder.h"
 #include "EchoListItems.h"
 #include "EchoMapInfoParamItems.h"
@@ -21,20 +23,11 @@ namespace t400modestest {
 using namespace hartenginetest;
 using TRows = std::vector<std::string>;
 
-const TDevice T400Key{true, 2, 0x000400, 0x97, 0x973C, 1, 7};
-
-class TGL900Row : public THART_OstT400
-{
-public:
-    using THART_OstT400::THART_OstT400;
-    TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
-};
+using TGL900Row = echoenginetest::TAsGL900<THART_OstT400>;
 
 template <class T = THART_OstT400> std::unique_ptr<T> Engine()
 {
-    std::unique_ptr<T> e(NewObject<T>(nullptr));
-    e->SetDeviceIDData(T400Key);
-    return e;
+    return echoenginetest::MakeEngine<T>(echoenginetest::T400Key);
 }
 
 const std::string Status128 = "128";

@@ -4,6 +4,7 @@
 // threshold files.
 
 #include "T400PrgWindows.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "DevIdentFrames.h"
 #include "EchoPrgRules.h"
@@ -81,57 +82,22 @@ public:
     using typename TBase::TParametersSyncMarks;
 };
 
-struct TT400Window
+// The example file's TR400 on a lockable engine, the windows a T400 form unless named.
+struct TT400Window : echoprgwindowtest::TEchoPrgWindowFixture<TLockableT400>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    TLockableT400 *Engine = nullptr;
-    std::unique_ptr<TParameterHolder> Holder{NewObject<TParameterHolder>(nullptr)};
-
-    TT400Window()
-    {
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(T400_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Engine = Fix.Net.AddDevice<TLockableT400>(key);
-        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstT400_ParameterList"));
-        EXPECT_NE(list, nullptr);
-        if (list)
-            Holder->LoadFromStream(list.get());
-    }
+    TT400Window() : TEchoPrgWindowFixture(T400_EXAMPLE_FILE, 0, "DevOstT400_ParameterList") {}
     template <class TForm = THARTOstT400PrgWForm> std::unique_ptr<TForm> Make()
     {
-        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, Holder.get(), 0));
+        return TEchoPrgWindowFixture::Make<TForm>();
     }
-    // A window on the device object's own parameter container, as the device list opens
-    // it (the settings-file editor works on that container); the container then is
-    // Holder's.
     template <class TForm = THARTOstT400PrgWForm> std::unique_ptr<TForm> MakeOnDevice()
     {
-        TDev_HartGeneric *device = Fix.Net.GetDevice_(Engine->Index());
-        EXPECT_NE(device, nullptr);
-        if (!device)
-            return nullptr;
-        TParameterHolder *own = device->DeviceParameterHolder();
-        const std::unique_ptr<QIODevice> list = TParameterListResources::Open(QStringLiteral("DevOstT400_ParameterList"));
-        if (list)
-            own->LoadFromStream(list.get());
-        OnDevice = own;
-        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, own, Engine->Index()));
+        return TEchoPrgWindowFixture::MakeOnDevice<TForm>();
     }
-    TParameterHolder *OnDevice = nullptr;
-    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
-    TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
 };
 
-TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId) { return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId); }
-TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
-{
-    return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
-}
+using echoprgwindowtest::Record;
+using echoprgwindowtest::V3;
 
 // ------------------------------------------------------------ the form data
 
@@ -450,12 +416,7 @@ TEST(T400PrgWindow, KeysToggleTheFastPageModeAndTheTableConversion)
 TEST(T400PrgWindow, TableConversionByUnitOnTheTV400Only)
 {
     const auto run = [](TT400Window &f, auto w, float aExpected) {
-        TVMTHolder *table = f.Engine->VMT_Table();
-        table->DelAllItems();
-        table->SetInputDimCode(45);
-        table->AddNewItem(1.5f, 10, QString());
-        w->SetVMTInputUnit(QStringLiteral("cm"), 48);
-        EXPECT_FLOAT_EQ(table->GetItem(0)->InputValue(), aExpected);
+        echoprgwindowtest::ExpectTableInputAfterTheUnitGoesToCm(f.Engine->VMT_Table(), w, aExpected);
     };
     {
         TT400Window f;
@@ -604,7 +565,7 @@ TEST(T400PrgWindow, TheFirstReadFillsTheModelFromTheDevice)
     TT400Window f;
     // Opened as the device list opens it: on the engine's own index in the network.
     std::unique_ptr<THARTOstT400PrgWForm> w(
-        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder.get(), f.Engine->Index()));
+        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder, f.Engine->Index()));
     // Shown, it joins the network's events and makes its first read.
     w->show();
     ASSERT_TRUE(f.Fix.WaitIdle(120000));
@@ -694,7 +655,7 @@ TEST(T400PrgWindow, TheEchoPageCodesStartTheirReadsAndRepeats)
 {
     TT400Window f;
     std::unique_ptr<THARTOstT400PrgWForm> w(
-        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder.get(), f.Engine->Index()));
+        THARTGenericPrgWForm::Create<THARTOstT400PrgWForm>(f.Engine, f.Holder, f.Engine->Index()));
     f.Engine->SetUserFastTableByPageReadWriteModeEnabled(true);
     const struct
     {

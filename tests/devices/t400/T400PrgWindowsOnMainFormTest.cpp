@@ -5,6 +5,7 @@
 // short reply leaves what the windows show.
 
 #include "T400FamilyOnSim.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "Chart.h"
 #include "ChartSeries.h"
@@ -54,13 +55,7 @@ struct T400PrgWindowsOnMainForm : T400FamilyOnSim
     {
         InPrgWindow<THARTOstT400PrgWForm>(aRow, aByDoubleClick, aBody);
     }
-    static double ModelP4(THARTOstT400PrgWForm *w)
-    {
-        double v = -1;
-        TBaseParamItem *item = w->ParameterHolderV3()->Parameters()->GetItemByParamID(P4Item);
-        EXPECT_TRUE(item && item->GetValueAsFloat(v));
-        return v;
-    }
+    static double ModelP4(THARTOstT400PrgWForm *w) { return echoprgwindowtest::ModelValue(w, P4Item); }
     static TValueSpinEdit *P4Edit(THARTOstT400PrgWForm *w)
     {
         auto *row = qobject_cast<TMyPHSpinEditForDTM *>(w->ProfileRow(QStringLiteral("ZeroLevelDist")));
@@ -72,10 +67,7 @@ struct T400PrgWindowsOnMainForm : T400FamilyOnSim
     {
         TValueSpinEdit *edit = P4Edit(w);
         ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->SetValue(aValue);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        echoprgwindowtest::TypeValue(edit, aValue);
     }
     double DeviceP4(int aRow) const { return Sim.Device(aRow).Maker->Parameters.at(4).Value; }
     // Every request of the row's device goes unanswered while aSilent holds.

@@ -28,7 +28,7 @@
 #include "T600Frames.h"
 #include "T600UiWindows.h"
 #include "../DeviceRegistryGuard.h"
-#include "../PrgWindowTestUtil.h"
+#include "../FamilyPrgWindowFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -253,44 +253,9 @@ TEST(T600Frames, ClearNeedsAnImageAndSavingPossible)
 
 namespace {
 
-struct TT600Window
+struct TT600Window : devicetest::TFamilyPrgWindow<TDev_HartOstT600, THARTOstT600PrgWForm>
 {
-    TNetFixture Fix{false};
-    TScriptedDialogService Dialogs;
-    IDialogService *PreviousDialogs = nullptr;
-    TDev_HartOstT600 *Controller = nullptr;
-    std::unique_ptr<THARTOstT600PrgWForm> Owned;
-
-    TT600Window()
-    {
-        PreviousDialogs = SetDialogService(&Dialogs);
-        RegisterT600UiWindows();
-        THartSimConfig config;
-        QString error;
-        EXPECT_TRUE(LoadHartSimConfig(QStringLiteral(T600_EXAMPLE_FILE), config, &error)) << error.toStdString();
-        Fix.Sim = config.Devices.at(0);
-        const TDevice key{true, Fix.Sim.PollingAddress, Fix.Sim.DeviceID, Fix.Sim.ManufacturerID,
-                          Fix.Sim.DeviceType, 1, 5};
-        Controller = Fix.Net.AddController<TDev_HartOstT600>(key);
-    }
-    ~TT600Window()
-    {
-        Owned.reset();
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        SetDialogService(PreviousDialogs);
-    }
-    THART_OstT600 *Engine() const { return Controller->Engine(); }
-    TParameterItems *Items() const { return Controller->DeviceParameterHolder()->Parameters(); }
-    THARTOstT600PrgWForm *Make()
-    {
-        Owned.reset(THARTGenericPrgWForm::Create<THARTOstT600PrgWForm>(Engine(), Controller->DeviceParameterHolder(),
-                                                                       0));
-        return Owned.get();
-    }
-    bool Show(const std::function<void(THARTOstT600PrgWForm *)> &aBody)
-    {
-        return devicetest::ShowPrgWindow(Fix, Controller, aBody);
-    }
+    TT600Window() : TFamilyPrgWindow(T600_EXAMPLE_FILE, 0, RegisterT600UiWindows) {}
     // The device's P97 as the window reads it.
     void ReadP97(THARTOstT600PrgWForm *w, double aValue)
     {

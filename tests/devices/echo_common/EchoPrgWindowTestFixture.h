@@ -1,0 +1,170 @@
+#pragma once
+
+// What the programming-window tests of the echo transmitters share: an example device's
+// engine on the scripted line with its parameter list loaded, the window made over it,
+// the window's model items, and the table conversion by unit.
+
+#include "HartNetworkTestUtil.h"
+
+#include "EchoV3PrgWForm.h"
+#include "HARTGenericPrgWForm.h"
+#include "MyPHSpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "ParameterListResources.h"
+#include "RealParamItems.h"
+#include "ScriptedDialogService.h"
+#include "VMTContainer.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QTest>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <span>
+
+namespace echoprgwindowtest {
+
+// The parameter list aList loaded into aHolder.
+inline void LoadParameterList(TParameterHolder *aHolder, const QString &aList)
+{
+    const std::unique_ptr<QIODevice> list = TParameterListResources::Open(aList);
+    EXPECT_NE(list, nullptr) << aList.toStdString();
+    if (list)
+        aHolder->LoadFromStream(list.get());
+}
+
+// An engine of class TEngine for device aDevice of the example file aExample on the
+// scripted line, with the dialogs scripted. Holder takes the device's parameter list
+// aList: a container of the test's own, or (aOnDevice) the device object's, as the
+// device list opens the window.
+template <class TEngine> struct TEchoPrgWindowFixture
+{
+    hartnettest::TNetFixture Fix{false};
+    TScriptedDialogService Dialogs;
+    TEngine *Engine = nullptr;
+    TParameterHolder *Holder = nullptr;
+    TParameterHolder *OnDevice = nullptr; // the device object's container, once a window is made on it
+
+    TEchoPrgWindowFixture(const char *aExample, int aDevice, const char *aList, bool aOnDevice = false)
+        : FList(QString::fromUtf8(aList))
+    {
+        Engine = Fix.Net.template AddDevice<TEngine>(Fix.SimulateExampleDevice(QString::fromUtf8(aExample), aDevice));
+        if (aOnDevice) {
+            Holder = OnDevice = DeviceHolder();
+            if (!Holder)
+                return;
+        } else {
+            FOwnHolder.reset(NewObject<TParameterHolder>(nullptr));
+            Holder = FOwnHolder.get();
+        }
+        LoadParameterList(Holder, FList);
+    }
+
+    // The window over the engine and Holder (the device's index where Holder is the
+    // device object's).
+    template <class TForm> std::unique_ptr<TForm> Make()
+    {
+        return std::unique_ptr<TForm>(
+            THARTGenericPrgWForm::Create<TForm>(Engine, Holder, Holder == OnDevice ? Engine->Index() : 0));
+    }
+
+    // A window on the device object's own container, as the device list opens it (the
+    // settings-file editor works on that container); the container then is OnDevice.
+    template <class TForm> std::unique_ptr<TForm> MakeOnDevice()
+    {
+        TParameterHolder *own = DeviceHolder();
+        if (!own)
+            return nullptr;
+        LoadParameterList(own, FList);
+        OnDevice = own;
+        return std::unique_ptr<TForm>(THARTGenericPrgWForm::Create<TForm>(Engine, own, Engine->Index()));
+    }
+
+    int Count(uint16_t aCmd) const { return int(Fix.Line.WrittenCommands().count(aCmd)); }
+    TParameterItem *Flat(int aNumber) const { return Holder->Parameters()->GetItemByPID(aNumber); }
+
+private:
+    TParameterHolder *DeviceHolder()
+    {
+        TDev_HartGeneric *device = Fix.Net.GetDevice_(Engine->Index());
+        EXPECT_NE(device, nullptr);
+        return device ? device->DeviceParameterHolder() : nullptr;
+    }
+
+    QString FList;
+    std::unique_ptr<TParameterHolder> FOwnHolder;
+};
+
+// The window's model item aId.
+inline TBaseParamItem *V3(THARTOstEchoV3PrgWForm *w, int32_t aId)
+{
+    return w->ParameterHolderV3()->Parameters()->GetItemByParamID(aId);
+}
+
+// The window's model record of parameter aNumber.
+inline TRealParamItem *Record(THARTOstEchoV3PrgWForm *w, int32_t aNumber)
+{
+    return w->ParameterHolderV3()->Parameters()->RealParameterItems()->GetItemByParamNumberID(aNumber);
+}
+
+// The window's model item aItem as a number; -1, and a failure, where it has none.
+inline double ModelValue(THARTOstEchoV3PrgWForm *w, int32_t aItem)
+{
+    double v = -1;
+    TBaseParamItem *item = V3(w, aItem);
+    EXPECT_TRUE(item && item->GetValueAsFloat(v)) << aItem;
+    return v;
+}
+
+// The user types aValue into a row's spin edit and confirms it with Return.
+inline void TypeValue(TValueSpinEdit *aEdit, double aValue)
+{
+    aEdit->setFocus();
+    aEdit->SetValue(aValue);
+    QTest::keyClick(aEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A user's step on the window: a new security level (none where Level is negative), a
+// full refresh after it where Refresh, and whether the simulation group is hidden then.
+struct TSimulationGroupStep
+{
+    int Level;
+    bool Refresh;
+    bool Hidden;
+};
+
+// The simulation group is hidden at opening, whatever level the window starts with,
+// then follows each step.
+template <class TWindow> void ExpectSimulationGroupSteps(TWindow &aWindow, std::span<const TSimulationGroupStep> aSteps)
+{
+    EXPECT_TRUE(aWindow.SimulationGroup()->isHidden());
+    for (const TSimulationGroupStep &step : aSteps) {
+        SCOPED_TRACE(testing::Message() << "level " << step.Level << (step.Refresh ? ", refreshed" : ""));
+        if (step.Level >= 0)
+            aWindow.SetUserSecurityLevel(uint8_t(step.Level));
+        if (step.Refresh)
+            aWindow.RefreshAllParameterItems();
+        EXPECT_EQ(aWindow.SimulationGroup()->isHidden(), step.Hidden);
+    }
+}
+
+// A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is
+// then aExpected (150 where the window converts the table's values, 1.5 where it changes
+// only the unit).
+template <class TWindowPtr> void ExpectTableInputAfterTheUnitGoesToCm(TVMTHolder *aTable, const TWindowPtr &aWindow,
+                                                                      float aExpected)
+{
+    aTable->DelAllItems();
+    aTable->SetInputDimCode(45);
+    aTable->AddNewItem(1.5f, 10, QString());
+    aWindow->SetVMTInputUnit(QStringLiteral("cm"), 48);
+    EXPECT_FLOAT_EQ(aTable->GetItem(0)->InputValue(), aExpected);
+}
+
+} // namespace echoprgwindowtest
