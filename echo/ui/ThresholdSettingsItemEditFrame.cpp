@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -271,6 +272,25 @@ void TThresholdSettingsItemEditFrame::ShowPanels()
     TopPanel2->setVisible(item);
     TopPanel3->setVisible(item && FEditAllFieldsEnabled);
     updateGeometry();
+}
+
+int TThresholdSettingsItemEditFrame::TallestStateHeight(int Width) const
+{
+    const QMargins m = layout()->contentsMargins();
+    const int inner = Width - m.left() - m.right();
+    const int spacing = layout()->spacing();
+    // A hidden panel still measures its rows; its layout is asked directly, as a hidden
+    // widget's own size hint is empty. A panel never shown yet is polished first, so that
+    // its rows measure as they will show.
+    auto height = [inner](const QWidget *panel) {
+        panel->ensurePolished();
+        const QLayout *rows = panel->layout();
+        return rows->hasHeightForWidth() ? rows->totalHeightForWidth(inner) : rows->totalSizeHint().height();
+    };
+    int itemState = height(TopPanel1) + spacing + height(TopPanel2);
+    if (FEditAllFieldsEnabled)
+        itemState += spacing + height(TopPanel3);
+    return m.top() + std::max(height(TopTopPanel), itemState) + m.bottom();
 }
 
 bool TThresholdSettingsItemEditFrame::eventFilter(QObject *Watched, QEvent *Event)

@@ -61,6 +61,11 @@ public:
     // parameter links).
     ~TThresholdSettingsItemEditFrame() override;
 
+    // The height the frame needs at Width in its tallest state (no point selected, or a
+    // point selected): a host that keeps this height does not move what lies beside the
+    // frame when a point is picked.
+    int TallestStateHeight(int Width) const;
+
     TThresholdSettingsItem *ThresholdSettingsItem() const { return FThresholdSettingsItem.data(); }
     // The old item loses Selected and the link; the new one gets both.
     void SetThresholdSettingsItem(TThresholdSettingsItem *Value);

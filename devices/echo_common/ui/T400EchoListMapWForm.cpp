@@ -30,6 +30,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -297,8 +298,9 @@ void TT400EchoListMapWForm::BuildPanels()
     auto *top = new QVBoxLayout(TopCPanel());
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(FEditFrame);
-    // The frame's rows must not be squeezed into the panel's default height.
-    TopCPanel()->setMinimumHeight(FEditFrame->sizeHint().height());
+    // The panel's height follows the frame's rows and width (see eventFilter).
+    TopCPanel()->installEventFilter(this);
+    FitTopCPanel();
     const std::pair<QPushButton *, const char *> frameButtons[] = {
         {FEditFrame->ApplyAndSendToGomb, "Action_ApplyAndSendThresholdSettingsToDevice"},
         {FEditFrame->ResetThresholdGomb, "Action_ResetThresholdSettingsToDevice"},
@@ -325,6 +327,28 @@ void TT400EchoListMapWForm::BuildPanels()
     });
     if (auto *row = qobject_cast<QHBoxLayout *>(ButtonsPanel()->layout()))
         row->insertWidget(0, FThresholdEditEnabledGomb);
+}
+
+void TT400EchoListMapWForm::FitTopCPanel()
+{
+    // One height for both states of the frame, so the chart does not move when a point is
+    // picked; it grows when a family shows the interface offset row. At an unchanged width
+    // it never shrinks: a wrapped caption measures a line apart between the states.
+    const int width = TopCPanel()->width();
+    int height = FEditFrame->TallestStateHeight(width);
+    if (width == FTopCPanelFitWidth)
+        height = std::max(height, TopCPanel()->minimumHeight());
+    FTopCPanelFitWidth = width;
+    if (height != TopCPanel()->minimumHeight() || height != TopCPanel()->maximumHeight())
+        TopCPanel()->setFixedHeight(height);
+}
+
+bool TT400EchoListMapWForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (FEditFrame && watched == TopCPanel()
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        FitTopCPanel();
+    return TEchoFileListMapWForm::eventFilter(watched, event);
 }
 
 void TT400EchoListMapWForm::BuildInfoParamList()

@@ -152,6 +152,7 @@ protected:
     void ChartClick() override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The chart's mouse on a series point (the threshold line's points are picked here).
     virtual void EchoListMapChartClickSeries(TChartSeries *series, int valueIndex, Qt::MouseButton button, int x,
@@ -172,6 +173,7 @@ protected:
     TThresholdMapItem *ThresholdMapPoint(int index) const;
 
 private:
+    void FitTopCPanel();
     void RedrawThresholdLine();
     void BuildThresholdActions();
     void BuildDialogs();
@@ -206,6 +208,7 @@ private:
 
     bool FEditEnabled = true;
     bool FClickEditOn = false;
+    int FTopCPanelFitWidth = -1; // the edit panel's width at its last fit
     double FClickX = 0, FClickY = 0;
     double FClickCursorValueX = 0, FClickCursorValueY = 0;
     bool FClickProgress = false;

@@ -25,6 +25,7 @@
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
 #include "ThresholdSettingsItemEditFrame.h"
+#include "ThresholdSettingsItems.h"
 #include "../../echo_ui/ListMapViewerTestData.h"
 #include "../echo_common/EchoThresholdWindowTestFixture.h"
 
@@ -155,6 +156,49 @@ TEST_F(GL900EchoWindow, TheInterfaceLineAndOffsetEditShowExactlyWhileTheInterfac
     ASSERT_NE(Window->InterfaceThresholdSeries(), nullptr);
     EXPECT_FALSE(Window->InterfaceThresholdSeries()->ShowInLegend());
     EXPECT_TRUE(frame->IntfMainTHOffsetValueSPE->isHidden());
+}
+
+TEST_F(GL900EchoWindow, TheEditPanelHoldsTheInterfaceOffsetRowAndKeepsItsHeightWhenAPointIsPicked)
+{
+    Window->resize(1272, 760);
+    Window->show();
+    // A fitted panel posts a new layout request of its own.
+    auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    };
+    settle();
+    // As on a device: the interface map arrives before the user turns editing on.
+    for (double d : {0.5, 2.0, 3.0})
+        Storage.InterfaceThresholdMap()->AddNewItem(d, QStringLiteral("m"), 45, 600, QStringLiteral("ADInc."), 0, 60,
+                                                    nullptr, 1, 700, false, false);
+    Window->RefreshThresholdSeries();
+    settle();
+    Window->SetEditEnabled(true);
+    Window->SetClickEditOn(true);
+    settle();
+    auto *panel = Window->findChild<QWidget *>(QStringLiteral("RightClientPanelTopCPanel"));
+    ASSERT_NE(panel, nullptr);
+    TThresholdSettingsItemEditFrame *frame = Window->ThresholdSettingsItemEditFrm();
+    // Every row the frame shows lies whole inside the panel, the chart below it.
+    auto expectRowsInside = [&](const char *state) {
+        for (QWidget *row : frame->findChildren<QWidget *>()) {
+            if (!row->isVisibleTo(Window.get()))
+                continue;
+            const int bottom = row->mapTo(panel, QPoint(0, row->height())).y();
+            EXPECT_LE(bottom, panel->height()) << state << ": " << row->objectName().toStdString();
+        }
+    };
+    ASSERT_TRUE(frame->InterfaceOffsetValueCaptionLabel->isVisibleTo(Window.get()));
+    expectRowsInside("no point picked");
+    const int chartTop = Window->EchoListMapChart()->mapTo(Window.get(), QPoint(0, 0)).y();
+
+    TThresholdSettingsItems items(nullptr);
+    frame->SetThresholdSettingsItem(items.Add());
+    settle();
+    expectRowsInside("a point picked");
+    EXPECT_EQ(Window->EchoListMapChart()->mapTo(Window.get(), QPoint(0, 0)).y(), chartTop);
+    frame->SetThresholdSettingsItem(nullptr);
 }
 
 TEST_F(GL900EchoWindow, TheGainTextShowsTheStageAndHidesForANegativeValue)
