@@ -7,7 +7,6 @@
 #include "ParameterHolder.h"
 
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <utility>
@@ -42,16 +41,6 @@ inline void SetOstMemberDevicePage(THARTOstGenericPrgWForm *aForm, const QString
     aForm->PageTree()->setMinimumWidth(250);
     aForm->DeviceInfoBox()->SetDeviceName(aDeviceName);
     aForm->DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
-}
-
-// A profile page holding one frame.
-inline QWidget *OstFramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
 }
 
 // The 16 names of a status window's word: "-" but for the named bits.
