@@ -372,7 +372,7 @@ void THARTOstKx800PrgWForm::ClearTOT1Confirmed()
 // ============================================================ KV800
 
 THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-    : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KV800")))
+    : TOstMemberPrgWForm(AOwner, aParameterHolder)
 {
     FSimGroup = new TEchoSimulationGroup(SpecialPage());
     FSimGroup->Frame()->SetOverAllTimeEditVisible(false); // the KV800 has no overall time
