@@ -131,6 +131,15 @@ QWidget *THARTGenericProfilePrgWForm::AddBasicPage(const QString &aCaption, cons
     return AddPage(FBasicPageControl, aCaption, aHint);
 }
 
+QWidget *THARTGenericProfilePrgWForm::FramePage(QWidget *aPage, QWidget *aFrame)
+{
+    auto *layout = new QVBoxLayout(aPage);
+    layout->setContentsMargins(4, 4, 4, 4);
+    aFrame->setParent(aPage);
+    layout->addWidget(aFrame);
+    return aPage;
+}
+
 // ============================================================ switches
 
 void THARTGenericProfilePrgWForm::SetProfileModeOn(bool Value)

@@ -84,6 +84,8 @@ public:
     QAction *SaveAllParamsAction() const { return FSaveAllParamsAction; }
     // Adds a page to the basic page set.
     QWidget *AddBasicPage(const QString &aCaption, const QString &aHint = QString());
+    // Places a page's frame over the whole page (small margins) and returns the page.
+    static QWidget *FramePage(QWidget *aPage, QWidget *aFrame);
     // The end of a profile window's Init: the root page listed, profile mode on in the
     // basic view at tree item aTreeItem, the settings read button shown and enabled, and
     // nothing counted as changed. Public for the set-up helpers families share.

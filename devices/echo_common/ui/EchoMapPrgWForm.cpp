@@ -11,7 +11,7 @@ void THARTOstEchoMapPrgWForm::AddEchoMapPage()
     FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
     FEchoMapFrm = new TEchoMapFrame(FEchoMapPage);
     FEchoMapFrm->setObjectName(QStringLiteral("EchoMapFrm"));
-    EchoFramePage(FEchoMapPage, FEchoMapFrm);
+    FramePage(FEchoMapPage, FEchoMapFrm);
 }
 
 void THARTOstEchoMapPrgWForm::BindEchoMapFrame()

@@ -31,15 +31,6 @@ int32_t Whole(double aValue) { return int32_t(std::trunc(aValue)); }
 
 } // namespace
 
-QWidget *EchoFramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
-}
-
 void EchoCalcSystemChanged(THARTGenericProfilePrgWForm *aWindow, bool aMetric, const TApplication_Frame *aApplication,
                            TMeasureConfigFrame *aConfig, TMeasureOptimalizeFrame *aOptimalize)
 {

@@ -14,9 +14,6 @@ class THART_OstGeneric;
 class TParameterHolder;
 class TSzimulaciosSettingsFrame;
 
-// Places a page's frame over the whole page (small margins) and returns the page.
-QWidget *EchoFramePage(QWidget *aPage, QWidget *aFrame);
-
 // The application page's choices as the echo families' programming windows pass them on:
 // a calculation system becomes the window's (0 metric, 1 US imperial) with the page's
 // unit on the marked labels and the system on the configuration and optimisation pages;

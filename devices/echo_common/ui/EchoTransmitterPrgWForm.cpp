@@ -274,7 +274,7 @@ void THARTOstEchoTransmitterPrgWForm::BuildEchoMapPage(TEchoThresholdListMapFram
     FEchoMapPage->setObjectName(QStringLiteral("EchoMapTabSheet"));
     FEchoFrm = aFrame;
     FEchoFrm->setObjectName(QStringLiteral("EchoListMapFrame"));
-    EchoFramePage(FEchoMapPage, FEchoFrm);
+    FramePage(FEchoMapPage, FEchoFrm);
 }
 
 void THARTOstEchoTransmitterPrgWForm::AllowEchoMapsByFastPageMode()

@@ -144,7 +144,7 @@ void THARTOstGL900PrgWForm::BuildProfilePages()
 
     FOutputsFrm = new TOutputsFrameGL900;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
 
     FOutputs2Frm = new TOutputs2FrameGL900;
     FOutputs2Frm->setObjectName(QStringLiteral("Outputs2Frm"));
@@ -168,7 +168,7 @@ void THARTOstGL900PrgWForm::BuildProfilePages()
 
     FOCTFrm = new TVMT_OnOffWitRPanelListWTP_FrameV3;
     FOCTFrm->setObjectName(QStringLiteral("OCTableFrm"));
-    EchoFramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
+    FramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
 }
 
 // ------------------------------------------------------------ binding

@@ -114,34 +114,34 @@ void THARTOstKR700PrgWForm::BuildProfilePages()
     FEchoMapPage = AddPage(FPageControl, tr("Echo map"));
     FEchoFrm = FKV700 ? new TKV700EchoListMapFrame : new TKR700EchoListMapFrame;
     FEchoFrm->setObjectName(QStringLiteral("EchoListMapFrame"));
-    EchoFramePage(FEchoMapPage, FEchoFrm);
+    FramePage(FEchoMapPage, FEchoFrm);
     BuildErrorMaskPage();
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrameKx700>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    EchoFramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
     FOutputsFrm = CreateDeviceFrame<TOutputsFrameKx700>();
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrameKx700>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    EchoFramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FTankSiloPage = EchoFramePage(AddBasicPage(tr("Tank/Silo parameters")), FTankSiloAlakFrm);
+    FTankSiloPage = FramePage(AddBasicPage(tr("Tank/Silo parameters")), FTankSiloAlakFrm);
     QWidget *flow = nullptr;
     if (FKV700)
         flow = FBaseAramlasMeresFrm = new TAramlasMeresFrame;
     else
         flow = FAramlasMeresFrm = new TAramlasMeresFrameKx700;
     flow->setObjectName(QStringLiteral("AramlasMeresFrm"));
-    FFlowPage = EchoFramePage(AddBasicPage(tr("Flow measurement")), flow);
+    FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), flow);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    EchoFramePage(AddBasicPage(tr("VM-Table")), FVMTOnOffFrm);
+    FramePage(AddBasicPage(tr("VM-Table")), FVMTOnOffFrm);
 }
 
 void THARTOstKR700PrgWForm::BindFrames()

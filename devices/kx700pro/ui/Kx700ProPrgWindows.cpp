@@ -246,11 +246,11 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
 
     FOutputsFrm = NewOutputsFrame();
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
 
     FOptimFrm = NewMeasureOptimalizeFrame();
     FOptimFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    EchoFramePage(AddBasicPage(tr("Measurement optimization")), FOptimFrm);
+    FramePage(AddBasicPage(tr("Measurement optimization")), FOptimFrm);
     for (auto *row : FOptimFrm->findChildren<TMyBaseControlWithPHForDTM *>())
         FProfileRows << row;
 
@@ -269,12 +269,12 @@ void THARTOstKx700ProPrgWForm::BuildProfilePages()
         FFlowFrm = new TDevKx700ProFlowMeasFrame;
         FFlowFrm->setObjectName(QStringLiteral("FlowFrm"));
         FFlowFrm->setEnabled(false);
-        EchoFramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
+        FramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
     }
 
     FOCTFrm = new TVMT_OnOffWitRPanelListWTP_FrameV3;
     FOCTFrm->setObjectName(QStringLiteral("OCTableFrm"));
-    EchoFramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
+    FramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
 }
 
 // ------------------------------------------------------------ binding

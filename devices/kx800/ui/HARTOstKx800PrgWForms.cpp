@@ -80,31 +80,31 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_Kx800>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
     FOutputsFrm = FMember.KMKROutputs ? new TOutputsFrame_KMKR : new TOutputsFrame_Kx800;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_Kx800>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FTankSiloPage = EchoFramePage(AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FTankSiloPage = FramePage(AddBasicPage(tr("Tank/Silo parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
     FBasicPages << FTankSiloPage;
     FAramlasMeresFrm = new TAramlasMeresFrame;
     FAramlasMeresFrm->setObjectName(QStringLiteral("AramlasMeresFrm"));
-    FFlowPage = EchoFramePage(AddBasicPage(tr("Flow measurement")), FAramlasMeresFrm);
+    FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), FAramlasMeresFrm);
     FBasicPages << FFlowPage;
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
     if (FMember.DataLogger) {
         FLoggerFrm = new TLoggerFrame;
         FLoggerFrm->setObjectName(QStringLiteral("LoggerFrm"));
-        FLoggerPage = EchoFramePage(AddBasicPage(tr("Data logger")), FLoggerFrm);
+        FLoggerPage = FramePage(AddBasicPage(tr("Data logger")), FLoggerFrm);
         FBasicPages << FLoggerPage;
     }
 
@@ -372,7 +372,7 @@ void THARTOstKx800PrgWForm::ClearTOT1Confirmed()
 // ============================================================ KV800
 
 THARTOstKV800PrgWForm::THARTOstKV800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-    : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KV800")))
+    : TOstMemberPrgWForm(AOwner, aParameterHolder)
 {
     FSimGroup = new TEchoSimulationGroup(SpecialPage());
     FSimGroup->Frame()->SetOverAllTimeEditVisible(false); // the KV800 has no overall time

@@ -2,6 +2,7 @@
 
 #include "EchoMapPrgWForm.h"
 #include "Kx800Members.h"
+#include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "StringHolder.h"
 
@@ -109,47 +110,34 @@ protected:
     QGroupBox *FSpecialTopGroup = nullptr; // where the member's groups go on the special page
 };
 
-class THARTOstKL800PrgWForm : public THARTOstKx800PrgWForm
+class THARTOstKL800PrgWForm : public TOstMemberPrgWForm<THARTOstKx800PrgWForm, Kx800Member, "KL800">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstKL800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KL800")))
-    {
-    }
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
-class THARTOstKM800PrgWForm : public THARTOstKx800PrgWForm
+class THARTOstKM800PrgWForm : public TOstMemberPrgWForm<THARTOstKx800PrgWForm, Kx800Member, "KM800">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstKM800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KM800")))
-    {
-    }
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
-class THARTOstKR800PrgWForm : public THARTOstKx800PrgWForm
+class THARTOstKR800PrgWForm : public TOstMemberPrgWForm<THARTOstKx800PrgWForm, Kx800Member, "KR800">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstKR800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstKx800PrgWForm(AOwner, aParameterHolder, *Kx800Member(QStringLiteral("KR800")))
-    {
-    }
-    // A window derived for a variant of the KR800 with its own texts and unit lists.
-    THARTOstKR800PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder,
-                          const TKx800MemberDescription &aVariant)
-        : THARTOstKx800PrgWForm(AOwner, aParameterHolder, aVariant)
-    {
-    }
+    // With a variant's description: a window derived for a variant of the KR800 with its
+    // own texts and unit lists.
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
 // The KV800 adds the "Simulation settings" group and reads its versions from P97 and P98.
-class THARTOstKV800PrgWForm : public THARTOstKx800PrgWForm
+class THARTOstKV800PrgWForm : public TOstMemberPrgWForm<THARTOstKx800PrgWForm, Kx800Member, "KV800">
 {
     Q_OBJECT
 public:

@@ -56,18 +56,18 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTa
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << OstFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     if (!aTankPages)
         return;
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FBasicPages << OstFramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters"), tr("Volume measurement")), FTankSiloAlakFrm);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << OstFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
 }
 
 void THARTOstNLxxxPrgWForm::Init()

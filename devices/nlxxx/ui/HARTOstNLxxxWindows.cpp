@@ -58,12 +58,11 @@ QStringList TOstNL700DeviceStatusANDErrorForm::ErrorBitNames()
     return OstVMTErrorBitNames(QStringLiteral("No input signal"));
 }
 
-void TOstNL700DeviceStatusANDErrorForm::InitWindow()
+std::array<TColor, 16> TOstNL700DeviceStatusANDErrorForm::ErrorColors()
 {
-    TOstGenDeviceStatusANDErrorForm::InitWindow();
     std::array<TColor, 16> errors = OstVMTErrorColors();
     errors[15] = clRed; // on the NL700 bit 15 is red as well
-    ApplyFamilyBitTables(LimeStatusColors(), errors, StatusBitNames(), ErrorBitNames());
+    return errors;
 }
 
 QStringList TOstNL800DeviceStatusANDErrorForm::StatusBitNames()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HARTGenericMeasWForm.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
+#include "OstVMTDeviceStatusForm.h"
 
 // The measurement window of the NL700 and NL800: the maker's fields, with the second
 // value and the sensor-range percent on the level line, the bar at the sensor-range
@@ -31,15 +31,16 @@ public:
 };
 
 // The status windows of the NL700 and NL800: the member's bit names and colours.
-// Create one, then AfterConstruction.
-class TOstNL700DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorForm
+// Create one, then AfterConstruction. The NL700 reports the VMT error word, with bit 15
+// red as well.
+class TOstNL700DeviceStatusANDErrorForm : public TOstVMTDeviceStatusANDErrorForm<TOstNL700DeviceStatusANDErrorForm>
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm;
-    void InitWindow() override;
+    using TOstVMTDeviceStatusANDErrorForm::TOstVMTDeviceStatusANDErrorForm;
     static QStringList StatusBitNames();
     static QStringList ErrorBitNames();
+    static std::array<TColor, 16> ErrorColors();
 };
 
 class TOstNL800DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorForm

@@ -7,8 +7,9 @@
 #include "ParameterHolder.h"
 
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 
@@ -20,6 +21,33 @@ template <class TPrgForm, class TMeasForm, class TStatusForm> void RegisterOstMe
     devwindows::RegisterMeasWindow<TMeasForm>(TDev_HartOstMember::MeasWindowName(aMember));
     devwindows::RegisterStatusWindow<TStatusForm>(TDev_HartOstMember::StatusWindowName(aMember));
 }
+
+// A member's name as a template argument ("KL800").
+template <std::size_t N> struct TOstMemberName
+{
+    char Text[N];
+    constexpr TOstMemberName(const char (&aText)[N]) { std::copy_n(aText, N, Text); }
+    QString ToString() const { return QString::fromLatin1(Text, qsizetype(N - 1)); }
+};
+
+// A member's programming window on its family's window: the family window made with the
+// member's description from the family's table (MemberOf(Name)), or with a variant's
+// description for a window derived for a variant of the member. The member's class
+// gives its class name (Q_OBJECT) and takes these constructors.
+template <class TFamilyPrgWForm, auto MemberOf, TOstMemberName Name> class TOstMemberPrgWForm : public TFamilyPrgWForm
+{
+protected:
+    friend class THARTGenericPrgWForm; // Create runs the two construction phases
+    TOstMemberPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
+        : TFamilyPrgWForm(AOwner, aParameterHolder, *MemberOf(Name.ToString()))
+    {
+    }
+    template <class TDescription>
+    TOstMemberPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder, const TDescription &aVariant)
+        : TFamilyPrgWForm(AOwner, aParameterHolder, aVariant)
+    {
+    }
+};
 
 // The end of a member's programming window set-up: status and settings read at show,
 // the root tab, profile mode in the basic arrangement at the first page, the
@@ -42,16 +70,6 @@ inline void SetOstMemberDevicePage(THARTOstGenericPrgWForm *aForm, const QString
     aForm->PageTree()->setMinimumWidth(250);
     aForm->DeviceInfoBox()->SetDeviceName(aDeviceName);
     aForm->DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
-}
-
-// A profile page holding one frame.
-inline QWidget *OstFramePage(QWidget *aPage, QWidget *aFrame)
-{
-    auto *layout = new QVBoxLayout(aPage);
-    layout->setContentsMargins(4, 4, 4, 4);
-    aFrame->setParent(aPage);
-    layout->addWidget(aFrame);
-    return aPage;
 }
 
 // The 16 names of a status window's word: "-" but for the named bits.

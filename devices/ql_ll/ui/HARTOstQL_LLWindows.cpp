@@ -79,10 +79,10 @@ void THARTOstQL_LLPrgWForm::BuildPages()
     FOutputsFrm = new TOutputsFrame_QL_LL(nullptr, FFamily);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_QL_LL>(nullptr, FFamily);
     FMeasureOptimalizeFrm = new TMeasureOptimalizeFrame_QL_LL(nullptr, FFamily);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
-    FBasicPages << OstFramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
 }
 
 void THARTOstQL_LLPrgWForm::Init()

@@ -226,7 +226,7 @@ void THARTOstT400PrgWForm::BuildProfilePages()
 
     FOutputsFrm = new TOutputsFrameT400;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
 
     QWidget *optim = ScrollPage(AddBasicPage(tr("Measurement optimization")));
     optim->layout()->addWidget(AddRows(
@@ -265,12 +265,12 @@ void THARTOstT400PrgWForm::BuildProfilePages()
 
     FOCTFrm = new TVMT_OnOffWitRPanelListWTP_FrameV3;
     FOCTFrm->setObjectName(QStringLiteral("OCTableFrm"));
-    EchoFramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
+    FramePage(AddBasicPage(tr("OC-Table")), FOCTFrm);
 
     FFlowFrm = new TDevT400FlowMeasFrame;
     FFlowFrm->setObjectName(QStringLiteral("FlowFrm"));
     FFlowFrm->setEnabled(false);
-    EchoFramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
+    FramePage(AddBasicPage(tr("Flow measurement")), FFlowFrm);
 }
 
 // ------------------------------------------------------------ threshold settings

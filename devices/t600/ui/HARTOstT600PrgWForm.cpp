@@ -101,22 +101,22 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 
     FApplicationFrm = new TApplication_Frame_T600;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Application")), FApplicationFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_T600>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Configuration")), FMeasureConfigFrm);
     FOutputsFrm = new TOutputsFrame_T600;
     FOutputsFrm->setObjectName(QStringLiteral("OutputsFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FMeasureOptimalizeFrm = CreateDeviceFrame<TMeasureOptimalizeFrame_T600>();
     FMeasureOptimalizeFrm->setObjectName(QStringLiteral("MeasureOptimalizeFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Measurement Optimalization")), FMeasureOptimalizeFrm);
     FTankSiloAlakFrm = new TTankSiloAlakFrame;
     FTankSiloAlakFrm->setObjectName(QStringLiteral("TankSiloAlakFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Tank parameters")), FTankSiloAlakFrm);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
-    FBasicPages << EchoFramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
+    FBasicPages << FramePage(AddBasicPage(tr("Linearization curve"), tr("VMT")), FVMTOnOffFrm);
 }
 
 void THARTOstT600PrgWForm::Init()

@@ -143,9 +143,3 @@ QStringList TOstT600DeviceStatusANDErrorForm::ErrorBitNames()
 {
     return OstVMTErrorBitNames(QStringLiteral("No echo"));
 }
-
-void TOstT600DeviceStatusANDErrorForm::InitWindow()
-{
-    TOstGenDeviceStatusANDErrorForm::InitWindow();
-    ApplyFamilyBitTables(LimeStatusColors(), OstVMTErrorColors(), StatusBitNames(), ErrorBitNames());
-}

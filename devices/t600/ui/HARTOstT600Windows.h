@@ -2,7 +2,7 @@
 
 #include "HARTOstPVTrendWindow.h"
 #include "OstCompactMeasWForm.h"
-#include "OstGenDeviceStatusANDErrorForm.h"
+#include "OstVMTDeviceStatusForm.h"
 
 class QLabel;
 
@@ -59,12 +59,11 @@ private:
 
 // The status window of the T600: its bit names, every status bit lime, error bits 0-7
 // red, 8-9 and 11-15 yellow, bit 10 uncoloured. Create it, then AfterConstruction.
-class TOstT600DeviceStatusANDErrorForm : public TOstGenDeviceStatusANDErrorForm
+class TOstT600DeviceStatusANDErrorForm : public TOstVMTDeviceStatusANDErrorForm<TOstT600DeviceStatusANDErrorForm>
 {
     Q_OBJECT
 public:
-    using TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm;
-    void InitWindow() override;
+    using TOstVMTDeviceStatusANDErrorForm::TOstVMTDeviceStatusANDErrorForm;
 
     static QStringList StatusBitNames();
     static QStringList ErrorBitNames();

@@ -4,6 +4,7 @@
 #include "HARTOstPVTrendWindow.h"
 #include "OstCompactMeasWForm.h"
 #include "OstGenDeviceStatusANDErrorForm.h"
+#include "OstMemberWindows.h"
 #include "StringHolder.h"
 
 class QLabel;
@@ -67,37 +68,28 @@ private:
     TStringHolder *FOperatingModes = nullptr; // child
 };
 
-class THARTOstWVR600PrgWForm : public THARTOstWxxxxxPrgWForm
+class THARTOstWVR600PrgWForm : public TOstMemberPrgWForm<THARTOstWxxxxxPrgWForm, WVxxxxMember, "WVR600">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstWVR600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstWxxxxxPrgWForm(AOwner, aParameterHolder, *WVxxxxMember(QStringLiteral("WVR600")))
-    {
-    }
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
-class THARTOstWVB600PrgWForm : public THARTOstWxxxxxPrgWForm
+class THARTOstWVB600PrgWForm : public TOstMemberPrgWForm<THARTOstWxxxxxPrgWForm, WVxxxxMember, "WVB600">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstWVB600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstWxxxxxPrgWForm(AOwner, aParameterHolder, *WVxxxxMember(QStringLiteral("WVB600")))
-    {
-    }
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
-class THARTOstWVQ600PrgWForm : public THARTOstWxxxxxPrgWForm
+class THARTOstWVQ600PrgWForm : public TOstMemberPrgWForm<THARTOstWxxxxxPrgWForm, WVxxxxMember, "WVQ600">
 {
     Q_OBJECT
 protected:
     friend class THARTGenericPrgWForm;
-    THARTOstWVQ600PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
-        : THARTOstWxxxxxPrgWForm(AOwner, aParameterHolder, *WVxxxxMember(QStringLiteral("WVQ600")))
-    {
-    }
+    using TOstMemberPrgWForm::TOstMemberPrgWForm;
 };
 
 // The measurement window of the WVxxxx members: PV, loop current, the sensor
