@@ -95,6 +95,9 @@ QCPAxisRect *TChartAxis::TargetRect()
         FBandRect->setAutoMargins(QCP::msNone);
         FBandRect->setMinimumMargins(QMargins(0, 0, 0, 0));
         FBandRect->setMargins(QMargins(0, 0, 0, 0));
+        // Without this a band lower than an axis rect's default 50 px (many stacked
+        // markers) would be drawn that high, over the bands below it.
+        FBandRect->setMinimumSize(0, 0);
         QCPAxis *key = FBandRect->addAxis(QCPAxis::atBottom);
         key->setVisible(false);
         main->insetLayout()->addElement(FBandRect, place);
@@ -112,7 +115,13 @@ void TChartAxis::EnsurePlacement()
     if (FAxis && FAxis->axisRect() == target && FAxis->axisType() == type)
         return;
     QCPAxis *old = FAxis;
-    FAxis = IsCustom() ? target->addAxis(type, new TChartQcpAxis(target, type)) : target->axis(type, 0);
+    if (IsCustom()) {
+        auto *axis = new TChartQcpAxis(target, type);
+        axis->SetLabelsInSpan(IsBand());
+        FAxis = target->addAxis(type, axis);
+    } else {
+        FAxis = target->axis(type, 0);
+    }
     FAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TChartTicker(this)));
     FAxis->setSubTicks(false);
     FAxis->setLayer(QStringLiteral("axes"));

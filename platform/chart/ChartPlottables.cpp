@@ -116,6 +116,46 @@ QString TChartTicker::getTickLabel(double tick, const QLocale &, QChar, int)
 
 // ---- axis rect ----
 
+QVector<TChartQcpAxis::TLabelPlace> TChartQcpAxis::LabelPlaces() const
+{
+    QVector<TLabelPlace> places;
+    if (orientation() != Qt::Vertical)
+        return places;
+    const QFontMetrics metrics(mTickLabelFont);
+    const int spanTop = mAxisRect->top();
+    const int spanBottom = mAxisRect->bottom();
+    // The labels' edge nearest the axis, as QCustomPlot places it.
+    const int gap = offset() + std::max(tickLengthOut(), 0) + tickLabelPadding();
+    const QVector<double> ticks = tickVector();
+    const QVector<QString> texts = tickVectorLabels();
+    for (int i = 0; i < ticks.size() && i < texts.size(); ++i) {
+        const QSize size = metrics.size(0, texts[i]);
+        const int centre = qRound(coordToPixel(ticks[i]));
+        const int top = std::clamp(centre - size.height() / 2, spanTop, std::max(spanTop, spanBottom + 1 - size.height()));
+        const int x = axisType() == atLeft ? mAxisRect->left() - gap - size.width() : mAxisRect->right() + 1 + gap;
+        places.push_back({QRect(QPoint(x, top), size), texts[i]});
+    }
+    return places;
+}
+
+void TChartQcpAxis::draw(QCPPainter *painter)
+{
+    if (!FLabelsInSpan || !mTickLabels || orientation() != Qt::Vertical) {
+        QCPAxis::draw(painter);
+        return;
+    }
+    // QCustomPlot still lays the labels out (unseen), so the title keeps its place beyond them.
+    const QColor color = mTickLabelColor;
+    mTickLabelColor = Qt::transparent;
+    QCPAxis::draw(painter);
+    mTickLabelColor = color;
+    painter->setFont(mTickLabelFont);
+    painter->setPen(color);
+    const Qt::Alignment align = (axisType() == atLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    for (const TLabelPlace &place : LabelPlaces())
+        painter->drawText(place.Rect, int(align), place.Text);
+}
+
 TChartAxisRect::TChartAxisRect(TChart *chart) : QCPAxisRect(chart, false), FChart(chart)
 {
     setMinimumMargins(QMargins(0, 0, 0, 0));

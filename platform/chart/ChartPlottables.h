@@ -46,9 +46,23 @@ public:
         FWantedOffset = value;
         setOffset(value);
     }
+    // An axis that spans one band of a stack keeps its tick labels inside that band,
+    // so that the labels at its ends do not lie over the next band's.
+    void SetLabelsInSpan(bool value) { FLabelsInSpan = value; }
+    struct TLabelPlace
+    {
+        QRect Rect;
+        QString Text;
+    };
+    // Where draw() puts each tick label of a labels-in-span axis (left or right side).
+    QVector<TLabelPlace> LabelPlaces() const;
+
+protected:
+    void draw(QCPPainter *painter) override;
 
 private:
     int FWantedOffset = 0;
+    bool FLabelsInSpan = false;
 };
 
 // Margins: per side the larger of the chart's margin plus the standard axis,

@@ -258,8 +258,11 @@ TEST(Chart, MarksStayInsideThePlot)
 
 TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)
 {
+    std::vector<double> many; // bands lower than an axis rect's default minimum
+    for (int i = 0; i <= 23; ++i)
+        many.push_back(100.0 / 23 * i);
     for (const std::vector<double> &edges : {std::vector<double>{0, 33.33, 66.67, 100},
-                                             std::vector<double>{0, 25, 50, 75, 100}}) {
+                                             std::vector<double>{0, 25, 50, 75, 100}, many}) {
         TChartProbe p;
         std::vector<TChartAxis *> bands;
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
@@ -274,10 +277,51 @@ TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)
         p.Grab();
         const QRect plot = p.Chart->ChartRect();
         for (std::size_t i = 0; i < bands.size(); ++i) {
-            EXPECT_NEAR(bands[i]->CalcPosValue(1), plot.top() + plot.height() * edges[i] / 100, 2.5);
-            EXPECT_NEAR(bands[i]->CalcPosValue(0), plot.top() + plot.height() * edges[i + 1] / 100, 2.5);
+            // A band's edges are whole pixels.
+            EXPECT_NEAR(bands[i]->CalcPosValue(1), plot.top() + plot.height() * edges[i] / 100, 3.0);
+            EXPECT_NEAR(bands[i]->CalcPosValue(0), plot.top() + plot.height() * edges[i + 1] / 100, 3.0);
         }
     }
+}
+
+TEST(Chart, StackedBandsKeepTheirLabelsInsideTheirOwnBand)
+{
+    // Bands lower than two labels: each band's 0 and 1 would meet the next band's.
+    const int count = 23;
+    TChartProbe p;
+    p.Chart->resize(800, 700);
+    std::vector<TChartAxis *> bands;
+    for (int i = 0; i < count; ++i) {
+        TChartAxis *axis = p.Chart->AddCustomAxis();
+        axis->SetMinMax(0, 1);
+        axis->SetIncrement(1);
+        axis->SetStartEndPositions(100.0 / count * i, 100.0 / count * (i + 1));
+        TChartSeries *s = p.Chart->AddSeries(TSeriesKind::Line);
+        s->SetVertAxis(axis);
+        s->AddXY(1, i % 2);
+        bands.push_back(axis);
+    }
+    p.Grab();
+    std::vector<QRect> placed;
+    for (TChartAxis *band : bands) {
+        auto *axis = qobject_cast<TChartQcpAxis *>(band->QcpAxis());
+        ASSERT_NE(axis, nullptr);
+        const QVector<TChartQcpAxis::TLabelPlace> places = axis->LabelPlaces();
+        ASSERT_EQ(places.size(), 2);
+        EXPECT_EQ(places[0].Text, QStringLiteral("0"));
+        EXPECT_EQ(places[1].Text, QStringLiteral("1"));
+        for (const TChartQcpAxis::TLabelPlace &place : places) {
+            EXPECT_GE(place.Rect.top(), axis->axisRect()->top());
+            EXPECT_LE(place.Rect.bottom(), axis->axisRect()->bottom());
+            EXPECT_LT(place.Rect.right(), p.Chart->ChartRect().left()) << "left of the plot";
+            placed.push_back(place.Rect);
+        }
+        // The 1 stands above the 0.
+        EXPECT_LE(places[1].Rect.bottom(), places[0].Rect.top());
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t k = i + 1; k < placed.size(); ++k)
+            EXPECT_FALSE(placed[i].intersects(placed[k])) << i << " " << k;
 }
 
 TEST(Chart, LabelItemsReplaceTheAutomaticLabels)
