@@ -135,7 +135,27 @@ QVector<TChartQcpAxis::TLabelPlace> TChartQcpAxis::LabelPlaces() const
         const int x = axisType() == atLeft ? mAxisRect->left() - gap - size.width() : mAxisRect->right() + 1 + gap;
         places.push_back({QRect(QPoint(x, top), size), texts[i]});
     }
-    return places;
+    // A band too low for all its labels keeps its end labels, then each inner one that
+    // meets none already kept.
+    QVector<int> order;
+    if (!places.isEmpty())
+        order << 0;
+    if (places.size() > 1)
+        order << int(places.size()) - 1;
+    for (int i = 1; i + 1 < places.size(); ++i)
+        order << i;
+    std::vector<bool> kept(places.size(), false);
+    for (int i : order) {
+        bool free = true;
+        for (int k = 0; k < places.size() && free; ++k)
+            free = !(kept[k] && places[k].Rect.intersects(places[i].Rect));
+        kept[i] = free;
+    }
+    QVector<TLabelPlace> shown;
+    for (int i = 0; i < places.size(); ++i)
+        if (kept[i])
+            shown.push_back(places[i]);
+    return shown;
 }
 
 void TChartQcpAxis::draw(QCPPainter *painter)

@@ -54,7 +54,8 @@ public:
         QRect Rect;
         QString Text;
     };
-    // Where draw() puts each tick label of a labels-in-span axis (left or right side).
+    // Where draw() puts the tick labels of a labels-in-span axis (left or right side);
+    // labels that would meet others are left out.
     QVector<TLabelPlace> LabelPlaces() const;
 
 protected:

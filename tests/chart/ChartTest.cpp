@@ -322,6 +322,20 @@ TEST(Chart, StackedBandsKeepTheirLabelsInsideTheirOwnBand)
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (std::size_t k = i + 1; k < placed.size(); ++k)
             EXPECT_FALSE(placed[i].intersects(placed[k])) << i << " " << k;
+
+    // An automatic band over a constant 0 spans -1..1: three labels do not fit, the ends stay.
+    for (TChartAxis *band : bands)
+        band->SetMinMax(-1, 1);
+    p.Grab();
+    for (TChartAxis *band : bands) {
+        auto *axis = qobject_cast<TChartQcpAxis *>(band->QcpAxis());
+        ASSERT_EQ(axis->tickVector().size(), 3);
+        const QVector<TChartQcpAxis::TLabelPlace> places = axis->LabelPlaces();
+        ASSERT_EQ(places.size(), 2);
+        EXPECT_EQ(places[0].Text, QStringLiteral("-1"));
+        EXPECT_EQ(places[1].Text, QStringLiteral("1"));
+        EXPECT_FALSE(places[0].Rect.intersects(places[1].Rect));
+    }
 }
 
 TEST(Chart, LabelItemsReplaceTheAutomaticLabels)
