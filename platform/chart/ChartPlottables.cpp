@@ -121,9 +121,26 @@ QVector<TChartQcpAxis::TLabelPlace> TChartQcpAxis::LabelPlaces() const
     QVector<TLabelPlace> places;
     if (orientation() != Qt::Vertical)
         return places;
-    const QFontMetrics metrics(mTickLabelFont);
     const int spanTop = mAxisRect->top();
     const int spanBottom = mAxisRect->bottom();
+    // A band lower than two labels takes a smaller font, so that its end labels fit.
+    QFont font = mTickLabelFont;
+    auto smaller = [&font] {
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() <= 6)
+                return false;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() <= 8)
+                return false;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        return true;
+    };
+    if (tickVector().size() > 1)
+        while (2 * QFontMetrics(font).height() > spanBottom + 1 - spanTop && smaller()) {
+        }
+    const QFontMetrics metrics(font);
     // The labels' edge nearest the axis, as QCustomPlot places it.
     const int gap = offset() + std::max(tickLengthOut(), 0) + tickLabelPadding();
     const QVector<double> ticks = tickVector();
@@ -133,7 +150,7 @@ QVector<TChartQcpAxis::TLabelPlace> TChartQcpAxis::LabelPlaces() const
         const int centre = qRound(coordToPixel(ticks[i]));
         const int top = std::clamp(centre - size.height() / 2, spanTop, std::max(spanTop, spanBottom + 1 - size.height()));
         const int x = axisType() == atLeft ? mAxisRect->left() - gap - size.width() : mAxisRect->right() + 1 + gap;
-        places.push_back({QRect(QPoint(x, top), size), texts[i]});
+        places.push_back({QRect(QPoint(x, top), size), texts[i], font});
     }
     // A band too low for all its labels keeps its end labels, then each inner one that
     // meets none already kept.
@@ -169,11 +186,12 @@ void TChartQcpAxis::draw(QCPPainter *painter)
     mTickLabelColor = Qt::transparent;
     QCPAxis::draw(painter);
     mTickLabelColor = color;
-    painter->setFont(mTickLabelFont);
     painter->setPen(color);
     const Qt::Alignment align = (axisType() == atLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    for (const TLabelPlace &place : LabelPlaces())
+    for (const TLabelPlace &place : LabelPlaces()) {
+        painter->setFont(place.Font);
         painter->drawText(place.Rect, int(align), place.Text);
+    }
 }
 
 TChartAxisRect::TChartAxisRect(TChart *chart) : QCPAxisRect(chart, false), FChart(chart)

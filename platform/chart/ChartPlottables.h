@@ -53,9 +53,11 @@ public:
     {
         QRect Rect;
         QString Text;
+        QFont Font;
     };
-    // Where draw() puts the tick labels of a labels-in-span axis (left or right side);
-    // labels that would meet others are left out.
+    // Where draw() puts the tick labels of a labels-in-span axis (left or right side),
+    // in a font small enough for the end labels of a low band; labels that would meet
+    // others are left out.
     QVector<TLabelPlace> LabelPlaces() const;
 
 protected:

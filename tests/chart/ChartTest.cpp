@@ -286,55 +286,54 @@ TEST(Chart, PercentBandsMapTheirRangeOntoTheirEdges)
 
 TEST(Chart, StackedBandsKeepTheirLabelsInsideTheirOwnBand)
 {
-    // Bands lower than two labels: each band's 0 and 1 would meet the next band's.
+    // Bands lower than two labels: each band's 0 and 1 would meet the next band's. At the
+    // lower height a band is lower than two labels of the chart's font.
     const int count = 23;
-    TChartProbe p;
-    p.Chart->resize(800, 700);
-    std::vector<TChartAxis *> bands;
-    for (int i = 0; i < count; ++i) {
-        TChartAxis *axis = p.Chart->AddCustomAxis();
-        axis->SetMinMax(0, 1);
-        axis->SetIncrement(1);
-        axis->SetStartEndPositions(100.0 / count * i, 100.0 / count * (i + 1));
-        TChartSeries *s = p.Chart->AddSeries(TSeriesKind::Line);
-        s->SetVertAxis(axis);
-        s->AddXY(1, i % 2);
-        bands.push_back(axis);
-    }
-    p.Grab();
-    std::vector<QRect> placed;
-    for (TChartAxis *band : bands) {
-        auto *axis = qobject_cast<TChartQcpAxis *>(band->QcpAxis());
-        ASSERT_NE(axis, nullptr);
-        const QVector<TChartQcpAxis::TLabelPlace> places = axis->LabelPlaces();
-        ASSERT_EQ(places.size(), 2);
-        EXPECT_EQ(places[0].Text, QStringLiteral("0"));
-        EXPECT_EQ(places[1].Text, QStringLiteral("1"));
-        for (const TChartQcpAxis::TLabelPlace &place : places) {
-            EXPECT_GE(place.Rect.top(), axis->axisRect()->top());
-            EXPECT_LE(place.Rect.bottom(), axis->axisRect()->bottom());
-            EXPECT_LT(place.Rect.right(), p.Chart->ChartRect().left()) << "left of the plot";
-            placed.push_back(place.Rect);
+    for (int height : {700, 600}) {
+        SCOPED_TRACE(height);
+        TChartProbe p;
+        p.Chart->resize(800, height);
+        std::vector<TChartAxis *> bands;
+        for (int i = 0; i < count; ++i) {
+            TChartAxis *axis = p.Chart->AddCustomAxis();
+            axis->SetMinMax(0, 1);
+            axis->SetIncrement(1);
+            axis->SetStartEndPositions(100.0 / count * i, 100.0 / count * (i + 1));
+            TChartSeries *s = p.Chart->AddSeries(TSeriesKind::Line);
+            s->SetVertAxis(axis);
+            s->AddXY(1, i % 2);
+            bands.push_back(axis);
         }
-        // The 1 stands above the 0.
-        EXPECT_LE(places[1].Rect.bottom(), places[0].Rect.top());
-    }
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        for (std::size_t k = i + 1; k < placed.size(); ++k)
-            EXPECT_FALSE(placed[i].intersects(placed[k])) << i << " " << k;
-
-    // An automatic band over a constant 0 spans -1..1: three labels do not fit, the ends stay.
-    for (TChartAxis *band : bands)
-        band->SetMinMax(-1, 1);
-    p.Grab();
-    for (TChartAxis *band : bands) {
-        auto *axis = qobject_cast<TChartQcpAxis *>(band->QcpAxis());
-        ASSERT_EQ(axis->tickVector().size(), 3);
-        const QVector<TChartQcpAxis::TLabelPlace> places = axis->LabelPlaces();
-        ASSERT_EQ(places.size(), 2);
-        EXPECT_EQ(places[0].Text, QStringLiteral("-1"));
-        EXPECT_EQ(places[1].Text, QStringLiteral("1"));
-        EXPECT_FALSE(places[0].Rect.intersects(places[1].Rect));
+        // Every band shows its two end labels, top first as asked, inside the band; no two
+        // labels of the chart meet.
+        auto expectLabels = [&](const QString &bottom, const QString &top) {
+            p.Grab();
+            std::vector<QRect> placed;
+            for (TChartAxis *band : bands) {
+                auto *axis = qobject_cast<TChartQcpAxis *>(band->QcpAxis());
+                ASSERT_NE(axis, nullptr);
+                const QVector<TChartQcpAxis::TLabelPlace> places = axis->LabelPlaces();
+                ASSERT_EQ(places.size(), 2);
+                EXPECT_EQ(places[0].Text, bottom);
+                EXPECT_EQ(places[1].Text, top);
+                for (const TChartQcpAxis::TLabelPlace &place : places) {
+                    EXPECT_GE(place.Rect.top(), axis->axisRect()->top());
+                    EXPECT_LE(place.Rect.bottom(), axis->axisRect()->bottom());
+                    EXPECT_LT(place.Rect.right(), p.Chart->ChartRect().left()) << "left of the plot";
+                    placed.push_back(place.Rect);
+                }
+                EXPECT_LE(places[1].Rect.bottom(), places[0].Rect.top());
+            }
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                for (std::size_t k = i + 1; k < placed.size(); ++k)
+                    EXPECT_FALSE(placed[i].intersects(placed[k])) << i << " " << k;
+        };
+        expectLabels(QStringLiteral("0"), QStringLiteral("1"));
+        // An automatic band over a constant 0 spans -1..1: the 0 between the ends is left out.
+        for (TChartAxis *band : bands)
+            band->SetMinMax(-1, 1);
+        expectLabels(QStringLiteral("-1"), QStringLiteral("1"));
+        EXPECT_EQ(bands[0]->QcpAxis()->tickVector().size(), 3);
     }
 }
 
