@@ -46,6 +46,33 @@ target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
 # The header library has nothing to moc: no moc unit of its own.
 set_target_properties(verimo_pch PROPERTIES AUTOMOC OFF)
 
+# verimo_moc_project_headers(): every target of the build runs moc through a wrapper that
+# hides the system include folders from it (see moc-project.sh.in). Called once, after
+# every folder has been added.
+function(verimo_moc_project_headers)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  set(VERIMO_MOC "${moc}")
+  set(VERIMO_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+  set(VERIMO_BINARY_DIR "${CMAKE_BINARY_DIR}")
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-project.sh)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-project.sh.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # Reproducible build date: SOURCE_DATE_EPOCH wins when set.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(VERIMO_BUILD_EPOCH $ENV{SOURCE_DATE_EPOCH})
