@@ -10,10 +10,12 @@ if(VERIMO_SANITIZE)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
-# Build cost. Every compile maps its precompiled header, so there is one for all
+# Build cost. Every compile maps its precompiled header, so there is one for the
 # libraries and one for all tests, not one per target: a header of all of Qt Widgets
-# (or of the chart library) cost more to build and to map in every unit than the
-# widget headers a unit includes cost to parse. Both builds compile in unity chunks (a
+# cost more to build and to map in every unit than the widget headers a unit includes
+# cost to parse. The chart library's header is the exception: it pulls in the whole of
+# Qt Core and Qt Gui, ten seconds of parsing, so the libraries that link the chart share
+# a second precompiled header that holds it. Both builds compile in unity chunks (a
 # new user's first ./run.sh is a cold Release build), a library's moc output in its
 # last chunk; the test build keeps only line tables for sanitizer reports.
 set(CMAKE_UNITY_BUILD ON)
@@ -43,8 +45,11 @@ set(VERIMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <Qt
 add_library(verimo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(verimo_pch PUBLIC Qt6::Core)
 target_precompile_headers(verimo_pch PRIVATE ${VERIMO_PCH_HEADERS})
-# The header library has nothing to moc: no moc unit of its own.
-set_target_properties(verimo_pch PROPERTIES AUTOMOC OFF)
+add_library(verimo_chart_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(verimo_chart_pch PUBLIC Qt6::Widgets QCustomPlotQt6::QCustomPlotQt6)
+target_precompile_headers(verimo_chart_pch PRIVATE ${VERIMO_PCH_HEADERS} <qcustomplot.h>)
+# The header libraries have nothing to moc: no moc unit of their own.
+set_target_properties(verimo_pch verimo_chart_pch PROPERTIES AUTOMOC OFF)
 
 # verimo_moc_project_headers(): every target of the build runs moc through a wrapper that
 # hides the system include folders from it (see moc-project.sh.in). Called once, after
@@ -95,7 +100,7 @@ endif()
 function(verimo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;PCH" ${ARGN})
   if(ARG_PCH OR ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; every library shares one precompiled header")
+    message(FATAL_ERROR "verimo_library(${name}): takes DEPS and EXTRA only; the libraries share the precompiled headers")
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -110,7 +115,12 @@ function(verimo_library name)
   file(CONFIGURE OUTPUT ${mocs_unit} CONTENT "#include \"${mocs}\"\n")
   set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${name} PRIVATE ${mocs_unit})
-  target_precompile_headers(${name} REUSE_FROM verimo_pch)
+  # A library that includes the chart's headers lists platform_chart among its DEPS.
+  if(name STREQUAL "platform_chart" OR "platform_chart" IN_LIST ARG_DEPS)
+    target_precompile_headers(${name} REUSE_FROM verimo_chart_pch)
+  else()
+    target_precompile_headers(${name} REUSE_FROM verimo_pch)
+  endif()
 endfunction()
 
 # verimo_resources(<target> <resource file>...): compiles each .qrc into the target with
