@@ -39,6 +39,10 @@ if(VERIMO_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 add_compile_options(-Winvalid-pch)
+# An archive's symbol index is written as it is created, not by a second ranlib pass.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_FINISH "")
 
 set(VERIMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
     <QtCore/QVariant> <functional> <memory> <vector>)
