@@ -187,6 +187,10 @@ function(verimo_test name)
   target_link_libraries(${name} PRIVATE verimo_test_main ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VERIMO_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM verimo_test_pch)
+  # Test files keep same-named fixtures in anonymous namespaces; the program's larger
+  # chunks would put two of them in one unit, so a Release-configured test build groups
+  # test sources as the test build does.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VERIMO_UNITY_BATCH})
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()
