@@ -386,7 +386,7 @@ TEST(HARTGeneric, Command0LengthRuleByRevision)
 TEST(HARTGeneric, Command0OfAHart7DeviceWithPrivateLabel)
 {
     auto e = NewEngine();
-    TBaseStatusAndErrorHolder *hart5Holder = e->AdditionalTransmitterStatusAndError();
+    EXPECT_EQ(qobject_cast<TAdditionalDevStatusAndErrorHV7 *>(e->AdditionalTransmitterStatusAndError()), nullptr);
     ASSERT_TRUE(e->RdUniqueID(1));
     ASSERT_EQ(e->Process(ShortReply(1, 0, Hart7Ident)), cerr_OK);
     const TDeviceIdentData *id = e->DeviceIdentData();
@@ -407,10 +407,10 @@ TEST(HARTGeneric, Command0OfAHart7DeviceWithPrivateLabel)
     EXPECT_EQ(e->FLaddress, THART_Laddress::FromV7(0xE2B4, 0x00ABCD));
     EXPECT_TRUE(e->IsHART7OrLater());
 
-    // The HART 5 status holder gave way to the HART 7 one; a second reply keeps it.
+    // The HART 5 status holder gave way to the HART 7 one (the old one is deleted, so its
+    // address may be reused: compare types, not pointers); a second reply keeps it.
     TBaseStatusAndErrorHolder *hart7Holder = e->AdditionalTransmitterStatusAndError();
     EXPECT_NE(qobject_cast<TAdditionalDevStatusAndErrorHV7 *>(hart7Holder), nullptr);
-    EXPECT_NE(hart7Holder, hart5Holder);
     ASSERT_TRUE(e->ReadUniqueIDWithLongAddress());
     ASSERT_EQ(e->Process(LongReply(e->FLaddress, 0, Hart7Ident)), cerr_OK);
     EXPECT_EQ(e->AdditionalTransmitterStatusAndError(), hart7Holder);

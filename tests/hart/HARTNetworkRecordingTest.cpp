@@ -156,6 +156,8 @@ TEST_F(Recording, ANormalRecordingHoldsTheLineRunsCyclicallyAndStopsAtTheNextRep
 {
     L.Add(0x10);
     ASSERT_TRUE(Net.StartRecordingNow(RecNormal, 0, 0));
+    // Read now: the log keeps its last lines only, and a fast build runs many cycles below.
+    EXPECT_TRUE(L.Line.LogLines().contains(QStringLiteral("SYS Start recording (Normal Mode)... [Device: 97.10.000010]")));
     EXPECT_EQ(R.Only(QStringLiteral("rec")).mid(0, 2), QStringList({QStringLiteral("rec 10"), QStringLiteral("rec 2")}));
     EXPECT_EQ(Net.GetSystemStatus(), sys_stat_RecordingNormalMode);
     EXPECT_EQ(Net.RecordingStatus(), rstatus_NormalNow);
@@ -174,9 +176,7 @@ TEST_F(Recording, ANormalRecordingHoldsTheLineRunsCyclicallyAndStopsAtTheNextRep
     EXPECT_EQ(R.Only(QStringLiteral("stop")), QStringList({QStringLiteral("stop 0")}));
     EXPECT_TRUE(R.Only(QStringLiteral("end")).isEmpty());
     ExpectQuietLine();
-    const QStringList log = L.Line.LogLines();
-    EXPECT_TRUE(log.contains(QStringLiteral("SYS Start recording (Normal Mode)... [Device: 97.10.000010]")));
-    EXPECT_TRUE(log.contains(QStringLiteral("SYS End recording (Normal mode). [Device: 97.10.000010]")));
+    EXPECT_TRUE(L.Line.LogLines().contains(QStringLiteral("SYS End recording (Normal mode). [Device: 97.10.000010]")));
 }
 
 TEST_F(Recording, ArmedRecordingsWaitForTheirTrigger)
