@@ -6,7 +6,9 @@
 # folder's size and the CPU cost per thousand lines of code.
 # Usage: scripts/build-cost.sh [jobs] [revision]   (default 2, HEAD)
 # VERIMO_COST_CPUS picks the CPUs to pin to (default 0 to jobs-1);
-# VERIMO_COST_CONFIG=release measures the ./run.sh configuration instead.
+# VERIMO_COST_CONFIG=release measures the ./run.sh configuration instead;
+# VERIMO_COST_TARGETS builds only those targets (what ./run.sh --simulate builds:
+# "verimo hartsim_app loggersim_app"), not the whole configuration.
 set -euo pipefail
 VERIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/common.sh
@@ -33,10 +35,11 @@ else
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DVERIMO_TESTS=ON -DVERIMO_SANITIZE=ON -DVERIMO_BENCH=ON >/dev/null
 fi
-steps="$(ninja -C "$build" -t commands 2>/dev/null | grep -c -- ' -c ' || true)"
+read -r -a targets <<<"${VERIMO_COST_TARGETS:-}"
+steps="$(ninja -C "$build" -t commands "${targets[@]}" 2>/dev/null | grep -c -- ' -c ' || true)"
 
 TIMEFORMAT='%R %U %S'
-{ time "${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || {
+{ time "${pin[@]}" cmake --build "$build" -j "$jobs" ${targets[@]:+--target "${targets[@]}"} >"$work/build.log" 2>&1 || {
     tail -30 "$work/build.log"; exit 1; }; } 2>"$work/time"
 read -r wall user sys <"$work/time"
 # VERIMO_COST_LOG keeps the build's output (to look for warnings such as an unused
