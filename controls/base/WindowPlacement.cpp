@@ -233,12 +233,17 @@ bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
     if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog) || window->property(PlacedProperty).toBool())
         return false;
     window->setProperty(PlacedProperty, true);
-    const QWidget *opener = QApplication::activeWindow();
-    if (!opener || opener == window || !opener->isVisible())
-        opener = static_cast<const QWidget *>(parent())->window();
-    if (window->isModal() || opener == window)
+    const QWidget *own = static_cast<const QWidget *>(parent())->window();
+    if (window->isModal() || window == own) {
         FitWindowOnScreen(window);
-    else
-        FitWindowClearOf(window, opener);
+        return false;
+    }
+    // The window it was opened from; one without button bars (a passing message) stands
+    // for none, and the owner's window is kept clear of then.
+    const QWidget *opener = QApplication::activeWindow();
+    QList<QRect> bars = opener && opener != window && opener->isVisible() ? ButtonBarsOf(opener) : QList<QRect>();
+    if (bars.isEmpty())
+        bars = ButtonBarsOf(own);
+    SetFramedRect(window, FitRectClearOf(FramedRectOf(window), ScreenArea(window), bars), true);
     return false;
 }

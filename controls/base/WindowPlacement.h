@@ -56,7 +56,8 @@ QPoint CascadeOffset(int aIndex);
 // Watches the application's top-level windows: each one, when it first comes up, is
 // fitted on the screen, and one that leaves the window it opens over usable (not
 // modal) is kept clear of the button bars of the window active when it came up (the
-// one it was opened from; the owner's window when none is) where the screen has room.
+// one it was opened from; the owner's window when none is, or when the active one has
+// no button bars, as a passing message has not) where the screen has room.
 // Windows that place themselves do so when they are shown; this only moves what then
 // sticks out or covers. It watches while it lives.
 class TWindowPlacementGuard : public QObject
