@@ -4,27 +4,33 @@
 // detection, single-device batches and polling, on several lines at once.
 //
 // Every answer to commands 1, 2 and 3 carries the number of the request on the line
-// it answers, so each value the network stores is checked against the request in
-// flight when it was taken: it must be that request's own answer (or the answer to
-// an identical copy of it sent as a retry in the same exchange). A value of an
-// earlier request is stale (taken one exchange behind or more); any other is wrong.
+// it answers, the device and the field in each of its values (SoakValues.h), so each
+// value the network stores is checked against the request in flight when it was
+// taken: it must be that request's own answer (or the answer to an identical copy of
+// it sent as a retry in the same exchange), from the device asked, in its own field.
+// A value of an earlier request is stale (taken one exchange behind or more); any
+// other is wrong. A stored answer must be to the command sent; every good answer the
+// line delivered to a request in flight must be stored; a device's values change only
+// when an answer of its own is stored.
 // VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
-// (10000).
+// (10000). Every run prints its seed and counts.
 
 #include "HartNetworkTestUtil.h"
+#include "SoakValues.h"
 
-#include "HARTEncoding.h"
-#include "HARTGenMBlock.h"
 #include "HartSimRandomFaults.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace hartnettest;
@@ -56,19 +62,6 @@ std::vector<THartSimDevice> SoakDevices()
     return out;
 }
 
-QByteArray Floats(std::initializer_list<float> values, int unitFirst = -1)
-{
-    QByteArray data;
-    if (unitFirst >= 0)
-        data.append(char(unitFirst));
-    for (float v : values) {
-        uint8_t b[4];
-        WriteFloat(b, v);
-        data.append(reinterpret_cast<const char *>(b), 4);
-    }
-    return data;
-}
-
 // One line: its simulator, transport, network and the checks of what it stores.
 class TSoakLine
 {
@@ -79,22 +72,13 @@ public:
         const std::vector<THartSimDevice> devices = SoakDevices();
         for (const THartSimDevice &d : devices) {
             const int dev = Sim.AddDevice(d);
-            // The request's number on the line travels in the answer's values.
-            Sim.RegisterCommand(dev, 1, [this](THartSimDevice &, const THARTFrame &) {
-                return THartSimReply::Ok(Floats({float(FServing.load())}, 45));
-            });
-            Sim.RegisterCommand(dev, 2, [this](THartSimDevice &, const THARTFrame &) {
-                const float n = float(FServing.load());
-                return THartSimReply::Ok(Floats({n, n}));
-            });
-            // The loop current and four variables, each with its unit (metres).
-            Sim.RegisterCommand(dev, 3, [this](THartSimDevice &, const THARTFrame &) {
-                const float n = float(FServing.load());
-                QByteArray data = Floats({n});
-                for (int v = 0; v < 4; ++v)
-                    data += Floats({n}, 45);
-                return THartSimReply::Ok(data);
-            });
+            // The request's number on the line, the device (by its polling address)
+            // and the field travel in the answer's values.
+            const int address = d.PollingAddress;
+            for (uint16_t cmd = 1; cmd <= 3; ++cmd)
+                Sim.RegisterCommand(dev, cmd, [this, cmd, address](THartSimDevice &, const THARTFrame &) {
+                    return THartSimReply::Ok(soak::ReplyData(cmd, FServing.load(), address));
+                });
         }
         Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
             FServing = serial;
@@ -139,7 +123,8 @@ public:
         }
         Engine->SetWaitTimeout(SoakTimeOutMs);
         Engine->SetGapTime(SoakGapMs);
-        // Every write of the engine, in order, from its log.
+        // Every write of the engine, in order, and every answer it hands to the network,
+        // from its log.
         Engine->SetLogForm(&FLog);
         FLog.SetOnListChanged([this](QObject *, TLogModel::TLogList list, TLogModel::TLogListChange change, int32_t first,
                                      int32_t) {
@@ -148,7 +133,13 @@ public:
             const TLogLine &line = FLog.Line(first);
             if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
                 FResendNoticed = true;
+            } else if (line.ClassWord == QLatin1String("ACK")
+                       && line.Message.startsWith(QLatin1String("InputFrame: "))) {
+                // The transport hands this answer to the network next.
+                CheckDropped();
+                AnswerDelivered(QByteArray::fromHex(line.Message.mid(12).toLatin1()));
             } else if (line.Message.startsWith(QLatin1String("OutFrame: "))) {
+                CheckDropped();
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
                 // The transport's own retry, or the network's resend: the same request again.
                 const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
@@ -165,9 +156,12 @@ public:
         return true;
     }
 
-    // Starts the next operation once the line is idle; false while one runs.
+    // Checks what the network did since, then starts the next operation once the line is idle.
     void Step()
     {
+        // Whatever the network does with an answer, it has done it by now.
+        CheckDropped();
+        CheckBlocks();
         if (Done)
             return;
         if (!Idle()) {
@@ -205,8 +199,8 @@ public:
     int FaultTarget = 2500;
     std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
-    int Checked = 0, Detections = 0, Batches = 0, Pollings = 0;
-    QStringList Wrong, Stale, Hangs;
+    int Checked = 0, Detections = 0, Batches = 0, Pollings = 0, Delivered = 0;
+    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped;
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRng); }
@@ -258,29 +252,151 @@ private:
             FPolling = false;
     }
 
-    // A value the network took from an answer to command 1, 2 or 3 must carry the
-    // number of the request in flight, or of an earlier copy of it sent in the same
-    // exchange (a retry is the same request). An earlier request's number is stale.
+    static int DeviceOf(const THART_Generic *e) { return e->GetDeviceIDData().Saddress; }
+
+    // A stored answer is to the command sent. Of commands 1, 2 and 3, each value it
+    // stored names its own field and the device asked, all of them one request: the
+    // one in flight, or an earlier copy of it sent in the same exchange (a retry is
+    // the same request). An earlier request's answer is stale.
     void CheckStored(THART_Generic *e)
     {
         const uint16_t cmd = e->FCmdReceived;
-        if (cmd < 1 || cmd > 3 || e->FCmdTransmitted != cmd)
+        if (cmd != e->FCmdTransmitted) {
+            OtherCommand << QStringLiteral("line %1: %2 (device %3) stored an answer to command %4 while command %5 "
+                                           "was sent")
+                                .arg(FIndex)
+                                .arg(e->GetTag())
+                                .arg(DeviceOf(e))
+                                .arg(cmd)
+                                .arg(e->FCmdTransmitted);
             return;
-        const float value = cmd == 2 ? e->MeasBlock()->Current() : e->MeasBlock()->PV();
-        const auto serial = qsizetype(value);
+        }
+        if (cmd < 1 || cmd > 3)
+            return;
+        ++Checked;
+        const int device = DeviceOf(e);
+        const soak::TBlock b = soak::ReadBlock(*e);
+        QStringList faults;
+        qsizetype serial = -1;
+        for (int f : soak::StoredFields(cmd)) {
+            const soak::TOrigin o = soak::OriginOf(b.Values[size_t(f)]);
+            if (o.Device != device || o.Field != f || (serial >= 0 && o.Serial != serial))
+                faults << soak::FieldName(f) + QStringLiteral(" = ") + soak::Describe(b.Values[size_t(f)]);
+            else
+                serial = o.Serial;
+        }
+        for (int v : soak::StoredUnits(cmd)) {
+            const uint8_t unit = b.Units[size_t(v)];
+            if (serial >= 0 && unit != soak::Unit(serial, device, v))
+                faults << QStringLiteral("%1 unit code %2").arg(soak::FieldName(v), soak::DescribeUnit(unit));
+            if (b.UnitTexts[size_t(v)] != e->GetDim(unit))
+                faults << QStringLiteral("%1 unit \"%2\" with code %3")
+                              .arg(soak::FieldName(v), b.UnitTexts[size_t(v)])
+                              .arg(int(unit));
+        }
         const qsizetype last = FWrites.size();
         const qsizetype first = FRequestStart;
-        ++Checked;
-        if (float(serial) == value && serial >= first && serial <= last)
+        const QString head = QStringLiteral("line %1: command %2 of %3 (device %4) stored ")
+                                 .arg(FIndex)
+                                 .arg(cmd)
+                                 .arg(e->GetTag())
+                                 .arg(device);
+        const QString inFlight = QStringLiteral(" while requests %1..%2 were in flight").arg(first).arg(last);
+        if (!faults.isEmpty())
+            Wrong << head + faults.join(QStringLiteral(", ")) + inFlight;
+        else if (serial < first)
+            Stale << head + QStringLiteral("the answer to request %1").arg(serial) + inFlight;
+        else if (serial > last)
+            Wrong << head + QStringLiteral("the answer to request %1").arg(serial) + inFlight;
+        if (FDelivered && FDelivered->Device == device && FDelivered->Command == cmd && FDelivered->Serial == serial)
+            FDelivered.reset();
+        // What it stored is the device's now; the rest of its values and the other
+        // devices' stay as they were.
+        if (TKnownBlock *known = KnownBlock(e)) {
+            for (int f : soak::StoredFields(cmd))
+                known->Block.Values[size_t(f)] = b.Values[size_t(f)];
+            for (int v : soak::StoredUnits(cmd)) {
+                known->Block.Units[size_t(v)] = b.Units[size_t(v)];
+                known->Block.UnitTexts[size_t(v)] = b.UnitTexts[size_t(v)];
+            }
+        }
+        CheckBlocks();
+    }
+
+    // A good answer to the request in flight that the transport hands over must be
+    // stored before anything else happens on the line.
+    void AnswerDelivered(const QByteArray &aFrame)
+    {
+        const soak::TAnswer a = soak::AnswerIn(aFrame);
+        if (a.Serial < FRequestStart || a.Serial > FWrites.size())
+            return; // another request's: the network must not store it (CheckStored)
+        ++Delivered;
+        FDelivered = a;
+    }
+
+    void CheckDropped()
+    {
+        if (!FDelivered)
             return;
-        const bool stale = float(serial) == value && serial >= 1 && serial < first;
-        (stale ? Stale : Wrong) << QStringLiteral("line %1: command %2 of %3 stored %4 while requests %5..%6 were in flight")
-                                       .arg(FIndex)
-                                       .arg(cmd)
-                                       .arg(e->GetTag())
-                                       .arg(double(value))
-                                       .arg(first)
-                                       .arg(last);
+        Dropped << QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) was not stored")
+                       .arg(FIndex)
+                       .arg(FDelivered->Device)
+                       .arg(FDelivered->Serial)
+                       .arg(FDelivered->Command);
+        FDelivered.reset();
+    }
+
+    // What each device's block held after its last stored answer.
+    struct TKnownBlock
+    {
+        QPointer<THART_Generic> Engine;
+        soak::TBlock Block;
+    };
+
+    // The device's known block; a device new to the list starts from what it holds.
+    TKnownBlock *KnownBlock(THART_Generic *e)
+    {
+        const int device = DeviceOf(e);
+        if (device < 0 || device >= soak::MaxDevices)
+            return nullptr;
+        TKnownBlock &known = FKnown[size_t(device)];
+        if (known.Engine != e) {
+            known.Engine = e;
+            known.Block = soak::ReadBlock(*e);
+        }
+        return &known;
+    }
+
+    // No device's values change but by an answer of its own.
+    void CheckBlocks()
+    {
+        for (int i = 0; i < Net->GetDeviceCount(); ++i) {
+            THART_Generic *e = Net->GetDevice(uint8_t(i));
+            const int device = e ? DeviceOf(e) : -1;
+            if (device < 0 || device >= soak::MaxDevices)
+                continue;
+            TKnownBlock &known = FKnown[size_t(device)];
+            const soak::TBlock now = soak::ReadBlock(*e);
+            const auto changed = [&](const QString &aWhat, const QString &aFrom, const QString &aTo) {
+                Wrong << QStringLiteral("line %1: the %2 of %3 (device %4) changed from %5 to %6 with no answer of "
+                                        "its own")
+                             .arg(FIndex)
+                             .arg(aWhat, e->GetTag())
+                             .arg(device)
+                             .arg(aFrom, aTo);
+            };
+            for (int f = 0; known.Engine == e && f < soak::FieldCount; ++f)
+                if (now.Values[size_t(f)] != known.Block.Values[size_t(f)])
+                    changed(soak::FieldName(f), soak::Describe(known.Block.Values[size_t(f)]),
+                            soak::Describe(now.Values[size_t(f)]));
+            for (int v = 0; known.Engine == e && v < soak::VariableCount; ++v)
+                if (now.Units[size_t(v)] != known.Block.Units[size_t(v)]
+                    || now.UnitTexts[size_t(v)] != known.Block.UnitTexts[size_t(v)])
+                    changed(soak::FieldName(v) + QStringLiteral(" unit"),
+                            soak::DescribeUnit(known.Block.Units[size_t(v)]), soak::DescribeUnit(now.Units[size_t(v)]));
+            known.Engine = e; // a device new to the list starts from what it holds
+            known.Block = now;
+        }
     }
 
     int FIndex;
@@ -295,7 +411,17 @@ private:
     QString FOperation;
     bool FPolling = false;
     qsizetype FPollingFrom = 0;
+    std::optional<soak::TAnswer> FDelivered; // a good answer handed to the network, not yet stored
+    std::array<TKnownBlock, soak::MaxDevices> FKnown;
 };
+
+// The first of a list of faults, for a failure's message.
+std::string FirstOf(const QStringList &aFaults)
+{
+    return (QString::number(aFaults.size()) + QStringLiteral(", the first ones:\n")
+            + aFaults.mid(0, 20).join(QLatin1Char('\n')))
+        .toStdString();
+}
 
 } // namespace
 
@@ -305,7 +431,11 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     const auto seed = fixed.isEmpty() ? uint32_t(std::random_device{}()) : fixed.toUInt();
     const QByteArray wanted = qgetenv("VERIMO_SOAK_FAULTS");
     const int faults = wanted.isEmpty() ? 10000 : wanted.toInt();
+    std::cout << "soak: seed " << seed << " (VERIMO_SOAK_SEED=" << seed << " replays it), " << faults
+              << " faults on " << SoakLines << " lines" << std::endl;
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (VERIMO_SOAK_SEED replays it)");
+    QElapsedTimer runTime;
+    runTime.start();
     std::vector<std::unique_ptr<TSoakLine>> lines;
     for (int i = 0; i < SoakLines; ++i) {
         lines.push_back(std::make_unique<TSoakLine>(i, seed + uint32_t(i) * 7919u));
@@ -324,25 +454,32 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     driver.stop();
     ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
 
-    int injected = 0, checked = 0;
-    QStringList wrong, stale, hangs;
+    int injected = 0, checked = 0, delivered = 0;
+    QStringList wrong, stale, hangs, otherCommand, dropped;
     for (auto &line : lines) {
+        line->Step(); // the last checks
         injected += line->Injected;
         checked += line->Checked;
+        delivered += line->Delivered;
         wrong += line->Wrong;
         stale += line->Stale;
         hangs += line->Hangs;
+        otherCommand += line->OtherCommand;
+        dropped += line->Dropped;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
-                   << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
-                  << " values checked\n";
+                  << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
+                  << " stored answers checked, " << line->Delivered << " good answers delivered\n";
     }
-    std::cout << "soak: " << injected << " faults, " << checked << " values checked, " << stale.size()
-              << " stale, " << wrong.size() << " wrong\n";
+    std::cout << "soak: seed " << seed << ", " << injected << " faults, " << checked << " stored answers checked, "
+              << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << stale.size()
+              << " stale, " << wrong.size() << " wrong, " << otherCommand.size() << " under another command, "
+              << runTime.elapsed() / 1000 << " s" << std::endl;
     EXPECT_GE(injected, faults);
     EXPECT_GT(checked, faults / 4);
+    EXPECT_GT(delivered, faults / 4);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(stale.isEmpty()) << stale.size() << " stale values, the first ones:\n"
-                                 << stale.mid(0, 20).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong values, the first ones:\n"
-                                 << wrong.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "stale values: " << FirstOf(stale);
+    EXPECT_TRUE(wrong.isEmpty()) << "wrong values: " << FirstOf(wrong);
+    EXPECT_TRUE(otherCommand.isEmpty()) << "answers stored under another command: " << FirstOf(otherCommand);
+    EXPECT_TRUE(dropped.isEmpty()) << "good answers not stored: " << FirstOf(dropped);
 }
