@@ -15,7 +15,6 @@
 #include <QString>
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace soak {
@@ -53,8 +52,10 @@ struct TOrigin
 
 inline TOrigin OriginOf(float aValue)
 {
+    if (!(aValue >= 32 && aValue < float(1 << 24)))
+        return {};
     const auto n = qint64(aValue);
-    if (!std::isfinite(aValue) || float(n) != aValue || n < 32 || n % 8 >= FieldCount || n / 8 % 4 >= MaxDevices)
+    if (float(n) != aValue || n % 8 >= FieldCount)
         return {};
     return {qsizetype(n / 32), int(n / 8 % 4), int(n % 8)};
 }
@@ -73,7 +74,7 @@ inline QString Describe(float aValue)
 // "226 (the TV unit of device 0)".
 inline QString DescribeUnit(uint8_t aCode)
 {
-    return QStringLiteral("%1 (the %2 unit of device %3)").arg(aCode).arg(FieldName(aCode % 4)).arg(aCode / 4 % 4);
+    return QStringLiteral("%1 (the %2 unit of device %3)").arg(int(aCode)).arg(FieldName(aCode % 4)).arg(aCode / 4 % 4);
 }
 
 inline void AppendFloat(QByteArray &aData, float aValue)
