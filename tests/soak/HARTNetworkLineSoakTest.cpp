@@ -28,8 +28,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -62,6 +65,34 @@ std::vector<THartSimDevice> SoakDevices()
     return out;
 }
 
+// The last events of a line, the transport's log and the simulator's, with their
+// time: a finding's report shows what went on before it, so that a value taken from
+// the wrong answer can be told from a line that ran late.
+class TLineTrace
+{
+public:
+    TLineTrace() { FClock.start(); }
+    // From any thread.
+    void Add(const QString &aEvent)
+    {
+        const std::lock_guard lock(FMutex);
+        FEvents.push_back(QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 8).arg(aEvent));
+        if (FEvents.size() > Kept)
+            FEvents.pop_front();
+    }
+    QStringList Events() const
+    {
+        const std::lock_guard lock(FMutex);
+        return QStringList(FEvents.begin(), FEvents.end());
+    }
+
+private:
+    static constexpr size_t Kept = 60;
+    QElapsedTimer FClock;
+    mutable std::mutex FMutex;
+    std::deque<QString> FEvents;
+};
+
 // One line: its simulator, transport, network and the checks of what it stores.
 class TSoakLine
 {
@@ -80,6 +111,7 @@ public:
                     return THartSimReply::Ok(soak::ReplyData(cmd, FServing.load(), address));
                 });
         }
+        Sim.SetOnLog([this](const QString &aLine) { FTrace.Add(QStringLiteral("simulator: ") + aLine); });
         Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
             FServing = serial;
             std::optional<THartSimFault> fault = FFaults.Next();
@@ -95,6 +127,7 @@ public:
             } else {
                 fault->DelayMs = SoakTurnaroundMs;
             }
+            NoteRead(serial, fault->Silent || fault->DropFirst > 0 ? 0 : fault->DelayMs);
             return fault;
         });
     }
@@ -131,6 +164,7 @@ public:
             if (list != TLogModel::TLogList::ComLog || change != TLogModel::TLogListChange::Insert)
                 return;
             const TLogLine &line = FLog.Line(first);
+            FTrace.Add(line.ClassWord + QStringLiteral(": ") + line.Message);
             if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
                 FResendNoticed = true;
             } else if (line.ClassWord == QLatin1String("ACK")
@@ -141,6 +175,7 @@ public:
             } else if (line.Message.startsWith(QLatin1String("OutFrame: "))) {
                 CheckDropped();
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
+                FWrittenAt << std::chrono::steady_clock::now();
                 // The transport's own retry, or the network's resend: the same request again.
                 const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
                 FResendNoticed = false;
@@ -168,12 +203,12 @@ public:
             if (FPolling && FWrites.size() - FPollingFrom > 40)
                 Net->DevicesPollingStop();
             if (FOperationTime.elapsed() > SoakOperationLimitMs) {
-                Hangs << QStringLiteral("line %1: %2 did not end: state %3, in flight %4, engine %5")
+                Found(Hangs, QStringLiteral("line %1: %2 did not end: state %3, in flight %4, engine %5")
                              .arg(FIndex)
                              .arg(FOperation)
                              .arg(int(Net->GetSystemStatus()))
                              .arg(Net->ExchangeInFlight())
-                             .arg(Engine->ComStateText());
+                             .arg(Engine->ComStateText()));
                 Done = true;
             }
             return;
@@ -201,6 +236,10 @@ public:
     bool Done = false;
     int Checked = 0, Detections = 0, Batches = 0, Pollings = 0, Delivered = 0;
     QStringList Wrong, Stale, Hangs, OtherCommand, Dropped;
+    // Stale answers to requests the simulator read late: a machine too busy to run its
+    // thread in time, not a line any device makes (not counted).
+    QStringList StaleReadLate;
+    QStringList FirstFinding; // the line's first finding and the events before it
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRng); }
@@ -252,6 +291,37 @@ private:
             FPolling = false;
     }
 
+    // On the simulator's thread: it read the request, and holds its answer for
+    // aAnswerMs (it reads no request meanwhile).
+    void NoteRead(int aSerial, int aAnswerMs)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard lock(FReadMutex);
+        if (FReads.size() <= size_t(aSerial))
+            FReads.resize(size_t(aSerial) + 1);
+        FReads[size_t(aSerial)] = {now, FSimulatorFree};
+        FSimulatorFree = now + std::chrono::milliseconds(aAnswerMs);
+    }
+
+    // How much later the simulator read the request than it could have: after its
+    // write, once the answer before it was out.
+    qint64 ReadLagMs(qsizetype aSerial)
+    {
+        const std::lock_guard lock(FReadMutex);
+        if (aSerial < 1 || aSerial > FWrittenAt.size() || size_t(aSerial) >= FReads.size())
+            return 0;
+        const TRead &read = FReads[size_t(aSerial)];
+        const auto lag = read.At - std::max(FWrittenAt[aSerial - 1], read.SimulatorFree);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(lag).count();
+    }
+
+    void Found(QStringList &aList, const QString &aFinding)
+    {
+        aList << aFinding;
+        if (FirstFinding.isEmpty())
+            FirstFinding = QStringList{aFinding} + FTrace.Events();
+    }
+
     static int DeviceOf(const THART_Generic *e) { return e->GetDeviceIDData().Saddress; }
 
     // A stored answer is to the command sent. Of commands 1, 2 and 3, each value it
@@ -262,13 +332,13 @@ private:
     {
         const uint16_t cmd = e->FCmdReceived;
         if (cmd != e->FCmdTransmitted) {
-            OtherCommand << QStringLiteral("line %1: %2 (device %3) stored an answer to command %4 while command %5 "
-                                           "was sent")
-                                .arg(FIndex)
-                                .arg(e->GetTag())
-                                .arg(DeviceOf(e))
-                                .arg(cmd)
-                                .arg(e->FCmdTransmitted);
+            Found(OtherCommand, QStringLiteral("line %1: %2 (device %3) stored an answer to command %4 while "
+                                               "command %5 was sent")
+                                    .arg(FIndex)
+                                    .arg(e->GetTag())
+                                    .arg(DeviceOf(e))
+                                    .arg(cmd)
+                                    .arg(e->FCmdTransmitted));
             return;
         }
         if (cmd < 1 || cmd > 3)
@@ -302,12 +372,19 @@ private:
                                  .arg(e->GetTag())
                                  .arg(device);
         const QString inFlight = QStringLiteral(" while requests %1..%2 were in flight").arg(first).arg(last);
-        if (!faults.isEmpty())
-            Wrong << head + faults.join(QStringLiteral(", ")) + inFlight;
-        else if (serial < first)
-            Stale << head + QStringLiteral("the answer to request %1").arg(serial) + inFlight;
-        else if (serial > last)
-            Wrong << head + QStringLiteral("the answer to request %1").arg(serial) + inFlight;
+        const QString answer = QStringLiteral("the answer to request %1").arg(serial);
+        if (!faults.isEmpty()) {
+            Found(Wrong, head + faults.join(QStringLiteral(", ")) + inFlight);
+        } else if (serial > last) {
+            Found(Wrong, head + answer + inFlight);
+        } else if (serial < first) {
+            const qint64 lag = ReadLagMs(serial);
+            if (lag > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight
+                                     + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
+            else
+                Found(Stale, head + answer + inFlight);
+        }
         if (FDelivered && FDelivered->Device == device && FDelivered->Command == cmd && FDelivered->Serial == serial)
             FDelivered.reset();
         // What it stored is the device's now; the rest of its values and the other
@@ -338,11 +415,11 @@ private:
     {
         if (!FDelivered)
             return;
-        Dropped << QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) was not stored")
-                       .arg(FIndex)
-                       .arg(FDelivered->Device)
-                       .arg(FDelivered->Serial)
-                       .arg(FDelivered->Command);
+        Found(Dropped, QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) was not stored")
+                           .arg(FIndex)
+                           .arg(FDelivered->Device)
+                           .arg(FDelivered->Serial)
+                           .arg(FDelivered->Command));
         FDelivered.reset();
     }
 
@@ -378,12 +455,12 @@ private:
             TKnownBlock &known = FKnown[size_t(device)];
             const soak::TBlock now = soak::ReadBlock(*e);
             const auto changed = [&](const QString &aWhat, const QString &aFrom, const QString &aTo) {
-                Wrong << QStringLiteral("line %1: the %2 of %3 (device %4) changed from %5 to %6 with no answer of "
-                                        "its own")
-                             .arg(FIndex)
-                             .arg(aWhat, e->GetTag())
-                             .arg(device)
-                             .arg(aFrom, aTo);
+                Found(Wrong, QStringLiteral("line %1: the %2 of %3 (device %4) changed from %5 to %6 with no answer "
+                                            "of its own")
+                                 .arg(FIndex)
+                                 .arg(aWhat, e->GetTag())
+                                 .arg(device)
+                                 .arg(aFrom, aTo));
             };
             for (int f = 0; known.Engine == e && f < soak::FieldCount; ++f)
                 if (now.Values[size_t(f)] != known.Block.Values[size_t(f)])
@@ -403,7 +480,18 @@ private:
     std::mt19937 FRng;
     THartSimRandomFaults FFaults; // drawn on the simulator's thread only
     std::atomic<int> FServing{0};
+    // When each request was written, and when the simulator read it: its answers come
+    // a turnaround or a late answer's delay after it read the request.
+    struct TRead
+    {
+        std::chrono::steady_clock::time_point At, SimulatorFree;
+    };
+    QList<std::chrono::steady_clock::time_point> FWrittenAt; // as FWrites
+    std::mutex FReadMutex;
+    std::vector<TRead> FReads; // by the request's number
+    std::chrono::steady_clock::time_point FSimulatorFree;
     TLogModel FLog;
+    TLineTrace FTrace;
     QList<QByteArray> FWrites; // every frame written, in order: the simulator numbers them alike
     qsizetype FRequestStart = 0; // the number of the request in flight's first copy
     bool FResendNoticed = false;
@@ -455,7 +543,7 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
 
     int injected = 0, checked = 0, delivered = 0;
-    QStringList wrong, stale, hangs, otherCommand, dropped;
+    QStringList wrong, stale, hangs, otherCommand, dropped, staleReadLate;
     for (auto &line : lines) {
         line->Step(); // the last checks
         injected += line->Injected;
@@ -463,6 +551,7 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
         delivered += line->Delivered;
         wrong += line->Wrong;
         stale += line->Stale;
+        staleReadLate += line->StaleReadLate;
         hangs += line->Hangs;
         otherCommand += line->OtherCommand;
         dropped += line->Dropped;
@@ -472,8 +561,15 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     }
     std::cout << "soak: seed " << seed << ", " << injected << " faults, " << checked << " stored answers checked, "
               << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << stale.size()
-              << " stale, " << wrong.size() << " wrong, " << otherCommand.size() << " under another command, "
-              << runTime.elapsed() / 1000 << " s" << std::endl;
+              << " stale (" << staleReadLate.size() << " more read late, not counted), " << wrong.size() << " wrong, "
+              << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
+    if (!staleReadLate.isEmpty())
+        std::cout << "not counted, stale answers to requests the simulator read late (a busy machine): "
+                  << FirstOf(staleReadLate) << std::endl;
+    for (auto &line : lines)
+        if (!line->FirstFinding.isEmpty())
+            std::cout << "the first finding and the events before it:\n"
+                      << line->FirstFinding.join(QLatin1Char('\n')).toStdString() << '\n';
     EXPECT_GE(injected, faults);
     EXPECT_GT(checked, faults / 4);
     EXPECT_GT(delivered, faults / 4);
