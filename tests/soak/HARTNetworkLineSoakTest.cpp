@@ -378,7 +378,11 @@ private:
         } else if (serial > last) {
             Found(Wrong, head + answer + inFlight);
         } else if (serial < first) {
-            const qint64 lag = ReadLagMs(serial);
+            // Read late, the answer to the request just before this exchange falls
+            // past its time-out and into the next request's, and the line hands it
+            // over; an older one never does, nor one the line did not just hand over.
+            const bool handed = FHanded.Serial == serial && FHanded.Device == device && FHanded.Command == cmd;
+            const qint64 lag = serial == first - 1 && handed ? ReadLagMs(serial) : 0;
             if (lag > SoakGapMs / 2)
                 StaleReadLate << head + answer + inFlight
                                      + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
@@ -405,6 +409,7 @@ private:
     void AnswerDelivered(const QByteArray &aFrame)
     {
         const soak::TAnswer a = soak::AnswerIn(aFrame);
+        FHanded = a;
         if (a.Serial < FRequestStart || a.Serial > FWrites.size())
             return; // another request's: the network must not store it (CheckStored)
         ++Delivered;
@@ -500,6 +505,7 @@ private:
     bool FPolling = false;
     qsizetype FPollingFrom = 0;
     std::optional<soak::TAnswer> FDelivered; // a good answer handed to the network, not yet stored
+    soak::TAnswer FHanded; // the last answer the transport handed to the network
     std::array<TKnownBlock, soak::MaxDevices> FKnown;
 };
 
