@@ -4,6 +4,8 @@
 
 #include "MainFormOnSim.h"
 
+#include "ComEngine.h"
+
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "MyBaseEdit.h"
@@ -15,6 +17,8 @@
 #include "VMTButtonPanel.h"
 
 #include <QTreeWidget>
+
+#include <atomic>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +273,77 @@ TEST_F(ProgrammingWindowsOnSim, LinearisationTableGetFillsTheListFromTheDevicesR
         EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+namespace {
+
+constexpr const char *PortLostText = "The communication port disappeared or no longer exists!";
+
+// The device gets the request the script picks and never answers it: the request waits
+// until the test takes the line away.
+struct THeldRequest
+{
+    std::atomic<bool> Held{false};
+    std::function<bool(const THARTFrame &)> Picks;
+};
+
+} // namespace
+
+// The line lost while a programming window reads or sends is told once, in English, by
+// the device list's port-lost box, as while polling: no second box of the window with
+// the line's text.
+struct ProgrammingWindowsLineLost : ProgrammingWindowsOnSim
+{
+    THeldRequest Request;
+
+    // The next request Picks takes waits for its answer long enough for the test to stop
+    // the simulator.
+    void HoldNext(std::function<bool(const THARTFrame &)> aPicks)
+    {
+        Request.Picks = std::move(aPicks);
+        Sim.SetFaultScript([this](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
+            if (Request.Held || !Request.Picks(request))
+                return std::nullopt;
+            Request.Held = true;
+            THartSimFault silent;
+            silent.Silent = true;
+            return silent;
+        });
+        if (auto *engine = dynamic_cast<TComEngine *>(Net()->ComEngine()))
+            engine->SetWaitTimeout(10000);
+    }
+    // Once the request is held: the simulator goes, and the device list has told it.
+    void LoseTheLineWhileHeld()
+    {
+        ASSERT_TRUE(testutil::waitFor([this] { return Request.Held.load(); }, 20000));
+        Sim.Stop();
+        ASSERT_TRUE(testutil::waitFor(
+            [this] { return List->IsFormDisabledAtModemError() && Dialogs.PendingCount() == 0; }, 15000));
+        QCoreApplication::processEvents(); // a second box would be queued behind the first
+    }
+    void ExpectOneBoxInEnglish(size_t aBoxesBefore)
+    {
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        ASSERT_EQ(Dialogs.Requests().size(), aBoxesBefore + 1);
+        EXPECT_TRUE(Dialogs.Requests().back().Text.startsWith(QLatin1String(PortLostText)))
+            << Dialogs.Requests().back().Text.toStdString();
+    }
+};
+
+TEST_F(ProgrammingWindowsLineLost, DuringTheFirstRead)
+{
+    HoldNext([](const THARTFrame &) { return true; });
+    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(PortLostText));
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            LoseTheLineWhileHeld();
+            d->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    DoubleClick(LT101, TNodeListForm::colDate);
+    ASSERT_TRUE(*ran);
+    ExpectOneBoxInEnglish(0);
+    Sim.SetFaultScript({});
 }
 
 } // namespace prgwinsim
