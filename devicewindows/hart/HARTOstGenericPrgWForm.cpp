@@ -59,6 +59,17 @@ bool HartOstEngineNumber(const TParameterItem *aItem)
 {
     return aItem->ParameterNumberID() >= 0 && aItem->ParameterNumberID() < HartOstParamTableSize;
 }
+
+// The batch states of a parameter read and of a Send of parameters.
+bool IsParameterReadState(TSystemStatus aState)
+{
+    return aState == sys_stat_GETParams || aState == sys_stat_ReadSettings;
+}
+
+bool IsParameterWriteState(TSystemStatus aState)
+{
+    return aState == sys_stat_SendParams || aState == sys_stat_SendSettings;
+}
 } // namespace
 
 // ============================================================ creation
@@ -775,8 +786,10 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     THART_OstGeneric *ost = OstEngine();
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
-    for (const uint8_t number : ParamNumbersOfLastReply(*ost))
+    for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
+        FAnsweredParams.insert(number);
         UpdateParameterItem(number);
+    }
 }
 
 void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
@@ -789,16 +802,20 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
         return;
     const uint16_t cmd = ost->FCmdReceived;
     if (cmd == 131 || cmd == 132) {
-        if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty())
+        if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
+            FRefusedParams.insert(ost->LastRDWRIndex());
             UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
+        }
     } else if (cmd == 144) {
         auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
         if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
             return;
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
         for (int i = first; i < first + HartOstParamsPerPage; ++i)
-            if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0)
+            if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0) {
+                FRefusedParams.insert(i);
                 UpdateParameterItemsATError(i, p.Status);
+            }
     }
 }
 
@@ -806,15 +823,139 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
                                                   TRetryErrorMode &RetryReSendMode)
 {
     THART_OstGeneric *ost = OstEngine();
-    if (ost && ost->FCmdReceived == 132 && !LastCmdFaultOf(Network()).WriteProtected()) {
+    const TBaseHARTNetwork *net = Network();
+    // A report that ends a parameter read or Send early also says what it left out.
+    const bool ends = RetryReSendMode == rt_errMode_immediately_end_process || RetryReSendMode == rt_errMode_EndError;
+    const QString leftOut = ends && net ? EndedEarlyText(net->GetSystemStatus()) : QString();
+    const QString withLeftOut = leftOut.isEmpty() ? QString() : QStringLiteral("\r\n") + leftOut;
+    // Only the device's own reply to a write refuses its value: the last reply received may
+    // be the previous write's, when the line failed before this one's reply came.
+    const THARTExchangeFault fault = LastCmdFaultOf(net);
+    if (ost && ost->FCmdReceived == 132 && fault.Replied && !fault.WriteProtected()) {
         // Told once the exchange has returned: the batch goes on deciding meanwhile.
         QueueMessageDlg(this,
                         Format(tr("Value set for > P%s < not accapted by device!"),
-                               {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant()),
+                               {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant())
+                            + withLeftOut,
                         mtError, {mbOK});
         return;
     }
-    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg + withLeftOut, ErrorDevIndex, RetryReSendMode);
+}
+
+// ============================================================ a read or Send that ends early
+
+QString THARTOstGenericPrgWForm::NotReadText()
+{
+    return tr("Not read: the read ended early");
+}
+
+QString THARTOstGenericPrgWForm::NotWrittenText()
+{
+    return tr("Not written: the Send ended early");
+}
+
+QString THARTOstGenericPrgWForm::ReadEndedEarlyText(int aNotRead)
+{
+    return tr("The read ended early: %1 parameter value(s) were not read and are shown as not read (\"-\").")
+        .arg(aNotRead);
+}
+
+QString THARTOstGenericPrgWForm::SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten)
+{
+    const QString none = tr("none");
+    return tr("The Send ended early.\r\nWritten to the device: %1\r\nNot written, still marked for the next Send: %2")
+        .arg(aWritten.isEmpty() ? none : aWritten.join(QStringLiteral(", ")),
+             aNotWritten.isEmpty() ? none : aNotWritten.join(QStringLiteral(", ")));
+}
+
+void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                  uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
+{
+    FAnsweredParams.clear();
+    FRefusedParams.clear();
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
+}
+
+QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
+{
+    const TParameterHolder *holder = ParameterHolder();
+    const bool read = IsParameterReadState(aState);
+    if (!holder || (!read && !IsParameterWriteState(aState)))
+        return {};
+    int notRead = 0;
+    QStringList written, notWritten;
+    const TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        const TParameterItem *item = items->Items(i);
+        if (!item->Used() || !item->CheckedForDownloadUpload())
+            continue;
+        const int number = item->ParameterNumberID();
+        const bool answered = FAnsweredParams.contains(number);
+        if (read)
+            notRead += answered || FRefusedParams.contains(number) ? 0 : 1;
+        else
+            (answered ? written : notWritten) << item->ShortCaption();
+    }
+    if (read)
+        return notRead > 0 ? ReadEndedEarlyText(notRead) : QString();
+    return notWritten.isEmpty() ? QString() : SendEndedEarlyText(written, notWritten);
+}
+
+void THARTOstGenericPrgWForm::LogEndedEarly(const QString &aText)
+{
+    if (TBaseHARTNetwork *net = Network(); net && !aText.isEmpty())
+        net->AddLog(QStringLiteral("WARNING"), QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
+                    LogClass_AutoByClassName);
+}
+
+void THARTOstGenericPrgWForm::MarkParametersNotRead()
+{
+    TParameterHolder *holder = ParameterHolder();
+    const QString text = EndedEarlyText(sys_stat_GETParams);
+    if (!holder || text.isEmpty())
+        return;
+    TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        const int number = item->ParameterNumberID();
+        if (item->Used() && item->CheckedForDownloadUpload() && !FAnsweredParams.contains(number)
+            && !FRefusedParams.contains(number))
+            MarkParameterNotRead(*item, NotReadText());
+    }
+    LogEndedEarly(text);
+}
+
+void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const QString text = EndedEarlyText(sys_stat_SendParams);
+    TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        TParameterItem *item = items->Items(i);
+        if (!item->Used() || !item->CheckedForDownloadUpload())
+            continue;
+        const int number = item->ParameterNumberID();
+        if (FAnsweredParams.contains(number)) {
+            // The device has it: no longer a change to send.
+            item->ValueChangeOKAndClearCheckedState();
+            item->SetCheckedForDownloadUpload(false);
+        } else if (!FRefusedParams.contains(number)) {
+            // A refused one keeps the device's own reason; the change mark stays.
+            item->BeginUpdate();
+            item->SetStatus(NotWrittenText());
+            item->SetStatusIndex(-1);
+            item->EndUpdate();
+        }
+    }
+    if (text.isEmpty()) {
+        // Every marked value reached the device.
+        FParameterItemChanged = false;
+        RecheckDevSettingsChanged();
+    }
+    LogEndedEarly(text);
 }
 
 // ============================================================ batch ends
@@ -863,6 +1004,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
             this, [text] { DialogService().MessageDlg(text, mtError, {mbOK}); }, Qt::QueuedConnection);
     }
     if (ProgressEnd_EndError) {
+        if (IsParameterReadState(state))
+            MarkParametersNotRead();
+        else if (IsParameterWriteState(state))
+            KeepUnwrittenParametersMarked();
         if (state == sys_stat_GETParams) {
             FillProfileFields();
             if (holder)
@@ -937,6 +1082,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
     FVMTReadRunning = false;
+    if (IsParameterReadState(state))
+        MarkParametersNotRead();
+    else if (IsParameterWriteState(state))
+        KeepUnwrittenParametersMarked();
     if (state == sys_stat_GETParams) {
         FillProfileFields();
         if (holder)

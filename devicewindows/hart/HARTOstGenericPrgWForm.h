@@ -3,6 +3,9 @@
 #include "DeviceFrameEvents.h"
 #include "HARTGenericProfilePrgWForm.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <optional>
 
 class QPushButton;
@@ -53,6 +56,8 @@ public:
                               TRetryErrorMode &RetryReSendMode) override;
     void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                             TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                             TSystemStatus SystemStatus) override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
     void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
     void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
@@ -91,6 +96,12 @@ public:
     QPushButton *ClearPasswordGomb() const { return FClearPswGomb; }
 
     static QString ManualModeWarningText();
+    // A parameter read or Send that ended early (an error, a cancel, a lost port): the
+    // status of each parameter it left out, and the line its error report adds.
+    static QString NotReadText();
+    static QString NotWrittenText();
+    static QString ReadEndedEarlyText(int aNotRead);
+    static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
     static QString VMTSizeRefusedText(int aDeviceSize, int aTableMax);
 
 protected:
@@ -148,6 +159,15 @@ private:
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.
     void CloseLater();
+    // A batch that ends early and the parameters marked for it: a read's that brought no
+    // value are shown as not read; a Send's that the device acknowledged are accepted, the
+    // others stay marked for the next Send. Each logs what the batch left out.
+    void MarkParametersNotRead();
+    void KeepUnwrittenParametersMarked();
+    // The summary of what the batch running in aState has left out so far, without
+    // changing anything; empty when it is no parameter read or Send or left nothing out.
+    QString EndedEarlyText(TSystemStatus aState) const;
+    void LogEndedEarly(const QString &aText);
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;
@@ -160,6 +180,10 @@ private:
     bool FFirstReadRunning = false;
     // The linearisation table read started by Get runs.
     bool FVMTReadRunning = false;
+    // The parameters the device answered in the batch that runs (a read's value, a
+    // write's acknowledgement) and those it refused.
+    QSet<int> FAnsweredParams;
+    QSet<int> FRefusedParams;
 
     TParameters_Frame *FParametersFrame = nullptr;
     TVMT_FrameV3 *FVMTFrame = nullptr;

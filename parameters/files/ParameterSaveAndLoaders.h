@@ -43,6 +43,7 @@ enum TParamStatusIndexek : int32_t {
     pstValidated = 8,
     pstSavedOk = 9,
     pstDeviceError = 10, // the device refused the parameter's exchange, or its reply was damaged
+    pstNotRead = 11,     // a read that ended early did not bring the parameter's value
 };
 
 // The answer to a failed match.

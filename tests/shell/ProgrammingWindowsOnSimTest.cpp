@@ -5,6 +5,8 @@
 #include "MainFormOnSim.h"
 
 #include "ComEngine.h"
+#include "ParameterHolder.h"
+#include "Parameters_frame.h"
 
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
@@ -343,6 +345,40 @@ TEST_F(ProgrammingWindowsLineLost, DuringTheFirstRead)
     DoubleClick(LT101, TNodeListForm::colDate);
     ASSERT_TRUE(*ran);
     ExpectOneBoxInEnglish(0);
+    Sim.SetFaultScript({});
+}
+
+// LT-101's P03 = 12 and P12 = 7 sent, the line lost right after the device acknowledged
+// P03: P03 is the device's and no longer marked, P12 stays marked for the next Send and
+// says why.
+TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
+{
+    InWindow(LT101, [&](THARTGenericPrgWForm *gw) {
+        auto *w = qobject_cast<THARTOstGenericPrgWForm *>(gw);
+        ASSERT_NE(w, nullptr);
+        HoldNext([](const THARTFrame &r) { return r.Command == 132 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == 12; });
+        w->SetParamValueAtDigit(3, 0, 12.0f);
+        w->SetParamValueAtDigit(12, 0, 7.0f);
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(PortLostText));
+        w->SendGomb()->click();
+        LoseTheLineWhileHeld();
+        ExpectOneBoxInEnglish(1);
+        TParameterItems *items = w->ParameterHolder()->Parameters();
+        const TParameterItem *p03 = items->GetItemByPID(3);
+        const TParameterItem *p12 = items->GetItemByPID(12);
+        EXPECT_FALSE(p03->Checked());
+        EXPECT_FALSE(p03->CheckedForDownloadUpload());
+        EXPECT_FALSE(p03->ValueChanged());
+        EXPECT_TRUE(p12->Checked());
+        EXPECT_TRUE(p12->CheckedForDownloadUpload());
+        EXPECT_TRUE(p12->ValueChanged());
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->text(3), THARTOstGenericPrgWForm::NotWrittenText());
+        EXPECT_TRUE(w->ParameterItemChanged());
+    });
+    const THartSimDevice device = Sim.Device(LT101);
+    EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(3).Value, 12.0);
+    EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(12).Value, 0.0);
     Sim.SetFaultScript({});
 }
 
