@@ -30,6 +30,7 @@
 #include "VMTFrameV3.h"
 #include "VMTOnOffFrame.h"
 #include "VMTableListView.h"
+#include "WithinUpdate.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -790,6 +791,14 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
         FAnsweredParams.insert(number);
         UpdateParameterItem(number);
     }
+    // A parameter page answers for all its numbers, also those the device has no
+    // parameter of (no attribute): they were not left out.
+    auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
+    if (ost->FCmdReceived == 144 && pages && pages->LastTableMode() == tTRWIMode_ParamTable) {
+        const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
+        for (int i = first; i < first + HartOstParamsPerPage; ++i)
+            FAnsweredParams.insert(i);
+    }
 }
 
 void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
@@ -847,12 +856,12 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 
 QString THARTOstGenericPrgWForm::NotReadText()
 {
-    return tr("Not read: the read ended early");
+    return tr("Not read: ended early");
 }
 
 QString THARTOstGenericPrgWForm::NotWrittenText()
 {
-    return tr("Not written: the Send ended early");
+    return tr("Not written: ended early");
 }
 
 QString THARTOstGenericPrgWForm::ReadEndedEarlyText(int aNotRead)
@@ -916,13 +925,16 @@ void THARTOstGenericPrgWForm::MarkParametersNotRead()
     if (!holder || text.isEmpty())
         return;
     TParameterItems *items = holder->Parameters();
-    for (int32_t i = 0; i < items->Count(); ++i) {
-        TParameterItem *item = items->Items(i);
-        const int number = item->ParameterNumberID();
-        if (item->Used() && item->CheckedForDownloadUpload() && !FAnsweredParams.contains(number)
-            && !FRefusedParams.contains(number))
-            MarkParameterNotRead(*item, NotReadText());
-    }
+    // One update: the parameters frame lays its rows out again once.
+    WithinUpdate(*items, [&] {
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            TParameterItem *item = items->Items(i);
+            const int number = item->ParameterNumberID();
+            if (item->Used() && item->CheckedForDownloadUpload() && !FAnsweredParams.contains(number)
+                && !FRefusedParams.contains(number))
+                MarkParameterNotRead(*item, NotReadText());
+        }
+    });
     LogEndedEarly(text);
 }
 
@@ -933,23 +945,26 @@ void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
         return;
     const QString text = EndedEarlyText(sys_stat_SendParams);
     TParameterItems *items = holder->Parameters();
-    for (int32_t i = 0; i < items->Count(); ++i) {
-        TParameterItem *item = items->Items(i);
-        if (!item->Used() || !item->CheckedForDownloadUpload())
-            continue;
-        const int number = item->ParameterNumberID();
-        if (FAnsweredParams.contains(number)) {
-            // The device has it: no longer a change to send.
-            item->ValueChangeOKAndClearCheckedState();
-            item->SetCheckedForDownloadUpload(false);
-        } else if (!FRefusedParams.contains(number)) {
-            // A refused one keeps the device's own reason; the change mark stays.
-            item->BeginUpdate();
-            item->SetStatus(NotWrittenText());
-            item->SetStatusIndex(-1);
-            item->EndUpdate();
+    // One update: the parameters frame lays its rows out again once, ticks included.
+    WithinUpdate(*items, [&] {
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            TParameterItem *item = items->Items(i);
+            if (!item->Used() || !item->CheckedForDownloadUpload())
+                continue;
+            const int number = item->ParameterNumberID();
+            if (FAnsweredParams.contains(number)) {
+                // The device has it: no longer a change to send.
+                item->ValueChangeOKAndClearCheckedState();
+                item->SetCheckedForDownloadUpload(false);
+            } else if (!FRefusedParams.contains(number)) {
+                // A refused one keeps the device's own reason; the change mark stays.
+                item->BeginUpdate();
+                item->SetStatus(NotWrittenText());
+                item->SetStatusIndex(-1);
+                item->EndUpdate();
+            }
         }
-    }
+    });
     if (text.isEmpty()) {
         // Every marked value reached the device.
         FParameterItemChanged = false;

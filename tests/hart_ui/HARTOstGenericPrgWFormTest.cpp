@@ -1063,6 +1063,9 @@ TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowled
             EXPECT_TRUE(p3->CheckedForDownloadUpload());
             EXPECT_TRUE(p3->ValueChanged());
             EXPECT_EQ(RowStatus(w, 3), THARTOstGenericPrgWForm::NotWrittenText());
+            // The rows show it: P01's tick goes, P03's stays.
+            EXPECT_EQ(w->ParametersFrame()->RowOfNumber(1)->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Checked);
             EXPECT_TRUE(w->ParameterItemChanged());
             EXPECT_TRUE(w->SendGomb()->isEnabled());
             EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
@@ -1083,4 +1086,34 @@ TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowled
         EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
         EXPECT_EQ(f.Dialogs.Requests().size(), end.PortLost ? 2U : 3U);
     }
+}
+
+// A read by parameter pages cut after its first page: the page answered for all its
+// numbers, also one the device has no parameter of; only the page not read shows as
+// not read.
+TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheOtherPageAsNotRead)
+{
+    TOstFixture f(TOstFixture::PageTable);
+    f.Sim.Maker->SetParameters({{1, {12.5, 45, 1}}, {2, {3, 0, 1}}, {96, {100, 0, 1}}, {97, {215, 0, 1}}});
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(f.Ost);
+        ASSERT_NE(pages, nullptr);
+        TParameterItems *items = f.Holder->Parameters();
+        f.Ost->ClearParamTableChecked();
+        for (int number : {1, 3, 97}) {
+            items->GetItemByPID(number)->SetCheckedForDownloadUpload(true);
+            f.Ost->SetParamChecked(uint8_t(number), true);
+        }
+        f.Line.Responder = CutAt(f, 144, 2, EarlyEnds[0]);
+        pages->PrepareParamReadBatchWFTPg();
+        ASSERT_TRUE(f.Net.StartSingleBatchCommandList(0, sys_stat_GETParams));
+        ASSERT_TRUE(f.WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.Count(144), 2);
+        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(1)));
+        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(3))); // absent on the device
+        EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(97)));
+        EXPECT_EQ(RowValue(w, 97), QStringLiteral("-"));
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }

@@ -374,6 +374,8 @@ TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
         EXPECT_TRUE(p12->CheckedForDownloadUpload());
         EXPECT_TRUE(p12->ValueChanged());
         EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->text(3), THARTOstGenericPrgWForm::NotWrittenText());
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->checkState(0), Qt::Checked);
         EXPECT_TRUE(w->ParameterItemChanged());
     });
     const THartSimDevice device = Sim.Device(LT101);
