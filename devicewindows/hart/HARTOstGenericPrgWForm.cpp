@@ -30,7 +30,6 @@
 #include "VMTFrameV3.h"
 #include "VMTOnOffFrame.h"
 #include "VMTableListView.h"
-#include "WithinUpdate.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -788,7 +787,7 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
     for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
-        FAnsweredParams.insert(number);
+        FBatchOutcome.Answered(number);
         UpdateParameterItem(number);
     }
     // A parameter page answers for all its numbers, also those the device has no
@@ -797,7 +796,7 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     if (ost->FCmdReceived == 144 && pages && pages->LastTableMode() == tTRWIMode_ParamTable) {
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
         for (int i = first; i < first + HartOstParamsPerPage; ++i)
-            FAnsweredParams.insert(i);
+            FBatchOutcome.Answered(i);
     }
 }
 
@@ -812,7 +811,7 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
     const uint16_t cmd = ost->FCmdReceived;
     if (cmd == 131 || cmd == 132) {
         if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
-            FRefusedParams.insert(ost->LastRDWRIndex());
+            FBatchOutcome.Refused(ost->LastRDWRIndex());
             UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
         }
     } else if (cmd == 144) {
@@ -822,7 +821,7 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
         for (int i = first; i < first + HartOstParamsPerPage; ++i)
             if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0) {
-                FRefusedParams.insert(i);
+                FBatchOutcome.Refused(i);
                 UpdateParameterItemsATError(i, p.Status);
             }
     }
@@ -854,35 +853,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 
 // ============================================================ a read or Send that ends early
 
-QString THARTOstGenericPrgWForm::NotReadText()
-{
-    return tr("Not read: ended early");
-}
-
-QString THARTOstGenericPrgWForm::NotWrittenText()
-{
-    return tr("Not written: ended early");
-}
-
-QString THARTOstGenericPrgWForm::ReadEndedEarlyText(int aNotRead)
-{
-    return tr("The read ended early: %1 parameter value(s) were not read and are shown as not read (\"-\").")
-        .arg(aNotRead);
-}
-
-QString THARTOstGenericPrgWForm::SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten)
-{
-    const QString none = tr("none");
-    return tr("The Send ended early.\r\nWritten to the device: %1\r\nNot written, still marked for the next Send: %2")
-        .arg(aWritten.isEmpty() ? none : aWritten.join(QStringLiteral(", ")),
-             aNotWritten.isEmpty() ? none : aNotWritten.join(QStringLiteral(", ")));
-}
-
 void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
                                                   uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
 {
-    FAnsweredParams.clear();
-    FRefusedParams.clear();
+    FBatchOutcome.Clear();
     THARTGenericProfilePrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
 }
 
@@ -892,50 +866,13 @@ QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
     const bool read = IsParameterReadState(aState);
     if (!holder || (!read && !IsParameterWriteState(aState)))
         return {};
-    int notRead = 0;
-    QStringList written, notWritten;
-    const TParameterItems *items = holder->Parameters();
-    for (int32_t i = 0; i < items->Count(); ++i) {
-        const TParameterItem *item = items->Items(i);
-        if (!item->Used() || !item->CheckedForDownloadUpload())
-            continue;
-        const int number = item->ParameterNumberID();
-        const bool answered = FAnsweredParams.contains(number);
-        if (read)
-            notRead += answered || FRefusedParams.contains(number) ? 0 : 1;
-        else
-            (answered ? written : notWritten) << item->ShortCaption();
-    }
-    if (read)
-        return notRead > 0 ? ReadEndedEarlyText(notRead) : QString();
-    return notWritten.isEmpty() ? QString() : SendEndedEarlyText(written, notWritten);
-}
-
-void THARTOstGenericPrgWForm::LogEndedEarly(const QString &aText)
-{
-    if (TBaseHARTNetwork *net = Network(); net && !aText.isEmpty())
-        net->AddLog(QStringLiteral("WARNING"), QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
-                    LogClass_AutoByClassName);
+    return FBatchOutcome.EndedEarlyText(*holder->Parameters(), read);
 }
 
 void THARTOstGenericPrgWForm::MarkParametersNotRead()
 {
-    TParameterHolder *holder = ParameterHolder();
-    const QString text = EndedEarlyText(sys_stat_GETParams);
-    if (!holder || text.isEmpty())
-        return;
-    TParameterItems *items = holder->Parameters();
-    // One update: the parameters frame lays its rows out again once.
-    WithinUpdate(*items, [&] {
-        for (int32_t i = 0; i < items->Count(); ++i) {
-            TParameterItem *item = items->Items(i);
-            const int number = item->ParameterNumberID();
-            if (item->Used() && item->CheckedForDownloadUpload() && !FAnsweredParams.contains(number)
-                && !FRefusedParams.contains(number))
-                MarkParameterNotRead(*item, NotReadText());
-        }
-    });
-    LogEndedEarly(text);
+    if (TParameterHolder *holder = ParameterHolder())
+        LogBatchEndedEarly(FBatchOutcome.MarkNotRead(*holder->Parameters()));
 }
 
 void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
@@ -943,34 +880,13 @@ void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
     TParameterHolder *holder = ParameterHolder();
     if (!holder)
         return;
-    const QString text = EndedEarlyText(sys_stat_SendParams);
-    TParameterItems *items = holder->Parameters();
-    // One update: the parameters frame lays its rows out again once, ticks included.
-    WithinUpdate(*items, [&] {
-        for (int32_t i = 0; i < items->Count(); ++i) {
-            TParameterItem *item = items->Items(i);
-            if (!item->Used() || !item->CheckedForDownloadUpload())
-                continue;
-            const int number = item->ParameterNumberID();
-            if (FAnsweredParams.contains(number)) {
-                // The device has it: no longer a change to send.
-                item->ValueChangeOKAndClearCheckedState();
-                item->SetCheckedForDownloadUpload(false);
-            } else if (!FRefusedParams.contains(number)) {
-                // A refused one keeps the device's own reason; the change mark stays.
-                item->BeginUpdate();
-                item->SetStatus(NotWrittenText());
-                item->SetStatusIndex(-1);
-                item->EndUpdate();
-            }
-        }
-    });
+    const QString text = FBatchOutcome.KeepUnwrittenMarked(*holder->Parameters());
     if (text.isEmpty()) {
         // Every marked value reached the device.
         FParameterItemChanged = false;
         RecheckDevSettingsChanged();
     }
-    LogEndedEarly(text);
+    LogBatchEndedEarly(text);
 }
 
 // ============================================================ batch ends

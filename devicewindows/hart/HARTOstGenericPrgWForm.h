@@ -2,9 +2,7 @@
 
 #include "DeviceFrameEvents.h"
 #include "HARTGenericProfilePrgWForm.h"
-
-#include <QSet>
-#include <QStringList>
+#include "ParameterBatchOutcome.h"
 
 #include <optional>
 
@@ -96,12 +94,6 @@ public:
     QPushButton *ClearPasswordGomb() const { return FClearPswGomb; }
 
     static QString ManualModeWarningText();
-    // A parameter read or Send that ended early (an error, a cancel, a lost port): the
-    // status of each parameter it left out, and the line its error report adds.
-    static QString NotReadText();
-    static QString NotWrittenText();
-    static QString ReadEndedEarlyText(int aNotRead);
-    static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
     static QString VMTSizeRefusedText(int aDeviceSize, int aTableMax);
 
 protected:
@@ -159,15 +151,15 @@ private:
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.
     void CloseLater();
-    // A batch that ends early and the parameters marked for it: a read's that brought no
-    // value are shown as not read; a Send's that the device acknowledged are accepted, the
-    // others stay marked for the next Send. Each logs what the batch left out.
+    // A batch that ends early and the parameters marked for it (FBatchOutcome): a read's
+    // that brought no value are shown as not read; a Send's that the device acknowledged
+    // are accepted, the others stay marked for the next Send. Each logs what the batch
+    // left out.
     void MarkParametersNotRead();
     void KeepUnwrittenParametersMarked();
     // The summary of what the batch running in aState has left out so far, without
     // changing anything; empty when it is no parameter read or Send or left nothing out.
     QString EndedEarlyText(TSystemStatus aState) const;
-    void LogEndedEarly(const QString &aText);
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;
@@ -180,10 +172,8 @@ private:
     bool FFirstReadRunning = false;
     // The linearisation table read started by Get runs.
     bool FVMTReadRunning = false;
-    // The parameters the device answered in the batch that runs (a read's value, a
-    // write's acknowledgement) and those it refused.
-    QSet<int> FAnsweredParams;
-    QSet<int> FRefusedParams;
+    // What the parameter read or Send that runs has brought so far.
+    TParameterBatchOutcome FBatchOutcome;
 
     TParameters_Frame *FParametersFrame = nullptr;
     TVMT_FrameV3 *FVMTFrame = nullptr;

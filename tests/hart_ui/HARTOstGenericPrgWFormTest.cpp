@@ -1010,7 +1010,7 @@ TEST(HARTOstGenericPrgWForm, AFirstReadThatEndsEarlyShowsWhatItLeftOutAsNotRead)
                 SCOPED_TRACE(number);
                 EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(number)));
                 EXPECT_EQ(RowValue(w, number), QStringLiteral("-"));
-                EXPECT_EQ(RowStatus(w, number), THARTOstGenericPrgWForm::NotReadText());
+                EXPECT_EQ(RowStatus(w, number), TParameterBatchOutcome::NotReadText());
             }
             for (int number : {1, 2})
                 EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(number))) << number;
@@ -1062,7 +1062,7 @@ TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowled
             EXPECT_TRUE(p3->Checked());
             EXPECT_TRUE(p3->CheckedForDownloadUpload());
             EXPECT_TRUE(p3->ValueChanged());
-            EXPECT_EQ(RowStatus(w, 3), THARTOstGenericPrgWForm::NotWrittenText());
+            EXPECT_EQ(RowStatus(w, 3), TParameterBatchOutcome::NotWrittenText());
             // The rows show it: P01's tick goes, P03's stays.
             EXPECT_EQ(w->ParametersFrame()->RowOfNumber(1)->checkState(0), Qt::Unchecked);
             EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Checked);
