@@ -4,7 +4,7 @@
 
 #include "MainFormOnSim.h"
 
-#include "ComEngine.h"
+#include "LineLostOnSim.h"
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 
@@ -19,8 +19,6 @@
 #include "VMTButtonPanel.h"
 
 #include <QTreeWidget>
-
-#include <atomic>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -277,75 +275,27 @@ TEST_F(ProgrammingWindowsOnSim, LinearisationTableGetFillsTheListFromTheDevicesR
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
-namespace {
-
-constexpr const char *PortLostText = "The communication port disappeared or no longer exists!";
-
-// The device gets the request the script picks and never answers it: the request waits
-// until the test takes the line away.
-struct THeldRequest
-{
-    std::atomic<bool> Held{false};
-    std::function<bool(const THARTFrame &)> Picks;
-};
-
-} // namespace
-
 // The line lost while a programming window reads or sends is told once, in English, by
 // the device list's port-lost box, as while polling: no second box of the window with
 // the line's text.
 struct ProgrammingWindowsLineLost : ProgrammingWindowsOnSim
 {
-    THeldRequest Request;
-
-    // The next request Picks takes waits for its answer long enough for the test to stop
-    // the simulator.
-    void HoldNext(std::function<bool(const THARTFrame &)> aPicks)
-    {
-        Request.Picks = std::move(aPicks);
-        Sim.SetFaultScript([this](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
-            if (Request.Held || !Request.Picks(request))
-                return std::nullopt;
-            Request.Held = true;
-            THartSimFault silent;
-            silent.Silent = true;
-            return silent;
-        });
-        if (auto *engine = dynamic_cast<TComEngine *>(Net()->ComEngine()))
-            engine->SetWaitTimeout(10000);
-    }
-    // Once the request is held: the simulator goes, and the device list has told it.
-    void LoseTheLineWhileHeld()
-    {
-        ASSERT_TRUE(testutil::waitFor([this] { return Request.Held.load(); }, 20000));
-        Sim.Stop();
-        ASSERT_TRUE(testutil::waitFor(
-            [this] { return List->IsFormDisabledAtModemError() && Dialogs.PendingCount() == 0; }, 15000));
-        QCoreApplication::processEvents(); // a second box would be queued behind the first
-    }
-    void ExpectOneBoxInEnglish(size_t aBoxesBefore)
-    {
-        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
-        ASSERT_EQ(Dialogs.Requests().size(), aBoxesBefore + 1);
-        EXPECT_TRUE(Dialogs.Requests().back().Text.startsWith(QLatin1String(PortLostText)))
-            << Dialogs.Requests().back().Text.toStdString();
-    }
+    mainformsim::TLineLoss Line{*this};
 };
 
 TEST_F(ProgrammingWindowsLineLost, DuringTheFirstRead)
 {
-    HoldNext([](const THARTFrame &) { return true; });
-    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(PortLostText));
+    Line.HoldNext([](int, const THARTFrame &) { return true; });
+    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
     auto ran = testutil::DriveNextModal(
         [&](QDialog *d) {
-            LoseTheLineWhileHeld();
+            Line.LoseTheLineWhileHeld();
             d->done(THARTGenericPrgWForm::mrNo);
         },
         60000);
     DoubleClick(LT101, TNodeListForm::colDate);
     ASSERT_TRUE(*ran);
-    ExpectOneBoxInEnglish(0);
-    Sim.SetFaultScript({});
+    Line.ExpectOneBoxInEnglish(0);
 }
 
 // LT-101's P03 = 12 and P12 = 7 sent, the line lost right after the device acknowledged
@@ -356,14 +306,14 @@ TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
     InWindow(LT101, [&](THARTGenericPrgWForm *gw) {
         auto *w = qobject_cast<THARTOstGenericPrgWForm *>(gw);
         ASSERT_NE(w, nullptr);
-        HoldNext([](const THARTFrame &r) { return r.Command == 132 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == 12; });
+        Line.HoldNext([](int, const THARTFrame &r) { return r.Command == 132 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == 12; });
         w->SetParamValueAtDigit(3, 0, 12.0f);
         w->SetParamValueAtDigit(12, 0, 7.0f);
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
-        Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(PortLostText));
+        Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
         w->SendGomb()->click();
-        LoseTheLineWhileHeld();
-        ExpectOneBoxInEnglish(1);
+        Line.LoseTheLineWhileHeld();
+        Line.ExpectOneBoxInEnglish(1);
         TParameterItems *items = w->ParameterHolder()->Parameters();
         const TParameterItem *p03 = items->GetItemByPID(3);
         const TParameterItem *p12 = items->GetItemByPID(12);
@@ -373,7 +323,7 @@ TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
         EXPECT_TRUE(p12->Checked());
         EXPECT_TRUE(p12->CheckedForDownloadUpload());
         EXPECT_TRUE(p12->ValueChanged());
-        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->text(3), THARTOstGenericPrgWForm::NotWrittenText());
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->text(3), TParameterBatchOutcome::NotWrittenText());
         EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Unchecked);
         EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->checkState(0), Qt::Checked);
         EXPECT_TRUE(w->ParameterItemChanged());
@@ -381,7 +331,6 @@ TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
     const THartSimDevice device = Sim.Device(LT101);
     EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(3).Value, 12.0);
     EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(12).Value, 0.0);
-    Sim.SetFaultScript({});
 }
 
 } // namespace prgwinsim
