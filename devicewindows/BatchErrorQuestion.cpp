@@ -101,6 +101,8 @@ TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMo
                                           const TBatchErrorTexts &aTexts, TBaseHARTNetwork *aNetwork,
                                           QObject *aContext)
 {
+    if (PortLostEndedLastExchange(aNetwork))
+        return aMode;
     const THARTExchangeFault fault = LastCmdFaultOf(aNetwork);
     if (!aNetwork || !aContext || BatchErrorEnds(aMode, aTexts))
         return AskBatchError(aMessage, aMode, aTexts, fault, aContext);
@@ -150,4 +152,9 @@ void AskDevicesBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNet
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork)
 {
     return aNetwork ? aNetwork->LastCmdFault() : THARTExchangeFault();
+}
+
+bool PortLostEndedLastExchange(const TBaseHARTNetwork *aNetwork)
+{
+    return aNetwork && aNetwork->LastTransportFault() == comf_PortLost;
 }

@@ -63,7 +63,8 @@ void QueueBatchQuestion(QObject *aContext, const TBatchErrorQuestion &aQuestion,
 // nothing is queued and the mode kept (as AskBatchError with the context); a question
 // whose answer steers the batch is queued (QueueBatchQuestion) and the handler answers
 // rt_errMode_DecideLater; the answer then goes to the network's
-// DecideOneDeviceCmdError. Without a network or a context: AskBatchError.
+// DecideOneDeviceCmdError. Without a network or a context: AskBatchError. An exchange
+// ended by the loss of the port asks nothing: the device list's port-lost box tells it.
 TRetryErrorMode AskOneDeviceCmdErrorLater(const QString &aMessage, TRetryErrorMode aMode,
                                           const TBatchErrorTexts &aTexts, TBaseHARTNetwork *aNetwork,
                                           QObject *aContext);
@@ -81,3 +82,6 @@ void AskDevicesBatchCancelLater(const QString &aQuestion, TBaseHARTNetwork *aNet
                                 bool &aCancel);
 // The state behind the error a network's batch last reported; no reply without a network.
 THARTExchangeFault LastCmdFaultOf(const TBaseHARTNetwork *aNetwork);
+// The network's last exchange ended because the port went away; the one box that says
+// so is the device list's, so a window's error handler shows none of its own.
+bool PortLostEndedLastExchange(const TBaseHARTNetwork *aNetwork);

@@ -24,7 +24,8 @@ const QString PortLostSendText = QStringLiteral("Port lost! Send refused.");
 const QString StrayBytesText = QStringLiteral("Undefined Receive activity! Received ");
 const QString LeftOnLineText = QStringLiteral("Bytes left on the line discarded before sending! Received ");
 const QString LateAnswerText = QStringLiteral("Late answer discarded after the time-out! Received ");
-const QString TerminatedErrorText = QStringLiteral("A kommunikációs port megszünt!");
+// The lost port in the words of the device list's box, which tells the user.
+const QString TerminatedErrorText = QStringLiteral("The communication port disappeared or no longer exists!");
 
 void StartMyTimer(TMyTimer *aTimer, uint32_t aMs)
 {

@@ -22,7 +22,8 @@ enum TComFault : int32_t {
     comf_None = 0,     // no fault: an answer came
     comf_NoAnswer = 1, // the device stayed silent through the transport's own retries
     comf_NoPort = 2,   // no open port to send on
-    comf_Link = 3      // the link or the gateway reported a failure of its own
+    comf_Link = 3,     // the link or the gateway reported a failure of its own
+    comf_PortLost = 4  // the port went away (OnLineLost): the windows' port-lost report tells the user
 };
 // OnError: the fault and its text ("No answer!" for comf_NoAnswer).
 using TComErrorEvent = std::function<void(QObject *Sender, TComFault Fault, const QString &Msg)>;

@@ -7,6 +7,7 @@
 #include "HARTGeneric.h"
 #include "OscilloscopeDataHolderForDorvex.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -268,6 +269,10 @@ public:
     void PrepareParamReadBatch();
     void AddBatchTo_ParamWriteBatch(bool aWithVolumeTable);
     void PrepareParamWriteBatch();
+    // The parameters the write whose reply came last carried (by its command and its pair,
+    // transaction or variable); none after any other reply. A unit goes to two variables:
+    // it counts once the second took it.
+    QList<int> ParamsOfLastWrite() const;
     void AddBatchTo_VMTReadBatch();
     void PrepareVMTReadBatch();
     void AddBatchTo_VMTReadOnlySelectedBatch();

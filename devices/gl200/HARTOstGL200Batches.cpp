@@ -12,7 +12,23 @@ using namespace hartbatch;
 
 namespace {
 constexpr uint8_t Separator = 4; // THART_Generic::CommandSeparatorForBatch()
+
+// What each write of parameters carries: the pairs of command 135 by pair, the customer
+// bytes of 133, the identification numbers of 161 by transaction, the service bytes of
+// 163; the factory pairs of 165 (pairs 2 to 4) from their first number.
+constexpr int PairParams[4][2] = {{gl200::PTankHeight, gl200::PProbeLength},
+                                  {gl200::POptionalUnitName, gl200::POptionalUnitFactor},
+                                  {gl200::PDeadZone, gl200::PDetectionDelay},
+                                  {gl200::PThresholdAmplitude, gl200::PThresholdDistance}};
+constexpr int CustomerBytes[3] = {gl200::PCurrentOutputMode, gl200::PCurrentOutputErrorMode, gl200::PErrorDelay};
+constexpr int IdentificationParams[4] = {gl200::PFrenchCommissionNumber, gl200::PGermanCommissionNumber,
+                                        gl200::PNomenclatureNumber, gl200::PSerialNumber};
+constexpr int ServiceBytes[3] = {gl200::PProbeType, gl200::PVcoConvValue, gl200::PApplicationType};
+constexpr int FactoryPairFirst(int aPair)
+{
+    return gl200::POffsetOfMeasure + (aPair - 2) * 2;
 }
+} // namespace
 
 // --- control and index steps ---
 
@@ -347,13 +363,12 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
         AddBatchItem([this] { return WrTransmitterVarUnits_Level(); });
         AddBatchItem([this] { return WrTransmitterVarUnits_Distance(); });
     }
-    const int pairs[][2] = {{5, 7}, {3, 4}, {6, 8}, {9, 10}};
     for (uint8_t i = 0; i < 4; ++i)
-        if (any({pairs[i][0], pairs[i][1]}))
+        if (any({PairParams[i][0], PairParams[i][1]}))
             AddBatchItem([this, i] { return WrParamPairs(i); });
-    if (any({11, 12, 13}))
+    if (any({CustomerBytes[0], CustomerBytes[1], CustomerBytes[2]}))
         AddBatchItem([this] { return WrParam(); });
-    if (any({16, 17}))
+    if (any({gl200::PValueFor4mA, gl200::PValueFor20mA}))
         AddBatchItem([this] { return WrPVRangeValue(); });
     if (PMarked(gl200::PVolumeUnit)) {
         ffUnitsCode_Terfogat = VolumeUnitCodeFromParams(PInt(gl200::PVolumeUnit));
@@ -376,18 +391,39 @@ void THART_OstGL200::AddBatchTo_ParamWriteBatch(bool aWithVolumeTable)
             FDeviceIdentificationData->SetShortAddress(uint8_t(PInt(gl200::PShortAddress) & 0x3F));
             return WrPollAddr();
         });
-    const int identification[] = {75, 76, 73, 72};
     for (uint8_t t = 0; t < 4; ++t)
-        if (PMarked(identification[t]))
+        if (PMarked(IdentificationParams[t]))
             AddBatchItem([this, t] { return WrIdentificationNumbers(t); });
-    if (any({45, 46}))
-        AddBatchItem([this] { return WrFactoryParamPairs(2); });
-    if (any({47, 48}))
-        AddBatchItem([this] { return WrFactoryParamPairs(3); });
-    if (any({49, 50}))
-        AddBatchItem([this] { return WrFactoryParamPairs(4); });
-    if (any({40, 42, 43}))
+    for (uint8_t i = 2; i <= 4; ++i)
+        if (any({FactoryPairFirst(i), FactoryPairFirst(i) + 1}))
+            AddBatchItem([this, i] { return WrFactoryParamPairs(i); });
+    if (any({ServiceBytes[0], ServiceBytes[1], ServiceBytes[2]}))
         AddBatchItem([this] { return WrNonFloatServiceItems(); });
+}
+
+QList<int> THART_OstGL200::ParamsOfLastWrite() const
+{
+    switch (FCmdReceived) {
+    case 6: return {gl200::PShortAddress};
+    case 34: return {gl200::PDampingTime};
+    case 35: return {gl200::PValueFor4mA, gl200::PValueFor20mA};
+    case 53: // the unit goes to two variables: it is the device's once the second took it
+        if (FLastRDWRIndex == 2)
+            return {gl200::PLengthUnit};
+        if (FLastRDWRIndex == 4)
+            return {gl200::PVolumeUnit};
+        return {};
+    case 133: return {CustomerBytes[0], CustomerBytes[1], CustomerBytes[2]};
+    case 135: return FLastRDWRIndex < 4 ? QList<int>{PairParams[FLastRDWRIndex][0], PairParams[FLastRDWRIndex][1]}
+                                        : QList<int>{};
+    case 161: return FLastTransNum < 4 ? QList<int>{IdentificationParams[FLastTransNum]} : QList<int>{};
+    case 163: return {ServiceBytes[0], ServiceBytes[1], ServiceBytes[2]};
+    case 165:
+        return FLastRDWRIndex >= 2 && FLastRDWRIndex <= 4
+                   ? QList<int>{FactoryPairFirst(FLastRDWRIndex), FactoryPairFirst(FLastRDWRIndex) + 1}
+                   : QList<int>{};
+    default: return {};
+    }
 }
 
 void THART_OstGL200::PrepareParamWriteBatch()

@@ -59,6 +59,17 @@ bool HartOstEngineNumber(const TParameterItem *aItem)
 {
     return aItem->ParameterNumberID() >= 0 && aItem->ParameterNumberID() < HartOstParamTableSize;
 }
+
+// The batch states of a parameter read and of a Send of parameters.
+bool IsParameterReadState(TSystemStatus aState)
+{
+    return aState == sys_stat_GETParams || aState == sys_stat_ReadSettings;
+}
+
+bool IsParameterWriteState(TSystemStatus aState)
+{
+    return aState == sys_stat_SendParams || aState == sys_stat_SendSettings;
+}
 } // namespace
 
 // ============================================================ creation
@@ -775,8 +786,18 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     THART_OstGeneric *ost = OstEngine();
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
-    for (const uint8_t number : ParamNumbersOfLastReply(*ost))
+    for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
+        FBatchOutcome.Answered(number);
         UpdateParameterItem(number);
+    }
+    // A parameter page answers for all its numbers, also those the device has no
+    // parameter of (no attribute): they were not left out.
+    auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
+    if (ost->FCmdReceived == 144 && pages && pages->LastTableMode() == tTRWIMode_ParamTable) {
+        const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
+        for (int i = first; i < first + HartOstParamsPerPage; ++i)
+            FBatchOutcome.Answered(i);
+    }
 }
 
 void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
@@ -789,16 +810,20 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
         return;
     const uint16_t cmd = ost->FCmdReceived;
     if (cmd == 131 || cmd == 132) {
-        if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty())
+        if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
+            FBatchOutcome.Refused(ost->LastRDWRIndex());
             UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
+        }
     } else if (cmd == 144) {
         auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
         if (!pages || pages->LastTableMode() != tTRWIMode_ParamTable)
             return;
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
         for (int i = first; i < first + HartOstParamsPerPage; ++i)
-            if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0)
+            if (const THART_OstGenericParamItem p = ost->GetParam(i); p.Attrib != 0) {
+                FBatchOutcome.Refused(i);
                 UpdateParameterItemsATError(i, p.Status);
+            }
     }
 }
 
@@ -806,15 +831,62 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
                                                   TRetryErrorMode &RetryReSendMode)
 {
     THART_OstGeneric *ost = OstEngine();
-    if (ost && ost->FCmdReceived == 132 && !LastCmdFaultOf(Network()).WriteProtected()) {
+    const TBaseHARTNetwork *net = Network();
+    // A report that ends a parameter read or Send early also says what it left out.
+    const bool ends = RetryReSendMode == rt_errMode_immediately_end_process || RetryReSendMode == rt_errMode_EndError;
+    const QString leftOut = ends && net ? EndedEarlyText(net->GetSystemStatus()) : QString();
+    const QString withLeftOut = leftOut.isEmpty() ? QString() : QStringLiteral("\r\n") + leftOut;
+    // Only the device's own reply to a write refuses its value: the last reply received may
+    // be the previous write's, when the line failed before this one's reply came.
+    const THARTExchangeFault fault = LastCmdFaultOf(net);
+    if (ost && ost->FCmdReceived == 132 && fault.Replied && !fault.WriteProtected()) {
         // Told once the exchange has returned: the batch goes on deciding meanwhile.
         QueueMessageDlg(this,
                         Format(tr("Value set for > P%s < not accapted by device!"),
-                               {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant()),
+                               {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant())
+                            + withLeftOut,
                         mtError, {mbOK});
         return;
     }
-    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg + withLeftOut, ErrorDevIndex, RetryReSendMode);
+}
+
+// ============================================================ a read or Send that ends early
+
+void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                  uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
+{
+    FBatchOutcome.Clear();
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
+}
+
+QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
+{
+    const TParameterHolder *holder = ParameterHolder();
+    const bool read = IsParameterReadState(aState);
+    if (!holder || (!read && !IsParameterWriteState(aState)))
+        return {};
+    return FBatchOutcome.EndedEarlyText(*holder->Parameters(), read);
+}
+
+void THARTOstGenericPrgWForm::MarkParametersNotRead()
+{
+    if (TParameterHolder *holder = ParameterHolder())
+        LogBatchEndedEarly(FBatchOutcome.MarkNotRead(*holder->Parameters()));
+}
+
+void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const QString text = FBatchOutcome.KeepUnwrittenMarked(*holder->Parameters());
+    if (text.isEmpty()) {
+        // Every marked value reached the device.
+        FParameterItemChanged = false;
+        RecheckDevSettingsChanged();
+    }
+    LogBatchEndedEarly(text);
 }
 
 // ============================================================ batch ends
@@ -863,6 +935,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
             this, [text] { DialogService().MessageDlg(text, mtError, {mbOK}); }, Qt::QueuedConnection);
     }
     if (ProgressEnd_EndError) {
+        if (IsParameterReadState(state))
+            MarkParametersNotRead();
+        else if (IsParameterWriteState(state))
+            KeepUnwrittenParametersMarked();
         if (state == sys_stat_GETParams) {
             FillProfileFields();
             if (holder)
@@ -937,6 +1013,10 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;
     FVMTReadRunning = false;
+    if (IsParameterReadState(state))
+        MarkParametersNotRead();
+    else if (IsParameterWriteState(state))
+        KeepUnwrittenParametersMarked();
     if (state == sys_stat_GETParams) {
         FillProfileFields();
         if (holder)

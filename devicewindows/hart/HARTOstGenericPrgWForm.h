@@ -2,6 +2,7 @@
 
 #include "DeviceFrameEvents.h"
 #include "HARTGenericProfilePrgWForm.h"
+#include "ParameterBatchOutcome.h"
 
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
                               TRetryErrorMode &RetryReSendMode) override;
     void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                             TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                             TSystemStatus SystemStatus) override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
     void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
     void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
@@ -148,6 +151,15 @@ private:
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.
     void CloseLater();
+    // A batch that ends early and the parameters marked for it (FBatchOutcome): a read's
+    // that brought no value are shown as not read; a Send's that the device acknowledged
+    // are accepted, the others stay marked for the next Send. Each logs what the batch
+    // left out.
+    void MarkParametersNotRead();
+    void KeepUnwrittenParametersMarked();
+    // The summary of what the batch running in aState has left out so far, without
+    // changing anything; empty when it is no parameter read or Send or left nothing out.
+    QString EndedEarlyText(TSystemStatus aState) const;
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;
@@ -160,6 +172,8 @@ private:
     bool FFirstReadRunning = false;
     // The linearisation table read started by Get runs.
     bool FVMTReadRunning = false;
+    // What the parameter read or Send that runs has brought so far.
+    TParameterBatchOutcome FBatchOutcome;
 
     TParameters_Frame *FParametersFrame = nullptr;
     TVMT_FrameV3 *FVMTFrame = nullptr;

@@ -44,3 +44,16 @@ void ApplyDeviceFaultTextToItem(TParameterItem &aItem, const QString &aText)
     aItem.SetStatusIndex(pstDeviceError);
     aItem.EndUpdate();
 }
+
+void MarkParameterNotRead(TParameterItem &aItem, const QString &aText)
+{
+    aItem.BeginUpdate();
+    aItem.SetStatus(aText);
+    aItem.SetStatusIndex(pstNotRead);
+    aItem.EndUpdate();
+}
+
+bool ParameterValueNotRead(const TParameterItem &aItem)
+{
+    return aItem.StatusIndex() == pstNotRead && !aItem.ValueChanged();
+}

@@ -27,3 +27,11 @@ void ApplyDeviceFaultToItem(TParameterItem &aItem, const THART_Generic &aEngine)
 
 // A failed exchange whose text is already known (a page entry's status).
 void ApplyDeviceFaultTextToItem(TParameterItem &aItem, const QString &aText);
+
+// A parameter a read was to bring and did not, because the read ended early: its value is
+// shown as not read ("-") with the text until a reply or the user gives it a value.
+void MarkParameterNotRead(TParameterItem &aItem, const QString &aText);
+
+// The value is to be shown as not read: a read that ended early left it out and the user
+// has not changed it since.
+bool ParameterValueNotRead(const TParameterItem &aItem);

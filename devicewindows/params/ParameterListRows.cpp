@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "Format.h"
+#include "ParameterDeviceReply.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -117,6 +118,8 @@ QString ParameterRowCaption(const TParameterItem *aItem)
 
 QString ParameterRowValueText(const TParameterItem *aItem)
 {
+    if (ParameterValueNotRead(*aItem))
+        return QStringLiteral("-");
     if (aItem->ValueType() != t_pvalue_integer)
         return aItem->ValueInStr();
     const float value = aItem->Value();

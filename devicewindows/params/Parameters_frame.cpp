@@ -311,7 +311,7 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
     if (!row)
         return;
     QScopedValueRollback guard(FWritingRows, true);
-    const QString value = aItem->ValueType() == t_pvalue_string4
+    const QString value = aItem->ValueType() == t_pvalue_string4 && !ParameterValueNotRead(*aItem)
                               ? Format(QStringLiteral("%0.3f"), {double(aItem->Value())}, TFormatSettings::Invariant())
                               : ParameterRowValueText(aItem);
     row->setText(PFColValue, value);
@@ -401,7 +401,8 @@ void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()
             if (item->ValueChanged())
                 row->SetMarks(row->RdoMark() == QLatin1String("RDO"), QStringLiteral("*"), row->Number(), row->GroupId());
         }
-        row->setText(PFColStatus, QString());
+        // A value a read left out keeps saying so.
+        row->setText(PFColStatus, ParameterValueNotRead(*item) ? item->Status() : QString());
         row->setText(PFColDim, item->ValueUnitDim());
         SetRowChecked(row, item->Checked());
         row->Paint(false, FListView->palette());

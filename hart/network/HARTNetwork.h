@@ -111,8 +111,8 @@ public:
     // An exchange waits for its outcome.
     bool ExchangeInFlight() const { return FExchangeInFlight; }
     // The transport's fault that ended the last exchange (comf_None after an answer
-    // or a failed write); windows decide on it, as on a reply's frame error, while
-    // the network reports the exchange's error.
+    // or a failed write, comf_PortLost when the port went); windows decide on it, as on
+    // a reply's frame error, while the network reports the exchange's error.
     TComFault LastTransportFault() const { return FLastTransportFault; }
     bool TimeOutTimerArmed() const { return FTimeOutTimer_Progress; }
     bool AutoRepeatModeActive() const { return FAutoRepeatTimerModeAktiv; }

@@ -47,18 +47,20 @@ void TBaseHARTNetwork::BindComEngineHandlers(TTransportHandlers aHandlers)
             HARTNetworkTransport_Guard([&] { handler(fault, text); }, logError);
     });
     // A failed write (also of the transport's own retry) and a lost port end the
-    // exchange alike; whichever comes first is its outcome.
-    const auto sendFailed = [this, logError](const QString &text) {
+    // exchange alike; whichever comes first is its outcome. A lost port is told to the
+    // user by the windows' own port-lost report, so it is kept as the exchange's fault.
+    const auto sendFailed = [this, logError](const QString &text, TComFault fault) {
         if (!FExchangeInFlight)
             return;
         FExchangeInFlight = false;
+        FLastTransportFault = fault;
         if (IHartLineTransport *current = ComEngine())
             current->LastFrameDiscard();
         if (const auto handler = FBoundHandlers.ErrorBySend)
             HARTNetworkTransport_Guard([&] { handler(text); }, logError);
     };
-    line->SetOnErrorByDataSend([sendFailed](QObject *, const QString &text) { sendFailed(text); });
-    line->SetOnLineLost([sendFailed](QObject *, const QString &text, int32_t) { sendFailed(text); });
+    line->SetOnErrorByDataSend([sendFailed](QObject *, const QString &text) { sendFailed(text, comf_None); });
+    line->SetOnLineLost([sendFailed](QObject *, const QString &text, int32_t) { sendFailed(text, comf_PortLost); });
 }
 
 void TBaseHARTNetwork::BindSingleBatchHandlers()

@@ -60,6 +60,7 @@ bool TParameterSaveAndLoader::CheckParamItemsMatching()
     if (FOnCustomParameterMatchingAfterLoad) {
         bool ok = true;
         FOnCustomParameterMatchingAfterLoad(this, target, temp, ok);
+        LeaveOutNotWritable(target, temp);
         return ok;
     }
     TParameterItems *loaded = temp->Parameters();
@@ -142,6 +143,7 @@ bool TParameterSaveAndLoader::CheckParamItemsBeforeApply()
     if (FOnCustomParameterMatchingBeforeApply) {
         bool ok = true;
         FOnCustomParameterMatchingBeforeApply(this, target, temp, ok);
+        LeaveOutNotWritable(target, temp);
         return ok;
     }
     TParameterItems *loaded = temp->Parameters();
@@ -179,6 +181,26 @@ bool TParameterSaveAndLoader::CheckParamItemsBeforeApply()
     if (FOnEndParamCheckingATApply)
         FOnEndParamCheckingATApply(this, result);
     return result;
+}
+
+// A family's own matching answers for its rules; the user's level holds over it as over the
+// loader's: what the level may not write stays unticked and is named, whatever the
+// family's check decided.
+void TParameterSaveAndLoader::LeaveOutNotWritable(TParameterHolder *aTarget, TParameterHolder *aLoaded)
+{
+    if (FWriteSecurityLevel < 0)
+        return;
+    TParameterItems *loaded = aLoaded->Parameters();
+    for (int32_t i = 0; i < loaded->Count(); ++i) {
+        TParameterItem *L = loaded->GetItem(i);
+        const TParameterItem *T = aTarget->Parameters()->GetItemByPID(L->ParameterNumberID());
+        if (!T || T->IsWritableMe(uint8_t(FWriteSecurityLevel)))
+            continue;
+        L->SetChecked(false);
+        L->SetStatusIndex(pstReadOnly);
+        if (!FNotWritableParameters.contains(T->ShortCaption()))
+            FNotWritableParameters << T->ShortCaption();
+    }
 }
 
 int32_t TParameterSaveAndLoader::CopyCheckedParamItems()

@@ -43,6 +43,7 @@ enum TParamStatusIndexek : int32_t {
     pstValidated = 8,
     pstSavedOk = 9,
     pstDeviceError = 10, // the device refused the parameter's exchange, or its reply was damaged
+    pstNotRead = 11,     // a read that ended early did not bring the parameter's value
 };
 
 // The answer to a failed match.
@@ -177,9 +178,9 @@ public:
     TParamSaveLoadSettingsClass *SaveAndLoadSettings() const { return FParamSaveLoadSettingsClass; }
     // Copies the given settings into the owned settings object.
     void SetSaveAndLoadSettings(TParamSaveLoadSettingsClass *Value);
-    // The user's level the matching checks every loaded parameter against (-1: none).
-    // What the level may not write stays unticked, without failing the match, and is
-    // listed in NotWritableParameters.
+    // The user's level the matching checks every loaded parameter against (-1: none),
+    // a family's own matching too. What the level may not write stays unticked, without
+    // failing the match, and is listed in NotWritableParameters.
     int32_t WriteSecurityLevel() const { return FWriteSecurityLevel; }
     void SetWriteSecurityLevel(int32_t Value) { FWriteSecurityLevel = Value; }
     const QStringList &NotWritableParameters() const { return FNotWritableParameters; }
@@ -255,6 +256,8 @@ protected:
     TParameterHolder *EnsureTempHolder();
     // A refused load: the load error, then the load's end with nothing applied; answers 0.
     int32_t FailLoad(int32_t Code);
+    // After a family's own matching: the write level's rule of the loader's matching.
+    void LeaveOutNotWritable(TParameterHolder *aTarget, TParameterHolder *aLoaded);
     // The steps after reading, shared by every reader: -9 when nothing was added;
     // otherwise matching and applying. Answers the number applied.
     int32_t ProcessLoadedParameters();

@@ -407,8 +407,10 @@ TEST(HARTNetworkDecision, APortLostDuringARetryEndsTheBatchWithOneOutcome)
     ASSERT_TRUE(run.F.Net.ExchangeInFlight());
     run.F.Line.LoseLineDuringRetry(); // lost-line hook, then the send error
     ASSERT_TRUE(run.F.WaitIdle());
-    EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), QStringList{"error 1 [A kommunikációs port megszünt!]"});
+    EXPECT_EQ(run.F.Rec.Only(QStringLiteral("error")), QStringList{"error 1 [The communication port disappeared or no longer exists!]"});
     EXPECT_EQ(run.F.Rec.Only(QStringLiteral("end")), QStringList{"end 1"});
+    // The windows tell a lost port by the fault, not by the text: the device list's box says it.
+    EXPECT_EQ(run.F.Net.LastTransportFault(), comf_PortLost);
 }
 
 // The window may answer an error report later (it asks once the handler has

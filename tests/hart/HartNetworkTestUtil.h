@@ -32,7 +32,7 @@ using hartenginetest::Hart7Key;
 // What the scripted line does with one write.
 struct TFakeOutcome
 {
-    enum TKind { Reply, Error, ErrorBySend, Silence, SyncRefuse };
+    enum TKind { Reply, Error, ErrorBySend, Silence, SyncRefuse, PortGone };
     TKind Kind = Reply;
     QByteArray Bytes;
     QString Text;
@@ -46,6 +46,9 @@ struct TFakeOutcome
     static TFakeOutcome WriteFailed(const QString &t) { return {ErrorBySend, {}, t, 0}; }
     static TFakeOutcome Quiet() { return {Silence, {}, {}, 0}; }
     static TFakeOutcome Refuse(const QString &t) { return {SyncRefuse, {}, t, 0}; }
+    // The port goes while the request waits for its answer: the lost-line hook, as the
+    // transport reports it.
+    static TFakeOutcome PortLost() { return {PortGone, {}, {}, 0}; }
 };
 
 // The reply a simulated device gives to a request frame (empty when it stays silent).
@@ -153,7 +156,7 @@ public:
         FInExchange = false;
         ++FGeneration;
         if (auto h = FOnLineLost)
-            h(this, QStringLiteral("A kommunikációs port megszünt!"), -1);
+            h(this, QStringLiteral("The communication port disappeared or no longer exists!"), -1);
         if (auto h = FOnErrorBySend)
             h(this, QStringLiteral("Error: 0 byte send (@resend)!"));
     }
@@ -203,6 +206,9 @@ private:
         } else if (o.Kind == TFakeOutcome::Error) {
             if (auto h = FOnError)
                 h(this, o.Fault, o.Text);
+        } else if (o.Kind == TFakeOutcome::PortGone) {
+            if (auto h = FOnLineLost)
+                h(this, QStringLiteral("The communication port disappeared or no longer exists!"), -1);
         } else if (auto h = FOnErrorBySend) {
             h(this, o.Text);
         }

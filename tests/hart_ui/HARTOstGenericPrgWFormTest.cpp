@@ -6,6 +6,7 @@
 #include "HARTOstGenWithRWTableCommands.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "MySpinEdit.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
@@ -947,4 +948,172 @@ TEST(HARTOstGenericPrgWForm, TheDeviceInfoBoxShowsThePictureRegisteredForTheWind
         }
     }
     TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
+}
+
+namespace {
+
+// How a parameter batch of the window ends early on the scripted line: the port goes
+// (the device list's own box tells that, the window shows none), or the device stops
+// answering (the window's error report says what the batch left out).
+struct TEarlyEnd
+{
+    const char *Name;
+    bool PortLost;
+};
+constexpr TEarlyEnd EarlyEnds[] = {{"port lost", true}, {"no answer", false}};
+
+// Answers as the simulated device does until the aCut-th request of aCommand; from that one
+// on the line ends as aEnd says.
+hartnettest::TFakeLineTransport::TResponder CutAt(TOstFixture &f, uint16_t aCommand, int aCut, const TEarlyEnd &aEnd)
+{
+    return [&f, aCommand, aCut, aEnd, seen = 0, cut = false](const QByteArray &request, int) mutable {
+        THARTFrame r;
+        ParseHARTFrame(request, r);
+        if (r.Command == aCommand && ++seen == aCut)
+            cut = true;
+        if (!cut)
+            return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+        return aEnd.PortLost ? hartnettest::TFakeOutcome::PortLost() : hartnettest::TFakeOutcome::NoAnswer();
+    };
+}
+
+// The parameters frame's value and status columns of a parameter's row.
+QString RowText(THARTOstGenericPrgWForm *w, int aNumber, int aColumn)
+{
+    const TParameterListRow *row = w->ParametersFrame()->RowOfNumber(aNumber);
+    return row ? row->text(aColumn) : QStringLiteral("(no row)");
+}
+QString RowValue(THARTOstGenericPrgWForm *w, int aNumber) { return RowText(w, aNumber, 1); }
+QString RowStatus(THARTOstGenericPrgWForm *w, int aNumber) { return RowText(w, aNumber, 3); }
+
+} // namespace
+
+// The first read at opening cut after two of its four parameters: the two it brought show
+// the device's values, the two it did not show as not read ("-"), not the values the
+// container kept from before, and the one report of the ending (none of the window's own
+// for a lost port) says that the read ended early.
+TEST(HARTOstGenericPrgWForm, AFirstReadThatEndsEarlyShowsWhatItLeftOutAsNotRead)
+{
+    for (const TEarlyEnd &end : EarlyEnds) {
+        SCOPED_TRACE(end.Name);
+        TOstFixture f;
+        f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+        f.Line.Responder = CutAt(f, 131, 3, end); // P1, P2 read; P97 and P98 not
+        if (!end.PortLost)
+            f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early: 2 parameter value(s) were not read"));
+        ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+            QCoreApplication::processEvents();
+            TParameterItems *items = f.Holder->Parameters();
+            EXPECT_FLOAT_EQ(items->GetItemByPID(1)->Value(), 12.5f);
+            EXPECT_NE(RowValue(w, 1), QStringLiteral("-"));
+            for (int number : {97, 98}) {
+                SCOPED_TRACE(number);
+                EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(number)));
+                EXPECT_EQ(RowValue(w, number), QStringLiteral("-"));
+                EXPECT_EQ(RowStatus(w, number), TParameterBatchOutcome::NotReadText());
+            }
+            for (int number : {1, 2})
+                EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(number))) << number;
+            // Nothing of the cut read is left marked for a later upload.
+            EXPECT_EQ(f.Marks(), 0);
+            // A read that brings the value shows it again.
+            f.Line.Responder = [&f](const QByteArray &request, int) {
+                return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+            };
+            w->ReadAllParamsFromDevice();
+            ASSERT_TRUE(f.WaitIdle());
+            EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(97)));
+            EXPECT_FLOAT_EQ(items->GetItemByPID(97)->Value(), 215.0f);
+            EXPECT_NE(RowValue(w, 97), QStringLiteral("-"));
+        }));
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(f.Dialogs.Requests().size(), end.PortLost ? 0U : 1U);
+    }
+}
+
+// A Send of P1 and P3 cut after the device acknowledged P1: P1 is accepted (no longer
+// marked), P3 stays marked with its reason, the one report of the ending says which went
+// and which not (none of the window's own for a lost port, and never "not accepted by the
+// device" for a write the device never answered), and the next Send writes only P3.
+TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowledgeMarked)
+{
+    for (const TEarlyEnd &end : EarlyEnds) {
+        SCOPED_TRACE(end.Name);
+        TOstFixture f;
+        ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+            TParameterItems *items = f.Holder->Parameters();
+            w->SetParamValueAtDigit(1, 0, 42.0f);
+            w->SetParamValueAtDigit(3, 0, 77.0f);
+            f.Line.Responder = CutAt(f, 132, 2, end);
+            f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+            if (!end.PortLost)
+                f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The Send ended early.\r\nWritten to the device: P01\r\n"
+                                                                "Not written, still marked for the next Send: P03"));
+            w->SendGomb()->click();
+            ASSERT_TRUE(f.WaitIdle(10000));
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(1).Value, 42.0);
+            EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(3).Value, 9.0);
+            const TParameterItem *p1 = items->GetItemByPID(1);
+            EXPECT_FALSE(p1->Checked());
+            EXPECT_FALSE(p1->CheckedForDownloadUpload());
+            EXPECT_FALSE(p1->ValueChanged());
+            const TParameterItem *p3 = items->GetItemByPID(3);
+            EXPECT_TRUE(p3->Checked());
+            EXPECT_TRUE(p3->CheckedForDownloadUpload());
+            EXPECT_TRUE(p3->ValueChanged());
+            EXPECT_EQ(RowStatus(w, 3), TParameterBatchOutcome::NotWrittenText());
+            // The rows show it: P01's tick goes, P03's stays.
+            EXPECT_EQ(w->ParametersFrame()->RowOfNumber(1)->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Checked);
+            EXPECT_TRUE(w->ParameterItemChanged());
+            EXPECT_TRUE(w->SendGomb()->isEnabled());
+            EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+
+            // The next Send writes what stayed marked, and only that.
+            f.Line.Responder = [&f](const QByteArray &request, int) {
+                return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
+            };
+            const int written = f.Count(132);
+            f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+            w->SendGomb()->click();
+            ASSERT_TRUE(f.WaitIdle());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.Count(132), written + 1);
+            EXPECT_DOUBLE_EQ(f.Sim.Maker->Parameters.at(3).Value, 77.0);
+            EXPECT_FALSE(w->ParameterItemChanged());
+        }));
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(f.Dialogs.Requests().size(), end.PortLost ? 2U : 3U);
+    }
+}
+
+// A read by parameter pages cut after its first page: the page answered for all its
+// numbers, also one the device has no parameter of; only the page not read shows as
+// not read.
+TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheOtherPageAsNotRead)
+{
+    TOstFixture f(TOstFixture::PageTable);
+    f.Sim.Maker->SetParameters({{1, {12.5, 45, 1}}, {2, {3, 0, 1}}, {96, {100, 0, 1}}, {97, {215, 0, 1}}});
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(f.Ost);
+        ASSERT_NE(pages, nullptr);
+        TParameterItems *items = f.Holder->Parameters();
+        f.Ost->ClearParamTableChecked();
+        for (int number : {1, 3, 97}) {
+            items->GetItemByPID(number)->SetCheckedForDownloadUpload(true);
+            f.Ost->SetParamChecked(uint8_t(number), true);
+        }
+        f.Line.Responder = CutAt(f, 144, 2, EarlyEnds[0]);
+        pages->PrepareParamReadBatchWFTPg();
+        ASSERT_TRUE(f.Net.StartSingleBatchCommandList(0, sys_stat_GETParams));
+        ASSERT_TRUE(f.WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.Count(144), 2);
+        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(1)));
+        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(3))); // absent on the device
+        EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(97)));
+        EXPECT_EQ(RowValue(w, 97), QStringLiteral("-"));
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }

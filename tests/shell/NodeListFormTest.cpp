@@ -1889,6 +1889,11 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
 {
     ASSERT_TRUE(Detect());
     ASSERT_TRUE(Engine->Connected());
+    // A reply of the device fills its Status cell.
+    Net->GetDevice(0)->PrepareGetDeviceStatusBatch();
+    ASSERT_TRUE(Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS));
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle(); }, 10000));
+    ASSERT_EQ(Cell(0, TNodeListForm::colStatus), "OK!");
     for (int p = 0; p < 3; ++p)
         Form->NodeStatusBar->SetPanelText(p, QStringLiteral("text"));
     TScriptedDialogService dialogs;
@@ -1903,6 +1908,12 @@ TEST_F(NodeListOnSimLine, ThePortGoneWithTheSimulatorClearsThePanelsUntilItComes
     }
     EXPECT_EQ(Form->NodeStatusBar->PanelText(2), "");
     EXPECT_FALSE(Form->DeviceListView->isEnabled());
+    // The grey rows claim no status without the port, also after a device window closed.
+    for (int r = 0; r < Form->RowCount(); ++r) {
+        EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "") << r;
+        Form->RefreshDeviceInListView(r);
+        EXPECT_EQ(Cell(r, TNodeListForm::colStatus), "") << r;
+    }
     EXPECT_FALSE(Form->Action_PollingStartStop->isEnabled());
     EXPECT_TRUE(Form->Action_NodeSettings->isEnabled());
     EXPECT_TRUE(Form->Action_Disconnect->isEnabled());

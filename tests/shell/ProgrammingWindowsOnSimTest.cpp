@@ -4,6 +4,10 @@
 
 #include "MainFormOnSim.h"
 
+#include "LineLostOnSim.h"
+#include "ParameterHolder.h"
+#include "Parameters_frame.h"
+
 #include "HARTGenericPrgWForm.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "MyBaseEdit.h"
@@ -269,6 +273,64 @@ TEST_F(ProgrammingWindowsOnSim, LinearisationTableGetFillsTheListFromTheDevicesR
         EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The line lost while a programming window reads or sends is told once, in English, by
+// the device list's port-lost box, as while polling: no second box of the window with
+// the line's text.
+struct ProgrammingWindowsLineLost : ProgrammingWindowsOnSim
+{
+    mainformsim::TLineLoss Line{*this};
+};
+
+TEST_F(ProgrammingWindowsLineLost, DuringTheFirstRead)
+{
+    Line.HoldNext([](int, const THARTFrame &) { return true; });
+    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            Line.LoseTheLineWhileHeld();
+            d->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    DoubleClick(LT101, TNodeListForm::colDate);
+    ASSERT_TRUE(*ran);
+    Line.ExpectOneBoxInEnglish(0);
+}
+
+// LT-101's P03 = 12 and P12 = 7 sent, the line lost right after the device acknowledged
+// P03: P03 is the device's and no longer marked, P12 stays marked for the next Send and
+// says why.
+TEST_F(ProgrammingWindowsLineLost, DuringASendAfterTheFirstWriteWasAcknowledged)
+{
+    InWindow(LT101, [&](THARTGenericPrgWForm *gw) {
+        auto *w = qobject_cast<THARTOstGenericPrgWForm *>(gw);
+        ASSERT_NE(w, nullptr);
+        Line.HoldNext([](int, const THARTFrame &r) { return r.Command == 132 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == 12; });
+        w->SetParamValueAtDigit(3, 0, 12.0f);
+        w->SetParamValueAtDigit(12, 0, 7.0f);
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
+        w->SendGomb()->click();
+        Line.LoseTheLineWhileHeld();
+        Line.ExpectOneBoxInEnglish(1);
+        TParameterItems *items = w->ParameterHolder()->Parameters();
+        const TParameterItem *p03 = items->GetItemByPID(3);
+        const TParameterItem *p12 = items->GetItemByPID(12);
+        EXPECT_FALSE(p03->Checked());
+        EXPECT_FALSE(p03->CheckedForDownloadUpload());
+        EXPECT_FALSE(p03->ValueChanged());
+        EXPECT_TRUE(p12->Checked());
+        EXPECT_TRUE(p12->CheckedForDownloadUpload());
+        EXPECT_TRUE(p12->ValueChanged());
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->text(3), TParameterBatchOutcome::NotWrittenText());
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(3)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(w->ParametersFrame()->RowOfNumber(12)->checkState(0), Qt::Checked);
+        EXPECT_TRUE(w->ParameterItemChanged());
+    });
+    const THartSimDevice device = Sim.Device(LT101);
+    EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(3).Value, 12.0);
+    EXPECT_DOUBLE_EQ(device.Maker->Parameters.at(12).Value, 0.0);
 }
 
 } // namespace prgwinsim

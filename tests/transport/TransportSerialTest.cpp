@@ -224,7 +224,7 @@ TEST_F(SerialTransport, ALostPortIsAStateALogLineAndOneReport)
     Settle(300);
     EXPECT_EQ(E().ComState(), cst_FAILED);
     EXPECT_FALSE(E().Connected());
-    EXPECT_EQ(Rec.CountPrefix(QStringLiteral("terminated A kommunikációs port megszünt! -1")), 1);
+    EXPECT_EQ(Rec.CountPrefix(QStringLiteral("terminated The communication port disappeared or no longer exists! -1")), 1);
     EXPECT_EQ(Rec.CountLines(QStringLiteral("ERR ComEngineError:  ComportMsg: ReadFile function failed")), 1);
     EXPECT_EQ(Rec.Events.filter(QStringLiteral("error")), QStringList{"error No Port for send!"});
     EXPECT_FALSE(E().Send(Request(0, 0)));

@@ -1033,6 +1033,9 @@ void THARTOstGL200PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Change
     THART_OstGL200 *engine = GL200Engine();
     if (!engine || ChangedDeviceIndex != DevIndex() || !LastReplySuccessful())
         return;
+    if (SystemState == sys_stat_SendSettings)
+        for (const int p : engine->ParamsOfLastWrite())
+            FSendOutcome.Answered(p);
     const uint8_t trans = engine->LastTransNum();
     switch (engine->FCmdReceived) {
     case 15: ShowWriteProtection(); break;
@@ -1116,7 +1119,36 @@ void THARTOstGL200PrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedD
 void THARTOstGL200PrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                 TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg, RetryReSendMode, BatchErrorTexts(), Network(), this);
+    // A report that ends a Send at once also says what the Send left out.
+    QString message = ErrorMsg;
+    const TBaseHARTNetwork *net = Network();
+    if (RetryReSendMode == rt_errMode_immediately_end_process && net
+        && net->GetSystemStatus() == sys_stat_SendSettings && ParameterHolder())
+        if (const QString text = FSendOutcome.EndedEarlyText(*ParameterHolder()->Parameters(), false);
+            !text.isEmpty()) {
+            message += QStringLiteral("\r\n") + text;
+            FSendEndTold = true;
+        }
+    RetryReSendMode = AskOneDeviceCmdErrorLater(message, RetryReSendMode, BatchErrorTexts(), Network(), this);
+}
+
+void THARTOstGL200PrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd,
+                                                uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
+{
+    FSendOutcome.Clear();
+    FSendEndTold = false;
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
+}
+
+void THARTOstGL200PrgWForm::SendEndedEarly()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    const QString text = FSendOutcome.KeepUnwrittenMarked(*holder->Parameters());
+    LogBatchEndedEarly(text);
+    if (!text.isEmpty() && !std::exchange(FSendEndTold, true) && !PortLostEndedLastExchange(Network()))
+        QueueMessageDlg(this, text, mtWarning, {mbOK});
 }
 
 TBatchErrorTexts THARTOstGL200PrgWForm::BatchErrorTexts()
@@ -1191,6 +1223,8 @@ void THARTOstGL200PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_
     if (ProgressEnd_EndError) {
         if (firstRead && state == sys_stat_ReadSettings)
             FirstReadFailed(QString());
+        if (state == sys_stat_SendSettings)
+            SendEndedEarly();
         return;
     }
     switch (state) {
@@ -1221,7 +1255,11 @@ void THARTOstGL200PrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_
 
 void THARTOstGL200PrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)
 {
+    TBaseHARTNetwork *net = Network();
+    const TSystemStatus state = net ? net->GetSystemStatus() : sys_stat_IDLE;
     THARTGenericProfilePrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
+    if (state == sys_stat_SendSettings)
+        SendEndedEarly();
     FThresholdWriteFromOscilloscope = false;
     FResetInProgress = false;
     if (FOscilloscopeDiagram)

@@ -3,6 +3,7 @@
 #include "BatchErrorQuestion.h"
 #include "GL200Windows.h"
 #include "HARTGenericProfilePrgWForm.h"
+#include "ParameterBatchOutcome.h"
 #include "StringHolder.h"
 
 #include <functional>
@@ -92,6 +93,8 @@ public:
                               TRetryErrorMode &RetryReSendMode) override;
     void DoDeviceErrorPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex, TSystemStatus SystemState,
                             TRetryErrorMode &RetryReSendMode) override;
+    void DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_index_send_cmd, uint8_t dev_batch_count_num,
+                             TSystemStatus SystemStatus) override;
     void DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEnd_EndError) override;
     void DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index) override;
     void DoOneDeviceCMDError(QObject *Sender, const QString &ErrorMsg, uint8_t ErrorDevIndex,
@@ -179,6 +182,10 @@ private:
     // A failed or cancelled first read: the warning, then (with t_dwnl_exit_when_not_succesfull)
     // the window closes with modal result 2, or aOtherwise is told.
     void FirstReadFailed(const QString &aOtherwise);
+    // A Send that ended early (an error, a cancel): what the device acknowledged is
+    // accepted, the rest stays marked; said once, unless an error report or the lost
+    // port's box has told it.
+    void SendEndedEarly();
     void OscilloscopeRefresh(uint8_t aAskedGain);
     void OscilloscopeThreshold(int &aRequest);
     // A frame's edit: the value at its digit, the upload mark, the changed state.
@@ -193,6 +200,10 @@ private:
     bool FVMTEmptiedByFileLoad = false;
     bool FThresholdWriteFromOscilloscope = false;
     bool FResetInProgress = false;
+    // What the device acknowledged of the Send that runs, and whether an error report
+    // has already said what the Send left out.
+    TParameterBatchOutcome FSendOutcome;
+    bool FSendEndTold = false;
     bool FClosingAfterFailedRead = false;
     uint16_t FProbeSearchSeconds = 30;
     QWidget *FSpecialPage = nullptr;

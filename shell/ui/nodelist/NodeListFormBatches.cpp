@@ -122,6 +122,12 @@ void TNodeListForm::OneDeviceCmdEnd(bool aError, bool aCancelled)
 
 void TNodeListForm::OneDeviceCmdError(const QString &aError, TRetryErrorMode &aMode)
 {
+    // A lost port is told once, by the port-lost box.
+    if (PortLostEndedLastExchange(FHartNetworks)) {
+        FSettingsSaveWhenSuccessDWNL = false;
+        FSettingsLoadWhenSuccessDWNL = false;
+        return;
+    }
     // A write refused for write protection is not asked again: the password is.
     const bool writeProtected = LastErrorWriteProtected();
     if (aMode == rt_errMode_immediately_end_process || writeProtected) {
@@ -191,6 +197,8 @@ void TNodeListForm::DevicesBatchError(const QString &aError, uint8_t aDev, TRetr
 {
     if (FHartNetworks && FHartNetworks->GetDevice(aDev))
         SetDeviceStatusStr(aDev, aError);
+    if (PortLostEndedLastExchange(FHartNetworks))
+        return; // told once, by the port-lost box
     if (aMode == rt_errMode_immediately_end_process) {
         QueueMessageDlg(this, tr("Error: ") + aError, mtError, {mbOK});
         return;

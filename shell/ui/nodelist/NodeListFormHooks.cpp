@@ -269,6 +269,9 @@ void TNodeListForm::EnterModemErrorState()
                        Action_ShowDeviceEchoMapWindow, Action_DeviceFactoryCalibration})
         a->setEnabled(false);
     FErrorModem = true;
+    // Without the port no row's status holds: a grey row says nothing rather than "OK!".
+    for (int32_t r = 0; r < RowCount(); ++r)
+        SetDeviceStatusStr(r, QString());
     DeviceListView->setEnabled(false);
     QPalette p = DeviceListView->palette();
     p.setColor(QPalette::Base, QColor(160, 160, 164));

@@ -249,6 +249,9 @@ void TNodeListForm::RefreshDeviceInListView(int32_t i)
         SetRowState(i, rsUsable);
     else
         SetRowState(i, engine->DevIDIsPossibleZeroModeOn() ? rsZeroIdAccepted : rsNoDevice);
+    // Without the port the last reply's status no longer holds (the row stays empty).
+    if (FErrorModem)
+        return;
     // A device with id 0 keeps its warning until the device reports an error of its own.
     const bool noError = !engine->LastReplyFault().Refused();
     SetDeviceStatusStr(i, dev.DevID == 0 && noError ? InvalidDeviceIdText() : engine->FHARTErrorStr);

@@ -668,7 +668,7 @@ TEST_F(SerialEngine, ALostPortIsFailedALogLineAndOneReportUntilOpen)
     raise();
     EXPECT_EQ(F.Rec.CountPrefix(QStringLiteral("terminated ")), 1);
     EXPECT_EQ(F.Rec.Events.filter(QStringLiteral("terminated")),
-              QStringList{QStringLiteral("terminated A kommunikációs port megszünt! -1")});
+              QStringList{QStringLiteral("terminated The communication port disappeared or no longer exists! -1")});
     F.Serial->Trace.clear();
     EXPECT_FALSE(E.Send(Bytes("0304")));
     EXPECT_TRUE(Writes().isEmpty());

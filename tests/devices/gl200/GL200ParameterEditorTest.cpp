@@ -176,7 +176,8 @@ TEST_F(GL200ParameterEditor, AFileOfEitherMakersGL200LoadsTheTableIntoEither)
 }
 
 // The service window saves with the factory group as well. Only the service level
-// takes those parameters from a file; the normal level skips them and loads the rest.
+// takes those parameters from a file; the normal level skips them, loads the rest and
+// names the ones it left out, as every family's load does.
 TEST_F(GL200ParameterEditor, AServiceFileCarriesTheFactoryParametersWhichOnlyTheServiceLevelLoads)
 {
     const std::map<int, float> factory{{40, 3},   {42, 100},    {43, 1},    {45, 777}, {46, 600},
@@ -207,10 +208,20 @@ TEST_F(GL200ParameterEditor, AServiceFileCarriesTheFactoryParametersWhichOnlyThe
         }
         auto editor = EditorOf(target);
         editor->SetUserSecurityLevel(c.Level);
+        const bool leftOut = c.Level == UserSecurityLevel_Normal;
+        if (leftOut)
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Your user level may not change these parameters"));
         EXPECT_EQ(editor->LoadFromFile(false, Path(c.File)), 1);
         EXPECT_FLOAT_EQ(P(target, 5)->Value(), 2500);
         for (const auto &[p, v] : factory)
             EXPECT_FLOAT_EQ(P(target, p)->Value(), c.Factory ? v : before[p]) << p;
+        if (leftOut) {
+            ASSERT_FALSE(Dialogs.Requests().empty());
+            const QString told = Dialogs.Requests().back().Text;
+            for (const auto &[p, v] : factory)
+                EXPECT_TRUE(told.contains(P(target, p)->ShortCaption())) << p << " " << told.toStdString();
+            EXPECT_FALSE(told.contains(P(target, 5)->ShortCaption())) << told.toStdString();
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "MySpinEdit.h"
 #include "MyFlatEditors.h"
 #include "OscilloscopeForm.h"
+#include "ParameterBatchOutcome.h"
 #include "ParameterHolder.h"
 #include "../PrgWindowTestUtil.h"
 #include "ScriptedDialogService.h"
@@ -33,6 +34,8 @@
 #include "VMTEditForm.h"
 
 #include <QApplication>
+#include <atomic>
+#include <memory>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -534,6 +537,74 @@ TEST_F(GL200PrgWindowOnSim, TheWindowsOwnOscilloscopeRefreshesAndSavesTheThresho
         ASSERT_TRUE(testutil::waitFor([&] { return Has(TakeRequests(), 184); }, 60000));
         ASSERT_TRUE(WaitIdle(60000));
         osc->close();
+    }));
+}
+
+// A Send of the tank height (pair 0 of command 135) and the dead zone (pair 2) that the
+// device stops answering after it acknowledged the tank height: the user cancels the
+// error question, the tank height is the device's and no longer marked, the dead zone
+// stays marked with its reason, one message says which went and which did not, and the
+// next Send writes only the dead zone.
+TEST_F(GL200PrgWindowOnSim, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowledgeMarked)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto simParam = [this](int aP) { return Sim.Device(0).State<THartSimGL200State>()->Params.at(aP); };
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        const float height = simParam(gl200::PTankHeight);
+        const float deadZone = simParam(gl200::PDeadZone);
+        w->MeasureConfigFrm()->TankHeight_SpinEdit()->SetValue(2222);
+        w->MeasureConfigFrm()->DeadZone_SpinEdit()->SetValue(280);
+        ASSERT_TRUE(P(gl200::PTankHeight)->Checked());
+        ASSERT_TRUE(P(gl200::PDeadZone)->Checked());
+        Engine->SetWaitTimeout(30);
+        const auto cut = std::make_shared<std::atomic<bool>>(true);
+        Sim.SetFaultScript([this, cut](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
+            const int first = request.Data.isEmpty() ? -1 : int(uint8_t(request.Data[0]));
+            {
+                QMutexLocker locker(&Lock);
+                Requests.append({request.Command, first});
+            }
+            if (!*cut || request.Command != 135 || first != 2)
+                return std::nullopt;
+            THartSimFault silent;
+            silent.Silent = true;
+            return silent;
+        });
+        TakeRequests();
+        Upload(w, [&] {
+            Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Error: No answer!"));
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The Send ended early."));
+        });
+        ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0 && WaitIdle(100); }, 30000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        const QString told = Dialogs.Requests().back().Text;
+        EXPECT_TRUE(told.contains(QStringLiteral("Written to the device: ") + P(gl200::PTankHeight)->ShortCaption()))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Not written, still marked for the next Send: ")
+                                  + P(gl200::PDeadZone)->ShortCaption()))
+            << told.toStdString();
+        EXPECT_NE(simParam(gl200::PTankHeight), height);
+        EXPECT_EQ(simParam(gl200::PDeadZone), deadZone);
+        EXPECT_FALSE(P(gl200::PTankHeight)->Checked());
+        EXPECT_FALSE(P(gl200::PTankHeight)->ValueChanged());
+        EXPECT_TRUE(P(gl200::PDeadZone)->Checked());
+        EXPECT_TRUE(P(gl200::PDeadZone)->ValueChanged());
+        EXPECT_EQ(P(gl200::PDeadZone)->Status(), TParameterBatchOutcome::NotWrittenText());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+
+        // The next Send writes what stayed marked, and only that.
+        *cut = false;
+        TakeRequests();
+        Upload(w);
+        ASSERT_TRUE(WaitIdle(30000));
+        QCoreApplication::processEvents();
+        const QList<QPair<int, int>> sent = TakeRequests();
+        EXPECT_TRUE(Has(sent, 135, 2));
+        EXPECT_FALSE(Has(sent, 135, 0));
+        EXPECT_NE(simParam(gl200::PDeadZone), deadZone);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     }));
 }
 

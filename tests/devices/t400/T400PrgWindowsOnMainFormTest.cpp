@@ -7,6 +7,8 @@
 #include "T400FamilyOnSim.h"
 #include "../echo_common/EchoPrgWindowTestFixture.h"
 
+#include "LineLostOnSim.h"
+
 #include "Chart.h"
 #include "ChartSeries.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
@@ -18,6 +20,7 @@
 #include "HartSimT400.h"
 #include "MyBaseControlForDTM.h"
 #include "MyPHSpinEdit.h"
+#include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
 #include "RealParamItems.h"
 #include "T400EchoListMapWForm.h"
@@ -249,6 +252,64 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
     });
     Sim.SetFaultScript({});
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The line lost while TR400's window reads at its opening (Device Settings): one box, the
+// device list's in English, as while polling; none of the window's own with the line's text.
+TEST_F(T400PrgWindowsOnMainForm, TheLineLostDuringTheFirstReadIsToldOnceInEnglish)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    mainformsim::TLineLoss line(*this);
+    line.HoldNext([](int aIndex, const THARTFrame &) { return aIndex == TR400Row; });
+    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            line.LoseTheLineWhileHeld();
+            d->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), TR400Row));
+    ASSERT_TRUE(*ran);
+    line.ExpectOneBoxInEnglish(0);
+}
+
+// P04 and P05 typed on the Measurement configuration page and sent; the line lost right
+// after the device acknowledged P04: one box, the device list's in English; P04 is the
+// device's and no longer marked, P05 stays marked in the model and for the next Send.
+TEST_F(T400PrgWindowsOnMainForm, TheLineLostDuringASendKeepsWhatTheDeviceDidNotAcknowledgeMarked)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const double p05 = Sim.Device(TR400Row).Maker->Parameters.at(5).Value;
+    mainformsim::TLineLoss line(*this);
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) {
+        w->SetUserSecurityLevel(127);
+        TypeP4(w, 7.25);
+        auto *minimum = qobject_cast<TMyPHSpinEditForDTM *>(w->ProfileRow(QStringLiteral("MinimumP05")));
+        ASSERT_NE(minimum, nullptr);
+        echoprgwindowtest::TypeValue(minimum->ValueSpinEdit(), p05 + 0.5);
+        line.HoldNext([](int aIndex, const THARTFrame &r) {
+            return aIndex == TR400Row && r.Command == 132 && !r.Data.isEmpty() && uint8_t(r.Data[0]) == 5;
+        });
+        const size_t before = Dialogs.Requests().size();
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
+        w->SendGomb()->click();
+        line.LoseTheLineWhileHeld();
+        line.ExpectOneBoxInEnglish(before + 1);
+        QCoreApplication::processEvents();
+        TParameterItems *flat = w->ParameterHolder()->Parameters();
+        EXPECT_FALSE(flat->GetItemByPID(4)->ValueChanged());
+        EXPECT_FALSE(flat->GetItemByPID(4)->CheckedForDownloadUpload());
+        EXPECT_FALSE(echoprgwindowtest::Record(w, 4)->ValueChanged());
+        EXPECT_TRUE(flat->GetItemByPID(5)->ValueChanged());
+        EXPECT_TRUE(flat->GetItemByPID(5)->CheckedForDownloadUpload());
+        EXPECT_TRUE(echoprgwindowtest::Record(w, 5)->ValueChanged());
+        EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+    });
+    EXPECT_NEAR(DeviceP4(TR400Row), 7.25, 1e-4);
+    EXPECT_NEAR(Sim.Device(TR400Row).Maker->Parameters.at(5).Value, p05, 1e-4);
 }
 
 // A short reply to command 141 during polling: the cycle is an error, the values the

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class TParameterItems;
+
+// What a parameter read or Send of a programming window has brought so far: the
+// parameters the device answered (a read's value, a write's acknowledgement) and those it
+// refused. When the batch ends early (an error, a cancel, a lost port) it says what was
+// left out and marks it: a read's parameters that brought no value are shown as not read;
+// a Send's the device acknowledged are accepted, the others stay marked for the next Send.
+// Only the parameters marked for the batch (CheckedForDownloadUpload) count.
+class TParameterBatchOutcome
+{
+    Q_DECLARE_TR_FUNCTIONS(TParameterBatchOutcome)
+public:
+    void Clear();
+    void Answered(int aNumber) { FAnswered.insert(aNumber); }
+    void Refused(int aNumber) { FRefused.insert(aNumber); }
+
+    // The line a report of the ending adds; empty when the batch left nothing out.
+    QString EndedEarlyText(const TParameterItems &aItems, bool aRead) const;
+    // A read that ended early: what it did not bring shows as not read. Answers the line
+    // EndedEarlyText gave before.
+    QString MarkNotRead(TParameterItems &aItems) const;
+    // A Send that ended early: the acknowledged values are accepted, the rest keep their
+    // marks and say why. Answers the line EndedEarlyText gave before (empty: every marked
+    // value reached the device).
+    QString KeepUnwrittenMarked(TParameterItems &aItems) const;
+
+    // The status of each parameter left out, and the lines of the report.
+    static QString NotReadText();
+    static QString NotWrittenText();
+    static QString ReadEndedEarlyText(int aNotRead);
+    static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
+
+private:
+    QSet<int> FAnswered;
+    QSet<int> FRefused;
+};
