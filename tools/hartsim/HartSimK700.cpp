@@ -432,9 +432,11 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
             {74, attr2(18)},        {75, attr2(0.3, 45)},   {76, attr2(0)},        {77, attr2(0)},
             {82, attr2(1)},         {84, attr2(0)},         {85, attr2(30)},       {86, attr2(1)},
             {87, attr2(5)},         {88, attr2(0)},         {95, attr2(1203)},     {98, attr2(2)},
-            // Every such device holds its unit system, relay delay, damping and tank dimensions.
+            // Every such device holds its unit system, relay mode and delay, damping, level
+            // rates (metres an hour) and tank dimensions.
             {0, attr2(0)},          {16, attr2(0)},         {20, attr2(10, 51)},   {41, attr2(0, 45)},
             {42, attr2(0, 45)},     {43, attr2(0, 45)},     {44, attr2(0, 45)},    {45, attr2(0, 45)},
+            {13, attr2(0)},         {26, attr2(0, 120)},    {27, attr2(0, 120)},
         };
         switch (aModel) {
         case TK700Model::KR700: p[96] = attr2(130); break;

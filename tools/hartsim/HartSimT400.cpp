@@ -300,6 +300,7 @@ THartSimPersonality HartSimT400Personality()
         const auto attr2 = [](double v, uint8_t unit = 0) { return THartSimMakerParam{v, unit, 2}; };
         p[2] = attr2(3);
         p[30] = attr2(0);
+        p[38] = attr2(4223);    // the relay's error mask: bits 0 to 6 and 12
         p[69] = attr2(140);
         p[79] = attr2(12);
         p[94] = attr2(1310);    // radar controller 3.10

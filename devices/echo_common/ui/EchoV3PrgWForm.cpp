@@ -163,11 +163,21 @@ void THARTOstEchoV3PrgWForm::OptionalUnitNameChanged(TBaseParamItem *aItem)
     }
 }
 
+// A unit the device or a file gives (a code other than 0) becomes the record's; without
+// one the record keeps the unit of its definition, which its unit list and dependences
+// keep, so that its label does not go blank.
+static void TakeUnit(TRealParamItem *aRecord, const QString &aUnit, uint8_t aCode)
+{
+    if (aCode == 0)
+        return;
+    aRecord->SetValueUnit(aUnit);
+    aRecord->SetValueUnitCode(aCode);
+}
+
 void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord)
 {
     aRecord->BeginUpdate();
-    aRecord->SetValueUnit(aItem->ValueUnitDim());
-    aRecord->SetValueUnitCode(aItem->ValueUnitDimCode());
+    TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
     aRecord->SetValue(aItem->Value());
     aRecord->SetValueInStr(aItem->ValueInStr());
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
@@ -198,8 +208,7 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
                                                            : echoprg::TAttributedValue{param.Attrib, param.Value};
     record->BeginUpdate();
     record->SetStatusStr(param.Status);
-    record->SetValueUnit(param.Dim);
-    record->SetValueUnitCode(param.DimCode);
+    TakeUnit(record, param.Dim, param.DimCode);
     record->SetAttribute(read.Attribute);
     record->SetValue(read.Value);
     record->SetValueOkSaved();
@@ -227,6 +236,7 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
             if (aKind == psk_ValuesWritten)
                 v3->DwnlUplUnCheckedAll(true, true);
             const TFlagScope marking(FMarkingValuesSaved);
+            TakeUnreportedFromFlat();
             v3->SetAllParamValueOkSaved(true);
         }
         ClearParameterItemChanged();
@@ -238,6 +248,23 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
             v3->DwnlUplUnCheckedAll(true, true);
         if (flat)
             flat->Parameters()->ClearAll_DownloadUploadCheckedState();
+    }
+}
+
+void THARTOstEchoV3PrgWForm::TakeUnreportedFromFlat()
+{
+    THART_OstGeneric *ost = OstEngine();
+    TParameterHolder *flat = ParameterHolder();
+    if (!ost || !flat || !FHolderV3)
+        return;
+    TRealParamItems *records = FHolderV3->Parameters()->RealParameterItems();
+    for (int32_t i = 0; i < records->Count(); ++i) {
+        TRealParamItem *record = records->GetItem(i);
+        const int32_t n = record->ParameterNumberID();
+        if (!record->Used() || n < 0 || n >= ReadIntoV3Below || ost->GetParam(n).Attrib != 0)
+            continue;
+        if (TParameterItem *item = flat->Parameters()->GetItemByPID(n))
+            CopyFlatToRecord(item, record);
     }
 }
 

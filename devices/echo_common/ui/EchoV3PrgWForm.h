@@ -114,8 +114,13 @@ protected:
 
 private:
     void ConvertOldVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
-    // The flat item's unit, value, value text, attribute and status into its V3 record.
+    // The flat item's unit (where it has one), value, value text, attribute and status
+    // into its V3 record.
     void CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord);
+    // A parameter the device did not report (the read left its attribute 0) has no value
+    // of the device's: its record takes the flat parameter's, so that the window shows
+    // one value of it, on the pages and in the parameter list alike.
+    void TakeUnreportedFromFlat();
     void OptionalUnitNameChanged(TBaseParamItem *aItem);
 
     TParameterHolderV3 *FHolderV3 = nullptr;                   // child

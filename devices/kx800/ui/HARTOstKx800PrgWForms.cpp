@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -316,7 +317,29 @@ void THARTOstKx800PrgWForm::UpdateProfileFields()
         if (Kx800MapRead(items, row, value))
             ApplyMapRow(row, value);
     }
+    ShowLoggerClock(items);
     RefreshUnitChain();
+}
+
+void THARTOstKx800PrgWForm::ShowLoggerClock(const TParameterItems &aItems)
+{
+    if (!FLoggerFrm)
+        return;
+    // P37 the year, P38 month and day, P39 hour and minute, two decimal digits each.
+    const TParameterItem *year = aItems.GetItemByPID(37);
+    const TParameterItem *date = aItems.GetItemByPID(38);
+    const TParameterItem *time = aItems.GetItemByPID(39);
+    int32_t month = 0, day = 0, hour = 0, minute = 0;
+    if (!year || !date || !time || !date->GetValueATDigit(1100, month) || !date->GetValueATDigit(11, day)
+        || !time->GetValueATDigit(1100, hour) || !time->GetValueATDigit(11, minute))
+        return;
+    TRTC_Type clock = FLoggerFrm->RTC_Value();
+    clock.Year = uint16_t(std::clamp(std::lround(year->Value()), 0L, 65535L));
+    clock.Mounth = uint16_t(month);
+    clock.Day = uint16_t(day);
+    clock.Hour = uint16_t(hour);
+    clock.Minute = uint16_t(minute);
+    FLoggerFrm->SetRTC_Value(clock);
 }
 
 void THARTOstKx800PrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, float aValue)

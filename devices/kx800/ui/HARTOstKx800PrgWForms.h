@@ -75,6 +75,8 @@ protected:
     void Init() override;
 
     void UpdateProfileFields() override;
+    // The logger page's real-time clock from P37 to P39.
+    void ShowLoggerClock(const TParameterItems &aItems);
     void HwCodeParameterChanged(TParameterItem *aItem) override;
 
     // The control of a map row takes the value read from the container.

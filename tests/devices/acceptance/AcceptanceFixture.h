@@ -134,6 +134,10 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     // main window and the simulator serves them all: AcceptanceTest.cpp runs them in turn)
     // The programming window of every device reads with every value shown and nothing to send.
     void CheckRead();
+    // In a device's window after its read (CheckRead calls it, so that no window opens
+    // twice): every control that shows a device parameter shows the device's value, in
+    // both views, and the controls of one parameter show one value.
+    void CheckShown(const TExampleDevice &aDevice, THARTGenericPrgWForm *aWindow);
     // The write rows of the file: Send writes exactly what the user changed.
     void CheckWrites();
     // The echo rows of the file: the echo diagram marks each echo at its distance.

@@ -1,7 +1,8 @@
 // The acceptance suite's read: for every device of every example file, the programming
 // window opens from the device list and reads; no value the user could change is shown
 // not valid or empty unless the simulated device itself reports it so, and Send is not
-// offered before anything was edited.
+// offered before anything was edited. The same window then holds the shown values
+// (AcceptanceShownTest.cpp).
 
 #include "AcceptanceFixture.h"
 #include "ShownValues.h"
@@ -100,6 +101,7 @@ void acceptance::TAcceptanceOnSim::CheckRead()
             }
             Shot(w, QStringLiteral("acceptance-read-%1-%2.png")
                         .arg(QString::fromStdString(ExampleTestName({GetParam(), 0})), device.Tag));
+            CheckShown(device, w);
         });
     }
 }

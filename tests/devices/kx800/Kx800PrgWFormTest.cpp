@@ -170,6 +170,36 @@ TEST(Kx800PrgWForm, AFillWithAUnitTheListCannotShowLeavesTheDevicesValueAndMarks
     EXPECT_TRUE(f.Item(2)->CheckedForDownloadUpload());
 }
 
+// The logger page's clock shows P37 (year), P38 (month, day) and P39 (hour, minute) as
+// the fill finds them, marks nothing, and an edit of it writes its digits back.
+TEST(Kx800PrgWForm, TheLoggerClockShowsTheDevicesDateAndTime)
+{
+    for (const int device : {WinKV800, WinKR800}) {
+        SCOPED_TRACE(device);
+        TKx800Window f(device);
+        THARTOstKx800PrgWForm *w = device == WinKV800 ? static_cast<THARTOstKx800PrgWForm *>(f.Make<THARTOstKV800PrgWForm>())
+                                                      : f.Make<THARTOstKR800PrgWForm>();
+        f.Item(98)->SetValue(1330); // with the logger
+        f.Item(37)->SetValue(2026);
+        f.Item(38)->SetValue(1213);
+        f.Item(39)->SetValue(830);
+        f.Items()->ClearAll_DownloadUploadCheckedState();
+        w->UpdateDeviceAllFields();
+        const TRTC_Type clock = w->LoggerFrm()->RTC_Value();
+        EXPECT_EQ(clock.Year, 2026);
+        EXPECT_EQ(clock.Mounth, 12);
+        EXPECT_EQ(clock.Day, 13);
+        EXPECT_EQ(clock.Hour, 8);
+        EXPECT_EQ(clock.Minute, 30);
+        auto *day = w->LoggerFrm()->findChild<TMySpinEdit *>(QStringLiteral("NapSpinEdit"));
+        ASSERT_NE(day, nullptr);
+        EXPECT_DOUBLE_EQ(day->Value(), 13);
+        EXPECT_EQ(f.Items()->GetDownloadUploadCheckedNum(), 0) << "the fill wrote";
+        day->SetValue(14);
+        EXPECT_FLOAT_EQ(f.Item(38)->Value(), 1214);
+    }
+}
+
 // ---------------------------------------------------------------- pages and units
 
 TEST(Kx800PrgWForm, TheMeasurementModeEnablesTheVolumeAndFlowPagesAndChoosesTheOutputsUnit)

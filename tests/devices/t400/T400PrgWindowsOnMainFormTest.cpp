@@ -181,6 +181,53 @@ TEST_F(T400PrgWindowsOnMainForm, TheSettingsFileSavedAndLoadedBringsBackTheValue
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
 }
 
+// One parameter, one value: a rate the device gives without a unit shows with the
+// model's unit, a rate it does not report (P27 left out) shows the parameter list's value
+// on the page too, and a settings file loaded back, whose parameters carry no units,
+// leaves every unit label as it was.
+TEST_F(T400PrgWindowsOnMainForm, EveryParameterShowsOneValueWithItsUnitAfterAReadAndAFileLoad)
+{
+    Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) {
+        d.Maker->Parameters[26] = {3.5, 0, 2};
+        d.Maker->Parameters.erase(27);
+    });
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = Folder.filePath(QStringLiteral("tr400-units.par"));
+    const QStringList rows = {QStringLiteral("LevelElevationRate"), QStringLiteral("LevelDescentRate"),
+                              QStringLiteral("DampingTime"), QStringLiteral("ZeroLevelDist"),
+                              QStringLiteral("TotalTankVolume")};
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) {
+        const auto unitOf = [w](const QString &aRow) {
+            const auto *row = qobject_cast<TMyBaseControlForDTM *>(w->ProfileRow(aRow));
+            return row && row->UnitLabel() ? row->UnitLabel()->text() : QStringLiteral("(no row)");
+        };
+        QStringList units;
+        for (const QString &row : rows)
+            units << unitOf(row);
+        EXPECT_EQ(units, (QStringList{QStringLiteral("m/h"), QStringLiteral("m/h"), QStringLiteral("sec"),
+                                      QStringLiteral("m"), QStringLiteral("litre")}));
+        EXPECT_DOUBLE_EQ(echoprgwindowtest::Record(w, 26)->Value(), 3.5);
+        float flat = -1;
+        ASSERT_TRUE(w->ParameterHolder()->Parameters()->GetPValue(27, flat));
+        EXPECT_DOUBLE_EQ(echoprgwindowtest::Record(w, 27)->Value(), double(flat));
+        w->SetUserSecurityLevel(127);
+        Dialogs.ExpectSaveFile(file);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("saved successfully"));
+        w->SaveToFileAction()->trigger();
+        Dialogs.ExpectOpenFile(file);
+        w->LoadFromFileAction()->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->GetLastDevSettingsLoadFromFileIsOk());
+        for (int i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(unitOf(rows[i]), units[i]) << rows[i].toStdString();
+        EXPECT_DOUBLE_EQ(echoprgwindowtest::Record(w, 26)->Value(), 3.5);
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+}
+
 // The "Echo Map" page reads the echo and opens the echo diagram, which draws it and
 // reads it again with its Refresh.
 TEST_F(T400PrgWindowsOnMainForm, TheEchoMapPageReadsTheEchoAndOpensTheEchoDiagram)
