@@ -791,7 +791,8 @@ TEST_F(GL200ServiceWindowOnSim, EachPagesRefreshAndApplySendOnlyTheirGroupsReque
         {"Maintenance", "MeasuredValuesRefreshGomb", 0, {}, {"179/2", "179/1"}},
         {"Maintenance", "WatchPulsesRefreshGomb", 0, {}, {"156", "134/3"}},
         {"Operation", "PageRefreshGomb", 0, {}, {"164/2", "164/4", "162"}},
-        {"Operation", "PageApplyGomb", 0, [this] { P(46)->SetValue(P(46)->Value() == 500.0f ? 600.0f : 500.0f); }, {"165/2", "165/4", "163"}},
+        {"Operation", "PageApplyGomb", 0, [this] { P(46)->SetValue(P(46)->Value() == 500.0f ? 600.0f : 500.0f); },
+         {"165/2", "165/4", "163"}},
         {"Calibration", "PageRefreshGomb", 0, {}, factoryReads},
         // The calibration page writes the user data with its factory values.
         {"Calibration", "PageApplyGomb", 0, [this] { P(47)->SetValue(2.0f); },
