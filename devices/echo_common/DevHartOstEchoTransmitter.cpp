@@ -65,10 +65,9 @@ void TDev_HartOstEchoTransmitter::ReadDevEchoMapData()
 
 void TDev_HartOstEchoTransmitter::ApplyThresholdSettingsToDevice()
 {
-    if (!EchoRequestMayStart())
-        return;
-    EchoEngine()->PrepareWriteTresholdCurveDescriptorInfo();
-    StartEchoBatch(sys_stat_SendSettings);
+    // A set the engine may not send (never read, nothing loaded) starts nothing.
+    if (EchoRequestMayStart() && EchoEngine()->PrepareWriteTresholdCurveDescriptorInfo())
+        StartEchoBatch(sys_stat_SendSettings);
 }
 
 void TDev_HartOstEchoTransmitter::ReadThresholdSettingsFromDevice()

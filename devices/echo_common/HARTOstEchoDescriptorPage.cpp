@@ -199,7 +199,7 @@ bool THART_OstEchoTransmitter::Process_RdThresholdCurveDescriptorPage()
 bool THART_OstEchoTransmitter::ThresholdDescriptorPageSendable() const
 {
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
-    if (!d)
+    if (!ThresholdSetKnown())
         return false;
     const double gain = PgBuildGain(d);
     const TTHSettingsType *set = d->UserSettingsSet();

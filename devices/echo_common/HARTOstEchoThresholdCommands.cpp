@@ -118,10 +118,15 @@ bool THART_OstEchoTransmitter::ThresholdWriteSetSendableFromUser() const
     return ThresholdSetSendable(true);
 }
 
+bool THART_OstEchoTransmitter::ThresholdSetKnown() const
+{
+    return FThresholdCurveDescriptorSettings && FThresholdCurveDescriptorSettings->Valid();
+}
+
 bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
 {
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
-    if (!d)
+    if (!ThresholdSetKnown())
         return false;
     const TTHSettingsType *set = aFromUser ? d->UserSettingsSet() : d->CurrentActiveSet();
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();

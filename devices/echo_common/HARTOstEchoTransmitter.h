@@ -188,10 +188,13 @@ public:
     // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
     static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
                                                      int32_t aADCOffset);
+    // Whether the threshold sets hold what the device or a threshold settings file
+    // gave: never so before the first read or load, whose zeros no write may send.
+    bool ThresholdSetKnown() const;
     // Whether the set a function 16 body is built from (the user set while
     // FEnabledInitCurrentActiveSetFromUser is set, else the active set) can be sent:
-    // a descriptor, the start, mid and end points, and a finite device AD for every
-    // point and mask. Changes nothing.
+    // a known descriptor, the start, mid and end points, and a finite device AD for
+    // every point and mask. Changes nothing.
     bool ThresholdWriteSetSendable() const;
     // The same for the user set, as the user and calibration set writes send it.
     bool ThresholdWriteSetSendableFromUser() const;
@@ -229,7 +232,7 @@ public:
     // 2.111, 4.4, 8.927); a NaN is not.
     static bool GainMultiplierAcceptable(int aIndex, double aMultiplier);
     static double DefaultGainMultiplier(int aIndex);
-    // Whether the user set can be built into a page: a descriptor, and a device AD with
+    // Whether the user set can be built into a page: a known descriptor, and a device AD with
     // an integer form for every point and mask at the gain the build will use. Changes
     // nothing; the write batch and the page build both ask it.
     bool ThresholdDescriptorPageSendable() const;

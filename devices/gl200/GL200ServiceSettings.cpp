@@ -56,6 +56,17 @@ bool AnyServiceValueChanged(const TParameterItems *aImage)
     return false;
 }
 
+bool AnyServiceGroupChanged(const TParameterItems *aImage, std::initializer_list<TServiceGroup> aGroups)
+{
+    if (!aImage)
+        return false;
+    for (const TServiceGroup group : aGroups)
+        for (const int32_t p : ServiceGroupParameters(group))
+            if (const TParameterItem *item = aImage->GetItemByPID(p); item && item->Used() && item->ValueChanged())
+                return true;
+    return false;
+}
+
 bool ServiceImageEqualsSnapshot(const TParameterItems *aImage, const TParameterItems *aSnapshot)
 {
     if (!aImage || !aSnapshot || aImage->Count() != aSnapshot->Count())

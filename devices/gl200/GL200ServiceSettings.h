@@ -25,6 +25,8 @@ void ClearServiceMarks(TParameterItems *aImage);
 
 // Whether any used item (the table's last item never counts) has its value-changed flag.
 bool AnyServiceValueChanged(const TParameterItems *aImage);
+// The same over the parameters of the groups: whether a page's "Apply" has anything to write.
+bool AnyServiceGroupChanged(const TParameterItems *aImage, std::initializer_list<TServiceGroup> aGroups);
 // Whether the image still equals the snapshot: items at the same index (the last
 // excepted) that are used in both and belong to the groups 1 to 4 are compared, texts
 // as texts and numbers as single precision. Missing holders or differing counts: false.

@@ -168,9 +168,10 @@ void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption
     FThresholdButtons->addWidget(NewButton(this, tr("Refresh Threshold settings"),
                                            QStringLiteral("RefreshThresholdSettingsGomb"),
                                            [this] { RefreshThresholdSettingsGombClick(); }));
-    FThresholdButtons->addWidget(NewButton(this, tr("Send Threshold settings"),
-                                           QStringLiteral("SendThresholdSettingsGomb"),
-                                           [this] { SendThresholdSettingsGombClick(); }));
+    FSendThresholdGomb = NewButton(this, tr("Send Threshold settings"), QStringLiteral("SendThresholdSettingsGomb"),
+                                   [this] { SendThresholdSettingsGombClick(); });
+    FThresholdButtons->addWidget(FSendThresholdGomb);
+    FThresholdSendButtons << FSendThresholdGomb;
     FResetThresholdGomb = NewButton(this, tr("Reset Threshold settings"), QStringLiteral("ResetThresholdSettingsGomb"),
                                     [this] { ResetThresholdSettingsGombClick(); });
     FThresholdButtons->addWidget(FResetThresholdGomb);
@@ -196,7 +197,7 @@ void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption
     FMaskLV->OnUserEditItem = edit;
 }
 
-void THARTOstEchoTransmitterPrgWForm::AddThresholdButton(QPushButton *aButton)
+void THARTOstEchoTransmitterPrgWForm::AddThresholdSendButton(QPushButton *aButton)
 {
     // A row of their own under the page's buttons, which fill a narrow window already.
     if (!FExtraThresholdButtons) {
@@ -205,6 +206,34 @@ void THARTOstEchoTransmitterPrgWForm::AddThresholdButton(QPushButton *aButton)
         static_cast<QVBoxLayout *>(FThresholdPage->layout())->addLayout(FExtraThresholdButtons);
     }
     FExtraThresholdButtons->insertWidget(FExtraThresholdButtons->count() - 1, aButton);
+    FThresholdSendButtons << aButton;
+    ShowThresholdSetState();
+}
+
+QString THARTOstEchoTransmitterPrgWForm::ThresholdSetNotReadText()
+{
+    return tr("The threshold settings have not been read: read them from the device (\"Refresh Threshold "
+              "settings\") or load them from a file first.");
+}
+
+// Until the device or a file has given the threshold sets, the lists show no rows (the
+// sets hold only their zeros) and no button sends them.
+void THARTOstEchoTransmitterPrgWForm::ShowThresholdSetState()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    const bool known = e && e->ThresholdSetKnown();
+    TTHSettingsType *user = nullptr;
+    if (known)
+        if (TBaseThresholdCurveDescriptorSettings *d = e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings())
+            user = d->UserSettingsSet();
+    if (FMainLV) {
+        FMainLV->SetThresholdSettingsHolder(user ? user->MainThresholdSettings() : nullptr);
+        FMaskLV->SetThresholdSettingsHolder(user ? user->MaskThresholdSettings() : nullptr);
+    }
+    for (QPushButton *button : std::as_const(FThresholdSendButtons)) {
+        button->setEnabled(known);
+        button->setToolTip(known ? QString() : ThresholdSetNotReadText());
+    }
 }
 
 void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()
@@ -518,12 +547,20 @@ void THARTOstEchoTransmitterPrgWForm::BindEchoPages(TVMT_OnOffWitRPanelListWTP_F
         FEchoFrm->SetDeviceInfo(e->DeviceIdentData());
         FEchoFrm->SetEchoMapPossibleUseEnabled(true);
         AllowEchoMapsByFastPageMode();
-        if (TBaseThresholdCurveDescriptorSettings *d = e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings())
-            if (TTHSettingsType *user = d->UserSettingsSet()) {
-                FMainLV->SetThresholdSettingsHolder(user->MainThresholdSettings());
-                FMaskLV->SetThresholdSettingsHolder(user->MaskThresholdSettings());
-            }
+        if (TBaseThresholdCurveDescriptorSettings *d = e->EchoInfoStorageHolder()->ThresholdCurveDescriptorSettings()) {
+            FThresholdDescriptor = d;
+            FThresholdDescriptorLink = new TBasePropertyHolderEventLink(this);
+            FThresholdDescriptorLink->SetOnChanged([this](QObject *) { ShowThresholdSetState(); });
+            d->RegisterLink(FThresholdDescriptorLink);
+        }
     }
+    ShowThresholdSetState();
+}
+
+THARTOstEchoTransmitterPrgWForm::~THARTOstEchoTransmitterPrgWForm()
+{
+    if (FThresholdDescriptor && FThresholdDescriptorLink)
+        FThresholdDescriptor->UnRegisterLink(FThresholdDescriptorLink);
 }
 
 // The frames name no parameters of their own: the echo transmitters' are P40 (shape

@@ -5,6 +5,7 @@
 #include "ParameterItemsPHV3.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,6 +15,8 @@
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
+class TBasePropertyHolderEventLink;
+class TBaseThresholdCurveDescriptorSettings;
 class TDevTankSiloFrame;
 class TMyBaseComboBox;
 class TEchoSimulationGroup;
@@ -83,6 +86,7 @@ public:
     QWidget *ThresholdPage() const { return FThresholdPage; }
     TThresholdSettingsListView *MainThresholdSettingsLV() const { return FMainLV; }
     TThresholdSettingsListView *MaskThresholdSettingsLV() const { return FMaskLV; }
+    QPushButton *SendThresholdSettingsGomb() const { return FSendThresholdGomb; }
     QPushButton *ResetThresholdSettingsGomb() const { return FResetThresholdGomb; }
     void RefreshThresholdSettingsGombClick();
     void SendThresholdSettingsGombClick();
@@ -93,6 +97,8 @@ public:
     static QString ThresholdLoadFailedText();
     static QString ThresholdSaveFailedText();
     static QString FileExistsText();
+    // The hint of a threshold send button while the sets are not read.
+    static QString ThresholdSetNotReadText();
 
     // --- echo map page
     QWidget *EchoMapPage() const { return FEchoMapPage; }
@@ -118,6 +124,8 @@ public:
     // The flow page's flume and weir types, the maker's own flumes first.
     static QStringList FlumeTypes(bool aWithoutMakerWord);
 
+    ~THARTOstEchoTransmitterPrgWForm() override;
+
 protected:
     THARTOstEchoTransmitterPrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder);
 
@@ -133,8 +141,9 @@ protected:
 
     // --- building, in the family's page order
     void BuildThresholdPage(const QString &aCaption);
-    // Puts a button into a row under the threshold page's buttons.
-    void AddThresholdButton(QPushButton *aButton);
+    // Puts a button that sends the threshold sets into a row under the threshold page's
+    // buttons; it is enabled as "Send Threshold settings" is.
+    void AddThresholdSendButton(QPushButton *aButton);
     void BuildEchoMapPage(TEchoThresholdListMapFrame *aFrame);
     void BuildErrorMaskPage();
     // A column of the error mask page: the spin edit (disabled until the model allows
@@ -185,13 +194,18 @@ protected:
 
 private:
     void AllowEchoMapsByFastPageMode();
+    void ShowThresholdSetState();
 
     QWidget *FThresholdPage = nullptr;
     TThresholdSettingsListView *FMainLV = nullptr;
     TThresholdSettingsListView *FMaskLV = nullptr;
     QHBoxLayout *FThresholdButtons = nullptr;
     QHBoxLayout *FExtraThresholdButtons = nullptr;
+    QPushButton *FSendThresholdGomb = nullptr;
+    QList<QPushButton *> FThresholdSendButtons;
     QPushButton *FResetThresholdGomb = nullptr;
+    QPointer<TBaseThresholdCurveDescriptorSettings> FThresholdDescriptor;
+    TBasePropertyHolderEventLink *FThresholdDescriptorLink = nullptr; // child
     QWidget *FEchoMapPage = nullptr;
     TEchoThresholdListMapFrame *FEchoFrm = nullptr;
     QWidget *FErrorMaskPage = nullptr;

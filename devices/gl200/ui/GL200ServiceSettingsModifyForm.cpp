@@ -114,8 +114,12 @@ TGL200ServiceSettingsModifyForm::~TGL200ServiceSettingsModifyForm()
         Device()->CloseDevStatusWin();
     if (FIShowDevMarkersWin && Device())
         Device()->CloseDevMarkersWin();
-    if (TParameterHolder *image = Image())
+    if (TParameterHolder *image = Image()) {
         image->Parameters()->UnRegisterLink(FParameterHolderEventLink);
+        // The marks were this window's reads and writes: none stays behind for the
+        // programming window, where a mark is a setting waiting for its upload.
+        gl200::ClearServiceMarks(image->Parameters());
+    }
 }
 
 bool TGL200ServiceSettingsModifyForm::ShowModalOver(QWidget *aProgWindow, TBaseHARTNetwork *aNetwork,
@@ -269,26 +273,27 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildDefaultsPage()
     return page;
 }
 
-namespace {
-
-// The page's "Refresh" and "Apply" of one group.
-QHBoxLayout *PageButtons(TGL200ServiceSettingsModifyForm *aWin, QWidget *aPage, TServiceGroup aGroup)
+QHBoxLayout *TGL200ServiceSettingsModifyForm::PageButtons(QWidget *aPage, TServiceGroup aGroup)
 {
     auto *buttons = new QHBoxLayout;
-    QPushButton *refresh = Button(QObject::tr("Refresh"), "PageRefreshGomb", aPage);
-    QPushButton *apply = Button(QObject::tr("Apply"), "PageApplyGomb", aPage);
+    QPushButton *refresh = Button(tr("Refresh"), "PageRefreshGomb", aPage);
+    QPushButton *apply = Button(tr("Apply"), "PageApplyGomb", aPage);
+    apply->setEnabled(false);
+    FPageApplyGombs.push_back({apply, aGroup});
     buttons->addStretch(1);
     buttons->addWidget(refresh);
     buttons->addWidget(apply);
-    QObject::connect(refresh, &QPushButton::clicked, aWin, [aWin, aGroup] { aWin->RefreshGroup(aGroup); });
-    QObject::connect(apply, &QPushButton::clicked, aWin, [aWin, aGroup] {
+    connect(refresh, &QPushButton::clicked, this, [this, aGroup] { RefreshGroup(aGroup); });
+    connect(apply, &QPushButton::clicked, this, [this, aGroup] {
         if (aGroup == TServiceGroup::Calibration)
-            aWin->ApplyCalibrationPage();
+            ApplyCalibrationPage();
         else
-            aWin->ApplyGroup(aGroup);
+            ApplyGroup(aGroup);
     });
     return buttons;
 }
+
+namespace {
 
 TMyComboBox *CaptionValueCombo(TMyComboBox *aCombo, const QStringList &aLines)
 {
@@ -322,7 +327,7 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildOperationPage()
     f->addRow(tr("Period of measure:"), Bound<TMySpinEditJedi>(FBoundControls, box, 46, "PeriodOfMeasureSPE"));
     v->addWidget(box);
     v->addStretch(1);
-    v->addLayout(PageButtons(this, page, TServiceGroup::Operation));
+    v->addLayout(PageButtons(page, TServiceGroup::Operation));
     return page;
 }
 
@@ -431,7 +436,7 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildCalibrationPage()
     calc->addStretch(1);
     v->addLayout(calc);
     v->addStretch(1);
-    v->addLayout(PageButtons(this, page, TServiceGroup::Calibration));
+    v->addLayout(PageButtons(page, TServiceGroup::Calibration));
 
     connect(FDistCalUnits[0], &QRadioButton::clicked, this, [this] { SetDistCalUnit(tdCalUnit_mm); });
     connect(FDistCalUnits[1], &QRadioButton::clicked, this, [this] { SetDistCalUnit(tdCalUnitInch); });
@@ -472,7 +477,7 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildUserDataPage()
     connect(FNomenclatureEdit, &QLineEdit::textEdited, this, [this](const QString &aText) { SetNomenclatureNumber(aText); });
     v->addWidget(box);
     v->addStretch(1);
-    v->addLayout(PageButtons(this, page, TServiceGroup::UserData));
+    v->addLayout(PageButtons(page, TServiceGroup::UserData));
     return page;
 }
 
@@ -634,9 +639,12 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildDownloadUploadPage()
     QPushButton *clear = Button(tr("Clear VMT list"), "ClearVMTListGomb", p3);
     v3->addWidget(clear, 0, Qt::AlignLeft);
     connect(clear, &QPushButton::clicked, this, [this] {
-        if (TVMTHolder *table = FVMTListFrame->VMT_Holders())
+        if (TVMTHolder *table = FVMTListFrame->VMT_Holders()) {
             table->DelAllItems();
+            VolumeTableEdited();
+        }
     });
+    FVMTListFrame->OnVMTItemChange = [this](QObject *) { VolumeTableEdited(); };
     FDownloadPages->addTab(p3, tr("Device Config. Parameters (3. - Volume Table)"));
 
     auto *p4 = new QWidget;
@@ -680,6 +688,9 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildDownloadUploadPage()
     f5->addRow(tr("Descriptor:"), FDescriptorEdit);
     f5->addRow(tr("Message:"), FMessageEdit);
     f5->addRow(tr("Date:"), FDateEdit);
+    for (QLineEdit *edit : {FTagEdit, FDescriptorEdit, FMessageEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateApplyButton(); });
+    connect(FDateEdit, &QDateEdit::dateChanged, this, [this] { UpdateApplyButton(); });
     FDownloadPages->addTab(p5, tr("Device Config. Parameters (5.)"));
     v->addWidget(FDownloadPages, 1);
 
@@ -688,6 +699,8 @@ QWidget *TGL200ServiceSettingsModifyForm::BuildDownloadUploadPage()
     QPushButton *save = Button(tr("Save to file..."), "SaveToFileGomb", page);
     QPushButton *apply = Button(tr("Apply"), "DownloadApplyGomb", page);
     apply->setToolTip(tr("Download device parameters / settings to your device"));
+    apply->setEnabled(false);
+    FDownloadApplyGomb = apply;
     QPushButton *refresh = Button(tr("Refresh"), "DownloadRefreshGomb", page);
     refresh->setToolTip(tr("Read the device parameter / settings from the device"));
     buttons->addWidget(load);
@@ -843,14 +856,51 @@ void TGL200ServiceSettingsModifyForm::DoFirstShowWindow()
 
 // ============================================================ change tracking
 
+// Each "Apply" follows the changes it would write: while the first read runs it stays as
+// it is, without a change it is off.
 void TGL200ServiceSettingsModifyForm::UpdateApplyButton()
 {
-    if (gl200::AnyServiceValueChanged(Items())) {
-        if (!FReadFirst && !FSystemInitProgress)
-            FApplyGomb->setEnabled(true);
-    } else {
-        FApplyGomb->setEnabled(false);
-    }
+    if (!FApplyGomb)
+        return; // still building
+    const auto follow = [this](QPushButton *aButton, bool aChanged) {
+        if (!aChanged)
+            aButton->setEnabled(false);
+        else if (!FReadFirst && !FSystemInitProgress)
+            aButton->setEnabled(true);
+    };
+    follow(FApplyGomb, gl200::AnyServiceValueChanged(Items()));
+    for (const TPageApply &page : FPageApplyGombs)
+        follow(page.Button, PageGroupChanged(page.Group));
+    if (FDownloadApplyGomb)
+        follow(FDownloadApplyGomb, DownloadPageChanged());
+}
+
+// What a page's "Apply" writes: its group, and the calibration page's the user data too.
+bool TGL200ServiceSettingsModifyForm::PageGroupChanged(TServiceGroup aGroup) const
+{
+    if (aGroup == TServiceGroup::Calibration)
+        return gl200::AnyServiceGroupChanged(Items(), {TServiceGroup::Calibration, TServiceGroup::UserData});
+    return gl200::AnyServiceGroupChanged(Items(), {aGroup});
+}
+
+// The download page writes the configuration groups, the identification texts and the
+// volume table: any of them edited, or loaded from a file, is a change.
+bool TGL200ServiceSettingsModifyForm::DownloadPageChanged() const
+{
+    if (FVMTEdited || gl200::AnyServiceGroupChanged(Items(), {TServiceGroup::Config1, TServiceGroup::Config2,
+                                                              TServiceGroup::Config4, TServiceGroup::Config5}))
+        return true;
+    const THART_OstGL200 *engine = Engine();
+    return engine && FTagEdit &&
+           (FTagEdit->text() != engine->GetTag() || FDescriptorEdit->text() != engine->GetDescriptor() ||
+            FMessageEdit->text() != engine->GetMessage() ||
+            FDateEdit->date() != DateTimeToQDateTime(engine->GetDate()).date());
+}
+
+void TGL200ServiceSettingsModifyForm::VolumeTableEdited()
+{
+    FVMTEdited = true;
+    UpdateApplyButton();
 }
 
 bool TGL200ServiceSettingsModifyForm::AnySettingsChanged() const
@@ -930,6 +980,7 @@ void TGL200ServiceSettingsModifyForm::RefreshAll()
     engine->AddBatchTo_RdTagDescDateBatch();
     engine->AddBatchTo_ParamReadBatch();
     engine->AddBatchTo_VMTReadBatch();
+    FVMTTableRW = true;
     if (FStatusHistoryAuto->isChecked())
         engine->AddBatchTo_RdStatusHistoryBatch();
     if (FMeasureStatusHistoryAuto->isChecked())
@@ -968,6 +1019,7 @@ void TGL200ServiceSettingsModifyForm::ApplyAll()
     gl200::MarkServiceGroups(Items(), {TServiceGroup::Config1, TServiceGroup::Config2, TServiceGroup::Config4,
                                        TServiceGroup::Config5});
     engine->AddBatchTo_ParamWriteBatch(true);
+    FVMTTableRW = true;
     FChangeDeviceUnitsProgress = waiting && FChangeUnits->isChecked();
     if (FChangeDeviceUnitsProgress)
         engine->AddBatchTo_ChangeVolAndDistUnitBatch(FUsedDistCalUnitCode, FUsedVolCalUnitCode, true);
@@ -989,7 +1041,8 @@ void TGL200ServiceSettingsModifyForm::RefreshGroup(TServiceGroup aGroup)
 void TGL200ServiceSettingsModifyForm::ApplyGroup(TServiceGroup aGroup)
 {
     THART_OstGL200 *engine = Engine();
-    if (!engine || !HARTNetwork() || RefusedForWriteProtection())
+    // Nothing of the group changed: nothing to write.
+    if (!engine || !HARTNetwork() || !PageGroupChanged(aGroup) || RefusedForWriteProtection())
         return;
     gl200::ClearServiceMarks(Items());
     gl200::MarkServiceGroups(Items(), {aGroup});
@@ -1009,14 +1062,16 @@ void TGL200ServiceSettingsModifyForm::RefreshDownloadUpload()
     engine->PrepareParamReadBatch();
     engine->AddBatchTo_VMTReadBatch();
     engine->AddBatchTo_RdTagDescDateBatch();
+    FVMTTableRW = true;
     StartBatch(sys_stat_ReadCalData);
 }
 
 void TGL200ServiceSettingsModifyForm::ApplyDownloadUpload()
 {
     THART_OstGL200 *engine = Engine();
-    if (!engine || !HARTNetwork() || RefusedForWriteProtection())
+    if (!engine || !HARTNetwork() || !DownloadPageChanged() || RefusedForWriteProtection())
         return;
+    FVMTTableRW = true;
     engine->ClearBatchList();
     engine->SetServicePasswordToDefault();
     engine->AddBatchTo_GetDeviceStatusBatch();
@@ -1172,6 +1227,9 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEnd(QObject *Sender, bool Pr
         FParamHolderForParamValueChanged->SetParameters(Items());
     }
     FReadFirst = false;
+    // The table as the device holds it now: nothing of it waits for "Apply".
+    if (!ProgressEnd_EndError && std::exchange(FVMTTableRW, false))
+        FVMTEdited = false;
     if (!ProgressEnd_EndError && network) {
         switch (network->GetSystemStatus()) {
         case sys_stat_ReadCalData:
@@ -1185,6 +1243,7 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEnd(QObject *Sender, bool Pr
             } else {
                 MarkedValuesAccepted();
             }
+            UpdateApplyButton();
             if (FChangeDevSettingsToCalMeresProgress)
                 QueueMessageDlg(this, tr("The settings have been modified successfully."), mtInformation, {mbOK});
             if (FChangeDeviceUnitsProgress)
@@ -1208,8 +1267,10 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEnd(QObject *Sender, bool Pr
             },
             Qt::QueuedConnection);
     FAllSettingsRW = false;
+    FVMTTableRW = false;
     FChangeDevSettingsToCalMeresProgress = false;
     FChangeDeviceUnitsProgress = false;
+    UpdateApplyButton();
 }
 
 void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t Dev_index_send_cmd,
@@ -1221,6 +1282,7 @@ void TGL200ServiceSettingsModifyForm::DoOneDeviceCMDEndCancel(QObject *Sender, u
     else
         FReadFirst = false;
     FAllSettingsRW = false;
+    FVMTTableRW = false;
     FChangeDevSettingsToCalMeresProgress = false;
     FChangeDeviceUnitsProgress = false;
 }
@@ -1430,6 +1492,8 @@ void TGL200ServiceSettingsModifyForm::LoadFromFileClick()
     gl200::MarkServiceGroups(Items(), {TServiceGroup::Operation, TServiceGroup::Calibration, TServiceGroup::UserData,
                                        TServiceGroup::Config1, TServiceGroup::Config2, TServiceGroup::Config4,
                                        TServiceGroup::Config5});
+    // The file's table waits for the download page's "Apply" with its values.
+    VolumeTableEdited();
 }
 
 void TGL200ServiceSettingsModifyForm::SaveToFileClick()
@@ -1612,7 +1676,7 @@ void TGL200ServiceSettingsModifyForm::SetCalibrationDefaultsClick()
 void TGL200ServiceSettingsModifyForm::ApplyCalibrationPage()
 {
     THART_OstGL200 *engine = Engine();
-    if (!engine || !HARTNetwork())
+    if (!engine || !HARTNetwork() || !PageGroupChanged(TServiceGroup::Calibration))
         return;
     engine->ClearBatchList();
     if (RefusedForWriteProtection())

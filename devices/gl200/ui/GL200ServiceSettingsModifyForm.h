@@ -7,11 +7,13 @@
 
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -94,6 +96,7 @@ public:
     QTabWidget *ServiceSettingsPageControl() const { return FPages; }
     QTabWidget *DownloadUploadPageControl() const { return FDownloadPages; }
     QPushButton *ApplyGomb() const { return FApplyGomb; }
+    QPushButton *DownloadApplyGomb() const { return FDownloadApplyGomb; }
     QPushButton *RefreshGomb() const { return FRefreshGomb; }
     QLabel *WriteProtectionStatusLabel() const { return FWriteProtectStatus; }
     QPushButton *SetWriteProtectGomb() const { return FSetWriteProtectGomb; }
@@ -171,6 +174,11 @@ private:
     // Warns and answers true when the device refuses writes.
     bool RefusedForWriteProtection();
     void UpdateApplyButton();
+    bool PageGroupChanged(gl200::TServiceGroup aGroup) const;
+    bool DownloadPageChanged() const;
+    void VolumeTableEdited();
+    // The page's "Refresh" and "Apply" of one group.
+    QHBoxLayout *PageButtons(QWidget *aPage, gl200::TServiceGroup aGroup);
     void AllValuesAccepted();
     void MarkedValuesAccepted();
     void FirstReadFailed();
@@ -211,6 +219,14 @@ private:
     QTabWidget *FPages = nullptr;
     QTabWidget *FDownloadPages = nullptr;
     QPushButton *FApplyGomb = nullptr;
+    QPushButton *FDownloadApplyGomb = nullptr;
+    // The pages' own "Apply" buttons with the group each writes.
+    struct TPageApply
+    {
+        QPushButton *Button;
+        gl200::TServiceGroup Group;
+    };
+    std::vector<TPageApply> FPageApplyGombs;
     QPushButton *FRefreshGomb = nullptr;
     QLabel *FWriteProtectStatus = nullptr;
     QPushButton *FSetWriteProtectGomb = nullptr;
@@ -253,6 +269,8 @@ private:
     bool FFirstReadNotSuccessExitProgress = false;
     bool FVoltInitParam = false;
     bool FAllSettingsRW = false;
+    bool FVMTTableRW = false; // the running batch reads or writes the volume table
+    bool FVMTEdited = false;  // the volume table was edited or loaded since it was read or written
     bool FCalCalcLefutott = false;
     bool FCalCalcValuesCalculatedButNotDownloaded = false;
     bool FChangeDeviceUnitsProgress = false;

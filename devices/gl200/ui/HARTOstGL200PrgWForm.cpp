@@ -285,8 +285,11 @@ void THARTOstGL200PrgWForm::Init()
 void THARTOstGL200PrgWForm::BindFrames()
 {
     const auto edited = [this](QObject *, uint8_t aP, uint16_t aDigit, float aValue) {
-        if (!FillingFromParameters())
-            ParamEdited(aP, aDigit, aValue);
+        if (FillingFromParameters())
+            return;
+        ParamEdited(aP, aDigit, aValue);
+        if (aP == gl200::PInputDistance)
+            InputDistanceGiven();
     };
     BindDevIDAndInfoFrame(this, FDevIDAndInfoFrm);
     FApplicationFrm->SetOnChangeParamValue(edited);
@@ -310,6 +313,8 @@ void THARTOstGL200PrgWForm::BindFrames()
     };
     FApplicationFrm->OnMukodesiModGomb = [this](QObject *) { OperatingModeModifyClick(); };
     FMeasureOptimalizeFrm->OnInputDistanceSearchGomb = [this](QObject *) { InputDistanceSearch(); };
+    // No read brings the input distance: the search waits for one the user types.
+    FMeasureOptimalizeFrm->Search_Button()->setEnabled(false);
     FMeasureOptimalizeFrm->OnThresholdSaveGomb = [this](QObject *, int32_t &aRequest) { ThresholdSave(aRequest); };
     BindVMTFrame();
 }
@@ -425,8 +430,10 @@ bool THARTOstGL200PrgWForm::IsAnyDevSettingsGroupChanged() const
     const TParameterItems *list = holder ? holder->Parameters() : nullptr;
     if (!list)
         return false;
+    // The selection mark is the user's; the download marks belong to the batches that
+    // set them (the service window's reads and writes leave theirs in the image).
     for (int i = 0; i < list->Count(); ++i)
-        if (list->GetItem(i)->Checked() || list->GetItem(i)->CheckedForDownloadUpload())
+        if (list->GetItem(i)->Checked())
             return true;
     return false;
 }
@@ -577,6 +584,11 @@ void THARTOstGL200PrgWForm::OperatingModeModifyClick()
     if (password.exec() != QDialog::Accepted)
         return;
     SendBuiltRequest(engine->GetAuthorisationSpec(password.Password()));
+}
+
+void THARTOstGL200PrgWForm::InputDistanceGiven()
+{
+    FMeasureOptimalizeFrm->Search_Button()->setEnabled(true);
 }
 
 void THARTOstGL200PrgWForm::InputDistanceSearch()
@@ -1049,6 +1061,7 @@ void THARTOstGL200PrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Change
         if (TParameterItem *item = Item(24)) {
             item->ValueChangeOKAndClearCheckedState();
             FMeasureOptimalizeFrm->SetInputDistance(item->Value());
+            InputDistanceGiven();
         }
         break;
     case 159:

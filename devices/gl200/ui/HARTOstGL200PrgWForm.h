@@ -170,6 +170,8 @@ private:
     void CalcSystemChanged();
     void LengthUnitChanged(const QString &aUnit);
     void InputDistanceSearch();
+    // A distance typed, or the one the device took with its last search: "Search" may send it.
+    void InputDistanceGiven();
     void ThresholdSave(int32_t &aRequest);
     bool WriteThresholdPair(int32_t &aRequest);
     void OperatingModeModifyClick();

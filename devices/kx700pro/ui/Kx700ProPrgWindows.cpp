@@ -131,7 +131,7 @@ void THARTOstKx700ProPrgWForm::Init()
     FSendToCalGomb->setObjectName(QStringLiteral("SendThresholdSettingsToCalDataGomb"));
     connect(FSendToCalGomb, &QPushButton::clicked, this, [this] { SendThresholdSettingsToCalDataGombClick(); });
     FSendToCalGomb->hide();
-    AddThresholdButton(FSendToCalGomb);
+    AddThresholdSendButton(FSendToCalGomb);
     if (FForm->ErrorMaskAndFlowPages) {
         BuildErrorMaskPage();
         AddErrorMaskGroup(39, 4223, tr("Error mask value (P39):"), tr("Allowed error indication"),

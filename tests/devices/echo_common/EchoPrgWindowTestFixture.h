@@ -6,7 +6,9 @@
 
 #include "HartNetworkTestUtil.h"
 
+#include "EchoTransmitterPrgWForm.h"
 #include "EchoV3PrgWForm.h"
+#include "HARTOstEchoTransmitter.h"
 #include "HARTGenericPrgWForm.h"
 #include "MyPHSpinEdit.h"
 #include "ParameterHolder.h"
@@ -15,10 +17,14 @@
 #include "ParameterListResources.h"
 #include "RealParamItems.h"
 #include "ScriptedDialogService.h"
+#include "ThresholdCurveDescriptor.h"
+#include "ThresholdSettingsListView.h"
 #include "VMTContainer.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QString>
 
@@ -152,6 +158,55 @@ template <class TWindow> void ExpectSimulationGroupSteps(TWindow &aWindow, std::
             aWindow.RefreshAllParameterItems();
         EXPECT_EQ(aWindow.SimulationGroup()->isHidden(), step.Hidden);
     }
+}
+
+// The threshold page of a fresh window on fixture aFix: before the sets are read nothing
+// sends them (the send buttons are off and asked directly write nothing; the lists show
+// no rows of zeros); "Refresh Threshold settings" reads them, and then a set loaded from
+// a threshold settings file counts as known too. aWrite is the command that writes the
+// set (145 for the page-table transmitters, 154 for the others).
+template <class TFixture, class TWindowPtr>
+void ExpectThresholdSendWaitsForTheSet(TFixture &aFix, const TWindowPtr &w, uint16_t aWrite)
+{
+    THART_OstEchoTransmitter *e = w->EchoEngine();
+    ASSERT_NE(e, nullptr);
+    QPushButton *send = w->SendThresholdSettingsGomb();
+    const auto rows = [&w] {
+        return w->MainThresholdSettingsLV()->model()->rowCount() + w->MaskThresholdSettingsLV()->model()->rowCount();
+    };
+    EXPECT_FALSE(e->ThresholdSetKnown());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(send->toolTip(), w->ThresholdSetNotReadText());
+    EXPECT_EQ(rows(), 0);
+    const int before = aFix.Count(aWrite);
+    w->SendThresholdSettingsGombClick();
+    EXPECT_TRUE(aFix.Fix.WaitIdle());
+    EXPECT_EQ(aFix.Count(aWrite), before);
+
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    ASSERT_TRUE(e->ThresholdSetKnown());
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_TRUE(send->toolTip().isEmpty());
+    EXPECT_EQ(rows(), 7);
+
+    // A set saved to a file and loaded into a window that has not read it yet.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("curve.ths"));
+    aFix.Dialogs.ExpectSaveFile(file);
+    w->SaveThresholdSettingsToFileGombClick();
+    e->ThresholdCurveDescriptorSettings()->SetValid(false);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(rows(), 0);
+    aFix.Dialogs.ExpectOpenFile(file);
+    w->LoadThresholdSettingsFromFileGombClick();
+    EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted());
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(rows(), 7);
+    const int read = aFix.Count(aWrite);
+    send->click();
+    EXPECT_TRUE(aFix.Fix.WaitIdle(10000));
+    EXPECT_GT(aFix.Count(aWrite), read);
 }
 
 // A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is

@@ -59,11 +59,12 @@ TThresholdSettingsItems *MasksOf(TTHSettingsType *aSet)
     return aSet->MaskThresholdSettings()->ThresholdSettingsItems();
 }
 
-// The fixture's active set: gain 2.0 (code 0), threshold offset 100; start AD 1000 with
-// ADC offset 50, mid AD 0, end AD 4095 with ADC offset -3000; the first mask disabled at
-// 3.0 m with AD 300 and width 0.5 m.
+// The fixture's active set, known as a read leaves it: gain 2.0 (code 0), threshold
+// offset 100; start AD 1000 with ADC offset 50, mid AD 0, end AD 4095 with ADC offset
+// -3000; the first mask disabled at 3.0 m with AD 300 and width 0.5 m.
 void FillActiveSet(TThresholdCurveDescriptorSettings &d)
 {
+    d.SetValid(true);
     d.SetGain(0);
     d.SetThresholdOffsetValue(100);
     TTHSettingsType *set = d.CurrentActiveSet();
@@ -178,6 +179,8 @@ TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
         const char *Name;
         std::function<void(TThresholdCurveDescriptorSettings &)> Spoil;
     } spoils[] = {
+        // Neither read from the device nor loaded from a file: its values are nobody's.
+        {"never read", [](TThresholdCurveDescriptorSettings &d) { d.SetValid(false); }},
         {"no end point",
          [](TThresholdCurveDescriptorSettings &d) {
              for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()}) {

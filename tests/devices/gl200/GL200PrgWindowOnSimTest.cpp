@@ -702,7 +702,10 @@ TEST_F(GL200PrgWindowOnSim, TheServiceCodeOpensTheOperatingModeAndTheInputDistan
         ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(100) && mode->isEnabled(); }, 30000));
 
         TakeRequests();
+        // No read brings the input distance: the search waits for one typed.
+        EXPECT_FALSE(w->MeasureOptimalizeFrm()->Search_Button()->isEnabled());
         w->MeasureOptimalizeFrm()->InputDistance_SpinEdit()->SetValue(1500);
+        ASSERT_TRUE(w->MeasureOptimalizeFrm()->Search_Button()->isEnabled());
         w->MeasureOptimalizeFrm()->Search_Button()->click();
         ASSERT_TRUE(WaitIdle(30000));
         EXPECT_TRUE(Has(TakeRequests(), 151));
@@ -769,6 +772,11 @@ TEST_F(GL200PrgWindowOnSim, ModifyServiceSettingsOpensTheServiceWindowOverThePro
         ASSERT_TRUE(Net->StartSingleBatchCommandList(w->DevIndex(), sys_stat_GetDevSTATUS));
         EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 48) > again && WaitIdle(10); }, 30000));
         w->SetUserSecurityLevel(17);
+        // The service window's reads leave nothing waiting for an upload: the window
+        // closes without asking about changed settings.
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        w->close();
+        EXPECT_FALSE(w->isVisible());
     }));
     THARTOstGL200PrgWForm::ServiceSettingsWindow() = {};
 }

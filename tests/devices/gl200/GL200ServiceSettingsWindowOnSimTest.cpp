@@ -320,6 +320,7 @@ TEST_F(GL200ServiceWindowOnSim, AWriteProtectedDeviceShowsItAndRefusesAPageApply
     EXPECT_EQ(w->FormStatusBar()->PanelText(TDeviceStatusBar::SparePanel), QStringLiteral("Device write protected!"));
 
     const int writes = Sim.RequestCount(SimIndex, 165) + Sim.RequestCount(SimIndex, 163);
+    P(46)->SetValue(P(46)->Value() == 500.0f ? 600.0f : 500.0f);
     dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Remove the write protection and try again!"));
     w->ApplyGroup(gl200::TServiceGroup::Operation);
     ASSERT_TRUE(WaitIdle(30000));
@@ -767,7 +768,8 @@ TEST_F(GL200ServiceWindowOnSim, AParFileLoadsIntoTheSettingsAndTheDownloadPageWr
 // ---------------------------------------------------------------- pages, flags and auxiliary windows
 
 // Each page's own "Refresh" and "Apply" read or write their group and nothing else,
-// as the simulator's requests show.
+// as the simulator's requests show. A page's "Apply" stays off, and writes nothing,
+// until a value of its group changes.
 TEST_F(GL200ServiceWindowOnSim, EachPagesRefreshAndApplySendOnlyTheirGroupsRequests)
 {
     Start();
@@ -783,20 +785,33 @@ TEST_F(GL200ServiceWindowOnSim, EachPagesRefreshAndApplySendOnlyTheirGroupsReque
         const char *Page;
         const char *Button;
         int Index; // among the page's buttons of that name
+        std::function<void()> Edit; // an "Apply" writes only after a change of its group
         QStringList Requests;
     } cases[] = {
-        {"Maintenance", "MeasuredValuesRefreshGomb", 0, {"179/2", "179/1"}},
-        {"Maintenance", "WatchPulsesRefreshGomb", 0, {"156", "134/3"}},
-        {"Operation", "PageRefreshGomb", 0, {"164/2", "164/4", "162"}},
-        {"Operation", "PageApplyGomb", 0, {"165/2", "165/4", "163"}},
-        {"Calibration", "PageRefreshGomb", 0, factoryReads},
+        {"Maintenance", "MeasuredValuesRefreshGomb", 0, {}, {"179/2", "179/1"}},
+        {"Maintenance", "WatchPulsesRefreshGomb", 0, {}, {"156", "134/3"}},
+        {"Operation", "PageRefreshGomb", 0, {}, {"164/2", "164/4", "162"}},
+        {"Operation", "PageApplyGomb", 0, [this] { P(46)->SetValue(P(46)->Value() == 500.0f ? 600.0f : 500.0f); },
+         {"165/2", "165/4", "163"}},
+        {"Calibration", "PageRefreshGomb", 0, {}, factoryReads},
         // The calibration page writes the user data with its factory values.
-        {"Calibration", "PageApplyGomb", 0, identificationWrites + QStringList{"165/2", "165/3", "165/4"}},
-        {"User data", "PageRefreshGomb", 0, {"160/0", "160/1", "160/2", "160/3", "160/4", "160/5"}},
-        {"User data", "PageApplyGomb", 0, identificationWrites},
-        {"Device History", "HistoryRefreshGomb", 0, {"180"}},
-        {"Device History", "HistoryRefreshGomb", 1, {"182"}},
+        {"Calibration", "PageApplyGomb", 0, [this] { P(47)->SetValue(2.0f); },
+         identificationWrites + QStringList{"165/2", "165/3", "165/4"}},
+        {"User data", "PageRefreshGomb", 0, {}, {"160/0", "160/1", "160/2", "160/3", "160/4", "160/5"}},
+        {"User data", "PageApplyGomb", 0, [this] { P(75)->SetValueInStr(QStringLiteral("C-2")); }, identificationWrites},
+        {"Device History", "HistoryRefreshGomb", 0, {}, {"180"}},
+        {"Device History", "HistoryRefreshGomb", 1, {}, {"182"}},
     };
+    // Asked directly (as the calibration's automatic send asks), an "Apply" without a
+    // change writes nothing either.
+    ASSERT_TRUE(WaitIdle(30000));
+    TakeRequests();
+    w->ApplyGroup(gl200::TServiceGroup::Operation);
+    w->ApplyGroup(gl200::TServiceGroup::UserData);
+    w->ApplyCalibrationPage();
+    w->ApplyDownloadUpload();
+    QTest::qWait(50);
+    EXPECT_TRUE(TakeRequests().isEmpty());
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Page) + " " + c.Button + " " + std::to_string(c.Index));
         ShowPage(w.get(), QString::fromLatin1(c.Page));
@@ -805,6 +820,11 @@ TEST_F(GL200ServiceWindowOnSim, EachPagesRefreshAndApplySendOnlyTheirGroupsReque
         ASSERT_GT(buttons.size(), c.Index);
         ASSERT_TRUE(WaitIdle(30000));
         TakeRequests();
+        if (c.Edit) {
+            EXPECT_FALSE(buttons.at(c.Index)->isEnabled());
+            c.Edit();
+            ASSERT_TRUE(buttons.at(c.Index)->isEnabled());
+        }
         buttons.at(c.Index)->click();
         ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 30000));
         QTest::qWait(20);
@@ -836,6 +856,12 @@ TEST_F(GL200ServiceWindowOnSim, TheDownloadPageReadsAndWritesTheConfigurationWit
         SCOPED_TRACE(c.Button);
         ASSERT_TRUE(WaitIdle(30000));
         TakeRequests();
+        if (c.Button == std::string("DownloadApplyGomb")) {
+            // Nothing to write before a change.
+            EXPECT_FALSE(w->DownloadApplyGomb()->isEnabled());
+            P(18)->SetValue(P(18)->Value() + 1);
+            ASSERT_TRUE(w->DownloadApplyGomb()->isEnabled());
+        }
         w->findChild<QPushButton *>(QString::fromLatin1(c.Button))->click();
         ASSERT_TRUE(testutil::waitFor([&] { return HasRequests() && WaitIdle(10); }, 60000));
         QTest::qWait(20);

@@ -467,6 +467,8 @@ TEST(Kx700ProKMQ700PrgWindow, TheSimulationGroupFollowsTheLevelAndAFullRefresh)
     echoprgwindowtest::ExpectSimulationGroupSteps(*w, steps);
 }
 
+// The calibration set button sends the thresholds as "Send Threshold settings" does:
+// only once they are read.
 TEST(Kx700ProKMQ700PrgWindow, TheCalibrationSetButtonIsForTheServiceLevelAndStartsItsWrite)
 {
     TKx700ProWindow f;
@@ -476,9 +478,34 @@ TEST(Kx700ProKMQ700PrgWindow, TheCalibrationSetButtonIsForTheServiceLevelAndStar
     w->SetUserSecurityLevel(127);
     EXPECT_FALSE(w->SendThresholdSettingsToCalDataGomb()->isHidden());
     EXPECT_EQ(w->SendThresholdSettingsToCalDataGomb()->text(), QStringLiteral("Send Threshold settings to cal. data"));
-    w->SendThresholdSettingsToCalDataGomb()->click();
+    EXPECT_FALSE(w->SendThresholdSettingsToCalDataGomb()->isEnabled());
+    w->SendThresholdSettingsToCalDataGombClick();
     EXPECT_TRUE(f.Fix.WaitIdle());
-    EXPECT_GT(f.Count(154), 0);
+    EXPECT_EQ(f.Count(154), 0);
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(f.Fix.WaitIdle(10000));
+    const int read = f.Count(154);
+    ASSERT_TRUE(w->SendThresholdSettingsToCalDataGomb()->isEnabled());
+    w->SendThresholdSettingsToCalDataGomb()->click();
+    EXPECT_TRUE(f.Fix.WaitIdle(10000));
+    EXPECT_GT(f.Count(154), read);
+}
+
+// Before the threshold sets are read, "Send Threshold settings" cannot send their zeros.
+TEST(Kx700ProKMQ700PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
+{
+    {
+        SCOPED_TRACE("Kx700Pro");
+        TKx700ProWindow f;
+        auto w = f.Make<THARTOstKx700ProPrgWForm>();
+        echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 154);
+    }
+    {
+        SCOPED_TRACE("KMQ700");
+        TKMQ700Window f;
+        auto w = f.Make<THARTOstKMQ700PrgWForm>();
+        echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 154);
+    }
 }
 
 // The echo page's reset asks the device to take its thresholds from the calibration

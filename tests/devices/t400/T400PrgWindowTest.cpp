@@ -500,6 +500,14 @@ TEST(T400PrgWindow, SavingThresholdsForcesTheExtensionAndCancelAtOverwriteAsksAg
     EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.DefaultExt, QStringLiteral("ths"));
 }
 
+// Before the threshold sets are read, "Send Threshold settings" cannot send their zeros.
+TEST(T400PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
+{
+    TT400Window f;
+    auto w = f.Make();
+    echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 145);
+}
+
 TEST(T400PrgWindow, FastPageKeyDoesNothingWithoutPageModeSupport)
 {
     TT400Window f;
