@@ -1,6 +1,5 @@
 #include "ParameterSaveAndLoaders.h"
 
-#include "AtomicFile.h"
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
 #include "FileHeaderXml.h"
@@ -62,6 +61,23 @@ QString parfile::LoadErrorText(int32_t aCode)
     case ErrHeader:
     case ErrHeaderNotRecognised:
         return tr("The file's layout is damaged.");
+    default:
+        return QString();
+    }
+}
+
+QString parfile::SaveErrorText(const TSaveAndLoader &aLoader)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("TParameterSaveAndLoader", text); };
+    if (!aLoader.LastSaveErrorReason().isEmpty())
+        return aLoader.LastSaveErrorReason();
+    switch (aLoader.LastErrorCodeATSave()) {
+    case ErrLineBreakInText:
+        return tr("A text value holds a line break, which this file layout cannot carry.");
+    case ErrNulInText:
+        return tr("A text value holds a NUL character, which the file cannot carry.");
+    case ErrFileExists:
+        return tr("The file already exists.");
     default:
         return QString();
     }
@@ -378,13 +394,11 @@ int32_t TParameterSaveAndLoader::SaveToFile(const QString &File_Name, bool IfFil
         QString target = File_Name;
         if (ExtractFileExt(File_Name).isEmpty())
             target += settings->DefaultFileExt();
-        QString why;
         if (target != File_Name && QFileInfo::exists(target) && !IfFileExitOwerride) {
             SetSaveError(parfile::ErrFileExists);
             written = 0;
-        } else if (!WriteFileAtomic(target, bytes, &why)) {
-            qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << target << why;
-            SetSaveError(parfile::ErrWriteFailed);
+        } else if (!WriteSavedFile(target, bytes)) {
+            qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << target << LastSaveErrorReason();
             written = 0;
         }
     } else {

@@ -88,6 +88,9 @@ inline constexpr int32_t ErrLineBreakInText = -508;
 inline constexpr int32_t ErrNulInText = -509;
 // The reason a load was refused, for the user; empty for codes without one.
 QString LoadErrorText(int32_t aCode);
+// Why the last save of aLoader failed, for the user: the system's reason when the file
+// could not be written, else the reason of its error code; empty for codes without one.
+QString SaveErrorText(const TSaveAndLoader &aLoader);
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups

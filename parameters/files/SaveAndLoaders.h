@@ -63,6 +63,9 @@ public:
 
     int32_t LastErrorCodeATSave() const { return FLastErrCode_AT_Save; }
     int32_t LastErrorCodeATLoad() const { return FLastErrCode_AT_Load; }
+    // Why the last save could not write its file, as the system says it ("No space left
+    // on device"); empty unless the last save error is -507.
+    QString LastSaveErrorReason() const { return FLastSaveErrorReason; }
 
     // Creates the loaded identity if missing, switches off its automatic name
     // completion and clears it.
@@ -108,7 +111,14 @@ protected:
     void SetSaveError(int32_t code);
     void SetLoadError(int32_t code);
     // Store the code without an event.
-    void ResetSaveError(int32_t code = 0) { FLastErrCode_AT_Save = code; }
+    void ResetSaveError(int32_t code = 0)
+    {
+        FLastErrCode_AT_Save = code;
+        FLastSaveErrorReason.clear();
+    }
+    // Writes the finished file all or nothing; on failure the save error is -507 and
+    // LastSaveErrorReason holds the system's reason (the old file stays as it was).
+    bool WriteSavedFile(const QString &Target, const QByteArray &Bytes);
     void ResetLoadError(int32_t code = 0) { FLastErrCode_AT_Load = code; }
     // The first step of a save that counts its records: Selected of Total are to be
     // written (-1: there is no container). Below 1 it sets -500 (no container), -502
@@ -143,6 +153,7 @@ private:
     TLoadedFileInfo *FLoadedFileInfo = nullptr;
     int32_t FLastErrCode_AT_Load = 0;
     int32_t FLastErrCode_AT_Save = 0;
+    QString FLastSaveErrorReason;
 
     TSL_ProgressEvent FOnSaveProgress;
     TSL_LoadSavedCompleteEvent FOnSaveCompleted;

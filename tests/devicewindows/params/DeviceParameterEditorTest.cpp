@@ -4,6 +4,7 @@
 #include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DeviceWaitingAltForms.h"
+#include "FileSizeLimit.h"
 #include "HartNetworkTestUtil.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace editortest;
 using hartnettest::SimReplyTo;
@@ -400,6 +402,39 @@ TEST_F(DeviceParameterEditor, SaveToFileWritesTheEditableParameters)
     AddEditorParams(&loaded);
     reader.SetSaveLoadParameterHolder(&loaded);
     EXPECT_EQ(reader.LoadFromFile(Path("saved.par")), 4); // read-only parameter 5 left out
+}
+
+// Save Settings onto a disk that takes only part of the file (full) or into a folder that
+// is not one: the box gives the system's reason under the program's text, and the file
+// saved before stays as it was. The process's file size limit stands in for a full disk.
+TEST_F(DeviceParameterEditor, AFailedSaveShowsTheSystemsReasonAndKeepsTheOldFile)
+{
+    ASSERT_EQ(Editor->SaveToFile(Path("saved.par")), 1);
+    const QByteArray before = testutil::readFile(Path("saved.par"));
+    ASSERT_TRUE(testutil::writeFile(Path("plain"), "a file"));
+    const struct
+    {
+        const char *Name;
+        rlim_t Limit; // 0: none
+        const char *Reason;
+    } cases[] = {
+        {"saved.par", 200, "File too large"},
+        {"plain/saved.par", 0, "Not a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error while save parameters! (Saved num: 00)\n")
+                                           + QLatin1String(c.Reason));
+        {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (c.Limit > 0)
+                limit = std::make_unique<TFileSizeLimit>(c.Limit);
+            Editor->SaveToFile(Path(c.Name));
+        }
+        EXPECT_FALSE(Editor->LastSaveSucceeded());
+        EXPECT_EQ(testutil::readFile(Path("saved.par")), before);
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 // ---------------------------------------------------------------- viewer

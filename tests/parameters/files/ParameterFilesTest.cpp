@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ParameterFileTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 #include <zlib.h>
@@ -400,6 +402,46 @@ TEST_F(ParameterFiles, ChecksumCoversNumbersAndValuesOnly)
     EXPECT_EQ(Sl.LoadFromFile(Path("named.par")), 0);
     EXPECT_EQ(Sl.LastErrorCodeATLoad(), -1000);
     ExpectScrambled();
+}
+
+// A save the disk refuses (full, read-only, no such folder) keeps the old file as it was
+// and gives the system's reason, for the box the user sees.
+TEST_F(ParameterFiles, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
+{
+    const QByteArray old = SaveTo("kept.par");
+    ASSERT_TRUE(testutil::writeFile(Path("plain"), "not a folder"));
+    Device.Parameters()->GetItemByPID(1)->SetValue(50);
+    struct Case
+    {
+        const char *Name;
+        QString Target;
+        rlim_t Limit; // the largest file the disk takes, 0: no limit
+        const char *Reason;
+    } cases[] = {
+        {"full disk", Path("kept.par"), 64, "File too large"},
+        {"no such folder", Path("plain/sub.par"), 0, "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int32_t saved = -1;
+        {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (c.Limit > 0) {
+                limit = std::make_unique<TFileSizeLimit>(c.Limit);
+                ASSERT_TRUE(limit->Ok());
+            }
+            saved = Sl.SaveToFile(c.Target, true);
+        }
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Sl.LastErrorCodeATSave(), parfile::ErrWriteFailed);
+        EXPECT_TRUE(Sl.LastSaveErrorReason().contains(QLatin1String(c.Reason))) << Sl.LastSaveErrorReason().toStdString();
+        EXPECT_EQ(parfile::SaveErrorText(Sl), Sl.LastSaveErrorReason());
+        EXPECT_EQ(testutil::readFile(Path("kept.par")), old);
+    }
+    // A save that succeeds has no reason left over.
+    EXPECT_EQ(Sl.SaveToFile(Path("kept.par"), true), 5);
+    EXPECT_TRUE(Sl.LastSaveErrorReason().isEmpty());
+    EXPECT_TRUE(parfile::SaveErrorText(Sl).isEmpty());
 }
 
 // The program's own file carries its checksum and loads; a file without one (as older
