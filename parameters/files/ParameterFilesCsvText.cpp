@@ -5,14 +5,13 @@
 
 #include "Format.h"
 #include "HARTNameTables.h"
+#include "SingleValue.h"
 #include "TextFileDecoding.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QStringView>
 #include <array>
-#include <cfloat>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -87,13 +86,8 @@ public:
             double v = 0;
             if (!TryStrToFloat(Text, v, s))
                 continue;
-            if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
-                return false;
             int64_t whole = 0;
-            if (Type == t_pvalue_integer && !TryTruncToInt64(v, whole))
-                return false;
-            Value = float(v);
-            return true;
+            return TryToSingle(v, Value) && (Type != t_pvalue_integer || TryTruncToInt64(v, whole));
         }
         return false;
     }

@@ -4,13 +4,13 @@
 #include "Exceptions.h"
 #include "FileHeaderXml.h"
 #include "Format.h"
+#include "SingleValue.h"
 #include "XmlDocumentBytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -28,14 +28,6 @@ constexpr qint64 MaxParameterFileSize = 64 * 1024 * 1024;
 QByteArray Utf8(const QString &Text)
 {
     return Text.toUtf8();
-}
-
-bool ToSingle(double Value, float &Result)
-{
-    if (!std::isfinite(Value) || std::fabs(Value) > double(FLT_MAX))
-        return false;
-    Result = static_cast<float>(Value);
-    return true;
 }
 
 } // namespace
@@ -280,7 +272,10 @@ bool TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TPara
     QString value;
     switch (Item->ValueType()) {
     case t_pvalue_single:
-        value = FloatToStr(Item->Value(), Settings);
+        // The checksum covers the value's bits: a negative zero written as "0" would read
+        // back as +0 and the file would no longer match its own checksum.
+        value = Item->Value() == 0 && std::signbit(Item->Value()) ? QStringLiteral("-0")
+                                                                   : FloatToStr(Item->Value(), Settings);
         break;
     case t_pvalue_integer: {
         int64_t i = 0;
@@ -522,7 +517,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
         if (child.type() != pugi::node_element || std::strcmp(child.name(), "Item") != 0)
             continue; // comments and other elements are no values
         if (!ReadValueItem(child, d, fileFs) || d.ValueType < t_pvalue_single || d.ValueType > t_pvalue_string
-            || !ToSingle(d.Value, value)) {
+            || !TryToSingle(d.Value, value)) {
             // One value that does not read refuses the file: a part of a configuration
             // is never applied as if it were the whole.
             items->Clear();

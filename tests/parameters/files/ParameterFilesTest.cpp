@@ -404,6 +404,32 @@ TEST_F(ParameterFiles, ChecksumCoversNumbersAndValuesOnly)
     ExpectScrambled();
 }
 
+// Every value a save writes is the one its checksum covers: each loads back bit for bit,
+// a negative zero (a device may report one) included, which "0" would turn into +0 under
+// the checksum of -0.
+TEST_F(ParameterFiles, EverySavedValueLoadsBackUnderItsChecksum)
+{
+    const float values[] = {-0.0f, 0.0f, -0.1f, 1e-45f, -1.17549435e-38f, 16777217.0f, 3.40282347e38f, -3.40282347e38f};
+    for (const char *name : {"values.par", "values.xml"}) {
+        for (const float v : values) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
+            Device.Parameters()->GetItemByPID(5)->SetValue(v);
+            const QByteArray file = SaveTo(name);
+            Scramble();
+            EXPECT_EQ(Sl.LoadFromFile(Path(name)), 5);
+            EXPECT_EQ(Sl.LastErrorCodeATLoad(), 0);
+            const float back = Device.Parameters()->GetItemByPID(5)->Value();
+            uint32_t wrote = 0;
+            uint32_t read = 0;
+            std::memcpy(&wrote, &v, 4);
+            std::memcpy(&read, &back, 4);
+            EXPECT_EQ(read, wrote) << file.constData();
+        }
+    }
+    Device.Parameters()->GetItemByPID(5)->SetValue(-0.0f);
+    EXPECT_TRUE(SaveTo("negzero.par").contains("Value=\"-0\""));
+}
+
 // A save the disk refuses (full, read-only, no such folder) keeps the old file as it was
 // and gives the system's reason, for the box the user sees.
 TEST_F(ParameterFiles, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
