@@ -1,5 +1,6 @@
 #include "AppVersion.h"
 #include "DeviceFamilies.h"
+#include "DialogService.h"
 #include "HartUiWindows.h"
 #include "LanguagePack.h"
 #include "NetworkAdapters.h"
@@ -40,13 +41,12 @@ QString EntryRuntimeFolder()
     return folder;
 }
 
-int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QString &aRuntimeNote)
+int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QStringList &aNotes)
 {
     TMainFormStartup startup;
     startup.Arguments = QCoreApplication::arguments().mid(1);
     startup.LanguagePack = &languagePack;
-    if (!aRuntimeNote.isEmpty())
-        startup.StartupNotes << aRuntimeNote;
+    startup.StartupNotes = aNotes;
     TVerimo2_MainForm window(nullptr, std::move(startup));
     instance.SetOnRestoreRequest([&window]() { window.ApplicationRestore(); });
     window.show();
@@ -77,9 +77,20 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    QStringList notes;
+    if (!runtimeNote.isEmpty())
+        notes << runtimeNote;
+    // A damaged store would be read as far as it goes and then rewritten with the rest
+    // lost (the port list among it): it is set aside, and the user told, before anything
+    // reads it.
+    if (const QString storeNote = SetBackDamagedProgramStore(ProgramRegistryPath()); !storeNote.isEmpty()) {
+        notes << storeNote;
+        DialogService().MessageDlg(storeNote, mtWarning, {mbOK});
+    }
+
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
     RegisterHartUiWindows();
     RegisterDeviceFamilies();
-    return RunMainWindow(languagePack, instance, runtimeNote);
+    return RunMainWindow(languagePack, instance, notes);
 }
