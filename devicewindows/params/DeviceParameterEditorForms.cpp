@@ -489,7 +489,7 @@ void TDeviceParameterEditorForm::RunLoad()
     else if (loaded == 0 && !FAnyError && error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
         // Every other refused file says so too, with its reason, rather than leaving the
         // list empty unexplained.
-        const QString reason = parfile::LoadErrorText(error);
+        const QString reason = parfile::LoadErrorText(*FParameterSaveAndLoader);
         const QString text = Format(EditorText("File load error (%d)!"), {error}, TFormatSettings::Invariant());
         DialogService().MessageDlg(WithReason(text, reason), mtError, {mbOK});
     }

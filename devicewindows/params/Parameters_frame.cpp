@@ -601,7 +601,7 @@ bool TParameters_Frame::LoadParamFromFileExecute()
         DialogService().MessageDlg(Format(text, {loaded}, TFormatSettings::Invariant()), mtInformation, {mbOK});
     }
     if (error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
-        const QString reason = parfile::LoadErrorText(error);
+        const QString reason = parfile::LoadErrorText(*FParameterSaveAndLoader);
         const QString text = tr("The parameters failed to load!\nCheck the file!");
         DialogService().MessageDlg(WithReason(text, reason), mtError, {mbOK});
     }

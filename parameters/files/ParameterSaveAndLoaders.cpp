@@ -30,6 +30,17 @@ QByteArray Utf8(const QString &Text)
     return Text.toUtf8();
 }
 
+// The element as the file has it, for the message of a refused file: <Item ID="3" Value="x">.
+QString ItemPlace(const pugi::xml_node &Node)
+{
+    QString text = QLatin1Char('<') + QString::fromUtf8(Node.name());
+    for (const pugi::xml_attribute &a : Node.attributes())
+        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
+                + QLatin1Char('"');
+    constexpr qsizetype Shown = 120;
+    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
+}
+
 } // namespace
 
 // ================================================================ load error texts
@@ -56,6 +67,14 @@ QString parfile::LoadErrorText(int32_t aCode)
     default:
         return QString();
     }
+}
+
+QString parfile::LoadErrorText(const TSaveAndLoader &aLoader)
+{
+    const QString reason = LoadErrorText(aLoader.LastErrorCodeATLoad());
+    if (reason.isEmpty() || aLoader.LastLoadErrorPlace().isEmpty())
+        return reason;
+    return reason + u'\n' + aLoader.LastLoadErrorPlace();
 }
 
 QString parfile::SaveErrorText(const TSaveAndLoader &aLoader)
@@ -121,9 +140,10 @@ TParameterHolder *TParameterSaveAndLoader::EnsureTempHolder()
     return FTempParameterHolder;
 }
 
-int32_t TParameterSaveAndLoader::FailLoad(int32_t Code)
+int32_t TParameterSaveAndLoader::FailLoad(int32_t Code, const QString &Place)
 {
     SetLoadError(Code);
+    SetLoadErrorPlace(Place);
     DoLoadComplete(0);
     return 0;
 }
@@ -521,7 +541,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
             // One value that does not read refuses the file: a part of a configuration
             // is never applied as if it were the whole.
             items->Clear();
-            return fail(parfile::ErrUnreadableValue, true);
+            return FailLoad(parfile::ErrUnreadableValue, ItemPlace(child));
         }
         {
             ++read;

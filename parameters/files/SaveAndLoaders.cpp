@@ -87,6 +87,7 @@ void TSaveAndLoader::SetSaveError(int32_t code)
 void TSaveAndLoader::SetLoadError(int32_t code)
 {
     FLastErrCode_AT_Load = code;
+    FLastLoadErrorPlace.clear();
     if (FOnLoadError)
         FOnLoadError(this, code);
 }

@@ -282,6 +282,27 @@ TEST_F(DeviceParameterEditor, UnreadableFilesShowTheirErrors)
     EXPECT_EQ(Editor->ParameterListFrame()->ParameterHolder(),
               Editor->ParameterSaveAndLoader()->TemporaryParameterHolder());
     EXPECT_FALSE(Editor->DownloadToDeviceGomb->isEnabled());
+
+    // A text file with a value that does not read, or a NUL inside one: the box names the
+    // line, and nothing of the file is shown as loaded.
+    const QByteArray head = "[TypeID=10]\r\nTAG=\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=2\r\nP01_VALUE=21\r\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Line;
+        const char *Told;
+    } cases[] = {
+        {"abcd.txt", "P03_VALUE=ABCD\r\n", "File load error (-15)!\nA value in the file does not read.\nLine 7: P03_VALUE=ABCD"},
+        {"nul.txt", QByteArray("P03_VALUE=1\0" "2\r\n", 15),
+         "File load error (-15)!\nA value in the file does not read.\nLine 7: P03_VALUE=1<NUL>2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), head + c.Line));
+        LoadByButton(Path(c.Name), [&] { Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Told)); });
+        EXPECT_EQ(Editor->ParameterListFrame()->AktParameterNum(), 0);
+        EXPECT_FLOAT_EQ(Item(1)->Value(), 1.0f);
+    }
 }
 
 TEST_F(DeviceParameterEditor, DownloadUnchecksReadOnlyRowsAndWritesTheRest)

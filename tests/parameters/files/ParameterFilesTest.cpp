@@ -548,6 +548,56 @@ TEST_F(ParameterFiles, AnUnreadableValueOrACutLastLineRefusesTheWholeFile)
     }
 }
 
+// A value that does not read refuses the file, and the message names where: the line of
+// a line layout, the element of an XML file. A NUL inside a text (no device text and no
+// file of the program holds one) is such a value; NULs that pad a four-character text
+// are not.
+TEST_F(ParameterFiles, ARefusedFileNamesTheValueThatRefusedIt)
+{
+    Settings()->SetCRCCheckSumOn(false);
+    const QByteArray xml = SaveTo("v.par");
+    Settings()->SetDefaultSaveFileType(dsft_AutoByExt);
+    const QByteArray txt = SaveTo("v.txt");
+    const QByteArray csv = SaveTo("v.csv");
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+        const char *Place; // null: the file loads
+    } cases[] = {
+        {"number.txt", QByteArray(txt).replace("P02_VALUE=42", "P02_VALUE=ABCD"), "Line 7: P02_VALUE=ABCD"},
+        {"nul.txt", QByteArray(txt).replace("P03_VALUE=ABCD", QByteArray("P03_VALUE=A\0CD", 14)),
+         "Line 8: P03_VALUE=A<NUL>CD"},
+        {"padded.txt", QByteArray(txt).replace("P03_VALUE=ABCD", QByteArray("P03_VALUE=AB\0\0", 14)), nullptr},
+        {"number.csv", QByteArray(csv).replace("P02,1,42", "P02,1,4x2").replace("P02;1;42", "P02;1;4x2"),
+         "Line 3: P02"},
+        {"nul.csv", QByteArray(csv).replace("ABCD", QByteArray("A\0CD", 4)), "Line 4: P03"},
+        {"number.par", QByteArray(xml).replace("Value=\"42\"", "Value=\"4x2\""), "<Item ID=\"2\" Type=\"1\" Value=\"4x2\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Content, txt);
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), c.Content));
+        Scramble();
+        const int32_t loaded = Sl.LoadFromFile(Path(c.Name));
+        if (!c.Place) {
+            EXPECT_EQ(loaded, 5);
+            EXPECT_EQ(Device.Parameters()->GetItemByPID(3)->ValueInStr().left(2), QStringLiteral("AB"));
+            continue;
+        }
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrUnreadableValue);
+        EXPECT_TRUE(Sl.LastLoadErrorPlace().startsWith(QString::fromLatin1(c.Place)))
+            << Sl.LastLoadErrorPlace().toStdString();
+        EXPECT_EQ(parfile::LoadErrorText(Sl), QStringLiteral("A value in the file does not read.\n")
+                                                  + Sl.LastLoadErrorPlace());
+        ExpectScrambled();
+    }
+    // A load that succeeds names no place.
+    EXPECT_EQ(Sl.LoadFromFile(Path("v.txt")), 5);
+    EXPECT_TRUE(Sl.LastLoadErrorPlace().isEmpty());
+}
+
 // Matching at a user level leaves out what that level may not write and names it; the
 // rest of the file applies.
 TEST_F(ParameterFiles, MatchingAtAUserLevelLeavesOutWhatTheLevelMayNotWrite)
