@@ -665,9 +665,10 @@ int32_t TEchoInfoStorageHolder::ReadItemBlocks(pugi::xml_node aRoot, TEchoInfoSt
     auto block = [&](const char *aName, auto &&Read, const TMyCollection *Collection) {
         FItemLoadError.clear();
         if (!Read()) {
-            FLastLoadError = QStringLiteral("The block %1 is missing or damaged%2.")
-                                 .arg(QLatin1String(aName),
-                                      FItemLoadError.isEmpty() ? QString() : QStringLiteral(": ") + FItemLoadError);
+            FLastLoadError = FItemLoadError.isEmpty()
+                                 ? QStringLiteral("The block %1 is missing or damaged.").arg(QLatin1String(aName))
+                                 : QStringLiteral("The block %1 does not read: %2.").arg(QLatin1String(aName),
+                                                                                         FItemLoadError);
             return false;
         }
         count += Collection->Count();

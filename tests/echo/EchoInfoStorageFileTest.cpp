@@ -347,13 +347,13 @@ TEST(EchoInfoStorageFile, RefusedFilesSayWhy)
         const char *Reason;
     } cases[] = {
         {"echo list distance 1e300", distance("EchoListData", "1e300"), false,
-         "The block EchoListData is missing or damaged: item 1: its distance is out of range (1e+300)."},
+         "The block EchoListData does not read: item 1: its distance is out of range (1e+300)."},
         {"map sample distance -1e39", distance("SFEchoMapData", "-1e39"), false,
-         "The block SFEchoMapData is missing or damaged: item 0: its distance is out of range (-1e+39)."},
+         "The block SFEchoMapData does not read: item 0: its distance is out of range (-1e+39)."},
         {"threshold point amplitude 1e300", changed("ThresholdMapData", "AmplitudeValue", "1e300"), false,
-         "The block ThresholdMapData is missing or damaged: item 0: its amplitude is out of range (1e+300)."},
+         "The block ThresholdMapData does not read: item 0: its amplitude is out of range (1e+300)."},
         {"too few rows", QByteArray(bytes).replace("RecordNumber=\"3\"", "RecordNumber=\"4\""), false,
-         "The block EchoListData is missing or damaged: it holds 3 items, its RecordNumber says 4."},
+         "The block EchoListData does not read: it holds 3 items, its RecordNumber says 4."},
         {"damaged markup", QByteArray(bytes).replace("</EchoListData>", "</EchoListDatb>"), false, nullptr},
         {"crc", QByteArray(bytes).replace(bytes.indexOf("<CRC>") + 5, 8, "00000000"), true,
          "The file's checksum does not match its contents: the file was changed or damaged."},

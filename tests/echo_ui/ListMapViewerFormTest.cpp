@@ -161,7 +161,7 @@ TEST_F(TListMapViewerFixture, LoadResultsAndBoxes)
         {"changed value", Crc, {}, true, -2, "Error loading file :incorrect checksum!\r\nLoading failed!"},
         {"damaged file", Damaged, {}, true, -3, "Error loading file!\r\nLoading failed!\r\nThe file is damaged: "},
         {"an echo off every chart", Far, {}, true, -3,
-         "Error loading file!\r\nLoading failed!\r\nThe block EchoListData is missing or damaged: item 2: its "
+         "Error loading file!\r\nLoading failed!\r\nThe block EchoListData does not read: item 2: its "
          "distance is out of range (1e+300)."},
         {"dialog cancelled", {}, {}, true, -1, nullptr},
         {"messages off", Crc, {}, false, -2, nullptr},
