@@ -87,6 +87,7 @@ void TGenericMeasWForm::SetMyDevHandleID(IDevStatusWinSwitch *aSwitch)
     FMyConnectID.MyDevHandleID = aSwitch;
     FHandleObject = dynamic_cast<QObject *>(aSwitch);
     FHandleIsObject = FHandleObject != nullptr;
+    DeviceStatusWinOn(); // the box as the new controller offers it
 }
 
 IDevStatusWinSwitch *TGenericMeasWForm::MyDevHandle() const
@@ -104,10 +105,16 @@ bool TGenericMeasWForm::DeviceStatusWinOn()
     return on;
 }
 
+bool TGenericMeasWForm::DeviceHasStatusWindow() const
+{
+    const IDevStatusWinSwitch *handle = MyDevHandle();
+    return handle && handle->IsDeviceHasStatusWindow();
+}
+
 void TGenericMeasWForm::SetDeviceStatusWinOn(bool Value)
 {
     IDevStatusWinSwitch *handle = MyDevHandle();
-    if (!handle) {
+    if (!handle || !handle->IsDeviceHasStatusWindow()) {
         ShowDeviceStatusWinState(false);
         return;
     }
@@ -241,8 +248,10 @@ void TGenericMeasWFormGenGraphic::PaintLed(TColor Color)
     PollingLed->SetOnColor(Color == clBtnFace ? palette().color(QPalette::Button) : ColorToQColor(Color));
 }
 
+// The box offers the status window only where the device has one.
 void TGenericMeasWFormGenGraphic::ShowDeviceStatusWinState(bool on)
 {
+    ShowDeviceStatusCheckBox->setEnabled(DeviceHasStatusWindow());
     ShowDeviceStatusCheckBox->setChecked(on);
 }
 

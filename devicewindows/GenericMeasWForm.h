@@ -64,8 +64,11 @@ public:
     // the answer.
     bool DeviceStatusWinOn();
     // Asks the controller to show or close its status window and shows the state;
-    // without a controller nothing is asked and the state shows off.
+    // without a controller, or for a device without a status window, nothing is asked
+    // and the state shows off.
     void SetDeviceStatusWinOn(bool Value);
+    // A controller is known and its device has a status window.
+    bool DeviceHasStatusWindow() const;
     bool DeviceErrorModeOn() const { return FDeviceErrorModeOn; }
     const QString &DeviceErrorMsg() const { return FDeviceErrorMsg; }
     void SetDeviceErrorMsg(const QString &Value);

@@ -44,6 +44,8 @@ public:
     virtual void StatusWinSwitch(int32_t aShowOrClose) = 0;
     // 1 when the status window exists and is showing, else 0.
     virtual int32_t StatusWinShowingQuery() = 0;
+    // Whether the device has a status window at all: what offers it offers it only then.
+    virtual bool IsDeviceHasStatusWindow() const = 0;
 };
 
 // A window the controller shows modally: the programming and the user calibration

@@ -1,16 +1,87 @@
 #include "WindowPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 // What the window manager adds around a window it has not framed yet.
 constexpr QMargins AssumedFrame{4, 30, 4, 4};
 constexpr int CascadeStep = 28;
 constexpr int CascadeLength = 8;
+constexpr char ButtonBarProperty[] = "verimoButtonBar";
+constexpr char PlacedProperty[] = "verimoPlacedOnScreen";
+
+struct TFrame
+{
+    QMargins Margins;
+    // The platform reports the frame: a move places the frame, not the window.
+    bool Known = false;
+};
+
+// A platform may report a thinner frame than the window manager then draws: the
+// assumed frame is counted at least, side by side.
+TFrame FrameOf(const QWidget *aWindow)
+{
+    const QRect inner = aWindow->geometry();
+    const QRect reported = aWindow->frameGeometry();
+    if (reported == inner)
+        return {AssumedFrame, false};
+    return {QMargins(std::max(inner.left() - reported.left(), AssumedFrame.left()),
+                     std::max(inner.top() - reported.top(), AssumedFrame.top()),
+                     std::max(reported.right() - inner.right(), AssumedFrame.right()),
+                     std::max(reported.bottom() - inner.bottom(), AssumedFrame.bottom())),
+            true};
+}
+
+QRect ScreenArea(const QWidget *aWindow)
+{
+    const QScreen *screen = aWindow && aWindow->screen() ? aWindow->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Puts the window's frame (as FramedRectOf counts it) at aFramed's top-left, the window
+// resized to aFramed less the frame where aResize.
+void SetFramedRect(QWidget *aWindow, const QRect &aFramed, bool aResize)
+{
+    const TFrame frame = FrameOf(aWindow);
+    const QSize size = aFramed.size().shrunkBy(frame.Margins).expandedTo(QSize(1, 1));
+    if (aResize && size != aWindow->size())
+        aWindow->resize(size);
+    const QPoint inside(frame.Margins.left(), frame.Margins.top());
+    QPoint place;
+    if (frame.Known)
+        place = aFramed.topLeft() + inside - (aWindow->geometry().topLeft() - aWindow->frameGeometry().topLeft());
+    else if (aWindow->testAttribute(Qt::WA_WState_Created))
+        place = aFramed.topLeft() + inside; // made but not framed yet: a move places the window itself
+    else
+        place = aFramed.topLeft(); // not made yet: a move places the frame it will get
+    if (place != aWindow->pos())
+        aWindow->move(place);
+}
+
+bool ClearOf(const QRect &aRect, const QList<QRect> &aKeepClear)
+{
+    return std::none_of(aKeepClear.begin(), aKeepClear.end(), [&](const QRect &b) { return aRect.intersects(b); });
+}
+
+Qt::Edge Opposite(Qt::Edge aSide)
+{
+    switch (aSide) {
+    case Qt::LeftEdge: return Qt::RightEdge;
+    case Qt::RightEdge: return Qt::LeftEdge;
+    case Qt::TopEdge: return Qt::BottomEdge;
+    case Qt::BottomEdge: return Qt::TopEdge;
+    }
+    return aSide;
+}
 } // namespace
 
 QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable)
@@ -24,67 +95,155 @@ QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable)
     return {left, top, width, height};
 }
 
-namespace {
-void PlaceOnScreen(QWidget *aWindow, bool aShrink)
+QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<QRect> &aKeepClear)
 {
-    if (!aWindow)
-        return;
-    const QScreen *screen = aWindow->screen() ? aWindow->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // A window's position is its frame's; before the window manager has framed it
-    // the frame is only assumed.
-    // A platform may report a thinner frame than the window manager then draws: the
-    // assumed frame is counted at least, side by side.
-    const bool framed = aWindow->isVisible() && aWindow->frameGeometry() != aWindow->geometry();
-    const QRect inner = aWindow->geometry();
-    const QRect reported = aWindow->frameGeometry();
-    const QMargins frame =
-        framed ? QMargins(std::max(inner.left() - reported.left(), AssumedFrame.left()),
-                          std::max(inner.top() - reported.top(), AssumedFrame.top()),
-                          std::max(reported.right() - inner.right(), AssumedFrame.right()),
-                          std::max(reported.bottom() - inner.bottom(), AssumedFrame.bottom()))
-               : AssumedFrame;
-    const QRect now = framed ? inner.marginsAdded(frame) : QRect(aWindow->pos(), aWindow->size().grownBy(frame));
-    const QRect outer = FitRectInto(now, screen->availableGeometry());
-    const QSize size = outer.size().shrunkBy(frame);
-    if (aShrink && size != aWindow->size())
-        aWindow->resize(size.expandedTo(QSize(1, 1)));
-    // A move places the frame the platform knows of.
-    const QPoint place = framed ? outer.topLeft() + QPoint(frame.left(), frame.top()) - (inner.topLeft() - reported.topLeft())
-                                : outer.topLeft();
-    if (place != aWindow->pos())
-        aWindow->move(place);
+    const QRect fitted = FitRectInto(aWanted, aAvailable);
+    if (ClearOf(fitted, aKeepClear))
+        return fitted;
+    // Beside one of the bars (below, above, left or right of it), the rest as fitted.
+    std::optional<QRect> best;
+    int shortest = INT_MAX;
+    for (const QRect &bar : aKeepClear) {
+        const QPoint places[] = {{fitted.left(), bar.bottom() + 1},
+                                 {fitted.left(), bar.top() - fitted.height()},
+                                 {bar.left() - fitted.width(), fitted.top()},
+                                 {bar.right() + 1, fitted.top()}};
+        for (const QPoint &place : places) {
+            const QRect moved(place, fitted.size());
+            const int distance = std::abs(place.x() - fitted.left()) + std::abs(place.y() - fitted.top());
+            if (distance < shortest && aAvailable.contains(moved) && ClearOf(moved, aKeepClear)) {
+                best = moved;
+                shortest = distance;
+            }
+        }
+    }
+    return best.value_or(fitted);
 }
-} // namespace
+
+void MarkButtonBar(QWidget *aBar)
+{
+    if (aBar)
+        aBar->setProperty(ButtonBarProperty, true);
+}
+
+QList<QRect> ButtonBarsOf(const QWidget *aWindow)
+{
+    QList<QRect> bars;
+    if (!aWindow)
+        return bars;
+    const QList<QWidget *> widgets = aWindow->findChildren<QWidget *>();
+    for (const QWidget *w : widgets)
+        if ((qobject_cast<const QToolBar *>(w) || w->property(ButtonBarProperty).toBool()) && w->isVisible()
+            && w->window() == aWindow)
+            bars.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    return bars;
+}
+
+QRect FramedRectOf(const QWidget *aWindow)
+{
+    const TFrame frame = FrameOf(aWindow);
+    // Before the window is made, its position is that of the frame it will get.
+    if (!frame.Known && !aWindow->testAttribute(Qt::WA_WState_Created))
+        return {aWindow->pos(), aWindow->size().grownBy(frame.Margins)};
+    return aWindow->geometry().marginsAdded(frame.Margins);
+}
 
 void FitWindowOnScreen(QWidget *aWindow)
 {
-    PlaceOnScreen(aWindow, true);
+    if (aWindow)
+        SetFramedRect(aWindow, FitRectInto(FramedRectOf(aWindow), ScreenArea(aWindow)), true);
 }
 
 void MoveWindowOnScreen(QWidget *aWindow)
 {
-    PlaceOnScreen(aWindow, false);
+    if (aWindow)
+        SetFramedRect(aWindow, FitRectInto(FramedRectOf(aWindow), ScreenArea(aWindow)), false);
+}
+
+void FitWindowClearOf(QWidget *aWindow, const QWidget *aOpener)
+{
+    if (aWindow)
+        SetFramedRect(aWindow, FitRectClearOf(FramedRectOf(aWindow), ScreenArea(aWindow), ButtonBarsOf(aOpener)),
+                      true);
 }
 
 void CentreWindowOver(QWidget *aWindow, const QWidget *aOver)
 {
     if (!aWindow)
         return;
-    const QScreen *screen = aOver && aOver->screen() ? aOver->screen() : QGuiApplication::primaryScreen();
-    const QRect over = aOver && aOver->isVisible() ? aOver->frameGeometry()
-                       : screen                     ? screen->availableGeometry()
-                                                    : QRect();
-    if (over.isValid()) {
-        const QSize outer = aWindow->size().grownBy(AssumedFrame);
-        aWindow->move(over.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    const bool over = aOver && aOver->isVisible();
+    const QRect area = ScreenArea(over ? aOver : aWindow);
+    QRect framed = FramedRectOf(aWindow);
+    framed.moveCenter((over ? FramedRectOf(aOver) : area).center());
+    SetFramedRect(aWindow, FitRectClearOf(framed, area, over ? ButtonBarsOf(aOver) : QList<QRect>()), true);
+}
+
+void PlaceWindowBeside(QWidget *aWindow, const QWidget *aBeside, Qt::Edge aSide)
+{
+    if (!aWindow)
+        return;
+    if (!aBeside || !aBeside->isVisible()) {
+        FitWindowOnScreen(aWindow);
+        return;
     }
-    FitWindowOnScreen(aWindow);
+    const QRect area = ScreenArea(aBeside);
+    const QRect beside = FramedRectOf(aBeside);
+    const QSize size = FramedRectOf(aWindow).size();
+    const auto at = [&](Qt::Edge aEdge) -> QRect {
+        switch (aEdge) {
+        case Qt::LeftEdge: return {QPoint(beside.left() - size.width(), beside.top()), size};
+        case Qt::RightEdge: return {QPoint(beside.right() + 1, beside.top()), size};
+        case Qt::TopEdge: return {QPoint(beside.left(), beside.top() - size.height()), size};
+        case Qt::BottomEdge: return {QPoint(beside.left(), beside.bottom() + 1), size};
+        }
+        return {};
+    };
+    // Moved along the side where the screen ends there, but never over the other window.
+    for (const Qt::Edge side : {aSide, Opposite(aSide)}) {
+        const QRect fitted = FitRectInto(at(side), area);
+        if (fitted.size() == size && !fitted.intersects(beside)) {
+            SetFramedRect(aWindow, fitted, false);
+            return;
+        }
+    }
+    SetFramedRect(aWindow, FitRectClearOf(at(aSide), area, ButtonBarsOf(aBeside)), true);
 }
 
 QPoint CascadeOffset(int aIndex)
 {
     const int step = (aIndex < 0 ? 0 : aIndex % CascadeLength) * CascadeStep;
     return {step, step};
+}
+
+// ---------------------------------------------------------------- the guard
+
+TWindowPlacementGuard::TWindowPlacementGuard(QWidget *aOwner) : QObject(aOwner)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+// Every event of the application passes here: only a top-level window's showing stops.
+bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() != QEvent::ShowToParent || !aWatched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(aWatched);
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog) || window->property(PlacedProperty).toBool())
+        return false;
+    window->setProperty(PlacedProperty, true);
+    const QWidget *own = static_cast<const QWidget *>(parent())->window();
+    if (window->isModal() || window == own) {
+        FitWindowOnScreen(window);
+        return false;
+    }
+    // The window it was opened from; one without button bars (a passing message) stands
+    // for none, and the owner's window is kept clear of then.
+    const QWidget *opener = QApplication::activeWindow();
+    QList<QRect> bars = opener && opener != window && opener->isVisible() ? ButtonBarsOf(opener) : QList<QRect>();
+    if (bars.isEmpty())
+        bars = ButtonBarsOf(own);
+    SetFramedRect(window, FitRectClearOf(FramedRectOf(window), ScreenArea(window), bars), true);
+    return false;
 }

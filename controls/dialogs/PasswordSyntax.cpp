@@ -2,7 +2,6 @@
 
 #include "DialogService.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -98,10 +97,7 @@ public:
 class TPasswordEnterFilter : public QObject
 {
 public:
-    TPasswordEnterFilter(QLineEdit *Edit, QWidget *Next, bool Click = false)
-        : QObject(Edit), FEdit(Edit), FNext(Next), FClick(Click)
-    {
-    }
+    TPasswordEnterFilter(QLineEdit *Edit, QWidget *Next) : QObject(Edit), FEdit(Edit), FNext(Next) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -111,11 +107,7 @@ protected:
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        if (FEdit->text().isEmpty() || !FNext)
-            return true;
-        if (auto *button = qobject_cast<QAbstractButton *>(FNext); FClick && button)
-            button->click();
-        else
+        if (!FEdit->text().isEmpty() && FNext)
             FNext->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -123,7 +115,6 @@ protected:
 private:
     QLineEdit *FEdit;
     QWidget *FNext;
-    bool FClick;
 };
 
 } // namespace
@@ -133,11 +124,6 @@ void PasswordEntry::MakeUpperCase(QLineEdit *Edit) { Edit->setValidator(new TPas
 void PasswordEntry::EnterMovesFocus(QLineEdit *Edit, QWidget *Next)
 {
     Edit->installEventFilter(new TPasswordEnterFilter(Edit, Next));
-}
-
-void PasswordEntry::EnterClicks(QLineEdit *Edit, QAbstractButton *Ok)
-{
-    Edit->installEventFilter(new TPasswordEnterFilter(Edit, Ok, true));
 }
 
 void PasswordEntry::Warn(const QString &Text) { DialogService().MessageDlg(Text, mtWarning, {mbOK}); }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 
-class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -44,8 +43,6 @@ void MakeUpperCase(QLineEdit *Edit);
 // Enter in Edit moves the focus to Next when Edit holds text; Enter never
 // reaches the dialog from Edit.
 void EnterMovesFocus(QLineEdit *Edit, QWidget *Next);
-// Enter in Edit clicks Ok when Edit holds text: the entry of a one-entry dialog.
-void EnterClicks(QLineEdit *Edit, QAbstractButton *Ok);
 // A warning with an OK button through the dialog service.
 void Warn(const QString &Text);
 } // namespace PasswordEntry

@@ -89,8 +89,8 @@ TUserSecurityLevelUnlockForm::TUserSecurityLevelUnlockForm(QWidget *AOwner, cons
     cancel->setAutoDefault(false);
     connect(FOkGomb, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // One entry: Enter logs in.
-    PasswordEntry::EnterClicks(FPasswordEdit, FOkGomb);
+    // Enter in a typed entry goes on to OK, where a second Enter logs in.
+    PasswordEntry::EnterMovesFocus(FPasswordEdit, FOkGomb);
 
     auto *inner = new QVBoxLayout(group);
     inner->addWidget(message);

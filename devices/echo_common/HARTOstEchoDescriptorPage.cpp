@@ -299,19 +299,19 @@ bool THART_OstEchoTransmitter::Process_WrThresholdCurveDescriptorPage()
 
 bool THART_OstEchoTransmitter::RdThresholdCurveDescriptorPageForBatch()
 {
-    FPossibleTablePageCount = 1;
+    FAllReadableWriteablePageCount = 1; // one page: the progress counts it
     return ReadTableByPageCmd144(ThresholdDescriptorTable, 0);
 }
 
 bool THART_OstEchoTransmitter::WrThresholdCurveDescriptorPageForBatch()
 {
-    FPossibleTablePageCount = 1;
+    FAllReadableWriteablePageCount = 1;
     return WriteTableByPageCmd145(ThresholdDescriptorTable, 0);
 }
 
 void THART_OstEchoTransmitter::AddBatchTo_ReadDescriptorPage()
 {
-    FPossibleTablePageCount = 1;
+    FAllReadableWriteablePageCount = 1;
     if (EchoTraits().DescriptorReadSkipsWhenSampleDistValid)
         AddBatchItem({}, {}, [this] { return SkipIfOneSampleDistValidControl(); });
     AddBatchItem([this] { return ReadSweepControlMarkingDescriptorItems(); });
@@ -322,7 +322,7 @@ bool THART_OstEchoTransmitter::AddBatchTo_WriteDescriptorPage()
 {
     if (!ThresholdDescriptorPageSendable())
         return false;
-    FPossibleTablePageCount = 1;
+    FAllReadableWriteablePageCount = 1;
     AddBatchItem([this] { return EnterRemote(); });
     AddBatchItem([this] { return WrThresholdCurveDescriptorPageForBatch(); });
     if (!EchoTraits().DescriptorWriteStaysRemoteInCalMode || !DeviceCalUzemModOn())

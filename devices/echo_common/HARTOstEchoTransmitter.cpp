@@ -561,7 +561,9 @@ bool THART_OstEchoTransmitter::Process_ReadFactoryIDTablesCmd170()
     const int minimum = tableBytes > 0 ? FactoryIDTableOffset + tableBytes + 3 : 7;
     if (!es || !MakerReplyHas(minimum) || (tableBytes > 0 && !tables))
         return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
+    // A function index without a table of this member stores nothing.
+    if (tableBytes > 0)
+        FErrStat = THART_ERRSTAT::FromSwapped(*es);
     TDeviceFactoryIDTablesDataHolder *h = FFactoryIDTables;
     const auto text = [&](int aIndex) { return IDBytesToText(tables->mid(aIndex * IDStringBytes, IDStringBytes)); };
     const auto u16 = [&](int aOffset) { return *r.U16(aOffset); };
@@ -614,25 +616,32 @@ bool THART_OstEchoTransmitter::Process_WriteFactoryIDTablesCmd171()
     const auto bytes = r.Bytes(FactoryIDTableOffset, IDStringBytes);
     if (!es || !bytes || !MakerReplyHas(FactoryIDTableOffset + IDStringBytes + 3))
         return false;
-    FErrStat = THART_ERRSTAT::FromSwapped(*es);
     TDeviceFactoryIDTablesDataHolder *h = FFactoryIDTables;
     const QString text = IDBytesToText(*bytes);
     h->BeginUpdate();
+    // Only the reply to a text write is taken: one to any other function index stores
+    // nothing and leaves the holder's state as it was.
+    bool written = true;
     switch (mask) {
     case MaskArticleNumber: h->SetPartNumber(text); break;
     case MaskSerialNumber: h->SetOstrandSerialNumber(text); break;
     case MaskElteroSzam: h->SetElteroSzam(text); break;
     case MaskSensorSerialNumber: h->SetSensorSerialNumber(text); break;
     case MaskLabeledName:
-        if (EchoTraits().HasLabeledNameTable)
+        written = EchoTraits().HasLabeledNameTable;
+        if (written)
             h->SetLabeledName(text);
         break;
-    default: break;
+    default: written = false; break;
     }
-    h->SetValid(true);
+    if (written) {
+        FErrStat = THART_ERRSTAT::FromSwapped(*es);
+        h->SetValid(true);
+    }
     FactoryIDTablesWrittenToIdentData();
     h->EndUpdate();
-    h->SetModified(false);
+    if (written)
+        h->SetModified(false);
     DoOnChange();
     return true;
 }

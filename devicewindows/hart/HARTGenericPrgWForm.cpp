@@ -15,6 +15,7 @@
 #include "HartPackedASCIIValidator.h"
 #include "MyControls.h"
 #include "MySpinEdit.h"
+#include "ScreenFitScrollArea.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -156,6 +157,17 @@ TMySpinEdit *THARTGenericPrgWForm::MakeFloatSpin(uint8_t aDecimals)
     spin->SetIncrement(0.1);
     spin->setMinimumWidth(120);
     return spin;
+}
+
+namespace {
+// What the window needs around a page: the page tree beside it, the caption, button and
+// status rows with it, and the frame.
+constexpr QSize PageSurroundings{240, 150};
+} // namespace
+
+QScrollArea *THARTGenericPrgWForm::NewPageScrollArea(QWidget *aPage)
+{
+    return new TScreenFitScrollArea(aPage, PageSurroundings);
 }
 
 QWidget *THARTGenericPrgWForm::AddPage(QStackedWidget *aControl, const QString &aCaption, const QString &aHint)
@@ -1482,7 +1494,14 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
     if (const TDevWinNotify handler = FOnProgWindowShow)
         handler();
     FForwShowFirstStart = true;
-    // Centred over its owner by the dialog, it may still stick out past the screen's edge.
+    // At its first showing as large as its pages ask (as far as the screen has room);
+    // centred over its owner by the dialog, it may still stick out past the screen's edge.
+    if (!FSizedToPages) {
+        FSizedToPages = true;
+        if (const QSize wanted = size().expandedTo(sizeHint()); wanted != size())
+            resize(wanted);
+        FitWindowOnScreen(this);
+    }
     MoveWindowOnScreen(this);
     FollowPageStacks();
     if (!FHARTNetworkConnected && !FOffLineModeAktiv)

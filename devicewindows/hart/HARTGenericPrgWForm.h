@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -248,6 +249,13 @@ protected:
     // Adds a page to a page control with its caption (and hint).
     QWidget *AddPage(QStackedWidget *aControl, const QString &aCaption, const QString &aHint = QString());
 
+public:
+    // The scroll area a page's content goes in, on aPage: the window opens with the page
+    // whole where the screen has room, and the page scrolls only where it has not.
+    static QScrollArea *NewPageScrollArea(QWidget *aPage);
+
+protected:
+
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A page coming up in any page stack of the window lays out afresh.
@@ -330,6 +338,7 @@ private:
     bool FHARTNetworkConnected = false;
     bool FAblakTiltva = false;
     bool FForwShowFirstStart = false;
+    bool FSizedToPages = false;
     bool FDeviceHozzaferesFormKiKellTenniMajd = false;
     bool FIsChangeWhicheverDevSettings = false;
     std::array<bool, dsg_Count> FChangedDevSettingsArray{};

@@ -104,7 +104,15 @@ void TEchoFileListMapWForm::EchoLoadFromFileEnabledChanged(bool value)
 
 void TEchoFileListMapWForm::UpdateFileOperationsVisible()
 {
-    FFileOperations->menuAction()->setVisible(FEnabledSelfFileSaveLoadMethods || FEchoListMapSaveLoadSettingsIntf);
+    FFileOperations->menuAction()->setVisible(!FFileOperationsLeftOut
+                                              && (FEnabledSelfFileSaveLoadMethods || FEchoListMapSaveLoadSettingsIntf));
+}
+
+void TEchoFileListMapWForm::LeaveOutFileOperations()
+{
+    FFileOperationsLeftOut = true;
+    PopupMenu()->removeAction(FFileOperations->menuAction());
+    UpdateFileOperationsVisible();
 }
 
 void TEchoFileListMapWForm::ApplySelfFileCommands()

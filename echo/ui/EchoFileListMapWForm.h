@@ -48,6 +48,10 @@ public:
     QMenu *FileOperationsMenu() const { return FFileOperations; }
 
 protected:
+    // For a window without file operations of its own: the submenu leaves the pop-up
+    // menu for good, whatever the file properties say later. The actions stay, so that
+    // an owner's interface calls still set them.
+    void LeaveOutFileOperations();
     // Whether the storage holds an echo list row or an echo map sample (something to save).
     bool StorageHasEchoData() const;
     // After a redraw: the own save is enabled only with data to save.
@@ -59,6 +63,7 @@ private:
 
     IEchoListMapSaveLoadSettingsIntf *FEchoListMapSaveLoadSettingsIntf = nullptr;
     QMenu *FFileOperations = nullptr;
+    bool FFileOperationsLeftOut = false;
     bool FEnabledSelfFileSaveLoadMethods = false;
     bool FEnabledSelfFileSave = true;
     bool FVisibleSelfFileSave = true;

@@ -1,7 +1,10 @@
 #include "EchoViewerListMapWForm.h"
 
+#include "Chart.h"
 #include "ChartAxis.h"
 #include "ChartSeries.h"
+
+#include <algorithm>
 
 void TEchoViewerListMapWForm::SetDistGainModeOn(bool value)
 {
@@ -44,6 +47,27 @@ void TEchoViewerListMapWForm::SetBottomAxesRange(const std::optional<TEchoViewer
         axis->SetAutomatic(false);
         axis->SetMinMax(range->Minimum, range->Maximum);
     }
+}
+
+void TEchoViewerListMapWForm::FitLeftAxisMaximum()
+{
+    double highest = 0;
+    bool any = false;
+    for (TChartSeries *series : {EchoMapSeries(), ThresholdSeries(), EchoListTriangleSeries()})
+        if (series && series->Count() > 0) {
+            highest = any ? std::max(highest, series->MaxYValue()) : series->MaxYValue();
+            any = true;
+        }
+    TChartAxis *left = EchoListMapChart()->LeftAxis();
+    const std::optional<double> maximum = any ? EchoViewerLeftAxisMaximum(highest, left->Increment()) : std::nullopt;
+    if (!maximum) {
+        left->SetAutomatic(true);
+        return;
+    }
+    left->SetAutomatic(false);
+    left->SetAutomaticMinimum(true);
+    left->SetAutomaticMaximum(false);
+    left->SetMaximum(*maximum);
 }
 
 bool TEchoViewerListMapWForm::DrawInfoAxisLabels(bool adIncDrawing)

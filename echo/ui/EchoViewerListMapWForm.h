@@ -30,6 +30,10 @@ protected:
     // blue axis, bold in its grid colour, the red axis hidden; false without a storage or
     // the extra axes (nothing done).
     bool DrawInfoAxisLabels(bool adIncDrawing);
+    // The amplitude axis from its data up to above the highest point of the echo map, the
+    // threshold line and the echo marks, rounded up to its increment with room for the
+    // marks' labels; following its data while none of them has a point.
+    void FitLeftAxisMaximum();
 
     TEchoViewerSettings FSettings;
     bool FEnableShowADIncremensSeries = false;

@@ -347,28 +347,6 @@ void TListMapViewerForm::RefreshDiagramFromStorage()
     EndUpdate();
 }
 
-void TListMapViewerForm::FitLeftAxisMaximum()
-{
-    // Rounded up with room above the highest point for the echo marks' labels.
-    double highest = 0;
-    bool any = false;
-    for (int s : {SeriesEchoMap, SeriesThreshold, SeriesEchoList})
-        if (TChartSeries *series = EchoListMapChart()->Series(s); series && series->Count() > 0) {
-            highest = any ? std::max(highest, series->MaxYValue()) : series->MaxYValue();
-            any = true;
-        }
-    TChartAxis *left = EchoListMapChart()->LeftAxis();
-    const std::optional<double> maximum = any ? EchoViewerLeftAxisMaximum(highest, left->Increment()) : std::nullopt;
-    if (!maximum) {
-        left->SetAutomatic(true);
-        return;
-    }
-    left->SetAutomatic(false);
-    left->SetAutomaticMinimum(true);
-    left->SetAutomaticMaximum(false);
-    left->SetMaximum(*maximum);
-}
-
 void TListMapViewerForm::EchoInfoParamsChanged()
 {
     if (FLoadedDevDevTypeID == -1)

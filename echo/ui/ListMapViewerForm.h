@@ -83,7 +83,6 @@ protected:
 private:
     void BuildViewerWidgets();
     void ApplyPendingIdentification();
-    void FitLeftAxisMaximum();
 
     int32_t FLoadedDevDevTypeID = EchoViewerDefaultDevType;
     int32_t FLoadedDevDevID = -1;

@@ -83,7 +83,7 @@ void THART_OstGenWithRWTableCmds::AddBatchTo_EchoTablePages(uint8_t aTable)
 void THART_OstGenWithRWTableCmds::AddBatchTo_EchoMapPages(int aMap)
 {
     AddBatchItem({}, {}, [this, aMap] {
-        FLastRDWRIndex = 0;
+        VMTPageStartControl();
         if (TEchoMapItems *map = FEchoInfoStorageHolder->EchoMap(aMap))
             map->SetRefreshFlag();
         return hartbatch::bcNext;

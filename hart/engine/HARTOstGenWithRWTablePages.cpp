@@ -327,8 +327,10 @@ void THART_OstGenWithRWTableCmds::AddBatchTo_ParamsRDBatch()
 
 uint8_t THART_OstGenWithRWTableCmds::VMTPageStartControl()
 {
-    // The page count of an earlier transfer must not stand for this table.
+    // The page count of an earlier transfer must not stand for this table, nor be shown
+    // for its page 0: its own count is known once page 0 has told it.
     FPossibleTablePageCount = -1;
+    FAllReadableWriteablePageCount = 0;
     FLastRDWRIndex = 0;
     return hartbatch::bcNext;
 }
@@ -337,6 +339,7 @@ uint8_t THART_OstGenWithRWTableCmds::VMTPagesAfterTestControl()
 {
     FFastTableByPageRWModePossibleUseTested = true;
     FPossibleTablePageCount = -1;
+    FAllReadableWriteablePageCount = 0;
     FLastTableSuccessRWPageIndex = -1;
     if (!IsFastTableByPageReadWriteModeSupported() || !IsThisFastTablePageReadSupported(tTSupM_VMT))
         return hartbatch::bcSkipNext;

@@ -102,7 +102,7 @@ public:
     virtual bool DeviceCalibrateIsExist() const { return false; }
     virtual void ShowDevUserCalWin();
     virtual void CloseDevUserCalWin();
-    virtual bool IsDeviceHasStatusWindow() const;
+    bool IsDeviceHasStatusWindow() const override;
     virtual bool IsDevicePossibleSaveANDLoadSettings() const;
     virtual bool IsDeviceHasMarkersWindow() const { return false; }
     virtual bool IsDeviceHasRecordingMode() const { return false; }

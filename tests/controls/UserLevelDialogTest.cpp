@@ -63,19 +63,28 @@ TEST(UserSecurityLevel, MatchingEntryAndTailGiveTheLevel)
     }
 }
 
+// A password whose entry digest is the super user's but whose 4-digit tail is not is
+// refused, although the calibration user (tried next) would take it: its 5-digit tail
+// is a number whose digest matches.
 TEST(UserSecurityLevel, TailMismatchIsRefusedWithoutTryingOtherLevels)
 {
     TUserSecurityLevelDigests digests = UserLevelTestDigests();
+    digests.SuperEntry = UserLevelDigestOf(QStringLiteral("delta24680"));
     digests.SuperTail = UserLevelDigestOf(QStringLiteral("9999"));
-    // The calibration user would take the same password.
-    digests.CalEntry = UserLevelDigestOf(QStringLiteral("alpha1234"));
-    digests.CalTail = UserLevelDigestOf(QStringLiteral("a1234"));
+    digests.CalEntry = digests.SuperEntry;
+    digests.CalTail = UserLevelDigestOf(QStringLiteral("24680"));
+    digests.ServiceEntry = digests.SuperEntry;
+    digests.ServiceTail = digests.CalTail;
     TUserSecurityLevelUnlockForm form(nullptr, digests);
     form.SetCalUserEnabled(true);
-    EXPECT_TRUE(form.CheckPassword(QStringLiteral("beta12345")) == false);
-    EXPECT_FALSE(form.CheckPassword(QStringLiteral("alpha1234")));
+    form.SetServiceUserEnabled(true);
+    EXPECT_FALSE(form.CheckPassword(QStringLiteral("delta24680")));
     EXPECT_EQ(form.UserSecurityLevel(), 17);
-    EXPECT_EQ(form.Password(), QStringLiteral("alpha1234"));
+    EXPECT_EQ(form.Password(), QStringLiteral("delta24680"));
+    // Without the super user the same password is the calibration user's.
+    form.SetSuperUserEnabled(false);
+    EXPECT_TRUE(form.CheckPassword(QStringLiteral("delta24680")));
+    EXPECT_EQ(form.UserSecurityLevel(), 119);
 }
 
 TEST(UserSecurityLevel, FourthRefusalClosesWithCancel)
@@ -103,21 +112,34 @@ TEST(UserSecurityLevel, FourthRefusalClosesWithCancel)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
-// Enter on the empty entry does nothing; with the password typed it logs in.
-TEST(UserSecurityLevel, EnterInThePasswordLogsIn)
+// Enter on the empty entry does nothing; with the password typed it moves the focus to
+// OK without checking anything, and Enter there logs in.
+TEST(UserSecurityLevel, EnterInATypedEntryGoesOnToOkWhereEnterLogsIn)
 {
     TScriptedDialogService dialogs;
     TUserSecurityLevelUnlockForm form(nullptr, UserLevelTestDigests());
-    bool openOnEmptyEnter = false;
+    bool openOnEmptyEnter = false, focusStaysOnEmptyEnter = false;
+    bool openAfterTypedEnter = false, focusOnOkAfterTypedEnter = false;
+    std::string passwordAfterTypedEnter = "unset";
     testutil::DriveNextModal([&](QDialog *d) {
         QLineEdit *edit = d->findChild<QLineEdit *>(QStringLiteral("PasswordEdit"));
+        QPushButton *ok = d->findChild<QPushButton *>(QStringLiteral("OkGomb"));
         QTest::keyClick(edit, Qt::Key_Return);
         openOnEmptyEnter = d->isVisible();
+        focusStaysOnEmptyEnter = d->focusWidget() == edit;
         QTest::keyClicks(edit, QStringLiteral("alpha1234"));
         QTest::keyClick(edit, Qt::Key_Return);
+        openAfterTypedEnter = d->isVisible();
+        focusOnOkAfterTypedEnter = d->focusWidget() == ok;
+        passwordAfterTypedEnter = form.Password().toStdString();
+        QTest::keyClick(ok, Qt::Key_Return);
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
     EXPECT_TRUE(openOnEmptyEnter);
+    EXPECT_TRUE(focusStaysOnEmptyEnter);
+    EXPECT_TRUE(openAfterTypedEnter);
+    EXPECT_TRUE(focusOnOkAfterTypedEnter);
+    EXPECT_EQ(passwordAfterTypedEnter, ""); // nothing checked yet
     EXPECT_EQ(form.UserSecurityLevel(), 51);
     EXPECT_TRUE(dialogs.Requests().empty());
 }

@@ -50,9 +50,11 @@ public:
         ++Queries;
         return Showing ? 1 : 0;
     }
+    bool IsDeviceHasStatusWindow() const override { return HasWindow; }
     QList<int32_t> Calls;
     int Queries = 0;
     bool Showing = false;
+    bool HasWindow = true;
 };
 
 struct TMeasWinFixture : public ::testing::Test
@@ -122,17 +124,38 @@ TEST_F(TMeasWinFixture, StatusBoxAsksTheController)
     EXPECT_FALSE(Form->DeviceStatusWinOn());
 
     Form->SetMyDevHandleID(&sw);
+    EXPECT_EQ(sw.Queries, 1); // the box set from the controller's answer
     Form->ShowDeviceStatusCheckBox->click();
     EXPECT_EQ(sw.Calls, QList<int32_t>{1});
     EXPECT_TRUE(Form->ShowDeviceStatusCheckBox->isChecked());
     EXPECT_TRUE(Form->DeviceStatusWinOn());
-    EXPECT_EQ(sw.Queries, 1);
+    EXPECT_EQ(sw.Queries, 2);
     sw.Showing = false; // closed by the user
     Form->GetDeviceStatusWinOn();
     EXPECT_FALSE(Form->ShowDeviceStatusCheckBox->isChecked());
     Form->SetDeviceStatusWinOn(true);
     Form->ShowDeviceStatusCheckBox->click();
     EXPECT_EQ(sw.Calls, (QList<int32_t>{1, 1, 0}));
+}
+
+// A device without a status window: the box is not offered, and nothing is asked of the
+// controller whatever sets it.
+TEST_F(TMeasWinFixture, TheStatusBoxIsOfferedOnlyForADeviceWithAStatusWindow)
+{
+    TFakeStatusSwitch sw;
+    sw.HasWindow = false;
+    Form->SetMyDevHandleID(&sw);
+    EXPECT_FALSE(Form->ShowDeviceStatusCheckBox->isEnabled());
+    Form->ShowDeviceStatusCheckBox->click();
+    Form->SetDeviceStatusWinOn(true);
+    EXPECT_TRUE(sw.Calls.isEmpty());
+    EXPECT_FALSE(Form->ShowDeviceStatusCheckBox->isChecked());
+
+    TFakeStatusSwitch with;
+    Form->SetMyDevHandleID(&with);
+    EXPECT_TRUE(Form->ShowDeviceStatusCheckBox->isEnabled());
+    Form->ShowDeviceStatusCheckBox->click();
+    EXPECT_EQ(with.Calls, QList<int32_t>{1});
 }
 
 TEST_F(TMeasWinFixture, AFreedControllerCountsAsNone)

@@ -156,6 +156,29 @@ TEST(HARTOstGenWithRWTableEchoBatch, PageBatchesCompose)
     }
 }
 
+// The progress window names each page after its reply: a two-number text counts the pages
+// of the table being read, never those of the transfer before it; until page 0 has told
+// the count, the page is named alone.
+TEST(HARTOstGenWithRWTableEchoBatch, ProgressTextsCountThePagesOfTheTableBeingRead)
+{
+    TOstInProcessDevice device(EchoBatchDevice());
+    auto e = EchoEngine(120);
+    BatchInfos(*e)->DwnlUplCheckedAll();
+    ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, true, false, false, false));
+    QStringList texts;
+    hartenginetest::WalkBatch(*e, [&](THART_Generic &x) {
+        const TComError c = device(x);
+        if (x.FCmdTransmitted == 144)
+            texts << x.GetCommandNameStr(144);
+        return c;
+    });
+    EXPECT_EQ(texts, (QStringList{"Read Echo list page (00)", "Read parameters table pages (04/00)",
+                                  "Read parameters table pages (04/01)", "Read parameters table pages (04/02)",
+                                  "Read parameters table pages (04/07)", "Read Echo map (LF) page (00)",
+                                  "Read Echo map (LF) pages (02/01)", "Read Echo map (SF) page (00)",
+                                  "Read Echo map (LW) page (00)", "Read Echo map (SW) page (00)"}));
+}
+
 TEST(HARTOstGenWithRWTableEchoBatch, AutoRefreshReadsGroupTwoAfterTheFirstRead)
 {
     TOstInProcessDevice device(EchoBatchDevice());

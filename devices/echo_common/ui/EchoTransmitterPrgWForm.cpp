@@ -97,9 +97,7 @@ QWidget *ScrollPage(QWidget *aPage)
     auto *layout = new QVBoxLayout(aPage);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *inner = new QWidget;
-    auto *scroll = new QScrollArea(aPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = THARTGenericPrgWForm::NewPageScrollArea(aPage);
     scroll->setWidget(inner);
     layout->addWidget(scroll);
     auto *innerLayout = new QVBoxLayout(inner);

@@ -25,6 +25,7 @@
 #include "StabilizingWaitForms.h"
 #include "VMTContainer.h"
 #include "VMTListFrame.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1289,8 +1290,7 @@ void TGL200ServiceSettingsModifyForm::ShowDeviceStatusWindow()
         return;
     if (auto *groups = qobject_cast<TOstGL200DeviceStatusANDErrorForm *>(status))
         OpenAllStatusGroups(groups);
-    const QRect mine = frameGeometry();
-    status->move(mine.left() - status->frameGeometry().width(), mine.top());
+    PlaceWindowBeside(status, this, Qt::LeftEdge);
 }
 
 void TGL200ServiceSettingsModifyForm::OpenAllStatusGroups(TOstGL200DeviceStatusANDErrorForm *aStatus)
@@ -2016,8 +2016,7 @@ void TGL200ServiceSettingsModifyForm::ShowMarkersDiagram()
     FIShowDevMarkersWin = true;
     // Left of the status window this window opened, else left of this window.
     auto *status = FIShowDevStatusWin ? dynamic_cast<QWidget *>(device->DeviceStatusWin()) : nullptr;
-    const QRect beside = status && status->isVisible() ? status->frameGeometry() : frameGeometry();
-    markers->move(beside.left() - markers->frameGeometry().width(), beside.top());
+    PlaceWindowBeside(markers, status && status->isVisible() ? status : this, Qt::LeftEdge);
 }
 
 void TGL200ServiceSettingsModifyForm::ShowOscilloDiagram()

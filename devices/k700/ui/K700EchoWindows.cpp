@@ -182,6 +182,7 @@ void TKR700EchoListMapWForm::RefreshDiagramFromStorage()
     }
     SetBottomAxesRange(range);
     EchoInfoParamsChanged();
+    FitLeftAxisMaximum();
     UpdateSelfSaveFromData();
     EndUpdate();
 }

@@ -10,6 +10,7 @@ TT400EchoListMapWForm::TVariant TKMQ700EchoListMapWForm::KMQ700Variant()
 TKMQ700EchoListMapWForm::TKMQ700EchoListMapWForm(QWidget *owner) : TKx700ProEchoListMapWForm(owner, KMQ700Variant())
 {
     setWindowTitle(QStringLiteral("KMQ700EchoListMapWForm"));
+    LeaveOutFileOperations();
 }
 
 TT400EchoListMapWForm *TKMQ700ProEchoListMapFrame::NewThresholdDiagramForm()

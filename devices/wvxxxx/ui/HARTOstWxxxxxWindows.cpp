@@ -42,9 +42,7 @@ void PutOnPage(QWidget *aPage, QWidget *aFrame)
 {
     auto *layout = new QVBoxLayout(aPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(aPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = THARTGenericPrgWForm::NewPageScrollArea(aPage);
     aFrame->setParent(scroll);
     scroll->setWidget(aFrame);
     layout->addWidget(scroll);

@@ -30,6 +30,7 @@
 #include "SplashScreenForms.h"
 #include "SupportedDevicesForm.h"
 #include "VMTEditForm.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -80,6 +81,9 @@ TVerimo2_MainForm::TVerimo2_MainForm(QWidget *AOwner, TMainFormStartup aStartup)
     : QMainWindow(AOwner), FStartup(std::move(aStartup))
 {
     setObjectName(QStringLiteral("Verimo2_MainForm"));
+    // Every window the program opens comes up on the screen, clear of the button bars of
+    // the window it was opened from.
+    new TWindowPlacementGuard(this);
     FMDIArea = new QMdiArea(this);
     FMDIArea->setObjectName(QStringLiteral("MainFormMDIManager"));
     FMDIArea->setViewMode(QMdiArea::TabbedView);

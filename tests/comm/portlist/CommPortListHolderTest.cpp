@@ -1,6 +1,7 @@
 #include "CommPortListHolder.h"
 
 #include "BluetoothEnumerator.h"
+#include "CPLThread.h"
 #include "ComPort.h"
 #include "DeviceNotifier.h"
 #include "DevicePortHold.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -105,6 +107,22 @@ protected:
     }
 };
 
+// ------------------------------------------------------------------ a port listing that fails
+
+// Throws instead of listing, noting the mode of the worker it runs on.
+class TThrowingPortEnumerator final : public TSerialPortEnumerator
+{
+public:
+    std::atomic<int> ModeWhileListing{-1};
+
+    bool Enumerate(QList<TSerialPortEntry> &) override
+    {
+        if (const auto *worker = qobject_cast<TCPLThread *>(QThread::currentThread()))
+            ModeWhileListing = worker->ThreadModeState();
+        throw std::runtime_error("port listing failed");
+    }
+};
+
 // ------------------------------------------------------------------ fixture
 
 TSerialPortEntry Port(const char *aName, const char *aDevice)
@@ -133,13 +151,18 @@ protected:
         TCustomComPort::SetBackendFactory(nullptr);
     }
 
+    // aPorts in place of the scripted ports (FPorts stays empty then).
     template <class TList = TCommunicationPortList>
-    TList *MakeList(bool aFtdi = false)
+    TList *MakeList(bool aFtdi = false, std::unique_ptr<TSerialPortEnumerator> aPorts = nullptr)
     {
         TCommPortListSystem system;
-        auto ports = std::make_unique<TFakeSerialPortEnumerator>();
-        FPorts = ports.get();
-        system.PortEnumerator = std::move(ports);
+        if (aPorts) {
+            system.PortEnumerator = std::move(aPorts);
+        } else {
+            auto ports = std::make_unique<TFakeSerialPortEnumerator>();
+            FPorts = ports.get();
+            system.PortEnumerator = std::move(ports);
+        }
         auto chip = std::make_unique<TFakeFtdiChipBackend>();
         chip->IsAvailable = aFtdi;
         system.FtdiBackend = std::move(chip);
@@ -468,6 +491,28 @@ TEST_F(CommPortListTest, BuildRequestsWhileBusyDoNothing)
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(FPorts->EnumerateCount(), 1);
     EXPECT_EQ(FEvents.count("end"), 1);
+}
+
+// A build that throws still leaves its worker idle, with the list's bracket closed.
+TEST_F(CommPortListTest, AWorkerIsIdleAgainAfterABuildThatThrew)
+{
+    auto ports = std::make_unique<TThrowingPortEnumerator>();
+    TThrowingPortEnumerator *listing = ports.get();
+    MakeList(false, std::move(ports));
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refresh" : "create");
+        listing->ModeWhileListing = -1;
+        FEvents.clear();
+        TCPLThread worker(FList.get());
+        ASSERT_TRUE(refresh ? worker.StartRefreshList(true, true, false, false, false) : worker.StartCreateList());
+        // The worker hands its notices to this thread: the event loop runs meanwhile.
+        ASSERT_TRUE(testutil::waitFor([&] { return worker.isFinished(); }, 20000));
+        EXPECT_EQ(listing->ModeWhileListing, refresh ? tCPLMode_RefreshList : tCPLMode_CreateList);
+        EXPECT_EQ(worker.ThreadModeState(), tCPLMode_Idle);
+        EXPECT_FALSE(FList->IsRefreshUpdateProgress());
+        EXPECT_EQ(FEvents.count("start"), 1);
+        EXPECT_EQ(FEvents.count("end"), 1);
+    }
 }
 
 TEST_F(CommPortListTest, DestroyingAnUnusedListFreesItsWorkerWithoutABuild)

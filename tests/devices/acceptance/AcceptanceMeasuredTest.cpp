@@ -44,6 +44,13 @@ const std::vector<TMeasuredRow> &MeasuredRows()
         {"k700.json", "KR-701", "Primary value:", 3.4, "m"},
         {"kx700pro.json", "KR-721", "Primary value:", 2.2, "m"},
         {"kmq700.json", "KMQ-710", "Primary value:", 1.8, "m"},
+        // The 700-series level line: the level of the device's command 141 record.
+        {"k700.json", "KR-701", "Level:", 3.4, "m"},
+        {"k700.json", "KV-702", "Level:", 5.1, "m"},
+        {"k700.json", "KX-703", "Level:", 2.2, "m"},
+        {"kx700pro.json", "KR-721", "Level:", 2.2, "m"},
+        {"kx700pro.json", "KV-722", "Level:", 3.1, "m"},
+        {"kmq700.json", "KMQ-710", "Level:", 1.8, "m"},
         {"t400.json", "TR-400", "TOT1", 1520.5, ""},
         {"t400.json", "TR-400", "TOT2", 88, ""},
         {"k700.json", "KR-701", "TOT1", 1250.5, ""},

@@ -1,12 +1,15 @@
 // Every window a device of an example file opens from the device list (programming with
 // each of its pages, measurement, trend, status, echo diagram, markers, recording and
-// calibration) fits a 1280x900 screen, and none of its labels, buttons or groups shows
-// its text or its rows cut. The test runs on an offscreen screen of that size (ctest
-// sets it up; see CMakeLists.txt).
+// calibration) opens wholly on a 1280x900 screen with its title bar on it, the windows
+// the list leaves usable clear of its button bars where the screen has room, and none of
+// its labels, buttons or groups shows its text or its rows cut. The status window is
+// offered exactly for the devices that have one. The test runs on an offscreen screen of
+// that size (ctest sets it up; see CMakeLists.txt).
 
 #include "AcceptanceFixture.h"
 
 #include "DevHartGeneric.h"
+#include "GenericMeasWForm.h"
 #include "ModalDialogHelper.h"
 
 #include <QAbstractButton>
@@ -23,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionButton>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -184,16 +188,15 @@ QString CutText(QWidget *aWidget)
     return {};
 }
 
-// The window on a 1280x900 screen: frame inside the screen; every label, button and
+// The window on a 1280x900 screen: frame (title bar included) inside the screen as it
+// opened, no window manager moving it; every label, button and
 // group inside its parents with its text whole (in a scroll area's content too: scrolling
 // shows a cut text no better); every laid-out widget at least as large as its layout
 // needs; a scroll area without a horizontal bar at least as wide as its content needs.
 void ExpectFits(QWidget *aWindow, const QString &aWhat)
 {
     SCOPED_TRACE(aWhat.toStdString());
-    QRect framed = aWindow->geometry().marginsAdded(Frame);
-    // A window manager moves a frame that starts above or left of the screen onto it.
-    framed.translate(std::max(0, -framed.left()), std::max(0, -framed.top()));
+    const QRect framed = aWindow->geometry().marginsAdded(Frame);
     EXPECT_LE(framed.width(), Screen.width()) << "window too wide: " << framed.width();
     EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
     EXPECT_TRUE(QRect(QPoint(0, 0), Screen).contains(framed))
@@ -229,6 +232,36 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
                 << "): " << Describe(w).toStdString();
         }
     }
+}
+
+// The main window's visible tool bars, in screen coordinates.
+QList<QRect> ButtonBars(const QWidget *aMain)
+{
+    QList<QRect> bars;
+    for (const QToolBar *bar : aMain->findChildren<QToolBar *>())
+        if (bar->isVisible())
+            bars.append(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+    return bars;
+}
+
+// A window that leaves the device list usable covers none of its button bars, unless
+// the screen has no room for it above, below, left or right of all of them.
+void ExpectClearOfButtonBars(const QWidget *aWindow, const QWidget *aMain, const QString &aWhat)
+{
+    SCOPED_TRACE(aWhat.toStdString());
+    const QRect framed = aWindow->geometry().marginsAdded(Frame);
+    const QList<QRect> bars = ButtonBars(aMain);
+    ASSERT_FALSE(bars.isEmpty());
+    QRect all;
+    for (const QRect &b : bars)
+        all |= b;
+    const QRect screen(QPoint(0, 0), Screen);
+    const bool room = framed.height() <= screen.bottom() - all.bottom() || framed.height() <= all.top()
+                      || framed.width() <= all.left() || framed.width() <= screen.right() - all.right();
+    for (const QRect &b : bars)
+        EXPECT_TRUE(!room || !framed.intersects(b))
+            << "covers a button bar of the device list at " << b.y() << ".." << b.bottom() << ": window at "
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
 }
 
 // ExpectFits on every page the window shows: first each item of its page tree chosen as
@@ -309,9 +342,37 @@ struct WindowFit : TAcceptanceOnSim
         for (QWidget *w : Shown()) {
             if (before.count(w) || w == Form.get())
                 continue;
-            ExpectFits(w, QStringLiteral("%1: %2").arg(QLatin1String(aCommand), w->windowTitle()));
+            const QString what = QStringLiteral("%1: %2").arg(QLatin1String(aCommand), w->windowTitle());
+            ExpectFits(w, what);
+            ExpectClearOfButtonBars(w, Form.get(), what);
             w->close();
         }
+        Settle();
+    }
+    // The status window is offered by the device list and the measurement window exactly
+    // for a device that has one, and then it opens.
+    void CheckStatusWindowOffered(const TExampleDevice &aDevice)
+    {
+        TDev_HartGeneric *c = Controller(aDevice.Row);
+        const bool has = c->IsDeviceHasStatusWindow();
+        Select(aDevice.Row);
+        List->DeviceListViewPopupMenuPopup();
+        QAction *show = ListAction(QStringLiteral("Show Device Status Window"));
+        ASSERT_NE(show, nullptr);
+        EXPECT_EQ(show->isEnabled(), has);
+        ASSERT_TRUE(PollUntil(aDevice.Row, [c] { return c->DeviceMeasWin() != nullptr; }, 15000));
+        StopPolling();
+        Settle();
+        auto *meas = dynamic_cast<TGenericMeasWFormGenGraphic *>(c->DeviceMeasWin());
+        if (meas) { // the families' own measurement windows derive it
+            EXPECT_EQ(meas->ShowDeviceStatusCheckBox->isEnabled(), has);
+            meas->ShowDeviceStatusCheckBox->click();
+            Settle();
+            EXPECT_EQ(c->StatusWinShowingQuery() == 1, has);
+            EXPECT_EQ(meas->ShowDeviceStatusCheckBox->isChecked(), has);
+            c->CloseDevStatusWin();
+        }
+        List->Row(aDevice.Row)->setCheckState(0, Qt::Unchecked);
         Settle();
     }
     // The modal window a command of the row opens, checked page by page and closed.
@@ -352,6 +413,7 @@ TEST_P(WindowFit, EveryWindowOfEveryDeviceFitsTheScreenWithItsTextsWhole)
         CheckShownWindows(device, "Measuring window On", true);
         CheckShownWindows(device, "Trend On", false);
         CheckShownWindows(device, "Show Device Status Window", false);
+        CheckStatusWindowOffered(device);
         CheckShownWindows(device, "Echo Diagram", false);
         CheckShownWindows(device, "Markers", false);
         CheckModalWindow(device, "Recording");

@@ -1,13 +1,16 @@
 // The shared echo device data: the variables holder's setter rule, update notices,
-// time stamp and assignment; the measurement block's take-over and texts; the 700-series
-// feature flags and error masks.
+// time stamp and assignment; the measurement block's take-over, texts and level by the
+// holder's age and the mode; the 700-series feature flags and error masks.
 
+#include "DateTimeUtils.h"
 #include "EchoDevErrorMasksHolders.h"
 #include "K700DeviceData.h"
+#include "KMQ700DeviceData.h"
 #include "Kx700ProDeviceData.h"
 #include "Persistent.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -156,6 +159,49 @@ TEST(EchoMeasBlock, ModeTextsByTheModeBitsAndNoneFromFiveOn)
         EXPECT_EQ(block->GetModeStateInStr(), QString::fromLatin1(c.Long));
         EXPECT_EQ(block->GetShortModeStateInStr(), QString::fromLatin1(c.Short));
     }
+}
+
+// The level line of the measurement window (Level()) in each of the eight modes after a
+// record of the bound holder stamped after the block took it over (the holder is newer)
+// or long before (older). The block holds PV 10, SV 11, TV 12; the record's level is 2.5.
+template <class TBlock, class THolder> std::array<float, 8> LevelInEachMode(bool aHolderNewer)
+{
+    auto holder = Make<THolder>();
+    auto block = Make<TBlock>();
+    block->SetVariablesExtHolder(holder.get());
+    const TDateTime stamp = aHolderNewer ? Now() + 1.0 : 1.0;
+    holder->SetClock([stamp] { return stamp; });
+    std::array<float, 8> levels{};
+    for (uint16_t mode = 0; mode < levels.size(); ++mode) {
+        block->SetSV(11.0f);
+        block->SetTV(12.0f);
+        holder->BeginUpdate();
+        holder->SetErrorAndStatusBits(THART_ERRSTAT{0, mode});
+        holder->SetPVValue(10.0);
+        holder->SetLevelValue(2.5);
+        holder->EndUpdate();
+        EXPECT_EQ(block->GetModeState(), mode);
+        levels[mode] = block->Level();
+    }
+    return levels;
+}
+
+TEST(EchoMeasBlock, ANewerHolderGivesItsLevelInEveryModeAnOlderOneTheLevelByTheMode)
+{
+    using TLevels = std::array<float, 8>;
+    const TLevels stored{2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f};
+    // The KR700 has no level by mode; the KV700 answers 0 where the mode has no level,
+    // the Kx700Pro (and the KMQ700 on it) the stored level.
+    EXPECT_EQ((LevelInEachMode<THART_OstKR700MeasBlock, TOstKR700VariablesExtHolder>(true)), stored);
+    EXPECT_EQ((LevelInEachMode<THART_OstKR700MeasBlock, TOstKR700VariablesExtHolder>(false)), stored);
+    EXPECT_EQ((LevelInEachMode<THART_OstKV700MeasBlock, TOstKV700VariablesExtHolder>(true)), stored);
+    EXPECT_EQ((LevelInEachMode<THART_OstKV700MeasBlock, TOstKV700VariablesExtHolder>(false)),
+              (TLevels{0.0f, 10.0f, 0.0f, 11.0f, 0.0f, 11.0f, 12.0f, 0.0f}));
+    const TLevels kx700ByMode{2.5f, 10.0f, 2.5f, 11.0f, 2.5f, 11.0f, 12.0f, 2.5f};
+    EXPECT_EQ((LevelInEachMode<THART_OstKx700ProMeasBlock, TOstKx700ProVariablesExtHolder>(true)), stored);
+    EXPECT_EQ((LevelInEachMode<THART_OstKx700ProMeasBlock, TOstKx700ProVariablesExtHolder>(false)), kx700ByMode);
+    EXPECT_EQ((LevelInEachMode<THART_OstKMQ700MeasBlock, TOstKMQ700VariablesExtHolder>(true)), stored);
+    EXPECT_EQ((LevelInEachMode<THART_OstKMQ700MeasBlock, TOstKMQ700VariablesExtHolder>(false)), kx700ByMode);
 }
 
 TEST(EchoDevFeatureFlagsHolder, FlowMeasureModeByDigitOne)

@@ -69,8 +69,17 @@ std::vector<TTableCase> TableCases(bool aGL900)
     QByteArray flash(16, 0);
     flash[15] = char(0x15);
     return {
-        {0, BasicTable(1), [](auto &h) { return std::to_string(h.P96WValue()) + "/" + std::to_string(h.FWFeatureSubCode()); },
-         "3/1", true},
+        // Each field of the basic table at its own offset: P94, P95, P96, P98, P19 (a
+        // byte), P18, the hardware and the firmware feature sub codes.
+        {0, BasicTable(0x0108),
+         [](auto &h) {
+             std::string fields;
+             for (int v : {int(h.P94WValue()), int(h.P95WValue()), int(h.P96WValue()), int(h.P98WValue()),
+                           int(h.P19Value()), int(h.P18WValue()), int(h.HWFeatureSubCode()), int(h.FWFeatureSubCode())})
+                 fields += std::to_string(v) + "/";
+             return fields;
+         },
+         "1/2/3/4/5/6/7/264/", true},
         {1, Text16("ART-1"), [](auto &h) { return h.PartNumber().toStdString(); }, "ART-1", true},
         {2, Text16("OS-2"), [](auto &h) { return h.OstrandSerialNumber().toStdString(); }, "OS-2", true},
         {4, Text16("ELT-4"), [](auto &h) { return h.ElteroSzam().toStdString(); }, "ELT-4", true},
@@ -177,6 +186,60 @@ TEST(T400FactoryTables, TextWriteRequestIsCutAndZeroFilled)
     e->FLastRDWRIndex = 2;
     EXPECT_EQ(Reply(*e, 171, ES() + char(2) + QByteArray(15, 'z')), cerr_UNKOWNCMD);
     EXPECT_EQ(e->FactoryIDTables()->OstrandSerialNumber(), QStringLiteral("OS-77"));
+}
+
+// A command 171 reply is taken for a text write only: for the remembered function index
+// of one it stores the error and status words, the text, Valid and clears the modified
+// flag; for any other index it leaves all of that as it was.
+template <class T> void ExpectWriteReplies(bool aGL900)
+{
+    struct TCase
+    {
+        uint8_t Index;
+        bool Taken;
+    };
+    const TCase cases[] = {{1, true}, {2, true}, {4, true}, {8, true}, {16, aGL900},
+                           {0, false}, {3, false}, {15, false}, {240, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.Index));
+        auto e = Make<T>();
+        TDeviceFactoryIDTablesDataHolder *h = e->FactoryIDTables();
+        h->SetModified(true);
+        const THART_ERRSTAT before = e->ErrStat();
+        e->FLastRDWRIndex = c.Index;
+        ASSERT_EQ(Reply(*e, 171, QByteArray::fromHex("12345678") + char(c.Index) + Text16("W")), cerr_OK);
+        EXPECT_EQ(!(e->ErrStat() == before), c.Taken);
+        EXPECT_EQ(h->Valid(), c.Taken);
+        EXPECT_EQ(h->Modified(), !c.Taken);
+        const QString texts = h->PartNumber() + h->OstrandSerialNumber() + h->ElteroSzam() +
+                              h->SensorSerialNumber() + h->LabeledName();
+        EXPECT_EQ(texts, c.Taken ? QStringLiteral("W") : QString());
+    }
+}
+
+TEST(T400FactoryTables, WriteRepliesAreTakenOnlyForATextWriteThroughTheT400Rows)
+{
+    ExpectWriteReplies<THART_OstT400>(false);
+}
+
+TEST(T400FactoryTables, WriteRepliesAreTakenOnlyForATextWriteThroughTheGL900Rows)
+{
+    ExpectWriteReplies<TGL900RowsEngine>(true);
+}
+
+// A command 170 reply to a function index without a table stores nothing, not even the
+// error and status words.
+TEST(T400FactoryTables, AReadReplyToAnIndexWithoutATableStoresNothing)
+{
+    for (uint8_t index : {uint8_t(3), uint8_t(16), uint8_t(99)}) {
+        SCOPED_TRACE(int(index));
+        auto e = Make<THART_OstT400>();
+        const THART_ERRSTAT before = e->ErrStat();
+        e->FLastRDWRIndex = index;
+        ASSERT_EQ(Reply(*e, 170, QByteArray::fromHex("12345678") + char(index) + Text16("X")), cerr_OK);
+        EXPECT_TRUE(e->ErrStat() == before);
+        EXPECT_FALSE(e->FactoryIDTables()->Valid());
+    }
 }
 
 // The function index of the one read a set gives, -1 for none.

@@ -170,6 +170,24 @@ TEST_F(K700EchoWindow, DrawsTheMapTheMarksOnTheirPeaksAndTheStaircase)
     EXPECT_NEAR(w->Bottom2Axes()->Maximum(), 1.2 * 2.99, 1e-9);
 }
 
+// The amplitude axis reaches above the highest peak and its mark, with room for the
+// marks' labels, rather than ending on the peak.
+TEST_F(K700EchoWindow, TheAmplitudeAxisHoldsTheHighestPeakWithRoomAbove)
+{
+    viewertest::FillKR700Like(Storage);
+    auto w = NewWindow();
+    w->SetEchoInfoStorageHolder(&Storage);
+    TChart *chart = w->EchoListMapChart();
+    double highest = 0;
+    for (int s : {SeriesEchoMap, SeriesThreshold, SeriesEchoList})
+        highest = std::max(highest, chart->Series(s)->MaxYValue());
+    ASSERT_GT(highest, 0);
+    TChartAxis *left = chart->LeftAxis();
+    EXPECT_FALSE(left->MaximumFollowsData());
+    EXPECT_GE(left->Maximum(), 1.5 * highest);
+    EXPECT_EQ(std::fmod(left->Maximum(), left->Increment()), 0.0);
+}
+
 TEST_F(K700EchoWindow, DeadZoneAndOffsetHideTheCloseRangeAndADeadZoneNotInUseDrawsNoMap)
 {
     viewertest::FillKR700Like(Storage);

@@ -117,6 +117,41 @@ TEST_F(KMQ700EchoWindow, TheInterfaceSettersTickFullDiagnosticAndEnableSave)
     }
 }
 
+// Every action the pop-up menu reaches, through its submenus too, with the submenus' own.
+QList<QAction *> MenuReach(const QMenu *aMenu)
+{
+    QList<QAction *> reach;
+    for (QAction *a : aMenu->actions()) {
+        if (!a->isVisible())
+            continue;
+        reach << a;
+        if (a->menu())
+            reach << MenuReach(a->menu());
+    }
+    return reach;
+}
+
+// No file operations of its own, neither as the device's echo window (whose controller
+// switches its own saving on) nor on the programming window's echo page.
+TEST_F(KMQ700EchoWindow, OffersNoFileOperations)
+{
+    Window.SetEnabledSelfFileSaveLoadMethods(true);
+    Window.SetVisibleSelfFileSave(true);
+    Window.SetEnabledSelfFileSave(true);
+    TKMQ700ProEchoListMapFrame frame;
+    frame.ShowEchoMapDiagram();
+    auto *hosted = qobject_cast<TKMQ700EchoListMapWForm *>(frame.GetEchoListMapDiagramForm());
+    ASSERT_NE(hosted, nullptr);
+    for (TKMQ700EchoListMapWForm *w : {&Window, hosted}) {
+        const QList<QAction *> reach = MenuReach(w->PopupMenu());
+        ASSERT_FALSE(reach.isEmpty());
+        for (QAction *a : reach) {
+            EXPECT_NE(a->text(), QStringLiteral("File Operations"));
+            EXPECT_NE(a->property("category").toString(), QStringLiteral("FileOperations")) << a->text().toStdString();
+        }
+    }
+}
+
 TEST_F(KMQ700EchoWindow, ProximityTextFollowsAnOddP82)
 {
     Window.show();

@@ -250,7 +250,7 @@ TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
     // is computed from the device's set, and items 3000.. carry it.
     ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, true, false, false, true));
     ASSERT_TRUE(Run(e));
-    EXPECT_EQ(storage->EchoMap(0)->Count(), 480);
+    EXPECT_EQ(storage->EchoMap(0)->Count(), 800);
     EXPECT_TRUE(storage->EchoMap(0)->OneSampleDistValid());
     ASSERT_TRUE(d->Valid());
     EXPECT_EQ(StartOf(d->UserSettingsSet())->DevADCValue(), device().ActiveSet.Points[0].AD);

@@ -208,6 +208,23 @@ TEST(ML400PrgWForm, DampingWritesTheListIndexAndTheVolumeUnitIsReadFromP2)
     EXPECT_FLOAT_EQ(float(f.Items()->GetItemByPID(20)->Value()), 7.0f);
 }
 
+TEST(ML400PrgWForm, TheOperatingRangeFieldsShowP5AndP6AndEachEditChangesItsOwn)
+{
+    TML400Window f;
+    f.Fill({{5, 0.5f}, {6, 2.5f}});
+    TMeasureConfigFrame_ML400 *range = f.W()->ML400ConfigFrm();
+    EXPECT_DOUBLE_EQ(range->P5_SpinEdit()->Value(), 0.5);
+    EXPECT_DOUBLE_EQ(range->P6_SpinEdit()->Value(), 2.5);
+
+    const auto value = [&f](uint16_t aParam) { return float(f.Items()->GetItemByPID(aParam)->Value()); };
+    range->P6_SpinEdit()->SetValue(3.0);
+    EXPECT_FLOAT_EQ(value(6), 3.0f);
+    EXPECT_FLOAT_EQ(value(5), 0.5f);
+    range->P5_SpinEdit()->SetValue(0.25);
+    EXPECT_FLOAT_EQ(value(5), 0.25f);
+    EXPECT_FLOAT_EQ(value(6), 3.0f);
+}
+
 // ---------------------------------------------------------------- status window
 
 TEST(ML400StatusWindow, ItsBitNamesAndColours)

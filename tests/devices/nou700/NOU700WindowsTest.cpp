@@ -1,5 +1,6 @@
 // The NOU700 windows off the line: the trend window's polling states and PV text, and
-// the outputs page filled straight from the parameter container.
+// the outputs page filled straight from the parameter container, its edits written back
+// to their own parameters.
 
 #include "Chart.h"
 #include "ChartSeries.h"
@@ -9,6 +10,7 @@
 #include "HARTOstNOU700Windows.h"
 #include "HartNetworkTestUtil.h"
 #include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
 #include "NOU700Frames.h"
 #include "NOU700UiWindows.h"
 #include "ParameterHolder.h"
@@ -97,6 +99,34 @@ TEST(NOU700PrgWForm, TheOutputsPageShowsP12AsTheContainerHoldsIt)
         EXPECT_EQ(outputs->CurrentGeneratorMode_ComboBox->currentText(), QString::fromUtf8(k.Generator));
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     }
+    w.reset();
+    TDevWindowFactory::Instance() = TDevWindowFactory{};
+}
+
+TEST(NOU700PrgWForm, TheCurrentAssignmentsShowP10AndP11AndEachEditChangesItsOwn)
+{
+    RegisterNOU700UiWindows();
+    TTestNetwork net;
+    auto *c = net.AddController<TDev_HartOstNOU700>(WindowDeviceKey());
+    std::unique_ptr<THARTOstNOU700PrgWForm> w(
+        THARTGenericPrgWForm::Create<THARTOstNOU700PrgWForm>(c->Engine(), c->DeviceParameterHolder(), 0));
+    ASSERT_NE(w, nullptr);
+    TParameterItems *items = c->DeviceParameterHolder()->Parameters();
+    ASSERT_TRUE(items->SetPValueATDigit(10, 0, 0.5f));
+    ASSERT_TRUE(items->SetPValueATDigit(11, 0, 4.5f));
+    w->UpdateDeviceAllFields();
+    TOutputsFrame_NOU700 *outputs = w->NOU700OutputsFrm();
+    EXPECT_DOUBLE_EQ(outputs->OutputValueFor4mA_SpinEdit->Value(), 0.5);
+    EXPECT_DOUBLE_EQ(outputs->OutputValueFor20mA_SpinEdit->Value(), 4.5);
+    EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+
+    const auto value = [items](uint16_t aParam) { return float(items->GetItemByPID(aParam)->Value()); };
+    outputs->OutputValueFor20mA_SpinEdit->SetValue(5.0);
+    EXPECT_FLOAT_EQ(value(11), 5.0f);
+    EXPECT_FLOAT_EQ(value(10), 0.5f);
+    outputs->OutputValueFor4mA_SpinEdit->SetValue(1.0);
+    EXPECT_FLOAT_EQ(value(10), 1.0f);
+    EXPECT_FLOAT_EQ(value(11), 5.0f);
     w.reset();
     TDevWindowFactory::Instance() = TDevWindowFactory{};
 }

@@ -528,6 +528,12 @@ TEST(T400Engine, CommandNamesOfTheThresholdDescriptorPages)
     EXPECT_EQ(e->GetCommandNameStr(180), QStringLiteral("Enter/Exit device simulation mode"));
     ASSERT_TRUE(e->ReadTableByPageCmd144(0, 1));
     EXPECT_NE(e->GetCommandNameStr(144), QStringLiteral("Read threshold curve destriptor page (01)"));
+    // The descriptor is one page, whatever page loop ran before its read.
+    e->FAllReadableWriteablePageCount = 7;
+    e->PrepareReadTresholdCurveDescriptorInfo();
+    ASSERT_FALSE(e->BatchList().empty());
+    ASSERT_TRUE(e->BatchList().back().QueryFnc());
+    EXPECT_EQ(e->GetCommandNameStr(144), QStringLiteral("Read threshold curve destriptor pages (01/00)"));
 }
 
 } // namespace t400enginetest

@@ -1,0 +1,138 @@
+// Where top-level windows open: inside the screen with their title bars on it, beside
+// the window that opened them, clear of its button bars where the screen has room.
+
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The frame a window manager adds, as the placement counts it.
+constexpr QMargins Frame{4, 30, 4, 4};
+
+QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+QRect Framed(const QWidget &aWindow) { return aWindow.geometry().marginsAdded(Frame); }
+
+} // namespace
+
+TEST(WindowPlacement, ARectCoveringABarMovesTheShortestWayClearOfIt)
+{
+    const QRect area(0, 0, 1280, 900);
+    const QRect mainBar(0, 60, 1024, 30);
+    const QRect listBar(0, 120, 1024, 30);
+    struct TCase
+    {
+        const char *Name;
+        QRect Wanted;
+        QList<QRect> Bars;
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        {"clear already: only fitted", {-50, 300, 400, 300}, {mainBar, listBar}, {0, 300, 400, 300}},
+        {"below the lowest of two stacked bars", {100, 100, 900, 634}, {mainBar, listBar}, {100, 150, 900, 634}},
+        {"above a bar low on the screen", {100, 700, 400, 300}, {QRect(0, 850, 1280, 30)}, {100, 550, 400, 300}},
+        {"beside it, the shorter way", {600, 100, 300, 200}, {QRect(0, 80, 700, 400)}, {700, 100, 300, 200}},
+        {"no room beside: fitted over it", {0, 0, 1280, 860}, {listBar}, {0, 0, 1280, 860}},
+        {"larger than the screen: shrunk", {0, 0, 2000, 1000}, {}, {0, 0, 1280, 900}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(FitRectClearOf(c.Wanted, area, c.Bars), c.Expected) << c.Name;
+}
+
+// A window made and shown whose frame starts above and left of the screen is moved
+// in with its title bar on the screen; one larger than the screen is shrunk to it.
+TEST(WindowPlacement, AShownWindowIsFittedWithItsTitleBarOnTheScreen)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.move(Area().left() - 120, Area().top() - 40);
+    FitWindowOnScreen(&window);
+    EXPECT_TRUE(Area().contains(Framed(window))) << window.x() << "," << window.y();
+    EXPECT_EQ(Framed(window).topLeft(), Area().topLeft());
+
+    window.resize(Area().width() + 200, 300);
+    MoveWindowOnScreen(&window);
+    EXPECT_EQ(window.width(), Area().width() + 200);
+    FitWindowOnScreen(&window);
+    EXPECT_TRUE(Area().contains(Framed(window)));
+}
+
+// Beside the window that opened it: on the side asked for, on the other side where that
+// has no room, fitted on the screen clear of its button bars where neither has.
+TEST(WindowPlacement, AWindowOpensBesideItsOpener)
+{
+    QMainWindow opener;
+    QToolBar *bar = opener.addToolBar(QStringLiteral("Bar"));
+    bar->addAction(QStringLiteral("Polling"));
+    const QRect area = Area();
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+
+    opener.setGeometry(area.left() + 400, area.top() + 100, 300, 300);
+    opener.show();
+    PlaceWindowBeside(&window, &opener, Qt::LeftEdge);
+    EXPECT_EQ(Framed(window).right() + 1, FramedRectOf(&opener).left());
+    EXPECT_EQ(Framed(window).top(), FramedRectOf(&opener).top());
+
+    opener.move(area.topLeft()); // no room on its left: on its right
+    QTest::qWait(1);
+    PlaceWindowBeside(&window, &opener, Qt::LeftEdge);
+    EXPECT_EQ(Framed(window).left(), FramedRectOf(&opener).right() + 1);
+    EXPECT_TRUE(area.contains(Framed(window)));
+
+    // As wide as the screen: no side has room, the window keeps clear of its tool bar.
+    opener.setGeometry(area.left() + 4, area.top() + 30, area.width() - 8, area.height() - 34);
+    QTest::qWait(1);
+    PlaceWindowBeside(&window, &opener, Qt::LeftEdge);
+    EXPECT_TRUE(area.contains(Framed(window)));
+    EXPECT_FALSE(Framed(window).intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+}
+
+// Installed, the guard fits every window at its first showing and keeps one that leaves
+// its opener usable clear of the opener's tool bars; a modal one is only fitted.
+TEST(WindowPlacement, TheGuardPlacesEachWindowWhenItFirstComesUp)
+{
+    QMainWindow opener;
+    QToolBar *bar = opener.addToolBar(QStringLiteral("Bar"));
+    bar->addAction(QStringLiteral("Polling"));
+    const QRect area = Area();
+    opener.setGeometry(area.left() + 4, area.top() + 30, area.width() - 8, area.height() - 34);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    QWidget owner;
+    new TWindowPlacementGuard(&owner);
+
+    QWidget window;
+    window.resize(300, 200);
+    window.move(barRect.left() + 10, barRect.top() - 40); // over the bar and above the screen
+    window.show();
+    EXPECT_TRUE(area.contains(Framed(window)));
+    EXPECT_FALSE(Framed(window).intersects(barRect));
+    // Not placed again: where the user moves it, it stays.
+    window.hide();
+    window.move(barRect.left() + 10, barRect.top());
+    window.show();
+    EXPECT_EQ(window.pos(), QPoint(barRect.left() + 10, barRect.top()));
+
+    QDialog modal(&opener);
+    modal.resize(300, 200);
+    modal.setModal(true);
+    modal.move(barRect.left() + 10, barRect.top());
+    modal.show();
+    EXPECT_TRUE(area.contains(Framed(modal)));
+    EXPECT_TRUE(Framed(modal).intersects(barRect));
+}
