@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -111,8 +112,6 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
             || c.unicode() == 0x7F)
             return true;
     // Every line an INI reader takes: empty, a comment, a whole section header or an entry.
-    // (QSettings says as much in its status, but only for a file it has not read before in
-    // this process.)
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView l = line.trimmed();
         if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#')))
@@ -120,7 +119,16 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
         if (l.startsWith(QLatin1Char('[')) ? !l.contains(QLatin1Char(']')) : !l.contains(QLatin1Char('=')))
             return true;
     }
-    return false;
+    // And what the store's own reader refuses (a ';' inside a section header cuts it short):
+    // QSettings says so in its status only the first time a process reads a file, so a copy
+    // under a name of its own is read.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("store.conf"));
+    QFile out(copy);
+    if (!scratch.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    out.close();
+    return QSettings(copy, QSettings::IniFormat).status() != QSettings::NoError;
 }
 
 bool TSettingsStore::Resolve(const QString &key, TLocation &location) const

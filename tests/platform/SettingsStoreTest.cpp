@@ -163,6 +163,7 @@ TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
         {"damaged group name", QByteArray(sound).replace("CommPortList", "Comm\xffPortList"), true},
         {"NUL inside", QByteArray(sound).replace("dev", QByteArray("d\0v", 3)), true},
         {"cut section header", QByteArray(sound).replace("[CommPortList]", "[CommPortList"), true},
+        {"a ';' inside a section header", QByteArray(sound).replace("[CommPortList]", "[Comm;PortList]"), true},
         {"a line that is no entry", sound + "garbage\n", true},
     };
     for (const auto &c : cases) {
