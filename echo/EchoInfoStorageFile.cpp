@@ -10,6 +10,7 @@
 #include "EchoXmlPacking.h"
 #include "Format.h"
 #include "FormatSettings.h"
+#include "SingleValue.h"
 #include "V3XmlValues.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -160,18 +162,46 @@ void EISFWriteSample(pugi::xml_node Item, int32_t Id, TEchoMapItem *Sample)
     V3Xml::SetReal(Item, "AmplitudeValue", Sample->AmplValue());
 }
 
+// A distance or an amplitude as the devices give them: beyond single precision (their
+// own) a value is damage, not a far echo. NaN and the infinities the writer gives for
+// values not computed pass. Empty when Value fits, else why the item is refused.
+QString EISFOutOfRange(const char *What, double Value, const pugi::xml_node &Item)
+{
+    float single = 0;
+    if (!std::isfinite(Value) || TryToSingle(Value, single))
+        return QString();
+    return QStringLiteral("item %1: its %2 is out of range (%3)")
+        .arg(QString::fromUtf8(Item.attribute("ID").value()), QLatin1String(What), QString::number(Value, 'g', 15));
+}
+
 // The sample attributes shared by samples and threshold points, into a fresh
-// item whose units already are the map's.
-void EISFReadSample(const pugi::xml_node &Item, TEchoMapItem *Sample)
+// item whose units already are the map's; empty, or why the item is refused.
+QString EISFReadSample(const pugi::xml_node &Item, TEchoMapItem *Sample)
 {
     Sample->SetADValue(uint16_t(EISFIntOr(Item, "ADValue", 0, 0, 0xFFFF)));
     double v = 0;
-    if (V3Xml::ReadReal(Item, "DistanceValue", v))
+    if (V3Xml::ReadReal(Item, "DistanceValue", v)) {
+        if (QString why = EISFOutOfRange("distance", v, Item); !why.isEmpty())
+            return why;
         Sample->SetDistValue(v);
+    }
     Sample->SetDistValueValid(EISFBoolOr(Item, "DistanceValueValid", false));
-    if (EISFHasText(Item, "AmplitudeValue") && V3Xml::ReadReal(Item, "AmplitudeValue", v))
+    if (EISFHasText(Item, "AmplitudeValue") && V3Xml::ReadReal(Item, "AmplitudeValue", v)) {
+        if (QString why = EISFOutOfRange("amplitude", v, Item); !why.isEmpty())
+            return why;
         Sample->SetAmplValue(v);
+    }
     Sample->SetNegativ(EISFBoolOr(Item, "Negative", false));
+    return QString();
+}
+
+// Whether a block read as many items as its RecordNumber says; Why says so when not.
+bool EISFCountAgrees(int32_t Count, int32_t Records, QString &Why)
+{
+    if (Count == Records)
+        return true;
+    Why = QStringLiteral("it holds %1 items, its RecordNumber says %2").arg(Count).arg(Records);
+    return false;
 }
 
 // Position 0, size 0.
@@ -507,6 +537,7 @@ int32_t TEchoInfoStorageHolder::LoadFromStream(QIODevice *aStream, bool aCheckCR
     if (!aStream)
         return 0;
     int32_t result = 0;
+    FLastLoadError.clear();
     EISFNoThrow("echo data load start", [&] {
         BeginLoadProgress(0);
         FLastLoadedCRCIsError = false;
@@ -518,11 +549,17 @@ int32_t TEchoInfoStorageHolder::LoadFromStream(QIODevice *aStream, bool aCheckCR
         qCWarning(lcEchoStoreFiles).noquote() << "echo data not loaded:" << e.what();
         result = 0;
         FLastLoadedModuleVersion = {};
+        FLastLoadError = QStringLiteral("The file could not be read: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         qCWarning(lcEchoStoreFiles).noquote() << "echo data not loaded";
         result = 0;
         FLastLoadedModuleVersion = {};
+        FLastLoadError = QStringLiteral("The file could not be read.");
     }
+    if (result > 0)
+        FLastLoadError.clear();
+    else if (FLastLoadError.isEmpty())
+        FLastLoadError = QStringLiteral("The file holds no echo data.");
     FLoad.UpdateCount = std::min(FLoad.UpdateCount, 1); // blocks an exception left open
     EISFNoThrow("echo data load end", [&] { EndLoadProgress(result); });
     EISFNoThrow("echo data refresh", [&] { ClearRefreshFlag(); });
@@ -532,13 +569,22 @@ int32_t TEchoInfoStorageHolder::LoadFromStream(QIODevice *aStream, bool aCheckCR
 int32_t TEchoInfoStorageHolder::LoadDocument(QIODevice *aStream, bool aCheckCRCAtLoad, bool aCopyFromOnlyValuesToIn)
 {
     QByteArray bytes;
-    if (!EISFReadLimited(aStream, bytes))
+    if (!EISFReadLimited(aStream, bytes)) {
+        FLastLoadError = QStringLiteral("The file could not be read whole, or it is larger than %1 MB.")
+                             .arg(EISFMaxFileSize / (1024 * 1024));
         return 0;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), EISFParseOptions, pugi::encoding_utf8))
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), EISFParseOptions, pugi::encoding_utf8);
+    if (!parsed) {
+        FLastLoadError = QStringLiteral("The file is damaged: %1 (byte %2).")
+                             .arg(QString::fromUtf8(parsed.description()))
+                             .arg(parsed.offset);
         return 0;
+    }
     return ReadDocument(doc, aCheckCRCAtLoad, aCopyFromOnlyValuesToIn);
 }
 
@@ -547,8 +593,10 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
 {
     const pugi::xml_node root = aDoc.child(EISFRootName);
     const pugi::xml_node header = root.child("Header");
-    if (!root || !header)
+    if (!root || !header) {
+        FLastLoadError = QStringLiteral("The file is no echo data file.");
         return 0;
+    }
     if (!StrToModuleVersion(QString::fromUtf8(header.child("VersionInfo").text().get()), FLastLoadedModuleVersion))
         FLastLoadedModuleVersion = {};
     int32_t expected = -1;
@@ -567,12 +615,16 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
         SetLoadProgressTotal(expected);
     if (aCheckCRCAtLoad && TCRC_GeneratorV2().GetXmlCRC32(&aDoc) != storedCrc) {
         FLastLoadedCRCIsError = true;
+        FLastLoadError = QStringLiteral("The file's checksum does not match its contents: the file was changed or "
+                                        "damaged.");
         return fail();
     }
     if (pugi::xml_node extended = header.child("ExtendedHeaderData"); extended && FOnEndReadExtendedDataFromXMLHeader) {
         TEchoInfoSHReadAdditionalDataInfoFromXMLNodeEvent handler = FOnEndReadExtendedDataFromXMLHeader;
-        if (!handler(this, extended))
+        if (!handler(this, extended)) {
+            FLastLoadError = QStringLiteral("The device identification in the file's header does not read.");
             return fail();
+        }
     }
     // The blocks go into a holder that this one takes only with the whole file; made
     // once the header is through, as a refused file needs none.
@@ -609,31 +661,42 @@ int32_t TEchoInfoStorageHolder::ReadItemBlocks(pugi::xml_node aRoot, TEchoInfoSt
                                                int32_t aExpectedTotal)
 {
     int32_t count = 0;
-    // Reads one block, then counts what its collection holds.
-    auto block = [&](auto &&Read, const TMyCollection *Collection) {
-        if (!Read())
+    // Reads one block, then counts what its collection holds; a refused block is named.
+    auto block = [&](const char *aName, auto &&Read, const TMyCollection *Collection) {
+        FItemLoadError.clear();
+        if (!Read()) {
+            FLastLoadError = FItemLoadError.isEmpty()
+                                 ? QStringLiteral("The block %1 is missing or damaged.").arg(QLatin1String(aName))
+                                 : QStringLiteral("The block %1 does not read: %2.").arg(QLatin1String(aName),
+                                                                                         FItemLoadError);
             return false;
+        }
         count += Collection->Count();
         if (aExpectedTotal == -1)
             SetLoadProgressTotal(count);
         return true;
     };
-    if (!block([&] { return ReadEchoListBlock(aTemp.FEchoList, aRoot.child("EchoListData")); }, aTemp.FEchoList))
+    if (!block("EchoListData", [&] { return ReadEchoListBlock(aTemp.FEchoList, aRoot.child("EchoListData")); },
+               aTemp.FEchoList))
         return -1;
     for (int32_t i = 0; i < 4; ++i)
-        if (!block([&] { return ReadEchoMapsEntryBlock(aTemp.EchoMapsItem(i), aRoot.child(EISFMapBlockNames[i])); },
-                   aTemp.EchoMap(i)))
+        if (!block(
+                EISFMapBlockNames[i],
+                [&] { return ReadEchoMapsEntryBlock(aTemp.EchoMapsItem(i), aRoot.child(EISFMapBlockNames[i])); },
+                aTemp.EchoMap(i)))
             return -1;
     const pugi::xml_node first = aRoot.child("ThresholdMapData");
-    if (first && !block([&] { return ReadThresholdMapBlock(aTemp.FThresholdMap, first); }, aTemp.FThresholdMap))
+    if (first
+        && !block("ThresholdMapData", [&] { return ReadThresholdMapBlock(aTemp.FThresholdMap, first); },
+                  aTemp.FThresholdMap))
         return -1;
     const pugi::xml_node second = first.next_sibling("ThresholdMapData");
     if (second
-        && !block([&] { return ReadThresholdMapBlock(aTemp.FInterfaceThresholdMap, second); },
+        && !block("ThresholdMapData", [&] { return ReadThresholdMapBlock(aTemp.FInterfaceThresholdMap, second); },
                   aTemp.FInterfaceThresholdMap))
         return -1;
     TEchoMapInfoParamItems *infos = aTemp.EchoInfoParameters();
-    if (!block([&] { return ReadInfoBlock(infos, aRoot.child("EchoInfoParamData")); }, infos))
+    if (!block("EchoInfoParamData", [&] { return ReadInfoBlock(infos, aRoot.child("EchoInfoParamData")); }, infos))
         return -1;
     return count;
 }
@@ -693,7 +756,7 @@ bool TEchoInfoStorageHolder::ReadUnitBlock(TColl *aColl, pugi::xml_node aBlock, 
     });
     EndLoadProgress(count);
     aColl->SetAutoUnitDimByUnitCode(EISFBoolOr(aBlock, "AutoUnitByUnitCodeOn", autoBefore));
-    return ok && count == records;
+    return ok && EISFCountAgrees(count, records, FItemLoadError);
 }
 
 namespace {
@@ -748,10 +811,16 @@ bool TEchoInfoStorageHolder::ReadEchoListBlock(TEchoListItems *aList, pugi::xml_
         row.SetAmplUnit(units.AmplStr, units.AmplCode);
         row.SetNoIndex(id);
         double v = 0;
-        if (V3Xml::ReadReal(node, "DistanceValue", v))
+        if (V3Xml::ReadReal(node, "DistanceValue", v)) {
+            if (FItemLoadError = EISFOutOfRange("distance", v, node); !FItemLoadError.isEmpty())
+                return false;
             row.SetDistValue(v);
-        if (EISFHasText(node, "AmplitudeValue") && V3Xml::ReadReal(node, "AmplitudeValue", v))
+        }
+        if (EISFHasText(node, "AmplitudeValue") && V3Xml::ReadReal(node, "AmplitudeValue", v)) {
+            if (FItemLoadError = EISFOutOfRange("amplitude", v, node); !FItemLoadError.isEmpty())
+                return false;
             row.SetAmplValue(v);
+        }
         row.SetIndexSPeak(EISFHasText(node, "SelectedPeak") ? EISFIntOr(node, "SelectedPeak", -1) : selected);
         row.SetExtraValue(EISFRealOr(node, "ExtraValue", -1.0));
         row.SetExtraValue2(EISFRealOr(node, "ExtraValue2", -1.0));
@@ -766,7 +835,8 @@ bool TEchoInfoStorageHolder::ReadEchoMapBlock(TEchoMapItems *aMap, pugi::xml_nod
     auto readSample = [&](const pugi::xml_node &node, int32_t, const TEISFUnits &units) {
         TEchoMapItem sample;
         EISFPrepareSample(sample, units);
-        EISFReadSample(node, &sample);
+        if (FItemLoadError = EISFReadSample(node, &sample); !FItemLoadError.isEmpty())
+            return false;
         return aMap->AddFromOtherItem(&sample);
     };
     return ReadUnitBlock(
@@ -800,7 +870,8 @@ bool TEchoInfoStorageHolder::ReadThresholdMapBlock(TThresholdMapItems *aMap, pug
     auto readPoint = [&](const pugi::xml_node &node, int32_t, const TEISFUnits &units) {
         TThresholdMapItem point;
         EISFPrepareSample(point, units);
-        EISFReadSample(node, &point);
+        if (FItemLoadError = EISFReadSample(node, &point); !FItemLoadError.isEmpty())
+            return false;
         point.SetThreholdSettingsItemID(EISFIntOr(node, "TrSeItemID", -1));
         point.SetVisible(EISFBoolOr(node, "Visible", true));
         point.SetGroupID(EISFIntOr(node, "GroupID", -1));
@@ -859,7 +930,7 @@ bool TEchoInfoStorageHolder::ReadInfoBlock(TEchoMapInfoParamItems *aItems, pugi:
         });
     });
     EndLoadProgress(count);
-    return ok && count == records;
+    return ok && EISFCountAgrees(count, records, FItemLoadError);
 }
 
 void TEchoInfoStorageHolder::ReadMeasuredDistance(pugi::xml_node aRoot)
@@ -953,13 +1024,23 @@ int32_t TEchoInfoStorageHolder::SaveToFile(const QString &aFileNameWithPath, boo
 
 namespace {
 
-// Opens a file for reading; false for no name, a missing or unreadable file, or
-// one above the size limit.
-bool EISFOpenForLoad(QFile &File)
+// Opens a file for reading; false, with the reason, for no name, a missing or
+// unreadable file, or one above the size limit.
+bool EISFOpenForLoad(QFile &File, QString &Why)
 {
-    if (File.fileName().isEmpty() || !File.open(QIODevice::ReadOnly))
+    if (File.fileName().isEmpty()) {
+        Why = QStringLiteral("No file name given.");
         return false;
-    return File.size() <= EISFMaxFileSize;
+    }
+    if (!File.open(QIODevice::ReadOnly)) {
+        Why = File.errorString();
+        return false;
+    }
+    if (File.size() > EISFMaxFileSize) {
+        Why = QStringLiteral("The file is larger than %1 MB: it is no echo data file.").arg(EISFMaxFileSize / (1024 * 1024));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -967,13 +1048,13 @@ bool EISFOpenForLoad(QFile &File)
 int32_t TEchoInfoStorageHolder::LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad)
 {
     QFile file(aFileNameWithPath);
-    return EISFOpenForLoad(file) ? LoadFromStream(&file, aCheckCRCAtLoad, false) : 0;
+    return EISFOpenForLoad(file, FLastLoadError) ? LoadFromStream(&file, aCheckCRCAtLoad, false) : 0;
 }
 
 int32_t TEchoInfoStorageHolder::LoadOnlyValuesFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad)
 {
     QFile file(aFileNameWithPath);
-    return EISFOpenForLoad(file) ? LoadFromStream(&file, aCheckCRCAtLoad, true) : 0;
+    return EISFOpenForLoad(file, FLastLoadError) ? LoadFromStream(&file, aCheckCRCAtLoad, true) : 0;
 }
 
 int32_t TEchoInfoStorageHolder::SaveToFileOnlyUserThresholdDescriptorSettings(const QString &aFileNameWithPath,

@@ -218,7 +218,9 @@ public:
     // Atomic: a failed save keeps an existing file byte for byte; LastSaveError says why.
     int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite, bool aDataEncode);
     QString LastSaveError() const { return FLastSaveError; }
-    // Files above 64 MB are refused.
+    // Why the last load was refused, for the user; empty after a load that succeeded.
+    QString LastLoadError() const { return FLastLoadError; }
+    // Files above 64 MB are refused. LastLoadError says why the last load was refused.
     int32_t LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
     int32_t LoadOnlyValuesFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
     // UTF-8 without BOM, ';' between fields, CR LF, ',' decimals whatever the locale.
@@ -323,6 +325,9 @@ protected:
 
 private:
     QString FLastSaveError;
+    QString FLastLoadError;
+    // Set by an item reader that refuses an item, for the block's refusal.
+    QString FItemLoadError;
     template <class TGetter, class TOwn, class... Args>
     void FireEvent(TGetter LinkEvent, const TOwn &OwnEvent, const Args &...args);
     void ApplyUnitCodeTable(TCustomUnitCodeTableComp *aTable);

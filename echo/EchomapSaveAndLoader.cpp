@@ -1,6 +1,5 @@
 #include "EchomapSaveAndLoader.h"
 
-#include "AtomicFile.h"
 #include "Format.h"
 #include "ParameterSaveAndLoaders.h" // parfile:: error codes
 #include "ParametersDataXml.h"
@@ -121,10 +120,8 @@ int32_t TEchomapSaveAndLoader::SaveToTarget(const QString &aTarget, bool aIfFile
                                                     : BuildXmlFile(form == TEchomapFileForm::SysDef, bytes);
     // Nothing reaches the disk unless the whole document is good.
     if (written > 0 && LastErrorCodeATSave() == parfile::ErrNone) {
-        QString why;
-        if (!WriteFileAtomic(aTarget, bytes, &why)) {
-            qCWarning(lcEchomapFiles).noquote() << "echo map file not written:" << aTarget << why;
-            SetSaveError(parfile::ErrWriteFailed);
+        if (!WriteSavedFile(aTarget, bytes)) {
+            qCWarning(lcEchomapFiles).noquote() << "echo map file not written:" << aTarget << LastSaveErrorReason();
             written = 0;
         }
     } else {

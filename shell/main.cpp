@@ -40,13 +40,16 @@ QString EntryRuntimeFolder()
     return folder;
 }
 
-int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QString &aRuntimeNote)
+int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QString &aRuntimeNote,
+                  const QString &aStoreWarning)
 {
     TMainFormStartup startup;
     startup.Arguments = QCoreApplication::arguments().mid(1);
     startup.LanguagePack = &languagePack;
     if (!aRuntimeNote.isEmpty())
         startup.StartupNotes << aRuntimeNote;
+    if (!aStoreWarning.isEmpty())
+        startup.StartupWarnings << aStoreWarning;
     TVerimo2_MainForm window(nullptr, std::move(startup));
     instance.SetOnRestoreRequest([&window]() { window.ApplicationRestore(); });
     window.show();
@@ -77,9 +80,14 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // A damaged store would be read as far as it goes and then rewritten with the rest
+    // lost (the port list among it): it is set aside before anything reads it, and the
+    // main window tells the user.
+    const QString storeWarning = SetBackDamagedProgramStore(ProgramRegistryPath());
+
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
     RegisterHartUiWindows();
     RegisterDeviceFamilies();
-    return RunMainWindow(languagePack, instance, runtimeNote);
+    return RunMainWindow(languagePack, instance, runtimeNote, storeWarning);
 }

@@ -1,10 +1,10 @@
 #include "TableXmlNumbers.h"
 
 #include "Format.h"
+#include "SingleValue.h"
 #include "V3XmlValues.h"
 
 #include <QLocale>
-#include <cfloat>
 #include <cmath>
 
 QString TableXmlNumber(double Value, QChar DecimalSeparator)
@@ -41,10 +41,7 @@ QString TableSingleText(float Value, QChar DecimalSeparator)
 bool ReadTableSingleText(const QString &Text, const QString &Separators, float &Value)
 {
     double v = 0;
-    if (!ReadTableNumberText(Text, Separators, v) || std::fabs(v) > double(FLT_MAX))
-        return false;
-    Value = float(v);
-    return true;
+    return ReadTableNumberText(Text, Separators, v) && TryToSingle(v, Value);
 }
 
 bool ReadTableXmlNumber(const pugi::xml_attribute &Attr, const QString &Separators, double &Value)

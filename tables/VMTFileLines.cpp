@@ -2,9 +2,8 @@
 
 #include "CRC32Generator.h"
 #include "Format.h"
+#include "SingleValue.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,9 +21,10 @@ bool ReadVMTFieldNumber(QStringView Field, const TFormatSettings &Format, double
     double v = 0;
     if (!TryStrToFloat(Field.toString(), v, Format) && !TryStrToFloat(Field.toString(), v, point))
         return false;
-    if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
+    float single = 0;
+    if (!TryToSingle(v, single))
         return false;
-    Value = double(float(v));
+    Value = double(single);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "VMTFileSaveAndLoader.h"
 
-#include "AtomicFile.h"
 #include "DateTimeUtils.h"
 #include "ParameterSaveAndLoaders.h" // parfile:: error codes
 #include "ParametersDataXml.h"
@@ -159,10 +158,8 @@ int32_t TVMTFileSaveAndLoaderBase::SaveToFile(const QString &aFileNameWithPath, 
     int32_t written = BuildFile(layout, bytes);
     // Nothing reaches the disk unless the whole document is good.
     if (written > 0 && LastErrorCodeATSave() == parfile::ErrNone) {
-        QString why;
-        if (!WriteFileAtomic(target, bytes, &why)) {
-            qCWarning(lcVMTFiles).noquote() << "table file not written:" << target << why;
-            SetSaveError(parfile::ErrWriteFailed);
+        if (!WriteSavedFile(target, bytes)) {
+            qCWarning(lcVMTFiles).noquote() << "table file not written:" << target << LastSaveErrorReason();
             written = 0;
         }
     } else {

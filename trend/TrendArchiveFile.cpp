@@ -122,6 +122,10 @@ QString GetArchiveErrorText(int Code)
     case arcCannotRead:
         return QCoreApplication::translate("TrendArchive",
                                            "Error! The selected file can not be read! Please select another file.");
+    case arcCutLastLine:
+        return GetArchiveErrorText(arcUnsuitable) + QStringLiteral("\r\n")
+               + QCoreApplication::translate("TrendArchive", "Its last record is cut off: the recording that wrote "
+                                                             "it was stopped part-way.");
     default:
         return QString();
     }
@@ -353,11 +357,10 @@ int TTrendArchiveFile::Open(const QString &Path, bool HeaderOn, const QString &F
             Close();
             return arcCannotRead;
         }
-        // A file whose last line was cut off: the next record starts on a line of its own
-        // instead of being glued onto the cut one.
-        if (!EndLastLine()) {
+        // The next record starts on a line of its own, never behind a cut one.
+        if (const int ended = EndLastLine(); ended != arcOk) {
             Close();
-            return arcCannotWrite;
+            return ended;
         }
         FStartPos = FFile.pos();
         return arcOk;
@@ -398,18 +401,23 @@ void TTrendArchiveFile::DropBuffer()
     FBufferedLines = 0;
 }
 
-bool TTrendArchiveFile::EndLastLine()
+int TTrendArchiveFile::EndLastLine()
 {
     const int64_t size = FFile.size();
     if (size <= 0 || !FFile.seek(size - 1))
-        return FFile.seek(std::max<int64_t>(size, 0));
+        return FFile.seek(std::max<int64_t>(size, 0)) ? arcOk : arcCannotRead;
     char last = 0;
     if (!FFile.getChar(&last) || !FFile.seek(size))
-        return false;
+        return arcCannotRead;
     if (last == '\n')
-        return true;
+        return arcOk;
+    // The first line was found equal to the header: when it is all the file holds, it is
+    // whole and only its line end is missing.
+    const bool headerOnly = !FHeaderStr.isEmpty() && size < FHeaderStr.toUtf8().size();
+    if (last != '\r' && !headerOnly)
+        return arcCutLastLine;
     const QByteArray end = last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
-    return FFile.write(end) == end.size();
+    return FFile.write(end) == end.size() ? arcOk : arcCannotWrite;
 }
 
 bool TTrendArchiveFile::WriteBytes(const QByteArray &Bytes)

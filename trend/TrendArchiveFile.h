@@ -35,6 +35,9 @@ enum : int {
     arcCannotWrite = -3,
     arcUnsuitable = -4,
     arcCannotRead = -5,
+    // The file's last record line is cut off (the recording that wrote it was stopped
+    // part-way): nothing is appended behind a broken record.
+    arcCutLastLine = -6,
 };
 QString GetArchiveErrorText(int Code);
 // The first word of the header line.
@@ -117,8 +120,10 @@ public:
     int64_t Size() const;
 
 private:
-    // Adds the line end a cut last line lacks; the position ends at the file's end.
-    bool EndLastLine();
+    // Adds the LF a last line ended by a lone CR lacks (the header line alone may lack its
+    // whole line end); a record line cut elsewhere answers arcCutLastLine and the file
+    // stays as it was. The position ends at the file's end.
+    int EndLastLine();
     bool WriteBytes(const QByteArray &Bytes);
     void DropBuffer();
 

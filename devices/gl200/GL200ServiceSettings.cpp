@@ -139,7 +139,7 @@ QString NomenclatureIntoP73(const QString &aP73, const QString &aTyped)
 
 QString ServiceLoadFileName(const QString &aChosen, int aFilterIndex)
 {
-    if (aChosen.isEmpty())
+    if (aChosen.isEmpty() || aFilterIndex > 2)
         return aChosen;
     const QFileInfo info(aChosen);
     const QString wanted = aFilterIndex == 2 ? QStringLiteral("krf") : QStringLiteral("par");

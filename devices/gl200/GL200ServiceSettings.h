@@ -42,8 +42,9 @@ QString MeasureStatusText(TMeasureStatusType aState);
 // P73 texts stay as they are.
 QString NomenclatureIntoP73(const QString &aP73, const QString &aTyped);
 
-// The name a load dialog gives back: ".krf" for its second filter, ".par" otherwise; a
-// name that already ends so, in any case, is kept.
+// The name a settings file dialog gives back: ".krf" for its second filter, ".par" for the
+// first; a name that already ends so, in any case, is kept. Under "All files" (the third)
+// the name is the file the user picked, whatever it ends in.
 QString ServiceLoadFileName(const QString &aChosen, int aFilterIndex);
 // Whether a name is imported as a configuration file (".krf" in any case).
 bool IsConfigurationFileName(const QString &aName);

@@ -489,9 +489,9 @@ void TDeviceParameterEditorForm::RunLoad()
     else if (loaded == 0 && !FAnyError && error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
         // Every other refused file says so too, with its reason, rather than leaving the
         // list empty unexplained.
-        const QString reason = parfile::LoadErrorText(error);
+        const QString reason = parfile::LoadErrorText(*FParameterSaveAndLoader);
         const QString text = Format(EditorText("File load error (%d)!"), {error}, TFormatSettings::Invariant());
-        DialogService().MessageDlg(reason.isEmpty() ? text : text + u'\n' + reason, mtError, {mbOK});
+        DialogService().MessageDlg(WithReason(text, reason), mtError, {mbOK});
     }
     ReportNotWritableParameters(FParameterSaveAndLoader->NotWritableParameters());
     FollowCheckedRows();
@@ -720,8 +720,9 @@ bool TDeviceParameterEditorForm::SaveHolderToFile(TParameterHolder *aHolder)
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(previous);
     FLastSaveSucceeded = saved > 0 && FParameterSaveAndLoader->LastErrorCodeATSave() == parfile::ErrNone;
     if (FParameterSaveAndLoader->LastErrorCodeATSave() != parfile::ErrNone)
-        DialogService().MessageDlg(Format(EditorText("Error while save parameters! (Saved num: %0.2d)"), {saved},
-                                          TFormatSettings::Invariant()),
+        DialogService().MessageDlg(WithReason(Format(EditorText("Error while save parameters! (Saved num: %0.2d)"),
+                                                     {saved}, TFormatSettings::Invariant()),
+                                              parfile::SaveErrorText(*FParameterSaveAndLoader)),
                                    mtError, {mbOK});
     else if (!FQuickMode)
         DialogService().MessageDlg(Format(EditorText("The parameters saved successfully done! (Saved num: %0.2d)"),

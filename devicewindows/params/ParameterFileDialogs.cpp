@@ -38,3 +38,8 @@ bool AskParameterSaveFileName(QString &aFileName)
     aFileName = choice.FileName;
     return true;
 }
+
+QString WithReason(const QString &aText, const QString &aReason)
+{
+    return aReason.isEmpty() ? aText : aText + u'\n' + aReason;
+}

@@ -9,3 +9,6 @@ QString ParameterFileSaveFilter();
 // an existing file asks before it is overwritten (Cancel asks for a name again).
 // False, with aFileName untouched, when the user closes the dialog.
 bool AskParameterSaveFileName(QString &aFileName);
+// A message of a refused load or a failed save with its reason on a line of its own; the
+// message alone when there is no reason.
+QString WithReason(const QString &aText, const QString &aReason);

@@ -571,8 +571,9 @@ void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
     FParameterSaveAndLoader->SetDeviceInfo(FDeviceInfo);
     const int32_t saved = FParameterSaveAndLoader->SaveToFile(aFileName, true);
     if (FParameterSaveAndLoader->LastErrorCodeATSave() != parfile::ErrNone)
-        DialogService().MessageDlg(Format(tr("Error while save parameters! (Saved num: %0.2d)"), {saved},
-                                          TFormatSettings::Invariant()),
+        DialogService().MessageDlg(WithReason(Format(tr("Error while save parameters! (Saved num: %0.2d)"), {saved},
+                                                     TFormatSettings::Invariant()),
+                                              parfile::SaveErrorText(*FParameterSaveAndLoader)),
                                    mtError, {mbOK});
     else
         DialogService().MessageDlg(Format(tr("The parameters saved successfully done! (Saved num: %0.2d)"), {saved},
@@ -601,9 +602,9 @@ bool TParameters_Frame::LoadParamFromFileExecute()
         DialogService().MessageDlg(Format(text, {loaded}, TFormatSettings::Invariant()), mtInformation, {mbOK});
     }
     if (error != parfile::ErrNone && error != parfile::ErrOtherDevice) {
-        const QString reason = parfile::LoadErrorText(error);
+        const QString reason = parfile::LoadErrorText(*FParameterSaveAndLoader);
         const QString text = tr("The parameters failed to load!\nCheck the file!");
-        DialogService().MessageDlg(reason.isEmpty() ? text : text + u'\n' + reason, mtError, {mbOK});
+        DialogService().MessageDlg(WithReason(text, reason), mtError, {mbOK});
     }
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(nullptr);
     return loaded > 0;

@@ -529,7 +529,7 @@ int LoadEchoStorageFromDatFile(TEchoInfoStorageHolder *storage, const QString &f
     if (count <= 0) {
         if (showMessages)
             DialogService().MessageDlg(tr("Error loading file") + tr("!") + QStringLiteral("\r\n") +
-                                           tr("Loading failed!"),
+                                           tr("Loading failed!") + QStringLiteral("\r\n") + storage->LastLoadError(),
                                        mtError, {mbOK});
         return -3;
     }

@@ -205,7 +205,7 @@ int TListMapViewerForm::LoadDataFromFile(const QString &aFileName, bool aShowMes
         FPendingIdentification = {};
         if (aShowMessages)
             DialogService().MessageDlg(tr("Error loading file") + tr("!") + QStringLiteral("\r\n") +
-                                           tr("Loading failed!"),
+                                           tr("Loading failed!") + QStringLiteral("\r\n") + storage->LastLoadError(),
                                        mtError, {mbOK});
         return -3;
     }

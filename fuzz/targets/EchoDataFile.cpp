@@ -1,21 +1,33 @@
 // The echo data file reader (.dat), full and values-only, CRC check off so that the
 // block readers, the Base64 unpacking and the descriptor block are reached: any
-// input loads or is refused, and a refused input leaves holder and descriptor
-// exactly as they were.
+// input loads or is refused, a refused input leaves holder and descriptor exactly
+// as they were and says why, and what a full load brought in saves (plain or packed)
+// and loads back equal under the checksum the save wrote.
 
 #include "EchoInfoStorageHolder.h"
 #include "FuzzSupport.h"
 #include "ThresholdCurveDescriptor.h"
 
 #include <QBuffer>
+#include <cstring>
 #include <memory>
 #include <sstream>
-#include <string>
 
 namespace {
 
+// Drops the "ID" of every item below aNode: the running number its collection gives an
+// item, which a load does not restore (the echo list's ID is its row number: kept).
+void EchoDataFuzzDropCollectionIds(pugi::xml_node aNode)
+{
+    for (pugi::xml_node child : aNode.children()) {
+        if (std::strcmp(child.name(), "Item") == 0)
+            child.remove_attribute("ID");
+        EchoDataFuzzDropCollectionIds(child);
+    }
+}
+
 // Everything the file carries (its header, with the moment of saving, left out).
-std::string EchoDataFuzzState(TEchoInfoStorageHolder &aHolder)
+QByteArray EchoDataFuzzState(TEchoInfoStorageHolder &aHolder)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -25,29 +37,61 @@ std::string EchoDataFuzzState(TEchoInfoStorageHolder &aHolder)
     FUZZ_CHECK(doc.load_buffer(bytes.constData(), size_t(bytes.size())));
     pugi::xml_node root = doc.document_element();
     root.remove_child("Header");
+    for (pugi::xml_node block : root.children())
+        if (std::strcmp(block.name(), "EchoListData") != 0)
+            EchoDataFuzzDropCollectionIds(block);
     std::ostringstream out;
     root.print(out, "", pugi::format_raw);
-    return out.str();
+    return QByteArray::fromStdString(out.str());
 }
 
-void EchoDataFuzzLoad(const QByteArray &aBytes, bool aValuesOnly)
+// A holder with a little of everything, and its descriptor.
+struct TEchoDataFuzzHolder
 {
-    std::unique_ptr<TThresholdCurveDescriptorSettings> descriptor(NewObject<TThresholdCurveDescriptorSettings>());
-    descriptor->UserSettingsSet()->SetGainMultiplier(1, 2.5);
-    TEchoInfoStorageHolder holder;
-    holder.SetThresholdCurveDescriptorSettings(descriptor.get());
-    holder.EchoList()->AddNewItem(1.5, 20.0, QString());
-    holder.EchoMap(1)->AddNewItem(uint16_t(7), 0.25, -3.0);
-    holder.ThresholdMap()->AddNewItem(uint16_t(9), 1.0, 40.0, nullptr);
-    // Every input, in either mode, starts from the same holder: its state is taken once.
-    static const std::string before = EchoDataFuzzState(holder);
+    std::unique_ptr<TThresholdCurveDescriptorSettings> Descriptor{NewObject<TThresholdCurveDescriptorSettings>()};
+    TEchoInfoStorageHolder Holder;
 
-    QByteArray copy = aBytes;
-    QBuffer buffer(&copy);
+    TEchoDataFuzzHolder()
+    {
+        Descriptor->UserSettingsSet()->SetGainMultiplier(1, 2.5);
+        Holder.SetThresholdCurveDescriptorSettings(Descriptor.get());
+        Holder.EchoList()->AddNewItem(1.5, 20.0, QString());
+        Holder.EchoMap(1)->AddNewItem(uint16_t(7), 0.25, -3.0);
+        Holder.ThresholdMap()->AddNewItem(uint16_t(9), 1.0, 40.0, nullptr);
+    }
+};
+
+int32_t EchoDataFuzzRead(TEchoInfoStorageHolder &aHolder, QByteArray aBytes, bool aCheckCrc, bool aValuesOnly)
+{
+    QBuffer buffer(&aBytes);
     buffer.open(QIODevice::ReadOnly);
-    if (holder.LoadFromStream(&buffer, false, aValuesOnly) == 0)
-        FUZZ_CHECK(EchoDataFuzzState(holder) == before);
+    return aHolder.LoadFromStream(&buffer, aCheckCrc, aValuesOnly);
+}
+
+void EchoDataFuzzLoad(const QByteArray &aBytes, bool aValuesOnly, bool aEncode)
+{
+    TEchoDataFuzzHolder target;
+    TEchoInfoStorageHolder &holder = target.Holder;
+    // Every input, in either mode, starts from the same holder: its state is taken once.
+    static const QByteArray before = EchoDataFuzzState(holder);
+
+    if (EchoDataFuzzRead(holder, aBytes, false, aValuesOnly) == 0) {
+        FUZZ_CHECK_EQ(EchoDataFuzzState(holder), before);
+        FUZZ_CHECK(!holder.LastLoadError().isEmpty());
+    }
     FUZZ_CHECK(!holder.RefreshFlag());
+    if (aValuesOnly)
+        return;
+
+    // What the holder holds now saves and loads back equal, its checksum checked.
+    const QByteArray loaded = EchoDataFuzzState(holder);
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::ReadWrite);
+    FUZZ_CHECK(holder.SaveToStream(&out, aEncode) > 0);
+    TEchoDataFuzzHolder second;
+    FUZZ_CHECK_MSG(EchoDataFuzzRead(second.Holder, saved, true, false) > 0, second.Holder.LastLoadError());
+    FUZZ_CHECK_EQ(EchoDataFuzzState(second.Holder), loaded);
 }
 
 } // namespace
@@ -55,7 +99,8 @@ void EchoDataFuzzLoad(const QByteArray &aBytes, bool aValuesOnly)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     const QByteArray bytes = fuzz::Bytes(aData, aSize);
-    EchoDataFuzzLoad(bytes, false);
-    EchoDataFuzzLoad(bytes, true);
+    // The saved copy is packed for odd input sizes.
+    EchoDataFuzzLoad(bytes, false, aSize % 2 == 1);
+    EchoDataFuzzLoad(bytes, true, false);
     return 0;
 }

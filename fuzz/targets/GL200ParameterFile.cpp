@@ -3,6 +3,8 @@
 // refused file changes no value and leaves the table alone; an accepted one gives a
 // table of at most 20 points that holds the pairs the image now has.
 //
+// Saved again as the editor saves it, what the file brought in loads back equal.
+//
 // Input: one steering byte (bit 0: the device's maker, 69 or 151; bits 1-2: the user's
 // level, 17, 51, 119 or 127), then the .par file.
 
@@ -38,6 +40,33 @@ void FillImage(TParameterItems *aItems)
     aItems->ValuesChangedOK();
 }
 
+// The loader as the GL200's parameter editor sets it up: the device's identity, the
+// user's level, the GL200's two checks, and nothing applied that does not fit.
+void BindLoader(TParameterSaveAndLoader &aLoader, TParameterHolder &aDevice, TDeviceIdentData &aInfo, uint8_t aLevel)
+{
+    aLoader.SetSaveLoadParameterHolder(&aDevice);
+    aLoader.SetDeviceInfo(&aInfo);
+    aLoader.SetWriteSecurityLevel(aLevel);
+    aLoader.SetOnLoadingDeviceInfoMatching([](QObject *, TDeviceIdentData *aDevice, TDeviceIdentData *aLoaded,
+                                              bool &aMatch) {
+        if (!aMatch && aDevice && aLoaded)
+            aMatch = gl200::ParameterFileMatchesDevice(aDevice->FactoryID(), aLoaded->FactoryID(), aLoaded->TypeID());
+    });
+    aLoader.SetOnLoadedDeviceInfoMismatch(
+        [](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &aContinue) { aContinue = false; });
+    aLoader.SetOnCustomParameterMatchingAfterLoad(
+        [aLevel](QObject *, TParameterHolder *aTarget, TParameterHolder *aLoaded, bool &aOk) {
+            aOk = gl200::CheckLoadedAfterLoad(aTarget->Parameters(), aLoaded->Parameters(), aLevel);
+        });
+    aLoader.SetOnCustomParameterMatchingBeforeApply(
+        [](QObject *, TParameterHolder *aTarget, TParameterHolder *aLoaded, bool &aOk) {
+            aOk = gl200::CheckLoadedBeforeApply(aTarget->Parameters(), aLoaded->Parameters());
+        });
+    // What does not fit is never applied.
+    aLoader.SetOnParameterMatchingError(
+        [](QObject *, TParameterHolder *, TParameterHolder *, TApplyParameters &aAnswer) { aAnswer = mCancelParameter; });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
@@ -48,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t level = UserLevels[(steer >> 1) & 3];
     const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
 
-    // The filled image made once; one container for every input, put back to it before each.
+    // The filled image made once; two containers for every input, put back to it before each.
     static TParameterHolder *image = [] {
         auto *holder = new TParameterHolder;
         holder->SetParameters(fuzz::ParameterListOnce(QStringLiteral("DevOstGL200_ParameterList"))->Parameters());
@@ -60,29 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     TDeviceIdentData info;
     info.SetFactoryID(maker);
     info.SetTypeID(gl200::DeviceType);
-
     TParameterSaveAndLoader loader;
-    loader.SetSaveLoadParameterHolder(&device);
-    loader.SetDeviceInfo(&info);
-    loader.SetWriteSecurityLevel(level);
-    loader.SetOnLoadingDeviceInfoMatching([](QObject *, TDeviceIdentData *aDevice, TDeviceIdentData *aLoaded,
-                                             bool &aMatch) {
-        if (!aMatch && aDevice && aLoaded)
-            aMatch = gl200::ParameterFileMatchesDevice(aDevice->FactoryID(), aLoaded->FactoryID(), aLoaded->TypeID());
-    });
-    loader.SetOnLoadedDeviceInfoMismatch(
-        [](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &aContinue) { aContinue = false; });
-    loader.SetOnCustomParameterMatchingAfterLoad(
-        [level](QObject *, TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk) {
-            aOk = gl200::CheckLoadedAfterLoad(aDevice->Parameters(), aLoaded->Parameters(), level);
-        });
-    loader.SetOnCustomParameterMatchingBeforeApply(
-        [](QObject *, TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk) {
-            aOk = gl200::CheckLoadedBeforeApply(aDevice->Parameters(), aLoaded->Parameters());
-        });
-    // What does not fit is never applied.
-    loader.SetOnParameterMatchingError(
-        [](QObject *, TParameterHolder *, TParameterHolder *, TApplyParameters &aAnswer) { aAnswer = mCancelParameter; });
+    BindLoader(loader, device, info, level);
 
     TVMTHolder table;
     table.SetTableSize(2);
@@ -103,17 +111,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     FUZZ_CHECK_EQ(filled, points > 0);
     if (!filled) {
         FUZZ_CHECK_EQ(table.GetTableSize(), 0);
-        return 0;
+    } else {
+        const int expected = int(std::min<double>(std::floor(double(points)), gl200::VMTMaxPoints));
+        FUZZ_CHECK_EQ(table.GetTableSize(), expected);
+        for (int k = 0; k < expected; ++k) {
+            const TParameterItem *in = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k);
+            const TParameterItem *out = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k + 1);
+            if (!in || !out)
+                break;
+            FUZZ_CHECK_EQ(table.GetItem(k)->InputValue(), in->Value());
+            FUZZ_CHECK_EQ(table.GetItem(k)->OutputValue(), out->Value());
+        }
     }
-    const int expected = int(std::min<double>(std::floor(double(points)), gl200::VMTMaxPoints));
-    FUZZ_CHECK_EQ(table.GetTableSize(), expected);
-    for (int k = 0; k < expected; ++k) {
-        const TParameterItem *in = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k);
-        const TParameterItem *out = items->GetItemByPID(gl200::VMTPairFirstP + 2 * k + 1);
-        if (!in || !out)
-            break;
-        FUZZ_CHECK_EQ(table.GetItem(k)->InputValue(), in->Value());
-        FUZZ_CHECK_EQ(table.GetItem(k)->OutputValue(), out->Value());
-    }
+
+    // Saved as the editor saves it (the user's groups and the table's pairs) and loaded
+    // into the image again, the file gives the same values.
+    const QByteArray loaded = fuzz::ParameterSnapshot(device);
+    gl200::PutVMTIntoParameters(&table, device.Parameters());
+    loader.SaveAndLoadSettings()->SetSavedModeSettings(SL_DownloadUploadSelected_param);
+    const QString outPath = fuzz::ScratchPath(QStringLiteral("out.par"));
+    const int32_t saved = loader.SaveToFile(outPath, true);
+    gl200::ClearVMTPairsAfterSave(device.Parameters());
+    if (saved <= 0)
+        return 0; // a value the file cannot carry refuses the whole save
+    static TParameterHolder &second = *new TParameterHolder;
+    fuzz::ResetParameters(second, *image);
+    TParameterSaveAndLoader secondLoader;
+    BindLoader(secondLoader, second, info, level);
+    FUZZ_CHECK(secondLoader.LoadFromFile(outPath) > 0);
+    FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(second), loaded);
     return 0;
 }

@@ -1,11 +1,12 @@
 // The threshold settings file reader (CRC check off, so the value readers and the
-// Base64 unpacking are reached): any input loads or is refused, and a refused
-// input leaves the descriptor exactly as it was.
+// Base64 unpacking are reached): any input loads or is refused, a refused input
+// leaves the descriptor exactly as it was, and what a load brought in saves (plain or
+// packed) and loads back equal under the checksum the save wrote.
 
+#include "FuzzSupport.h"
 #include "ThresholdCurveDescriptor.h"
 
 #include <QBuffer>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,7 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char *>(aData), qsizetype(aSize));
     buffer.open(QIODevice::ReadOnly);
-    if (descriptor->LoadFromStream(&buffer, false, true) == 0 && ThsFileFuzzState(*descriptor) != before)
-        std::abort();
+    if (descriptor->LoadFromStream(&buffer, false, true) == 0) {
+        FUZZ_CHECK(ThsFileFuzzState(*descriptor) == before);
+        return 0;
+    }
+
+    // Every set saves and loads back equal into a fresh descriptor, its checksum checked.
+    const std::string loaded = ThsFileFuzzState(*descriptor);
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    FUZZ_CHECK(descriptor->SaveToStream(&out, TSetTypes(0x0F), aSize % 2 == 1) > 0);
+    out.seek(0);
+    std::unique_ptr<TThresholdCurveDescriptorSettings> second(NewObject<TThresholdCurveDescriptorSettings>());
+    FUZZ_CHECK(second->LoadFromStream(&out, true, true) > 0);
+    FUZZ_CHECK(ThsFileFuzzState(*second) == loaded);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The trend archive's first-line reader and the decisions taken on it, over any file
 // content: the line ends with CR LF and holds no line end before it, the read position
 // is restored, the line is at most 64 KiB, and opening the file for appending either
-// accepts it (the file is left untouched) or refuses it with the unsuitable-format code.
+// accepts it (the file gains at most the line end its last line lacks) or refuses it,
+// unchanged, as of an unsuitable format or as ending in a cut record.
 //
 // Input: byte 0 bit 0 header option; then the file content.
 
@@ -35,16 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     TTrendArchiveFile file;
     bool newFile = false;
     const int code = file.Open(path, headerOn, header, QLatin1Char(';'), newFile);
-    FUZZ_CHECK(code == arcOk || code == arcUnsuitable || (content.isEmpty() && code == arcCannotWrite));
+    FUZZ_CHECK(code == arcOk || code == arcUnsuitable || code == arcCutLastLine
+               || (content.isEmpty() && code == arcCannotWrite));
+    // A file taken gains at most the line end its last line lacks.
+    QByteArray expected = content;
+    if (code == arcOk && !content.isEmpty() && !content.endsWith('\n'))
+        expected += content.endsWith('\r') ? QByteArray("\n") : QByteArray("\r\n");
     if (!content.isEmpty()) {
         FUZZ_CHECK(!newFile);
-        FUZZ_CHECK_EQ(code == arcOk, ArchiveFirstLineAccepted(headerOn, line, header, QLatin1Char(';')));
+        FUZZ_CHECK_EQ(code == arcOk || code == arcCutLastLine,
+                      ArchiveFirstLineAccepted(headerOn, line, header, QLatin1Char(';')));
         if (code == arcOk)
-            FUZZ_CHECK_EQ(file.StartPos(), int64_t(content.size()));
+            FUZZ_CHECK_EQ(file.StartPos(), int64_t(expected.size()));
     }
     file.Close();
     QFile check(path);
     FUZZ_CHECK(check.open(QIODevice::ReadOnly));
-    FUZZ_CHECK(content.isEmpty() ? true : check.readAll() == content);
+    if (!content.isEmpty())
+        FUZZ_CHECK_EQ(check.readAll(), expected);
     return 0;
 }

@@ -5,14 +5,13 @@
 
 #include "Format.h"
 #include "HARTNameTables.h"
+#include "SingleValue.h"
 #include "TextFileDecoding.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QStringView>
 #include <array>
-#include <cfloat>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -35,6 +34,25 @@ const QLatin1String TxtValueKey("_VALUE");
 bool HasLineBreak(const QString &Text)
 {
     return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
+}
+
+// A NUL inside a text: no device text and no file of this program holds one (trailing
+// NULs pad a four-character text, as older files may write it).
+bool HasInnerNul(const QString &Text)
+{
+    qsizetype end = Text.size();
+    while (end > 0 && Text.at(end - 1).isNull())
+        --end;
+    return QStringView(Text).left(end).contains(QChar(0));
+}
+
+// Line Index (from 0) of a file as it stands, for the message of a refused file.
+QString LinePlace(qsizetype Index, const QString &Line)
+{
+    constexpr qsizetype Shown = 120;
+    QString text = Line;
+    text.replace(QChar(0), QStringLiteral("<NUL>"));
+    return QStringLiteral("Line %1: %2").arg(Index + 1).arg(text.size() > Shown ? text.left(Shown) + "..." : text);
 }
 
 // A decimal integer with an optional sign, blanks around allowed.
@@ -87,13 +105,8 @@ public:
             double v = 0;
             if (!TryStrToFloat(Text, v, s))
                 continue;
-            if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
-                return false;
             int64_t whole = 0;
-            if (Type == t_pvalue_integer && !TryTruncToInt64(v, whole))
-                return false;
-            Value = float(v);
-            return true;
+            return TryToSingle(v, Value) && (Type != t_pvalue_integer || TryTruncToInt64(v, whole));
         }
         return false;
     }
@@ -264,7 +277,7 @@ bool ParseCSVLine(const QString &Line, QChar L, const TFileNumberReader &Numbers
     if (IsTextValueType(Out.Type)) {
         Out.Value = 0;
         Out.Text = *f3;
-        return true;
+        return !HasInnerNul(Out.Text);
     }
     return !f3->isEmpty() && Numbers.Read(*f3, Out.Type, Out.Value);
 }
@@ -349,6 +362,8 @@ bool InterpretTXTValue(const QString &ValueText, const TParameterItem *Target, c
 {
     Out.Value = 0;
     Out.Text = ValueText;
+    if (HasInnerNul(ValueText))
+        return false;
     if (Target && IsTextValueType(Target->ValueType())) {
         Out.Type = Target->ValueType();
     } else if (Numbers.Read(ValueText, t_pvalue_single, Out.Value)) {
@@ -459,7 +474,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromCSV(const QByteArray &Bytes)
             continue;
         if (!ParseCSVLine(lines.at(i), L, numbers, line)) {
             items->Clear();
-            return FailLoad(parfile::ErrUnreadableValue);
+            return FailLoad(parfile::ErrUnreadableValue, LinePlace(i, lines.at(i)));
         }
         {
             ++read;
@@ -540,7 +555,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
             || !InterpretTXTValue(valueText, target ? target->Parameters()->GetItemByPID(line.Number) : nullptr,
                                   numbers, line)) {
             items->Clear();
-            return FailLoad(parfile::ErrUnreadableValue);
+            return FailLoad(parfile::ErrUnreadableValue, LinePlace(i, lines.at(i)));
         }
         {
             ++read;

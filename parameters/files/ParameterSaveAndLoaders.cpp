@@ -1,17 +1,16 @@
 #include "ParameterSaveAndLoaders.h"
 
-#include "AtomicFile.h"
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
 #include "FileHeaderXml.h"
 #include "Format.h"
+#include "SingleValue.h"
 #include "XmlDocumentBytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -31,12 +30,15 @@ QByteArray Utf8(const QString &Text)
     return Text.toUtf8();
 }
 
-bool ToSingle(double Value, float &Result)
+// The element as the file has it, for the message of a refused file: <Item ID="3" Value="x">.
+QString ItemPlace(const pugi::xml_node &Node)
 {
-    if (!std::isfinite(Value) || std::fabs(Value) > double(FLT_MAX))
-        return false;
-    Result = static_cast<float>(Value);
-    return true;
+    QString text = QLatin1Char('<') + QString::fromUtf8(Node.name());
+    for (const pugi::xml_attribute &a : Node.attributes())
+        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
+                + QLatin1Char('"');
+    constexpr qsizetype Shown = 120;
+    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
 }
 
 } // namespace
@@ -62,6 +64,31 @@ QString parfile::LoadErrorText(int32_t aCode)
     case ErrHeader:
     case ErrHeaderNotRecognised:
         return tr("The file's layout is damaged.");
+    default:
+        return QString();
+    }
+}
+
+QString parfile::LoadErrorText(const TSaveAndLoader &aLoader)
+{
+    const QString reason = LoadErrorText(aLoader.LastErrorCodeATLoad());
+    if (reason.isEmpty() || aLoader.LastLoadErrorPlace().isEmpty())
+        return reason;
+    return reason + u'\n' + aLoader.LastLoadErrorPlace();
+}
+
+QString parfile::SaveErrorText(const TSaveAndLoader &aLoader)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("TParameterSaveAndLoader", text); };
+    if (!aLoader.LastSaveErrorReason().isEmpty())
+        return aLoader.LastSaveErrorReason();
+    switch (aLoader.LastErrorCodeATSave()) {
+    case ErrLineBreakInText:
+        return tr("A text value holds a line break, which this file layout cannot carry.");
+    case ErrNulInText:
+        return tr("A text value holds a NUL character, which the file cannot carry.");
+    case ErrFileExists:
+        return tr("The file already exists.");
     default:
         return QString();
     }
@@ -113,9 +140,10 @@ TParameterHolder *TParameterSaveAndLoader::EnsureTempHolder()
     return FTempParameterHolder;
 }
 
-int32_t TParameterSaveAndLoader::FailLoad(int32_t Code)
+int32_t TParameterSaveAndLoader::FailLoad(int32_t Code, const QString &Place)
 {
     SetLoadError(Code);
+    SetLoadErrorPlace(Place);
     DoLoadComplete(0);
     return 0;
 }
@@ -264,7 +292,10 @@ bool TParameterSaveAndLoader::WriteParamItemToXMLNode(pugi::xml_node Node, TPara
     QString value;
     switch (Item->ValueType()) {
     case t_pvalue_single:
-        value = FloatToStr(Item->Value(), Settings);
+        // The checksum covers the value's bits: a negative zero written as "0" would read
+        // back as +0 and the file would no longer match its own checksum.
+        value = Item->Value() == 0 && std::signbit(Item->Value()) ? QStringLiteral("-0")
+                                                                   : FloatToStr(Item->Value(), Settings);
         break;
     case t_pvalue_integer: {
         int64_t i = 0;
@@ -378,13 +409,11 @@ int32_t TParameterSaveAndLoader::SaveToFile(const QString &File_Name, bool IfFil
         QString target = File_Name;
         if (ExtractFileExt(File_Name).isEmpty())
             target += settings->DefaultFileExt();
-        QString why;
         if (target != File_Name && QFileInfo::exists(target) && !IfFileExitOwerride) {
             SetSaveError(parfile::ErrFileExists);
             written = 0;
-        } else if (!WriteFileAtomic(target, bytes, &why)) {
-            qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << target << why;
-            SetSaveError(parfile::ErrWriteFailed);
+        } else if (!WriteSavedFile(target, bytes)) {
+            qCWarning(lcParameterFiles).noquote() << "parameter file not written:" << target << LastSaveErrorReason();
             written = 0;
         }
     } else {
@@ -508,11 +537,11 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
         if (child.type() != pugi::node_element || std::strcmp(child.name(), "Item") != 0)
             continue; // comments and other elements are no values
         if (!ReadValueItem(child, d, fileFs) || d.ValueType < t_pvalue_single || d.ValueType > t_pvalue_string
-            || !ToSingle(d.Value, value)) {
+            || !TryToSingle(d.Value, value)) {
             // One value that does not read refuses the file: a part of a configuration
             // is never applied as if it were the whole.
             items->Clear();
-            return fail(parfile::ErrUnreadableValue, true);
+            return FailLoad(parfile::ErrUnreadableValue, ItemPlace(child));
         }
         {
             ++read;

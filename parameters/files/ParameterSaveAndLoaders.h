@@ -89,6 +89,12 @@ inline constexpr int32_t ErrLineBreakInText = -508;
 inline constexpr int32_t ErrNulInText = -509;
 // The reason a load was refused, for the user; empty for codes without one.
 QString LoadErrorText(int32_t aCode);
+// The reason aLoader's last load was refused, with the place that refused it when the
+// loader names one; empty for codes without a reason.
+QString LoadErrorText(const TSaveAndLoader &aLoader);
+// Why the last save of aLoader failed, for the user: the system's reason when the file
+// could not be written, else the reason of its error code; empty for codes without one.
+QString SaveErrorText(const TSaveAndLoader &aLoader);
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups
@@ -255,7 +261,9 @@ protected:
     // The temporary container, a fresh owned one when the borrowed one was freed.
     TParameterHolder *EnsureTempHolder();
     // A refused load: the load error, then the load's end with nothing applied; answers 0.
-    int32_t FailLoad(int32_t Code);
+    // Sets the load error (with the place that refused the file, when known), fires the
+    // completion with 0 and answers 0.
+    int32_t FailLoad(int32_t Code, const QString &Place = QString());
     // After a family's own matching: the write level's rule of the loader's matching.
     void LeaveOutNotWritable(TParameterHolder *aTarget, TParameterHolder *aLoaded);
     // The steps after reading, shared by every reader: -9 when nothing was added;

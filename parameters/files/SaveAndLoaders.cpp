@@ -1,5 +1,6 @@
 #include "SaveAndLoaders.h"
 
+#include "AtomicFile.h"
 #include "DevFajlSaveLoadSettings.h"
 #include "ParameterSaveAndLoaders.h" // parfile:: error codes
 
@@ -78,6 +79,7 @@ bool TSaveAndLoader::AskLoadedDevicesMismatch()
 void TSaveAndLoader::SetSaveError(int32_t code)
 {
     FLastErrCode_AT_Save = code;
+    FLastSaveErrorReason.clear();
     if (FOnSaveError)
         FOnSaveError(this, code);
 }
@@ -85,6 +87,7 @@ void TSaveAndLoader::SetSaveError(int32_t code)
 void TSaveAndLoader::SetLoadError(int32_t code)
 {
     FLastErrCode_AT_Load = code;
+    FLastLoadErrorPlace.clear();
     if (FOnLoadError)
         FOnLoadError(this, code);
 }
@@ -93,6 +96,16 @@ void TSaveAndLoader::DoSaveProgress(int32_t total, int32_t position)
 {
     if (FOnSaveProgress)
         FOnSaveProgress(this, total, position);
+}
+
+bool TSaveAndLoader::WriteSavedFile(const QString &Target, const QByteArray &Bytes)
+{
+    QString why;
+    if (WriteFileAtomic(Target, Bytes, &why))
+        return true;
+    SetSaveError(parfile::ErrWriteFailed);
+    FLastSaveErrorReason = why;
+    return false;
 }
 
 QString ExtractFileExt(const QString &FileName)

@@ -63,6 +63,12 @@ public:
 
     int32_t LastErrorCodeATSave() const { return FLastErrCode_AT_Save; }
     int32_t LastErrorCodeATLoad() const { return FLastErrCode_AT_Load; }
+    // Why the last save could not write its file, as the system says it ("No space left
+    // on device"); empty unless the last save error is -507.
+    QString LastSaveErrorReason() const { return FLastSaveErrorReason; }
+    // Where the last load found what refused the file (the item or line); empty when the
+    // loader names none.
+    QString LastLoadErrorPlace() const { return FLastLoadErrorPlace; }
 
     // Creates the loaded identity if missing, switches off its automatic name
     // completion and clears it.
@@ -107,9 +113,22 @@ protected:
     // Store the code and fire OnSaveError / OnLoadError.
     void SetSaveError(int32_t code);
     void SetLoadError(int32_t code);
+    // The place of the load error just set (LastLoadErrorPlace).
+    void SetLoadErrorPlace(const QString &place) { FLastLoadErrorPlace = place; }
     // Store the code without an event.
-    void ResetSaveError(int32_t code = 0) { FLastErrCode_AT_Save = code; }
-    void ResetLoadError(int32_t code = 0) { FLastErrCode_AT_Load = code; }
+    void ResetSaveError(int32_t code = 0)
+    {
+        FLastErrCode_AT_Save = code;
+        FLastSaveErrorReason.clear();
+    }
+    // Writes the finished file all or nothing; on failure the save error is -507 and
+    // LastSaveErrorReason holds the system's reason (the old file stays as it was).
+    bool WriteSavedFile(const QString &Target, const QByteArray &Bytes);
+    void ResetLoadError(int32_t code = 0)
+    {
+        FLastErrCode_AT_Load = code;
+        FLastLoadErrorPlace.clear();
+    }
     // The first step of a save that counts its records: Selected of Total are to be
     // written (-1: there is no container). Below 1 it sets -500 (no container), -502
     // (an empty one) or -503 (none selected) and answers 0; otherwise it sends the
@@ -143,6 +162,8 @@ private:
     TLoadedFileInfo *FLoadedFileInfo = nullptr;
     int32_t FLastErrCode_AT_Load = 0;
     int32_t FLastErrCode_AT_Save = 0;
+    QString FLastSaveErrorReason;
+    QString FLastLoadErrorPlace;
 
     TSL_ProgressEvent FOnSaveProgress;
     TSL_LoadSavedCompleteEvent FOnSaveCompleted;

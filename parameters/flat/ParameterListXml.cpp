@@ -6,6 +6,7 @@
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
 #include "Format.h"
+#include "SingleValue.h"
 #include "XmlDocumentBytes.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -84,19 +84,10 @@ bool ReadIntRange(const QString &Text, int32_t Low, int32_t High, int32_t &Value
     return true;
 }
 
-// A finite number that fits a single.
-bool ToSingle(double Value, float &Result)
-{
-    if (!std::isfinite(Value) || std::fabs(Value) > double(FLT_MAX))
-        return false;
-    Result = static_cast<float>(Value);
-    return true;
-}
-
 bool ReadSingle(const QString &Text, const TFormatSettings &Settings, float &Value)
 {
     double d = 0;
-    return TryStrToFloat(Text, d, Settings) && ToSingle(d, Value);
+    return TryStrToFloat(Text, d, Settings) && TryToSingle(d, Value);
 }
 
 QString NumberText(float Value, const TFormatSettings &Settings)
@@ -306,11 +297,11 @@ int32_t TParameterItems::LoadParametersFromXML_STR(const QString &xml_str, const
             float value = 0;
             switch (p->ValueType()) {
             case t_pvalue_single:
-                if (ToSingle(item.Value, value))
+                if (TryToSingle(item.Value, value))
                     p->AssignValueChecked(value);
                 break;
             case t_pvalue_integer: // a fraction is cut toward zero, never stored
-                if (ToSingle(item.Value, value))
+                if (TryToSingle(item.Value, value))
                     p->SetValueTruncated(value);
                 break;
             default:

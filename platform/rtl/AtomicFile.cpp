@@ -30,16 +30,28 @@ bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *
     QSaveFile file(fileName);
     auto fail = [&](bool cancel) {
         if (errorString)
-            *errorString = file.errorString();
+            *errorString = file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QCoreApplication::translate("AtomicFile", "The file could not be written whole.");
         if (cancel)
             file.cancelWriting();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the bytes go to the disk in the writes below, so that a full disk is
+    // met there, with the system's reason, not in a flush that cannot give it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(false);
+    // A full disk first takes part of the bytes without an error; the write of the rest
+    // then fails with the system's reason ("No space left on device").
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return fail(true);
+        done += n;
+    }
     // flush() before commit(): commit() alone renames a file that a full disk
     // cut short, since a partial write still counts as success there.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size())
+    if (!file.flush() || file.size() != bytes.size())
         return fail(true);
     if (!file.commit())
         return fail(false);

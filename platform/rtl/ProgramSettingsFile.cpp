@@ -1,7 +1,9 @@
 #include "ProgramSettingsFile.h"
 
 #include "IniFile.h"
+#include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,23 @@ QString ProgramRegistryPath()
 void SetProgramRegistryPath(const QString &Value)
 {
     ProgramRegistryPathValue() = Value;
+}
+
+QString SetBackDamagedProgramStore(const QString &aRegistryPath)
+{
+    if (!TSettingsStore::StoreFileDamaged(aRegistryPath))
+        return QString();
+    const QString path = TSettingsStore::StoreFilePath(aRegistryPath);
+    const QString copy = path + QLatin1String(".damaged");
+    const auto tr = [](const char *text) { return QCoreApplication::translate("ProgramSettingsFile", text); };
+    QFile::remove(copy);
+    if (!QFile::rename(path, copy))
+        return tr("The program's settings file could not be read; the program starts with its defaults and "
+                  "cannot store its settings there:")
+               + QLatin1String("\r\n") + QDir::toNativeSeparators(path);
+    return tr("The program's settings file could not be read and was set back to its defaults:")
+           + QLatin1String("\r\n") + QDir::toNativeSeparators(path) + QLatin1String("\r\n")
+           + tr("The damaged file was kept as:") + QLatin1String("\r\n") + QDir::toNativeSeparators(copy);
 }
 
 bool IsDirectoryWritable(const QString &aFolder)

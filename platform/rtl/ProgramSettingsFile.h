@@ -38,6 +38,12 @@ bool IsDirectoryWritable(const QString &aFolder);
 QString SelectSettingsFileName(const QString &aOldFileName, const QString &aProgramFolder,
                                const QString &aPerUserFolder, const QStringList &aMacAddresses);
 
+// When the file of the program's key in the settings store (aRegistryPath) does not
+// read whole, it is moved aside as "<file>.damaged" (an older copy replaced) so that the
+// program starts from its defaults and can store its settings again. Answers what the
+// user is to be told; empty when the file is sound or missing.
+QString SetBackDamagedProgramStore(const QString &aRegistryPath);
+
 // Only_be_start_once of section MainForm in the settings file; true when the
 // file, the section or the key is missing.
 bool ReadOnlyBeStartOnce(const QString &aSettingsFileName);

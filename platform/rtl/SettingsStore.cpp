@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -83,6 +85,50 @@ QString TSettingsStore::StorageRoot()
 {
     const QString &root = StorageRootOverride();
     return root.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : root;
+}
+
+QString TSettingsStore::StoreFilePath(const QString &programKey)
+{
+    TSettingsStore store;
+    TLocation location;
+    return store.Resolve(programKey, location) ? location.File : QString();
+}
+
+bool TSettingsStore::StoreFileDamaged(const QString &programKey)
+{
+    const QString path = StoreFilePath(programKey);
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return true;
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            || c.unicode() == 0x7F)
+            return true;
+    // Every line an INI reader takes: empty, a comment, a whole section header or an entry.
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView l = line.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#')))
+            continue;
+        if (l.startsWith(QLatin1Char('[')) ? !l.contains(QLatin1Char(']')) : !l.contains(QLatin1Char('=')))
+            return true;
+    }
+    // And what the store's own reader refuses (a ';' inside a section header cuts it short):
+    // QSettings says so in its status only the first time a process reads a file, so a copy
+    // under a name of its own is read.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("store.conf"));
+    QFile out(copy);
+    if (!scratch.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    out.close();
+    return QSettings(copy, QSettings::IniFormat).status() != QSettings::NoError;
 }
 
 bool TSettingsStore::Resolve(const QString &key, TLocation &location) const

@@ -38,6 +38,14 @@ public:
     static void SetStorageRoot(const QString &folder);
     static QString StorageRoot();
 
+    // The file that holds a program's key ("Software\<Company>\<Program>"); empty for
+    // a key of no program.
+    static QString StoreFilePath(const QString &programKey);
+    // Whether the program's file does not read whole: the INI reader finds it malformed,
+    // or it holds bytes the store never writes (not UTF-8; NUL or other control
+    // characters). A missing file is not damaged.
+    static bool StoreFileDamaged(const QString &programKey);
+
     // Opens a key for reading and writing; with canCreate a missing key is
     // created. A path starting with '\' or without an open key is absolute,
     // any other path is relative to the open key. False when the key is

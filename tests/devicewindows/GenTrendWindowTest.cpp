@@ -374,6 +374,26 @@ TEST_F(TrendWindowTest, OpeningErrorsAreShown)
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// An archive whose last record a stopped recording cut off is not appended to: the box
+// says so, and the file stays as it was.
+TEST_F(TrendWindowTest, AnArchiveEndingInACutRecordIsRefusedSayingSo)
+{
+    UsePath(QStringLiteral("cut.csv"));
+    const std::string cut = Header + Record(30, "1,5000", "4,0000") + "2026.03.04 10:20:31;1,50";
+    {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cut.c_str());
+    }
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Starting the recording mode is not possible!\r\nSelected archive "
+                                                  "file has unsuitable format! Please select another file for "
+                                                  "archiving!\r\nIts last record is cut off"));
+    EXPECT_FALSE(Win->StartRecording());
+    EXPECT_FALSE(Win->RecordingOn());
+    EXPECT_EQ(File(), cut);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST_F(TrendWindowTest, UnitChangeWhileRecordingStopsWithUnsuitableFormat)
 {
     UsePath(QStringLiteral("units.csv"));

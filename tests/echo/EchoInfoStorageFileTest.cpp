@@ -266,7 +266,8 @@ TEST(EchoInfoStorageFile, AFullLoadKeepsTheMapObjectsAndPairsThemAmongThemselves
 // The load fails, raises nothing and leaves holder and descriptor as they were;
 // the refresh flag is set during the load and clear after it.
 void EISFTExpectRefused(const QByteArray &aBytes, bool aCrc, const char *aWhat,
-                        const std::function<void(TEchoInfoStorageHolder &)> &aPrepare = nullptr)
+                        const std::function<void(TEchoInfoStorageHolder &)> &aPrepare = nullptr,
+                        const QString &aReason = QString())
 {
     TFixture target;
     FillHolder(*target.Holder, 6.0);
@@ -280,6 +281,10 @@ void EISFTExpectRefused(const QByteArray &aBytes, bool aCrc, const char *aWhat,
     EXPECT_EQ(result, 0) << aWhat;
     EXPECT_EQ(flags, QList<bool>({true, false})) << aWhat;
     EXPECT_EQ(State(*target.Holder), before) << aWhat;
+    EXPECT_FALSE(target.Holder->LastLoadError().isEmpty()) << aWhat;
+    if (!aReason.isNull()) {
+        EXPECT_EQ(target.Holder->LastLoadError(), aReason) << aWhat;
+    }
 }
 
 TEST(EchoInfoStorageFile, RefusedFilesChangeNothing)
@@ -317,6 +322,49 @@ TEST(EchoInfoStorageFile, RefusedFilesChangeNothing)
             });
         });
     }
+}
+
+// A refused file says why: the block and the item that did not read, a value no device
+// gives (beyond single precision: the echo would lie off every chart), a count that
+// disagrees, damaged markup, a wrong checksum. Nothing of it is taken.
+TEST(EchoInfoStorageFile, RefusedFilesSayWhy)
+{
+    const QByteArray bytes = EISFTFilledFile();
+    // The file with the first attribute aName of block aBlock set to aValue.
+    const auto changed = [&](const char *aBlock, const char *aName, const char *aValue) {
+        const QByteArray name = QByteArray(" ") + aName + "=\"";
+        const qsizetype at = bytes.indexOf(name, bytes.indexOf(QByteArray("<") + aBlock)) + name.size();
+        return QByteArray(bytes).replace(at, bytes.indexOf('"', at) - at, aValue);
+    };
+    const auto distance = [&](const char *aBlock, const char *aValue) {
+        return changed(aBlock, "DistanceValue", aValue);
+    };
+    const struct
+    {
+        const char *What;
+        QByteArray Bytes;
+        bool Crc;
+        const char *Reason;
+    } cases[] = {
+        {"echo list distance 1e300", distance("EchoListData", "1e300"), false,
+         "The block EchoListData does not read: item 1: its distance is out of range (1e+300)."},
+        {"map sample distance -1e39", distance("SFEchoMapData", "-1e39"), false,
+         "The block SFEchoMapData does not read: item 0: its distance is out of range (-1e+39)."},
+        {"threshold point amplitude 1e300", changed("ThresholdMapData", "AmplitudeValue", "1e300"), false,
+         "The block ThresholdMapData does not read: item 0: its amplitude is out of range (1e+300)."},
+        {"too few rows", QByteArray(bytes).replace("RecordNumber=\"3\"", "RecordNumber=\"4\""), false,
+         "The block EchoListData does not read: it holds 3 items, its RecordNumber says 4."},
+        {"damaged markup", QByteArray(bytes).replace("</EchoListData>", "</EchoListDatb>"), false, nullptr},
+        {"crc", QByteArray(bytes).replace(bytes.indexOf("<CRC>") + 5, 8, "00000000"), true,
+         "The file's checksum does not match its contents: the file was changed or damaged."},
+        {"other root", "<Other><Header/></Other>", false, "The file is no echo data file."},
+    };
+    for (const auto &c : cases)
+        EISFTExpectRefused(c.Bytes, c.Crc, c.What, nullptr, c.Reason ? QString::fromLatin1(c.Reason) : QString());
+    // A far echo that a device can give still loads.
+    TEchoInfoStorageHolder target;
+    EXPECT_GT(EISFTLoad(target, distance("EchoListData", "3.4e38"), false), 0);
+    EXPECT_TRUE(target.LastLoadError().isEmpty());
 }
 
 TEST(EchoInfoStorageFile, ExtendedHeaderIsWrittenByTheHandlerAndGivenBackOnLoad)

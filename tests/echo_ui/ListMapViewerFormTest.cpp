@@ -64,7 +64,7 @@ struct TListMapViewerFixture : ::testing::Test
     QTemporaryDir Dir;
     TScriptedDialogService Dialogs;
     QString OldSettings = SettingsFileNameWithPath();
-    QString KR, GL, NoIdent, BadType, Crc, Damaged, DeadZoneOff;
+    QString KR, GL, NoIdent, BadType, Crc, Damaged, DeadZoneOff, Far;
 
     TListMapViewerFixture()
     {
@@ -75,12 +75,16 @@ struct TListMapViewerFixture : ::testing::Test
         BadType = Dir.filePath(QStringLiteral("abc.dat"));
         Crc = Dir.filePath(QStringLiteral("crc.dat"));
         Damaged = Dir.filePath(QStringLiteral("damaged.dat"));
+        Far = Dir.filePath(QStringLiteral("far.dat"));
         {
             TEchoInfoStorageHolder h;
             FillKR700Like(h);
             EXPECT_TRUE(SaveViewerFile(h, KR, QStringLiteral("38669")));
             EXPECT_TRUE(SaveViewerFile(h, NoIdent, std::nullopt));
             EXPECT_TRUE(SaveViewerFile(h, BadType, QStringLiteral("abc")));
+            // An echo no device can report, under a checksum that holds.
+            h.EchoList()->GetItem(1)->SetDistValue(1e300);
+            EXPECT_TRUE(SaveViewerFile(h, Far, QStringLiteral("38669")));
         }
         {
             TEchoInfoStorageHolder h;
@@ -155,7 +159,10 @@ TEST_F(TListMapViewerFixture, LoadResultsAndBoxes)
         {"good file", KR, {}, true, 1, "Load successful!"},
         {"good file through the dialog", {}, KR, true, 1, "Load successful!"},
         {"changed value", Crc, {}, true, -2, "Error loading file :incorrect checksum!\r\nLoading failed!"},
-        {"damaged file", Damaged, {}, true, -3, "Error loading file!\r\nLoading failed!"},
+        {"damaged file", Damaged, {}, true, -3, "Error loading file!\r\nLoading failed!\r\nThe file is damaged: "},
+        {"an echo off every chart", Far, {}, true, -3,
+         "Error loading file!\r\nLoading failed!\r\nThe block EchoListData does not read: item 2: its "
+         "distance is out of range (1e+300)."},
         {"dialog cancelled", {}, {}, true, -1, nullptr},
         {"messages off", Crc, {}, false, -2, nullptr},
         {"messages off, damaged", Damaged, {}, false, -3, nullptr},

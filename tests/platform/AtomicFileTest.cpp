@@ -1,6 +1,7 @@
 // Whole-file and in-place writes.
 
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -55,5 +56,25 @@ TEST_F(AtomicFileTest, AStopBeforeAStepLeavesTheStepsBefore)
         });
         EXPECT_EQ(done, stop == 4) << stop;
         EXPECT_EQ(Bytes(Path), expected[stop]) << stop;
+    }
+}
+
+// A disk that takes only part of the bytes (full, or a file size limit) fails the write
+// with the system's reason, not an unknown error, and the old file stays as it was. The
+// process's file size limit stands in for a full disk.
+TEST_F(AtomicFileTest, AWriteTheDiskCutsShortGivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(WriteFileAtomic(Path, "old"));
+    for (const int size : {4000, 100000}) {
+        QString why;
+        bool written = true;
+        {
+            const TFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.Ok());
+            written = WriteFileAtomic(Path, QByteArray(size, 'x'), &why);
+        }
+        EXPECT_FALSE(written) << size;
+        EXPECT_EQ(why, QStringLiteral("File too large")) << size;
+        EXPECT_EQ(Bytes(Path), QByteArray("old")) << size;
     }
 }

@@ -1,8 +1,10 @@
 #include "FileSizeLimit.h"
+#include "ProgramSettingsFile.h"
 #include "SettingsStore.h"
 #include "TestUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -135,4 +137,57 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeepsTheOldValues)
     ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
     EXPECT_TRUE(reg.CloseKey());
     EXPECT_TRUE(testutil::readFile(dir.filePath("Ostrand/VerimoV2.conf")).contains("LanguageID=1033"));
+}
+
+// A store file that does not read whole (a power loss left zeros, a byte damaged in a
+// group name, a NUL, a cut section header) is set aside as "<file>.damaged" and the
+// user told, so that nothing of it is read and then rewritten with the rest lost; the
+// program's own file, an empty one and a missing one are left alone.
+TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
+{
+    const QString file = dir.filePath("Ostrand/VerimoV2.conf");
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKey(ProgramKey + QStringLiteral("\\CommPortList"), true));
+    reg.WriteString("AdditionalPorts", QStringLiteral("/dev/ttyV0|Virtual"));
+    ASSERT_TRUE(reg.CloseKey());
+    const QByteArray sound = testutil::readFile(file);
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+        bool Damaged;
+    } cases[] = {
+        {"the store's own file", sound, false},
+        {"empty", QByteArray(), false},
+        {"zeros", QByteArray(300, '\0'), true},
+        {"damaged group name", QByteArray(sound).replace("CommPortList", "Comm\xffPortList"), true},
+        {"NUL inside", QByteArray(sound).replace("dev", QByteArray("d\0v", 3)), true},
+        {"cut section header", QByteArray(sound).replace("[CommPortList]", "[CommPortList"), true},
+        {"a ';' inside a section header", QByteArray(sound).replace("[CommPortList]", "[Comm;PortList]"), true},
+        {"a line that is no entry", sound + "garbage\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(file + QStringLiteral(".damaged"));
+        ASSERT_TRUE(testutil::writeFile(file, c.Content));
+        EXPECT_EQ(TSettingsStore::StoreFileDamaged(ProgramKey), c.Damaged);
+        const QString told = SetBackDamagedProgramStore(ProgramKey);
+        if (!c.Damaged) {
+            EXPECT_TRUE(told.isEmpty());
+            EXPECT_EQ(testutil::readFile(file), c.Content);
+            continue;
+        }
+        EXPECT_EQ(told, QStringLiteral("The program's settings file could not be read and was set back to its "
+                                       "defaults:\r\n%1\r\nThe damaged file was kept as:\r\n%1.damaged")
+                            .arg(QDir::toNativeSeparators(file)));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(testutil::readFile(file + QStringLiteral(".damaged")), c.Content);
+        // The program stores its settings again.
+        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        reg.WriteInteger("LanguageID", 1038);
+        EXPECT_TRUE(reg.CloseKey());
+    }
+    QFile::remove(file);
+    EXPECT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
+    EXPECT_TRUE(SetBackDamagedProgramStore(ProgramKey).isEmpty());
 }

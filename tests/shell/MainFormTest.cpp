@@ -75,6 +75,8 @@ struct MainFormFixture : ::testing::Test
     TScriptedDialogService Dialogs;
     TFakeSerialPortEnumerator *Ports = nullptr;
     std::unique_ptr<TVerimo2_MainForm> Form;
+    // What the program's start gives the window to tell the user.
+    QStringList Warnings;
 
     void SetUp() override
     {
@@ -99,6 +101,7 @@ struct MainFormFixture : ::testing::Test
         startup.LanguagePack = aPack;
         startup.ShowSplash = false;
         startup.BuildPortList = false;
+        startup.StartupWarnings = Warnings;
         startup.PortListFactory = [this, entries](QObject *owner) {
             auto list = std::make_unique<TCommunicationPortList>(owner, testutil::FakeCommPortListSystem(&Ports));
             Ports->SetPorts(entries);
@@ -233,6 +236,34 @@ TEST_F(MainFormFixture, SplashScreenStartsThePortListBuildAndItsEndClosesIt)
     ASSERT_EQ(items->Count(), 2);
     EXPECT_EQ(items->Items(0)->ComportNev(), QStringLiteral("ttyS0"));
     EXPECT_FALSE(Form->AltWaitMsgForm()->isVisible());
+}
+
+// A settings store that does not read whole is set aside before the start reads it (the
+// port list it held would otherwise be rewritten away unsaid); the window tells the user
+// in a box and in the system log where the damaged file was kept.
+TEST_F(MainFormFixture, ADamagedSettingsStoreIsSetBackAndTheUserToldAtStart)
+{
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKey(ProgramRegistryPath() + QStringLiteral("\\CommPortList"), true));
+    reg.WriteString("AdditionalPorts", QStringLiteral("/dev/ttyV0|Virtual"));
+    ASSERT_TRUE(reg.CloseKey());
+    const QString file = TSettingsStore::StoreFilePath(ProgramRegistryPath());
+    const QByteArray damaged = testutil::readFile(file).replace("[CommPortList]", QByteArray("[CommPort\0List", 14));
+    ASSERT_TRUE(testutil::writeFile(file, damaged));
+
+    // As the program's start does.
+    Warnings << SetBackDamagedProgramStore(ProgramRegistryPath());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The program's settings file could not be read and was set back "
+                                                  "to its defaults:\r\n")
+                                       + QDir::toNativeSeparators(file));
+    Create(PortNames(1));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    TLogModel *log = Form->SystemLogForm()->LogModel();
+    bool logged = false;
+    for (int i = 0; i < log->Count(); ++i)
+        logged = logged || log->Line(i).Message == Warnings.first();
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".damaged")), damaged);
 }
 
 TEST_F(MainFormFixture, CancelledDialogCreatesNothing)

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cfloat>
 #include <cstring>
 #include <unistd.h>
 #include <zlib.h>
@@ -165,6 +166,27 @@ TEST(VMTFiles, FilesRoundTripInEveryLayout)
         }
         EXPECT_EQ(vmtfiletest::Rows(*reader.Table()), expected);
         EXPECT_EQ(reader.Holder->UserValuesLoadedVolt(), c.User && QByteArray(c.File).endsWith(".lin"));
+    }
+}
+
+// The largest singles load back as they were saved: written with 15 significant digits,
+// FLT_MAX reads back a little above it and rounds to it again.
+TEST(VMTFiles, TheLargestSinglesLoadBackAsSaved)
+{
+    for (const char *file : {"big.lin", "big.xml"}) {
+        SCOPED_TRACE(file);
+        TFilesFixture writer(u'.');
+        writer.Table()->AddNewItemWithUserData(1, 0, {-FLT_MAX, QStringLiteral("m"), 45},
+                                               {FLT_MAX, QStringLiteral("l"), 41}, {FLT_MAX, QStringLiteral("cm"), 48},
+                                               {-FLT_MAX, QStringLiteral("gal"), 40}, QString());
+        writer.Table()->SetUserValueModeUsedOn(true);
+        const QString path = writer.Path(QString::fromLatin1(file));
+        ASSERT_EQ(writer.Saver.SaveToFile(path, false), 1);
+        TFilesFixture reader(u'.');
+        reader.Table()->SetUserValueModeUsedOn(true);
+        EXPECT_EQ(reader.Saver.LoadFromFile(path), 1);
+        EXPECT_EQ(reader.Saver.LastErrorCodeATLoad(), 0);
+        EXPECT_EQ(vmtfiletest::Rows(*reader.Table()), vmtfiletest::Rows(*writer.Table()));
     }
 }
 

@@ -283,18 +283,27 @@ TEST(TrendArchive, OpeningCases)
     }
 }
 
-// Appending to an archive whose last line was cut off starts a new line: no record is
-// glued onto the cut one.
-TEST(TrendArchive, AppendAfterACutLastLineStartsOnANewLine)
+// Appending to an archive whose last line lost only its line end (or a header line its
+// CR LF) completes the line and starts a new one; a record cut part-way refuses the file,
+// saying so, and leaves it as it was: nothing is written behind a broken record.
+TEST(TrendArchive, AppendAfterACutLastLineCompletesALineEndOrRefusesACutRecord)
 {
     QTemporaryDir dir;
     const QString header = QStringLiteral("Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n");
     const QByteArray rec = "2026.03.04 10:20:31;2,0000\r\n";
-    const struct { const char *Content; const char *Expected; } cases[] = {
-        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.\r\n"},
-        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1\r",
+    const struct {
+        const char *Content;
+        int Code;
+        const char *Expected; // with rec appended when the file was taken
+    } cases[] = {
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.", arcCutLastLine,
+         "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03."},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1,00", arcCutLastLine,
+         "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1,00"},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1\r", arcOk,
          "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n2026.03.04 10:20:30;1\r\n"},
-        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\n", "Time stamp [yyyy.mm.dd hh:mm:ss];PV\n"},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV\n", arcOk, "Time stamp [yyyy.mm.dd hh:mm:ss];PV\n"},
+        {"Time stamp [yyyy.mm.dd hh:mm:ss];PV", arcOk, "Time stamp [yyyy.mm.dd hh:mm:ss];PV\r\n"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -303,11 +312,19 @@ TEST(TrendArchive, AppendAfterACutLastLineStartsOnANewLine)
         WriteAll(path, c.Content);
         TTrendArchiveFile file;
         bool newFile = false;
-        ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), arcOk);
-        ASSERT_TRUE(file.WriteLine(QString::fromLatin1(rec)));
-        file.Close();
-        EXPECT_EQ(ReadAll(path), QByteArray(c.Expected) + rec);
+        ASSERT_EQ(file.Open(path, true, header, QLatin1Char(';'), newFile), c.Code);
+        if (c.Code == arcOk) {
+            ASSERT_TRUE(file.WriteLine(QString::fromLatin1(rec)));
+            file.Close();
+            EXPECT_EQ(ReadAll(path), QByteArray(c.Expected) + rec);
+        } else {
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_EQ(ReadAll(path), QByteArray(c.Expected));
+        }
     }
+    EXPECT_EQ(GetArchiveErrorText(arcCutLastLine),
+              QStringLiteral("Selected archive file has unsuitable format! Please select another file for archiving!"
+                             "\r\nIts last record is cut off: the recording that wrote it was stopped part-way."));
 }
 
 // A record the disk takes only part of is cut away again: the archive ends with the last

@@ -36,6 +36,15 @@ bool ReadInt(const QString &aText, int32_t &aValue)
     return TryStrToInt(aText.trimmed(), aValue);
 }
 
+// The element children of aNode (0 without a node).
+int32_t ElementCount(const pugi::xml_node &aNode)
+{
+    int32_t n = 0;
+    for (pugi::xml_node child = aNode.first_child(); child; child = child.next_sibling())
+        n += child.type() == pugi::node_element ? 1 : 0;
+    return n;
+}
+
 // A header's name-and-id node (FactoryInfo, TypeInfo): there, with its name attribute
 // and an id of 0..0xFFFF.
 bool ReadNamedId(const pugi::xml_node &aNode, const char *aNameAttribute, const char *aIdAttribute, uint16_t &aId)
@@ -127,7 +136,7 @@ TFileTypes Refused(TFileTypes aType, TFileRefusal aReason, TFileRefusal *aWhy)
 
 } // namespace
 
-TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRefusal *aWhy)
+TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRefusal *aWhy, QString *aDetail)
 {
     if (aWhy)
         *aWhy = TFileRefusal::None;
@@ -162,7 +171,11 @@ TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRe
         const bool atEnd = parsed.offset >= ptrdiff_t(bytes.size()) - 1
                            || parsed.status == pugi::status_no_document_element;
         const bool unclosed = !root.isEmpty() && !QByteArrayView(bytes).trimmed().endsWith("</" + root + '>');
-        return Refused(ft_Error, atEnd || unclosed ? TFileRefusal::CutShort : TFileRefusal::Damaged, aWhy);
+        if (atEnd || unclosed)
+            return Refused(ft_Error, TFileRefusal::CutShort, aWhy);
+        if (aDetail)
+            *aDetail = QStringLiteral("%1 (byte %2)").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+        return Refused(ft_Error, TFileRefusal::Damaged, aWhy);
     }
     const QLatin1String rootName(doc.document_element().name());
     TFileTypes type = ft_UnknowFile;
@@ -325,7 +338,7 @@ bool TRecordFileReader::LoadRecordFileHeader(pugi::xml_document &aDoc)
     if (!info.child("Comments"))
         return false;
     if (!ReadInt(NodeText(info.child("ConfigurationBlocksNumber")), configs)
-        || !ReadInt(NodeText(info.child("DataBlocksNumber")), datasNum))
+        || !ReadInt(NodeText(info.child("DataBlocksNumber")), datasNum) || configs < 0 || datasNum < 0)
         return false;
     pugi::xml_node crc = header.child("CRC_Checksum");
     if (!crc)
@@ -462,16 +475,28 @@ TRecordFileReader::TLoadResult TRecordFileReader::LoadRecordFile(pugi::xml_docum
     case TRecordChecksum::Wrong:
         return fail(QStringLiteral("Files CRC checksum error!"));
     }
-    const int32_t maximum = FRecordingFileAdatok.ConfigBlocksNumber() + FRecordingFileAdatok.DataBlocksNumber();
-    if (aProgress)
-        aProgress(0, maximum, QStringLiteral("Header load ok!\r\nLoad and process recording file data..."));
-
     const pugi::xml_node root = aDoc.document_element();
     const pugi::xml_node dataBlocks = root.child("DataBlocks");
     // A recording whose samples never wrote a configuration has none: its data still shows.
     const pugi::xml_node configBlocks = root.child("ConfigurationBlocks");
     if (!dataBlocks)
         return fail(QString());
+    // The header counts the blocks of the file's last recording, so a file that holds
+    // more (an appended recording) is sound; one that holds fewer lost blocks, or its
+    // header was damaged.
+    const int32_t dataHeld = ElementCount(dataBlocks);
+    const int32_t configHeld = ElementCount(configBlocks);
+    if (FRecordingFileAdatok.DataBlocksNumber() > dataHeld || FRecordingFileAdatok.ConfigBlocksNumber() > configHeld)
+        return fail(QStringLiteral("The header counts more blocks than the file holds!\r\n"
+                                   "Data blocks: %1 in the header, %2 in the file.\r\n"
+                                   "Configuration blocks: %3 in the header, %4 in the file.")
+                        .arg(FRecordingFileAdatok.DataBlocksNumber())
+                        .arg(dataHeld)
+                        .arg(FRecordingFileAdatok.ConfigBlocksNumber())
+                        .arg(configHeld));
+    const int32_t maximum = FRecordingFileAdatok.ConfigBlocksNumber() + FRecordingFileAdatok.DataBlocksNumber();
+    if (aProgress)
+        aProgress(0, maximum, QStringLiteral("Header load ok!\r\nLoad and process recording file data..."));
     QString specific;
     int32_t position = 0;
     if (!ReadDataBlocks(dataBlocks, aItems, specific, aProgress, maximum, position))

@@ -45,8 +45,10 @@ constexpr qint64 RecordFileMaxSize = 256ll * 1024 * 1024;
 // declaration, or whose root is neither a record nor a markers file, ft_UnknowFile.
 // The size and the head (declaration and root element) are checked before the file is
 // read whole. With aKeep and a type above ft_UnknowFile the parsed document is left in
-// aKeep; aWhy, when given, gets the reason of a type below ft_VMTFile (else None).
-TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep = nullptr, TFileRefusal *aWhy = nullptr);
+// aKeep; aWhy, when given, gets the reason of a type below ft_VMTFile (else None), and
+// aDetail, for a file refused as Damaged, what the XML parser found and at which byte.
+TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep = nullptr, TFileRefusal *aWhy = nullptr,
+                        QString *aDetail = nullptr);
 QString FileTypeName(TFileTypes aType);
 
 // Record files before this version carry no checksum a reader can rely on.

@@ -142,6 +142,10 @@ TVerimo2_MainForm::TVerimo2_MainForm(QWidget *AOwner, TMainFormStartup aStartup)
     CreateSystemLogAndNetworkList();
     for (const QString &note : FStartup.StartupNotes)
         SystemLog(note);
+    for (const QString &warning : FStartup.StartupWarnings) {
+        SystemLog(warning);
+        DialogService().MessageDlg(warning, mtWarning, {mbOK});
+    }
     if (FStartup.LanguagePack)
         FStartup.LanguagePack->FillLanguageMenu(FLanguageMenu);
     // The document area always shows tabs: showing and hiding all networks has no place.

@@ -57,6 +57,9 @@ struct TMainFormStartup
     std::function<THARTNetwork *(QObject *AOwner, int32_t aNodeID)> NetworkFactory;
     // Lines for the system log from before the window existed.
     QStringList StartupNotes;
+    // What the user must be told of the start (a settings file set back): each goes to
+    // the system log and into a warning box.
+    QStringList StartupWarnings;
 };
 
 // The program's main window: a tabbed document area holding one device list

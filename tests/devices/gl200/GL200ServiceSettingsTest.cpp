@@ -127,7 +127,11 @@ TEST(GL200ServiceSettings, TheNomenclatureNumberGoesIntoTheTenthAndEleventhChara
 
 TEST(GL200ServiceSettings, SettingsFileNamesFollowTheChosenFilter)
 {
-    EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.txt", 3), QStringLiteral("/tmp/settings.par"));
+    // Under "All files" the file the user picked is the one loaded.
+    EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.krf", 3), QStringLiteral("/tmp/settings.krf"));
+    EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.txt", 3), QStringLiteral("/tmp/settings.txt"));
+    EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings", 3), QStringLiteral("/tmp/settings"));
+    EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.txt", 1), QStringLiteral("/tmp/settings.par"));
     EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings", 2), QStringLiteral("/tmp/settings.krf"));
     EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.par", 1), QStringLiteral("/tmp/settings.par"));
     EXPECT_EQ(gl200::ServiceLoadFileName("/tmp/settings.KRF", 2), QStringLiteral("/tmp/settings.KRF"));

@@ -386,22 +386,22 @@ TEST_F(GL200ServiceWindowOnSim, SettingsFilesGoThroughTheEditorOrTheImportByThei
     dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The file not exists!\r\nRetry?"));
     w->LoadFromFileClick();
 
-    // Saved as .par, then "settings.txt" under "All files" loads that file.
+    // Saved as .par, then picked under "All files" it loads that file.
     dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("settings")), 1);
     w->SaveToFileClick();
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("settings.par"))));
-    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("settings.txt")), 3);
+    dialogs.ExpectOpenFile(dir.filePath(QStringLiteral("settings.par")), 3);
     w->LoadFromFileClick(); // no failure box: the editor took the file
     EXPECT_TRUE(P(45)->CheckedForDownloadUpload()); // the groups wait for "Apply"
 
     // "settings.krf" chosen under the .krf filter is imported.
     const QString krf = dir.filePath(QStringLiteral("settings.krf"));
-    {
+    const auto writeKrf = [&krf](const QByteArray &aEntries) {
         QFile f(krf);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArrayLiteral("; QuillonVANE GL200 configuration file - Ostrand\n;\n;\n;\n"
-                                  "; Serial Number : 1193046\nOffset=444\n"));
-    }
+        f.write("; QuillonVANE GL200 configuration file - Ostrand\n;\n;\n;\n; Serial Number : 1193046\n" + aEntries);
+    };
+    writeKrf("Offset=444\n");
     // The entries the file lacks took their defaults: the user is told before "Apply".
     dialogs.ExpectOpenFile(krf, 2);
     dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file lacks these entries; they took their defaults:"));
@@ -409,18 +409,20 @@ TEST_F(GL200ServiceWindowOnSim, SettingsFilesGoThroughTheEditorOrTheImportByThei
     EXPECT_FLOAT_EQ(P(45)->Value(), 444);
     EXPECT_TRUE(w->ImportReport().Defaulted.contains(QStringLiteral("TankHeight (P05) = 0")));
 
+    // Picked under "All files" the .krf is imported too, not a .par of the same name.
+    writeKrf("Offset=333\n");
+    dialogs.ExpectOpenFile(krf, 3);
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file lacks these entries; they took their defaults:"));
+    w->LoadFromFileClick();
+    EXPECT_FLOAT_EQ(P(45)->Value(), 333);
+
     // A value outside its parameter's range refuses the file whole, naming the entry.
-    {
-        QFile f(krf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArrayLiteral("; QuillonVANE GL200 configuration file - Ostrand\n;\n;\n;\n"
-                                  "; Serial Number : 1193046\nOffset=555\nAddress=200\n"));
-    }
+    writeKrf("Offset=555\nAddress=200\n");
     dialogs.ExpectOpenFile(krf, 2);
     dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Loading parameter data from file failed!\r\nThe value of \"Address\" "
                                                   "(P19) is 200; it must be between 0 and"));
     w->LoadFromFileClick();
-    EXPECT_FLOAT_EQ(P(45)->Value(), 444);
+    EXPECT_FLOAT_EQ(P(45)->Value(), 333);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 

@@ -4,6 +4,7 @@
 #include "DeviceStatusBar.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "DeviceWaitingAltForms.h"
+#include "FileSizeLimit.h"
 #include "HartNetworkTestUtil.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace editortest;
 using hartnettest::SimReplyTo;
@@ -280,6 +282,27 @@ TEST_F(DeviceParameterEditor, UnreadableFilesShowTheirErrors)
     EXPECT_EQ(Editor->ParameterListFrame()->ParameterHolder(),
               Editor->ParameterSaveAndLoader()->TemporaryParameterHolder());
     EXPECT_FALSE(Editor->DownloadToDeviceGomb->isEnabled());
+
+    // A text file with a value that does not read, or a NUL inside one: the box names the
+    // line, and nothing of the file is shown as loaded.
+    const QByteArray head = "[TypeID=10]\r\nTAG=\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=2\r\nP01_VALUE=21\r\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Line;
+        const char *Told;
+    } cases[] = {
+        {"abcd.txt", "P03_VALUE=ABCD\r\n", "File load error (-15)!\nA value in the file does not read.\nLine 7: P03_VALUE=ABCD"},
+        {"nul.txt", QByteArray("P03_VALUE=1\0" "2\r\n", 15),
+         "File load error (-15)!\nA value in the file does not read.\nLine 7: P03_VALUE=1<NUL>2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), head + c.Line));
+        LoadByButton(Path(c.Name), [&] { Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Told)); });
+        EXPECT_EQ(Editor->ParameterListFrame()->AktParameterNum(), 0);
+        EXPECT_FLOAT_EQ(Item(1)->Value(), 1.0f);
+    }
 }
 
 TEST_F(DeviceParameterEditor, DownloadUnchecksReadOnlyRowsAndWritesTheRest)
@@ -400,6 +423,39 @@ TEST_F(DeviceParameterEditor, SaveToFileWritesTheEditableParameters)
     AddEditorParams(&loaded);
     reader.SetSaveLoadParameterHolder(&loaded);
     EXPECT_EQ(reader.LoadFromFile(Path("saved.par")), 4); // read-only parameter 5 left out
+}
+
+// Save Settings onto a disk that takes only part of the file (full) or into a folder that
+// is not one: the box gives the system's reason under the program's text, and the file
+// saved before stays as it was. The process's file size limit stands in for a full disk.
+TEST_F(DeviceParameterEditor, AFailedSaveShowsTheSystemsReasonAndKeepsTheOldFile)
+{
+    ASSERT_EQ(Editor->SaveToFile(Path("saved.par")), 1);
+    const QByteArray before = testutil::readFile(Path("saved.par"));
+    ASSERT_TRUE(testutil::writeFile(Path("plain"), "a file"));
+    const struct
+    {
+        const char *Name;
+        rlim_t Limit; // 0: none
+        const char *Reason;
+    } cases[] = {
+        {"saved.par", 200, "File too large"},
+        {"plain/saved.par", 0, "Not a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error while save parameters! (Saved num: 00)\n")
+                                           + QLatin1String(c.Reason));
+        {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (c.Limit > 0)
+                limit = std::make_unique<TFileSizeLimit>(c.Limit);
+            Editor->SaveToFile(Path(c.Name));
+        }
+        EXPECT_FALSE(Editor->LastSaveSucceeded());
+        EXPECT_EQ(testutil::readFile(Path("saved.par")), before);
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 // ---------------------------------------------------------------- viewer

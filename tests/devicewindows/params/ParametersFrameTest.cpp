@@ -1,4 +1,5 @@
 #include "DevIdentDataHolder.h"
+#include "FileSizeLimit.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
 #include "ParameterEditForms.h"
@@ -191,5 +192,29 @@ TEST_F(ParametersFrame, SaveForcesTheFilterExtensionAndMismatchAnsweredNoShowsNo
     dialogs.ExpectOpenFile(parFile);
     dialogs.ExpectMessageDlg(mrNo, QStringLiteral("The device type does not match the current one!"));
     EXPECT_FALSE(frame.LoadParamFromFileExecute());
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+}
+
+// A save the disk refuses says why under the program's text, and the file saved before
+// stays. The process's file size limit stands in for a full disk.
+TEST_F(ParametersFrame, AFailedSaveShowsTheSystemsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TDeviceIdentData device;
+    frame.SetDeviceInfo(&device);
+    frame.SelectAllItem->trigger();
+    const QString parFile = dir.filePath(QStringLiteral("params.par"));
+    TScriptedDialogService dialogs;
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The parameters saved successfully done!"));
+    frame.SaveParamToFileExecute(parFile);
+    const QByteArray before = testutil::readFile(parFile);
+    ASSERT_FALSE(before.isEmpty());
+    dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error while save parameters! (Saved num: 00)\nFile too large"));
+    {
+        const TFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Ok());
+        frame.SaveParamToFileExecute(parFile);
+    }
+    EXPECT_EQ(testutil::readFile(parFile), before);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ParameterFileTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 #include <zlib.h>
@@ -402,6 +404,72 @@ TEST_F(ParameterFiles, ChecksumCoversNumbersAndValuesOnly)
     ExpectScrambled();
 }
 
+// Every value a save writes is the one its checksum covers: each loads back bit for bit,
+// a negative zero (a device may report one) included, which "0" would turn into +0 under
+// the checksum of -0.
+TEST_F(ParameterFiles, EverySavedValueLoadsBackUnderItsChecksum)
+{
+    const float values[] = {-0.0f, 0.0f, -0.1f, 1e-45f, -1.17549435e-38f, 16777217.0f, 3.40282347e38f, -3.40282347e38f};
+    for (const char *name : {"values.par", "values.xml"}) {
+        for (const float v : values) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
+            Device.Parameters()->GetItemByPID(5)->SetValue(v);
+            const QByteArray file = SaveTo(name);
+            Scramble();
+            EXPECT_EQ(Sl.LoadFromFile(Path(name)), 5);
+            EXPECT_EQ(Sl.LastErrorCodeATLoad(), 0);
+            const float back = Device.Parameters()->GetItemByPID(5)->Value();
+            uint32_t wrote = 0;
+            uint32_t read = 0;
+            std::memcpy(&wrote, &v, 4);
+            std::memcpy(&read, &back, 4);
+            EXPECT_EQ(read, wrote) << file.constData();
+        }
+    }
+    Device.Parameters()->GetItemByPID(5)->SetValue(-0.0f);
+    EXPECT_TRUE(SaveTo("negzero.par").contains("Value=\"-0\""));
+}
+
+// A save the disk refuses (full, read-only, no such folder) keeps the old file as it was
+// and gives the system's reason, for the box the user sees.
+TEST_F(ParameterFiles, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
+{
+    const QByteArray old = SaveTo("kept.par");
+    ASSERT_TRUE(testutil::writeFile(Path("plain"), "not a folder"));
+    Device.Parameters()->GetItemByPID(1)->SetValue(50);
+    struct Case
+    {
+        const char *Name;
+        QString Target;
+        rlim_t Limit; // the largest file the disk takes, 0: no limit
+        const char *Reason;
+    } cases[] = {
+        {"full disk", Path("kept.par"), 64, "File too large"},
+        {"no such folder", Path("plain/sub.par"), 0, "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int32_t saved = -1;
+        {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (c.Limit > 0) {
+                limit = std::make_unique<TFileSizeLimit>(c.Limit);
+                ASSERT_TRUE(limit->Ok());
+            }
+            saved = Sl.SaveToFile(c.Target, true);
+        }
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Sl.LastErrorCodeATSave(), parfile::ErrWriteFailed);
+        EXPECT_TRUE(Sl.LastSaveErrorReason().contains(QLatin1String(c.Reason))) << Sl.LastSaveErrorReason().toStdString();
+        EXPECT_EQ(parfile::SaveErrorText(Sl), Sl.LastSaveErrorReason());
+        EXPECT_EQ(testutil::readFile(Path("kept.par")), old);
+    }
+    // A save that succeeds has no reason left over.
+    EXPECT_EQ(Sl.SaveToFile(Path("kept.par"), true), 5);
+    EXPECT_TRUE(Sl.LastSaveErrorReason().isEmpty());
+    EXPECT_TRUE(parfile::SaveErrorText(Sl).isEmpty());
+}
+
 // The program's own file carries its checksum and loads; a file without one (as older
 // files are) loads too; one flipped byte anywhere in a value refuses the whole file.
 TEST_F(ParameterFiles, OwnFileLoadsWithoutAChecksumTooAndOneFlippedByteIsRefused)
@@ -478,6 +546,56 @@ TEST_F(ParameterFiles, AnUnreadableValueOrACutLastLineRefusesTheWholeFile)
         EXPECT_EQ(Sl.LoadFromFile(Path(name)), 5);
         ExpectOriginal();
     }
+}
+
+// A value that does not read refuses the file, and the message names where: the line of
+// a line layout, the element of an XML file. A NUL inside a text (no device text and no
+// file of the program holds one) is such a value; NULs that pad a four-character text
+// are not.
+TEST_F(ParameterFiles, ARefusedFileNamesTheValueThatRefusedIt)
+{
+    Settings()->SetCRCCheckSumOn(false);
+    const QByteArray xml = SaveTo("v.par");
+    Settings()->SetDefaultSaveFileType(dsft_AutoByExt);
+    const QByteArray txt = SaveTo("v.txt");
+    const QByteArray csv = SaveTo("v.csv");
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+        const char *Place; // null: the file loads
+    } cases[] = {
+        {"number.txt", QByteArray(txt).replace("P02_VALUE=42", "P02_VALUE=ABCD"), "Line 7: P02_VALUE=ABCD"},
+        {"nul.txt", QByteArray(txt).replace("P03_VALUE=ABCD", QByteArray("P03_VALUE=A\0CD", 14)),
+         "Line 8: P03_VALUE=A<NUL>CD"},
+        {"padded.txt", QByteArray(txt).replace("P03_VALUE=ABCD", QByteArray("P03_VALUE=AB\0\0", 14)), nullptr},
+        {"number.csv", QByteArray(csv).replace("P02,1,42", "P02,1,4x2").replace("P02;1;42", "P02;1;4x2"),
+         "Line 3: P02"},
+        {"nul.csv", QByteArray(csv).replace("ABCD", QByteArray("A\0CD", 4)), "Line 4: P03"},
+        {"number.par", QByteArray(xml).replace("Value=\"42\"", "Value=\"4x2\""), "<Item ID=\"2\" Type=\"1\" Value=\"4x2\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Content, txt);
+        ASSERT_TRUE(testutil::writeFile(Path(c.Name), c.Content));
+        Scramble();
+        const int32_t loaded = Sl.LoadFromFile(Path(c.Name));
+        if (!c.Place) {
+            EXPECT_EQ(loaded, 5);
+            EXPECT_EQ(Device.Parameters()->GetItemByPID(3)->ValueInStr().left(2), QStringLiteral("AB"));
+            continue;
+        }
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrUnreadableValue);
+        EXPECT_TRUE(Sl.LastLoadErrorPlace().startsWith(QString::fromLatin1(c.Place)))
+            << Sl.LastLoadErrorPlace().toStdString();
+        EXPECT_EQ(parfile::LoadErrorText(Sl), QStringLiteral("A value in the file does not read.\n")
+                                                  + Sl.LastLoadErrorPlace());
+        ExpectScrambled();
+    }
+    // A load that succeeds names no place.
+    EXPECT_EQ(Sl.LoadFromFile(Path("v.txt")), 5);
+    EXPECT_TRUE(Sl.LastLoadErrorPlace().isEmpty());
 }
 
 // Matching at a user level leaves out what that level may not write and names it; the

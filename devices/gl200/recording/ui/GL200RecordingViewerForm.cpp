@@ -340,11 +340,14 @@ void TGL200RecordingViewerForm::OpenAndLoadFile(const QString &aPath)
     FLoadProgressForm->Show(tr("Check file type..."), QString(), 0, 0);
     auto doc = std::make_unique<pugi::xml_document>();
     TFileRefusal why = TFileRefusal::None;
-    const TFileTypes type = IdentifyFile(aPath, doc.get(), &why);
+    QString detail;
+    const TFileTypes type = IdentifyFile(aPath, doc.get(), &why, &detail);
     delete FLoadProgressForm.data();
     if (type < ft_VMTFile) {
         QString text = tr("The file format is unknown!");
-        if (why == TFileRefusal::CutShort)
+        if (why == TFileRefusal::Damaged)
+            text += QStringLiteral("\r\n") + tr("The file is damaged: %1.").arg(detail);
+        else if (why == TFileRefusal::CutShort)
             text = tr("The file is cut short: it ends before its data does!");
         else if (why == TFileRefusal::TooLarge)
             text = tr("The file is larger than a record or markers file can be (%1 MB at most)!")

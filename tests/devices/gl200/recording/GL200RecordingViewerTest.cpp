@@ -442,3 +442,31 @@ TEST_F(GL200RecordingViewerTest, MinimisingTheViewerMinimisesAndRestoresItsSubWi
     EXPECT_FALSE(Viewer->MeasForm()->isMinimized());
     EXPECT_FALSE(Viewer->StatusForm()->isMinimized());
 }
+
+// A refused record file says why in the box the user sees: damaged markup with the
+// parser's reason, a header that counts blocks the file lacks with both counts.
+TEST_F(GL200RecordingViewerTest, ARefusedFileSaysWhyInItsBox)
+{
+    Create();
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(3)));
+    QByteArray bytes = FileBytes(Path);
+    const qsizetype at = bytes.indexOf("</MeasureValues>") + 2;
+    bytes[at] = char(bytes[at] ^ 0x01);
+    WriteBytes(Path, bytes);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file format is unknown!\r\nThe file is damaged: Start-end tags "
+                                                  "mismatch (byte "));
+    Viewer->OpenAndLoadFile(Path);
+    EXPECT_EQ(Viewer->Records().GetCount(), 0);
+
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(3)));
+    ASSERT_TRUE(ChangeRecordFile(Path, [](pugi::xml_document &d) {
+        HeaderNode(d, "RecordingInfo/DataBlocksNumber").text().set("2147483647");
+    }));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Recording data load error!\r\nThe header counts more blocks than "
+                                                  "the file holds!\r\nData blocks: 2147483647 in the header, 3 in the "
+                                                  "file."));
+    Viewer->OpenAndLoadFile(Path);
+    EXPECT_EQ(Viewer->Records().GetCount(), 0);
+    EXPECT_EQ(Viewer->PageControl->currentWidget(), Viewer->EmptyPage);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}

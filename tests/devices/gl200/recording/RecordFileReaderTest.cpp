@@ -358,6 +358,67 @@ TEST_F(RecordFileReaderTest, EachBlockFailureGivesItsMessage)
     }
 }
 
+// The header counts the blocks of the file's last recording: a file holding more (a
+// recording appended behind another) loads them all; a header that counts more than the
+// file holds, or a negative count, is damage and refuses the file, saying so, even under
+// a checksum that holds.
+TEST_F(RecordFileReaderTest, HeaderBlockCountsAboveWhatTheFileHoldsRefuseIt)
+{
+    const auto counts = [](const char *aData, const char *aConfig) {
+        return [=](pugi::xml_document &d) {
+            HeaderNode(d, "RecordingInfo/DataBlocksNumber").text().set(aData);
+            HeaderNode(d, "RecordingInfo/ConfigurationBlocksNumber").text().set(aConfig);
+        };
+    };
+    const struct
+    {
+        const char *Data;
+        const char *Config;
+        int Rows; // loaded, or 0 with Error
+        const char *Error;
+    } cases[] = {
+        {"4", "1", 4, ""},
+        {"2", "0", 4, ""},
+        {"2147483647", "2147483647", 0,
+         "Recording data load error!\r\nThe header counts more blocks than the file holds!\r\n"
+         "Data blocks: 2147483647 in the header, 4 in the file.\r\n"
+         "Configuration blocks: 2147483647 in the header, 1 in the file."},
+        {"5", "1", 0,
+         "Recording data load error!\r\nThe header counts more blocks than the file holds!\r\n"
+         "Data blocks: 5 in the header, 4 in the file.\r\nConfiguration blocks: 1 in the header, 1 in the file."},
+        {"4", "2", 0,
+         "Recording data load error!\r\nThe header counts more blocks than the file holds!\r\n"
+         "Data blocks: 4 in the header, 4 in the file.\r\nConfiguration blocks: 2 in the header, 1 in the file."},
+        {"-1", "1", 0, "Recording data load error!\r\nHeader load error!"},
+        {"4", "-2147483648", 0, "Recording data load error!\r\nHeader load error!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Data) + " " + c.Config);
+        ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(4)));
+        ASSERT_TRUE(ChangeRecordFile(Path, counts(c.Data, c.Config)));
+        const auto r = Load();
+        EXPECT_EQ(r.Ok, c.Rows > 0);
+        EXPECT_EQ(r.Error, QString::fromLatin1(c.Error));
+        EXPECT_EQ(Items.GetCount(), c.Rows);
+    }
+}
+
+// A record file damaged inside (a flipped bit in its markup) is told apart from one of
+// another kind: the parser's reason and where it stopped come with it.
+TEST_F(RecordFileReaderTest, ADamagedFileSaysWhatTheParserFoundAndWhere)
+{
+    ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(3)));
+    QByteArray bytes = FileBytes(Path);
+    const qsizetype at = bytes.indexOf("</MeasureValues>") + 2;
+    bytes[at] = char(bytes[at] ^ 0x01); // "</LeasureValues>"
+    WriteBytes(Path, bytes);
+    TFileRefusal why = TFileRefusal::None;
+    QString detail;
+    EXPECT_EQ(IdentifyFile(Path, nullptr, &why, &detail), ft_Error);
+    EXPECT_EQ(why, TFileRefusal::Damaged);
+    EXPECT_EQ(detail, QStringLiteral("Start-end tags mismatch (byte %1)").arg(at));
+}
+
 TEST_F(RecordFileReaderTest, ARecordingWithoutConfigurationBlocksLoadsWithNoConfigurations)
 {
     TFixtureRecording rec = FixtureRecording(3);

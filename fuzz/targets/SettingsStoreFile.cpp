@@ -1,0 +1,95 @@
+// The program's settings store file as the start finds it: a file judged damaged is set
+// aside byte for byte and the program stores its settings again; a file judged sound is
+// read through the store, takes a written value and is still sound, with the value and
+// everything it held reading back equal.
+//
+// Input: the file as it is.
+
+#include "FuzzSupport.h"
+
+#include "ProgramSettingsFile.h"
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// Every value below aKey, by path, as the store reads it.
+void SettingsStoreValues(const QString &aKey, QStringList &aOut, int aDepth = 0)
+{
+    TSettingsStore store;
+    if (!store.OpenKeyReadOnly(aKey))
+        return;
+    for (const QString &name : store.GetValueNames())
+        aOut << aKey + QLatin1Char('\\') + name + QLatin1Char('=') + store.ReadString(name);
+    if (aDepth < 4)
+        for (const QString &sub : store.GetKeyNames())
+            SettingsStoreValues(aKey + QLatin1Char('\\') + sub, aOut, aDepth + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    // QSettings keeps what it read of a file for the whole process: each input gets a
+    // file name of its own, so that none is read from what an earlier input left.
+    static const bool rooted = [] {
+        TSettingsStore::SetStorageRoot(fuzz::ScratchPath(QStringLiteral("store")));
+        return true;
+    }();
+    (void)rooted;
+    static uint64_t serial = 0;
+    const QString key = QStringLiteral("Software\\Fuzz\\Store%1").arg(++serial);
+    const QString path = TSettingsStore::StoreFilePath(key);
+    const QByteArray bytes = fuzz::Bytes(aData, aSize);
+    static const bool folder = QDir().mkpath(QFileInfo(path).path());
+    FUZZ_CHECK(folder);
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    }
+
+    if (TSettingsStore::StoreFileDamaged(key)) {
+        FUZZ_CHECK(!SetBackDamagedProgramStore(key).isEmpty());
+        FUZZ_CHECK(!QFile::exists(path));
+        QFile kept(path + QStringLiteral(".damaged"));
+        FUZZ_CHECK(kept.open(QIODevice::ReadOnly));
+        FUZZ_CHECK_EQ(kept.readAll(), bytes);
+        kept.remove();
+        TSettingsStore store;
+        FUZZ_CHECK(store.OpenKey(key, true));
+        store.WriteInteger(QStringLiteral("LanguageID"), 1038);
+        FUZZ_CHECK(store.CloseKey());
+        FUZZ_CHECK(!TSettingsStore::StoreFileDamaged(key));
+        QFile::remove(path);
+        return 0;
+    }
+    FUZZ_CHECK(SetBackDamagedProgramStore(key).isEmpty());
+    QStringList before;
+    SettingsStoreValues(key, before);
+    {
+        TSettingsStore store;
+        FUZZ_CHECK(store.OpenKey(key, true));
+        store.WriteString(QStringLiteral("FuzzValue"), QStringLiteral("a = b;c"));
+        FUZZ_CHECK(store.CloseKey());
+    }
+    FUZZ_CHECK(!TSettingsStore::StoreFileDamaged(key));
+    QStringList after;
+    SettingsStoreValues(key, after);
+    // Names ignore case: a FuzzValue the file had is the one overwritten.
+    const QString written = key + QStringLiteral("\\FuzzValue=");
+    const auto isWritten = [&written](const QString &aLine) {
+        return aLine.startsWith(written, Qt::CaseInsensitive);
+    };
+    FUZZ_CHECK(std::count_if(after.cbegin(), after.cend(), isWritten) == 1);
+    FUZZ_CHECK(std::any_of(after.cbegin(), after.cend(),
+                           [&](const QString &aLine) { return isWritten(aLine) && aLine.endsWith(QStringLiteral("=a = b;c")); }));
+    after.removeIf(isWritten);
+    before.removeIf(isWritten);
+    FUZZ_CHECK_EQ(after, before);
+    QFile::remove(path);
+    return 0;
+}
