@@ -11,6 +11,10 @@
 #   AUTORCC): in the program's static build the linker drops such a resource from the
 #   archive unless some code names it, so the test build and the program differ. The
 #   target form (verimo_resources) is linked into every program that links the library.
+# - a target's compile definition names the source or the build folder: every unit of
+#   the target then differs from one clone to the next, and a clone at another path
+#   compiles them again instead of taking them from the compiler cache
+#   (verimo_path_definitions gives a path that is the same in every clone).
 # The graph holds what a target links directly and what that passes on publicly, so
 # a pair is named only where no other library the target links already brings it in.
 cmake_minimum_required(VERSION 3.25)
@@ -78,6 +82,8 @@ file(READ ${index} json)
 string(JSON codemodel_file GET "${json}" reply codemodel-v2 jsonFile)
 file(READ ${reply}/${codemodel_file} json)
 string(JSON targets GET "${json}" configurations 0 targets)
+string(JSON clone_source GET "${json}" paths source)
+string(JSON clone_build GET "${json}" paths build)
 string(JSON count LENGTH "${targets}")
 math(EXPR last "${count} - 1")
 set(offences)
@@ -96,6 +102,27 @@ foreach(i RANGE ${last})
       list(APPEND offences "${name} compiles ${source} from the variable form of qt_add_resources, which the program's static build drops: use verimo_resources")
     endif()
   endforeach()
+  string(JSON groups ERROR_VARIABLE none GET "${target}" compileGroups)
+  if(NOT none)
+    string(JSON group_count LENGTH "${groups}")
+    math(EXPR group_last "${group_count} - 1")
+    foreach(g RANGE ${group_last})
+      string(JSON defines ERROR_VARIABLE none GET "${groups}" ${g} defines)
+      if(none)
+        continue()
+      endif()
+      string(JSON define_count LENGTH "${defines}")
+      math(EXPR define_last "${define_count} - 1")
+      foreach(d RANGE ${define_last})
+        string(JSON define GET "${defines}" ${d} define)
+        string(FIND "${define}" "${clone_source}" in_source)
+        string(FIND "${define}" "${clone_build}" in_build)
+        if(NOT in_source EQUAL -1 OR NOT in_build EQUAL -1)
+          list(APPEND offences "${name} defines ${define}: a path of this clone in every unit's compile line, which a clone at another path compiles again: use verimo_path_definitions")
+        endif()
+      endforeach()
+    endforeach()
+  endif()
   if(NOT DEFINED position_${name})
     continue()
   endif()

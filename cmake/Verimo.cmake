@@ -39,6 +39,16 @@ if(VERIMO_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 add_compile_options(-Winvalid-pch)
+# A second clone at another path compiles from the cache only when its compile lines and
+# preprocessed units carry no folder of its own: __FILE__ (in every test assertion, Qt's
+# Q_ASSERT and the Debug build's log context) names a source relative to the checkout,
+# ccache's base folder makes the include and source paths relative, and no definition
+# may carry a path (the layout check refuses one; see verimo_path_definitions).
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Qt Test's interface defines QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, the
+# target's folders, in every unit of a test program, for QFINDTESTDATA and QTEST_MAIN,
+# which the tests do not use: its usage keeps the library's other requirements only.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 # An archive's symbol index is written as it is created, not by a second ranlib pass.
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qs <TARGET> <LINK_FLAGS> <OBJECTS>")
@@ -174,6 +184,26 @@ function(verimo_resources target)
       set_target_properties(${objects} PROPERTIES AUTOMOC OFF)
     endif()
   endforeach()
+endfunction()
+
+# verimo_path_definitions(<target> <NAME> <path> [<NAME> <path>...]): defines each NAME
+# as a string literal naming the file or folder <path>, relative to the target's program
+# folder: a test program runs there (ctest starts it there, and its main moves there), a
+# benchmark resolves it against its program's folder. A path relative to the source
+# root names a file of the checkout; an absolute one or $<TARGET_FILE:...> a file of the
+# build. Relative, the definition is the same in every clone, so a second clone takes
+# the target's units from the compiler cache instead of compiling them again.
+function(verimo_path_definitions target)
+  set(definitions)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    if(NOT path MATCHES "^\\$<" AND NOT IS_ABSOLUTE "${path}")
+      set(path "${PROJECT_SOURCE_DIR}/${path}")
+    endif()
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # verimo_test(<name> DEPS <targets...> [SHARDS n]): one test executable for a test folder,

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Format.h"
+#include "QuickSort.h"
 
 #include <QPointer>
 
@@ -254,32 +255,9 @@ void TMyCollection::ExchangeItems(int32_t I, int32_t J)
 
 void TMyCollection::QuickSort(int32_t L, int32_t R)
 {
-    int32_t I;
-    do {
-        I = L;
-        int32_t J = R;
-        int32_t P = (L + R) / 2;
-        do {
-            // Bounded scans: a comparison that is no order must not walk off the range.
-            while (I < R && CompareItems(FItems.at(I), FItems.at(P)) < 0)
-                ++I;
-            while (J > L && CompareItems(FItems.at(J), FItems.at(P)) > 0)
-                --J;
-            if (I <= J) {
-                if (I != J)
-                    ExchangeItems(I, J);
-                if (P == I)
-                    P = J;
-                else if (P == J)
-                    P = I;
-                ++I;
-                --J;
-            }
-        } while (I <= J);
-        if (L < J)
-            QuickSort(L, J);
-        L = I;
-    } while (I < R);
+    QuickSortPositions(
+        L, R, [this](int32_t I, int32_t J) { return CompareItems(FItems.at(I), FItems.at(J)); },
+        [this](int32_t I, int32_t J) { ExchangeItems(I, J); });
 }
 
 int TMyCollection::CompareItems(TMyCollectionItem *, TMyCollectionItem *)

@@ -210,6 +210,15 @@ void TMyTimerCustom::SetThreadPriority(QThread::Priority Value)
         RebuildTimer();
 }
 
+void TMyTimerCustom::SetTimerType(Qt::TimerType Value)
+{
+    if (FTimerType == Value)
+        return;
+    FTimerType = Value;
+    if (FTimer)
+        FTimer->setTimerType(Value); // from its next start on
+}
+
 void TMyTimerCustom::Synchronize(const std::function<void()> &Method)
 {
     if (QThread::currentThread() == thread()) {
@@ -267,6 +276,7 @@ void TMyTimerCustom::RebuildTimer()
             FreeTimerThread();
             if (!FTimer) {
                 FTimer = new QTimer(this);
+                FTimer->setTimerType(FTimerType);
                 connect(FTimer, &QTimer::timeout, this, [this]() { MessageTimerFired(); });
             }
             FTimer->setInterval(static_cast<int>(std::min<uint32_t>(FInterval, INT32_MAX)));

@@ -112,6 +112,10 @@ public:
     void SetThreadPriority(QThread::Priority Value);
     TMyTimerEventTimeType EventTime() const { return FEventTime.load(); }
     void SetEventTime(TMyTimerEventTimeType Value) { FEventTime.store(Value); }
+    // The message-loop timer's accuracy (Qt's coarse timers fire up to 5 % of the
+    // interval late); Qt::PreciseTimer for a line's time-outs and gaps.
+    Qt::TimerType TimerType() const { return FTimerType; }
+    void SetTimerType(Qt::TimerType Value);
 
     // The event handler is running (on any thread).
     bool InTimerEvent() const { return FInTimerEvent.load(); }
@@ -151,6 +155,7 @@ private:
     QTimer *FTimer = nullptr; // child of this timer
     std::atomic<TMyTimerEventTimeType> FEventTime{tmtePost};
     QThread::Priority FThreadPriority = QThread::NormalPriority;
+    Qt::TimerType FTimerType = Qt::CoarseTimer;
     std::atomic<bool> FInTimerEvent{false};
     std::atomic<Qt::HANDLE> FTimerEventThread{nullptr};
     std::atomic<bool> FDestroying{false};

@@ -639,7 +639,6 @@ bool TRQJ2xxxCommandEngine::ParsePageAt(const uint8_t *aValue, int32_t aLength, 
     TOneRQJPageLogItem *current = nullptr;
     TRQJLogValueSet work;
 
-    table->BeginUpdate();
     int32_t p = 1;
     while (p < fill) {
         if (p + 2 > limit)
@@ -732,7 +731,6 @@ bool TRQJ2xxxCommandEngine::ParsePageAt(const uint8_t *aValue, int32_t aLength, 
         }
         p = recordEnd;
     }
-    table->EndUpdate();
     if (metRecord)
         NotifyChanged();
     return metRecord;

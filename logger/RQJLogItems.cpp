@@ -4,10 +4,13 @@
 #include "DateTimeUtils.h"
 #include "Format.h"
 #include "FormatSettings.h"
+#include "QuickSort.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,112 +36,263 @@ const std::array<const char *, RQJLogValueSourceCount> ColumnValue = {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
+// Value sets a block of the pool holds: a block is an allocation of its own, well
+// above the allocator's small-object sizes.
+constexpr int32_t PoolBlockSize = 4096;
+
+uint64_t CodesKey(const std::array<uint8_t, RQJLogValueSourceCount> &aCodes)
+{
+    uint64_t key = 0;
+    for (uint8_t c : aCodes)
+        key = (key << 8) | c;
+    return key;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ TOneRQJLogTypeItem
 
-void TOneRQJLogTypeItem::InitValues()
+TOneRQJPageLogItems *TOneRQJLogTypeItem::Table() const
 {
-    TBaseTableItem::InitValues();
-    FData = TRQJLogValueSet();
+    return FOwner ? FOwner->Table() : nullptr;
 }
 
-void TOneRQJLogTypeItem::AssignTo(TPersistent *Dest)
+TRQJLogValueSet TOneRQJLogTypeItem::Data() const
 {
-    if (auto *d = qobject_cast<TOneRQJLogTypeItem *>(Dest)) {
-        d->BeginUpdate();
-        d->SetData(FData);
-        TBaseTableItem::AssignTo(Dest);
-        d->EndUpdate();
-        return;
-    }
-    TBaseTableItem::AssignTo(Dest);
+    TRQJLogValueSet d;
+    d.GroupID = FGroupID;
+    d.PageID = FPageID;
+    d.LogItemID = FLogItemID;
+    d.AktDateTime = FAktDateTime;
+    for (int s = 0; s < RQJLogValueSourceCount; ++s)
+        d.Values[s] = Value(TRQJLogSource(s));
+    d.TOTsValueIs64Bit = FTOTsValueIs64Bit;
+    d.TOT1Value64Bit = FTOT1Value64Bit;
+    d.TOT2Value64Bit = FTOT2Value64Bit;
+    d.ErrorsBits = FErrorsBits;
+    d.ErrorsBitsOn = FErrorsBitsOn;
+    return d;
 }
 
-void TOneRQJLogTypeItem::InitAndClearValues()
+TRQJLogValue TOneRQJLogTypeItem::Value(TRQJLogSource aSource) const
 {
-    const bool timeChanged = FData.AktDateTime != 0;
-    FData.AktDateTime = 0;
-    for (TRQJLogValue &v : FData.Values)
-        v = TRQJLogValue();
-    FData.TOTsValueIs64Bit = false;
-    FData.TOT1Value64Bit = 0;
-    FData.TOT2Value64Bit = 0;
-    FData.ErrorsBits = 0;
-    FData.ErrorsBitsOn = false;
-    if (timeChanged)
-        TimeChanged();
-    Changed(false);
+    const TOneRQJPageLogItems *table = Table();
+    return {FValues[aSource], FUnitCodes[aSource], table ? table->UnitTexts(FUnitTexts)[aSource] : QString(),
+            IsOn(aSource)};
 }
 
 void TOneRQJLogTypeItem::SetData(const TRQJLogValueSet &aData)
 {
-    const bool timeChanged = CompareTimes(FData.AktDateTime, aData.AktDateTime) != 0;
-    FData = aData;
+    SetFieldsButUnitTexts(aData);
+    TRQJLogUnitTexts texts;
+    for (int s = 0; s < RQJLogValueSourceCount; ++s)
+        texts[s] = aData.Values[s].UnitStr;
+    TOneRQJPageLogItems *table = Table();
+    FUnitTexts = table ? table->UnitTextsEntry(texts) : 0;
+}
+
+void TOneRQJLogTypeItem::SetFieldsButUnitTexts(const TRQJLogValueSet &aData)
+{
+    const bool timeChanged = CompareTimes(FAktDateTime, aData.AktDateTime) != 0;
+    FGroupID = aData.GroupID;
+    FPageID = aData.PageID;
+    FLogItemID = aData.LogItemID;
+    FAktDateTime = aData.AktDateTime;
+    FOnBits = 0;
+    for (int s = 0; s < RQJLogValueSourceCount; ++s) {
+        const TRQJLogValue &v = aData.Values[s];
+        FValues[s] = v.Value;
+        FUnitCodes[s] = v.UnitCode;
+        FOnBits |= uint8_t(v.On ? 1u << s : 0u);
+    }
+    FTOTsValueIs64Bit = aData.TOTsValueIs64Bit;
+    FTOT1Value64Bit = aData.TOT1Value64Bit;
+    FTOT2Value64Bit = aData.TOT2Value64Bit;
+    FErrorsBits = aData.ErrorsBits;
+    FErrorsBitsOn = aData.ErrorsBitsOn;
     if (timeChanged)
-        TimeChanged();
-    Changed(false);
+        if (TOneRQJPageLogItems *table = Table())
+            table->InvalidateTimeIndex();
+}
+
+void TOneRQJLogTypeItem::CopyFields(const TOneRQJLogTypeItem &aSource)
+{
+    TOneRQJLogTypeItems *owner = FOwner;
+    const bool timeChanged = CompareTimes(FAktDateTime, aSource.FAktDateTime) != 0;
+    *this = aSource;
+    FOwner = owner;
+    TOneRQJPageLogItems *table = Table();
+    const TOneRQJPageLogItems *from = aSource.Table();
+    if (table != from)
+        FUnitTexts = table && from ? table->UnitTextsEntry(from->UnitTexts(aSource.FUnitTexts)) : 0;
+    if (timeChanged && table)
+        table->InvalidateTimeIndex();
+}
+
+void TOneRQJLogTypeItem::AssignTo(TOneRQJLogTypeItem *Dest) const
+{
+    if (Dest && Dest != this)
+        Dest->CopyFields(*this);
+}
+
+void TOneRQJLogTypeItem::InitAndClearValues()
+{
+    SetAktDateTime(0);
+    FValues.fill(0);
+    FUnitCodes.fill(0);
+    FUnitTexts = 0;
+    FOnBits = 0;
+    FTOTsValueIs64Bit = false;
+    FTOT1Value64Bit = 0;
+    FTOT2Value64Bit = 0;
+    FErrorsBits = 0;
+    FErrorsBitsOn = false;
 }
 
 void TOneRQJLogTypeItem::SetAktDateTime(double Value)
 {
-    if (!TableValuesDiffer(FData.AktDateTime, Value))
+    if (!TableValuesDiffer(FAktDateTime, Value))
         return;
-    FData.AktDateTime = Value;
-    TimeChanged();
-    Changed(false);
+    FAktDateTime = Value;
+    if (TOneRQJPageLogItems *table = Table())
+        table->InvalidateTimeIndex();
 }
 
-void TOneRQJLogTypeItem::SetValue(TRQJLogSource aSource, double Value)
+void TOneRQJLogTypeItem::SetValueUnitStr(TRQJLogSource aSource, const QString &Value)
 {
-    if (!TableValuesDiffer(FData.Values[aSource].Value, Value))
+    TOneRQJPageLogItems *table = Table();
+    if (!table)
         return;
-    FData.Values[aSource].Value = Value;
-    Changed(false);
+    TRQJLogUnitTexts texts = table->UnitTexts(FUnitTexts);
+    texts[aSource] = Value;
+    FUnitTexts = table->UnitTextsEntry(texts);
 }
 
-void TOneRQJLogTypeItem::TimeChanged()
+void TOneRQJLogTypeItem::SetValueOn(TRQJLogSource aSource, bool Value)
 {
-    if (auto *items = qobject_cast<TOneRQJLogTypeItems *>(Collection()))
-        if (TOneRQJPageLogItems *pages = items->PagesTable())
-            pages->InvalidateTimeIndex();
+    FOnBits = uint8_t((FOnBits & ~(1u << aSource)) | (Value ? 1u << aSource : 0u));
 }
 
 // ----------------------------------------------------------- TOneRQJLogTypeItems
 
-TOneRQJLogTypeItems::TOneRQJLogTypeItems(QObject *AOwner)
-    : TBaseTableItems(AOwner, TMyCollectionItemClass::Of<TOneRQJLogTypeItem>())
+TOneRQJLogTypeItems::~TOneRQJLogTypeItems()
 {
+    for (TOneRQJLogTypeItem *item : FItems)
+        FTable->FreeValueSet(item);
 }
 
 TOneRQJLogTypeItem *TOneRQJLogTypeItems::GetItem(int32_t Index) const
 {
-    return static_cast<TOneRQJLogTypeItem *>(TBaseTableItems::GetItem(Index));
+    return Index >= 0 && Index < Count() ? FItems[size_t(Index)] : nullptr;
+}
+
+TOneRQJLogTypeItem *TOneRQJLogTypeItems::NewItem()
+{
+    return FTable->NewValueSet(this);
+}
+
+TOneRQJLogTypeItem *TOneRQJLogTypeItems::Add()
+{
+    TOneRQJLogTypeItem *item = NewItem();
+    FItems.push_back(item);
+    item->FNoIndex = Count();
+    return item;
+}
+
+TOneRQJLogTypeItem *TOneRQJLogTypeItems::Insert(int32_t Index)
+{
+    if (Index < 0 || Index > Count())
+        return nullptr;
+    TOneRQJLogTypeItem *item = NewItem();
+    FItems.insert(FItems.begin() + Index, item);
+    FTable->InvalidateTimeIndex();
+    return item;
+}
+
+bool TOneRQJLogTypeItems::AddFromOtherItem(const TOneRQJLogTypeItem *aOtherItem)
+{
+    if (!aOtherItem)
+        return false;
+    aOtherItem->AssignTo(Add());
+    return true;
+}
+
+bool TOneRQJLogTypeItems::MoveItem(int32_t Index, int32_t NewIndex)
+{
+    if (Index < 0 || Index >= Count() || NewIndex < 0 || NewIndex >= Count() || Index == NewIndex)
+        return false;
+    TOneRQJLogTypeItem *item = FItems[size_t(Index)];
+    FItems.erase(FItems.begin() + Index);
+    FItems.insert(FItems.begin() + NewIndex, item);
+    FTable->InvalidateTimeIndex();
+    return true;
+}
+
+bool TOneRQJLogTypeItems::Delete(int32_t Index)
+{
+    if (Index < 0 || Index >= Count())
+        return false;
+    FTable->FreeValueSet(FItems[size_t(Index)]);
+    FItems.erase(FItems.begin() + Index);
+    FTable->InvalidateTimeIndex();
+    return true;
+}
+
+void TOneRQJLogTypeItems::Clear()
+{
+    for (TOneRQJLogTypeItem *item : FItems)
+        FTable->FreeValueSet(item);
+    FItems.clear();
+    FTable->InvalidateTimeIndex();
+}
+
+void TOneRQJLogTypeItems::Assign(const TOneRQJLogTypeItems &aSource)
+{
+    if (&aSource == this)
+        return;
+    Clear();
+    FItems.reserve(aSource.FItems.size());
+    for (const TOneRQJLogTypeItem *from : aSource.FItems) {
+        TOneRQJLogTypeItem *item = NewItem();
+        FItems.push_back(item);
+        from->AssignTo(item);
+    }
+}
+
+void TOneRQJLogTypeItems::Sort()
+{
+    if (Count() > 1)
+        QuickSortPositions(
+            0, Count() - 1,
+            [this](int32_t I, int32_t J) { return CompareTimes(FItems[size_t(I)]->FAktDateTime, FItems[size_t(J)]->FAktDateTime); },
+            [this](int32_t I, int32_t J) { std::swap(FItems[size_t(I)], FItems[size_t(J)]); });
+    FTable->InvalidateTimeIndex();
 }
 
 TOneRQJLogTypeItem *TOneRQJLogTypeItems::FoundItemByItemNoIndex(int32_t aNoIndex) const
 {
-    return static_cast<TOneRQJLogTypeItem *>(FoundItem(aNoIndex));
+    for (TOneRQJLogTypeItem *item : FItems)
+        if (item->FNoIndex == aNoIndex)
+            return item;
+    return nullptr;
 }
 
 TOneRQJLogTypeItem *TOneRQJLogTypeItems::AddNewItem(int32_t aNoIndex, const TRQJLogValueSet &aData)
 {
-    auto *item = static_cast<TOneRQJLogTypeItem *>(Add());
-    if (!item)
-        return nullptr;
-    WithinUpdate(*item, [&] {
-        item->SetData(aData);
-        item->SetNoIndex(aNoIndex);
-        item->SetValueOkValid(true);
-    });
+    TOneRQJLogTypeItem *item = Add();
+    item->SetData(aData);
+    item->FNoIndex = aNoIndex;
     return item;
 }
 
 TOneRQJLogTypeItem *TOneRQJLogTypeItems::AddNewItem(const TRQJLogValueSet &aData)
 {
-    TRQJLogValueSet data = aData;
-    FillUnitTexts(data);
-    return AddNewItem(Count() + 1, data);
+    // The texts of the codes, as FillUnitTexts gives them, without building them for
+    // every value set of a read.
+    TOneRQJLogTypeItem *item = Add();
+    item->SetFieldsButUnitTexts(aData);
+    item->FUnitTexts = FTable->UnitTextsEntryOfCodes(item->FUnitCodes);
+    return item;
 }
 
 TOneRQJLogTypeItem *TOneRQJLogTypeItems::InsertNewItem(int32_t aIndex, const TRQJLogValueSet &aData)
@@ -146,8 +300,8 @@ TOneRQJLogTypeItem *TOneRQJLogTypeItems::InsertNewItem(int32_t aIndex, const TRQ
     if (aIndex < 0 || aIndex > Count())
         return nullptr;
     TOneRQJLogTypeItem *item = AddNewItem(aData);
-    if (item && aIndex < Count() - 1)
-        MoveGivenItem(item, aIndex);
+    if (aIndex < Count() - 1)
+        MoveItem(Count() - 1, aIndex);
     return item;
 }
 
@@ -168,16 +322,13 @@ int32_t TOneRQJLogTypeItems::GetItemCount(int32_t aGroupID) const
 {
     if (aGroupID == -1)
         return Count();
-    int32_t n = 0;
-    for (int32_t i = 0; i < Count(); ++i)
-        if (GetItem(i)->GroupID() == uint32_t(aGroupID))
-            ++n;
-    return n;
+    return int32_t(std::count_if(FItems.begin(), FItems.end(),
+                                 [aGroupID](const TOneRQJLogTypeItem *item) { return item->FGroupID == uint32_t(aGroupID); }));
 }
 
 void TOneRQJLogTypeItems::FillUnitTexts(TRQJLogValueSet &aData) const
 {
-    TCustomUnitCodeTableComp *table = UnitCodeTableComp();
+    TCustomUnitCodeTableComp *table = FTable->UnitCodeTableComp();
     for (TRQJLogValue &v : aData.Values) {
         v.UnitStr.clear();
         if (table)
@@ -185,116 +336,130 @@ void TOneRQJLogTypeItems::FillUnitTexts(TRQJLogValueSet &aData) const
     }
 }
 
-int TOneRQJLogTypeItems::CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2)
-{
-    return CompareTimes(static_cast<TOneRQJLogTypeItem *>(Item1)->AktDateTime(),
-                        static_cast<TOneRQJLogTypeItem *>(Item2)->AktDateTime());
-}
-
-void TOneRQJLogTypeItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    TBaseTableItems::Notify(Item, Action);
-    if (Action != TCollectionNotification::cnAdded)
-        if (TOneRQJPageLogItems *pages = PagesTable())
-            pages->InvalidateTimeIndex();
-}
-
-TOneRQJPageLogItems *TOneRQJLogTypeItems::PagesTable() const
-{
-    if (auto *page = qobject_cast<TOneRQJPageLogItem *>(Owner()))
-        return qobject_cast<TOneRQJPageLogItems *>(page->Collection());
-    return nullptr;
-}
-
 // ------------------------------------------------------------ TOneRQJPageLogItem
 
-TOneRQJPageLogItem::TOneRQJPageLogItem()
+void TOneRQJPageLogItem::AssignTo(TOneRQJPageLogItem *Dest) const
 {
-    FLogItems = new TOneRQJLogTypeItems(this);
-}
-
-void TOneRQJPageLogItem::InitValues()
-{
-    TBaseTableItem::InitValues();
-    FGroupID = 0xFFFFFFFFu;
-    FPageID = -1;
-    FAktDateTime = 0;
-    FLogSourceSettings = 0;
-}
-
-void TOneRQJPageLogItem::UnitCodeTableChanged()
-{
-    FLogItems->SetUnitCodeTableComp(UnitCodeTableComp());
-}
-
-void TOneRQJPageLogItem::AssignTo(TPersistent *Dest)
-{
-    if (auto *d = qobject_cast<TOneRQJPageLogItem *>(Dest)) {
-        d->BeginUpdate();
-        d->SetGroupID(FGroupID);
-        d->SetPageID(FPageID);
-        d->SetAktDateTime(FAktDateTime);
-        d->SetLogSourceSettings(FLogSourceSettings);
-        d->FLogItems->Assign(FLogItems);
-        TBaseTableItem::AssignTo(Dest);
-        d->EndUpdate();
+    if (!Dest || Dest == this)
         return;
-    }
-    TBaseTableItem::AssignTo(Dest);
-}
-
-void TOneRQJPageLogItem::SetGroupID(uint32_t Value)
-{
-    if (FGroupID == Value)
-        return;
-    FGroupID = Value;
-    Changed(false);
-}
-
-void TOneRQJPageLogItem::SetPageID(int32_t Value)
-{
-    if (FPageID == Value)
-        return;
-    FPageID = Value;
-    Changed(false);
-}
-
-void TOneRQJPageLogItem::SetAktDateTime(double Value)
-{
-    if (!TableValuesDiffer(FAktDateTime, Value))
-        return;
-    FAktDateTime = Value;
-    Changed(false);
-}
-
-void TOneRQJPageLogItem::SetLogSourceSettings(uint8_t Value)
-{
-    if (FLogSourceSettings == Value)
-        return;
-    FLogSourceSettings = Value;
-    Changed(false);
+    Dest->FGroupID = FGroupID;
+    Dest->FPageID = FPageID;
+    Dest->FAktDateTime = FAktDateTime;
+    Dest->FLogSourceSettings = FLogSourceSettings;
+    Dest->FNoIndex = FNoIndex;
+    Dest->FLogItems.Assign(FLogItems);
 }
 
 // ----------------------------------------------------------- TOneRQJPageLogItems
 
-TOneRQJPageLogItems::TOneRQJPageLogItems(QObject *AOwner)
-    : TBaseTableItems(AOwner, TMyCollectionItemClass::Of<TOneRQJPageLogItem>())
+TOneRQJPageLogItems::TOneRQJPageLogItems() = default;
+
+TOneRQJPageLogItems::~TOneRQJPageLogItems()
 {
+    Clear();
 }
 
-void TOneRQJPageLogItems::Assign(TPersistent *Source)
+void TOneRQJPageLogItems::Clear()
 {
-    TBaseTableItems::Assign(Source);
-    if (auto *s = qobject_cast<TOneRQJPageLogItems *>(Source)) {
-        FLastPageID = s->FLastPageID;
-        FAutoAddNewItemEnabled = s->FAutoAddNewItemEnabled;
-    }
+    // The pool goes whole: the pages need not hand their value sets back one by one.
+    FClearing = true;
+    FPages.clear();
+    FClearing = false;
+    FPoolBlocks.clear();
+    FPoolBlockUsed = 0;
+    FPoolFree.clear();
+    FUnitTexts.resize(1);
+    FUnitTextsEntries.clear();
+    FCodesCacheValid = false;
     InvalidateTimeIndex();
+}
+
+TOneRQJLogTypeItem *TOneRQJPageLogItems::NewValueSet(TOneRQJLogTypeItems *aOwner)
+{
+    TOneRQJLogTypeItem *item;
+    if (!FPoolFree.empty()) {
+        item = FPoolFree.back();
+        FPoolFree.pop_back();
+    } else {
+        if (FPoolBlocks.empty() || FPoolBlockUsed == PoolBlockSize) {
+            FPoolBlocks.push_back(std::make_unique<TOneRQJLogTypeItem[]>(PoolBlockSize));
+            FPoolBlockUsed = 0;
+        }
+        item = &FPoolBlocks.back()[FPoolBlockUsed++];
+    }
+    item->FOwner = aOwner;
+    return item;
+}
+
+void TOneRQJPageLogItems::FreeValueSet(TOneRQJLogTypeItem *aItem)
+{
+    if (FClearing)
+        return;
+    *aItem = TOneRQJLogTypeItem();
+    FPoolFree.push_back(aItem);
+}
+
+uint32_t TOneRQJPageLogItems::UnitTextsEntry(const TRQJLogUnitTexts &aTexts)
+{
+    if (std::all_of(aTexts.begin(), aTexts.end(), [](const QString &t) { return t.isEmpty(); }))
+        return 0;
+    const QString key = QStringList(aTexts.begin(), aTexts.end()).join(QChar(0));
+    const auto found = FUnitTextsEntries.constFind(key);
+    if (found != FUnitTextsEntries.constEnd())
+        return found.value();
+    FUnitTexts.push_back(aTexts);
+    const uint32_t entry = uint32_t(FUnitTexts.size() - 1);
+    FUnitTextsEntries.insert(key, entry);
+    return entry;
+}
+
+uint32_t TOneRQJPageLogItems::UnitTextsEntryOfCodes(const std::array<uint8_t, RQJLogValueSourceCount> &aCodes)
+{
+    const uint64_t key = CodesKey(aCodes);
+    if (FCodesCacheValid && FCodesCacheKey == key)
+        return FCodesCacheEntry;
+    TRQJLogUnitTexts texts;
+    if (TCustomUnitCodeTableComp *table = UnitCodeTableComp())
+        for (int s = 0; s < RQJLogValueSourceCount; ++s)
+            table->GetUnitStrByUnitCode(aCodes[s], texts[s]);
+    FCodesCacheKey = key;
+    FCodesCacheEntry = UnitTextsEntry(texts);
+    FCodesCacheValid = true;
+    return FCodesCacheEntry;
+}
+
+void TOneRQJPageLogItems::SetUnitCodeTableComp(TCustomUnitCodeTableComp *aValue)
+{
+    FUnitCodeTable = aValue;
+    FCodesCacheValid = false;
+}
+
+void TOneRQJPageLogItems::Assign(const TOneRQJPageLogItems &aSource)
+{
+    if (&aSource == this)
+        return;
+    Clear();
+    FPages.reserve(aSource.FPages.size());
+    for (const auto &from : aSource.FPages) {
+        FPages.push_back(std::make_unique<TOneRQJPageLogItem>(this));
+        from->AssignTo(FPages.back().get());
+    }
+    FLastPageID = aSource.FLastPageID;
+    FAutoAddNewItemEnabled = aSource.FAutoAddNewItemEnabled;
 }
 
 TOneRQJPageLogItem *TOneRQJPageLogItems::GetItem(int32_t Index) const
 {
-    return static_cast<TOneRQJPageLogItem *>(TBaseTableItems::GetItem(Index));
+    return Index >= 0 && Index < Count() ? FPages[size_t(Index)].get() : nullptr;
+}
+
+bool TOneRQJPageLogItems::Delete(int32_t Index)
+{
+    if (Index < 0 || Index >= Count())
+        return false;
+    FPages.erase(FPages.begin() + Index);
+    InvalidateTimeIndex();
+    return true;
 }
 
 int32_t TOneRQJPageLogItems::GetNextLastPageID(bool aSaveAndIncNextValueTo)
@@ -308,29 +473,30 @@ int32_t TOneRQJPageLogItems::GetNextLastPageID(bool aSaveAndIncNextValueTo)
 TOneRQJPageLogItem *TOneRQJPageLogItems::FoundItemByPageID(int32_t aPageID) const
 {
     // The page asked for is nearly always the newest one.
-    for (int32_t i = Count() - 1; i >= 0; --i)
-        if (GetItem(i)->PageID() == aPageID)
-            return GetItem(i);
+    for (auto page = FPages.rbegin(); page != FPages.rend(); ++page)
+        if ((*page)->PageID() == aPageID)
+            return page->get();
     return nullptr;
 }
 
 TOneRQJPageLogItem *TOneRQJPageLogItems::AddNewItem(int32_t aNoIndex, int32_t aPageID, uint32_t aGroupID,
                                                     uint8_t aSourceSettings, double aDateTime)
 {
-    auto *page = static_cast<TOneRQJPageLogItem *>(Add());
-    if (!page)
-        return nullptr;
-    WithinUpdate(*page, [&] {
-        page->SetNoIndex(aNoIndex);
-        page->SetPageID(aPageID);
-        page->SetGroupID(aGroupID);
-        page->SetLogSourceSettings(aSourceSettings);
-        page->SetAktDateTime(aDateTime);
-        page->SetValueOkValid(true);
-    });
-    return page;
+    // The page before is complete as a read fills it: its list gives back what it kept
+    // for growth.
+    if (!FPages.empty())
+        FPages.back()->FLogItems.FItems.shrink_to_fit();
+    auto page = std::make_unique<TOneRQJPageLogItem>(this);
+    page->SetNoIndex(aNoIndex);
+    page->SetPageID(aPageID);
+    page->SetGroupID(aGroupID);
+    page->SetLogSourceSettings(aSourceSettings);
+    page->SetAktDateTime(aDateTime);
+    FPages.push_back(std::move(page));
+    // The unit-code table is asked again for the texts of a new page's codes.
+    FCodesCacheValid = false;
+    return FPages.back().get();
 }
-
 TOneRQJPageLogItem *TOneRQJPageLogItems::AddNewItem(int32_t aPageID, uint8_t aSourceSettings, uint32_t aGroupID,
                                                     double aDateTime)
 {
@@ -342,10 +508,10 @@ TOneRQJPageLogItem *TOneRQJPageLogItems::InsertNewItem(int32_t aIndex, int32_t a
 {
     if (aIndex < 0 || aIndex > Count())
         return nullptr;
-    TOneRQJPageLogItem *page = AddNewItem(Count() + 1, aPageID, aGroupID, aSourceSettings, aDateTime);
-    if (page && aIndex < Count() - 1)
-        MoveGivenItem(page, aIndex);
-    return page;
+    AddNewItem(Count() + 1, aPageID, aGroupID, aSourceSettings, aDateTime);
+    std::rotate(FPages.begin() + aIndex, FPages.end() - 1, FPages.end());
+    InvalidateTimeIndex();
+    return FPages[size_t(aIndex)].get();
 }
 
 TOneRQJLogTypeItem *TOneRQJPageLogItems::AddNewLogItem(int32_t aPageID, uint32_t aGroupID, double aDateTime)
@@ -361,8 +527,6 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::AddNewLogItem(int32_t aPageID, const TR
         if (!FAutoAddNewItemEnabled)
             return nullptr;
         page = AddNewItem(aPageID, 0, aGroupID, aDateTime);
-        if (!page)
-            return nullptr;
     }
     TOneRQJLogTypeItems *items = page->LogItems();
     TRQJLogValueSet data = aData;
@@ -371,8 +535,7 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::AddNewLogItem(int32_t aPageID, const TR
     data.LogItemID = uint32_t(items->Count() + 10 * aPageID + 1);
     data.AktDateTime = aDateTime;
     TOneRQJLogTypeItem *item = items->AddNewItem(data);
-    if (item)
-        IndexTime(item);
+    IndexTime(item);
     return item;
 }
 
@@ -387,7 +550,7 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::AddNewLogItemFromLogTypeItem(int32_t aP
 void TOneRQJPageLogItems::IndexTime(TOneRQJLogTypeItem *aItem) const
 {
     if (!FTimeIndexValid)
-        return; // rebuilt whole on the next look-up
+        return; // built whole on the next look-up
     const double t = aItem->AktDateTime();
     if (!std::isnan(t))
         FTimeIndex.try_emplace(t == 0 ? 0.0 : t, aItem);
@@ -400,11 +563,9 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::FindLogItemByDateTime(double aDateTime)
     if (!FTimeIndexValid) {
         FTimeIndex.clear();
         FTimeIndexValid = true;
-        for (int32_t p = 0; p < Count(); ++p) {
-            TOneRQJLogTypeItems *items = GetItem(p)->LogItems();
-            for (int32_t i = 0; i < items->Count(); ++i)
-                IndexTime(items->GetItem(i));
-        }
+        for (const auto &page : FPages)
+            for (int32_t i = 0; i < page->LogItems()->Count(); ++i)
+                IndexTime(page->LogItems()->GetItem(i));
     }
     const auto found = FTimeIndex.find(aDateTime == 0 ? 0.0 : aDateTime);
     return found == FTimeIndex.end() ? nullptr : found->second;
@@ -413,8 +574,7 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::FindLogItemByDateTime(double aDateTime)
 int32_t TOneRQJPageLogItems::GetItemCount(int32_t aGroupID) const
 {
     int32_t n = 0;
-    for (int32_t p = 0; p < Count(); ++p) {
-        TOneRQJPageLogItem *page = GetItem(p);
+    for (const auto &page : FPages) {
         if (aGroupID == -1)
             n += 1 + page->LogItems()->Count();
         else if (page->GroupID() == uint32_t(aGroupID))
@@ -425,40 +585,36 @@ int32_t TOneRQJPageLogItems::GetItemCount(int32_t aGroupID) const
 
 void TOneRQJPageLogItems::Sort()
 {
-    for (int32_t p = 0; p < Count(); ++p)
-        GetItem(p)->LogItems()->Sort();
-    TBaseTableItems::Sort();
-}
-
-int TOneRQJPageLogItems::CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2)
-{
-    return CompareTimes(static_cast<TOneRQJPageLogItem *>(Item1)->AktDateTime(),
-                        static_cast<TOneRQJPageLogItem *>(Item2)->AktDateTime());
-}
-
-void TOneRQJPageLogItems::Notify(TMyCollectionItem *Item, TCollectionNotification Action)
-{
-    TBaseTableItems::Notify(Item, Action);
-    if (Action != TCollectionNotification::cnAdded)
-        InvalidateTimeIndex();
+    for (const auto &page : FPages)
+        page->LogItems()->Sort();
+    if (Count() > 1)
+        QuickSortPositions(
+            0, Count() - 1,
+            [this](int32_t I, int32_t J) {
+                return CompareTimes(FPages[size_t(I)]->AktDateTime(), FPages[size_t(J)]->AktDateTime());
+            },
+            [this](int32_t I, int32_t J) { std::swap(FPages[size_t(I)], FPages[size_t(J)]); });
+    InvalidateTimeIndex();
 }
 
 // ------------------------------------------------------- TRQJLogItemsTableHolder
 
-TBaseTableItems *TRQJLogItemsTableHolder::CreateTableItems()
+TRQJLogItemsTableHolder::TRQJLogItemsTableHolder(QObject *AOwner)
+    : TCustomBaseTableHolder(AOwner), FLogItemsTable(std::make_unique<TOneRQJPageLogItems>())
 {
-    return new TOneRQJPageLogItems(this);
 }
 
-TOneRQJPageLogItems *TRQJLogItemsTableHolder::GetLogItemsTable() const
-{
-    return static_cast<TOneRQJPageLogItems *>(FBaseTableItems);
-}
+TRQJLogItemsTableHolder::~TRQJLogItemsTableHolder() = default;
 
 void TRQJLogItemsTableHolder::SetLogItemsTable(TOneRQJPageLogItems *aValue)
 {
-    if (aValue && GetLogItemsTable())
-        GetLogItemsTable()->Assign(aValue);
+    if (aValue)
+        FLogItemsTable->Assign(*aValue);
+}
+
+void TRQJLogItemsTableHolder::SetUnitCodeTableComp(TCustomUnitCodeTableComp *Value)
+{
+    FLogItemsTable->SetUnitCodeTableComp(Value);
 }
 
 void TRQJLogItemsTableHolder::SetDecimalSeparator(QChar aValue)

@@ -2,13 +2,19 @@
 
 #include "BaseTableHolder.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QIODevice;
+class TOneRQJLogTypeItems;
+class TOneRQJPageLogItem;
 class TOneRQJPageLogItems;
 
 // The sources a logger records, in the order of their fields in a log record.
@@ -34,7 +40,8 @@ struct TRQJLogValue
     bool On = false;
 };
 
-// Everything one value set of a log record holds.
+// Everything one value set of a log record holds: what a value set is read as and
+// given as.
 struct TRQJLogValueSet
 {
     uint32_t GroupID = 0xFFFFFFFFu;
@@ -49,80 +56,116 @@ struct TRQJLogValueSet
     bool ErrorsBitsOn = false;
 };
 
-// One value set of a log record: a row of a page's log items.
-class TOneRQJLogTypeItem : public TBaseTableItem
+// The seven unit texts of a value set, one per source.
+using TRQJLogUnitTexts = std::array<QString, RQJLogValueSourceCount>;
+
+// One value set of a log record: a row of a page's log items. A logger's full memory
+// holds one and a half million of them, so a value set is no object of the collection
+// framework: it is stored compactly in its table's pool (its address stays until it is
+// deleted or the table is cleared), its unit texts shared through the table.
+class TOneRQJLogTypeItem
 {
-    Q_OBJECT
 public:
-    TOneRQJLogTypeItem() = default;
-
-    // Into another value set: every field, then the base copy.
-    void AssignTo(TPersistent *Dest) override;
-    // Time, every value, code, text and flag zeroed; marked changed.
-    void InitAndClearValues();
-
-    const TRQJLogValueSet &Data() const { return FData; }
-    // Stores every field of aData (IDs included) in one update.
+    // Every field, read out.
+    TRQJLogValueSet Data() const;
+    // Stores every field of aData (IDs and unit texts included).
     void SetData(const TRQJLogValueSet &aData);
+    // Into another value set: every field, the no-index too.
+    void AssignTo(TOneRQJLogTypeItem *Dest) const;
+    // Time, every value, code, text and flag zeroed.
+    void InitAndClearValues();
+    // The page's log items it belongs to.
+    TOneRQJLogTypeItems *Collection() const { return FOwner; }
 
-    uint32_t GroupID() const { return FData.GroupID; }
-    void SetGroupID(uint32_t Value) { Store(FData.GroupID, Value); }
-    uint32_t PageID() const { return FData.PageID; }
-    void SetPageID(uint32_t Value) { Store(FData.PageID, Value); }
-    uint32_t LogItemID() const { return FData.LogItemID; }
-    void SetLogItemID(uint32_t Value) { Store(FData.LogItemID, Value); }
-    double AktDateTime() const { return FData.AktDateTime; }
+    int32_t NoIndex() const { return FNoIndex; }
+    void SetNoIndex(int32_t Value) { FNoIndex = Value; }
+    uint32_t GroupID() const { return FGroupID; }
+    void SetGroupID(uint32_t Value) { FGroupID = Value; }
+    uint32_t PageID() const { return FPageID; }
+    void SetPageID(uint32_t Value) { FPageID = Value; }
+    uint32_t LogItemID() const { return FLogItemID; }
+    void SetLogItemID(uint32_t Value) { FLogItemID = Value; }
+    double AktDateTime() const { return FAktDateTime; }
     void SetAktDateTime(double Value);
 
-    const TRQJLogValue &Value(TRQJLogSource aSource) const { return FData.Values[aSource]; }
-    void SetValue(TRQJLogSource aSource, double Value);
-    void SetValueUnitCode(TRQJLogSource aSource, uint8_t Value) { Store(FData.Values[aSource].UnitCode, Value); }
-    void SetValueUnitStr(TRQJLogSource aSource, const QString &Value) { Store(FData.Values[aSource].UnitStr, Value); }
-    void SetValueOn(TRQJLogSource aSource, bool Value) { Store(FData.Values[aSource].On, Value); }
-    bool TOTsValueIs64Bit() const { return FData.TOTsValueIs64Bit; }
-    void SetTOTsValueIs64Bit(bool Value) { Store(FData.TOTsValueIs64Bit, Value); }
-    uint64_t TOT1Value64Bit() const { return FData.TOT1Value64Bit; }
-    void SetTOT1Value64Bit(uint64_t Value) { Store(FData.TOT1Value64Bit, Value); }
-    uint64_t TOT2Value64Bit() const { return FData.TOT2Value64Bit; }
-    void SetTOT2Value64Bit(uint64_t Value) { Store(FData.TOT2Value64Bit, Value); }
-    uint16_t ErrorsBits() const { return FData.ErrorsBits; }
-    void SetErrorsBits(uint16_t Value) { Store(FData.ErrorsBits, Value); }
-    bool ErrorsBitsOn() const { return FData.ErrorsBitsOn; }
-    void SetErrorsBitsOn(bool Value) { Store(FData.ErrorsBitsOn, Value); }
-
-protected:
-    void InitValues() override;
+    TRQJLogValue Value(TRQJLogSource aSource) const;
+    void SetValue(TRQJLogSource aSource, double Value) { FValues[aSource] = Value; }
+    void SetValueUnitCode(TRQJLogSource aSource, uint8_t Value) { FUnitCodes[aSource] = Value; }
+    void SetValueUnitStr(TRQJLogSource aSource, const QString &Value);
+    void SetValueOn(TRQJLogSource aSource, bool Value);
+    bool TOTsValueIs64Bit() const { return FTOTsValueIs64Bit; }
+    void SetTOTsValueIs64Bit(bool Value) { FTOTsValueIs64Bit = Value; }
+    uint64_t TOT1Value64Bit() const { return FTOT1Value64Bit; }
+    void SetTOT1Value64Bit(uint64_t Value) { FTOT1Value64Bit = Value; }
+    uint64_t TOT2Value64Bit() const { return FTOT2Value64Bit; }
+    void SetTOT2Value64Bit(uint64_t Value) { FTOT2Value64Bit = Value; }
+    uint16_t ErrorsBits() const { return FErrorsBits; }
+    void SetErrorsBits(uint16_t Value) { FErrorsBits = Value; }
+    bool ErrorsBitsOn() const { return FErrorsBitsOn; }
+    void SetErrorsBitsOn(bool Value) { FErrorsBitsOn = Value; }
 
 private:
-    template <class T>
-    void Store(T &Field, const T &Value)
-    {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed(false);
-    }
-    // The page table's time index no longer holds.
-    void TimeChanged();
+    friend class TOneRQJLogTypeItems;
+    friend class TOneRQJPageLogItems;
+    bool IsOn(int aSource) const { return (FOnBits >> aSource) & 1u; }
+    // The fields only, not the owner.
+    void CopyFields(const TOneRQJLogTypeItem &aSource);
+    // Every field of aData but the unit texts.
+    void SetFieldsButUnitTexts(const TRQJLogValueSet &aData);
+    TOneRQJPageLogItems *Table() const;
 
-    TRQJLogValueSet FData;
+    TOneRQJLogTypeItems *FOwner = nullptr;
+    double FAktDateTime = 0;
+    std::array<double, RQJLogValueSourceCount> FValues{};
+    uint64_t FTOT1Value64Bit = 0;
+    uint64_t FTOT2Value64Bit = 0;
+    uint32_t FGroupID = 0xFFFFFFFFu;
+    uint32_t FPageID = 0xFFFFFFFFu;
+    uint32_t FLogItemID = 0xFFFFFFFFu;
+    int32_t FNoIndex = -1;
+    uint32_t FUnitTexts = 0; // the table's unit texts entry (0: every text empty)
+    std::array<uint8_t, RQJLogValueSourceCount> FUnitCodes{};
+    uint8_t FOnBits = 0; // bit s: source s recorded
+    uint16_t FErrorsBits = 0;
+    bool FTOTsValueIs64Bit = false;
+    bool FErrorsBitsOn = false;
 };
 
-// The value sets of one page (head record).
-class TOneRQJLogTypeItems : public TBaseTableItems
+// The value sets of one page (head record), in page order.
+class TOneRQJLogTypeItems
 {
-    Q_OBJECT
 public:
-    explicit TOneRQJLogTypeItems(QObject *AOwner = nullptr);
+    TOneRQJLogTypeItems(TOneRQJPageLogItems *aTable, TOneRQJPageLogItem *aPage) : FTable(aTable), FPage(aPage) {}
+    ~TOneRQJLogTypeItems();
+    TOneRQJLogTypeItems(const TOneRQJLogTypeItems &) = delete;
+    TOneRQJLogTypeItems &operator=(const TOneRQJLogTypeItems &) = delete;
 
-    bool InitNewItem(TBaseTableItem *) override { return true; }
-    int32_t GetItemsRelation(TBaseTableItem *, TBaseTableItem *) override { return TableRelationInOrder; }
-
+    int32_t Count() const { return int32_t(FItems.size()); }
+    // Null when out of range.
     TOneRQJLogTypeItem *GetItem(int32_t Index) const;
     TOneRQJLogTypeItem *FirstItem() const { return GetItem(0); }
     TOneRQJLogTypeItem *LastItem() const { return GetItem(Count() - 1); }
+    TOneRQJPageLogItem *Page() const { return FPage; }
+    TOneRQJPageLogItems *Table() const { return FTable; }
+
+    // An empty value set at the end, no-index = the new count.
+    TOneRQJLogTypeItem *Add();
+    // An empty value set at Index (no-index -1); null out of range.
+    TOneRQJLogTypeItem *Insert(int32_t Index);
+    // Add, then a copy of aOtherItem's fields; false without one.
+    bool AddFromOtherItem(const TOneRQJLogTypeItem *aOtherItem);
+    // False when either position is out of range or they are the same.
+    bool MoveItem(int32_t Index, int32_t NewIndex);
+    // Frees the value set at Index; false when out of range.
+    bool Delete(int32_t Index);
+    void Clear();
+    // Every value set of aSource, copied.
+    void Assign(const TOneRQJLogTypeItems &aSource);
+    // By time, ascending; a NaN counts as smaller.
+    void Sort();
+
     TOneRQJLogTypeItem *FoundItemByItemNoIndex(int32_t aNoIndex) const;
-    // A value set with every field of aData, no-index aNoIndex, marked valid.
+    // A value set with every field of aData, no-index aNoIndex.
     TOneRQJLogTypeItem *AddNewItem(int32_t aNoIndex, const TRQJLogValueSet &aData);
     // The same with the unit texts taken from the unit-code table and no-index = size + 1.
     TOneRQJLogTypeItem *AddNewItem(const TRQJLogValueSet &aData);
@@ -135,34 +178,36 @@ public:
     // The unit texts of aData's codes through the table's unit-code table (empty without one).
     void FillUnitTexts(TRQJLogValueSet &aData) const;
 
-protected:
-    // By time, ascending; a NaN counts as smaller.
-    int CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2) override;
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
-
 private:
-    friend class TOneRQJLogTypeItem;
-    TOneRQJPageLogItems *PagesTable() const;
+    friend class TOneRQJPageLogItems;
+    TOneRQJLogTypeItem *NewItem();
+
+    TOneRQJPageLogItems *FTable;
+    TOneRQJPageLogItem *FPage;
+    std::vector<TOneRQJLogTypeItem *> FItems; // in the table's pool
 };
 
 // One head record: its time, source settings and the value sets recorded under it.
-class TOneRQJPageLogItem : public TBaseTableItem
+class TOneRQJPageLogItem
 {
-    Q_OBJECT
 public:
-    TOneRQJPageLogItem();
+    explicit TOneRQJPageLogItem(TOneRQJPageLogItems *aTable) : FLogItems(aTable, this) {}
 
-    void AssignTo(TPersistent *Dest) override;
+    // Into another page: every field and a copy of every value set.
+    void AssignTo(TOneRQJPageLogItem *Dest) const;
 
+    int32_t NoIndex() const { return FNoIndex; }
+    void SetNoIndex(int32_t Value) { FNoIndex = Value; }
     uint32_t GroupID() const { return FGroupID; }
-    void SetGroupID(uint32_t Value);
+    void SetGroupID(uint32_t Value) { FGroupID = Value; }
     int32_t PageID() const { return FPageID; }
-    void SetPageID(int32_t Value);
+    void SetPageID(int32_t Value) { FPageID = Value; }
     double AktDateTime() const { return FAktDateTime; }
-    void SetAktDateTime(double Value);
+    void SetAktDateTime(double Value) { FAktDateTime = Value; }
     uint8_t LogSourceSettings() const { return FLogSourceSettings; }
-    void SetLogSourceSettings(uint8_t Value);
-    TOneRQJLogTypeItems *LogItems() const { return FLogItems; }
+    void SetLogSourceSettings(uint8_t Value) { FLogSourceSettings = Value; }
+    TOneRQJLogTypeItems *LogItems() { return &FLogItems; }
+    const TOneRQJLogTypeItems *LogItems() const { return &FLogItems; }
 
     bool IsSourceOn(int aBit) const { return (FLogSourceSettings >> aBit) & 1u; }
     bool IsPVSourceOn() const { return IsSourceOn(0); }
@@ -174,31 +219,38 @@ public:
     bool IsCurrentSourceOn() const { return IsSourceOn(6); }
     bool IsErrorBitsSourceOn() const { return IsSourceOn(7); }
 
-protected:
-    void InitValues() override;
-    void UnitCodeTableChanged() override;
-
 private:
+    friend class TOneRQJPageLogItems;
+    TOneRQJLogTypeItems FLogItems;
+    double FAktDateTime = 0;
     uint32_t FGroupID = 0xFFFFFFFFu;
     int32_t FPageID = -1;
-    double FAktDateTime = 0;
+    int32_t FNoIndex = -1;
     uint8_t FLogSourceSettings = 0;
-    TOneRQJLogTypeItems *FLogItems = nullptr; // owned (Qt child)
 };
 
-// The record table: head records (pages) in read order, each with its value sets.
-// A time index beside the table answers FindLogItemByDateTime in constant time.
-class TOneRQJPageLogItems : public TBaseTableItems
+// The record table: head records (pages) in read order, each with its value sets. It
+// owns the value sets' pool and the unit texts they share; a time index beside the
+// table, built on the first look-up, answers FindLogItemByDateTime in constant time.
+class TOneRQJPageLogItems
 {
-    Q_OBJECT
 public:
-    explicit TOneRQJPageLogItems(QObject *AOwner = nullptr);
+    TOneRQJPageLogItems();
+    ~TOneRQJPageLogItems();
+    TOneRQJPageLogItems(const TOneRQJPageLogItems &) = delete;
+    TOneRQJPageLogItems &operator=(const TOneRQJPageLogItems &) = delete;
 
-    bool InitNewItem(TBaseTableItem *) override { return true; }
-    int32_t GetItemsRelation(TBaseTableItem *, TBaseTableItem *) override { return TableRelationInOrder; }
-    void Assign(TPersistent *Source) override;
+    // Every page and value set of aSource copied, with its page numbering.
+    void Assign(const TOneRQJPageLogItems &aSource);
 
+    int32_t Count() const { return int32_t(FPages.size()); }
+    // Null when out of range.
     TOneRQJPageLogItem *GetItem(int32_t Index) const;
+    // Every page and value set freed (the page numbering stays).
+    void Clear();
+    // Frees the page at Index with its value sets; false when out of range.
+    bool Delete(int32_t Index);
+
     int32_t LastPageID() const { return FLastPageID; }
     // FLastPageID + 1; stored when aSaveAndIncNextValueTo.
     int32_t GetNextLastPageID(bool aSaveAndIncNextValueTo);
@@ -230,17 +282,41 @@ public:
 
     void InvalidateTimeIndex() { FTimeIndexValid = false; }
 
-protected:
-    int CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2) override;
-    void Notify(TMyCollectionItem *Item, TCollectionNotification Action) override;
+    // Where the unit texts of new value sets come from (not owned).
+    TCustomUnitCodeTableComp *UnitCodeTableComp() const { return FUnitCodeTable.data(); }
+    void SetUnitCodeTableComp(TCustomUnitCodeTableComp *aValue);
 
 private:
+    friend class TOneRQJLogTypeItem;
+    friend class TOneRQJLogTypeItems;
+
+    // The pool of value sets: blocks of fixed size, freed value sets reused.
+    TOneRQJLogTypeItem *NewValueSet(TOneRQJLogTypeItems *aOwner);
+    void FreeValueSet(TOneRQJLogTypeItem *aItem);
+    // The entry of these unit texts (0 for seven empty ones), added when new.
+    uint32_t UnitTextsEntry(const TRQJLogUnitTexts &aTexts);
+    const TRQJLogUnitTexts &UnitTexts(uint32_t aEntry) const { return FUnitTexts[aEntry]; }
+    // The entry of the unit-code table's texts for these seven codes.
+    uint32_t UnitTextsEntryOfCodes(const std::array<uint8_t, RQJLogValueSourceCount> &aCodes);
     void IndexTime(TOneRQJLogTypeItem *aItem) const;
 
+    std::vector<std::unique_ptr<TOneRQJPageLogItem>> FPages;
+    std::vector<std::unique_ptr<TOneRQJLogTypeItem[]>> FPoolBlocks;
+    int32_t FPoolBlockUsed = 0; // value sets handed out of the last block
+    std::vector<TOneRQJLogTypeItem *> FPoolFree;
+    std::vector<TRQJLogUnitTexts> FUnitTexts{TRQJLogUnitTexts()};
+    QHash<QString, uint32_t> FUnitTextsEntries; // by the seven texts joined
+    // The entry of the last seven codes asked for (a read's value sets of one page
+    // mostly share their codes); asked again for a new page.
+    bool FCodesCacheValid = false;
+    uint64_t FCodesCacheKey = 0;
+    uint32_t FCodesCacheEntry = 0;
+    bool FClearing = false; // the whole pool goes: value sets are not handed back
+    QPointer<TCustomUnitCodeTableComp> FUnitCodeTable;
     int32_t FLastPageID = -1;
     bool FAutoAddNewItemEnabled = true;
     mutable std::unordered_map<double, TOneRQJLogTypeItem *> FTimeIndex;
-    mutable bool FTimeIndexValid = true;
+    mutable bool FTimeIndexValid = false; // built on the first look-up
 };
 
 // The record table of a logger read with its CSV export. The flat list refers to the
@@ -249,10 +325,13 @@ class TRQJLogItemsTableHolder : public TCustomBaseTableHolder
 {
     Q_OBJECT
 public:
-    explicit TRQJLogItemsTableHolder(QObject *AOwner = nullptr) : TCustomBaseTableHolder(AOwner) {}
+    explicit TRQJLogItemsTableHolder(QObject *AOwner = nullptr);
+    ~TRQJLogItemsTableHolder() override;
 
-    TOneRQJPageLogItems *GetLogItemsTable() const;
+    TOneRQJPageLogItems *GetLogItemsTable() const { return FLogItemsTable.get(); }
+    // Assigns the contents of aValue.
     void SetLogItemsTable(TOneRQJPageLogItems *aValue);
+    void SetUnitCodeTableComp(TCustomUnitCodeTableComp *Value) override;
 
     bool IncludeSettingsToFileFirstLine() const { return FIncludeSettingsToFileFirstLine; }
     void SetIncludeSettingsToFileFirstLine(bool aValue) { FIncludeSettingsToFileFirstLine = aValue; }
@@ -287,9 +366,11 @@ public:
     QByteArray ComposeCSV(bool aSorted, int32_t &aRowCount);
 
 protected:
-    TBaseTableItems *CreateTableItems() override;
+    // The record table is no table of the collection framework: the holder keeps its own.
+    TBaseTableItems *CreateTableItems() override { return nullptr; }
 
 private:
+    std::unique_ptr<TOneRQJPageLogItems> FLogItemsTable;
     bool FIncludeSettingsToFileFirstLine = false;
     QChar FDecimalSeparator = QLatin1Char(',');
     QString FCSVItemSeparator = QStringLiteral(";");

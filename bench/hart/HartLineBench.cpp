@@ -27,6 +27,7 @@
 #include "HartSimulator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -335,9 +336,11 @@ constexpr int32_t HartLineBench_DefaultGapMs = 800;
 void BM_DetectAllDefaults(benchmark::State &state)
 {
     const bool example = state.range(0) == 1;
-    const QString file = QStringLiteral(VERIMO_SOURCE_DIR)
-                         + (example ? QStringLiteral("/tools/hartsim/devices.example.json")
-                                    : QStringLiteral("/tools/hartsim/examples/kx800.json"));
+    // VERIMO_SOURCE_DIR is relative to the program's folder.
+    const QString file = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral(VERIMO_SOURCE_DIR)
+                                       + (example ? QStringLiteral("/tools/hartsim/devices.example.json")
+                                                  : QStringLiteral("/tools/hartsim/examples/kx800.json")));
     for (auto _ : state) {
         THartSimConfig config;
         QString error;

@@ -1,7 +1,9 @@
 // The logger's full memory: 131,072 pages of 256 bytes parsed into the record table as a
 // sector read delivers them, and the table exported as CSV. Aim: each under 15 s in
-// Release. A continuation read into a table that already holds 1,000,000 value sets
-// checks every new set for a duplicate time: it must stay linear in the pages read.
+// Release, the parse under 5 s as the first run in a process, its peak resident memory
+// (peak_rss_MB, the process's high-water mark: run it first or alone) under 256 MB. A
+// continuation read into a table that already holds 1,000,000 value sets checks every
+// new set for a duplicate time: it must stay linear in the pages read.
 
 #include "RQJ2xxxCommandEngine.h"
 #include "RQJLogItems.h"
@@ -9,9 +11,12 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <bit>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +73,14 @@ void ParsePages(TRQJ2xxxCommandEngine &aEngine, int aPages, uint32_t &aTime)
     }
 }
 
+// The process's peak resident memory so far, in MB.
+double PeakResidentMB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
 void BM_ParseFullMemory(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -75,6 +88,7 @@ void BM_ParseFullMemory(benchmark::State &state)
         uint32_t time = 1600000000u;
         ParsePages(*engine, FullMemoryPages, time);
         state.counters["value_sets"] = double(engine->ReadRecordCount());
+        state.counters["peak_rss_MB"] = PeakResidentMB();
     }
 }
 BENCHMARK(BM_ParseFullMemory)->Unit(benchmark::kSecond)->Iterations(1);
@@ -90,6 +104,12 @@ void BM_ExportFullMemoryCsv(benchmark::State &state)
         const int32_t rows = engine->LogItemsTableHolder()->SaveToStreamCSV(&buffer, false);
         state.counters["rows"] = double(rows);
         state.counters["bytes"] = double(buffer.size());
+        // VERIMO_BENCH_CSV names a file for the export, to compare two builds' bytes.
+        if (const QString out = qEnvironmentVariable("VERIMO_BENCH_CSV"); !out.isEmpty()) {
+            QFile file(out);
+            if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size())
+                state.SkipWithError("the export was not written");
+        }
     }
 }
 BENCHMARK(BM_ExportFullMemoryCsv)->Unit(benchmark::kSecond)->Iterations(1);

@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -90,7 +91,10 @@ void BM_PollingWithWindows(benchmark::State &state)
 
         THartSimConfig config;
         QString error;
-        if (!LoadHartSimConfig(QStringLiteral(VERIMO_SOURCE_DIR "/tools/hartsim/examples/kx800.json"), config, &error))
+        // VERIMO_SOURCE_DIR is relative to the program's folder.
+        if (!LoadHartSimConfig(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral(VERIMO_SOURCE_DIR "/tools/hartsim/examples/kx800.json")),
+                               config, &error))
             return state.SkipWithError(qPrintable(error));
         THartSimulator sim;
         ApplyHartSimConfig(sim, config);

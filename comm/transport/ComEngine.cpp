@@ -38,6 +38,9 @@ TMyTimer *NewEngineTimer(QObject *aOwner, TNotifyEvent aHandler)
     auto *timer = new TMyTimer(aOwner);
     timer->SetEnabled(false);
     timer->SetThreaded(false); // its event runs on the GUI thread, from the event loop
+    // A coarse timer fires up to 5 % late: each unanswered request would wait that
+    // much more than its time-out, a detection of silent addresses about 5 % longer.
+    timer->SetTimerType(Qt::PreciseTimer);
     timer->SetOnTimer(std::move(aHandler));
     return timer;
 }

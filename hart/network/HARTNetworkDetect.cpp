@@ -218,11 +218,11 @@ void TBaseHARTNetwork::OnDetectReceived(const QByteArray &aFrame)
         return;
     const TComError result = det->Process(aFrame);
     TakeProcessedReply(result, det);
-    RefreshKnownDevice(det);
     if (result != cerr_OK) {
         DetectReplyFailed(result, det);
         return;
     }
+    RefreshKnownDevice(det);
     if (HARTNetworkDetect_IsIdentCmd(det->FCmdReceived)) {
         DetectFoundDevice(det);
     } else {

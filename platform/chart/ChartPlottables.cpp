@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -404,7 +405,8 @@ void TChartLineGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
         || c.AxisRect != key->axisRect()->rect() || c.Reversed != key->rangeReversed() || c.Scale != key->scaleType()
         || c.Adaptive != adaptiveSampling()) {
         c.Points.clear();
-        QCPGraph::getOptimizedLineData(&c.Points, begin, end);
+        if (!ThinnedLine(c.Points, first, last))
+            QCPGraph::getOptimizedLineData(&c.Points, begin, end);
         c.Revision = FDataRevision;
         c.Begin = first;
         c.End = last;
@@ -415,6 +417,148 @@ void TChartLineGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
         c.Adaptive = adaptiveSampling();
     }
     *lineData = c.Points;
+}
+
+void TChartLineGraph::DataChanged(bool aAppended)
+{
+    ++FDataRevision;
+    if (!aAppended) {
+        FBlockLow.clear();
+        FBlockHigh.clear();
+        FKeysChecked = 0;
+        FKeysAscending = true;
+    }
+}
+
+bool TChartLineGraph::KeysAscending() const
+{
+    const qsizetype count = mDataContainer->size();
+    if (count < FKeysChecked) {
+        // Fewer points than checked: only a full change does that, which DataChanged said.
+        FBlockLow.clear();
+        FBlockHigh.clear();
+        FKeysChecked = 0;
+        FKeysAscending = true;
+    }
+    if (count == 0)
+        return FKeysAscending;
+    const QCPGraphData *data = &*mDataContainer->constBegin();
+    for (qsizetype i = FKeysChecked; FKeysAscending && i < count; ++i)
+        FKeysAscending = std::isfinite(data[i].key) && (i == 0 || data[i - 1].key <= data[i].key);
+    FKeysChecked = count;
+    for (qsizetype block = qsizetype(FBlockLow.size()); (block + 1) * ValueBlock <= count; ++block) {
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (qsizetype i = block * ValueBlock; i < (block + 1) * ValueBlock; ++i) {
+            const double v = data[i].value;
+            if (v < low)
+                low = v;
+            if (v > high)
+                high = v;
+        }
+        FBlockLow.push_back(low);
+        FBlockHigh.push_back(high);
+    }
+    return FKeysAscending;
+}
+
+void TChartLineGraph::WidenValueRange(const QCPGraphData *aData, qsizetype aFirst, qsizetype aLast, double &aLow,
+                                      double &aHigh) const
+{
+    // Strict comparisons throughout, as the walk makes them: of equal values the first
+    // stays, and a NaN start stays NaN.
+    const auto widen = [&](double low, double high) {
+        if (low < aLow)
+            aLow = low;
+        if (high > aHigh)
+            aHigh = high;
+    };
+    qsizetype i = aFirst;
+    for (; i < aLast && i % ValueBlock != 0; ++i)
+        widen(aData[i].value, aData[i].value);
+    for (; i + ValueBlock <= aLast && i / ValueBlock < qsizetype(FBlockLow.size()); i += ValueBlock)
+        widen(FBlockLow[size_t(i / ValueBlock)], FBlockHigh[size_t(i / ValueBlock)]);
+    for (; i < aLast; ++i)
+        widen(aData[i].value, aData[i].value);
+}
+
+bool TChartLineGraph::ThinnedLine(QVector<QCPGraphData> &aPoints, qsizetype aFirst, qsizetype aLast) const
+{
+    const QCPAxis *key = keyAxis();
+    if (!adaptiveSampling() || !valueAxis() || key->scaleType() != QCPAxis::stLinear || aLast - aFirst < 2
+        || !KeysAscending())
+        return false;
+    const QCPGraphData *data = &*mDataContainer->constBegin();
+    // Thinned only from two points per pixel on; fewer are drawn as they are.
+    const double span = qAbs(key->coordToPixel(data[aFirst].key) - key->coordToPixel(data[aLast - 1].key));
+    if (!(2 * span + 2 < double(INT_MAX)) || aLast - aFirst < qsizetype(int(2 * span + 2)))
+        return false;
+    const int reversedFactor = key->pixelOrientation();
+    const int reversedRound = reversedFactor == -1 ? 1 : 0;
+    const auto columnStart = [&](double aKey) { return key->pixelToCoord(int(key->coordToPixel(aKey) + reversedRound)); };
+    double start = columnStart(data[aFirst].key);
+    double lastEnd = start;
+    const double epsilon = qAbs(start - key->pixelToCoord(key->coordToPixel(start) + 1.0 * reversedFactor));
+    qsizetype columnCount = 1;
+    for (qsizetype i = aFirst;;) {
+        // The column's points: i and those after it below the column's end, searched for
+        // from where the last column's count puts it (columns hold about as many points)
+        // with steps that double: the probes stay near the end.
+        const double end = start + epsilon;
+        const auto below = [data, end](qsizetype at) { return data[at].key < end; };
+        qsizetype low = i + 1, high = aLast; // the end lies in [low, high]
+        const qsizetype guess = std::min(i + columnCount, aLast - 1);
+        if (guess >= low && below(guess)) {
+            low = guess + 1;
+            for (qsizetype step = 1;; step *= 2) {
+                const qsizetype probe = low + step - 1;
+                if (probe >= aLast)
+                    break;
+                if (!below(probe)) {
+                    high = probe;
+                    break;
+                }
+                low = probe + 1;
+            }
+        } else if (guess >= low) {
+            high = guess;
+            for (qsizetype step = 1;; step *= 2) {
+                const qsizetype probe = high - step;
+                if (probe < low)
+                    break;
+                if (below(probe)) {
+                    low = probe + 1;
+                    break;
+                }
+                high = probe;
+            }
+        }
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (below(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        const qsizetype next = low;
+        columnCount = next - i;
+        if (next - i >= 2) {
+            double minValue = data[i].value, maxValue = minValue;
+            WidenValueRange(data, i + 1, next, minValue, maxValue);
+            if (lastEnd < start - epsilon)
+                aPoints.append(QCPGraphData(start + epsilon * 0.2, data[i].value));
+            aPoints.append(QCPGraphData(start + epsilon * 0.25, minValue));
+            aPoints.append(QCPGraphData(start + epsilon * 0.75, maxValue));
+            if (next < aLast && data[next].key > start + epsilon * 2)
+                aPoints.append(QCPGraphData(start + epsilon * 0.8, data[next - 1].value));
+        } else {
+            aPoints.append(QCPGraphData(data[i].key, data[i].value));
+        }
+        if (next == aLast)
+            return true;
+        lastEnd = data[next - 1].key;
+        i = next;
+        start = columnStart(data[i].key);
+    }
 }
 
 void TChartLineGraph::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const

@@ -95,8 +95,9 @@ public:
     TChartLineGraph(TChartSeries *series, QCPAxis *keyAxis, QCPAxis *valueAxis);
     void DrawIcon(QCPPainter *painter, const QRectF &rect) const { drawLegendIcon(painter, rect); }
     double selectTest(const QPointF &, bool, QVariant * = nullptr) const override { return -1; }
-    // The graph's data changed: the next replot thins the line again.
-    void DataChanged() { ++FDataRevision; }
+    // The graph's data changed (aAppended: points were only added after the last one):
+    // the next replot thins the line again.
+    void DataChanged(bool aAppended);
 
 protected:
     void draw(QCPPainter *painter) override;
@@ -112,6 +113,19 @@ protected:
                               const QCPGraphDataContainer::const_iterator &end) const override;
 
 private:
+    // QCustomPlot's adaptive sampling of the points [aFirst, aLast) computed from the
+    // points where pixel columns start (found by search) and the value range of each column
+    // (from the ranges of whole blocks): the same points, without walking every point. False
+    // where that does not apply (a logarithmic key axis, too few points, keys not finite and
+    // ascending): QCustomPlot's own walk then.
+    bool ThinnedLine(QVector<QCPGraphData> &aPoints, qsizetype aFirst, qsizetype aLast) const;
+    // Brings the block ranges and the key check up to the container's points.
+    bool KeysAscending() const;
+    // aLow and aHigh widened over the values of [aFirst, aLast), as QCustomPlot's walk
+    // widens them (a NaN value is passed over).
+    void WidenValueRange(const QCPGraphData *aData, qsizetype aFirst, qsizetype aLast, double &aLow,
+                         double &aHigh) const;
+    static constexpr qsizetype ValueBlock = 64;
     struct TThinnedLine
     {
         quint64 Revision = 0;
@@ -126,6 +140,11 @@ private:
     TChartSeries *FSeries;
     quint64 FDataRevision = 1;
     mutable TThinnedLine FThinned;
+    // Per whole block of ValueBlock points: the lowest and highest value that is not NaN.
+    mutable std::vector<double> FBlockLow, FBlockHigh;
+    // Points whose keys were checked; all of them finite and ascending.
+    mutable qsizetype FKeysChecked = 0;
+    mutable bool FKeysAscending = true;
 };
 
 // Point, bar and shape series, drawn point by point from the series.

@@ -344,7 +344,7 @@ void TChartSeries::SyncLineData()
         for (int i = 0; i < keys.size(); ++i)
             graph->addData(keys[i], values[i]);
     }
-    static_cast<TChartLineGraph *>(graph)->DataChanged();
+    static_cast<TChartLineGraph *>(graph)->DataChanged(sorted && first > 0);
     FSyncedCount = Count();
     FSyncAll = false;
 }

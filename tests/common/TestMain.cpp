@@ -1,6 +1,7 @@
 #include "ModalDialogHelper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 // Every test executable runs with a QApplication on the offscreen platform, so
@@ -12,6 +13,10 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The tests name the checkout's and the build's files by paths relative to their
+    // program's folder (verimo_path_definitions), where ctest runs them: so does a run
+    // started elsewhere.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     QApplication::setOrganizationName(QStringLiteral("VerimoTest"));
     QApplication::setApplicationName(QStringLiteral("VerimoTest"));
     testutil::InstallUnexpectedModalGuard();

@@ -209,6 +209,22 @@ TEST(MyTimer, ThreadedOffDisabledKeepsItsStoppedTimerAndEnablingRestartsIt)
     EXPECT_FALSE(timer.MessageTimer() && timer.MessageTimer()->isActive());
 }
 
+// A line's time-out takes a precise message-loop timer: the type holds for the timer the
+// component makes, also when it is set while the timer runs.
+TEST(MyTimer, TheMessageLoopTimerTakesTheTimerType)
+{
+    TMyTimer timer;
+    EXPECT_EQ(timer.TimerType(), Qt::CoarseTimer);
+    timer.SetTimerType(Qt::PreciseTimer);
+    timer.SetThreaded(false);
+    timer.SetInterval(15);
+    timer.SetOnTimer([](QObject *) {});
+    ASSERT_NE(timer.MessageTimer(), nullptr);
+    EXPECT_EQ(timer.MessageTimer()->timerType(), Qt::PreciseTimer);
+    timer.SetTimerType(Qt::CoarseTimer);
+    EXPECT_EQ(timer.MessageTimer()->timerType(), Qt::CoarseTimer);
+}
+
 TEST(MyTimer, ChangingThreadedInsideTheHandlerFails)
 {
     for (bool threaded : {true, false}) {

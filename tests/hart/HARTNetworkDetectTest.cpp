@@ -152,6 +152,45 @@ TEST(HARTNetworkDetect, FindsDevicesWithTextsAndSilentAddressesGoOn)
     EXPECT_EQ(t.Line.Overlaps, 0);
 }
 
+TEST(HARTNetworkDetect, ARefusedTextReplyReachesNoDevice)
+{
+    // The message request of a device the scan has just found is answered with a reply
+    // the engine refuses: the device changes only by the replies it took (the tag's),
+    // never under the refused reply's command.
+    struct TCase
+    {
+        const char *Name;
+        bool OtherCommand; // else a damaged reply
+    };
+    for (const TCase &c : {TCase{"a reply to another command", true}, TCase{"a damaged reply", false}}) {
+        SCOPED_TRACE(c.Name);
+        TDetectLine t;
+        t.Add(0, 0x97, 0x10, 0x111111);
+        t.Override = [&](const THARTFrame &r, int) -> std::optional<TFakeOutcome> {
+            if (r.Command != 12)
+                return std::nullopt;
+            THARTFrame asked = r;
+            asked.Command = c.OtherCommand ? 13 : 12;
+            QByteArray reply = SimReplyTo(t.Devices[0], BuildHARTFrame(asked));
+            if (!c.OtherCommand)
+                reply[reply.size() - 1] = char(reply.back() ^ 0x5A);
+            return TFakeOutcome::Answer(reply);
+        };
+        QStringList changes;
+        t.Net.SetOnDeviceChanged([&](QObject *, THART_Generic *e, TSystemStatus) {
+            changes << QStringLiteral("%1 to %2").arg(e->FCmdReceived).arg(e->FCmdTransmitted);
+        });
+        t.Net.Detect(0);
+        ASSERT_TRUE(t.WaitEnd());
+        ASSERT_EQ(t.Net.GetDeviceCount(), 1);
+        EXPECT_EQ(t.Net.GetDevice(0)->GetTag(), QStringLiteral("TAG0"));
+        EXPECT_TRUE(t.Net.GetDevice(0)->GetMessage().isEmpty());
+        ASSERT_FALSE(changes.isEmpty());
+        for (const QString &change : changes)
+            EXPECT_EQ(change, QStringLiteral("13 to 13"));
+    }
+}
+
 TEST(HARTNetworkDetect, ANewScanEmptiesThePollingListUnlessItKeepsTheDevices)
 {
     TDetectLine t;

@@ -17,6 +17,9 @@ set(case_family "FALSE|beta \\(families/beta\\) links alpha \\(families/alpha\\)
 set(case_folder "FALSE|the folder base is both below and above model: upper \\(base/upper\\) links model \\(model\\), and model \\(model\\) links base \\(base\\)|")
 # model compiles a resource file the variable way; base's target-form one passes.
 set(case_resources "FALSE|model compiles qrc_Fixture.cpp from the variable form of qt_add_resources|base compiles")
+# widgets defines a path of the fixture's source folder; model's path relative to its
+# folder passes.
+set(case_path "FALSE|widgets defines FIXTURE_FILE=.*: a path of this clone in every unit's compile line|model defines")
 
 if(NOT DEFINED case_${PLANT})
   message(FATAL_ERROR "unknown PLANT '${PLANT}'")

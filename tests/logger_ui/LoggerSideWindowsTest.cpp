@@ -101,12 +101,10 @@ TEST_F(TViewerFrame, AHundredThousandRowsAreBuiltOnlyAsShown)
     TRQJLogValueSet d;
     d.Values[0] = {1, 45, QStringLiteral("m"), true};
     TOneRQJLogTypeItems *items = table->GetItem(0)->LogItems();
-    items->BeginUpdate();
     for (int i = 0; i < 100000; ++i) {
         d.AktDateTime = 45000.0 + i / 86400.0;
         items->AddNewItem(i + 1, d);
     }
-    items->EndUpdate();
     Frame.resize(800, 400);
     Frame.SetRQJLogItemsTableHolder(Holder.get());
     Frame.show();

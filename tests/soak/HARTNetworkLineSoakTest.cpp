@@ -4,27 +4,36 @@
 // detection, single-device batches and polling, on several lines at once.
 //
 // Every answer to commands 1, 2 and 3 carries the number of the request on the line
-// it answers, so each value the network stores is checked against the request in
-// flight when it was taken: it must be that request's own answer (or the answer to
-// an identical copy of it sent as a retry in the same exchange). A value of an
-// earlier request is stale (taken one exchange behind or more); any other is wrong.
+// it answers, the device and the field in each of its values (SoakValues.h), so each
+// value the network stores is checked against the request in flight when it was
+// taken: it must be that request's own answer (or the answer to an identical copy of
+// it sent as a retry in the same exchange), from the device asked, in its own field.
+// A value of an earlier request is stale (taken one exchange behind or more); any
+// other is wrong. A stored answer must be to the command sent; every good answer the
+// line delivered to a request in flight must be stored; a device's values change only
+// when an answer of its own is stored.
 // VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
-// (10000).
+// (10000). Every run prints its seed and counts.
 
 #include "HartNetworkTestUtil.h"
+#include "SoakValues.h"
 
-#include "HARTEncoding.h"
-#include "HARTGenMBlock.h"
 #include "HartSimRandomFaults.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 
 using namespace hartnettest;
@@ -56,18 +65,33 @@ std::vector<THartSimDevice> SoakDevices()
     return out;
 }
 
-QByteArray Floats(std::initializer_list<float> values, int unitFirst = -1)
+// The last events of a line, the transport's log and the simulator's, with their
+// time: a finding's report shows what went on before it, so that a value taken from
+// the wrong answer can be told from a line that ran late.
+class TLineTrace
 {
-    QByteArray data;
-    if (unitFirst >= 0)
-        data.append(char(unitFirst));
-    for (float v : values) {
-        uint8_t b[4];
-        WriteFloat(b, v);
-        data.append(reinterpret_cast<const char *>(b), 4);
+public:
+    TLineTrace() { FClock.start(); }
+    // From any thread.
+    void Add(const QString &aEvent)
+    {
+        const std::lock_guard lock(FMutex);
+        FEvents.push_back(QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 8).arg(aEvent));
+        if (FEvents.size() > Kept)
+            FEvents.pop_front();
     }
-    return data;
-}
+    QStringList Events() const
+    {
+        const std::lock_guard lock(FMutex);
+        return QStringList(FEvents.begin(), FEvents.end());
+    }
+
+private:
+    static constexpr size_t Kept = 60;
+    QElapsedTimer FClock;
+    mutable std::mutex FMutex;
+    std::deque<QString> FEvents;
+};
 
 // One line: its simulator, transport, network and the checks of what it stores.
 class TSoakLine
@@ -79,23 +103,15 @@ public:
         const std::vector<THartSimDevice> devices = SoakDevices();
         for (const THartSimDevice &d : devices) {
             const int dev = Sim.AddDevice(d);
-            // The request's number on the line travels in the answer's values.
-            Sim.RegisterCommand(dev, 1, [this](THartSimDevice &, const THARTFrame &) {
-                return THartSimReply::Ok(Floats({float(FServing.load())}, 45));
-            });
-            Sim.RegisterCommand(dev, 2, [this](THartSimDevice &, const THARTFrame &) {
-                const float n = float(FServing.load());
-                return THartSimReply::Ok(Floats({n, n}));
-            });
-            // The loop current and four variables, each with its unit (metres).
-            Sim.RegisterCommand(dev, 3, [this](THartSimDevice &, const THARTFrame &) {
-                const float n = float(FServing.load());
-                QByteArray data = Floats({n});
-                for (int v = 0; v < 4; ++v)
-                    data += Floats({n}, 45);
-                return THartSimReply::Ok(data);
-            });
+            // The request's number on the line, the device (by its polling address)
+            // and the field travel in the answer's values.
+            const int address = d.PollingAddress;
+            for (uint16_t cmd = 1; cmd <= 3; ++cmd)
+                Sim.RegisterCommand(dev, cmd, [this, cmd, address](THartSimDevice &, const THARTFrame &) {
+                    return THartSimReply::Ok(soak::ReplyData(cmd, FServing.load(), address));
+                });
         }
+        Sim.SetOnLog([this](const QString &aLine) { FTrace.Add(QStringLiteral("simulator: ") + aLine); });
         Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
             FServing = serial;
             std::optional<THartSimFault> fault = FFaults.Next();
@@ -111,6 +127,7 @@ public:
             } else {
                 fault->DelayMs = SoakTurnaroundMs;
             }
+            NoteRead(serial, fault->Silent || fault->DropFirst > 0 ? 0 : fault->DelayMs);
             return fault;
         });
     }
@@ -139,17 +156,26 @@ public:
         }
         Engine->SetWaitTimeout(SoakTimeOutMs);
         Engine->SetGapTime(SoakGapMs);
-        // Every write of the engine, in order, from its log.
+        // Every write of the engine, in order, and every answer it hands to the network,
+        // from its log.
         Engine->SetLogForm(&FLog);
         FLog.SetOnListChanged([this](QObject *, TLogModel::TLogList list, TLogModel::TLogListChange change, int32_t first,
                                      int32_t) {
             if (list != TLogModel::TLogList::ComLog || change != TLogModel::TLogListChange::Insert)
                 return;
             const TLogLine &line = FLog.Line(first);
+            FTrace.Add(line.ClassWord + QStringLiteral(": ") + line.Message);
             if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
                 FResendNoticed = true;
+            } else if (line.ClassWord == QLatin1String("ACK")
+                       && line.Message.startsWith(QLatin1String("InputFrame: "))) {
+                // The transport hands this answer to the network next.
+                CheckDropped();
+                AnswerDelivered(QByteArray::fromHex(line.Message.mid(12).toLatin1()));
             } else if (line.Message.startsWith(QLatin1String("OutFrame: "))) {
+                CheckDropped();
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
+                FWrittenAt << std::chrono::steady_clock::now();
                 // The transport's own retry, or the network's resend: the same request again.
                 const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
                 FResendNoticed = false;
@@ -165,21 +191,24 @@ public:
         return true;
     }
 
-    // Starts the next operation once the line is idle; false while one runs.
+    // Checks what the network did since, then starts the next operation once the line is idle.
     void Step()
     {
+        // Whatever the network does with an answer, it has done it by now.
+        CheckDropped();
+        CheckBlocks();
         if (Done)
             return;
         if (!Idle()) {
             if (FPolling && FWrites.size() - FPollingFrom > 40)
                 Net->DevicesPollingStop();
             if (FOperationTime.elapsed() > SoakOperationLimitMs) {
-                Hangs << QStringLiteral("line %1: %2 did not end: state %3, in flight %4, engine %5")
+                Found(Hangs, QStringLiteral("line %1: %2 did not end: state %3, in flight %4, engine %5")
                              .arg(FIndex)
                              .arg(FOperation)
                              .arg(int(Net->GetSystemStatus()))
                              .arg(Net->ExchangeInFlight())
-                             .arg(Engine->ComStateText());
+                             .arg(Engine->ComStateText()));
                 Done = true;
             }
             return;
@@ -205,8 +234,12 @@ public:
     int FaultTarget = 2500;
     std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
-    int Checked = 0, Detections = 0, Batches = 0, Pollings = 0;
-    QStringList Wrong, Stale, Hangs;
+    int Checked = 0, Detections = 0, Batches = 0, Pollings = 0, Delivered = 0;
+    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped;
+    // Stale answers to requests the simulator read late: a machine too busy to run its
+    // thread in time, not a line any device makes (not counted).
+    QStringList StaleReadLate;
+    QStringList FirstFinding; // the line's first finding and the events before it
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRng); }
@@ -258,36 +291,212 @@ private:
             FPolling = false;
     }
 
-    // A value the network took from an answer to command 1, 2 or 3 must carry the
-    // number of the request in flight, or of an earlier copy of it sent in the same
-    // exchange (a retry is the same request). An earlier request's number is stale.
+    // On the simulator's thread: it read the request, and holds its answer for
+    // aAnswerMs (it reads no request meanwhile).
+    void NoteRead(int aSerial, int aAnswerMs)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard lock(FReadMutex);
+        if (FReads.size() <= size_t(aSerial))
+            FReads.resize(size_t(aSerial) + 1);
+        FReads[size_t(aSerial)] = {now, FSimulatorFree};
+        FSimulatorFree = now + std::chrono::milliseconds(aAnswerMs);
+    }
+
+    // How much later the simulator read the request than it could have: after its
+    // write, once the answer before it was out.
+    qint64 ReadLagMs(qsizetype aSerial)
+    {
+        const std::lock_guard lock(FReadMutex);
+        if (aSerial < 1 || aSerial > FWrittenAt.size() || size_t(aSerial) >= FReads.size())
+            return 0;
+        const TRead &read = FReads[size_t(aSerial)];
+        const auto lag = read.At - std::max(FWrittenAt[aSerial - 1], read.SimulatorFree);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(lag).count();
+    }
+
+    void Found(QStringList &aList, const QString &aFinding)
+    {
+        aList << aFinding;
+        if (FirstFinding.isEmpty())
+            FirstFinding = QStringList{aFinding} + FTrace.Events();
+    }
+
+    static int DeviceOf(const THART_Generic *e) { return e->GetDeviceIDData().Saddress; }
+
+    // A stored answer is to the command sent. Of commands 1, 2 and 3, each value it
+    // stored names its own field and the device asked, all of them one request: the
+    // one in flight, or an earlier copy of it sent in the same exchange (a retry is
+    // the same request). An earlier request's answer is stale.
     void CheckStored(THART_Generic *e)
     {
         const uint16_t cmd = e->FCmdReceived;
-        if (cmd < 1 || cmd > 3 || e->FCmdTransmitted != cmd)
+        if (cmd != e->FCmdTransmitted) {
+            Found(OtherCommand, QStringLiteral("line %1: %2 (device %3) stored an answer to command %4 while "
+                                               "command %5 was sent")
+                                    .arg(FIndex)
+                                    .arg(e->GetTag())
+                                    .arg(DeviceOf(e))
+                                    .arg(cmd)
+                                    .arg(e->FCmdTransmitted));
             return;
-        const float value = cmd == 2 ? e->MeasBlock()->Current() : e->MeasBlock()->PV();
-        const auto serial = qsizetype(value);
+        }
+        if (cmd < 1 || cmd > 3)
+            return;
+        ++Checked;
+        const int device = DeviceOf(e);
+        const soak::TBlock b = soak::ReadBlock(*e);
+        QStringList faults;
+        qsizetype serial = -1;
+        for (int f : soak::StoredFields(cmd)) {
+            const soak::TOrigin o = soak::OriginOf(b.Values[size_t(f)]);
+            if (o.Device != device || o.Field != f || (serial >= 0 && o.Serial != serial))
+                faults << soak::FieldName(f) + QStringLiteral(" = ") + soak::Describe(b.Values[size_t(f)]);
+            else
+                serial = o.Serial;
+        }
+        for (int v : soak::StoredUnits(cmd)) {
+            const uint8_t unit = b.Units[size_t(v)];
+            if (serial >= 0 && unit != soak::Unit(serial, device, v))
+                faults << QStringLiteral("%1 unit code %2").arg(soak::FieldName(v), soak::DescribeUnit(unit));
+            if (b.UnitTexts[size_t(v)] != e->GetDim(unit))
+                faults << QStringLiteral("%1 unit \"%2\" with code %3")
+                              .arg(soak::FieldName(v), b.UnitTexts[size_t(v)])
+                              .arg(int(unit));
+        }
         const qsizetype last = FWrites.size();
         const qsizetype first = FRequestStart;
-        ++Checked;
-        if (float(serial) == value && serial >= first && serial <= last)
+        const QString head = QStringLiteral("line %1: command %2 of %3 (device %4) stored ")
+                                 .arg(FIndex)
+                                 .arg(cmd)
+                                 .arg(e->GetTag())
+                                 .arg(device);
+        const QString inFlight = QStringLiteral(" while requests %1..%2 were in flight").arg(first).arg(last);
+        const QString answer = QStringLiteral("the answer to request %1").arg(serial);
+        if (!faults.isEmpty()) {
+            Found(Wrong, head + faults.join(QStringLiteral(", ")) + inFlight);
+        } else if (serial > last) {
+            Found(Wrong, head + answer + inFlight);
+        } else if (serial < first) {
+            // Read late, the answer to the request just before this exchange falls
+            // past its time-out and into the next request's, and the line hands it
+            // over; an older one never does, nor one the line did not just hand over.
+            const bool handed = FHanded.Serial == serial && FHanded.Device == device && FHanded.Command == cmd;
+            const qint64 lag = serial == first - 1 && handed ? ReadLagMs(serial) : 0;
+            if (lag > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight
+                                     + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
+            else
+                Found(Stale, head + answer + inFlight);
+        }
+        if (FDelivered && FDelivered->Device == device && FDelivered->Command == cmd && FDelivered->Serial == serial)
+            FDelivered.reset();
+        // What it stored is the device's now; the rest of its values and the other
+        // devices' stay as they were.
+        if (TKnownBlock *known = KnownBlock(e)) {
+            for (int f : soak::StoredFields(cmd))
+                known->Block.Values[size_t(f)] = b.Values[size_t(f)];
+            for (int v : soak::StoredUnits(cmd)) {
+                known->Block.Units[size_t(v)] = b.Units[size_t(v)];
+                known->Block.UnitTexts[size_t(v)] = b.UnitTexts[size_t(v)];
+            }
+        }
+        CheckBlocks();
+    }
+
+    // A good answer to the request in flight that the transport hands over must be
+    // stored before anything else happens on the line.
+    void AnswerDelivered(const QByteArray &aFrame)
+    {
+        const soak::TAnswer a = soak::AnswerIn(aFrame);
+        FHanded = a;
+        if (a.Serial < FRequestStart || a.Serial > FWrites.size())
+            return; // another request's: the network must not store it (CheckStored)
+        ++Delivered;
+        FDelivered = a;
+    }
+
+    void CheckDropped()
+    {
+        if (!FDelivered)
             return;
-        const bool stale = float(serial) == value && serial >= 1 && serial < first;
-        (stale ? Stale : Wrong) << QStringLiteral("line %1: command %2 of %3 stored %4 while requests %5..%6 were in flight")
-                                       .arg(FIndex)
-                                       .arg(cmd)
-                                       .arg(e->GetTag())
-                                       .arg(double(value))
-                                       .arg(first)
-                                       .arg(last);
+        Found(Dropped, QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) was not stored")
+                           .arg(FIndex)
+                           .arg(FDelivered->Device)
+                           .arg(FDelivered->Serial)
+                           .arg(FDelivered->Command));
+        FDelivered.reset();
+    }
+
+    // What each device's block held after its last stored answer.
+    struct TKnownBlock
+    {
+        QPointer<THART_Generic> Engine;
+        soak::TBlock Block;
+    };
+
+    // The device's known block; a device new to the list starts from what it holds.
+    TKnownBlock *KnownBlock(THART_Generic *e)
+    {
+        const int device = DeviceOf(e);
+        if (device < 0 || device >= soak::MaxDevices)
+            return nullptr;
+        TKnownBlock &known = FKnown[size_t(device)];
+        if (known.Engine != e) {
+            known.Engine = e;
+            known.Block = soak::ReadBlock(*e);
+        }
+        return &known;
+    }
+
+    // No device's values change but by an answer of its own.
+    void CheckBlocks()
+    {
+        for (int i = 0; i < Net->GetDeviceCount(); ++i) {
+            THART_Generic *e = Net->GetDevice(uint8_t(i));
+            const int device = e ? DeviceOf(e) : -1;
+            if (device < 0 || device >= soak::MaxDevices)
+                continue;
+            TKnownBlock &known = FKnown[size_t(device)];
+            const soak::TBlock now = soak::ReadBlock(*e);
+            const auto changed = [&](const QString &aWhat, const QString &aFrom, const QString &aTo) {
+                Found(Wrong, QStringLiteral("line %1: the %2 of %3 (device %4) changed from %5 to %6 with no answer "
+                                            "of its own")
+                                 .arg(FIndex)
+                                 .arg(aWhat, e->GetTag())
+                                 .arg(device)
+                                 .arg(aFrom, aTo));
+            };
+            for (int f = 0; known.Engine == e && f < soak::FieldCount; ++f)
+                if (now.Values[size_t(f)] != known.Block.Values[size_t(f)])
+                    changed(soak::FieldName(f), soak::Describe(known.Block.Values[size_t(f)]),
+                            soak::Describe(now.Values[size_t(f)]));
+            for (int v = 0; known.Engine == e && v < soak::VariableCount; ++v)
+                if (now.Units[size_t(v)] != known.Block.Units[size_t(v)]
+                    || now.UnitTexts[size_t(v)] != known.Block.UnitTexts[size_t(v)])
+                    changed(soak::FieldName(v) + QStringLiteral(" unit"),
+                            soak::DescribeUnit(known.Block.Units[size_t(v)]), soak::DescribeUnit(now.Units[size_t(v)]));
+            known.Engine = e; // a device new to the list starts from what it holds
+            known.Block = now;
+        }
     }
 
     int FIndex;
     std::mt19937 FRng;
     THartSimRandomFaults FFaults; // drawn on the simulator's thread only
     std::atomic<int> FServing{0};
+    // When each request was written, and when the simulator read it: its answers come
+    // a turnaround or a late answer's delay after it read the request.
+    struct TRead
+    {
+        std::chrono::steady_clock::time_point At, SimulatorFree;
+    };
+    QList<std::chrono::steady_clock::time_point> FWrittenAt; // as FWrites
+    std::mutex FReadMutex;
+    std::vector<TRead> FReads; // by the request's number
+    std::chrono::steady_clock::time_point FSimulatorFree;
     TLogModel FLog;
+    TLineTrace FTrace;
     QList<QByteArray> FWrites; // every frame written, in order: the simulator numbers them alike
     qsizetype FRequestStart = 0; // the number of the request in flight's first copy
     bool FResendNoticed = false;
@@ -295,7 +504,18 @@ private:
     QString FOperation;
     bool FPolling = false;
     qsizetype FPollingFrom = 0;
+    std::optional<soak::TAnswer> FDelivered; // a good answer handed to the network, not yet stored
+    soak::TAnswer FHanded; // the last answer the transport handed to the network
+    std::array<TKnownBlock, soak::MaxDevices> FKnown;
 };
+
+// The first of a list of faults, for a failure's message.
+std::string FirstOf(const QStringList &aFaults)
+{
+    return (QString::number(aFaults.size()) + QStringLiteral(", the first ones:\n")
+            + aFaults.mid(0, 20).join(QLatin1Char('\n')))
+        .toStdString();
+}
 
 } // namespace
 
@@ -305,7 +525,11 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     const auto seed = fixed.isEmpty() ? uint32_t(std::random_device{}()) : fixed.toUInt();
     const QByteArray wanted = qgetenv("VERIMO_SOAK_FAULTS");
     const int faults = wanted.isEmpty() ? 10000 : wanted.toInt();
+    std::cout << "soak: seed " << seed << " (VERIMO_SOAK_SEED=" << seed << " replays it), " << faults
+              << " faults on " << SoakLines << " lines" << std::endl;
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (VERIMO_SOAK_SEED replays it)");
+    QElapsedTimer runTime;
+    runTime.start();
     std::vector<std::unique_ptr<TSoakLine>> lines;
     for (int i = 0; i < SoakLines; ++i) {
         lines.push_back(std::make_unique<TSoakLine>(i, seed + uint32_t(i) * 7919u));
@@ -324,25 +548,40 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     driver.stop();
     ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
 
-    int injected = 0, checked = 0;
-    QStringList wrong, stale, hangs;
+    int injected = 0, checked = 0, delivered = 0;
+    QStringList wrong, stale, hangs, otherCommand, dropped, staleReadLate;
     for (auto &line : lines) {
+        line->Step(); // the last checks
         injected += line->Injected;
         checked += line->Checked;
+        delivered += line->Delivered;
         wrong += line->Wrong;
         stale += line->Stale;
+        staleReadLate += line->StaleReadLate;
         hangs += line->Hangs;
+        otherCommand += line->OtherCommand;
+        dropped += line->Dropped;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
-                   << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
-                  << " values checked\n";
+                  << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
+                  << " stored answers checked, " << line->Delivered << " good answers delivered\n";
     }
-    std::cout << "soak: " << injected << " faults, " << checked << " values checked, " << stale.size()
-              << " stale, " << wrong.size() << " wrong\n";
+    std::cout << "soak: seed " << seed << ", " << injected << " faults, " << checked << " stored answers checked, "
+              << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << stale.size()
+              << " stale (" << staleReadLate.size() << " more read late, not counted), " << wrong.size() << " wrong, "
+              << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
+    if (!staleReadLate.isEmpty())
+        std::cout << "not counted, stale answers to requests the simulator read late (a busy machine): "
+                  << FirstOf(staleReadLate) << std::endl;
+    for (auto &line : lines)
+        if (!line->FirstFinding.isEmpty())
+            std::cout << "the first finding and the events before it:\n"
+                      << line->FirstFinding.join(QLatin1Char('\n')).toStdString() << '\n';
     EXPECT_GE(injected, faults);
     EXPECT_GT(checked, faults / 4);
+    EXPECT_GT(delivered, faults / 4);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(stale.isEmpty()) << stale.size() << " stale values, the first ones:\n"
-                                 << stale.mid(0, 20).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong values, the first ones:\n"
-                                 << wrong.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "stale values: " << FirstOf(stale);
+    EXPECT_TRUE(wrong.isEmpty()) << "wrong values: " << FirstOf(wrong);
+    EXPECT_TRUE(otherCommand.isEmpty()) << "answers stored under another command: " << FirstOf(otherCommand);
+    EXPECT_TRUE(dropped.isEmpty()) << "good answers not stored: " << FirstOf(dropped);
 }

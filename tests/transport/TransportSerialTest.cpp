@@ -1,5 +1,6 @@
 #include "TransportTestUtil.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace comengtest;
@@ -124,6 +125,41 @@ TEST_F(SerialTransport, ASilentDeviceIsRetriedThenNoAnswerOnce)
     ASSERT_TRUE(WaitOutcomes(2));
     EXPECT_EQ(Rec.Answers.size(), 1);
     EXPECT_EQ(E().GetReSendLastFrameNum(), 1);
+}
+
+// Qt's default coarse timers fire up to 5 % of their interval late: every unanswered
+// request of a detection would wait that much beyond its time-out.
+TEST_F(SerialTransport, TheResponseTimeOutAndTheGapArePreciseTimers)
+{
+    THartSimFault silent;
+    silent.Silent = true;
+    Sim.SetFault(Device, 0, silent);
+    const auto expectRunningTimersPrecise = [&](const char *aWhat) {
+        int running = 0;
+        for (const QTimer *timer : E().findChildren<QTimer *>()) {
+            if (!timer->isActive())
+                continue;
+            ++running;
+            EXPECT_EQ(timer->timerType(), Qt::PreciseTimer) << aWhat;
+        }
+        EXPECT_GT(running, 0) << aWhat;
+    };
+    ASSERT_TRUE(E().Send(Request(0, 0)));
+    expectRunningTimersPrecise("the response time-out");
+    ASSERT_TRUE(WaitOutcomes(1));
+    Sim.ClearFaults();
+    Sim.SetPaced(true);
+    bool gapRunning = false;
+    ASSERT_TRUE(E().Send(Request(0, 0)));
+    // The answer's bytes come one by one: the gap timer runs between them.
+    ASSERT_TRUE(testutil::waitFor([&] {
+        if (E().ArmedTimeOut() == E().AktGapTime() && E().ArmedTimeOut() != E().AktResponseTimeOut()) {
+            gapRunning = true;
+            expectRunningTimersPrecise("the gap");
+        }
+        return gapRunning || !Rec.Answers.isEmpty();
+    }));
+    EXPECT_TRUE(gapRunning);
 }
 
 TEST_F(SerialTransport, TheResponseTimeOutFollowsFrameLengthAndRetriesWhateverTheBaudRate)

@@ -24,6 +24,7 @@
 #include "DevHartWindows.h"
 #include "GL200UiWindows.h"
 #include "ChartSeries.h"
+#include "WindowPlacement.h"
 #include "OscilloscopeForm.h"
 #include "OstGL200DeviceStatusANDErrorForm.h"
 #include "RollOutSection.h"
@@ -929,7 +930,26 @@ TEST_F(GL200ServiceWindowOnSim, TheAllWriteChangesUnitsAndDateOnlyWhileCalculate
 }
 
 // The device's status window opens left of the window with every group open, "Show
-// Markers diagram" puts the markers left of it, and both close with the window.
+// Markers diagram" puts the markers left of it, and both close with the window. Where
+// the screen has no room on that side, the window stays wholly on the screen, clear of
+// the button bars of the one it opens beside.
+namespace {
+void ExpectPlacedLeftOf(const QWidget *aWindow, const QWidget *aBeside)
+{
+    const QRect area = aBeside->screen()->availableGeometry();
+    const QRect placed = aWindow->frameGeometry();
+    const QRect beside = aBeside->frameGeometry();
+    EXPECT_TRUE(area.contains(placed)) << aWindow->objectName().toStdString();
+    if (beside.left() - area.left() >= placed.width()) {
+        EXPECT_NEAR(placed.right() + 1, beside.left(), 4) << aWindow->objectName().toStdString();
+        EXPECT_NEAR(placed.top(), beside.top(), 4) << aWindow->objectName().toStdString();
+        return;
+    }
+    for (const QRect &bar : ButtonBarsOf(aBeside))
+        EXPECT_FALSE(placed.intersects(bar)) << aWindow->objectName().toStdString();
+}
+} // namespace
+
 TEST_F(GL200ServiceWindowOnSim, TheStatusAndMarkersWindowsOpenBesideTheWindowAndCloseWithIt)
 {
     RegisterGL200UiWindows();
@@ -944,15 +964,13 @@ TEST_F(GL200ServiceWindowOnSim, TheStatusAndMarkersWindowsOpenBesideTheWindowAnd
         for (int g = 0; g < status->RollOutCount(); ++g)
             EXPECT_FALSE(status->RollOut(g)->Collapsed()) << g;
         EXPECT_FALSE(status->CollapseAllCheckBox()->isChecked());
-        EXPECT_NEAR(status->frameGeometry().right() + 1, w->frameGeometry().left(), 4);
-        EXPECT_NEAR(status->frameGeometry().top(), w->frameGeometry().top(), 4);
+        ExpectPlacedLeftOf(status, w.get());
 
         w->findChild<QPushButton *>(QStringLiteral("ShowMarkersDiagramGomb"))->click();
         auto *markers = dynamic_cast<QWidget *>(Controller->MarkersWin());
         ASSERT_NE(markers, nullptr);
         EXPECT_TRUE(markers->isVisible());
-        EXPECT_NEAR(markers->frameGeometry().right() + 1, status->frameGeometry().left(), 4);
-        EXPECT_NEAR(markers->frameGeometry().top(), status->frameGeometry().top(), 4);
+        ExpectPlacedLeftOf(markers, status);
         ScreenShot(QStringLiteral("gl200-service-with-status-and-markers"));
     }
     EXPECT_FALSE(Controller->IsDeviceShowingMarkersWindow());
