@@ -2,17 +2,64 @@
 
 #include "MyHintWindow.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int DTMDefaultWidth = 180;
 constexpr int DTMDefaultHeight = 22;
 
+class TDTMRowWidthKeeper : public QObject
+{
+public:
+    explicit TDTMRowWidthKeeper(TMyBaseControlForDTM *Row) : QObject(Row), FRow(Row)
+    {
+        Row->UnitLabel()->installEventFilter(this);
+        Row->ValueObject()->installEventFilter(this);
+        Update();
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            Update();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void Update()
+    {
+        int right = FRow->ValueObject()->geometry().right();
+        if (!FRow->UnitLabel()->isHidden() && !FRow->UnitLabel()->text().isEmpty())
+            right = std::max(right, FRow->UnitLabel()->geometry().right());
+        FRow->setMinimumWidth(right + 1 + FRow->AdjustClientRect().left());
+    }
+
+    TMyBaseControlForDTM *FRow;
+};
+
 } // namespace
+
+void KeepDTMRowWidthToParts(TMyBaseControlForDTM *Row)
+{
+    if (Row && Row->ValueObject())
+        new TDTMRowWidthKeeper(Row);
+}
 
 // ---- the row --------------------------------------------------------------------
 

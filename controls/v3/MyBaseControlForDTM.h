@@ -114,6 +114,12 @@ private:
     TNotifyEvent FOnVisibleChanged;
 };
 
+// Keeps the row at least as wide as its value control and shown unit reach, from now
+// on: the row places its parts by itself from the left, so a narrower row cuts them
+// off, and their widths change after the row is made (a unit chosen, a value control
+// widened for its longest line).
+void KeepDTMRowWidthToParts(TMyBaseControlForDTM *Row);
+
 // The row bound to one item of a V3 holder: visibility and enabled state by the
 // binding's rules, caption from the item (UsedParamItemCaption), state icon,
 // unit text, and the not-valid hints beside the row. The value control shows

@@ -14,14 +14,17 @@
 
 namespace {
 
-// A row of fixed parts: caption, value control, then the unit.
+// A row of caption, value control and unit. The caption and value widths line a group's
+// rows up; the row reaches as far as its parts do, also when a family widens the value
+// control for its longest line or the unit changes.
 void DevTankSiloSetCaption(TMyBaseControlForDTM *Row, const QString &Caption, int CaptionWidth, int ValueWidth)
 {
     Row->CaptionLabel()->SetUsedParamItemCaption(false);
     Row->CaptionLabel()->SetCaption(Caption);
     Row->CaptionLabel()->setFixedWidth(CaptionWidth);
     Row->ValueObject()->setFixedWidth(ValueWidth);
-    Row->setFixedSize(CaptionWidth + ValueWidth + 80, 26);
+    Row->setFixedHeight(26);
+    KeepDTMRowWidthToParts(Row);
 }
 
 int32_t DevTankSiloComboValue(TMyPHComboBoxForDTM *Row)

@@ -11,15 +11,12 @@
 #include "VMTableListView.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 TVMTListWTPanel_FrameV3::TVMTListWTPanel_FrameV3(QWidget *Parent) : TVMTList_FrameV3(Parent)
 {
@@ -68,47 +65,6 @@ QGroupBox *VMTPanelColumnGroup(const QString &Caption, QWidget *Parent, TMyPHCom
     return group;
 }
 
-// Keeps a composite row with a fixed-width value at least as wide as its parts reach:
-// the row places its parts by itself from the left, so a narrower row cuts the unit
-// off, and the unit's text (and width) changes with the unit chosen.
-class TDTMRowWidthKeeper : public QObject
-{
-public:
-    explicit TDTMRowWidthKeeper(TMyBaseControlForDTM *Row) : QObject(Row), FRow(Row)
-    {
-        Row->UnitLabel()->installEventFilter(this);
-        Row->ValueObject()->installEventFilter(this);
-        Update();
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            Update();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    void Update()
-    {
-        int right = FRow->ValueObject()->geometry().right();
-        if (!FRow->UnitLabel()->isHidden() && !FRow->UnitLabel()->text().isEmpty())
-            right = std::max(right, FRow->UnitLabel()->geometry().right());
-        FRow->setMinimumWidth(right + 1 + FRow->AdjustClientRect().left());
-    }
-
-    TMyBaseControlForDTM *FRow;
-};
-
 } // namespace
 
 void FitDTMCaption(TMyBaseControlForDTM *Row, int MinWidth)
@@ -135,7 +91,7 @@ void TVMTListWTPanel_FrameV3::BuildTopPanel()
     FTotalVolume->CaptionLabel()->SetCaption(tr("Total tank volume:"));
     FitDTMCaption(FTotalVolume, 0);
     FTotalVolume->ValueObject()->setFixedWidth(100);
-    new TDTMRowWidthKeeper(FTotalVolume);
+    KeepDTMRowWidthToParts(FTotalVolume);
 
     auto *grid = new QGridLayout(FTopVMTPanel);
     grid->setContentsMargins(0, 0, 0, 0);

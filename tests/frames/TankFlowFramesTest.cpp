@@ -4,10 +4,13 @@
 #include "MyPHCheckBox.h"
 #include "MySpinEdit.h"
 #include "TankFlowFrames.h"
+#include "TestUtil.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -144,4 +147,32 @@ TEST(DevTankSiloFrame, VmtNoticeNeedsMsgLabelVisible)
     EXPECT_TRUE(frame.Top0MsgGroupBox()->isHidden());
     frame.SetMsgLabelVisible(true);
     EXPECT_FALSE(frame.Top0MsgGroupBox()->isHidden());
+}
+
+// The rows line their captions and values up by fixed widths and place their parts from
+// the left by themselves: a value control a family widens for its longest line, or a
+// long unit, still lies wholly inside its row, also when the frame is made narrow.
+TEST(DevTankSiloFrame, RowsReachAsFarAsTheirValueAndUnit)
+{
+    TDevTankSiloFrame frame;
+    frame.resize(200, 200);
+    frame.show();
+    frame.TartalyAlakzat()->ValueObject()->setMinimumWidth(420);
+    frame.TartalyDimenzio(0)->UnitLabel()->SetText(QStringLiteral("Million litres"));
+    const std::pair<TMyBaseControlForDTM *, bool> rows[] = {
+        {frame.TartalyAlakzat(), false}, {frame.TartalyAlakzatBValue(), false},
+        {frame.TartalyDimenzio(0), true}, {frame.TartalyDimenzio(4), true}};
+    const auto whole = [](TMyBaseControlForDTM *aRow, bool aUnit) {
+        return aRow->rect().contains(aRow->ValueObject()->geometry())
+               && (!aUnit || aRow->rect().contains(aRow->UnitLabel()->geometry()));
+    };
+    testutil::waitFor([&] { return std::all_of(std::begin(rows), std::end(rows), [&](const auto &r) { return whole(r.first, r.second); }); }, 2000);
+    for (const auto &[row, unit] : rows) {
+        SCOPED_TRACE(row->objectName().toStdString());
+        EXPECT_TRUE(row->rect().contains(row->ValueObject()->geometry()))
+            << row->width() << " " << row->ValueObject()->geometry().right();
+        if (unit)
+            EXPECT_TRUE(row->rect().contains(row->UnitLabel()->geometry()))
+                << row->width() << " " << row->UnitLabel()->geometry().right();
+    }
 }

@@ -366,6 +366,33 @@ TEST_F(NodeListOnSimLine, RowsFollowTagAndMessageReadsAndPollingAddressWrites)
     ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(1, TNodeListForm::colAddress) == "7"; }, 5000));
 }
 
+// A list narrower than its columns want, as in the main window at its first size: the
+// columns with room beyond their widest cell (Status, designed for its longest warning)
+// give it up before a Descriptor or Message is cut, and every column stays in view.
+TEST_F(NodeListOnSimLine, TooNarrowListCutsNoDescriptorOrMessageWhileStatusHasRoom)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) {
+        d.Descriptor = QStringLiteral("KMQ700 FLUME");
+        d.Message = QStringLiteral("SERVICED 2026");
+    });
+    Sim.ModifyDevice(2, [](THartSimDevice &d) { d.DeviceID = 0x100005; }); // no warning: every Status is short
+    Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
+    Form->resize(790, 400);
+    Form->show();
+    ASSERT_TRUE(Detect());
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(0, TNodeListForm::colMessage) == "SERVICED 2026"; }, 10000));
+    QCoreApplication::processEvents();
+    QTreeWidget *view = Form->DeviceListView;
+    int total = 0;
+    for (int c = 0; c < TNodeListForm::ColumnCount; ++c)
+        total += view->columnWidth(c);
+    EXPECT_LE(total, view->viewport()->width());
+    for (int column : {int(TNodeListForm::colDescriptor), int(TNodeListForm::colMessage)})
+        for (int r = 0; r < Form->RowCount(); ++r)
+            EXPECT_GT(view->columnWidth(column), view->fontMetrics().horizontalAdvance(Cell(r, column)))
+                << column << " " << Cell(r, column).toStdString();
+}
+
 TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)
 {
     ASSERT_TRUE(Detect());

@@ -539,6 +539,8 @@ void TNodeListForm::WatchSubWindow()
     }
 }
 
+// Too wide for the view, the flexible columns give way: first what each has beyond its
+// widest cell, then, shared by what each has beyond its caption, the rest.
 void TNodeListForm::FitColumnsToView()
 {
     if (!DeviceListView->isVisible() || FWantedColumnWidths.size() != size_t(ColumnCount))
@@ -549,26 +551,45 @@ void TNodeListForm::FitColumnsToView()
         const QFontMetrics metrics(DeviceListView->header()->font());
         const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
         const int flexible[] = {colMessage, colStatus, colDescriptor};
-        int slack = 0;
-        int slacks[ColumnCount] = {};
+        int least[ColumnCount] = {};
+        int cells[ColumnCount] = {};
         for (int c : flexible) {
-            const int least = std::max(Columns[c].MinWidth,
-                                       metrics.horizontalAdvance(DeviceListView->headerItem()->text(c)) + margin);
-            slacks[c] = std::max(0, widths[size_t(c)] - least);
-            slack += slacks[c];
+            least[c] = std::max(Columns[c].MinWidth,
+                                metrics.horizontalAdvance(DeviceListView->headerItem()->text(c)) + margin);
+            cells[c] = least[c];
+            for (int r = 0; r < DeviceListView->topLevelItemCount(); ++r)
+                cells[c] = std::max(cells[c], CellTextWidth(DeviceListView->topLevelItem(r)->text(c)));
         }
-        for (int c : flexible) {
+        const auto giveWay = [&](const int (&aFloor)[ColumnCount]) {
+            int slack = 0;
+            int slacks[ColumnCount] = {};
+            for (int c : flexible) {
+                slacks[c] = std::max(0, widths[size_t(c)] - aFloor[c]);
+                slack += slacks[c];
+            }
             if (slack <= 0 || excess <= 0)
-                break;
-            const int cut = std::min(slacks[c], (excess * slacks[c] + slack - 1) / slack);
-            widths[size_t(c)] -= cut;
-        }
+                return;
+            const int wanted = excess;
+            for (int c : flexible) {
+                const int cut = std::min(slacks[c], (wanted * slacks[c] + slack - 1) / slack);
+                widths[size_t(c)] -= cut;
+                excess -= cut;
+            }
+        };
+        giveWay(cells);
+        giveWay(least);
     }
     FFittingColumns = true;
     for (int c = 0; c < ColumnCount; ++c)
         if (DeviceListView->columnWidth(c) != widths[size_t(c)])
             DeviceListView->setColumnWidth(c, widths[size_t(c)]);
     FFittingColumns = false;
+}
+
+int TNodeListForm::CellTextWidth(const QString &aText) const
+{
+    const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+    return DeviceListView->fontMetrics().horizontalAdvance(aText) + margin;
 }
 
 // A cell too narrow for its text shows the text whole as its tool-tip.
@@ -579,8 +600,7 @@ bool TNodeListForm::CellToolTip(QHelpEvent *aEvent)
     if (!index.isValid() || !item)
         return false;
     const QString text = item->text(index.column());
-    const int margin = 2 * DeviceListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
-    if (DeviceListView->fontMetrics().horizontalAdvance(text) + margin <= DeviceListView->columnWidth(index.column()))
+    if (CellTextWidth(text) <= DeviceListView->columnWidth(index.column()))
         return false;
     QToolTip::showText(aEvent->globalPos(), text, DeviceListView->viewport());
     return true;
