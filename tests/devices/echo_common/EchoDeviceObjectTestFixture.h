@@ -12,6 +12,7 @@
 #include "DevHartTestUtil.h"
 #include "DeviceRegistry.h"
 #include "HARTGeneric.h"
+#include "HARTOstEchoTransmitter.h"
 #include "HARTNetworkTypes.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
@@ -179,7 +180,14 @@ template <class TWindow, class TController> struct TEchoRequest
 template <class TWindow, class TController> std::vector<TEchoRequest<TWindow, TController>> EchoRequests()
 {
     return {
-        {"apply", [](TWindow *w, TController *) { w->OnApplyThresholdSettingsToDevice(w); }, sys_stat_SendSettings},
+        // A threshold set goes to the device only once it is known (read or loaded).
+        {"apply",
+         [](TWindow *w, TController *c) {
+             if (auto *e = dynamic_cast<THART_OstEchoTransmitter *>(c->DeviceHARTEngine()))
+                 e->ThresholdCurveDescriptorSettings()->SetValid(true);
+             w->OnApplyThresholdSettingsToDevice(w);
+         },
+         sys_stat_SendSettings},
         {"read", [](TWindow *w, TController *) { w->OnReadThresholdSettingsFromDevice(w); }, sys_stat_ReadSettings},
         {"reset", [](TWindow *w, TController *) { w->OnResetThresholdSettingsFromDevice(w); }, sys_stat_SendSettings},
         {"refresh", [](TWindow *, TController *c) { c->ReadDevEchoMapData(); }, sys_stat_ReadingDeviceData},

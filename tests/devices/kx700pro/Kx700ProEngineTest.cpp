@@ -665,7 +665,14 @@ TEST(Kx700ProEngine, TotaliserRelayTestAndFactoryTableBatches)
          true, S{"128", "130/85"}},
         {"calibration left with save", [](auto &t) { return t.PrepareExitFactoryCalModeWithSave(false); }, true,
          S{"128", "130/0", "128", "130/0"}},
+        // A threshold set never read from the device is not written into its calibration data.
+        {"calibration left with save and threshold sets never read", [](auto &t) {
+             t.ThresholdCurveDescriptorSettings()->SetValid(false);
+             return t.PrepareExitFactoryCalModeWithSave(true);
+         },
+         false, S{}},
         {"calibration left with save and the threshold sets", [](auto &t) {
+             t.ThresholdCurveDescriptorSettings()->SetValid(true); // as read from the device
              return t.PrepareExitFactoryCalModeWithSave(true);
          },
          true, S{"128", "130/0", "128", "130/85", "154/16", "154/32", "154/33", "154/1", "130/0", "128", "130/0"}},
