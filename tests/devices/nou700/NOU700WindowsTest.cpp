@@ -71,15 +71,32 @@ TEST(NOU700TrendWindow, OnlyStates12And13AddPointsAndAnEmptyModeLeavesThePVTextB
     TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
 
-TEST(NOU700PrgWForm, TheOutputsPageShowsP12AsTheContainerHoldsIt)
+// The NOU700 programming window on a network of one controller, its parameters at hand.
+class NOU700PrgWForm : public ::testing::Test
 {
-    RegisterNOU700UiWindows();
+protected:
+    void SetUp() override
+    {
+        RegisterNOU700UiWindows();
+        c = net.AddController<TDev_HartOstNOU700>(WindowDeviceKey());
+        w.reset(THARTGenericPrgWForm::Create<THARTOstNOU700PrgWForm>(c->Engine(), c->DeviceParameterHolder(), 0));
+        ASSERT_NE(w, nullptr);
+        items = c->DeviceParameterHolder()->Parameters();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+    }
+
     TTestNetwork net;
-    auto *c = net.AddController<TDev_HartOstNOU700>(WindowDeviceKey());
-    std::unique_ptr<THARTOstNOU700PrgWForm> w(
-        THARTGenericPrgWForm::Create<THARTOstNOU700PrgWForm>(c->Engine(), c->DeviceParameterHolder(), 0));
-    ASSERT_NE(w, nullptr);
-    TParameterItems *items = c->DeviceParameterHolder()->Parameters();
+    TDev_HartOstNOU700 *c = nullptr;
+    std::unique_ptr<THARTOstNOU700PrgWForm> w;
+    TParameterItems *items = nullptr;
+};
+
+TEST_F(NOU700PrgWForm, TheOutputsPageShowsP12AsTheContainerHoldsIt)
+{
     // P12: digit 1 the error indication, digit 2 the current generator mode.
     const struct
     {
@@ -99,19 +116,10 @@ TEST(NOU700PrgWForm, TheOutputsPageShowsP12AsTheContainerHoldsIt)
         EXPECT_EQ(outputs->CurrentGeneratorMode_ComboBox->currentText(), QString::fromUtf8(k.Generator));
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     }
-    w.reset();
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
 
-TEST(NOU700PrgWForm, TheCurrentAssignmentsShowP10AndP11AndEachEditChangesItsOwn)
+TEST_F(NOU700PrgWForm, TheCurrentAssignmentsShowP10AndP11AndEachEditChangesItsOwn)
 {
-    RegisterNOU700UiWindows();
-    TTestNetwork net;
-    auto *c = net.AddController<TDev_HartOstNOU700>(WindowDeviceKey());
-    std::unique_ptr<THARTOstNOU700PrgWForm> w(
-        THARTGenericPrgWForm::Create<THARTOstNOU700PrgWForm>(c->Engine(), c->DeviceParameterHolder(), 0));
-    ASSERT_NE(w, nullptr);
-    TParameterItems *items = c->DeviceParameterHolder()->Parameters();
     ASSERT_TRUE(items->SetPValueATDigit(10, 0, 0.5f));
     ASSERT_TRUE(items->SetPValueATDigit(11, 0, 4.5f));
     w->UpdateDeviceAllFields();
@@ -120,13 +128,11 @@ TEST(NOU700PrgWForm, TheCurrentAssignmentsShowP10AndP11AndEachEditChangesItsOwn)
     EXPECT_DOUBLE_EQ(outputs->OutputValueFor20mA_SpinEdit->Value(), 4.5);
     EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
 
-    const auto value = [items](uint16_t aParam) { return float(items->GetItemByPID(aParam)->Value()); };
+    const auto value = [this](uint16_t aParam) { return float(items->GetItemByPID(aParam)->Value()); };
     outputs->OutputValueFor20mA_SpinEdit->SetValue(5.0);
     EXPECT_FLOAT_EQ(value(11), 5.0f);
     EXPECT_FLOAT_EQ(value(10), 0.5f);
     outputs->OutputValueFor4mA_SpinEdit->SetValue(1.0);
     EXPECT_FLOAT_EQ(value(10), 1.0f);
     EXPECT_FLOAT_EQ(value(11), 5.0f);
-    w.reset();
-    TDevWindowFactory::Instance() = TDevWindowFactory{};
 }
