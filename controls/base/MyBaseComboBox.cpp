@@ -313,13 +313,13 @@ void TMyBaseCustomComboBox::SetEmptyFontColor(const QColor &Value)
 
 bool TMyBaseCustomComboBox::EmptyValueShown() const
 {
-    return currentIndex() < 0 && !FEmptyValue.isEmpty() && !hasFocus();
+    return currentIndex() < 0 && !EmptyText().isEmpty() && !hasFocus();
 }
 
 QString TMyBaseCustomComboBox::FieldText() const
 {
     if (EmptyValueShown())
-        return FEmptyValue;
+        return EmptyText();
     if (FCaptionValueMode && currentIndex() >= 0)
         return ShownCaptionOfLine(currentText(), FSeparator);
     return currentText();
