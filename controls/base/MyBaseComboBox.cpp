@@ -347,7 +347,8 @@ void TMyBaseCustomComboBox::paintEvent(QPaintEvent *)
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-    if (EmptyValueShown()) {
+    // A text of the derived box's own (a value not read) keeps the text colour.
+    if (EmptyValueShown() && EmptyText() == FEmptyValue) {
         opt.palette.setColor(QPalette::ButtonText, FEmptyFontColor);
         opt.palette.setColor(QPalette::Text, FEmptyFontColor);
     }
