@@ -45,6 +45,10 @@ add_compile_options(-Winvalid-pch)
 # ccache's base folder makes the include and source paths relative, and no definition
 # may carry a path (the layout check refuses one; see verimo_path_definitions).
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# The debug information's compile folder is the build folder ("."), where a debugger
+# finds the sources by their relative paths, not the folder of the clone that filled
+# the cache.
+add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 # Qt Test's interface defines QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, the
 # target's folders, in every unit of a test program, for QFINDTESTDATA and QTEST_MAIN,
 # which the tests do not use: its usage keeps the library's other requirements only.
@@ -65,6 +69,20 @@ target_precompile_headers(verimo_chart_pch PRIVATE ${VERIMO_PCH_HEADERS} <qcusto
 # The header libraries have nothing to moc: no moc unit of their own.
 set_target_properties(verimo_pch verimo_chart_pch PROPERTIES AUTOMOC OFF)
 
+# verimo_build_targets(<var>): every target the build's folders define, folder by folder.
+function(verimo_build_targets var)
+  set(all)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
 # verimo_moc_project_headers(): every target of the build runs moc through a wrapper that
 # hides the system include folders from it (see moc-project.sh.in). Called once, after
 # every folder has been added.
@@ -77,19 +95,96 @@ function(verimo_moc_project_headers)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-project.sh.in ${wrapper} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set(dirs ${CMAKE_SOURCE_DIR})
-  while(dirs)
-    list(POP_FRONT dirs dir)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subdirs})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(automoc ${target} AUTOMOC)
-      if(automoc)
-        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+  verimo_build_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
+
+# verimo_relative_unity(): every target of the build compiles its C++ sources in unity
+# chunks that include them by a path relative to the chunk, not CMake's own chunks, which
+# name each source by the clone's absolute path: a chunk's text is then the same in every
+# clone (the compiler cache finds it without preprocessing it first), and the debug
+# information names sources relative to the build folder, not to the clone that filled
+# the cache. The chunks hold the sources CMake's would, in the same order and batches.
+# Called once, after every folder has been added.
+function(verimo_relative_unity)
+  set(chunk_dir ${CMAKE_BINARY_DIR}/unity)
+  file(RELATIVE_PATH up ${chunk_dir} ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(unity_targets)
+  verimo_build_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(chunked)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      get_source_file_property(language ${path} TARGET_DIRECTORY ${target} LANGUAGE)
+      if(NOT language AND path MATCHES "\\.(cpp|cxx|cc|c\\+\\+)$")
+        set(language CXX)
+      endif()
+      if(NOT language STREQUAL "CXX")
+        continue()
+      endif()
+      set(apart FALSE)
+      foreach(property HEADER_FILE_ONLY SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS
+                       COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(apart TRUE)
+        endif()
+      endforeach()
+      if(NOT apart)
+        list(APPEND chunked ${path})
       endif()
     endforeach()
-  endwhile()
+    set(chunks)
+    set(text)
+    set(count 0)
+    list(LENGTH chunked left)
+    foreach(path IN LISTS chunked)
+      file(RELATIVE_PATH relative ${chunk_dir} ${path})
+      string(APPEND text "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR left "${left} - 1")
+      if((batch AND count EQUAL batch) OR left EQUAL 0)
+        list(LENGTH chunks index)
+        set(chunk ${chunk_dir}/${target}_${index}.cpp)
+        file(CONFIGURE OUTPUT ${chunk} CONTENT "${text}")
+        list(APPEND chunks ${chunk})
+        set(text)
+        set(count 0)
+      endif()
+    endforeach()
+    list(APPEND unity_targets ${target})
+    set(chunked_${target} ${chunked})
+    set(chunks_${target} ${chunks})
+  endforeach()
+  # Only once every target has its chunks: targets of one folder may share a source.
+  foreach(target IN LISTS unity_targets)
+    if(chunks_${target})
+      set_source_files_properties(${chunked_${target}} TARGET_DIRECTORY ${target}
+                                  PROPERTIES HEADER_FILE_ONLY ON)
+      target_sources(${target} PRIVATE ${chunks_${target}})
+      # __FILE__ names a chunk's sources relative to the checkout, as it names the others.
+      target_compile_options(${target} PRIVATE -fmacro-prefix-map=unity/${up}/=
+                             -fmacro-prefix-map=${chunk_dir}/${up}/=)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endforeach()
 endfunction()
 
 # Reproducible build date: SOURCE_DATE_EPOCH wins when set.
@@ -126,7 +221,7 @@ function(verimo_library name)
   # output joins the last unity chunk instead.
   set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp)
   set(mocs_unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_mocs.cpp)
-  file(CONFIGURE OUTPUT ${mocs_unit} CONTENT "#include \"${mocs}\"\n")
+  file(CONFIGURE OUTPUT ${mocs_unit} CONTENT "#include \"${name}_autogen/mocs_compilation.cpp\"\n")
   set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${name} PRIVATE ${mocs_unit})
   # A library that includes the chart's headers lists platform_chart among its DEPS.

@@ -633,6 +633,13 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
     if (count <= 0)
         return fail(); // a refused block, or a file whose blocks are all empty
     temp->ReadMeasuredDistance(root);
+    // The pairing goes with the maps it names, so that a pairing that does not read
+    // refuses the file as a damaged block does.
+    if (pugi::xml_node pairing = root.child("EchoMapsSiblingsSettings"); pairing && !temp->ReadSiblings(pairing)) {
+        FLastLoadError =
+            QStringLiteral("The block EchoMapsSiblingsSettings does not read: %1.").arg(temp->FItemLoadError);
+        return fail();
+    }
     // The descriptor block goes into a copy that the descriptor takes only with
     // the whole file; a refused block leaves it as it was.
     std::unique_ptr<TThresholdCurveDescriptorSettings> scratch;
@@ -646,9 +653,7 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
     if (aCopyFromOnlyValuesToIn) {
         temp->CopyValuesTo(this);
     } else {
-        Assign(temp.get());
-        if (pugi::xml_node pairing = root.child("EchoMapsSiblingsSettings"))
-            ReadSiblings(pairing);
+        Assign(temp.get()); // the maps with their pairing
     }
     if (scratch && FDescriptor)
         FDescriptor->Assign(scratch.get());
@@ -953,23 +958,51 @@ void TEchoInfoStorageHolder::ReadMeasuredDistance(pugi::xml_node aRoot)
     SetMDistValueValid(valid);
 }
 
+// The pairs name the maps by their IDs: a record that does not read, names a map the file
+// does not hold, pairs a map with itself, or maps whose IDs repeat, refuse the pairing, as
+// does a count other than its RecordNumber.
 bool TEchoInfoStorageHolder::ReadSiblings(pugi::xml_node aBlock)
 {
+    FItemLoadError.clear();
     int32_t records = 0;
-    if (V3Xml::HasAttr(aBlock, "RecordNumber") && !EISFInt(aBlock, "RecordNumber", records))
+    const bool counted = V3Xml::HasAttr(aBlock, "RecordNumber");
+    if (counted && !EISFInt(aBlock, "RecordNumber", records)) {
+        FItemLoadError = QStringLiteral("its RecordNumber is no number");
         return false;
+    }
+    for (int32_t i = 0; i < FEchoMaps->Count(); ++i)
+        if (FEchoMaps->FindItemByID(FEchoMaps->GetItem(i)->EItemID()) != FEchoMaps->GetItem(i)) {
+            FItemLoadError = QStringLiteral("two maps have the ID %1").arg(FEchoMaps->GetItem(i)->EItemID());
+            return false;
+        }
     int32_t n = 0;
+    bool ok = true;
     WithinUpdate(*FEchoMaps, [&] {
-        for (pugi::xml_node item = aBlock.child("Item"); item; item = item.next_sibling("Item")) {
+        for (pugi::xml_node item = aBlock.child("Item"); item && ok; item = item.next_sibling("Item")) {
             int32_t id = 0, mapId = 0, siblingId = 0;
             if (!EISFInt(item, "ID", id) || !EISFInt(item, "EMapID", mapId) || !EISFInt(item, "SiblingID", siblingId)
                 || id == -1)
                 continue;
-            FEchoMaps->SetItemSibling(mapId, siblingId);
+            const TEchoMapsItem *map = FEchoMaps->FindItemByID(mapId);
+            const TEchoMapsItem *sibling = siblingId == -1 ? nullptr : FEchoMaps->FindItemByID(siblingId);
+            if (!map || (siblingId != -1 && (!sibling || sibling == map))) {
+                FItemLoadError =
+                    QStringLiteral("item %1 pairs the map %2 with the map %3").arg(id).arg(mapId).arg(siblingId);
+                ok = false;
+                return;
+            }
+            if (sibling)
+                FEchoMaps->SetItemSibling(mapId, siblingId);
+            else
+                FEchoMaps->ClearItemSibling(mapId);
             ++n;
         }
     });
-    return n == records;
+    if (ok && counted && n != records) {
+        FItemLoadError = QStringLiteral("it holds %1 items, its RecordNumber says %2").arg(n).arg(records);
+        ok = false;
+    }
+    return ok;
 }
 
 bool TEchoInfoStorageHolder::ReadDescriptor(pugi::xml_node aBlock, TBaseThresholdCurveDescriptorSettings *aTarget)

@@ -186,19 +186,24 @@ TEchoMapsItem *TEchoMapsItems::FindItemByCaptionName(const QString &aCaptionName
     return nullptr;
 }
 
+// A map has one sibling at most, both ways: pairing or clearing a map lets go of the
+// partners both maps had, so that no link is left pointing one way.
 bool TEchoMapsItems::PairSiblings(TEchoMapsItem *aItem, TEchoMapsItem *aSiblingItem)
 {
-    if (!aItem)
+    if (!aItem || aSiblingItem == aItem)
         return false;
+    const auto unpair = [](TEchoMapItems *aMap) {
+        if (TEchoMapItems *old = aMap->SiblingEchoMapItems(); old && old->SiblingEchoMapItems() == aMap)
+            old->SetSiblingEchoMapItems(nullptr);
+        aMap->SetSiblingEchoMapItems(nullptr);
+    };
     TEchoMapItems *map = aItem->EchoMap();
+    unpair(map);
     if (aSiblingItem) {
+        unpair(aSiblingItem->EchoMap());
         map->SetSiblingEchoMapItems(aSiblingItem->EchoMap());
         aSiblingItem->EchoMap()->SetSiblingEchoMapItems(map);
-        return true;
     }
-    if (TEchoMapItems *old = map->SiblingEchoMapItems())
-        old->SetSiblingEchoMapItems(nullptr);
-    map->SetSiblingEchoMapItems(nullptr);
     return true;
 }
 

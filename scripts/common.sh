@@ -29,10 +29,8 @@ verimo_install_packages() {
 }
 
 verimo_setup_ccache() {
-  export CCACHE_BASEDIR="$VERIMO_ROOT"
-  export CCACHE_NOHASHDIR=1
+  # The build's compiler launcher sets how ccache hashes (see CMakeLists.txt).
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/verimo-ccache}"
-  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
   # The build date follows the last commit so that rebuilds are reproducible.
   if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$VERIMO_ROOT" rev-parse HEAD >/dev/null 2>&1; then

@@ -1,6 +1,6 @@
 // The record viewer's load of a closed one-week GL200 recording (10,080 samples with
 // the echo curve): identification, header, checksum, blocks, the record list and the
-// markers window. Must stay under 5 s in a Release build.
+// markers window. Goal: at most 1.5 s in a Release build.
 #include "GL200RecordingViewerForm.h"
 #include "GL200WeekRecording.h"
 #include "ProgramSettingsFile.h"

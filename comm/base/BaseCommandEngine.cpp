@@ -241,13 +241,12 @@ void TBaseCommandEngine::NotifyChanged()
 QString TBaseCommandEngine::HexDump(const QString &aPrefix, const uint8_t *aData, int32_t aCount)
 {
     QString text = aPrefix;
-    if (!aData)
+    if (!aData || aCount <= 0)
         return text;
-    text.reserve(text.size() + aCount * 3);
-    for (int32_t i = 0; i < aCount; ++i) {
-        text += Hex(aData[i], 2);
-        text += QLatin1Char(' ');
-    }
+    // One conversion for the whole frame: every frame sent and received is dumped.
+    text += QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(aData), aCount).toHex(' ').toUpper());
+    text += QLatin1Char(' ');
     return text;
 }
 

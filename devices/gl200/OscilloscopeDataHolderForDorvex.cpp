@@ -5,6 +5,7 @@
 #include "TableXmlNumbers.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -89,7 +90,7 @@ bool AttrU8(pugi::xml_node aNode, const char *aName, uint8_t &aValue)
     return a && ReadU8(a.value(), aValue);
 }
 
-bool HexBlock(const QString &aText, TPoints_OscFncDorvex &aData)
+bool HexBlockText(const QString &aText, TPoints_OscFncDorvex &aData)
 {
     if (aText.size() != int(aData.size()) * 2)
         return false;
@@ -101,6 +102,35 @@ bool HexBlock(const QString &aText, TPoints_OscFncDorvex &aData)
         aData[i] = uint8_t(v);
     }
     return true;
+}
+
+int HexDigit(char aChar)
+{
+    if (aChar >= '0' && aChar <= '9')
+        return aChar - '0';
+    if (aChar >= 'A' && aChar <= 'F')
+        return aChar - 'A' + 10;
+    if (aChar >= 'a' && aChar <= 'f')
+        return aChar - 'a' + 10;
+    return -1;
+}
+
+// The writer's plain hex digits are read directly (a recording holds a quarter of a
+// million blocks); any other text as a number text is read.
+bool HexBlock(const char *aText, TPoints_OscFncDorvex &aData)
+{
+    if (std::strlen(aText) == aData.size() * 2) {
+        bool plain = true;
+        for (size_t i = 0; plain && i < aData.size(); ++i) {
+            const int high = HexDigit(aText[2 * i]);
+            const int low = HexDigit(aText[2 * i + 1]);
+            plain = high >= 0 && low >= 0;
+            aData[i] = uint8_t(high * 16 + low);
+        }
+        if (plain)
+            return true;
+    }
+    return HexBlockText(QString::fromUtf8(aText), aData);
 }
 
 } // namespace
@@ -255,13 +285,9 @@ void TOscilloscopeDataHolderForDorvex::AddOneBlockData(uint8_t aBlockIndex, cons
 {
     int position = aBlockIndex;
     if (position < int(FBlocks.size())) {
-        FBlocks[size_t(position)]->BlockIndexNum = aBlockIndex;
-        FBlocks[size_t(position)]->Points = aData;
+        FBlocks[size_t(position)] = {aBlockIndex, aData};
     } else {
-        auto block = std::make_unique<TBlock_DORVEX>();
-        block->BlockIndexNum = aBlockIndex;
-        block->Points = aData;
-        FBlocks.push_back(std::move(block));
+        FBlocks.push_back({aBlockIndex, aData});
         position = int(FBlocks.size()) - 1;
     }
     FLastRefreshedBlockIndex = uint8_t(position);
@@ -275,17 +301,16 @@ void TOscilloscopeDataHolderForDorvex::ClearAllBlocksData()
     FValid = false;
 }
 
-TBlock_DORVEX *TOscilloscopeDataHolderForDorvex::GetBlocks(int i) const
+const TBlock_DORVEX *TOscilloscopeDataHolderForDorvex::GetBlocks(int i) const
 {
-    return i >= 0 && i < int(FBlocks.size()) ? FBlocks[size_t(i)].get() : nullptr;
+    return i >= 0 && i < int(FBlocks.size()) ? &FBlocks[size_t(i)] : nullptr;
 }
 
 void TOscilloscopeDataHolderForDorvex::SetBlocks(int i, const TBlock_DORVEX &aBlock)
 {
     if (i < 0 || i >= int(FBlocks.size()))
         return;
-    FBlocks[size_t(i)]->BlockIndexNum = aBlock.BlockIndexNum;
-    FBlocks[size_t(i)]->Points = aBlock.Points;
+    FBlocks[size_t(i)] = aBlock;
 }
 
 void TOscilloscopeDataHolderForDorvex::StartRefreshing()
@@ -352,9 +377,9 @@ bool TOscilloscopeDataHolderForDorvex::GetOscDataInXmlNode(pugi::xml_node aNode)
     pugi::xml_node blocks = aNode.append_child("BlockDatas");
     for (const auto &block : FBlocks) {
         pugi::xml_node item = blocks.append_child("BlockItem");
-        SetAttr(item, "ID", QString::number(block->BlockIndexNum));
+        SetAttr(item, "ID", QString::number(block.BlockIndexNum));
         QString hex;
-        for (uint8_t b : block->Points)
+        for (uint8_t b : block.Points)
             hex += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
         SetAttr(item, "Values", hex);
     }
@@ -434,6 +459,7 @@ bool TOscilloscopeDataHolderForDorvex::LoadChildren(pugi::xml_node aNode)
         return false;
 
     ClearAllBlocksData();
+    FBlocks.reserve(size_t(expected));
     int read = 0;
     bool ok = true;
     for (pugi::xml_node item = blocks.first_child(); item; item = item.next_sibling()) {
@@ -442,7 +468,7 @@ bool TOscilloscopeDataHolderForDorvex::LoadChildren(pugi::xml_node aNode)
         uint8_t id = 0;
         TPoints_OscFncDorvex data{};
         const pugi::xml_attribute values = item.attribute("Values");
-        if (!AttrU8(item, "ID", id) || !values || !HexBlock(QString::fromUtf8(values.value()), data)) {
+        if (!AttrU8(item, "ID", id) || !values || !HexBlock(values.value(), data)) {
             ok = false;
             break;
         }

@@ -14,11 +14,9 @@
 using TPoints_OscFncDorvex = std::array<uint8_t, 20>;
 
 // One block of a GL200 echo curve: 20 raw samples (volts = byte / 102.4).
-class TBlock_DORVEX : public TPersistent
+// A plain value: a week's recording holds a quarter of a million of them.
+struct TBlock_DORVEX
 {
-    Q_OBJECT
-public:
-    explicit TBlock_DORVEX(QObject *AOwner = nullptr) : TPersistent(AOwner) {}
     uint8_t BlockIndexNum = 0; // as the device counts it, 1 = first
     TPoints_OscFncDorvex Points{};
     static constexpr uint8_t BlockSize = 20;
@@ -139,7 +137,7 @@ public:
     void AddOneBlockData(uint8_t aBlockIndex, const TPoints_OscFncDorvex &aData);
     void ClearAllBlocksData();
     int BlocksNumber() const { return int(FBlocks.size()); }
-    TBlock_DORVEX *GetBlocks(int i) const;
+    const TBlock_DORVEX *GetBlocks(int i) const;
     void SetBlocks(int i, const TBlock_DORVEX &aBlock);
 
     // --- refresh bracket and validity ---
@@ -186,5 +184,5 @@ private:
     bool FRefreshing = false;
     TPulsesInfo *FPulseInfo = nullptr;          // owned (child)
     TOtherParamInfo *FOtherParamInfo = nullptr; // owned (child)
-    std::vector<std::unique_ptr<TBlock_DORVEX>> FBlocks;
+    std::vector<TBlock_DORVEX> FBlocks;
 };

@@ -318,10 +318,22 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
 
     FFinalAssNumEdit = MakeIntSpin(16777215);
     FFinalAssNumEdit->setObjectName(QStringLiteral("FinalAssNumEdit"));
-    FFinalAssNumEdit->SetOnChange([this](QObject *) { DevSettingsEdited(dsg_FinalAssNumber); });
+    // Checked on exit, so that its unread "-" is not made a zero as it is set.
+    FFinalAssNumEdit->SetCheckOptions(coCheckOnExit);
+    FFinalAssNumEdit->SetOnChange([this](QObject *) {
+        DevSettingsEdited(dsg_FinalAssNumber);
+        if (FDevSettingsChangedDisabled || !FFinalAssNumEdit->isModified())
+            return;
+        FFinalAssNumTyped = HartPrgHoldsValue(FFinalAssNumEdit);
+        UpdateReadDependentWrites();
+    });
+    // No identification read brings the number: "-" and no write until it is read or typed.
+    Filling([this] { HartPrgSetUnread(FFinalAssNumEdit); });
+    FFinalAssNumWrGomb = MakeButton(tr("Write"), QStringLiteral("FinalAssNumWrGomb"), [this] { WrFinalAssNumClick(); });
+    FFinalAssNumWrGomb->setEnabled(false);
     addRow(tr("Final assembly number:"), FFinalAssNumEdit,
            MakeButton(tr("Read"), QStringLiteral("FinalAssNumRdGomb"), [this] { RdFinalAssNumClick(); }),
-           MakeButton(tr("Write"), QStringLiteral("FinalAssNumWrGomb"), [this] { WrFinalAssNumClick(); }));
+           FFinalAssNumWrGomb);
 
     FPollingAddressEdit = MakeIntSpin(63);
     FPollingAddressEdit->setObjectName(QStringLiteral("PollingAddressEdit"));
@@ -538,15 +550,30 @@ QWidget *THARTGenericPrgWForm::BuildCalibrationPage(QWidget *aPage)
     grid->addWidget(new QLabel(tr("Zero:")), 1, 0);
     grid->addWidget(FTrimZeroEdit, 1, 1);
     grid->addWidget(new QLabel(tr("mA")), 1, 2);
-    grid->addWidget(MakeButton(tr("Write"), QStringLiteral("TrimZeroWrGomb"), [this] {
+    FTrimZeroWrGomb = MakeButton(tr("Write"), QStringLiteral("TrimZeroWrGomb"), [this] {
         SendBuiltRequest(FEngine && FEngine->TrimDACZero(float(FTrimZeroEdit->Value())));
-    }), 1, 3);
+    });
+    grid->addWidget(FTrimZeroWrGomb, 1, 3);
     grid->addWidget(new QLabel(tr("Span:")), 2, 0);
     grid->addWidget(FTrimSpanEdit, 2, 1);
     grid->addWidget(new QLabel(tr("mA")), 2, 2);
-    grid->addWidget(MakeButton(tr("Write"), QStringLiteral("TrimSpanWrGomb"), [this] {
+    FTrimSpanWrGomb = MakeButton(tr("Write"), QStringLiteral("TrimSpanWrGomb"), [this] {
         SendBuiltRequest(FEngine && FEngine->TrimDACGain(float(FTrimSpanEdit->Value())));
-    }), 2, 3);
+    });
+    grid->addWidget(FTrimSpanWrGomb, 2, 3);
+    // A trim carries the current the user measured: nothing goes out before it is typed.
+    for (TMySpinEdit *edit : {FTrimZeroEdit, FTrimSpanEdit}) {
+        edit->SetCheckOptions(coCheckOnExit);
+        edit->SetOnChange([this, edit](QObject *) {
+            if (FDevSettingsChangedDisabled || !edit->isModified())
+                return;
+            (edit == FTrimZeroEdit ? FTrimZeroTyped : FTrimSpanTyped) = HartPrgHoldsValue(edit);
+            UpdateReadDependentWrites();
+        });
+        Filling([edit] { HartPrgSetUnread(edit); });
+    }
+    FTrimZeroWrGomb->setEnabled(false);
+    FTrimSpanWrGomb->setEnabled(false);
     grid->setColumnStretch(5, 1);
     auto *layout = new QVBoxLayout(aPage);
     layout->addWidget(trim);
@@ -689,7 +716,10 @@ void THARTGenericPrgWForm::UpdateAddressingFields()
             std::min(id->MaxPossibleDevShortAddress(), MaxPollingAddressOfRevision(id->DeviceHARTRev())));
         FPollingAddressEdit->SetValue(id->ShortAddress());
         FDeviceIDEdit->SetValue(id->DevID());
-        FFinalAssNumEdit->SetValue(id->FinalAssemblyNumber());
+        if (FFinalAssNumRead)
+            FFinalAssNumEdit->SetValue(id->FinalAssemblyNumber());
+        else if (!FFinalAssNumTyped)
+            HartPrgSetUnread(FFinalAssNumEdit);
     });
 }
 
@@ -819,6 +849,9 @@ void THARTGenericPrgWForm::UpdateReadDependentWrites()
 {
     SetReadDependentEnabled(FRangeWrGomb, FOutputInfoRead || FRangeTyped);
     SetReadDependentEnabled(FDampingWrGomb, FOutputInfoRead || FDampingTyped);
+    SetReadDependentEnabled(FFinalAssNumWrGomb, FFinalAssNumRead || FFinalAssNumTyped);
+    SetReadDependentEnabled(FTrimZeroWrGomb, FTrimZeroTyped);
+    SetReadDependentEnabled(FTrimSpanWrGomb, FTrimSpanTyped);
 }
 
 uint8_t THARTGenericPrgWForm::MaxPollingAddressOfRevision(uint8_t aHARTRevision)
@@ -832,8 +865,10 @@ void THARTGenericPrgWForm::UpdateCalibrationFields()
         return;
     Filling([this] {
         FFixCurrentEdit->SetValue(FEngine->GetFixedCurrentValue());
-        FTrimZeroEdit->SetValue(0);
-        FTrimSpanEdit->SetValue(0);
+        if (!FTrimZeroTyped)
+            HartPrgSetUnread(FTrimZeroEdit);
+        if (!FTrimSpanTyped)
+            HartPrgSetUnread(FTrimSpanEdit);
     });
 }
 
@@ -1189,11 +1224,14 @@ void THARTGenericPrgWForm::DoDeviceChangedPrgWF(QObject *, uint8_t ChangedDevice
         break;
     case 16:
     case 19:
+        // The number the device answered (or took) is known from now on.
+        FFinalAssNumRead = FFinalAssNumRead || ok;
         UpdateAddressingFields();
         if (ok) {
             FChangedDevSettingsArray[dsg_FinalAssNumber] = false;
             RecheckDevSettingsChanged();
         }
+        UpdateReadDependentWrites();
         break;
     case 17:
         if (ok) {

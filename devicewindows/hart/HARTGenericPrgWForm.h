@@ -399,7 +399,14 @@ private:
     bool FOutputInfoRead = false;
     bool FRangeTyped = false;
     bool FDampingTyped = false;
+    bool FFinalAssNumRead = false;
+    bool FFinalAssNumTyped = false;
+    bool FTrimZeroTyped = false;
+    bool FTrimSpanTyped = false;
     TMySpinEdit *FFixCurrentEdit = nullptr;
     TMySpinEdit *FTrimZeroEdit = nullptr;
     TMySpinEdit *FTrimSpanEdit = nullptr;
+    QPushButton *FFinalAssNumWrGomb = nullptr;
+    QPushButton *FTrimZeroWrGomb = nullptr;
+    QPushButton *FTrimSpanWrGomb = nullptr;
 };

@@ -352,6 +352,31 @@ void TGenMarkersForm::EndUpdate()
 {
     if (FUpdateCount > 0)
         --FUpdateCount;
+    if (FUpdateCount == 0)
+        DropCountedOut();
+}
+
+// One at a time, a file's samples past the limit would shift every series for each.
+void TGenMarkersForm::DropOldestPoint(TChartSeries *aSeries)
+{
+    if (FUpdateCount == 0) {
+        aSeries->Delete(0);
+        return;
+    }
+    // As Delete(0) would: an empty series has none to drop.
+    int &out = FCountedOut[aSeries];
+    if (out < aSeries->Count())
+        ++out;
+}
+
+void TGenMarkersForm::DropCountedOut()
+{
+    if (FCountedOut.isEmpty())
+        return;
+    for (int i = 0; i < FChart->SeriesCount(); ++i)
+        if (TChartSeries *s = FChart->Series(i); FCountedOut.value(s) > 0)
+            s->Delete(0, FCountedOut.value(s));
+    FCountedOut.clear();
 }
 
 void TGenMarkersForm::CountAddedElement()
@@ -359,7 +384,7 @@ void TGenMarkersForm::CountAddedElement()
     if (FMaxElemSzam != 0 && FAktElemSzam >= FMaxElemSzam) {
         for (int i = 0; i < FChart->SeriesCount(); ++i)
             if (TChartSeries *s = FChart->Series(i); s != FSelectSeries)
-                s->Delete(0);
+                DropOldestPoint(s);
     } else {
         ++FAktElemSzam;
     }
@@ -369,6 +394,7 @@ void TGenMarkersForm::CountAddedElement()
 void TGenMarkersForm::ClearMarkersData()
 {
     FChart->ClearAllSeriesValues();
+    FCountedOut.clear();
     FAktElemSzam = 0;
     Action_SaveToFile->setEnabled(false);
 }

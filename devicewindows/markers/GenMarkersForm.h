@@ -4,6 +4,7 @@
 #include "MarkersFile.h"
 #include "SeriesAndAxisSettings.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -37,6 +38,8 @@ struct TMyDeviceConnectID
 // AfterConstruction. To add a sample, within BeginUpdate/EndUpdate add one point to
 // every marker series (SeriesByName of the item's series name) at the sample time, Y 1
 // for a set bit and 0 for a clear one, then SetOneRecordSizeInByte and CountAddedElement.
+// Samples added within an update of their own (a file's, BeginUpdate before the first and
+// EndUpdate after the last) drop the oldest samples past MaxElemSzam when it ends, at once.
 //
 // The owner is usually the device controller; it is watched, never owned. OnWinClosed
 // fires last in destruction: its handler must not touch the window.
@@ -65,6 +68,7 @@ public:
     void SetOneRecordSizeInByte(int32_t Value) { FOneRecordSizeInByte = Value; }
     int32_t UpdateCount() const { return FUpdateCount; }
     void BeginUpdate() { ++FUpdateCount; }
+    // The outermost one drops the samples counted out meanwhile.
     void EndUpdate();
     // After the subclass added one sample to every marker series.
     void CountAddedElement();
@@ -142,6 +146,8 @@ private:
     void AutoScrollToggled();
     bool HandleKey(int aKey, Qt::KeyboardModifiers aModifiers);
     void WatchKeysOf(QWidget *aWidget);
+    void DropOldestPoint(TChartSeries *aSeries);
+    void DropCountedOut();
 
     TMyDeviceConnectID FMyConnetID;
     QPointer<QObject> FOwner;
@@ -151,6 +157,8 @@ private:
     int32_t FAktElemSzam = 0;
     int32_t FOneRecordSizeInByte = 0;
     int32_t FUpdateCount = 0;
+    // Within an update: the oldest points of each series counted out, still held.
+    QHash<const TChartSeries *, int> FCountedOut;
     bool FDiagramNagyitasManual = false;
     bool FDiagramNagyit = false;
     bool FDiagramScrollBarChanging = false;

@@ -68,30 +68,41 @@ int32_t EchoDataFuzzRead(TEchoInfoStorageHolder &aHolder, QByteArray aBytes, boo
     return aHolder.LoadFromStream(&buffer, aCheckCrc, aValuesOnly);
 }
 
+// What the holder holds saves (plain or packed) and loads back equal, its checksum checked.
+void EchoDataFuzzRoundTrip(TEchoInfoStorageHolder &aHolder, bool aEncode)
+{
+    const QByteArray loaded = EchoDataFuzzState(aHolder);
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::ReadWrite);
+    FUZZ_CHECK(aHolder.SaveToStream(&out, aEncode) > 0);
+    TEchoDataFuzzHolder second;
+    FUZZ_CHECK_MSG(EchoDataFuzzRead(second.Holder, saved, true, false) > 0, second.Holder.LastLoadError());
+    FUZZ_CHECK_EQ(EchoDataFuzzState(second.Holder), loaded);
+}
+
 void EchoDataFuzzLoad(const QByteArray &aBytes, bool aValuesOnly, bool aEncode)
 {
     TEchoDataFuzzHolder target;
     TEchoInfoStorageHolder &holder = target.Holder;
-    // Every input, in either mode, starts from the same holder: its state is taken once.
+    // Every input, in either mode, starts from the same holder: its state is taken, and its
+    // round trip in both forms checked, once.
     static const QByteArray before = EchoDataFuzzState(holder);
+    [[maybe_unused]] static const bool startRoundTrips = [&holder] {
+        EchoDataFuzzRoundTrip(holder, false);
+        EchoDataFuzzRoundTrip(holder, true);
+        return true;
+    }();
 
     if (EchoDataFuzzRead(holder, aBytes, false, aValuesOnly) == 0) {
         FUZZ_CHECK_EQ(EchoDataFuzzState(holder), before);
         FUZZ_CHECK(!holder.LastLoadError().isEmpty());
+        FUZZ_CHECK(!holder.RefreshFlag());
+        return; // the holder is the one whose round trip was checked at the start
     }
     FUZZ_CHECK(!holder.RefreshFlag());
-    if (aValuesOnly)
-        return;
-
-    // What the holder holds now saves and loads back equal, its checksum checked.
-    const QByteArray loaded = EchoDataFuzzState(holder);
-    QByteArray saved;
-    QBuffer out(&saved);
-    out.open(QIODevice::ReadWrite);
-    FUZZ_CHECK(holder.SaveToStream(&out, aEncode) > 0);
-    TEchoDataFuzzHolder second;
-    FUZZ_CHECK_MSG(EchoDataFuzzRead(second.Holder, saved, true, false) > 0, second.Holder.LastLoadError());
-    FUZZ_CHECK_EQ(EchoDataFuzzState(second.Holder), loaded);
+    if (!aValuesOnly)
+        EchoDataFuzzRoundTrip(holder, aEncode);
 }
 
 } // namespace

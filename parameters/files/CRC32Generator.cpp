@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSysInfo>
 #include <zlib.h>
 
 namespace {
@@ -38,6 +39,9 @@ uint32_t TCRC_Generator::ReCountCRC(QChar c, uint32_t crc) const
 
 uint32_t TCRC_Generator::ReCountCRC(const QString &s, uint32_t crc) const
 {
+    // Each character low byte first: on a little-endian machine, the string as it is held.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return Feed(crc, s.utf16(), size_t(s.size()) * 2);
     for (const QChar c : s)
         crc = ReCountCRC(c, crc);
     return crc;

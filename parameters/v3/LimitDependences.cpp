@@ -4,6 +4,7 @@
 #include "ValueLimitLists.h"
 #include "ValueNameLists.h"
 
+#include <QScopedValueRollback>
 #include <cstring>
 
 // ---------------------------------------------------------------- maximum, minimum, equal value
@@ -215,6 +216,9 @@ void TParamItemValueNameListTablesDependenceSettings::ValueHandler(QObject *Send
 {
     if (!AcceptsEvent(Sender))
         return;
+    // Items whose tables depend on each other (or an item on itself) hand the change
+    // round: the echo that comes back to this setting starts no second round.
+    const QScopedValueRollback<bool> handling(FDependenceTemporaryDisabled, true);
     TBaseParamItem *owner = FOwnerParamItem;
     Select(owner, GetParamItemValueAsInteger(FDependenceParamItem.data()));
     owner->SetValueToFirstLimitOkValueWithUnit();

@@ -207,14 +207,22 @@ void TChartSeries::SetPointColor(int index, TColor color)
 
 bool TChartSeries::Delete(int index)
 {
-    if (index < 0 || index >= Count())
+    return Delete(index, 1);
+}
+
+bool TChartSeries::Delete(int index, int count)
+{
+    if (index < 0 || count < 1 || count > Count() - index)
         return false;
-    FX.erase(FX.begin() + index);
-    FY.erase(FY.begin() + index);
-    if (index < static_cast<int>(FLabels.size()))
-        FLabels.erase(FLabels.begin() + index);
-    if (index < static_cast<int>(FColors.size()))
-        FColors.erase(FColors.begin() + index);
+    const auto erase = [index, count](auto &values) {
+        const int end = std::min(index + count, static_cast<int>(values.size()));
+        if (index < end)
+            values.erase(values.begin() + index, values.begin() + end);
+    };
+    erase(FX);
+    erase(FY);
+    erase(FLabels);
+    erase(FColors);
     DataChanged(false);
     return true;
 }

@@ -126,6 +126,8 @@ public:
     void SetPointColor(int index, TColor color);
     // False for an index out of range.
     bool Delete(int index);
+    // The count points from index on, in one go; false when they are not all there.
+    bool Delete(int index, int count);
     void Clear();
     // Extremes over the non-null points (0 for an empty series).
     double MinXValue() const;

@@ -264,7 +264,8 @@ QStringList TSettingsStore::GetKeyNames() const
     QStringList names;
     if (FSettings)
         for (const QString &name : FSettings->childGroups())
-            names.append(DecodeName(name));
+            if (!name.isEmpty()) // a line "=..." reads as a key without a name, which would open this key again
+                names.append(DecodeName(name));
     return names;
 }
 

@@ -358,6 +358,12 @@ TEST(EchoInfoStorageFile, RefusedFilesSayWhy)
         {"crc", QByteArray(bytes).replace(bytes.indexOf("<CRC>") + 5, 8, "00000000"), true,
          "The file's checksum does not match its contents: the file was changed or damaged."},
         {"other root", "<Other><Header/></Other>", false, "The file is no echo data file."},
+        {"pairing names a map the file lacks", changed("EchoMapsSiblingsSettings", "EMapID", "9"), false,
+         "The block EchoMapsSiblingsSettings does not read: item 1 pairs the map 9 with the map 3."},
+        {"pairing of a map with itself", changed("EchoMapsSiblingsSettings", "SiblingID", "1"), false,
+         "The block EchoMapsSiblingsSettings does not read: item 1 pairs the map 1 with the map 1."},
+        {"two maps with one ID", changed("SFEchoMapData", "EMapID", "1"), false,
+         "The block EchoMapsSiblingsSettings does not read: two maps have the ID 1."},
     };
     for (const auto &c : cases)
         EISFTExpectRefused(c.Bytes, c.Crc, c.What, nullptr, c.Reason ? QString::fromLatin1(c.Reason) : QString());

@@ -322,6 +322,25 @@ TEST_F(EchoMapTest, SiblingToAMissingEntryClearsBothDirections)
     EXPECT_EQ(lf->SiblingEchoMapItems(), nullptr);
 }
 
+// A map has one partner at most, both ways: a link left pointing one way would be
+// saved as a pairing of its own and change the pairs when the file is read back.
+TEST_F(EchoMapTest, PairingAnewLetsGoOfTheOldPartnersAndNoMapPairsWithItself)
+{
+    TEchoMapsItems maps;
+    EchoMapsFillDefault(maps); // LF-LW, SF-SW
+    TEchoMapItems *lf = maps.FindItemByID(1)->EchoMap();
+    TEchoMapItems *sf = maps.FindItemByID(2)->EchoMap();
+    TEchoMapItems *lw = maps.FindItemByID(3)->EchoMap();
+    TEchoMapItems *sw = maps.FindItemByID(4)->EchoMap();
+    EXPECT_TRUE(maps.SetItemSibling(1, 2));
+    EXPECT_EQ(lf->SiblingEchoMapItems(), sf);
+    EXPECT_EQ(sf->SiblingEchoMapItems(), lf);
+    EXPECT_EQ(lw->SiblingEchoMapItems(), nullptr);
+    EXPECT_EQ(sw->SiblingEchoMapItems(), nullptr);
+    EXPECT_FALSE(maps.SetItemSibling(2, 2));
+    EXPECT_EQ(sf->SiblingEchoMapItems(), lf);
+}
+
 TEST_F(EchoMapTest, ClearAllMapsKeepsEntriesAndSiblings)
 {
     TEchoMapsItems maps;

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,29 @@ TEST_F(PrgWinOnSimLine, WritesTagMessageRangeDampingAndFixedCurrentOfAHart7Devic
     EXPECT_FLOAT_EQ(d.FixedCurrent, 12.0f);
     EXPECT_EQ(Net->GetDevice(1)->DeviceIdentData()->Tag(), QStringLiteral("SEVEN"));
     EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+// What no read of the window brings, it does not write before the user gives it: the
+// final assembly number shows "-" and waits for its read, a DAC trim for a typed current.
+TEST_F(PrgWinOnSimLine, TheFinalAssemblyNumberAndTheTrimsWaitForAReadOrATypedValue)
+{
+    ASSERT_TRUE(Run(0, [&](THARTGenericPrgWForm *w) {
+        QPushButton *number = w->FindButton(QStringLiteral("FinalAssNumWrGomb"));
+        QPushButton *zero = w->FindButton(QStringLiteral("TrimZeroWrGomb"));
+        QPushButton *span = w->FindButton(QStringLiteral("TrimSpanWrGomb"));
+        EXPECT_EQ(w->FinalAssNumEdit()->text(), QStringLiteral("-"));
+        EXPECT_EQ(w->TrimZeroEdit()->text(), QStringLiteral("-"));
+        for (QPushButton *write : {number, zero, span})
+            EXPECT_FALSE(write->isEnabled()) << write->objectName().toStdString();
+        ClickAndWait(w, "FinalAssNumRdGomb");
+        EXPECT_EQ(w->FinalAssNumEdit()->IntegerValue(), 1234);
+        EXPECT_TRUE(number->isEnabled());
+        TPrgWinFixture::Type(w->TrimZeroEdit(), QStringLiteral("4.000"));
+        EXPECT_TRUE(zero->isEnabled());
+        EXPECT_FALSE(span->isEnabled());
+    }));
+    EXPECT_EQ(Sim.RequestCount(0, 19), 0);
+    EXPECT_EQ(Sim.RequestCount(0, 45), 0);
 }
 
 TEST_F(PrgWinOnSimLine, AddressConflictAnsweredNoSendsNothing)

@@ -143,6 +143,17 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeepsTheOldValues)
 // group name, a NUL, a cut section header) is set aside as "<file>.damaged" and the
 // user told, so that nothing of it is read and then rewritten with the rest lost; the
 // program's own file, an empty one and a missing one are left alone.
+TEST_F(SettingsStoreTest, AnEntryWithoutANameIsNoSubKey)
+{
+    // Opening a key without a name opens the key itself: listed, it would lead a walk
+    // over the keys round in a circle.
+    ASSERT_TRUE(testutil::writeFile(dir.filePath("Ostrand/VerimoV2.conf"), "[]\n=\n[Ports]\nA=1\n"));
+    ASSERT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ProgramKey));
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"Ports"}));
+}
+
 TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
 {
     const QString file = dir.filePath("Ostrand/VerimoV2.conf");

@@ -14,6 +14,7 @@
 
 #include "AddNetworkForm.h"
 #include "CommPortListHolder.h"
+#include "ComEngine.h"
 #include "CommPortListItems.h"
 #include "DevHartGeneric.h"
 #include "DevHartWindows.h"
@@ -31,6 +32,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "NodeListForm.h"
+#include "NodeNetworkSettingsHolder.h"
 #include "OneNetworksNodeItem.h"
 #include "ProgramSettingsFile.h"
 #include "ScriptedDialogService.h"
@@ -61,7 +63,11 @@ struct TMainFormOnSim : ::testing::Test
     std::unique_ptr<TVerimo2_MainForm> Form;
     TNodeListForm *List = nullptr;
     // The answer timeout typed into Add Network, in ms.
-    int TimeoutMs = 120;
+    int TimeoutMs = 400;
+    // The gap that ends an answer, in ms. Add Network takes no less than 300 ms (a real
+    // modem's line); the simulator's link delivers an answer in one piece, so the network
+    // is set to this after Add Network: every exchange of a test would wait the 300 ms.
+    int GapMs = 15;
     // The last polling address Add Network scans.
     int EndAddress = 3;
 
@@ -139,7 +145,6 @@ struct TMainFormOnSim : ::testing::Test
             add->SetSelectedComPort(Port);
             offered = add->ComportComboBox()->ItemIndex() >= 0 && add->ComportComboBox()->CaptionValue() == Port;
             add->TimeOutSpinEdit()->SetValue(TimeoutMs);
-            add->GapTimeSpinEdit()->SetValue(15);
             add->EndAddressSpinEdit()->SetValue(EndAddress);
             add->OkGomb()->click();
         });
@@ -149,6 +154,8 @@ struct TMainFormOnSim : ::testing::Test
         ASSERT_NE(Form->NodeItemByID(0), nullptr);
         List = Form->NodeItemByID(0)->NodeForm();
         ASSERT_NE(List, nullptr);
+        List->MyNodeNetworkSettings()->SetGapTime(GapMs);
+        List->ComEngine()->SetGapTime(GapMs);
     }
 
     THARTNetwork *Net() const { return List->HartNetwork(); }

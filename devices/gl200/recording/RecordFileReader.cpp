@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcRecordFileReader, "verimo.gl200.recordfilereader")
 
 namespace {
@@ -156,21 +159,48 @@ TFileTypes IdentifyFile(const QString &aPath, pugi::xml_document *aKeep, TFileRe
     const QByteArray root = FirstElementName(head);
     if (!root.isEmpty() && root != TRecordFileReader::RecordRootName && root != TRecordFileReader::MarkersRootName)
         return Refused(ft_UnknowFile, TFileRefusal::OtherRoot, aWhy);
-    // readAll, not read(limit): read() would reserve the whole limit for any file.
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() > RecordFileMaxSize)
-        return Refused(ft_Error, TFileRefusal::TooLarge, aWhy); // it grew since
+    // The document parses the file's bytes where they were read, in a buffer it then owns:
+    // a copy of a week's recording costs about as much as reading it.
+    const auto allocate = pugi::get_memory_allocation_function();
+    const auto release = pugi::get_memory_deallocation_function();
+    qint64 length = 0;
+    qint64 room = std::max<qint64>(info.size(), 1);
+    char *buffer = static_cast<char *>(allocate(size_t(room)));
+    while (buffer) {
+        if (length == room) {
+            if (f.atEnd())
+                break;
+            // It grew since: read on, up to one byte past the limit.
+            room = std::min<qint64>(room * 2, RecordFileMaxSize + 1);
+            char *larger = length < room ? static_cast<char *>(allocate(size_t(room))) : nullptr;
+            if (larger)
+                std::memcpy(larger, buffer, size_t(length));
+            release(buffer);
+            buffer = larger;
+            continue;
+        }
+        const qint64 got = f.read(buffer + length, room - length);
+        if (got <= 0)
+            break;
+        length += got;
+    }
+    if (!buffer || length > RecordFileMaxSize) {
+        if (buffer)
+            release(buffer);
+        return Refused(ft_Error, TFileRefusal::TooLarge, aWhy);
+    }
+    // Seen before the parse changes the bytes: a file cut off while being written or
+    // copied never closes the root it opened.
+    const bool unclosed =
+        !root.isEmpty() && !QByteArrayView(buffer, length).trimmed().endsWith(QByteArray("</" + root + '>'));
     pugi::xml_document local;
     pugi::xml_document &doc = aKeep ? *aKeep : local;
-    const pugi::xml_parse_result parsed = doc.load_buffer(
-        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace_own(
+        buffer, size_t(length), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
     if (!parsed) {
         doc.reset();
-        // A file cut off while being written or copied: the parser ran out of bytes, the
-        // root it opened is never closed, or nothing follows the declaration.
-        const bool atEnd = parsed.offset >= ptrdiff_t(bytes.size()) - 1
-                           || parsed.status == pugi::status_no_document_element;
-        const bool unclosed = !root.isEmpty() && !QByteArrayView(bytes).trimmed().endsWith("</" + root + '>');
+        // Or the parser ran out of bytes, or nothing follows the declaration.
+        const bool atEnd = parsed.offset >= ptrdiff_t(length) - 1 || parsed.status == pugi::status_no_document_element;
         if (atEnd || unclosed)
             return Refused(ft_Error, TFileRefusal::CutShort, aWhy);
         if (aDetail)

@@ -69,6 +69,8 @@ void TOstGL200MarkersForm::AddMarkerPoints(const QDateTime &aTime)
     QDateTime at = aTime;
     at.setTime(QTime(aTime.time().hour(), aTime.time().minute(), aTime.time().second()));
     const double x = QDateTimeToDateTime(at);
+    const QString setText = tr("true");
+    const QString clearText = tr("false");
     BeginUpdate();
     for (int i = 0; i < items->Count(); ++i) {
         const TSeriesAndAxisSettingsItem *item = items->GetItem(i);
@@ -76,7 +78,7 @@ void TOstGL200MarkersForm::AddMarkerPoints(const QDateTime &aTime)
         bool set = false;
         if (!series || !holder->GetValue(item->ByteID(), item->BitID(), set))
             continue;
-        series->AddXY(x, set ? 1.0 : 0.0, set ? tr("true") : tr("false"));
+        series->AddXY(x, set ? 1.0 : 0.0, set ? setText : clearText);
     }
     EndUpdate();
     SetOneRecordSizeInByte(holder->UsedByteNum());

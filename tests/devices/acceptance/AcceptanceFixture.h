@@ -15,8 +15,11 @@
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -140,12 +143,39 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     void CheckShown(const TExampleDevice &aDevice, THARTGenericPrgWForm *aWindow);
     // The write rows of the file: Send writes exactly what the user changed.
     void CheckWrites();
+    // The write button rows of the file: each writes nothing before a read or an edit, then
+    // exactly its row's writes.
+    void CheckWriteButtons();
     // The echo rows of the file: the echo diagram marks each echo at its distance.
     void CheckEchoMarks();
     // The measured rows of the file: the measurement window shows the device's values.
     void CheckMeasured();
     // The trend rows of the file: each series ticked in the legend draws the device's value.
     void CheckTrends();
+
+    // The user's edit: a line chosen in a combo box, or the value typed into an edit and
+    // confirmed with Return.
+    static void UserEdits(QWidget *aControl, const QString &aValue)
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
+            int index = combo->findText(aValue);
+            for (int i = 0; index < 0 && i < combo->count(); ++i)
+                if (combo->itemText(i).startsWith(aValue))
+                    index = i;
+            ASSERT_GE(index, 0) << aValue.toStdString();
+            combo->setFocus();
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(aControl)) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, aValue);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            FAIL() << "no editable control";
+        }
+        QCoreApplication::processEvents();
+    }
 
     // ---- what the devices received
     // Every request from now on (the fault script only looks).

@@ -1,10 +1,11 @@
 // The acceptance suite on one example file: the main window and the simulator are opened
 // once, and the checks run over them in the order that leaves each its device as it
 // needs it: the read first (the example's values as they are), then the writes (the
-// programming window), the echo marks (the echo diagram), then the measured values
+// programming window's Send, then its other write buttons, before anything else reads
+// the threshold sets), the echo marks (the echo diagram), then the measured values
 // and the trend series (polling, which the others must not run under). The tables are in
-// AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp, AcceptanceEchoTest.cpp and
-// AcceptanceMeasuredTest.cpp.
+// AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp, AcceptanceWriteButtonsTest.cpp,
+// AcceptanceEchoTest.cpp and AcceptanceMeasuredTest.cpp.
 
 #include "AcceptanceFixture.h"
 
@@ -26,6 +27,11 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
     {
         SCOPED_TRACE("write");
         CheckWrites();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("write buttons");
+        CheckWriteButtons();
     }
     ASSERT_FALSE(HasFatalFailure());
     {

@@ -226,30 +226,6 @@ std::multiset<std::string> Writes(const std::vector<TReceivedRequest> &aRequests
     return writes;
 }
 
-// The user's edit: a line chosen in a combo box, or the value typed into an edit and
-// confirmed with Return.
-void Edit(QWidget *aControl, const QString &aValue)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
-        int index = combo->findText(aValue);
-        for (int i = 0; index < 0 && i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(aValue))
-                index = i;
-        ASSERT_GE(index, 0) << aValue.toStdString();
-        combo->setFocus();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(aControl)) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, aValue);
-        QTest::keyClick(edit, Qt::Key_Return);
-    } else {
-        FAIL() << "no editable control";
-    }
-    QCoreApplication::processEvents();
-}
-
 } // namespace acceptancewritetest
 
 // Each row in turn: the window opened, the value changed and sent; the next opening of
@@ -317,7 +293,7 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
             ASSERT_FALSE(HasFatalFailure());
             sent = {&row, &*device, key, ShownValuesByKey(w)};
             written.insert(device->Row);
-            Edit(sent.Before.at(key).Control, QLatin1String(row.NewValue));
+            UserEdits(sent.Before.at(key).Control, QLatin1String(row.NewValue));
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(w->SendGomb()->isEnabled());
             ClearRequests();

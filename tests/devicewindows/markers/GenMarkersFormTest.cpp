@@ -152,6 +152,57 @@ TEST(GenMarkersForm, SamplesAreCountedDroppedAndSelected)
     EXPECT_EQ(form->UpdateCount(), 0);
 }
 
+// A file's samples added within one update drop what they count out past the limit when
+// it ends, and leave what adding them one at a time leaves: a series that got no point
+// for some samples (empty meanwhile) among them.
+TEST(GenMarkersForm, SamplesAddedWithinOneUpdateLeaveWhatAddingThemOneAtATimeLeaves)
+{
+    const auto fill = [](TTestMarkersForm &aForm, bool aOneUpdate) {
+        aForm.SetMaxElemSzam(3);
+        if (aOneUpdate)
+            aForm.BeginUpdate();
+        for (int i = 0; i < 6; ++i) {
+            aForm.BeginUpdate();
+            // "Relay1" gets two points from the last sample only (none while samples are
+            // dropped before it), "Filling" some.
+            aForm.MarkersChart()->SeriesByName(QStringLiteral("EchoLost"))->AddXY(i, i % 2, QString::number(i));
+            for (double x : i == 5 ? std::vector<double>{5, 5.5} : std::vector<double>{})
+                aForm.MarkersChart()->SeriesByName(QStringLiteral("Relay1"))->AddXY(x, 1);
+            if (i != 1 && i != 3)
+                aForm.MarkersChart()->SeriesByName(QStringLiteral("Filling"))->AddXY(i, 0);
+            aForm.EndUpdate();
+            aForm.CountAddedElement();
+        }
+        if (aOneUpdate) {
+            EXPECT_EQ(aForm.MarkersChart()->SeriesByName(QStringLiteral("EchoLost"))->Count(), 6);
+            aForm.EndUpdate();
+        }
+    };
+    std::unique_ptr<TTestMarkersForm> each(NewObject<TTestMarkersForm>(nullptr, 0, 0));
+    std::unique_ptr<TTestMarkersForm> once(NewObject<TTestMarkersForm>(nullptr, 0, 0));
+    fill(*each, false);
+    fill(*once, true);
+    const struct
+    {
+        const char *Name;
+        std::vector<double> X;
+    } cases[] = {{"EchoLost", {3, 4, 5}}, {"Relay1", {5.5}}, {"Filling", {5}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TTestMarkersForm *form : {each.get(), once.get()}) {
+            const TChartSeries *s = form->MarkersChart()->SeriesByName(QString::fromLatin1(c.Name));
+            ASSERT_EQ(s->Count(), int(c.X.size()));
+            for (int i = 0; i < s->Count(); ++i) {
+                EXPECT_EQ(s->XValue(i), c.X[size_t(i)]);
+                if (c.Name == std::string("EchoLost"))
+                    EXPECT_EQ(s->Label(i), QString::number(c.X[size_t(i)]));
+            }
+        }
+    }
+    EXPECT_EQ(once->AktElemSzam(), each->AktElemSzam());
+    EXPECT_EQ(once->UpdateCount(), 0);
+}
+
 TEST(GenMarkersForm, ZoomScrollAndKeys)
 {
     std::unique_ptr<TTestMarkersForm> form(NewObject<TTestMarkersForm>(nullptr, 0, 0));

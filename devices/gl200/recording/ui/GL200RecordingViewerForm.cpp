@@ -449,6 +449,7 @@ void TGL200RecordingViewerForm::LoadMarkersFile()
     EnsureMarkersForm();
     FMarkersForm->ClearDiagram();
     QString error;
+    FMarkersForm->BeginUpdate();
     const bool ok = FXmlFile && FXmlFile->document_element()
         && FReader.LoadMarkersFile(
             *FXmlFile,
@@ -457,6 +458,7 @@ void TGL200RecordingViewerForm::LoadMarkersFile()
                 FMarkersForm->SetStatusANDErrorFields(nullptr);
             },
             error, [this](int p, int m, const QString &t) { Progress(p, m, t); });
+    FMarkersForm->EndUpdate();
     FXmlFile.reset();
     delete FLoadProgressForm.data();
     setEnabled(true);
@@ -504,11 +506,13 @@ void TGL200RecordingViewerForm::EnsureMarkersForm()
 void TGL200RecordingViewerForm::FillMarkersFromRecords()
 {
     FMarkersForm->ClearDiagram();
+    FMarkersForm->BeginUpdate();
     for (int i = 0; i < FRecordingItemsHolder.GetCount(); ++i) {
         const TRecordingRecordItem *r = FRecordingItemsHolder.GetItem(i);
         FMarkersForm->AddNewStatusAndErrorsFields(r->Data()->MarkersValues(), r->RecordingDateTime());
         Progress(i + 1, FRecordingItemsHolder.GetCount(), tr("Loading Markers data..."));
     }
+    FMarkersForm->EndUpdate();
     FMarkersForm->SetStatusANDErrorFields(nullptr);
 }
 

@@ -299,7 +299,11 @@ void TRecordingVLoadProgressForm::UpdateProgressState(int aMaximum, int aPozitio
     if (aMaximum > 0) {
         ProgressBar->setVisible(true);
         ProgressBar->setMaximum(aMaximum);
-        ProgressBar->setValue(qBound(0, aPozition, aMaximum));
+        // Set at each thousandth: every setValue measures the bar's text again.
+        const int value = qBound(0, aPozition, aMaximum);
+        const auto step = [aMaximum](int aValue) { return qint64(aValue) * 1000 / aMaximum; };
+        if (value == aMaximum || ProgressBar->value() < 0 || step(value) != step(ProgressBar->value()))
+            ProgressBar->setValue(value);
     }
     // A load reports every record: running the message loop (and so repainting this
     // window and the charts filled meanwhile) for each would cost more than the load.

@@ -143,7 +143,7 @@ inline void WriteFixtureMarkers(const QString &aPath, int aWritten, int aClaimed
     TMarkersFileColumn col;
     col.Tag = 6 * 8 + 2; // level lost
     for (int i = 0; i < aWritten; ++i) {
-        samples.Times.push_back(EncodeDateTime(2026, 3, 4, 10, 0, i, 0));
+        samples.Times.push_back(EncodeDateTime(2026, 3, 4, uint16_t(10 + i / 3600), uint16_t(i / 60 % 60), uint16_t(i % 60), 0));
         col.Values.push_back(i % 2);
     }
     samples.Columns.push_back(col);

@@ -1,0 +1,279 @@
+// The acceptance suite's write buttons other than Send (and Send after a settings file is
+// loaded): the family windows' buttons that write to the device, in one table. Pressed on a freshly opened window, before the user
+// has read or edited anything, a button that writes values writes nothing: it is off
+// until they are read or typed, or it asks first and writes nothing on No. After the
+// read and one edit (or Yes) it writes exactly what its row says, as the simulated
+// device received it. Commands that carry no value are listed with what they send, and
+// so are the writes of values the window's opening read (the identification).
+//
+// Held by the families' own tests instead, because this suite cannot drive them: the
+// calibration wizards of the LNG700, WMZ4xx and WVxxxx (each write follows a measurement
+// step), and a threshold set loaded from a file before any read (the engine keeps a set
+// it read for every later window: tests/devices/echo_common/EchoPrgWindowTestFixture.h).
+
+#include "AcceptanceFixture.h"
+
+#include "EchoTransmitterPrgWForm.h"
+#include "HARTGenericProfilePrgWForm.h"
+#include "ModalDialogHelper.h"
+#include "MySpinEdit.h"
+#include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
+#include "ThresholdSettingsItemEditForm.h"
+#include "ThresholdSettings.h"
+#include "ThresholdSettingsItems.h"
+#include "ThresholdSettingsListView.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace acceptancewritebuttonstest {
+
+using namespace acceptance;
+
+// How a button stands on a fresh window.
+enum class TFresh {
+    Off,     // disabled: nothing it may write is known yet
+    Asks,    // it asks first: No writes nothing, Yes writes the row's writes
+    Command, // a command the user asks for: it carries no value of the window
+    Read,    // it writes back a value the window's opening read
+};
+
+// What the user does before an Off button is pressed again.
+enum class TStep {
+    None,
+    ThresholdPoint,   // "Refresh Threshold settings", then the mid point moved in its item dialog
+    ReadFinalAssNum,  // "Read" beside the final assembly number
+    TypeTrimZero,     // a measured current typed for the DAC zero trim
+    LoadFile,         // a settings file holding the damping time P20 loaded ("Load from file...")
+};
+
+struct TWriteButtonRow
+{
+    const char *File;
+    const char *Tag;
+    int Level;          // the user level set first (0: the window's own)
+    const char *Button; // object name
+    TFresh Fresh;
+    const char *Question; // the start of the question it asks before it writes (Asks: answered No first)
+    TStep Step;
+    std::vector<std::string> Writes; // "command" or "command:first data byte"
+    const char *Refused = nullptr;   // the start of the box that tells the device's refusal
+};
+
+// The commands whose first data byte tells what they write.
+const std::set<int> Keyed = {6, 53, 132, 134, 135, 140, 145, 154, 161, 165, 180, 191};
+
+// The requests that read, or only switch the mode a write needs; anything else a device
+// received counts as a write.
+bool IsRead(const QString &aPersonality, const TReceivedRequest &aRequest)
+{
+    static const std::set<int> universal = {0, 1, 2, 3, 7, 8, 9, 11, 12, 13, 14, 15, 16, 20, 21, 48, 50, 54};
+    if (universal.count(aRequest.Command))
+        return true;
+    const int first = aRequest.Data.isEmpty() ? -1 : uint8_t(aRequest.Data[0]);
+    // 130 enters and leaves the remote mode; 154 reads a threshold set with the codes 0 to 3.
+    static const std::set<int> reads = {128, 129, 130, 131, 133, 136, 141, 144, 150, 201, 202};
+    return reads.count(aRequest.Command) > 0 || (aRequest.Command == 154 && first >= 0 && first <= 3);
+}
+
+// A request the line sent again (its answer came late) counts once.
+std::vector<std::string> WritesTo(const std::vector<TReceivedRequest> &aRequests, const TExampleDevice &aDevice)
+{
+    std::vector<std::string> writes;
+    const TReceivedRequest *last = nullptr;
+    for (const TReceivedRequest &r : aRequests) {
+        if (r.SimIndex != aDevice.SimIndex)
+            continue;
+        const bool again = last && last->Command == r.Command && last->Data == r.Data;
+        last = &r;
+        if (again || IsRead(aDevice.Personality, r))
+            continue;
+        std::string key = std::to_string(r.Command);
+        if (Keyed.count(r.Command) && !r.Data.isEmpty())
+            key += ":" + std::to_string(uint8_t(r.Data[0]));
+        writes.push_back(key);
+    }
+    return writes;
+}
+
+const std::vector<TWriteButtonRow> &WriteButtonRows()
+{
+    using enum TFresh;
+    using enum TStep;
+    static const std::vector<TWriteButtonRow> rows = {
+        // The echo transmitters' threshold sets: page 12 of the page tables (145) on the
+        // T400 and the GL900; command 154 with function 16 (the active set) and 32 (kept as
+        // the user set) on the Kx700Pro and the KMQ700, 33 for the calibration set. A
+        // device's engine keeps the set it read: one row per device.
+        {"t400.json", "TR-400", 0, "SendThresholdSettingsGomb", Off, nullptr, ThresholdPoint, {"145:12"}},
+        {"gl900.json", "GL-900", 0, "SendThresholdSettingsGomb", Off, nullptr, ThresholdPoint, {"145:12"}},
+        {"kx700pro.json", "KR-721", 0, "SendThresholdSettingsGomb", Off, nullptr, ThresholdPoint,
+         {"154:16", "154:32"}},
+        {"kx700pro.json", "KV-722", 127, "SendThresholdSettingsToCalDataGomb", Off, nullptr, ThresholdPoint,
+         {"154:16", "154:33"}},
+        {"kmq700.json", "KMQ-710", 0, "SendThresholdSettingsGomb", Off, nullptr, ThresholdPoint,
+         {"154:16", "154:32"}},
+        // The echo families' Special page: the totaliser asks; the factory reset, the
+        // threshold reset (no question, as their pages give them) and the simulation's end
+        // are commands.
+        {"t400.json", "TR-400", 0, "ClearTOT1Gomb", Asks, "Really delete the value TOT1?", None, {"137"}},
+        {"kx800.json", "KL-801", 0, "ClearTOT1Gomb", Asks, "Really delete the value TOT1?", None, {"137"}},
+        {"k700.json", "KR-701", 0, "ClearTOT1Gomb", Asks, "Really delete the value TOT1?", None, {"137"}},
+        {"t400.json", "TR-400", 0, "ResetThresholdSettingsGomb", Command, nullptr, None, {"191:10"}},
+        {"t400.json", "TR-400", 127, "SendFactoryResetGomb", Command, nullptr, None, {"191:0"}},
+        {"gl900.json", "GL-900", 17, "SimulationModeOffGomb", Command, nullptr, None, {"180:0"}},
+        // The T600's background learning.
+        {"t600.json", "T-600", 0, "BackgroundSave_Gomb", Command, nullptr, None, {"132:49"}},
+        // Every maker window: the defaults ask; the restart is a command.
+        {"nlxxx.json", "NL-701", 0, "DefaultParamsGomb", Asks,
+         "The device is reset to the default values", None, {"135:1"}},
+        {"ml400.json", "ML-401", 0, "RestartGomb", Command, nullptr, None, {"42"}},
+        // Every window's universal pages: the final assembly number is not read when the
+        // window opens, and a DAC trim carries a current the user measured; the range
+        // commands take the device's own reading; the identification was read.
+        {"t400.json", "TR-400", 0, "FinalAssNumWrGomb", Off, nullptr, ReadFinalAssNum, {"19"}},
+        // Outside the fixed current mode the device refuses the trim, and the window says so.
+        {"nou700.json", "LT-701", 0, "TrimZeroWrGomb", Off, nullptr, TypeTrimZero, {"45"},
+         "Error: HART: OK"},
+        {"ql_ll.json", "PT-QL1", 0, "SetZeroGomb", Command, nullptr, None, {"37"}},
+        {"hr200.json", "PT-201", 0, "TagDescDateWrGomb", Read, nullptr, None, {"18"}},
+        {"wvxxxx.json", "PH-607", 0, "MessageWrGomb", Read, nullptr, None, {"17"}},
+        {"lng700.json", "TT-701", 0, "PollingAddressWrGomb", Read, nullptr, None, {"6:0"}},
+        // A settings file loaded, then Send: the file's parameters, nothing else.
+        {"t400.json", "TR-400", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
+        {"nou700.json", "LT-701", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
+    };
+    return rows;
+}
+
+// A child of the window by its object name, on a page shown, as the user reaches it.
+template <class T> T *Child(QWidget *aWindow, const char *aName)
+{
+    T *child = aWindow->findChild<T *>(QLatin1String(aName));
+    EXPECT_NE(child, nullptr) << aName;
+    for (QWidget *w = child; w && w != aWindow; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+    QCoreApplication::processEvents();
+    return child;
+}
+
+} // namespace acceptancewritebuttonstest
+
+// One window opening per row, so that each button is pressed fresh.
+void acceptance::TAcceptanceOnSim::CheckWriteButtons()
+{
+    using namespace acceptancewritebuttonstest;
+    for (const TWriteButtonRow &row : WriteButtonRows()) {
+        if (GetParam() != row.File)
+            continue;
+        const auto device = DeviceOfRow(row.Tag);
+        ASSERT_NE(device, Devices.end()) << row.Tag;
+        SCOPED_TRACE(Name(*device) + " " + row.Button);
+        // Clicks, waits for the line and answers what the device received.
+        const auto press = [&](QPushButton *aButton) {
+            ClearRequests();
+            aButton->click();
+            EXPECT_TRUE(Idle(30000));
+            QCoreApplication::processEvents();
+            return WritesTo(Requests(), *device);
+        };
+        // A window that runs a batch of its own takes input again once it is over.
+        const auto settle = [&](QWidget *aWindow) {
+            EXPECT_TRUE(testutil::waitFor([&] { return aWindow->isEnabled() && Idle(10); }, 30000));
+        };
+        const auto step = [&](QWidget *aWindow) {
+            settle(aWindow);
+            switch (row.Step) {
+            case TStep::None: break;
+            case TStep::ThresholdPoint: {
+                auto *w = dynamic_cast<THARTOstEchoTransmitterPrgWForm *>(aWindow);
+                ASSERT_NE(w, nullptr);
+                press(w->findChild<QPushButton *>(QStringLiteral("RefreshThresholdSettingsGomb")));
+                TThresholdSettingsListView *list = w->MainThresholdSettingsLV();
+                ASSERT_NE(list->ThresholdSettingsHolder(), nullptr);
+                TThresholdSettingsItem *mid = list->ThresholdSettingsHolder()->ThresholdSettingsItems()->MidPoint();
+                ASSERT_NE(mid, nullptr);
+                auto edited = testutil::DriveNextModal([mid](QDialog *d) {
+                    auto *form = qobject_cast<TThresholdSettingsItemEditForm *>(d);
+                    ASSERT_NE(form, nullptr);
+                    form->DistanceSPE->SetValue(mid->DistValue() + 0.5);
+                    form->ApplyGomb->click();
+                });
+                bool ok = false;
+                list->OnUserEditItem(list, mid, ok, list->ShowColumnsSettings());
+                EXPECT_TRUE(*edited);
+                EXPECT_TRUE(ok);
+                break;
+            }
+            case TStep::ReadFinalAssNum: press(Child<QPushButton>(aWindow, "FinalAssNumRdGomb")); break;
+            case TStep::TypeTrimZero: UserEdits(Child<QWidget>(aWindow, "TrimZeroEdit"), QStringLiteral("4.000")); break;
+            case TStep::LoadFile: {
+                auto *w = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
+                ASSERT_NE(w, nullptr);
+                QTemporaryDir dir;
+                const QString file = dir.filePath(QStringLiteral("damping.par"));
+                TParameterHolder source;
+                TParameterItem *item = source.Parameters()->AddUsed();
+                item->SetParameterNumberID(20);
+                item->SetValueType(t_pvalue_single);
+                item->AssignValueChecked(15.0f);
+                TParameterSaveAndLoader saver;
+                saver.SetSaveLoadParameterHolder(&source);
+                saver.SetDeviceInfo(Controller(device->Row)->DeviceHARTEngine()->DeviceIdentData());
+                saver.SaveAndLoadSettings()->SetSavedModeSettings(SL_All_param);
+                ASSERT_EQ(saver.SaveToFile(file, true), 1);
+                Dialogs.ExpectOpenFile(file);
+                w->LoadFromFileAction()->trigger();
+                QCoreApplication::processEvents();
+                break;
+            }
+            }
+        };
+        const auto check = [&](QWidget *aWindow) {
+            QPushButton *button = aWindow->findChild<QPushButton *>(QLatin1String(row.Button));
+            ASSERT_NE(button, nullptr);
+            settle(aWindow);
+            const std::vector<std::string> expected = row.Writes;
+            switch (row.Fresh) {
+            case TFresh::Off:
+                EXPECT_FALSE(button->isEnabled());
+                EXPECT_EQ(press(button), std::vector<std::string>{});
+                step(aWindow);
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_TRUE(Idle(30000));
+                EXPECT_TRUE(button->isEnabled());
+                break;
+            case TFresh::Asks:
+                Dialogs.ExpectMessageDlg(mrNo, QLatin1String(row.Question));
+                EXPECT_EQ(press(button), std::vector<std::string>{});
+                Dialogs.ExpectMessageDlg(mrYes, QLatin1String(row.Question));
+                break;
+            case TFresh::Command:
+            case TFresh::Read: break;
+            }
+            if (row.Question && row.Fresh != TFresh::Asks)
+                Dialogs.ExpectMessageDlg(mrYes, QLatin1String(row.Question));
+            if (row.Refused)
+                Dialogs.ExpectMessageDlg(mrOk, QLatin1String(row.Refused));
+            EXPECT_EQ(press(button), expected);
+            EXPECT_EQ(Dialogs.PendingCount(), 0u);
+        };
+        // The row leaves the device as it found it: the checks after it see the example's values.
+        const THartSimDevice before = Sim.Device(device->SimIndex);
+        InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
+            if (row.Level > 0)
+                w->SetUserSecurityLevel(uint8_t(row.Level));
+            QCoreApplication::processEvents();
+            check(w);
+        });
+        Sim.ModifyDevice(device->SimIndex, [&before](THartSimDevice &d) { d = before; });
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
