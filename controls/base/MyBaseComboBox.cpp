@@ -313,13 +313,13 @@ void TMyBaseCustomComboBox::SetEmptyFontColor(const QColor &Value)
 
 bool TMyBaseCustomComboBox::EmptyValueShown() const
 {
-    return currentIndex() < 0 && !FEmptyValue.isEmpty() && !hasFocus();
+    return currentIndex() < 0 && !EmptyText().isEmpty() && !hasFocus();
 }
 
 QString TMyBaseCustomComboBox::FieldText() const
 {
     if (EmptyValueShown())
-        return FEmptyValue;
+        return EmptyText();
     if (FCaptionValueMode && currentIndex() >= 0)
         return ShownCaptionOfLine(currentText(), FSeparator);
     return currentText();
@@ -347,7 +347,8 @@ void TMyBaseCustomComboBox::paintEvent(QPaintEvent *)
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-    if (EmptyValueShown()) {
+    // A text of the derived box's own (a value not read) keeps the text colour.
+    if (EmptyValueShown() && EmptyText() == FEmptyValue) {
         opt.palette.setColor(QPalette::ButtonText, FEmptyFontColor);
         opt.palette.setColor(QPalette::Text, FEmptyFontColor);
     }

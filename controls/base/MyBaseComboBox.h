@@ -125,6 +125,8 @@ protected:
     virtual void Change();
     // Whether the empty value is painted now.
     bool EmptyValueShown() const;
+    // The text painted while nothing is selected: EmptyValue here.
+    virtual QString EmptyText() const { return FEmptyValue; }
 
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -51,6 +51,14 @@ void TMyBaseSpinEdit::SetTextKeepModified(const QString &text)
     setModified(modified);
 }
 
+void TMyBaseSpinEdit::ShowTextWithoutValue(const QString &text)
+{
+    FChanging = true;
+    setText(text);
+    setModified(false);
+    FChanging = false;
+}
+
 // ---- limits and kinds ----------------------------------------------------------
 
 // The check of a limit follows it automatically while its automatic flag is on:

@@ -104,6 +104,9 @@ protected:
     bool NegativeSign() const { return FNegativeSign; }
     // Sets the text keeping the modified flag.
     void SetTextKeepModified(const QString &text);
+    // A text that stands for no value ("-" of a value not read): shown as it is, neither
+    // read as a number nor reformatted, and no change.
+    void ShowTextWithoutValue(const QString &text);
 
     void TextChanged() override;
     void FocusReceived(QFocusEvent *e) override;

@@ -73,6 +73,15 @@ void TPHCustomComboBox::UpdateFromParameter()
         (NeedsValueNameListReload() || !FHasValueNameLines || !list || list->Count() == 0))
         LoadItemsFromValueNameList();
     SelectItemValue(item);
+    FValueNotReadShown = item->ValueNotRead();
+    if (FValueNotReadShown)
+        SetItemIndex(-1);
+    update();
+}
+
+QString TPHCustomComboBox::EmptyText() const
+{
+    return FValueNotReadShown ? QStringLiteral("-") : TPHBoundControlT<TMyBaseCustomComboBox>::EmptyText();
 }
 
 void TPHCustomComboBox::SelectItemValue(TBaseParamItem *Item)
@@ -168,6 +177,9 @@ void TPHCustomComboBox::AssignValueFromEditor()
     }
     HideNotAssignedHint();
     WriteSelected(item);
+    // The user's choice is a value, also one equal to the value that was not read (after
+    // the write: the refresh this sets off shows the item's value).
+    item->SetValueNotRead(false);
 }
 
 void TPHCustomComboBox::WriteSelected(TBaseParamItem *Item)

@@ -18,6 +18,7 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
 // without a list, or with an empty one (also one that loses its list at a refresh),
 // leaves the box empty and disabled.
 // A refused choice stays shown in the not-valid font and the parent hears of it.
+// An item whose value was not read selects no line and shows "-".
 class TPHCustomComboBox : public TPHBoundControlT<TMyBaseCustomComboBox>
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     bool NeedsValueNameListReload() const;
 
 protected:
+    QString EmptyText() const override;
     void Change() override;
     void FocusReceived(QFocusEvent *e) override;
     void FocusLost(QFocusEvent *e) override;
@@ -60,6 +62,7 @@ private:
     bool FUseValueNameList = true;
     bool FHasValueNameLines = false;
     int32_t FLoadedValueNameListIndex = -1;
+    bool FValueNotReadShown = false;
 };
 
 class TMyPHComboBox : public TPHCustomComboBox

@@ -13,7 +13,7 @@ class TRealParamItem;
 // settings ask, in the valid or not-valid font, visible and enabled as the
 // item, the user level and the firmware version allow. Without a V3 item of a
 // not-segmented number it falls back to the holder's device parameter of that
-// number. Unbound (with a holder) it shows "-".
+// number. Unbound (with a holder), or for a value that was not read, it shows "-".
 //
 // Life: construct, set CPHSettings and ParameterHolder (inside BeginLoading() ...
 // Loaded() when built as part of a form).

@@ -31,6 +31,7 @@ protected:
     // A value the item refuses leaves the text as it is.
     void DoSetValue(double v) override;
     void WriteValue(TBaseParamItem *Item) override;
+    void ShowValueNotRead() override { ShowTextWithoutValue(QStringLiteral("-")); }
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -51,6 +51,9 @@ public:
         TBaseParamItem *item = FBinding.Item();
         if (!WriteAllowed(item))
             return;
+        // "-" of a value not read is no value: only what the user typed over it is.
+        if (FValueNotReadShown && !this->isModified())
+            return;
         const int caret = this->cursorPosition();
         const auto restore = qScopeGuard([this, caret] { this->setCursorPosition(caret); });
         FBinding.SetAssigmentValueWrong(false);
@@ -60,6 +63,9 @@ public:
         }
         HideNotAssignedHint();
         WriteValue(item);
+        // What the user typed is a value, also one equal to the value that was not read
+        // (after the write: the refresh this sets off shows the item's value).
+        item->SetValueNotRead(false);
     }
 
 protected:
@@ -70,6 +76,8 @@ protected:
     virtual void WriteValue(TBaseParamItem *Item) = 0;
     // After leaving, before the refresh.
     virtual void Left() {}
+    // "-" in place of a value that was not read, without reading it as a value.
+    virtual void ShowValueNotRead() { this->setText(QStringLiteral("-")); }
 
     bool ImmediateWrite() const
     {
@@ -98,7 +106,8 @@ protected:
     }
 
     // Runs Fill with FEventLocked set, then reports the item's validity. Without
-    // a holder nothing; without an item the text is "-".
+    // a holder nothing; without an item, or for a value that was not read, the text
+    // is "-".
     template <class F>
     void RefreshFrame(F &&Fill)
     {
@@ -109,6 +118,7 @@ protected:
             const TFlagScope lock(FBinding.EventLockedFlag());
             FAppendedUnit.clear();
             this->setText(QStringLiteral("-"));
+            FValueNotReadShown = false;
             return;
         }
         FBinding.SetEventLocked(true);
@@ -126,6 +136,11 @@ protected:
             FBinding.ApplyStateRules(item, true);
         }
         Fill(item);
+        FValueNotReadShown = item->ValueNotRead();
+        if (FValueNotReadShown) {
+            StripAppendedUnit();
+            ShowValueNotRead();
+        }
     }
 
     // The unit after a non-empty text, unfocused and with own settings only.
@@ -203,4 +218,5 @@ protected:
     }
 
     QString FAppendedUnit;
+    bool FValueNotReadShown = false;
 };

@@ -871,8 +871,11 @@ QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
 
 void THARTOstGenericPrgWForm::MarkParametersNotRead()
 {
-    if (TParameterHolder *holder = ParameterHolder())
-        LogBatchEndedEarly(FBatchOutcome.MarkNotRead(*holder->Parameters()));
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    LogBatchEndedEarly(FBatchOutcome.MarkNotRead(*holder->Parameters()));
+    ParametersMarkedNotRead();
 }
 
 void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()

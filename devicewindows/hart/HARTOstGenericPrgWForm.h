@@ -117,6 +117,8 @@ protected:
     virtual void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord);
     virtual void UpdateDevIDEditState(bool aEnabled);
     virtual void HwCodeParameterChanged(TParameterItem *) {}
+    // A read that ended early has marked the parameters it did not bring as not read.
+    virtual void ParametersMarkedNotRead() {}
     // What brought the parameters in step with the device, and whether the family
     // window clears the download marks of its own parameter model with it.
     enum TParametersSyncKind : uint8_t { psk_ReadFailed = 0, psk_SettingsRead = 1, psk_ValuesWritten = 2 };

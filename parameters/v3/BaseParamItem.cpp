@@ -266,6 +266,7 @@ void TBaseParamItem::Changed(bool AllItems)
 
 void TBaseParamItem::ValueChanged()
 {
+    FValueNotRead = false;
     TBaseItem::ValueChanged();
     FEventLinkList.Deliver(&TBaseItemEventLink::OnValueChanged, static_cast<QObject *>(this));
 }
@@ -405,6 +406,14 @@ void TBaseParamItem::SetValueInsecure(bool Value)
     if (Value == FValueInsecure)
         return;
     FValueInsecure = Value;
+    Changed(false);
+}
+
+void TBaseParamItem::SetValueNotRead(bool Value)
+{
+    if (Value == FValueNotRead)
+        return;
+    FValueNotRead = Value;
     Changed(false);
 }
 

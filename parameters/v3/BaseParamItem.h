@@ -270,6 +270,10 @@ public:
     bool DisabledWrongValueAssigment() const { return FDisabledWrongValueAssigment; }
     // Switching on re-checks the value; Changed when it is found invalid.
     void SetDisabledWrongValueAssigment(bool Value);
+    // The value is no value of the device's: the read that was to bring it ended early.
+    // Any later change of the value ends it (a read, an edit, a loaded file).
+    bool ValueNotRead() const { return FValueNotRead; }
+    void SetValueNotRead(bool Value);
     bool ValueChangedATLastAssignment() const { return FValueChangedAtLastAssignment; }
 
     // ---- value text and display format
@@ -480,6 +484,7 @@ protected:
     bool FValueValid = false;
     bool FChanged = false;
     bool FValueInsecure = false;
+    bool FValueNotRead = false;
     bool FSelected = false;
     bool FDisabledWrongValueAssigment = false;
     bool FValueChangedAtLastAssignment = false;

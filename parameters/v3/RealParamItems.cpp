@@ -719,6 +719,19 @@ bool TRealParamItem::ValueChanged() const
     return AnyPresent(&TBaseParamItem::GetValueChanged);
 }
 
+bool TRealParamItem::ValueNotRead() const
+{
+    return AnyPresent(&TBaseParamItem::ValueNotRead);
+}
+
+void TRealParamItem::SetValueNotRead(bool Value)
+{
+    WithinUpdate(*this, [&] {
+        for (TBaseParamItem *sub : PresentSubItems())
+            sub->SetValueNotRead(Value);
+    });
+}
+
 bool TRealParamItem::ValueInsecure() const
 {
     return AnyPresent(&TBaseParamItem::ValueInsecure);

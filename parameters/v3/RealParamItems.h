@@ -156,6 +156,10 @@ public:
     bool ValueValid() const;
     bool ValueChanged() const;
     bool ValueInsecure() const;
+    // Some present sub-item holds no value of the device's (TBaseParamItem::ValueNotRead).
+    bool ValueNotRead() const;
+    // On every present sub-item, inside one update.
+    void SetValueNotRead(bool Value);
 
     // ---- security
     bool IsReadAccess() const;

@@ -272,3 +272,35 @@ TEST(TValueSpinEdit, DecimalIsTheDesignersUnlessTheItemGivesIt)
     EXPECT_FALSE(spin->text().contains(QLatin1Char('m')));
     spin->SetCPHSettings(nullptr);
 }
+
+// An item whose value a cut read did not bring: the edit and the spin edit show "-", with
+// no unit; entering and leaving, in either write mode, writes nothing and the "-" stays;
+// a value the user types is written and shown, and the item is no longer not read.
+template <class T> void ExpectNotReadShownAndNeverWrittenBack(bool aImmediate)
+{
+    SCOPED_TRACE(aImmediate ? "immediate" : "on leaving");
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<T> w(phtest::PFloat, aImmediate);
+    w.Float->SetValueNotRead(true);
+    EXPECT_EQ(w.Editor->text(), QStringLiteral("-"));
+    ASSERT_TRUE(w.Focus());
+    w.Leave();
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 12.5);
+    EXPECT_TRUE(w.Float->ValueNotRead());
+    EXPECT_EQ(w.Editor->text(), QStringLiteral("-"));
+
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("20"));
+    w.Leave();
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 20.0);
+    EXPECT_FALSE(w.Float->ValueNotRead());
+    EXPECT_NE(w.Editor->text(), QStringLiteral("-"));
+}
+
+TEST(MyPHEdit, AValueNotReadShowsAsMinusAndIsNeverWrittenBack)
+{
+    for (bool immediate : {true, false}) {
+        ExpectNotReadShownAndNeverWrittenBack<TMyPHEditCustom>(immediate);
+        ExpectNotReadShownAndNeverWrittenBack<TMyPHSpinEditCustom>(immediate);
+    }
+}

@@ -2,13 +2,14 @@
 
 // The line taken away while a window waits for a device's answer: the request the script
 // picks is held unanswered until the test stops the simulator, and the device list tells
-// the lost port once, in English.
+// the lost port once, in English. Or a device that falls silent in the middle of a read.
 
 #include "MainFormOnSim.h"
 
 #include "ComEngine.h"
 
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -62,5 +63,28 @@ private:
     std::atomic<bool> FHeld{false};
     std::function<bool(int, const THARTFrame &)> FPicks;
 };
+
+// The row's device falls silent at its first request for a parameter numbered aFirst or
+// above (its parameter page, or the parameter alone) and stays silent until the script is
+// cleared: a parameter read cut in its middle, the parameters before aFirst read.
+inline void SilenceFromParameter(TMainFormOnSim &aFixture, int aRow, int aFirst)
+{
+    constexpr int paramsPerPage = 10;
+    auto cut = std::make_shared<std::atomic<bool>>(false);
+    aFixture.Sim.SetFaultScript(
+        [aRow, aFirst, cut](int aIndex, const THARTFrame &r, int) -> std::optional<THartSimFault> {
+            if (aIndex != aRow)
+                return std::nullopt;
+            const bool page = r.Command == 144 && r.Data.size() >= 2 && (uint8_t(r.Data[1]) + 1) * paramsPerPage > aFirst;
+            const bool single = r.Command == 131 && !r.Data.isEmpty() && uint8_t(r.Data[0]) >= aFirst;
+            if (page || single)
+                *cut = true;
+            if (!*cut)
+                return std::nullopt;
+            THartSimFault silent;
+            silent.Silent = true;
+            return silent;
+        });
+}
 
 } // namespace mainformsim

@@ -13,6 +13,7 @@
 #include "HARTUnitCodeTable.h"
 #include "HARTValueConverter.h"
 #include "ManufacturerUnitTable.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
 #include "ParameterItem.h"
@@ -180,6 +181,7 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
     aRecord->SetValue(aItem->Value());
     aRecord->SetValueInStr(aItem->ValueInStr());
+    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !FReadInWindow.contains(aItem->ParameterNumberID()));
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
     aRecord->SetStatusStr(aItem->Status());
     aRecord->EndUpdate();
@@ -211,8 +213,29 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     TakeUnit(record, param.Dim, param.DimCode);
     record->SetAttribute(read.Attribute);
     record->SetValue(read.Value);
+    record->SetValueNotRead(false);
     record->SetValueOkSaved();
     record->EndUpdate();
+    FReadInWindow.insert(aIndex);
+}
+
+void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
+{
+    TParameterHolder *flat = ParameterHolder();
+    if (!flat || !FHolderV3)
+        return;
+    TParameterItemsPHV3 *v3 = FHolderV3->Parameters();
+    TRealParamItems *records = v3->RealParameterItems();
+    v3->BeginUpdate();
+    for (int32_t i = 0; i < records->Count(); ++i) {
+        TRealParamItem *record = records->GetItem(i);
+        const int32_t n = record->ParameterNumberID();
+        if (!record->Used() || n < 0 || n >= ReadIntoV3Below || FReadInWindow.contains(n))
+            continue;
+        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(n); item && ParameterValueNotRead(*item))
+            record->SetValueNotRead(true);
+    }
+    v3->EndUpdate();
 }
 
 void THARTOstEchoV3PrgWForm::UpdateParameterItemsATError(int aIndex, const QString &aError)

@@ -2,6 +2,8 @@
 
 #include "HARTOstGenericPrgWForm.h"
 
+#include <QSet>
+
 class QShortcut;
 class TBaseParamItem;
 class THARTUnitCodeTableComp;
@@ -109,6 +111,9 @@ protected:
     void UpdateParameterItem(int aIndex) override;
     void UpdateParameterItemsATError(int aIndex, const QString &aError) override;
     void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override;
+    // The pages show as not read what the cut read left out and this window has not read
+    // before: an earlier value of the window's own read is still the device's.
+    void ParametersMarkedNotRead() override;
 
     bool ReactionsPaused() const { return SkipV3ReactionsDuringLoadSection() && IsLoadFileUpdating(); }
 
@@ -135,4 +140,6 @@ private:
     // Set while a settings file loads: the flat parameters are the source of the model's
     // values then, and nothing the load sets off in the model goes back to them.
     bool FLoadingFileIntoModel = false;
+    // The parameters a read of this window has brought.
+    QSet<int32_t> FReadInWindow;
 };

@@ -10,7 +10,10 @@
 #include "EchoV3PrgWForm.h"
 #include "HARTOstEchoTransmitter.h"
 #include "HARTGenericPrgWForm.h"
+#include "MyBaseControlForDTM.h"
+#include "MyPHComboBox.h"
 #include "MyPHSpinEdit.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
 #include "ParameterItem.h"
@@ -125,6 +128,39 @@ inline double ModelValue(THARTOstEchoV3PrgWForm *w, int32_t aItem)
     TBaseParamItem *item = V3(w, aItem);
     EXPECT_TRUE(item && item->GetValueAsFloat(v)) << aItem;
     return v;
+}
+
+// The value a page row shows: its edit's text, or its list's field.
+inline QString RowValueText(TMyBaseControlWithPHForDTM *aRow)
+{
+    if (auto *spin = qobject_cast<TMyPHSpinEditForDTM *>(aRow))
+        return spin->ValueSpinEdit()->text();
+    if (auto *list = qobject_cast<TMyPHComboBoxForDTM *>(aRow))
+        return list->ValueComboBox()->FieldText();
+    if (auto *edit = qobject_cast<TMyPHEditForDTM *>(aRow))
+        return edit->ValueEdit()->text();
+    return QStringLiteral("(no value control)");
+}
+
+// The rows of the window's pages after a read that ended early, against the parameters
+// list: a row whose parameter the list shows as not read shows "-", every other row a
+// value. Answers how many rows of each there were (not read, read).
+inline std::pair<int, int> ExpectRowsShowWhatTheReadLeftOut(THARTOstEchoV3PrgWForm *w)
+{
+    std::pair<int, int> counts;
+    TParameterItems *flat = w->ParameterHolder()->Parameters();
+    for (TMyBaseControlWithPHForDTM *row : w->findChildren<TMyBaseControlWithPHForDTM *>()) {
+        const TBaseParamItem *item = row->GetParameterItem();
+        const TParameterItem *parameter = item ? flat->GetItemByPID(item->ParameterNumberID()) : nullptr;
+        if (!parameter)
+            continue;
+        const bool notRead = ParameterValueNotRead(*parameter);
+        EXPECT_EQ(RowValueText(row) == QLatin1String("-"), notRead)
+            << row->objectName().toStdString() << " P" << item->ParameterNumberID() << ": "
+            << RowValueText(row).toStdString();
+        ++(notRead ? counts.first : counts.second);
+    }
+    return counts;
 }
 
 // The user types aValue into a row's spin edit and confirms it with Return.

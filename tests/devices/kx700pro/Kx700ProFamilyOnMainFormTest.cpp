@@ -4,8 +4,10 @@
 // address 2) and kmq700.json (a KMQ700 at address 1). Each window is opened where a user
 // opens it. VERIMO_SHOT_DIR, when set, receives pictures.
 
+#include "LineLostOnSim.h"
 #include "MainFormOnSimRows.h"
 
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 #include "../echo_common/EchoTrendSteps.h"
 
 #include "BaseListMapWForm.h"
@@ -194,6 +196,30 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKR700ProWindowReadsWritesReadsBackAndWritesT
     });
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+// The KR700 Pro's window opened again after the device's damping (P20) changed, its first
+// read cut by the device falling silent after P0..P29: the damping row shows the device's
+// new value, the rows whose parameters the read did not bring show "-" as the Parameters
+// list does, not the values of the window's previous opening, and the window says that the
+// read ended early.
+TEST_F(Kx700ProFamilyOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringAsNotRead)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    InWindowByDoubleClick(KR700ProRow, [](THARTOstKx700ProPrgWForm *) {}); // the previous opening
+    SetSimParam(KR700ProRow, 20, 60);
+    mainformsim::SilenceFromParameter(*this, KR700ProRow, 30);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early"));
+    InWindowByDoubleClick(KR700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_DOUBLE_EQ(V3Value(w, 28), 60); // item 28 is P20
+        const auto [notRead, read] = echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
+        EXPECT_GT(notRead, 0);
+        EXPECT_GT(read, 0);
+        Sim.SetFaultScript({});
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
 }
 

@@ -301,6 +301,36 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// TR400's window opened again after the device's P4 changed, its first read cut by the
+// device falling silent after P0..P9: the pages' rows of P0..P9 show the device's values
+// (P4 the new one), the rows whose parameters the read did not bring show "-" as the
+// Parameters list does, not the values of the window's previous opening, and the window
+// says that the read ended early. A read that brings some of them shows those again.
+TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringAsNotRead)
+{
+    OpenIdentified();
+    ASSERT_FALSE(HasFatalFailure());
+    InWindow(TR400Row, false, [](THARTOstT400PrgWForm *) {}); // the previous opening
+    Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) { d.Maker->Parameters.at(4).Value = 5.5; });
+    mainformsim::SilenceFromParameter(*this, TR400Row, 10);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early"));
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) {
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_NEAR(ModelP4(w), 5.5, 1e-4);
+        EXPECT_NE(P4Edit(w)->text(), QStringLiteral("-"));
+        const auto [notRead, read] = echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
+        EXPECT_GT(notRead, 0);
+        EXPECT_GT(read, 0);
+
+        Sim.SetFaultScript({});
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        EXPECT_LT(echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w).first, notRead);
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 // The line lost while TR400's window reads at its opening (Device Settings): one box, the
 // device list's in English, as while polling; none of the window's own with the line's text.
 TEST_F(T400PrgWindowsOnMainForm, TheLineLostDuringTheFirstReadIsToldOnceInEnglish)
