@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "FormatSettings.h"
+#include "HexDigit.h"
 #include "TableXmlNumbers.h"
 
 #include <cmath>
@@ -102,17 +103,6 @@ bool HexBlockText(const QString &aText, TPoints_OscFncDorvex &aData)
         aData[i] = uint8_t(v);
     }
     return true;
-}
-
-int HexDigit(char aChar)
-{
-    if (aChar >= '0' && aChar <= '9')
-        return aChar - '0';
-    if (aChar >= 'A' && aChar <= 'F')
-        return aChar - 'A' + 10;
-    if (aChar >= 'a' && aChar <= 'f')
-        return aChar - 'a' + 10;
-    return -1;
 }
 
 // The writer's plain hex digits are read directly (a recording holds a quarter of a

@@ -1,19 +1,9 @@
 #include "BaseAStatusErrors.h"
 
 #include "Exceptions.h"
+#include "HexDigit.h"
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Closes an update on every way out.
 class TUpdateScope
