@@ -159,6 +159,13 @@ TEST(HartSimConfig, BadInputIsRefusedWithThePlaceNamed)
     QString error;
     EXPECT_FALSE(ParseHartSimConfigIni({QStringLiteral("[Modem]"), QStringLiteral("A=1")}, config, &error));
     EXPECT_TRUE(error.contains(QLatin1String("[Modem]")));
+    // A key of thousands of levels took seconds to nest; a key deeper than any file needs
+    // is refused.
+    EXPECT_FALSE(ParseHartSimConfigIni({QStringLiteral("[Device0]"), QStringLiteral("Personality=t400"),
+                                        QStringLiteral("A") + QStringLiteral(".A").repeated(3000) + QStringLiteral("=1")},
+                                       config, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("levels"))) << error.toStdString();
+    EXPECT_TRUE(config.Devices.empty());
 }
 
 TEST(HartSimConfig, LoadsFilesByTheirSuffix)

@@ -347,6 +347,10 @@ bool ParseRoot(const QJsonObject &root, THartSimConfig &config, QString *error)
     return true;
 }
 
+// The most levels a dotted key names: the files use up to seven, and every level of a
+// key is one more copy of the objects below it.
+constexpr qsizetype MaxKeyLevels = 16;
+
 // Puts value at the dotted path into object.
 void InsertPath(QJsonObject &object, const QStringList &path, const QString &value)
 {
@@ -383,8 +387,18 @@ bool ParseHartSimConfigIni(const QStringList &lines, THartSimConfig &config, QSt
     QJsonArray devices;
     for (const QString &section : ini.ReadSections()) {
         QJsonObject object;
-        for (const QString &key : ini.ReadSection(section))
-            InsertPath(object, key.split(QLatin1Char('.')), ini.ReadString(section, key, QString()));
+        for (const QString &key : ini.ReadSection(section)) {
+            const QStringList path = key.split(QLatin1Char('.'));
+            if (path.size() > MaxKeyLevels) {
+                if (error)
+                    *error = QStringLiteral("[%1]: a key of more than %2 levels (%3...)")
+                                 .arg(section)
+                                 .arg(MaxKeyLevels)
+                                 .arg(key.left(40));
+                return false;
+            }
+            InsertPath(object, path, ini.ReadString(section, key, QString()));
+        }
         if (section.compare(QLatin1String("Simulator"), Qt::CaseInsensitive) == 0) {
             for (auto it = object.begin(); it != object.end(); ++it)
                 root.insert(it.key(), it.value());
