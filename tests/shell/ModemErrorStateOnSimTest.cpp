@@ -1,5 +1,5 @@
 // A lost port holds the device list's port commands off until the user connects again
-// (Network > Connect, or Node Settings): no refresh on the way switches one back on,
+// (Node Settings, or Connect): no refresh on the way switches one back on,
 // neither a device window that closes, nor a polling that ends, nor a row selected;
 // otherwise Detect would open the port again under a list that stays grey and takes
 // no selection. Connected again with the simulator back, the list takes commands:
@@ -48,20 +48,28 @@ struct ModemErrorStateOnSim : mainformsim::TMainFormOnSim
         List->NodeDetectStart();
         EXPECT_FALSE(Net()->DetectingIsProgress());
         EXPECT_FALSE(List->ComEngine()->Connected());
-        EXPECT_TRUE(List->Action_NodeSettings->isEnabled());
-        EXPECT_TRUE(Form->MainFormAction_TryConnect->isEnabled());
+        EXPECT_TRUE(List->Action_NodeSettings->isEnabled()); // the way back on the toolbar
     }
 
-    // The simulator back on the same link and Network > Connect: the list takes
-    // commands again, Detect finds both devices and Device Settings opens LT-101's window.
+    // The simulator back on the same link and Node Settings confirmed with OK: the list
+    // takes commands again, Detect opens the port and finds both devices, and Device
+    // Settings opens LT-101's window.
     void ConnectAgainAndOpenTheWindow()
     {
         Link.Close();
         Sim.Stop();
         ASSERT_TRUE(StartSimulator());
+        auto driven = testutil::DriveNextModal([](QDialog *dialog) {
+            auto *add = qobject_cast<TAddNetworkForm *>(dialog);
+            ASSERT_NE(add, nullptr);
+            testutil::waitFor([add] { return !add->SelfRefreshProgress(); });
+            add->OkGomb()->click();
+        });
+        List->Action_NodeSettings->trigger();
+        ASSERT_TRUE(*driven);
+        // The test's short line times again (as after Add Network).
         List->ComEngine()->SetWaitTimeout(uint32_t(TimeoutMs));
-        Form->MainFormAction_TryConnect->trigger();
-        ASSERT_TRUE(testutil::waitFor([this] { return List->ComEngine()->Connected(); }, 10000));
+        List->ComEngine()->SetGapTime(GapMs);
         EXPECT_FALSE(List->IsFormDisabledAtModemError());
         EXPECT_TRUE(List->DeviceListView->isEnabled());
         DetectAll(2);
