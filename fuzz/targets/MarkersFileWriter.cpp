@@ -69,7 +69,9 @@ void CheckViewerLoadsBack(const TMarkersFileDocument &aDoc, const TMarkersFileSa
     const QString path = fuzz::WriteScratchFile(QStringLiteral("markers.dat"), aDoc.Bytes);
     pugi::xml_document doc;
     FUZZ_CHECK(IdentifyFile(path, &doc) == ft_MarkersFile);
-    TRecordFileReader reader;
+    // One reader for every input, as the viewer keeps one: each load starts by clearing
+    // it. Never destroyed: its objects would outlive the application at exit.
+    static TRecordFileReader &reader = *new TRecordFileReader;
     reader.SetClock([] { return 1.0; });
     std::vector<QByteArray> records;
     std::vector<TDateTime> times;
