@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     // What the viewer showed, it shows after the append, with the new sample.
     if (rows >= 0) {
         const int after = ViewerRows(path, error);
-        FUZZ_CHECK_MSG(after == rows + 1, QStringLiteral("%1 rows before, %2 after: %3").arg(rows).arg(after).arg(error));
+        FUZZ_CHECK_MSG(after == rows + 1,
+                       QStringLiteral("%1 rows before, %2 after: %3").arg(rows).arg(after).arg(error));
     }
     return 0;
 }

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The window's device, which it has unless the byte says otherwise.
     const bool identified = (in.Next() & 1) == 0;
     input.DeviceInfo = identified ? &ident : nullptr;
-    input.Creation = 46085.5;
+    input.Creation = EncodeDateTime(2026, 3, 4, 12, 0, 0, 0);
     const TMarkersFileDocument doc = BuildMarkersFileDocument(input);
     if (samples.SampleCount == 0) {
         FUZZ_CHECK(doc.Bytes.isEmpty());
