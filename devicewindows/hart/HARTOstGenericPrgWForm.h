@@ -121,6 +121,9 @@ protected:
     virtual void HwCodeParameterChanged(TParameterItem *) {}
     // A read that ended early has marked the parameters it did not bring as not read.
     virtual void ParametersMarkedNotRead() {}
+    // Whether a read or an acknowledged write of this window has brought the parameter's
+    // value: a later read that misses it keeps that value.
+    bool ParameterBroughtInWindow(int aNumber) const { return FBatchOutcome.Brought(aNumber); }
     // What brought the parameters in step with the device, and whether the family
     // window clears the download marks of its own parameter model with it.
     enum TParametersSyncKind : uint8_t { psk_ReadFailed = 0, psk_SettingsRead = 1, psk_ValuesWritten = 2 };

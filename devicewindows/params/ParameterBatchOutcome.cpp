@@ -6,6 +6,7 @@
 
 void TParameterBatchOutcome::Clear()
 {
+    FKnown.unite(FAnswered);
     FAnswered.clear();
     FRefused.clear();
 }
@@ -26,6 +27,15 @@ QString TParameterBatchOutcome::ReadEndedEarlyText(int aNotRead)
         .arg(aNotRead);
 }
 
+QString TParameterBatchOutcome::ReadEndedEarlyKeptText(int aNotRead, int aKept)
+{
+    return tr("The read ended early: %1 parameter value(s) were not read. %2 of them show the value this window "
+              "read before; the other %3 are shown as not read (\"-\").")
+        .arg(aNotRead)
+        .arg(aKept)
+        .arg(aNotRead - aKept);
+}
+
 QString TParameterBatchOutcome::SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten)
 {
     const QString none = tr("none");
@@ -36,7 +46,7 @@ QString TParameterBatchOutcome::SendEndedEarlyText(const QStringList &aWritten, 
 
 QString TParameterBatchOutcome::EndedEarlyText(const TParameterItems &aItems, bool aRead) const
 {
-    int notRead = 0;
+    int notRead = 0, kept = 0;
     QStringList written, notWritten;
     for (int32_t i = 0; i < aItems.Count(); ++i) {
         const TParameterItem *item = aItems.Items(i);
@@ -44,13 +54,16 @@ QString TParameterBatchOutcome::EndedEarlyText(const TParameterItems &aItems, bo
             continue;
         const int number = item->ParameterNumberID();
         const bool answered = FAnswered.contains(number);
-        if (aRead)
-            notRead += answered || FRefused.contains(number) ? 0 : 1;
-        else
+        if (aRead) {
+            if (!answered && !FRefused.contains(number)) {
+                ++notRead;
+                kept += FKnown.contains(number) ? 1 : 0;
+            }
+        } else
             (answered ? written : notWritten) << item->ShortCaption();
     }
     if (aRead)
-        return notRead > 0 ? ReadEndedEarlyText(notRead) : QString();
+        return notRead == 0 ? QString() : kept == 0 ? ReadEndedEarlyText(notRead) : ReadEndedEarlyKeptText(notRead, kept);
     return notWritten.isEmpty() ? QString() : SendEndedEarlyText(written, notWritten);
 }
 
@@ -63,9 +76,7 @@ QString TParameterBatchOutcome::MarkNotRead(TParameterItems &aItems) const
     WithinUpdate(aItems, [&] {
         for (int32_t i = 0; i < aItems.Count(); ++i) {
             TParameterItem *item = aItems.Items(i);
-            const int number = item->ParameterNumberID();
-            if (item->Used() && item->CheckedForDownloadUpload() && !FAnswered.contains(number)
-                && !FRefused.contains(number))
+            if (item->Used() && item->CheckedForDownloadUpload() && NotRead(item->ParameterNumberID()))
                 MarkParameterNotRead(*item, NotReadText());
         }
     });

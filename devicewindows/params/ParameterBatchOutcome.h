@@ -12,14 +12,20 @@ class TParameterItems;
 // refused. When the batch ends early (an error, a cancel, a lost port) it says what was
 // left out and marks it: a read's parameters that brought no value are shown as not read;
 // a Send's the device acknowledged are accepted, the others stay marked for the next Send.
-// Only the parameters marked for the batch (CheckedForDownloadUpload) count.
+// Only the parameters marked for the batch (CheckedForDownloadUpload) count. What an
+// earlier batch of the same window brought (a value read or a write acknowledged) is still
+// the device's: a later read that misses it keeps that value rather than showing it as not
+// read, so that the list agrees with the window's pages.
 class TParameterBatchOutcome
 {
     Q_DECLARE_TR_FUNCTIONS(TParameterBatchOutcome)
 public:
+    // Starts a batch; what the one before brought stays known.
     void Clear();
     void Answered(int aNumber) { FAnswered.insert(aNumber); }
     void Refused(int aNumber) { FRefused.insert(aNumber); }
+    // Whether this batch or an earlier one of the window brought the parameter's value.
+    bool Brought(int aNumber) const { return FAnswered.contains(aNumber) || FKnown.contains(aNumber); }
 
     // The line a report of the ending adds; empty when the batch left nothing out.
     QString EndedEarlyText(const TParameterItems &aItems, bool aRead) const;
@@ -35,9 +41,14 @@ public:
     static QString NotReadText();
     static QString NotWrittenText();
     static QString ReadEndedEarlyText(int aNotRead);
+    static QString ReadEndedEarlyKeptText(int aNotRead, int aKept);
     static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
 
 private:
+    // Not brought by this batch, and not known from an earlier one either.
+    bool NotRead(int aNumber) const { return !Brought(aNumber) && !FRefused.contains(aNumber); }
+
+    QSet<int> FKnown;
     QSet<int> FAnswered;
     QSet<int> FRefused;
 };

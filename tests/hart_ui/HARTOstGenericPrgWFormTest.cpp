@@ -1031,6 +1031,32 @@ TEST(HARTOstGenericPrgWForm, AFirstReadThatEndsEarlyShowsWhatItLeftOutAsNotRead)
     }
 }
 
+// A read cut in the middle after the window had read everything: the values it missed are
+// still the ones this window read, so the list keeps them (as the window's pages do) rather
+// than showing "-", and the report says which it kept.
+TEST(HARTOstGenericPrgWForm, ARereadThatEndsEarlyKeepsTheValuesTheWindowReadBefore)
+{
+    TOstFixture f;
+    f.Download = THARTGenericPrgWForm::DwnlSet(t_dwnl_status) | THARTGenericPrgWForm::DwnlSet(t_dwnl_pr_settings);
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        QCoreApplication::processEvents();
+        TParameterItems *items = f.Holder->Parameters();
+        f.Line.Responder = CutAt(f, 131, 3, EarlyEnds[1]); // P1, P2 read again; P97 and P98 not
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early: 2 parameter value(s) were not read. "
+                                                        "2 of them show the value this window read before"));
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(f.WaitIdle(10000));
+        QCoreApplication::processEvents();
+        for (int number : {97, 98}) {
+            SCOPED_TRACE(number);
+            EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(number)));
+            EXPECT_NE(RowValue(w, number), QStringLiteral("-"));
+        }
+        EXPECT_FLOAT_EQ(items->GetItemByPID(97)->Value(), 215.0f);
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
 // A Send of P1 and P3 cut after the device acknowledged P1: P1 is accepted (no longer
 // marked), P3 stays marked with its reason, the one report of the ending says which went
 // and which not (none of the window's own for a lost port, and never "not accepted by the

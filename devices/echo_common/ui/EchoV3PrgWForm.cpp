@@ -185,7 +185,7 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
     aRecord->SetValue(aItem->Value());
     aRecord->SetValueInStr(aItem->ValueInStr());
-    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !FReadInWindow.contains(aItem->ParameterNumberID()));
+    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID()));
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
     aRecord->SetStatusStr(aItem->Status());
     aRecord->EndUpdate();
@@ -220,7 +220,6 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     record->SetValueNotRead(false);
     record->SetValueOkSaved();
     record->EndUpdate();
-    FReadInWindow.insert(aIndex);
 }
 
 void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
@@ -234,7 +233,7 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
     for (int32_t i = 0; i < records->Count(); ++i) {
         TRealParamItem *record = records->GetItem(i);
         const int32_t n = record->ParameterNumberID();
-        if (!record->Used() || n < 0 || n >= ReadIntoV3Below || FReadInWindow.contains(n))
+        if (!record->Used() || n < 0 || n >= ReadIntoV3Below || ParameterBroughtInWindow(n))
             continue;
         if (const TParameterItem *item = flat->Parameters()->GetItemByPID(n); item && ParameterValueNotRead(*item))
             record->SetValueNotRead(true);

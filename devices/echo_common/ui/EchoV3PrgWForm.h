@@ -2,7 +2,6 @@
 
 #include "HARTOstGenericPrgWForm.h"
 
-#include <QSet>
 
 class QShortcut;
 class TBaseParamItem;
@@ -140,6 +139,4 @@ private:
     // Set while a settings file loads: the flat parameters are the source of the model's
     // values then, and nothing the load sets off in the model goes back to them.
     bool FLoadingFileIntoModel = false;
-    // The parameters a read of this window has brought.
-    QSet<int32_t> FReadInWindow;
 };
