@@ -162,6 +162,8 @@ const std::vector<TWriteButtonRow> &WriteButtonRows()
          "Error: HART: OK"},
         {"ql_ll.json", "PT-QL1", 0, "SetZeroGomb", Command, nullptr, None, {"37"}},
         {"hr200.json", "PT-201", 0, "TagDescDateWrGomb", Read, nullptr, None, {"18"}},
+        // The HR200's density "Write" sends the density it read through Send's question.
+        {"hr200.json", "PT-201", 0, "DensityWriteGomb", Asks, "Are you sure upload", None, {"132:5"}},
         {"wvxxxx.json", "PH-607", 0, "MessageWrGomb", Read, nullptr, None, {"17"}},
         {"lng700.json", "TT-701", 0, "PollingAddressWrGomb", Read, nullptr, None, {"6:0"}},
         // A settings file loaded, then Send: the file's parameters, nothing else.
