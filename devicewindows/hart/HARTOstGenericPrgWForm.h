@@ -140,6 +140,9 @@ protected:
     void ValuesAccepted();
     // The flat values are in step with the device again.
     void ClearParameterItemChanged() { FParameterItemChanged = false; }
+    // A parameter value changed, or was marked to be written as it stands (a family's own
+    // "Write" beside one value): Send takes the marked parameters.
+    void ParametersFrameChanged();
     void PostParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks);
     // A table frame's edit: the table is marked changed (family windows bind their own frames).
     void VMTFrameChanged();
@@ -152,7 +155,6 @@ protected:
 private:
     void SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
     void BuildOstPages();
-    void ParametersFrameChanged();
     void SelectVMTRow(int aRow);
     void WatchHwCodeParameter();
     void SendPasswordWrite();

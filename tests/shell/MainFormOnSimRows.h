@@ -50,7 +50,14 @@ struct TMainFormOnSimRows : TMainFormOnSim
                 QCoreApplication::processEvents();
                 aBody(w);
                 checked = true;
+                // While a batch runs the window takes no input, a close included: a body
+                // whose last step started one (a read after a dialog it opened) waits for it.
+                EXPECT_TRUE(testutil::waitFor([&] { return !w->AblakTiltva() && Idle(10); }, 60000));
                 w->done(THARTGenericPrgWForm::mrNo);
+                if (w->isVisible()) {
+                    ADD_FAILURE() << "the programming window did not close";
+                    w->QDialog::done(THARTGenericPrgWForm::mrNo);
+                }
             },
             90000);
         if (aByDoubleClick)

@@ -185,6 +185,9 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
     auto *write = new QPushButton(tr("Write"), FDensityGroup);
     write->setObjectName(QStringLiteral("DensityWriteGomb"));
     write->setAutoDefault(false);
+    // Off until the parameters bring a density in use.
+    write->setEnabled(false);
+    FDensityWriteGomb = write;
     auto *densityGrid = new QGridLayout(FDensityGroup);
     AddEditRow(densityGrid, 0, tr("Density value:"), FDensityEdit, FDensityUnit);
     densityGrid->addWidget(write, 0, 3);
@@ -436,6 +439,7 @@ void THARTOstHR200PrgWForm::SetNewFWMode(bool aOn, double aVersion)
         FTempCompGroup->hide();
         FDensityGroup->hide();
     }
+    FDensityWriteGomb->setEnabled(ParamUsed(hr200::PDensity));
     ParametersFrame()->UpdateAllParameterItemFromParametersHolderAtUsedState();
 }
 
@@ -495,6 +499,7 @@ void THARTOstHR200PrgWForm::RefreshDensityFields()
 {
     const TParameterHolder *holder = ParameterHolder();
     const TParameterItem *p5 = holder ? holder->Parameters()->GetItemByPID(hr200::PDensity) : nullptr;
+    FDensityWriteGomb->setEnabled(p5 && p5->Used());
     if (!p5)
         return;
     TEventChangeGuard quiet(FFieldsRefreshing);
@@ -536,9 +541,13 @@ void THARTOstHR200PrgWForm::EngineeringUnitChanged(int32_t aCode, const QString 
 
 void THARTOstHR200PrgWForm::DensityWriteClick()
 {
+    if (!ParamUsed(hr200::PDensity))
+        return;
+    // The density goes as it stands even when it was not edited: Send must take it, or
+    // its click would do nothing while the button looked pressed.
     MarkForUpload(hr200::PDensity);
-    if (TParameterHolder *holder = ParameterHolder(); holder && holder->Parameters()->GetItemByPID(hr200::PDensity))
-        SendGomb()->click();
+    ParametersFrameChanged();
+    SendGomb()->click();
 }
 
 // ============================================================ upload

@@ -137,6 +137,7 @@ private:
     TMySpinEdit *FDensityEdit = nullptr;
     TMySpinEdit *FOutputAndPVDensityEdit = nullptr;
     QLabel *FDensityUnit = nullptr;
+    QPushButton *FDensityWriteGomb = nullptr;
     QLabel *FOutputAndPVDensityUnit = nullptr;
     TMySpinEdit *FOutputsDampingSPE = nullptr;
     TMySpinEdit *FOutputAndPVDampingSPE = nullptr;

@@ -14,7 +14,9 @@
 #include "AcceptanceFixture.h"
 
 #include "EchoTransmitterPrgWForm.h"
+#include "GL200ServiceSettingsModifyForm.h"
 #include "HARTGenericProfilePrgWForm.h"
+#include "HARTOstGL200PrgWForm.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
@@ -50,14 +52,23 @@ enum class TStep {
     ReadFinalAssNum,  // "Read" beside the final assembly number
     TypeTrimZero,     // a measured current typed for the DAC zero trim
     LoadFile,         // a settings file holding the damping time P20 loaded ("Load from file...")
+    TypeInputDistance, // a distance typed for the GL200's input distance search
+    // In the GL200 service window, opened from the programming window: a value of the
+    // page's group typed.
+    ServiceOperation,
+    ServiceCalibration,
+    ServiceUserData,
+    ServiceDownload,
 };
+
+bool InServiceWindow(TStep aStep) { return aStep >= TStep::ServiceOperation; }
 
 struct TWriteButtonRow
 {
     const char *File;
     const char *Tag;
     int Level;          // the user level set first (0: the window's own)
-    const char *Button; // object name
+    const char *Button; // object name; "name#page" for one of several, on the tab of that caption
     TFresh Fresh;
     const char *Question; // the start of the question it asks before it writes (Asks: answered No first)
     TStep Step;
@@ -75,6 +86,10 @@ bool IsRead(const QString &aPersonality, const TReceivedRequest &aRequest)
     static const std::set<int> universal = {0, 1, 2, 3, 7, 8, 9, 11, 12, 13, 14, 15, 16, 20, 21, 48, 50, 54};
     if (universal.count(aRequest.Command))
         return true;
+    if (aPersonality == QLatin1String("gl200")) {
+        static const std::set<int> reads = {132, 134, 140, 142, 148, 156, 159, 160, 162, 164, 179, 180, 182, 184};
+        return reads.count(aRequest.Command) > 0;
+    }
     const int first = aRequest.Data.isEmpty() ? -1 : uint8_t(aRequest.Data[0]);
     // 130 enters and leaves the remote mode; 154 reads a threshold set with the codes 0 to 3.
     static const std::set<int> reads = {128, 129, 130, 131, 133, 136, 141, 144, 150, 201, 202};
@@ -93,9 +108,14 @@ std::vector<std::string> WritesTo(const std::vector<TReceivedRequest> &aRequests
         last = &r;
         if (again || IsRead(aDevice.Personality, r))
             continue;
+        // The GL200's identification and factory pair writes name theirs after the service
+        // password.
+        const bool afterPassword = aDevice.Personality == QLatin1String("gl200") &&
+                                   (r.Command == 161 || r.Command == 165);
+        const int at = afterPassword ? 2 : 0;
         std::string key = std::to_string(r.Command);
-        if (Keyed.count(r.Command) && !r.Data.isEmpty())
-            key += ":" + std::to_string(uint8_t(r.Data[0]));
+        if (Keyed.count(r.Command) && r.Data.size() > at)
+            key += ":" + std::to_string(uint8_t(r.Data[at]));
         writes.push_back(key);
     }
     return writes;
@@ -142,13 +162,45 @@ const std::vector<TWriteButtonRow> &WriteButtonRows()
          "Error: HART: OK"},
         {"ql_ll.json", "PT-QL1", 0, "SetZeroGomb", Command, nullptr, None, {"37"}},
         {"hr200.json", "PT-201", 0, "TagDescDateWrGomb", Read, nullptr, None, {"18"}},
+        // The HR200's density "Write" sends the density it read through Send's question.
+        {"hr200.json", "PT-201", 0, "DensityWriteGomb", Asks, "Are you sure upload", None, {"132:5"}},
         {"wvxxxx.json", "PH-607", 0, "MessageWrGomb", Read, nullptr, None, {"17"}},
         {"lng700.json", "TT-701", 0, "PollingAddressWrGomb", Read, nullptr, None, {"6:0"}},
         // A settings file loaded, then Send: the file's parameters, nothing else.
         {"t400.json", "TR-400", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
         {"nou700.json", "LT-701", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
+        // The GL200's programming window: the input distance search sends a typed distance.
+        {"gl200.json", "GL-200", 0, "Search_Button", Off, nullptr, TypeInputDistance, {"151"}},
+        // The GL200 service window: each page's "Apply" writes its group once a value of it
+        // changed (the factory pairs as 165 with the pair, the service items as 163, the
+        // identification numbers as 161 with the number).
+        {"gl200.json", "GL-200", 127, "PageApplyGomb#Operation", Off, nullptr, ServiceOperation,
+         {"165:2", "165:4", "163"}},
+        {"gl200.json", "GL-200", 127, "PageApplyGomb#Calibration", Off, nullptr, ServiceCalibration,
+         {"161:0", "161:1", "161:2", "161:3", "165:2", "165:3", "165:4"}},
+        {"gl200.json", "GL-200", 127, "PageApplyGomb#User data", Off, nullptr, ServiceUserData,
+         {"161:0", "161:1", "161:2", "161:3"}},
+        // The download page writes the configuration its opening read as one set: the
+        // identification texts, the units, ranges and damping, the volume table in its
+        // four pages, the polling address and the factory groups.
+        {"gl200.json", "GL-200", 127, "DownloadApplyGomb", Off, nullptr, ServiceDownload,
+         {"18", "17", "53:1", "53:2", "135:0", "135:1", "135:2", "133", "35", "53:3", "53:4", "141", "141", "141",
+          "141", "143", "34", "6:0", "161:0", "161:1", "161:2", "161:3", "165:2", "165:3", "165:4", "163"}},
     };
     return rows;
+}
+
+// The button a row names.
+QPushButton *ButtonOf(QWidget *aWindow, const char *aName)
+{
+    const QStringList parts = QString::fromLatin1(aName).split(QLatin1Char('#'));
+    if (parts.size() == 1)
+        return aWindow->findChild<QPushButton *>(parts[0]);
+    for (QTabWidget *tabs : aWindow->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == parts[1])
+                return tabs->widget(i)->findChild<QPushButton *>(parts[0]);
+    return nullptr;
 }
 
 // A child of the window by its object name, on a page shown, as the user reaches it.
@@ -234,10 +286,19 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 QCoreApplication::processEvents();
                 break;
             }
+            case TStep::TypeInputDistance:
+                UserEdits(Child<QWidget>(aWindow, "InputDistance_SpinEdit"), QStringLiteral("1.500"));
+                break;
+            case TStep::ServiceOperation: UserEdits(Child<QWidget>(aWindow, "PeriodOfMeasureSPE"), QStringLiteral("700")); break;
+            case TStep::ServiceCalibration: UserEdits(Child<QWidget>(aWindow, "ElectronicSpeedSPE"), QStringLiteral("2")); break;
+            case TStep::ServiceUserData:
+                UserEdits(Child<QWidget>(aWindow, "CommissionNumber1Edit"), QStringLiteral("C-2"));
+                break;
+            case TStep::ServiceDownload: UserEdits(Child<QWidget>(aWindow, "DampingSPE"), QStringLiteral("7")); break;
             }
         };
         const auto check = [&](QWidget *aWindow) {
-            QPushButton *button = aWindow->findChild<QPushButton *>(QLatin1String(row.Button));
+            QPushButton *button = ButtonOf(aWindow, row.Button);
             ASSERT_NE(button, nullptr);
             settle(aWindow);
             const std::vector<std::string> expected = row.Writes;
@@ -271,7 +332,28 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
             if (row.Level > 0)
                 w->SetUserSecurityLevel(uint8_t(row.Level));
             QCoreApplication::processEvents();
-            check(w);
+            if (!InServiceWindow(row.Step)) {
+                check(w);
+                return;
+            }
+            auto *gl200 = dynamic_cast<THARTOstGL200PrgWForm *>(w);
+            ASSERT_NE(gl200, nullptr);
+            auto ran = testutil::DriveNextModal(
+                [&](QDialog *d) {
+                    auto *service = qobject_cast<TGL200ServiceSettingsModifyForm *>(d);
+                    ASSERT_NE(service, nullptr);
+                    // The window takes input once its first read is over.
+                    ASSERT_TRUE(testutil::waitFor([&] { return service->isEnabled() && Idle(10); }, 60000));
+                    QCoreApplication::processEvents();
+                    // The settings the unit change and the date would add to a calibration write.
+                    service->ChangeDeviceUnits()->setChecked(false);
+                    service->ChangeDeviceDate()->setChecked(false);
+                    check(service);
+                    service->done(QDialog::Rejected);
+                },
+                60000);
+            gl200->ModifyServiceSettingsGomb()->click();
+            EXPECT_TRUE(*ran);
         });
         Sim.ModifyDevice(device->SimIndex, [&before](THartSimDevice &d) { d = before; });
         ASSERT_FALSE(HasFatalFailure());

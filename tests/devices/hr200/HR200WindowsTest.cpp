@@ -29,6 +29,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -433,6 +434,50 @@ TEST(HR200PrgWForm, ARefreshAfterTheDeviceChangedItsUnitLeavesP0AndP1UnmarkedAnd
         // The fill converted nothing: the frame reported no value.
         EXPECT_TRUE(reported.empty());
     }));
+}
+
+// The density's "Write" sends P5 through Send, as it stands or as typed, with Send's
+// question: it never looks pressed while nothing goes out. Without P5 in use it is off.
+TEST(HR200PrgWForm, TheDensityWriteSendsP5AsReadOrTypedAfterSendsQuestionAndIsOffWithoutP5)
+{
+    THR200Window f;
+    ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
+        auto *write = w->findChild<QPushButton *>(QStringLiteral("DensityWriteGomb"));
+        ASSERT_NE(write, nullptr);
+        ASSERT_FALSE(w->DensityGroup()->isHidden()); // the example's P97 is 2.14
+        EXPECT_EQ(w->DensityEdit()->text(), QStringLiteral("1.000"));
+        ASSERT_TRUE(write->isEnabled());
+        const auto press = [&] {
+            const int written = int(f.Fix.Line.WrittenCommands().size());
+            write->click();
+            EXPECT_TRUE(f.Fix.WaitIdle(10000));
+            QCoreApplication::processEvents();
+            return f.Fix.Line.WrittenCommands().mid(written).count(132);
+        };
+        f.Fix.Sim.Maker->Parameters[5].Value = 3.0;
+        f.Dialogs.ExpectMessageDlg(mrNo, QStringLiteral("upload new settings"));
+        EXPECT_EQ(press(), 0);
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("upload new settings"));
+        EXPECT_EQ(press(), 1);
+        EXPECT_DOUBLE_EQ(f.Fix.Sim.Maker->Parameters[5].Value, 1.0);
+        EXPECT_FALSE(w->SendGomb()->isEnabled());
+
+        w->DensityEdit()->setFocus();
+        w->DensityEdit()->selectAll();
+        QTest::keyClicks(w->DensityEdit(), QStringLiteral("1.250"));
+        QTest::keyClick(w->DensityEdit(), Qt::Key_Return);
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("upload new settings"));
+        EXPECT_EQ(press(), 1);
+        EXPECT_DOUBLE_EQ(f.Fix.Sim.Maker->Parameters[5].Value, 1.25);
+
+        // The old firmware has no density: the button is off with its group.
+        w->SetNewFWMode(false, 1.99);
+        w->SetNewFWMode(true, 2.12);
+        EXPECT_FALSE(f.Item(5)->Used());
+        EXPECT_FALSE(write->isEnabled());
+        EXPECT_EQ(press(), 0);
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
 TEST(HR200PrgWForm, TheErrorCountersShowOnlyAnErrorFreeReplyAndRefreshWaitsForAnIdleNetwork)
