@@ -116,8 +116,18 @@ void TMyErrorMasksCheckBoxCustom::UpdateFromErrorMasksBit()
         if (FCEMHSettings->CheckEnabledState())
             setEnabled(bit->Enabled());
         SetFlagControlBold(this, bit->Modified());
-        const bool on = FCEMHSettings->SavedValueModeOn() ? bit->SavedValue() : bit->Value();
-        setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const bool notRead = FErrorMasksHolder->ValueNotRead() && !FCEMHSettings->SavedValueModeOn();
+        if (notRead && !FNotReadShown)
+            FTristateBeforeNotRead = isTristate();
+        if (notRead) {
+            setCheckState(Qt::PartiallyChecked);
+        } else {
+            const bool on = FCEMHSettings->SavedValueModeOn() ? bit->SavedValue() : bit->Value();
+            setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            if (FNotReadShown)
+                setTristate(FTristateBeforeNotRead);
+        }
+        FNotReadShown = notRead;
     }
     FLastBeforeState = checkState();
 }
@@ -126,6 +136,12 @@ bool TMyErrorMasksCheckBoxCustom::BitReadOnly() const
 {
     const TErrorMasksBitsItem *bit = FBit.Item();
     return bit && bit->ReadOnly();
+}
+
+bool TMyErrorMasksCheckBoxCustom::ClickRefused() const
+{
+    // A bit clicked over a mask not read would send the other bits' stale values with it.
+    return BitReadOnly() || FNotReadShown;
 }
 
 void TMyErrorMasksCheckBoxCustom::WriteToErrorMasksBit() { WriteState(isTristate()); }
@@ -157,7 +173,7 @@ void TMyErrorMasksCheckBoxCustom::WriteState(bool AllowGrayed)
 
 void TMyErrorMasksCheckBoxCustom::nextCheckState()
 {
-    if (BitReadOnly())
+    if (ClickRefused())
         return;
     TMyBaseCheckBox::nextCheckState();
     WriteToErrorMasksBit();
@@ -177,7 +193,7 @@ void TMyErrorMasksCheckBoxCustom::SetState(Qt::CheckState Value)
 
 void TMyErrorMasksCheckBoxCustom::Toggle()
 {
-    if (BitReadOnly())
+    if (ClickRefused())
         return;
     TMyBaseCheckBox::nextCheckState();
     WriteToErrorMasksBit();

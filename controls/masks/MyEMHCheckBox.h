@@ -10,7 +10,8 @@
 
 // A check box that shows one bit of an error-masks holder and writes the
 // clicked state back into it (never to the device). A read-only bit cannot be
-// changed by the user. At run time the box keeps its own caption and hint; a
+// changed by the user, nor can a bit of a mask a cut read did not bring: the box
+// shows it partially checked (not read) until the mask has a value. At run time the box keeps its own caption and hint; a
 // form that wants the bit's CaptionName sets it when it builds the box.
 //
 // Binding as the feature-flag combo box: the holder (DevErrorMasksHolder,
@@ -68,6 +69,8 @@ private:
     // The write with AllowGrayed: the box was tri-state before the program set it.
     void WriteState(bool AllowGrayed);
     bool BitReadOnly() const;
+    // A click is refused: a read-only bit, or a mask not read.
+    bool ClickRefused() const;
     TErrorMasksBitsItems *BitItems() const;
     void WatchCollection();
 
@@ -78,6 +81,9 @@ private:
     QPointer<TErrorMasksBitsItems> FWatchedBits;
     TErrorMasksBitsItemsEventLink *FBitsLink = nullptr; // owned (child)
     bool FEventLocked = false;
+    // Shown partially checked for a mask not read; the tri-state setting it had before.
+    bool FNotReadShown = false;
+    bool FTristateBeforeNotRead = false;
     TCompErrorMasksSettingsWOnlyBitsItem *FCEMHSettings = nullptr;              // owned (child)
     TCompErrorMasksSettingsEventLink *FCEMHSettingsEventLink = nullptr; // owned (child)
     bool FLoading = false;

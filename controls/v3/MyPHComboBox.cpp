@@ -177,9 +177,9 @@ void TPHCustomComboBox::AssignValueFromEditor()
     }
     HideNotAssignedHint();
     WriteSelected(item);
-    // The user's choice is a value, also one equal to the value that was not read (after
+    // The user's choice is an edit, also one equal to the value that was not read (after
     // the write: the refresh this sets off shows the item's value).
-    item->SetValueNotRead(false);
+    TPHControlBinding::ValueEntered(item);
 }
 
 void TPHCustomComboBox::WriteSelected(TBaseParamItem *Item)

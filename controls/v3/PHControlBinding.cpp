@@ -177,6 +177,15 @@ void TPHControlBinding::SetAssigmentValueWrong(bool Value)
     }
 }
 
+void TPHControlBinding::ValueEntered(TBaseParamItem *Item)
+{
+    if (!Item || !Item->ValueNotRead())
+        return;
+    // Changed before the not-read state ends: whoever hears the end sees an edit.
+    Item->SetChanged(true);
+    Item->SetValueNotRead(false);
+}
+
 // ---- rules --------------------------------------------------------------------
 
 bool TPHControlBinding::SecurityBranch() const

@@ -90,6 +90,10 @@ public:
     bool AssigmentValueWrong() const { return FAssigmentValueWrong; }
     // Stores the flag and sends TPHValueWrongEvent to the control's parent.
     void SetAssigmentValueWrong(bool Value);
+    // The user's entry (typed, chosen) has been written into Item. Over a value a cut read
+    // did not bring it is an edit, also when it equals the value held underneath: the
+    // item counts as changed and is no longer not read.
+    static void ValueEntered(TBaseParamItem *Item);
 
     // ---- loading bracket
     void BeginLoading() { FLoading = true; }

@@ -63,9 +63,9 @@ public:
         }
         HideNotAssignedHint();
         WriteValue(item);
-        // What the user typed is a value, also one equal to the value that was not read
+        // What the user typed is an edit, also one equal to the value that was not read
         // (after the write: the refresh this sets off shows the item's value).
-        item->SetValueNotRead(false);
+        TPHControlBinding::ValueEntered(item);
     }
 
 protected:

@@ -276,7 +276,8 @@ void THARTOstGenericPrgWForm::VMTFrameChanged()
     MarkDevSettingsChanged();
 }
 
-void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue)
+void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue,
+                                                   bool aOverNotRead)
 {
     TParameterHolder *holder = ParameterHolder();
     if (aDigit == -1 || !holder || FillingFromParameters())
@@ -290,7 +291,7 @@ void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aD
     if (!items->SetPValueATDigit(aParamNumber, uint16_t(aDigit), aValue))
         return;
     TParameterItem *item = items->GetItemByPID(aParamNumber);
-    if (!item || !item->ValueChangedAtLastAssign())
+    if (!item || !(item->ValueChangedAtLastAssign() || aOverNotRead))
         return;
     item->SetChecked(true);
     item->SetCheckedForDownloadUpload(true);

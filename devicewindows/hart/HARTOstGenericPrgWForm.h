@@ -33,7 +33,9 @@ public:
 
     // Ignored for digit -1 and while the window fills its fields from the container;
     // a changed value marks the item (checked, for download) and the window changed.
-    void SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue);
+    // aOverNotRead: the user's entry over a value a cut read did not bring, marked also
+    // when it equals the value held underneath.
+    void SetParamValueAtDigit(uint16_t aParamNumber, int aDigit, float aValue, bool aOverNotRead = false);
     // The linearisation table's input and output units as a profile page's measurement
     // mode sets them (unit code 0); an empty one stays as it is.
     void SetVMTUnits(const std::optional<QString> &aInput, const std::optional<QString> &aOutput);

@@ -2,13 +2,20 @@
 // larger than any marker), markers outside the record, ragged marker columns and odd
 // values. Whatever the samples, the document parses, "Record_Number" counts the items,
 // every record has the record's size and "CRC_Checksum" is the CRC-32 of the records.
+// A file the record viewer can read (a device identity in the header, records of one to
+// the status holder's 25 bytes, at least one item) loads back equal there: every record,
+// its time to the second and the count.
 //
 // Input: byte 0 record size (signed), byte 1 sample count, byte 2 marker count (mod 9),
-// byte 3 bit 0 CRC on; then per marker a tag byte, a length byte and that many value
-// bytes (values 0..3: 0, 1, 0.5 and a NaN).
+// then per marker a tag byte, a length byte and that many value bytes (values 0..3: 0,
+// 1, 0.5 and a NaN); then a byte whose bit 0 turns the CRC on and one whose bit 0 leaves
+// the device identity out.
 
 #include "FuzzSupport.h"
+#include "DevIdentDataHolder.h"
+#include "GL200AdditionalStatus.h"
 #include "MarkersFile.h"
+#include "RecordFileReader.h"
 #include "myLocalSettingsInfo.h"
 
 #include <cmath>
@@ -50,6 +57,50 @@ TMarkersFileSamples MarkersFuzzSamples(TMarkersFuzzReader &aIn)
     return s;
 }
 
+// The markers file's sample times are written to the second.
+qint64 Seconds(TDateTime aTime)
+{
+    return qRound64(aTime * 86400.0);
+}
+
+// The record viewer's load of the written file: each item's record and time, in order.
+void CheckViewerLoadsBack(const TMarkersFileDocument &aDoc, const TMarkersFileSamples &aSamples)
+{
+    const QString path = fuzz::WriteScratchFile(QStringLiteral("markers.dat"), aDoc.Bytes);
+    pugi::xml_document doc;
+    FUZZ_CHECK(IdentifyFile(path, &doc) == ft_MarkersFile);
+    // One reader for every input, as the viewer keeps one: each load starts by clearing
+    // it. Never destroyed: its objects would outlive the application at exit.
+    static TRecordFileReader &reader = *new TRecordFileReader;
+    reader.SetClock([] { return 1.0; });
+    std::vector<QByteArray> records;
+    std::vector<TDateTime> times;
+    QString error;
+    const bool loaded = reader.LoadMarkersFile(
+        doc,
+        [&](TAdditionalTransmitterStatusAndErrorGL200 &aStatus, TDateTime aTime) {
+            QByteArray record;
+            for (int32_t b = 0; b < aStatus.UsedByteNum(); ++b)
+                record.append(char(aStatus.GetByteValue(b)));
+            records.push_back(record);
+            times.push_back(aTime);
+        },
+        error);
+    FUZZ_CHECK_MSG(loaded, error);
+    FUZZ_CHECK_EQ(reader.MarkersFileRecordNumber(), aDoc.ItemsWritten);
+    FUZZ_CHECK_EQ(int(records.size()), aDoc.ItemsWritten);
+    QByteArray record;
+    size_t item = 0;
+    for (int32_t i = 0; i < aSamples.SampleCount && item < records.size(); ++i) {
+        if (!BuildMarkerRecord(aSamples, i, record))
+            continue;
+        FUZZ_CHECK_EQ(records[item], record);
+        const TDateTime time = size_t(i) < aSamples.Times.size() ? aSamples.Times[size_t(i)] : 0.0;
+        FUZZ_CHECK_EQ(Seconds(times[item]), Seconds(time));
+        ++item;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -64,6 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     input.Samples = &samples;
     input.Settings = &settings;
     input.LocalSettings = &local;
+    TDeviceIdentData ident;
+    ident.SetFactoryNameAutoComplementByFactoryID(false);
+    ident.SetDeviceTypeNameAutoComplementByDeviceTypeID(false);
+    ident.SetFactoryID(69);
+    ident.SetFactoryName(QStringLiteral("Ostrand"));
+    ident.SetTypeID(236);
+    ident.SetTypeName(QStringLiteral("GL200"));
+    ident.SetDevID(0x123456);
+    ident.SetTag(QStringLiteral("TANK-4"));
+    // The window's device, which it has unless the byte says otherwise.
+    const bool identified = (in.Next() & 1) == 0;
+    input.DeviceInfo = identified ? &ident : nullptr;
+    input.Creation = EncodeDateTime(2026, 3, 4, 12, 0, 0, 0);
     const TMarkersFileDocument doc = BuildMarkersFileDocument(input);
     if (samples.SampleCount == 0) {
         FUZZ_CHECK(doc.Bytes.isEmpty());
@@ -90,5 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK_EQ(stored, QString::number(uint32_t(crc), 16).toUpper().rightJustified(8, QLatin1Char('0')));
     else
         FUZZ_CHECK(stored.isEmpty());
+    if (identified && recordSize >= 1 && recordSize <= TBaseStatusAndErrorHolder::StatusByteCount && items > 0)
+        CheckViewerLoadsBack(doc, samples);
     return 0;
 }

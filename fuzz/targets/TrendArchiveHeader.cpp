@@ -2,7 +2,9 @@
 // content: the line ends with CR LF and holds no line end before it, the read position
 // is restored, the line is at most 64 KiB, and opening the file for appending either
 // accepts it (the file gains at most the line end its last line lacks) or refuses it,
-// unchanged, as of an unsuitable format or as ending in a cut record.
+// unchanged, as of an unsuitable format or as ending in a cut record. A file taken that
+// a recording then wrote a record into is taken again by the next recording, as it is,
+// its records starting behind that one.
 //
 // Input: byte 0 bit 0 header option; then the file content.
 
@@ -54,5 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     FUZZ_CHECK(check.open(QIODevice::ReadOnly));
     if (!content.isEmpty())
         FUZZ_CHECK_EQ(check.readAll(), expected);
+    check.close();
+    if (code != arcOk)
+        return 0;
+
+    FUZZ_CHECK_EQ(file.Open(path, headerOn, header, QLatin1Char(';'), newFile), int(arcOk));
+    const QString record = QStringLiteral("2026.03.04 10:00:00;1.5;4.2\r\n");
+    FUZZ_CHECK(file.WriteLine(record));
+    file.Close();
+    FUZZ_CHECK(check.open(QIODevice::ReadOnly));
+    const QByteArray recorded = check.readAll();
+    check.close();
+    FUZZ_CHECK(recorded.endsWith(record.toUtf8()));
+    FUZZ_CHECK_EQ(file.Open(path, headerOn, header, QLatin1Char(';'), newFile), int(arcOk));
+    FUZZ_CHECK(!newFile);
+    FUZZ_CHECK_EQ(file.StartPos(), int64_t(recorded.size()));
+    file.Close();
+    FUZZ_CHECK(check.open(QIODevice::ReadOnly));
+    FUZZ_CHECK_EQ(check.readAll(), recorded);
     return 0;
 }

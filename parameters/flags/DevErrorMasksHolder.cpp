@@ -130,8 +130,10 @@ TDevErrorMasksHolder::TDevErrorMasksHolder(QObject *AOwner)
     FPHItemsLink->SetOnChanged([this](QObject *) { ResolveBindings(); });
     FPHItemsLink->SetOnBeforeDestroy([this](QObject *) { ForgetParameterHolder(); });
     FMirror.Link()->SetOnChanged([this](QObject *) {
-        if (FUsedParameterHolder)
-            ReadMasksFromMirror();
+        if (!FUsedParameterHolder)
+            return;
+        ReadMasksFromMirror();
+        FollowMirrorNotRead();
     });
     FUseModeItem.Link()->SetOnChanged([this](QObject *) {
         if (FUsedParameterHolder)
@@ -385,6 +387,22 @@ void TDevErrorMasksHolder::BindMirror(TBaseParamItem *Item)
 {
     if (FMirror.Bind(Item) && Item)
         ReadMasksFromMirror();
+    FollowMirrorNotRead();
+}
+
+bool TDevErrorMasksHolder::ValueNotRead() const
+{
+    const TBaseParamItem *item = FMirror.Item();
+    return item && item->ValueNotRead();
+}
+
+void TDevErrorMasksHolder::FollowMirrorNotRead()
+{
+    // No change of the mask's value: its boxes show it otherwise.
+    if (ValueNotRead() == FMirrorNotRead)
+        return;
+    FMirrorNotRead = ValueNotRead();
+    DoChanged();
 }
 
 void TDevErrorMasksHolder::ReadMasksFromMirror()

@@ -179,6 +179,9 @@ public:
     void SetErrorMasksParamDigit(TParamDigitSType Value);
     // The bound mirror item and use-mode item (nil when none).
     TBaseParamItem *ErrorMasksParamItem() const { return FMirror.Item(); }
+    // The bound item holds no value of the device's: the read that was to bring the mask
+    // ended early (TBaseParamItem::ValueNotRead). The holder's links hear when this changes.
+    bool ValueNotRead() const;
     TBaseParamItem *EnabledUsedModeSettingsParamItem() const { return FUseModeItem.Item(); }
 
     // The holder's own settings after construction; another object may be set
@@ -209,6 +212,8 @@ private:
     // Moves the mirror to Item; a new item's texts replace the stored masks.
     void BindMirror(TBaseParamItem *Item);
     void ReadMasksFromMirror();
+    // Tells the links when the mirror item's not-read state has changed.
+    void FollowMirrorNotRead();
     void ForgetParameterHolder();
     void ApplyEnabledUsedMode();
     void CopyMasksTo(TDevErrorMasksHolder *Dest) const;
@@ -219,6 +224,7 @@ private:
     TErrorMasksBitsItems *FErrorMasksBitsObj = nullptr; // owned (Qt child)
     QPointer<TParameterHolderV3> FParameterHolder;
     bool FUsedParameterHolder = true;
+    bool FMirrorNotRead = false;
     TParameterItemsPHV3EventLink *FPHItemsLink = nullptr; // owned (Qt child)
     TParamItemBinding FMirror;
     TParamItemBinding FUseModeItem;

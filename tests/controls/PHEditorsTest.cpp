@@ -275,7 +275,8 @@ TEST(TValueSpinEdit, DecimalIsTheDesignersUnlessTheItemGivesIt)
 
 // An item whose value a cut read did not bring: the edit and the spin edit show "-", with
 // no unit; entering and leaving, in either write mode, writes nothing and the "-" stays;
-// a value the user types is written and shown, and the item is no longer not read.
+// a value the user types, also the one held underneath, is written and shown, counts as
+// changed, and the item is no longer not read.
 template <class T> void ExpectNotReadShownAndNeverWrittenBack(bool aImmediate)
 {
     SCOPED_TRACE(aImmediate ? "immediate" : "on leaving");
@@ -289,12 +290,22 @@ template <class T> void ExpectNotReadShownAndNeverWrittenBack(bool aImmediate)
     EXPECT_TRUE(w.Float->ValueNotRead());
     EXPECT_EQ(w.Editor->text(), QStringLiteral("-"));
 
-    ASSERT_TRUE(w.Focus());
-    w.Retype(QStringLiteral("20"));
-    w.Leave();
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 20.0);
-    EXPECT_FALSE(w.Float->ValueNotRead());
-    EXPECT_NE(w.Editor->text(), QStringLiteral("-"));
+    // Typed, also the value held underneath is an edit: shown, and the item counts as changed.
+    for (const QString &typed : {QStringLiteral("12.5"), QStringLiteral("20")}) {
+        SCOPED_TRACE(typed.toStdString());
+        w.Float->SetValueOkSaved();
+        w.Float->SetValueNotRead(true);
+        ASSERT_TRUE(w.Focus());
+        w.Retype(typed);
+        w.Leave();
+        EXPECT_DOUBLE_EQ(w.Float->Value(), typed.toDouble());
+        EXPECT_FALSE(w.Float->ValueNotRead());
+        // (Written at each key, "1" of "12.5" is already a change, and 12.5 the saved value again.)
+        if (!aImmediate || typed != QLatin1String("12.5")) {
+            EXPECT_TRUE(w.Float->GetValueChanged());
+        }
+        EXPECT_NE(w.Editor->text(), QStringLiteral("-"));
+    }
 }
 
 TEST(MyPHEdit, AValueNotReadShowsAsMinusAndIsNeverWrittenBack)

@@ -123,11 +123,15 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
         // what a settings file's load sets off: a unit or list that follows a loaded value
         // (the file's calculation system) must not put the model's older value of another
         // parameter over the flat one the file has just given.
-        if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
-            !FMarkingValuesSaved && !FLoadingFileIntoModel && record && target &&
+        // A value the user entered over one a cut read did not bring is an edit, also when
+        // it equals the value the flat parameter holds underneath.
+        TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
+        const bool overNotRead =
+            record && target && ParameterValueNotRead(*target) && !record->ValueNotRead() && record->ValueChanged();
+        if (!FMarkingValuesSaved && !FLoadingFileIntoModel && record && target &&
             target->IsWritableMe(UserSecurityLevel()) &&
-            !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value())))
-            SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()));
+            (overNotRead || !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value()))))
+            SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()), overNotRead);
         RefreshUnitDependentTexts();
         if (n == ParCalcSystem && aItem->ParameterSegmentedType() == pst_SegmentedC) {
             double system = 0;

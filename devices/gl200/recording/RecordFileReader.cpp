@@ -433,7 +433,10 @@ bool TRecordFileReader::ReadDataBlocks(const pugi::xml_node &aBlocks, TRecording
             aSpecific = QStringLiteral("Not found meas values!");
             return false;
         }
-        if (oscilloscope && !data->OscilloData()->LoadOscDataFromXmlNode(block.child("OscilloData"))) {
+        // The header gives the option of the file's last recording only: a sample of an
+        // earlier one, recorded without the echo curve, shows none.
+        const pugi::xml_node curve = block.child("OscilloData");
+        if (oscilloscope && curve && !data->OscilloData()->LoadOscDataFromXmlNode(curve)) {
             aSpecific = QStringLiteral("Not found oscilloscope data!");
             return false;
         }

@@ -13,6 +13,7 @@
 #include "StatusLed.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -178,6 +179,16 @@ void TNodeListForm::CreateActions()
     Action_DeviceDetectingAll =
         NewAction(tr("Detect All"), tr("All Device search for the entire address range"), true);
     Action_CloseFactoryCalWindow = NewAction(tr("Close cal. window"), {}, true);
+    // A disabled group keeps its actions off whatever a refresh sets on them one by one
+    // (a device window closing, polling ending, a row selected): a lost port leaves them
+    // off until the state is left, and they come back as the last refresh set them.
+    FPortActions = new QActionGroup(this);
+    FPortActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_PollingStartStop,
+                       Action_DeviceSettings, Action_DeviceUserCalibration, Action_TrendWindowOn,
+                       Action_TrendWindowClose, Action_AllTrendWindowOn, Action_AllTrendWindowClose,
+                       Action_ShowDeviceEchoMapWindow, Action_DeviceFactoryCalibration})
+        FPortActions->addAction(a);
 }
 
 void TNodeListForm::CreateToolBar()

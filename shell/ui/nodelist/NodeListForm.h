@@ -20,6 +20,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class TAddNetworkForm;
 class QGroupBox;
 class QKeyEvent;
@@ -353,6 +354,7 @@ private:
     void RunWaitingSettingsFile();
     void EndItemEdit();
     void FollowDetect();
+    void NodeSettingsFollowDetect();
 
     // --- the network's window operations (NodeListFormRouting.cpp) ---
     void RouteShowMeasWindow(int32_t r);
@@ -426,6 +428,8 @@ private:
     QString FComNev;
     int32_t FDeviceNum = 0;
     bool FErrorModem = false;
+    // The commands that need the port; off as one while the modem-error state holds.
+    QActionGroup *FPortActions = nullptr;
     THARTNetwork *FHartNetworks = nullptr; // owned once bound
     QPointer<TLogForm> FLogForm;           // not owned
     QPointer<TLogForm> FSystemLogForm;     // not owned

@@ -198,8 +198,9 @@ void TNodeListForm::FollowPollingState(bool aPolling)
     else if (!RecordingInProgress())
         Action_DeviceDetecting->setEnabled(true);
     const bool detect = Action_DeviceDetecting->isEnabled();
-    for (QAction *a : {Action_DeviceSettings, Action_NodeSettings, Action_DeviceDetectingAll})
+    for (QAction *a : {Action_DeviceSettings, Action_DeviceDetectingAll})
         a->setEnabled(detect);
+    NodeSettingsFollowDetect();
     const int32_t r = SelectedRow();
     TDev_HartGeneric *controller = Controller(r);
     if (aPolling) {

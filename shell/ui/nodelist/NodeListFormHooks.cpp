@@ -13,6 +13,7 @@
 #include "NodeStatusBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -263,11 +264,9 @@ void TNodeListForm::EnterModemErrorState()
     RouteCloseAllTrendWindows(false);
     if (FHartNetworks)
         FHartNetworks->CloseAllDeviceSideWindows();
-    for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_PollingStartStop,
-                       Action_DeviceSettings, Action_DeviceUserCalibration, Action_TrendWindowOn,
-                       Action_TrendWindowClose, Action_AllTrendWindowOn, Action_AllTrendWindowClose,
-                       Action_ShowDeviceEchoMapWindow, Action_DeviceFactoryCalibration})
+    for (QAction *a : FPortActions->actions())
         a->setEnabled(false);
+    FPortActions->setEnabled(false);
     FErrorModem = true;
     // Without the port no row's status holds: a grey row says nothing rather than "OK!".
     for (int32_t r = 0; r < RowCount(); ++r)
@@ -289,6 +288,7 @@ void TNodeListForm::LeaveModemErrorState()
         return;
     for (int32_t r = 0; r < RowCount(); ++r)
         SetDeviceStatusStr(r, QString());
+    FPortActions->setEnabled(true);
     for (QAction *a : {Action_DeviceDetecting, Action_DeviceDetectingAll, Action_NodeSettings, Action_DeviceSettings})
         a->setEnabled(true);
     DeviceListView->setEnabled(true);

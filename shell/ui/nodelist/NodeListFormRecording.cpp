@@ -171,7 +171,7 @@ void TNodeListForm::RecordingStops()
     Action_DeviceRecording->setChecked(false);
     Action_DeviceDetecting->setEnabled(true);
     Action_DeviceDetectingAll->setEnabled(Action_DeviceDetecting->isEnabled());
-    Action_NodeSettings->setEnabled(Action_DeviceDetecting->isEnabled());
+    NodeSettingsFollowDetect();
     const int32_t r = SelectedRow();
     Action_DeleteDevice->setEnabled(Action_DeviceDetecting->isEnabled() && RowUsable(r));
     RecordingStatusBar->hide();

@@ -234,14 +234,22 @@ void TNodeListForm::ShowDeviceMarkersWindowExecute()
 void TNodeListForm::FollowDetect()
 {
     const bool on = Action_DeviceDetecting->isEnabled();
-    for (QAction *a : {Action_DeviceDetectingAll, Action_NodeSettings, Action_PollingStartStop, Action_DeviceSettings,
+    for (QAction *a : {Action_DeviceDetectingAll, Action_PollingStartStop, Action_DeviceSettings,
                        Action_DeviceUserCalibration, Action_TrendWindowOn, Action_TrendWindowClose,
                        Action_ShowDeviceEchoMapWindow, Action_DeviceFactoryCalibration})
         a->setEnabled(on);
+    NodeSettingsFollowDetect();
     if (!on)
         Action_PollingStartStop->setChecked(false);
     Action_CloseEchoMapWindow->setEnabled(Action_ShowDeviceEchoMapWindow->isEnabled());
     Action_CloseFactoryCalWindow->setEnabled(Action_DeviceFactoryCalibration->isEnabled());
+}
+
+// Node Settings follows Detect, except while the port is lost: the lost port holds
+// Detect off, and Node Settings is one of the ways back.
+void TNodeListForm::NodeSettingsFollowDetect()
+{
+    Action_NodeSettings->setEnabled(Action_DeviceDetecting->isEnabled() || FErrorModem);
 }
 
 void TNodeListForm::DevProgWinShow(int32_t, int32_t)
@@ -260,8 +268,9 @@ void TNodeListForm::DevProgWinClose(int32_t, int32_t DevID)
     HookAllEvents();
     Action_DeviceDetecting->setEnabled(true);
     const bool detect = Action_DeviceDetecting->isEnabled();
-    for (QAction *a : {Action_DeviceDetectingAll, Action_NodeSettings, Action_DeviceSettings})
+    for (QAction *a : {Action_DeviceDetectingAll, Action_DeviceSettings})
         a->setEnabled(detect);
+    NodeSettingsFollowDetect();
     Action_PollingStartStop->setEnabled(AnyRowTicked() || MeasWindowNumbers() > 0 || VisibleTrendWindowNumbers() > 0);
     const int32_t r = SelectedRow();
     if (TDev_HartGeneric *controller = Controller(r)) {

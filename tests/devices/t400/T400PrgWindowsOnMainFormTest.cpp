@@ -13,12 +13,15 @@
 #include "ChartSeries.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
 #include "EchoInfoStorageHolder.h"
+#include "EchoDevErrorMasksHolders.h"
 #include "EchoListItems.h"
 #include "EchoMapItems.h"
 #include "EchoParamFrames.h"
 #include "HARTOstT400.h"
 #include "HartSimT400.h"
+#include "DevIdentFrames.h"
 #include "MyBaseControlForDTM.h"
+#include "MyEMHCheckBox.h"
 #include "MyPHSpinEdit.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
@@ -306,11 +309,49 @@ TEST_F(T400PrgWindowsOnMainForm, ASilentDeviceDuringTheReadLeavesTheValuesShown)
 // (P4 the new one), the rows whose parameters the read did not bring show "-" as the
 // Parameters list does, not the values of the window's previous opening, and the window
 // says that the read ended early. A read that brings some of them shows those again.
+// The user types into a row that shows "-" the value held underneath (the previous opening's):
+// it is an edit all the same: the row and the Parameters list show it, and it is marked to send.
+static void ExpectTypingTheValueUnderneathIsAnEdit(THARTOstT400PrgWForm *w)
+{
+    TParameterItems *flat = w->ParameterHolder()->Parameters();
+    for (TMyPHSpinEditForDTM *row : w->findChildren<TMyPHSpinEditForDTM *>()) {
+        TBaseParamItem *item = row->GetParameterItem();
+        TParameterItem *parameter = item ? flat->GetItemByPID(item->ParameterNumberID()) : nullptr;
+        TValueSpinEdit *edit = row->ValueSpinEdit();
+        if (!parameter || !ParameterValueNotRead(*parameter) || !edit->isEnabled() || edit->isReadOnly() ||
+            !parameter->IsWritableMe(w->UserSecurityLevel()) || edit->text() != QLatin1String("-"))
+            continue;
+        double underneath = 0;
+        const QString typed = item->GetValueAsFloat(underneath) ? QLocale().toString(underneath, 'f', edit->Decimal())
+                                                                : QString();
+        if (typed.isEmpty() || QLocale().toDouble(typed) != underneath)
+            continue;
+        SCOPED_TRACE(testing::Message() << "P" << parameter->ParameterNumberID() << " " << typed.toStdString());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(edit->text(), QStringLiteral("-"));
+        EXPECT_FALSE(ParameterValueNotRead(*parameter));
+        EXPECT_TRUE(parameter->Checked());
+        EXPECT_FLOAT_EQ(parameter->Value(), float(underneath));
+        return;
+    }
+    ADD_FAILURE() << "no row to type into shows \"-\"";
+}
+
 TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringAsNotRead)
 {
     OpenIdentified();
     ASSERT_FALSE(HasFatalFailure());
-    InWindow(TR400Row, false, [](THARTOstT400PrgWForm *) {}); // the previous opening
+    QString hardware, software;
+    InWindow(TR400Row, false, [&](THARTOstT400PrgWForm *w) { // the previous opening
+        hardware = w->DeviceInfoBox()->DeviceHW_Version();
+        software = w->DeviceInfoBox()->DeviceSW_Version();
+    });
+    ASSERT_FALSE(hardware.isEmpty());
+    ASSERT_FALSE(software.isEmpty());
     Sim.ModifyDevice(TR400Row, [](THartSimDevice &d) { d.Maker->Parameters.at(4).Value = 5.5; });
     mainformsim::SilenceFromParameter(*this, TR400Row, 10);
     Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early"));
@@ -321,12 +362,29 @@ TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringA
         const auto [notRead, read] = echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
         EXPECT_GT(notRead, 0);
         EXPECT_GT(read, 0);
+        // Nor do the error mask boxes (P38, P39) and the device information box's versions
+        // (P95, P96, P98) show what the previous opening read.
+        for (const auto *boxes : {&w->ErrorMaskBoxesP38(), &w->ErrorMaskBoxesP39()})
+            for (TMyErrorMasksCheckBox *box : *boxes)
+                EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
+        const uint32_t p38 = w->ErrorMasksP38()->ErrorMasksValue();
+        w->ErrorMaskBoxesP38().first()->Toggle(); // a click over a mask not read sends nothing
+        EXPECT_EQ(w->ErrorMasksP38()->ErrorMasksValue(), p38);
+        EXPECT_FALSE(w->ParameterHolder()->Parameters()->GetItemByPID(38)->Checked());
+        EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString());
+        EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString());
+        ExpectTypingTheValueUnderneathIsAnEdit(w);
 
         Sim.SetFaultScript({});
         w->ReadAllParamsFromDevice();
         ASSERT_TRUE(Idle(60000));
         QCoreApplication::processEvents();
         EXPECT_LT(echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w).first, notRead);
+        EXPECT_EQ(w->ErrorMasksP38()->ErrorMasksValue(), uint32_t(Sim.Device(TR400Row).Maker->Parameters.at(38).Value));
+        for (TMyErrorMasksCheckBox *box : w->ErrorMaskBoxesP38())
+            EXPECT_NE(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
+        EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), hardware);
+        EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), software);
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }

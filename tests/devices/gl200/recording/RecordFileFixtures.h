@@ -33,6 +33,7 @@ struct TFixtureRecording
     TDateTime Start = EncodeDateTime(2026, 3, 4, 10, 0, 0, 0);
     int SecondsApart = 60;
     bool Checksum = true;
+    bool Append = false; // behind what the file holds, as a recording into an existing file
 };
 
 // The parameters of a configuration block: two items, the first carrying aValue.
@@ -60,7 +61,7 @@ inline bool WriteFixtureRecording(const QString &aPath, const TFixtureRecording 
     TRecordFileWriter writer;
     writer.SetClock([t = aRec.Start] { return t; });
     writer.SetFilePath(aPath);
-    writer.SetFileOverwrite(true);
+    writer.SetFileOverwrite(!aRec.Append);
     if (!writer.OpenRecordFile())
         return false;
     TRecordHeaderInput h;

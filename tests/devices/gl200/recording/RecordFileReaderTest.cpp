@@ -319,10 +319,10 @@ TEST_F(RecordFileReaderTest, EachBlockFailureGivesItsMessage)
                  "Value").set_value("abc");
          },
          "Recording data load error!\r\nNot found meas values!"},
-        {"no oscilloscope data",
+        {"oscilloscope data unreadable",
          true,
          [](pugi::xml_document &d) {
-             d.document_element().child("DataBlocks").last_child().remove_child("OscilloData");
+             d.document_element().child("DataBlocks").last_child().child("OscilloData").remove_child("LengthData");
          },
          "Recording data load error!\r\nNot found oscilloscope data!"},
         {"parameter count differs",
@@ -355,6 +355,27 @@ TEST_F(RecordFileReaderTest, EachBlockFailureGivesItsMessage)
         EXPECT_FALSE(r.Ok);
         EXPECT_EQ(r.Error, QString::fromLatin1(c.Error));
         EXPECT_EQ(Items.GetCount(), 0);
+    }
+}
+
+// The header gives the echo curve option of the file's last recording only: a recording
+// with the curve appended behind one without it, or the other way round, loads every
+// sample, each with the curve its own recording stored where the header asks for it.
+TEST_F(RecordFileReaderTest, ARecordingAppendedWithTheOtherEchoCurveOptionLoadsEverySample)
+{
+    for (const bool firstCurve : {false, true}) {
+        SCOPED_TRACE(firstCurve ? "curve, then none" : "none, then curve");
+        ASSERT_TRUE(WriteFixtureRecording(Path, FixtureRecording(2, firstCurve)));
+        TFixtureRecording second = FixtureRecording(3, !firstCurve);
+        second.Start += 1;
+        second.Append = true;
+        ASSERT_TRUE(WriteFixtureRecording(Path, second));
+        const auto r = Load();
+        ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        ASSERT_EQ(Items.GetCount(), 5);
+        EXPECT_EQ(Reader.RecordingInfo().Options(), firstCurve ? 0 : 1);
+        for (int i = 0; i < Items.GetCount(); ++i)
+            EXPECT_EQ(Items.GetItem(i)->Data()->OscilloData()->Valid(), !firstCurve && i >= 2) << "sample " << i;
     }
 }
 
