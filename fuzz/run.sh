@@ -67,8 +67,11 @@ if [ $table -eq 0 ]; then
   cmake --build "$build" -j "$(verimo_jobs)" --target "${build_targets[@]}"
 
   # A small quarantine and no malloc fill: the loaders allocate much per input, and ASan's
-  # defaults would spend most of the time in its allocator.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1"
+  # defaults would spend most of the time in its allocator. No fake stacks for returned
+  # frames (clang-16 turns them on): with them the INI file's target grows by some 4 KB an
+  # input, one input repeated as well, until the memory limit ends the run after some
+  # 350 000, and every call is a fifth slower.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:detect_stack_use_after_return=0"
   ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
   export ASAN_SYMBOLIZER_PATH
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -37,8 +37,16 @@ const std::array<const char *, RQJLogValueSourceCount> ColumnValue = {
 const QString LineEnd = QStringLiteral("\r\n");
 
 // Value sets a block of the pool holds: a block is an allocation of its own, well
-// above the allocator's small-object sizes.
+// above the allocator's small-object sizes. The first blocks are smaller, doubling up to
+// the full size, so that a table of one page does not allocate and clear room for
+// thousands.
 constexpr int32_t PoolBlockSize = 4096;
+constexpr int32_t PoolFirstBlockSize = 64;
+
+int32_t PoolBlockSizeAt(size_t aBlock)
+{
+    return aBlock >= 6 ? PoolBlockSize : PoolFirstBlockSize << aBlock;
+}
 
 uint64_t CodesKey(const std::array<uint8_t, RQJLogValueSourceCount> &aCodes)
 {
@@ -381,8 +389,8 @@ TOneRQJLogTypeItem *TOneRQJPageLogItems::NewValueSet(TOneRQJLogTypeItems *aOwner
         item = FPoolFree.back();
         FPoolFree.pop_back();
     } else {
-        if (FPoolBlocks.empty() || FPoolBlockUsed == PoolBlockSize) {
-            FPoolBlocks.push_back(std::make_unique<TOneRQJLogTypeItem[]>(PoolBlockSize));
+        if (FPoolBlocks.empty() || FPoolBlockUsed == PoolBlockSizeAt(FPoolBlocks.size() - 1)) {
+            FPoolBlocks.push_back(std::make_unique<TOneRQJLogTypeItem[]>(size_t(PoolBlockSizeAt(FPoolBlocks.size()))));
             FPoolBlockUsed = 0;
         }
         item = &FPoolBlocks.back()[FPoolBlockUsed++];

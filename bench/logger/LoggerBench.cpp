@@ -3,7 +3,8 @@
 // Release, the parse under 5 s as the first run in a process, its peak resident memory
 // (peak_rss_MB, the process's high-water mark: run it first or alone) under 256 MB. A
 // continuation read into a table that already holds 1,000,000 value sets checks every
-// new set for a duplicate time: it must stay linear in the pages read.
+// new set for a duplicate time: it must stay linear in the pages read. One page into a new
+// table takes microseconds.
 
 #include "RQJ2xxxCommandEngine.h"
 #include "RQJLogItems.h"
@@ -92,6 +93,19 @@ void BM_ParseFullMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ParseFullMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One page into a new table, as a single page read or a test gives it: the table's pool
+// starts small, so this costs microseconds, not the clearing of room for thousands.
+void BM_ParseOnePage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto engine = NewEngine();
+        uint32_t time = 1600000000u;
+        ParsePages(*engine, 1, time);
+        benchmark::DoNotOptimize(engine->ReadRecordCount());
+    }
+}
+BENCHMARK(BM_ParseOnePage)->Unit(benchmark::kMicrosecond);
 
 void BM_ExportFullMemoryCsv(benchmark::State &state)
 {

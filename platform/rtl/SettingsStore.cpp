@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -122,13 +122,10 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
     // And what the store's own reader refuses (a ';' inside a section header cuts it short):
     // QSettings says so in its status only the first time a process reads a file, so a copy
     // under a name of its own is read.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("store.conf"));
-    QFile out(copy);
-    if (!scratch.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/store-XXXXXX.conf"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
         return false;
-    out.close();
-    return QSettings(copy, QSettings::IniFormat).status() != QSettings::NoError;
+    return QSettings(copy.fileName(), QSettings::IniFormat).status() != QSettings::NoError;
 }
 
 bool TSettingsStore::Resolve(const QString &key, TLocation &location) const
@@ -147,8 +144,10 @@ bool TSettingsStore::Resolve(const QString &key, TLocation &location) const
 
     // Company folder and program file keep the spelling they already have on disk.
     const QDir root(StorageRoot());
+    // The program file is matched among all files: a "*.conf" name filter would compile a
+    // pattern at each look-up, and only a name ending in ".conf" can match anyway.
     const QString company = MatchName(root.entryList(QDir::Dirs | QDir::NoDotAndDotDot), parts[1], false);
-    const QString program = MatchName(QDir(root.filePath(company)).entryList(QStringList(QStringLiteral("*.conf")), QDir::Files),
+    const QString program = MatchName(QDir(root.filePath(company)).entryList(QDir::Files),
                                       parts[2] + QLatin1String(".conf"), false);
     location.File = root.filePath(company + QLatin1Char('/') + program);
     location.Groups = parts.mid(3);
