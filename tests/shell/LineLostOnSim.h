@@ -48,6 +48,20 @@ public:
             [this] { return F.List->IsFormDisabledAtModemError() && F.Dialogs.PendingCount() == 0; }, 15000));
         QCoreApplication::processEvents(); // a second box would be queued behind the first
     }
+    // The next programming window's first read is cut: the request aPicks takes is held,
+    // the line lost while it waits, the window closed, and the device list's box answered.
+    // Answers whether the window came.
+    std::shared_ptr<bool> LoseTheLineInTheNextWindowsRead(std::function<bool(int, const THARTFrame &)> aPicks)
+    {
+        HoldNext(std::move(aPicks));
+        F.Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(PortLostText));
+        return testutil::DriveNextModal(
+            [this](QDialog *d) {
+                LoseTheLineWhileHeld();
+                d->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+    }
     // Of all the boxes, the one after the aBoxesBefore the test had scripted is the
     // device list's English port-lost box, and no other came.
     void ExpectOneBoxInEnglish(size_t aBoxesBefore)

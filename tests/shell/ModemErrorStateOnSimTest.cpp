@@ -106,14 +106,7 @@ TEST_F(ModemErrorStateOnSim, LostWhilePolling)
 TEST_F(ModemErrorStateOnSim, LostWhileADeviceWindowReadsAndTheWindowClosedAfter)
 {
     mainformsim::TLineLoss line{*this};
-    line.HoldNext([](int, const THARTFrame &) { return true; });
-    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
-    auto ran = testutil::DriveNextModal(
-        [&](QDialog *d) {
-            line.LoseTheLineWhileHeld();
-            d->done(THARTGenericPrgWForm::mrNo);
-        },
-        60000);
+    auto ran = line.LoseTheLineInTheNextWindowsRead([](int, const THARTFrame &) { return true; });
     ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), LT101));
     ASSERT_TRUE(*ran);
     ASSERT_FALSE(HasFatalFailure());

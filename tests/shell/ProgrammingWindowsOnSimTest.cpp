@@ -285,14 +285,7 @@ struct ProgrammingWindowsLineLost : ProgrammingWindowsOnSim
 
 TEST_F(ProgrammingWindowsLineLost, DuringTheFirstRead)
 {
-    Line.HoldNext([](int, const THARTFrame &) { return true; });
-    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
-    auto ran = testutil::DriveNextModal(
-        [&](QDialog *d) {
-            Line.LoseTheLineWhileHeld();
-            d->done(THARTGenericPrgWForm::mrNo);
-        },
-        60000);
+    auto ran = Line.LoseTheLineInTheNextWindowsRead([](int, const THARTFrame &) { return true; });
     DoubleClick(LT101, TNodeListForm::colDate);
     ASSERT_TRUE(*ran);
     Line.ExpectOneBoxInEnglish(0);

@@ -396,14 +396,7 @@ TEST_F(T400PrgWindowsOnMainForm, TheLineLostDuringTheFirstReadIsToldOnceInEnglis
     OpenIdentified();
     ASSERT_FALSE(HasFatalFailure());
     mainformsim::TLineLoss line(*this);
-    line.HoldNext([](int aIndex, const THARTFrame &) { return aIndex == TR400Row; });
-    Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(mainformsim::PortLostText));
-    auto ran = testutil::DriveNextModal(
-        [&](QDialog *d) {
-            line.LoseTheLineWhileHeld();
-            d->done(THARTGenericPrgWForm::mrNo);
-        },
-        60000);
+    auto ran = line.LoseTheLineInTheNextWindowsRead([](int aIndex, const THARTFrame &) { return aIndex == TR400Row; });
     ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), TR400Row));
     ASSERT_TRUE(*ran);
     line.ExpectOneBoxInEnglish(0);
