@@ -125,7 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     }
 
     // Saved as the editor saves it (the user's groups and the table's pairs) and loaded
-    // into the image again, the file gives the same values.
+    // into the image again, the file gives the same values. Of the pairs a save carries
+    // only the table's: a pair the file gave beyond the table's points (P21) has no place
+    // in it, so both sides leave it as the image had it.
+    const int tablePairs = table.GetTableSize();
+    const auto pairsOutsideTheTableAsTheImage = [tablePairs](TParameterItems *aItems) {
+        for (int32_t p = gl200::VMTPairFirstP + 2 * tablePairs; p <= gl200::VMTPairLastP; ++p)
+            if (TParameterItem *item = aItems->GetItemByPID(p))
+                if (const TParameterItem *was = image->Parameters()->GetItemByPID(p))
+                    item->AssignValueFromDevice(was->Value());
+    };
+    pairsOutsideTheTableAsTheImage(device.Parameters());
     const QByteArray loaded = fuzz::ParameterSnapshot(device);
     gl200::PutVMTIntoParameters(&table, device.Parameters());
     loader.SaveAndLoadSettings()->SetSavedModeSettings(SL_DownloadUploadSelected_param);
@@ -139,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     TParameterSaveAndLoader secondLoader;
     BindLoader(secondLoader, second, info, level);
     FUZZ_CHECK(secondLoader.LoadFromFile(outPath) > 0);
+    pairsOutsideTheTableAsTheImage(second.Parameters());
     FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(second), loaded);
     return 0;
 }
