@@ -14,9 +14,12 @@
 #include "AcceptanceFixture.h"
 
 #include "EchoTransmitterPrgWForm.h"
+#include "DeviceServicePasswordUnlockForms.h"
+#include "GL200Defaults.h"
 #include "GL200ServiceSettingsModifyForm.h"
 #include "HARTGenericProfilePrgWForm.h"
 #include "HARTOstGL200PrgWForm.h"
+#include "HartSimGL200.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
 #include "ParameterHolder.h"
@@ -31,6 +34,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace acceptancewritebuttonstest {
@@ -43,6 +49,9 @@ enum class TFresh {
     Asks,    // it asks first: No writes nothing, Yes writes the row's writes
     Command, // a command the user asks for: it carries no value of the window
     Read,    // it writes back a value the window's opening read
+    Opens,   // its first press opens the value for editing and writes nothing; pressed again
+             // with nothing typed it writes back what the opening read
+    Code,    // it asks for the service code: Cancel writes nothing; the code taken, the row's writes
 };
 
 // What the user does before an Off button is pressed again.
@@ -169,8 +178,13 @@ const std::vector<TWriteButtonRow> &WriteButtonRows()
         // A settings file loaded, then Send: the file's parameters, nothing else.
         {"t400.json", "TR-400", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
         {"nou700.json", "LT-701", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
-        // The GL200's programming window: the input distance search sends a typed distance.
+        // The GL200's programming window: the input distance search sends a typed distance;
+        // the threshold's "Modify" opens the amplitude and its "Save" writes the customer
+        // pair 3 (P09, P10); the operating mode's "Modify" only takes the service code (159)
+        // and opens the mode, which Send writes.
         {"gl200.json", "GL-200", 0, "Search_Button", Off, nullptr, TypeInputDistance, {"151"}},
+        {"gl200.json", "GL-200", 0, "ThresholdModify_Button", Opens, nullptr, None, {"135:3"}},
+        {"gl200.json", "GL-200", 0, "OperatingModeModify_Button", Code, nullptr, None, {}},
         // The GL200 service window: each page's "Apply" writes its group once a value of it
         // changed (the factory pairs as 165 with the pair, the service items as 163, the
         // identification numbers as 161 with the number).
@@ -228,6 +242,13 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
         const auto device = DeviceOfRow(row.Tag);
         ASSERT_NE(device, Devices.end()) << row.Tag;
         SCOPED_TRACE(Name(*device) + " " + row.Button);
+        // The GL200's parameter image as the simulated device holds it (other devices: none).
+        const auto Gl200Params = [&]() -> std::optional<std::map<int, float>> {
+            const THartSimDevice held = Sim.Device(device->SimIndex);
+            if (const auto *gl200 = held.State<THartSimGL200State>())
+                return gl200->Params;
+            return std::nullopt;
+        };
         // Clicks, waits for the line and answers what the device received.
         const auto press = [&](QPushButton *aButton) {
             ClearRequests();
@@ -316,15 +337,43 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 EXPECT_EQ(press(button), std::vector<std::string>{});
                 Dialogs.ExpectMessageDlg(mrYes, QLatin1String(row.Question));
                 break;
+            case TFresh::Opens:
+                EXPECT_EQ(press(button), std::vector<std::string>{});
+                break;
+            case TFresh::Code: {
+                auto cancelled = testutil::DriveNextModal([](QDialog *d) {
+                    ASSERT_NE(qobject_cast<TOpenDeviceServicePasswordForm *>(d), nullptr);
+                    d->reject();
+                });
+                EXPECT_EQ(press(button), std::vector<std::string>{});
+                EXPECT_TRUE(*cancelled);
+                break;
+            }
             case TFresh::Command:
             case TFresh::Read: break;
             }
+            std::shared_ptr<bool> coded;
+            if (row.Fresh == TFresh::Code)
+                coded = testutil::DriveNextModal([](QDialog *d) {
+                    auto *form = qobject_cast<TOpenDeviceServicePasswordForm *>(d);
+                    ASSERT_NE(form, nullptr);
+                    form->Entry(0)->setText(QString::number(gl200::DefaultServicePassword));
+                    form->OkClick();
+                });
             if (row.Question && row.Fresh != TFresh::Asks)
                 Dialogs.ExpectMessageDlg(mrYes, QLatin1String(row.Question));
             if (row.Refused)
                 Dialogs.ExpectMessageDlg(mrOk, QLatin1String(row.Refused));
+            const std::optional<std::map<int, float>> read = Gl200Params();
             EXPECT_EQ(press(button), expected);
             EXPECT_EQ(Dialogs.PendingCount(), 0u);
+            if (coded) {
+                EXPECT_TRUE(*coded);
+            }
+            // What the opening read written back leaves the device as it was.
+            if (row.Fresh == TFresh::Read || row.Fresh == TFresh::Opens) {
+                EXPECT_EQ(Gl200Params(), read);
+            }
         };
         // The row leaves the device as it found it: the checks after it see the example's values.
         const THartSimDevice before = Sim.Device(device->SimIndex);
