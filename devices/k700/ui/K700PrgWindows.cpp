@@ -238,8 +238,9 @@ void THARTOstKR700PrgWForm::SetDevFeatureFlagsHolder(TDevFeatureFlagsHolder *aHo
 
 void THARTOstKR700PrgWForm::EnableFeatureFlagsEditing(bool aEnabled)
 {
+    // Not the combo's isEnabled(): the version arrives during a read, with the window off.
     FFlowFeatureCombo->setEnabled(aEnabled);
-    FApplyFeatures->setEnabled(FFlowFeatureCombo->isEnabled());
+    FApplyFeatures->setEnabled(aEnabled);
 }
 
 void THARTOstKR700PrgWForm::ApplyAndSendToDevFeatureSettingsGombClick()

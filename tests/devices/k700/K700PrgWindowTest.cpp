@@ -502,3 +502,16 @@ TEST(K700PrgWindow, FlowSwitchedOffLeavesFourModesAndLevel127ShowsTheFeatureSett
         EXPECT_FALSE(e->UserRemoteModeSettings().Contains(tRemMEnT_FactCalMode));
     }));
 }
+
+// The feature settings' "Apply" follows what the firmware allows, not whether the window
+// took input when the version arrived: after the opening read (the window off meanwhile)
+// a firmware 1.30 KR700 can apply a changed flag.
+TEST(K700PrgWindow, TheFeatureApplyIsOnAfterTheOpeningReadWhenTheFirmwareAllowsFlags)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        ASSERT_TRUE(w->K700Engine()->IsDevFeatureFlagsRWSupported());
+        w->SetUserSecurityLevel(127);
+        EXPECT_TRUE(w->ApplyAndSendToDevFeatureSettingsGomb()->isEnabled());
+    }));
+}
