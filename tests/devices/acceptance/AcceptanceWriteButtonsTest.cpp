@@ -30,6 +30,7 @@
 #include "ThresholdSettingsListView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ enum class TFresh {
     Read,    // it writes back a value the window's opening read
     Opens,   // its first press opens the value for editing and writes nothing; pressed again
              // with nothing typed it writes back what the opening read
+    Unchanged, // on, but with nothing changed it writes nothing
     Code,    // it asks for the service code: Cancel writes nothing; the code taken, the row's writes
 };
 
@@ -62,6 +64,7 @@ enum class TStep {
     TypeTrimZero,     // a measured current typed for the DAC zero trim
     LoadFile,         // a settings file holding the damping time P20 loaded ("Load from file...")
     TypeInputDistance, // a distance typed for the GL200's input distance search
+    OtherFlowFeature, // the other entry of the K700's flow feature chosen
     // In the GL200 service window, opened from the programming window: a value of the
     // page's group typed.
     ServiceOperation,
@@ -100,9 +103,11 @@ bool IsRead(const QString &aPersonality, const TReceivedRequest &aRequest)
         return reads.count(aRequest.Command) > 0;
     }
     const int first = aRequest.Data.isEmpty() ? -1 : uint8_t(aRequest.Data[0]);
-    // 130 enters and leaves the remote mode; 154 reads a threshold set with the codes 0 to 3.
+    // 130 enters and leaves the remote mode; 154 reads a threshold set with the codes 0 to 3,
+    // 206 the feature flags without an access code.
     static const std::set<int> reads = {128, 129, 130, 131, 133, 136, 141, 144, 150, 201, 202};
-    return reads.count(aRequest.Command) > 0 || (aRequest.Command == 154 && first >= 0 && first <= 3);
+    return reads.count(aRequest.Command) > 0 || (aRequest.Command == 154 && first >= 0 && first <= 3) ||
+           (aRequest.Command == 206 && aRequest.Data.startsWith(QByteArray(2, '\0')));
 }
 
 // A request the line sent again (its answer came late) counts once.
@@ -175,6 +180,9 @@ const std::vector<TWriteButtonRow> &WriteButtonRows()
         {"hr200.json", "PT-201", 0, "DensityWriteGomb", Asks, "Are you sure upload", None, {"132:5"}},
         {"wvxxxx.json", "PH-607", 0, "MessageWrGomb", Read, nullptr, None, {"17"}},
         {"lng700.json", "TT-701", 0, "PollingAddressWrGomb", Read, nullptr, None, {"6:0"}},
+        // The KR700's feature settings (service level): "Apply" writes the flag changed (206).
+        {"k700.json", "KR-701", 127, "ApplyAndSendToDevFeatureSettingsGomb", Unchanged, nullptr, OtherFlowFeature,
+         {"206"}},
         // A settings file loaded, then Send: the file's parameters, nothing else.
         {"t400.json", "TR-400", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
         {"nou700.json", "LT-701", 0, "SendGomb", Off, "Are you sure upload", LoadFile, {"132:20"}},
@@ -310,6 +318,12 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
             case TStep::TypeInputDistance:
                 UserEdits(Child<QWidget>(aWindow, "InputDistance_SpinEdit"), QStringLiteral("1.500"));
                 break;
+            case TStep::OtherFlowFeature: {
+                auto *combo = Child<QComboBox>(aWindow, "FlowFeatureComboBox");
+                ASSERT_EQ(combo->count(), 2);
+                UserEdits(combo, combo->itemText(1 - combo->currentIndex()));
+                break;
+            }
             case TStep::ServiceOperation: UserEdits(Child<QWidget>(aWindow, "PeriodOfMeasureSPE"), QStringLiteral("700")); break;
             case TStep::ServiceCalibration: UserEdits(Child<QWidget>(aWindow, "ElectronicSpeedSPE"), QStringLiteral("2")); break;
             case TStep::ServiceUserData:
@@ -331,6 +345,13 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(Idle(30000));
                 EXPECT_TRUE(button->isEnabled());
+                break;
+            case TFresh::Unchanged:
+                EXPECT_TRUE(button->isEnabled());
+                EXPECT_EQ(press(button), std::vector<std::string>{});
+                step(aWindow);
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_TRUE(Idle(30000));
                 break;
             case TFresh::Asks:
                 Dialogs.ExpectMessageDlg(mrNo, QLatin1String(row.Question));
