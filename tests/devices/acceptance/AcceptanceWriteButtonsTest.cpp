@@ -339,19 +339,13 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
             const std::vector<std::string> expected = row.Writes;
             switch (row.Fresh) {
             case TFresh::Off:
-                EXPECT_FALSE(button->isEnabled());
-                EXPECT_EQ(press(button), std::vector<std::string>{});
-                step(aWindow);
-                ASSERT_FALSE(HasFatalFailure());
-                ASSERT_TRUE(Idle(30000));
-                EXPECT_TRUE(button->isEnabled());
-                break;
             case TFresh::Unchanged:
-                EXPECT_TRUE(button->isEnabled());
+                EXPECT_EQ(button->isEnabled(), row.Fresh == TFresh::Unchanged);
                 EXPECT_EQ(press(button), std::vector<std::string>{});
                 step(aWindow);
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(Idle(30000));
+                EXPECT_TRUE(button->isEnabled());
                 break;
             case TFresh::Asks:
                 Dialogs.ExpectMessageDlg(mrNo, QLatin1String(row.Question));
