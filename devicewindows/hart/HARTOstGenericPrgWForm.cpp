@@ -788,7 +788,7 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
     for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
-        FBatchOutcome.Answered(number);
+        FBatchOutcome.ValueCame(number);
         UpdateParameterItem(number);
     }
     // A parameter page answers for all its numbers, also those the device has no

@@ -6,7 +6,8 @@
 
 void TParameterBatchOutcome::Clear()
 {
-    FKnown.unite(FAnswered);
+    FKnown.unite(FValues);
+    FValues.clear();
     FAnswered.clear();
     FRefused.clear();
 }

@@ -22,10 +22,17 @@ class TParameterBatchOutcome
 public:
     // Starts a batch; what the one before brought stays known.
     void Clear();
+    // The device answered for the parameter (a page answers also for numbers it has no
+    // parameter of); ValueCame: and its value or write acknowledgement came.
     void Answered(int aNumber) { FAnswered.insert(aNumber); }
+    void ValueCame(int aNumber)
+    {
+        FAnswered.insert(aNumber);
+        FValues.insert(aNumber);
+    }
     void Refused(int aNumber) { FRefused.insert(aNumber); }
     // Whether this batch or an earlier one of the window brought the parameter's value.
-    bool Brought(int aNumber) const { return FAnswered.contains(aNumber) || FKnown.contains(aNumber); }
+    bool Brought(int aNumber) const { return FValues.contains(aNumber) || FKnown.contains(aNumber); }
 
     // The line a report of the ending adds; empty when the batch left nothing out.
     QString EndedEarlyText(const TParameterItems &aItems, bool aRead) const;
@@ -45,10 +52,14 @@ public:
     static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
 
 private:
-    // Not brought by this batch, and not known from an earlier one either.
-    bool NotRead(int aNumber) const { return !Brought(aNumber) && !FRefused.contains(aNumber); }
+    // Not answered for by this batch, and not known from an earlier one either.
+    bool NotRead(int aNumber) const
+    {
+        return !FAnswered.contains(aNumber) && !FKnown.contains(aNumber) && !FRefused.contains(aNumber);
+    }
 
     QSet<int> FKnown;
+    QSet<int> FValues;
     QSet<int> FAnswered;
     QSet<int> FRefused;
 };
