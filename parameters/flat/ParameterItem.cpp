@@ -283,6 +283,13 @@ void TParameterItem::SetValueType(TParamValueType Value)
     if (Value == t_pvalue_string4) {
         FPValueStr = SingleToString4(FPValue);
         FPValueStrMaxLength = 4;
+    } else if (Value != t_pvalue_string) {
+        // The number texts take the new type's form now: a later default or value equal to
+        // the one held is not set again, and would leave the old type's text behind.
+        QString text;
+        if (NumberToText(FPDefValue, text))
+            FPDefValueStr = text;
+        RefreshValueStr();
     }
 }
 

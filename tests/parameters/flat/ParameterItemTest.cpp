@@ -454,6 +454,10 @@ TEST_F(ParameterItemTest, ValueTextFollowsTypeDecimalsAndTheUsersNumberFormat)
     EXPECT_EQ(Item->ValueInStr(), "0,1235");
 
     Item->SetValueType(t_pvalue_integer);
+    EXPECT_EQ(Item->ValueInStr(), "0000");
+    EXPECT_EQ(Item->DefaultValueInStr(), "0000");
+    Item->SetDefaultValue(0); // the same default: the text must already be the integer's
+    EXPECT_EQ(Item->DefaultValueInStr(), "0000");
     Item->SetValue(7);
     EXPECT_EQ(Item->ValueInStr(), "0007");
     Item->SetValue(-5.9f);
