@@ -227,7 +227,9 @@ void TParameterItem::SetDescription(const QString &Value)
 
 void TParameterItem::SetDefaultValue(float Value)
 {
-    if (FloatBits(Value) == FloatBits(FPDefValue))
+    // Compared by bits so that a NaN default is the same as itself; a zero of either sign
+    // is the same default too (a list's "-0" must not write a text that "0" leaves alone).
+    if (FloatBits(Value) == FloatBits(FPDefValue) || (Value == 0 && FPDefValue == 0))
         return;
     FPDefValue = Value;
     QString text;
@@ -283,13 +285,6 @@ void TParameterItem::SetValueType(TParamValueType Value)
     if (Value == t_pvalue_string4) {
         FPValueStr = SingleToString4(FPValue);
         FPValueStrMaxLength = 4;
-    } else if (Value != t_pvalue_string) {
-        // The number texts take the new type's form now: a later default or value equal to
-        // the one held is not set again, and would leave the old type's text behind.
-        QString text;
-        if (NumberToText(FPDefValue, text))
-            FPDefValueStr = text;
-        RefreshValueStr();
     }
 }
 
