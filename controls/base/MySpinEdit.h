@@ -92,6 +92,9 @@ public:
     void UpDownClick(TUDBtnType Button);
     // Whether the edit counts as focused (kept through a refused exit).
     bool SpinFocused() const { return FSpinFocused; }
+    // A text that stands for no value ("-" of a value not read): shown as it is, neither
+    // read as a number nor reformatted, and no change.
+    void ShowTextWithoutValue(const QString &text);
 
 protected:
     virtual double GetValue() const = 0;
@@ -104,9 +107,6 @@ protected:
     bool NegativeSign() const { return FNegativeSign; }
     // Sets the text keeping the modified flag.
     void SetTextKeepModified(const QString &text);
-    // A text that stands for no value ("-" of a value not read): shown as it is, neither
-    // read as a number nor reformatted, and no change.
-    void ShowTextWithoutValue(const QString &text);
 
     void TextChanged() override;
     void FocusReceived(QFocusEvent *e) override;
