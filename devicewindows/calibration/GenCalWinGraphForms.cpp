@@ -66,6 +66,10 @@ TGenericCalWGraphForm::TGenericCalWGraphForm(QObject *AOwner, TParameterHolder *
     FNextGomb = new QPushButton(tr("Next >>"), bottom);
     FApplyGomb = new QPushButton(tr("Apply"), bottom);
     FHelpGomb = new QPushButton(tr("Help"), bottom);
+    FBackGomb->setObjectName(QStringLiteral("BackGomb"));
+    FNextGomb->setObjectName(QStringLiteral("NextGomb"));
+    FApplyGomb->setObjectName(QStringLiteral("ApplyGomb"));
+    FHelpGomb->setObjectName(QStringLiteral("HelpGomb"));
     for (QPushButton *b : {FBackGomb, FNextGomb, FApplyGomb, FHelpGomb})
         b->setAutoDefault(false);
     buttons->addWidget(FHelpGomb);
