@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -290,6 +291,26 @@ QPushButton *ButtonOf(QWidget *aWindow, const char *aName)
     return nullptr;
 }
 
+// Whether the user can press the button now: it is on, and each page it lies on is shown
+// or is one click away on its tab; nothing else between it and its window is hidden.
+bool Pressable(QPushButton *aButton)
+{
+    if (!aButton->isEnabled())
+        return false;
+    for (QWidget *w = aButton; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *stack = w->parentWidget();
+        auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr);
+        const int page = tabs ? tabs->indexOf(w) : -1;
+        if (page >= 0) {
+            if (tabs->currentIndex() != page && !(tabs->tabBar()->isVisibleTo(tabs) && tabs->isTabEnabled(page)))
+                return false;
+        } else if (w->isHidden()) {
+            return false;
+        }
+    }
+    return aButton->window()->isVisible();
+}
+
 // A child of the window by its object name, on a page shown, as the user reaches it.
 template <class T> T *Child(QWidget *aWindow, const char *aName)
 {
@@ -515,7 +536,7 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
             case TFresh::Unchanged:
                 if (InWizard(row.Step)) {
                     // Off, or on a page the user has not reached.
-                    EXPECT_FALSE(button->isVisible() && button->isEnabled());
+                    EXPECT_FALSE(Pressable(button));
                 } else {
                     EXPECT_EQ(button->isEnabled(), row.Fresh == TFresh::Unchanged);
                     EXPECT_EQ(press(button), std::vector<std::string>{});
@@ -525,7 +546,7 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 ASSERT_TRUE(Idle(30000));
                 EXPECT_TRUE(button->isEnabled());
                 if (InWizard(row.Step)) {
-                    EXPECT_TRUE(button->isVisible());
+                    EXPECT_TRUE(Pressable(button));
                 }
                 break;
             case TFresh::Asks: {
