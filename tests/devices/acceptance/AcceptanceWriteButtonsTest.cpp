@@ -118,8 +118,14 @@ struct TWriteButtonRow
     const char *Refused = nullptr;   // the start of the box that tells the device's refusal
 };
 
-// The commands whose first data byte tells what they write.
-const std::set<int> Keyed = {6, 53, 132, 134, 135, 140, 143, 145, 151, 154, 161, 165, 180, 191};
+// The commands whose first data byte tells what they write; on the LNG700 also its offset
+// table's page (143), on the WVxxxx its calibration point (151).
+bool Keyed(const QString &aPersonality, int aCommand)
+{
+    static const std::set<int> keyed = {6, 53, 132, 134, 135, 140, 145, 154, 161, 165, 180, 191};
+    return keyed.count(aCommand) > 0 || (aCommand == 143 && aPersonality == QLatin1String("lng700")) ||
+           (aCommand == 151 && aPersonality == QLatin1String("wvxxxx"));
+}
 
 // The requests that read, or only switch the mode a write needs; anything else a device
 // received counts as a write.
@@ -168,7 +174,7 @@ std::vector<std::string> WritesTo(const std::vector<TReceivedRequest> &aRequests
         const bool subCommand = aDevice.Personality == QLatin1String("wmz4xx") && r.Command == 140;
         const int at = afterPassword ? 2 : subCommand ? 3 : 0;
         std::string key = std::to_string(r.Command);
-        if (Keyed.count(r.Command) && r.Data.size() > at)
+        if (Keyed(aDevice.Personality, r.Command) && r.Data.size() > at)
             key += ":" + std::to_string(uint8_t(r.Data[at]));
         writes.push_back(key);
     }
