@@ -263,6 +263,7 @@ void THARTOstGenericPrgWForm::BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, cons
         aFrame->SetVMT_Holders(ost->VMT_Table());
         aFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
     }
+    pagecontrols::ShowsParameter(aFrame->LinearizalasEnabled_Combobox(), 47);
     aFrame->OnChangeParamValue = aChange;
     aFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
     aFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
