@@ -31,6 +31,7 @@ struct TCutReadCase
 {
     const char *File;    // in tools/hartsim/examples
     int Devices;         // the file's devices
+    int Row;             // the device's, in the list and the simulator
     int CutFrom;         // the device falls silent at this parameter's request
     int Parameter;       // left out by the cut read, shown by Control
     TControlOf Control;
@@ -101,7 +102,7 @@ struct FirstReadCutOnFamilyWindows : mainformsim::TMainFormOnSimRows,
 TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
 {
     const TCutReadCase &c = GetParam();
-    constexpr int row = 0;
+    const int row = c.Row;
     ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File)));
     Create();
     AddNetwork();
@@ -146,11 +147,12 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
-    testing::Values(TCutReadCase{"ql_ll.json", 2, 10, 12, OstErrorIndication},
-                    TCutReadCase{"nlxxx.json", 2, 10, 11, Ost20mA}, TCutReadCase{"nou700.json", 1, 10, 11, Ost20mA},
-                    TCutReadCase{"wvxxxx.json", 3, 10, 11, Ost20mA}, TCutReadCase{"t600.json", 1, 10, 11, Echo20mA},
-                    TCutReadCase{"kx800.json", 4, 10, 37, LoggerYear}, TCutReadCase{"k700.json", 3, 10, 11, Echo20mA},
-                    TCutReadCase{"hr200.json", 2, 10, 12, HR200ErrorIndication}),
+    testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
+                    TCutReadCase{"nlxxx.json", 2, 0, 10, 11, Ost20mA}, TCutReadCase{"nou700.json", 1, 0, 10, 11, Ost20mA},
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 11, Ost20mA}, TCutReadCase{"t600.json", 1, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         QString name = QString::fromLatin1(aInfo.param.File);
         return name.left(name.indexOf(u'.')).toStdString();
