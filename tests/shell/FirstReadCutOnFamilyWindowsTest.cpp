@@ -1,7 +1,8 @@
 // The maker families' programming windows opened a second time on their example devices,
 // the first read cut by the device falling silent in its middle: a control of the window's
 // own pages whose parameter the read did not bring shows not read, as the Parameters list
-// does, not the value of the window's previous opening; a read that brings it shows it again.
+// does, not the value of the window's previous opening; a value typed over it is an edit,
+// a digit chosen over it is refused; a read that brings it shows it again.
 
 #include "LineLostOnSim.h"
 #include "MainFormOnSimRows.h"
@@ -19,9 +20,13 @@
 #include "ParameterItem.h"
 
 #include <QCheckBox>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QTest>
 #include <QLabel>
 
 #include <functional>
+#include <ostream>
 
 namespace firstreadcutonfamilywindowstest {
 
@@ -35,7 +40,13 @@ struct TCutReadCase
     int CutFrom;         // the device falls silent at this parameter's request
     int Parameter;       // left out by the cut read, shown by Control
     TControlOf Control;
+    bool UserOver = true; // the user's value over it is tried (the clock's edits clamp each key)
 };
+
+void PrintTo(const TCutReadCase &aCase, std::ostream *aOut)
+{
+    *aOut << aCase.File << " row " << aCase.Row << " P" << aCase.Parameter;
+}
 
 QWidget *Ost20mA(THARTOstGenericPrgWForm *w)
 {
@@ -94,6 +105,44 @@ QString Shown(const QWidget *aControl)
     return QStringLiteral("?");
 }
 
+// The user over a control shown not read: a whole value typed into an edit is an edit, also
+// the value underneath (the previous opening's); a list's choice of a digit is refused, as
+// the other digits underneath were not read either, and the list shows not read again.
+void ExpectTheUserOverNotRead(QWidget *aControl, const TParameterItem &aItem)
+{
+    if (auto *spin = qobject_cast<TMyBaseSpinEdit *>(aControl)) {
+        ASSERT_TRUE(spin->isEnabled());
+        const float underneath = aItem.Value();
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', spin->Decimal()));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ShowsNotRead(spin));
+        EXPECT_FALSE(ParameterValueNotRead(aItem));
+        EXPECT_TRUE(aItem.Checked());
+        EXPECT_FLOAT_EQ(aItem.Value(), underneath);
+    } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
+        const float underneath = aItem.Value();
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ShowsNotRead(combo)) << Shown(combo).toStdString();
+        EXPECT_TRUE(ParameterValueNotRead(aItem));
+        EXPECT_FALSE(aItem.Checked());
+        EXPECT_FLOAT_EQ(aItem.Value(), underneath);
+    }
+}
+
+// Brings the control's page to the front, for a picture.
+void ShowPageOf(QWidget *aControl)
+{
+    for (QWidget *child = aControl; child && child->parentWidget(); child = child->parentWidget())
+        if (auto *pages = qobject_cast<QStackedWidget *>(child->parentWidget()))
+            pages->setCurrentWidget(child);
+    QCoreApplication::processEvents();
+}
+
 struct FirstReadCutOnFamilyWindows : mainformsim::TMainFormOnSimRows,
                                      testing::WithParamInterface<TCutReadCase>
 {
@@ -134,6 +183,12 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
             EXPECT_NE(w->DeviceInfoBox()->DeviceHW_Version(), hardware);
         }
 
+        ShowPageOf(control);
+        Shot(w, QStringLiteral("cut_read_%1_row%2.png").arg(QString::fromLatin1(c.File).section(u'.', 0, 0)).arg(c.Row));
+        w->SetUserSecurityLevel(127);
+        if (c.UserOver)
+            ExpectTheUserOverNotRead(control, *item);
+
         Sim.SetFaultScript({});
         w->ReadAllParamsFromDevice();
         ASSERT_TRUE(Idle(60000));
@@ -150,12 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
                     TCutReadCase{"nlxxx.json", 2, 0, 10, 11, Ost20mA}, TCutReadCase{"nou700.json", 1, 0, 10, 11, Ost20mA},
                     TCutReadCase{"wvxxxx.json", 3, 0, 10, 11, Ost20mA}, TCutReadCase{"t600.json", 1, 0, 10, 11, Echo20mA},
-                    TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
                     TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
                     TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
-        QString name = QString::fromLatin1(aInfo.param.File);
-        return name.left(name.indexOf(u'.')).toStdString();
+        const QString name = QString::fromLatin1(aInfo.param.File);
+        return QStringLiteral("%1_row%2").arg(name.left(name.indexOf(u'.'))).arg(aInfo.param.Row).toStdString();
     });
 
 } // namespace firstreadcutonfamilywindowstest
