@@ -95,9 +95,6 @@ public:
     void UpDownClick(TUDBtnType Button);
     // Whether the edit counts as focused (kept through a refused exit).
     bool SpinFocused() const { return FSpinFocused; }
-    // A text that stands for no value ("-" of a value not read): shown as it is, neither
-    // read as a number nor reformatted, and no change.
-    void ShowTextWithoutValue(const QString &text);
 
 protected:
     virtual double GetValue() const = 0;
