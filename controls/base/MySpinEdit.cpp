@@ -57,6 +57,9 @@ void TMyBaseSpinEdit::ShowTextWithoutValue(const QString &text)
     setText(text);
     setModified(false);
     FChanging = false;
+    // No value is shown: whatever the user types next is a change, also the value that
+    // stood here before.
+    FOldValue = std::nan("");
 }
 
 // ---- limits and kinds ----------------------------------------------------------

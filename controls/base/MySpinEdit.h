@@ -28,6 +28,9 @@ public:
     // The value truncated toward zero and saturated to 32 bits.
     int32_t IntegerValue() const;
     void SetIntegerValue(int32_t v) { SetValue(v); }
+    // A text that stands for no value ("-" of a value not read): shown as it is, neither
+    // read as a number nor reformatted, and no change. The next SetValue shows a value.
+    void ShowTextWithoutValue(const QString &text);
 
     double MinValue() const { return FRules.MinValue; }
     // A change between zero and nonzero switches the checks automatically (see
@@ -104,9 +107,6 @@ protected:
     bool NegativeSign() const { return FNegativeSign; }
     // Sets the text keeping the modified flag.
     void SetTextKeepModified(const QString &text);
-    // A text that stands for no value ("-" of a value not read): shown as it is, neither
-    // read as a number nor reformatted, and no change.
-    void ShowTextWithoutValue(const QString &text);
 
     void TextChanged() override;
     void FocusReceived(QFocusEvent *e) override;

@@ -58,6 +58,10 @@ TWizardBaseCalWin::TWizardBaseCalWin(QObject *AOwner, TDev_HartGeneric *ADevice,
     FNextGomb = new QPushButton(tr("Next >>"), BottomPanel());
     FApplyGomb = new QPushButton(tr("Apply"), BottomPanel());
     FHelpGomb = new QPushButton(tr("Help"), BottomPanel());
+    FBackGomb->setObjectName(QStringLiteral("BackGomb"));
+    FNextGomb->setObjectName(QStringLiteral("NextGomb"));
+    FApplyGomb->setObjectName(QStringLiteral("ApplyGomb"));
+    FHelpGomb->setObjectName(QStringLiteral("HelpGomb"));
     for (QPushButton *b : {FBackGomb, FNextGomb, FApplyGomb, FHelpGomb})
         b->setAutoDefault(false);
     bottom->addWidget(FHelpGomb);
@@ -72,7 +76,12 @@ TWizardBaseCalWin::TWizardBaseCalWin(QObject *AOwner, TDev_HartGeneric *ADevice,
 
 void TWizardBaseCalWin::FormShow()
 {
+    // The first page shown when it is the current one already changes no page: its show
+    // handler runs all the same, or its buttons keep the states they were built with.
+    const bool current = FCalibrationPageControl->currentIndex() == 0;
     SetActivePageIndex(0);
+    if (current && FPageShown)
+        FPageShown(FCalibrationPageControl->currentWidget());
 }
 
 void TWizardBaseCalWin::SetActivePage(QWidget *TabSheet)
@@ -110,8 +119,9 @@ void TWizardBaseCalWin::UseOwnPageFlow(std::function<void(QWidget *)> aPageShown
                                        std::function<void()> aBack, std::function<void()> aApply)
 {
     FCalibrationPageControl->tabBar()->hide();
+    FPageShown = std::move(aPageShown);
     connect(FCalibrationPageControl, &QTabWidget::currentChanged, this,
-            [this, aPageShown](int i) { aPageShown(FCalibrationPageControl->widget(i)); });
+            [this](int i) { FPageShown(FCalibrationPageControl->widget(i)); });
     for (QPushButton *b : {FNextGomb, FBackGomb, FHelpGomb})
         disconnect(b, nullptr, this, nullptr);
     connect(FNextGomb, &QPushButton::clicked, this, aNext);

@@ -65,6 +65,7 @@ private:
     QPushButton *FNextGomb = nullptr;            // child
     QPushButton *FApplyGomb = nullptr;           // child
     QPushButton *FHelpGomb = nullptr;            // child
+    std::function<void(QWidget *)> FPageShown;   // the family's page flow, when it has its own
 };
 
 // The header of the calibration pages: white text on a gradient ending in aqua.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,9 @@ TGenericCalWGraphForm::TGenericCalWGraphForm(QObject *AOwner, TParameterHolder *
     topLayout->setContentsMargins(4, 4, 4, 4);
     FPageControl = new QTabWidget(top);
     FPageControl->setObjectName(QStringLiteral("Calibration_PageControl"));
+    // The pages follow Next and Back only: a page reached by its tab would skip the steps
+    // before it (calibration mode entered, the point chosen) and offer their writes.
+    FPageControl->tabBar()->hide();
     FSensorInfoTabSheet = new QWidget(FPageControl);
     FSensorInfoTabSheet->setObjectName(QStringLiteral("SensorInfoTabSheet"));
     auto *sheet = new QVBoxLayout(FSensorInfoTabSheet);
@@ -66,6 +70,10 @@ TGenericCalWGraphForm::TGenericCalWGraphForm(QObject *AOwner, TParameterHolder *
     FNextGomb = new QPushButton(tr("Next >>"), bottom);
     FApplyGomb = new QPushButton(tr("Apply"), bottom);
     FHelpGomb = new QPushButton(tr("Help"), bottom);
+    FBackGomb->setObjectName(QStringLiteral("BackGomb"));
+    FNextGomb->setObjectName(QStringLiteral("NextGomb"));
+    FApplyGomb->setObjectName(QStringLiteral("ApplyGomb"));
+    FHelpGomb->setObjectName(QStringLiteral("HelpGomb"));
     for (QPushButton *b : {FBackGomb, FNextGomb, FApplyGomb, FHelpGomb})
         b->setAutoDefault(false);
     buttons->addWidget(FHelpGomb);

@@ -310,6 +310,7 @@ void THARTGenericProfilePrgWForm::FillProfileFields()
     ++FFillDepth;
     const auto done = qScopeGuard([this] { --FFillDepth; });
     UpdateProfileFields();
+    FieldsFilled();
 }
 
 void THARTGenericProfilePrgWForm::FillAllParameterItems()
@@ -317,6 +318,7 @@ void THARTGenericProfilePrgWForm::FillAllParameterItems()
     ++FFillDepth;
     const auto done = qScopeGuard([this] { --FFillDepth; });
     RefreshAllParameterItems();
+    FieldsFilled();
 }
 
 // ============================================================ security level

@@ -104,6 +104,8 @@ protected:
     // the lists cannot show must not replace the device's value).
     void FillProfileFields();
     void FillAllParameterItems();
+    // After each of the two fills, still within it.
+    virtual void FieldsFilled() {}
     bool FillingFromParameters() const { return FFillDepth > 0; }
     virtual void SaveDevSettingsToFile() = 0;
     virtual void LoadDevSettingsFromFile() = 0;

@@ -17,6 +17,7 @@
 #include "HartVMTCheckMessage.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "ParamReplyNumbers.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
@@ -262,6 +263,7 @@ void THARTOstGenericPrgWForm::BindVMTFrame(TVMTOnOffWithRightPanel *aFrame, cons
         aFrame->SetVMT_Holders(ost->VMT_Table());
         aFrame->SetVMT_DeviceInfo(ost->DeviceIdentData());
     }
+    pagecontrols::ShowsParameter(aFrame->LinearizalasEnabled_Combobox(), 47);
     aFrame->OnChangeParamValue = aChange;
     aFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
     aFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
@@ -287,6 +289,17 @@ void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aD
         target && !target->IsWritableMe(UserSecurityLevel())) {
         ReportNotWritableParameters({target->ShortCaption()});
         return;
+    }
+    if (const TParameterItem *target = items->GetItemByPID(aParamNumber);
+        !aOverNotRead && target && ParameterValueNotRead(*target)) {
+        // A digit of a value not read would go with the other digits underneath, which
+        // were not read either: refused, the control shows not read again. A whole value
+        // is the user's, also when it equals the one underneath.
+        if (aDigit != 0 && aDigit != 1111) {
+            QMetaObject::invokeMethod(this, [this] { ShowControlsNotRead(); }, Qt::QueuedConnection);
+            return;
+        }
+        aOverNotRead = true;
     }
     if (!items->SetPValueATDigit(aParamNumber, uint16_t(aDigit), aValue))
         return;
@@ -876,7 +889,29 @@ void THARTOstGenericPrgWForm::MarkParametersNotRead()
     if (!holder)
         return;
     LogBatchEndedEarly(FBatchOutcome.MarkNotRead(*holder->Parameters()));
+    ShowControlsNotRead();
     ParametersMarkedNotRead();
+}
+
+void THARTOstGenericPrgWForm::ShowControlsNotRead()
+{
+    const TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    for (QWidget *control : findChildren<QWidget *>()) {
+        const int number = pagecontrols::ShownParameter(control);
+        if (number < 0)
+            continue;
+        if (const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
+            item && ParameterValueNotRead(*item))
+            pagecontrols::ShowNotRead(control);
+    }
+}
+
+void THARTOstGenericPrgWForm::FieldsFilled()
+{
+    THARTGenericProfilePrgWForm::FieldsFilled();
+    ShowControlsNotRead();
 }
 
 void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()

@@ -109,6 +109,8 @@ protected:
     void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
     void SetVMTOutputUnit(const QString &aText, uint8_t aCode) override;
     void RefreshAllParameterItems() override;
+    // The own controls of parameters a cut read did not bring show not read again.
+    void FieldsFilled() override;
     void SaveDevSettingsToFile() override;
     void LoadDevSettingsFromFile() override;
     void TreeItemSelected(int aAbsIndex) override;
@@ -165,6 +167,9 @@ private:
     // are accepted, the others stay marked for the next Send. Each logs what the batch
     // left out.
     void MarkParametersNotRead();
+    // Each own control that shows a parameter (pagecontrols::ShowsParameter) whose value is
+    // not read shows not read, not the value underneath, which a previous read brought.
+    void ShowControlsNotRead();
     void KeepUnwrittenParametersMarked();
     // The summary of what the batch running in aState has left out so far, without
     // changing anything; empty when it is no parameter read or Send or left nothing out.

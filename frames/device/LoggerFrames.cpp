@@ -3,6 +3,7 @@
 #include "DateSettingsForm.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "TankFlowFrames.h"
 
 #include <QGridLayout>
@@ -134,6 +135,12 @@ void TLoggerFrame::BuildLoggingGroups(QWidget *Into)
     });
     connect(FErrors, &QComboBox::activated, this, [this] { DoChange(34, 2, float(FErrors->currentIndex())); });
     connect(FStatus, &QComboBox::activated, this, [this] { DoChange(34, 3, float(FStatus->currentIndex())); });
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FMode, 34);
+    ShowsParameter(FErrors, 34);
+    ShowsParameter(FStatus, 34);
+    ShowsParameter(FP35, 35);
+    ShowsParameter(FP36, 36);
     FP35->SetOnChange([this](QObject *) { DoChange(35, 0, float(FP35->Value())); });
     FP36->SetOnChange([this](QObject *) { DoChange(36, 0, float(FP36->Value())); });
 }
@@ -164,6 +171,12 @@ void TLoggerFrame::BuildClockGroup()
     }
     row->addWidget(FSystemTime);
     row->addStretch();
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FYear, 37);
+    ShowsParameter(FMonth, 38);
+    ShowsParameter(FDay, 38);
+    ShowsParameter(FHour, 39);
+    ShowsParameter(FMinute, 39);
     FYear->SetOnChange([this](QObject *) { ClockChanged(FYear, FRTC_Value.Year, 37, 0, true); });
     FMonth->SetOnChange([this](QObject *) { ClockChanged(FMonth, FRTC_Value.Mounth, 38, 1100, true); });
     FDay->SetOnChange([this](QObject *) { ClockChanged(FDay, FRTC_Value.Day, 38, 11, true); });

@@ -3,11 +3,51 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *ShownParameterProperty = "shownParameter";
+
+// Eats the clicks and keys of a box shown partly checked as not read; once a fill has
+// checked or cleared it, the box is two-state again.
+class TNotReadBoxGuard : public QObject
+{
+public:
+    explicit TNotReadBoxGuard(QCheckBox *aBox) : QObject(aBox), FBox(aBox) { aBox->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        switch (aEvent->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (FBox->checkState() == Qt::PartiallyChecked)
+                return true;
+            FBox->setTristate(false);
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+
+private:
+    QCheckBox *FBox;
+};
+
+} // namespace
 
 namespace pagecontrols {
 
@@ -98,6 +138,40 @@ TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const cha
     MarkAsEngineeringUnit(unit);
     aForm->addRow(aCaption, WithUnit(group, spin, unit));
     return spin;
+}
+
+void ShowsParameter(QWidget *aControl, int aParamNumber)
+{
+    if (aControl)
+        aControl->setProperty(ShownParameterProperty, aParamNumber);
+}
+
+int ShownParameter(const QWidget *aControl)
+{
+    bool ok = false;
+    const int number = aControl->property(ShownParameterProperty).toInt(&ok);
+    return ok ? number : -1;
+}
+
+void ShowNotRead(QWidget *aControl)
+{
+    const QString dash = QStringLiteral("-");
+    if (auto *spin = qobject_cast<TMyBaseSpinEdit *>(aControl)) {
+        spin->ShowTextWithoutValue(dash);
+    } else if (auto *label = qobject_cast<QLabel *>(aControl)) {
+        label->setText(dash);
+    } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(-1);
+    } else if (auto *box = qobject_cast<QCheckBox *>(aControl)) {
+        if (!box->findChild<TNotReadBoxGuard *>(QString(), Qt::FindDirectChildrenOnly))
+            new TNotReadBoxGuard(box);
+        const QSignalBlocker quiet(box);
+        box->setCheckState(Qt::PartiallyChecked);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(aControl)) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(dash);
+    }
 }
 
 } // namespace pagecontrols

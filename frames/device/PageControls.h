@@ -32,4 +32,14 @@ void TwoColumns(QWidget *aPage, QWidget *aLeft, const QList<QWidget *> &aRight);
 // A float edit of a length in the engineering unit (a marked unit label) as a form row.
 TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const char *aName, const QString &aHint);
 
+// A control of a device window's own pages that shows a parameter (its value, or a digit
+// of it): after a read that ended early without the parameter, the window shows it as
+// not read until a fill puts a value in again.
+void ShowsParameter(QWidget *aControl, int aParamNumber);
+// The parameter the control shows; -1: none.
+int ShownParameter(const QWidget *aControl);
+// The control as a value not read: an edit or a label "-", a list with nothing chosen, a
+// box partly checked. Such a box takes no click: it would send what was not read with it.
+void ShowNotRead(QWidget *aControl);
+
 } // namespace pagecontrols

@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "StringHolder.h"
 
 #include <QGridLayout>
@@ -83,6 +84,7 @@ TTankSiloAlakFrame::TTankSiloAlakFrame(QWidget *parent) : QWidget(parent)
         grid->addWidget(FDims[size_t(i)], i, 1);
         grid->addWidget(FUnits[size_t(i)], i, 2);
         TMySpinEdit *spin = FDims[size_t(i)];
+        pagecontrols::ShowsParameter(spin, 41 + i);
         spin->SetOnChange([this, i, spin](QObject *) { DoChange(uint8_t(41 + i), 0, float(spin->Value())); });
     }
     auto *rightLayout = new QVBoxLayout(right);
@@ -95,6 +97,8 @@ TTankSiloAlakFrame::TTankSiloAlakFrame(QWidget *parent) : QWidget(parent)
     layout->addWidget(diagram, 1, 0);
     layout->addWidget(right, 1, 1);
     layout->setColumnStretch(0, 1);
+    pagecontrols::ShowsParameter(FShape, 40);
+    pagecontrols::ShowsParameter(FBottom, 40);
     connect(FShape, &QComboBox::activated, this, &TTankSiloAlakFrame::TartalyAlak_ComboboxChange);
     connect(FBottom, &QComboBox::activated, this, &TTankSiloAlakFrame::TartalyAlak_b_ComboboxChange);
 }
@@ -235,6 +239,11 @@ TAramlasMeresFrame::TAramlasMeresFrame(QWidget *parent) : QWidget(parent)
     layout->addWidget(diagram, 1, 0);
     layout->addWidget(right, 1, 1);
     layout->setColumnStretch(0, 1);
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FMethod, 40);
+    ShowsParameter(FP41, 41);
+    ShowsParameter(FP42, 42);
+    ShowsParameter(FP46, 46);
     connect(FMethod, &QComboBox::activated, this, &TAramlasMeresFrame::AramlasMeresModszerei_ComboboxChange);
     FP41->SetOnChange([this](QObject *) { DoChange(41, 0, float(FP41->Value())); });
     FP42->SetOnChange([this](QObject *) { DoChange(42, 0, float(FP42->Value())); });

@@ -171,6 +171,14 @@ struct TMainFormOnSim : ::testing::Test
     }
     // Detect All until the list holds aDeviceCount rows and the line is idle again,
     // after the device list's own identification of every device found.
+    // The main window with a simulator file's devices found by Detect All.
+    void StartWithDevicesFound(const QString &aFileName, int aDeviceCount)
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(aFileName));
+        Create();
+        AddNetwork();
+        DetectAll(aDeviceCount);
+    }
     void DetectAll(int aDeviceCount)
     {
         ASSERT_TRUE(List->Action_DeviceDetectingAll->isEnabled());

@@ -18,10 +18,7 @@ struct ModemErrorStateOnSim : mainformsim::TMainFormOnSim
     void SetUp() override
     {
         TMainFormOnSim::SetUp();
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLE_CONFIG)));
-        Create();
-        AddNetwork();
-        DetectAll(2);
+        StartWithDevicesFound(QStringLiteral(HARTSIM_EXAMPLE_CONFIG), 2);
     }
 
     // The simulator stopped while the line is idle or busy: the list has told the loss.

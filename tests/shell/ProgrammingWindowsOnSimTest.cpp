@@ -36,10 +36,7 @@ struct ProgrammingWindowsOnSim : mainformsim::TMainFormOnSim
     void SetUp() override
     {
         TMainFormOnSim::SetUp();
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLE_CONFIG)));
-        Create();
-        AddNetwork();
-        DetectAll(2);
+        StartWithDevicesFound(QStringLiteral(HARTSIM_EXAMPLE_CONFIG), 2);
     }
 
     // Opens the row's programming window with a double-click on its Date cell and runs

@@ -445,6 +445,8 @@ THartSimPersonality K700Personality(const QString &aName, TK700Model aModel)
         case TK700Model::KMQ700: p[96] = attr2(208); break;
         }
         maker.SetParameters(p);
+        // The flow measurement switch (feature index 1) lives in bits 3..2 of feature byte 0.
+        maker.PageTables.Fields[1] = THartSimFeatureField{0, 3, 2};
         d.Maker = maker;
         d.PersonalityState = THartSimK700State{};
     };

@@ -131,6 +131,25 @@ QByteArray PageTableFeatureReply(const THartSimDevice &d, uint8_t index)
     return out.B.left(t.FeatureReplyBytes >= 41 ? 39 : 38);
 }
 
+// Writes a field of read/write index 1..9 into the feature byte its model keeps it in.
+void PageTableStoreFeatureField(THartSimPageTables &t, uint8_t index, uint8_t value)
+{
+    const THartSimFeatureField &f = t.Fields[index];
+    if (f.BitsWidth == 0 || f.BitsWidth > 8 || f.HighestBit > 7 || f.HighestBit + 1 < f.BitsWidth
+        || f.ByteIndex >= t.FeatureBytes.size())
+        return;
+    const int shift = f.HighestBit + 1 - f.BitsWidth;
+    const uint32_t mask = ((1u << f.BitsWidth) - 1u) << shift;
+    const auto merged = [&](uint32_t byte) { return (byte & ~mask) | ((uint32_t(value) << shift) & mask); };
+    if (f.ByteIndex < 4) {
+        const int at = 8 * f.ByteIndex;
+        const uint32_t byte = merged((t.FeatureFlagsWord >> at) & 0xFFu);
+        t.FeatureFlagsWord = (t.FeatureFlagsWord & ~(0xFFu << at)) | (byte << at);
+    } else {
+        t.FeatureBytes[f.ByteIndex] = uint8_t(merged(t.FeatureBytes[f.ByteIndex]));
+    }
+}
+
 THartSimReply PageTableCmd206(THartSimDevice &d, const THARTFrame &r)
 {
     THartSimPageTables &t = d.Maker->PageTables;
@@ -141,12 +160,14 @@ THartSimReply PageTableCmd206(THartSimDevice &d, const THARTFrame &r)
         return THartSimReply::Ok(PageTableFeatureReply(d, 0));
     if (code != hartost::FeatureFlagsWriteAccessCode)
         return THartSimReply::Error(hartsim::rcAccessRestricted);
-    if (index >= 10 && index < 40)
+    if (index >= 10 && index < 40) {
         t.FeatureBytes[size_t(index - 6)] = value;
-    else if (index >= 1 && index <= 9)
+    } else if (index >= 1 && index <= 9) {
         t.Digits[index] = value;
-    else
+        PageTableStoreFeatureField(t, index, value);
+    } else {
         return THartSimReply::Error(hartsim::rcInvalidSelection);
+    }
     t.LastFeatureWriteIndex = index;
     THartSimReply reply = THartSimReply::Ok(PageTableFeatureReply(d, index));
     reply.ConfigChanged = true;

@@ -32,12 +32,24 @@ struct THartSimSweepRecord
     uint16_t ShortSamplingOffset = 0; // tenths of µs
 };
 
+// Where a model keeps the field of a feature read/write index 1..9: BitsWidth bits
+// ending at HighestBit of feature byte ByteIndex (0..3: the word, lowest byte first).
+// Width 0: the model keeps the field apart from the bytes.
+struct THartSimFeatureField
+{
+    uint8_t ByteIndex = 0;
+    uint8_t HighestBit = 0;
+    uint8_t BitsWidth = 0;
+};
+
 // What a maker device with page tables keeps besides the maker state: the sweep
 // record written by command 203 (in a calibration mode; an unknown control index
 // answers 2), the remaining cycles command 201 reports, and the feature flags of
 // command 206: the 32-bit word and bytes 4..33. A feature write needs the access
 // code (else 16); read/write index 10 + i writes byte 4 + i, indexes 1..9 write
-// Digits. Reads and writes are answered with FeatureReplyBytes (40 or 41) bytes.
+// Digits and, where the model places that field in a feature byte (Fields), its bits
+// there, so that the reply reports what the device now holds. Reads and writes are
+// answered with FeatureReplyBytes (40 or 41) bytes.
 //
 // Command 144 reads table 0 (ten parameters per page from the maker parameters,
 // absent ones with attribute 0) and table 1 (ten pairs of the VM table per page,
@@ -49,6 +61,7 @@ struct THartSimPageTables
     uint32_t FeatureFlagsWord = 0;
     std::array<uint8_t, 34> FeatureBytes{}; // bytes 0..3 unused: the word holds them
     std::array<uint8_t, 10> Digits{};       // fields written with indexes 1..9
+    std::array<THartSimFeatureField, 10> Fields{};
     uint8_t FeatureReplyBytes = 41;
     int LastFeatureWriteIndex = -1;
 };

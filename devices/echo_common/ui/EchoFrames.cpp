@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "SoundVelocitySelectForm.h"
 #include "StringHolder.h"
 
@@ -243,6 +244,12 @@ void TEchoOutputsFrame::FixOutputCurrent_SpinEditChange() { DoChange(8, 0, float
 
 void TEchoOutputsFrame::ConnectCurrentOutput()
 {
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(F4mA, 10);
+    ShowsParameter(F20mA, 11);
+    ShowsParameter(FErrorIndication, 12);
+    ShowsParameter(FGenerator, 12);
+    ShowsParameter(FFixCurrent, 8);
     F4mA->SetOnChange([this](QObject *) { OutputValueFor4mA_SpinEditChange(); });
     F20mA->SetOnChange([this](QObject *) { OutputValueFor20mA_SpinEditChange(); });
     connect(FErrorIndication, &QComboBox::activated, this, &TEchoOutputsFrame::ErrorIndication_ComboboxChange);
@@ -258,10 +265,12 @@ void TEchoMeasureOptimalizeFrame::ConnectEchoEdits(std::initializer_list<std::pa
 {
     for (const auto &[combo, param] : {std::pair{FDomeTop, 22}, std::pair{FRezsu, 23}, std::pair{FTracking, 24},
                                        std::pair{FEchoException, 25}, std::pair{FEchoLoss, 28}}) {
+        pagecontrols::ShowsParameter(combo, param);
         connect(combo, &QComboBox::activated, this,
                 [this, combo, param] { DoChange(uint8_t(param), 1, float(combo->currentIndex())); });
     }
     auto sendAsItStands = [this](TMySpinEdit *spin, uint8_t param) {
+        pagecontrols::ShowsParameter(spin, param);
         spin->SetOnChange([this, spin, param](QObject *) { DoChange(param, 0, float(spin->Value())); });
     };
     for (const auto &[spin, param] : {std::pair<TMySpinEdit *, uint8_t>{FRise, 26}, {FDescent, 27}, {FObject1, 29},
@@ -269,6 +278,7 @@ void TEchoMeasureOptimalizeFrame::ConnectEchoEdits(std::initializer_list<std::pa
         sendAsItStands(spin, param);
     for (const auto &[spin, param] : aMoreSpins)
         sendAsItStands(spin, param);
+    pagecontrols::ShowsParameter(FGravity, 32);
     FGravity->SetOnChange([this](QObject *) { SpecificGravity_SpinEditChange(); });
     connect(FSoundTable, &QPushButton::clicked, this, &TEchoMeasureOptimalizeFrame::HangTerjedesSpeedGombClick);
 }
@@ -329,6 +339,12 @@ void TEchoMeasureConfigFrame::ConnectEchoEdits()
     ConnectModeAndUnit();
     connect(FTemperature, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TemperatureMod_ComboboxChange);
     connect(FTime, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TimeMode_ComboboxChange);
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FTemperature, 2);
+    ShowsParameter(FTime, 2);
+    ShowsParameter(FP4, 4);
+    ShowsParameter(FP5, 5);
+    ShowsParameter(FP6, 6);
     FP4->SetOnChange([this](QObject *) { DoChange(4, 0, float(FP4->Value())); });
     FP5->SetOnChange([this](QObject *) { DoChange(5, 0, float(FP5->Value())); });
     FP6->SetOnChange([this](QObject *) { DoChange(6, 0, float(FP6->Value())); });

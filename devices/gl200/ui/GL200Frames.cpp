@@ -594,6 +594,11 @@ void TMeasureOptimalizeFrame_GL200::SetPulseGain(float aValue)
 {
     GL200SetShown(FThreshold->PulseGain_SpinEdit(), FEventChangeDisabled, std::round(aValue));
 }
+void TMeasureOptimalizeFrame_GL200::ShowPulseNotRead()
+{
+    for (TMySpinEdit *shown : {FThreshold->PulseAmplitude_SpinEdit(), FThreshold->PulseGain_SpinEdit()})
+        shown->ShowTextWithoutValue(QStringLiteral("-"));
+}
 float TMeasureOptimalizeFrame_GL200::GetThresholdAmplitude() const
 {
     return float(FThreshold->ThresholdValue_SpinEdit()->Value());

@@ -185,6 +185,9 @@ public:
     void SetPulseAmplitude(float aValue);
     float GetPulseGain() const;
     void SetPulseGain(float aValue);
+    // The pulse echo amplitude and gain come only with the device's dynamic magnitudes
+    // (the oscilloscope's read): until then they show as not read.
+    void ShowPulseNotRead();
     float GetThresholdAmplitude() const;
     void SetThresholdAmplitude(float aValue);
     float GetThresholdDistance() const;

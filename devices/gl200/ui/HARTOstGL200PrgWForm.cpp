@@ -485,8 +485,11 @@ void THARTOstGL200PrgWForm::UpdateProfileFields()
     FMeasureOptimalizeFrm->SetInputDistance(PValue(gl200::PInputDistance));
     FMeasureOptimalizeFrm->SetThresholdAmplitude(PValue(gl200::PThresholdAmplitude));
     FMeasureOptimalizeFrm->SetThresholdDistance(PValue(gl200::PThresholdDistance));
-    FMeasureOptimalizeFrm->SetPulseGain(PValue(gl200::PLevelPulseGain));
-    FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
+    if (FDynamicMagnitudesRead) {
+        FMeasureOptimalizeFrm->SetPulseGain(PValue(gl200::PLevelPulseGain));
+        FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
+    } else
+        FMeasureOptimalizeFrm->ShowPulseNotRead();
 
     FVMTFrm->SetLinearizalas_ItemIndex(IsVolumeMode(mode) ? 1 : 0);
     SetDownloadDeviceSettingsButtonEnabled(true);
@@ -1342,6 +1345,7 @@ void THARTOstGL200PrgWForm::UpdateNonFloatServiceItemsFields()
 
 void THARTOstGL200PrgWForm::UpdateDynamicMagnitudesGainsFields()
 {
+    FDynamicMagnitudesRead = true;
     FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
     FMeasureOptimalizeFrm->SetPulseGain(float(PInt(gl200::PLevelPulseGain)));
 }

@@ -202,6 +202,9 @@ private:
     bool FVMTEmptiedByFileLoad = false;
     bool FThresholdWriteFromOscilloscope = false;
     bool FResetInProgress = false;
+    // This window has had the device's dynamic magnitudes (command 148): the stored ones
+    // are a measurement of an earlier time.
+    bool FDynamicMagnitudesRead = false;
     // What the device acknowledged of the Send that runs, and whether an error report
     // has already said what the Send left out.
     TParameterBatchOutcome FSendOutcome;

@@ -11,6 +11,7 @@
 #include "HR200Units.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "Parameters_frame.h"
@@ -249,6 +250,13 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
         MarkForUpload(hr200::PDampingTime);
     });
     connect(write, &QPushButton::clicked, this, &THARTOstHR200PrgWForm::DensityWriteClick);
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FTempCompModeComboBox, hr200::PApplication);
+    ShowsParameter(FTempSensorUnitCodeCBox, hr200::PTemperatureUnit);
+    ShowsParameter(FDensityEdit, hr200::PDensity);
+    ShowsParameter(FOutputAndPVDensityEdit, hr200::PDensity);
+    ShowsParameter(FOutputsDampingSPE, hr200::PDampingTime);
+    ShowsParameter(FOutputAndPVDampingSPE, hr200::PDampingTime);
 }
 
 void THARTOstHR200PrgWForm::BuildSpecialPanels()

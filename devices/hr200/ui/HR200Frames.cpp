@@ -4,6 +4,7 @@
 #include "HR200Units.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QGridLayout>
@@ -178,6 +179,9 @@ TOutputsFrame_HR200::TOutputsFrame_HR200(QWidget *parent) : TOutputsFrame(parent
     layout->addWidget(current);
     layout->addStretch();
 
+    pagecontrols::ShowsParameter(F4mA, hr200::PValueFor4mA);
+    pagecontrols::ShowsParameter(F20mA, hr200::PValueFor20mA);
+    pagecontrols::ShowsParameter(FErrorIndication, hr200::PErrorIndication);
     F4mA->SetOnChange([this](QObject *) { OutputValueFor4mA_SpinEditChange(); });
     F20mA->SetOnChange([this](QObject *) { OutputValueFor20mA_SpinEditChange(); });
     connect(FErrorIndication, &QComboBox::activated, this, &TOutputsFrame_HR200::ErrorIndication_ComboboxChange);

@@ -44,6 +44,10 @@ TMeasureConfigFrame_NLx00::TMeasureConfigFrame_NLx00(QWidget *parent) : TModeUni
 
     connect(FTemperature, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::TemperatureMod_ComboboxChange);
     connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_NLx00::Rounding_ComboboxChange);
+    pagecontrols::ShowsParameter(FTemperature, nlxxx::PTemperatureModeAndUnit);
+    pagecontrols::ShowsParameter(FRounding, nlxxx::PRounding);
+    pagecontrols::ShowsParameter(FP4, nlxxx::PLevelOffset);
+    pagecontrols::ShowsParameter(FP5, nlxxx::PDistanceOffset);
     FP4->SetOnChange([this](QObject *) { DoChange(nlxxx::PLevelOffset, 0, float(FP4->Value())); });
     FP5->SetOnChange([this](QObject *) { DoChange(nlxxx::PDistanceOffset, 0, float(FP5->Value())); });
 }
@@ -96,6 +100,7 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(par
     layout->addWidget(FCurrentGroup);
     layout->addStretch(1);
 
+    pagecontrols::ShowsParameter(FixOutputCurrentValue_SpinEdit, nlxxx::PFixOutputCurrent);
     FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
             DoChange(nlxxx::PFixOutputCurrent, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
@@ -144,6 +149,13 @@ TOutputsFrame_NL700::TOutputsFrame_NL700(QWidget *parent) : TOutputsFrame_NLx00(
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(layout->count() - 1, RelayGroupBox);
 
+    for (QWidget *control : {static_cast<QWidget *>(RelayMode_ComboBox), static_cast<QWidget *>(RelayFunction_ComboBox),
+                             static_cast<QWidget *>(RelayInverted_ComboBox)})
+        pagecontrols::ShowsParameter(control, nlxxx::PRelayModeFunctionInversion);
+    pagecontrols::ShowsParameter(CurrentGeneratorMode_ComboBox, nlxxx::PCurrentOutputModes);
+    pagecontrols::ShowsParameter(RelayEN_SpinEdit, nlxxx::PRelayEnergisedValue);
+    pagecontrols::ShowsParameter(RelayDEN_SpinEdit, nlxxx::PRelayDeEnergisedValue);
+    pagecontrols::ShowsParameter(RelayDelay_SpinEdit, nlxxx::PRelayDelayTime);
     connect(CurrentGeneratorMode_ComboBox, &QComboBox::activated, this, [this] {
         ApplyGeneratorRule(CurrentGeneratorMode_ComboBox->currentIndex());
         if (Reporting())
@@ -297,6 +309,7 @@ TMeasureOptimalizeFrame_NLx00::TMeasureOptimalizeFrame_NLx00(QWidget *parent, co
     form->addRow(tr("Specific gravity:"), WithUnit(gravity, SpecificGravity_SpinEdit, SpecificGravityUnitLabel));
     layout->addWidget(gravity);
     layout->addStretch(1);
+    pagecontrols::ShowsParameter(SpecificGravity_SpinEdit, nlxxx::PSpecificGravity);
     SpecificGravity_SpinEdit->SetOnChange(
         [this](QObject *) { DoChange(nlxxx::PSpecificGravity, 0, float(SpecificGravity_SpinEdit->Value())); });
 }
@@ -313,6 +326,7 @@ TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : 
     Damping_SpinEdit = Spin(this, "Damping_SpinEdit", false);
     DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit,
                                                         UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"))));
+    pagecontrols::ShowsParameter(Damping_SpinEdit, nlxxx::PDampingTime);
     Damping_SpinEdit->SetOnChange([this](QObject *) {
         if (!FEventChangeDisabled)
             DoChange(nlxxx::PDampingTime, 0, float(Damping_SpinEdit->IntegerValue()));
@@ -333,6 +347,7 @@ TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent, co
 {
     Damping_ComboBox = Combo(this, "Damping_ComboBox", aDampingTimes);
     DampingForm()->addRow(tr("Damping time:"), Damping_ComboBox);
+    pagecontrols::ShowsParameter(Damping_ComboBox, nlxxx::PDampingTime);
     connect(Damping_ComboBox, &QComboBox::activated, this,
             [this] { DoChange(nlxxx::PDampingTime, 0, ComboValue(Damping_ComboBox)); });
 }

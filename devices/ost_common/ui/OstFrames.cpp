@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 
 #include <QLabel>
 
@@ -32,6 +33,9 @@ void TOstOutputsFrame::ApplyErrorIndication_ItemIndex(int32_t Value)
 
 void TOstOutputsFrame::ConnectCurrentOutput(uint8_t a4mAParam, uint8_t a20mAParam, uint8_t aErrorIndicationParam)
 {
+    pagecontrols::ShowsParameter(OutputValueFor4mA_SpinEdit, a4mAParam);
+    pagecontrols::ShowsParameter(OutputValueFor20mA_SpinEdit, a20mAParam);
+    pagecontrols::ShowsParameter(ErrorIndication_Combobox, aErrorIndicationParam);
     OutputValueFor4mA_SpinEdit->SetOnChange([this, a4mAParam](QObject *) {
         if (Reporting())
             DoChange(a4mAParam, 0, float(OutputValueFor4mA_SpinEdit->Value()));

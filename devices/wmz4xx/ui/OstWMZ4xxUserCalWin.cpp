@@ -615,6 +615,8 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     warn->setWordWrap(true);
     YesGomb = new QPushButton(tr("Yes"), DeviceCalibrationAttentionTabSheet);
     NoGomb = new QPushButton(tr("No"), DeviceCalibrationAttentionTabSheet);
+    YesGomb->setObjectName(QStringLiteral("YesGomb"));
+    NoGomb->setObjectName(QStringLiteral("NoGomb"));
     YesGomb->setCheckable(true);
     NoGomb->setCheckable(true);
     connect(YesGomb, &QPushButton::clicked, this, [this] { YesGombClick(); });
@@ -672,6 +674,7 @@ void TOstWMZ4xxUserCalWin::BuildPages()
     auto *l3 = newPage(CalStep2TabSheet, tr("Calibration Step 2. -  Measured values calibration"), "CalStep2TabSheet");
     CalMeasFrame = new TWMZ4xxCalMeasFrame(CalStep2TabSheet);
     CalStep2StartMeresGomb = new QPushButton(tr("Measurement - Calibration Start"), CalStep2TabSheet);
+    CalStep2StartMeresGomb->setObjectName(QStringLiteral("CalStep2StartMeresGomb"));
     connect(CalStep2StartMeresGomb, &QPushButton::clicked, this, [this] { CalStep2StartMeresGombClick(); });
     AutoDampingCheckOnCheckBox = new QCheckBox(tr("Auto damping check on"), CalStep2TabSheet);
     AutoDampingCheckOnCheckBox->setChecked(true);
@@ -975,7 +978,10 @@ void TOstWMZ4xxUserCalWin::YesGombClick()
 void TOstWMZ4xxUserCalWin::PageShown(QWidget *Page)
 {
     ShowPageCaption(Page);
-    if (Page == DeviceCalibrationAttentionTabSheet) {
+    if (Page == CalibrationDataTabSheet) {
+        // Nothing is saved from the first page; Next once the device is read.
+        SetWizardButtons(FCalDevState != 0, false, false);
+    } else if (Page == DeviceCalibrationAttentionTabSheet) {
         SetWizardButtons(FCalUzemMod == 1, true, false);
         YesGomb->setChecked(FCalUzemMod == 1);
         NoGomb->setChecked(FCalUzemMod != 1);

@@ -6,10 +6,15 @@
 // device received it. Commands that carry no value are listed with what they send, and
 // so are the writes of values the window's opening read (the identification).
 //
-// Held by the families' own tests instead, because this suite cannot drive them: the
-// calibration wizards of the LNG700, WMZ4xx and WVxxxx (each write follows a measurement
-// step), and a threshold set loaded from a file before any read (the engine keeps a set
-// it read for every later window: tests/devices/echo_common/EchoPrgWindowTestFixture.h).
+// The calibration wizards of the LNG700, WMZ4xx and WVxxxx (the device list's
+// "Calibration") are rows as well, one per write step: a wizard's write button lies on a
+// page its earlier steps lead to, so on the freshly opened wizard (its first read over)
+// the user cannot press it; after those steps (calibration mode entered, a reference
+// typed, a point measured) it writes exactly what the step prescribes.
+//
+// Held by the families' own tests instead: a threshold set loaded from a file before any
+// read (the engine keeps a set it read for every later window:
+// tests/devices/echo_common/EchoPrgWindowTestFixture.h).
 
 #include "AcceptanceFixture.h"
 
@@ -20,18 +25,29 @@
 #include "HARTGenericProfilePrgWForm.h"
 #include "HARTOstGL200PrgWForm.h"
 #include "HartSimGL200.h"
+#include "HartSimWmz4xx.h"
+#include "LNG700SensorCalItemEditForm.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
+#include "OstLNG700_2WireUserCalWin.h"
+#include "OstWMZ4xxUserCalWin.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
 #include "ThresholdSettingsItemEditForm.h"
 #include "ThresholdSettings.h"
 #include "ThresholdSettingsItems.h"
 #include "ThresholdSettingsListView.h"
+#include "CalTableContainer.h"
+#include "CalTableListView.h"
+#include "ScriptedDialogService.h"
+#include "WVxxxxMemberCalWForms.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -46,7 +62,7 @@ using namespace acceptance;
 
 // How a button stands on a fresh window.
 enum class TFresh {
-    Off,     // disabled: nothing it may write is known yet
+    Off,     // disabled: nothing it may write is known yet (in a wizard: off, or on a page not shown)
     Asks,    // it asks first: No writes nothing, Yes writes the row's writes
     Command, // a command the user asks for: it carries no value of the window
     Read,    // it writes back a value the window's opening read
@@ -71,9 +87,23 @@ enum class TStep {
     ServiceCalibration,
     ServiceUserData,
     ServiceDownload,
+    // In a calibration wizard the device list's "Calibration" opened, once its first read
+    // is over:
+    WizardOpened,      // nothing more
+    LngAttention,      // Next to the attention page, "Automatic offset table deletion on" ticked
+    LngCalMode,        // Next, Yes: calibration mode on, Step 1 with the table as read
+    LngOffsetTyped,    // and the first sensor's target typed in its row dialog, the offsets recalculated
+    LngOffsetSent,     // and "Send table to device"
+    WmzAttention,      // Next to the attention page
+    WmzReferenceTyped, // Next, Yes, the reference value typed on Step 1, Next to Step 2 (automatic save off)
+    WmzMeasured,       // and the measurement: the correction written and proven, on the save page
+    WvAttention,       // Next to the attention page (Yes tells the damping it forces to 0)
+    WvPointTyped,      // Next, Yes, no sensor change, the point chosen: on the measuring page, one refresh
+    WvPointStored,     // and the point stored (Apply tells the damping restored)
 };
 
-bool InServiceWindow(TStep aStep) { return aStep >= TStep::ServiceOperation; }
+bool InServiceWindow(TStep aStep) { return aStep >= TStep::ServiceOperation && aStep <= TStep::ServiceDownload; }
+bool InWizard(TStep aStep) { return aStep >= TStep::WizardOpened; }
 
 struct TWriteButtonRow
 {
@@ -88,8 +118,14 @@ struct TWriteButtonRow
     const char *Refused = nullptr;   // the start of the box that tells the device's refusal
 };
 
-// The commands whose first data byte tells what they write.
-const std::set<int> Keyed = {6, 53, 132, 134, 135, 140, 145, 154, 161, 165, 180, 191};
+// The commands whose first data byte tells what they write; on the LNG700 also its offset
+// table's page (143), on the WVxxxx its calibration point (151).
+bool Keyed(const QString &aPersonality, int aCommand)
+{
+    static const std::set<int> keyed = {6, 53, 132, 134, 135, 140, 145, 154, 161, 165, 180, 191};
+    return keyed.count(aCommand) > 0 || (aCommand == 143 && aPersonality == QLatin1String("lng700")) ||
+           (aCommand == 151 && aPersonality == QLatin1String("wvxxxx"));
+}
 
 // The requests that read, or only switch the mode a write needs; anything else a device
 // received counts as a write.
@@ -101,6 +137,14 @@ bool IsRead(const QString &aPersonality, const TReceivedRequest &aRequest)
     if (aPersonality == QLatin1String("gl200")) {
         static const std::set<int> reads = {132, 134, 140, 142, 148, 156, 159, 160, 162, 164, 179, 180, 182, 184};
         return reads.count(aRequest.Command) > 0;
+    }
+    // The LNG700 reads its offset table with 142; the WMZ4xx reads its data (8), its
+    // measured values (34) and the echo of its last reply (21) through sub-commands of 140.
+    if (aPersonality == QLatin1String("lng700") && aRequest.Command == 142)
+        return true;
+    if (aPersonality == QLatin1String("wmz4xx") && aRequest.Command == 140) {
+        static const std::set<int> subReads = {8, 21, 34};
+        return aRequest.Data.size() > 3 && subReads.count(uint8_t(aRequest.Data[3])) > 0;
     }
     const int first = aRequest.Data.isEmpty() ? -1 : uint8_t(aRequest.Data[0]);
     // 130 enters and leaves the remote mode; 154 reads a threshold set with the codes 0 to 3,
@@ -126,9 +170,11 @@ std::vector<std::string> WritesTo(const std::vector<TReceivedRequest> &aRequests
         // password.
         const bool afterPassword = aDevice.Personality == QLatin1String("gl200") &&
                                    (r.Command == 161 || r.Command == 165);
-        const int at = afterPassword ? 2 : 0;
+        // The WMZ4xx's sub-command follows the 24-bit identification number.
+        const bool subCommand = aDevice.Personality == QLatin1String("wmz4xx") && r.Command == 140;
+        const int at = afterPassword ? 2 : subCommand ? 3 : 0;
         std::string key = std::to_string(r.Command);
-        if (Keyed.count(r.Command) && r.Data.size() > at)
+        if (Keyed(aDevice.Personality, r.Command) && r.Data.size() > at)
             key += ":" + std::to_string(uint8_t(r.Data[at]));
         writes.push_back(key);
     }
@@ -208,6 +254,32 @@ const std::vector<TWriteButtonRow> &WriteButtonRows()
         {"gl200.json", "GL-200", 127, "DownloadApplyGomb", Off, nullptr, ServiceDownload,
          {"18", "17", "53:1", "53:2", "135:0", "135:1", "135:2", "133", "35", "53:3", "53:4", "141", "141", "141",
           "141", "143", "34", "6:0", "161:0", "161:1", "161:2", "161:3", "165:2", "165:3", "165:4", "163"}},
+        // The LNG700's sensor offset wizard: its offset table in pages of 143 (130 puts the
+        // device into calibration mode and, after the save, out of it). Yes with the
+        // automatic deletion zeroes the table; Clear zeroes it; Send writes the offsets
+        // typed; Apply saves them.
+        {"lng700.json", "TT-701", 0, "YesGomb", Off, nullptr, LngAttention, {"143:0"}},
+        {"lng700.json", "TT-701", 0, "ClearSensorOffsetTableGomb", Off, nullptr, LngCalMode, {"143:0"}},
+        {"lng700.json", "TT-701", 0, "SendSensorOffsetTableGomb", Off, nullptr, LngOffsetTyped, {"143:0"}},
+        {"lng700.json", "TT-701", 0, "ApplyGomb", Off, nullptr, LngOffsetSent, {"143:0"}},
+        // The WMZ4xx's user calibration, through the sub-commands of 140: Yes enters
+        // calibration mode (0); the measurement writes the correction it computed (18);
+        // Apply stores the user data (36) and saves (9).
+        {"wmz4xx.json", "CT-401", 0, "YesGomb", Off, nullptr, WmzAttention, {"140:0"}},
+        {"wmz4xx.json", "CT-401", 0, "CalStep2StartMeresGomb", Off, nullptr, WmzReferenceTyped, {"140:18"}},
+        {"wmz4xx.json", "CT-401", 0, "ApplyGomb", Off, nullptr, WmzMeasured, {"140:36", "140:9"}},
+        // The WVxxxx wizards (pH and redox): Yes forces the damping P20 to 0 (and enters
+        // calibration mode); the store writes the measured point (151, the pH point in
+        // its learn form, its number plus 128; the redox offset as item 0); Apply restores
+        // the damping; the sensor lifetime timer's reset asks first (153).
+        {"wvxxxx.json", "PH-607", 0, "AttentionYesGomb", Off, nullptr, WvAttention, {"132:20"}},
+        {"wvxxxx.json", "PH-607", 0, "StoreGomb", Off, nullptr, WvPointTyped, {"151:129"}},
+        {"wvxxxx.json", "PH-607", 0, "ApplyGomb", Off, nullptr, WvPointStored, {"132:20"}},
+        {"wvxxxx.json", "PH-607", 0, "ResetTimerGomb", Asks,
+         "Are you sure you want to reset of the sensor lifetime timer?", WizardOpened, {"153"}},
+        {"wvxxxx.json", "ORP-608", 0, "AttentionYesGomb", Off, nullptr, WvAttention, {"132:20"}},
+        {"wvxxxx.json", "ORP-608", 0, "StoreGomb", Off, nullptr, WvPointTyped, {"151:0"}},
+        {"wvxxxx.json", "ORP-608", 0, "ApplyGomb", Off, nullptr, WvPointStored, {"132:20"}},
     };
     return rows;
 }
@@ -223,6 +295,26 @@ QPushButton *ButtonOf(QWidget *aWindow, const char *aName)
             if (tabs->tabText(i) == parts[1])
                 return tabs->widget(i)->findChild<QPushButton *>(parts[0]);
     return nullptr;
+}
+
+// Whether the user can press the button now: it is on, and each page it lies on is shown
+// or is one click away on its tab; nothing else between it and its window is hidden.
+bool Pressable(QPushButton *aButton)
+{
+    if (!aButton->isEnabled())
+        return false;
+    for (QWidget *w = aButton; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *stack = w->parentWidget();
+        auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr);
+        const int page = tabs ? tabs->indexOf(w) : -1;
+        if (page >= 0) {
+            if (tabs->currentIndex() != page && !(tabs->tabBar()->isVisibleTo(tabs) && tabs->isTabEnabled(page)))
+                return false;
+        } else if (w->isHidden()) {
+            return false;
+        }
+    }
+    return aButton->window()->isVisible();
 }
 
 // A child of the window by its object name, on a page shown, as the user reaches it.
@@ -257,11 +349,19 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 return gl200->Params;
             return std::nullopt;
         };
+        // A press is over once the line is idle and every box it was to ask has asked; the
+        // WMZ4xx's measurement, once the correction it wrote is proven.
+        const auto pressOver = [&](QPushButton *aButton) {
+            auto *wmz = dynamic_cast<TOstWMZ4xxUserCalWin *>(aButton->window());
+            if (wmz && aButton == wmz->CalStep2StartMeresGomb && wmz->CalProgressState() < 6)
+                return false;
+            return Dialogs.PendingCount() == 0 && !Net()->GetPollingStateIsProgress() && Idle(10);
+        };
         // Clicks, waits for the line and answers what the device received.
         const auto press = [&](QPushButton *aButton) {
             ClearRequests();
             aButton->click();
-            EXPECT_TRUE(Idle(30000));
+            EXPECT_TRUE(testutil::waitFor([&] { return pressOver(aButton); }, 90000));
             QCoreApplication::processEvents();
             return WritesTo(Requests(), *device);
         };
@@ -330,6 +430,106 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 UserEdits(Child<QWidget>(aWindow, "CommissionNumber1Edit"), QStringLiteral("C-2"));
                 break;
             case TStep::ServiceDownload: UserEdits(Child<QWidget>(aWindow, "DampingSPE"), QStringLiteral("7")); break;
+            case TStep::WizardOpened: break;
+            case TStep::LngAttention:
+            case TStep::LngCalMode:
+            case TStep::LngOffsetTyped:
+            case TStep::LngOffsetSent: {
+                auto *w = dynamic_cast<TOstLNG700_2WireUserCalWin *>(aWindow);
+                ASSERT_NE(w, nullptr);
+                const auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+                w->NextGomb()->click();
+                ASSERT_EQ(page(), w->DeviceCalibrationAttentionTabSheet);
+                w->AutoOffsetTableDeletionCheckBox->setChecked(row.Step == TStep::LngAttention);
+                if (row.Step == TStep::LngAttention)
+                    break;
+                w->YesGomb->click();
+                ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet && Idle(10); }, 30000));
+                if (row.Step == TStep::LngCalMode)
+                    break;
+                // The first sensor reads -48.2: a target of -48.0 makes its offset 0.2.
+                auto edited = testutil::DriveNextModal([](QDialog *d) {
+                    auto *form = dynamic_cast<TLNG700_2_Wire_SensorCalOneItemEditForm *>(d);
+                    ASSERT_NE(form, nullptr);
+                    form->TargetValueSPE()->SetValue(-48.0);
+                    form->OkGomb()->click();
+                });
+                w->TempSensorSCTListView->SetSelected(0);
+                w->TempSensorSCTListView->StartEditItem();
+                EXPECT_TRUE(*edited);
+                if (row.Step == TStep::LngOffsetSent)
+                    press(w->SendSensorOffsetTableGomb);
+                break;
+            }
+            case TStep::WmzAttention:
+            case TStep::WmzReferenceTyped:
+            case TStep::WmzMeasured: {
+                auto *w = dynamic_cast<TOstWMZ4xxUserCalWin *>(aWindow);
+                ASSERT_NE(w, nullptr);
+                const auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+                w->NextGomb()->click();
+                ASSERT_EQ(page(), w->DeviceCalibrationAttentionTabSheet);
+                if (row.Step == TStep::WmzAttention)
+                    break;
+                w->YesGomb->click();
+                ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet && Idle(10); }, 30000));
+                // A steady reading settles in seconds; the save is the Apply row's.
+                Sim.ModifyDevice(device->SimIndex, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->Noise = 0; });
+                w->FBeallasiIdo = 10;
+                w->FRetryMessageSeconds = 1;
+                w->SaveCalDataAutomaticCheckBox->setChecked(false);
+                UserEdits(w->CalStep1TargetVezetokepessegValueSP, QStringLiteral("1.300"));
+                w->NextGomb()->click();
+                ASSERT_EQ(page(), w->CalStep2TabSheet);
+                if (row.Step == TStep::WmzReferenceTyped)
+                    break;
+                press(w->CalStep2StartMeresGomb);
+                if (page() == w->CalStep2TabSheet)
+                    w->NextGomb()->click();
+                ASSERT_EQ(page(), w->CalStepEndSaveCalDataTabSheet);
+                break;
+            }
+            case TStep::WvAttention:
+            case TStep::WvPointTyped:
+            case TStep::WvPointStored: {
+                auto *w = dynamic_cast<TWVxxxxMemberCalWForm *>(aWindow);
+                ASSERT_NE(w, nullptr);
+                const auto page = [w] { return w->Calibration_PageControl()->currentWidget(); };
+                w->NextGomb()->click();
+                ASSERT_EQ(page(), w->AttentionTabSheet);
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The current damping value ("));
+                if (row.Step == TStep::WvAttention)
+                    break;
+                press(w->AttentionYesGomb);
+                ASSERT_TRUE(w->NextGomb()->isEnabled());
+                w->NextGomb()->click();
+                if (page() == w->SensorCsereTabSheet) {
+                    w->SensorCsereNoGomb->click();
+                    w->NextGomb()->click();
+                }
+                ASSERT_EQ(page(), w->CalibrationTabSheet);
+                auto *ph = dynamic_cast<THARTOstWVR600CalWForm *>(w);
+                if (ph) {
+                    // The pH buffer of 7 as the second point.
+                    ph->CalTableHolder()->GetItem(1)->SetTargetValue(7.0f);
+                    bool handled = false;
+                    ph->DoCalTableEditAdd(1, handled);
+                } else if (auto *redox = dynamic_cast<THARTOstWVB600CalWForm *>(w)) {
+                    UserEdits(redox->BufferList, QStringLiteral("+250mV"));
+                    w->NextGomb()->click();
+                }
+                ASSERT_EQ(page(), w->CalibrationTabSheet2);
+                // One refresh: the store follows it.
+                w->DampingCheck->setChecked(false);
+                // The pH wizard asks whether another point follows: No ends it.
+                Dialogs.ExpectMessageDlg(ph ? mrNo : mrOk, QStringLiteral("The calibration point has been saved successfully!"));
+                if (row.Step == TStep::WvPointTyped)
+                    break;
+                press(w->StoreGomb);
+                ASSERT_EQ(page(), w->FinishedTabSheet);
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored ("));
+                break;
+            }
             }
         };
         const auto check = [&](QWidget *aWindow) {
@@ -340,18 +540,34 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
             switch (row.Fresh) {
             case TFresh::Off:
             case TFresh::Unchanged:
-                EXPECT_EQ(button->isEnabled(), row.Fresh == TFresh::Unchanged);
-                EXPECT_EQ(press(button), std::vector<std::string>{});
+                if (InWizard(row.Step)) {
+                    // Off, or on a page the user has not reached.
+                    EXPECT_FALSE(Pressable(button));
+                } else {
+                    EXPECT_EQ(button->isEnabled(), row.Fresh == TFresh::Unchanged);
+                    EXPECT_EQ(press(button), std::vector<std::string>{});
+                }
                 step(aWindow);
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(Idle(30000));
                 EXPECT_TRUE(button->isEnabled());
+                if (InWizard(row.Step)) {
+                    EXPECT_TRUE(Pressable(button));
+                }
                 break;
-            case TFresh::Asks:
-                Dialogs.ExpectMessageDlg(mrNo, QLatin1String(row.Question));
+            case TFresh::Asks: {
+                // No, or Cancel where the box has no No.
+                const size_t asked = Dialogs.Requests().size();
+                Dialogs.OnRequest = [this, &row](const TScriptedDialogService::TRequest &r) {
+                    if (Dialogs.PendingCount() == 0 && r.Kind == TScriptedDialogService::TKind::MessageDlg)
+                        Dialogs.ExpectMessageDlg(r.Buttons.Contains(mbNo) ? mrNo : mrCancel, QLatin1String(row.Question));
+                };
                 EXPECT_EQ(press(button), std::vector<std::string>{});
+                Dialogs.OnRequest = nullptr;
+                EXPECT_EQ(Dialogs.Requests().size(), asked + 1);
                 Dialogs.ExpectMessageDlg(mrYes, QLatin1String(row.Question));
                 break;
+            }
             case TFresh::Opens:
                 EXPECT_EQ(press(button), std::vector<std::string>{});
                 break;
@@ -392,6 +608,51 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
         };
         // The row leaves the device as it found it: the checks after it see the example's values.
         const THartSimDevice before = Sim.Device(device->SimIndex);
+        if (InWizard(row.Step)) {
+            const int tableReads = Sim.RequestCount(device->SimIndex, 150);
+            // The wizard's first read: the LNG700's ends with its backup, the WMZ4xx's
+            // with the device's state, the WVxxxx's with its table (150).
+            const auto firstReadOver = [&](QDialog *d) {
+                if (!d->isEnabled() || !Idle(10))
+                    return false;
+                if (auto *lng = dynamic_cast<TOstLNG700_2WireUserCalWin *>(d))
+                    return !lng->RestoreCalDataBackupFileName().isEmpty();
+                if (auto *wmz = dynamic_cast<TOstWMZ4xxUserCalWin *>(d))
+                    return wmz->CalDevState() != 0;
+                if (auto *wv = dynamic_cast<TWVxxxxCalWGraphForm *>(d))
+                    return Sim.RequestCount(device->SimIndex, 150) > tableReads && !wv->FormFirstShow();
+                return false;
+            };
+            auto ran = testutil::DriveNextModal(
+                [&](QDialog *d) {
+                    if (testutil::waitFor([&] { return firstReadOver(d); }, 30000)) {
+                        QCoreApplication::processEvents();
+                        check(d);
+                    } else {
+                        ADD_FAILURE() << "the wizard's first read did not end";
+                    }
+                    // Closed as the user closes it, every question it asks answered Yes
+                    // (or OK); the LNG700's backup of the table is not kept.
+                    auto *lng = dynamic_cast<TOstLNG700_2WireUserCalWin *>(d);
+                    const QString backup = lng ? lng->RestoreCalDataBackupFileName() : QString();
+                    Dialogs.OnRequest = [this](const TScriptedDialogService::TRequest &r) {
+                        if (Dialogs.PendingCount() == 0 && r.Kind == TScriptedDialogService::TKind::MessageDlg)
+                            Dialogs.ExpectMessageDlg(r.Buttons.Contains(mbYes) ? mrYes : mrOk);
+                    };
+                    if (d->isVisible())
+                        d->close();
+                    EXPECT_TRUE(testutil::waitFor([&] { return !d->isVisible(); }, 30000));
+                    Dialogs.OnRequest = nullptr;
+                    if (!backup.isEmpty())
+                        QFile::remove(backup);
+                },
+                60000);
+            ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), device->Row));
+            EXPECT_TRUE(*ran);
+            ASSERT_TRUE(Idle(30000));
+            Sim.ModifyDevice(device->SimIndex, [&before](THartSimDevice &d) { d = before; });
+            continue;
+        }
         InProgrammingWindow(*device, [&](THARTGenericPrgWForm *w) {
             if (row.Level > 0)
                 w->SetUserSecurityLevel(uint8_t(row.Level));

@@ -512,11 +512,16 @@ TEST_F(GL200PrgWindowOnSim, SettingsSavedAndLoadedBackAreMarkedAsChanged)
 
 // The window's own oscilloscope reads the curve on Refresh and saves the threshold to
 // the device's P09.
+// The pulse echo amplitude and gain come only with the oscilloscope's read (command 148):
+// the settings read leaves them as not read rather than showing 0 for the device's 1.2 and 2.
 TEST_F(GL200PrgWindowOnSim, TheWindowsOwnOscilloscopeRefreshesAndSavesTheThreshold)
 {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        TThresholdFrm_GL200 *threshold = w->MeasureOptimalizeFrm()->ThresholdFrm();
+        EXPECT_EQ(threshold->PulseAmplitude_SpinEdit()->text(), QStringLiteral("-"));
+        EXPECT_EQ(threshold->PulseGain_SpinEdit()->text(), QStringLiteral("-"));
         w->OscilloscopeGomb()->click();
         TOscilloscopeForm *osc = w->OscilloscopeDiagram();
         ASSERT_NE(osc, nullptr);
@@ -526,6 +531,8 @@ TEST_F(GL200PrgWindowOnSim, TheWindowsOwnOscilloscopeRefreshesAndSavesTheThresho
         ASSERT_TRUE(WaitIdle(60000));
         EXPECT_TRUE(Has(TakeRequests(), 184));
         EXPECT_FALSE(osc->RefreshDisabled());
+        EXPECT_EQ(threshold->PulseAmplitude_SpinEdit()->text(), QStringLiteral("1.200"));
+        EXPECT_EQ(threshold->PulseGain_SpinEdit()->text(), QStringLiteral("2"));
 
         osc->ThresholdModifyAmplitudeGomb()->click();
         TMySpinEditJedi *edit = osc->ThresholdAmplitudeSpinEdit();

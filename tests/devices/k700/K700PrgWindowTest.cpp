@@ -503,6 +503,55 @@ TEST(K700PrgWindow, FlowSwitchedOffLeavesFourModesAndLevel127ShowsTheFeatureSett
     }));
 }
 
+// The feature settings' "Apply" writes the flow entry chosen as the field's value (206 with
+// index 1); the device's reply then shows what it holds, so the combo keeps the chosen entry,
+// the flow modes follow it, and a second "Apply" with nothing changed writes nothing.
+TEST(K700PrgWindow, TheFeatureApplyWritesTheChosenFlowAndTheComboShowsWhatTheDeviceHolds)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        w->SetUserSecurityLevel(127);
+        TMyFeFHComboBox *combo = w->FlowFeatureComboBox();
+        ASSERT_EQ(combo->Caption(), QStringLiteral("Enabled flow"));
+        const int disabled = combo->findText(QStringLiteral("Disabled flow"), Qt::MatchStartsWith);
+        ASSERT_GE(disabled, 0);
+        combo->setCurrentIndex(disabled);
+        emit combo->activated(disabled);
+
+        const auto sent206 = [&f] {
+            QList<QByteArray> out;
+            for (const QByteArray &frame : f.Fix.Line.Written) {
+                THARTFrame r;
+                if (ParseHARTFrame(frame, r) == hferr_NONE && r.Command == 206)
+                    out << r.Data;
+            }
+            return out;
+        };
+        const auto apply = [&] {
+            f.Fix.Line.Written.clear();
+            w->ApplyAndSendToDevFeatureSettingsGomb()->click();
+            f.Fix.WaitIdle();
+            QCoreApplication::processEvents();
+        };
+        apply();
+        ASSERT_EQ(sent206().size(), 1);
+        EXPECT_EQ(sent206().first().mid(2), QByteArray::fromHex("0101"));
+        const THartSimPageTables &held = f.Fix.Sim.Maker->PageTables;
+        EXPECT_EQ(held.Digits[1], 1);
+        EXPECT_EQ(held.FeatureFlagsWord & 0x0Cu, 0x04u); // bits 3..2 of byte 0
+        EXPECT_EQ(combo->Caption(), QStringLiteral("Disabled flow"));
+        auto *flags = dynamic_cast<TEchoDevFeatureFlagsHolder *>(w->K700Engine()->DevFeatureFlagsHolder());
+        ASSERT_NE(flags, nullptr);
+        EXPECT_FALSE(flags->IsFlowMeasureModeEnabled());
+        EXPECT_FALSE(flags->IsAnyByteModified());
+        EXPECT_EQ(w->MeasureConfigFrm()->MeasurementMode_ComboBox()->count(), 4);
+
+        apply();
+        EXPECT_TRUE(sent206().isEmpty());
+        EXPECT_EQ(combo->Caption(), QStringLiteral("Disabled flow"));
+    }));
+}
+
 // The feature settings' "Apply" follows what the firmware allows, not whether the window
 // took input when the version arrived: after the opening read (the window off meanwhile)
 // a firmware 1.30 KR700 can apply a changed flag.

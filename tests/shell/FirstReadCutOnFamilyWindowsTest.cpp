@@ -1,0 +1,217 @@
+// The maker families' programming windows opened a second time on their example devices,
+// the first read cut by the device falling silent in its middle: a control of the window's
+// own pages whose parameter the read did not bring shows not read, as the Parameters list
+// does, not the value of the window's previous opening; a value typed over it is an edit,
+// a digit chosen over it is refused; a read that brings it shows it again.
+
+#include "LineLostOnSim.h"
+#include "MainFormOnSimRows.h"
+
+#include "DevIdentFrames.h"
+#include "EchoFrames.h"
+#include "HARTOstGenericPrgWForm.h"
+#include "HR200Frames.h"
+#include "LoggerFrames.h"
+#include "MyBaseComboBox.h"
+#include "MySpinEdit.h"
+#include "OstFrames.h"
+#include "ParameterDeviceReply.h"
+#include "ParameterHolder.h"
+#include "ParameterItem.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QTest>
+#include <QLabel>
+
+#include <functional>
+#include <ostream>
+
+namespace firstreadcutonfamilywindowstest {
+
+using TControlOf = std::function<QWidget *(THARTOstGenericPrgWForm *)>;
+
+struct TCutReadCase
+{
+    const char *File;    // in tools/hartsim/examples
+    int Devices;         // the file's devices
+    int Row;             // the device's, in the list and the simulator
+    int CutFrom;         // the device falls silent at this parameter's request
+    int Parameter;       // left out by the cut read, shown by Control
+    TControlOf Control;
+    bool UserOver = true; // the user's value over it is tried (the clock's edits clamp each key)
+};
+
+void PrintTo(const TCutReadCase &aCase, std::ostream *aOut)
+{
+    *aOut << aCase.File << " row " << aCase.Row << " P" << aCase.Parameter;
+}
+
+QWidget *Ost20mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOstOutputsFrame *>();
+    return frame ? frame->OutputValueFor20mA_SpinEdit : nullptr;
+}
+
+QWidget *OstErrorIndication(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOstOutputsFrame *>();
+    return frame ? frame->ErrorIndication_Combobox : nullptr;
+}
+
+QWidget *Echo20mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TEchoOutputsFrame *>();
+    return frame ? frame->OutputValueFor20mA_SpinEdit() : nullptr;
+}
+
+QWidget *HR200ErrorIndication(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_HR200 *>();
+    return frame ? frame->ErrorIndication_Combobox() : nullptr;
+}
+
+QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TLoggerFrame *>();
+    return frame ? frame->EvSzamSpinEdit() : nullptr;
+}
+
+// "-" in an edit or label, nothing chosen in a list, a box partly checked.
+bool ShowsNotRead(const QWidget *aControl)
+{
+    if (const auto *spin = qobject_cast<const TMyBaseSpinEdit *>(aControl))
+        return spin->text() == QLatin1String("-");
+    if (const auto *combo = qobject_cast<const QComboBox *>(aControl))
+        return combo->currentIndex() == -1;
+    if (const auto *box = qobject_cast<const QCheckBox *>(aControl))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (const auto *label = qobject_cast<const QLabel *>(aControl))
+        return label->text() == QLatin1String("-");
+    return false;
+}
+
+QString Shown(const QWidget *aControl)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(aControl))
+        return QStringLiteral("item %1").arg(combo->currentIndex());
+    if (const auto *box = qobject_cast<const QCheckBox *>(aControl))
+        return QStringLiteral("state %1").arg(int(box->checkState()));
+    if (const auto *label = qobject_cast<const QLabel *>(aControl))
+        return label->text();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(aControl))
+        return edit->text();
+    return QStringLiteral("?");
+}
+
+// The user over a control shown not read: a whole value typed into an edit is an edit, also
+// the value underneath (the previous opening's); a list's choice of a digit is refused, as
+// the other digits underneath were not read either, and the list shows not read again.
+void ExpectTheUserOverNotRead(QWidget *aControl, const TParameterItem &aItem)
+{
+    if (auto *spin = qobject_cast<TMyBaseSpinEdit *>(aControl)) {
+        ASSERT_TRUE(spin->isEnabled());
+        const float underneath = aItem.Value();
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', spin->Decimal()));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ShowsNotRead(spin));
+        EXPECT_FALSE(ParameterValueNotRead(aItem));
+        EXPECT_TRUE(aItem.Checked());
+        EXPECT_FLOAT_EQ(aItem.Value(), underneath);
+    } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
+        const float underneath = aItem.Value();
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ShowsNotRead(combo)) << Shown(combo).toStdString();
+        EXPECT_TRUE(ParameterValueNotRead(aItem));
+        EXPECT_FALSE(aItem.Checked());
+        EXPECT_FLOAT_EQ(aItem.Value(), underneath);
+    }
+}
+
+// Brings the control's page to the front, for a picture.
+void ShowPageOf(QWidget *aControl)
+{
+    for (QWidget *child = aControl; child && child->parentWidget(); child = child->parentWidget())
+        if (auto *pages = qobject_cast<QStackedWidget *>(child->parentWidget()))
+            pages->setCurrentWidget(child);
+    QCoreApplication::processEvents();
+}
+
+struct FirstReadCutOnFamilyWindows : mainformsim::TMainFormOnSimRows,
+                                     testing::WithParamInterface<TCutReadCase>
+{
+};
+
+TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
+{
+    const TCutReadCase &c = GetParam();
+    const int row = c.Row;
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File)));
+    Create();
+    AddNetwork();
+    DetectAll(c.Devices);
+    ASSERT_FALSE(HasFatalFailure());
+    QString software, hardware;
+    InPrgWindow<THARTOstGenericPrgWForm>(row, true, [&](THARTOstGenericPrgWForm *w) { // the previous opening
+        QWidget *control = c.Control(w);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+        software = w->DeviceInfoBox()->DeviceSW_Version();
+        hardware = w->DeviceInfoBox()->DeviceHW_Version();
+    });
+    mainformsim::SilenceFromParameter(*this, row, c.CutFrom);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early"));
+    InPrgWindow<THARTOstGenericPrgWForm>(row, true, [&](THARTOstGenericPrgWForm *w) {
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        const TParameterItem *item = w->ParameterHolder()->Parameters()->GetItemByPID(c.Parameter);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(ParameterValueNotRead(*item));
+        QWidget *control = c.Control(w);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(ShowsNotRead(control)) << "shows " << Shown(control).toStdString();
+        // The versions come from parameters the read did not bring either (P95..P98).
+        if (software.size() > 1) {
+            EXPECT_NE(w->DeviceInfoBox()->DeviceSW_Version(), software);
+        }
+        if (hardware.size() > 1) {
+            EXPECT_NE(w->DeviceInfoBox()->DeviceHW_Version(), hardware);
+        }
+
+        ShowPageOf(control);
+        Shot(w, QStringLiteral("cut_read_%1_row%2.png").arg(QString::fromLatin1(c.File).section(u'.', 0, 0)).arg(c.Row));
+        w->SetUserSecurityLevel(127);
+        if (c.UserOver)
+            ExpectTheUserOverNotRead(control, *item);
+
+        Sim.SetFaultScript({});
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ParameterValueNotRead(*item));
+        EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, FirstReadCutOnFamilyWindows,
+    testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
+                    TCutReadCase{"nlxxx.json", 2, 0, 10, 11, Ost20mA}, TCutReadCase{"nou700.json", 1, 0, 10, 11, Ost20mA},
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 11, Ost20mA}, TCutReadCase{"t600.json", 1, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA}),
+    [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
+        const QString name = QString::fromLatin1(aInfo.param.File);
+        return QStringLiteral("%1_row%2").arg(name.left(name.indexOf(u'.'))).arg(aInfo.param.Row).toStdString();
+    });
+
+} // namespace firstreadcutonfamilywindowstest
