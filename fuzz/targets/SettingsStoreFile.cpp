@@ -30,6 +30,20 @@ void SettingsStoreValues(const QString &aKey, QStringList &aOut, int aDepth = 0)
             SettingsStoreValues(aKey + QLatin1Char('\\') + sub, aOut, aDepth + 1);
 }
 
+// The lines of the root's own values named aName (names ignore case). A sub-key's line may
+// begin with the same text, "[FuzzValue=x]" being a section name, and is not one of them.
+QStringList RootValueLines(const QString &aKey, const QString &aName)
+{
+    QStringList lines;
+    TSettingsStore store;
+    if (!store.OpenKeyReadOnly(aKey))
+        return lines;
+    for (const QString &name : store.GetValueNames())
+        if (name.compare(aName, Qt::CaseInsensitive) == 0)
+            lines << aKey + QLatin1Char('\\') + name + QLatin1Char('=') + store.ReadString(name);
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
@@ -70,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     FUZZ_CHECK(SetBackDamagedProgramStore(key).isEmpty());
     QStringList before;
     SettingsStoreValues(key, before);
+    const QString fuzzValue = QStringLiteral("FuzzValue");
+    const QStringList had = RootValueLines(key, fuzzValue);
     {
         TSettingsStore store;
         FUZZ_CHECK(store.OpenKey(key, true));
@@ -80,15 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     QStringList after;
     SettingsStoreValues(key, after);
     // Names ignore case: a FuzzValue the file had is the one overwritten.
-    const QString written = key + QStringLiteral("\\FuzzValue=");
-    const auto isWritten = [&written](const QString &aLine) {
-        return aLine.startsWith(written, Qt::CaseInsensitive);
-    };
-    FUZZ_CHECK(std::count_if(after.cbegin(), after.cend(), isWritten) == 1);
-    FUZZ_CHECK(std::any_of(after.cbegin(), after.cend(),
-                           [&](const QString &aLine) { return isWritten(aLine) && aLine.endsWith(QStringLiteral("=a = b;c")); }));
-    after.removeIf(isWritten);
-    before.removeIf(isWritten);
+    const QStringList written = RootValueLines(key, fuzzValue);
+    FUZZ_CHECK(written.size() == 1);
+    FUZZ_CHECK(written.front().endsWith(QStringLiteral("=a = b;c")));
+    // The root's values come first in the lists: removeOne takes the root's line, not a
+    // sub-key's that reads the same.
+    for (const QString &line : written)
+        after.removeOne(line);
+    for (const QString &line : had)
+        before.removeOne(line);
     FUZZ_CHECK_EQ(after, before);
     QFile::remove(path);
     return 0;
