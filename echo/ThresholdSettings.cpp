@@ -20,35 +20,37 @@ enum class TThsRead { Absent, Ok, Bad };
 template <class T>
 TThsRead ThsRead(const pugi::xml_node &Node, const char *Name, T &Value)
 {
-    if (!V3Xml::HasAttr(Node, Name))
+    const pugi::xml_attribute a = Node.attribute(Name);
+    if (!a)
         return TThsRead::Absent;
     bool ok = false;
     if constexpr (std::is_same_v<T, bool>) {
-        ok = V3Xml::ReadBoolAnyCase(Node, Name, Value);
+        ok = V3Xml::ReadBoolAnyCase(a, Value);
     } else if constexpr (std::is_same_v<T, double>) {
-        ok = V3Xml::ReadReal(Node, Name, Value);
+        ok = V3Xml::ReadReal(a, Value);
     } else if constexpr (std::is_same_v<T, QString>) {
-        ok = V3Xml::ReadText(Node, Name, Value);
+        ok = V3Xml::ReadText(a, Value);
     } else {
         int64_t v = 0;
-        ok = V3Xml::ReadIntRange(Node, Name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v);
+        ok = V3Xml::ReadIntRange(a, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v);
         if (ok)
             Value = T(v);
     }
     return ok ? TThsRead::Ok : TThsRead::Bad;
 }
 
+// Node is an element just appended: each of its attributes is written once.
 template <class T>
 void ThsWrite(pugi::xml_node Node, const char *Name, const T &Value)
 {
     if constexpr (std::is_same_v<T, bool>)
-        V3Xml::SetBool(Node, Name, Value);
+        V3Xml::AddBool(Node, Name, Value);
     else if constexpr (std::is_same_v<T, double>)
-        V3Xml::SetReal(Node, Name, Value);
+        V3Xml::AddReal(Node, Name, Value);
     else if constexpr (std::is_same_v<T, QString>)
-        V3Xml::SetText(Node, Name, Value);
+        V3Xml::AddText(Node, Name, Value);
     else
-        V3Xml::SetInt(Node, Name, int64_t(Value));
+        V3Xml::AddInt(Node, Name, int64_t(Value));
 }
 
 // Reads an attribute when present into Item through Setter; a present attribute that

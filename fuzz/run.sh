@@ -70,8 +70,12 @@ if [ $table -eq 0 ]; then
   # defaults would spend most of the time in its allocator. No fake stacks for returned
   # frames (clang-16 turns them on): with them the INI file's target grows by some 4 KB an
   # input, one input repeated as well, until the memory limit ends the run after some
-  # 350 000, and every call is a fifth slower.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:detect_stack_use_after_return=0"
+  # 350 000, and every call is a fifth slower. Allocation and release stacks of three
+  # frames: past the caller's caller the fast unwinder walks through libraries built
+  # without frame pointers and keeps whatever their registers held as a new stack, nearly
+  # every input (the echo viewer's target stored 1.4 million after 27 000 inputs and met
+  # the memory limit after 222 000). A finding's input, run again alone, gives the rest.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:malloc_fill_byte=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:detect_stack_use_after_return=0:malloc_context_size=3"
   ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
   export ASAN_SYMBOLIZER_PATH
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

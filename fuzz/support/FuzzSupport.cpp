@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // A fixed zone: the C library would look at the zone file on every local-time call.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", "UTC");
+    // The libraries' temporary files in memory too, where the machine has it: on a shared
+    // disk that filled up, the settings store's copy in /tmp failed and so did its checks.
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     qInstallMessageHandler(FuzzSupportQuietMessages);
     // Not even formatted: the loaders report every refused entry.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));

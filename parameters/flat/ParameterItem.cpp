@@ -227,7 +227,9 @@ void TParameterItem::SetDescription(const QString &Value)
 
 void TParameterItem::SetDefaultValue(float Value)
 {
-    if (FloatBits(Value) == FloatBits(FPDefValue))
+    // Compared by bits so that a NaN default is the same as itself; a zero of either sign
+    // is the same default too (a list's "-0" must not write a text that "0" leaves alone).
+    if (FloatBits(Value) == FloatBits(FPDefValue) || (Value == 0 && FPDefValue == 0))
         return;
     FPDefValue = Value;
     QString text;

@@ -1,6 +1,8 @@
 #include "FormatSettings.h"
 
 #include <QLocale>
+#include <optional>
+#include <utility>
 
 TFormatSettings::TFormatSettings()
 {
@@ -177,5 +179,11 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale &locale)
 
 TFormatSettings TFormatSettings::Current()
 {
-    return FromLocale(QLocale());
+    // Made once for each default locale (per thread): formatters ask for it on every
+    // value, and making it reads some forty texts out of the locale.
+    thread_local std::optional<std::pair<QLocale, TFormatSettings>> made;
+    const QLocale locale;
+    if (!made || made->first != locale)
+        made.emplace(locale, FromLocale(locale));
+    return made->second;
 }

@@ -361,3 +361,17 @@ TEST(IntToHex, IsUpperCaseWithMinimumDigits)
     EXPECT_EQ(S(IntToStr(-5)), "-5");
     EXPECT_EQ(S(IntToStr(std::numeric_limits<int64_t>::max())), "9223372036854775807");
 }
+
+TEST(FormatSettings, CurrentFollowsTheDefaultLocaleEachTimeItChanges)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TFormatSettings::Current().DecimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(TFormatSettings::Current().LongMonthNames[2], QStringLiteral("März"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(TFormatSettings::Current().DecimalSeparator, QLatin1Char('.'));
+    EXPECT_EQ(TFormatSettings::Current().LongMonthNames[2], QStringLiteral("March"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TFormatSettings::Current().DecimalSeparator, QLatin1Char(','));
+    QLocale::setDefault(saved);
+}

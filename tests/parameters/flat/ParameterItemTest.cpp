@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -460,6 +462,21 @@ TEST_F(ParameterItemTest, ValueTextFollowsTypeDecimalsAndTheUsersNumberFormat)
     EXPECT_EQ(Item->ValueInStr(), "-0005");
     Item->SetDefaultValue(12);
     EXPECT_EQ(Item->DefaultValueInStr(), "0012");
+}
+
+TEST_F(ParameterItemTest, AZeroDefaultOfEitherSignIsTheSameDefault)
+{
+    QList<int> kinds;
+    Item->SetOnSpecChange([&](QObject *, int32_t, TParamChangedState s, bool) { kinds << int(s); });
+    const QString text = Item->DefaultValueInStr();
+    Item->SetValueType(t_pvalue_integer);
+    Item->SetDefaultValue(-0.0f);
+    EXPECT_EQ(Item->DefaultValueInStr(), text);
+    EXPECT_FALSE(std::signbit(Item->DefaultValue()));
+    EXPECT_TRUE(kinds.isEmpty());
+    Item->SetDefaultValue(std::numeric_limits<float>::quiet_NaN());
+    Item->SetDefaultValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(kinds, QList<int>({pChangedDefaultValue}));
 }
 
 TEST_F(ParameterItemTest, DigitTypeIsForcedForSinglesAndRefusedBeyondTheTable)
