@@ -42,7 +42,6 @@ TApplication_Frame_HR200::TApplication_Frame_HR200(QWidget *parent) : TApplicati
                              static_cast<QComboBox *>(CalculationSystem_ComboBox()),
                              static_cast<QComboBox *>(EngineeringUnits_ComboBox())})
         disconnect(combo, &QComboBox::activated, this, nullptr);
-    ShowsParameter(hr200::PApplication);
     connect(OperatingMode_ComboBox(), &QComboBox::activated, this,
             &TApplication_Frame_HR200::HR200OperatingModeChange);
     connect(CalculationSystem_ComboBox(), &QComboBox::activated, this,
