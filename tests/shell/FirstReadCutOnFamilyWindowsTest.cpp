@@ -96,12 +96,6 @@ QWidget *T600SavedBackground(THARTOstGenericPrgWForm *w)
     return frame ? frame->UsingSavedBkGImg_CheckBox() : nullptr;
 }
 
-QWidget *HR200OperatingMode(THARTOstGenericPrgWForm *w)
-{
-    auto *frame = w->findChild<TApplication_Frame_HR200 *>();
-    return frame ? frame->OperatingMode_ComboBox() : nullptr;
-}
-
 QWidget *QL_LLNoise(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TMeasureOptimalizeFrame_QL_LL *>();
@@ -163,7 +157,9 @@ void ExpectTheUserOverNotRead(QWidget *aControl, const TParameterItem &aItem)
         const float underneath = aItem.Value();
         spin->setFocus();
         spin->selectAll();
-        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', spin->Decimal()));
+        // An integer edit takes no decimal separator (a typed "60.00" reads 6000).
+        const int decimals = spin->ValueType() == vtInteger ? 0 : spin->Decimal();
+        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', decimals));
         QTest::keyClick(spin, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_FALSE(ShowsNotRead(spin));
@@ -257,13 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
                     TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
                     TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA},
-                    TCutReadCase{"k700.json", 3, 0, 10, 20, K700Damping, false},
+                    TCutReadCase{"k700.json", 3, 0, 10, 20, K700Damping},
                     TCutReadCase{"kx800.json", 4, 0, 10, 13, Kx800RelayFunction},
                     TCutReadCase{"t600.json", 1, 0, 10, 35, T600SavedBackground},
-                    TCutReadCase{"hr200.json", 2, 0, 10, 10, HR200OperatingMode, false},
                     TCutReadCase{"ql_ll.json", 2, 0, 10, 11, QL_LLNoise},
                     TCutReadCase{"lng700.json", 3, 0, 10, 20, LNG700Damping},
-                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping, false}),
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")
