@@ -1,6 +1,7 @@
 #include "BaseFrames.h"
 
 #include "MyBaseComboBox.h"
+#include "PageControls.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -144,6 +145,13 @@ void TApplication_Frame::SetOperatingModeTable(const TStringHolder *Value)
     }
     FillComboFromStringHolder(0, Value, FOperatingMode);
     UpdateOperatingModeEnabled();
+}
+
+void TApplication_Frame::ShowsParameter(int aParamNumber)
+{
+    for (QWidget *list : {static_cast<QWidget *>(FOperatingMode), static_cast<QWidget *>(FCalculationSystem),
+                          static_cast<QWidget *>(FEngineeringUnits)})
+        pagecontrols::ShowsParameter(list, aParamNumber);
 }
 
 void TApplication_Frame::DoChange(uint8_t pszam, uint16_t digit_num, float pvalue)

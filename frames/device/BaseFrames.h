@@ -39,6 +39,10 @@ public:
     void SetOnChangeCalcSystemMode(TChange_Event_CSMode Value) { FOnChangeCalcSystem = std::move(Value); }
     void SetOnChangeEngineeringUnit(TChange_Event_EUnit Value) { FOnChangeEnUnit = std::move(Value); }
 
+    // The operating mode, unit system and unit lists show digits of this parameter (which
+    // one differs by family), so a read that left it out shows them not read.
+    void ShowsParameter(int aParamNumber);
+
     void DoChange(uint8_t pszam, uint16_t digit_num, float pvalue);
     void DoChangeCalcSystem(bool Metric);
     void DoChangeEnUnit(int32_t Index);

@@ -11,6 +11,9 @@
 #include "EchoFrames.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "HR200Frames.h"
+#include "K700Frames.h"
+#include "Kx800Frames.h"
+#include "LNG700ParamFrames.h"
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
@@ -18,6 +21,9 @@
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "QL_LLFrames.h"
+#include "T600Frames.h"
+#include "WVxxxxFrames.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -72,6 +78,42 @@ QWidget *HR200ErrorIndication(THARTOstGenericPrgWForm *w)
     return frame ? frame->ErrorIndication_Combobox() : nullptr;
 }
 
+QWidget *K700Damping(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrameKx700 *>();
+    return frame ? frame->Damping_SpinEdit() : nullptr;
+}
+
+QWidget *Kx800RelayFunction(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_Kx800 *>();
+    return frame ? frame->RelayFunction_Combobox() : nullptr;
+}
+
+QWidget *T600SavedBackground(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_T600 *>();
+    return frame ? frame->UsingSavedBkGImg_CheckBox() : nullptr;
+}
+
+QWidget *QL_LLNoise(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_QL_LL *>();
+    return frame ? frame->Noise_ComboBox : nullptr;
+}
+
+QWidget *LNG700Damping(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_LNG700_2Wire *>();
+    return frame ? frame->DampingEdit() : nullptr;
+}
+
+QWidget *WVDamping(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_WVxxxx *>();
+    return frame ? frame->DampingTime_SpinEdit : nullptr;
+}
+
 QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TLoggerFrame *>();
@@ -115,7 +157,9 @@ void ExpectTheUserOverNotRead(QWidget *aControl, const TParameterItem &aItem)
         const float underneath = aItem.Value();
         spin->setFocus();
         spin->selectAll();
-        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', spin->Decimal()));
+        // An integer edit takes no decimal separator (a typed "60.00" reads 6000).
+        const int decimals = spin->ValueType() == vtInteger ? 0 : spin->Decimal();
+        QTest::keyClicks(spin, QLocale().toString(double(underneath), 'f', decimals));
         QTest::keyClick(spin, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_FALSE(ShowsNotRead(spin));
@@ -208,10 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"kx800.json", 4, 0, 10, 11, Echo20mA},
                     TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
                     TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
-                    TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA}),
+                    TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA},
+                    TCutReadCase{"k700.json", 3, 0, 10, 20, K700Damping},
+                    TCutReadCase{"kx800.json", 4, 0, 10, 13, Kx800RelayFunction},
+                    TCutReadCase{"t600.json", 1, 0, 10, 35, T600SavedBackground},
+                    TCutReadCase{"ql_ll.json", 2, 0, 10, 11, QL_LLNoise},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 20, LNG700Damping},
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
-        return QStringLiteral("%1_row%2").arg(name.left(name.indexOf(u'.'))).arg(aInfo.param.Row).toStdString();
+        return QStringLiteral("%1_row%2_P%3")
+            .arg(name.left(name.indexOf(u'.')))
+            .arg(aInfo.param.Row)
+            .arg(aInfo.param.Parameter)
+            .toStdString();
     });
 
 } // namespace firstreadcutonfamilywindowstest

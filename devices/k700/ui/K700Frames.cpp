@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "SoundVelocitySelectForm.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
@@ -263,6 +264,14 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TEchoOutputsFrame(pare
     layout->addStretch();
 
     ConnectCurrentOutput();
+    using pagecontrols::ShowsParameter;
+    for (QWidget *control : {static_cast<QWidget *>(FRelayMode), static_cast<QWidget *>(FRelayFunction),
+                             static_cast<QWidget *>(FRelayInverted)})
+        ShowsParameter(control, 13);
+    ShowsParameter(FP14, 14);
+    ShowsParameter(FP15, 15);
+    ShowsParameter(FDelay, 16);
+    ShowsParameter(FPulse, 17);
     connect(FRelayMode, &QComboBox::activated, this, &TOutputsFrameKx700::RelayModeComboBoxChange);
     connect(FRelayFunction, &QComboBox::activated, this, &TOutputsFrameKx700::RelayFunction_ComboboxChange);
     connect(FRelayInverted, &QComboBox::activated, this,
@@ -485,6 +494,8 @@ TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TE
     layout->addWidget(right, 1);
 
     ConnectEchoEdits({{FTempValue, 7}});
+    pagecontrols::ShowsParameter(FDamping, 20);
+    pagecontrols::ShowsParameter(FTempMode, 3);
     FDamping->SetOnChange([this](QObject *) {
         const float value = float(FDamping->Value());
         SetDampingTime(int32_t(std::trunc(value)));
@@ -578,6 +589,7 @@ TMeasureConfigFrameKx700::TMeasureConfigFrameKx700(QWidget *parent) : TEchoMeasu
     layout->addWidget(right, 1);
 
     ConnectEchoEdits();
+    pagecontrols::ShowsParameter(FTotUnits, 2);
     connect(FTotUnits, &QComboBox::activated, this,
             [this] { DoChange(2, 4, float(FTotUnits->GetCaptionValueInInteger())); });
 }
@@ -663,6 +675,11 @@ TAramlasMeresFrameKx700::TAramlasMeresFrameKx700(QWidget *parent) : QWidget(pare
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
 
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FMethod, 40);
+    ShowsParameter(FP41, 41);
+    ShowsParameter(FP42, 42);
+    ShowsParameter(FP46, 46);
     connect(FMethod, &QComboBox::activated, this, &TAramlasMeresFrameKx700::AramlasMeresModszerei_ComboboxChange);
     FP41->SetOnChange([this](QObject *) { DoChange(41, 0, float(FP41->Value())); });
     FP42->SetOnChange([this](QObject *) { DoChange(42, 0, float(FP42->Value())); });

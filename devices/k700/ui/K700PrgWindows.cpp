@@ -119,6 +119,7 @@ void THARTOstKR700PrgWForm::BuildProfilePages()
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FApplicationFrm->ShowsParameter(0);
     FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrameKx700>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));

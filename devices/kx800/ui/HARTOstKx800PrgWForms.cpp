@@ -81,6 +81,7 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FApplicationFrm->ShowsParameter(0);
     FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_Kx800>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));

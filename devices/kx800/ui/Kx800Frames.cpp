@@ -3,6 +3,7 @@
 #include "Kx800Members.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QFormLayout>
@@ -114,6 +115,11 @@ TOutputsFrame_Kx800::TOutputsFrame_Kx800(QWidget *parent) : TEchoOutputsFrame(pa
     layout->addStretch();
 
     ConnectCurrentOutput();
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(FRelayFunction, 13);
+    ShowsParameter(FOperate, 14);
+    ShowsParameter(FRelease, 15);
+    ShowsParameter(FPulseRate, 16);
     FOperate->SetOnChange([this](QObject *) { ReleParameter_MeghuzasiErtek_SpinEditChange(); });
     FRelease->SetOnChange([this](QObject *) { ReleParameter_ElengedesiErtek_SpinEditChange(); });
     connect(FRelayFunction, &QComboBox::activated, this, &TOutputsFrame_Kx800::RelayFunction_ComboboxChange);
@@ -320,6 +326,7 @@ TMeasureOptimalizeFrame_Kx800::TMeasureOptimalizeFrame_Kx800(QWidget *parent) : 
     layout->addWidget(right, 1);
 
     ConnectEchoEdits();
+    pagecontrols::ShowsParameter(FDamping, 20);
     connect(FDamping, &QComboBox::activated, this, &TMeasureOptimalizeFrame_Kx800::Damping_ComboboxChange);
 }
 
@@ -393,6 +400,8 @@ TMeasureConfigFrame_Kx800::TMeasureConfigFrame_Kx800(QWidget *parent) : TEchoMea
     layout->addWidget(right, 1);
 
     ConnectEchoEdits();
+    pagecontrols::ShowsParameter(FBargraph, 1);
+    pagecontrols::ShowsParameter(FRounding, 3);
     connect(FBargraph, &QComboBox::activated, this, &TMeasureConfigFrame_Kx800::BargraphMode_ComboboxChange);
     connect(FRounding, &QComboBox::activated, this, &TMeasureConfigFrame_Kx800::Rounding_ComboboxChange);
 }

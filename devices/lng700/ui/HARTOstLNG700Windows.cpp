@@ -13,6 +13,8 @@
 #include "LNG700MeasBlock.h"
 #include "LNG700ParamFrames.h"
 #include "LNG700SensorFrames.h"
+#include "MyBaseComboBox.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "StatusBitCheckList.h"
 #include "StringHolder.h"
@@ -71,6 +73,8 @@ THARTOstLNG700PrgWForm::THARTOstLNG700PrgWForm(THART_Generic *AOwner, TParameter
 
     QWidget *page = AddBasicPage(tr("Application"));
     FApplicationFrm = new TApplication_Frame_LNG700_2Wire(page);
+    // Mode and unit system are fixed; the unit is digit 1 of P2.
+    pagecontrols::ShowsParameter(FApplicationFrm->EngineeringUnits_ComboBox(), 2);
     Lng700PageWith(page, FApplicationFrm);
     if (aMeasureConfigPage) {
         page = AddBasicPage(tr("Measurement Configuration"));

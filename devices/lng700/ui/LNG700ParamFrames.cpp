@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,6 +92,8 @@ TMeasureConfigFrame_LNG700_2Wire::TMeasureConfigFrame_LNG700_2Wire(QWidget *pare
     layout->addWidget(sensorBox);
     layout->addStretch();
     SetMertekegyseg(QStringLiteral("°C"));
+    pagecontrols::ShowsParameter(FModeCombo, 1);
+    pagecontrols::ShowsParameter(FSensorCombo, 3);
     connect(FModeCombo, &QComboBox::activated, this, &TMeasureConfigFrame_LNG700_2Wire::MeasureModeChange);
     connect(FSensorCombo, &QComboBox::activated, this, &TMeasureConfigFrame_LNG700_2Wire::SelectedSensorChange);
 }
@@ -259,6 +262,7 @@ TMeasureOptimalizeFrame_LNG700_2Wire::TMeasureOptimalizeFrame_LNG700_2Wire(QWidg
     row->setColumnStretch(2, 1);
     layout->addWidget(box);
     layout->addStretch();
+    pagecontrols::ShowsParameter(FDampingEdit, 20);
     FDampingEdit->SetOnChange([this](QObject *) {
         if (!FHeld)
             DampingChange();

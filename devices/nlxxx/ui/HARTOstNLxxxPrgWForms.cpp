@@ -56,6 +56,7 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTa
 
     FApplicationFrm = new TApplication_Frame;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FApplicationFrm->ShowsParameter(nlxxx::PApplication);
     FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);

@@ -76,6 +76,7 @@ void THARTOstQL_LLPrgWForm::BuildPages()
     DeviceInfoBox()->SetDeviceName(ql ? QStringLiteral("QL / QF - CORVELLA") : QStringLiteral("LL /LF - CALOVENT"));
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
     FApplicationFrm = new TApplication_Frame_QL_LL(nullptr, FFamily);
+    FApplicationFrm->ShowsParameter(ql_ll::PApplication);
     FOutputsFrm = new TOutputsFrame_QL_LL(nullptr, FFamily);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_QL_LL>(nullptr, FFamily);
     FMeasureOptimalizeFrm = new TMeasureOptimalizeFrame_QL_LL(nullptr, FFamily);

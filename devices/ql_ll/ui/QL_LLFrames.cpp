@@ -220,6 +220,9 @@ TMeasureConfigFrame_QL_LL::TMeasureConfigFrame_QL_LL(QWidget *parent, TQL_LLFami
     form->addRow(tr("Value (P7):"), WithUnit(OffsetGroup, P7_SpinEdit, unit));
     layout->addStretch(1);
 
+    pagecontrols::ShowsParameter(Kijelzes_ComboBox, ql_ll::PDisplayAndFiltering);
+    pagecontrols::ShowsParameter(Rounding_ComboBox, ql_ll::PDisplayAndFiltering);
+    pagecontrols::ShowsParameter(P7_SpinEdit, ql_ll::POffset);
     connect(Kijelzes_ComboBox, &QComboBox::activated, this, [this] {
         DoChange(ql_ll::PDisplayAndFiltering, 4, Index(Kijelzes_ComboBox));
         FKijelzesIndex = Kijelzes_ComboBox->currentIndex();
@@ -311,6 +314,11 @@ TMeasureOptimalizeFrame_QL_LL::TMeasureOptimalizeFrame_QL_LL(QWidget *parent, TQ
         Damping_ComboBox->setEnabled(false);
     }
     layout->addStretch(1);
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(Damping_ComboBox, ql_ll::PDisplayAndFiltering);
+    ShowsParameter(Noise_ComboBox, ql_ll::PDisplayAndFiltering);
+    ShowsParameter(SpecificGravity_SpinEdit, ql_ll::PSpecificGravity);
+    ShowsParameter(Gravity_SpinEdit, ql_ll::PGravitationalAcceleration);
     connect(Damping_ComboBox, &QComboBox::activated, this,
             [this] { DoChange(ql_ll::PDisplayAndFiltering, 2, Index(Damping_ComboBox)); });
     connect(Noise_ComboBox, &QComboBox::activated, this,

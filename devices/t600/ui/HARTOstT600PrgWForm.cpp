@@ -101,6 +101,7 @@ void THARTOstT600PrgWForm::BuildT600Pages()
 
     FApplicationFrm = new TApplication_Frame_T600;
     FApplicationFrm->setObjectName(QStringLiteral("ApplicationFrm"));
+    FApplicationFrm->ShowsParameter(0);
     FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FMeasureConfigFrm = CreateDeviceFrame<TMeasureConfigFrame_T600>();
     FMeasureConfigFrm->setObjectName(QStringLiteral("MeasureConfigFrm"));

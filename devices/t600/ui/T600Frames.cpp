@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QCheckBox>
@@ -240,6 +241,11 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
 
+    using pagecontrols::ShowsParameter;
+    for (const auto &[control, param] :
+         {std::pair<QWidget *, int>{FDamping, 20}, {FEchoException, 25}, {FRise, 26}, {FDescent, 27}, {FThreshold, 29},
+          {FGravity, 32}, {FUseBkg, 35}, {FDelayOn, 37}, {FDelay, 37}})
+        ShowsParameter(control, param);
     FDamping->SetOnChange([this](QObject *) { Damping_SpinEditChange(); });
     FThreshold->SetOnChange([this](QObject *) { ThresholdValue_SpinEditChange(); });
     FRise->SetOnChange([this](QObject *) { DoChange(26, 0, float(FRise->Value())); });

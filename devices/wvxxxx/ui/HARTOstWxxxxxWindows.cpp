@@ -2,6 +2,8 @@
 
 #include "Colors.h"
 #include "Format.h"
+#include "MyBaseComboBox.h"
+#include "PageControls.h"
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "ParameterHolder.h"
@@ -88,6 +90,9 @@ void THARTOstWxxxxxPrgWForm::Init()
     OutputsPage = AddBasicPage(tr("Outputs"));
     MeasureOptimalizePage = AddBasicPage(tr("Measurement optimalization"));
     ApplicationFrm = new TApplication_Frame_WVxxxx(ApplicationPage);
+    // Mode and unit system are fixed; only some members read the unit.
+    if (FMember.ReadsEngineeringUnit)
+        pagecontrols::ShowsParameter(ApplicationFrm->EngineeringUnits_ComboBox(), ParUnits);
     OutputsFrm = new TOutputsFrame_WVxxxx(OutputsPage);
     MeasureOptimalizeFrm = FMember.PressureAndSalinity
                                ? CreateDeviceFrame<TMeasureOptimalizeFrame_WVQ600>(MeasureOptimalizePage)

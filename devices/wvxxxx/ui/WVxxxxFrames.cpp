@@ -297,6 +297,11 @@ TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) 
     layout->addWidget(compensation);
     layout->addStretch(1);
 
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(TemperatureCompensationMode_ComboBox, 6);
+    ShowsParameter(CompensationUnit_ComboBox, 2);
+    ShowsParameter(CompensationValue_SpinEdit, 7);
+    ShowsParameter(DampingTime_SpinEdit, 20);
     connect(TemperatureCompensationMode_ComboBox, &QComboBox::activated, this, [this] {
         UpdateCompensationEnabling();
         if (Reporting())
@@ -376,6 +381,10 @@ TMeasureOptimalizeFrame_WVQ600::TMeasureOptimalizeFrame_WVQ600(QWidget *parent)
     if (auto *box = qobject_cast<QVBoxLayout *>(PageLayout()))
         box->insertWidget(box->count() - 1, correction);
 
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(PressureUnit_ComboBox, 2);
+    ShowsParameter(PressureCorrection_SpinEdit, 22);
+    ShowsParameter(SalinityCorrection_SpinEdit, 23);
     connect(PressureUnit_ComboBox, &QComboBox::activated, this, [this] {
         PressureCorrectionUnitLabel->setText(PressureUnit_ComboBox->currentText());
         if (Reporting())
