@@ -898,6 +898,14 @@ void THARTOstGenericPrgWForm::ShowControlsNotRead()
     const TParameterHolder *holder = ParameterHolder();
     if (!holder)
         return;
+    // Runs after every fill: after a read that brought every value there is nothing to show,
+    // and the parameters are far fewer than the window's widgets.
+    const TParameterItems &items = *holder->Parameters();
+    bool anyNotRead = false;
+    for (int32_t i = 0; i < items.Count() && !anyNotRead; ++i)
+        anyNotRead = ParameterValueNotRead(*items.Items(i));
+    if (!anyNotRead)
+        return;
     for (QWidget *control : findChildren<QWidget *>()) {
         const int number = pagecontrols::ShownParameter(control);
         if (number < 0)

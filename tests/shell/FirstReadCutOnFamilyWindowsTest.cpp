@@ -78,6 +78,12 @@ QWidget *HR200ErrorIndication(THARTOstGenericPrgWForm *w)
     return frame ? frame->ErrorIndication_Combobox() : nullptr;
 }
 
+QWidget *HR200OperatingMode(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TApplication_Frame_HR200 *>();
+    return frame ? frame->OperatingMode_ComboBox() : nullptr;
+}
+
 QWidget *K700Damping(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TMeasureOptimalizeFrameKx700 *>();
@@ -252,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"kx800.json", 4, 0, 10, 11, Echo20mA},
                     TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
                     TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
+                    TCutReadCase{"hr200.json", 2, 0, 10, 10, HR200OperatingMode},
                     TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA},
                     TCutReadCase{"k700.json", 3, 0, 10, 20, K700Damping},
                     TCutReadCase{"kx800.json", 4, 0, 10, 13, Kx800RelayFunction},

@@ -42,6 +42,7 @@ TApplication_Frame_HR200::TApplication_Frame_HR200(QWidget *parent) : TApplicati
                              static_cast<QComboBox *>(CalculationSystem_ComboBox()),
                              static_cast<QComboBox *>(EngineeringUnits_ComboBox())})
         disconnect(combo, &QComboBox::activated, this, nullptr);
+    ShowsParameter(hr200::PApplication);
     connect(OperatingMode_ComboBox(), &QComboBox::activated, this,
             &TApplication_Frame_HR200::HR200OperatingModeChange);
     connect(CalculationSystem_ComboBox(), &QComboBox::activated, this,
@@ -122,13 +123,33 @@ void TApplication_Frame_HR200::ModeOrSystemChanged()
         DoChangeCalcSystem(system == 0);
 }
 
-void TApplication_Frame_HR200::HR200OperatingModeChange() { ModeOrSystemChanged(); }
+bool TApplication_Frame_HR200::RefusedOverNotRead()
+{
+    // A filled list always has a mode and a system; only the unit may be left unchosen.
+    if (OperatingMode_ItemIndex() >= 0 && CalculationSystem_ItemIndex() >= 0)
+        return false;
+    for (QComboBox *combo : {static_cast<QComboBox *>(OperatingMode_ComboBox()),
+                             static_cast<QComboBox *>(CalculationSystem_ComboBox()),
+                             static_cast<QComboBox *>(EngineeringUnits_ComboBox())})
+        pagecontrols::ShowNotRead(combo);
+    return true;
+}
 
-void TApplication_Frame_HR200::HR200CalcSystemChange() { ModeOrSystemChanged(); }
+void TApplication_Frame_HR200::HR200OperatingModeChange()
+{
+    if (!RefusedOverNotRead())
+        ModeOrSystemChanged();
+}
+
+void TApplication_Frame_HR200::HR200CalcSystemChange()
+{
+    if (!RefusedOverNotRead())
+        ModeOrSystemChanged();
+}
 
 void TApplication_Frame_HR200::HR200UnitChange()
 {
-    if (EngineeringUnits_ItemIndex() < 0)
+    if (EngineeringUnits_ItemIndex() < 0 || RefusedOverNotRead())
         return;
     const int32_t code = GetP10Value();
     StoreMertekegyseg(EngineeringUnits_ComboBox()->currentText());

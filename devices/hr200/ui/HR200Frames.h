@@ -48,6 +48,10 @@ private:
     void FillLists(int32_t aSystem, int32_t aMode, int32_t aUnit);
     // A mode or system change: the units refilled keeping the index, then the events.
     void ModeOrSystemChanged();
+    // A choice in one list while the lists show P10 not read (no mode or no system chosen):
+    // it would make a code of the others, which were not read either. Refused, all three
+    // show not read again; true when so.
+    bool RefusedOverNotRead();
 
     int32_t FLepesTav = 1;
 };
