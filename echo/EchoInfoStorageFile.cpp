@@ -960,7 +960,8 @@ void TEchoInfoStorageHolder::ReadMeasuredDistance(pugi::xml_node aRoot)
 
 // The pairs name the maps by their IDs: a record that does not read, names a map the file
 // does not hold, pairs a map with itself, or maps whose IDs repeat, refuse the pairing, as
-// does a count other than its RecordNumber.
+// does a count other than its RecordNumber. The block is the whole pairing (a save lists
+// paired maps only): a map it does not name is unpaired.
 bool TEchoInfoStorageHolder::ReadSiblings(pugi::xml_node aBlock)
 {
     FItemLoadError.clear();
@@ -978,6 +979,8 @@ bool TEchoInfoStorageHolder::ReadSiblings(pugi::xml_node aBlock)
     int32_t n = 0;
     bool ok = true;
     WithinUpdate(*FEchoMaps, [&] {
+        for (int32_t i = 0; i < FEchoMaps->Count(); ++i)
+            FEchoMaps->GetItem(i)->EchoMap()->SetSiblingEchoMapItems(nullptr);
         for (pugi::xml_node item = aBlock.child("Item"); item && ok; item = item.next_sibling("Item")) {
             int32_t id = 0, mapId = 0, siblingId = 0;
             if (!EISFInt(item, "ID", id) || !EISFInt(item, "EMapID", mapId) || !EISFInt(item, "SiblingID", siblingId)

@@ -95,10 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     FUZZ_CHECK(!TSettingsStore::StoreFileDamaged(key));
     QStringList after;
     SettingsStoreValues(key, after);
-    // Names ignore case: a FuzzValue the file had is the one overwritten.
+    // Names ignore case: a FuzzValue the file had is the one overwritten. A hand-edited
+    // file may spell the name twice ("fuzzValue", "fuzzvalue"): the store writes the first
+    // spelling, and every spelling reads what was written.
     const QStringList written = RootValueLines(key, fuzzValue);
-    FUZZ_CHECK(written.size() == 1);
-    FUZZ_CHECK(written.front().endsWith(QStringLiteral("=a = b;c")));
+    FUZZ_CHECK(written.size() == std::max<qsizetype>(had.size(), 1));
+    for (const QString &line : written)
+        FUZZ_CHECK(line.endsWith(QStringLiteral("=a = b;c")));
     // The root's values come first in the lists: removeOne takes the root's line, not a
     // sub-key's that reads the same.
     for (const QString &line : written)

@@ -81,24 +81,31 @@ void EISFTWriteFile(const QString &aPath, const QByteArray &aBytes)
 
 TEST(EchoInfoStorageFile, PlainAndEncodedFilesLoadBackTheWholeContent)
 {
-    for (bool encode : {false, true}) {
-        TFixture source;
-        FillHolder(*source.Holder, 1.0);
-        source.Holder->EchoMaps()->SetItemSibling(1, 2); // pairing other than the default
-        source.Holder->EchoMaps()->SetItemSibling(3, 4);
-        int32_t written = 0;
-        const QByteArray bytes = EISFTSave(*source.Holder, encode, &written);
-        const int32_t expected = 3 + (5 + 6 + 7 + 8) + 4 + 4 + source.Holder->EchoInfoParameters()->Count();
-        EXPECT_EQ(written, expected);
-        EXPECT_TRUE(bytes.contains("<AllRecordCount>" + QByteArray::number(expected) + "</AllRecordCount>"));
-        EXPECT_EQ(bytes.count("<ItemsData Encoded=\"true\">"), encode ? 8 : 0);
+    // Pairings other than the default (1-3, 2-4), one leaving two maps unpaired: the file's
+    // pairing is the whole pairing, not changes to the one the maps came with.
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> pairings = {{{1, 2}, {3, 4}}, {{2, 4}}};
+    for (const auto &pairing : pairings) {
+        for (bool encode : {false, true}) {
+            TFixture source;
+            FillHolder(*source.Holder, 1.0);
+            for (int32_t id = 1; id <= 4; ++id)
+                source.Holder->EchoMaps()->ClearItemSibling(id);
+            for (const auto &[map, sibling] : pairing)
+                source.Holder->EchoMaps()->SetItemSibling(map, sibling);
+            int32_t written = 0;
+            const QByteArray bytes = EISFTSave(*source.Holder, encode, &written);
+            const int32_t expected = 3 + (5 + 6 + 7 + 8) + 4 + 4 + source.Holder->EchoInfoParameters()->Count();
+            EXPECT_EQ(written, expected);
+            EXPECT_TRUE(bytes.contains("<AllRecordCount>" + QByteArray::number(expected) + "</AllRecordCount>"));
+            EXPECT_EQ(bytes.count("<ItemsData Encoded=\"true\">"), encode ? 8 : 0);
 
-        TFixture target;
-        FillHolder(*target.Holder, 9.0);
-        EXPECT_EQ(EISFTLoad(*target.Holder, bytes, true), expected) << encode;
-        EXPECT_EQ(State(*target.Holder), State(*source.Holder)) << encode;
-        EXPECT_EQ(target.Holder->LastLoadedModuleVersionStr(), QStringLiteral("4.7.0"));
-        EXPECT_FALSE(target.Holder->LastLoadedCRCIsError());
+            TFixture target;
+            FillHolder(*target.Holder, 9.0);
+            EXPECT_EQ(EISFTLoad(*target.Holder, bytes, true), expected) << encode;
+            EXPECT_EQ(State(*target.Holder), State(*source.Holder)) << encode;
+            EXPECT_EQ(target.Holder->LastLoadedModuleVersionStr(), QStringLiteral("4.7.0"));
+            EXPECT_FALSE(target.Holder->LastLoadedCRCIsError());
+        }
     }
 }
 
