@@ -488,8 +488,9 @@ void THARTOstGL200PrgWForm::UpdateProfileFields()
     if (FDynamicMagnitudesRead) {
         FMeasureOptimalizeFrm->SetPulseGain(PValue(gl200::PLevelPulseGain));
         FMeasureOptimalizeFrm->SetPulseAmplitude(PValue(gl200::PLevelPulseAmplitude));
-    } else
+    } else {
         FMeasureOptimalizeFrm->ShowPulseNotRead();
+    }
 
     FVMTFrm->SetLinearizalas_ItemIndex(IsVolumeMode(mode) ? 1 : 0);
     SetDownloadDeviceSettingsButtonEnabled(true);
