@@ -75,7 +75,8 @@ void RoundToDigits(TDecimal &d, int count)
             --i;
         }
         if (i < 0) {
-            d.Digits = "1";
+            // Every kept digit was a 9 and is gone: 0.99…5 rounds up to 0.1 × 10^(e+1).
+            d.Digits.push_back('1');
             ++d.Exponent;
         } else {
             ++d.Digits[size_t(i)];
