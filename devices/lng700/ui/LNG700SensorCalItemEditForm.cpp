@@ -247,7 +247,7 @@ void TLNG700_2_Wire_SensorCalOneItemEditForm::RefreshFields()
     }
     FAutoCalc->setChecked(row->Learned());
     FNewOffsetValueSPE->setEnabled(!FAutoCalc->isChecked());
-    FNameLabel->setText(tr("Sensor") + QString::asprintf(" %0.2d", int(row->NoIndex())));
+    FNameLabel->setText(tr("Sensor") + QString::asprintf(" %.2d", int(row->NoIndex())));
     double celsius = 0, without = row->SourceValue();
     if (Convert(row->SourceValue(), row->SourceUnitCode(), RowCelsiusCode, celsius))
         Convert(celsius - row->SavedOffsetValue(), RowCelsiusCode, row->SourceUnitCode(), without);

@@ -623,7 +623,7 @@ void TOstLNG700_2WireUserCalWin::RefreshSavedOffsetValuesList()
     for (int32_t i = 0; i < e->OffsetTable()->Count(); ++i) {
         const TSensorOffsetCalTableItem *row = e->OffsetTable()->GetItem(i);
         auto *item = new QTreeWidgetItem(SavedTempSensorOffsetValuesListView);
-        item->setText(0, QString::asprintf("%0.2d", int(row->NoIndex())));
+        item->setText(0, QString::asprintf("%.2d", int(row->NoIndex())));
         item->setText(1, QString::asprintf(format.toLatin1().constData(), row->ExtraValue()));
         item->setText(2, row->ExtraUnitStr());
         const int picture = CalStatePictureOf(row->ItemState());

@@ -430,7 +430,7 @@ namespace {
 QString FourDigits(double aValue)
 {
     const long long value = std::isfinite(aValue) ? (long long)aValue : 0;
-    return QString::asprintf("%0.4lld", value);
+    return QString::asprintf("%.4lld", value);
 }
 
 } // namespace

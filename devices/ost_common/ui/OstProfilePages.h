@@ -44,9 +44,9 @@ template <class TWindow> TOstProfilePages OstProfilePagesOf(const TWindow &aWind
 // input and output units (an empty optional: left as it is).
 struct TOstModeUnits
 {
-    std::optional<QString> OutputsUnit;
-    std::optional<QString> VMTInputUnit;
-    std::optional<QString> VMTOutputUnit;
+    std::optional<QString> OutputsUnit{};
+    std::optional<QString> VMTInputUnit{};
+    std::optional<QString> VMTOutputUnit{};
 };
 // The units of a mode, with the engineering unit and the measurement page's volume or
 // mass unit.
