@@ -31,12 +31,12 @@ struct TFakeBLEService
 struct TFakeBLEPeripheral
 {
     QString Identifier;
-    QString Name;
+    QString Name{};
     int16_t Rssi = -60;
-    QList<QBluetoothUuid> AdvertisedServices;
+    QList<QBluetoothUuid> AdvertisedServices{};
     bool Paired = true;
     bool Visible = true;          // found by discoveries
-    QList<TFakeBLEService> Services;
+    QList<TFakeBLEService> Services{};
     bool ConnectFails = false;    // the connection attempt is reported failed
     bool ServicesRefused = false; // a service discovery answers false
     bool ServicesFail = false;    // a service discovery is reported failed

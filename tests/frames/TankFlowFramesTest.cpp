@@ -171,8 +171,9 @@ TEST(DevTankSiloFrame, RowsReachAsFarAsTheirValueAndUnit)
         SCOPED_TRACE(row->objectName().toStdString());
         EXPECT_TRUE(row->rect().contains(row->ValueObject()->geometry()))
             << row->width() << " " << row->ValueObject()->geometry().right();
-        if (unit)
+        if (unit) {
             EXPECT_TRUE(row->rect().contains(row->UnitLabel()->geometry()))
                 << row->width() << " " << row->UnitLabel()->geometry().right();
+        }
     }
 }

@@ -135,8 +135,9 @@ TEST_F(TReaderOnSim, SoftwareVersionDecidesRequest80AndTheReadingRate)
         EXPECT_EQ(Comp->LoggerReadingComPortSettings()->CustomBaudRate(), row.ReadRate);
         ASSERT_FALSE(PagesAsked().isEmpty());
         for (const TExchange &e : Exchanges)
-            if (e.Cmd == 28)
+            if (e.Cmd == 28) {
                 EXPECT_EQ(e.Baud, row.ReadRate);
+            }
         Comp->Disconnect();
     }
 }

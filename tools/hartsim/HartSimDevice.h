@@ -47,7 +47,7 @@ struct THartSimFault
     int DelayMs = 0;             // answer this much later
     bool CorruptChecksum = false;
     int TruncateBytes = 0;       // bytes cut off the end of the reply
-    QByteArray Garbage;          // sent before the preambles
+    QByteArray Garbage{};        // sent before the preambles
     int ResponseCode = -1;       // answer with this code (-1: the device's own answer)
     int DropFirst = 0;
     int Times = 0;               // 0: every request after the dropped ones

@@ -16,6 +16,7 @@
 #include "HARTNetworkTypes.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
+#include "ThresholdCurveDescriptor.h"
 
 #include <QString>
 #include <QStringList>

@@ -246,8 +246,9 @@ TEST(ThresholdMapSteps, TheEndRiseAndTheEndInhibit)
         const int32_t before = s.Run.Map->Count();
         AddEndInhibit(s.Run, c.Rises, 1500);
         EXPECT_EQ(TypesOf(s.Run.Map, before), c.Types);
-        if (const TThresholdMapItem *rise = s.Run.Map->GetItemByGroupIDAndTypeID(Main, TypeEndRise))
+        if (const TThresholdMapItem *rise = s.Run.Map->GetItemByGroupIDAndTypeID(Main, TypeEndRise)) {
             EXPECT_NEAR(rise->DistValue(), c.RiseAt, 1e-9);
+        }
         if (const TThresholdMapItem *end = s.Run.Map->GetItemByGroupIDAndTypeID(Main, TypeEndInhibit)) {
             EXPECT_NEAR(end->DistValue(), EndInhibitStretch * (c.Samples - 1) * Step, 1e-9);
             EXPECT_EQ(end->AmplValue(), 1500);
@@ -319,8 +320,9 @@ TEST(ThresholdMapSteps, AMaskOutlineFromTheMainLineUpAndBack)
                 types.push_back(s.Run.Map->GetItem(i)->TypeID());
         EXPECT_EQ(types, c.Types);
         EXPECT_EQ(s.Run.Masks->GetItem(0)->Enabled(), c.Enabled);
-        if (const TThresholdMapItem *end = s.Run.Map->GetItemByGroupIDAndTypeID(Mask0, TypeMaskEnd))
+        if (const TThresholdMapItem *end = s.Run.Map->GetItemByGroupIDAndTypeID(Mask0, TypeMaskEnd)) {
             EXPECT_EQ(end->Visible(), c.EndVisible);
+        }
     }
 }
 
@@ -345,8 +347,9 @@ TEST(ThresholdMapSteps, CrossingMasksMeetAtTheLowerTop)
             for (int32_t group : {Mask0, Mask1}) {
                 const TThresholdMapItem *p = s.Run.Map->GetItemByGroupIDAndTypeID(group, type);
                 EXPECT_EQ(p != nullptr, group == c.Group && type == c.Type) << group << " " << type;
-                if (p)
+                if (p) {
                     EXPECT_NEAR(p->AmplValue(), c.Level, 1e-6);
+                }
             }
     }
 }
@@ -370,8 +373,9 @@ TEST(ThresholdMapSteps, AMaskOverTheStartRiseLowersIt)
             if (p->GroupID() != Main || p->TypeID() != TypeMainBase)
                 continue;
             ++starts;
-            if (p->Visible() && c.Lowered)
+            if (p->Visible() && c.Lowered) {
                 EXPECT_NEAR(p->AmplValue(), 3500, 1e-6);
+            }
         }
         EXPECT_EQ(starts, c.Lowered ? 2 : 1);
     }

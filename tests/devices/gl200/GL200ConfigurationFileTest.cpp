@@ -147,8 +147,9 @@ TEST(GL200ConfigurationFile, NumbersTakeOnlyTheDotAndAMissingKeyGivesTheDefault)
     for (const Case &c : cases) {
         float v = 0;
         EXPECT_EQ(gl200::ConfigurationFloat({QString::fromLatin1(c.Line)}, "EpsilonR", 1.0f, v), c.Result) << c.Line;
-        if (c.Result != TConfigurationValue::NotANumber)
+        if (c.Result != TConfigurationValue::NotANumber) {
             EXPECT_FLOAT_EQ(v, c.Value) << c.Line;
+        }
     }
     int32_t n = -1;
     EXPECT_EQ(gl200::ConfigurationInteger({"Address=12"}, "Address", 0, n), TConfigurationValue::Read);
@@ -399,8 +400,9 @@ TEST(GL200ConfigurationFile, AnotherDevicesFileIsImportedOnlyWhenTheUserSaysYes)
         int asked = 0;
         EXPECT_EQ(e.Import(KrfLines(KrfCompleteEntries(), c.Serial), c.Confirm, &asked), c.Result) << c.Serial;
         EXPECT_EQ(asked, c.Asked) << c.Serial;
-        if (c.Result != TConfigurationImport::Imported)
+        if (c.Result != TConfigurationImport::Imported) {
             EXPECT_EQ(KrfSnapshot(e), before) << c.Serial;
+        }
     }
 }
 

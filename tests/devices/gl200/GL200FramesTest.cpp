@@ -351,8 +351,9 @@ TEST_F(GL200Frames, ThePagesLayOutTheirCaptionsWhole)
         page->show();
         // Every caption fits its label.
         for (QLabel *label : page->findChildren<QLabel *>())
-            if (label->isVisible() && !label->wordWrap())
+            if (label->isVisible() && !label->wordWrap()) {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << name << ": " << label->text().toStdString();
+            }
         gl200test::ShotOf(page, QString::fromLatin1(name));
     }
 }

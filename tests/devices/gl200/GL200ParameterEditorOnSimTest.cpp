@@ -147,8 +147,9 @@ TEST_F(GL200ParameterEditorOnSim, AFileWithoutATableEmptiesItAndTheDownloadClear
     const qsizetype clear = sent.indexOf(143);
     ASSERT_GE(clear, 0);
     for (int write : {133, 134, 135})
-        if (const qsizetype at = sent.indexOf(write); at >= 0)
+        if (const qsizetype at = sent.indexOf(write); at >= 0) {
             EXPECT_LT(clear, at) << write;
+        }
     EXPECT_FALSE(sent.contains(141)) << "no table point is written";
     const THartSimGL200State s = SimState();
     EXPECT_TRUE(s.VolumeTable.empty());

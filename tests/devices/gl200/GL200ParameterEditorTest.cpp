@@ -140,8 +140,9 @@ TEST_F(GL200ParameterEditor, SavingWritesP21AndOnlyTheUsedPairsAndLeavesNoMarkBe
         for (int p = gl200::VMTPairFirstP; p <= gl200::VMTPairLastP; ++p) {
             const int pair = (p - gl200::VMTPairFirstP) / 2;
             EXPECT_EQ(values.count(p) == 1, pair < c.Pairs) << p;
-            if (pair < c.Pairs)
+            if (pair < c.Pairs) {
                 EXPECT_FLOAT_EQ(values.at(p), p % 2 == 0 ? 100.0f * (pair + 1) : float(pair + 1)) << p;
+            }
         }
         TParameterItems *items = device->DeviceParameterHolder()->Parameters();
         for (int i = 0; i < items->Count(); ++i)

@@ -686,8 +686,9 @@ TEST_F(GL200ServiceWindowOnSim, ARefusedCommandEndsByItsOwnRule)
         ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }, 10000));
         QTest::qWait(50);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
-        if (!c.Text.isEmpty() && !dialogs.Requests().empty())
+        if (!c.Text.isEmpty() && !dialogs.Requests().empty()) {
             EXPECT_EQ(dialogs.Requests().front().Buttons, c.Buttons);
+        }
         EXPECT_TRUE(w->isEnabled());
         Sim.ClearFault(SimIndex, c.Command);
     }

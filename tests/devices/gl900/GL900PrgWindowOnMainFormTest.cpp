@@ -110,8 +110,9 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
     const std::map<uint8_t, THartSimMakerParam> after = Sim.Device(GL900Row).Maker->Parameters;
     ASSERT_EQ(after.size(), held.size());
     for (const auto &[number, param] : held)
-        if (number != 7)
+        if (number != 7) {
             EXPECT_EQ(after.at(number).Value, param.Value) << int(number);
+        }
     InWindow(false, [&](THARTOstGL900PrgWForm *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
         EXPECT_NEAR(ModelP7(w), typed, 1e-4);

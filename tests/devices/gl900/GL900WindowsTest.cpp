@@ -395,8 +395,9 @@ TEST(GL900StatusWindow, TheDeviceSpecificRollOutsNameTheSameBitsAsTheT400s)
         ASSERT_NE(frame->RollOut(byte), nullptr);
         EXPECT_TRUE(frame->RollOut(byte)->isEnabled());
         ASSERT_EQ(frame->CheckList(byte) != nullptr, byte != 4);
-        if (byte != 4)
+        if (byte != 4) {
             EXPECT_EQ(frame->CheckList(byte)->ItemTexts(), texts[size_t(byte)]);
+        }
     }
     EXPECT_EQ(frame->CheckList(0)->ItemTexts().first(), QStringLiteral("Long fall, Long finish"));
     EXPECT_EQ(frame->CheckList(5)->ItemTexts().first(), QStringLiteral("Tank is full\t"));

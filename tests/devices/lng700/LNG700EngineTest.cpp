@@ -439,8 +439,9 @@ TEST(LNG700Engine, AComputedOffsetIsSentWithItsLastTenth)
     for (const auto &c : cases) {
         int16_t tenths = 0;
         EXPECT_EQ(THART_OstLNG700_2Wire::CelsiusToOffsetTenths(c.Celsius, tenths), c.Sendable) << c.Celsius;
-        if (c.Sendable)
+        if (c.Sendable) {
             EXPECT_EQ(tenths, c.Tenths) << c.Celsius;
+        }
     }
     auto e = NewEngine();
     FillTable(*e, {25.0 - 24.8});

@@ -317,8 +317,9 @@ TEST(WVxxxxCalWindows, ARefusedCalibrationModeTellsWhatToCheckAndLeavesYesUntick
         w->AttentionYesGomb->click();
         rig.Settle();
         QCoreApplication::processEvents();
-        if (asked)
+        if (asked) {
             EXPECT_TRUE(*asked);
+        }
         EXPECT_TRUE(rig.Dialogs.AllAnsweredAsScripted());
         EXPECT_EQ(rig.Fix.Sim.Maker->RemoteMode, 0);
         EXPECT_FALSE(w->AttentionYesGomb->isChecked());

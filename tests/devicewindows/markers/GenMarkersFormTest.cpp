@@ -194,8 +194,9 @@ TEST(GenMarkersForm, SamplesAddedWithinOneUpdateLeaveWhatAddingThemOneAtATimeLea
             ASSERT_EQ(s->Count(), int(c.X.size()));
             for (int i = 0; i < s->Count(); ++i) {
                 EXPECT_EQ(s->XValue(i), c.X[size_t(i)]);
-                if (c.Name == std::string("EchoLost"))
+                if (c.Name == std::string("EchoLost")) {
                     EXPECT_EQ(s->Label(i), QString::number(c.X[size_t(i)]));
+                }
             }
         }
     }

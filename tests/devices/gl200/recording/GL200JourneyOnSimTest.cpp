@@ -279,9 +279,10 @@ TEST_F(GL200JourneyOnSim, TheFirstStopClickEndsTheRecording)
                 auto *stop = form->findChild<QPushButton *>(QStringLiteral("StopRecordingGomb"));
                 start->click();
                 ASSERT_TRUE(form->RecordingProgress());
-                if (afterFirstSample)
+                if (afterFirstSample) {
                     ASSERT_TRUE(testutil::waitFor(
                         [form] { return form->Schedule().Writer().DataBlocksNum() == 1; }, LineWaitMs));
+                }
                 ASSERT_TRUE(stop->isVisibleTo(form));
                 QTest::mouseClick(stop, Qt::LeftButton);
                 EXPECT_FALSE(form->RecordingProgress());
