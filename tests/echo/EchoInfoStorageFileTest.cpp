@@ -109,6 +109,31 @@ TEST(EchoInfoStorageFile, PlainAndEncodedFilesLoadBackTheWholeContent)
     }
 }
 
+// Each map's sample time and sample distance load back as they were set (checked against
+// the values themselves: a comparison through the writer passes whatever it writes).
+TEST(EchoInfoStorageFile, EachMapsSampleTimeAndSampleDistanceLoadBackAsSet)
+{
+    TFixture source;
+    FillHolder(*source.Holder, 1.0);
+    for (int32_t m = 0; m < 4; ++m) {
+        source.Holder->EchoMap(m)->SetSampleTimeInUSec(2.5 + m);
+        source.Holder->EchoMap(m)->SetOneSampleDistanceValue(0.375 + m);
+        source.Holder->EchoMap(m)->SetOneSampleDistanceValueUnitCode(uint8_t(44 + m));
+    }
+    for (bool encode : {false, true}) {
+        SCOPED_TRACE(encode ? "encoded" : "plain");
+        TFixture target;
+        ASSERT_GT(EISFTLoad(*target.Holder, EISFTSave(*source.Holder, encode), true), 0);
+        for (int32_t m = 0; m < 4; ++m) {
+            SCOPED_TRACE(m);
+            const TEchoMapItems *map = target.Holder->EchoMap(m);
+            EXPECT_DOUBLE_EQ(map->SampleTimeInUSec(), 2.5 + m);
+            EXPECT_DOUBLE_EQ(map->OneSampleDistanceValue(), 0.375 + m);
+            EXPECT_EQ(map->OneSampleDistanceValueUnitCode(), 44 + m);
+        }
+    }
+}
+
 TEST(EchoInfoStorageFile, RowsComeBackWithTheListUnitsAndOneSelectedEcho)
 {
     TFixture target;

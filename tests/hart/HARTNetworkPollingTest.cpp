@@ -268,6 +268,43 @@ TEST_F(Polling, AllAnsweredIsStateTwelveSomeAnsweredMarksTheBlockInvalid)
     EXPECT_TRUE(Ev.contains(QStringLiteral("p 0 0 12")));
 }
 
+// The device answered the cycle's first command and every later one failed with a
+// transport fault other than silence: it answered only some (state 13), and its values
+// are marked not valid.
+TEST_F(Polling, AnAnswerThenTransportFaultsOtherThanSilenceAreSomeAnsweredAndMarkTheBlockInvalid)
+{
+    const struct
+    {
+        const char *Name;
+        TFakeOutcome Fault;
+    } cases[] = {
+        {"a broken link", TFakeOutcome::Fail(QStringLiteral("Link broken!"))},
+        {"a failed write", TFakeOutcome::WriteFailed(QStringLiteral("Error: 0 byte send (@send)!"))},
+    };
+    THART_Generic *a = AddDevice(0x10);
+    OpenMeas(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Script = nullptr;
+        ASSERT_TRUE(Net.DevicePollingOn_ONECycle());
+        ASSERT_TRUE(WaitEnd());
+        ASSERT_TRUE(a->MeasBlock()->Valid());
+        int sent = 0;
+        Script = [&](int, uint16_t, const QByteArray &) -> std::optional<TFakeOutcome> {
+            if (++sent == 1)
+                return std::nullopt;
+            return c.Fault;
+        };
+        Ev.clear();
+        ASSERT_TRUE(Net.DevicePollingOn_ONECycle());
+        ASSERT_TRUE(WaitEnd());
+        ASSERT_GE(sent, 2);
+        EXPECT_TRUE(Ev.contains(QStringLiteral("p 0 0 13")));
+        EXPECT_FALSE(Ev.contains(QStringLiteral("p 0 0 12")));
+        EXPECT_FALSE(a->MeasBlock()->Valid());
+    }
+}
+
 // The device answered the cycle's first commands, then one reply was lost: its values
 // stay valid (the cycle is not counted as partly answered).
 TEST_F(Polling, OneLostReplyLeavesTheDevicesValuesValid)

@@ -1143,3 +1143,43 @@ TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheO
     }));
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
+
+// A read by parameter pages cut after its first page, after the engine's table was filled
+// by a full read the window did not see: the first parameter of the page not read was not
+// read either. It shows as not read ("-") and the report counts it.
+TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterAFullReadLeavesTheNextPagesFirstParameterNotRead)
+{
+    TOstFixture f(TOstFixture::PageTable);
+    f.Sim.Maker->SetParameters({{1, {12.5, 45, 1}}, {10, {4, 0, 1}}, {96, {100, 0, 1}}, {97, {215, 0, 1}}});
+    OstAdd(f.Holder, 10, pt_Normal);
+    auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(f.Ost);
+    ASSERT_NE(pages, nullptr);
+    TParameterItems *items = f.Holder->Parameters();
+    const auto readPages = [&] {
+        f.Ost->ClearParamTableChecked();
+        for (int number : {1, 10, 97}) {
+            items->GetItemByPID(number)->SetCheckedForDownloadUpload(true);
+            f.Ost->SetParamChecked(uint8_t(number), true);
+        }
+        pages->PrepareParamReadBatchWFTPg();
+        ASSERT_TRUE(f.Net.StartSingleBatchCommandList(0, sys_stat_GETParams));
+        ASSERT_TRUE(f.WaitIdle());
+    };
+    readPages();
+    ASSERT_EQ(f.Count(144), 3);
+    ASSERT_NE(f.Ost->GetParam(10).Attrib, 0);
+    ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
+        f.Line.Responder = CutAt(f, 144, 2, EarlyEnds[1]);
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early: 2 parameter value(s) were not read and "
+                                                        "are shown as not read"));
+        readPages();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(1)));
+        for (int number : {10, 97}) {
+            SCOPED_TRACE(number);
+            EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(number)));
+            EXPECT_EQ(RowValue(w, number), QStringLiteral("-"));
+        }
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}

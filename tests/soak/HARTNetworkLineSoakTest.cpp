@@ -12,6 +12,12 @@
 // other is wrong. A stored answer must be to the command sent; every good answer the
 // line delivered to a request in flight must be stored; a device's values change only
 // when an answer of its own is stored.
+//
+// The port under the transport is tapped: every good answer to the request in flight
+// that the transport read whole while it waited for an answer is counted, and each of
+// them must be taken by the network, whatever the transport made of it. The answers the
+// transport says it handed over are checked too, but a transport that drops an answer
+// (as silence, say) says nothing of it; the tap sees it.
 // VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
 // (10000). Every run prints its seed and counts.
 
@@ -19,6 +25,8 @@
 #include "SoakValues.h"
 
 #include "HartSimRandomFaults.h"
+#include "KUL702TComPort.h"
+#include "QtComPortBackend.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -93,6 +101,52 @@ private:
     std::deque<QString> FEvents;
 };
 
+// The operating-system port with a tap on what the transport reads from it, as it reads.
+class TTappedBackend final : public TComPortBackend
+{
+public:
+    using TOnRead = std::function<void(const QByteArray &)>;
+    explicit TTappedBackend(TOnRead aOnRead) : FOnRead(std::move(aOnRead))
+    {
+        FPort.OnReadyRead = [this] {
+            if (OnReadyRead)
+                OnReadyRead();
+        };
+        FPort.OnTxEmpty = [this] {
+            if (OnTxEmpty)
+                OnTxEmpty();
+        };
+        FPort.OnError = [this](const TComBackendError &aError) {
+            if (OnError)
+                OnError(aError);
+        };
+    }
+
+    bool Open(const QString &aName, TComBackendError &aError) override { return FPort.Open(aName, aError); }
+    void Close() override { FPort.Close(); }
+    bool IsOpen() const override { return FPort.IsOpen(); }
+    bool SetLineSettings(const TComLineSettings &aSettings) override { return FPort.SetLineSettings(aSettings); }
+    bool SetDTR(bool aOn) override { return FPort.SetDTR(aOn); }
+    bool SetRTS(bool aOn) override { return FPort.SetRTS(aOn); }
+    int64_t Write(const char *aData, int64_t aCount) override { return FPort.Write(aData, aCount); }
+    bool Drain(int aTimeoutMs) override { return FPort.Drain(aTimeoutMs); }
+    int64_t Read(char *aData, int64_t aMaxCount) override
+    {
+        const int64_t n = FPort.Read(aData, aMaxCount);
+        if (n > 0 && FOnRead)
+            FOnRead(QByteArray(aData, qsizetype(n)));
+        return n;
+    }
+    int64_t BytesAvailable() const override { return FPort.BytesAvailable(); }
+    int64_t BytesToWrite() const override { return FPort.BytesToWrite(); }
+    bool Purge(bool aInput, bool aOutput) override { return FPort.Purge(aInput, aOutput); }
+    TComBackendError LastError() const override { return FPort.LastError(); }
+
+private:
+    TQtComPortBackend FPort;
+    TOnRead FOnRead;
+};
+
 // One line: its simulator, transport, network and the checks of what it stores.
 class TSoakLine
 {
@@ -149,6 +203,8 @@ public:
         Engine = std::make_unique<TComEngine>();
         Engine->SetComMode(tComM_SerialPort);
         Engine->SetPort(Sim.PortName());
+        Engine->ComPort()->SetBackend(
+            std::make_unique<TTappedBackend>([this](const QByteArray &aBytes) { BytesRead(aBytes); }));
         Engine->Open();
         if (!Engine->Connected()) {
             aError = QStringLiteral("the line does not open");
@@ -171,8 +227,10 @@ public:
                        && line.Message.startsWith(QLatin1String("InputFrame: "))) {
                 // The transport hands this answer to the network next.
                 CheckDropped();
+                ReceptionEnded();
                 AnswerDelivered(QByteArray::fromHex(line.Message.mid(12).toLatin1()));
             } else if (line.Message.startsWith(QLatin1String("OutFrame: "))) {
+                ReceptionEnded();
                 CheckDropped();
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
                 FWrittenAt << std::chrono::steady_clock::now();
@@ -195,6 +253,8 @@ public:
     void Step()
     {
         // Whatever the network does with an answer, it has done it by now.
+        if (Engine->ComState() != cst_RX)
+            ReceptionEnded();
         CheckDropped();
         CheckBlocks();
         if (Done)
@@ -235,7 +295,10 @@ public:
     std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
     int Checked = 0, Detections = 0, Batches = 0, Pollings = 0, Delivered = 0;
-    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped;
+    // Good answers to the request in flight that the transport read whole, and how many
+    // of them the network took.
+    int Arrived = 0, Taken = 0;
+    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped, NotTaken;
     // Stale answers to requests the simulator read late: a machine too busy to run its
     // thread in time, not a line any device makes (not counted).
     QStringList StaleReadLate;
@@ -391,6 +454,10 @@ private:
         }
         if (FDelivered && FDelivered->Device == device && FDelivered->Command == cmd && FDelivered->Serial == serial)
             FDelivered.reset();
+        if (FArrived && FArrived->Device == device && FArrived->Command == cmd && FArrived->Serial == serial) {
+            ++Taken;
+            FArrived.reset();
+        }
         // What it stored is the device's now; the rest of its values and the other
         // devices' stay as they were.
         if (TKnownBlock *known = KnownBlock(e)) {
@@ -416,8 +483,54 @@ private:
         FDelivered = a;
     }
 
+    // What the transport read from the port: the bytes it read while it waited for an
+    // answer begin a reception, those it read while receiving one continue it.
+    void BytesRead(const QByteArray &aBytes)
+    {
+        switch (Engine->ComState()) {
+        case cst_WAIT:
+            ReceptionEnded();
+            FReception = aBytes;
+            FReceptionFirst = FRequestStart;
+            FReceptionLast = FWrites.size();
+            FReceiving = true;
+            break;
+        case cst_RX:
+            if (FReceiving)
+                FReception += aBytes;
+            break;
+        default:
+            ReceptionEnded();
+            break;
+        }
+    }
+
+    // A reception that is one good answer to the request in flight arrived whole at the
+    // transport: the network must take it before anything else happens on the line.
+    void ReceptionEnded()
+    {
+        if (!FReceiving)
+            return;
+        FReceiving = false;
+        const soak::TAnswer a = soak::AnswerIn(FReception);
+        if (a.Serial < FReceptionFirst || a.Serial > FReceptionLast)
+            return;
+        CheckDropped();
+        ++Arrived;
+        FArrived = a;
+    }
+
     void CheckDropped()
     {
+        if (FArrived) {
+            Found(NotTaken, QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) arrived "
+                                           "whole and the network did not take it")
+                                .arg(FIndex)
+                                .arg(FArrived->Device)
+                                .arg(FArrived->Serial)
+                                .arg(FArrived->Command));
+            FArrived.reset();
+        }
         if (!FDelivered)
             return;
         Found(Dropped, QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) was not stored")
@@ -505,6 +618,10 @@ private:
     bool FPolling = false;
     qsizetype FPollingFrom = 0;
     std::optional<soak::TAnswer> FDelivered; // a good answer handed to the network, not yet stored
+    std::optional<soak::TAnswer> FArrived;   // a good answer read whole by the transport, not yet taken
+    QByteArray FReception;                   // what the transport read for the answer it waits for
+    qsizetype FReceptionFirst = 0, FReceptionLast = 0; // the requests in flight when it began
+    bool FReceiving = false;
     soak::TAnswer FHanded; // the last answer the transport handed to the network
     std::array<TKnownBlock, soak::MaxDevices> FKnown;
 };
@@ -548,25 +665,31 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     driver.stop();
     ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
 
-    int injected = 0, checked = 0, delivered = 0;
-    QStringList wrong, stale, hangs, otherCommand, dropped, staleReadLate;
+    int injected = 0, checked = 0, delivered = 0, arrived = 0, taken = 0;
+    QStringList wrong, stale, hangs, otherCommand, dropped, notTaken, staleReadLate;
     for (auto &line : lines) {
         line->Step(); // the last checks
         injected += line->Injected;
         checked += line->Checked;
         delivered += line->Delivered;
+        arrived += line->Arrived;
+        taken += line->Taken;
         wrong += line->Wrong;
         stale += line->Stale;
         staleReadLate += line->StaleReadLate;
         hangs += line->Hangs;
         otherCommand += line->OtherCommand;
         dropped += line->Dropped;
+        notTaken += line->NotTaken;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
                   << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
-                  << " stored answers checked, " << line->Delivered << " good answers delivered\n";
+                  << " stored answers checked, " << line->Delivered << " good answers delivered, " << line->Arrived
+                  << " arrived whole, " << line->Taken << " of them taken\n";
     }
     std::cout << "soak: seed " << seed << ", " << injected << " faults, " << checked << " stored answers checked, "
-              << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << stale.size()
+              << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << arrived
+              << " good answers arrived whole at the transport, " << taken << " of them taken by the network, "
+              << stale.size()
               << " stale (" << staleReadLate.size() << " more read late, not counted), " << wrong.size() << " wrong, "
               << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
     if (!staleReadLate.isEmpty())
@@ -579,6 +702,8 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     EXPECT_GE(injected, faults);
     EXPECT_GT(checked, faults / 4);
     EXPECT_GT(delivered, faults / 4);
+    EXPECT_GT(arrived, faults / 4);
+    EXPECT_EQ(taken, arrived) << "good answers that arrived whole and were not taken: " << FirstOf(notTaken);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stale.isEmpty()) << "stale values: " << FirstOf(stale);
     EXPECT_TRUE(wrong.isEmpty()) << "wrong values: " << FirstOf(wrong);

@@ -70,13 +70,23 @@ bool Wmz4xxExecute(THartSimDevice &d, THartSimWmz4xxState &s, uint32_t aIdent, u
     case 18:
         if (n != 2)
             return false;
-        s.K1024 = Wmz4xxBE16(aData, 0);
+        s.PendingK1024 = Wmz4xxBE16(aData, 0);
         aReply = aData;
         return true;
     case 21: {
         if (n < 5 || Wmz4xxBE16(aData, 0) != hartost::WMZ4xxConfirmationCode ||
             HartSimWmz4xxCRC(aData.left(3)) != Wmz4xxBE16(aData, 3))
             return false;
+        // It confirms the sub-command just answered, and carries back the data of that
+        // reply when it confirms a value (18, 34, 36); a confirmation that does not is refused.
+        const int confirmed = uint8_t(aData[2]);
+        const bool withData = confirmed == 18 || confirmed == 34 || confirmed == 36;
+        if (confirmed != s.LastSubCommand || aData.mid(5) != (withData ? s.LastReplyData : QByteArray()))
+            return false;
+        if (confirmed == 18 && s.PendingK1024)
+            s.K1024 = *s.PendingK1024;
+        if (confirmed == 36 && !s.PendingUserData.isEmpty())
+            s.UserData = s.PendingUserData;
         aReply = aData.left(5) + s.LastReplyData;
         return true;
     }
@@ -92,7 +102,7 @@ bool Wmz4xxExecute(THartSimDevice &d, THartSimWmz4xxState &s, uint32_t aIdent, u
     case 36:
         if (n != THartSimWmz4xxState::UserDataLength)
             return false;
-        s.UserData = aData;
+        s.PendingUserData = aData;
         aReply = aData;
         return true;
     case 40:
@@ -127,6 +137,11 @@ THartSimReply Wmz4xxAnswer(THartSimDevice &d, const THARTFrame &request)
         s->SavePending = false;
         s->Status = uint16_t((s->Status & ~THartSimWmz4xxState::StatusSaving) | THartSimWmz4xxState::StatusSavedOk);
     }
+    // A write holds only once its confirmation comes next: any other request drops it.
+    if (code != 21) {
+        s->PendingK1024.reset();
+        s->PendingUserData.clear();
+    }
     QByteArray data;
     uint16_t error = 0;
     if (!crcOk || !Wmz4xxExecute(d, *s, own, code, q.mid(5, n), data)) {
@@ -140,6 +155,11 @@ THartSimReply Wmz4xxAnswer(THartSimDevice &d, const THARTFrame &request)
     if (fault.ErrorWord || fault.ErrorWithData)
         error = THartSimWmz4xxState::ErrorWord;
     s->LastReplyData = data;
+    s->LastSubCommand = error ? -1 : code;
+    if (code == 21) {
+        s->PendingK1024.reset();
+        s->PendingUserData.clear();
+    }
     QByteArray frame = THartSimOut().U24(own).U8(fault.WrongEcho ? uint8_t(code + 1) : code).U8(uint8_t(data.size()))
                            .U16(error).U16(s->Status).Bytes(data).B;
     uint16_t crc = HartSimWmz4xxCRC(frame);

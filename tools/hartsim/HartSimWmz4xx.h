@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 struct THartSimPersonality;
 
@@ -25,8 +26,11 @@ struct THartSimWmz4xxFault
 // and length; a bad CRC, an unknown sub-command, a wrong confirmation code or short
 // data get the Error word without data. Sub-command 0 puts it into calibration mode;
 // 9 saves (Status bit 1 on its reply, bit 2 from the next reply on) and leaves it;
-// 18 stores K x 1024; 34 answers U and the corrected U in thousandths, the loop
-// current and K x 1024; 36 stores the 50 bytes of user data; 40 the tag and descriptor.
+// 18 takes K x 1024; 34 answers U and the corrected U in thousandths, the loop
+// current and K x 1024; 36 takes the 50 bytes of user data; 40 the tag and descriptor.
+// A confirmation (21) names the sub-command answered just before it and, after 18, 34
+// and 36, carries back that reply's data; any other confirmation is refused. What 18
+// and 36 take holds only once their confirmation follows at once.
 struct THartSimWmz4xxState
 {
     static constexpr uint16_t ErrorWord = 0x0001;
@@ -61,6 +65,9 @@ struct THartSimWmz4xxState
     bool SavePending = false;
     int Saves = 0;
     QByteArray LastReplyData;
+    int LastSubCommand = -1; // of the last reply without the Error word
+    std::optional<uint16_t> PendingK1024; // written, not yet confirmed
+    QByteArray PendingUserData;
     uint32_t NoiseState = 12345;
 
     THartSimWmz4xxState();

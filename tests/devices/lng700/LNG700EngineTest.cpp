@@ -423,6 +423,53 @@ TEST(LNG700Engine, RecomputationByTargets)
     EXPECT_EQ(table->GetItem(0)->ItemState(), BTItemS_ItemValueOk);
 }
 
+// Readings and targets in degrees Fahrenheit or kelvin give the offset in degrees Celsius
+// that the same temperatures in Celsius give, by the targets and by a reading in
+// calibration mode alike, and it goes to the device in tenths of a degree Celsius.
+TEST(LNG700Engine, OffsetsFromTargetsAreInCelsiusWhateverTheSensorUnit)
+{
+    const struct
+    {
+        const char *Unit;
+        uint8_t Code;
+        double Source, Target; // 21.0 and 22.5 degrees Celsius (21.05 and 22.55 in kelvin)
+    } cases[] = {
+        {"°C", 32, 21.0, 22.5},
+        {"°F", 33, 69.8, 72.5},
+        {"K", 35, 294.2, 295.7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Unit);
+        const QString unit = QString::fromUtf8(c.Unit);
+        {
+            auto e = NewEngine();
+            FillTable(*e, {0.0});
+            TSensorOffsetCalTableItem *row = e->OffsetTable()->GetItem(0);
+            row->SetSourceValueUnit(unit, c.Code);
+            row->SetTargetValueUnit(unit, c.Code);
+            row->SetSavedOffsetValue(1.0); // the reading holds it
+            row->SetSourceValue(c.Source);
+            row->SetTargetValue(c.Target);
+            e->ReCalcAllSensorOffsetTableItemOffsetValuesByTargetValues(false);
+            EXPECT_NEAR(row->ExtraValue(), 2.5, 1e-9);
+            EXPECT_EQ(row->ExtraUnitCode(), 32);
+            ASSERT_TRUE(e->WriteSensorOffsetTable_Cmd143(0, false));
+            const QByteArray request = RequestData(*e);
+            ASSERT_GE(request.size(), 3);
+            EXPECT_EQ(int16_t(uint16_t(uint8_t(request[1]) << 8 | uint8_t(request[2]))), 25);
+        }
+        auto e = NewEngine();
+        ASSERT_EQ(Answer141(*e, {0, 0, 0, 1, c.Code, {int16_t(std::lround(c.Source * 10))}}), cerr_OK);
+        ASSERT_EQ(AnswerPage(*e, 0, PageReplyData(1, 0, {10})), cerr_OK); // the device holds +1.0
+        e->SetDeviceCalUzemMod(true);
+        TSensorOffsetCalTableItem *row = e->OffsetTable()->GetItem(0);
+        row->SetTargetValue(c.Target);
+        row->SetTargetValueUnit(unit, c.Code);
+        ASSERT_EQ(Answer141(*e, {0, 0x2000, 0, 1, c.Code, {int16_t(std::lround(c.Source * 10))}}), cerr_OK);
+        EXPECT_NEAR(row->ExtraValue(), 2.5, 1e-4);
+    }
+}
+
 TEST(LNG700Engine, AComputedOffsetIsSentWithItsLastTenth)
 {
     // Offsets come from subtractions whose results lie just below the tenth they mean.

@@ -142,6 +142,34 @@ TEST(NLxxxPrgWForm, TheRelaySettingsFilledFromTheContainerApplyTheEnablingRules)
     EXPECT_FALSE(Marked(f.Items(), 13));
 }
 
+// Each relay list shows its own digit of P13 (mode 1, function 2, inversion 3), also
+// when the other digits hold something else.
+TEST(NLxxxPrgWForm, EachRelayListShowsItsOwnDigitOfP13)
+{
+    TNL700Window f(0);
+    THARTOstNL700PrgWForm *w = f.Make();
+    TOutputsFrame_NL700 *out = w->NL700OutputsFrm();
+    const struct
+    {
+        float P13;
+        const char *Function;
+        const char *Inverted;
+    } cases[] = {
+        {1, "Hysteresis", "Relay not inverted"},
+        {11, "Window comparator", "Relay not inverted"},
+        {101, "Hysteresis", "Relay inverted"},
+        {111, "Window comparator", "Relay inverted"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "P13 " << c.P13);
+        f.Fill(w, {{13, c.P13}});
+        EXPECT_EQ(out->RelayMode_ComboBox->currentText(), QStringLiteral("Primary Value"));
+        EXPECT_EQ(out->RelayFunction_ComboBox->currentText(), QString::fromUtf8(c.Function));
+        EXPECT_EQ(out->RelayInverted_ComboBox->currentText(), QString::fromUtf8(c.Inverted));
+    }
+    EXPECT_FALSE(Marked(f.Items(), 13));
+}
+
 TEST(NLxxxPrgWForm, AUserChangeMarksItsParameterAndAFillNeverDoes)
 {
     TNL700Window f(0);

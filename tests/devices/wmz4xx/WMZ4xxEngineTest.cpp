@@ -108,6 +108,47 @@ TEST(WMZ4xxEngine, TheFourCommandListsAreTheirStepsInOrder)
     EXPECT_EQ(RequestData(*e).mid(4, 1), Hex("05"));
 }
 
+// Walked as the device answers, each confirmation of a command list carries back the
+// data of the reply it confirms after a value (18, 34, 36), and nothing after the device
+// data block (8, 9).
+TEST(WMZ4xxEngine, EachConfirmationOfTheCommandListsCarriesBackTheReplyItConfirmsWhenItShould)
+{
+    auto e = NewWmz();
+    const QByteArray answered = Hex("0A0B0C"); // every sub-command's reply carries these here
+    struct Case
+    {
+        const char *Name;
+        void (THART_OstWMZ4xx::*Prepare)();
+        std::vector<QByteArray> Echoed; // by each confirmation of the list
+    };
+    const Case cases[] = {
+        {"read all", &THART_OstWMZ4xx::PrepareReadAllParametersCmdList, {{}}},
+        {"variables", &THART_OstWMZ4xx::PrepareReadVariablesCmdList, {answered}},
+        {"K correction", &THART_OstWMZ4xx::PrepareSetKCorrectionValueCmdList, {answered}},
+        {"save", &THART_OstWMZ4xx::PrepareLastStepSaveAllCalSettingsCmdList, {answered, {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        (e.get()->*c.Prepare)();
+        std::vector<QByteArray> echoed;
+        for (const TBatchListItem &item : e->BatchList()) {
+            ASSERT_TRUE(item.QueryFnc && item.QueryFnc());
+            const QByteArray layer = RequestData(*e);
+            ASSERT_GE(layer.size(), 7);
+            const auto code = uint8_t(layer[3]);
+            const int length = uint8_t(layer[4]);
+            if (code == 21) {
+                ASSERT_GE(length, 5);
+                echoed.push_back(layer.mid(10, length - 5));
+                ReplyLong(*e, 140, ReplyFrame(21, layer.mid(5, length)));
+            } else {
+                ReplyLong(*e, 140, ReplyFrame(code, answered));
+            }
+        }
+        EXPECT_EQ(echoed, c.Echoed);
+    }
+}
+
 TEST(WMZ4xxEngine, Command140CarriesTheLayersFrameAndItsReplyReachesTheLayer)
 {
     auto e = NewWmz();

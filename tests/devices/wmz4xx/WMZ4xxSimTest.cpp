@@ -3,7 +3,9 @@
 #include "WMZ4xxTestUtil.h"
 
 #include "HARTOstWMZ4xx.h"
+#include "HARTOstTypes.h"
 #include "HartEngineTestUtil.h"
+#include "HartSimCommands.h"
 #include "HartSimPersonality.h"
 #include "HartSimWmz4xx.h"
 
@@ -29,6 +31,38 @@ THartSimDevice WmzSimDevice()
     s->SetUserText(34, 16, QStringLiteral("Factory"));
     return d;
 }
+
+// The simulated device asked through its layer directly, with requests written by hand.
+struct TWmzAsked
+{
+    THartSimDevice Device = WmzSimDevice();
+
+    // The Error word of the device's reply to the sub-command with the data.
+    uint16_t Ask(uint8_t aCode, const QByteArray &aData)
+    {
+        QByteArray layer;
+        layer.append(char(WmzSimKey.DevID >> 16)).append(char(WmzSimKey.DevID >> 8)).append(char(WmzSimKey.DevID));
+        layer.append(char(aCode)).append(char(aData.size())).append(aData);
+        THARTFrame request;
+        request.Kind = THARTFrameKind::Request;
+        request.LongFrame = true;
+        request.Laddress = Device.LongAddress();
+        request.Command = 140;
+        request.Data = WithCRC(layer);
+        const THartSimReply reply = HartSimAnswer(Device, request);
+        EXPECT_GE(reply.Data.size(), 9);
+        return reply.Data.size() < 9 ? 0xFFFF : uint16_t(uint8_t(reply.Data[5]) << 8 | uint8_t(reply.Data[6]));
+    }
+    // A confirmation of the sub-command carrying back the bytes.
+    static QByteArray Confirmation(uint8_t aConfirmed, const QByteArray &aEchoed)
+    {
+        QByteArray head;
+        head.append(char(hartost::WMZ4xxConfirmationCode >> 8)).append(char(hartost::WMZ4xxConfirmationCode & 0xFF));
+        head.append(char(aConfirmed));
+        return WithCRC(head) + aEchoed;
+    }
+    uint16_t K() const { return Device.State<THartSimWmz4xxState>()->K1024; }
+};
 
 class WMZ4xxSim : public ::testing::Test
 {
@@ -148,4 +182,34 @@ TEST_F(WMZ4xxSim, TheDeviceAnswersOnlyItsOwnIdentificationNumber)
     EXPECT_EQ(FLine->Exchange(*FEngine), cerr_OK);
     EXPECT_TRUE(State().CalibrationMode);
     EXPECT_EQ(Storage()->DeviceIdentification()->SWVersionMajor(), 1);
+}
+
+// The simulator takes a K correction only with the confirmation that carries the write's
+// reply back, sent next; any other confirmation it refuses.
+TEST(WMZ4xxSimDevice, AKCorrectionHoldsOnlyWithTheConfirmationThatCarriesItsReplyBack)
+{
+    const QByteArray k1229 = Hex("04CD");
+    const struct
+    {
+        const char *Name;
+        QByteArray Between; // the data of a sub-command 34 sent between the two, when set
+        QByteArray Confirmation;
+        bool Accepted;
+        uint16_t K;
+    } cases[] = {
+        {"the reply carried back", {}, TWmzAsked::Confirmation(18, k1229), true, 1229},
+        {"nothing carried back", {}, TWmzAsked::Confirmation(18, {}), false, 1024},
+        {"other bytes carried back", {}, TWmzAsked::Confirmation(18, Hex("04CE")), false, 1024},
+        {"another sub-command named", {}, TWmzAsked::Confirmation(34, k1229), false, 1024},
+        {"a request in between", QByteArray(""), TWmzAsked::Confirmation(18, k1229), false, 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWmzAsked device;
+        ASSERT_EQ(device.Ask(18, k1229), 0);
+        if (!c.Between.isNull())
+            ASSERT_EQ(device.Ask(34, c.Between), 0);
+        EXPECT_EQ(device.Ask(21, c.Confirmation), c.Accepted ? 0 : THartSimWmz4xxState::ErrorWord);
+        EXPECT_EQ(device.K(), c.K);
+    }
 }

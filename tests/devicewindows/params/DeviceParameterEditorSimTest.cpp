@@ -3,8 +3,10 @@
 #include "DeviceUserPasswordUnlockForms.h"
 #include "HartNetworkTestUtil.h"
 #include "ModalDialogHelper.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,4 +119,46 @@ TEST_F(DeviceParameterEditorSim, LockedDeviceAsksThePasswordAndWriteProtectionSh
     const int ends = Rec.Ends;
     EXPECT_EQ(ReadBack(), (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(Rec.Ends, ends + 1);
+}
+
+// A file that names a parameter of the device's list the device does not hold: the
+// Download writes the others, and that one's row keeps the file's value and shows the
+// device's refusal, its change not accepted.
+TEST_F(DeviceParameterEditorSim, ADownloadOfAParameterTheDeviceRefusesShowsTheRefusalAndWritesTheOthers)
+{
+    StartWith([](THartSimDevice &d) {
+        std::map<uint8_t, THartSimMakerParam> held = d.Maker->Parameters;
+        held.erase(3);
+        d.Maker->SetParameters(held);
+    });
+    const QString file = Dir.filePath(QStringLiteral("device.par"));
+    ASSERT_TRUE(WriteParameterFile(file, 151, 10, {{1, 31}, {2, 32}, {3, 33}, {4, 34}}));
+    TScriptedDialogService dialogs;
+    TParameterItems *items = Device->DeviceParameterHolder()->Parameters();
+    {
+        std::unique_ptr<TDeviceParameterEditorForm> editor(NewObject<TDeviceParameterEditorForm>(Net.get(), Device));
+        dialogs.ExpectOpenFile(file);
+        dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The checking parameters are completed successfully!"));
+        editor->LoadFromFileGomb->click();
+        ASSERT_TRUE(editor->DownloadToDeviceGomb->isEnabled());
+        dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure download new settings"));
+        editor->DownloadToDeviceGomb->click();
+        ASSERT_TRUE(WaitIdle());
+        QCoreApplication::processEvents();
+        const TParameterItem *refused = items->GetItemByPID(3);
+        EXPECT_FLOAT_EQ(refused->Value(), 33.0f);
+        EXPECT_EQ(refused->StatusIndex(), pstDeviceError);
+        EXPECT_EQ(refused->Status(), QStringLiteral("INVALID SELECTION!"));
+        EXPECT_TRUE(refused->ValueChanged());
+        for (int number : {1, 2, 4}) {
+            SCOPED_TRACE(number);
+            EXPECT_EQ(items->GetItemByPID(number)->StatusIndex(), pstSavedOk);
+            EXPECT_FALSE(items->GetItemByPID(number)->ValueChanged());
+        }
+    }
+    EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    const std::map<uint8_t, THartSimMakerParam> held = Sim.Device(0).Maker->Parameters;
+    EXPECT_EQ(held.count(3), 0U);
+    for (const auto &[number, value] : {std::pair{1, 31.0}, {2, 32.0}, {4, 34.0}})
+        EXPECT_DOUBLE_EQ(held.at(uint8_t(number)).Value, value) << number;
 }

@@ -13,6 +13,7 @@ struct TSeen {
     int32_t Status = -2;
     bool Checked = false;
     TParamValueType Type = t_pvalue_single;
+    TParamItemBesorolasType Group = pt_NotDefined;
 };
 
 class ParameterMatching : public ::testing::Test
@@ -25,7 +26,7 @@ protected:
         // Each loaded parameter as matching leaves it, by number.
         Sl.SetOnProgressParametersMatching([this](QObject *, int32_t, int32_t index) {
             const TParameterItem *L = Sl.TemporaryParameterHolder()->Parameters()->GetItem(index);
-            Seen[L->ParameterNumberID()] = {L->StatusIndex(), L->Checked(), L->ValueType()};
+            Seen[L->ParameterNumberID()] = {L->StatusIndex(), L->Checked(), L->ValueType(), L->ParamGroup()};
         });
         Sl.SetOnEndCheckParametersMatching([this](QObject *, bool ok) { MatchResult = ok ? 1 : 0; });
     }
@@ -66,6 +67,39 @@ TEST_F(ParameterMatching, UnknownParameterIsLeftOutAndTheOthersStillApply)
     EXPECT_FALSE(Seen[99].Checked);
     EXPECT_EQ(Target.Parameters()->GetItemByPID(1)->Value(), 5.0f);
     EXPECT_EQ(Target.Parameters()->Count(), 1);
+}
+
+// A file item's group, given as a number or by its name, is read as that group; one
+// that names none is not defined.
+TEST_F(ParameterMatching, EachFileItemReadsItsOwnGroup)
+{
+    const struct
+    {
+        const char *Group; // null: no attribute
+        TParamItemBesorolasType Read;
+    } rows[] = {
+        {"1", pt_Normal},   {"Information", pt_Info}, {"4", pt_Service}, {"7", pt_UserCalibrate},
+        {"8", pt_Hidden},   {"Hidden", pt_Hidden},    {"9", pt_NotDefined}, {nullptr, pt_NotDefined},
+    };
+    const QString file = partest::WriteSourceFile(Dir.filePath(QStringLiteral("groups.xml")), [&](TParameterItems *ps) {
+        for (int32_t i = 0; i < int32_t(std::size(rows)); ++i)
+            AddParam(ps, i + 1, t_pvalue_single, 1);
+    });
+    ASSERT_FALSE(file.isEmpty());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.toLocal8Bit().constData()));
+    for (pugi::xpath_node n : doc.select_nodes("//Item")) {
+        const char *group = rows[n.node().attribute("ID").as_int() - 1].Group;
+        if (group)
+            n.node().append_attribute("Group").set_value(group);
+    }
+    ASSERT_TRUE(doc.save_file(file.toLocal8Bit().constData()));
+    // Matching gives a parameter the device holds the device's own group: the device
+    // holds none of these.
+    AddParam(Target.Parameters(), 100, t_pvalue_single, 0);
+    Sl.LoadFromFile(file);
+    for (int32_t i = 0; i < int32_t(std::size(rows)); ++i)
+        EXPECT_EQ(int(Seen[i + 1].Group), int(rows[i].Read)) << (rows[i].Group ? rows[i].Group : "no group");
 }
 
 TEST_F(ParameterMatching, FloatForAnIntegerTargetIsConvertedAndApplied)
