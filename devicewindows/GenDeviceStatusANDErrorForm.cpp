@@ -3,6 +3,7 @@
 #include "DevHartGeneric.h"
 #include "Format.h"
 #include "HARTGeneric.h"
+#include "WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -45,6 +46,8 @@ int TGenDeviceStatusANDErrorForm::CaptionWidth() const
     captionFont.setBold(true);
     return QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + TitleBarExtras;
 }
+
+void TGenDeviceStatusANDErrorForm::Show() { ShowWindowInFront(this); }
 
 TDev_HartGeneric *TGenDeviceStatusANDErrorForm::OwnerController() const
 {

@@ -44,7 +44,7 @@ public:
     bool FirstStartFrissit() const { return FFirstStartFrissit; }
 
     // IDevStatusWindow
-    void Show() override { show(); }
+    void Show() override;
     void Close() override { close(); }
     bool Showing() const override { return isVisible(); }
     // A changed value is stored and RefreshEnabledChanged runs.

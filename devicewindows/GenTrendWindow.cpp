@@ -53,7 +53,7 @@ QLabel *ValueLabel(QWidget *parent)
 } // namespace
 
 TGenTrendWindow::TGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : QWidget(nullptr, Qt::Window), FOwner(AOwner)
+    : QWidget(nullptr, InFrontWindowFlags), FOwner(AOwner)
 {
     // A device window never keeps the program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -1033,10 +1033,7 @@ void TGenTrendWindow::Show()
         FPlaced = true;
         CentreWindowOver(this, QApplication::activeWindow());
     }
-    if (isMinimized() || !isVisible())
-        showNormal();
-    raise();
-    activateWindow();
+    ShowWindowInFront(this);
 }
 
 void TGenTrendWindow::showEvent(QShowEvent *event)

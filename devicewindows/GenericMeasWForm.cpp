@@ -6,6 +6,7 @@
 #include "StatusLed.h"
 #include "TrendWindowLogic.h"
 #include "WindowValueLabel.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -18,7 +19,7 @@
 
 TGenericMeasWForm::TGenericMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID, int32_t mwLeft,
                                      int32_t mwTop, int32_t, int32_t)
-    : QWidget(nullptr, Qt::Window), FOwnerEngine(AOwner)
+    : QWidget(nullptr, InFrontWindowFlags), FOwnerEngine(AOwner)
 {
     // A device window never keeps the program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -43,11 +44,7 @@ void TGenericMeasWForm::AfterConstruction()
 
 void TGenericMeasWForm::ShowAndRaise()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
+    ShowWindowInFront(this);
 }
 
 void TGenericMeasWForm::showEvent(QShowEvent *Event)

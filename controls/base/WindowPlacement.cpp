@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -215,6 +216,18 @@ QPoint CascadeOffset(int aIndex)
     return {step, step};
 }
 
+void ShowWindowInFront(QWidget *aWindow)
+{
+    if (!aWindow)
+        return;
+    if (aWindow->isMinimized())
+        aWindow->showNormal();
+    else if (!aWindow->isVisible())
+        aWindow->show();
+    aWindow->raise();
+    aWindow->activateWindow();
+}
+
 // ---------------------------------------------------------------- the guard
 
 TWindowPlacementGuard::TWindowPlacementGuard(QWidget *aOwner) : QObject(aOwner)
@@ -223,9 +236,28 @@ TWindowPlacementGuard::TWindowPlacementGuard(QWidget *aOwner) : QObject(aOwner)
         app->installEventFilter(this);
 }
 
+namespace {
+// Before the window system shows the window: once it is mapped, the window manager
+// does not read whom it belongs to again.
+void BelongToOwnerWindow(QWidget *aWindow, const QWidget *aOwnerWindow)
+{
+    if (!aWindow->isWindow() || aWindow->windowType() != Qt::Dialog || aWindow->parentWidget()
+        || aWindow->isModal() || aWindow == aOwnerWindow)
+        return;
+    QWindow *handle = aWindow->windowHandle();
+    QWindow *owner = aOwnerWindow->windowHandle();
+    if (handle && owner && !handle->transientParent())
+        handle->setTransientParent(owner);
+}
+} // namespace
+
 // Every event of the application passes here: only a top-level window's showing stops.
 bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    if (aEvent->type() == QEvent::Show && aWatched->isWidgetType() && !aEvent->spontaneous()) {
+        BelongToOwnerWindow(static_cast<QWidget *>(aWatched), static_cast<const QWidget *>(parent())->window());
+        return false;
+    }
     if (aEvent->type() != QEvent::ShowToParent || !aWatched->isWidgetType())
         return false;
     auto *window = static_cast<QWidget *>(aWatched);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <Qt>
 
 class QWidget;
 
@@ -53,13 +54,27 @@ void PlaceWindowBeside(QWidget *aWindow, const QWidget *aBeside, Qt::Edge aSide)
 // first, starting again after a few.
 QPoint CascadeOffset(int aIndex);
 
+// The flags of a window of its own that stays in front of the main window while the
+// user works in both (a device's measurement, trend or markers window): a dialog kind,
+// which the window manager keeps over the window it belongs to (TWindowPlacementGuard
+// makes that the main window), with the buttons of a normal window.
+inline constexpr Qt::WindowFlags InFrontWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                      | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// The window shown (restored when minimised), raised over the others and made the
+// active window.
+void ShowWindowInFront(QWidget *aWindow);
+
 // Watches the application's top-level windows: each one, when it first comes up, is
 // fitted on the screen, and one that leaves the window it opens over usable (not
 // modal) is kept clear of the button bars of the window active when it came up (the
 // one it was opened from; the owner's window when none is, or when the active one has
 // no button bars, as a passing message has not) where the screen has room.
 // Windows that place themselves do so when they are shown; this only moves what then
-// sticks out or covers. It watches while it lives.
+// sticks out or covers. A window of a dialog kind without a parent that leaves the
+// others usable belongs to the owner's window as it is shown: the window manager keeps
+// it in front of that window, whatever raises that window later (a click in it, a
+// dialog closing over it). It watches while it lives.
 class TWindowPlacementGuard : public QObject
 {
     Q_OBJECT

@@ -76,6 +76,9 @@ protected:
     virtual void DoFirstShowWindow() {}
     virtual void DoBeforeDeviceChange() {}
     virtual void DoAfterDeviceChange() {}
+    // The base's destructor lets go of the network once the subclass is gone, where
+    // this hook no longer reaches the subclass: a subclass that leaves something on
+    // the network here does the same from its own destructor.
     virtual void DoBeforeNetworkChange() {}
     virtual void DoAfterNetworkChange() {}
     virtual void DoUserSecurityLevelChanged(uint8_t) {}

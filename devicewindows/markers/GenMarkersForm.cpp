@@ -13,6 +13,7 @@
 #include "ProgramSettingsFile.h"
 #include "SaveFileChoice.h"
 #include "SavingProgressForm.h"
+#include "WindowPlacement.h"
 #include "myLocalSettingsInfo.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ bool MarkersValidSeriesName(const QString &Name)
 } // namespace
 
 TGenMarkersForm::TGenMarkersForm(QObject *AOwner, int32_t MyNodeID, int32_t MyDevID)
-    : QWidget(nullptr, Qt::Window), FOwner(AOwner), FController(qobject_cast<TDev_HartGeneric *>(AOwner))
+    : QWidget(nullptr, InFrontWindowFlags), FOwner(AOwner), FController(qobject_cast<TDev_HartGeneric *>(AOwner))
 {
     // A device window never keeps the program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -539,10 +540,7 @@ bool TGenMarkersForm::eventFilter(QObject *watched, QEvent *event)
 
 void TGenMarkersForm::Show()
 {
-    if (isMinimized() || !isVisible())
-        showNormal();
-    raise();
-    activateWindow();
+    ShowWindowInFront(this);
 }
 
 void TGenMarkersForm::Close()

@@ -9,6 +9,7 @@
 #include "EchoMapInfoParameters.h"
 #include "EchoMapItems.h"
 #include "ProgramSettingsFile.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -731,8 +732,7 @@ TEchoWinNotifyEvent BaseListMapEvent(TDevWinNotify notify)
 
 void TBaseListMapWForm::Show()
 {
-    show();
-    raise();
+    ShowWindowInFront(this);
 }
 
 void TBaseListMapWForm::Close() { close(); }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -135,4 +136,53 @@ TEST(WindowPlacement, TheGuardPlacesEachWindowWhenItFirstComesUp)
     modal.show();
     EXPECT_TRUE(area.contains(Framed(modal)));
     EXPECT_TRUE(Framed(modal).intersects(barRect));
+}
+
+// A parentless window of a dialog kind that leaves the others usable belongs to the
+// guard owner's window once shown, so that the window manager keeps it in front of that
+// window; a plain window, a modal dialog and a dialog with a parent of its own are left
+// as they are.
+TEST(WindowPlacement, TheGuardGivesAParentlessNonModalDialogToTheOwnersWindow)
+{
+    QMainWindow owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    new TWindowPlacementGuard(&owner);
+
+    QWidget inFront(nullptr, InFrontWindowFlags);
+    inFront.show();
+    ASSERT_NE(inFront.windowHandle(), nullptr);
+    EXPECT_EQ(inFront.windowHandle()->transientParent(), owner.windowHandle());
+
+    QWidget plain(nullptr, Qt::Window);
+    plain.show();
+    EXPECT_EQ(plain.windowHandle()->transientParent(), nullptr);
+
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    EXPECT_EQ(modal.windowHandle()->transientParent(), nullptr);
+    modal.hide();
+
+    QWidget other(nullptr, Qt::Window);
+    other.show();
+    QDialog child(&other);
+    child.show();
+    EXPECT_EQ(child.windowHandle()->transientParent(), other.windowHandle());
+}
+
+// A device window asked to show: restored from minimised, on top and the active window.
+TEST(WindowPlacement, ShowWindowInFrontRestoresRaisesAndActivates)
+{
+    QWidget other;
+    QWidget window(nullptr, InFrontWindowFlags);
+    window.show();
+    window.showMinimized();
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ShowWindowInFront(&window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }

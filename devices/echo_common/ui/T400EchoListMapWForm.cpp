@@ -56,6 +56,7 @@ QString WrappedToWidth(const QString &aText, const QFontMetrics &aMetrics, int a
 constexpr int ThresholdSeriesIndex = 3;
 constexpr int EchoMapSeriesIndex = 2;
 constexpr int EchoListTriangleSeriesIndex = 5;
+constexpr int SelectedEchoBarSeriesIndex = 1;
 const QString ThresholdCategory = QStringLiteral("Threshold");
 const QString ThsFilter = QStringLiteral("Threshold settings data file|*.ths|Any file|*.*");
 
@@ -100,11 +101,13 @@ TT400EchoListMapWForm::TT400EchoListMapWForm(QWidget *owner, const TVariant &var
 
     TChart *chart = EchoListMapChart();
     chart->LeftAxis()->SetTitle(tr("Amplitude [mV]"));
-    if (FVariant.EditingUi) {
-        EchoListBarSeries()->SetActive(false);
-        EchoListBarSeries()->SetShowInLegend(false);
-        EchoListBarSeries()->SetShowInEditor(false);
-    }
+    // The echo list is drawn as triangles only: the bar series stays empty, so it has no
+    // legend entry and no Series-menu entry either.
+    EchoListBarSeries()->SetActive(false);
+    EchoListBarSeries()->SetShowInLegend(false);
+    EchoListBarSeries()->SetShowInEditor(false);
+    if (FVariant.SelectedEchoBar)
+        SelectedEchoListBarSeries()->SetActive(false);
     chart->LeftAxis()->SetIncrement(5);
     chart->BottomAxis()->SetLabelsFormat(QStringLiteral("0.###"));
     EchoListTriangleSeries()->SetVertAxis(chart->LeftAxis());
@@ -521,6 +524,8 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
     RefreshThresholdSeries();
 
     ClearSeries(EchoListTriangleSeriesIndex);
+    if (FVariant.SelectedEchoBar)
+        ClearSeries(SelectedEchoBarSeriesIndex);
     if (TEchoListItems *list = storage->EchoList()) {
         const TColor selected = SelectedEchoListBarSeries()->Color();
         for (int32_t r = 0; r < list->Count(); ++r) {
@@ -532,8 +537,10 @@ void TT400EchoListMapWForm::RefreshDiagramFromStorage()
             const bool peak = row->IsSelectedPeak();
             if (peak)
                 label += QStringLiteral("\r") + tr("Selected peak");
-            AddSeriesXY(EchoListTriangleSeriesIndex, EchoViewerRoundDist(row->DistValue(), row->DistUnitCode()),
-                        row->AmplADValue(), label, peak ? selected : clDefault);
+            const double x = EchoViewerRoundDist(row->DistValue(), row->DistUnitCode());
+            AddSeriesXY(EchoListTriangleSeriesIndex, x, row->AmplADValue(), label, peak ? selected : clDefault);
+            if (peak && FVariant.SelectedEchoBar)
+                AddSeriesXY(SelectedEchoBarSeriesIndex, x, row->AmplADValue(), QString(), clDefault);
         }
     }
     DrawNoiseSeries();

@@ -63,6 +63,9 @@ public:
         // only draws: the threshold line and the echo list triangles start inactive, and
         // switching ClickEditOn on only shows the line's markers and the top panel.
         bool EditingUi = true;
+        // The selected echo also as a bar of the "Selected Echo" series, which starts
+        // inactive; without it that series stays empty.
+        bool SelectedEchoBar = false;
     };
     const TVariant &Variant() const { return FVariant; }
 

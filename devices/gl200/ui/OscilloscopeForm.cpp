@@ -14,6 +14,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "ParameterHolder.h"
 #include "ProgramSettingsFile.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -582,8 +583,7 @@ bool TOscilloscopeForm::HandleThresholdKey(QKeyEvent *event)
 
 void TOscilloscopeForm::Show()
 {
-    show();
-    raise();
+    ShowWindowInFront(this);
 }
 
 void TOscilloscopeForm::FocusWindow()

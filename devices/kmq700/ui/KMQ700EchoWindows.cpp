@@ -4,6 +4,7 @@ TT400EchoListMapWForm::TVariant TKMQ700EchoListMapWForm::KMQ700Variant()
 {
     TVariant v = Kx700ProVariant();
     v.EditingUi = false;
+    v.SelectedEchoBar = true;
     return v;
 }
 

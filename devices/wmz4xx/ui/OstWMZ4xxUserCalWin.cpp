@@ -530,6 +530,9 @@ TOstWMZ4xxUserCalWin::~TOstWMZ4xxUserCalWin()
 {
     WriteSettings();
     StopPollingAtOnce();
+    // The base lets go of the network after this class is gone: its part runs here, or
+    // the network keeps this wizard's polling mode, user max timer and wait time-out.
+    UnbindNetwork();
     if (THART_OstWMZ4xx *e = Engine())
         e->SubCommandEngine()->SetCalibrationModeOn(false);
     FreeStabilizingForm();
@@ -812,6 +815,11 @@ void TOstWMZ4xxUserCalWin::DoAfterNetworkChange()
 }
 
 void TOstWMZ4xxUserCalWin::DoBeforeNetworkChange()
+{
+    UnbindNetwork();
+}
+
+void TOstWMZ4xxUserCalWin::UnbindNetwork()
 {
     if (!HARTNetwork())
         return;

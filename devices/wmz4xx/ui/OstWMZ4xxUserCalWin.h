@@ -254,6 +254,8 @@ private:
     void Step1Next();
     bool FormCloseQuery();
     void FreeStabilizingForm();
+    // Leaves the network's polling as this wizard found it and unbinds the frame.
+    void UnbindNetwork();
     // Enter in a Step 1 spin edit: Next, or the focus on it.
     void Step1EnterKey();
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,4 +174,44 @@ TEST(KMQ700EchoFrame, OpensTheKMQ700WindowWithoutRefreshAtFirstStart)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->UserSecurityLevel(), 12);
     EXPECT_FALSE(window->EnabledRefreshAtFirstStart());
+}
+
+// The Series menu as a user reads it: at opening only the echo map is drawn; each entry,
+// switched on by its short cut, then draws what it names (the selected echo a bar at the
+// selected peak), and neither the entries nor the legend name anything twice.
+TEST_F(KMQ700EchoWindow, EverySeriesMenuEntryDrawsWhatItNamesOnce)
+{
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    TChart *chart = Window.EchoListMapChart();
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        TChartSeries *series = chart->Series(i);
+        EXPECT_EQ(series->Active() && series->Count() > 0, i == EchoMapSeries) << series->Title().toStdString();
+    }
+    QStringList entries;
+    for (QAction *entry : Window.SeriesMenu()->actions()) {
+        const int tag = entry->data().isValid() ? entry->data().toInt() : -1;
+        if (tag < TBaseListMapWForm::SeriesMenuTagBase || !entry->isVisible())
+            continue;
+        TChartSeries *series = chart->Series(tag - TBaseListMapWForm::SeriesMenuTagBase);
+        ASSERT_NE(series, nullptr);
+        EXPECT_FALSE(entries.contains(entry->text())) << entry->text().toStdString();
+        entries << entry->text();
+        if (!series->Active())
+            QTest::keySequence(&Window, entry->shortcut());
+        EXPECT_TRUE(series->Active()) << entry->text().toStdString();
+        EXPECT_TRUE(entry->isChecked()) << entry->text().toStdString();
+        EXPECT_GT(series->Count(), 0) << entry->text().toStdString() << " draws nothing";
+    }
+    EXPECT_TRUE(entries.contains(QStringLiteral("Selected Echo")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Echo list")));
+    TChartSeries *selected = Window.SelectedEchoListBarSeries();
+    ASSERT_EQ(selected->Count(), 1);
+    EXPECT_DOUBLE_EQ(selected->XValue(0), 2.509);
+    QStringList legend;
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        if (chart->Series(i)->ShowInLegend()) {
+            EXPECT_FALSE(legend.contains(chart->Series(i)->Title())) << chart->Series(i)->Title().toStdString();
+            legend << chart->Series(i)->Title();
+        }
 }

@@ -14,6 +14,7 @@
 #include "OstWMZ4xxSubCommandEngine.h"
 #include "OstWMZ4xxUserCalWin.h"
 #include "HARTOstTypes.h"
+#include "NodeStatusBar.h"
 
 #include "MySpinEdit.h"
 #include <QLabel>
@@ -343,6 +344,54 @@ TEST_F(WMZ4xxOnMainForm, ABadCRCWhileMeasuringWritesNothingAndADeviceHoldingAnot
         w->done(QDialog::Rejected);
     }));
     EXPECT_TRUE(ended);
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << r.Text.toStdString();
+}
+
+// Closed in the settling count of "Measurement - Calibration Start" and left with Yes,
+// the wizard gives the network back as it found it: the list's Polling afterwards runs
+// without the wizard's user max timer (which would end it after 2:00 without a word),
+// and the line's wait time-out is the network's own again.
+TEST_F(WMZ4xxOnMainForm, AWizardClosedWhileSettlingLeavesNoUserMaxTimerToTheListsPolling)
+{
+    Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimWmz4xxState>()->U = 1000.0f; });
+    Open();
+    ASSERT_NE(Wmz(), nullptr);
+    auto *com = dynamic_cast<TComEngine *>(Net()->ComEngine());
+    ASSERT_NE(com, nullptr);
+    const uint32_t waitTimeout = com->WaitTimeout();
+    bool closed = false;
+    ASSERT_TRUE(RunCalibrationWizard([&](TOstWMZ4xxUserCalWin *w) {
+        auto page = [w] { return w->CalibrationPageControl()->currentWidget(); };
+        ASSERT_TRUE(testutil::waitFor([&] { return w->CalDevState() != 0; }, 15000));
+        ASSERT_TRUE(Idle(15000));
+        w->NextGombClick();
+        QTest::mouseClick(w->YesGomb, Qt::LeftButton);
+        ASSERT_TRUE(testutil::waitFor([&] { return page() == w->CalStep1TabSheet; }, 15000));
+        w->CalStep1TargetVezetokepessegValueSP->SetValue(1100);
+        QTest::mouseClick(w->NextGomb(), Qt::LeftButton);
+        ASSERT_EQ(page(), w->CalStep2TabSheet);
+        QTest::mouseClick(w->CalStep2StartMeresGomb, Qt::LeftButton);
+        ASSERT_TRUE(testutil::waitFor([&] { return Net()->GetPollingStateIsProgress(); }, 15000));
+        ASSERT_TRUE(Net()->GetPollingUserMaxTimerActive());
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Calibration of the device is in progress"));
+        EXPECT_TRUE(w->close());
+        closed = !w->isVisible();
+    }));
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(testutil::waitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(Net()->GetPollingUserMaxTimerActive());
+    EXPECT_FALSE(Net()->GetPollingNoWindowModeEnabled());
+    EXPECT_EQ(com->WaitTimeout(), waitTimeout);
+
+    List->Row(WmzRow)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
+    ASSERT_TRUE(testutil::waitFor([&] { return Net()->GetPollingStateIsProgress(); }, 10000));
+    EXPECT_FALSE(Net()->GetPollingUserMaxTimerActive());
+    EXPECT_FALSE(List->NodeStatusBar->PanelText(3).startsWith(QStringLiteral("Polling User Max Timer Active!")))
+        << List->NodeStatusBar->PanelText(3).toStdString();
+    StopPolling();
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << r.Text.toStdString();
 }
