@@ -345,7 +345,7 @@ bool TGenericCalWGraphForm::FormCloseQuery()
     const THART_OstGeneric *ost = OstEngine();
     const bool calibrationOk = !ost || ost->DeviceCalibratingStatetOK();
     if (calibrationOk) {
-        if (!FCalModify || !IsCalDataUnsaved())
+        if (!FCalModify || !AskBeforeModifiedExit())
             return true;
         if (DialogService().MessageDlg(tr("The calibration settings changed!\nAre you sure to exit without saving?"),
                                        mtWarning, {mbYes, mbCancel})

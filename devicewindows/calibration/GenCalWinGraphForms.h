@@ -93,8 +93,9 @@ protected:
     virtual bool CheckCalDataSaved() = 0;
     // Remote mode was left during a close: whether the window may close now.
     virtual bool CanCloseAfterRemoteExit() = 0;
-    // The device's calibration is correct and was changed: whether that change is unsaved.
-    virtual bool IsCalDataUnsaved() = 0;
+    // The device's calibration is correct and was changed: whether the close asks
+    // before the change is given up.
+    virtual bool AskBeforeModifiedExit() = 0;
     // The device's calibration is not correct: whether it is incomplete.
     virtual bool IsCalibrationIncomplete() = 0;
     // A batch that enters remote mode ended well.

@@ -62,7 +62,7 @@ protected:
     }
     bool CheckCalDataSaved() override { return true; }
     bool CanCloseAfterRemoteExit() override { return true; }
-    bool IsCalDataUnsaved() override { return false; }
+    bool AskBeforeModifiedExit() override { return false; }
     bool IsCalibrationIncomplete() override { return false; }
     void DoRemoteModeEntered() override {}
 };

@@ -97,7 +97,7 @@ protected:
     void ContinueAfterStatusRead() override {}
     bool CheckCalDataSaved() override { return true; }
     bool CanCloseAfterRemoteExit() override { return true; }
-    bool IsCalDataUnsaved() override { return false; }
+    bool AskBeforeModifiedExit() override { return false; }
     bool IsCalibrationIncomplete() override { return false; }
     void DoRemoteModeEntered() override {}
 };

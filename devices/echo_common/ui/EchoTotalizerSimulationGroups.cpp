@@ -153,6 +153,14 @@ void TEchoSimulationGroup::SimModeRefreshParamValuesFromDevGombClick()
         FActions.StartBatch(sys_stat_ReadSettings);
 }
 
+void TEchoSimulationGroup::ReadParametersOnFirstShow(bool aPageActive)
+{
+    if (FReadOnFirstShowDone || !aPageActive || isHidden())
+        return;
+    FReadOnFirstShowDone = true;
+    FRead->click();
+}
+
 void TEchoSimulationGroup::ShowEngineValues(const THART_OstGeneric *aEngine)
 {
     if (!aEngine)

@@ -77,6 +77,9 @@ public:
     void SimulationModeOnGombClick();
     void SimulationModeOffGombClick();
     void SimModeRefreshParamValuesFromDevGombClick();
+    // The window has applied a user level that shows the group: the first time that
+    // happens while the group's page is the active one, "Read parameters" is clicked.
+    void ReadParametersOnFirstShow(bool aPageActive);
 
     // The frame from the engine's P84..P87, from the parameter container's, or one read
     // parameter as it arrives (false for a parameter not of the group).
@@ -94,4 +97,5 @@ private:
     QPushButton *FOn = nullptr;
     QPushButton *FOff = nullptr;
     QPushButton *FRead = nullptr;
+    bool FReadOnFirstShowDone = false;
 };

@@ -620,10 +620,7 @@ void THARTOstEchoTransmitterPrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     FSimGroup->setVisible(Value >= 17 || (e && e->SimulationIsActive()));
     if (!FSimGroup->isHidden()) {
         RefreshSimulationFieldsFromDevice();
-        if (FSimGroup->property("ReadOnce").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
-            FSimGroup->setProperty("ReadOnce", 1);
-            FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
-        }
+        FSimGroup->ReadParametersOnFirstShow(PageControl()->currentWidget() == SpecialPage());
     }
     if (!e)
         return;

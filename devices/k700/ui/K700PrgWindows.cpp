@@ -559,8 +559,7 @@ void THARTOstKR700PrgWForm::ClearTOT1Confirmed()
     if (!e || !AskDevicePasswordIfLocked())
         return;
     e->PrepareTOT1ClearBatch();
-    // The first step's request goes now; the network walks the rest of the batch.
-    SendBuiltRequest(e->EnterRemote());
+    StartDeviceBatch(sys_stat_SendSettings);
 }
 
 bool THARTOstKR700PrgWForm::EngineSimulates() const
@@ -595,8 +594,10 @@ void THARTOstKR700PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
         return; // the base's first level, before the group exists
     const bool show = Value >= 17 || EngineSimulates();
     ShowSimulationGroup(show);
-    if (show)
-        FSimGroup->ShowEngineValues(K700Engine());
+    if (!show)
+        return;
+    FSimGroup->ShowEngineValues(K700Engine());
+    FSimGroup->ReadParametersOnFirstShow(PageControl()->currentWidget() == SpecialPage());
 }
 
 void THARTOstKR700PrgWForm::RefreshAllParameterItems()

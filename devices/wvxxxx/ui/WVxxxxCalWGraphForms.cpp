@@ -830,11 +830,14 @@ void TWVxxxxCalWGraphForm::SetApplyButtonToClose()
 
 // ============================================================ closing
 
-bool TWVxxxxCalWGraphForm::IsCalDataUnsaved()
+// A modified calibration is never given up without the question, also when every
+// point of the table still shows as downloaded (a point taken up for a new measurement
+// keeps its old values until it is stored). A point not downloaded is shown on the
+// calibration page meanwhile.
+bool TWVxxxxCalWGraphForm::AskBeforeModifiedExit()
 {
-    if (CalTableHolder()->TableAllItemsOk())
-        return false;
-    SetActivePage(CalibrationTabSheet);
+    if (!CalTableHolder()->TableAllItemsOk())
+        SetActivePage(CalibrationTabSheet);
     return true;
 }
 

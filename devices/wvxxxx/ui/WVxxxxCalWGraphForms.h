@@ -137,7 +137,7 @@ protected:
     void ContinueAfterStatusRead() override;
     bool CheckCalDataSaved() override { return false; }
     bool CanCloseAfterRemoteExit() override;
-    bool IsCalDataUnsaved() override;
+    bool AskBeforeModifiedExit() override;
     bool IsCalibrationIncomplete() override;
     void DoRemoteModeEntered() override;
 

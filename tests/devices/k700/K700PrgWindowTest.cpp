@@ -5,6 +5,7 @@
 #include "DevHartOstK700.h"
 #include "DevHartWindows.h"
 #include "DevIdentFrames.h"
+#include "DeviceWaitingAltForms.h"
 #include "DeviceUserPasswordUnlockForms.h"
 #include "EchoDevFeatureFlagsHolder.h"
 #include "HARTOstGenMBlock.h"
@@ -19,6 +20,7 @@
 #include "HARTOstKR700.h"
 #include "SweepControlDataSettings.h"
 #include "HartNetworkTestUtil.h"
+#include "HARTFrame.h"
 #include "HartSimConfig.h"
 #include "HartSimK700.h"
 #include "BaseFrames.h"
@@ -42,9 +44,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +177,94 @@ TEST(K700PrgWindow, ClearTOT1AsksAndOnYesClearsTheDevicesTotaliser)
         EXPECT_EQ(tot1(), 0.0);
     }));
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// The clear runs as a batch that uploads settings: the network is in that state and the
+// wait form says so while the device clears TOT1, between entering and leaving remote
+// mode.
+TEST(K700PrgWindow, ClearTOT1RunsAsASettingsUploadBatch)
+{
+    TK700PrgWindow f(SimKR700);
+    ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+        TSystemStatus state = sys_stat_IDLE;
+        QString title;
+        const auto answer = f.Fix.Line.Responder;
+        f.Fix.Line.Responder = [&](const QByteArray &request, int resend) {
+            THARTFrame frame;
+            if (ParseHARTFrame(request, frame) == hferr_NONE && frame.Command == 137) {
+                state = f.Fix.Net.GetSystemStatus();
+                title = w->ProgressForm()->MessageTitleLabel()->text();
+            }
+            return answer(request, resend);
+        };
+        const int before = int(f.Fix.Line.Written.size());
+        f.Dialogs.ExpectMessageDlg(mrYes, TEchoTotalizerGroup::ClearTOT1QuestionText());
+        w->ClearTOT1Gomb()->click();
+        ASSERT_TRUE(f.Fix.WaitIdle());
+        f.Fix.Line.Responder = answer;
+        EXPECT_EQ(int(state), int(sys_stat_SendSettings));
+        EXPECT_EQ(title, QStringLiteral("Uploading the device settings..."));
+        EXPECT_EQ(f.Fix.Line.WrittenCommands().mid(before), (QList<uint16_t>{130, 137, 130}));
+        EXPECT_EQ(f.Fix.Sim.State<THartSimK700State>()->Tot1, 0.0);
+        EXPECT_FALSE(f.Fix.Sim.Maker->InRemoteMode());
+    }));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
+// A user level that shows the simulation group reads its parameters from the device the
+// first time it does so while the "Special" page is the one showing; shown on another
+// page it reads nothing, nor does any later level change once it has read.
+TEST(K700PrgWindow, TheSimulationGroupReadsItsParametersWhenFirstShownOnTheSpecialPage)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Page;
+    } cases[] = {
+        {"shown on the Special page", "Special"},
+        {"shown on the echo map page", "Echo map"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const int device : {SimKR700, SimKV700}) {
+            SCOPED_TRACE(device);
+            TK700PrgWindow f(device);
+            ASSERT_TRUE(f.Show([&](THARTOstKR700PrgWForm *w) {
+                ASSERT_FALSE(w->SimulationGroupShown());
+                // The user picks the page in the advanced view's tree.
+                w->SetBasicAdvancedMode(false);
+                const auto pick = [w](const char *aPage) {
+                    const QList<QTreeWidgetItem *> items = w->PageTree()->findItems(
+                        QString::fromLatin1(aPage), Qt::MatchExactly | Qt::MatchRecursive);
+                    ASSERT_EQ(items.size(), 1) << aPage;
+                    w->PageTree()->setCurrentItem(items.front());
+                };
+                pick(c.Page);
+                ASSERT_FALSE(HasFatalFailure());
+                const bool onSpecial = w->PageControl()->currentWidget() == w->SpecialPage();
+                EXPECT_EQ(onSpecial, QLatin1String(c.Page) == QLatin1String("Special"));
+                TSzimulaciosSettingsFrame *frame = w->SzimulaciosFrm();
+                const double read = frame->SimLowerValue();
+                // The device's lower trip point changes after the window's first read.
+                f.Fix.Sim.Maker->Parameters[86].Value = read + 2.5;
+                w->SetUserSecurityLevel(51);
+                ASSERT_TRUE(w->SimulationGroupShown());
+                ASSERT_TRUE(f.Fix.WaitIdle());
+                QCoreApplication::processEvents();
+                EXPECT_DOUBLE_EQ(frame->SimLowerValue(), onSpecial ? read + 2.5 : read);
+
+                // Shown again on the Special page: read only when it was not read before.
+                f.Fix.Sim.Maker->Parameters[86].Value = read + 5;
+                pick("Special");
+                w->SetUserSecurityLevel(17);
+                ASSERT_TRUE(w->SimulationGroupShown());
+                ASSERT_TRUE(f.Fix.WaitIdle());
+                QCoreApplication::processEvents();
+                EXPECT_DOUBLE_EQ(frame->SimLowerValue(), onSpecial ? read + 2.5 : read + 5);
+            }));
+            EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+        }
+    }
 }
 
 TEST(K700PrgWindow, FastPageModeStartsAsTheMainWindowsChoiceAndCtrlShiftAltFTogglesIt)

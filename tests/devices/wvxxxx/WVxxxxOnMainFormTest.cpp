@@ -10,6 +10,7 @@
 #include "HARTOstWxxxxx.h"
 #include "HARTOstWxxxxxMBlock.h"
 #include "HARTOstWxxxxxWindows.h"
+#include "HARTOstTypes.h"
 #include "HartSimWvxxxx.h"
 #include "MyBaseComboBox.h"
 #include "StabilizingWaitForms.h"
@@ -26,6 +27,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -662,4 +667,79 @@ TEST_F(WVxxxxOnMainForm, APointTheDeviceRefusesLeavesTheTablesAsTheyWere)
     }
     EXPECT_FALSE(r.Maker->InRemoteMode());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// A point taken up for a new measurement is a modified calibration, whether or not the
+// table still holds every point as downloaded: closing the wizard asks first. Cancel
+// keeps the wizard (on the calibration page when a point is not downloaded), Yes leaves
+// the calibration mode with the cancel form and restores the damping.
+TEST_F(WVxxxxOnMainForm, ClosingAModifiedCalibrationAsksWhetherToExitWithoutSaving)
+{
+    const struct
+    {
+        const char *Name;
+        bool PointNotDownloaded;
+    } cases[] = {
+        {"every point downloaded", false},
+        {"a point not downloaded", true},
+    };
+    Open();
+    // The mode bytes of the WVR600's 130 requests.
+    auto modes = std::make_shared<std::pair<std::mutex, QList<int>>>();
+    Sim.SetFaultScript([modes](int aIndex, const THARTFrame &r, int) -> std::optional<THartSimFault> {
+        if (aIndex == WVR600Row && r.Command == 130 && r.Data.size() >= 3) {
+            const std::lock_guard<std::mutex> lock(modes->first);
+            modes->second << int(uint8_t(r.Data.at(2)));
+        }
+        return std::nullopt;
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TableReadsAtOpen[WVR600Row] = Sim.RequestCount(WVR600Row, 150);
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                WaitForOpeningReads(WVR600Row, w);
+                EnterCalibrationMode(w);
+                ToCalibrationPageNotFirst(w);
+                if (c.PointNotDownloaded)
+                    w->CalTableHolder()->AddNewItem(0.0f, 9.0f, 0);
+                ASSERT_EQ(w->CalTableHolder()->TableAllItemsOk(), !c.PointNotDownloaded);
+                bool handled = false;
+                w->DoCalTableEditAdd(1, handled);
+                ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
+                const int requestsBefore = Sim.RequestCount(WVR600Row, 130);
+
+                Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The calibration settings changed!"));
+                w->close();
+                ASSERT_TRUE(Dialogs.AllAnsweredAsScripted());
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(w->Calibration_PageControl()->currentWidget(),
+                          c.PointNotDownloaded ? w->CalibrationTabSheet : w->CalibrationTabSheet2);
+                EXPECT_EQ(Sim.RequestCount(WVR600Row, 130), requestsBefore);
+                EXPECT_TRUE(Sim.Device(WVR600Row).Maker->InCalibrationMode());
+
+                {
+                    const std::lock_guard<std::mutex> lock(modes->first);
+                    modes->second.clear();
+                }
+                Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure to exit without saving?"));
+                Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Damping time value is successfully restored (1 sec)!"));
+                w->close();
+                EXPECT_TRUE(testutil::waitFor([&] { return !w->isVisible(); }, 15000));
+            },
+            60000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Calibration"), WVR600Row));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+        const THartSimDevice r = Sim.Device(WVR600Row);
+        EXPECT_FALSE(r.Maker->InRemoteMode());
+        EXPECT_EQ(r.Maker->Parameters.at(20).Value, 1.0);
+        {
+            const std::lock_guard<std::mutex> lock(modes->first);
+            EXPECT_TRUE(modes->second.contains(int(hartost::rmCancel))) << modes->second.size();
+        }
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    }
 }

@@ -52,7 +52,7 @@ protected:
     }
     bool CheckCalDataSaved() override { return Saved; }
     bool CanCloseAfterRemoteExit() override { return CloseAfterExit; }
-    bool IsCalDataUnsaved() override { return Unsaved; }
+    bool AskBeforeModifiedExit() override { return Unsaved; }
     bool IsCalibrationIncomplete() override { return Incomplete; }
     void DoRemoteModeEntered() override { ++Record->RemoteEntered; }
 };
