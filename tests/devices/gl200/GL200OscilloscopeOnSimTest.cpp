@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -91,6 +92,12 @@ struct GL200OscilloscopeOnSim : mainformsim::TMainFormOnSim
     {
         float value = 0;
         Sim.ModifyDevice(0, [&](THartSimDevice &d) { value = d.State<THartSimGL200State>()->Params[aNumber]; });
+        return value;
+    }
+    float SimLevel()
+    {
+        float value = 0;
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) { value = d.State<THartSimGL200State>()->Level; });
         return value;
     }
 };
@@ -175,6 +182,45 @@ TEST_F(GL200OscilloscopeOnSim, BeforeItsFirstReadTheWindowShowsNoValueAndNoWarni
     EXPECT_EQ(Osc->PulseGainSpinEdit()->Value(), 2.0);
     EXPECT_NEAR(Osc->PulseAmplitudeSpinEdit()->Value(), 1.2, 1e-6);
     EXPECT_FALSE(Osc->CurveRefusedLabel()->isVisibleTo(Osc));
+    Form.reset();
+}
+
+TEST_F(GL200OscilloscopeOnSim, TheExampleDevicesSelectedPeakSitsOnItsLevelEchoAndItsReferenceAtZero)
+{
+    Detect();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    Refresh();
+    ASSERT_FALSE(HasFatalFailure());
+    const TChartSeries *curve = Osc->OsciloscopeSeries();
+    ASSERT_GT(curve->Count(), 1);
+    // The reference pulse, the highest of the curve, lies at the probe's top.
+    int highest = 0;
+    for (int i = 1; i < curve->Count(); ++i)
+        if (curve->YValue(i) > curve->YValue(highest))
+            highest = i;
+    EXPECT_NEAR(curve->XValue(highest), 0, 1e-3);
+    EXPECT_LE(curve->XValue(0), 0);
+    // The selected peak at the device's level distance, on the curve.
+    ASSERT_EQ(Osc->SelectedPeakSeries()->Count(), 1);
+    const double x = Osc->SelectedPeakSeries()->XValue(0);
+    const double y = Osc->SelectedPeakSeries()->YValue(0);
+    EXPECT_NEAR(x, SimParam(5) - SimLevel(), 1e-3);
+    int after = 0;
+    while (after < curve->Count() && curve->XValue(after) < x)
+        ++after;
+    ASSERT_GT(after, 0);
+    ASSERT_LT(after, curve->Count());
+    const double x0 = curve->XValue(after - 1), x1 = curve->XValue(after);
+    const double onCurve = curve->YValue(after - 1) + (curve->YValue(after) - curve->YValue(after - 1)) * (x - x0) / (x1 - x0);
+    EXPECT_NEAR(y, onCurve, OscSampleVolts) << "peak " << x << " mm " << y << " V";
+    // ... and it is the level echo: the highest point past the reference and flange pulses.
+    double farthestHighest = 0;
+    for (int i = 0; i < curve->Count(); ++i)
+        if (curve->XValue(i) > 200)
+            farthestHighest = std::max(farthestHighest, curve->YValue(i));
+    EXPECT_NEAR(y, farthestHighest, OscSampleVolts);
     Form.reset();
 }
 
