@@ -60,6 +60,12 @@ void TMyBaseSpinEdit::ShowTextWithoutValue(const QString &text)
     // No value is shown: whatever the user types next is a change, also the value that
     // stood here before.
     FOldValue = std::nan("");
+    FTextWithoutValue = text;
+}
+
+bool TMyBaseSpinEdit::ShowsNoValue() const
+{
+    return !FTextWithoutValue.isNull() && text() == FTextWithoutValue;
 }
 
 // ---- limits and kinds ----------------------------------------------------------
@@ -345,6 +351,8 @@ void TMyBaseSpinEdit::wheelEvent(QWheelEvent *e)
 
 void TMyBaseSpinEdit::ShowFocusedFormat()
 {
+    if (ShowsNoValue())
+        return;
     if (ValueType() == vtFloat && FSpinFocused && !DisplayFormat().isEmpty())
         SetTextKeepModified(Rules().FocusedText(Value()));
 }
@@ -371,7 +379,7 @@ void TMyBaseSpinEdit::FocusLost(QFocusEvent *e)
     const bool crop = FCheckOptions.testFlag(coCropBeyondLimit);
     // Another window or a popup took the focus: the edit is not left.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
-        if (crop && FCheckOptions.testFlag(coCheckOnExit))
+        if (crop && FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue())
             SetValue(ClampToLimits(Value()));
         return;
     }
@@ -382,7 +390,8 @@ void TMyBaseSpinEdit::Leave()
 {
     FSpinFocused = false;
     update();
-    if (FCheckOptions.testFlag(coCheckOnExit)) {
+    // Nothing typed over a text without value: there is no number to check.
+    if (FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue()) {
         try {
             CheckLimits(!FCheckOptions.testFlag(coCropBeyondLimit), Value());
             SetValue(ClampToLimits(Value()));

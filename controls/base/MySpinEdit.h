@@ -29,8 +29,11 @@ public:
     int32_t IntegerValue() const;
     void SetIntegerValue(int32_t v) { SetValue(v); }
     // A text that stands for no value ("-" of a value not read): shown as it is, neither
-    // read as a number nor reformatted, and no change. The next SetValue shows a value.
+    // read as a number nor reformatted, and no change; the focus coming and going leaves
+    // it. The next SetValue, or the user's typing, shows a value.
     void ShowTextWithoutValue(const QString &text);
+    // The text shown is the one ShowTextWithoutValue gave.
+    bool ShowsNoValue() const;
 
     double MinValue() const { return FRules.MinValue; }
     // A change between zero and nonzero switches the checks automatically (see
@@ -144,6 +147,7 @@ private:
     bool FAutoCheckMin = true;
     bool FAutoCheckMax = true;
     double FOldValue = 0;
+    QString FTextWithoutValue; // the last text given for no value (null: none yet)
     bool FSpinFocused = false;
     bool FNegativeSign = false;
     bool FChanging = false;

@@ -118,6 +118,12 @@ void TMyCustomJediSpinEdit::RefreshFromParameter()
     }
 }
 
+void TMyCustomJediSpinEdit::ShowValueNotRead()
+{
+    const TFlagScope guard(FBinding.GuardFlag());
+    ShowTextWithoutValue(QStringLiteral("-"));
+}
+
 void TMyCustomJediSpinEdit::TextChanged()
 {
     TFlatBoundT<TMyCustomSpinEdit>::TextChanged();

@@ -53,6 +53,9 @@ public:
     explicit TMyCustomJediSpinEdit(QWidget *parent = nullptr);
 
     void RefreshFromParameter() override;
+    // "-" for a value the device has not given yet; nothing is written into the
+    // parameter. The next change of the parameter, or RefreshFromParameter, shows it.
+    void ShowValueNotRead();
 
 protected:
     void TextChanged() override;

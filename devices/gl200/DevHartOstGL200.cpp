@@ -201,6 +201,7 @@ void TDev_HartOstGL200::OscilloscopeWinShow()
     if (!Network() || !engine || !FOscilloscopeForm)
         return;
     FOscilloscopeForm->SetOscDataHolder(engine->OscilloscopeDORVEX());
+    FOscilloscopeForm->SetParameterReadQuery(engine->ParameterFromDeviceQuery());
     FOscilloscopeForm->SetParameterHolder(engine->ParameterData());
 }
 

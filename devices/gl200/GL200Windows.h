@@ -18,6 +18,8 @@ using TOscRefreshRequest = std::function<void(uint8_t aAskedGainIndex)>;
 // A threshold request of the oscilloscope: 0 starts editing (returned unchanged), 2
 // saves the edited threshold to the device.
 using TOscThresholdRequest = std::function<void(int &aRequest)>;
+// Whether the device has given the value of a parameter.
+using TOscParameterRead = std::function<bool(int32_t aParameter)>;
 
 namespace gl200 {
 constexpr int OscThresholdStartEdit = 0;
@@ -32,6 +34,8 @@ class IGL200OscilloscopeWindow : public IDevEchoMapWindow
 public:
     virtual void SetOscDataHolder(TOscilloscopeDataHolderForDorvex *aHolder) = 0;
     virtual void SetParameterHolder(TParameterHolder *aHolder) = 0;
+    // Which of the parameter holder's values the device gave: the others show "-".
+    virtual void SetParameterReadQuery(TOscParameterRead Value) = 0;
     // The refresh button is disabled from a refresh request until the batch ends.
     virtual void SetRefreshGombDisabled(bool Value) = 0;
     // Binds the window's data-change events to the holder again before a new read.

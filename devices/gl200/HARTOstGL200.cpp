@@ -7,6 +7,7 @@
 #include "ParameterItem.h"
 #include "VMTContainer.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -153,8 +154,14 @@ void THART_OstGL200::SetFromDevice(int aP, float aValue) const
     TParameterItem *p = Item(aP);
     if (!p)
         return;
+    FParametersFromDevice.insert(aP);
     p->AssignValueFromDevice(aValue);
     p->ValueChangeOK();
+}
+
+std::function<bool(int32_t aP)> THART_OstGL200::ParameterFromDeviceQuery()
+{
+    return [engine = QPointer<THART_OstGL200>(this)](int32_t aP) { return engine && engine->ParameterFromDevice(aP); };
 }
 
 void THART_OstGL200::SetTextFromDevice(int aP, const QString &aText) const
@@ -162,6 +169,7 @@ void THART_OstGL200::SetTextFromDevice(int aP, const QString &aText) const
     TParameterItem *p = Item(aP);
     if (!p)
         return;
+    FParametersFromDevice.insert(aP);
     p->SetValueInStr(aText);
     p->ValueChangeOK();
 }

@@ -8,6 +8,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -116,6 +117,10 @@ public:
     // --- data ---
     void SetParameterData(TParameterHolder *aHolder) { FParamTable = aHolder; }
     TParameterHolder *ParameterData() const { return FParamTable; }
+    // The device has given the value of parameter aP (a reply, not a default or a file).
+    bool ParameterFromDevice(int aP) const { return FParametersFromDevice.contains(aP); }
+    // The same question for a window that may outlive the engine (false once it is gone).
+    std::function<bool(int32_t aP)> ParameterFromDeviceQuery();
     THART_OstGL200MeasBlock *GetMeasBlock() const;
     TAdditionalTransmitterStatusAndErrorGL200 *GetAdditionalTransmitterStatusAndErrorGL200() const;
     TVMTHolder *VMTTable() const { return FVMTTable; }
@@ -385,6 +390,7 @@ private:
     TMeasureStatusHistory FMeasureStatusHistoryField;
     TOscilloscopeDataHolderForDorvex *FOscilloscopeDORVEXField = nullptr; // owned (child)
     bool FNeedReadParamsAtReadOscData = true;
+    mutable QSet<int> FParametersFromDevice;
     uint8_t FLastTransNum = 0;
     uint8_t FNewDistUnitCode = 0;
     uint8_t FNewVolUnitCode = 0;

@@ -69,8 +69,8 @@ QLabel *HartPrgValueLabel(QWidget *parent)
 // checked when it is left (with the limit text), not cropped while typing.
 void HartPrgSetUnread(TMySpinEdit *aEdit)
 {
-    aEdit->setText(QStringLiteral("-"));
-    aEdit->setModified(false);
+    // Kept as no number also when the focus passes through the edit.
+    aEdit->ShowTextWithoutValue(QStringLiteral("-"));
 }
 
 bool HartPrgHoldsValue(const TMySpinEdit *aEdit)

@@ -207,6 +207,56 @@ TEST(MySpinEdit, LeavingOutOfRangeIsRefusedOrCropped)
     }
 }
 
+// A "-" for a value not read is no number: passing the focus through the edit, or
+// disabling it while it has the focus, leaves it as it is; typing replaces it.
+TEST(MySpinEdit, ATextWithoutValueStaysWhenTheFocusComesAndGoes)
+{
+    struct C
+    {
+        const char *Name;
+        TMyCheckOptions Options;
+        bool Float;
+    };
+    for (const C &c : {C{"checked on exit, float", coCheckOnExit, true},
+                       C{"all checks, float with a format", coCheckOnChange | coCheckOnExit | coCropBeyondLimit, true},
+                       C{"checked on exit, integer", coCheckOnExit, false}}) {
+        SCOPED_TRACE(c.Name);
+        TScriptedDialogService dialogs;
+        TFocusWindow w;
+        w.Spin->SetValueType(c.Float ? vtFloat : vtInteger);
+        w.Spin->SetCheckOptions(c.Options);
+        w.Spin->SetMinValue(0);
+        w.Spin->SetCheckMinValue(true);
+        if (c.Options.testFlag(coCheckOnChange))
+            w.Spin->SetDisplayFormat(QStringLiteral("0.000"));
+        int exits = 0;
+        w.Spin->SetOnExit([&exits](QObject *) { ++exits; });
+        w.Spin->ShowTextWithoutValue(QStringLiteral("-"));
+        w.Other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->text(), QStringLiteral("-"));
+        EXPECT_EQ(exits, 1);
+        w.Spin->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->text(), QStringLiteral("-"));
+        // Disabled while focused, as a window does while a command runs.
+        w.Spin->setEnabled(false);
+        w.Spin->setEnabled(true);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->text(), QStringLiteral("-"));
+        EXPECT_FALSE(w.Spin->isModified());
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+
+        w.Spin->setFocus();
+        w.Spin->selectAll();
+        QTest::keyClicks(w.Spin, QStringLiteral("7"));
+        w.Other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->Value(), 7);
+        EXPECT_NE(w.Spin->text(), QStringLiteral("-"));
+    }
+}
+
 TEST(MySpinEdit, ArrowKeysWheelAndButtonsStep)
 {
     ctltest::TBeepCounter beeps;

@@ -30,9 +30,9 @@ const std::map<int, float> &CustomerDefaults()
 const std::map<int, float> &FactoryDefaults()
 {
     static const std::map<int, float> values = {
-        {40, 1},    {41, 0},    {42, 128},  {43, 0},    {44, 0},  {45, 1200}, {46, 500}, {47, 1}, {48, 1},
+        {40, 1},    {41, 0},    {42, 128},  {43, 0},    {44, 0},  {45, 263},  {46, 500}, {47, 1}, {48, 1},
         {49, 1},    {50, 0},    {51, 3.5f}, {52, 100},  {53, 3.3f}, {54, -3.3f}, {55, 2.5f}, {56, 2.5f},
-        {60, 12},   {61, 3},    {62, 2.0f}, {63, 0},    {64, 0},  {65, 8},    {66, 1.5f}, {67, 0},
+        {60, 12},   {61, 27},   {62, 2.0f}, {63, 0},    {64, 0},  {65, 8},    {66, 1.5f}, {67, 0},
         {68, 0},    {69, 0},    {70, 1.0f}, {71, 0},    {72, 0x123456}, {78, 0},
     };
     return values;
@@ -522,25 +522,52 @@ THartSimReply Cmd182(THartSimDevice &, THartSimGL200State &s, const QByteArray &
     return Reply(s, 182, QByteArray(reinterpret_cast<const char *>(s.MeasureStatusHistory.data()), 24));
 }
 
-// The echo curve: a noise floor, the reference and flange pulses near the top and the
-// level echo at the level's distance from the top, scaled by the gain.
+// The echo curve: a noise floor, the reference pulse at the probe's top, the flange pulse
+// below it and the level echo at the level's distance from the top. The samples lie as
+// the device reports them: the measuring offset (P45) and the reference position in the
+// window (P61, nominally 27, 4 per sample) put the top at sample
+// trunc(P45 / step) + trunc((P61 - 27) / 4), as the oscilloscope window places it.
 constexpr float EchoStepMM = 20.0f; // between samples, at calibration speeds 1 and 1
+constexpr float FlangeBelowTopMM = 4 * EchoStepMM;
+
+// The sample at the probe's top.
+int EchoTopSample(const THartSimGL200State &s)
+{
+    const float offset = s.Params.count(45) ? s.Params.at(45) : 0.0f;
+    const float reference = s.Params.count(61) ? s.Params.at(61) : 27.0f;
+    if (!std::isfinite(offset) || !std::isfinite(reference) || std::fabs(offset) > 1e6f || std::fabs(reference) > 1e6f)
+        return 0;
+    return int(std::trunc(offset / EchoStepMM)) + int(std::trunc((reference - 27.0f) / 4.0f));
+}
+
+// The level echo's height in volts at a gain: the level pulse amplitude (P23) at the
+// level pulse's gain (P22), in proportion at the others.
+float LevelEchoVolts(const THartSimGL200State &s, uint8_t gain)
+{
+    const float amplitude = s.Params.count(23) ? s.Params.at(23) : 0.0f;
+    const float levelGain = s.Params.count(22) ? s.Params.at(22) : 0.0f;
+    if (!std::isfinite(amplitude) || !std::isfinite(levelGain) || levelGain < 0)
+        return 0;
+    return std::clamp(amplitude * float(gain + 1) / (levelGain + 1.0f), 0.0f, 255.0f / 102.4f);
+}
 
 uint8_t EchoSample(const THartSimGL200State &s, int sample, uint8_t gain)
 {
     const float height = s.Params.count(5) ? s.Params.at(5) : 0.0f;
     const float levelDistance = height - s.Level;
-    const float at = float(sample) * EchoStepMM;
+    const float at = float(sample - EchoTopSample(s)) * EchoStepMM;
     float amplitude = 8.0f + float((sample * 13) % 5);
-    if (sample == 2)
+    if (at == 0)
         amplitude = 200.0f;
-    else if (sample == 6)
+    else if (at == FlangeBelowTopMM)
         amplitude = 120.0f;
-    const float fromLevel = std::fabs(at - levelDistance) / EchoStepMM;
-    if (fromLevel < 3.0f)
-        amplitude = std::max(amplitude, 160.0f - fromLevel * 40.0f);
     amplitude *= float(gain + 1) / 4.0f;
-    return uint8_t(std::clamp(amplitude, 0.0f, 255.0f));
+    // Full height within half a step of the level, so that a level between two samples
+    // peaks at both; falling off over three steps.
+    const float fromLevel = std::max(0.0f, std::fabs(at - levelDistance) / EchoStepMM - 0.5f);
+    if (fromLevel < 3.0f)
+        amplitude = std::max(amplitude, LevelEchoVolts(s, gain) * 102.4f * (1.0f - fromLevel / 4.0f));
+    return uint8_t(std::lround(std::clamp(amplitude, 0.0f, 255.0f)));
 }
 
 THartSimReply Cmd184(THartSimDevice &, THartSimGL200State &s, const QByteArray &q)
@@ -554,7 +581,7 @@ THartSimReply Cmd184(THartSimDevice &, THartSimGL200State &s, const QByteArray &
         s.CurveGain = gain;
         const float calSpeed = P(s, 47) * P(s, 48);
         // P09 is the threshold in mV, as the curve's header carries it.
-        o.U8(gain).F(EchoStepMM * (calSpeed > 0 ? calSpeed : 1.0f)).F(P(s, 9)).F(P(s, 23));
+        o.U8(gain).F(EchoStepMM * (calSpeed > 0 ? calSpeed : 1.0f)).F(P(s, 9)).F(LevelEchoVolts(s, gain));
         o.U8(uint8_t(std::clamp(s.EchoBlocks, 0, 255)));
     } else if (trans == 1) {
         const uint8_t block = uint8_t(q[1]);

@@ -2092,6 +2092,7 @@ void TGL200ServiceSettingsModifyForm::ShowOscilloDiagram()
     if (!FOscilloForm) {
         FOscilloForm = new TOscilloscopeForm(this);
         FOscilloForm->SetOscDataHolder(engine->OscilloscopeDORVEX());
+        FOscilloForm->SetParameterReadQuery(engine->ParameterFromDeviceQuery());
         FOscilloForm->SetParameterHolder(Image());
         FOscilloForm->SetAutoRefreshWhenShown(true);
         FOscilloForm->SetOnRefreshRequest([this](uint8_t aGain) { OscilloscopeRefresh(aGain); });

@@ -1412,6 +1412,7 @@ void THARTOstGL200PrgWForm::OscilloscopeClick()
         FOscilloscopeDiagram->SetOnThresholdRequest([this](int &aRequest) { OscilloscopeThreshold(aRequest); });
     }
     FOscilloscopeDiagram->SetOscDataHolder(engine->OscilloscopeDORVEX());
+    FOscilloscopeDiagram->SetParameterReadQuery(engine->ParameterFromDeviceQuery());
     FOscilloscopeDiagram->SetParameterHolder(ParameterHolder());
     FOscilloscopeDiagram->Show();
 }

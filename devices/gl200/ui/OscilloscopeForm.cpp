@@ -363,21 +363,40 @@ void TOscilloscopeForm::RebindOscDataEvents()
         BindHolderEvents(true);
 }
 
+std::array<TOscilloscopeForm::TParameterEdit, 4> TOscilloscopeForm::ParameterEdits() const
+{
+    return {{{FThresholdDistance, gl200::PThresholdDistance},
+             {FPulseAmplitude, gl200::PLevelPulseAmplitude},
+             {FPulseGain, gl200::PLevelPulseGain},
+             {FThresholdAmplitude, gl200::PThresholdAmplitude}}};
+}
+
 void TOscilloscopeForm::SetParameterHolder(TParameterHolder *aHolder)
 {
-    const struct
-    {
-        TMySpinEditJedi *Edit;
-        int32_t Parameter;
-    } bindings[] = {{FThresholdDistance, gl200::PThresholdDistance},
-                    {FPulseAmplitude, gl200::PLevelPulseAmplitude},
-                    {FPulseGain, gl200::PLevelPulseGain},
-                    {FThresholdAmplitude, gl200::PThresholdAmplitude}};
     FParameterHolder = aHolder;
-    for (const auto &b : bindings) {
-        b.Edit->SetParameterIDNum(aHolder ? b.Parameter : -1);
-        b.Edit->SetParametersHolder(aHolder);
+    for (const TParameterEdit &e : ParameterEdits()) {
+        e.Edit->SetParameterIDNum(aHolder ? e.Parameter : -1);
+        e.Edit->SetParametersHolder(aHolder);
     }
+    // Binding shows every value the holder has, also those the device never gave.
+    if (aHolder)
+        ShowThresholdValues();
+}
+
+void TOscilloscopeForm::SetParameterReadQuery(TOscParameterRead Value) { FParameterRead = std::move(Value); }
+
+bool TOscilloscopeForm::CurveHeld() const { return FHolder && (FHolder->Valid() || FHolder->BlocksNumber() > 0); }
+
+bool TOscilloscopeForm::ParameterRead(int32_t aParameter) const
+{
+    return FParameterRead && FParameterRead(aParameter);
+}
+
+bool TOscilloscopeForm::ThresholdKnown() const
+{
+    if (!FParameterHolder)
+        return CurveHeld();
+    return ParameterRead(gl200::PThresholdAmplitude) && ParameterRead(gl200::PThresholdDistance);
 }
 
 void TOscilloscopeForm::HolderDataChanged(uint8_t aChangeType)
@@ -437,18 +456,24 @@ void TOscilloscopeForm::RedrawFromHolder()
     FDistanceThresholdLepcso = holder.DistanceThresholdLepcso();
 
     const TFormatSettings fs = TFormatSettings::Current();
-    FCurrentGainLabel->setText(QString::number(holder.ForcedGainValue()));
-    FThresholdLabel->setText(Format(QStringLiteral("%0.0f mV"), {double(holder.ThresholdValue())}, fs));
-    FAmplitudeLabel->setText(Format(QStringLiteral("%0.3f V"), {double(holder.LevelAmplitude())}, fs));
-    if (!FParameterHolder)
-        ShowHolderValuesInSpinEdits();
+    // The curve's header values exist only with a curve.
+    const bool held = CurveHeld();
+    const QString notRead = QStringLiteral("-");
+    FCurrentGainLabel->setText(held ? QString::number(holder.ForcedGainValue()) : notRead);
+    FThresholdLabel->setText(held ? Format(QStringLiteral("%0.0f mV"), {double(holder.ThresholdValue())}, fs)
+                                  : notRead);
+    FAmplitudeLabel->setText(held ? Format(QStringLiteral("%0.3f V"), {double(holder.LevelAmplitude())}, fs)
+                                  : notRead);
+    ShowThresholdValues();
 
     // A distance no device has (a damaged record file or reply) would spread the curve
     // and its threshold line over more points than memory holds: nothing is drawn then.
     const TOscDrawing drawing = OscDrawingOf(holder, FChart->BottomAxis()->Increment());
     FXZeroOffset = drawing.XZeroOffset;
-    FCurveRefusedLabel->setVisible(!drawing.Drawable);
-    if (!drawing.Drawable) {
+    // Without a curve there is no distance to refuse: a holder that was never read has none.
+    const bool refused = held && !drawing.Drawable;
+    FCurveRefusedLabel->setVisible(refused);
+    if (refused) {
         const QString distance = FloatToStr(OscPointDistanceMM(holder), fs);
         FCurveRefusedLabel->setText(tr("The distance between two points of the curve (%1 mm) is not one a device "
                                        "measures with (above 0, at most %2 mm): the curve is not drawn.")
@@ -479,6 +504,23 @@ void TOscilloscopeForm::RedrawFromHolder()
     UpdateVertScrollBar();
 }
 
+void TOscilloscopeForm::ShowThresholdValues()
+{
+    for (const TParameterEdit &e : ParameterEdits()) {
+        // A threshold being typed stays as typed.
+        if (e.Edit->isEnabled())
+            continue;
+        const bool read = FParameterHolder ? ParameterRead(e.Parameter) : CurveHeld();
+        if (!read)
+            e.Edit->ShowValueNotRead();
+        else if (FParameterHolder)
+            e.Edit->RefreshFromParameter();
+    }
+    if (!FParameterHolder && CurveHeld())
+        ShowHolderValuesInSpinEdits();
+    UpdateModifyEnabled();
+}
+
 void TOscilloscopeForm::ShowHolderValuesInSpinEdits()
 {
     const TOtherParamInfo &params = *FHolder->OtherParamInfo();
@@ -507,8 +549,14 @@ void TOscilloscopeForm::SetRefreshGombDisabled(bool Value)
 {
     FRefreshDisabled = Value;
     Action(QStringLiteral("RefreshAction"))->setEnabled(!Value);
-    FModifyButton->setEnabled(!Value);
+    UpdateModifyEnabled();
     FDataRefreshing = Value;
+}
+
+// A threshold edit sends the amplitude and the distance: only ones the device gave.
+void TOscilloscopeForm::UpdateModifyEnabled()
+{
+    FModifyButton->setEnabled(!FRefreshDisabled && (FThresholdAmplitude->isEnabled() || ThresholdKnown()));
 }
 
 void TOscilloscopeForm::AutoRefreshOscilloDiagramData()
@@ -532,6 +580,8 @@ void TOscilloscopeForm::RefreshClick()
 void TOscilloscopeForm::ThresholdModifyClick()
 {
     if (!FThresholdAmplitude->isEnabled()) {
+        if (!ThresholdKnown())
+            return;
         int request = gl200::OscThresholdStartEdit;
         if (FOnThresholdModifyAmplitudeGombEvent)
             FOnThresholdModifyAmplitudeGombEvent(request);

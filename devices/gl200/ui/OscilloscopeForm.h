@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <array>
 #include <functional>
 
 class QAction;
@@ -45,6 +46,7 @@ public:
     // ---- the controller's interface
     void SetOscDataHolder(TOscilloscopeDataHolderForDorvex *aHolder) override;
     void SetParameterHolder(TParameterHolder *aHolder) override;
+    void SetParameterReadQuery(TOscParameterRead Value) override;
     void SetRefreshGombDisabled(bool Value) override;
     void RebindOscDataEvents() override;
     void AutoRefreshOscilloDiagramData() override;
@@ -138,6 +140,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct TParameterEdit
+    {
+        TMySpinEditJedi *Edit;
+        int32_t Parameter;
+    };
+    // The four spin edits with the parameters they show.
+    std::array<TParameterEdit, 4> ParameterEdits() const;
     QWidget *BuildLeftPanel();
     QWidget *BuildBottomPanel();
     void BuildChart();
@@ -148,7 +157,16 @@ private:
     void HolderEndRefreshing();
     void AfterShow();
     void DrawProbeMark();
+    // A curve was read into the holder (or loaded): its own values can be shown.
+    bool CurveHeld() const;
+    // The device gave the value of a parameter the window shows.
+    bool ParameterRead(int32_t aParameter) const;
+    // The threshold amplitude and distance the Modify button would send are known.
+    bool ThresholdKnown() const;
+    // The four spin edits: the values read, "-" for the others.
+    void ShowThresholdValues();
     void ShowHolderValuesInSpinEdits();
+    void UpdateModifyEnabled();
     void ChartZoomed();
     void SyncProbeAxis();
     void HorizScrollBarChanged(int aPosition);
@@ -187,6 +205,7 @@ private:
 
     QPointer<TOscilloscopeDataHolderForDorvex> FHolder;
     QPointer<TParameterHolder> FParameterHolder;
+    TOscParameterRead FParameterRead;
     TDevWinNotify FOnWinShowEvent;
     TDevWinNotify FOnWinClosedEvent;
     TOscRefreshRequest FOnRefreshGombEvent;

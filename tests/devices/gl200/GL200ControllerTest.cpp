@@ -62,6 +62,7 @@ public:
     void SetOnRefreshGomb(TDevWinNotify) override {}
     void SetOscDataHolder(TOscilloscopeDataHolderForDorvex *aHolder) override { OscHolder = aHolder; }
     void SetParameterHolder(TParameterHolder *aHolder) override { Params = aHolder; }
+    void SetParameterReadQuery(TOscParameterRead Value) override { ParameterRead = std::move(Value); }
     void SetRefreshGombDisabled(bool Value) override { RefreshDisabled = Value; }
     void RebindOscDataEvents() override { ++Rebinds; }
     void AutoRefreshOscilloDiagramData() override { ++AutoRefreshes; }
@@ -77,6 +78,7 @@ public:
         return aRequest;
     }
 
+    TOscParameterRead ParameterRead;
     bool Shown = false, RefreshDisabled = false;
     TOscilloscopeDataHolderForDorvex *OscHolder = nullptr;
     TParameterHolder *Params = nullptr;

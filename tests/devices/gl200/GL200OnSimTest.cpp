@@ -158,7 +158,9 @@ TEST_F(GL200OnSim, TheOscilloscopeReadGetsEveryBlockWithTheLevelPeak)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(osc->GetBlocks(i)->BlockIndexNum, i + 1);
     }
-    EXPECT_EQ(osc->GetBlocks(0)->Points[2], 200 * (3 + 1) / 4 > 255 ? 255 : 200); // the reference pulse at gain 3
+    // The reference pulse at gain 3, at the probe's top: the measuring offset of 263 mm
+    // puts it 13 samples of 20 mm into the curve.
+    EXPECT_EQ(osc->GetBlocks(0)->Points[13], 200 * (3 + 1) / 4 > 255 ? 255 : 200);
     EXPECT_EQ(osc->LengthUnitCode(), 49);
     EXPECT_FLOAT_EQ(osc->DistanceBetween2PointInMM(), 20.0f);
 }

@@ -1,7 +1,8 @@
 // The GL200 oscilloscope in the program's main window on the simulator: opened from the
-// device list's echo diagram command, its Refresh draws the simulator's curve with the
-// peak at the level distance, a threshold edit reaches the device, and a read that
-// fails ends with the device list's error question and leaves Refresh usable.
+// device list's echo diagram command, it shows no value before its first read, its
+// Refresh draws the simulator's curve with the peak at the level distance, a threshold
+// edit reaches the device, and a read that fails ends with the device list's error
+// question and leaves Refresh usable.
 
 #include "MainFormOnSim.h"
 
@@ -15,7 +16,11 @@
 #include "OscilloscopeForm.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -36,9 +41,7 @@ struct GL200OscilloscopeOnSim : mainformsim::TMainFormOnSim
     // oscilloscope opened from the device list.
     void OpenOscilloscope()
     {
-        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
-        Sim.ModifyDevice(0, [](THartSimDevice &d) {
-            THartSimGL200State &s = *d.State<THartSimGL200State>();
+        Detect([](THartSimGL200State &s) {
             s.Level = s.Params[5] - LevelDistanceMM;
             // The curve from the top of the tank: no measuring offset, the reference at
             // the window's start.
@@ -47,11 +50,24 @@ struct GL200OscilloscopeOnSim : mainformsim::TMainFormOnSim
             s.Params[10] = LevelDistanceMM;
             s.EchoBlocks = CurveBlocks;
         });
+        ASSERT_FALSE(HasFatalFailure());
+        ShowOscilloscope();
+    }
+    // The example device, changed by aChange, detected.
+    void Detect(const std::function<void(THartSimGL200State &)> &aChange = {})
+    {
+        ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(GL200_EXAMPLE_FILE)));
+        if (aChange)
+            Sim.ModifyDevice(0, [&](THartSimDevice &d) { aChange(*d.State<THartSimGL200State>()); });
         Create();
         AddNetwork();
         DetectAll(1);
         Controller0 = dynamic_cast<TDev_HartOstGL200 *>(Controller(0));
         ASSERT_NE(Controller0, nullptr);
+    }
+    // The oscilloscope opened from the device list.
+    void ShowOscilloscope()
+    {
         ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), 0));
         Osc = dynamic_cast<TOscilloscopeForm *>(Controller0->EchoMapWin());
         ASSERT_NE(Osc, nullptr);
@@ -76,6 +92,12 @@ struct GL200OscilloscopeOnSim : mainformsim::TMainFormOnSim
     {
         float value = 0;
         Sim.ModifyDevice(0, [&](THartSimDevice &d) { value = d.State<THartSimGL200State>()->Params[aNumber]; });
+        return value;
+    }
+    float SimLevel()
+    {
+        float value = 0;
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) { value = d.State<THartSimGL200State>()->Level; });
         return value;
     }
 };
@@ -111,6 +133,94 @@ TEST_F(GL200OscilloscopeOnSim, RefreshDrawsTheSimulatorsCurveWithThePeakAtTheLev
     EXPECT_EQ(Osc->ThresholdAmplitudeSpinEdit()->Value(), 500.0);
     EXPECT_NEAR(Osc->ThresholdSeries()->YValue(0), 0.5, 1e-6);
     EXPECT_EQ(Osc->ProbeAxis()->Items().at(0).Value, 3000);
+    Form.reset();
+}
+
+TEST_F(GL200OscilloscopeOnSim, BeforeItsFirstReadTheWindowShowsNoValueAndNoWarning)
+{
+    Detect();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto showsNothingOfTheCurve = [this] {
+        for (QLabel *label : {Osc->CurrentGainLabel(), Osc->ThresholdLabel(), Osc->AmplitudeLabel()})
+            EXPECT_EQ(label->text(), QStringLiteral("-")) << label->objectName().toStdString();
+        for (TMySpinEditJedi *edit : {Osc->PulseAmplitudeSpinEdit(), Osc->PulseGainSpinEdit()})
+            EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
+        EXPECT_FALSE(Osc->CurveRefusedLabel()->isVisibleTo(Osc)) << Osc->CurveRefusedLabel()->text().toStdString();
+    };
+    // Nothing read yet: no threshold either, and none to edit.
+    ShowOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    showsNothingOfTheCurve();
+    for (TMySpinEditJedi *edit : {Osc->ThresholdAmplitudeSpinEdit(), Osc->ThresholdDistanceSpinEdit()})
+        EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
+    EXPECT_FALSE(Osc->ThresholdModifyAmplitudeGomb()->isEnabled());
+    Osc->close();
+
+    // The device's settings read, as the programming window does: the threshold
+    // amplitude and distance and the calibration speeds are known; the level pulse's
+    // amplitude and gain, the curve and its distance between points are not.
+    THART_OstGL200 *engine = Controller0->Engine();
+    engine->PrepareStartInfoBatch();
+    Net()->StartSingleBatchCommandList(engine->Index(), sys_stat_ReadSettings);
+    ASSERT_TRUE(testutil::waitFor([this] { return Net()->GetSystemStatus() != sys_stat_IDLE; }, 2000) || Idle());
+    ASSERT_TRUE(Idle(LongBatchMs));
+    ASSERT_GT(engine->OscilloscopeDORVEX()->CalSpeed(), 0);
+    ShowOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    showsNothingOfTheCurve();
+    EXPECT_EQ(Osc->ThresholdAmplitudeSpinEdit()->Value(), SimParam(9));
+    EXPECT_EQ(Osc->ThresholdDistanceSpinEdit()->Value(), SimParam(10));
+    EXPECT_TRUE(Osc->ThresholdModifyAmplitudeGomb()->isEnabled());
+
+    // The first read brings them.
+    Refresh();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Osc->CurrentGainLabel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Osc->ThresholdLabel()->text(), QStringLiteral("500 mV"));
+    EXPECT_EQ(Osc->AmplitudeLabel()->text(), QStringLiteral("1.200 V"));
+    EXPECT_EQ(Osc->ThresholdAmplitudeSpinEdit()->Value(), 500.0);
+    EXPECT_EQ(Osc->PulseGainSpinEdit()->Value(), 2.0);
+    EXPECT_NEAR(Osc->PulseAmplitudeSpinEdit()->Value(), 1.2, 1e-6);
+    EXPECT_FALSE(Osc->CurveRefusedLabel()->isVisibleTo(Osc));
+    Form.reset();
+}
+
+TEST_F(GL200OscilloscopeOnSim, TheExampleDevicesSelectedPeakSitsOnItsLevelEchoAndItsReferenceAtZero)
+{
+    Detect();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowOscilloscope();
+    ASSERT_FALSE(HasFatalFailure());
+    Refresh();
+    ASSERT_FALSE(HasFatalFailure());
+    const TChartSeries *curve = Osc->OsciloscopeSeries();
+    ASSERT_GT(curve->Count(), 1);
+    // The reference pulse, the highest of the curve, lies at the probe's top.
+    int highest = 0;
+    for (int i = 1; i < curve->Count(); ++i)
+        if (curve->YValue(i) > curve->YValue(highest))
+            highest = i;
+    EXPECT_NEAR(curve->XValue(highest), 0, 1e-3);
+    EXPECT_LE(curve->XValue(0), 0);
+    // The selected peak at the device's level distance, on the curve.
+    ASSERT_EQ(Osc->SelectedPeakSeries()->Count(), 1);
+    const double x = Osc->SelectedPeakSeries()->XValue(0);
+    const double y = Osc->SelectedPeakSeries()->YValue(0);
+    EXPECT_NEAR(x, SimParam(5) - SimLevel(), 1e-3);
+    int after = 0;
+    while (after < curve->Count() && curve->XValue(after) < x)
+        ++after;
+    ASSERT_GT(after, 0);
+    ASSERT_LT(after, curve->Count());
+    const double x0 = curve->XValue(after - 1), x1 = curve->XValue(after);
+    const double onCurve = curve->YValue(after - 1) + (curve->YValue(after) - curve->YValue(after - 1)) * (x - x0) / (x1 - x0);
+    EXPECT_NEAR(y, onCurve, OscSampleVolts) << "peak " << x << " mm " << y << " V";
+    // ... and it is the level echo: the highest point past the reference and flange pulses.
+    double farthestHighest = 0;
+    for (int i = 0; i < curve->Count(); ++i)
+        if (curve->XValue(i) > 200)
+            farthestHighest = std::max(farthestHighest, curve->YValue(i));
+    EXPECT_NEAR(y, farthestHighest, OscSampleVolts);
     Form.reset();
 }
 

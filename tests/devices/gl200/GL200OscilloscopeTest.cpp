@@ -370,6 +370,39 @@ TEST(GL200OscilloscopeForm, ACurveWhosePointDistanceNoDeviceHasIsNotDrawnAndTheW
     EXPECT_FALSE(w.Form->CurveRefusedLabel()->isVisibleTo(w.Form.get()));
 }
 
+TEST(GL200OscilloscopeForm, BeforeACurveIsHeldItsValuesShowADashAndNoDistanceIsRefused)
+{
+    TOscWin w;
+    // No curve read yet; a settings read gave the holder its calibration speeds, so its
+    // distance between points is 0.
+    TOscilloscopeDataHolderForDorvex unread;
+    unread.SetElecCalSpeed(1);
+    unread.SetMechCalSpeed(1);
+    ASSERT_EQ(unread.DistanceBetween2Point(), 0);
+    w.Form->SetOscDataHolder(&unread);
+    for (QLabel *label : {w.Form->CurrentGainLabel(), w.Form->ThresholdLabel(), w.Form->AmplitudeLabel()})
+        EXPECT_EQ(label->text(), QStringLiteral("-")) << label->objectName().toStdString();
+    for (TMySpinEditJedi *edit : {w.Form->ThresholdAmplitudeSpinEdit(), w.Form->ThresholdDistanceSpinEdit(),
+                                  w.Form->PulseAmplitudeSpinEdit(), w.Form->PulseGainSpinEdit()})
+        EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
+    EXPECT_FALSE(w.Form->CurveRefusedLabel()->isVisibleTo(w.Form.get()));
+    EXPECT_FALSE(w.Form->ThresholdModifyAmplitudeGomb()->isEnabled());
+    w.Form->ThresholdModifyClick();
+    EXPECT_TRUE(w.Requests.isEmpty());
+    EXPECT_FALSE(w.Form->ThresholdAmplitudeSpinEdit()->isEnabled());
+
+    // The curve comes: its values, and the threshold can be edited.
+    FillHolder(unread, 3, 100);
+    w.Form->RedrawFromHolder();
+    EXPECT_EQ(w.Form->CurrentGainLabel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.Form->ThresholdLabel()->text(), QStringLiteral("500 mV"));
+    EXPECT_EQ(w.Form->AmplitudeLabel()->text(), QStringLiteral("1.250 V"));
+    EXPECT_EQ(w.Form->ThresholdAmplitudeSpinEdit()->Value(), 500);
+    EXPECT_EQ(w.Form->PulseGainSpinEdit()->Value(), 3);
+    EXPECT_TRUE(w.Form->ThresholdModifyAmplitudeGomb()->isEnabled());
+    w.Form->SetOscDataHolder(nullptr);
+}
+
 TEST(GL200OscilloscopeForm, TheOffsetMovesTheCurveAndTheUnshiftedLineStartsThere)
 {
     TOscWin w;

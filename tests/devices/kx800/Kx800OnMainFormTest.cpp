@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -335,4 +336,61 @@ TEST_F(Kx800OnMainForm, TheKV800WindowFromADoubleClickSwitchesTheSimulationAndAS
     ASSERT_TRUE(checked);
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The advanced view's "Output and PV" page before its "Read": the commands that set the
+// range from the PV answer without data, and nothing they leave behind turns the page's
+// "-" into values the device never gave (its damping of 2.5 s showed as 0.00).
+TEST_F(Kx800OnMainForm, TheRangeCommandsWithoutReplyDataKeepTheOutputAndPVPageNotRead)
+{
+    Open();
+    bool checked = false;
+    auto ran = testutil::DriveNextModal(
+        [&](QDialog *d) {
+            auto *w = dynamic_cast<THARTOstKV800PrgWForm *>(d);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(Idle(20000));
+            QCoreApplication::processEvents();
+            w->SetBasicAdvancedMode(false);
+            for (int i = 0; w->TreeItemAt(i); ++i)
+                if (w->TreeItemAt(i)->text(0) == QStringLiteral("Output and PV"))
+                    w->SelectTreeItem(i);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(w->DampingEdit()->isVisible());
+            const auto notRead = [&](const char *aAfter) {
+                SCOPED_TRACE(aAfter);
+                for (TMySpinEdit *edit : {w->DampingEdit(), w->UpperRangeEdit(), w->LowerRangeEdit()})
+                    EXPECT_EQ(edit->text(), QStringLiteral("-")) << edit->objectName().toStdString();
+                for (int i = 0; i < 5; ++i) {
+                    const auto *label = w->findChild<QLabel *>(QStringLiteral("OutputLabel%1").arg(i));
+                    ASSERT_NE(label, nullptr);
+                    EXPECT_EQ(label->text(), QStringLiteral("-")) << i;
+                }
+                EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("DampingWrGomb"))->isEnabled());
+                EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("RangeWrGomb"))->isEnabled());
+            };
+            notRead("opened");
+            for (const char *button : {"SetZeroGomb", "SetSpanGomb"}) {
+                auto *b = w->findChild<QPushButton *>(QString::fromLatin1(button));
+                ASSERT_NE(b, nullptr);
+                const int before = Sim.RequestCount(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36);
+                QTest::mouseClick(b, Qt::LeftButton);
+                ASSERT_TRUE(Idle(20000));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(Sim.RequestCount(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36), before + 1);
+                notRead(button);
+            }
+            // The page's "Read" brings the device's values.
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("OutputInfoRdGomb")), Qt::LeftButton);
+            ASSERT_TRUE(Idle(20000));
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(w->DampingEdit()->Value(), double(Sim.Device(KV800Row).PV().Damping));
+            checked = true;
+            w->done(THARTGenericPrgWForm::mrNo);
+        },
+        60000);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), KV800Row));
+    ASSERT_TRUE(*ran);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(Idle());
 }

@@ -345,6 +345,45 @@ TEST_F(WVxxxxOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndTheStatusWi
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// The measurement window's relay group follows the hardware code (P98) the device
+// reported: the WVQ600's 1320 has no relay (its tens digit 2), so no relay state is
+// shown for it; the WVB600's code has one.
+TEST_F(WVxxxxOnMainForm, TheMeasurementWindowShowsARelayStateOnlyForADeviceWhoseHardwareCodeHasARelay)
+{
+    Open();
+    struct C
+    {
+        int Row;
+        bool Relay;
+    };
+    const C cases[] = {{WVQ600Row, false}, {WVB600Row, true}};
+    // The programming window's first read brings P98.
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.Row);
+        InProgrammingWindow(c.Row, [&](THARTOstWxxxxxPrgWForm *w) {
+            EXPECT_EQ(w->OutputsFrm->RelayGroupBox->isHidden(), !c.Relay);
+        });
+        List->Row(c.Row)->setCheckState(0, Qt::Checked);
+    }
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WVQ600Row));
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.Row);
+        auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(Controller(c.Row)->DeviceMeasWin());
+        ASSERT_NE(meas, nullptr);
+        ASSERT_TRUE(testutil::waitFor([&] { return meas->PrimaryValueStaticText->text() != QStringLiteral("-"); }, 20000));
+    }
+    StopPolling();
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.Row);
+        auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(Controller(c.Row)->DeviceMeasWin());
+        EXPECT_EQ(Engine(c.Row)->GetMeasBlock()->GetRelayPresent(), c.Relay);
+        EXPECT_EQ(meas->RelayBoxOn(), c.Relay);
+        EXPECT_EQ(meas->RelayGroupBox->isVisibleTo(meas), c.Relay);
+        if (c.Relay)
+            EXPECT_TRUE(meas->RelayStateLabel->text().startsWith(QStringLiteral("Relay ")));
+    }
+}
+
 TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay)
 {
     Open();
