@@ -290,6 +290,12 @@ void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aD
         ReportNotWritableParameters({target->ShortCaption()});
         return;
     }
+    if (const TParameterItem *target = items->GetItemByPID(aParamNumber); target && ParameterNotHeld(*target)) {
+        // The device does not hold it: nothing to give it, nothing to send; the control
+        // shows so again.
+        QMetaObject::invokeMethod(this, [this] { ShowControlsNotRead(); }, Qt::QueuedConnection);
+        return;
+    }
     if (const TParameterItem *target = items->GetItemByPID(aParamNumber);
         !aOverNotRead && target && ParameterValueNotRead(*target)) {
         // A digit of a value not read would go with the other digits underneath, which
@@ -448,6 +454,12 @@ void THARTOstGenericPrgWForm::CopyCheckedParamsToEngine()
         TParameterItem *item = items->Items(i);
         if (!item->Used() || !item->CheckedForDownloadUpload() || !HartOstEngineNumber(item))
             continue;
+        // What the device does not hold has no value of its to write.
+        if (ParameterNotHeld(*item)) {
+            item->SetCheckedForDownloadUpload(false);
+            item->SetChecked(false);
+            continue;
+        }
         ost->SetParam(item->ParameterNumberID(), double(item->Value()));
         ost->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
     }
@@ -783,6 +795,12 @@ void THARTOstGenericPrgWForm::UpdateParameterItemsATError(int aIndex, const QStr
         FParametersFrame->UpdateParameterItemATError(uint8_t(aIndex), aError);
 }
 
+void THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(int aIndex, const QString &aText)
+{
+    if (aIndex >= 0 && aIndex < HartOstParamTableSize)
+        FParametersFrame->UpdateParameterItemNotHeld(uint8_t(aIndex), aText);
+}
+
 void THARTOstGenericPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
     const QString text =
@@ -800,9 +818,14 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     THART_OstGeneric *ost = OstEngine();
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
+    const TParameterHolder *holder = ParameterHolder();
     for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
+        const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(number) : nullptr;
+        const bool wasNotHeld = item && ParameterNotHeld(*item);
         FBatchOutcome.ValueCame(number);
         UpdateParameterItem(number);
+        if (wasNotHeld)
+            ShowControlsHeldAgain(number);
     }
     // A parameter page answers for all its numbers, also those the device has no
     // parameter of (no attribute): they were not left out.
@@ -826,7 +849,11 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
     if (cmd == 131 || cmd == 132) {
         if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
             FBatchOutcome.Refused(ost->LastRDWRIndex());
-            UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
+            // A read refused as an invalid selection: the device does not hold the parameter.
+            if (cmd == 131 && ost->LastReplyFault().InvalidSelection())
+                UpdateParameterItemNotHeld(ost->LastRDWRIndex(), fault);
+            else
+                UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
         }
     } else if (cmd == 144) {
         auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
@@ -901,19 +928,28 @@ void THARTOstGenericPrgWForm::ShowControlsNotRead()
     // Runs after every fill: after a read that brought every value there is nothing to show,
     // and the parameters are far fewer than the window's widgets.
     const TParameterItems &items = *holder->Parameters();
-    bool anyNotRead = false;
-    for (int32_t i = 0; i < items.Count() && !anyNotRead; ++i)
-        anyNotRead = ParameterValueNotRead(*items.Items(i));
-    if (!anyNotRead)
+    bool anyUnknown = false;
+    for (int32_t i = 0; i < items.Count() && !anyUnknown; ++i)
+        anyUnknown = ParameterValueUnknown(*items.Items(i));
+    if (!anyUnknown)
         return;
     for (QWidget *control : findChildren<QWidget *>()) {
         const int number = pagecontrols::ShownParameter(control);
         if (number < 0)
             continue;
-        if (const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
-            item && ParameterValueNotRead(*item))
+        const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
+        if (item && ParameterNotHeld(*item))
+            pagecontrols::ShowNotHeld(control);
+        else if (item && ParameterValueNotRead(*item))
             pagecontrols::ShowNotRead(control);
     }
+}
+
+void THARTOstGenericPrgWForm::ShowControlsHeldAgain(int aNumber)
+{
+    for (QWidget *control : findChildren<QWidget *>())
+        if (pagecontrols::ShownParameter(control) == aNumber)
+            pagecontrols::ShowHeldAgain(control);
 }
 
 void THARTOstGenericPrgWForm::FieldsFilled()

@@ -70,6 +70,8 @@ public:
     virtual bool CheckVMTTableBeforeSend();
     virtual void UpdateParameterItem(int aIndex);
     virtual void UpdateParameterItemsATError(int aIndex, const QString &aError);
+    // The device refused the parameter's read as one it does not hold.
+    void UpdateParameterItemNotHeld(int aIndex, const QString &aText);
     void ParametersFrameGetClick();
     void ParametersFrameSendClick();
     void ParametersFrameDefaultClick(bool &aSetDefaultValue);
@@ -168,8 +170,11 @@ private:
     // left out.
     void MarkParametersNotRead();
     // Each own control that shows a parameter (pagecontrols::ShowsParameter) whose value is
-    // not read shows not read, not the value underneath, which a previous read brought.
+    // not read shows not read, not the value underneath, which a previous read brought; one
+    // of a parameter the device does not hold shows so too, greyed.
     void ShowControlsNotRead();
+    // A value of a parameter the device had refused came: its greyed controls take input.
+    void ShowControlsHeldAgain(int aNumber);
     void KeepUnwrittenParametersMarked();
     // The summary of what the batch running in aState has left out so far, without
     // changing anything; empty when it is no parameter read or Send or left nothing out.
