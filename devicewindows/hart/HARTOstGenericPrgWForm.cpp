@@ -873,10 +873,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 {
     THART_OstGeneric *ost = OstEngine();
     const TBaseHARTNetwork *net = Network();
-    // A report that ends a parameter read or Send early also says what it left out.
-    const bool ends = RetryReSendMode == rt_errMode_immediately_end_process || RetryReSendMode == rt_errMode_EndError;
-    const QString leftOut = ends && net ? EndedEarlyText(net->GetSystemStatus()) : QString();
-    const QString withLeftOut = leftOut.isEmpty() ? QString() : QStringLiteral("\r\n") + leftOut;
     // Only the device's own reply to a write refuses its value: the last reply received may
     // be the previous write's, when the line failed before this one's reply came.
     const THARTExchangeFault fault = LastCmdFaultOf(net);
@@ -885,11 +881,12 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
         QueueMessageDlg(this,
                         Format(tr("Value set for > P%s < not accapted by device!"),
                                {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant())
-                            + withLeftOut,
+                            + EndedEarlyLine(RetryReSendMode),
                         mtError, {mbOK});
         return;
     }
-    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg + withLeftOut, ErrorDevIndex, RetryReSendMode);
+    // A report that ends a parameter read or Send early also says what it left out.
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
 }
 
 // ============================================================ a read or Send that ends early
@@ -904,10 +901,17 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_i
 QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
 {
     const TParameterHolder *holder = ParameterHolder();
-    const bool read = IsParameterReadState(aState);
-    if (!holder || (!read && !IsParameterWriteState(aState)))
+    if (IsParameterReadState(aState))
+        return holder ? FBatchOutcome.EndedEarlyText(*holder->Parameters(), true) : QString();
+    if (!IsParameterWriteState(aState))
         return {};
-    return FBatchOutcome.EndedEarlyText(*holder->Parameters(), read);
+    // One report of a Send: its identification groups (written first), then its parameters.
+    QStringList written, notWritten;
+    if (aState == sys_stat_SendSettings)
+        ListIdentSendOutcome(written, notWritten);
+    if (holder)
+        FBatchOutcome.ListSendOutcome(*holder->Parameters(), written, notWritten);
+    return notWritten.isEmpty() ? QString() : TParameterBatchOutcome::SendEndedEarlyText(written, notWritten);
 }
 
 void THARTOstGenericPrgWForm::MarkParametersNotRead()
@@ -969,7 +973,9 @@ void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
         FParameterItemChanged = false;
         RecheckDevSettingsChanged();
     }
-    LogBatchEndedEarly(text);
+    // A Send with identification groups has logged its whole outcome already.
+    if (!SendCarriesIdentification())
+        LogBatchEndedEarly(text);
 }
 
 // ============================================================ batch ends

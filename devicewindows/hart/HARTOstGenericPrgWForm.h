@@ -106,6 +106,9 @@ protected:
     void Init() override;
 
     void StartFirstReadAtFormShow() override;
+    // The summary of what the batch running in aState has left out so far, without
+    // changing anything; empty when it is no parameter read or Send or left nothing out.
+    QString EndedEarlyText(TSystemStatus aState) const override;
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void MarkDevSettingsChanged() override;
     void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
@@ -176,9 +179,6 @@ private:
     // A value of a parameter the device had refused came: its greyed controls take input.
     void ShowControlsHeldAgain(int aNumber);
     void KeepUnwrittenParametersMarked();
-    // The summary of what the batch running in aState has left out so far, without
-    // changing anything; empty when it is no parameter read or Send or left nothing out.
-    QString EndedEarlyText(TSystemStatus aState) const;
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;
