@@ -15,6 +15,7 @@
 #include "HartPackedASCIIValidator.h"
 #include "MyControls.h"
 #include "MySpinEdit.h"
+#include "ParameterBatchOutcome.h"
 #include "ScreenFitScrollArea.h"
 #include "WindowPlacement.h"
 
@@ -1169,7 +1170,9 @@ void THARTGenericPrgWForm::StartUploadBatch()
         FIdentKeeper.RestoreUnconfirmed();
         return;
     }
+    FUploadStarting = true;
     Network()->StartSingleBatchCommandList(FDeviceSAddressIndex, sys_stat_SendSettings);
+    FUploadStarting = false;
 }
 
 void THARTGenericPrgWForm::SendClick()
@@ -1262,6 +1265,11 @@ void THARTGenericPrgWForm::ShowProgressFormCentred()
 void THARTGenericPrgWForm::DoOneDeviceCMDStart(QObject *, uint8_t, uint8_t dev_batch_count_num,
                                                TSystemStatus SystemStatus)
 {
+    // An upload carries the groups changed when it starts; any other batch none.
+    if (FUploadStarting)
+        FSendGroups = FChangedDevSettingsArray;
+    else
+        FSendGroups.fill(false);
     FDeviceHozzaferesForm->SetOnAbortDevice([this](QObject *) { AbortBatch(); });
     FDeviceHozzaferesForm->SetMessageStr(QString());
     const QString title = HartPrgProgressTitle(SystemStatus);
@@ -1303,6 +1311,8 @@ void THARTGenericPrgWForm::OneDeviceCMDCancelQuery(QObject *, uint8_t, uint8_t, 
 
 void THARTGenericPrgWForm::DoOneDeviceCMDEnd(QObject *, bool ProgressEnd_EndError)
 {
+    if (ProgressEnd_EndError)
+        LogIdentSendEndedEarly();
     FDeviceHozzaferesFormKiKellTenniMajd = false;
     const bool wasDisabled = FAblakTiltva;
     FAblakTiltva = false;
@@ -1319,6 +1329,7 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEnd(QObject *, bool ProgressEnd_EndErro
 
 void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, uint8_t)
 {
+    LogIdentSendEndedEarly();
     FDeviceHozzaferesFormKiKellTenniMajd = false;
     FAblakTiltva = false;
     FClientPanel->setEnabled(true);
@@ -1330,7 +1341,68 @@ void THARTGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *, uint8_t, uint8_t, 
 void THARTGenericPrgWForm::DoOneDeviceCMDError(QObject *, const QString &ErrorMsg, uint8_t,
                                                TRetryErrorMode &RetryReSendMode)
 {
-    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg, RetryReSendMode, DefaultBatchErrorTexts(), Network(), this);
+    RetryReSendMode = AskOneDeviceCmdErrorLater(ErrorMsg + EndedEarlyLine(RetryReSendMode), RetryReSendMode,
+                                                DefaultBatchErrorTexts(), Network(), this);
+}
+
+QString THARTGenericPrgWForm::EndedEarlyLine(TRetryErrorMode aMode) const
+{
+    // Only a report that ends the batch: a question may still go on with it.
+    const TBaseHARTNetwork *net = Network();
+    if (!net || (aMode != rt_errMode_immediately_end_process && aMode != rt_errMode_EndError))
+        return {};
+    const QString text = EndedEarlyText(net->GetSystemStatus());
+    return text.isEmpty() ? text : QStringLiteral("\r\n") + text;
+}
+
+QString THARTGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
+{
+    if (aState != sys_stat_SendSettings)
+        return {};
+    QStringList written, notWritten;
+    ListIdentSendOutcome(written, notWritten);
+    return notWritten.isEmpty() ? QString() : TParameterBatchOutcome::SendEndedEarlyText(written, notWritten);
+}
+
+QString THARTGenericPrgWForm::DevSettingsGroupCaption(TDevSettingsGroup aGroup)
+{
+    switch (aGroup) {
+    case dsg_PollingAddress: return tr("Polling address");
+    case dsg_FinalAssNumber: return tr("Final assembly number");
+    case dsg_Tag: return tr("Tag");
+    case dsg_Descriptor: return tr("Descriptor");
+    case dsg_Date: return tr("Date");
+    case dsg_Message: return tr("Message");
+    default: return {};
+    }
+}
+
+void THARTGenericPrgWForm::ListIdentSendOutcome(QStringList &aWritten, QStringList &aNotWritten) const
+{
+    // A group the device confirmed is no longer marked changed.
+    for (int g = 0; g < dsg_Count; ++g)
+        if (FSendGroups[size_t(g)])
+            (FChangedDevSettingsArray[size_t(g)] ? aNotWritten : aWritten)
+                << DevSettingsGroupCaption(TDevSettingsGroup(g));
+}
+
+bool THARTGenericPrgWForm::SendCarriesIdentification() const
+{
+    return std::any_of(FSendGroups.begin(), FSendGroups.end(), [](bool b) { return b; });
+}
+
+void THARTGenericPrgWForm::LogIdentSendEndedEarly()
+{
+    TBaseHARTNetwork *net = Network();
+    if (net && SendCarriesIdentification())
+        LogBatchEndedEarly(EndedEarlyText(net->GetSystemStatus()));
+}
+
+void THARTGenericPrgWForm::LogBatchEndedEarly(const QString &aText)
+{
+    if (TBaseHARTNetwork *net = Network(); net && !aText.isEmpty())
+        net->AddLog(QStringLiteral("WARNING"), QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
+                    LogClass_AutoByClassName);
 }
 
 void THARTGenericPrgWForm::AbortBatch()

@@ -279,6 +279,23 @@ protected:
     // when the network cannot take it.
     bool StartDeviceBatch(TSystemStatus aState);
 
+    // What a batch that ended early left out, the line its report adds; empty when it
+    // left nothing out. Here a Send of the identification: what the device took, and what
+    // stays marked for the next Send.
+    virtual QString EndedEarlyText(TSystemStatus aState) const;
+    // The identification groups the Send that runs (or ran last) carries: those the device
+    // confirmed, and those still marked; by their captions.
+    void ListIdentSendOutcome(QStringList &aWritten, QStringList &aNotWritten) const;
+    // Whether that Send carries identification groups.
+    bool SendCarriesIdentification() const;
+    // What a parameter read or Send that ended early left out, into the network's log.
+    void LogBatchEndedEarly(const QString &aText);
+    // The line a report that ends the batch in aMode adds about what it left out ("\r\n"
+    // and EndedEarlyText); empty otherwise.
+    QString EndedEarlyLine(TRetryErrorMode aMode) const;
+    // A group's caption as a report names it.
+    static QString DevSettingsGroupCaption(TDevSettingsGroup aGroup);
+
     THART_Generic *FEngine = nullptr; // the owner
     QPointer<QObject> FEngineGuard;
     QStackedWidget *FPageControl = nullptr;
@@ -309,6 +326,8 @@ private:
     void WriteDateFromEdit();
     void TryClose();
     void ShowProgressFormCentred();
+    // A Send of the identification that ended early: what it left out, into the log.
+    void LogIdentSendEndedEarly();
 
     // Single command buttons.
     void WrPollingAddressClick();
@@ -361,6 +380,10 @@ protected:
 private:
     int FModalResult = mrNone;
     bool FClosing = false;
+    // The identification groups the Send that runs (or ran last) carries, and whether the
+    // upload is being started (its batch start takes the groups then changed).
+    std::array<bool, dsg_Count> FSendGroups{};
+    bool FUploadStarting = false;
     THARTIdentWriteKeeper FIdentKeeper;
     THARTNetworkHandlerStack FHandlerStack;
     QPointer<TBaseHARTNetwork> FConnectedNetwork;

@@ -378,10 +378,3 @@ void THARTGenericProfilePrgWForm::EndLoadFileUpdate()
     if (--FLoadFileUpdateCount == 0)
         OnLoadFileUpdateEnd();
 }
-
-void THARTGenericProfilePrgWForm::LogBatchEndedEarly(const QString &aText)
-{
-    if (TBaseHARTNetwork *net = Network(); net && !aText.isEmpty())
-        net->AddLog(QStringLiteral("WARNING"), QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
-                    LogClass_AutoByClassName);
-}

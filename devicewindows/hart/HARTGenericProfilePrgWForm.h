@@ -117,9 +117,6 @@ protected:
     // its own rules about the settings changed so far.
     virtual void DoProfileSwitch(bool aToBasic) { SetBasicAdvancedMode(aToBasic); }
 
-    // What a parameter read or Send that ended early left out, into the network's log.
-    void LogBatchEndedEarly(const QString &aText);
-
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void TreeItemSelected(int aAbsIndex) override;
     void ApplyBasicAdvancedMode();

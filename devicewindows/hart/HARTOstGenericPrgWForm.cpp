@@ -290,6 +290,12 @@ void THARTOstGenericPrgWForm::SetParamValueAtDigit(uint16_t aParamNumber, int aD
         ReportNotWritableParameters({target->ShortCaption()});
         return;
     }
+    if (const TParameterItem *target = items->GetItemByPID(aParamNumber); target && ParameterNotHeld(*target)) {
+        // The device does not hold it: nothing to give it, nothing to send; the control
+        // shows so again.
+        QMetaObject::invokeMethod(this, [this] { ShowControlsNotRead(); }, Qt::QueuedConnection);
+        return;
+    }
     if (const TParameterItem *target = items->GetItemByPID(aParamNumber);
         !aOverNotRead && target && ParameterValueNotRead(*target)) {
         // A digit of a value not read would go with the other digits underneath, which
@@ -448,6 +454,12 @@ void THARTOstGenericPrgWForm::CopyCheckedParamsToEngine()
         TParameterItem *item = items->Items(i);
         if (!item->Used() || !item->CheckedForDownloadUpload() || !HartOstEngineNumber(item))
             continue;
+        // What the device does not hold has no value of its to write.
+        if (ParameterNotHeld(*item)) {
+            item->SetCheckedForDownloadUpload(false);
+            item->SetChecked(false);
+            continue;
+        }
         ost->SetParam(item->ParameterNumberID(), double(item->Value()));
         ost->SetParamChecked(uint8_t(item->ParameterNumberID()), true);
     }
@@ -783,6 +795,12 @@ void THARTOstGenericPrgWForm::UpdateParameterItemsATError(int aIndex, const QStr
         FParametersFrame->UpdateParameterItemATError(uint8_t(aIndex), aError);
 }
 
+void THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(int aIndex, const QString &aText)
+{
+    if (aIndex >= 0 && aIndex < HartOstParamTableSize)
+        FParametersFrame->UpdateParameterItemNotHeld(uint8_t(aIndex), aText);
+}
+
 void THARTOstGenericPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
     const QString text =
@@ -800,9 +818,14 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     THART_OstGeneric *ost = OstEngine();
     if (!ost || ChangedDeviceIndex != DevIndex())
         return;
+    const TParameterHolder *holder = ParameterHolder();
     for (const uint8_t number : ParamNumbersOfLastReply(*ost)) {
+        const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(number) : nullptr;
+        const bool wasNotHeld = item && ParameterNotHeld(*item);
         FBatchOutcome.ValueCame(number);
         UpdateParameterItem(number);
+        if (wasNotHeld)
+            ShowControlsHeldAgain(number);
     }
     // A parameter page answers for all its numbers, also those the device has no
     // parameter of (no attribute): they were not left out.
@@ -826,7 +849,11 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
     if (cmd == 131 || cmd == 132) {
         if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
             FBatchOutcome.Refused(ost->LastRDWRIndex());
-            UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
+            // A read refused as an invalid selection: the device does not hold the parameter.
+            if (cmd == 131 && ost->LastReplyFault().InvalidSelection())
+                UpdateParameterItemNotHeld(ost->LastRDWRIndex(), fault);
+            else
+                UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
         }
     } else if (cmd == 144) {
         auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
@@ -846,10 +873,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 {
     THART_OstGeneric *ost = OstEngine();
     const TBaseHARTNetwork *net = Network();
-    // A report that ends a parameter read or Send early also says what it left out.
-    const bool ends = RetryReSendMode == rt_errMode_immediately_end_process || RetryReSendMode == rt_errMode_EndError;
-    const QString leftOut = ends && net ? EndedEarlyText(net->GetSystemStatus()) : QString();
-    const QString withLeftOut = leftOut.isEmpty() ? QString() : QStringLiteral("\r\n") + leftOut;
     // Only the device's own reply to a write refuses its value: the last reply received may
     // be the previous write's, when the line failed before this one's reply came.
     const THARTExchangeFault fault = LastCmdFaultOf(net);
@@ -858,11 +881,12 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
         QueueMessageDlg(this,
                         Format(tr("Value set for > P%s < not accapted by device!"),
                                {QString::number(ost->LastRDWRIndex())}, TFormatSettings::Invariant())
-                            + withLeftOut,
+                            + EndedEarlyLine(RetryReSendMode),
                         mtError, {mbOK});
         return;
     }
-    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg + withLeftOut, ErrorDevIndex, RetryReSendMode);
+    // A report that ends a parameter read or Send early also says what it left out.
+    THARTGenericProfilePrgWForm::DoOneDeviceCMDError(Sender, ErrorMsg, ErrorDevIndex, RetryReSendMode);
 }
 
 // ============================================================ a read or Send that ends early
@@ -877,10 +901,17 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_i
 QString THARTOstGenericPrgWForm::EndedEarlyText(TSystemStatus aState) const
 {
     const TParameterHolder *holder = ParameterHolder();
-    const bool read = IsParameterReadState(aState);
-    if (!holder || (!read && !IsParameterWriteState(aState)))
+    if (IsParameterReadState(aState))
+        return holder ? FBatchOutcome.EndedEarlyText(*holder->Parameters(), true) : QString();
+    if (!IsParameterWriteState(aState))
         return {};
-    return FBatchOutcome.EndedEarlyText(*holder->Parameters(), read);
+    // One report of a Send: its identification groups (written first), then its parameters.
+    QStringList written, notWritten;
+    if (aState == sys_stat_SendSettings)
+        ListIdentSendOutcome(written, notWritten);
+    if (holder)
+        FBatchOutcome.ListSendOutcome(*holder->Parameters(), written, notWritten);
+    return notWritten.isEmpty() ? QString() : TParameterBatchOutcome::SendEndedEarlyText(written, notWritten);
 }
 
 void THARTOstGenericPrgWForm::MarkParametersNotRead()
@@ -901,19 +932,28 @@ void THARTOstGenericPrgWForm::ShowControlsNotRead()
     // Runs after every fill: after a read that brought every value there is nothing to show,
     // and the parameters are far fewer than the window's widgets.
     const TParameterItems &items = *holder->Parameters();
-    bool anyNotRead = false;
-    for (int32_t i = 0; i < items.Count() && !anyNotRead; ++i)
-        anyNotRead = ParameterValueNotRead(*items.Items(i));
-    if (!anyNotRead)
+    bool anyUnknown = false;
+    for (int32_t i = 0; i < items.Count() && !anyUnknown; ++i)
+        anyUnknown = ParameterValueUnknown(*items.Items(i));
+    if (!anyUnknown)
         return;
     for (QWidget *control : findChildren<QWidget *>()) {
         const int number = pagecontrols::ShownParameter(control);
         if (number < 0)
             continue;
-        if (const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
-            item && ParameterValueNotRead(*item))
+        const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
+        if (item && ParameterNotHeld(*item))
+            pagecontrols::ShowNotHeld(control);
+        else if (item && ParameterValueNotRead(*item))
             pagecontrols::ShowNotRead(control);
     }
+}
+
+void THARTOstGenericPrgWForm::ShowControlsHeldAgain(int aNumber)
+{
+    for (QWidget *control : findChildren<QWidget *>())
+        if (pagecontrols::ShownParameter(control) == aNumber)
+            pagecontrols::ShowHeldAgain(control);
 }
 
 void THARTOstGenericPrgWForm::FieldsFilled()
@@ -933,7 +973,9 @@ void THARTOstGenericPrgWForm::KeepUnwrittenParametersMarked()
         FParameterItemChanged = false;
         RecheckDevSettingsChanged();
     }
-    LogBatchEndedEarly(text);
+    // A Send with identification groups has logged its whole outcome already.
+    if (!SendCarriesIdentification())
+        LogBatchEndedEarly(text);
 }
 
 // ============================================================ batch ends

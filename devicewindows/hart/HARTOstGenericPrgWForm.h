@@ -70,6 +70,8 @@ public:
     virtual bool CheckVMTTableBeforeSend();
     virtual void UpdateParameterItem(int aIndex);
     virtual void UpdateParameterItemsATError(int aIndex, const QString &aError);
+    // The device refused the parameter's read as one it does not hold.
+    void UpdateParameterItemNotHeld(int aIndex, const QString &aText);
     void ParametersFrameGetClick();
     void ParametersFrameSendClick();
     void ParametersFrameDefaultClick(bool &aSetDefaultValue);
@@ -104,6 +106,9 @@ protected:
     void Init() override;
 
     void StartFirstReadAtFormShow() override;
+    // The summary of what the batch running in aState has left out so far, without
+    // changing anything; empty when it is no parameter read or Send or left nothing out.
+    QString EndedEarlyText(TSystemStatus aState) const override;
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void MarkDevSettingsChanged() override;
     void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
@@ -168,12 +173,12 @@ private:
     // left out.
     void MarkParametersNotRead();
     // Each own control that shows a parameter (pagecontrols::ShowsParameter) whose value is
-    // not read shows not read, not the value underneath, which a previous read brought.
+    // not read shows not read, not the value underneath, which a previous read brought; one
+    // of a parameter the device does not hold shows so too, greyed.
     void ShowControlsNotRead();
+    // A value of a parameter the device had refused came: its greyed controls take input.
+    void ShowControlsHeldAgain(int aNumber);
     void KeepUnwrittenParametersMarked();
-    // The summary of what the batch running in aState has left out so far, without
-    // changing anything; empty when it is no parameter read or Send or left nothing out.
-    QString EndedEarlyText(TSystemStatus aState) const;
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;

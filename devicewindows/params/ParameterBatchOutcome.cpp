@@ -47,25 +47,33 @@ QString TParameterBatchOutcome::SendEndedEarlyText(const QStringList &aWritten, 
 
 QString TParameterBatchOutcome::EndedEarlyText(const TParameterItems &aItems, bool aRead) const
 {
+    if (!aRead) {
+        QStringList written, notWritten;
+        ListSendOutcome(aItems, written, notWritten);
+        return notWritten.isEmpty() ? QString() : SendEndedEarlyText(written, notWritten);
+    }
     int notRead = 0, kept = 0;
-    QStringList written, notWritten;
     for (int32_t i = 0; i < aItems.Count(); ++i) {
         const TParameterItem *item = aItems.Items(i);
         if (!item->Used() || !item->CheckedForDownloadUpload())
             continue;
         const int number = item->ParameterNumberID();
-        const bool answered = FAnswered.contains(number);
-        if (aRead) {
-            if (!answered && !FRefused.contains(number)) {
-                ++notRead;
-                kept += FKnown.contains(number) ? 1 : 0;
-            }
-        } else
-            (answered ? written : notWritten) << item->ShortCaption();
+        if (!FAnswered.contains(number) && !FRefused.contains(number)) {
+            ++notRead;
+            kept += FKnown.contains(number) ? 1 : 0;
+        }
     }
-    if (aRead)
-        return notRead == 0 ? QString() : kept == 0 ? ReadEndedEarlyText(notRead) : ReadEndedEarlyKeptText(notRead, kept);
-    return notWritten.isEmpty() ? QString() : SendEndedEarlyText(written, notWritten);
+    return notRead == 0 ? QString() : kept == 0 ? ReadEndedEarlyText(notRead) : ReadEndedEarlyKeptText(notRead, kept);
+}
+
+void TParameterBatchOutcome::ListSendOutcome(const TParameterItems &aItems, QStringList &aWritten,
+                                             QStringList &aNotWritten) const
+{
+    for (int32_t i = 0; i < aItems.Count(); ++i) {
+        const TParameterItem *item = aItems.Items(i);
+        if (item->Used() && item->CheckedForDownloadUpload())
+            (FAnswered.contains(item->ParameterNumberID()) ? aWritten : aNotWritten) << item->ShortCaption();
+    }
 }
 
 QString TParameterBatchOutcome::MarkNotRead(TParameterItems &aItems) const

@@ -36,6 +36,9 @@ public:
 
     // The line a report of the ending adds; empty when the batch left nothing out.
     QString EndedEarlyText(const TParameterItems &aItems, bool aRead) const;
+    // A Send's marked parameters by their captions, appended: those the device
+    // acknowledged, and those it did not.
+    void ListSendOutcome(const TParameterItems &aItems, QStringList &aWritten, QStringList &aNotWritten) const;
     // A read that ended early: what it did not bring shows as not read. Answers the line
     // EndedEarlyText gave before.
     QString MarkNotRead(TParameterItems &aItems) const;

@@ -118,7 +118,7 @@ QString ParameterRowCaption(const TParameterItem *aItem)
 
 QString ParameterRowValueText(const TParameterItem *aItem)
 {
-    if (ParameterValueNotRead(*aItem))
+    if (ParameterValueUnknown(*aItem))
         return QStringLiteral("-");
     if (aItem->ValueType() != t_pvalue_integer)
         return aItem->ValueInStr();

@@ -66,7 +66,7 @@ private:
 // "<NumStr> <Name>", or NumStr alone without a name.
 QString ParameterRowCaption(const TParameterItem *aItem);
 // ValueInStr; integers truncated and shown with four digits ("0007"); "-" for a value a
-// read left out (ParameterValueNotRead).
+// read left out or the device does not hold (ParameterValueUnknown).
 QString ParameterRowValueText(const TParameterItem *aItem);
 // The "RDO" mark: a security level is set and the parameter is read-only or
 // not editable at the user's level.

@@ -302,6 +302,22 @@ void TParameters_Frame::AddRow(TParameterItem *aItem, bool aFresh)
     FRows.push_back(row);
     FListView->addTopLevelItem(row);
     row->Paint(!aFresh && IsParameterStatusAlarm(aItem->StatusIndex()), FListView->palette());
+    ShowRowHeld(row, aItem);
+}
+
+void TParameters_Frame::ShowRowHeld(TParameterListRow *aRow, const TParameterItem *aItem)
+{
+    QScopedValueRollback guard(FWritingRows, true);
+    const bool notHeld = aItem && ParameterNotHeld(*aItem);
+    const Qt::ItemFlags flags = aRow->flags();
+    aRow->setFlags(notHeld ? flags & ~Qt::ItemIsUserCheckable : flags | Qt::ItemIsUserCheckable);
+    if (!notHeld)
+        return;
+    if (aRow->checkState(PFColCaption) != Qt::Unchecked)
+        aRow->setCheckState(PFColCaption, Qt::Unchecked);
+    const QBrush grey = FListView->palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int c = 0; c < FListView->columnCount(); ++c)
+        aRow->setForeground(c, grey);
 }
 
 // A change the parameter reported: value, unit, status and "*" follow it.
@@ -311,7 +327,7 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
     if (!row)
         return;
     QScopedValueRollback guard(FWritingRows, true);
-    const QString value = aItem->ValueType() == t_pvalue_string4 && !ParameterValueNotRead(*aItem)
+    const QString value = aItem->ValueType() == t_pvalue_string4 && !ParameterValueUnknown(*aItem)
                               ? Format(QStringLiteral("%0.3f"), {double(aItem->Value())}, TFormatSettings::Invariant())
                               : ParameterRowValueText(aItem);
     row->setText(PFColValue, value);
@@ -322,6 +338,7 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
         changed.clear();
     row->SetMarks(row->RdoMark() == QLatin1String("RDO"), changed, aItem->ParameterNumberID(), row->GroupId());
     row->Paint(IsParameterStatusAlarm(aItem->StatusIndex()), FListView->palette());
+    ShowRowHeld(row, aItem);
 }
 
 void TParameters_Frame::ClearRowStatus(TParameterListRow *aRow)
@@ -357,8 +374,9 @@ void TParameters_Frame::FollowCheckedRows()
 
 void TParameters_Frame::SelectRows(const std::function<bool(TParameterListRow *)> &aWanted)
 {
+    // A row of a parameter the device does not hold takes no tick.
     for (TParameterListRow *row : FRows)
-        SetRowChecked(row, aWanted(row));
+        SetRowChecked(row, aWanted(row) && !(row->Item() && ParameterNotHeld(*row->Item())));
 }
 
 TParameterListRow *TParameters_Frame::SelectedRow() const
@@ -386,6 +404,15 @@ void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QStrin
     RefreshRow(item);
 }
 
+void TParameters_Frame::UpdateParameterItemNotHeld(uint8_t aNumber, const QString &aText)
+{
+    TParameterItem *item = GetParameterItemATPIndexNum(aNumber);
+    if (!item)
+        return;
+    MarkParameterNotHeld(*item, aText);
+    RefreshRow(item);
+}
+
 void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()
 {
     if (!FParameterHolder)
@@ -401,11 +428,12 @@ void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()
             if (item->ValueChanged())
                 row->SetMarks(row->RdoMark() == QLatin1String("RDO"), QStringLiteral("*"), row->Number(), row->GroupId());
         }
-        // A value a read left out keeps saying so.
-        row->setText(PFColStatus, ParameterValueNotRead(*item) ? item->Status() : QString());
+        // A value a read left out, or the device does not hold, keeps saying so.
+        row->setText(PFColStatus, ParameterValueUnknown(*item) ? item->Status() : QString());
         row->setText(PFColDim, item->ValueUnitDim());
         SetRowChecked(row, item->Checked());
         row->Paint(false, FListView->palette());
+        ShowRowHeld(row, item);
     }
     FollowCheckedRows();
 }
@@ -498,7 +526,8 @@ void TParameters_Frame::EditSelectedParameter()
         DialogService().MessageDlg(tr("ERROR: Parameter Holder empty! Err. Code: 91007"), mtError, {mbOK});
         return;
     }
-    if (WarnNotEditable(item) || !AskCriticalChange(item))
+    // A parameter the device does not hold has no value to give it.
+    if (ParameterNotHeld(*item) || WarnNotEditable(item) || !AskCriticalChange(item))
         return;
     TParameterEditForm form(window());
     form.SetParameterIsIntNum(item->ValueType() == t_pvalue_integer);
@@ -530,7 +559,7 @@ void TParameters_Frame::ResetSelectedParameter(bool aToDefault)
 {
     QAction *entry = aToDefault ? SetDefaultValueItem : SetLastValueItem;
     TParameterItem *item = entry->isEnabled() ? ItemOfRow(SelectedRow()) : nullptr;
-    if (!item || WarnNotEditable(item))
+    if (!item || ParameterNotHeld(*item) || WarnNotEditable(item))
         return;
     if (aToDefault)
         item->ResetValueDefault();

@@ -52,6 +52,9 @@ public:
     // marked changed, so it is never shown as confirmed.
     void UpdateParameterItem(uint8_t aNumber, const THART_OstGenericParamItem &aReply);
     void UpdateParameterItemATError(uint8_t aNumber, const QString &aError);
+    // The device refused the parameter's read as one it does not hold: its row shows "-",
+    // greyed, with the device's text, and takes no tick.
+    void UpdateParameterItemNotHeld(uint8_t aNumber, const QString &aText);
     void RefreshAllParameterItemFromParametersHolder();
     void UpdateAllParameterItemFromParametersHolderAtUsedState();
     TParameterItem *GetParameterItemATPIndexNum(int32_t aNumber) const;
@@ -103,6 +106,8 @@ private:
     void BuildRows(bool aFresh);
     void AddRow(TParameterItem *aItem, bool aFresh);
     void RefreshRow(TParameterItem *aItem);
+    // A row of a parameter the device does not hold is greyed and takes no tick.
+    void ShowRowHeld(TParameterListRow *aRow, const TParameterItem *aItem);
     void ClearRowStatus(TParameterListRow *aRow);
     void SetRowValueText(TParameterListRow *aRow, const QString &aText);
     void SetRowChecked(TParameterListRow *aRow, bool aChecked);

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char *ShownParameterProperty = "shownParameter";
+constexpr const char *GreyedNotHeldProperty = "greyedNotHeld";
 
 // Eats the clicks and keys of a box shown partly checked as not read; once a fill has
 // checked or cleared it, the box is two-state again.
@@ -172,6 +173,21 @@ void ShowNotRead(QWidget *aControl)
         const QSignalBlocker quiet(edit);
         edit->setText(dash);
     }
+}
+
+void ShowNotHeld(QWidget *aControl)
+{
+    ShowNotRead(aControl);
+    aControl->setProperty(GreyedNotHeldProperty, true);
+    aControl->setEnabled(false);
+}
+
+void ShowHeldAgain(QWidget *aControl)
+{
+    if (!aControl->property(GreyedNotHeldProperty).toBool())
+        return;
+    aControl->setProperty(GreyedNotHeldProperty, QVariant());
+    aControl->setEnabled(true);
 }
 
 } // namespace pagecontrols

@@ -41,5 +41,10 @@ int ShownParameter(const QWidget *aControl);
 // The control as a value not read: an edit or a label "-", a list with nothing chosen, a
 // box partly checked. Such a box takes no click: it would send what was not read with it.
 void ShowNotRead(QWidget *aControl);
+// The control of a parameter the device does not hold: shown not read and greyed.
+void ShowNotHeld(QWidget *aControl);
+// A value of the parameter came after all: a control ShowNotHeld greyed takes input again
+// (the next fill of its page sets what its page's rules give it).
+void ShowHeldAgain(QWidget *aControl);
 
 } // namespace pagecontrols

@@ -69,6 +69,7 @@ THART_ResponsesCode_ErrorStatus DecodeResponseCodes(uint8_t firstByte, uint8_t s
 
 // Response codes a window acts on.
 inline constexpr uint8_t HART_RC_Ok = 0;
+inline constexpr uint8_t HART_RC_InvalidSelection = 2;
 inline constexpr uint8_t HART_RC_WriteProtected = 7;
 
 // What a failed exchange came to, as state: no reply at all (silence, nothing sent,
@@ -92,6 +93,13 @@ struct THARTExchangeFault
     {
         return Replied && FrameError == hferr_NONE && Codes.Com_Error == 0
                && Codes.ResponsesCMD == HART_RC_WriteProtected;
+    }
+    // A good frame refused with "invalid selection": to a parameter's read, the device
+    // does not hold that parameter.
+    bool InvalidSelection() const
+    {
+        return Replied && FrameError == hferr_NONE && Codes.Com_Error == 0
+               && Codes.ResponsesCMD == HART_RC_InvalidSelection;
     }
 };
 // Text of a response code byte: "Communication error!" when bit 7 is set, else the text of

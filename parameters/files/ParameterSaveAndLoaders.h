@@ -44,6 +44,7 @@ enum TParamStatusIndexek : int32_t {
     pstSavedOk = 9,
     pstDeviceError = 10, // the device refused the parameter's exchange, or its reply was damaged
     pstNotRead = 11,     // a read that ended early did not bring the parameter's value
+    pstNotHeld = 12,     // the device refused the parameter's read as one it does not hold
 };
 
 // The answer to a failed match.

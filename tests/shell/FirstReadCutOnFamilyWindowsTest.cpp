@@ -17,6 +17,7 @@
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "NLxxxFrames.h"
 #include "OstFrames.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
@@ -118,6 +119,12 @@ QWidget *WVDamping(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TMeasureOptimalizeFrame_WVxxxx *>();
     return frame ? frame->DampingTime_SpinEdit : nullptr;
+}
+
+QWidget *NL700RelayEnergised(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_NL700 *>();
+    return frame ? frame->RelayEN_SpinEdit : nullptr;
 }
 
 QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
@@ -253,15 +260,15 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
-                    TCutReadCase{"nlxxx.json", 2, 0, 10, 11, Ost20mA}, TCutReadCase{"nou700.json", 1, 0, 10, 11, Ost20mA},
+                    TCutReadCase{"nlxxx.json", 2, 0, 10, 14, NL700RelayEnergised}, TCutReadCase{"nou700.json", 1, 0, 10, 11, Ost20mA},
                     TCutReadCase{"wvxxxx.json", 3, 0, 10, 11, Ost20mA}, TCutReadCase{"t600.json", 1, 0, 10, 11, Echo20mA},
-                    TCutReadCase{"kx800.json", 4, 0, 10, 11, Echo20mA},
+                    TCutReadCase{"kx800.json", 4, 2, 10, 11, Echo20mA},
                     TCutReadCase{"kx800.json", 4, 2, 10, 37, LoggerYear, false}, TCutReadCase{"k700.json", 3, 0, 10, 11, Echo20mA},
                     TCutReadCase{"hr200.json", 2, 0, 10, 12, HR200ErrorIndication},
                     TCutReadCase{"hr200.json", 2, 0, 10, 10, HR200OperatingMode},
                     TCutReadCase{"lng700.json", 3, 0, 10, 11, Ost20mA},
                     TCutReadCase{"k700.json", 3, 0, 10, 20, K700Damping},
-                    TCutReadCase{"kx800.json", 4, 0, 10, 13, Kx800RelayFunction},
+                    TCutReadCase{"kx800.json", 4, 2, 10, 13, Kx800RelayFunction},
                     TCutReadCase{"t600.json", 1, 0, 10, 35, T600SavedBackground},
                     TCutReadCase{"ql_ll.json", 2, 0, 10, 11, QL_LLNoise},
                     TCutReadCase{"lng700.json", 3, 0, 10, 20, LNG700Damping},

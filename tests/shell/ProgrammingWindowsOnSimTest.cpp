@@ -20,6 +20,8 @@
 
 #include <QTreeWidget>
 
+#include <atomic>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +224,62 @@ TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage
     EXPECT_EQ(Sim.RequestCount(LT101, 18), 0);
     EXPECT_GT(Sim.RequestCount(LT101), before);
     EXPECT_EQ(Sim.Device(LT101).Tag, QStringLiteral("LT-101"));
+}
+
+// PT-202's final assembly number, descriptor and message sent, the device silent from the
+// request after its answer to the number's write: the report of the ending says that the
+// number was written and the other two were not, which stay marked; the next Send writes
+// only them.
+TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrittenAndTheNextWritesTheRest)
+{
+    std::atomic<bool> silent{false};
+    InWindow(PT202, [&](THARTGenericPrgWForm *w) {
+        ASSERT_EQ(qobject_cast<THARTOstGenericPrgWForm *>(w), nullptr);
+        Click(w, "FinalAssNumRdGomb");
+        w->FinalAssNumEdit()->SetValue(4711);
+        Type(w->DescriptorEdit(), QStringLiteral("NEW DESCRIPTOR"));
+        Type(w->MessageEdit(), QStringLiteral("NEW MESSAGE"));
+        Sim.SetFaultScript([&silent](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aIndex != PT202)
+                return std::nullopt;
+            if (silent) {
+                THartSimFault fault;
+                fault.Silent = true;
+                return fault;
+            }
+            silent = aRequest.Command == 19;
+            return std::nullopt;
+        });
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!\r\nThe Send ended early.\r\nWritten to the "
+                                                      "device: Final assembly number\r\nNot written, still marked for "
+                                                      "the next Send: Descriptor, Message"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(Idle(60000));
+        EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Sim.Device(PT202).FinalAssemblyNumber, 4711u);
+        EXPECT_FALSE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_FinalAssNumber));
+        EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Descriptor));
+        EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Message));
+        EXPECT_TRUE(w->SendGomb()->isEnabled());
+
+        // The next Send writes what stayed marked, and only that.
+        Sim.SetFaultScript({});
+        const int numberWrites = Sim.RequestCount(PT202, 19);
+        const int tagWrites = Sim.RequestCount(PT202, 18);
+        const int messageWrites = Sim.RequestCount(PT202, 17);
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Click(w, "SendGomb");
+        EXPECT_EQ(Sim.RequestCount(PT202, 19), numberWrites);
+        EXPECT_EQ(Sim.RequestCount(PT202, 18), tagWrites + 1);
+        EXPECT_EQ(Sim.RequestCount(PT202, 17), messageWrites + 1);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    const THartSimDevice device = Sim.Device(PT202);
+    EXPECT_EQ(device.Descriptor, QStringLiteral("NEW DESCRIPTOR"));
+    EXPECT_EQ(device.Message, QStringLiteral("NEW MESSAGE"));
 }
 
 // The maker's linearisation table: Get (command 133) fills the list with the device's

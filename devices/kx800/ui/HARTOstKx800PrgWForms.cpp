@@ -12,6 +12,7 @@
 #include "MySpinEdit.h"
 #include "OstMemberWindows.h"
 #include "OstProfilePages.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "TankFlowFrames.h"
@@ -123,6 +124,11 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
     FMeasureOptimalizeFrm->DistanceObject2_SpinEdit()->setEnabled(has(TKx800Control::Object2Distance));
     FMeasureOptimalizeFrm->ManualEechoSelection_SpinEdit()->parentWidget()->setVisible(
         has(TKx800Control::ManualEchoSelection));
+
+    // Each control of the member's map shows its parameter: one the device did not give a
+    // value of (not read, or not held) shows so.
+    for (const TKx800MapRow &row : Kx800ParameterMapOf(FMember.Bit))
+        pagecontrols::ShowsParameter(ControlWidget(row.Control), row.Param);
 }
 
 QList<QWidget *> THARTOstKx800PrgWForm::BasicPages() const { return FBasicPages; }

@@ -138,21 +138,21 @@ const std::vector<TWriteRow> &WriteRows()
         {"nou700.json", "LT-701", "Outputs", "Assignment of 20 mA (P11)", "5.500", {"132:11"}},
         {"nou700.json", "LT-701", "Measurement optimalization", "Damping time:", "20", {"132:20"}},
         {"nou700.json", "LT-701", "Device Identification", "DesctriptorEdit", "LEVEL NOU", {"18"}},
-        // NLxxx: level offset P4, temperature unit P2 digit 1, 20 mA P11, relay delay P16,
-        // fixed current P8 (NL800), damping P20, tank dimension P41.
+        // NLxxx: level offset P4, temperature unit P2 digit 1, relay delay P16, fixed current
+        // P8 (NL800), damping P20, tank dimension P41. The example NLxxx devices hold no
+        // current output assignment (P10, P11), which their windows show greyed.
         {"nlxxx.json", "NL-701", "Measurement configuration", "Level offset (P4)", "0.250", {"132:4"}},
         {"nlxxx.json", "NL-701", "Measurement configuration", "TemperatureMod_Combobox", "Fahrenheit", {"132:2"}},
-        {"nlxxx.json", "NL-701", "Outputs", "Assignment of 20 mA (P11)", "4.500", {"132:11"}},
         {"nlxxx.json", "NL-701", "Outputs", "Relay delay time:", "5", {"132:16"}},
         {"nlxxx.json", "NL-701", "Measurement optimalization", "Damping time:", "15", {"132:20"}},
         {"nlxxx.json", "NL-701", "Tank parameters", "TartalyAlak_P41_SpinEdit", "2.000", {"132:41"}},
         {"nlxxx.json", "NL-802", "Outputs", "Fix output current (P8)", "12.000", {"132:8"}},
         {"nlxxx.json", "NL-802", "Measurement optimalization", "Damping time:", "6 sec", {"132:20"}},
         {"nlxxx.json", "NL-701", "Device Identification", "DesctriptorEdit", "LEVEL NL7", {"18"}},
-        // ML400: upper level P6, 20 mA P11, error indication P12 (digit 1 = index + 1),
-        // damping P20 (the list index), tank dimension P41.
+        // ML400: upper level P6, error indication P12 (digit 1 = index + 1), damping P20 (the
+        // list index), tank dimension P41. The example ML400 holds no current output
+        // assignment (P10, P11), which its window shows greyed.
         {"ml400.json", "ML-401", "Measurement configuration", "Upper level (P6):", "1.500", {"132:6"}},
-        {"ml400.json", "ML-401", "Outputs", "Assignment of 20 mA (P11):", "90.000", {"132:11"}},
         {"ml400.json", "ML-401", "Outputs", "Error indication by the current output:", "3.8mA", {"132:12"}},
         {"ml400.json", "ML-401", "Measurement optimalization", "Damping time:", "30 sec", {"132:20"}},
         {"ml400.json", "ML-401", "Tank parameters", "TartalyAlak_P41_SpinEdit", "2.000", {"132:41"}},
