@@ -149,7 +149,10 @@ void ThsReadLimits(const pugi::xml_node &Node, TThresholdSettingsItem *Item)
 
 void ThsWriteItemValues(pugi::xml_node Node, const TThresholdSettingsItem &Item)
 {
-    ThsWrite(Node, "ID", Item.ID());
+    // The item's place in its collection: the reader does not use it, and the platform
+    // identifier grows with every refill of the collection (each load), so a file saved
+    // after a load would differ from the one loaded.
+    ThsWrite(Node, "ID", Item.Index());
     ThsWrite(Node, "TSItemID", Item.TSItemID());
     ThsWrite(Node, "ThGroupID", Item.ThGroupID());
     ThsWrite(Node, "Enabled", Item.Enabled());

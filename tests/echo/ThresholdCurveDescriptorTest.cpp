@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -73,6 +74,14 @@ void ThCDExpectEqual(TBaseThresholdCurveDescriptorSettings &A, TBaseThresholdCur
                   b->MaskThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DistValue())
             << s;
     }
+}
+
+// The file without what differs from one save to the next: its creation time and checksum.
+QString ThCDWithoutTimeAndChecksum(const QByteArray &File)
+{
+    static const QRegularExpression creation(QStringLiteral("<Creation [^>]*>"));
+    static const QRegularExpression crc(QStringLiteral("<CRC>[^<]*</CRC>"));
+    return QString::fromUtf8(File).replace(creation, QString()).replace(crc, QString());
 }
 
 } // namespace
@@ -275,4 +284,22 @@ TEST(ThresholdCurveDescriptor, RefusedFilesChangeNothing)
         ASSERT_EQ(t->LoadFromStream(&buffer, false, true), 0) << cut;
     }
     ThCDExpectEqual(*ThCDNew(), *t);
+}
+
+TEST(ThresholdCurveDescriptor, AFileSavedLoadedAndSavedAgainIsTheSameButItsTimeAndChecksum)
+{
+    for (const bool encoded : {false, true}) {
+        SCOPED_TRACE(encoded ? "packed" : "plain");
+        QTemporaryDir dir;
+        TThCDPtr d = ThCDFilled();
+        QStringList saved;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dir.filePath(QStringLiteral("%1.ths").arg(i));
+            ASSERT_EQ(d->SaveToFile(path, SetTypeBit(tSType_UserSet), false, encoded), 1);
+            ASSERT_EQ(d->LoadFromFile(path, true), 1);
+            saved << ThCDWithoutTimeAndChecksum(ThCDRead(path));
+        }
+        EXPECT_EQ(saved[1], saved[0]);
+        EXPECT_EQ(saved[2], saved[0]);
+    }
 }
