@@ -1,6 +1,6 @@
 // The threshold settings file reader (CRC check off, so the value readers and the
 // Base64 unpacking are reached): any input loads or is refused, a refused input
-// leaves the descriptor exactly as it was, and what a load brought in
+// leaves the descriptor exactly as it was and says why, and what a load brought in
 // saves (plain or packed) and loads back equal under the checksum the save wrote.
 // Saved, loaded into the same descriptor and saved again, it gives the same file but
 // for its creation time and checksum.
@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     buffer.open(QIODevice::ReadOnly);
     if (descriptor->LoadFromStream(&buffer, false, true) == 0) {
         FUZZ_CHECK(ThsFileFuzzState(*descriptor) == before);
+        FUZZ_CHECK(!descriptor->LastLoadError().isEmpty());
         return 0;
     }
+    FUZZ_CHECK_MSG(descriptor->LastLoadError().isEmpty(), descriptor->LastLoadError());
 
     // Every set saves and loads back equal into a fresh descriptor, its checksum checked.
     const bool encode = aSize % 2 == 1;
@@ -68,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     out.setData(ThsFileFuzzSave(*descriptor, encode));
     out.open(QIODevice::ReadOnly);
     std::unique_ptr<TThresholdCurveDescriptorSettings> second(NewObject<TThresholdCurveDescriptorSettings>());
-    FUZZ_CHECK(second->LoadFromStream(&out, true, true) > 0);
+    FUZZ_CHECK_MSG(second->LoadFromStream(&out, true, true) > 0, second->LastLoadError());
     FUZZ_CHECK(ThsFileFuzzState(*second) == loaded);
 
     // Loaded back into the descriptor that saved it, it saves the same file again.
     const QByteArray saved = out.data();
     out.seek(0);
-    FUZZ_CHECK(descriptor->LoadFromStream(&out, true, true) > 0);
+    FUZZ_CHECK_MSG(descriptor->LoadFromStream(&out, true, true) > 0, descriptor->LastLoadError());
     FUZZ_CHECK_EQ(ThsFileFuzzWithoutTimeAndChecksum(ThsFileFuzzSave(*descriptor, encode)),
                   ThsFileFuzzWithoutTimeAndChecksum(saved));
     return 0;
