@@ -1110,10 +1110,19 @@ int32_t TEchoInfoStorageHolder::SaveToFileOnlyUserThresholdDescriptorSettings(co
 int32_t TEchoInfoStorageHolder::LoadOnlyThresholdDescriptorSettingsValuesFromFile(const QString &aFileNameWithPath,
                                                                                   bool aCheckCRCAtLoad)
 {
-    if (!FDescriptor)
+    FLastLoadError.clear();
+    if (!FDescriptor) {
+        FLastLoadError = QStringLiteral("There are no threshold settings to load into.");
         return 0;
+    }
     int32_t result = 0;
-    EISFNoThrow("threshold settings load", [&] { result = FDescriptor->LoadFromFile(aFileNameWithPath, aCheckCRCAtLoad); });
+    FLastLoadError = QStringLiteral("The file could not be read.");
+    EISFNoThrow("threshold settings load", [&] {
+        result = FDescriptor->LoadFromFile(aFileNameWithPath, aCheckCRCAtLoad);
+        FLastLoadError = result > 0 ? QString() : FDescriptor->LastLoadError();
+    });
+    if (result <= 0 && FLastLoadError.isEmpty())
+        FLastLoadError = QStringLiteral("The file holds no threshold settings.");
     // The descriptor has taken the file: a failing recompute is logged, not a failed load.
     if (result > 0)
         EISFNoThrow("threshold recompute", [&] { StartReCalcThresholdMaps(); });

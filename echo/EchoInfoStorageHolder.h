@@ -232,6 +232,7 @@ public:
     // 0 without a descriptor. A good load asks for a recompute.
     int32_t SaveToFileOnlyUserThresholdDescriptorSettings(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite,
                                                           bool aDataEncode);
+    // LastLoadError says why a file was refused.
     int32_t LoadOnlyThresholdDescriptorSettingsValuesFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
 
     // ---- item blocks of the file (aXmlRootItem is the block element)

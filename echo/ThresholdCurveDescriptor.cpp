@@ -8,6 +8,7 @@
 #include "V3XmlValues.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -56,6 +57,17 @@ bool ThCDReadBool(const pugi::xml_node &Node, const char *Name, const std::funct
         return false;
     Set(v);
     return true;
+}
+
+QString ThCDText(const char *aText)
+{
+    return QCoreApplication::translate("TThresholdCurveDescriptorSettings", aText);
+}
+
+// The attribute as the file has it: Name="value".
+QString ThCDAttr(const pugi::xml_node &Node, const char *Name)
+{
+    return QStringLiteral("%1=\"%2\"").arg(QString::fromUtf8(Name), QString::fromUtf8(Node.attribute(Name).value()));
 }
 
 int ThCDSetCount(TSetTypes Types)
@@ -203,26 +215,39 @@ bool TTHSettingsType::SaveToXmlNode(pugi::xml_node aNode) const
 
 bool TTHSettingsType::LoadFromXmlNode(const pugi::xml_node &aNode, bool aCopyDataToDirect)
 {
+    FLastLoadError.clear();
     if (!aNode)
         return false;
     bool ok = true;
+    // The name of the first attribute that is there and does not read.
+    const char *bad = nullptr;
+    const auto read = [&](const char *aName, bool aOk) {
+        if (!aOk)
+            bad = aName;
+        return aOk;
+    };
     ChangeInOneUpdate([&] {
-        ok = ThCDReadBool(aNode, "Valid", [&](bool v) { SetValid(v); });
+        ok = read("Valid", ThCDReadBool(aNode, "Valid", [&](bool v) { SetValid(v); }));
         QString caption;
         if (ok && V3Xml::ReadText(aNode, "CaptionName", caption))
             SetCaptionName(caption);
         int32_t group = 0;
         if (ok && V3Xml::HasAttr(aNode, "THGroupID"))
-            ok = V3Xml::ReadInt(aNode, "THGroupID", group) && (SetTHGroupID(group), true);
-        ok = ok && ThCDReadBool(aNode, "Enabled", [&](bool v) { SetEnabled(v); });
+            ok = read("THGroupID", V3Xml::ReadInt(aNode, "THGroupID", group)) && (SetTHGroupID(group), true);
+        ok = ok && read("Enabled", ThCDReadBool(aNode, "Enabled", [&](bool v) { SetEnabled(v); }));
         for (int32_t i = 0; i < 4 && ok; ++i)
-            ok = ThCDReadReal(aNode, ThCDGainNames[i], [&](double v) { SetGainMultiplier(i, v); });
-        ok = ok && ThCDReadU16(aNode, "Aut_width_rel", [&](uint16_t v) { SetAut_width_rel(v); });
-        ok = ok && ThCDReadU16(aNode, "Aut_height_rel", [&](uint16_t v) { SetAut_height_rel(v); });
-        ok = ok && ThCDReadReal(aNode, "Aut_width_abs", [&](double v) { SetAut_width_abs(v); });
-        ok = ok && ThCDReadU16(aNode, "Aut_height_abs", [&](uint16_t v) { SetAut_height_abs(v); });
-        if (!ok)
+            ok = read(ThCDGainNames[i],
+                      ThCDReadReal(aNode, ThCDGainNames[i], [&](double v) { SetGainMultiplier(i, v); }));
+        ok = ok && read("Aut_width_rel", ThCDReadU16(aNode, "Aut_width_rel", [&](uint16_t v) { SetAut_width_rel(v); }));
+        ok = ok
+             && read("Aut_height_rel", ThCDReadU16(aNode, "Aut_height_rel", [&](uint16_t v) { SetAut_height_rel(v); }));
+        ok = ok && read("Aut_width_abs", ThCDReadReal(aNode, "Aut_width_abs", [&](double v) { SetAut_width_abs(v); }));
+        ok = ok
+             && read("Aut_height_abs", ThCDReadU16(aNode, "Aut_height_abs", [&](uint16_t v) { SetAut_height_abs(v); }));
+        if (!ok) {
+            FLastLoadError = ThCDText("the value %1 does not read").arg(ThCDAttr(aNode, bad));
             return;
+        }
         bool anyList = false;
         for (auto [name, list] : {std::pair{"MainThresholdSettings", FMain}, std::pair{"MaskThresholdSettings", FMask}}) {
             const pugi::xml_node child = aNode.child(name);
@@ -233,7 +258,11 @@ bool TTHSettingsType::LoadFromXmlNode(const pugi::xml_node &aNode, bool aCopyDat
                 list->ThresholdSettingsItems()->UnLockAddingNewItem();
             ok = list->LoadThresholdSettingsItemsValuesFromXmlNode(child, list->ThresholdSettingsItems(),
                                                                    aCopyDataToDirect);
+            if (!ok)
+                FLastLoadError = QStringLiteral("%1: %2").arg(QLatin1String(name), list->LastLoadError());
         }
+        if (ok && !anyList)
+            FLastLoadError = ThCDText("it holds neither MainThresholdSettings nor MaskThresholdSettings");
         ok = ok && anyList;
     });
     return ok;
@@ -354,17 +383,33 @@ bool TBaseThresholdCurveDescriptorSettings::GetThresholdCurveDescriptorSettingsI
 bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettingsFromXmlNode(
     const pugi::xml_node &aXmlRootItem, bool aCopyDataToDirect)
 {
+    FLastLoadError.clear();
     if (!aXmlRootItem)
         return false;
     bool ok = true;
+    const char *bad = nullptr;
+    const auto read = [&](const char *aName, bool aOk) {
+        if (!aOk)
+            bad = aName;
+        return aOk;
+    };
     ChangeInOneUpdate([&] {
-        ok = ThCDReadU16(aXmlRootItem, "DistUnitCode", [&](uint16_t v) { SetDistanceUnitCode(uint8_t(v)); }, 0xFF);
-        ok = ok && ThCDReadBool(aXmlRootItem, "Valid", [&](bool v) { SetValid(v); });
-        ok = ok && ThCDReadU16(aXmlRootItem, "InitedValue", [&](uint16_t v) { SetInitedValue(v); });
-        ok = ok && ThCDReadU16(aXmlRootItem, "TxPkAmplitude", [&](uint16_t v) { SetTxPkAmplitude(v); });
-        ok = ok && ThCDReadU16(aXmlRootItem, "Gain", [&](uint16_t v) { SetGain(v); });
-        ok = ok && ThCDReadU16(aXmlRootItem, "Fix", [&](uint16_t v) { SetFix(v); });
-        ok = ok && ThCDReadReal(aXmlRootItem, "ThresholdOffset", [&](double v) { SetThresholdOffsetValue(v); });
+        const auto setUnit = [&](uint16_t v) { SetDistanceUnitCode(uint8_t(v)); };
+        ok = read("DistUnitCode", ThCDReadU16(aXmlRootItem, "DistUnitCode", setUnit, 0xFF));
+        ok = ok && read("Valid", ThCDReadBool(aXmlRootItem, "Valid", [&](bool v) { SetValid(v); }));
+        ok = ok
+             && read("InitedValue", ThCDReadU16(aXmlRootItem, "InitedValue", [&](uint16_t v) { SetInitedValue(v); }));
+        ok = ok
+             && read("TxPkAmplitude",
+                     ThCDReadU16(aXmlRootItem, "TxPkAmplitude", [&](uint16_t v) { SetTxPkAmplitude(v); }));
+        ok = ok && read("Gain", ThCDReadU16(aXmlRootItem, "Gain", [&](uint16_t v) { SetGain(v); }));
+        ok = ok && read("Fix", ThCDReadU16(aXmlRootItem, "Fix", [&](uint16_t v) { SetFix(v); }));
+        ok = ok
+             && read("ThresholdOffset",
+                     ThCDReadReal(aXmlRootItem, "ThresholdOffset", [&](double v) { SetThresholdOffsetValue(v); }));
+        if (!ok)
+            FLastLoadError =
+                ThCDText("the value %1 of ThCDSettingsData does not read").arg(ThCDAttr(aXmlRootItem, bad));
         bool anySet = false;
         for (TSetType t : ThCDSetOrder) {
             const pugi::xml_node child = aXmlRootItem.child(ThCDSetNodeNames[t]);
@@ -372,7 +417,12 @@ bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettings
                 continue;
             anySet = true;
             ok = FSets[t]->LoadFromXmlNode(child, aCopyDataToDirect);
+            if (!ok)
+                FLastLoadError =
+                    QStringLiteral("%1: %2").arg(QLatin1String(ThCDSetNodeNames[t]), FSets[t]->LastLoadError());
         }
+        if (ok && !anySet)
+            FLastLoadError = ThCDText("it holds no settings set");
         ok = ok && anySet;
     });
     return ok;
@@ -400,18 +450,33 @@ bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettings
     const pugi::xml_node &aXmlRootItem, TBaseThresholdCurveDescriptorSettings *aLoadTCDSettings,
     bool aCopyDataToDirect)
 {
+    FLastLoadError.clear();
     if (!aXmlRootItem || !aLoadTCDSettings)
         return false;
     FLastLoadedItemCount = 0;
     const pugi::xml_node block = aXmlRootItem.child("ThresholdCurveDescriptorSettings");
     int32_t count = 0;
-    if (!block || !V3Xml::ReadInt(block, "DataCount", count))
+    if (!block) {
+        FLastLoadError = ThCDText("The file has no ThresholdCurveDescriptorSettings element.");
         return false;
+    }
+    if (!V3Xml::ReadInt(block, "DataCount", count)) {
+        FLastLoadError = V3Xml::HasAttr(block, "DataCount")
+                             ? ThCDText("The value %1 of ThresholdCurveDescriptorSettings does not read.")
+                                   .arg(ThCDAttr(block, "DataCount"))
+                             : ThCDText("ThresholdCurveDescriptorSettings says not how many sets it holds (no "
+                                        "DataCount).");
+        return false;
+    }
     const pugi::xml_node data = block.child("ThCDSettingsData");
-    if (!data && count != 0)
+    if (!data && count != 0) {
+        FLastLoadError = ThCDText("The file has no ThCDSettingsData element.");
         return false;
-    if (data && !aLoadTCDSettings->LoadThresholdCurveDescriptorSettingsFromXmlNode(data, aCopyDataToDirect))
+    }
+    if (data && !aLoadTCDSettings->LoadThresholdCurveDescriptorSettingsFromXmlNode(data, aCopyDataToDirect)) {
+        FLastLoadError = ThCDText("The settings in the file do not read: %1.").arg(aLoadTCDSettings->LastLoadError());
         return false;
+    }
     FLastLoadedItemCount = count;
     return true;
 }
@@ -458,12 +523,25 @@ int32_t TBaseThresholdCurveDescriptorSettings::SaveToStream(QIODevice *aStream, 
 int32_t TBaseThresholdCurveDescriptorSettings::LoadFromStream(QIODevice *aStream, bool aCheckCRCAtLoad,
                                                               bool aCopyDataToDirect)
 {
-    if (!aStream || !aStream->seek(0))
+    FLastLoadError.clear();
+    if (!aStream || !aStream->seek(0)) {
+        FLastLoadError = ThCDText("The file could not be read.");
         return 0;
+    }
     const QByteArray bytes = aStream->readAll();
-    pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), EchoXmlParseOptions, pugi::encoding_utf8))
+    if (bytes.trimmed().isEmpty()) {
+        FLastLoadError = ThCDText("The file is empty.");
         return 0;
+    }
+    pugi::xml_document doc;
+    if (const pugi::xml_parse_result parsed =
+            doc.load_buffer(bytes.constData(), size_t(bytes.size()), EchoXmlParseOptions, pugi::encoding_utf8);
+        !parsed) {
+        FLastLoadError = ThCDText("The file is damaged: %1 (byte %2).")
+                             .arg(QString::fromUtf8(parsed.description()))
+                             .arg(parsed.offset);
+        return 0;
+    }
     // One update for the whole load: observers hear of an accepted file once.
     BeginUpdate();
     const int32_t result = LoadDocument(doc, aCheckCRCAtLoad, aCopyDataToDirect);
@@ -477,8 +555,10 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
     FLastLoadedCRCIsError = false;
     const pugi::xml_node root = aDoc.child("ThresholdCurveDSettingsDataBlock");
     const pugi::xml_node header = root.child("Header");
-    if (!root || !header)
+    if (!root || !header) {
+        FLastLoadError = ThCDText("The file is no threshold settings file.");
         return 0;
+    }
     if (!ThCDParseVersion(QString::fromUtf8(header.child("VersionInfo").text().get()), FLastLoadedVersion))
         FLastLoadedVersion = {};
     uint32_t storedCrc = 0;
@@ -495,6 +575,8 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
     if (aCheckCRCAtLoad && (FLastLoadedCRCIsError || TCRC_GeneratorV2().GetXmlCRC32(&aDoc) != storedCrc)) {
         FLastLoadedCRCIsError = true;
         FLastLoadedVersion = {};
+        FLastLoadError =
+            ThCDText("The file's checksum does not match its contents: the file was changed or damaged.");
         return 0;
     }
     pugi::xml_node data = root.child("THCDSRoot");
@@ -502,6 +584,8 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
     // not decode costs no copy of the descriptor.
     if (!data || (encoded && !DecodeXmlNodeItems(data))) {
         FLastLoadedVersion = {};
+        FLastLoadError = !data ? ThCDText("The file has no THCDSRoot element.")
+                               : ThCDText("The packed data of the file do not unpack: the file is damaged.");
         return 0;
     }
     // The whole file goes into a copy with the same sets and items; the descriptor
@@ -512,8 +596,10 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
         FLastLoadedVersion = {};
         return 0;
     }
-    if (FLastLoadedItemCount == 0)
+    if (FLastLoadedItemCount == 0) {
+        FLastLoadError = ThCDText("The file holds no settings set.");
         return 0; // a file without sets changes nothing
+    }
     Assign(scratch.get());
     return FLastLoadedItemCount;
 }
@@ -535,10 +621,20 @@ int32_t TBaseThresholdCurveDescriptorSettings::SaveToFile(const QString &aFileNa
 
 int32_t TBaseThresholdCurveDescriptorSettings::LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad)
 {
-    if (aFileNameWithPath.isEmpty())
+    FLastLoadError.clear();
+    if (aFileNameWithPath.isEmpty()) {
+        FLastLoadError = ThCDText("No file name given.");
         return 0;
+    }
     QFile file(aFileNameWithPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > ThCDMaxFileSize)
+    if (!file.open(QIODevice::ReadOnly)) {
+        FLastLoadError = file.errorString();
         return 0;
+    }
+    if (file.size() > ThCDMaxFileSize) {
+        FLastLoadError = ThCDText("The file is larger than %1 MB: it is no threshold settings file.")
+                             .arg(ThCDMaxFileSize / (1024 * 1024));
+        return 0;
+    }
     return LoadFromStream(&file, aCheckCRCAtLoad, true);
 }

@@ -54,8 +54,9 @@ public:
     bool SaveToXmlNode(pugi::xml_node aNode) const;
     // Reads a set node into this set within one update; false at the first value
     // that does not convert or list that fails (what was read before stays: callers
-    // read into a scratch copy).
+    // read into a scratch copy), with LastLoadError saying which.
     bool LoadFromXmlNode(const pugi::xml_node &aNode, bool aCopyDataToDirect);
+    const QString &LastLoadError() const { return FLastLoadError; }
 
 protected:
     void Init() override;
@@ -74,6 +75,7 @@ private:
     uint16_t FAut_height_abs = 0;
     TThresholdSettings *FMain = nullptr; // owned (child)
     TThresholdSettings *FMask = nullptr; // owned (child)
+    QString FLastLoadError;
 };
 
 struct TTCDSHVersionType
@@ -174,6 +176,9 @@ public:
                        bool aDataEncode);
     // Files above 64 MB are refused.
     int32_t LoadFromFile(const QString &aFileNameWithPath, bool aCheckCRCAtLoad);
+    // Why the last load of a file, a stream or a node was refused, for the user (the
+    // element or value at fault where there is one); empty after a load that was taken.
+    const QString &LastLoadError() const { return FLastLoadError; }
 
 protected:
     void Init() override;
@@ -195,6 +200,7 @@ private:
     bool FLastLoadedCRCIsError = false;
     int32_t FLastLoadedItemCount = 0;
     int32_t FLastSavedItemCount = 0;
+    QString FLastLoadError;
 };
 
 class TThresholdCurveDescriptorSettings : public TBaseThresholdCurveDescriptorSettings

@@ -3,6 +3,7 @@
 #include "V3XmlValues.h"
 #include "WithinUpdate.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -55,8 +56,9 @@ void ThsWrite(pugi::xml_node Node, const char *Name, const T &Value)
 
 // Reads an attribute when present into Item through Setter; a present attribute that
 // does not convert sets OnBad, or nothing without one.
+// Answers whether the attribute was present and did not convert.
 template <class T, class TSetter>
-void ThsReadInto(const pugi::xml_node &Node, const char *Name, TThresholdSettingsItem *Item, TSetter Setter,
+bool ThsReadInto(const pugi::xml_node &Node, const char *Name, TThresholdSettingsItem *Item, TSetter Setter,
                  std::optional<T> OnBad = std::nullopt)
 {
     T value{};
@@ -65,6 +67,7 @@ void ThsReadInto(const pugi::xml_node &Node, const char *Name, TThresholdSetting
         std::invoke(Setter, Item, value);
     else if (r == TThsRead::Bad && OnBad)
         std::invoke(Setter, Item, *OnBad);
+    return r == TThsRead::Bad;
 }
 
 // --- limit pairs, in the order of the "LimitSettings" element
@@ -132,24 +135,33 @@ void ThsWriteLimits(pugi::xml_node Node, const TThresholdSettingsItem &Item)
     });
 }
 
-// Reads the limits up to the first missing or unreadable attribute.
-void ThsReadLimits(const pugi::xml_node &Node, TThresholdSettingsItem *Item)
+// Reads the limits up to the first missing or unreadable attribute; answers the name of
+// the attribute that was present and did not read (empty when none).
+QByteArray ThsReadLimits(const pugi::xml_node &Node, TThresholdSettingsItem *Item)
 {
     bool going = true;
+    QByteArray bad;
     ThsForEachLimits([&](const char *stem, bool first, auto get, auto set) {
         if (!going)
             return;
         auto limits = std::invoke(get, *Item);
         going = ThsLimitAttrs(stem, first, limits, [&](const QByteArray &name, auto &value) {
-            return ThsRead(Node, name.constData(), value) == TThsRead::Ok;
+            const TThsRead r = ThsRead(Node, name.constData(), value);
+            if (r == TThsRead::Bad)
+                bad = name;
+            return r == TThsRead::Ok;
         });
         std::invoke(set, Item, limits); // the part read so far
     });
+    return bad;
 }
 
 void ThsWriteItemValues(pugi::xml_node Node, const TThresholdSettingsItem &Item)
 {
-    ThsWrite(Node, "ID", Item.ID());
+    // The item's place in its collection: the reader does not use it, and the platform
+    // identifier grows with every refill of the collection (each load), so a file saved
+    // after a load would differ from the one loaded.
+    ThsWrite(Node, "ID", Item.Index());
     ThsWrite(Node, "TSItemID", Item.TSItemID());
     ThsWrite(Node, "ThGroupID", Item.ThGroupID());
     ThsWrite(Node, "Enabled", Item.Enabled());
@@ -174,31 +186,39 @@ void ThsWriteItemValues(pugi::xml_node Node, const TThresholdSettingsItem &Item)
     ThsWrite(Node, "AdcOffset", Item.ADCOffset());
 }
 
-void ThsReadItemValues(const pugi::xml_node &Node, TThresholdSettingsItem *S)
+// Answers the name of the first attribute that was present and did not read (its
+// fallback was taken), or null when every present one read.
+const char *ThsReadItemValues(const pugi::xml_node &Node, TThresholdSettingsItem *S)
 {
     using I = TThresholdSettingsItem;
-    ThsReadInto<int32_t>(Node, "Tag", S, &I::SetTag, -1);
-    ThsReadInto<int32_t>(Node, "TSItemID", S, &I::SetTSItemID, -1);
-    ThsReadInto<int32_t>(Node, "ThGroupID", S, &I::SetThGroupID, -1);
-    ThsReadInto<bool>(Node, "Enabled", S, &I::SetEnabled, false);
-    ThsReadInto<QString>(Node, "CaptionName", S, &I::SetCaptionName, QString());
-    ThsReadInto<bool>(Node, "Modified", S, &I::SetModified);
-    ThsReadInto<bool>(Node, "DownloadedOk", S, &I::SetDownloadedOk);
-    ThsReadInto<bool>(Node, "Selected", S, &I::SetSelected);
-    ThsReadInto<uint16_t>(Node, "ADCValue", S, &I::SetADCValue);
-    ThsReadInto<uint16_t>(Node, "DevADCValue", S, &I::SetDevADCValue);
-    ThsReadInto<int32_t>(Node, "AdcOffset", S, &I::SetADCOffset);
-    ThsReadInto<double>(Node, "AmplValue", S, &I::SetAmplValue);
-    ThsReadInto<uint8_t>(Node, "AmplValueUnitCode", S, &I::SetAmplValueUnitCode);
-    ThsReadInto<QString>(Node, "AmplValueUnit", S, &I::SetAmplValueUnitStr);
-    ThsReadInto<uint16_t>(Node, "DistCoarseValue", S, &I::SetDistCoarse);
-    ThsReadInto<uint16_t>(Node, "WidthCoarseValue", S, &I::SetWidthCoarse);
-    ThsReadInto<double>(Node, "DistValue", S, &I::SetDistValue);
-    ThsReadInto<uint8_t>(Node, "DistValueUnitCode", S, &I::SetDistValueUnitCode);
-    ThsReadInto<QString>(Node, "DistValueUnit", S, &I::SetDistValueUnitStr);
-    ThsReadInto<double>(Node, "DistWidthValue", S, &I::SetDistWidthValue);
-    ThsReadInto<bool>(Node, "ValueOkValid", S, &I::SetValueOkValid, false);
-    ThsReadInto<bool>(Node, "Locked", S, &I::SetLocked, false);
+    const char *bad = nullptr;
+    const auto note = [&bad](bool aBad, const char *aName) {
+        if (aBad && !bad)
+            bad = aName;
+    };
+    note(ThsReadInto<int32_t>(Node, "Tag", S, &I::SetTag, -1), "Tag");
+    note(ThsReadInto<int32_t>(Node, "TSItemID", S, &I::SetTSItemID, -1), "TSItemID");
+    note(ThsReadInto<int32_t>(Node, "ThGroupID", S, &I::SetThGroupID, -1), "ThGroupID");
+    note(ThsReadInto<bool>(Node, "Enabled", S, &I::SetEnabled, false), "Enabled");
+    note(ThsReadInto<QString>(Node, "CaptionName", S, &I::SetCaptionName, QString()), "CaptionName");
+    note(ThsReadInto<bool>(Node, "Modified", S, &I::SetModified), "Modified");
+    note(ThsReadInto<bool>(Node, "DownloadedOk", S, &I::SetDownloadedOk), "DownloadedOk");
+    note(ThsReadInto<bool>(Node, "Selected", S, &I::SetSelected), "Selected");
+    note(ThsReadInto<uint16_t>(Node, "ADCValue", S, &I::SetADCValue), "ADCValue");
+    note(ThsReadInto<uint16_t>(Node, "DevADCValue", S, &I::SetDevADCValue), "DevADCValue");
+    note(ThsReadInto<int32_t>(Node, "AdcOffset", S, &I::SetADCOffset), "AdcOffset");
+    note(ThsReadInto<double>(Node, "AmplValue", S, &I::SetAmplValue), "AmplValue");
+    note(ThsReadInto<uint8_t>(Node, "AmplValueUnitCode", S, &I::SetAmplValueUnitCode), "AmplValueUnitCode");
+    note(ThsReadInto<QString>(Node, "AmplValueUnit", S, &I::SetAmplValueUnitStr), "AmplValueUnit");
+    note(ThsReadInto<uint16_t>(Node, "DistCoarseValue", S, &I::SetDistCoarse), "DistCoarseValue");
+    note(ThsReadInto<uint16_t>(Node, "WidthCoarseValue", S, &I::SetWidthCoarse), "WidthCoarseValue");
+    note(ThsReadInto<double>(Node, "DistValue", S, &I::SetDistValue), "DistValue");
+    note(ThsReadInto<uint8_t>(Node, "DistValueUnitCode", S, &I::SetDistValueUnitCode), "DistValueUnitCode");
+    note(ThsReadInto<QString>(Node, "DistValueUnit", S, &I::SetDistValueUnitStr), "DistValueUnit");
+    note(ThsReadInto<double>(Node, "DistWidthValue", S, &I::SetDistWidthValue), "DistWidthValue");
+    note(ThsReadInto<bool>(Node, "ValueOkValid", S, &I::SetValueOkValid, false), "ValueOkValid");
+    note(ThsReadInto<bool>(Node, "Locked", S, &I::SetLocked, false), "Locked");
+    return bad;
 }
 
 // Copies Source into Target through Target's setters, so Target's limits apply to
@@ -404,21 +424,89 @@ bool TThresholdSettings::GetThresholdSettingsItemsValuesInXmlNode(pugi::xml_node
 
 namespace {
 
-// An "Item" element into a scratch item (every limit off, outside any collection).
-bool ThsReadItemIntoScratch(const pugi::xml_node &aNode, TThresholdSettingsItem *aScratch)
+QString ThsText(const char *aText)
 {
-    if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
+    return QCoreApplication::translate("TThresholdSettings", aText);
+}
+
+// The element as the file has it, for the reason of a refused load:
+// <Item ID="3" ADCValue="x" ...>, cut after 120 characters.
+QString ThsPlace(const pugi::xml_node &aNode)
+{
+    QString text = QLatin1Char('<') + QString::fromUtf8(aNode.name());
+    for (const pugi::xml_attribute &a : aNode.attributes())
+        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
+                + QLatin1Char('"');
+    constexpr qsizetype Shown = 120;
+    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
+}
+
+QString ThsBadValue(const pugi::xml_node &aNode, const char *aName)
+{
+    return ThsText("the value %1=\"%2\" does not read: %3")
+        .arg(QString::fromUtf8(aName), QString::fromUtf8(aNode.attribute(aName).value()), ThsPlace(aNode));
+}
+
+// The first of the eight checked values that lies outside the item's own limits (as the
+// file gives them), or null. The program's setters never store such a value.
+const char *ThsValueOutsideLimits(TThresholdSettingsItem &aItem)
+{
+    uint16_t adc = aItem.ADCValue(), devAdc = aItem.DevADCValue(), dist = aItem.DistCoarse(),
+             width = aItem.WidthCoarse();
+    double distValue = aItem.DistValue(), widthValue = aItem.DistWidthValue(), ampl = aItem.AmplValue();
+    int32_t offset = aItem.ADCOffset();
+    if (!aItem.ADCLimits().Check(adc, false))
+        return "ADCValue";
+    if (!aItem.DevADCLimits().Check(devAdc, false))
+        return "DevADCValue";
+    if (!aItem.DistCoarseLimits().Check(dist, false))
+        return "DistCoarseValue";
+    if (!aItem.WidthCoarseLimits().Check(width, false))
+        return "WidthCoarseValue";
+    if (!aItem.DistLimits().Check(distValue, false))
+        return "DistValue";
+    if (!aItem.DistWidthLimits().Check(widthValue, false))
+        return "DistWidthValue";
+    if (!aItem.AmplLimits().Check(ampl, false))
+        return "AmplValue";
+    if (!aItem.ADCOffsetLimits().Check(offset, false))
+        return "AdcOffset";
+    return nullptr;
+}
+
+// An "Item" element into a scratch item (every limit off, outside any collection).
+// Lenient (aWhy null): a value that does not read takes its default, as the reader of
+// one item does. Strict (aWhy given): such a value, a limit that is there but does not
+// read, or a value outside the item's own limits refuses the element, with the reason.
+bool ThsReadItemIntoScratch(const pugi::xml_node &aNode, TThresholdSettingsItem *aScratch, QString *aWhy = nullptr)
+{
+    const auto refuse = [aWhy](const QString &aReason) {
+        if (aWhy)
+            *aWhy = aReason;
         return false;
+    };
+    if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
+        return refuse(ThsText("an element that is no item: %1").arg(ThsPlace(aNode)));
     int32_t id = 0;
     if (!V3Xml::ReadInt(aNode, "ID", id))
-        return false; // the identifier itself is not used
+        return refuse(ThsText("an item without an ID that reads: %1").arg(ThsPlace(aNode))); // its value is not used
     try {
-        ThsReadItemValues(aNode, aScratch);
-        if (const pugi::xml_node limits = aNode.child("LimitSettings"))
-            ThsReadLimits(limits, aScratch);
+        const char *bad = ThsReadItemValues(aNode, aScratch);
+        const pugi::xml_node limits = aNode.child("LimitSettings");
+        const QByteArray badLimit = limits ? ThsReadLimits(limits, aScratch) : QByteArray();
+        if (!aWhy)
+            return true;
+        if (bad)
+            return refuse(ThsBadValue(aNode, bad));
+        if (!badLimit.isEmpty())
+            return refuse(ThsBadValue(limits, badLimit.constData()));
+        if (const char *outside = ThsValueOutsideLimits(*aScratch))
+            return refuse(ThsText("the value %1=\"%2\" lies outside the item's limits: %3")
+                              .arg(QString::fromUtf8(outside), QString::fromUtf8(aNode.attribute(outside).value()),
+                                   ThsPlace(aNode)));
         return true;
     } catch (const std::exception &) {
-        return false;
+        return refuse(ThsText("an item that does not read: %1").arg(ThsPlace(aNode)));
     }
 }
 
@@ -449,7 +537,7 @@ bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdS
             // the previous element's value. Read into it directly: a second scratch
             // copied through its setters (limits off, no collection) would store the same.
             std::unique_ptr<TThresholdSettingsItem> scratch = ThsScratchItem();
-            if (!ThsReadItemIntoScratch(node, scratch.get())) {
+            if (!ThsReadItemIntoScratch(node, scratch.get(), &FLastLoadError)) {
                 ok = false;
                 break;
             }
@@ -457,6 +545,10 @@ bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdS
                                                  : aLoadItems->AddFromOtherItem(scratch.get());
             if (taken)
                 ++aLoaded;
+            else if (FLastLoadError.isEmpty())
+                FLastLoadError = aCopyDataToDirect
+                                     ? ThsText("the list has no item with the TSItemID of %1").arg(ThsPlace(node))
+                                     : ThsText("the list takes no further item: %1").arg(ThsPlace(node));
         }
     });
     return ok;
@@ -466,25 +558,42 @@ bool TThresholdSettings::LoadThresholdSettingsItemsValuesFromXmlNode(const pugi:
                                                                      TThresholdSettingsItems *aLoadItems,
                                                                      bool aCopyDataToDirect)
 {
-    if (!aXmlRootItem || !aLoadItems)
+    FLastLoadError.clear();
+    if (!aXmlRootItem || !aLoadItems) {
+        FLastLoadError = ThsText("the list is missing");
         return false;
+    }
     FAktLoadedItemCount = -1;
     int32_t recordNumber = 0, maxAmpl = 4096, minAmpl = 0;
     bool valid = false;
-    if (!V3Xml::ReadInt(aXmlRootItem, "RecordNumber", recordNumber)
-        || ThsRead(aXmlRootItem, "Valid", valid) == TThsRead::Bad
-        || ThsRead(aXmlRootItem, "MaxADAmplValue", maxAmpl) == TThsRead::Bad
-        || ThsRead(aXmlRootItem, "MinADAmplValue", minAmpl) == TThsRead::Bad)
+    if (!V3Xml::ReadInt(aXmlRootItem, "RecordNumber", recordNumber)) {
+        FLastLoadError = V3Xml::HasAttr(aXmlRootItem, "RecordNumber")
+                             ? ThsBadValue(aXmlRootItem, "RecordNumber")
+                             : ThsText("the list says not how many items it holds (no RecordNumber): %1")
+                                   .arg(ThsPlace(aXmlRootItem));
         return false;
+    }
+    for (const auto &[name, bad] :
+         {std::pair{"Valid", ThsRead(aXmlRootItem, "Valid", valid) == TThsRead::Bad},
+          std::pair{"MaxADAmplValue", ThsRead(aXmlRootItem, "MaxADAmplValue", maxAmpl) == TThsRead::Bad},
+          std::pair{"MinADAmplValue", ThsRead(aXmlRootItem, "MinADAmplValue", minAmpl) == TThsRead::Bad}})
+        if (bad) {
+            FLastLoadError = ThsBadValue(aXmlRootItem, name);
+            return false;
+        }
     const pugi::xml_node data = aXmlRootItem.child("ItemsData");
-    if (!data)
+    if (!data) {
+        FLastLoadError = ThsText("the list has no ItemsData element: %1").arg(ThsPlace(aXmlRootItem));
         return false;
+    }
     int32_t loaded = 0;
     bool ok = false;
     try {
         ok = ReadItems(data, aLoadItems, aCopyDataToDirect, loaded);
     } catch (const std::exception &) {
         ok = false;
+        if (FLastLoadError.isEmpty())
+            FLastLoadError = ThsText("the list's items do not read");
     }
     WithinUpdate(*this, [&] {
         SetMinADAmplValue(minAmpl);
@@ -492,5 +601,10 @@ bool TThresholdSettings::LoadThresholdSettingsItemsValuesFromXmlNode(const pugi:
         SetValid(valid);
     });
     FAktLoadedItemCount = loaded;
+    if (ok && loaded != recordNumber && FLastLoadError.isEmpty())
+        FLastLoadError =
+            ThsText("the list holds %1 items where its RecordNumber says %2").arg(loaded).arg(recordNumber);
+    if (ok && loaded == recordNumber)
+        FLastLoadError.clear();
     return ok && loaded == recordNumber;
 }

@@ -3,6 +3,7 @@
 #include "MyComponent.h"
 #include "ThresholdSettingsItems.h"
 
+#include <QString>
 #include <cstdint>
 #include <pugixml.hpp>
 
@@ -59,9 +60,14 @@ public:
     // with aCopyDataToDirect, copied into the items of the same TSItemID. The walk
     // stops at the first "Item" that cannot be read (items read before it stay); the
     // component then takes Valid and the amplitude range read. True when every item
-    // was read and taken and their number is "RecordNumber".
+    // was read and taken and their number is "RecordNumber". Unlike the reader of one
+    // item, an item value or limit that is there but does not read, or a value outside
+    // the item's own limits, stops the walk: a file is not taken with a value replaced.
     bool LoadThresholdSettingsItemsValuesFromXmlNode(const pugi::xml_node &aXmlRootItem,
                                                      TThresholdSettingsItems *aLoadItems, bool aCopyDataToDirect);
+    // Why the last collection load answered false, naming the element; empty after one
+    // that answered true.
+    const QString &LastLoadError() const { return FLastLoadError; }
 
     // One "Item" child of aParent with every value attribute and a "LimitSettings"
     // child; false (nothing left behind) when it cannot be written.
@@ -90,4 +96,5 @@ private:
     int32_t FMinADAmplValue = 0;
     int32_t FMaxADAmplValue = 4096;
     int32_t FAktLoadedItemCount = 0;
+    QString FLastLoadError;
 };

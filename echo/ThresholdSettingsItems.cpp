@@ -473,7 +473,10 @@ int TThresholdSettingsItems::CompareItems(TMyCollectionItem *Item1, TMyCollectio
         return 0;
     if (a->ValueOkValid() != b->ValueOkValid())
         return a->ValueOkValid() ? -1 : 1;
-    if (!a->ValueOkValid())
-        return 0;
-    return int(a->DistCoarse()) - int(b->DistCoarse());
+    if (a->ValueOkValid() && a->DistCoarse() != b->DistCoarse())
+        return int(a->DistCoarse()) - int(b->DistCoarse());
+    // Items the order above finds alike keep their identifier order: the sort is not
+    // stable, and the unused masks would otherwise change places at every sort (and a
+    // threshold file saved after a load would differ from the one loaded).
+    return a->TSItemID() < b->TSItemID() ? -1 : (a->TSItemID() > b->TSItemID() ? 1 : 0);
 }

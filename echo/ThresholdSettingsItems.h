@@ -189,7 +189,8 @@ protected:
     void DoEndUpdate() override;
     // Silent while an update is open.
     void DoChanged() override;
-    // Valid items before invalid ones; valid items by ascending DistCoarse.
+    // Valid items before invalid ones; valid items by ascending DistCoarse; items alike
+    // in both by ascending TSItemID, so that sorting a sorted collection moves nothing.
     int CompareItems(TMyCollectionItem *Item1, TMyCollectionItem *Item2) override;
     // Add, then InitNewItem.
     TMyCollectionItem *NewSizedItem() override;

@@ -10,6 +10,15 @@ class TMyPLModbusSettings;
 class TMyETarnIntfSettings;
 class TBPropHEventLink;
 
+// The ranges the add-network dialog offers, to which the settings file's default network
+// values are held: the transport's wait time-out (CycleTime) and gap time in ms, and the
+// retries.
+inline constexpr int32_t NetworkCycleTimeMin = 1;
+inline constexpr int32_t NetworkCycleTimeMax = 5000;
+inline constexpr int32_t NetworkGapTimeMin = 300;
+inline constexpr int32_t NetworkGapTimeMax = 2000;
+inline constexpr int32_t NetworkMaxRetryCountMax = 5;
+
 // The settings one network is created from: communication mode and port, the
 // transport's cycle and gap times, the detection address range and mode, the
 // retry count, the port list filters of the add-network dialog, and the owned

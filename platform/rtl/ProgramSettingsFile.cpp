@@ -64,9 +64,12 @@ QString SetBackDamagedProgramStore(const QString &aRegistryPath)
     if (!TSettingsStore::StoreFileDamaged(aRegistryPath))
         return QString();
     const QString path = TSettingsStore::StoreFilePath(aRegistryPath);
-    const QString copy = path + QLatin1String(".damaged");
+    // Each damage keeps its own copy: an earlier one may be the only record of settings
+    // the user still wants back.
+    QString copy = path + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = path + QStringLiteral(".damaged.%1").arg(n);
     const auto tr = [](const char *text) { return QCoreApplication::translate("ProgramSettingsFile", text); };
-    QFile::remove(copy);
     if (!QFile::rename(path, copy))
         return tr("The program's settings file could not be read; the program starts with its defaults and "
                   "cannot store its settings there:")

@@ -39,9 +39,10 @@ QString SelectSettingsFileName(const QString &aOldFileName, const QString &aProg
                                const QString &aPerUserFolder, const QStringList &aMacAddresses);
 
 // When the file of the program's key in the settings store (aRegistryPath) does not
-// read whole, it is moved aside as "<file>.damaged" (an older copy replaced) so that the
-// program starts from its defaults and can store its settings again. Answers what the
-// user is to be told; empty when the file is sound or missing.
+// read whole, it is moved aside as "<file>.damaged" (or, when an earlier damage is kept
+// there, "<file>.damaged.2", ".3" and so on: no copy is replaced) so that the program
+// starts from its defaults and can store its settings again. Answers what the user is
+// to be told, naming the copy; empty when the file is sound or missing.
 QString SetBackDamagedProgramStore(const QString &aRegistryPath);
 
 // Only_be_start_once of section MainForm in the settings file; true when the

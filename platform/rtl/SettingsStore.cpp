@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <cctype>
 
 namespace {
 
@@ -53,6 +54,37 @@ bool EnterGroups(QSettings &settings, const QStringList &groups, bool mustExist)
         if (mustExist && !children.contains(stored))
             return false;
         settings.beginGroup(stored);
+    }
+    return true;
+}
+
+// Whether the store could have written the section or key name: QSettings writes
+// letters, digits, '_', '-', '.', a backslash for a group separator and escapes every other
+// character as %XX or %UXXXX. Another name ("[TypeID=5]" of a parameter text file) means
+// another kind of file, which the store would read and rewrite under a mangled name.
+// A group named "General" is written as "%General".
+bool NameStoreCouldWrite(QStringView name)
+{
+    if (name == QLatin1String("%General"))
+        return true;
+    const auto hex = [](QChar c) { return std::isxdigit(static_cast<unsigned char>(c.toLatin1())) != 0; };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            continue;
+        if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('\\'))
+            continue;
+        if (c != QLatin1Char('%'))
+            return false;
+        const bool wide = i + 1 < name.size() && name.at(i + 1) == QLatin1Char('U');
+        const qsizetype digits = wide ? 4 : 2;
+        const qsizetype first = i + (wide ? 2 : 1);
+        if (first + digits > name.size())
+            return false;
+        for (qsizetype k = first; k < first + digits; ++k)
+            if (!hex(name.at(k)))
+                return false;
+        i = first + digits - 1;
     }
     return true;
 }
@@ -111,12 +143,18 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
         if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             || c.unicode() == 0x7F)
             return true;
-    // Every line an INI reader takes: empty, a comment, a whole section header or an entry.
+    // Every line an INI reader takes: empty, a comment, a whole section header or an entry,
+    // each with a name the store writes.
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView l = line.trimmed();
         if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#')))
             continue;
         if (l.startsWith(QLatin1Char('[')) ? !l.contains(QLatin1Char(']')) : !l.contains(QLatin1Char('=')))
+            return true;
+        const QStringView name = l.startsWith(QLatin1Char('['))
+                                     ? l.mid(1, l.lastIndexOf(QLatin1Char(']')) - 1).trimmed()
+                                     : l.left(l.indexOf(QLatin1Char('='))).trimmed();
+        if (!NameStoreCouldWrite(name))
             return true;
     }
     // And what the store's own reader refuses (a ';' inside a section header cuts it short):

@@ -5,6 +5,7 @@
 #include "DialogService.h"
 #include "ParameterSaveAndLoaders.h"
 #include "VMTFrameFiles.h"
+#include "VMTPairCheck.h"
 #include "VMTSaveAndLoaders.h"
 
 void TVMTList_Frame::AskDeviceMismatch(bool &LoadingContinue)
@@ -36,6 +37,16 @@ void TVMTList_Frame::VMTLoadFromFile()
     if (FVMTSaveLoaders->LoadFromFile(chosen.FileName) > 0) {
         RefreshSendSaveGombState();
         ItemChangeEvent();
+        // A file may hold points a send would refuse (a spreadsheet's row out of order):
+        // they are loaded as the file has them, and the user learns which point to mend.
+        int32_t code = 0;
+        int32_t row = -1;
+        if (!CheckVMTTable(code, row)) {
+            if (const QString text = VMTLoadedTableFaultText(code, row); !text.isEmpty()) {
+                DialogService().MessageDlg(text, mtWarning, {mbOK});
+                SelectVMTItem(row);
+            }
+        }
         return;
     }
     const int32_t error = FVMTSaveLoaders->LastErrorCodeATLoad();

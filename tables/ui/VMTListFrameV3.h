@@ -110,6 +110,8 @@ private:
     bool EditRow(TVMTableItem_V3 *Row);
     QString ChooseSaveFile(bool &Overwrite);
     void WarnIf(bool ShowMessages, const QString &Text);
+    // After a load: the check before sending, told when it fails.
+    void WarnIfLoadedTableFails(bool ShowMessages);
 
     QPointer<TDeviceIdentData> FDeviceInfo;  // not owned
     QPointer<TVMTableHolder_V3> FVMTHolder;  // not owned

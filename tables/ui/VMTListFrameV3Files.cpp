@@ -5,7 +5,10 @@
 #include "DialogService.h"
 #include "ParameterSaveAndLoaders.h"
 #include "VMTFrameFiles.h"
+#include "VMTPairCheck.h"
 #include "VMTSaveAndLoaderVMTV3.h"
+
+#include <vector>
 
 void TVMTList_FrameV3::WarnIf(bool ShowMessages, const QString &Text)
 {
@@ -42,6 +45,7 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
         UpdateSendSaveState();
         if (OnVMTItemChange)
             OnVMTItemChange(this);
+        WarnIfLoadedTableFails(ShowMessages);
         return true;
     }
     const int32_t error = FVMTSaveLoaders->LastErrorCodeATLoad();
@@ -49,6 +53,34 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
     if (error != 0 && error != parfile::ErrOtherDevice)
         WarnIf(ShowMessages, reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason);
     return false;
+}
+
+void TVMTList_FrameV3::WarnIfLoadedTableFails(bool ShowMessages)
+{
+    // A file may hold points a send would refuse (a spreadsheet's row out of order): they
+    // are loaded as the file has them, and the user learns at once which point to mend.
+    // The check is the one before a send, over the rows a send keeps (the valid ones).
+    const TVMTableItems_V3 *table = FVMTHolder ? FVMTHolder->VMTable() : nullptr;
+    if (!table)
+        return;
+    std::vector<TVMTCheckPair> pairs;
+    std::vector<int32_t> rows; // the table row (1-based) of each pair
+    for (int32_t i = 0; i < table->Count(); ++i)
+        if (const TVMTableItem_V3 *item = table->GetItem(i); item->GetValueOkValid()) {
+            pairs.push_back({item->InputValue(), item->OutputValue()});
+            rows.push_back(i + 1);
+        }
+    int32_t code = 0;
+    int32_t at = -1;
+    if (pairs.empty() || CheckVMTPairs(pairs, FLehetNullaKetOutElem, code, at) || at < 1
+        || at > int32_t(rows.size()))
+        return;
+    const int32_t row = rows[size_t(at - 1)];
+    const QString text = VMTLoadedTableFaultText(code, row);
+    if (text.isEmpty())
+        return;
+    WarnIf(ShowMessages, text);
+    SelectVMTItem(row);
 }
 
 QString TVMTList_FrameV3::ChooseSaveFile(bool &Overwrite)

@@ -2,6 +2,7 @@
 
 #include "VMTContainerV3.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -67,4 +68,22 @@ bool CheckVMTTable(const TVMTableHolder_V3 *Holder, bool LehetNullaKetOutElem, i
     for (int32_t i = 0; i < table->Count(); ++i)
         pairs.push_back({table->GetItem(i)->InputValue(), table->GetItem(i)->OutputValue()});
     return CheckVMTPairs(pairs, LehetNullaKetOutElem, ErrorCode, ErrorHely);
+}
+
+QString VMTLoadedTableFaultText(int32_t ErrorCode, int32_t ErrorHely)
+{
+    const auto tr = [](const char *aText) { return QCoreApplication::translate("VMTPairCheck", aText); };
+    QString fault;
+    switch (ErrorCode) {
+    case VMTCheck_ZeroOnly: fault = tr("Its only point has a value of 0."); break;
+    case VMTCheck_InputNotRising:
+        fault = tr("The input values do not rise strictly at point %1.").arg(ErrorHely);
+        break;
+    case VMTCheck_OutputNotRising:
+        fault = tr("The output values do not rise strictly at point %1.").arg(ErrorHely);
+        break;
+    default: return QString();
+    }
+    return tr("The table loaded from the file cannot be sent to the device as it is:") + QStringLiteral("\r\n")
+           + fault + QStringLiteral("\r\n") + tr("Please check your values!");
 }

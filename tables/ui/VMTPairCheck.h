@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -31,3 +32,7 @@ bool CheckVMTPairs(const std::vector<TVMTCheckPair> &Pairs, bool LehetNullaKetOu
 // CheckVMTPairs over the holder's table; no holder (or no table): -255.
 bool CheckVMTTable(const TVMTableHolder_V3 *Holder, bool LehetNullaKetOutElem, int32_t &ErrorCode,
                    int32_t &ErrorHely);
+
+// What a table loaded from a file that fails the check above is told: the row and what
+// is wrong there; empty for a table without rows or holder (nothing to tell).
+QString VMTLoadedTableFaultText(int32_t ErrorCode, int32_t ErrorHely);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -73,6 +75,14 @@ void ThCDExpectEqual(TBaseThresholdCurveDescriptorSettings &A, TBaseThresholdCur
                   b->MaskThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DistValue())
             << s;
     }
+}
+
+// The file without what differs from one save to the next: its creation time and checksum.
+QString ThCDWithoutTimeAndChecksum(const QByteArray &File)
+{
+    static const QRegularExpression creation(QStringLiteral("<Creation [^>]*>"));
+    static const QRegularExpression crc(QStringLiteral("<CRC>[^<]*</CRC>"));
+    return QString::fromUtf8(File).replace(creation, QString()).replace(crc, QString());
 }
 
 } // namespace
@@ -275,4 +285,89 @@ TEST(ThresholdCurveDescriptor, RefusedFilesChangeNothing)
         ASSERT_EQ(t->LoadFromStream(&buffer, false, true), 0) << cut;
     }
     ThCDExpectEqual(*ThCDNew(), *t);
+}
+
+TEST(ThresholdCurveDescriptor, AFileSavedLoadedAndSavedAgainIsTheSameButItsTimeAndChecksum)
+{
+    for (const bool encoded : {false, true}) {
+        SCOPED_TRACE(encoded ? "packed" : "plain");
+        QTemporaryDir dir;
+        TThCDPtr d = ThCDFilled();
+        QStringList saved;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dir.filePath(QStringLiteral("%1.ths").arg(i));
+            ASSERT_EQ(d->SaveToFile(path, SetTypeBit(tSType_UserSet), false, encoded), 1);
+            ASSERT_EQ(d->LoadFromFile(path, true), 1);
+            saved << ThCDWithoutTimeAndChecksum(ThCDRead(path));
+        }
+        EXPECT_EQ(saved[1], saved[0]);
+        EXPECT_EQ(saved[2], saved[0]);
+    }
+}
+
+// Each damage a threshold settings file can come with is refused with its reason, the
+// descriptor as it was; so is a value the file cannot mean.
+TEST(ThresholdCurveDescriptor, ARefusedFileSaysWhyAndChangesNothing)
+{
+    QTemporaryDir dir;
+    TThCDPtr d = ThCDFilled();
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    ASSERT_EQ(d->SaveToFile(path, SetTypeBit(tSType_UserSet), false, true), 1);
+    const QByteArray packed = ThCDRead(path);
+    ASSERT_EQ(d->SaveToFile(path, SetTypeBit(tSType_UserSet), true, false), 1);
+    const QByteArray plain = ThCDRead(path);
+
+    QByteArray flipped = packed; // three bytes of the packed data with their top bit flipped
+    const qsizetype data = flipped.indexOf("<THCDSRoot>") + 40;
+    for (qsizetype at : {data, data + 77, data + 300})
+        flipped[at] = char(flipped[at] ^ 0x80);
+    QByteArray nul = plain;
+    nul.insert(plain.indexOf("<Header>") + 3, '\0');
+    QByteArray random(50 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(165);
+    generator.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    const QByteArray otherKind = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<VMT_Settings_File><Header>"
+                                 "<Title>VMT (Linarisation table)</Title></Header><VMT_Data/></VMT_Settings_File>";
+    const auto edited = [&](const char *from, const char *to) {
+        EXPECT_TRUE(plain.contains(from)) << from;
+        return QByteArray(plain).replace(from, to);
+    };
+    const QByteArray manyRecords =
+        QByteArray(plain).replace("RecordNumber=\"3\"", "RecordNumber=\"2000000000\"").replace("DistValue=\"0\"", "DistValue=\"1e300\"");
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } cases[] = {
+        {"empty", QByteArray(), "The file is empty."},
+        {"cut", packed.left(packed.size() / 2), "The file is damaged: "},
+        {"bit flips", flipped, "The packed data of the file do not unpack: the file is damaged."},
+        {"a NUL", nul, "The file is damaged: "},
+        {"another kind of file", otherKind, "The file is no threshold settings file."},
+        {"50 MB of random bytes", random, "The file is damaged: "},
+        {"a record number of 2,000,000,000 and a distance of 1e300", manyRecords,
+         "where its RecordNumber says 2000000000"},
+        {"an ADC value of -999999", edited("ADCValue=\"103\"", "ADCValue=\"-999999\""),
+         "the value ADCValue=\"-999999\" does not read: <Item ID=\"1\""},
+        {"an ADC value above its limit", edited("ADCValue=\"103\"", "ADCValue=\"5000\""),
+         "the value ADCValue=\"5000\" lies outside the item's limits: <Item ID=\"1\""},
+        {"a limit that is no number", edited("Max_ADC_Value=\"4095\"", "Max_ADC_Value=\"lots\""),
+         "the value Max_ADC_Value=\"lots\" does not read"},
+        {"a set value that is no number", edited("GainMultipliers3=\"6.5\"", "GainMultipliers3=\"x\""),
+         "UserSettingsSet: the value GainMultipliers3=\"x\" does not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ThCDWrite(path, c.Bytes);
+        TThCDPtr t = ThCDFilled();
+        EXPECT_EQ(t->LoadFromFile(path, false), 0);
+        ThCDExpectEqual(*d, *t);
+        EXPECT_TRUE(t->LastLoadError().contains(QString::fromUtf8(c.Reason))) << t->LastLoadError().toStdString();
+    }
+    // The file as saved loads, and nothing is left to tell.
+    ThCDWrite(path, packed);
+    TThCDPtr t = ThCDNew();
+    EXPECT_EQ(t->LoadFromFile(path, false), 1);
+    EXPECT_TRUE(t->LastLoadError().isEmpty());
 }

@@ -317,3 +317,24 @@ TEST(ThresholdSettings, AssignCopiesValidItemsAndMaximumButKeepsTheMinimum)
     EXPECT_EQ(b.ThresholdSettingsItems()->Count(), 1);
     EXPECT_EQ(changes, 1);
 }
+
+TEST(ThresholdSettingsItems, SortLeavesItemsAlikeInIdentifierOrder)
+{
+    // Unused masks are all not valid, and two valid points may share a distance: however
+    // often the collection is sorted, such items keep their identifier order.
+    TThresholdSettingsItems items;
+    for (int32_t id = 4; id <= 7; ++id)
+        ThsAdd(items, id, 2)->SetValueOkValid(false);
+    for (int32_t id = 1; id <= 2; ++id)
+        ThsAdd(items, id)->SetDistCoarse(30);
+    const auto order = [&] {
+        QList<int32_t> ids;
+        for (int32_t i = 0; i < items.Count(); ++i)
+            ids << items.GetItem(i)->TSItemID();
+        return ids;
+    };
+    items.Sort();
+    EXPECT_EQ(order(), QList<int32_t>({1, 2, 4, 5, 6, 7}));
+    items.Sort();
+    EXPECT_EQ(order(), QList<int32_t>({1, 2, 4, 5, 6, 7}));
+}

@@ -176,6 +176,9 @@ TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
         {"cut section header", QByteArray(sound).replace("[CommPortList]", "[CommPortList"), true},
         {"a ';' inside a section header", QByteArray(sound).replace("[CommPortList]", "[Comm;PortList]"), true},
         {"a line that is no entry", sound + "garbage\n", true},
+        {"a parameter file of the text layout",
+         "[TypeID=5]\r\nTAG=LT-101\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=1\r\nP01_VALUE=3.000000\r\n", true},
+        {"a name the store never writes", sound + "Language ID=1\n", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -201,4 +204,40 @@ TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
     QFile::remove(file);
     EXPECT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
     EXPECT_TRUE(SetBackDamagedProgramStore(ProgramKey).isEmpty());
+}
+
+// A second damage keeps the first one's copy: each is set aside under a name of its own,
+// and the user is told which.
+TEST_F(SettingsStoreTest, EachDamagedStoreFileKeepsItsOwnCopy)
+{
+    const QString file = dir.filePath("Ostrand/VerimoV2.conf");
+    const QByteArray damages[] = {QByteArray(300, '\0'), QByteArray("[Comm\xffPortList]\nA=1\n"),
+                                  QByteArray("[CommPortList\n")};
+    const QString kept[] = {file + QStringLiteral(".damaged"), file + QStringLiteral(".damaged.2"),
+                            file + QStringLiteral(".damaged.3")};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(testutil::writeFile(file, damages[i]));
+        EXPECT_TRUE(SetBackDamagedProgramStore(ProgramKey).endsWith(QDir::toNativeSeparators(kept[i]))) << i;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(testutil::readFile(kept[i]), damages[i]) << i;
+}
+
+// Whatever names the program gives its values and keys, the store's own file reads as
+// sound.
+TEST_F(SettingsStoreTest, NamesTheStoreWritesLeaveItsFileSound)
+{
+    TSettingsStore reg;
+    ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+    reg.WriteInteger(QStringLiteral("LanguageID"), 1038);
+    // A group named "General" is the one QSettings spells with an escape of its own.
+    for (const QString &key : {QStringLiteral("\\General"), QStringLiteral("\\Sub key=5;x\\\u00e9t\u00e9 %25")}) {
+        ASSERT_TRUE(reg.OpenKey(ProgramKey + key, true));
+        for (const QString &name :
+             {QStringLiteral("General"), QStringLiteral("a b"), QStringLiteral("x=y;z"), QStringLiteral("/dev/ttyS0"),
+              QStringLiteral("\\Device\\Serial0"), QStringLiteral("50%"), QStringLiteral("\u00fc\u4e2d")})
+            reg.WriteString(name, QStringLiteral("v = 1; [x]"));
+    }
+    ASSERT_TRUE(reg.CloseKey());
+    EXPECT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,62 @@ TEST_F(AddNetworkFormTest, OkOnPortsInUse)
         }
         EXPECT_TRUE(FDialogs.Requests().back().Text.endsWith(QStringLiteral("\r\nChoose another port?")));
     }
+}
+
+// The spin boxes show a value held outside their range at their nearest end; OK checks
+// what the network would work with, and refuses what cannot work.
+TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    const struct
+    {
+        const char *Name;
+        std::function<void(TNodeNetworkSettingsHolder *)> Set;
+        const char *Text;
+    } cases[] = {
+        {"the least time-out", [](TNodeNetworkSettingsHolder *s) { s->SetCycleTime(-2147483647 - 1); },
+         "The timeout time of -2147483648 msec cannot work!\r\nGive a timeout time of 1 to 5000 msec."},
+        {"a time-out of 0", [](TNodeNetworkSettingsHolder *s) { s->SetCycleTime(0); },
+         "The timeout time of 0 msec cannot work!"},
+        {"a negative cycle time", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(-1); },
+         "The cycle time of -1 msec cannot work!"},
+        {"a start address after the end address",
+         [](TNodeNetworkSettingsHolder *s) {
+             s->SetSDStartAddress(20);
+             s->SetSDEndAddress(10);
+         },
+         "The detection address range 20 to 10 cannot work!\r\nGive addresses of 0 to 63, the start address not "
+         "above the end address."},
+        {"an end address beyond the highest", [](TNodeNetworkSettingsHolder *s) { s->SetSDEndAddress(251); },
+         "The detection address range 0 to 251 cannot work!"},
+    };
+    int closes = 0;
+    FForm->SetOnAfterClosedForm([&](QObject *, TCloseAction &) { ++closes; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDefaults->Init(tComMode_SerialUsb);
+        c.Set(FDefaults.get());
+        FForm->RefreshNetworkSettings();
+        FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+        closes = 0;
+        FDialogs.ExpectMessageDlg(mrOk, QString::fromUtf8(c.Text));
+        FForm->OkGomb()->click();
+        EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(closes, 0);
+        EXPECT_FALSE(FList->ComportNameIsUsed(QStringLiteral("ttyS2")));
+    }
+    // Without special detection the address range is not used.
+    FDefaults->Init(tComMode_SerialUsb);
+    FDefaults->SetSpecialDetectOn(false);
+    FDefaults->SetSDStartAddress(20);
+    FDefaults->SetSDEndAddress(10);
+    FForm->RefreshNetworkSettings();
+    FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+    FForm->OkGomb()->click();
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(FForm->result(), QDialog::Accepted);
+    FForm->SetOnAfterClosedForm(nullptr);
 }
 
 TEST_F(AddNetworkFormTest, SaveAndClearDefaults)

@@ -87,7 +87,7 @@ TEST(MainFormSettings, NetworkSectionTakesTableDefaultsForMissingOrBadKeysInOneC
         uint8_t EndAddress;
     } cases[] = {
         {"[DefaultNetworkSettings]\nCycleTime=500\n", 500, 15},
-        {"[DefaultNetworkSettings]\nCycleTime=abc\nSearchEndAddress=300\n", 800, 44},
+        {"[DefaultNetworkSettings]\nCycleTime=abc\nSearchEndAddress=300\n", 800, 15},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Content);
@@ -111,6 +111,58 @@ TEST(MainFormSettings, NetworkSectionTakesTableDefaultsForMissingOrBadKeysInOneC
         EXPECT_EQ(f.Defaults->MaxRetryCount(), 1);
         EXPECT_FALSE(f.Defaults->OnlyFirstDetect());
         EXPECT_FALSE(f.Defaults->FullAddressRangeOn());
+    }
+}
+
+// A network value the program cannot work with, or that is no number, takes its default;
+// the start tells which, and the defaults are written back at close.
+TEST(MainFormSettings, NetworkValuesOutOfRangeAreSetBackToTheirDefaultsAndTold)
+{
+    SettingsFixture f;
+    ASSERT_TRUE(f.Write("[DefaultNetworkSettings]\nCycleTime=-2147483648\nTimeOutTime=1e300\nSearchStartAddress=-5\n"
+                        "SearchEndAddress=300\nMaxRetryCount=-1\n"));
+    ASSERT_TRUE(f.Settings->LoadSettingsFile(f.Path));
+    EXPECT_EQ(f.Defaults->CycleTime(), 800);
+    EXPECT_EQ(f.Defaults->GapTime(), 800);
+    EXPECT_EQ(f.Defaults->SDStartAddress(), 0);
+    EXPECT_EQ(f.Defaults->SDEndAddress(), 15);
+    EXPECT_EQ(f.Defaults->MaxRetryCount(), 1);
+    EXPECT_EQ(f.Settings->LoadWarning(),
+              QStringLiteral("Values of the program's settings file were out of range and were set back to their "
+                             "defaults:\r\n%1\r\n[DefaultNetworkSettings]\r\nCycleTime=-2147483648 (now 800)\r\n"
+                             "TimeOutTime=1e300 (now 800)\r\nSearchStartAddress=-5 (now 0)\r\nSearchEndAddress=300 "
+                             "(now 15)\r\nMaxRetryCount=-1 (now 1)")
+                  .arg(QDir::toNativeSeparators(f.Path)));
+    ASSERT_TRUE(f.Settings->SaveSettingsFile(f.Path));
+    EXPECT_EQ(f.File().ReadString(QStringLiteral("DefaultNetworkSettings"), QStringLiteral("CycleTime"), QString()),
+              QStringLiteral("800"));
+
+    const struct
+    {
+        const char *Content;
+        const char *SetBack; // empty: nothing set back
+    } cases[] = {
+        {"CycleTime=1\nTimeOutTime=300\nSearchEndAddress=63\nMaxRetryCount=5\n", ""},
+        {"CycleTime=5000\nTimeOutTime=2000\nSearchStartAddress=63\nSearchEndAddress=63\nMaxRetryCount=0\n", ""},
+        {"CycleTime=0\n", "CycleTime=0 (now 800)"},
+        {"CycleTime=5001\n", "CycleTime=5001 (now 800)"},
+        {"TimeOutTime=299\n", "TimeOutTime=299 (now 800)"},
+        {"SearchEndAddress=64\n", "SearchEndAddress=64 (now 15)"},
+        {"MaxRetryCount=6\n", "MaxRetryCount=6 (now 1)"},
+        {"SearchStartAddress=20\nSearchEndAddress=10\n",
+         "SearchStartAddress=20 after SearchEndAddress=10 (now 0 and 15)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Content);
+        SettingsFixture g;
+        ASSERT_TRUE(g.Write(QByteArray("[DefaultNetworkSettings]\n") + c.Content));
+        ASSERT_TRUE(g.Settings->LoadSettingsFile(g.Path));
+        if (*c.SetBack == 0)
+            EXPECT_TRUE(g.Settings->LoadWarning().isEmpty());
+        else
+            EXPECT_TRUE(g.Settings->LoadWarning().endsWith(QStringLiteral("]\r\n") + QString::fromUtf8(c.SetBack)))
+                << g.Settings->LoadWarning().toStdString();
+        EXPECT_EQ(g.Defaults->ChangedSettings(), *c.SetBack != 0);
     }
 }
 

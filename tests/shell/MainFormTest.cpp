@@ -266,6 +266,20 @@ TEST_F(MainFormFixture, ADamagedSettingsStoreIsSetBackAndTheUserToldAtStart)
     EXPECT_EQ(testutil::readFile(file + QStringLiteral(".damaged")), damaged);
 }
 
+// Network defaults the settings file holds out of range are set back at start, and the
+// window says which in a box.
+TEST_F(MainFormFixture, NetworkDefaultsOutOfRangeAreSetBackAndToldAtStart)
+{
+    ASSERT_TRUE(
+        testutil::writeFile(SettingsFileNameWithPath(), "[DefaultNetworkSettings]\r\nCycleTime=-2147483648\r\n"));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Values of the program's settings file were out of range and were "
+                                                  "set back to their defaults:\r\n%1\r\n[DefaultNetworkSettings]\r\n"
+                                                  "CycleTime=-2147483648 (now 800)")
+                                       .arg(QDir::toNativeSeparators(SettingsFileNameWithPath())));
+    Create(PortNames(1));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST_F(MainFormFixture, CancelledDialogCreatesNothing)
 {
     Create(PortNames(1));

@@ -425,6 +425,46 @@ TEST(VMTFramesGen1, DamagedFileShowsTheLoadWarningAndKeepsTheTable)
     EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.Title, QStringLiteral("Load VMT list from file..."));
 }
 
+// A file whose header counts more points than it holds is refused with the reason, also
+// once the question about another device type was answered Yes; the table stays.
+TEST(VMTFramesGen1, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonAfterTheDeviceQuestion)
+{
+    Gen1Files f;
+    f.Save("a.lin");
+    QByteArray lin = testutil::readFile(f.Path("a.lin"));
+    ASSERT_TRUE(lin.contains("<Record_Number>3</Record_Number>"));
+    lin.replace("<Record_Number>3</Record_Number>", "<Record_Number>2147483647</Record_Number>");
+    const qsizetype last = lin.lastIndexOf("<Item ");
+    lin.remove(last, lin.indexOf("/>", last) + 2 - last);
+    ASSERT_TRUE(testutil::writeFile(f.Path("a.lin"), lin));
+    f.Info.SetTypeID(13);
+    f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The device type does not match the current one!"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\nThe file holds "
+                                                    "fewer values than its header says."));
+    f.Frame.VMTLoadFromFile();
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(f.Table->GetTableSize(), 3);
+}
+
+// A CSV whose points go back loads as the file has it, and the user is told at once which
+// point a send would refuse.
+TEST(VMTFramesGen1, ALoadedCsvWhosePointsGoBackSaysWhichPoint)
+{
+    Gen1Files f;
+    f.Save("a.csv", 2);
+    QList<QByteArray> lines = testutil::readFile(f.Path("a.csv")).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    ASSERT_TRUE(lines[2].startsWith('2'));
+    lines[2].replace(0, 1, "-5");
+    ASSERT_TRUE(testutil::writeFile(f.Path("a.csv"), lines.join('\n')));
+    f.Dialogs.ExpectOpenFile(f.Path("a.csv"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The input values do not rise strictly at point 2."));
+    f.Frame.VMTLoadFromFile();
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(Gen1Column(f.Frame, 1), QStringList({"1.000", "-5.000", "3.000"}));
+}
+
 // ---- linearisation on/off ---------------------------------------------------------
 
 TEST(VMTFramesGen1, UserSwitchRaisesLinItemThenParameter47AndCodeWritesOnlyLinItem)

@@ -218,6 +218,55 @@ TEST(VMTFrames, DamagedFileWarnsAndLeavesTheTable)
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
+// A file whose header counts more points than it holds is refused with the reason, also
+// once the question about another device type was answered Yes; the table stays.
+TEST(VMTFrames, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonAfterTheDeviceQuestion)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.lin"));
+    QByteArray lin = testutil::readFile(f.Path("a.lin"));
+    ASSERT_TRUE(lin.contains("<Record_Number>3</Record_Number>"));
+    lin.replace("<Record_Number>3</Record_Number>", "<Record_Number>2147483647</Record_Number>");
+    const qsizetype last = lin.lastIndexOf("<Item ");
+    lin.remove(last, lin.indexOf("/>", last) + 2 - last);
+    ASSERT_TRUE(testutil::writeFile(f.Path("a.lin"), lin));
+    f.Info.SetTypeID(13);
+    f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The device type does not match the current one!"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\nThe file holds "
+                                                    "fewer values than its header says."));
+    EXPECT_FALSE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(f.Holder->VMTable()->Count(), 3);
+}
+
+// A CSV whose points go back (a spreadsheet's row out of order) loads as the file has it,
+// and the user is told at once which point a send would refuse.
+TEST(VMTFrames, ALoadedCsvWhosePointsGoBackSaysWhichPoint)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.csv", 2));
+    QList<QByteArray> lines = testutil::readFile(f.Path("a.csv")).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    ASSERT_TRUE(lines[2].startsWith('2'));
+    lines[2].replace(0, 1, "-5");
+    ASSERT_TRUE(testutil::writeFile(f.Path("a.csv"), lines.join('\n')));
+    f.Dialogs.ExpectOpenFile(f.Path("a.csv"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The input values do not rise strictly at point 2."));
+    EXPECT_TRUE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    ASSERT_EQ(f.Holder->VMTable()->Count(), 3);
+    EXPECT_EQ(f.Holder->VMTable()->GetItem(1)->InputValue(), -5.0);
+
+    // A text file's empty point (0, 0) is loaded as not valid; a send drops it, so it is
+    // no fault to tell.
+    ASSERT_TRUE(testutil::writeFile(f.Path("b.txt"), ";Verimo Linarisation table\r\n1 10 \r\n0 0 \r\n2 20 \r\n"));
+    f.Dialogs.ExpectOpenFile(f.Path("b.txt"));
+    EXPECT_TRUE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(f.Holder->VMTable()->Count(), 3);
+}
+
 // ---- pair editor ----------------------------------------------------------------
 
 TEST(VMTFrames, PairEditorShowsTheModeAndSwitchesToTheDevicePair)

@@ -262,8 +262,11 @@ void THARTOstEchoTransmitterPrgWForm::LoadThresholdSettingsFromFileGombClick()
     const TFileDialogResult result = DialogService().OpenFileDialog(options);
     if (!result.Accepted())
         return;
-    if (e->EchoInfoStorageHolder()->LoadOnlyThresholdDescriptorSettingsValuesFromFile(result.FileName, false) <= 0)
-        DialogService().MessageDlg(ThresholdLoadFailedText(), mtWarning, {mbOK});
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    // A refused file says why, below the window's own line.
+    if (storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(result.FileName, false) <= 0)
+        DialogService().MessageDlg(ThresholdLoadFailedText() + QStringLiteral("\r\n") + storage->LastLoadError(),
+                                   mtWarning, {mbOK});
 }
 
 void THARTOstEchoTransmitterPrgWForm::SaveThresholdSettingsToFileGombClick()

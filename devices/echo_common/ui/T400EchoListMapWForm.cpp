@@ -985,9 +985,11 @@ void TT400EchoListMapWForm::Action_LoadTHSettingsFromFileExecute()
     if (!chosen.Accepted())
         return;
     // A good load has the storage recompute the curve.
+    // A refused file says why, below the window's own line.
     if (storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(chosen.FileName, false) <= 0)
-        DialogService().MessageDlg(tr("Loading the \"threshold\" setting data from a file failed!"), mtWarning,
-                                   {mbOK});
+        DialogService().MessageDlg(tr("Loading the \"threshold\" setting data from a file failed!")
+                                       + QStringLiteral("\r\n") + storage->LastLoadError(),
+                                   mtWarning, {mbOK});
 }
 
 void TT400EchoListMapWForm::Action_SaveTHSettingsToFileExecute()

@@ -2,12 +2,15 @@
 
 #include "AppVersion.h"
 #include "DockPanelState.h"
+#include "Format.h"
 #include "IniFile.h"
 #include "NodeNetworkSettingsHolder.h"
 #include "OneDockedSettingsPersistent.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,7 @@ void TMainFormSettings::SetSaveLoadSettingsFileName(const QString &aPath)
 
 bool TMainFormSettings::LoadSettingsFile(const QString &aPath)
 {
+    FLoadWarning.clear();
     if (aPath.isEmpty() || !QFileInfo::exists(aPath))
         return false;
     const TIniFile file(aPath);
@@ -52,7 +56,13 @@ bool TMainFormSettings::LoadSettingsFile(const QString &aPath)
                                                  FNodeLogFormDefaultDocked);
     if (file.ValueExists(MainFormSection, QStringLiteral("Project_Form_Visible")))
         FVisibleOnProjectForm = file.ReadBool(MainFormSection, QStringLiteral("Project_Form_Visible"), FVisibleOnProjectForm);
-    ReadNetworkSettings(&file, DefaultNetworkSettingsSection, FDefaultNetworkSettings);
+    QStringList setBack;
+    ReadNetworkSettings(&file, DefaultNetworkSettingsSection, FDefaultNetworkSettings, &setBack);
+    if (!setBack.isEmpty())
+        FLoadWarning = tr("Values of the program's settings file were out of range and were set back to their "
+                          "defaults:")
+                       + QLatin1String("\r\n") + QDir::toNativeSeparators(aPath) + QLatin1String("\r\n[")
+                       + DefaultNetworkSettingsSection + QLatin1String("]\r\n") + setBack.join(QLatin1String("\r\n"));
     return true;
 }
 
@@ -123,23 +133,52 @@ void TMainFormSettings::RestoreMainFormPlacement()
 }
 
 bool TMainFormSettings::ReadNetworkSettings(const TIniFile *aFile, const QString &aSection,
-                                            TNodeNetworkSettingsHolder *aSettings)
+                                            TNodeNetworkSettingsHolder *aSettings, QStringList *aSetBack)
 {
     if (!aFile || !aSettings || !aFile->SectionExists(aSection))
         return false;
-    const auto readInt = [&](const char *key, int32_t def) { return aFile->ReadInteger(aSection, QLatin1String(key), def); };
+    QStringList setBack;
+    // A number the network cannot work with (a cycle time of 0 sends nothing, an address
+    // of 300 is cut to a byte) takes the default; the caller tells the user which.
+    const auto readInt = [&](const char *key, int32_t def, int32_t low, int32_t high) {
+        const QString name = QLatin1String(key);
+        if (!aFile->ValueExists(aSection, name))
+            return def;
+        const QString text = aFile->ReadString(aSection, name, QString());
+        int32_t value = 0;
+        if (TryStrToInt(text.trimmed(), value) && value >= low && value <= high)
+            return value;
+        setBack << tr("%1=%2 (now %3)").arg(name, text).arg(def);
+        return def;
+    };
     const auto readBool = [&](const char *key, bool def) { return aFile->ReadBool(aSection, QLatin1String(key), def); };
+    const int32_t maxAddress = aSettings->MaxPossibleSAddress();
+    const int32_t cycle = readInt("CycleTime", 800, NetworkCycleTimeMin, NetworkCycleTimeMax);
+    const int32_t gap = readInt("TimeOutTime", 800, NetworkGapTimeMin, NetworkGapTimeMax);
+    int32_t start = readInt("SearchStartAddress", 0, 0, maxAddress);
+    int32_t end = readInt("SearchEndAddress", 15, 0, maxAddress);
+    if (start > end) {
+        setBack << tr("SearchStartAddress=%1 after SearchEndAddress=%2 (now 0 and 15)").arg(start).arg(end);
+        start = 0;
+        end = std::min(15, maxAddress);
+    }
+    const int32_t retries = readInt("MaxRetryCount", 1, 0, NetworkMaxRetryCountMax);
     aSettings->BeginUpdate();
     aSettings->SetSelectedComPort(aFile->ReadString(aSection, QStringLiteral("COM_port"), QString()));
-    aSettings->SetCycleTime(readInt("CycleTime", 800));
-    aSettings->SetGapTime(readInt("TimeOutTime", 800));
+    aSettings->SetCycleTime(cycle);
+    aSettings->SetGapTime(gap);
     aSettings->SetSpecialDetectOn(readBool("SpecialDetectMode", false));
-    aSettings->SetSDStartAddress(uint8_t(readInt("SearchStartAddress", 0)));
-    aSettings->SetSDEndAddress(uint8_t(readInt("SearchEndAddress", 15)));
-    aSettings->SetMaxRetryCount(uint8_t(readInt("MaxRetryCount", 1)));
+    aSettings->SetSDStartAddress(uint8_t(start));
+    aSettings->SetSDEndAddress(uint8_t(end));
+    aSettings->SetMaxRetryCount(uint8_t(retries));
     aSettings->SetOnlyFirstDetect(readBool("OnlyFirstDetectOn", false));
     aSettings->SetFullAddressRangeOn(readBool("ScanFullAddressRangeOn", false));
+    // The values set back are written at close, so that the file holds what is used.
+    if (!setBack.isEmpty())
+        aSettings->SetChangedSettings(true);
     aSettings->EndUpdate();
+    if (aSetBack)
+        *aSetBack = setBack;
     return true;
 }
 

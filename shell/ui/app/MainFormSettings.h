@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -82,6 +83,9 @@ public:
     // Reads section MainForm and the default network settings. False, with
     // nothing changed, when the file is missing or cannot be read.
     bool LoadSettingsFile(const QString &aPath);
+    // What the user is to be told of the last LoadSettingsFile: the values it set back
+    // to their defaults; empty when none.
+    QString LoadWarning() const { return FLoadWarning; }
     // Writes Program_Version, the main window's placement, the node log and
     // network list keys and layouts, and the default network settings when they
     // changed. False, with the old file kept and a warning logged, when the file
@@ -91,8 +95,13 @@ public:
     QString ErrorString() const { return FErrorString; }
 
     // One network's settings from a section, in one update bracket. False
-    // without file, section or settings.
-    static bool ReadNetworkSettings(const TIniFile *aFile, const QString &aSection, TNodeNetworkSettingsHolder *aSettings);
+    // without file, section or settings. A number that is no number or outside what
+    // a network works with (a CycleTime of 1 to 5000 ms, a TimeOutTime of 300 to 2000 ms,
+    // addresses up to MaxPossibleSAddress with the start not after the end, 0 to 5
+    // retries) takes its default, marks the settings changed (they are written back) and
+    // is listed in aSetBack as "key=value (now default)".
+    static bool ReadNetworkSettings(const TIniFile *aFile, const QString &aSection,
+                                    TNodeNetworkSettingsHolder *aSettings, QStringList *aSetBack = nullptr);
     // Writes them and clears their changed mark.
     static bool WriteNetworkSettings(TIniFile *aFile, const QString &aSection, TNodeNetworkSettingsHolder *aSettings);
 
@@ -157,4 +166,5 @@ private:
     QPointer<QDockWidget> FMainLogFormDockPanel; // owned by the main window
     QPointer<QDockWidget> FProjectDockPanel;     // owned by the main window
     QString FErrorString;
+    QString FLoadWarning;
 };

@@ -113,6 +113,8 @@ TVerimo2_MainForm::TVerimo2_MainForm(QWidget *AOwner, TMainFormStartup aStartup)
     FSettings->SetOnGetNodeLogForms([this]() { return NodeLogFormEntries(); });
     FSettings->SetSaveLoadSettingsFileName(SettingsFileNameWithPath());
     FSettings->LoadSettingsFile(FSettings->SaveLoadSettingsFileName());
+    if (!FSettings->LoadWarning().isEmpty())
+        FStartup.StartupWarnings << FSettings->LoadWarning();
     FSettings->RestoreMainFormPlacement();
 
     FAltWaitMsgForm = new TDeviceHozzaferesForm(this);

@@ -545,11 +545,53 @@ void TAddNetworkForm::OkClick()
         DialogService().MessageDlg(tr("Please select a communication channel!"), mtWarning, {mbOK});
         return;
     }
+    if (!CheckWorkingSettings())
+        return;
     TCommunicationPortListItem *item = SelectedComPortListItem();
     if (!item || item->Disabled())
         return;
     if (OkClickSelected(item))
         done(QDialog::Accepted);
+}
+
+bool TAddNetworkForm::CheckWorkingSettings()
+{
+    // The spin boxes show a value held outside their range at their nearest end, so the
+    // working copy itself is checked: a network with a time-out of 0 sends nothing, one
+    // whose start address lies beyond its end detects nothing, and neither says so.
+    const TNodeNetworkSettingsHolder *s = FAktNetworkSettings;
+    QString text;
+    QWidget *field = nullptr;
+    if (s->CycleTime() < NetworkCycleTimeMin) {
+        text = tr("The timeout time of %1 msec cannot work!\r\nGive a timeout time of %2 to %3 msec.")
+                   .arg(s->CycleTime())
+                   .arg(NetworkCycleTimeMin)
+                   .arg(NetworkCycleTimeMax);
+        field = FTimeOutSpin;
+    } else if (s->GapTime() < 0) {
+        text = tr("The cycle time of %1 msec cannot work!\r\nGive a cycle time of %2 to %3 msec.")
+                   .arg(s->GapTime())
+                   .arg(NetworkGapTimeMin)
+                   .arg(NetworkGapTimeMax);
+        field = FGapTimeSpin;
+    } else if (s->SpecialDetectOn()
+               && (s->SDStartAddress() > s->SDEndAddress() || s->SDEndAddress() > s->MaxPossibleSAddress())) {
+        text = tr("The detection address range %1 to %2 cannot work!\r\nGive addresses of 0 to %3, the start "
+                  "address not above the end address.")
+                   .arg(s->SDStartAddress())
+                   .arg(s->SDEndAddress())
+                   .arg(s->MaxPossibleSAddress());
+        field = s->SDStartAddress() > s->MaxPossibleSAddress() ? FStartAddressSpin : FEndAddressSpin;
+    }
+    if (text.isEmpty())
+        return true;
+    if (field != FTimeOutSpin && field != FGapTimeSpin && !FAktNetworkSettings->MoreModeOn()) {
+        FAktNetworkSettings->SetMoreModeOn(true);
+        ShowMoreLess();
+    }
+    DialogService().MessageDlg(text, mtWarning, {mbOK});
+    field->setFocus();
+    return false;
 }
 
 // True when the dialog closes with OK; a question may close it with Cancel.

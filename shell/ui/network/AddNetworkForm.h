@@ -123,6 +123,9 @@ private:
     bool IsMakersModem(const TCommunicationPortListItem *aItem, bool aBLE) const;
     void OkClick();
     bool OkClickSelected(TCommunicationPortListItem *aItem);
+    // False, with the user told and the field focused, when the time-out, the cycle time
+    // or (with special detection) the address range of the working copy cannot work.
+    bool CheckWorkingSettings();
     void LPClicked(bool aDown);
     void RSClicked(bool aDown);
     void ShowSwitches(bool aLP, bool aRS);

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -190,9 +194,10 @@ TEST(ThresholdMapComputation, MaskWidthsAndNesting)
         SCOPED_TRACE(c.Name);
         auto n = Fixture(208, 200, {c.Outer, c.Inner});
         n->CalcThresholdMaps();
-        // Sorted by position: the inner mask is the one at Inner.Distance.
+        // Sorted by position (two at one position stay in identifier order): the inner mask
+        // is the one of Inner.Width.
         const TThresholdSettingsItems *masks = MasksOf(*n);
-        const int inner = masks->GetItem(0)->DistValue() == c.Inner.Distance ? 0 : 1;
+        const int inner = masks->GetItem(0)->DistWidthValue() == c.Inner.Width ? 0 : 1;
         EXPECT_EQ(masks->GetItem(inner)->Enabled(), c.InnerEnabled);
         EXPECT_TRUE(masks->GetItem(1 - inner)->Enabled());
     }
@@ -607,6 +612,35 @@ TEST(ThresholdMapComputation, TheMiddlePointsFloorIsZeroWithoutAMainSegmentUnder
             EXPECT_NEAR(first->YAxisMovableMinValue(), 3000 - 1000.0 / 3 * 1.25, 1e-6);
         }
     }
+}
+
+// Loading a threshold settings file recomputes the curve, which sorts the masks (three of
+// them unused here, alike for the sort): saved again, the file is the one that was
+// loaded, but for its creation time and checksum.
+TEST(ThresholdMapComputation, AThresholdFileLoadedAndSavedAgainIsTheSameFile)
+{
+    auto e = Fixture(208, 200, {{2.5, 0.5, 3500}});
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    // As after a device read: the set read, the curve computed.
+    e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->SetValid(true);
+    storage->StartReCalcThresholdMaps();
+    const auto withoutTimeAndChecksum = [](const QString &aPath) {
+        QFile file(aPath);
+        file.open(QIODevice::ReadOnly);
+        static const QRegularExpression creation(QStringLiteral("<Creation [^>]*>"));
+        static const QRegularExpression crc(QStringLiteral("<CRC>[^<]*</CRC>"));
+        return QString::fromUtf8(file.readAll()).replace(creation, QString()).replace(crc, QString());
+    };
+    QTemporaryDir dir;
+    QStringList saved;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QStringLiteral("%1.ths").arg(i));
+        ASSERT_EQ(storage->SaveToFileOnlyUserThresholdDescriptorSettings(path, false, false), 1);
+        ASSERT_EQ(storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(path, true), 1);
+        saved << withoutTimeAndChecksum(path);
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(saved[2], saved[0]);
 }
 
 } // namespace thresholdmaptest

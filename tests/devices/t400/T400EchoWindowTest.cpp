@@ -511,6 +511,48 @@ TEST_F(T400EchoWindow, ThresholdSettingsFilesSaveWithTheirExtensionAndARefusedLo
     }
 }
 
+// A threshold settings file the window refuses says why below the window's warning, and
+// the settings stay.
+TEST_F(T400EchoWindow, ARefusedThresholdFileSaysWhyBelowTheWarning)
+{
+    QTemporaryDir dir;
+    const QString ths = dir.filePath(QStringLiteral("x.ths"));
+    MaskItem()->SetADCValue(1234);
+    Engine->ThresholdCurveDescriptorSettings()->UserSettingsSet()->SetValid(true); // a set that was read
+    ASSERT_EQ(Storage->SaveToFileOnlyUserThresholdDescriptorSettings(ths, false, false), 1);
+    const QByteArray saved = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ASSERT_TRUE(saved.contains("ADCValue=\"1234\""));
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } cases[] = {
+        {"empty", QByteArray(), "The file is empty."},
+        {"another kind of file", "<VMT_Settings_File><Header/></VMT_Settings_File>",
+         "The file is no threshold settings file."},
+        {"a value that does not read", QByteArray(saved).replace("ADCValue=\"1234\"", "ADCValue=\"-999999\""),
+         "the value ADCValue=\"-999999\" does not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile f(ths);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Bytes);
+        f.close();
+        MaskItem()->SetADCValue(999);
+        TScriptedDialogService dialogs;
+        dialogs.ExpectOpenFile(ths);
+        dialogs.ExpectMessageDlg(mrOk, QString::fromUtf8(c.Reason));
+        Window->Action_LoadTHSettingsFromFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_TRUE(dialogs.Requests().back().Text.startsWith(
+            QStringLiteral("Loading the \"threshold\" setting data from a file failed!\r\n")));
+        EXPECT_EQ(MaskItem()->ADCValue(), 999);
+        EXPECT_EQ(Recomputes, 0);
+    }
+}
+
 // The window over a storage filled as a device reading leaves it: echo map, echo list,
 // info parameters.
 TEST(T400EchoWindowDrawing, DrawsTheEchoInADIncrementsWithItsMarksRangeAndZeroLevelLabels)

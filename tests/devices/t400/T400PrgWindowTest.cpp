@@ -519,7 +519,7 @@ TEST(T400PrgWindow, FastPageKeyDoesNothingWithoutPageModeSupport)
     EXPECT_TRUE(f.Dialogs.Requests().empty());
 }
 
-TEST(T400PrgWindow, AThresholdFileThatDoesNotLoadWarnsAndCancelLoadsNothing)
+TEST(T400PrgWindow, AThresholdFileThatDoesNotLoadWarnsWhyAndCancelLoadsNothing)
 {
     TT400Window f;
     auto w = f.Make();
@@ -532,7 +532,8 @@ TEST(T400PrgWindow, AThresholdFileThatDoesNotLoadWarnsAndCancelLoadsNothing)
     f.Dialogs.ExpectOpenFile(QString());
     w->LoadThresholdSettingsFromFileGombClick();
     f.Dialogs.ExpectOpenFile(garbage);
-    f.Dialogs.ExpectMessageDlg(mrOk, THARTOstT400PrgWForm::ThresholdLoadFailedText());
+    f.Dialogs.ExpectMessageDlg(mrOk, THARTOstT400PrgWForm::ThresholdLoadFailedText()
+                                         + QStringLiteral("\r\nThe file is damaged: No document element found"));
     w->LoadThresholdSettingsFromFileGombClick();
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     ASSERT_GE(f.Dialogs.Requests().size(), 1u);
