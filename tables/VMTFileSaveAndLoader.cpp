@@ -5,6 +5,7 @@
 #include "ParametersDataXml.h"
 #include "TextFileDecoding.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -16,12 +17,35 @@ namespace {
 const QLatin1String VMTReaderLegacyVersion("2.0.0.0");
 constexpr qint64 VMTLoaderMaxFileSize = 64 * 1024 * 1024;
 
+// "<Record_Number>text</Record_Number>" as the file has it, for the message of a
+// refused file; empty without the element.
+QString VMTRecordNumberPlace(const pugi::xml_node &aData)
+{
+    const pugi::xml_node n = aData.parent().child("Header").child("Record_Number");
+    if (!n)
+        return QString();
+    constexpr qsizetype Shown = 40;
+    QString text = QString::fromUtf8(n.child_value());
+    if (text.size() > Shown)
+        text = text.left(Shown) + QStringLiteral("...");
+    return QStringLiteral("<Record_Number>%1</Record_Number>").arg(text);
+}
+
 // -4, -14 or -5 when nothing was read.
 int32_t VMTNothingReadCode(int32_t aExpected)
 {
     if (aExpected >= 1)
         return parfile::ErrNoneReadWithRecords;
     return aExpected == -1 ? parfile::ErrNoneReadNoRecordNumber : parfile::ErrNoneReadZeroRecords;
+}
+
+// "line 3: 2.00;2x", the line as the file has it (cut after 80 characters), for the
+// message of a refused file.
+QString VMTLinePlace(qsizetype aNumber, const QString &aLine)
+{
+    constexpr qsizetype Shown = 80;
+    const QString text = aLine.size() > Shown ? aLine.left(Shown) + QStringLiteral("...") : aLine;
+    return QCoreApplication::translate("TVMTFileSaveAndLoaderBase", "line %1: %2").arg(aNumber).arg(text);
 }
 
 } // namespace
@@ -173,9 +197,12 @@ int32_t TVMTFileSaveAndLoaderBase::SaveToFile(const QString &aFileNameWithPath, 
 
 // ---------------------------------------------------------------- reading
 
-int32_t TVMTFileSaveAndLoaderBase::RefuseLoad(int32_t aCode, bool aComplete)
+int32_t TVMTFileSaveAndLoaderBase::RefuseLoad(int32_t aCode, bool aComplete, const QString &aReason,
+                                              const QString &aPlace)
 {
     SetLoadError(aCode);
+    FLastLoadReason = aReason;
+    SetLoadErrorPlace(aPlace);
     if (aComplete)
         DoLoadComplete(0);
     return 0;
@@ -187,9 +214,43 @@ int32_t TVMTFileSaveAndLoaderBase::CompleteLoad(int32_t aAppended)
     return aAppended;
 }
 
+QString TVMTFileSaveAndLoaderBase::LastLoadErrorText() const
+{
+    const int32_t code = LastErrorCodeATLoad();
+    QString reason = FLastLoadReason;
+    if (reason.isEmpty()) {
+        switch (code) {
+        case parfile::ErrNone:
+        case parfile::ErrOtherDevice: // the user said not to load it
+            return QString();
+        case parfile::ErrFileMissing:
+            reason = tr("The file does not exist.");
+            break;
+        case parfile::ErrNoneReadWithRecords:
+        case parfile::ErrNoneReadZeroRecords:
+        case parfile::ErrNoneReadNoRecordNumber:
+            reason = tr("The file holds no values.");
+            break;
+        case parfile::ErrNoParametersData:
+            reason = parfile::LoadErrorText(parfile::ErrParse);
+            break;
+        case parfile::ErrFileType:
+            reason = tr("The file is no linearisation table file.");
+            break;
+        default:
+            reason = parfile::LoadErrorText(code);
+            break;
+        }
+    }
+    if (reason.isEmpty() || LastLoadErrorPlace().isEmpty())
+        return reason;
+    return reason + QLatin1Char('\n') + LastLoadErrorPlace();
+}
+
 int32_t TVMTFileSaveAndLoaderBase::LoadFromFile(const QString &aFileNameWithPath)
 {
     ResetLoadError(parfile::ErrNone);
+    FLastLoadReason.clear();
     if (aFileNameWithPath.isEmpty())
         return RefuseLoad(parfile::ErrNoFileName, false);
     if (!QFileInfo::exists(aFileNameWithPath))
@@ -241,35 +302,39 @@ pugi::xml_node TVMTFileSaveAndLoaderBase::ReadXmlFileHeader(pugi::xml_document &
         return {};
     }
     DoLoadedDeviceInfo();
-    if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(LoadedDeviceInfo())
-        && !AskLoadedDevicesMismatch()) {
-        RefuseLoad(parfile::ErrOtherDevice, false);
-        return {};
-    }
     const pugi::xml_node data = root.child("VMT_Data");
     if (!data)
         RefuseLoad(parfile::ErrNoParametersData, true);
     return data;
 }
 
-bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead)
+bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead,
+                                              const pugi::xml_node &aData)
 {
     if (aCounts.Read == 0) {
         RefuseLoad(VMTNothingReadCode(aHead.RecordNumber), true);
         return false;
     }
     if (aCounts.Unreadable) {
-        RefuseLoad(parfile::ErrUnreadableValue, true);
+        RefuseLoad(parfile::ErrUnreadableValue, true, QString(), XmlElementPlace(aCounts.UnreadableItem));
         return false;
     }
+    const QString notTaken = tr("The table does not take every value of the file.");
     if (aCounts.Appended == 0) {
-        RefuseLoad(parfile::ErrNothingAdded, true);
+        RefuseLoad(parfile::ErrNothingAdded, true, notTaken, XmlElementPlace(aCounts.NotTakenItem));
         return false;
     }
-    if (aCounts.Read != aCounts.Appended || (aHead.RecordNumber >= 0 && aCounts.Read != aHead.RecordNumber)) {
-        RefuseLoad(aHead.RecordNumber >= 0 && aHead.RecordNumber < aCounts.Read ? parfile::ErrMoreThanRecords
-                                                                                 : parfile::ErrFewerThanRecords,
-                   true);
+    // A count that is missing, no number or negative (-1 stands for the first two) is
+    // below any count read; every file this program writes gives the number it holds.
+    const int32_t expected = aHead.RecordNumber;
+    if (expected < 0 || aCounts.Read != expected) {
+        RefuseLoad(expected < aCounts.Read ? parfile::ErrMoreThanRecords : parfile::ErrFewerThanRecords, true,
+                   expected < 0 ? tr("The file's header does not give a valid number of values.") : QString(),
+                   VMTRecordNumberPlace(aData));
+        return false;
+    }
+    if (aCounts.Read != aCounts.Appended) {
+        RefuseLoad(parfile::ErrFewerThanRecords, true, notTaken, XmlElementPlace(aCounts.NotTakenItem));
         return false;
     }
     ResetLoadError(parfile::ErrNone);
@@ -283,16 +348,26 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
     return true;
 }
 
+bool TVMTFileSaveAndLoaderBase::ConfirmLoadedDevice()
+{
+    if (MonitoringDeviceInfoIsMatchOn() && !CheckLoadedDeviceIdentity(LoadedDeviceInfo())
+        && !AskLoadedDevicesMismatch()) {
+        RefuseLoad(parfile::ErrOtherDevice, false);
+        return false;
+    }
+    return true;
+}
+
 int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv)
 {
     LoadedFileInfo()->InitValues();
     const QString text = DecodeTextFileBytes(aBytes);
     const QStringList lines = SplitTextFileLines(text);
     if (lines.isEmpty())
-        return RefuseLoad(parfile::ErrFileMissing, true);
+        return RefuseLoad(parfile::ErrFileMissing, true, tr("The file is empty."));
     // A cut last line would read as a different point ("3;35" cut to "3;3").
     if (TextEndsInCutLine(text))
-        return RefuseLoad(parfile::ErrCutLine, true);
+        return RefuseLoad(parfile::ErrCutLine, true, QString(), VMTLinePlace(lines.size(), lines.last()));
     const TFormatSettings fs = SnapshotFormatSettings();
     QString inputUnit;
     QString outputUnit;
@@ -303,6 +378,7 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
 
     const int32_t total = int32_t(lines.size());
     TVMTReadCounts counts;
+    QString notTakenPlace;
     DoLoadProgress(total, 0);
     BeginLinesScratch(inputUnit, outputUnit);
     for (int32_t i = 1; i < total; ++i) {
@@ -312,23 +388,26 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
         if (!(aCsv ? ReadVMTCsvLine(lines.at(i), fs, row.Input, row.Output)
                    : ReadVMTTextLine(lines.at(i), fs, row.Input, row.Output))) {
             EndLinesScratch();
-            return RefuseLoad(parfile::ErrUnreadableValue, true);
+            return RefuseLoad(parfile::ErrUnreadableValue, true, QString(), VMTLinePlace(i + 1, lines.at(i)));
         }
         {
             ++counts.Read;
             row.Valid = aCsv || row.Input != 0 || row.Output != 0; // a text file's empty point
             if (AppendLinesRow(row))
                 ++counts.Appended;
+            else if (notTakenPlace.isEmpty())
+                notTakenPlace = VMTLinePlace(i + 1, lines.at(i));
         }
         DoLoadProgress(total, i);
     }
     EndLinesScratch();
     if (counts.Read == 0)
         return RefuseLoad(parfile::ErrNoneReadNoRecordNumber, true);
+    const QString notTaken = tr("The table does not take every value of the file.");
     if (counts.Appended == 0)
-        return RefuseLoad(parfile::ErrNothingAdded, true);
+        return RefuseLoad(parfile::ErrNothingAdded, true, notTaken, notTakenPlace);
     if (counts.Read != counts.Appended)
-        return RefuseLoad(parfile::ErrFewerThanRecords, true);
+        return RefuseLoad(parfile::ErrFewerThanRecords, true, notTaken, notTakenPlace);
     ApplyLinesScratch();
     return CompleteLoad(counts.Appended);
 }

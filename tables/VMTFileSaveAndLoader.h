@@ -17,6 +17,9 @@ struct TVMTReadCounts
     uint32_t Crc = 0xFFFFFFFFu; // raw register over the appended rows
     // An item whose value does not read: the whole file is refused.
     bool Unreadable = false;
+    // The first item that did not read, the first row the table did not take.
+    pugi::xml_node UnreadableItem;
+    pugi::xml_node NotTakenItem;
 };
 
 // One value row of a CSV or text file.
@@ -60,6 +63,10 @@ public:
     int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerride);
     // The rows appended to the table (0 on failure).
     int32_t LoadFromFile(const QString &aFileNameWithPath);
+    // Why the last load was refused, for the user, with the place in the file that
+    // refused it on a line of its own when one is known; empty after a load that was not
+    // refused and after a file of another device that was not to be loaded.
+    QString LastLoadErrorText() const;
 
     // By extension, case-insensitive: DefaultFileExt 1, ".xml" 2, ".csv" 3, else 0.
     virtual TVMTFileType GetFileTypeByExt(const QString &aFileName) const;
@@ -103,19 +110,26 @@ protected:
     // Fills "CRC_Checksum" when checksums are on.
     void FinishXmlFileCrc(pugi::xml_node aCrcNode, uint32_t aCrc) const;
 
-    // Parses the document, reads its header into the loaded-file and device
-    // information and checks the device; answers "VMT_Data", or a null node with
-    // the load refused. A file without "DeviceDatas" is refused when required.
+    // Parses the document and reads its header into the loaded-file and device
+    // information; answers "VMT_Data", or a null node with the load refused. A file
+    // without "DeviceDatas" is refused when required.
     pugi::xml_node ReadXmlFileHeader(pugi::xml_document &aDoc, const QByteArray &aBytes, bool aDeviceDatasRequired,
                                      TFileHeaderInfo &aHead);
-    // The verdict on the rows of an XML file; false with the load refused (the
-    // table stays), true when the scratch rows may replace the table.
-    bool AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead);
+    // The verdict on the rows of an XML file read from aData; false with the load
+    // refused (the table stays), true when the scratch rows may replace the table.
+    bool AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead, const pugi::xml_node &aData);
+    // Whether the rows of a file of another device may replace the table (the
+    // question, when one is asked, comes only after the file passed its checks: a
+    // damaged file is refused without it); false with the load refused.
+    bool ConfirmLoadedDevice();
     // Reads a CSV (or text) file through the scratch hooks; the rows appended.
     int32_t ReadLines(const QByteArray &aBytes, bool aCsv);
 
-    // The load ends with a code: the table stays; completion (0) when asked.
-    int32_t RefuseLoad(int32_t aCode, bool aComplete);
+    // The load ends with a code: the table stays; completion (0) when asked. aReason
+    // stands for the code's own reason in LastLoadErrorText (empty: the code's), aPlace
+    // tells where the file refused.
+    int32_t RefuseLoad(int32_t aCode, bool aComplete, const QString &aReason = QString(),
+                       const QString &aPlace = QString());
     // The loaded rows are in place: completion with their count.
     int32_t CompleteLoad(int32_t aAppended);
 
@@ -123,4 +137,5 @@ protected:
 
 private:
     TCRC_Generator *FCRCGenerator = nullptr; // owned (Qt child)
+    QString FLastLoadReason;
 };

@@ -28,6 +28,8 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
         for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
             const bool item = child.type() == pugi::node_element && std::strcmp(child.name(), "Item") == 0;
             if (!holder->GetVMTItemFromXMLNode(child, &row, separators)) {
+                if (item && !counts.Unreadable)
+                    counts.UnreadableItem = child;
                 counts.Unreadable = counts.Unreadable || item;
             } else {
                 ++counts.Read;
@@ -39,6 +41,8 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
                 if (scratch->AddFromOtherItem(&row)) {
                     ++counts.Appended;
                     counts.Crc = AddItemCrc(*scratch->LastItem(), counts.Crc);
+                } else if (!counts.NotTakenItem) {
+                    counts.NotTakenItem = child;
                 }
             }
             DoLoadProgress(head.RecordNumber, ++visited);
@@ -47,7 +51,7 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
             scratch->CopyAllDevDataToUserData();
     });
 
-    if (!AcceptXmlRows(counts, head))
+    if (!AcceptXmlRows(counts, head, data) || !ConfirmLoadedDevice())
         return 0;
     holder->SetUserValuesLoadedVolt(userOn);
     if (!userOn)

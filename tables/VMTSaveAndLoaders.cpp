@@ -182,6 +182,8 @@ int32_t TVMTSaveAndLoader::ReadXml(const QByteArray &aBytes, bool aSystemFile)
             if (!(item && V3Xml::ReadText(child, "ID", id) && !id.isEmpty()
                   && ReadTableSingleText(QString::fromUtf8(child.attribute("InputValue").value()), separators, in)
                   && ReadTableSingleText(QString::fromUtf8(child.attribute("OutputValue").value()), separators, out))) {
+                if (item && !counts.Unreadable)
+                    counts.UnreadableItem = child;
                 counts.Unreadable = counts.Unreadable || item;
             } else {
                 ++counts.Read;
@@ -193,12 +195,14 @@ int32_t TVMTSaveAndLoader::ReadXml(const QByteArray &aBytes, bool aSystemFile)
                 if (scratch->AddNewItem(in, out, QString())) {
                     ++counts.Appended;
                     counts.Crc = VMTPointCrc(*CRCGenerator(), in, out, counts.Crc);
+                } else if (!counts.NotTakenItem) {
+                    counts.NotTakenItem = child;
                 }
             }
             DoLoadProgress(head.RecordNumber, ++visited);
         }
     });
-    if (!AcceptXmlRows(counts, head))
+    if (!AcceptXmlRows(counts, head, data) || !ConfirmLoadedDevice())
         return 0;
     FSavingVMTHolder->TakeItemsFrom(*scratch);
     return CompleteLoad(counts.Appended);

@@ -1,7 +1,7 @@
 // Linearisation table files in every layout (.lin and XML, CSV, text, the older
-// layout) and the table element: a refused file leaves the table as it was, an accepted
-// one was read whole (no load error), and a table a file brought in saves and loads
-// back equal.
+// layout) and the table element: a refused file leaves the table as it was and says
+// why, an accepted one was read whole (no load error), and a table a file brought in
+// saves and loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .txt or none,
 // which makes the loader look at the content; bit 3 switches the checksum on), then
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const int32_t loaded = bench.Loader.LoadFromFile(path);
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(VMTFileSnapshot(*bench.Holder->VMTable()), before);
+        FUZZ_CHECK(!bench.Loader.LastLoadErrorText().isEmpty());
     } else {
         FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
         const QByteArray read = VMTFileSnapshot(*bench.Holder->VMTable());

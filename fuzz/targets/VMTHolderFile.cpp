@@ -1,6 +1,6 @@
 // First-generation linearisation table files (system file, XML, CSV, text) and the
-// table node: a refused file leaves the table as it was, and a table a file brought
-// in saves and loads back equal.
+// table node: a refused file leaves the table as it was and says why, and a table a
+// file brought in saves and loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .dat or none,
 // the last two making the loader look at the content; bit 3 switches the checksum
@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const int32_t loaded = bench.Loader.LoadFromFile(path);
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(VMTHolderSnapshot(bench.Holder), before);
+        FUZZ_CHECK(!bench.Loader.LastLoadErrorText().isEmpty());
     } else {
         FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
         FUZZ_CHECK(bench.Holder.GetTableSize() == loaded);

@@ -213,6 +213,16 @@ bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QS
     return true;
 }
 
+QString XmlElementPlace(const pugi::xml_node &Node)
+{
+    QString text = QLatin1Char('<') + QString::fromUtf8(Node.name());
+    for (const pugi::xml_attribute &a : Node.attributes())
+        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
+                + QLatin1Char('"');
+    constexpr qsizetype Shown = 120;
+    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
+}
+
 void ReadFileHeaderDeviceDatas(const pugi::xml_node &Header, TDeviceIdentData &Info, const TFormatSettings &Format)
 {
     if (const pugi::xml_node dd = Header.child("DeviceDatas"))

@@ -69,6 +69,10 @@ bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QS
 // read is skipped. Nothing without the element.
 void ReadFileHeaderDeviceDatas(const pugi::xml_node &Header, TDeviceIdentData &Info, const TFormatSettings &Format);
 
+// The element as the file has it, for the message of a refused file: <Item ID="3" Value="x">,
+// cut after 120 characters.
+QString XmlElementPlace(const pugi::xml_node &Node);
+
 // The header of the older single-file layouts, in this order: Title (when not
 // empty), Version "DTM Verimo2.1.2.42 szerint", ModuleVersion, LocalSettings (','
 // decimals, the user's list separator, date format and separators, TimeFormat),

@@ -30,17 +30,6 @@ QByteArray Utf8(const QString &Text)
     return Text.toUtf8();
 }
 
-// The element as the file has it, for the message of a refused file: <Item ID="3" Value="x">.
-QString ItemPlace(const pugi::xml_node &Node)
-{
-    QString text = QLatin1Char('<') + QString::fromUtf8(Node.name());
-    for (const pugi::xml_attribute &a : Node.attributes())
-        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
-                + QLatin1Char('"');
-    constexpr qsizetype Shown = 120;
-    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
-}
-
 } // namespace
 
 // ================================================================ load error texts
@@ -541,7 +530,7 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
             // One value that does not read refuses the file: a part of a configuration
             // is never applied as if it were the whole.
             items->Clear();
-            return FailLoad(parfile::ErrUnreadableValue, ItemPlace(child));
+            return FailLoad(parfile::ErrUnreadableValue, XmlElementPlace(child));
         }
         {
             ++read;

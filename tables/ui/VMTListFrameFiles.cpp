@@ -50,7 +50,7 @@ void TVMTList_Frame::VMTLoadFromFile()
         return;
     }
     const int32_t error = FVMTSaveLoaders->LastErrorCodeATLoad();
-    const QString reason = parfile::LoadErrorText(error);
+    const QString reason = FVMTSaveLoaders->LastLoadErrorText();
     if (error != 0 && error != parfile::ErrOtherDevice)
         DialogService().MessageDlg(reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason, mtWarning,
                                    {mbOK});

@@ -49,7 +49,7 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
         return true;
     }
     const int32_t error = FVMTSaveLoaders->LastErrorCodeATLoad();
-    const QString reason = parfile::LoadErrorText(error);
+    const QString reason = FVMTSaveLoaders->LastLoadErrorText();
     if (error != 0 && error != parfile::ErrOtherDevice)
         WarnIf(ShowMessages, reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason);
     return false;

@@ -173,6 +173,8 @@ TEST(VMTHolderFiles, LoadCodesKeepTheTableWhenRefused)
         {"-14 no count", "a.lin", VMT1File("", "x", "<VMT_Data/>"), none, -14, 0, true},
         {"-6 more than said", "a.lin", VMT1File("", "1", VMT1TwoItems), none, -6, 0, true},
         {"-7 fewer than said", "a.lin", VMT1File("", "3", VMT1TwoItems), none, -7, 0, true},
+        {"-6 negative count", "a.lin", VMT1File("", "-5", VMT1TwoItems), none, -6, 0, true},
+        {"-6 count no number", "a.lin", VMT1File("", "two", VMT1TwoItems), none, -6, 0, true},
         {"-15 unreadable value", "a.lin", VMT1File("", "2", QByteArray(VMT1TwoItems).replace("OutputValue=\"4,5\"", "OutputValue=\"4;5\"")), none, -15, 0, true},
         {"-1000 checksum", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(true); }, -1000, 0, true},
         {"checksum off", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(false); }, 0, 2, true},

@@ -425,9 +425,10 @@ TEST(VMTFramesGen1, DamagedFileShowsTheLoadWarningAndKeepsTheTable)
     EXPECT_EQ(f.Dialogs.Requests().front().FileOptions.Title, QStringLiteral("Load VMT list from file..."));
 }
 
-// A file whose header counts more points than it holds is refused with the reason, also
-// once the question about another device type was answered Yes; the table stays.
-TEST(VMTFramesGen1, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonAfterTheDeviceQuestion)
+// A file whose header counts more points than it holds is refused with the reason and
+// what the header says; a file of another device type refused for its damage asks nothing
+// about that first; the table stays.
+TEST(VMTFramesGen1, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonBeforeAnyDeviceQuestion)
 {
     Gen1Files f;
     f.Save("a.lin");
@@ -439,9 +440,9 @@ TEST(VMTFramesGen1, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonAfte
     ASSERT_TRUE(testutil::writeFile(f.Path("a.lin"), lin));
     f.Info.SetTypeID(13);
     f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
-    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The device type does not match the current one!"));
     f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\nThe file holds "
-                                                    "fewer values than its header says."));
+                                                    "fewer values than its header says.\n"
+                                                    "<Record_Number>2147483647</Record_Number>"));
     f.Frame.VMTLoadFromFile();
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     EXPECT_EQ(f.Table->GetTableSize(), 3);

@@ -218,26 +218,87 @@ TEST(VMTFrames, DamagedFileWarnsAndLeavesTheTable)
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
-// A file whose header counts more points than it holds is refused with the reason, also
-// once the question about another device type was answered Yes; the table stays.
-TEST(VMTFrames, AFileCountingMorePointsThanItHoldsIsRefusedWithTheReasonAfterTheDeviceQuestion)
+namespace {
+
+// "<Record_Number>3</Record_Number>" of a saved file with another text; a null text
+// removes the element.
+QByteArray WithRecordNumber(QByteArray File, const char *Text)
 {
-    FilesFixture f;
-    ASSERT_TRUE(f.Save("a.lin"));
-    QByteArray lin = testutil::readFile(f.Path("a.lin"));
-    ASSERT_TRUE(lin.contains("<Record_Number>3</Record_Number>"));
-    lin.replace("<Record_Number>3</Record_Number>", "<Record_Number>2147483647</Record_Number>");
-    const qsizetype last = lin.lastIndexOf("<Item ");
-    lin.remove(last, lin.indexOf("/>", last) + 2 - last);
-    ASSERT_TRUE(testutil::writeFile(f.Path("a.lin"), lin));
-    f.Info.SetTypeID(13);
-    f.Dialogs.ExpectOpenFile(f.Path("a.lin"));
-    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The device type does not match the current one!"));
-    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\nThe file holds "
-                                                    "fewer values than its header says."));
-    EXPECT_FALSE(f.Frame.VMTLoadFromFile(true));
-    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
-    EXPECT_EQ(f.Holder->VMTable()->Count(), 3);
+    const QByteArray saved = "<Record_Number>3</Record_Number>";
+    EXPECT_TRUE(File.contains(saved));
+    return File.replace(saved, Text ? "<Record_Number>" + QByteArray(Text) + "</Record_Number>" : QByteArray());
+}
+
+// A saved file without its last "Item", or without every one.
+QByteArray WithoutItems(QByteArray File, bool All)
+{
+    for (qsizetype at = File.lastIndexOf("<Item "); at >= 0; at = All ? File.lastIndexOf("<Item ") : -1)
+        File.remove(at, File.indexOf("/>", at) + 2 - at);
+    return File;
+}
+
+} // namespace
+
+// A damaged table file is refused with its reason and, where one is known, the place in
+// the file that refused it; the table stays as it was. The .lin files were written for
+// another device type: a file refused for its damage asks nothing about that first.
+TEST(VMTFrames, ADamagedFileIsRefusedWithItsReasonBeforeAnyDeviceQuestion)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *File;                     // "a.lin" or "a.csv", as the frame saved it
+        std::function<QByteArray(QByteArray)> Damage;
+        const char *Reason;
+        const char *Place;                    // "": none shown
+        int32_t MaxSize = -1;                 // the table's, at the load
+    };
+    const Case cases[] = {
+        {"count larger than the points", "a.lin",
+         [](QByteArray b) { return WithoutItems(WithRecordNumber(b, "2147483647"), false); },
+         "The file holds fewer values than its header says.", "<Record_Number>2147483647</Record_Number>"},
+        {"count smaller than the points", "a.lin", [](QByteArray b) { return WithRecordNumber(b, "1"); },
+         "The file holds more values than its header says.", "<Record_Number>1</Record_Number>"},
+        {"count negative", "a.lin", [](QByteArray b) { return WithRecordNumber(b, "-5"); },
+         "The file's header does not give a valid number of values.", "<Record_Number>-5</Record_Number>"},
+        {"count no number", "a.lin", [](QByteArray b) { return WithRecordNumber(b, "2,147,483,647"); },
+         "The file's header does not give a valid number of values.",
+         "<Record_Number>2,147,483,647</Record_Number>"},
+        {"count beyond any table", "a.lin", [](QByteArray b) { return WithRecordNumber(b, "99999999999"); },
+         "The file's header does not give a valid number of values.", "<Record_Number>99999999999</Record_Number>"},
+        {"count missing", "a.lin", [](QByteArray b) { return WithRecordNumber(b, nullptr); },
+         "The file's header does not give a valid number of values.", ""},
+        {"count without points", "a.lin", [](QByteArray b) { return WithoutItems(b, true); },
+         "The file holds no values.", ""},
+        {"cut", "a.lin", [](QByteArray b) { return b.left(b.size() / 2); }, "The file's layout is damaged.", ""},
+        {"unreadable value", "a.lin", [](QByteArray b) { return b.replace("OutputValue=\"20\"", "OutputValue=\"2x\""); },
+         "A value in the file does not read.", "<Item ID=\"2\""},
+        {"csv unreadable number", "a.csv", [](QByteArray b) { return b.replace("2.00;20.00", "2.00;2x"); },
+         "A value in the file does not read.", "line 3: 2.00;2x"},
+        {"csv more points than the table takes", "a.csv", [](QByteArray b) { return b + "4.00;40.00\r\n"; },
+         "The table does not take every value of the file.", "line 5: 4.00;40.00", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilesFixture f;
+        const bool csv = QByteArray(c.File).endsWith(".csv");
+        ASSERT_TRUE(f.Save(c.File, csv ? 2 : 1));
+        ASSERT_TRUE(testutil::writeFile(f.Path(c.File), c.Damage(testutil::readFile(f.Path(c.File)))));
+        f.Holder->VMTable()->SetTableMaxSize(c.MaxSize);
+        f.Info.SetTypeID(13);
+        f.Changes = 0;
+        f.Dialogs.ExpectOpenFile(f.Path(c.File));
+        f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\n")
+                                             + QString::fromUtf8(c.Reason));
+        EXPECT_FALSE(f.Frame.VMTLoadFromFile(true));
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+        ASSERT_FALSE(f.Dialogs.Requests().empty());
+        EXPECT_TRUE(f.Dialogs.Requests().back().Text.contains(QString::fromUtf8(c.Place)))
+            << f.Dialogs.Requests().back().Text.toStdString();
+        ASSERT_EQ(f.Holder->VMTable()->Count(), 3);
+        EXPECT_EQ(f.Holder->VMTable()->GetItem(1)->InputValue(), 2.0);
+        EXPECT_EQ(f.Changes, 0);
+    }
 }
 
 // A CSV whose points go back (a spreadsheet's row out of order) loads as the file has it,
