@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
@@ -100,6 +101,9 @@ public:
     // The width over s, truncated; 0 for a zero width, without a usable s or
     // conversion, or outside 0..65534.
     virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
+    // The width of aCount samples in aUnitCode, as a single (the frames carry singles)
+    // that WidthToSampleCount counts back to aCount; 0 when there is none.
+    double SampleCountToWidth(uint8_t aUnitCode, int32_t aCount) const;
     // The T400 and GL900 members place samples by the sweep scale instead: the info
     // items 2026 (index offset), 2027 (distance per sample) and 2029 (distance offset),
     // in the unit of map 0's s; 2028 must exist too. An index is (i - P2026) * P2027 +
