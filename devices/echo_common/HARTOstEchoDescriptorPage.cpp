@@ -256,9 +256,10 @@ bool THART_OstEchoTransmitter::PutThresholdCurveDescriptorPageData(uint8_t aPage
         PgAppendFloat(page, PgWireDistance(p ? p->DistValue() : 0.0));
         PgAppendU16(page, *ad);
     }
-    const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+    const std::vector<const TThresholdSettingsItem *> masks =
+        ThresholdMasksBySlot(set->MaskThresholdSettings()->ThresholdSettingsItems());
     for (int m = 0; m < 4; ++m) {
-        const TThresholdSettingsItem *mask = m < masks->Count() ? masks->GetItem(m) : nullptr;
+        const TThresholdSettingsItem *mask = m < int(masks.size()) ? masks[size_t(m)] : nullptr;
         const std::optional<uint16_t> ad = mask ? deviceAD(mask) : std::optional<uint16_t>(0);
         if (!ad)
             return false;

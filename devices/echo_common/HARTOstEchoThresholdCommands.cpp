@@ -108,6 +108,28 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCV
     return uint16_t(std::clamp(ad, 0.0, double(ThMaxDeviceAD)));
 }
 
+std::vector<const TThresholdSettingsItem *>
+THART_OstEchoTransmitter::ThresholdMasksBySlot(const TThresholdSettingsItems *aMasks)
+{
+    constexpr int32_t FirstSlotID = 4;
+    const int32_t count = aMasks ? aMasks->Count() : 0;
+    std::vector<const TThresholdSettingsItem *> bySlot(size_t(count), nullptr);
+    std::vector<const TThresholdSettingsItem *> others;
+    for (int32_t i = 0; i < count; ++i) {
+        const TThresholdSettingsItem *mask = aMasks->GetItem(i);
+        const int32_t slot = mask->TSItemID() - FirstSlotID;
+        if (slot >= 0 && slot < count && !bySlot[size_t(slot)])
+            bySlot[size_t(slot)] = mask;
+        else
+            others.push_back(mask);
+    }
+    auto next = others.begin();
+    for (const TThresholdSettingsItem *&slot : bySlot)
+        if (!slot)
+            slot = *next++;
+    return bySlot;
+}
+
 bool THART_OstEchoTransmitter::ThresholdWriteSetSendable() const
 {
     return ThresholdSetSendable(FEnabledInitCurrentActiveSetFromUser);
@@ -175,8 +197,7 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
         ThAppendU16LE(body, deviceAD(p));
     }
     const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
-    for (int32_t m = 0; m < masks->Count(); ++m) {
-        const TThresholdSettingsItem *mask = masks->GetItem(m);
+    for (const TThresholdSettingsItem *mask : ThresholdMasksBySlot(masks)) {
         ThAppendFloatLE(body, mask->Enabled() ? ThWireFloat(mask->DistValue()) : 0.0f);
         ThAppendU16LE(body, deviceAD(mask));
         ThAppendFloatLE(body, ThWireFloat(mask->DistWidthValue()));

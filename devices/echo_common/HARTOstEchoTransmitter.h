@@ -192,6 +192,10 @@ public:
     // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
     static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
                                                      int32_t aADCOffset);
+    // The mask items in the device's slot order: an item whose TSItemID names a slot
+    // (4 the first) stands in it, the others fill the free slots in list order. The list
+    // is sorted for the drawing; a write keeps each mask where the device had it.
+    static std::vector<const TThresholdSettingsItem *> ThresholdMasksBySlot(const TThresholdSettingsItems *aMasks);
     // Whether the threshold sets hold what the device or a threshold settings file
     // gave: never so before the first read or load, whose zeros no write may send.
     bool ThresholdSetKnown() const;

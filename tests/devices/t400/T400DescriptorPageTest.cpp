@@ -222,7 +222,7 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     MainOf(*e)->FoundItemByTSItemID(1)->SetADCValue(10); // below the offset
     MainOf(*e)->FoundItemByTSItemID(2)->SetDistValue(300000);
     User(*e)->SetGainMultiplier(2, 0.0);
-    MasksOf(*e)->GetItem(0)->SetEnabled(false);
+    MasksOf(*e)->FoundItemByTSItemID(4)->SetEnabled(false); // the first slot's mask
     const QByteArray sent = WrittenPage(*e);
     ASSERT_EQ(sent.size(), 95);
     const auto f = [&sent](int at) { return std::bit_cast<float>(qFromLittleEndian<uint32_t>(sent.constData() + at)); };
@@ -233,7 +233,7 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     EXPECT_FLOAT_EQ(f(19), 4.4f);
     EXPECT_DOUBLE_EQ(User(*e)->GainMultiplier(2), 4.4);
     // The disabled mask: distance 0 with its AD and width.
-    const TThresholdSettingsItem *mask = MasksOf(*e)->GetItem(0);
+    const TThresholdSettingsItem *mask = MasksOf(*e)->FoundItemByTSItemID(4);
     EXPECT_EQ(f(55), 0.0f);
     EXPECT_EQ(u(59), mask->ADCValue() < 50 ? 0 : mask->ADCValue() - 50);
     EXPECT_FLOAT_EQ(f(61), float(mask->DistWidthValue()));
