@@ -108,6 +108,38 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCV
     return uint16_t(std::clamp(ad, 0.0, double(ThMaxDeviceAD)));
 }
 
+std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdItemDeviceAD(const TThresholdSettingsItem *aItem,
+                                                                        double aGain, int32_t aADCOffset) const
+{
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    const double offset = d ? d->ThresholdOffsetValue() : 0.0;
+    // At another scale the amplitude no longer stands for the device's value.
+    if (aGain == FThresholdAsReadGain && offset == FThresholdAsReadOffset)
+        for (const TThresholdItemAsRead &read : FThresholdItemsAsRead)
+            if (read.TSItemID == aItem->TSItemID() && read.ADCValue == aItem->ADCValue() &&
+                read.DevADCValue == aItem->DevADCValue())
+                return aItem->DevADCValue();
+    return ThresholdDeviceAD(aItem->ADCValue(), offset, aGain, aADCOffset);
+}
+
+void THART_OstEchoTransmitter::RememberThresholdSetAsRead()
+{
+    FThresholdItemsAsRead.clear();
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!d)
+        return;
+    FThresholdAsReadGain = d->GetAktUserGainValue();
+    FThresholdAsReadOffset = d->ThresholdOffsetValue();
+    const TTHSettingsType *set = d->UserSettingsSet();
+    for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
+        const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            const TThresholdSettingsItem *item = items->GetItem(i);
+            FThresholdItemsAsRead.push_back({item->TSItemID(), item->ADCValue(), item->DevADCValue()});
+        }
+    }
+}
+
 std::vector<const TThresholdSettingsItem *>
 THART_OstEchoTransmitter::ThresholdMasksBySlot(const TThresholdSettingsItems *aMasks)
 {
@@ -160,7 +192,7 @@ bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i) {
             const TThresholdSettingsItem *item = items->GetItem(i);
-            if (!ThresholdDeviceAD(item->ADCValue(), d->ThresholdOffsetValue(), gain, item->ADCOffset()))
+            if (!ThresholdItemDeviceAD(item, gain, item->ADCOffset()))
                 return false;
         }
     }
@@ -177,7 +209,7 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
     const TTHSettingsType *set = d->CurrentActiveSet();
     const double gain = d->GetAktCurrentGainValue();
     const auto deviceAD = [&](const TThresholdSettingsItem *aItem) {
-        return ThresholdDeviceAD(aItem->ADCValue(), d->ThresholdOffsetValue(), gain, aItem->ADCOffset()).value_or(0);
+        return ThresholdItemDeviceAD(aItem, gain, aItem->ADCOffset()).value_or(0);
     };
     QByteArray body;
     ThAppendU16LE(body, d->InitedValue());
@@ -313,8 +345,13 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
                 d->CopyCurrentActiveSetToUser();
             target->EndUpdate();
             DescriptorToInfoParams();
-            if (activeOrUser)
+            if (activeOrUser) {
                 CalcMaskADCOffsets();
+                if (ok)
+                    RememberThresholdSetAsRead();
+                else
+                    ForgetThresholdSetAsRead();
+            }
             if (targetType != tSType_FactDefSet)
                 CalcThresholdMaps();
             d->EndUpdate();

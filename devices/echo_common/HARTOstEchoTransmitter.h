@@ -192,6 +192,14 @@ public:
     // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
     static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
                                                      int32_t aADCOffset);
+    // The device AD a point or mask is written with: the device's own value (DevADCValue)
+    // while the item still holds the ADC and device values the last read of the user set
+    // gave it, at that read's gain and threshold offset, so that what nobody moved goes
+    // back exactly as read (at a fractional gain the two scales do not convert back
+    // without loss); otherwise ThresholdDeviceAD of its ADC value at aGain, the threshold
+    // offset and aADCOffset.
+    std::optional<uint16_t> ThresholdItemDeviceAD(const TThresholdSettingsItem *aItem, double aGain,
+                                                  int32_t aADCOffset) const;
     // The mask items in the device's slot order: an item whose TSItemID names a slot
     // (4 the first) stands in it, the others fill the free slots in list order. The list
     // is sorted for the drawing; a write keeps each mask where the device had it.
@@ -448,6 +456,21 @@ protected:
     int32_t FInterfaceThresholdOffset = 0;
 
 private:
+    // The user set's items as a read of it left them (ADC offsets applied), with the
+    // read's gain and threshold offset: what ThresholdItemDeviceAD compares with.
+    // Forgotten when a read of the set fails.
+    struct TThresholdItemAsRead
+    {
+        int32_t TSItemID;
+        uint16_t ADCValue;
+        uint16_t DevADCValue;
+    };
+    void RememberThresholdSetAsRead();
+    void ForgetThresholdSetAsRead() { FThresholdItemsAsRead.clear(); }
+    std::vector<TThresholdItemAsRead> FThresholdItemsAsRead;
+    double FThresholdAsReadGain = 0;
+    double FThresholdAsReadOffset = 0;
+
     // What a threshold batch enters unless in it: by the operation (factory calibration
     // in calibration operation, else remote programming), or the one named.
     enum class TThresholdEntry { ByOperation, Remote, FactoryCalibration };

@@ -94,6 +94,57 @@ protected:
         return -1;
     }
 
+    // A mask the device holds in its first slot (and aGain the device's gain code); the
+    // mid point dragged straight up on the chart and applied: the page written (145, table
+    // 12) is the one read but for the mid point's level. Its distance, the other points
+    // and the mask go back as read, the mask in its slot.
+    void ExpectThePageWrittenAsReadButForTheMidPointDragged(uint16_t aGain)
+    {
+        Sim.ModifyDevice(0, [aGain](THartSimDevice &d) {
+            THartSimK700ThresholdSet &set = d.State<THartSimT400State>()->Echo700.UserSet;
+            set.Masks[0] = {1.0f, 2000, 0.4f};
+            set.Gain = aGain;
+        });
+        Window->Action_ReadThresholdSettingsFromDeviceExecute();
+        Window->SetRefreshEnabled(false);
+        Window->SetRefreshEnabled(true);
+        QApplication::processEvents();
+        Window->EchoListMapChart()->Repaint();
+        EXPECT_GE(IndexOfType(904), 0) << "the device's mask is drawn";
+        const THartSimK700ThresholdSet read = SimState().Echo700.UserSet;
+        std::mutex lock;
+        std::vector<QByteArray> written; // the table 12 pages the device received
+        Sim.SetFaultScript([&](int, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aRequest.Command == 145 && aRequest.Data.startsWith(char(THART_OstT400::ThresholdDescriptorTable))) {
+                const std::lock_guard<std::mutex> hold(lock);
+                written.push_back(aRequest.Data);
+            }
+            return std::nullopt;
+        });
+
+        const int mid = IndexOfType(701);
+        ASSERT_GE(mid, 0);
+        TChartSeries *line = Window->ThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        const QPoint from(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        ASSERT_TRUE(Window->ClickProgress());
+        QTest::mouseMove(chart, from + QPoint(0, -40));
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, from + QPoint(0, -40));
+        Window->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
+        Sim.SetFaultScript({});
+        ASSERT_EQ(BatchesRun, 2);
+        ASSERT_EQ(written.size(), 1u);
+        THartSimK700ThresholdSet sent;
+        ASSERT_TRUE(thresholdframe::SetOfFrame(written[0], 2, sent)); // after the table and page
+        EXPECT_EQ(uint8_t(written[0][2]), SimState().DistanceUnit);
+        EXPECT_NE(sent.Points[1].AD, read.Points[1].AD) << "the level dragged";
+        THartSimK700ThresholdSet asRead = sent;
+        asRead.Points[1].AD = read.Points[1].AD;
+        for (const std::string &field : thresholdframe::FieldsChanged(read, asRead))
+            ADD_FAILURE() << "written otherwise than read: " << field;
+    }
+
     std::unique_ptr<TT400EchoListMapWForm> Window;
     int BatchesRun = 0;
 };
@@ -166,52 +217,16 @@ TEST_F(T400EchoWindowOnSim, AMidPointDraggedOnTheChartReachesTheDeviceOnApply)
     EXPECT_NEAR(line->YValue(IndexOfType(701)), dragged, 1.0);
 }
 
-// A mask the device holds in its first slot; the mid point dragged straight up on the
-// chart and applied: the page written (145, table 12) is the one read but for the mid
-// point's level. Its distance stays as read, and the mask in its slot.
 TEST_F(T400EchoWindowOnSim, ApplyWritesThePageAsReadButForThePointDragged)
 {
-    Sim.ModifyDevice(0, [](THartSimDevice &d) {
-        d.State<THartSimT400State>()->Echo700.UserSet.Masks[0] = {1.0f, 2000, 0.4f};
-    });
-    Window->Action_ReadThresholdSettingsFromDeviceExecute();
-    Window->SetRefreshEnabled(false);
-    Window->SetRefreshEnabled(true);
-    QApplication::processEvents();
-    Window->EchoListMapChart()->Repaint();
-    EXPECT_GE(IndexOfType(904), 0) << "the device's mask is drawn";
-    const THartSimK700ThresholdSet read = SimState().Echo700.UserSet;
-    std::mutex lock;
-    std::vector<QByteArray> written; // the table 12 pages the device received
-    Sim.SetFaultScript([&](int, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
-        if (aRequest.Command == 145 && aRequest.Data.startsWith(char(THART_OstT400::ThresholdDescriptorTable))) {
-            const std::lock_guard<std::mutex> hold(lock);
-            written.push_back(aRequest.Data);
-        }
-        return std::nullopt;
-    });
+    ExpectThePageWrittenAsReadButForTheMidPointDragged(0);
+}
 
-    const int mid = IndexOfType(701);
-    ASSERT_GE(mid, 0);
-    TChartSeries *line = Window->ThresholdSeries();
-    TChart *chart = Window->EchoListMapChart();
-    const QPoint from(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
-    QTest::mousePress(chart, Qt::LeftButton, {}, from);
-    ASSERT_TRUE(Window->ClickProgress());
-    QTest::mouseMove(chart, from + QPoint(0, -40));
-    QTest::mouseRelease(chart, Qt::LeftButton, {}, from + QPoint(0, -40));
-    Window->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
-    Sim.SetFaultScript({});
-    ASSERT_EQ(BatchesRun, 2);
-    ASSERT_EQ(written.size(), 1u);
-    THartSimK700ThresholdSet sent;
-    ASSERT_TRUE(thresholdframe::SetOfFrame(written[0], 2, sent)); // after the table and page
-    EXPECT_EQ(uint8_t(written[0][2]), SimState().DistanceUnit);
-    EXPECT_NE(sent.Points[1].AD, read.Points[1].AD) << "the level dragged";
-    THartSimK700ThresholdSet asRead = sent;
-    asRead.Points[1].AD = read.Points[1].AD;
-    for (const std::string &field : thresholdframe::FieldsChanged(read, asRead))
-        ADD_FAILURE() << "written otherwise than read: " << field;
+// At gain code 1 (multiplier 2.111) the amplitudes do not convert back to the device's
+// AD values unchanged: what nobody moved goes back with the device's own.
+TEST_F(T400EchoWindowOnSim, AtAFractionalGainApplyWritesThePageAsReadButForThePointDragged)
+{
+    ExpectThePageWrittenAsReadButForTheMidPointDragged(1);
 }
 
 // A mask added on the chart and applied as it is: the device holds the width the mask
