@@ -217,8 +217,11 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
     ThAppendU16LE(body, d->Fix());
     ThAppendU16LE(body, d->TxPkAmplitude());
     ThAppendU16LE(body, d->Gain());
-    for (float multiplier : {1.0f, 0.0f, 0.0f, 0.0f})
-        ThAppendFloatLE(body, multiplier);
+    // The multipliers go back as the set holds them; one never given (a set loaded from a
+    // file without it) goes as a fresh device's.
+    constexpr float FreshMultipliers[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+        ThAppendFloatLE(body, set->GainMultiplierKnown(k) ? ThWireFloat(set->GainMultiplier(k)) : FreshMultipliers[k]);
     ThAppendU16LE(body, set->Aut_width_rel());
     ThAppendU16LE(body, set->Aut_height_rel());
     ThAppendFloatLE(body, ThWireFloat(set->Aut_width_abs()));

@@ -66,14 +66,16 @@ TThresholdSettingsItems *MasksOf(TTHSettingsType *aSet)
 // The fixture's active set, known as a read leaves it: gain 2.0 (code 0), threshold
 // offset 100; start AD 1000 with ADC offset 50, mid AD 0, end AD 4095 with ADC offset
 // -3000; the first mask disabled at 3.0 m with AD 300 and width 0.5 m.
-void FillActiveSet(TThresholdCurveDescriptorSettings &d)
+// Without aWithGain no multiplier is given (gain 1.0).
+void FillActiveSet(TThresholdCurveDescriptorSettings &d, bool aWithGain = true)
 {
     d.SetValid(true);
     d.SetGain(0);
     d.SetThresholdOffsetValue(100);
     TTHSettingsType *set = d.CurrentActiveSet();
     set->SetEnabled(true);
-    set->SetGainMultiplier(0, 2.0);
+    if (aWithGain)
+        set->SetGainMultiplier(0, 2.0);
     const struct
     {
         uint16_t ADC;
@@ -170,7 +172,8 @@ TEST_P(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRan
     const QByteArray d = RequestData(*e);
     ASSERT_EQ(d.size(), 95);
     EXPECT_EQ(d.left(11).toHex(), QByteArray("10" "0000" "0100" "0000" "0000" "0000"));
-    EXPECT_EQ(d.mid(11, 16).toHex(), QByteArray("0000803f") + QByteArray(24, '0'));
+    // The multiplier the set holds (2.0); the three never given go as a fresh device's 0.
+    EXPECT_EQ(d.mid(11, 16).toHex(), QByteArray("00000040") + QByteArray(24, '0'));
     // (1000 - 100) / 2 - 50 = 400; a negative AD is 0; above 4095 is 4095.
     EXPECT_EQ(d.mid(37, 18).toHex(), (FloatLE(1.0f) + U16LE(400) + FloatLE(4.0f) + U16LE(0) + FloatLE(8.0f) +
                                       U16LE(4095)).toHex());
@@ -191,6 +194,26 @@ std::vector<std::string> WrittenOtherwiseThanRead(const QByteArray &aReply, cons
 
 using TFields = std::vector<std::string>;
 const std::array<float, 4> DeviceMultipliers{1.0f, 2.111f, 4.4f, 8.927f};
+
+// The multipliers a read gave go back as read, whatever the gain code selects; one no
+// read or file gave goes as a fresh device's: 1, 0, 0, 0.
+TEST_P(EchoThresholdCommands, TheGainMultipliersGoBackAsReadAndAsAFreshDevicesWhenNeverGiven)
+{
+    for (const uint16_t gainCode : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(gainCode);
+        auto e = Engine(208);
+        const QByteArray reply = ReadReply(0, 0, Main, Masks, gainCode, DeviceMultipliers);
+        ASSERT_EQ(Reply(*e, 154, reply), cerr_OK);
+        e->SetEnabledInitCurrentActiveSetFromUser(true);
+        ASSERT_TRUE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+        EXPECT_EQ(WrittenOtherwiseThanRead(reply, RequestData(*e)), TFields{});
+    }
+
+    auto never = Engine(208);
+    FillActiveSet(*never->ThresholdCurveDescriptorSettings(), false);
+    ASSERT_TRUE(never->ThresholdManagementCmd_WriteCurrentActiveSet());
+    EXPECT_EQ(RequestData(*never).mid(11, 16).toHex(), QByteArray("0000803f") + QByteArray(24, '0'));
+}
 
 // At gain code 1 (multiplier 2.111; the start, mid and end ADC offsets 2, 4 and 8) no
 // device AD converts to the program's scale and back unchanged. What nobody moved goes

@@ -79,6 +79,7 @@ struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSimRows
             aWindow->grab().save(QDir(dir).filePath(aName + QStringLiteral(".png")));
     }
     THartSimK700State SimState(int aIndex) const { return *Sim.Device(aIndex).State<THartSimK700State>(); }
+    void ExpectTheSetWrittenAsReadButForTheMidPointDragged();
     // A maker parameter of the simulated device; NaN when it holds none.
     double SimParam(int aIndex, int aNumber) const
     {
@@ -406,11 +407,11 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKx700ProEchoDiagramEditsAndAppliesAMask)
 // As a user does it: the Echo Diagram, whose read brings the threshold set before the
 // echo map, "Threshold Edit Enabled", the mid point dragged straight up on the chart,
 // "Apply Threshold settings". The device's mask is drawn, and the active set written
-// (154, function 16) is the one read but for the mid point's level: its distance and the
-// mask go back as the device gave them. A click on the point before changes nothing.
-TEST_F(Kx700ProFamilyOnMainForm, TheEchoDiagramWritesBackTheSetAsReadButForThePointDragged)
+// (154, function 16) is the one read but for the mid point's level: its distance, the
+// other points, the mask and the gain multipliers go back as the device gave them. A
+// click on the point before changes nothing.
+void Kx700ProFamilyOnMainForm::ExpectTheSetWrittenAsReadButForTheMidPointDragged()
 {
-    Open(KX700PRO_EXAMPLE_FILE, 2);
     std::mutex lock;
     std::vector<QByteArray> written; // the function 16 requests the device received
     Sim.SetFaultScript([&](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
@@ -506,6 +507,28 @@ TEST_F(Kx700ProFamilyOnMainForm, TheEchoDiagramWritesBackTheSetAsReadButForThePo
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
     Form.reset();
+}
+
+TEST_F(Kx700ProFamilyOnMainForm, TheEchoDiagramWritesBackTheSetAsReadButForThePointDragged)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    ExpectTheSetWrittenAsReadButForTheMidPointDragged();
+}
+
+// The same at gain code 1, multiplier 2.111, whose amplitudes do not convert back to the
+// device's AD values unchanged, with the device's multipliers 2..4 (the ADC offsets of
+// the start, mid and end point) not 0.
+TEST_F(Kx700ProFamilyOnMainForm, AtAFractionalGainTheEchoDiagramWritesBackTheSetAsReadButForThePointDragged)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) {
+        THartSimK700State *s = d.State<THartSimK700State>();
+        for (THartSimK700ThresholdSet *set : {&s->ActiveSet, &s->UserSet}) {
+            set->Gain = 1;
+            set->GainMultipliers = {1.0f, 2.111f, 4.4f, 8.927f};
+        }
+    });
+    ExpectTheSetWrittenAsReadButForTheMidPointDragged();
 }
 
 // The KMQ700's echo diagram draws the map, and the threshold curve once switched on.
