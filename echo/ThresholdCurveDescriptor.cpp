@@ -109,6 +109,7 @@ void TTHSettingsType::Init()
     FTHGroupID = -1;
     FEnabled = false;
     std::fill(std::begin(FGainMultipliers), std::end(FGainMultipliers), 0.0);
+    std::fill(std::begin(FGainMultipliersKnown), std::end(FGainMultipliersKnown), false);
     FAut_width_rel = FAut_height_rel = FAut_height_abs = 0;
     FAut_width_abs = 0;
 }
@@ -146,8 +147,15 @@ double TTHSettingsType::GainMultiplier(int32_t Index) const
 
 void TTHSettingsType::SetGainMultiplier(int32_t Index, double Value)
 {
-    if (Index >= 0 && Index < 4)
-        SetField(FGainMultipliers[Index], Value);
+    if (Index < 0 || Index >= 4)
+        return;
+    FGainMultipliersKnown[Index] = true;
+    SetField(FGainMultipliers[Index], Value);
+}
+
+bool TTHSettingsType::GainMultiplierKnown(int32_t Index) const
+{
+    return Index >= 0 && Index < 4 && FGainMultipliersKnown[Index];
 }
 
 void TTHSettingsType::SetMainThresholdSettings(TThresholdSettings *Value)
@@ -165,8 +173,10 @@ void TTHSettingsType::SetMaskThresholdSettings(TThresholdSettings *Value)
 void TTHSettingsType::CopyValuesTo(TTHSettingsType *Dest) const
 {
     Dest->ChangeInOneUpdate([&] {
-        for (int32_t i = 0; i < 4; ++i)
+        for (int32_t i = 0; i < 4; ++i) {
             Dest->SetGainMultiplier(i, FGainMultipliers[i]);
+            Dest->FGainMultipliersKnown[i] = FGainMultipliersKnown[i];
+        }
         Dest->SetAut_width_rel(FAut_width_rel);
         Dest->SetAut_height_rel(FAut_height_rel);
         Dest->SetAut_width_abs(FAut_width_abs);

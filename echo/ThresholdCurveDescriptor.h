@@ -37,6 +37,9 @@ public:
     // Index 0..3 (GainMultipliers1..4); other indexes read 0 and write nothing.
     double GainMultiplier(int32_t Index) const;
     void SetGainMultiplier(int32_t Index, double Value);
+    // Whether multiplier Index was given since Init (by a device read, a file that holds
+    // it, or a copy of a set that had it given): one never given is only the default 0.
+    bool GainMultiplierKnown(int32_t Index) const;
     uint16_t Aut_width_rel() const { return FAut_width_rel; }
     void SetAut_width_rel(uint16_t Value) { SetField(FAut_width_rel, Value); }
     uint16_t Aut_height_rel() const { return FAut_height_rel; }
@@ -69,6 +72,7 @@ private:
     int32_t FTHGroupID = -1;
     bool FEnabled = false;
     double FGainMultipliers[4] = {0, 0, 0, 0};
+    bool FGainMultipliersKnown[4] = {false, false, false, false};
     uint16_t FAut_width_rel = 0;
     uint16_t FAut_height_rel = 0;
     double FAut_width_abs = 0;

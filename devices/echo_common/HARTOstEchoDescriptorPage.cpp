@@ -188,6 +188,7 @@ bool THART_OstEchoTransmitter::Process_RdThresholdCurveDescriptorPage()
     }
     masks->Sort();
     d->SetValid(true);
+    RememberThresholdSetAsRead();
     set->EndUpdate();
     CopyThresholdDescriptorToInfoParams(false);
     d->EndUpdate();
@@ -206,7 +207,7 @@ bool THART_OstEchoTransmitter::ThresholdDescriptorPageSendable() const
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i)
-            if (!ThresholdDeviceAD(items->GetItem(i)->ADCValue(), d->ThresholdOffsetValue(), gain, 0))
+            if (!ThresholdItemDeviceAD(items->GetItem(i), gain, 0))
                 return false;
     }
     return true;
@@ -244,9 +245,7 @@ bool THART_OstEchoTransmitter::PutThresholdCurveDescriptorPageData(uint8_t aPage
     PgAppendFloat(page, set->Aut_width_abs());
     PgAppendU16(page, set->Aut_height_abs());
     const double gain = d->GetAktUserGainValue();
-    const auto deviceAD = [&](const TThresholdSettingsItem *aItem) {
-        return ThresholdDeviceAD(aItem->ADCValue(), d->ThresholdOffsetValue(), gain, 0);
-    };
+    const auto deviceAD = [&](const TThresholdSettingsItem *aItem) { return ThresholdItemDeviceAD(aItem, gain, 0); };
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
     for (int k = 0; k < 3; ++k) {
         const TThresholdSettingsItem *p = main->FoundItemByTSItemID(k + 1);
@@ -256,9 +255,10 @@ bool THART_OstEchoTransmitter::PutThresholdCurveDescriptorPageData(uint8_t aPage
         PgAppendFloat(page, PgWireDistance(p ? p->DistValue() : 0.0));
         PgAppendU16(page, *ad);
     }
-    const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
+    const std::vector<const TThresholdSettingsItem *> masks =
+        ThresholdMasksBySlot(set->MaskThresholdSettings()->ThresholdSettingsItems());
     for (int m = 0; m < 4; ++m) {
-        const TThresholdSettingsItem *mask = m < masks->Count() ? masks->GetItem(m) : nullptr;
+        const TThresholdSettingsItem *mask = m < int(masks.size()) ? masks[size_t(m)] : nullptr;
         const std::optional<uint16_t> ad = mask ? deviceAD(mask) : std::optional<uint16_t>(0);
         if (!ad)
             return false;

@@ -108,6 +108,60 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCV
     return uint16_t(std::clamp(ad, 0.0, double(ThMaxDeviceAD)));
 }
 
+std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdItemDeviceAD(const TThresholdSettingsItem *aItem,
+                                                                        double aGain, int32_t aADCOffset) const
+{
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    const double offset = d ? d->ThresholdOffsetValue() : 0.0;
+    // At another scale the amplitude no longer stands for the device's value.
+    if (aGain == FThresholdAsReadGain && offset == FThresholdAsReadOffset)
+        for (const TThresholdItemAsRead &read : FThresholdItemsAsRead)
+            if (read.TSItemID == aItem->TSItemID() && read.ADCValue == aItem->ADCValue() &&
+                read.DevADCValue == aItem->DevADCValue())
+                return aItem->DevADCValue();
+    return ThresholdDeviceAD(aItem->ADCValue(), offset, aGain, aADCOffset);
+}
+
+void THART_OstEchoTransmitter::RememberThresholdSetAsRead()
+{
+    FThresholdItemsAsRead.clear();
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!d)
+        return;
+    FThresholdAsReadGain = d->GetAktUserGainValue();
+    FThresholdAsReadOffset = d->ThresholdOffsetValue();
+    const TTHSettingsType *set = d->UserSettingsSet();
+    for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
+        const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+        for (int32_t i = 0; i < items->Count(); ++i) {
+            const TThresholdSettingsItem *item = items->GetItem(i);
+            FThresholdItemsAsRead.push_back({item->TSItemID(), item->ADCValue(), item->DevADCValue()});
+        }
+    }
+}
+
+std::vector<const TThresholdSettingsItem *>
+THART_OstEchoTransmitter::ThresholdMasksBySlot(const TThresholdSettingsItems *aMasks)
+{
+    constexpr int32_t FirstSlotID = 4;
+    const int32_t count = aMasks ? aMasks->Count() : 0;
+    std::vector<const TThresholdSettingsItem *> bySlot(size_t(count), nullptr);
+    std::vector<const TThresholdSettingsItem *> others;
+    for (int32_t i = 0; i < count; ++i) {
+        const TThresholdSettingsItem *mask = aMasks->GetItem(i);
+        const int32_t slot = mask->TSItemID() - FirstSlotID;
+        if (slot >= 0 && slot < count && !bySlot[size_t(slot)])
+            bySlot[size_t(slot)] = mask;
+        else
+            others.push_back(mask);
+    }
+    auto next = others.begin();
+    for (const TThresholdSettingsItem *&slot : bySlot)
+        if (!slot)
+            slot = *next++;
+    return bySlot;
+}
+
 bool THART_OstEchoTransmitter::ThresholdWriteSetSendable() const
 {
     return ThresholdSetSendable(FEnabledInitCurrentActiveSetFromUser);
@@ -138,7 +192,7 @@ bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i) {
             const TThresholdSettingsItem *item = items->GetItem(i);
-            if (!ThresholdDeviceAD(item->ADCValue(), d->ThresholdOffsetValue(), gain, item->ADCOffset()))
+            if (!ThresholdItemDeviceAD(item, gain, item->ADCOffset()))
                 return false;
         }
     }
@@ -155,7 +209,7 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
     const TTHSettingsType *set = d->CurrentActiveSet();
     const double gain = d->GetAktCurrentGainValue();
     const auto deviceAD = [&](const TThresholdSettingsItem *aItem) {
-        return ThresholdDeviceAD(aItem->ADCValue(), d->ThresholdOffsetValue(), gain, aItem->ADCOffset()).value_or(0);
+        return ThresholdItemDeviceAD(aItem, gain, aItem->ADCOffset()).value_or(0);
     };
     QByteArray body;
     ThAppendU16LE(body, d->InitedValue());
@@ -163,8 +217,11 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
     ThAppendU16LE(body, d->Fix());
     ThAppendU16LE(body, d->TxPkAmplitude());
     ThAppendU16LE(body, d->Gain());
-    for (float multiplier : {1.0f, 0.0f, 0.0f, 0.0f})
-        ThAppendFloatLE(body, multiplier);
+    // The multipliers go back as the set holds them; one never given (a set loaded from a
+    // file without it) goes as a fresh device's.
+    constexpr float FreshMultipliers[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+        ThAppendFloatLE(body, set->GainMultiplierKnown(k) ? ThWireFloat(set->GainMultiplier(k)) : FreshMultipliers[k]);
     ThAppendU16LE(body, set->Aut_width_rel());
     ThAppendU16LE(body, set->Aut_height_rel());
     ThAppendFloatLE(body, ThWireFloat(set->Aut_width_abs()));
@@ -175,8 +232,7 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
         ThAppendU16LE(body, deviceAD(p));
     }
     const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
-    for (int32_t m = 0; m < masks->Count(); ++m) {
-        const TThresholdSettingsItem *mask = masks->GetItem(m);
+    for (const TThresholdSettingsItem *mask : ThresholdMasksBySlot(masks)) {
         ThAppendFloatLE(body, mask->Enabled() ? ThWireFloat(mask->DistValue()) : 0.0f);
         ThAppendU16LE(body, deviceAD(mask));
         ThAppendFloatLE(body, ThWireFloat(mask->DistWidthValue()));
@@ -292,8 +348,13 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
                 d->CopyCurrentActiveSetToUser();
             target->EndUpdate();
             DescriptorToInfoParams();
-            if (activeOrUser)
+            if (activeOrUser) {
                 CalcMaskADCOffsets();
+                if (ok)
+                    RememberThresholdSetAsRead();
+                else
+                    ForgetThresholdSetAsRead();
+            }
             if (targetType != tSType_FactDefSet)
                 CalcThresholdMaps();
             d->EndUpdate();

@@ -157,8 +157,10 @@ bool THART_OstEchoTransmitter::BeginThresholdMapRun(thresholdmap::TRun &aRun)
     aRun.IndexToDistance = [this](int32_t aIndex, uint8_t aUnit) { return SampleIndexToDistance(aIndex, aUnit); };
     aRun.DistanceToIndex = [this](uint8_t aUnit, double aDistance) { return DistanceToSampleIndex(aUnit, aDistance); };
     aRun.WidthToCount = [this](uint8_t aUnit, double aWidth) { return WidthToSampleCount(aUnit, aWidth); };
+    aRun.CountToWidth = [this](uint8_t aUnit, int32_t aCount) { return SampleCountToWidth(aUnit, aCount); };
     aRun.Outlines = {};
     aRun.MovedEnd = nullptr;
+    aRun.MasksLeftOut.clear();
     th->DelAllItems();
     th->SetRefreshFlag();
     BeforeThresholdMapPoints();
@@ -178,7 +180,7 @@ void THART_OstEchoTransmitter::CalcThresholdMaps()
     AddMovedEnd(run);
     AddEndInhibit(run, ThresholdInhibitRisesShown(), ThresholdEndInhibitLevel());
     PlaceModifiedMasks(run, ThresholdRecheckModifiedValidity());
-    DisableNestedMasks(run.Masks);
+    LeaveOutNestedMasks(run);
     AddMaskPoints(run);
     run.Map->Sort();
     AddMaskCrossings(run);

@@ -371,6 +371,22 @@ int32_t THART_OstEchoTransmitter::WidthToSampleCount(uint8_t aUnitCode, double a
     return int32_t(q);
 }
 
+double THART_OstEchoTransmitter::SampleCountToWidth(uint8_t aUnitCode, int32_t aCount) const
+{
+    const TEchoMapItems *map = UsableMap0(FEchoInfoStorageHolder);
+    double w = 0;
+    if (aCount <= 0 || !map ||
+        !FValueUnitConverter->ConvertValueByUnitCode(aCount * map->OneSampleDistanceValue(),
+                                                     map->OneSampleDistanceValueUnitCode(), aUnitCode, w, -1) ||
+        !std::isfinite(w) || std::abs(w) > 1e30)
+        return 0;
+    // The product may fall a hair short of the whole count: the next single up counts it.
+    float single = float(w);
+    for (int i = 0; i < 4 && WidthToSampleCount(aUnitCode, single) < aCount; ++i)
+        single = std::nextafter(single, INFINITY);
+    return WidthToSampleCount(aUnitCode, single) == aCount ? double(single) : 0.0;
+}
+
 // --- factory identification table writes ---
 
 bool THART_OstEchoTransmitter::WriteFactoryID_DevFactoryArticleNumber()

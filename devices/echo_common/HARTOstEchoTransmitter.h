@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
@@ -100,6 +101,9 @@ public:
     // The width over s, truncated; 0 for a zero width, without a usable s or
     // conversion, or outside 0..65534.
     virtual int32_t WidthToSampleCount(uint8_t aUnitCode, double aWidth) const;
+    // The width of aCount samples in aUnitCode, as a single (the frames carry singles)
+    // that WidthToSampleCount counts back to aCount; 0 when there is none.
+    double SampleCountToWidth(uint8_t aUnitCode, int32_t aCount) const;
     // The T400 and GL900 members place samples by the sweep scale instead: the info
     // items 2026 (index offset), 2027 (distance per sample) and 2029 (distance offset),
     // in the unit of map 0's s; 2028 must exist too. An index is (i - P2026) * P2027 +
@@ -188,6 +192,18 @@ public:
     // point's ADC offset, held to 0..4095; nothing when the quotient is not finite.
     static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
                                                      int32_t aADCOffset);
+    // The device AD a point or mask is written with: the device's own value (DevADCValue)
+    // while the item still holds the ADC and device values the last read of the user set
+    // gave it, at that read's gain and threshold offset, so that what nobody moved goes
+    // back exactly as read (at a fractional gain the two scales do not convert back
+    // without loss); otherwise ThresholdDeviceAD of its ADC value at aGain, the threshold
+    // offset and aADCOffset.
+    std::optional<uint16_t> ThresholdItemDeviceAD(const TThresholdSettingsItem *aItem, double aGain,
+                                                  int32_t aADCOffset) const;
+    // The mask items in the device's slot order: an item whose TSItemID names a slot
+    // (4 the first) stands in it, the others fill the free slots in list order. The list
+    // is sorted for the drawing; a write keeps each mask where the device had it.
+    static std::vector<const TThresholdSettingsItem *> ThresholdMasksBySlot(const TThresholdSettingsItems *aMasks);
     // Whether the threshold sets hold what the device or a threshold settings file
     // gave: never so before the first read or load, whose zeros no write may send.
     bool ThresholdSetKnown() const;
@@ -440,6 +456,21 @@ protected:
     int32_t FInterfaceThresholdOffset = 0;
 
 private:
+    // The user set's items as a read of it left them (ADC offsets applied), with the
+    // read's gain and threshold offset: what ThresholdItemDeviceAD compares with.
+    // Forgotten when a read of the set fails.
+    struct TThresholdItemAsRead
+    {
+        int32_t TSItemID;
+        uint16_t ADCValue;
+        uint16_t DevADCValue;
+    };
+    void RememberThresholdSetAsRead();
+    void ForgetThresholdSetAsRead() { FThresholdItemsAsRead.clear(); }
+    std::vector<TThresholdItemAsRead> FThresholdItemsAsRead;
+    double FThresholdAsReadGain = 0;
+    double FThresholdAsReadOffset = 0;
+
     // What a threshold batch enters unless in it: by the operation (factory calibration
     // in calibration operation, else remote programming), or the one named.
     enum class TThresholdEntry { ByOperation, Remote, FactoryCalibration };

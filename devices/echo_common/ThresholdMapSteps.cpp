@@ -59,6 +59,21 @@ double LevelOnLine(double aX, const TThresholdSettingsItem *a, const TThresholdS
     return std::isfinite(v) ? v : double(a->ADCValue());
 }
 
+bool TRun::MaskDrawn(int32_t aIndex) const
+{
+    return ValidAndEnabled(Masks->GetItem(aIndex)) &&
+           !(aIndex < int32_t(MasksLeftOut.size()) && MasksLeftOut[size_t(aIndex)]);
+}
+
+void TRun::LeaveOutMask(int32_t aIndex)
+{
+    if (aIndex < 0)
+        return;
+    if (aIndex >= int32_t(MasksLeftOut.size()))
+        MasksLeftOut.resize(size_t(aIndex) + 1, false);
+    MasksLeftOut[size_t(aIndex)] = true;
+}
+
 TThresholdMapItem *TRun::Add(const TEchoMapItem *aAt, double aDistance, double aLevel, TThresholdSettingsItem *aItem,
                              int32_t aGroup, int32_t aType, bool aEditable) const
 {
@@ -197,6 +212,8 @@ void PlaceModifiedMasks(TRun &aRun, bool aRecheck)
         mask->SetDistCoarse(uint16_t(aRun.DistanceToIndex(mask->DistValueUnitCode(), mask->DistValue())));
         if (mask->DistWidthValue() != 0)
             mask->SetWidthCoarse(uint16_t(aRun.WidthToCount(mask->DistValueUnitCode(), mask->DistWidthValue())));
+        else if (mask->WidthCoarse() != 0 && aRun.CountToWidth)
+            mask->SetDistWidthValue(aRun.CountToWidth(mask->DistValueUnitCode(), mask->WidthCoarse()));
         if (mask->WidthCoarse() == 0)
             mask->SetWidthCoarse(DefaultMaskWidthCoarse);
         mask->SetModified(false);
@@ -207,18 +224,23 @@ void PlaceModifiedMasks(TRun &aRun, bool aRecheck)
     masks->Sort();
 }
 
-void DisableNestedMasks(TThresholdSettingsItems *aMasks)
+void LeaveOutNestedMasks(TRun &aRun)
 {
-    for (int32_t a = 0; a < aMasks->Count(); ++a) {
-        const TThresholdSettingsItem *outer = aMasks->GetItem(a);
-        for (int32_t b = 0; b < aMasks->Count(); ++b) {
-            TThresholdSettingsItem *inner = aMasks->GetItem(b);
-            if (a == b || !outer->Enabled() || !inner->Enabled())
+    const TThresholdSettingsItems *masks = aRun.Masks;
+    const auto leftOut = [&aRun](int32_t i) {
+        return i < int32_t(aRun.MasksLeftOut.size()) && aRun.MasksLeftOut[size_t(i)];
+    };
+    for (int32_t a = 0; a < masks->Count(); ++a) {
+        const TThresholdSettingsItem *outer = masks->GetItem(a);
+        for (int32_t b = 0; b < masks->Count(); ++b) {
+            const TThresholdSettingsItem *inner = masks->GetItem(b);
+            // A mask left out takes no further part in either loop.
+            if (a == b || !outer->Enabled() || !inner->Enabled() || leftOut(a) || leftOut(b))
                 continue;
             const int32_t ac = outer->DistCoarse(), aw = outer->WidthCoarse() / 2;
             const int32_t bc = inner->DistCoarse(), bw = inner->WidthCoarse() / 2;
             if (outer->ADCValue() >= inner->ADCValue() && ac + aw >= bc + bw && bc - bw >= ac - aw)
-                inner->SetEnabled(false);
+                aRun.LeaveOutMask(b);
         }
     }
 }
@@ -248,10 +270,10 @@ void AddMaskPoints(TRun &aRun)
             }
         // A NaN distance differs: the level then falls back to the first item's.
         const bool usable = lo && lo->GetValueOkValid() && hi->GetValueOkValid() && lo->DistValue() != hi->DistValue();
-        if (!ValidAndEnabled(mask))
+        if (!aRun.MaskDrawn(m))
             continue;
         if (!h || !pAt) {
-            mask->SetEnabled(false);
+            aRun.LeaveOutMask(m);
             continue;
         }
         // The main curve under the left edge: the left foot's level and the middle

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TEchoMapItem;
 class TEchoMapItems;
@@ -66,9 +67,19 @@ struct TRun
     std::function<double(int32_t aSampleIndex, uint8_t aUnitCode)> IndexToDistance;
     std::function<int32_t(uint8_t aUnitCode, double aDistance)> DistanceToIndex;
     std::function<int32_t(uint8_t aUnitCode, double aWidth)> WidthToCount;
+    // A sample count to the width in a unit that counts back to it (0 when none).
+    std::function<double(uint8_t aUnitCode, int32_t aCount)> CountToWidth;
     thresholdgeometry::TOutlines Outlines;
     // The main item moved onto the last map point (step 5), if any.
     TThresholdMapItem *MovedEnd = nullptr;
+    // The masks, by their index in the list, that this run does not draw (nested in
+    // another, or off the echo map). The settings keep their Enabled: what the device
+    // holds is not the drawing's to change, and the next run draws them where it can.
+    std::vector<bool> MasksLeftOut;
+
+    // Whether the mask at aIndex takes part in this run: valid, enabled and not left out.
+    bool MaskDrawn(int32_t aIndex) const;
+    void LeaveOutMask(int32_t aIndex);
 
     // A point at aDistance and aLevel in aAt's units, appended.
     TThresholdMapItem *Add(const TEchoMapItem *aAt, double aDistance, double aLevel, TThresholdSettingsItem *aItem,
@@ -94,12 +105,14 @@ void AddMovedEnd(TRun &aRun);
 // and the last main item is valid and enabled.
 void AddEndInhibit(TRun &aRun, bool aRisesShown, double aEndLevel);
 // Step 7: modified masks get their coarse position and width (10 samples without
-// one), and (aRecheck) their validity rechecked; then the masks are sorted.
+// one), and (aRecheck) their validity rechecked; then the masks are sorted. A mask
+// given a width in samples only (a new one) gets it as its distance width too, so that
+// a write sends the width it is drawn with.
 void PlaceModifiedMasks(TRun &aRun, bool aRecheck);
-// Step 8: a mask inside an equal or higher one is disabled.
-void DisableNestedMasks(TThresholdSettingsItems *aMasks);
+// Step 8: a mask inside an equal or higher one is left out of the drawing.
+void LeaveOutNestedMasks(TRun &aRun);
 // Step 9: each mask's outline: its foot on the main line, start, centre and end at its
-// level, and back down to the main line; a mask off the map is disabled.
+// level, and back down to the main line; a mask off the map is left out.
 void AddMaskPoints(TRun &aRun);
 // Step 11: where one mask's top crosses another's flank, the crossing point is added
 // and the points inside the other mask hidden.

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <array>
 #include <memory>
 
 namespace {
@@ -136,6 +137,46 @@ TEST(ThresholdCurveDescriptor, GainStatusBitsAndSetCopies)
     EXPECT_FALSE(d->UserSettingsSet()->Enabled());
     EXPECT_EQ(d->UserSettingsSet()->CaptionName(), QStringLiteral("UserSet"));
     EXPECT_EQ(d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->Count(), 3);
+}
+
+// A multiplier is known once something gave it: a setter (a device read), a file that
+// holds it, or a copy of a set that knew it. One no file gives stays as it was.
+TEST(ThresholdCurveDescriptor, AGainMultiplierIsKnownOnceAReadAFileOrACopyGaveIt)
+{
+    const auto known = [](const TTHSettingsType *aSet) {
+        std::array<bool, 4> k{};
+        for (int32_t i = 0; i < 4; ++i)
+            k[size_t(i)] = aSet->GainMultiplierKnown(i);
+        return k;
+    };
+    using K = std::array<bool, 4>;
+    TThCDPtr d = ThCDNew();
+    EXPECT_EQ(known(d->CurrentActiveSet()), (K{false, false, false, false}));
+    d->CurrentActiveSet()->SetGainMultiplier(1, 0.0); // the value it had: given all the same
+    EXPECT_EQ(known(d->CurrentActiveSet()), (K{false, true, false, false}));
+    d->UserSettingsSet()->SetGainMultiplier(3, 8.0);
+    ASSERT_TRUE(d->CopyCurrentActiveSetToUser());
+    EXPECT_EQ(known(d->UserSettingsSet()), (K{false, true, false, false})) << "a copy takes the source's";
+    TThCDPtr copy = ThCDNew();
+    copy->Assign(d.get());
+    EXPECT_EQ(known(copy->UserSettingsSet()), (K{false, true, false, false}));
+
+    // A file whose user set holds multipliers 1 and 3 only.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    TThCDPtr saved = ThCDFilled();
+    ASSERT_EQ(saved->SaveToFile(path, SetTypeBit(tSType_UserSet), false, false), 1);
+    QByteArray bytes = ThCDRead(path);
+    for (const char *name : {"GainMultipliers2", "GainMultipliers4"}) {
+        const qsizetype at = bytes.indexOf(QByteArray(" ") + name + "=\"");
+        ASSERT_GE(at, 0) << name;
+        bytes.remove(at, bytes.indexOf('"', bytes.indexOf('"', at) + 1) + 1 - at);
+    }
+    ThCDWrite(path, bytes);
+    TThCDPtr loaded = ThCDNew();
+    ASSERT_EQ(loaded->LoadFromFile(path, false), 1);
+    EXPECT_EQ(known(loaded->UserSettingsSet()), (K{true, false, true, false}));
+    EXPECT_EQ(loaded->UserSettingsSet()->GainMultiplier(2), 3.5 + tSType_UserSet);
 }
 
 TEST(ThresholdCurveDescriptor, SaveUserSetOnlyAndAllSetsInOrder)

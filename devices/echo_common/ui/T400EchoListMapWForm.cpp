@@ -642,6 +642,9 @@ void TT400EchoListMapWForm::EchoListMapChartClickSeries(TChartSeries *series, in
         return;
     FClickX = threshold->XValue(valueIndex);
     FClickY = threshold->YValue(valueIndex);
+    FClickPointDist = point->DistValue();
+    FClickPointAmpl = point->AmplValue();
+    FClickDragged = false;
     FClickValueIndex = valueIndex;
     TThresholdSettingsItem *item = point->ThresholdSettingsItem();
     FClickWidthValue = item ? item->DistWidthValue() : 0.0;
@@ -664,7 +667,8 @@ void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int 
     TChartSeries *line = ThresholdSeries();
     const double cx = line->XScreenToValue(x);
     const double cy = line->YScreenToValue(y);
-    if (cx == FClickCursorValueX && cy == FClickCursorValueY)
+    // Back at the pick's pixel after a move, the point goes back to its own place.
+    if (!FClickDragged && cx == FClickCursorValueX && cy == FClickCursorValueY)
         return;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
     if (!point || FClickValueIndex >= line->Count())
@@ -675,15 +679,21 @@ void TT400EchoListMapWForm::ChartMouseMove(Qt::KeyboardModifiers modifiers, int 
                                    mtWarning, {mbOK});
         return;
     }
-    // A coordinate outside its limits keeps its last value.
-    if (point->IsXAxisMovable() && point->IsThisXValueInLimit(cx)) {
-        line->SetXValue(FClickValueIndex, cx);
-        point->SetDistValue(cx);
+    // The point moves by what the mouse moved since the pick, so that the pick's own
+    // pixel column keeps its distance exactly and its row its amplitude: the press lies a
+    // few pixels off the point, and a pixel is no distance the user chose. A coordinate
+    // outside its limits keeps its last value.
+    const double dist = FClickPointDist + (cx - FClickCursorValueX);
+    const double ampl = FClickPointAmpl + (cy - FClickCursorValueY);
+    if (point->IsXAxisMovable() && point->IsThisXValueInLimit(dist)) {
+        line->SetXValue(FClickValueIndex, dist);
+        point->SetDistValue(dist);
     }
-    if (point->IsYAxisMovable() && point->IsThisYValueInLimit(cy)) {
-        line->SetYValue(FClickValueIndex, cy);
-        point->SetAmplValue(cy);
+    if (point->IsYAxisMovable() && point->IsThisYValueInLimit(ampl)) {
+        line->SetYValue(FClickValueIndex, ampl);
+        point->SetAmplValue(ampl);
     }
+    FClickDragged = true;
     RefreshThresholdPointLabel(FClickValueIndex);
     CoupleMaskPoints(FClickValueIndex, point->TypeID());
     EchoListMapChart()->Invalidate();
@@ -740,28 +750,35 @@ void TT400EchoListMapWForm::EchoListMapChartMouseUp()
     if (!Editing() || !FClickProgress)
         return;
     FClickProgress = false;
+    const bool dragged = FClickDragged;
+    FClickDragged = false;
     TThresholdMapItem *point = ThresholdMapPoint(FClickValueIndex);
     const bool writesAll = FVariant.ReleaseWritesLockedAndMiddleWidth;
     if (!point || ((!writesAll || FVariant.ReleaseSkipsLocked) && point->Locked()))
         return;
-    if (TThresholdSettingsItem *item = point->ThresholdSettingsItem()) {
+    // Only what the drag moved goes back: a point drawn on the echo map's sample stands
+    // near, not at, the distance its item holds, so a click, or a drag along one axis,
+    // leaves the item's other value as the device gave it.
+    const bool movedX = point->DistValue() != FClickPointDist;
+    const bool movedY = point->AmplValue() != FClickPointAmpl;
+    TThresholdSettingsItem *item = point->ThresholdSettingsItem();
+    if (item && (movedX || movedY)) {
         const int32_t type = point->TypeID();
         const auto adc = static_cast<uint16_t>(std::trunc(point->AmplValue()));
-        if (!writesAll && type == 904) {
-            // The middle point moves the whole mask: its stored width stays.
+        item->BeginUpdate();
+        if (movedY && type != 903 && type != 905)
             item->SetADCValue(adc);
+        if (movedX && type != 800 && type != 903 && type != 905)
             item->SetDistValue(point->DistValue());
-        } else if (type == 903 || type == 905) {
-            item->SetDistWidthValue(FClickWidthValue);
-        } else if (type == 800) {
-            item->SetADCValue(adc);
+        if ((type >= 700 && type <= 702) || type == 800)
             item->SetDistWidthValue(0);
-        } else {
-            item->SetADCValue(adc);
-            item->SetDistValue(point->DistValue());
-            item->SetDistWidthValue(type >= 700 && type <= 702 ? 0.0 : FClickWidthValue);
-        }
+        else if (movedX && (writesAll || type != 904))
+            // The middle point moves the whole mask: in this family its stored width stays.
+            item->SetDistWidthValue(FClickWidthValue);
         item->SetModified(true);
+        item->EndUpdate();
+    } else if (!dragged) {
+        return; // a click selects the point and changes nothing
     }
     RefreshThresholdPointLabel(FClickValueIndex);
     if (TEchoInfoStorageHolder *storage = EchoInfoStorageHolder())

@@ -52,8 +52,8 @@ public:
         // The threshold line is drawn only with a threshold curve descriptor, which also
         // decides the invalid-settings label.
         bool ThresholdLineNeedsDescriptor = true;
-        // On release a locked point is still written back, and a mask middle point takes
-        // the carried width.
+        // On release a locked point is not skipped, and a mask middle point moved
+        // sideways takes the carried width.
         bool ReleaseWritesLockedAndMiddleWidth = true;
         // On release a locked point is left as it is, whatever the other release rules.
         bool ReleaseSkipsLocked = false;
@@ -215,6 +215,8 @@ private:
     double FClickX = 0, FClickY = 0;
     double FClickCursorValueX = 0, FClickCursorValueY = 0;
     bool FClickProgress = false;
+    bool FClickDragged = false; // the picked point was moved (perhaps back) since the pick
+    double FClickPointDist = 0, FClickPointAmpl = 0; // the picked map point's own place at the pick
     int FClickValueIndex = -1;
     double FClickWidthValue = 0;
     TColor FClickEditColor = clRed;

@@ -3,6 +3,10 @@
 // chart's distance axis, within one pixel; the selected peak's mark lies on the echo
 // map's peak (in every example the selected echo is the map's highest peak); and every
 // threshold point lies within the distance axis, where the user can drag it.
+// In a diagram that edits the threshold curve, each mask the device holds is drawn, and
+// after the diagram's read, the mid point dragged straight up on the chart and "Apply
+// Threshold settings", each threshold frame written holds every field as the frame read
+// but the mid point's level.
 
 #include "AcceptanceFixture.h"
 
@@ -12,11 +16,21 @@
 #include "ChartSeries.h"
 #include "DevHartGeneric.h"
 #include "EchoInfoStorageHolder.h"
+#include "HARTFrame.h"
+#include "T400EchoListMapWForm.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ThresholdMapItems.h"
 #include "ThresholdSettings.h"
 #include "ThresholdSettingsItems.h"
+#include "../echo_common/ThresholdFrameFields.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace acceptanceechotest {
@@ -91,6 +105,142 @@ void CheckThresholdPointsOnTheAxis(const TEchoInfoStorageHolder &aStorage, const
     }
 }
 
+// A threshold frame a device received or answered: the set it carries and, for a page
+// of table 12, the distance unit.
+struct TThresholdFrame
+{
+    THartSimK700ThresholdSet Set;
+    int Unit = -1; // command 154 carries none
+};
+
+// The threshold frame in a request's or a reply's data (a reply's after its error and
+// status words); none for another frame.
+std::optional<TThresholdFrame> ThresholdFrameOf(int aCommand, const QByteArray &aData, bool aReply)
+{
+    const int at = aReply ? 4 : 0;
+    const auto byte = [&](int i) { return aData.size() > at + i ? int(uint8_t(aData[at + i])) : -1; };
+    TThresholdFrame frame;
+    bool ok = false;
+    if (aCommand == 154 && byte(0) == (aReply ? 0 : 16)) // the active set read, resp. written
+        ok = thresholdframe::SetOfFrame(aData, at, frame.Set);
+    else if ((aCommand == 144) == aReply && (aCommand == 144 || aCommand == 145) && byte(0) == 12 && byte(1) == 0) {
+        ok = thresholdframe::SetOfFrame(aData, at + 2, frame.Set);
+        frame.Unit = byte(2);
+    }
+    return ok ? std::optional<TThresholdFrame>(frame) : std::nullopt;
+}
+
+// The threshold frames a device answers, as the simulator's log tells them, while this
+// lives.
+class TThresholdRepliesHeard
+{
+public:
+    TThresholdRepliesHeard(THartSimulator &aSim, int aSimIndex) : FSim(aSim)
+    {
+        const QString prefix = QStringLiteral("tx device %1: ").arg(aSimIndex);
+        FSim.SetOnLog([this, prefix](const QString &aLine) {
+            if (!aLine.startsWith(prefix))
+                return;
+            THARTFrame reply;
+            if (ParseHARTFrame(QByteArray::fromHex(aLine.mid(prefix.size()).toLatin1()), reply) != hferr_NONE)
+                return;
+            if (std::optional<TThresholdFrame> frame = ThresholdFrameOf(int(reply.Command), reply.Data, true)) {
+                const std::lock_guard<std::mutex> lock(FMutex);
+                FFrames.push_back(*frame);
+            }
+        });
+    }
+    ~TThresholdRepliesHeard() { FSim.SetOnLog({}); }
+    std::vector<TThresholdFrame> Frames() const
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        return FFrames;
+    }
+
+private:
+    THartSimulator &FSim;
+    mutable std::mutex FMutex;
+    std::vector<TThresholdFrame> FFrames;
+};
+
+// In a diagram that edits the threshold curve: its read (Refresh), editing switched on,
+// the mid point dragged straight up, Apply; each frame written against the frame read.
+void CheckThresholdFramesAsRead(acceptance::TAcceptanceOnSim &aSuite, const acceptance::TExampleDevice &aDevice,
+                                TBaseListMapWForm *aEcho)
+{
+    using acceptance::TReceivedRequest;
+    THartSimulator &sim = aSuite.Sim;
+    auto *echo = dynamic_cast<TT400EchoListMapWForm *>(aEcho);
+    if (!echo || !echo->Variant().EditingUi)
+        return;
+    SCOPED_TRACE("threshold frames");
+    TEchoInfoStorageHolder *storage = echo->EchoInfoStorageHolder();
+    const THartSimDevice before = sim.Device(aDevice.SimIndex);
+    std::vector<TThresholdFrame> read;
+    {
+        TThresholdRepliesHeard heard(sim, aDevice.SimIndex);
+        echo->ExecuteRefresh();
+        ASSERT_TRUE(testutil::waitFor([&] { return !heard.Frames().empty(); }, 20000)) << "no threshold set read";
+        ASSERT_TRUE(aSuite.Idle(30000));
+        read = heard.Frames();
+    }
+    QCoreApplication::processEvents();
+    echo->ThresholdEditEnabledGomb()->click();
+    ASSERT_TRUE(echo->ClickEditOn());
+    QCoreApplication::processEvents();
+    echo->EchoListMapChart()->Repaint();
+
+    // Each mask the device holds is drawn: its middle point stands at its distance.
+    const TThresholdMapItems *map = storage->ThresholdMap();
+    for (const auto &mask : read.back().Set.Masks) {
+        if (mask.Distance == 0)
+            continue;
+        bool drawn = false;
+        for (int32_t i = 0; i < map->Count(); ++i) {
+            const TThresholdMapItem *p = map->GetItem(i);
+            drawn = drawn || (p->TypeID() == 904 && std::abs(p->DistValue() - mask.Distance) < 0.05);
+        }
+        EXPECT_TRUE(drawn) << "the mask at " << mask.Distance << " is not drawn";
+    }
+
+    int mid = -1;
+    for (int32_t i = 0; i < map->Count(); ++i)
+        if (map->GetItem(i)->TypeID() == 701)
+            mid = i;
+    ASSERT_GE(mid, 0) << "no mid point drawn";
+    TChartSeries *line = echo->ThresholdSeries();
+    TChart *chart = echo->EchoListMapChart();
+    const QPoint from(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    ASSERT_TRUE(echo->ClickProgress()) << "the press did not pick the mid point";
+    QTest::mouseMove(chart, from + QPoint(0, -30));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, from + QPoint(0, -30));
+    QCoreApplication::processEvents();
+
+    aSuite.ClearRequests();
+    echo->ApplyThresholdSettingsGomb()->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return aSuite.Idle(10); }, 30000));
+    QCoreApplication::processEvents();
+    std::vector<TThresholdFrame> written;
+    for (const TReceivedRequest &r : aSuite.Requests())
+        if (r.SimIndex == aDevice.SimIndex)
+            if (std::optional<TThresholdFrame> frame = ThresholdFrameOf(r.Command, r.Data, false))
+                written.push_back(*frame);
+    EXPECT_FALSE(written.empty()) << "Apply wrote no threshold frame";
+    const TThresholdFrame &was = read.back();
+    for (size_t w = 0; w < written.size(); ++w) {
+        SCOPED_TRACE(testing::Message() << "frame written " << w + 1 << " of " << written.size());
+        const TThresholdFrame &sent = written[w];
+        EXPECT_NE(sent.Set.Points[1].AD, was.Set.Points[1].AD) << "the mid point's level dragged";
+        THartSimK700ThresholdSet asRead = sent.Set;
+        asRead.Points[1].AD = was.Set.Points[1].AD;
+        for (const std::string &field : thresholdframe::FieldsChanged(was.Set, asRead))
+            ADD_FAILURE() << "written otherwise than read: " << field;
+        EXPECT_EQ(sent.Unit, was.Unit) << "the distance unit";
+    }
+    sim.ModifyDevice(aDevice.SimIndex, [&before](THartSimDevice &d) { d = before; });
+}
+
 } // namespace acceptanceechotest
 
 void acceptance::TAcceptanceOnSim::CheckEchoMarks()
@@ -128,6 +278,7 @@ void acceptance::TAcceptanceOnSim::CheckEchoMarks()
         }
         CheckSelectedPeakOnTheMapPeak(*marks, *echo->EchoMapSeries());
         CheckThresholdPointsOnTheAxis(*storage, *echo->ThresholdSeries(), *axis);
+        CheckThresholdFramesAsRead(*this, *device, echo);
         echo->close();
         QCoreApplication::processEvents();
         ASSERT_TRUE(Idle(30000));

@@ -12,11 +12,15 @@
 #include "HARTOstKx700Pro.h"
 #include "HartEngineTestUtil.h"
 #include "ThresholdCurveDescriptor.h"
+#include "ThresholdFrameFields.h"
 #include "ThresholdMapItems.h"
 
 #include <QtEndian>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Named: the unity build puts this file beside the other tests' helpers.
 namespace echothresholdtest {
@@ -62,14 +66,16 @@ TThresholdSettingsItems *MasksOf(TTHSettingsType *aSet)
 // The fixture's active set, known as a read leaves it: gain 2.0 (code 0), threshold
 // offset 100; start AD 1000 with ADC offset 50, mid AD 0, end AD 4095 with ADC offset
 // -3000; the first mask disabled at 3.0 m with AD 300 and width 0.5 m.
-void FillActiveSet(TThresholdCurveDescriptorSettings &d)
+// Without aWithGain no multiplier is given (gain 1.0).
+void FillActiveSet(TThresholdCurveDescriptorSettings &d, bool aWithGain = true)
 {
     d.SetValid(true);
     d.SetGain(0);
     d.SetThresholdOffsetValue(100);
     TTHSettingsType *set = d.CurrentActiveSet();
     set->SetEnabled(true);
-    set->SetGainMultiplier(0, 2.0);
+    if (aWithGain)
+        set->SetGainMultiplier(0, 2.0);
     const struct
     {
         uint16_t ADC;
@@ -104,15 +110,18 @@ QByteArray FloatLE(float v)
 }
 
 // A read reply of 99 data bytes: the error and status words, the code, InitedValue 1,
-// enabled, Fix 0, TxPk 100, Gain 0, multipliers aGain/0/0/0 (the start, mid and end ADC
-// offsets 0), automatic values, the main points and the masks as given.
+// enabled, Fix 0, TxPk 100, gain code aGainCode, the multipliers (aGain/0/0/0 unless
+// given; multipliers 2..4 are the start, mid and end ADC offsets), automatic values, the
+// main points and the masks as given.
 QByteArray ReadReply(uint8_t aCode, float aGain, std::array<std::pair<float, uint16_t>, 3> aMain,
-                     std::array<std::tuple<float, uint16_t, float>, 4> aMasks)
+                     std::array<std::tuple<float, uint16_t, float>, 4> aMasks, uint16_t aGainCode = 0,
+                     std::optional<std::array<float, 4>> aMultipliers = std::nullopt)
 {
     QByteArray d = QByteArray::fromHex("00000000");
     d.append(char(aCode));
-    d += U16LE(1) + U16LE(1) + U16LE(0) + U16LE(100) + U16LE(0);
-    d += FloatLE(aGain) + FloatLE(0) + FloatLE(0) + FloatLE(0);
+    d += U16LE(1) + U16LE(1) + U16LE(0) + U16LE(100) + U16LE(aGainCode);
+    for (float m : aMultipliers.value_or(std::array<float, 4>{aGain, 0, 0, 0}))
+        d += FloatLE(m);
     d += U16LE(10) + U16LE(20) + FloatLE(0.5f) + U16LE(300);
     for (const auto &[distance, ad] : aMain)
         d += FloatLE(distance) + U16LE(ad);
@@ -163,13 +172,91 @@ TEST_P(EchoThresholdCommands, WriteBodyIsLittleEndianWithTheDeviceADHeldToItsRan
     const QByteArray d = RequestData(*e);
     ASSERT_EQ(d.size(), 95);
     EXPECT_EQ(d.left(11).toHex(), QByteArray("10" "0000" "0100" "0000" "0000" "0000"));
-    EXPECT_EQ(d.mid(11, 16).toHex(), QByteArray("0000803f") + QByteArray(24, '0'));
+    // The multiplier the set holds (2.0); the three never given go as a fresh device's 0.
+    EXPECT_EQ(d.mid(11, 16).toHex(), QByteArray("00000040") + QByteArray(24, '0'));
     // (1000 - 100) / 2 - 50 = 400; a negative AD is 0; above 4095 is 4095.
     EXPECT_EQ(d.mid(37, 18).toHex(), (FloatLE(1.0f) + U16LE(400) + FloatLE(4.0f) + U16LE(0) + FloatLE(8.0f) +
                                       U16LE(4095)).toHex());
     EXPECT_EQ(d.mid(41, 2).toHex(), QByteArray("9001"));
     // The disabled mask: distance 0.0, its AD (300 - 100) / 2 and its width.
     EXPECT_EQ(d.mid(55, 10).toHex(), (FloatLE(0.0f) + U16LE(100) + FloatLE(0.5f)).toHex());
+}
+
+// A function 16 request against a read reply (its code at data offset 4), field by field:
+// one line a field that differs.
+std::vector<std::string> WrittenOtherwiseThanRead(const QByteArray &aReply, const QByteArray &aRequest)
+{
+    THartSimK700ThresholdSet read, written;
+    EXPECT_TRUE(thresholdframe::SetOfFrame(aReply, 4, read));
+    EXPECT_TRUE(thresholdframe::SetOfFrame(aRequest, 0, written));
+    return thresholdframe::FieldsChanged(read, written);
+}
+
+using TFields = std::vector<std::string>;
+const std::array<float, 4> DeviceMultipliers{1.0f, 2.111f, 4.4f, 8.927f};
+
+// The multipliers a read gave go back as read, whatever the gain code selects; one no
+// read or file gave goes as a fresh device's: 1, 0, 0, 0.
+TEST_P(EchoThresholdCommands, TheGainMultipliersGoBackAsReadAndAsAFreshDevicesWhenNeverGiven)
+{
+    for (const uint16_t gainCode : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(gainCode);
+        auto e = Engine(208);
+        const QByteArray reply = ReadReply(0, 0, Main, Masks, gainCode, DeviceMultipliers);
+        ASSERT_EQ(Reply(*e, 154, reply), cerr_OK);
+        e->SetEnabledInitCurrentActiveSetFromUser(true);
+        ASSERT_TRUE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+        EXPECT_EQ(WrittenOtherwiseThanRead(reply, RequestData(*e)), TFields{});
+    }
+
+    auto never = Engine(208);
+    FillActiveSet(*never->ThresholdCurveDescriptorSettings(), false);
+    ASSERT_TRUE(never->ThresholdManagementCmd_WriteCurrentActiveSet());
+    EXPECT_EQ(RequestData(*never).mid(11, 16).toHex(), QByteArray("0000803f") + QByteArray(24, '0'));
+}
+
+// At gain code 1 (multiplier 2.111; the start, mid and end ADC offsets 2, 4 and 8) no
+// device AD converts to the program's scale and back unchanged. What nobody moved goes
+// back with the device's own AD value; a point moved is converted, truncated; moved back
+// to where the read put it, it goes with the device's own again.
+TEST_P(EchoThresholdCommands, WhatNobodyMovedGoesBackWithTheDevicesADAtAFractionalGain)
+{
+    // Above full scale too: AD 4000 at gain 2.0 stands at 4095 in the program, which
+    // converts back to 2047.
+    {
+        auto high = Engine(208);
+        const QByteArray reply = ReadReply(0, 2.0f, {{{1.0f, 4000}, {4.0f, 500}, {8.0f, 50}}}, Masks);
+        ASSERT_EQ(Reply(*high, 154, reply), cerr_OK);
+        ASSERT_EQ(MainOf(high->ThresholdCurveDescriptorSettings()->UserSettingsSet())->FoundItemByTSItemID(1)->ADCValue(),
+                  4095);
+        high->SetEnabledInitCurrentActiveSetFromUser(true);
+        ASSERT_TRUE(high->ThresholdManagementCmd_WriteCurrentActiveSet());
+        QByteArray request = RequestData(*high);
+        request.replace(11, 16, reply.mid(15, 16)); // the multipliers aside
+        EXPECT_EQ(WrittenOtherwiseThanRead(reply, request), TFields{});
+    }
+
+    auto e = Engine(208);
+    const QByteArray reply = ReadReply(0, 0, Main, Masks, 1, DeviceMultipliers);
+    ASSERT_EQ(Reply(*e, 154, reply), cerr_OK);
+    TTHSettingsType *user = e->ThresholdCurveDescriptorSettings()->UserSettingsSet();
+    ASSERT_EQ(MainOf(user)->FoundItemByTSItemID(1)->ADCValue(), 213) << "AD 100: Trunc(211.1) + 2";
+    e->SetEnabledInitCurrentActiveSetFromUser(true);
+    // Multipliers as read: only the points' device values are looked at here.
+    const auto written = [&] {
+        EXPECT_TRUE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+        QByteArray request = RequestData(*e);
+        request.replace(11, 16, reply.mid(15, 16));
+        return WrittenOtherwiseThanRead(reply, request);
+    };
+    EXPECT_EQ(written(), TFields{});
+
+    TThresholdSettingsItem *mid = MainOf(user)->FoundItemByTSItemID(2);
+    const uint16_t asRead = mid->ADCValue();
+    mid->SetADCValue(2115);
+    EXPECT_EQ(written(), TFields{"Points[1].AD: 500 -> 997"}) << "Trunc(2115 / 2.111 = 1001.9) - 4";
+    mid->SetADCValue(asRead);
+    EXPECT_EQ(written(), TFields{});
 }
 
 TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)

@@ -141,6 +141,8 @@ TEST(ThresholdMapComputation, Firmware208TakesTheMainLevelsForTheInhibitSegments
     }
 }
 
+// The masks stay enabled, as the device holds them: a threshold set read before the echo
+// map is drawn whole once the map is there, and written back as read.
 TEST(ThresholdMapComputation, AnEmptyEchoMapGivesAnEmptyThresholdMap)
 {
     auto e = Fixture(207, 0, TwoMasks);
@@ -148,8 +150,8 @@ TEST(ThresholdMapComputation, AnEmptyEchoMapGivesAnEmptyThresholdMap)
     EXPECT_EQ(e->EchoInfoStorageHolder()->ThresholdMap()->Count(), 0);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(MainOf(*e)->GetItem(k)->Tag(), -1);
-    EXPECT_FALSE(MasksOf(*e)->GetItem(0)->Enabled());
-    EXPECT_FALSE(MasksOf(*e)->GetItem(1)->Enabled());
+    EXPECT_TRUE(MasksOf(*e)->GetItem(0)->Enabled());
+    EXPECT_TRUE(MasksOf(*e)->GetItem(1)->Enabled());
 }
 
 TEST(ThresholdMapComputation, AnEndPointBeyondTheMapMovesToTheLastSample)
@@ -179,11 +181,12 @@ TEST(ThresholdMapComputation, MaskWidthsAndNesting)
     EXPECT_NEAR(e->EchoInfoStorageHolder()->ThresholdMap()->GetItemByGroupIDAndTypeID(Mask0, 903)->DistValue(), 2.25,
                 1e-9);
 
+    // A nested mask is left out of the drawing; the settings keep both enabled.
     const struct
     {
         const char *Name;
         TMask Outer, Inner;
-        bool InnerEnabled;
+        bool InnerDrawn;
     } cases[] = {
         {"inside a higher mask", {2.5, 1.0, 3500}, {2.5, 0.5, 3400}, false},
         {"inside an equal mask", {2.5, 1.0, 3500}, {2.6, 0.5, 3500}, false},
@@ -198,7 +201,12 @@ TEST(ThresholdMapComputation, MaskWidthsAndNesting)
         // is the one of Inner.Width.
         const TThresholdSettingsItems *masks = MasksOf(*n);
         const int inner = masks->GetItem(0)->DistWidthValue() == c.Inner.Width ? 0 : 1;
-        EXPECT_EQ(masks->GetItem(inner)->Enabled(), c.InnerEnabled);
+        const TThresholdMapItems *map = n->EchoInfoStorageHolder()->ThresholdMap();
+        bool drawn = false;
+        for (int32_t i = 0; i < map->Count(); ++i)
+            drawn = drawn || map->GetItem(i)->GroupID() == Mask0 + inner;
+        EXPECT_EQ(drawn, c.InnerDrawn);
+        EXPECT_TRUE(masks->GetItem(inner)->Enabled());
         EXPECT_TRUE(masks->GetItem(1 - inner)->Enabled());
     }
 }

@@ -49,7 +49,7 @@ TStepRun RunThrough(TStep aLast, int32_t aSamples, const std::vector<TMask> &aMa
         {TStep::MovedEnd, [&] { AddMovedEnd(run); }},
         {TStep::EndInhibit, [&] { AddEndInhibit(run, true, Level); }},
         {TStep::Masks, [&] { PlaceModifiedMasks(run, false); }},
-        {TStep::Nesting, [&] { DisableNestedMasks(run.Masks); }},
+        {TStep::Nesting, [&] { LeaveOutNestedMasks(run); }},
         {TStep::MaskPoints, [&] { AddMaskPoints(run); }},
         {TStep::Sorted, [&] { run.Map->Sort(); }},
         {TStep::MaskCrossings, [&] { AddMaskCrossings(run); }},
@@ -275,13 +275,15 @@ TEST(ThresholdMapSteps, ModifiedMasksTakeTheirSamplesAndAreSorted)
     }
 }
 
-TEST(ThresholdMapSteps, AMaskInsideAnEqualOrHigherOneIsDisabled)
+// Left out of the drawing only: the mask stays enabled in the settings, as the device
+// holds it.
+TEST(ThresholdMapSteps, AMaskInsideAnEqualOrHigherOneIsLeftOut)
 {
     const struct
     {
         const char *Name;
         TMask First, Second;
-        bool FirstEnabled, SecondEnabled;
+        bool FirstDrawn, SecondDrawn;
     } cases[] = {
         {"lower inside", {3.0, 2.0, 3500}, {3.1, 1.0, 3000}, true, false},
         {"equal inside", {3.0, 2.0, 3500}, {3.2, 1.0, 3500}, true, false},
@@ -292,8 +294,10 @@ TEST(ThresholdMapSteps, AMaskInsideAnEqualOrHigherOneIsDisabled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         auto s = RunThrough(TStep::Nesting, 200, {c.First, c.Second});
-        EXPECT_EQ(s.Run.Masks->GetItem(0)->Enabled(), c.FirstEnabled);
-        EXPECT_EQ(s.Run.Masks->GetItem(1)->Enabled(), c.SecondEnabled);
+        EXPECT_EQ(s.Run.MaskDrawn(0), c.FirstDrawn);
+        EXPECT_EQ(s.Run.MaskDrawn(1), c.SecondDrawn);
+        EXPECT_TRUE(s.Run.Masks->GetItem(0)->Enabled());
+        EXPECT_TRUE(s.Run.Masks->GetItem(1)->Enabled());
     }
 }
 
@@ -304,7 +308,7 @@ TEST(ThresholdMapSteps, AMaskOutlineFromTheMainLineUpAndBack)
         const char *Name;
         TMask Mask;
         std::vector<int32_t> Types;  // the mask's points, visible or not
-        bool EndVisible, Enabled;
+        bool EndVisible, Drawn;
     } cases[] = {
         {"on the main line", {2.5, 0.5, 3500}, {900, 903, 904, 905, 908, 909}, true, true},
         {"off the main segments", {9.0, 0.5, 3500}, {903, 904, 905}, true, true},
@@ -319,7 +323,8 @@ TEST(ThresholdMapSteps, AMaskOutlineFromTheMainLineUpAndBack)
             if (s.Run.Map->GetItem(i)->GroupID() == Mask0)
                 types.push_back(s.Run.Map->GetItem(i)->TypeID());
         EXPECT_EQ(types, c.Types);
-        EXPECT_EQ(s.Run.Masks->GetItem(0)->Enabled(), c.Enabled);
+        EXPECT_EQ(s.Run.MaskDrawn(0), c.Drawn);
+        EXPECT_TRUE(s.Run.Masks->GetItem(0)->Enabled()) << "a mask off the map stays as the device holds it";
         if (const TThresholdMapItem *end = s.Run.Map->GetItemByGroupIDAndTypeID(Mask0, TypeMaskEnd)) {
             EXPECT_EQ(end->Visible(), c.EndVisible);
         }

@@ -360,3 +360,57 @@ TEST_F(Kx700ProEchoDrag, ReleasingAMainPointWritesItsLevelAndOnlyAPlacedPointIts
         EXPECT_EQ(Recomputes, 1);
     }
 }
+
+// The mid point is drawn on the echo map's sample nearest its item's distance, a little
+// off the distance the device gave; the press lands a pixel or two off the point. A click
+// selects the point and changes nothing; a drag straight up keeps the item's distance
+// exactly, a drag straight to the side its level.
+TEST_F(Kx700ProEchoDrag, AClickChangesNothingAndAStraightDragOnlyItsOwnCoordinate)
+{
+    const struct
+    {
+        const char *Name;
+        QPoint Press; // from the point's pixel
+        QPoint Move;  // from the press; none: a click
+        bool Distance, Level; // the item's distance, its level changed
+    } cases[] = {
+        {"a click", {1, 1}, {}, false, false},
+        {"straight up", {1, -1}, {0, -40}, false, true},
+        {"straight to the side", {-1, 1}, {40, 0}, true, false},
+        {"away and back", {1, 1}, {0, 0}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh(CutMainCurve());
+        // The item's own distance and level, beside where its point is drawn (4.0 m, 2000).
+        TThresholdSettingsItem *item = MainItem(1);
+        ASSERT_EQ(Point(1)->ThresholdSettingsItem(), item);
+        item->SetDistValue(3.993);
+        item->SetADCValue(2003);
+        item->SetModified(false);
+        TChartSeries *line = Window->ThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        // A pixel of a few amplitude units, as the device's scale draws it.
+        chart->LeftAxis()->SetMinMax(0, 5000);
+        chart->Repaint();
+        const QPoint press = QPoint(qRound(line->CalcXPos(1)), qRound(line->CalcYPos(1))) + c.Press;
+        ASSERT_EQ(line->Clicked(press.x(), press.y()), 1) << "the press must land on the point's marker";
+        QTest::mousePress(chart, Qt::LeftButton, {}, press);
+        ASSERT_TRUE(Window->ClickProgress());
+        if (c.Name == std::string("away and back"))
+            QTest::mouseMove(chart, press + QPoint(30, -30));
+        if (!c.Move.isNull() || c.Name == std::string("away and back"))
+            QTest::mouseMove(chart, press + c.Move);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, press + c.Move);
+        EXPECT_FALSE(Window->ClickProgress());
+        if (c.Distance)
+            EXPECT_GT(item->DistValue(), 4.1);
+        else
+            EXPECT_EQ(item->DistValue(), 3.993) << "the distance the device gave";
+        if (c.Level)
+            EXPECT_GT(item->ADCValue(), 2003 + 100);
+        else
+            EXPECT_EQ(item->ADCValue(), 2003) << "the level the device gave";
+        EXPECT_EQ(item->Modified(), c.Distance || c.Level);
+    }
+}

@@ -9,9 +9,11 @@
 
 #include "../echo_common/EchoPrgWindowTestFixture.h"
 #include "../echo_common/EchoTrendSteps.h"
+#include "../echo_common/ThresholdFrameFields.h"
 
 #include "BaseListMapWForm.h"
 #include "Chart.h"
+#include "ChartAxis.h"
 #include "ChartSeries.h"
 #include "DevHartOstKMQ700.h"
 #include "DevHartOstKx700Pro.h"
@@ -45,8 +47,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <cmath>
+#include <mutex>
 
 namespace kx700profamilyonmainformtest {
 
@@ -74,6 +79,7 @@ struct Kx700ProFamilyOnMainForm : mainformsim::TMainFormOnSimRows
             aWindow->grab().save(QDir(dir).filePath(aName + QStringLiteral(".png")));
     }
     THartSimK700State SimState(int aIndex) const { return *Sim.Device(aIndex).State<THartSimK700State>(); }
+    void ExpectTheSetWrittenAsReadButForTheMidPointDragged();
     // A maker parameter of the simulated device; NaN when it holds none.
     double SimParam(int aIndex, int aNumber) const
     {
@@ -396,6 +402,133 @@ TEST_F(Kx700ProFamilyOnMainForm, TheKx700ProEchoDiagramEditsAndAppliesAMask)
     for (const auto &r : Dialogs.Unexpected())
         ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
     Form.reset();
+}
+
+// As a user does it: the Echo Diagram, whose read brings the threshold set before the
+// echo map, "Threshold Edit Enabled", the mid point dragged straight up on the chart,
+// "Apply Threshold settings". The device's mask is drawn, and the active set written
+// (154, function 16) is the one read but for the mid point's level: its distance, the
+// other points, the mask and the gain multipliers go back as the device gave them. A
+// click on the point before changes nothing.
+void Kx700ProFamilyOnMainForm::ExpectTheSetWrittenAsReadButForTheMidPointDragged()
+{
+    std::mutex lock;
+    std::vector<QByteArray> written; // the function 16 requests the device received
+    Sim.SetFaultScript([&](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+        if (aIndex == KR700ProRow && aRequest.Command == 154 && aRequest.Data.startsWith(char(16))) {
+            const std::lock_guard<std::mutex> hold(lock);
+            written.push_back(aRequest.Data);
+        }
+        return std::nullopt;
+    });
+    auto *kr = dynamic_cast<TDev_HARTOstKx700Pro *>(Controller(KR700ProRow));
+    ASSERT_NE(kr, nullptr);
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Echo Diagram"), KR700ProRow));
+    auto *echo = dynamic_cast<TKx700ProEchoListMapWForm *>(kr->EchoMapWin());
+    ASSERT_NE(echo, nullptr);
+    ASSERT_TRUE(Idle(30000));
+    QCoreApplication::processEvents();
+    TEchoInfoStorageHolder *storage = kr->Engine()->EchoInfoStorageHolder();
+    // The diagram's Refresh reads the echo (offscreen, its first show may not have).
+    if (storage->EchoMap(0)->Count() == 0) {
+        echo->ExecuteRefresh();
+        ASSERT_TRUE(Idle(30000));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(storage->EchoMap(0)->Count(), 0);
+    echo->ThresholdEditEnabledGomb()->click();
+    ASSERT_TRUE(echo->ClickEditOn());
+    const THartSimK700ThresholdSet read = SimState(KR700ProRow).ActiveSet;
+    ASSERT_EQ(read.Masks[0].Distance, 2.0f) << "the example's mask";
+
+    // The mask at 2.0 m is drawn: its middle point stands on the line.
+    TThresholdMapItems *map = storage->ThresholdMap();
+    TChartSeries *line = echo->ThresholdSeries();
+    int middle = -1;
+    int mid = -1;
+    for (int32_t i = 0; i < map->Count(); ++i) {
+        if (map->GetItem(i)->TypeID() == 904)
+            middle = i;
+        if (map->GetItem(i)->TypeID() == 701)
+            mid = i;
+    }
+    ASSERT_EQ(line->Count(), map->Count());
+    EXPECT_GE(middle, 0) << "the device's mask is not drawn";
+    if (middle >= 0) {
+        EXPECT_NEAR(line->XValue(middle), 2.0, 0.05);
+    }
+    ASSERT_GE(mid, 0);
+    TThresholdSettingsItem *item = map->GetItem(mid)->ThresholdSettingsItem();
+    ASSERT_NE(item, nullptr);
+    const double distance = item->DistValue();
+    const uint16_t level = item->ADCValue();
+    EXPECT_EQ(distance, 5.0);
+
+    echo->resize(1200, 800);
+    QCoreApplication::processEvents();
+    echo->EchoListMapChart()->Repaint();
+    TChart *chart = echo->EchoListMapChart();
+    const QPoint at(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
+    ASSERT_EQ(line->Clicked(at.x(), at.y()), mid) << "the press must land on the mid point";
+    // A click: the point is picked and nothing changes.
+    QTest::mouseClick(chart, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item->DistValue(), distance);
+    EXPECT_EQ(item->ADCValue(), level);
+    EXPECT_FALSE(item->Modified());
+    // Straight up: a new level, the same distance.
+    const QPoint from(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    ASSERT_TRUE(echo->ClickProgress());
+    QTest::mouseMove(chart, from + QPoint(0, -40));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, from + QPoint(0, -40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item->DistValue(), distance);
+    EXPECT_GT(item->ADCValue(), level);
+
+    echo->ApplyThresholdSettingsGomb()->click();
+    ASSERT_TRUE(Idle(30000));
+    QCoreApplication::processEvents();
+    std::vector<QByteArray> writes;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        writes = written;
+    }
+    ASSERT_EQ(writes.size(), 1u);
+    THartSimK700ThresholdSet sent;
+    ASSERT_TRUE(thresholdframe::SetOfFrame(writes[0], 0, sent));
+    EXPECT_NE(sent.Points[1].AD, read.Points[1].AD) << "the level dragged";
+    THartSimK700ThresholdSet asRead = sent;
+    asRead.Points[1].AD = read.Points[1].AD;
+    for (const std::string &field : thresholdframe::FieldsChanged(read, asRead))
+        ADD_FAILURE() << "written otherwise than read: " << field;
+    Sim.SetFaultScript({});
+    echo->close();
+    for (const auto &r : Dialogs.Unexpected())
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    Form.reset();
+}
+
+TEST_F(Kx700ProFamilyOnMainForm, TheEchoDiagramWritesBackTheSetAsReadButForThePointDragged)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    ExpectTheSetWrittenAsReadButForTheMidPointDragged();
+}
+
+// The same at gain code 1, multiplier 2.111, whose amplitudes do not convert back to the
+// device's AD values unchanged, with the device's multipliers 2..4 (the ADC offsets of
+// the start, mid and end point) not 0.
+TEST_F(Kx700ProFamilyOnMainForm, AtAFractionalGainTheEchoDiagramWritesBackTheSetAsReadButForThePointDragged)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    Sim.ModifyDevice(KR700ProRow, [](THartSimDevice &d) {
+        THartSimK700State *s = d.State<THartSimK700State>();
+        for (THartSimK700ThresholdSet *set : {&s->ActiveSet, &s->UserSet}) {
+            set->Gain = 1;
+            set->GainMultipliers = {1.0f, 2.111f, 4.4f, 8.927f};
+        }
+    });
+    ExpectTheSetWrittenAsReadButForTheMidPointDragged();
 }
 
 // The KMQ700's echo diagram draws the map, and the threshold curve once switched on.

@@ -4,6 +4,7 @@
 
 #include "../BatchStepsTestUtil.h"
 #include "../echo_common/EchoEngineTestUtil.h"
+#include "../echo_common/ThresholdFrameFields.h"
 
 #include "EchoInfoStorageHolder.h"
 #include "EchoMapInfoParamItems.h"
@@ -15,7 +16,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace t400descriptorpagetest {
 
@@ -192,6 +195,9 @@ TEST(T400DescriptorPage, DistancesAreCheckedInMetresAndStoredInTheirUnit)
     }
 }
 
+// At gain code 1 (multiplier 2.111) a device AD value of 100 reads as 211, and an
+// amplitude goes back truncated: 211 would go as 99, 2110 (999.5) goes as 999. A point
+// nobody moved goes back with the device's own value, 100.
 TEST(T400DescriptorPage, BothDirectionsTruncateAtTheSelectedGain)
 {
     auto e = Engine();
@@ -199,10 +205,13 @@ TEST(T400DescriptorPage, BothDirectionsTruncateAtTheSelectedGain)
     p.Gain = 1; // multiplier 2 = 2.111
     p.Main[0].AD = 100;
     ASSERT_TRUE(ReadPage(*e, PageBytes(p)));
-    EXPECT_EQ(MainOf(*e)->FoundItemByTSItemID(1)->ADCValue(), 211);
-    const QByteArray sent = WrittenPage(*e);
-    ASSERT_EQ(sent.size(), 95);
-    EXPECT_EQ(qFromLittleEndian<uint16_t>(sent.constData() + 41), 99);
+    TThresholdSettingsItem *start = MainOf(*e)->FoundItemByTSItemID(1);
+    EXPECT_EQ(start->ADCValue(), 211);
+    EXPECT_EQ(THART_OstT400::ThresholdDeviceAD(211, 0, 2.111, 0), std::optional<uint16_t>(99));
+    const auto startAD = [&e] { return qFromLittleEndian<uint16_t>(WrittenPage(*e).constData() + 41); };
+    EXPECT_EQ(startAD(), 100) << "not moved: as read";
+    start->SetADCValue(2110);
+    EXPECT_EQ(startAD(), 999);
 
     // Gain code 5 selects no multiplier.
     auto e5 = Engine();
@@ -210,6 +219,36 @@ TEST(T400DescriptorPage, BothDirectionsTruncateAtTheSelectedGain)
     ASSERT_TRUE(ReadPage(*e5, PageBytes(p)));
     EXPECT_EQ(MainOf(*e5)->FoundItemByTSItemID(1)->ADCValue(), 100);
     EXPECT_EQ(qFromLittleEndian<uint16_t>(WrittenPage(*e5).constData() + 41), 100);
+    MainOf(*e5)->FoundItemByTSItemID(1)->SetADCValue(150);
+    EXPECT_EQ(qFromLittleEndian<uint16_t>(WrittenPage(*e5).constData() + 41), 150);
+}
+
+// A page read at a fractional gain goes back field for field as read: each point and
+// mask with the device's own AD value, a point above full scale (AD 3000, which stands
+// at 4095 in the program) and a point stored not valid (beyond 250 m, its ADC value 0)
+// too.
+TEST(T400DescriptorPage, APageReadAtAFractionalGainIsWrittenBackAsRead)
+{
+    for (const uint16_t gain : {uint16_t(1), uint16_t(2), uint16_t(3)}) {
+        SCOPED_TRACE(gain);
+        auto e = Engine();
+        TPage p;
+        p.Gain = gain;
+        p.Main[1] = {4.0f, 3000};
+        p.Main[2] = {300.0f, 300};
+        p.Masks[0] = {6.0f, 333, 0.4f};
+        p.Masks[2] = {3.0f, 1000, 0.3f};
+        const QByteArray page = PageBytes(p);
+        ASSERT_TRUE(ReadPage(*e, page));
+        ASSERT_FALSE(MainOf(*e)->FoundItemByTSItemID(3)->ValueOkValid());
+        const QByteArray written = WrittenPage(*e);
+        ASSERT_EQ(written.size(), page.size());
+        EXPECT_EQ(written[0], page[0]) << "the distance unit";
+        THartSimK700ThresholdSet read, sent;
+        ASSERT_TRUE(thresholdframe::SetOfFrame(page, 0, read));
+        ASSERT_TRUE(thresholdframe::SetOfFrame(written, 0, sent));
+        EXPECT_EQ(thresholdframe::FieldsChanged(read, sent), std::vector<std::string>{});
+    }
 }
 
 TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
@@ -222,7 +261,7 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     MainOf(*e)->FoundItemByTSItemID(1)->SetADCValue(10); // below the offset
     MainOf(*e)->FoundItemByTSItemID(2)->SetDistValue(300000);
     User(*e)->SetGainMultiplier(2, 0.0);
-    MasksOf(*e)->GetItem(0)->SetEnabled(false);
+    MasksOf(*e)->FoundItemByTSItemID(4)->SetEnabled(false); // the first slot's mask
     const QByteArray sent = WrittenPage(*e);
     ASSERT_EQ(sent.size(), 95);
     const auto f = [&sent](int at) { return std::bit_cast<float>(qFromLittleEndian<uint32_t>(sent.constData() + at)); };
@@ -233,7 +272,7 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     EXPECT_FLOAT_EQ(f(19), 4.4f);
     EXPECT_DOUBLE_EQ(User(*e)->GainMultiplier(2), 4.4);
     // The disabled mask: distance 0 with its AD and width.
-    const TThresholdSettingsItem *mask = MasksOf(*e)->GetItem(0);
+    const TThresholdSettingsItem *mask = MasksOf(*e)->FoundItemByTSItemID(4);
     EXPECT_EQ(f(55), 0.0f);
     EXPECT_EQ(u(59), mask->ADCValue() < 50 ? 0 : mask->ADCValue() - 50);
     EXPECT_FLOAT_EQ(f(61), float(mask->DistWidthValue()));

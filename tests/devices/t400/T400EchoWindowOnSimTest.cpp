@@ -21,10 +21,13 @@
 #include "ScriptedDialogService.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdSettingsItemEditFrame.h"
+#include "../echo_common/ThresholdFrameFields.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+
+#include <mutex>
 
 namespace t400echowindowonsimtest {
 
@@ -89,6 +92,57 @@ protected:
             if (map->GetItem(i)->TypeID() == aType)
                 return i;
         return -1;
+    }
+
+    // A mask the device holds in its first slot (and aGain the device's gain code); the
+    // mid point dragged straight up on the chart and applied: the page written (145, table
+    // 12) is the one read but for the mid point's level. Its distance, the other points
+    // and the mask go back as read, the mask in its slot.
+    void ExpectThePageWrittenAsReadButForTheMidPointDragged(uint16_t aGain)
+    {
+        Sim.ModifyDevice(0, [aGain](THartSimDevice &d) {
+            THartSimK700ThresholdSet &set = d.State<THartSimT400State>()->Echo700.UserSet;
+            set.Masks[0] = {1.0f, 2000, 0.4f};
+            set.Gain = aGain;
+        });
+        Window->Action_ReadThresholdSettingsFromDeviceExecute();
+        Window->SetRefreshEnabled(false);
+        Window->SetRefreshEnabled(true);
+        QApplication::processEvents();
+        Window->EchoListMapChart()->Repaint();
+        EXPECT_GE(IndexOfType(904), 0) << "the device's mask is drawn";
+        const THartSimK700ThresholdSet read = SimState().Echo700.UserSet;
+        std::mutex lock;
+        std::vector<QByteArray> written; // the table 12 pages the device received
+        Sim.SetFaultScript([&](int, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aRequest.Command == 145 && aRequest.Data.startsWith(char(THART_OstT400::ThresholdDescriptorTable))) {
+                const std::lock_guard<std::mutex> hold(lock);
+                written.push_back(aRequest.Data);
+            }
+            return std::nullopt;
+        });
+
+        const int mid = IndexOfType(701);
+        ASSERT_GE(mid, 0);
+        TChartSeries *line = Window->ThresholdSeries();
+        TChart *chart = Window->EchoListMapChart();
+        const QPoint from(qRound(line->CalcXPos(mid)), qRound(line->CalcYPos(mid)));
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        ASSERT_TRUE(Window->ClickProgress());
+        QTest::mouseMove(chart, from + QPoint(0, -40));
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, from + QPoint(0, -40));
+        Window->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
+        Sim.SetFaultScript({});
+        ASSERT_EQ(BatchesRun, 2);
+        ASSERT_EQ(written.size(), 1u);
+        THartSimK700ThresholdSet sent;
+        ASSERT_TRUE(thresholdframe::SetOfFrame(written[0], 2, sent)); // after the table and page
+        EXPECT_EQ(uint8_t(written[0][2]), SimState().DistanceUnit);
+        EXPECT_NE(sent.Points[1].AD, read.Points[1].AD) << "the level dragged";
+        THartSimK700ThresholdSet asRead = sent;
+        asRead.Points[1].AD = read.Points[1].AD;
+        for (const std::string &field : thresholdframe::FieldsChanged(read, asRead))
+            ADD_FAILURE() << "written otherwise than read: " << field;
     }
 
     std::unique_ptr<TT400EchoListMapWForm> Window;
@@ -161,6 +215,41 @@ TEST_F(T400EchoWindowOnSim, AMidPointDraggedOnTheChartReachesTheDeviceOnApply)
     Window->SetRefreshEnabled(false);
     Window->SetRefreshEnabled(true);
     EXPECT_NEAR(line->YValue(IndexOfType(701)), dragged, 1.0);
+}
+
+TEST_F(T400EchoWindowOnSim, ApplyWritesThePageAsReadButForThePointDragged)
+{
+    ExpectThePageWrittenAsReadButForTheMidPointDragged(0);
+}
+
+// At gain code 1 (multiplier 2.111) the amplitudes do not convert back to the device's
+// AD values unchanged: what nobody moved goes back with the device's own.
+TEST_F(T400EchoWindowOnSim, AtAFractionalGainApplyWritesThePageAsReadButForThePointDragged)
+{
+    ExpectThePageWrittenAsReadButForTheMidPointDragged(1);
+}
+
+// A mask added on the chart and applied as it is: the device holds the width the mask
+// is drawn with, not none.
+TEST_F(T400EchoWindowOnSim, AMaskAddedAndAppliedKeepsTheWidthItIsDrawnWith)
+{
+    ASSERT_TRUE(E->EchoInfoStorageHolder()->AddToNewThreholdMaskPoint(0, 2500, 0, 7.0, true));
+    const int left = IndexOfType(903);
+    const int right = IndexOfType(905);
+    ASSERT_GE(left, 0);
+    ASSERT_GE(right, 0);
+    TChartSeries *line = Window->ThresholdSeries();
+    const double drawn = line->XValue(right) - line->XValue(left);
+    EXPECT_GT(drawn, 0.1);
+    Window->Action_ApplyAndSendThresholdSettingsToDeviceExecute();
+    ASSERT_EQ(BatchesRun, 1);
+    bool held = false;
+    for (const auto &mask : SimState().Echo700.UserSet.Masks)
+        if (std::abs(mask.Distance - 7.0f) < 0.05f) {
+            held = true;
+            EXPECT_NEAR(mask.Width, drawn, 0.03) << "the width drawn, within a sample";
+        }
+    EXPECT_TRUE(held);
 }
 
 TEST_F(T400EchoWindowOnSim, AMaskChosenAndTheInvalidSettingsLabelAreShown)

@@ -262,14 +262,16 @@ TEST_F(T400EchoWindow, AMoveOutsideItsLimitsKeepsThatCoordinate)
     end->SetXAxisCheckOn(true);
     end->SetXAxisMovableMinValue(7.0);
     end->SetXAxisMovableMaxValue(9.0);
+    TThresholdSettingsItem *item = end->ThresholdSettingsItem();
+    ASSERT_NE(item, nullptr);
+    item->SetDistValue(8.004); // drawn on its sample at 8.0
     Drag(6, 9.5, 3900, false);
     EXPECT_DOUBLE_EQ(line->XValue(6), 8.0);
     EXPECT_NEAR(line->YValue(6), 3900, 600);
     EXPECT_DOUBLE_EQ(Window->ClickWidthValue(), 0.0);
     QTest::mouseRelease(Window->EchoListMapChart(), Qt::LeftButton, {}, QPoint(1, 1));
-    TThresholdSettingsItem *item = end->ThresholdSettingsItem();
-    ASSERT_NE(item, nullptr);
-    EXPECT_DOUBLE_EQ(item->DistValue(), 8.0);
+    EXPECT_DOUBLE_EQ(item->DistValue(), 8.004) << "the distance that did not move stays the item's";
+    EXPECT_EQ(item->ADCValue(), uint16_t(std::trunc(end->AmplValue())));
     EXPECT_DOUBLE_EQ(item->DistWidthValue(), 0.0);
 }
 
