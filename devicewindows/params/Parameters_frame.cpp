@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -585,12 +586,23 @@ bool TParameters_Frame::ShowSaveDialogAndGetSaveFileName(QString &aFileName)
 
 void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
 {
+    SaveParametersToFile(aFileName, [](const TParameterListRow *aRow, const TParameterItem *) {
+        return aRow->checkState(PFColCaption) == Qt::Checked;
+    });
+}
+
+void TParameters_Frame::SaveParametersToFile(const QString &aFileName, const TRowWanted &aWanted)
+{
     if (!FParameterHolder)
         return;
-    FParameterHolder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    TParameterItems *items = FParameterHolder->Parameters();
+    items->ClearAll_DownloadUploadCheckedState();
+    // The transfer marks choose what the file gets; left set, the next Send would write
+    // them all.
+    const auto unmark = qScopeGuard([items] { items->ClearAll_DownloadUploadCheckedState(); });
     int marked = 0;
     for (TParameterListRow *row : FRows)
-        if (TParameterItem *item = ItemOfRow(row); item && row->checkState(PFColCaption) == Qt::Checked) {
+        if (TParameterItem *item = ItemOfRow(row); item && aWanted(row, item)) {
             item->SetCheckedForDownloadUpload(true);
             ++marked;
         }
@@ -599,14 +611,17 @@ void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(FParameterHolder);
     FParameterSaveAndLoader->SetDeviceInfo(FDeviceInfo);
     const int32_t saved = FParameterSaveAndLoader->SaveToFile(aFileName, true);
+    const QString leftOut = parfile::NotReadLeftOutText(*FParameterSaveAndLoader);
     if (FParameterSaveAndLoader->LastErrorCodeATSave() != parfile::ErrNone)
-        DialogService().MessageDlg(WithReason(Format(tr("Error while save parameters! (Saved num: %0.2d)"), {saved},
-                                                     TFormatSettings::Invariant()),
-                                              parfile::SaveErrorText(*FParameterSaveAndLoader)),
+        DialogService().MessageDlg(WithReason(WithReason(Format(tr("Error while save parameters! (Saved num: %0.2d)"),
+                                                                {saved}, TFormatSettings::Invariant()),
+                                                         parfile::SaveErrorText(*FParameterSaveAndLoader)),
+                                              leftOut),
                                    mtError, {mbOK});
     else
-        DialogService().MessageDlg(Format(tr("The parameters saved successfully done! (Saved num: %0.2d)"), {saved},
-                                          TFormatSettings::Invariant()),
+        DialogService().MessageDlg(WithReason(Format(tr("The parameters saved successfully done! (Saved num: %0.2d)"),
+                                                     {saved}, TFormatSettings::Invariant()),
+                                              leftOut),
                                    mtInformation, {mbOK});
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(nullptr);
 }

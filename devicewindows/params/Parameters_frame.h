@@ -68,6 +68,10 @@ public:
     // when the user closed it.
     bool ShowSaveDialogAndGetSaveFileName(QString &aFileName);
     void SaveParamToFileExecute(const QString &aFileName);
+    // Saves the parameters of the rows aWanted picks and says how it went; the rows keep
+    // their ticks and nothing stays marked for a transfer. A value not read is left out.
+    using TRowWanted = std::function<bool(const TParameterListRow *, const TParameterItem *)>;
+    void SaveParametersToFile(const QString &aFileName, const TRowWanted &aWanted);
     bool LoadParamFromFileExecute();
 
     const std::vector<TParameterListRow *> &Rows() const { return FRows; }
