@@ -69,7 +69,7 @@ TParameters_Frame::TParameters_Frame(QWidget *parent) : QFrame(parent)
     FParameterHolderEventLink = new TParameterHolderEventLinks(this);
     FParameterHolderEventLink->SetOnItemChanged([this](QObject *, int32_t, TParameterItem *item) {
         if (!FUpdatingProgress)
-            RefreshRow(item);
+            RefreshRow(item, false);
     });
     FParameterHolderEventLink->SetOnEndUpdate([this](QObject *) { BuildRows(false); });
 
@@ -258,6 +258,10 @@ void TParameters_Frame::BuildRows(bool aFresh)
 {
     QScopedValueRollback updating(FUpdatingProgress, true);
     FListView->setUpdatesEnabled(false);
+    FShownStatus.clear();
+    if (!aFresh)
+        for (const TParameterListRow *row : FRows)
+            FShownStatus.insert(row->Number(), row->text(PFColStatus));
     ClearRows();
     if (FParameterHolder) {
         TParameterItems *items = FParameterHolder->Parameters();
@@ -294,7 +298,11 @@ void TParameters_Frame::AddRow(TParameterItem *aItem, bool aFresh)
     row->setText(PFColCaption, ParameterRowCaption(aItem));
     row->setText(PFColValue, ParameterRowValueText(aItem));
     row->setText(PFColDim, aItem->ValueUnitDim());
-    row->setText(PFColStatus, aFresh ? QString() : aItem->Status());
+    // A reply's confirmation stays where the row showed it; an earlier read's does not come
+    // back beside what a Send did not write.
+    const QString status = aItem->StatusIndex() == pstSavedOk ? FShownStatus.value(aItem->ParameterNumberID())
+                                                              : aItem->Status();
+    row->setText(PFColStatus, aFresh ? QString() : status);
     const QString changed = !aFresh && aItem->ValueChanged() ? QStringLiteral("*") : QString();
     row->SetMarks(ParameterRowReadOnly(aItem, FUserSecurityLevel), changed, aItem->ParameterNumberID(),
                   ParametersFrameGroupOf(aItem));
@@ -321,8 +329,11 @@ void TParameters_Frame::ShowRowHeld(TParameterListRow *aRow, const TParameterIte
         aRow->setForeground(c, grey);
 }
 
-// A change the parameter reported: value, unit, status and "*" follow it.
-void TParameters_Frame::RefreshRow(TParameterItem *aItem)
+// A change the parameter reported: value, unit, status and "*" follow it. A reply's
+// confirmation shows when the reply comes: a later change (its mark cleared, its value
+// accepted after another parameter's Send) does not bring an earlier read's back, which
+// would say "OK!" beside what a Send did not write.
+void TParameters_Frame::RefreshRow(TParameterItem *aItem, bool aReply)
 {
     TParameterListRow *row = aItem ? RowOfNumber(aItem->ParameterNumberID()) : nullptr;
     if (!row)
@@ -333,7 +344,8 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
                               : ParameterRowValueText(aItem);
     row->setText(PFColValue, value);
     row->setText(PFColDim, aItem->ValueUnitDim());
-    row->setText(PFColStatus, aItem->Status());
+    if (aReply || aItem->StatusIndex() != pstSavedOk)
+        row->setText(PFColStatus, aItem->Status());
     QString changed = aItem->ValueChanged() ? QStringLiteral("*") : QString();
     if (aItem->StatusIndex() == pstSavedOk)
         changed.clear();
@@ -393,7 +405,7 @@ void TParameters_Frame::UpdateParameterItem(uint8_t aNumber, const THART_OstGene
     if (!item)
         return;
     ApplyDeviceReplyToItem(*item, aReply);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QString &aError)
@@ -402,7 +414,7 @@ void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QStrin
     if (!item)
         return;
     ApplyDeviceFaultTextToItem(*item, aError);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::UpdateParameterItemNotHeld(uint8_t aNumber, const QString &aText)
@@ -411,7 +423,7 @@ void TParameters_Frame::UpdateParameterItemNotHeld(uint8_t aNumber, const QStrin
     if (!item)
         return;
     MarkParameterNotHeld(*item, aText);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()

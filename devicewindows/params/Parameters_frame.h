@@ -4,6 +4,7 @@
 #include "ParameterListRows.h"
 
 #include <QFrame>
+#include <QHash>
 #include <functional>
 #include <vector>
 
@@ -109,7 +110,8 @@ private:
     void CreatePopupMenu();
     void BuildRows(bool aFresh);
     void AddRow(TParameterItem *aItem, bool aFresh);
-    void RefreshRow(TParameterItem *aItem);
+    // aReply: the device's reply for the parameter has just come, whose status the row shows.
+    void RefreshRow(TParameterItem *aItem, bool aReply);
     // A row of a parameter the device does not hold is greyed and takes no tick.
     void ShowRowHeld(TParameterListRow *aRow, const TParameterItem *aItem);
     void ClearRowStatus(TParameterListRow *aRow);
@@ -132,6 +134,8 @@ private:
     TDeviceIdentData *FDeviceInfo = nullptr;
     bool FDefaultGombEnabled = true;
     bool FUpdatingProgress = false;
+    // While the rows are built again: the status each parameter's row showed.
+    QHash<int32_t, QString> FShownStatus;
     bool FWritingRows = false;
     QMetaObject::Connection FHolderDestroyed;
 
