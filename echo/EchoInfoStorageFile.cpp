@@ -1097,13 +1097,22 @@ int32_t TEchoInfoStorageHolder::SaveToFileOnlyUserThresholdDescriptorSettings(co
                                                                               bool aIfFileExitOwerWrite,
                                                                               bool aDataEncode)
 {
+    FLastSaveError.clear();
     if (!FDescriptor)
         return 0;
+    // Sets the device has not given hold only their zeros: such a file would load as the
+    // device's thresholds.
+    if (!FDescriptor->Valid()) {
+        FLastSaveError = QStringLiteral("The threshold settings have not been read from the device.");
+        return 0;
+    }
     int32_t result = 0;
     EISFNoThrow("threshold settings save", [&] {
         result = FDescriptor->SaveToFile(aFileNameWithPath, SetTypeBit(tSType_UserSet), aIfFileExitOwerWrite,
                                          aDataEncode);
     });
+    if (result <= 0)
+        FLastSaveError = QStringLiteral("The file could not be written.");
     return result;
 }
 

@@ -610,6 +610,13 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
         FLastLoadError = ThCDText("The file holds no settings set.");
         return 0; // a file without sets changes nothing
     }
+    // Sets saved before the device's were read hold only zeros: taken, they would stand
+    // for the device's thresholds.
+    if (!scratch->Valid()) {
+        FLastLoadError = ThCDText("The threshold settings in the file are not valid: they were saved before the "
+                                  "device's settings were read.");
+        return 0;
+    }
     Assign(scratch.get());
     return FLastLoadedItemCount;
 }

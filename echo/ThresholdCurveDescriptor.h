@@ -171,7 +171,8 @@ public:
                                                          bool aCopyDataToDirect);
 
     // The file: the number of sets written / read, 0 on any failure (a failed load
-    // changes nothing).
+    // changes nothing). A file whose descriptor is not valid (saved before the device's
+    // sets were read) is refused.
     int32_t SaveToStream(QIODevice *aStream, TSetTypes aSaveGetSetSettings, bool aDataEncode);
     int32_t LoadFromStream(QIODevice *aStream, bool aCheckCRCAtLoad, bool aCopyDataToDirect);
     // Empty aSaveGetSetSettings: all four sets. Written atomically: a failed save

@@ -358,6 +358,9 @@ void THARTOstGenericPrgWForm::StartFirstReadAtFormShow()
         ost->AddBatchTo_GetInfosAfterParamRDBatch();
         state = sys_stat_ReadSettings;
     } else if (status) {
+        // An opening that reads no parameter leaves the list's own values underneath: one
+        // that no read, file or user has given a value shows not read, not as the device's.
+        MarkNeverReadParametersNotRead();
         ost->PrepareGetDeviceStatusBatch();
         ost->AddBatchTo_GetInfosAfterParamRDBatch();
         state = sys_stat_GetDevSTATUS;
@@ -924,6 +927,19 @@ void THARTOstGenericPrgWForm::MarkParametersNotRead()
     ParametersMarkedNotRead();
 }
 
+void THARTOstGenericPrgWForm::MarkNeverReadParametersNotRead()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    TParameterItems *items = holder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (TParameterItem *item = items->Items(i);
+            item->Used() && item->StatusIndex() == ParameterNeverRead && !item->ValueChanged())
+            MarkParameterNotRead(*item, QString());
+    ShowControlsNotRead();
+}
+
 void THARTOstGenericPrgWForm::ShowControlsNotRead()
 {
     const TParameterHolder *holder = ParameterHolder();
@@ -1197,24 +1213,12 @@ void THARTOstGenericPrgWForm::SaveDevSettingsToFile()
     QString fileName;
     if (!holder || !FParametersFrame->ShowSaveDialogAndGetSaveFileName(fileName) || fileName.isEmpty())
         return;
-    TParameterItems *items = holder->Parameters();
-    items->ClearAll_DownloadUploadCheckedState();
     const bool all = SaveAllParamsAction()->isChecked();
-    // The frame saves its checked rows: they carry the choice for the file and get
-    // their own state back afterwards.
-    std::vector<std::pair<TParameterListRow *, Qt::CheckState>> before;
-    for (TParameterListRow *row : FParametersFrame->Rows()) {
-        before.emplace_back(row, row->checkState(0));
-        const TParameterItem *item = FParametersFrame->GetParameterItemATPIndexNum(row->Number());
-        const bool wanted = all || (item && item->Used() && !item->ReadOnlyParameter()
-                                    && (item->ParamGroup() == pt_Normal || item->ParamGroup() == pt_Info));
-        row->setCheckState(0, wanted ? Qt::Checked : Qt::Unchecked);
-    }
-    FParametersFrame->SaveParamToFileExecute(fileName);
-    for (const auto &[row, state] : before)
-        row->setCheckState(0, state);
-    // The marks chose what the file got; left set, a later upload would write them all.
-    items->ClearAll_DownloadUploadCheckedState();
+    // The rows' ticks are the user's choice for a Send: the file's choice goes apart.
+    FParametersFrame->SaveParametersToFile(fileName, [all](const TParameterListRow *, const TParameterItem *aItem) {
+        return all || (aItem->Used() && !aItem->ReadOnlyParameter()
+                       && (aItem->ParamGroup() == pt_Normal || aItem->ParamGroup() == pt_Info));
+    });
 }
 
 void THARTOstGenericPrgWForm::LoadDevSettingsFromFile()

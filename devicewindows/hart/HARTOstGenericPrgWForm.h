@@ -172,6 +172,10 @@ private:
     // are accepted, the others stay marked for the next Send. Each logs what the batch
     // left out.
     void MarkParametersNotRead();
+    // Each used parameter no reply, file or user has touched (status index still
+    // ParameterNeverRead) is marked not read.
+    void MarkNeverReadParametersNotRead();
+    static constexpr int32_t ParameterNeverRead = -1;
     // Each own control that shows a parameter (pagecontrols::ShowsParameter) whose value is
     // not read shows not read, not the value underneath, which a previous read brought; one
     // of a parameter the device does not hold shows so too, greyed.

@@ -719,14 +719,18 @@ bool TDeviceParameterEditorForm::SaveHolderToFile(TParameterHolder *aHolder)
     const int32_t saved = FParameterSaveAndLoader->SaveToFile(name, overwrite);
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(previous);
     FLastSaveSucceeded = saved > 0 && FParameterSaveAndLoader->LastErrorCodeATSave() == parfile::ErrNone;
+    // What the file left out as not read is said also where a good save says nothing.
+    const QString leftOut = parfile::NotReadLeftOutText(*FParameterSaveAndLoader);
     if (FParameterSaveAndLoader->LastErrorCodeATSave() != parfile::ErrNone)
-        DialogService().MessageDlg(WithReason(Format(EditorText("Error while save parameters! (Saved num: %0.2d)"),
-                                                     {saved}, TFormatSettings::Invariant()),
-                                              parfile::SaveErrorText(*FParameterSaveAndLoader)),
+        DialogService().MessageDlg(WithReason(WithReason(Format(EditorText("Error while save parameters! (Saved num: %0.2d)"),
+                                                                {saved}, TFormatSettings::Invariant()),
+                                                         parfile::SaveErrorText(*FParameterSaveAndLoader)),
+                                              leftOut),
                                    mtError, {mbOK});
-    else if (!FQuickMode)
-        DialogService().MessageDlg(Format(EditorText("The parameters saved successfully done! (Saved num: %0.2d)"),
-                                          {saved}, TFormatSettings::Invariant()),
+    else if (!FQuickMode || !leftOut.isEmpty())
+        DialogService().MessageDlg(WithReason(Format(EditorText("The parameters saved successfully done! (Saved num: %0.2d)"),
+                                                     {saved}, TFormatSettings::Invariant()),
+                                              leftOut),
                                    mtInformation, {mbOK});
     return saved > 0;
 }

@@ -53,22 +53,10 @@ void MarkParameterNotRead(TParameterItem &aItem, const QString &aText)
     aItem.EndUpdate();
 }
 
-bool ParameterValueNotRead(const TParameterItem &aItem)
-{
-    return aItem.StatusIndex() == pstNotRead && !aItem.ValueChanged();
-}
-
 void MarkParameterNotHeld(TParameterItem &aItem, const QString &aText)
 {
     aItem.BeginUpdate();
     aItem.SetStatus(aText);
     aItem.SetStatusIndex(pstNotHeld);
     aItem.EndUpdate();
-}
-
-bool ParameterNotHeld(const TParameterItem &aItem) { return aItem.StatusIndex() == pstNotHeld; }
-
-bool ParameterValueUnknown(const TParameterItem &aItem)
-{
-    return ParameterValueNotRead(aItem) || ParameterNotHeld(aItem);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HARTOstGeneric.h"
+#include "ParameterSaveAndLoaders.h"
 
 class TParameterItem;
 
@@ -32,15 +33,10 @@ void ApplyDeviceFaultTextToItem(TParameterItem &aItem, const QString &aText);
 // shown as not read ("-") with the text until a reply or the user gives it a value.
 void MarkParameterNotRead(TParameterItem &aItem, const QString &aText);
 
-// The value is to be shown as not read: a read that ended early left it out and the user
-// has not changed it since.
-bool ParameterValueNotRead(const TParameterItem &aItem);
-
 // A parameter whose read the device refused as one it does not hold ("invalid
 // selection"): it has no value to show, edit or send until a reply brings one. The value
 // underneath (the list's default) stays as it is.
 void MarkParameterNotHeld(TParameterItem &aItem, const QString &aText);
-bool ParameterNotHeld(const TParameterItem &aItem);
 
-// The value is shown as "-": not read, or not held by the device.
-bool ParameterValueUnknown(const TParameterItem &aItem);
+// ParameterValueNotRead, ParameterNotHeld and ParameterValueUnknown (the value shows as
+// "-") are the parameter files' rules too: no save writes such a value.

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -68,7 +69,7 @@ TParameters_Frame::TParameters_Frame(QWidget *parent) : QFrame(parent)
     FParameterHolderEventLink = new TParameterHolderEventLinks(this);
     FParameterHolderEventLink->SetOnItemChanged([this](QObject *, int32_t, TParameterItem *item) {
         if (!FUpdatingProgress)
-            RefreshRow(item);
+            RefreshRow(item, false);
     });
     FParameterHolderEventLink->SetOnEndUpdate([this](QObject *) { BuildRows(false); });
 
@@ -257,6 +258,10 @@ void TParameters_Frame::BuildRows(bool aFresh)
 {
     QScopedValueRollback updating(FUpdatingProgress, true);
     FListView->setUpdatesEnabled(false);
+    FShownStatus.clear();
+    if (!aFresh)
+        for (const TParameterListRow *row : FRows)
+            FShownStatus.insert(row->Number(), row->text(PFColStatus));
     ClearRows();
     if (FParameterHolder) {
         TParameterItems *items = FParameterHolder->Parameters();
@@ -293,7 +298,11 @@ void TParameters_Frame::AddRow(TParameterItem *aItem, bool aFresh)
     row->setText(PFColCaption, ParameterRowCaption(aItem));
     row->setText(PFColValue, ParameterRowValueText(aItem));
     row->setText(PFColDim, aItem->ValueUnitDim());
-    row->setText(PFColStatus, aFresh ? QString() : aItem->Status());
+    // A reply's confirmation stays where the row showed it; an earlier read's does not come
+    // back beside what a Send did not write.
+    const QString status = aItem->StatusIndex() == pstSavedOk ? FShownStatus.value(aItem->ParameterNumberID())
+                                                              : aItem->Status();
+    row->setText(PFColStatus, aFresh ? QString() : status);
     const QString changed = !aFresh && aItem->ValueChanged() ? QStringLiteral("*") : QString();
     row->SetMarks(ParameterRowReadOnly(aItem, FUserSecurityLevel), changed, aItem->ParameterNumberID(),
                   ParametersFrameGroupOf(aItem));
@@ -320,8 +329,11 @@ void TParameters_Frame::ShowRowHeld(TParameterListRow *aRow, const TParameterIte
         aRow->setForeground(c, grey);
 }
 
-// A change the parameter reported: value, unit, status and "*" follow it.
-void TParameters_Frame::RefreshRow(TParameterItem *aItem)
+// A change the parameter reported: value, unit, status and "*" follow it. A reply's
+// confirmation shows when the reply comes: a later change (its mark cleared, its value
+// accepted after another parameter's Send) does not bring an earlier read's back, which
+// would say "OK!" beside what a Send did not write.
+void TParameters_Frame::RefreshRow(TParameterItem *aItem, bool aReply)
 {
     TParameterListRow *row = aItem ? RowOfNumber(aItem->ParameterNumberID()) : nullptr;
     if (!row)
@@ -332,7 +344,8 @@ void TParameters_Frame::RefreshRow(TParameterItem *aItem)
                               : ParameterRowValueText(aItem);
     row->setText(PFColValue, value);
     row->setText(PFColDim, aItem->ValueUnitDim());
-    row->setText(PFColStatus, aItem->Status());
+    if (aReply || aItem->StatusIndex() != pstSavedOk)
+        row->setText(PFColStatus, aItem->Status());
     QString changed = aItem->ValueChanged() ? QStringLiteral("*") : QString();
     if (aItem->StatusIndex() == pstSavedOk)
         changed.clear();
@@ -392,7 +405,7 @@ void TParameters_Frame::UpdateParameterItem(uint8_t aNumber, const THART_OstGene
     if (!item)
         return;
     ApplyDeviceReplyToItem(*item, aReply);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QString &aError)
@@ -401,7 +414,7 @@ void TParameters_Frame::UpdateParameterItemATError(uint8_t aNumber, const QStrin
     if (!item)
         return;
     ApplyDeviceFaultTextToItem(*item, aError);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::UpdateParameterItemNotHeld(uint8_t aNumber, const QString &aText)
@@ -410,7 +423,7 @@ void TParameters_Frame::UpdateParameterItemNotHeld(uint8_t aNumber, const QStrin
     if (!item)
         return;
     MarkParameterNotHeld(*item, aText);
-    RefreshRow(item);
+    RefreshRow(item, true);
 }
 
 void TParameters_Frame::RefreshAllParameterItemFromParametersHolder()
@@ -585,12 +598,23 @@ bool TParameters_Frame::ShowSaveDialogAndGetSaveFileName(QString &aFileName)
 
 void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
 {
+    SaveParametersToFile(aFileName, [](const TParameterListRow *aRow, const TParameterItem *) {
+        return aRow->checkState(PFColCaption) == Qt::Checked;
+    });
+}
+
+void TParameters_Frame::SaveParametersToFile(const QString &aFileName, const TRowWanted &aWanted)
+{
     if (!FParameterHolder)
         return;
-    FParameterHolder->Parameters()->ClearAll_DownloadUploadCheckedState();
+    TParameterItems *items = FParameterHolder->Parameters();
+    items->ClearAll_DownloadUploadCheckedState();
+    // The transfer marks choose what the file gets; left set, the next Send would write
+    // them all.
+    const auto unmark = qScopeGuard([items] { items->ClearAll_DownloadUploadCheckedState(); });
     int marked = 0;
     for (TParameterListRow *row : FRows)
-        if (TParameterItem *item = ItemOfRow(row); item && row->checkState(PFColCaption) == Qt::Checked) {
+        if (TParameterItem *item = ItemOfRow(row); item && aWanted(row, item)) {
             item->SetCheckedForDownloadUpload(true);
             ++marked;
         }
@@ -599,14 +623,17 @@ void TParameters_Frame::SaveParamToFileExecute(const QString &aFileName)
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(FParameterHolder);
     FParameterSaveAndLoader->SetDeviceInfo(FDeviceInfo);
     const int32_t saved = FParameterSaveAndLoader->SaveToFile(aFileName, true);
+    const QString leftOut = parfile::NotReadLeftOutText(*FParameterSaveAndLoader);
     if (FParameterSaveAndLoader->LastErrorCodeATSave() != parfile::ErrNone)
-        DialogService().MessageDlg(WithReason(Format(tr("Error while save parameters! (Saved num: %0.2d)"), {saved},
-                                                     TFormatSettings::Invariant()),
-                                              parfile::SaveErrorText(*FParameterSaveAndLoader)),
+        DialogService().MessageDlg(WithReason(WithReason(Format(tr("Error while save parameters! (Saved num: %0.2d)"),
+                                                                {saved}, TFormatSettings::Invariant()),
+                                                         parfile::SaveErrorText(*FParameterSaveAndLoader)),
+                                              leftOut),
                                    mtError, {mbOK});
     else
-        DialogService().MessageDlg(Format(tr("The parameters saved successfully done! (Saved num: %0.2d)"), {saved},
-                                          TFormatSettings::Invariant()),
+        DialogService().MessageDlg(WithReason(Format(tr("The parameters saved successfully done! (Saved num: %0.2d)"),
+                                                     {saved}, TFormatSettings::Invariant()),
+                                              leftOut),
                                    mtInformation, {mbOK});
     FParameterSaveAndLoader->SetSaveLoadParameterHolder(nullptr);
 }

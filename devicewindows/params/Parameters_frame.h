@@ -4,6 +4,7 @@
 #include "ParameterListRows.h"
 
 #include <QFrame>
+#include <QHash>
 #include <functional>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // when the user closed it.
     bool ShowSaveDialogAndGetSaveFileName(QString &aFileName);
     void SaveParamToFileExecute(const QString &aFileName);
+    // Saves the parameters of the rows aWanted picks and says how it went; the rows keep
+    // their ticks and nothing stays marked for a transfer. A value not read is left out.
+    using TRowWanted = std::function<bool(const TParameterListRow *, const TParameterItem *)>;
+    void SaveParametersToFile(const QString &aFileName, const TRowWanted &aWanted);
     bool LoadParamFromFileExecute();
 
     const std::vector<TParameterListRow *> &Rows() const { return FRows; }
@@ -105,7 +110,8 @@ private:
     void CreatePopupMenu();
     void BuildRows(bool aFresh);
     void AddRow(TParameterItem *aItem, bool aFresh);
-    void RefreshRow(TParameterItem *aItem);
+    // aReply: the device's reply for the parameter has just come, whose status the row shows.
+    void RefreshRow(TParameterItem *aItem, bool aReply);
     // A row of a parameter the device does not hold is greyed and takes no tick.
     void ShowRowHeld(TParameterListRow *aRow, const TParameterItem *aItem);
     void ClearRowStatus(TParameterListRow *aRow);
@@ -128,6 +134,8 @@ private:
     TDeviceIdentData *FDeviceInfo = nullptr;
     bool FDefaultGombEnabled = true;
     bool FUpdatingProgress = false;
+    // While the rows are built again: the status each parameter's row showed.
+    QHash<int32_t, QString> FShownStatus;
     bool FWritingRows = false;
     QMetaObject::Connection FHolderDestroyed;
 

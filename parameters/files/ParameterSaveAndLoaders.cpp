@@ -78,9 +78,19 @@ QString parfile::SaveErrorText(const TSaveAndLoader &aLoader)
         return tr("A text value holds a NUL character, which the file cannot carry.");
     case ErrFileExists:
         return tr("The file already exists.");
+    case ErrNothingRead:
+        return tr("None of the chosen parameters has been read from the device yet: nothing was saved.");
     default:
         return QString();
     }
+}
+
+QString parfile::NotReadLeftOutText(const TParameterSaveAndLoader &aLoader)
+{
+    if (aLoader.NotReadLeftOut().isEmpty())
+        return QString();
+    return QCoreApplication::translate("TParameterSaveAndLoader", "Not saved, as not read from the device: %1")
+        .arg(aLoader.NotReadLeftOut().join(QStringLiteral(", ")));
 }
 
 // ================================================================ settings
@@ -173,7 +183,24 @@ int32_t TParameterSaveAndLoader::DetectFileTypeByContent(const QByteArray &Conte
     return 0;
 }
 
+bool ParameterValueNotRead(const TParameterItem &aItem)
+{
+    return aItem.StatusIndex() == pstNotRead && !aItem.ValueChanged();
+}
+
+bool ParameterNotHeld(const TParameterItem &aItem) { return aItem.StatusIndex() == pstNotHeld; }
+
+bool ParameterValueUnknown(const TParameterItem &aItem)
+{
+    return ParameterValueNotRead(aItem) || ParameterNotHeld(aItem);
+}
+
 bool TParameterSaveAndLoader::PassesSaveRule(const TParameterItem *Item) const
+{
+    return PassesSaveModeRule(Item) && !ParameterValueUnknown(*Item);
+}
+
+bool TParameterSaveAndLoader::PassesSaveModeRule(const TParameterItem *Item) const
 {
     if (!Item || !Item->Used())
         return false;
@@ -201,8 +228,6 @@ int32_t TParameterSaveAndLoader::GetSavedParamNum() const
     const TParameterItems *items = FDiderozeParametersHolder->Parameters();
     if (items->Count() == 0)
         return 0;
-    if (FParamSaveLoadSettingsClass->SavedModeSettings() == SL_All_param)
-        return items->GetUsedParamNum();
     int32_t n = 0;
     for (int32_t i = 0; i < items->Count(); ++i)
         if (PassesSaveRule(items->GetItem(i)))
@@ -367,6 +392,23 @@ int32_t TParameterSaveAndLoader::SaveToFile(const QString &File_Name, bool IfFil
     }
     TParamSaveLoadSettingsClass *settings = FParamSaveLoadSettingsClass;
     settings->SetSavedFileType(sft_NotDefined);
+    // A value nobody read is never written: the file would pass the list's own value
+    // off as the device's.
+    FNotReadLeftOut.clear();
+    bool anyRead = false;
+    const TParameterItems *items = FDiderozeParametersHolder->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (const TParameterItem *item = items->GetItem(i); PassesSaveModeRule(item)) {
+            if (ParameterValueUnknown(*item))
+                FNotReadLeftOut << item->ShortCaption();
+            else
+                anyRead = true;
+        }
+    if (!anyRead && !FNotReadLeftOut.isEmpty()) {
+        SetSaveError(parfile::ErrNothingRead);
+        DoSaveComplete(0);
+        return 0;
+    }
 
     int32_t layout = 1;
     switch (settings->DefaultSaveFileType()) {

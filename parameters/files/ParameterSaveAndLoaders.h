@@ -47,10 +47,21 @@ enum TParamStatusIndexek : int32_t {
     pstNotHeld = 12,     // the device refused the parameter's read as one it does not hold
 };
 
+// The value is to be shown as not read: a read that ended early left it out, or a window
+// that reads no parameter on opening found it untouched by any read, file or user, and the
+// user has not changed it since. No save writes it.
+bool ParameterValueNotRead(const TParameterItem &aItem);
+// The device refused the parameter's read as one it does not hold: it has no value.
+bool ParameterNotHeld(const TParameterItem &aItem);
+// The value is shown as "-": not read, or not held by the device. No save writes it.
+bool ParameterValueUnknown(const TParameterItem &aItem);
+
 // The answer to a failed match.
 enum TApplyParameters : uint8_t { mApplyParameter = 0, mCancelParameter = 1, mEmptyParameter = 2 };
 
 // Error codes of the parameter files (LastErrorCodeATSave / LastErrorCodeATLoad).
+class TParameterSaveAndLoader;
+
 namespace parfile {
 inline constexpr int32_t ErrNone = 0;
 // load
@@ -88,6 +99,9 @@ inline constexpr int32_t ErrWriteFailed = -507;
 inline constexpr int32_t ErrLineBreakInText = -508;
 // A text holds a NUL character, which XML cannot carry: nothing written.
 inline constexpr int32_t ErrNulInText = -509;
+// Every parameter chosen for the file holds a value not read from the device: nothing
+// written (NotReadLeftOut names them).
+inline constexpr int32_t ErrNothingRead = -510;
 // The reason a load was refused, for the user; empty for codes without one.
 QString LoadErrorText(int32_t aCode);
 // The reason aLoader's last load was refused, with the place that refused it when the
@@ -96,6 +110,9 @@ QString LoadErrorText(const TSaveAndLoader &aLoader);
 // Why the last save of aLoader failed, for the user: the system's reason when the file
 // could not be written, else the reason of its error code; empty for codes without one.
 QString SaveErrorText(const TSaveAndLoader &aLoader);
+// The line that names the parameters aLoader's last save left out because their values
+// were not read; empty when it left none out.
+QString NotReadLeftOutText(const TParameterSaveAndLoader &aLoader);
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups
@@ -191,6 +208,9 @@ public:
     int32_t WriteSecurityLevel() const { return FWriteSecurityLevel; }
     void SetWriteSecurityLevel(int32_t Value) { FWriteSecurityLevel = Value; }
     const QStringList &NotWritableParameters() const { return FNotWritableParameters; }
+    // The parameters the last save's rule chose but left out, as their values were not
+    // read (ParameterValueNotRead); their short captions.
+    const QStringList &NotReadLeftOut() const { return FNotReadLeftOut; }
     bool ReportOnParameterMatching() const { return FReportParameterMatching; }
     void SetReportOnParameterMatching(bool Value) { FReportParameterMatching = Value; }
     TCRC_Generator *CrcGenerator() const { return FCrcGenerator; }
@@ -245,7 +265,9 @@ protected:
     // file is refused (line-break save error, Bytes empty) and 0 is answered.
     int32_t WriteParamLines(QByteArray &Bytes, QString &Out, int32_t Selected, const char *FileKind,
                             const std::function<bool(QString &Out, const TParameterItem *Item)> &WriteLine);
+    // The save mode's rule, and a value read: what a writer writes.
     bool PassesSaveRule(const TParameterItem *Item) const;
+    bool PassesSaveModeRule(const TParameterItem *Item) const;
 
     // ---- writers: fill Bytes with the whole file, answer the number written
     int32_t SaveParamsToXML(QByteArray &Bytes, bool SystemFile);
@@ -282,6 +304,7 @@ private:
     bool FReportParameterMatching = true;
     int32_t FWriteSecurityLevel = -1;
     QStringList FNotWritableParameters;
+    QStringList FNotReadLeftOut;
 
     TParamItemsStartMatchingCheckEvent FOnStartCheckParametersMatching;
     TParamItemMatchingCheckProgressEvent FOnProgressParametersMatching;

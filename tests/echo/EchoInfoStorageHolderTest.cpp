@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -240,6 +241,21 @@ TEST(EchoInfoStorageHolder, ThresholdFileEntryPointsWriteTheUserSetAndRecalculat
     EXPECT_EQ(recalcs, 0);
     EXPECT_EQ(f.Holder->LoadOnlyThresholdDescriptorSettingsValuesFromFile(path, true), 1);
     EXPECT_EQ(recalcs, 1);
+}
+
+// Sets the device has not given (the descriptor not valid) are not saved: the file would
+// load as the device's thresholds. The holder says why; a valid set saves.
+TEST(EchoInfoStorageHolder, AThresholdSetNotValidIsNotSavedAndTheHolderSaysWhy)
+{
+    QTemporaryDir dir;
+    TFixture f;
+    const QString path = dir.filePath(QStringLiteral("user.ths"));
+    EXPECT_EQ(f.Holder->SaveToFileOnlyUserThresholdDescriptorSettings(path, true, false), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(f.Holder->LastSaveError().isEmpty());
+    echostoretest::FillDescriptor(*f.Descriptor, 3.0);
+    EXPECT_EQ(f.Holder->SaveToFileOnlyUserThresholdDescriptorSettings(path, true, false), 1);
+    EXPECT_TRUE(f.Holder->LastSaveError().isEmpty());
 }
 
 } // namespace

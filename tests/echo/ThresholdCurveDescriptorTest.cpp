@@ -412,3 +412,23 @@ TEST(ThresholdCurveDescriptor, ARefusedFileSaysWhyAndChangesNothing)
     EXPECT_EQ(t->LoadFromFile(path, false), 1);
     EXPECT_TRUE(t->LastLoadError().isEmpty());
 }
+
+// A file whose descriptor is not valid holds sets nobody read (a save before the device's
+// were read): it is refused with that reason and the descriptor keeps what it held.
+TEST(ThresholdCurveDescriptor, AFileOfSetsNotValidIsRefusedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("not-valid.ths"));
+    TThCDPtr saved = ThCDFilled();
+    saved->SetValid(false);
+    ASSERT_EQ(saved->SaveToFile(path, 0, false, false), 4);
+
+    TThCDPtr d = ThCDFilled();
+    d->SetGain(3);
+    TThCDPtr before = ThCDFilled();
+    before->SetGain(3);
+    EXPECT_EQ(d->LoadFromFile(path, true), 0);
+    EXPECT_TRUE(d->LastLoadError().contains(QLatin1String("not valid"))) << d->LastLoadError().toStdString();
+    EXPECT_TRUE(d->Valid());
+    ThCDExpectEqual(*before, *d);
+}

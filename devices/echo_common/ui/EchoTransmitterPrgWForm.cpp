@@ -178,11 +178,10 @@ void THARTOstEchoTransmitterPrgWForm::BuildThresholdPage(const QString &aCaption
     QPushButton *load = NewButton(this, tr("Load Th. settings from file"), QStringLiteral("LoadThresholdSettingsGomb"),
                                    [this] { LoadThresholdSettingsFromFileGombClick(); });
     load->setToolTip(tr("Load Threshold settings from file"));
-    QPushButton *save = NewButton(this, tr("Save Th. settings to file"), QStringLiteral("SaveThresholdSettingsGomb"),
+    FSaveThresholdGomb = NewButton(this, tr("Save Th. settings to file"), QStringLiteral("SaveThresholdSettingsGomb"),
                                    [this] { SaveThresholdSettingsToFileGombClick(); });
-    save->setToolTip(tr("Save Threshold settings to file"));
     FThresholdButtons->addWidget(load);
-    FThresholdButtons->addWidget(save);
+    FThresholdButtons->addWidget(FSaveThresholdGomb);
     FThresholdButtons->addStretch();
     layout->addLayout(FThresholdButtons);
     const auto edit = [this](QObject *, TThresholdSettingsItem *aItem, bool &aOk, const TShowColumnsSettings &) {
@@ -234,6 +233,11 @@ void THARTOstEchoTransmitterPrgWForm::ShowThresholdSetState()
         button->setEnabled(known);
         button->setToolTip(known ? QString() : ThresholdSetNotReadText());
     }
+    // A file of sets nobody read would hold only their zeros.
+    if (FSaveThresholdGomb) {
+        FSaveThresholdGomb->setEnabled(known);
+        FSaveThresholdGomb->setToolTip(known ? tr("Save Threshold settings to file") : ThresholdSetNotReadText());
+    }
 }
 
 void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()
@@ -272,7 +276,7 @@ void THARTOstEchoTransmitterPrgWForm::LoadThresholdSettingsFromFileGombClick()
 void THARTOstEchoTransmitterPrgWForm::SaveThresholdSettingsToFileGombClick()
 {
     THART_OstEchoTransmitter *e = EchoEngine();
-    if (!e)
+    if (!e || !e->ThresholdSetKnown())
         return;
     TFileDialogOptions options;
     options.Title = tr("Save Threshold settings to file...");
@@ -292,8 +296,10 @@ void THARTOstEchoTransmitterPrgWForm::SaveThresholdSettingsToFileGombClick()
             continue;
         name = candidate;
     }
-    if (e->EchoInfoStorageHolder()->SaveToFileOnlyUserThresholdDescriptorSettings(name, true, true) <= 0)
-        DialogService().MessageDlg(ThresholdSaveFailedText(), mtWarning, {mbOK});
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    if (storage->SaveToFileOnlyUserThresholdDescriptorSettings(name, true, true) <= 0)
+        DialogService().MessageDlg(ThresholdSaveFailedText() + QStringLiteral("\r\n") + storage->LastSaveError(),
+                                   mtWarning, {mbOK});
 }
 
 // ------------------------------------------------------------ echo map

@@ -202,6 +202,7 @@ private:
     QHBoxLayout *FThresholdButtons = nullptr;
     QHBoxLayout *FExtraThresholdButtons = nullptr;
     QPushButton *FSendThresholdGomb = nullptr;
+    QPushButton *FSaveThresholdGomb = nullptr;
     QList<QPushButton *> FThresholdSendButtons;
     QPushButton *FResetThresholdGomb = nullptr;
     QPointer<TBaseThresholdCurveDescriptorSettings> FThresholdDescriptor;

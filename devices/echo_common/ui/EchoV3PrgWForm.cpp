@@ -124,11 +124,13 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
         // (the file's calculation system) must not put the model's older value of another
         // parameter over the flat one the file has just given.
         // A value the user entered over one a cut read did not bring is an edit, also when
-        // it equals the value the flat parameter holds underneath.
+        // it equals the value the flat parameter holds underneath. A record shown not read
+        // holds nothing of the device's or the user's (the model's default is underneath):
+        // it gives nothing, and marking it not read is no edit.
         TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
         const bool overNotRead =
             record && target && ParameterValueNotRead(*target) && !record->ValueNotRead() && record->ValueChanged();
-        if (!FMarkingValuesSaved && !FLoadingFileIntoModel && record && target &&
+        if (!FMarkingValuesSaved && !FLoadingFileIntoModel && record && !record->ValueNotRead() && target &&
             target->IsWritableMe(UserSecurityLevel()) &&
             (overNotRead || !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value()))))
             SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()), overNotRead);
@@ -233,7 +235,9 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
     for (int32_t i = 0; i < records->Count(); ++i) {
         TRealParamItem *record = records->GetItem(i);
         const int32_t n = record->ParameterNumberID();
-        if (!record->Used() || n < 0 || n >= ReadIntoV3Below || ParameterBroughtInWindow(n))
+        // A record counts as used only when all its digits are, but a page shows each used
+        // digit: every record of a parameter not read is marked.
+        if (n < 0 || n >= ReadIntoV3Below || ParameterBroughtInWindow(n))
             continue;
         if (const TParameterItem *item = flat->Parameters()->GetItemByPID(n); item && ParameterValueNotRead(*item))
             record->SetValueNotRead(true);

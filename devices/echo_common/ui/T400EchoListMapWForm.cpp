@@ -1026,6 +1026,9 @@ void TT400EchoListMapWForm::Action_SaveTHSettingsToFileExecute()
         return;
     const QString &fileName = choice.FileName;
     const bool overwrite = choice.Overwrite;
+    // A refused save says why (sets not read yet, a file that could not be written).
     if (storage->SaveToFileOnlyUserThresholdDescriptorSettings(fileName, overwrite, true) <= 0)
-        DialogService().MessageDlg(tr("Saving the \"threshold\" setting data to a file failed!"), mtWarning, {mbOK});
+        DialogService().MessageDlg(tr("Saving the \"threshold\" setting data to a file failed!") + QStringLiteral("\r\n")
+                                       + storage->LastSaveError(),
+                                   mtWarning, {mbOK});
 }

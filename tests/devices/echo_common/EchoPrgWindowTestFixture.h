@@ -25,6 +25,7 @@
 #include "VMTContainer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -243,6 +244,52 @@ void ExpectThresholdSendWaitsForTheSet(TFixture &aFix, const TWindowPtr &w, uint
     send->click();
     EXPECT_TRUE(aFix.Fix.WaitIdle(10000));
     EXPECT_GT(aFix.Count(aWrite), read);
+}
+
+// The threshold page's files on a fresh window of fixture aFix: before the sets are read
+// "Save Th. settings to file" is off and asked directly saves nothing (a file of sets nobody
+// read would hold their zeros); once read it saves them. A file of sets that are not valid
+// (one saved before a read) is refused with its reason and changes nothing.
+template <class TFixture, class TWindowPtr>
+void ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(TFixture &aFix, const TWindowPtr &w)
+{
+    THART_OstEchoTransmitter *e = w->EchoEngine();
+    ASSERT_NE(e, nullptr);
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    QPushButton *save = w->template findChild<QPushButton *>(QStringLiteral("SaveThresholdSettingsGomb"));
+    ASSERT_NE(save, nullptr);
+    QTemporaryDir dir;
+    const QString notRead = dir.filePath(QStringLiteral("not-read.ths"));
+    EXPECT_FALSE(save->isEnabled());
+    const size_t asked = aFix.Dialogs.Requests().size();
+    w->SaveThresholdSettingsToFileGombClick();
+    EXPECT_EQ(aFix.Dialogs.Requests().size(), asked);
+    // What a save before the read used to write: the user set's zeros, not valid.
+    ASSERT_GT(d->SaveToFile(notRead, SetTypeBit(tSType_UserSet), true, true), 0);
+
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    ASSERT_TRUE(e->ThresholdSetKnown());
+    EXPECT_TRUE(save->isEnabled());
+    const auto rows = [&w] {
+        return w->MainThresholdSettingsLV()->model()->rowCount() + w->MaskThresholdSettingsLV()->model()->rowCount();
+    };
+    const int shown = rows();
+    const uint16_t start = d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DevADCValue();
+    aFix.Dialogs.ExpectOpenFile(notRead);
+    aFix.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("not valid"));
+    w->LoadThresholdSettingsFromFileGombClick();
+    EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted());
+    EXPECT_TRUE(e->ThresholdSetKnown());
+    EXPECT_TRUE(w->SendThresholdSettingsGomb()->isEnabled());
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(0)->DevADCValue(), start);
+
+    const QString read = dir.filePath(QStringLiteral("read.ths"));
+    aFix.Dialogs.ExpectSaveFile(read);
+    w->SaveThresholdSettingsToFileGombClick();
+    EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted());
+    EXPECT_TRUE(QFileInfo::exists(read));
 }
 
 // A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is

@@ -69,6 +69,8 @@ protected:
         Engine.reset(NewObject<TEngine>(nullptr));
         Storage = std::make_unique<TEchoInfoStorageHolder>();
         Storage->SetThresholdCurveDescriptorSettings(Engine->ThresholdCurveDescriptorSettings());
+        // The sets stand for the device's, as read.
+        Engine->ThresholdCurveDescriptorSettings()->SetValid(true);
         Recomputes = 0;
         RecomputeLink = std::make_unique<TEchoInfoSHEventLink>();
         RecomputeLink->SetOnStartReCalcThreholdMaps([this](QObject *) { ++Recomputes; });

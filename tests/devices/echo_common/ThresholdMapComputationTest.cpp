@@ -630,6 +630,7 @@ TEST(ThresholdMapComputation, AThresholdFileLoadedAndSavedAgainIsTheSameFile)
     auto e = Fixture(208, 200, {{2.5, 0.5, 3500}});
     TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
     // As after a device read: the set read, the curve computed.
+    e->ThresholdCurveDescriptorSettings()->SetValid(true);
     e->ThresholdCurveDescriptorSettings()->UserSettingsSet()->SetValid(true);
     storage->StartReCalcThresholdMaps();
     const auto withoutTimeAndChecksum = [](const QString &aPath) {

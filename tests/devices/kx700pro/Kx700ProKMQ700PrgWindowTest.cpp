@@ -508,6 +508,13 @@ TEST(Kx700ProKMQ700PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
     }
 }
 
+TEST(Kx700ProKMQ700PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefused)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    echoprgwindowtest::ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(f, w);
+}
+
 // The echo page's reset asks the device to take its thresholds from the calibration
 // set; the threshold page's own reset does nothing.
 TEST(Kx700ProKMQ700PrgWindow, TheEchoPageResetInitialisesFromTheCalibrationSet)

@@ -485,6 +485,8 @@ TEST(T400PrgWindow, SavingThresholdsForcesTheExtensionAndCancelAtOverwriteAsksAg
 {
     TT400Window f;
     auto w = f.Make();
+    w->RefreshThresholdSettingsGombClick(); // a save waits for the sets
+    ASSERT_TRUE(f.Fix.WaitIdle(10000));
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("curve.ths"));
     QFile file(existing);
@@ -506,6 +508,13 @@ TEST(T400PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
     TT400Window f;
     auto w = f.Make();
     echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 145);
+}
+
+TEST(T400PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefused)
+{
+    TT400Window f;
+    auto w = f.Make();
+    echoprgwindowtest::ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(f, w);
 }
 
 TEST(T400PrgWindow, FastPageKeyDoesNothingWithoutPageModeSupport)
