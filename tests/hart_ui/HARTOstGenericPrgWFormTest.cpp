@@ -1115,8 +1115,8 @@ TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowled
 }
 
 // A read by parameter pages cut after its first page: the page answered for all its
-// numbers, also one the device has no parameter of; only the page not read shows as
-// not read.
+// numbers, also one the device has no parameter of; of what the device holds, only the
+// page not read shows as not read. The one it does not hold never had a value to show.
 TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheOtherPageAsNotRead)
 {
     TOstFixture f(TOstFixture::PageTable);
@@ -1137,7 +1137,7 @@ TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheO
         QCoreApplication::processEvents();
         EXPECT_EQ(f.Count(144), 2);
         EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(1)));
-        EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(3))); // absent on the device
+        EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(3))); // absent on the device
         EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(97)));
         EXPECT_EQ(RowValue(w, 97), QStringLiteral("-"));
     }));
