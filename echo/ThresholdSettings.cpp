@@ -1,5 +1,6 @@
 #include "ThresholdSettings.h"
 
+#include "FileHeaderXml.h"
 #include "V3XmlValues.h"
 #include "WithinUpdate.h"
 
@@ -429,22 +430,10 @@ QString ThsText(const char *aText)
     return QCoreApplication::translate("TThresholdSettings", aText);
 }
 
-// The element as the file has it, for the reason of a refused load:
-// <Item ID="3" ADCValue="x" ...>, cut after 120 characters.
-QString ThsPlace(const pugi::xml_node &aNode)
-{
-    QString text = QLatin1Char('<') + QString::fromUtf8(aNode.name());
-    for (const pugi::xml_attribute &a : aNode.attributes())
-        text += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") + QString::fromUtf8(a.value())
-                + QLatin1Char('"');
-    constexpr qsizetype Shown = 120;
-    return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
-}
-
 QString ThsBadValue(const pugi::xml_node &aNode, const char *aName)
 {
     return ThsText("the value %1=\"%2\" does not read: %3")
-        .arg(QString::fromUtf8(aName), QString::fromUtf8(aNode.attribute(aName).value()), ThsPlace(aNode));
+        .arg(QString::fromUtf8(aName), QString::fromUtf8(aNode.attribute(aName).value()), XmlElementPlace(aNode));
 }
 
 // The first of the eight checked values that lies outside the item's own limits (as the
@@ -486,10 +475,10 @@ bool ThsReadItemIntoScratch(const pugi::xml_node &aNode, TThresholdSettingsItem 
         return false;
     };
     if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
-        return refuse(ThsText("an element that is no item: %1").arg(ThsPlace(aNode)));
+        return refuse(ThsText("an element that is no item: %1").arg(XmlElementPlace(aNode)));
     int32_t id = 0;
     if (!V3Xml::ReadInt(aNode, "ID", id))
-        return refuse(ThsText("an item without an ID that reads: %1").arg(ThsPlace(aNode))); // its value is not used
+        return refuse(ThsText("an item without an ID that reads: %1").arg(XmlElementPlace(aNode))); // its value is not used
     try {
         const char *bad = ThsReadItemValues(aNode, aScratch);
         const pugi::xml_node limits = aNode.child("LimitSettings");
@@ -503,10 +492,10 @@ bool ThsReadItemIntoScratch(const pugi::xml_node &aNode, TThresholdSettingsItem 
         if (const char *outside = ThsValueOutsideLimits(*aScratch))
             return refuse(ThsText("the value %1=\"%2\" lies outside the item's limits: %3")
                               .arg(QString::fromUtf8(outside), QString::fromUtf8(aNode.attribute(outside).value()),
-                                   ThsPlace(aNode)));
+                                   XmlElementPlace(aNode)));
         return true;
     } catch (const std::exception &) {
-        return refuse(ThsText("an item that does not read: %1").arg(ThsPlace(aNode)));
+        return refuse(ThsText("an item that does not read: %1").arg(XmlElementPlace(aNode)));
     }
 }
 
@@ -547,8 +536,8 @@ bool TThresholdSettings::ReadItems(const pugi::xml_node &aItemsData, TThresholdS
                 ++aLoaded;
             else if (FLastLoadError.isEmpty())
                 FLastLoadError = aCopyDataToDirect
-                                     ? ThsText("the list has no item with the TSItemID of %1").arg(ThsPlace(node))
-                                     : ThsText("the list takes no further item: %1").arg(ThsPlace(node));
+                                     ? ThsText("the list has no item with the TSItemID of %1").arg(XmlElementPlace(node))
+                                     : ThsText("the list takes no further item: %1").arg(XmlElementPlace(node));
         }
     });
     return ok;
@@ -570,7 +559,7 @@ bool TThresholdSettings::LoadThresholdSettingsItemsValuesFromXmlNode(const pugi:
         FLastLoadError = V3Xml::HasAttr(aXmlRootItem, "RecordNumber")
                              ? ThsBadValue(aXmlRootItem, "RecordNumber")
                              : ThsText("the list says not how many items it holds (no RecordNumber): %1")
-                                   .arg(ThsPlace(aXmlRootItem));
+                                   .arg(XmlElementPlace(aXmlRootItem));
         return false;
     }
     for (const auto &[name, bad] :
@@ -583,7 +572,7 @@ bool TThresholdSettings::LoadThresholdSettingsItemsValuesFromXmlNode(const pugi:
         }
     const pugi::xml_node data = aXmlRootItem.child("ItemsData");
     if (!data) {
-        FLastLoadError = ThsText("the list has no ItemsData element: %1").arg(ThsPlace(aXmlRootItem));
+        FLastLoadError = ThsText("the list has no ItemsData element: %1").arg(XmlElementPlace(aXmlRootItem));
         return false;
     }
     int32_t loaded = 0;
