@@ -15,6 +15,7 @@
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,23 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     std::map<int, std::map<QString, std::pair<QString, QString>>> ReadShown;
 
     QString ExampleFile() const { return QDir(ExamplesFolder()).filePath(QString::fromStdString(GetParam())); }
+
+    // The top-level windows shown now.
+    std::set<QWidget *> Shown() const
+    {
+        std::set<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.insert(w);
+        return shown;
+    }
+    // Events handled and the network idle, so that what a command opens has opened.
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        Idle(30000);
+        QCoreApplication::processEvents();
+    }
 
     // The simulator on the example file, the main window, Add Network up to the file's
     // highest address and Detect All; every device of the file is in the list after.

@@ -312,20 +312,6 @@ void ExpectEveryPageFits(QWidget *aWindow, const QString &aWhat, const std::func
 
 struct WindowFit : TAcceptanceOnSim
 {
-    std::set<QWidget *> Shown() const
-    {
-        std::set<QWidget *> shown;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                shown.insert(w);
-        return shown;
-    }
-    void Settle()
-    {
-        QCoreApplication::processEvents();
-        Idle(30000);
-        QCoreApplication::processEvents();
-    }
     // The windows a non-modal command of the row brings up (polling first where aPoll),
     // checked and closed.
     void CheckShownWindows(const TExampleDevice &aDevice, const char *aCommand, bool aPoll)

@@ -50,20 +50,6 @@ private:
 
 struct WindowsInFront : TAcceptanceOnSim
 {
-    std::set<QWidget *> Shown() const
-    {
-        std::set<QWidget *> shown;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                shown.insert(w);
-        return shown;
-    }
-    void Settle()
-    {
-        QCoreApplication::processEvents();
-        Idle(30000);
-        QCoreApplication::processEvents();
-    }
     // The user works in the main window again (a click in the device list).
     void BackToMainWindow()
     {
