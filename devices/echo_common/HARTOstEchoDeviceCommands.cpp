@@ -272,6 +272,9 @@ bool THART_OstEchoDeviceCommands::Process_RdEchoListPairCmd136()
         if (!MakerReplyHas(CalPairInbound))
             return false;
         FCal->TakePairReply(ReplyData());
+        // The calibration form polls the list: a new header leaves the echoes it shows
+        // until their pairs come, not valid rather than zero.
+        return StoreEchoListPair(TEchoListPairZero::MarkNotValid);
     }
     return THART_OstGenWithRWTableCmds::Process_RdEchoListPairCmd136();
 }

@@ -117,7 +117,8 @@ protected:
     // calibration poll, command 136 for the pair loop and 183 for the relay test.
     void CreateCalOperation();
     // In calibration operation a pair reply from an inbound count of 19 also gives the
-    // selected peak; then, as outside it, the inherited parser.
+    // selected peak, and its header (pair 0) marks the echoes not valid where the
+    // inherited parser, which runs outside it, clears them.
     bool Process_RdEchoListPairCmd136() override;
 
     // The model's command 180 carries the overall time (P88) after the two values.

@@ -277,6 +277,14 @@ protected:
 
     // --- parsers ---
     virtual bool Process_RdEchoListPairCmd136();
+    // What a pair 0 reply (the list's header) does to the echoes read before it.
+    enum class TEchoListPairZero
+    {
+        ClearValues,  // the echoes' values cleared (the normal read)
+        MarkNotValid, // the values kept, marked not valid (the calibration operation)
+    };
+    // The command 136 reply into the echo list; false when it is short.
+    bool StoreEchoListPair(TEchoListPairZero aPairZero);
     virtual bool Process_RdTablePageCmd144();
     bool Process_RdEchoListPage();
     virtual bool Process_RdLFEchoMapPage() { return StoreEchoMapPage(0); }

@@ -79,6 +79,11 @@ bool THART_OstGenWithRWTableCmds::RdEchoListPairCmd136(uint8_t aPairIndex)
 
 bool THART_OstGenWithRWTableCmds::Process_RdEchoListPairCmd136()
 {
+    return StoreEchoListPair(TEchoListPairZero::ClearValues);
+}
+
+bool THART_OstGenWithRWTableCmds::StoreEchoListPair(TEchoListPairZero aPairZero)
+{
     if (ReplyDataCount() < EchoPairDataBytes || !FEchoInfoStorageHolder)
         return false;
     const uint8_t *d = ReplyData();
@@ -86,7 +91,14 @@ bool THART_OstGenWithRWTableCmds::Process_RdEchoListPairCmd136()
     TEchoListItems *list = FEchoInfoStorageHolder->EchoList();
     if (FLastRDWRIndex == 0) {
         FEchoInfoStorageHolder->SetRefreshFlag();
-        list->ClearAllItemsValue();
+        if (aPairZero == TEchoListPairZero::ClearValues) {
+            list->ClearAllItemsValue();
+        } else {
+            list->BeginUpdate();
+            for (int32_t i = 0; i < list->Count(); ++i)
+                list->GetItem(i)->SetValueOkValid(false);
+            list->EndUpdate();
+        }
     }
     list->BeginUpdate();
     list->SetTableSize(d[4]);

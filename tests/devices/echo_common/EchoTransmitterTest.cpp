@@ -1,9 +1,14 @@
 // The echo transmitter engine layer: the factory identification tables of commands 170
-// and 171 with their take-over into the identification, and command 138.
+// and 171 with their take-over into the identification, command 138, and the echo list
+// pairs of the calibration operation.
 
 #include "DevIdentDataHolder.h"
 #include "DeviceFactoryIDTablesDataHolder.h"
+#include "EchoInfoStorageHolder.h"
+#include "EchoListItems.h"
 #include "HARTOstEchoTransmitter.h"
+#include "HARTOstKx700Pro.h"
+#include "HARTOstT400.h"
 #include "HartEngineTestUtil.h"
 
 #include <QtEndian>
@@ -171,6 +176,68 @@ TEST(EchoTransmitter, FactoryTableReadsOfASet)
         ASSERT_EQ(e->BatchList().size(), 1u);
         ASSERT_TRUE(e->BatchList()[0].QueryFnc());
         EXPECT_EQ(uint8_t(RequestData(*e).at(0)), uint8_t(c.Mask));
+    }
+}
+
+// One echo list pair reply: the list of two echoes, the pair number, no selected peak
+// and, for pair p, the distance p metres at -20 dB.
+QByteArray EchoPair(uint8_t aPair)
+{
+    return ES() + char(2) + char(aPair) + char(0) + char(45) + F(1.0f * aPair) + F(-20.0f);
+}
+
+// A pair 0 reply after a read of both echoes: in the calibration operation the echoes
+// keep their values, marked not valid until their pairs come again; outside it they are
+// cleared. Either way none of them shows as a value the device gave in this read.
+TEST(EchoTransmitter, ACalibrationListHeaderMarksTheEchoesNotValidWhereTheNormalReadClearsThem)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<std::unique_ptr<THART_OstEchoDeviceCommands>()> Make;
+        bool CalMode;
+        double DistanceAfter; // of echo 1
+    };
+    const auto t400 = [] {
+        std::unique_ptr<THART_OstEchoDeviceCommands> e(NewObject<THART_OstT400>(nullptr));
+        e->SetDeviceIDData(TDevice{true, 2, 0x000400, 0x97, 0x973C, 1, 7});
+        return e;
+    };
+    const auto kx700pro = [] {
+        std::unique_ptr<THART_OstEchoDeviceCommands> e(NewObject<THART_OstKx700Pro>(nullptr));
+        e->SetDeviceIDData(EchoTransmitterKey);
+        return e;
+    };
+    const TCase cases[] = {
+        {"T400, calibration", t400, true, 1.0},
+        {"Kx700Pro, calibration", kx700pro, true, 1.0},
+        {"T400, normal read", t400, false, 0.0},
+        {"Kx700Pro, normal read", kx700pro, false, 0.0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = c.Make();
+        e->SetDeviceCalUzemMod(c.CalMode);
+        for (uint8_t pair : {0, 1, 2}) {
+            e->FLastRDWRIndex = pair;
+            ASSERT_EQ(Reply(*e, 136, EchoPair(pair)), cerr_OK);
+        }
+        const TEchoListItems *list = e->EchoInfoStorageHolder()->EchoList();
+        ASSERT_EQ(list->Count(), 2);
+        ASSERT_TRUE(list->GetItem(0)->GetValueOkValid());
+        ASSERT_DOUBLE_EQ(list->GetItem(0)->DistValue(), 1.0);
+
+        e->FLastRDWRIndex = 0;
+        ASSERT_EQ(Reply(*e, 136, EchoPair(0)), cerr_OK);
+        ASSERT_EQ(list->Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const TEchoListItem *item = list->GetItem(i);
+            EXPECT_FALSE(item->GetValueOkValid()) << i;
+            EXPECT_FALSE(item->DistValueValid()) << i;
+            EXPECT_FALSE(item->AmplValueValid()) << i;
+        }
+        EXPECT_DOUBLE_EQ(list->GetItem(0)->DistValue(), c.DistanceAfter);
+        EXPECT_TRUE(e->EchoInfoStorageHolder()->RefreshFlag());
     }
 }
 
