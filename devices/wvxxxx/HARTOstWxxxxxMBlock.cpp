@@ -40,15 +40,12 @@ const TOstErrorTextTable &WxxxxxErrors()
 
 } // namespace
 
-THART_OstWxxxxxMeasBlock::THART_OstWxxxxxMeasBlock(QObject *AOwner) : THART_OstGenericMeasBlock(AOwner)
-{
-    SetRelayPresentState(true);
-}
-
 void THART_OstWxxxxxMeasBlock::ClearValues()
 {
+    // The relay is the device's hardware, known from its hardware code: no measured value.
+    const bool relay = FRelayPresent;
     THART_OstGenericMeasBlock::ClearValues();
-    SetRelayPresentState(true);
+    FRelayPresent = relay;
     FTempValue = 0;
     FTempUnit.clear();
     FTempUnitCode = 0;

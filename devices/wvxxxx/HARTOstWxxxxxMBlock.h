@@ -2,18 +2,19 @@
 
 #include "HARTOstGenMBlock.h"
 
-// The measured values of a WVxxxx transmitter: the maker block with a relay, the
-// temperature of the sensor with its unit and the sensor range value of command 128.
+// The measured values of a WVxxxx transmitter: the maker block, the temperature of the
+// sensor with its unit and the sensor range value of command 128. Whether there is a
+// relay the engine sets from the device's hardware code; until then there is none.
 // The error word is told through the family's texts (only the lowest set bit; see
 // TOstErrorTextTable); the members differ only in their mode texts.
 class THART_OstWxxxxxMeasBlock : public THART_OstGenericMeasBlock
 {
     Q_OBJECT
 public:
-    explicit THART_OstWxxxxxMeasBlock(QObject *AOwner = nullptr);
+    using THART_OstGenericMeasBlock::THART_OstGenericMeasBlock;
 
     // The maker block's clearing and the temperature, its unit and the range; the relay
-    // stays present.
+    // presence stays.
     void ClearValues() override;
 
     QString GetModeStateInStr() const override { return GetShortModeStateInStr(); }

@@ -38,11 +38,6 @@ constexpr uint16_t ParRelayDelay = 16;
 constexpr uint16_t ParDamping = 20;
 constexpr uint16_t ParPressureCorrection = 22;
 constexpr uint16_t ParSalinityCorrection = 23;
-constexpr int ParHwCode = 98; // 2: relay (1 or 3)
-
-// The hardware code's tens digit tells whether the device has a relay.
-bool HwCodeDigitHasRelay(int32_t aDigit) { return aDigit == 1 || aDigit == 3; }
-
 // A frame on a page of its own, scrolled when the window is small.
 void PutOnPage(QWidget *aPage, QWidget *aFrame)
 {
@@ -184,22 +179,8 @@ void THARTOstWxxxxxPrgWForm::UpdateProfileFields()
 void THARTOstWxxxxxPrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
 {
     int32_t digit = -1;
-    const bool relay = aItem && aItem->GetValueATDigit(2, digit) && HwCodeDigitHasRelay(digit);
+    const bool relay = aItem && aItem->GetValueATDigit(2, digit) && THART_OstWxxxxx::HwCodeDigitHasRelay(digit);
     OutputsFrm->SetRelayBoxVisible(relay);
-}
-
-// The hardware code as the device reported it (not a default the window shows before a
-// read) tells the measured values whether there is a relay: the measurement window
-// shows no relay state for a device that has none.
-void THARTOstWxxxxxPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
-{
-    THARTOstGenericPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord);
-    auto *engine = qobject_cast<THART_OstWxxxxx *>(Engine());
-    if (aIndex != ParHwCode || !engine || !std::isfinite(aRecord.Value) || aRecord.Value < 0
-        || aRecord.Value >= 1e9)
-        return;
-    const auto code = int64_t(std::trunc(aRecord.Value));
-    engine->GetMeasBlock()->SetRelayPresentState(HwCodeDigitHasRelay(int32_t(code / 10 % 10)));
 }
 
 void THARTOstWxxxxxPrgWForm::FrameParamChanged(uint8_t aParam, uint16_t aDigit, float aValue)

@@ -31,8 +31,8 @@ const TWVxxxxMemberDescription *WVxxxxMember(const QString &aName);
 // The programming window the three members share: the maker-generic pages and, in the
 // basic (profile) mode, the pages "Application", "Outputs" and "Measurement
 // optimalization" over the parameter container. Digit 2 of the hardware code (P98)
-// shows the relay group for 1 and 3 and hides it otherwise; the code the device reports
-// also tells the measured values whether there is a relay. Create the members'
+// shows the relay group for 1 and 3 and hides it otherwise (the engine tells the
+// measured values the same from the code the device reports). Create the members'
 // classes with THARTGenericPrgWForm::Create<THARTOstWVR600PrgWForm>(engine, parameters,
 // index).
 class THARTOstWxxxxxPrgWForm : public THARTOstGenericPrgWForm
@@ -55,7 +55,6 @@ protected:
     void Init() override;
     void UpdateProfileFields() override;
     void HwCodeParameterChanged(TParameterItem *aItem) override;
-    void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord) override;
 
 private:
     void FrameParamChanged(uint8_t aParam, uint16_t aDigit, float aValue);

@@ -67,7 +67,9 @@ TEST(WVxxxxEngine, MembersAreMadeWithTheirTypeBlockAndNames)
         EXPECT_EQ(e->FP00NumberID, 0);
         EXPECT_TRUE(e->DeviceIsSupportedWriteDevIDCmd140());
         ASSERT_NE(e->GetMeasBlock(), nullptr);
-        EXPECT_TRUE(e->GetMeasBlock()->GetRelayPresent());
+        // No relay is shown before the device's hardware code tells there is one.
+        EXPECT_FALSE(e->GetMeasBlock()->GetRelayPresent());
+        EXPECT_FALSE(e->HwCodeAnswered());
         EXPECT_EQ(e->GetMeasBlock()->GetModeStateInStr(), QString::fromUtf8(c.LongMode));
         EXPECT_EQ(e->GetMeasBlock()->GetShortModeStateInStr(), QString::fromUtf8(c.ShortMode));
         EXPECT_EQ(e->GetCommandNameStr(142), QStringLiteral("Read Ostrand ID"));
@@ -281,7 +283,48 @@ TEST(WVxxxxEngine, MeasurementBatchIs128AndTheWVB600ReadsCommand3First)
         SCOPED_TRACE(c.Member);
         auto e = MemberNamed(c.Member);
         e->PrepareMeasBatch();
+        // Until the device answers its hardware code, the batch reads it first.
+        std::vector<uint16_t> first{131};
+        first.insert(first.end(), c.Sent.begin(), c.Sent.end());
+        EXPECT_EQ(Walked(*e), first);
+        e->FCmdTransmitted = 131;
+        ASSERT_EQ(ReplyLong(*e, 131, ES() + Bytes("62 00 00") + F(1320.0f)), cerr_OK);
         EXPECT_EQ(Walked(*e), c.Sent);
+    }
+}
+
+// The hardware code (P98) is read once, with command 131 and nothing written: its tens
+// digit tells the relay (1 or 3), and a definite refusal ends the asking with no relay
+// shown. Silence asks again in the next cycle.
+TEST(WVxxxxEngine, TheHardwareCodeReadOnceTellsTheRelayAndARefusalEndsTheAsking)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Data;
+        uint8_t ResponseCode;
+        bool Answered;
+        bool Relay;
+    } cases[] = {
+        {"1310: relay", ES() + Bytes("62 00 00") + F(1310.0f), 0, true, true},
+        {"1330: relay", ES() + Bytes("62 00 00") + F(1330.0f), 0, true, true},
+        {"1320: none", ES() + Bytes("62 00 00") + F(1320.0f), 0, true, false},
+        {"NaN: none", ES() + Bytes("62 00 00 7FC00000"), 0, true, false},
+        {"invalid selection", QByteArray(), 2, true, false},
+        {"busy: asked again", QByteArray(), 32, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto e = MemberNamed("WVQ600");
+        e->PrepareMeasBatch();
+        ASSERT_TRUE(e->BatchList()[0].QueryFnc());
+        EXPECT_EQ(RequestCommand(*e), 131);
+        EXPECT_EQ(RequestData(*e).toHex(), QByteArray("62"));
+        ReplyLong(*e, 131, c.Data, c.ResponseCode);
+        EXPECT_EQ(e->HwCodeAnswered(), c.Answered);
+        EXPECT_EQ(e->GetMeasBlock()->GetRelayPresent(), c.Relay);
+        ASSERT_TRUE(e->BatchList()[0].QueryFnc());
+        EXPECT_EQ(e->GetOutgoingFrame().isEmpty(), c.Answered);
     }
 }
 
@@ -317,6 +360,8 @@ TEST(WVxxxxMeasBlock, ErrorTextsTellTheLowestSetBit)
 TEST(WVxxxxMeasBlock, ClearingEmptiesTheTemperatureAndRangeAndKeepsTheRelay)
 {
     std::unique_ptr<THART_OstWxxxxxMeasBlock> m(NewObject<THART_OstWxxxxxMeasBlock>(nullptr));
+    EXPECT_FALSE(m->GetRelayPresent());
+    m->SetRelayPresentState(true);
     int changes = 0;
     m->SetOnChanged([&changes](QObject *) { ++changes; });
     m->SetTempUnitANDUnitCode(QStringLiteral("°C"), 32);

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -382,6 +384,48 @@ TEST_F(WVxxxxOnMainForm, TheMeasurementWindowShowsARelayStateOnlyForADeviceWhose
         if (c.Relay)
             EXPECT_TRUE(meas->RelayStateLabel->text().startsWith(QStringLiteral("Relay ")));
     }
+}
+
+// Polling without the programming window ever opened: the measurement batch reads the
+// hardware code (P98) once, a read only, and the relay group shows a relay state only
+// for a device whose code has a relay. The WVQ600 (1320) has none; the others (1310) have.
+TEST_F(WVxxxxOnMainForm, WithoutItsProgrammingWindowPollingReadsTheHardwareCodeOnceAndShowsOnlyARelayTheDeviceHas)
+{
+    Open();
+    struct C
+    {
+        int Row;
+        bool Relay;
+    };
+    const C cases[] = {{WVR600Row, true}, {WVB600Row, true}, {WVQ600Row, false}};
+    std::map<int, std::map<int, int>> before;
+    for (const C &c : cases) {
+        for (int cmd : {128, 130, 131, 132})
+            before[c.Row][cmd] = Sim.RequestCount(c.Row, cmd);
+        List->Row(c.Row)->setCheckState(0, Qt::Checked);
+    }
+    ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WVQ600Row));
+    // Several cycles, so that a second read of the code would have gone out.
+    ASSERT_TRUE(testutil::waitFor(
+        [&] {
+            return std::all_of(std::begin(cases), std::end(cases),
+                               [&](const C &c) { return Sim.RequestCount(c.Row, 128) >= before[c.Row][128] + 3; });
+        },
+        30000));
+    StopPolling();
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.Row);
+        auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(Controller(c.Row)->DeviceMeasWin());
+        ASSERT_NE(meas, nullptr);
+        EXPECT_EQ(Sim.RequestCount(c.Row, 131), before[c.Row][131] + 1);
+        EXPECT_EQ(Sim.RequestCount(c.Row, 132), before[c.Row][132]);
+        EXPECT_EQ(Sim.RequestCount(c.Row, 130), before[c.Row][130]);
+        EXPECT_EQ(Engine(c.Row)->GetMeasBlock()->GetRelayPresent(), c.Relay);
+        EXPECT_EQ(meas->RelayGroupBox->isVisibleTo(meas), c.Relay);
+        if (c.Relay)
+            EXPECT_TRUE(meas->RelayStateLabel->text().startsWith(QStringLiteral("Relay ")));
+    }
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
 TEST_F(WVxxxxOnMainForm, AMeasurementReplyCutShortIsRefusedAndTheShownValuesStay)

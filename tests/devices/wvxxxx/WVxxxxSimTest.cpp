@@ -44,12 +44,15 @@ TEST_F(WVxxxxOnTheLine, MeasurementsCarryPVTemperatureRangeAndCurrent)
     EXPECT_EQ(m->Current(), Sim.Device(WVR600Device).LoopCurrent());
     EXPECT_EQ(m->GetStatusStateInStr(), QStringLiteral("Ok"));
 
-    // The WVB600 reads its raw mV as TV of command 3 first.
+    // The WVB600 reads its raw mV as TV of command 3 first (after its hardware code, which
+    // only the first walk reads).
     auto b = EngineFor<THART_OstWVB600>(WVB600Device);
     b->PrepareMeasBatch();
     const TWalkResult walked = Walk(*b);
     ASSERT_FALSE(walked.EndedByError());
-    EXPECT_EQ(walked.Sent, (std::vector<uint16_t>{3, 128}));
+    EXPECT_EQ(walked.Sent, (std::vector<uint16_t>{131, 3, 128}));
+    EXPECT_TRUE(b->GetMeasBlock()->GetRelayPresent());
+    EXPECT_EQ(Walk(*b).Sent, (std::vector<uint16_t>{3, 128}));
     EXPECT_NEAR(b->GetMeasBlock()->TV(), 251.3f, 0.25f);
     EXPECT_EQ(b->GetMeasBlock()->TVUnitCode(), 36);
     EXPECT_EQ(b->GetMeasBlock()->PV(), 245.0f);

@@ -468,6 +468,10 @@ TEST(WVxxxxMeasWindow, ShowsPVTemperatureErrorModeAndRelay)
               QStringLiteral("Sens. Service (Err5) -> Sensor slope and offset are out of tolerance limit"));
     EXPECT_EQ(w->ERStatusStaticText->toolTip(), w->ERStatusStaticText->text());
     EXPECT_EQ(w->MeasurementModeStaticText->text(), QStringLiteral("Dissolved oxygen measurement"));
+    // No relay state before the device's hardware code tells there is a relay.
+    EXPECT_FALSE(w->RelayBoxOn());
+    b->SetRelayPresentState(true);
+    w->UpdateMeasValueInWindow();
     EXPECT_TRUE(w->RelayBoxOn());
     EXPECT_EQ(w->RelayStateLabel->text(), b->GetRelayStateInStr());
     if (const QString f = Shot(QStringLiteral("wvxxxx_meas_window.png")); !f.isEmpty())
