@@ -296,6 +296,10 @@ bool TGenericMeasWFormGenGraphic::RelayBoxOn() const
 
 void TGenericMeasWFormGenGraphic::SetRelayBoxOn(bool Value)
 {
+    const bool changed = RelayGroupBox->isHidden() == Value;
     RelayGroupBox->setVisible(Value);
+    // The window takes the group's room or gives it back: a hidden group leaves no gap.
+    if (changed)
+        adjustSize();
     RelayBoxChanged(Value);
 }

@@ -135,7 +135,8 @@ public:
     void RefreshMeasWindowCaption() override;
 
     bool RelayBoxOn() const;
-    // Shows or hides the "Relay" group, then RelayBoxChanged.
+    // Shows or hides the "Relay" group (the window fitted to its content when that
+    // changes, so a hidden group leaves no gap), then RelayBoxChanged.
     void SetRelayBoxOn(bool Value);
 
     // Where the family window puts its measured value fields.

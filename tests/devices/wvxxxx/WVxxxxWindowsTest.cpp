@@ -27,6 +27,7 @@
 
 #include "Chart.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -476,6 +477,28 @@ TEST(WVxxxxMeasWindow, ShowsPVTemperatureErrorModeAndRelay)
     EXPECT_EQ(w->RelayStateLabel->text(), b->GetRelayStateInStr());
     if (const QString f = Shot(QStringLiteral("wvxxxx_meas_window.png")); !f.isEmpty())
         w->grab().save(f);
+    c->CloseDevMeasWin();
+}
+
+// The relay group takes its room when it comes and gives it back when it goes: the
+// window fits its content, with no gap where the group was.
+TEST(WVxxxxMeasWindow, AHiddenRelayGroupLeavesNoGap)
+{
+    TNetFixture fix(false);
+    TUiRegistration ui;
+    auto *c = fix.Net.AddController<TDev_HartOstWVQ600>(WVKey(9));
+    auto *w = dynamic_cast<THARTOstWxxxxxMeasWForm *>(c->ShowDevMeasWin(0, 0, 360, 320));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    THART_OstWxxxxxMeasBlock *b = c->Engine()->GetMeasBlock();
+    for (bool relay : {true, false, true, false}) {
+        SCOPED_TRACE(relay);
+        b->SetRelayPresentState(relay);
+        w->UpdateMeasValueInWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->RelayGroupBox->isVisible(), relay);
+        EXPECT_EQ(w->height(), w->sizeHint().height());
+    }
     c->CloseDevMeasWin();
 }
 
