@@ -347,6 +347,12 @@ void THARTOstGenericPrgWForm::StartFirstReadAtFormShow()
     if (!ost)
         return;
     ost->ClearBatchList();
+    // A device known to refuse the maker's commands is read through the ones it answers.
+    if (ost->DeviceRefusesMakerCommands()) {
+        MarkNeverReadParametersNotRead();
+        StartUniversalRead();
+        return;
+    }
     const uint8_t set = DownloadSettingATFormShow();
     const bool status = set & DwnlSet(t_dwnl_status);
     const bool settings = set & DwnlSet(t_dwnl_pr_settings);
@@ -384,6 +390,10 @@ void THARTOstGenericPrgWForm::StartFirstReadAtFormShow()
 void THARTOstGenericPrgWForm::ReadAllParamsFromDevice()
 {
     THART_OstGeneric *ost = OstEngine();
+    if (ost && ost->DeviceRefusesMakerCommands()) {
+        StartUniversalRead();
+        return;
+    }
     if (!ost || MarkSelectedParamsForDownload() == 0)
         return;
     ost->PrepareParamReadBatch();
@@ -876,6 +886,12 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
 {
     THART_OstGeneric *ost = OstEngine();
     const TBaseHARTNetwork *net = Network();
+    // The first read's status request refused as not implemented: the read ends without
+    // a box; its end says so once and reads what the device answers.
+    if (LastReplyRefusedMakerStatus() && (FFirstReadRunning || FMakerRefusalLearned)) {
+        FMakerRefusalLearned = true;
+        return;
+    }
     // Only the device's own reply to a write refuses its value: the last reply received may
     // be the previous write's, when the line failed before this one's reply came.
     const THARTExchangeFault fault = LastCmdFaultOf(net);
@@ -1016,6 +1032,27 @@ void THARTOstGenericPrgWForm::CloseLater()
     QMetaObject::invokeMethod(this, [this] { done(mrCancel); }, Qt::QueuedConnection);
 }
 
+bool THARTOstGenericPrgWForm::LastReplyRefusedMakerStatus() const
+{
+    const THART_OstGeneric *ost = OstEngine();
+    return ost && ost->FCmdReceived == 128 && ost->DeviceRefusesMakerCommands();
+}
+
+QString THARTOstGenericPrgWForm::MakerCommandsRefusedText()
+{
+    return tr("The device does not answer the maker's commands: the window shows what it answers to the "
+              "universal HART commands.");
+}
+
+void THARTOstGenericPrgWForm::StartUniversalRead()
+{
+    THART_OstGeneric *ost = OstEngine();
+    if (!ost || OffLineModeAktiv())
+        return;
+    ost->PrepareUniversalReadBatch();
+    StartDeviceBatch(sys_stat_GetDevSTATUS);
+}
+
 QString THARTOstGenericPrgWForm::ManualModeWarningText()
 {
     return tr("Remote mode locked by manual menu!\nPlease exit from the device's manual menu\nand try again!");
@@ -1056,6 +1093,23 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
             // would write values that never came from the device.
             if (holder)
                 holder->Parameters()->ClearAll_DownloadUploadCheckedState();
+            if (LastReplyRefusedMakerStatus()) {
+                FMakerRefusalLearned = true;
+                MarkNeverReadParametersNotRead();
+                UpdateDeviceStatusPanelFromHART_ErrANDStat();
+                // Told once the exchange's handlers have returned; then the universal read.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        FMakerRefusalLearned = false;
+                        if (TBaseHARTNetwork *n = Network())
+                            n->AddLog(QStringLiteral("WARNING"), MakerCommandsRefusedText(), LogClass_AutoByClassName);
+                        DialogService().MessageDlg(MakerCommandsRefusedText(), mtInformation, {mbOK});
+                        StartUniversalRead();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             if (ost->DeviceIsManualMode()) {
                 ClearDevSettingsChanged();
                 CloseLater();
@@ -1150,6 +1204,12 @@ void THARTOstGenericPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
         return;
     }
     FClearPswGomb->setEnabled(ost->DeviceIsLocked());
+    // The lock and simulation come from the maker's status word, which such a device
+    // never gave.
+    if (ost->DeviceRefusesMakerCommands()) {
+        SetDeviceStatusPanelStr(MakerCommandsRefusedText());
+        return;
+    }
     QString text;
     if (ost->DeviceIsLocked())
         text = (ost->UserPSWIsPresent() ? tr("User PSW present, ") : QString()) + tr("Device is locked");

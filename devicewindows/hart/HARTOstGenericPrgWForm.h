@@ -167,6 +167,13 @@ private:
     void SendPasswordWrite();
     // Closes the window after the end handlers returned.
     void CloseLater();
+    // A device that refuses the maker's commands: what it answers to the universal ones
+    // (status, tag, descriptor, date, message, long tag) is read instead, and the status
+    // panel says why.
+    static QString MakerCommandsRefusedText();
+    void StartUniversalRead();
+    // The last reply refused the maker's status read (command 128) as not implemented.
+    bool LastReplyRefusedMakerStatus() const;
     // A batch that ends early and the parameters marked for it (FBatchOutcome): a read's
     // that brought no value are shown as not read; a Send's that the device acknowledged
     // are accepted, the others stay marked for the next Send. Each logs what the batch
@@ -195,6 +202,9 @@ private:
     bool FFirstReadRunning = false;
     // The linearisation table read started by Get runs.
     bool FVMTReadRunning = false;
+    // The first read learned that the device refuses the maker's commands (until the
+    // report of it has run).
+    bool FMakerRefusalLearned = false;
     // What the parameter read or Send that runs has brought so far.
     TParameterBatchOutcome FBatchOutcome;
 

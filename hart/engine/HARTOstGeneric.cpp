@@ -14,6 +14,10 @@ namespace {
 constexpr uint16_t OstManufacturerID = 151;
 constexpr uint8_t VMTInputUnitCode = 45;
 constexpr uint8_t VMTOutputUnitCode = 43;
+// The maker's status read every maker device answers, and the response code of a
+// command a device does not implement.
+constexpr uint16_t MakerStatusCommand = 128;
+constexpr uint8_t CommandNotImplemented = 64;
 
 } // namespace
 
@@ -109,9 +113,31 @@ TComError THART_OstGeneric::Process(const uint8_t *Buffer, int Count)
     ComError = THART_Generic::Process(Buffer, Count);
     if (ComError == cerr_FRAMEERROR && AcceptReplyFromNewDevID(Buffer, Count))
         ComError = cerr_UNKOWNCMD;
-    if (ComError != cerr_UNKOWNCMD)
-        return ComError;
-    return ProcessMakerReply();
+    if (ComError == cerr_UNKOWNCMD)
+        ProcessMakerReply();
+    NoteMakerStatusAnswer();
+    return ComError;
+}
+
+void THART_OstGeneric::NoteMakerStatusAnswer()
+{
+    if (FCmdTransmitted != MakerStatusCommand || FCmdReceived != MakerStatusCommand)
+        return;
+    const THARTExchangeFault fault = LastReplyFault();
+    if (ComError == cerr_OK)
+        FMakerCommandsRefused = false;
+    else if (fault.FrameError == hferr_NONE && fault.Codes.Com_Error == 0
+             && fault.Codes.ResponsesCMD == CommandNotImplemented)
+        FMakerCommandsRefused = true;
+}
+
+void THART_OstGeneric::PrepareUniversalReadBatch()
+{
+    ClearBatchList();
+    THART_Generic::AddBatchTo_GetDeviceStatusBatch();
+    AddBatchItem([this] { return RdTagDescDate(); });
+    AddBatchItem([this] { return RdMessage(); });
+    AddBatchTo_IfNeedRdLongTagBatch();
 }
 
 TComError THART_OstGeneric::ProcessMakerReply()

@@ -137,6 +137,13 @@ public:
     bool SimulationIsActive() const { return StatusBit(hartost::stSimulation); }
     bool DeviceCalibratingStatetOK() const { return (FErrStat.error & hartost::errCalibrationNotOk) == 0; }
     virtual bool DeviceIsSupportedWriteDevIDCmd140() const { return false; }
+    // The device refused the maker's status read (command 128) as a command it does not
+    // implement: a device of the maker (a new model, a partner's) that answers only the
+    // universal commands. A 128 it answers clears it.
+    bool DeviceRefusesMakerCommands() const { return FMakerCommandsRefused; }
+    // What such a device holds, through the commands every device answers: its status
+    // (command 48 from HART 7), tag, descriptor and date, message and long tag.
+    void PrepareUniversalReadBatch();
 
     // --- sensor calibration table ---
     // A copy of point index (0..10; an empty point outside) and the device's total.
@@ -298,6 +305,7 @@ public:
     // or 132 whose reply belongs to it.
     THART_OstGenericParamItem FSpecP00ParamItem;
     bool FEnabledReadPollingParametersAtPolling = true;
+    bool FMakerCommandsRefused = false;
     TRemoteModeEnTypes FUserRemoteModeSettings{tRemMEnT_NormalMode};
 
     // --- polling parameters (HARTOstGenericPolling.cpp) ---
@@ -329,6 +337,8 @@ protected:
     void RegisterMakerReplyParser(uint16_t aCmd, TReplyParser aParser);
     // Dispatches an accepted reply that the generic engine did not parse.
     TComError ProcessMakerReply();
+    // After a reply to command 128: whether the device refused it as not implemented.
+    void NoteMakerStatusAnswer();
     // A command 140 reply that comes from the requested new id is the device's.
     bool AcceptReplyFromNewDevID(const uint8_t *Buffer, int Count);
 

@@ -48,9 +48,11 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
         SCOPED_TRACE("trends");
         CheckTrends();
     }
-    // The generic example device refuses a command the window reads, and the window says so.
+    // The example's maker devices without the maker's commands refuse the window's status
+    // read, and the window says so (once), not as an error.
     for (const auto &r : Dialogs.Unexpected())
-        if (GetParam() != "echo-and-subcommands.json" || !r.Text.contains(QLatin1String("COMMAND NOT IMPLEMENTED")))
+        if (GetParam() != "echo-and-subcommands.json"
+            || !r.Text.contains(QLatin1String("does not answer the maker's commands")))
             ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
 }
 

@@ -1,0 +1,86 @@
+// A device of the maker whose type the program does not know (AT-303 of
+// echo-and-subcommands.json, 151/38851, HART 7), found by Detect All: it answers only the
+// universal commands, and refuses the maker's status read (command 128) as not
+// implemented. Its maker-generic window says so once, not as an error, and reads what the
+// device answers instead; the refusal leaves no error text in the row.
+
+#include "MainFormOnSim.h"
+
+#include "HARTOstGeneric.h"
+#include "HARTOstGenericPrgWForm.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace makerdeviceofunknowntypetest {
+
+constexpr int AT303 = 2;
+
+struct MakerDeviceOfUnknownType : mainformsim::TMainFormOnSim
+{
+    // Runs aBody in the device's programming window once its reads are over, then closes it.
+    void InWindow(const std::function<void(THARTOstGenericPrgWForm *)> &aBody)
+    {
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = qobject_cast<THARTOstGenericPrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                // The first read, the report and the read that follows it.
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(Idle(15000));
+                    QCoreApplication::processEvents();
+                }
+                aBody(w);
+                ASSERT_TRUE(Idle(15000));
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+        DoubleClick(AT303, TNodeListForm::colDate);
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle(15000));
+        QCoreApplication::processEvents();
+    }
+    QString RowStatus() const { return List->Row(AT303)->text(TNodeListForm::colStatus); }
+    // The requests of a command the device received so far.
+    int Received(int aCommand) const { return Sim.RequestCount(AT303, aCommand); }
+};
+
+TEST_F(MakerDeviceOfUnknownType, TheWindowSaysOnceTheDeviceRefusesTheMakersCommandsAndReadsWhatItAnswers)
+{
+    StartWithDevicesFound(QDir(QStringLiteral(HARTSIM_EXAMPLES_DIR)).filePath(QStringLiteral("echo-and-subcommands.json")),
+                          3);
+    ASSERT_FALSE(HasFatalFailure());
+    auto *engine = qobject_cast<THART_OstGeneric *>(Controller(AT303)->DeviceHARTEngine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(RowStatus(), QStringLiteral("OK!"));
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        // Only the first opening asks the maker's status read, and only it says so.
+        if (opening == 1)
+            Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("does not answer the maker's commands"));
+        const int makerStatusReads = Received(128);
+        const int tagReads = Received(13);
+        const int messageReads = Received(12);
+        InWindow([&](THARTOstGenericPrgWForm *w) {
+            EXPECT_EQ(Received(128), makerStatusReads + (opening == 1 ? 1 : 0));
+            EXPECT_EQ(Received(13), tagReads + 1);
+            EXPECT_EQ(Received(12), messageReads + 1);
+            EXPECT_TRUE(engine->DeviceRefusesMakerCommands());
+            EXPECT_EQ(w->DeviceStatusPanelStr(),
+                      QStringLiteral("The device does not answer the maker's commands: the window shows what it "
+                                     "answers to the universal HART commands."));
+            EXPECT_TRUE(w->isEnabled());
+        });
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        for (const auto &r : Dialogs.Unexpected())
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        // The closing window's conflict scan empties the cell, as for every device.
+        EXPECT_FALSE(RowStatus().contains(QStringLiteral("NOT IMPLEMENTED")));
+    }
+    // Nothing was written to the device.
+    for (int command : {6, 17, 18, 19, 22, 130, 132})
+        EXPECT_EQ(Received(command), 0) << command;
+}
+
+} // namespace makerdeviceofunknowntypetest
