@@ -422,8 +422,9 @@ TEST_F(WVxxxxOnMainForm, WithoutItsProgrammingWindowPollingReadsTheHardwareCodeO
         EXPECT_EQ(Sim.RequestCount(c.Row, 130), before[c.Row][130]);
         EXPECT_EQ(Engine(c.Row)->GetMeasBlock()->GetRelayPresent(), c.Relay);
         EXPECT_EQ(meas->RelayGroupBox->isVisibleTo(meas), c.Relay);
-        if (c.Relay)
+        if (c.Relay) {
             EXPECT_TRUE(meas->RelayStateLabel->text().startsWith(QStringLiteral("Relay ")));
+        }
     }
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
