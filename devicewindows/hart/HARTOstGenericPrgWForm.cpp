@@ -1207,7 +1207,7 @@ void THARTOstGenericPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
     // The lock and simulation come from the maker's status word, which such a device
     // never gave.
     if (ost->DeviceRefusesMakerCommands()) {
-        SetDeviceStatusPanelStr(MakerCommandsRefusedText());
+        SetDeviceStatusPanelStr(tr("No answer to the maker's commands"));
         return;
     }
     QString text;

@@ -67,9 +67,7 @@ TEST_F(MakerDeviceOfUnknownType, TheWindowSaysOnceTheDeviceRefusesTheMakersComma
             EXPECT_EQ(Received(13), tagReads + 1);
             EXPECT_EQ(Received(12), messageReads + 1);
             EXPECT_TRUE(engine->DeviceRefusesMakerCommands());
-            EXPECT_EQ(w->DeviceStatusPanelStr(),
-                      QStringLiteral("The device does not answer the maker's commands: the window shows what it "
-                                     "answers to the universal HART commands."));
+            EXPECT_EQ(w->DeviceStatusPanelStr(), QStringLiteral("No answer to the maker's commands"));
             EXPECT_TRUE(w->isEnabled());
         });
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
