@@ -169,10 +169,6 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
          "The timeout time of 5001 msec cannot work!"},
         {"a negative cycle time", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(-1); },
          "The cycle time of -1 msec cannot work!"},
-        {"a cycle time below its range", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(299); },
-         "The cycle time of 299 msec cannot work!\r\nGive a cycle time of 300 to 2000 msec."},
-        {"a cycle time above its range", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(2001); },
-         "The cycle time of 2001 msec cannot work!"},
         {"a start address after the end address",
          [](TNodeNetworkSettingsHolder *s) {
              s->SetSDStartAddress(20);

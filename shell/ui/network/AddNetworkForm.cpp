@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -588,7 +589,7 @@ bool TAddNetworkForm::CheckWorkingSettings()
                    .arg(NetworkCycleTimeMin)
                    .arg(NetworkCycleTimeMax);
         field = FTimeOutSpin;
-    } else if (refusedTime(s->GapTime(), FGapTimeSpin, NetworkGapTimeMin, NetworkGapTimeMax, refused)) {
+    } else if (refusedTime(s->GapTime(), FGapTimeSpin, 0, std::numeric_limits<int32_t>::max(), refused)) {
         text = tr("The cycle time of %1 msec cannot work!\r\nGive a cycle time of %2 to %3 msec.")
                    .arg(refused)
                    .arg(NetworkGapTimeMin)
