@@ -96,7 +96,8 @@ QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable)
     return {left, top, width, height};
 }
 
-QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<QRect> &aKeepClear)
+QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<QRect> &aKeepClear,
+                     const QSize &aLeast)
 {
     const QRect fitted = FitRectInto(aWanted, aAvailable);
     if (ClearOf(fitted, aKeepClear))
@@ -114,6 +115,33 @@ QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<
             const int distance = std::abs(place.x() - fitted.left()) + std::abs(place.y() - fitted.top());
             if (distance < shortest && aAvailable.contains(moved) && ClearOf(moved, aKeepClear)) {
                 best = moved;
+                shortest = distance;
+            }
+        }
+    }
+    if (best || !aLeast.isValid())
+        return best.value_or(fitted);
+    // No room at its size: the largest room beside a bar that the window fits at its least.
+    const QSize least = aLeast.boundedTo(fitted.size());
+    long largest = 0;
+    for (const QRect &bar : aKeepClear) {
+        const int below = std::min(fitted.height(), aAvailable.bottom() - bar.bottom());
+        const int above = std::min(fitted.height(), bar.top() - aAvailable.top());
+        const int left = std::min(fitted.width(), bar.left() - aAvailable.left());
+        const int right = std::min(fitted.width(), aAvailable.right() - bar.right());
+        const QRect rooms[] = {{fitted.left(), bar.bottom() + 1, fitted.width(), below},
+                               {fitted.left(), bar.top() - above, fitted.width(), above},
+                               {bar.left() - left, fitted.top(), left, fitted.height()},
+                               {bar.right() + 1, fitted.top(), right, fitted.height()}};
+        for (const QRect &room : rooms) {
+            if (room.width() < least.width() || room.height() < least.height() || !aAvailable.contains(room)
+                || !ClearOf(room, aKeepClear))
+                continue;
+            const long area = long(room.width()) * room.height();
+            const int distance = std::abs(room.left() - fitted.left()) + std::abs(room.top() - fitted.top());
+            if (area > largest || (area == largest && distance < shortest)) {
+                best = room;
+                largest = area;
                 shortest = distance;
             }
         }
@@ -161,10 +189,22 @@ void MoveWindowOnScreen(QWidget *aWindow)
         SetFramedRect(aWindow, FitRectInto(FramedRectOf(aWindow), ScreenArea(aWindow)), false);
 }
 
+QSize LeastFramedSizeOf(const QWidget *aWindow)
+{
+    if (!aWindow)
+        return {};
+    const QSize least = aWindow->minimumSize().expandedTo(aWindow->minimumSizeHint());
+    if (least.width() <= 0 || least.height() <= 0)
+        return {};
+    return least.grownBy(FrameOf(aWindow).Margins);
+}
+
 void FitWindowClearOf(QWidget *aWindow, const QWidget *aOpener)
 {
     if (aWindow)
-        SetFramedRect(aWindow, FitRectClearOf(FramedRectOf(aWindow), ScreenArea(aWindow), ButtonBarsOf(aOpener)),
+        SetFramedRect(aWindow,
+                      FitRectClearOf(FramedRectOf(aWindow), ScreenArea(aWindow), ButtonBarsOf(aOpener),
+                                     LeastFramedSizeOf(aWindow)),
                       true);
 }
 
@@ -176,7 +216,9 @@ void CentreWindowOver(QWidget *aWindow, const QWidget *aOver)
     const QRect area = ScreenArea(over ? aOver : aWindow);
     QRect framed = FramedRectOf(aWindow);
     framed.moveCenter((over ? FramedRectOf(aOver) : area).center());
-    SetFramedRect(aWindow, FitRectClearOf(framed, area, over ? ButtonBarsOf(aOver) : QList<QRect>()), true);
+    SetFramedRect(aWindow,
+                  FitRectClearOf(framed, area, over ? ButtonBarsOf(aOver) : QList<QRect>(), LeastFramedSizeOf(aWindow)),
+                  true);
 }
 
 void PlaceWindowBeside(QWidget *aWindow, const QWidget *aBeside, Qt::Edge aSide)
@@ -207,7 +249,7 @@ void PlaceWindowBeside(QWidget *aWindow, const QWidget *aBeside, Qt::Edge aSide)
             return;
         }
     }
-    SetFramedRect(aWindow, FitRectClearOf(at(aSide), area, ButtonBarsOf(aBeside)), true);
+    SetFramedRect(aWindow, FitRectClearOf(at(aSide), area, ButtonBarsOf(aBeside), LeastFramedSizeOf(aWindow)), true);
 }
 
 QPoint CascadeOffset(int aIndex)
@@ -276,6 +318,7 @@ bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
     QList<QRect> bars = opener && opener != window && opener->isVisible() ? ButtonBarsOf(opener) : QList<QRect>();
     if (bars.isEmpty())
         bars = ButtonBarsOf(own);
-    SetFramedRect(window, FitRectClearOf(FramedRectOf(window), ScreenArea(window), bars), true);
+    SetFramedRect(window, FitRectClearOf(FramedRectOf(window), ScreenArea(window), bars, LeastFramedSizeOf(window)),
+                  true);
     return false;
 }

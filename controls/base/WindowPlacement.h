@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <Qt>
 
 class QWidget;
@@ -14,11 +15,15 @@ class QWidget;
 QRect FitRectInto(const QRect &aWanted, const QRect &aAvailable);
 
 // aWanted fitted into aAvailable; where it then covers one of aKeepClear and aAvailable
-// has room for it beside them, moved the shortest way to a place that covers none. Pure.
-QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<QRect> &aKeepClear);
+// has room for it beside them, moved the shortest way to a place that covers none. Where
+// there is no such room at its size but there is at aLeast (a valid size), it is shrunk into
+// the largest room beside them that covers none (the shortest move among equal ones); else
+// it stays as fitted. Pure.
+QRect FitRectClearOf(const QRect &aWanted, const QRect &aAvailable, const QList<QRect> &aKeepClear,
+                     const QSize &aLeast = QSize());
 
 // A window's button bar, which the windows opened over that window keep clear of: its
-// tool bars are, other widgets are once marked.
+// tool bars are, other widgets (a menu bar) are once marked.
 void MarkButtonBar(QWidget *aBar);
 // The window's button bars (visible ones, with their frames) in screen coordinates.
 QList<QRect> ButtonBarsOf(const QWidget *aWindow);
@@ -36,6 +41,11 @@ void FitWindowOnScreen(QWidget *aWindow);
 // As FitWindowOnScreen, but the window keeps its size: only moved in, its left and
 // top edges first when it is larger than the area.
 void MoveWindowOnScreen(QWidget *aWindow);
+
+// The least size the window can take with its frame (its minimum size, or what its
+// layout needs); invalid when it tells none. The placements below shrink a window no
+// further than this to keep it clear of button bars.
+QSize LeastFramedSizeOf(const QWidget *aWindow);
 
 // As FitWindowOnScreen, and clear of aOpener's button bars where the screen has room.
 void FitWindowClearOf(QWidget *aWindow, const QWidget *aOpener);

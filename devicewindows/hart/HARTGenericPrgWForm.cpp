@@ -392,7 +392,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FLongTagEdit = new QLineEdit;
     FLongTagEdit->setObjectName(QStringLiteral("LongTagEdit"));
     FLongTagEdit->setMaxLength(32);
-    connect(FLongTagEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_Tag); });
+    connect(FLongTagEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_LongTag); });
     longTagGrid->addWidget(new QLabel(tr("Long Tag:")), 0, 0);
     longTagGrid->addWidget(FLongTagEdit, 0, 1);
     longTagGrid->addWidget(MakeButton(tr("Read"), QStringLiteral("LongTagRdGomb"), [this] { RdLongTagClick(); }), 0, 2);
@@ -741,6 +741,9 @@ void THARTGenericPrgWForm::UpdateTagAndDateFields()
     FChangedDevSettingsArray[dsg_Tag] = false;
     FChangedDevSettingsArray[dsg_Descriptor] = false;
     FChangedDevSettingsArray[dsg_Date] = false;
+    // A long tag on its way to the device stays marked until the device has taken it.
+    if (!FIdentKeeper.IsHeld(iwf_LongTag))
+        FChangedDevSettingsArray[dsg_LongTag] = false;
     RecheckDevSettingsChanged();
 }
 
@@ -1145,14 +1148,21 @@ bool THARTGenericPrgWForm::PrepareUploadChangedSettingsBatch()
         FIdentKeeper.WriteFinalAssemblyNumber(uint32_t(FFinalAssNumEdit->IntegerValue()));
         FEngine->AddBatchTo_WrFinnalAssNBatch();
     }
-    if (FChangedDevSettingsArray[dsg_Tag] || FChangedDevSettingsArray[dsg_Descriptor]
-        || FChangedDevSettingsArray[dsg_Date]) {
+    const bool tagDescDate = FChangedDevSettingsArray[dsg_Tag] || FChangedDevSettingsArray[dsg_Descriptor]
+                             || FChangedDevSettingsArray[dsg_Date];
+    if (tagDescDate) {
         FIdentKeeper.WriteTag(FTagEdit->text());
         FIdentKeeper.WriteDescriptor(FDescriptorEdit->text());
         WriteDateFromEdit();
-        if (FEngine->IsHART7OrLater())
-            FIdentKeeper.WriteLongTag(FLongTagEdit->text());
         FEngine->AddBatchTo_WrTagDescDateBatch();
+    }
+    // The long tag goes with the tag, descriptor and date, or alone when only it was typed;
+    // it is marked as the others are, so that a Send cut before its write says so and the
+    // next Send writes it. A device before HART 7 has none.
+    FChangedDevSettingsArray[dsg_LongTag] =
+        FEngine->IsHART7OrLater() && (tagDescDate || FChangedDevSettingsArray[dsg_LongTag]);
+    if (FChangedDevSettingsArray[dsg_LongTag]) {
+        FIdentKeeper.WriteLongTag(FLongTagEdit->text());
         FEngine->AddBatchTo_IfNeedWrLongTagBatch();
     }
     if (FChangedDevSettingsArray[dsg_Message]) {
@@ -1247,6 +1257,13 @@ void THARTGenericPrgWForm::DoDeviceChangedPrgWF(QObject *, uint8_t ChangedDevice
             FChangedDevSettingsArray[dsg_Tag] = false;
             FChangedDevSettingsArray[dsg_Descriptor] = false;
             FChangedDevSettingsArray[dsg_Date] = false;
+            RecheckDevSettingsChanged();
+        }
+        break;
+    case 20:
+    case 22:
+        if (ok) {
+            FChangedDevSettingsArray[dsg_LongTag] = false;
             RecheckDevSettingsChanged();
         }
         break;
@@ -1373,6 +1390,7 @@ QString THARTGenericPrgWForm::DevSettingsGroupCaption(TDevSettingsGroup aGroup)
     case dsg_Descriptor: return tr("Descriptor");
     case dsg_Date: return tr("Date");
     case dsg_Message: return tr("Message");
+    case dsg_LongTag: return tr("Long tag");
     default: return {};
     }
 }

@@ -51,11 +51,14 @@ public:
     enum TDevSettingsGroup : uint8_t {
         dsg_PollingAddress = 0,
         dsg_FinalAssNumber = 1,
-        dsg_Tag = 2, // the long tag too
+        dsg_Tag = 2,
         dsg_Descriptor = 3,
         dsg_Date = 4,
         dsg_Message = 5,
-        dsg_Count = 6,
+        // Typed, or carried by a Send of the tag, descriptor or date (a HART 7 device
+        // gets its long tag with them); cleared once the device has taken it.
+        dsg_LongTag = 6,
+        dsg_Count = 7,
     };
     // Where the pages stand in the page control.
     enum TPageIndex : int { pg_Device = 0, pg_Identification = 1, pg_SensorInfo = 2, pg_OutputAndPV = 3, pg_Calibration = 4 };

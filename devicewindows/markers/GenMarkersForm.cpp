@@ -17,6 +17,7 @@
 #include "myLocalSettingsInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -540,6 +541,12 @@ bool TGenMarkersForm::eventFilter(QObject *watched, QEvent *event)
 
 void TGenMarkersForm::Show()
 {
+    // The first time over the window the user works in, as the trend window: clear of its
+    // menu and button bars, so that Polling and the list stay within reach.
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreWindowOver(this, QApplication::activeWindow());
+    }
     ShowWindowInFront(this);
 }
 

@@ -164,6 +164,7 @@ private:
     bool FDiagramScrollBarChanging = false;
     bool FAutoScrollHorizOn = false;
     bool FCloseFolyamatban = false;
+    bool FPlaced = false; // placed once over the window it was opened from
 
     TSeriesAndAxisSettingsHolder *FSeriesAndAxisSettingsHolder = nullptr; // Qt child
     TGenDiagramSettingsForm *FDiagramSettingsForm = nullptr;              // Qt child

@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,69 @@ TEST(WindowPlacement, ARectCoveringABarMovesTheShortestWayClearOfIt)
     };
     for (const TCase &c : cases)
         EXPECT_EQ(FitRectClearOf(c.Wanted, area, c.Bars), c.Expected) << c.Name;
+}
+
+// Where a rect has no room beside the bars at its size, it shrinks into the largest room
+// beside them that its least size fits; it stays fitted over them where none does, or
+// where it tells no least size.
+TEST(WindowPlacement, ARectWithoutRoomAtItsSizeShrinksIntoTheRoomBesideTheBars)
+{
+    const QRect area(0, 0, 1280, 900);
+    const QList<QRect> mainBars{{0, 30, 1280, 22}, {0, 52, 1280, 30}, {0, 120, 1280, 30}};
+    struct TCase
+    {
+        const char *Name;
+        QRect Wanted;
+        QList<QRect> Bars;
+        QSize Least;
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        {"below the lowest bar, as tall as the room", {260, 43, 768, 814}, mainBars, {300, 200}, {260, 150, 768, 750}},
+        {"its least taller than the room: fitted over them", {260, 43, 768, 814}, mainBars, {300, 800},
+         {260, 43, 768, 814}},
+        {"no least given: fitted over them", {260, 43, 768, 814}, mainBars, {}, {260, 43, 768, 814}},
+        {"beside a bar down the side, as wide as the room", {100, 100, 1200, 400}, {QRect(0, 0, 200, 900)},
+         {500, 100}, {200, 100, 1080, 400}},
+        {"room at its size: moved, not shrunk", {100, 100, 900, 634}, mainBars, {300, 200}, {100, 150, 900, 634}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(FitRectClearOf(c.Wanted, area, c.Bars, c.Least), c.Expected) << c.Name;
+}
+
+// A window too tall for the room below its opener's menu and tool bar, centred over the
+// opener, is shrunk into that room, no further than its layout allows; a menu bar is kept
+// clear once marked.
+TEST(WindowPlacement, AWindowCentredOverItsOpenerLeavesItsMenuAndToolBarFree)
+{
+    QMainWindow opener;
+    MarkButtonBar(opener.menuBar());
+    opener.menuBar()->addMenu(QStringLiteral("Network"));
+    QToolBar *bar = opener.addToolBar(QStringLiteral("Bar"));
+    bar->addAction(QStringLiteral("Add Network"));
+    opener.setCentralWidget(new QWidget);
+    const QRect area = Area();
+    opener.setGeometry(area.left() + 4, area.top() + 30, area.width() - 8, area.height() - 34);
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+    const QRect menuRect(opener.menuBar()->mapToGlobal(QPoint(0, 0)), opener.menuBar()->size());
+    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    EXPECT_EQ(ButtonBarsOf(&opener).size(), 2);
+
+    QWidget window(nullptr, InFrontWindowFlags);
+    auto *layout = new QVBoxLayout(&window);
+    auto *content = new QWidget;
+    content->setMinimumSize(300, 200);
+    layout->addWidget(content);
+    window.resize(760, area.height() - 60); // taller than the room below the bars
+    window.show();
+    CentreWindowOver(&window, &opener);
+    const QRect framed = Framed(window);
+    EXPECT_TRUE(area.contains(framed));
+    EXPECT_FALSE(framed.intersects(menuRect)) << framed.y();
+    EXPECT_FALSE(framed.intersects(barRect)) << framed.y();
+    EXPECT_GE(window.height(), 200);
+    EXPECT_EQ(window.width(), 760);
 }
 
 // A window made and shown whose frame starts above and left of the screen is moved

@@ -165,6 +165,8 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
          "The timeout time of -2147483648 msec cannot work!\r\nGive a timeout time of 1 to 5000 msec."},
         {"a time-out of 0", [](TNodeNetworkSettingsHolder *s) { s->SetCycleTime(0); },
          "The timeout time of 0 msec cannot work!"},
+        {"a time-out above its range", [](TNodeNetworkSettingsHolder *s) { s->SetCycleTime(5001); },
+         "The timeout time of 5001 msec cannot work!"},
         {"a negative cycle time", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(-1); },
          "The cycle time of -1 msec cannot work!"},
         {"a start address after the end address",
@@ -203,6 +205,52 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
     EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(FForm->result(), QDialog::Accepted);
+    FForm->SetOnAfterClosedForm(nullptr);
+}
+
+// A time-out typed as 0 is not taken (the network keeps its time), so OK refuses it with
+// the reason instead of closing with a field that shows a time the network does not use;
+// a time it takes closes the dialog. A field the mode disables shows the held time.
+TEST_F(AddNetworkFormTest, ATimeoutTypedAsZeroIsRefusedAtOkWithItsReason)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    FDefaults->Init(tComMode_SerialUsb);
+    FForm->RefreshNetworkSettings();
+    FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+    int closes = 0;
+    FForm->SetOnAfterClosedForm([&](QObject *, TCloseAction &) { ++closes; });
+    TMySpinEdit *timeout = FForm->TimeOutSpinEdit();
+    const auto type = [](TMySpinEdit *aSpin, const char *aText) {
+        aSpin->selectAll();
+        QTest::keyClicks(aSpin, QString::fromLatin1(aText));
+    };
+
+    type(timeout, "0");
+    ASSERT_EQ(timeout->IntegerValue(), 0);
+    EXPECT_EQ(FForm->AktNetworkSettings()->CycleTime(), 800);
+    FDialogs.ExpectMessageDlg(
+        mrOk, QStringLiteral("The timeout time of 0 msec cannot work!\r\nGive a timeout time of 1 to 5000 msec."));
+    FForm->OkGomb()->click();
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(FList->ComportNameIsUsed(QStringLiteral("ttyS2")));
+
+    type(timeout, "0");
+    FForm->AktNetworkSettings()->SetSelectedCommunicationMode(TCommunicationMode(2)); // the gateway's own times apply
+    FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+    ASSERT_TRUE(FForm->ModBusAdditionalSettingsGomb()->isVisibleTo(FForm.get()));
+    EXPECT_FALSE(timeout->isEnabled());
+    EXPECT_EQ(timeout->IntegerValue(), 800);
+    FForm->AktNetworkSettings()->SetSelectedCommunicationMode(TCommunicationMode(0));
+    FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+    ASSERT_TRUE(timeout->isEnabled());
+
+    type(timeout, "1500");
+    FForm->OkGomb()->click();
+    EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(FForm->result(), QDialog::Accepted);
+    EXPECT_EQ(FForm->AktNetworkSettings()->CycleTime(), 1500);
     FForm->SetOnAfterClosedForm(nullptr);
 }
 

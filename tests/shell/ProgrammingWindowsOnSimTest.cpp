@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,8 +229,8 @@ TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage
 
 // PT-202's final assembly number, descriptor and message sent, the device silent from the
 // request after its answer to the number's write: the report of the ending says that the
-// number was written and the other two were not, which stay marked; the next Send writes
-// only them.
+// number was written and the others were not (the long tag, which a HART 7 device gets with
+// the descriptor, among them), which stay marked; the next Send writes only them.
 TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrittenAndTheNextWritesTheRest)
 {
     std::atomic<bool> silent{false};
@@ -253,7 +254,7 @@ TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrit
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!\r\nThe Send ended early.\r\nWritten to the "
                                                       "device: Final assembly number\r\nNot written, still marked for "
-                                                      "the next Send: Descriptor, Message"));
+                                                      "the next Send: Descriptor, Message, Long tag"));
         w->SendGomb()->click();
         ASSERT_TRUE(Idle(60000));
         EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
@@ -262,6 +263,7 @@ TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrit
         EXPECT_FALSE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_FinalAssNumber));
         EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Descriptor));
         EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Message));
+        EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_LongTag));
         EXPECT_TRUE(w->SendGomb()->isEnabled());
 
         // The next Send writes what stayed marked, and only that.
@@ -280,6 +282,55 @@ TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrit
     const THartSimDevice device = Sim.Device(PT202);
     EXPECT_EQ(device.Descriptor, QStringLiteral("NEW DESCRIPTOR"));
     EXPECT_EQ(device.Message, QStringLiteral("NEW MESSAGE"));
+}
+
+// PT-202's descriptor and long tag sent, the device silent from the request after its
+// answer to the tag, descriptor and date: the report names the descriptor as written and
+// the long tag as not written, which stays marked; the next Send writes only the long tag.
+TEST_F(ProgrammingWindowsOnSim, ASendCutBeforeTheLongTagSaysSoAndTheNextWritesOnlyIt)
+{
+    std::atomic<bool> silent{false};
+    InWindow(PT202, [&](THARTGenericPrgWForm *w) {
+        ASSERT_FALSE(w->LongTagGroup()->isHidden());
+        Type(w->DescriptorEdit(), QStringLiteral("NEW DESCRIPTOR"));
+        Type(w->LongTagEdit(), QStringLiteral("Tank 7 level"));
+        Sim.SetFaultScript([&silent](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aIndex != PT202)
+                return std::nullopt;
+            if (silent) {
+                THartSimFault fault;
+                fault.Silent = true;
+                return fault;
+            }
+            silent = aRequest.Command == 18;
+            return std::nullopt;
+        });
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!\r\nThe Send ended early.\r\nWritten to the "
+                                                      "device: Descriptor\r\nNot written, still marked for the next "
+                                                      "Send: Long tag"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(Idle(60000));
+        EXPECT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 5000));
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_FALSE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_Descriptor));
+        EXPECT_TRUE(w->IsDevSettingsGroupChanged(THARTGenericPrgWForm::dsg_LongTag));
+        EXPECT_TRUE(w->SendGomb()->isEnabled());
+        EXPECT_EQ(w->LongTagEdit()->text(), QStringLiteral("Tank 7 level"));
+
+        Sim.SetFaultScript({});
+        const int tagWrites = Sim.RequestCount(PT202, 18);
+        const int longTagWrites = Sim.RequestCount(PT202, 22);
+        Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
+        Click(w, "SendGomb");
+        EXPECT_EQ(Sim.RequestCount(PT202, 18), tagWrites);
+        EXPECT_EQ(Sim.RequestCount(PT202, 22), longTagWrites + 1);
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    const THartSimDevice device = Sim.Device(PT202);
+    EXPECT_EQ(device.Descriptor, QStringLiteral("NEW DESCRIPTOR"));
+    EXPECT_EQ(device.LongTag, QStringLiteral("Tank 7 level"));
 }
 
 // The maker's linearisation table: Get (command 133) fills the list with the device's

@@ -303,6 +303,8 @@ void TVerimo2_MainForm::CreateMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainFormMainMenu"));
+    // The device windows opened over this window leave its menu within reach, as its tool bars.
+    MarkButtonBar(bar);
     QMenu *file = bar->addMenu(tr("File"));
     file->addAction(MainFormAction_Exit);
 

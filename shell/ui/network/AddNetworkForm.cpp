@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+#include <utility>
+
 namespace {
 
 TMySpinEdit *AddNetworkFormSpin(QWidget *parent, int32_t aMin, int32_t aMax)
@@ -434,6 +437,12 @@ void TAddNetworkForm::UpdateModemButtons(TCommunicationPortListItem *aItem)
     const bool times = !FModBusGomb->isVisibleTo(this);
     FTimeOutSpin->setEnabled(times);
     FGapTimeSpin->setEnabled(times);
+    if (!times) { // a time typed but not taken cannot be mended there: the held one shows
+        const bool showing = std::exchange(FShowing, true);
+        FTimeOutSpin->SetIntegerValue(FAktNetworkSettings->CycleTime());
+        FGapTimeSpin->SetIntegerValue(FAktNetworkSettings->GapTime());
+        FShowing = showing;
+    }
 }
 
 void TAddNetworkForm::ShowSwitches(bool aLP, bool aRS)
@@ -558,19 +567,31 @@ bool TAddNetworkForm::CheckWorkingSettings()
 {
     // The spin boxes show a value held outside their range at their nearest end, so the
     // working copy itself is checked: a network with a time-out of 0 sends nothing, one
-    // whose start address lies beyond its end detects nothing, and neither says so.
+    // whose start address lies beyond its end detects nothing, and neither says so. A
+    // time typed that the settings did not take (0 or less) is refused as well: the
+    // network would keep its previous time while the field shows another.
     const TNodeNetworkSettingsHolder *s = FAktNetworkSettings;
+    const auto refusedTime = [](int32_t aHeld, const TMySpinEdit *aField, int32_t aMin, int32_t aMax,
+                                int32_t &aRefused) {
+        if (aHeld < aMin || aHeld > aMax) {
+            aRefused = aHeld;
+            return true;
+        }
+        aRefused = aField->IntegerValue(); // 0 or less is shown but never taken
+        return aRefused <= 0;
+    };
     QString text;
     QWidget *field = nullptr;
-    if (s->CycleTime() < NetworkCycleTimeMin) {
+    int32_t refused = 0;
+    if (refusedTime(s->CycleTime(), FTimeOutSpin, NetworkCycleTimeMin, NetworkCycleTimeMax, refused)) {
         text = tr("The timeout time of %1 msec cannot work!\r\nGive a timeout time of %2 to %3 msec.")
-                   .arg(s->CycleTime())
+                   .arg(refused)
                    .arg(NetworkCycleTimeMin)
                    .arg(NetworkCycleTimeMax);
         field = FTimeOutSpin;
-    } else if (s->GapTime() < 0) {
+    } else if (refusedTime(s->GapTime(), FGapTimeSpin, 0, std::numeric_limits<int32_t>::max(), refused)) {
         text = tr("The cycle time of %1 msec cannot work!\r\nGive a cycle time of %2 to %3 msec.")
-                   .arg(s->GapTime())
+                   .arg(refused)
                    .arg(NetworkGapTimeMin)
                    .arg(NetworkGapTimeMax);
         field = FGapTimeSpin;

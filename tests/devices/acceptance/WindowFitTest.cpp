@@ -1,10 +1,11 @@
 // Every window a device of an example file opens from the device list (programming with
 // each of its pages, measurement, trend, status, echo diagram, markers, recording and
 // calibration) opens wholly on a 1280x900 screen with its title bar on it, the windows
-// the list leaves usable clear of its button bars where the screen has room, and none of
-// its labels, buttons or groups shows its text or its rows cut. The status window is
-// offered exactly for the devices that have one. The test runs on an offscreen screen of
-// that size (ctest sets it up; see CMakeLists.txt).
+// the list leaves usable clear of the main window's menu and button bars where the screen
+// has room (at their least size), and none of its labels, buttons or groups shows its
+// text or its rows cut. The status window is offered exactly for the devices that have
+// one. The test runs on an offscreen screen of that size (ctest sets it up; see
+// CMakeLists.txt).
 
 #include "AcceptanceFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -234,34 +236,38 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
     }
 }
 
-// The main window's visible tool bars, in screen coordinates.
+// The main window's menu bar and visible tool bars (its own and the device list's), in
+// screen coordinates.
 QList<QRect> ButtonBars(const QWidget *aMain)
 {
     QList<QRect> bars;
-    for (const QToolBar *bar : aMain->findChildren<QToolBar *>())
-        if (bar->isVisible())
+    for (const QWidget *bar : aMain->findChildren<QWidget *>())
+        if ((qobject_cast<const QToolBar *>(bar) || qobject_cast<const QMenuBar *>(bar)) && bar->isVisible())
             bars.append(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
     return bars;
 }
 
-// A window that leaves the device list usable covers none of its button bars, unless
-// the screen has no room for it above, below, left or right of all of them.
+// A window that leaves the device list usable covers none of the main window's menu and
+// button bars, unless the screen has no room for it above, below, left or right of all
+// of them, even at the least size its layout allows.
 void ExpectClearOfButtonBars(const QWidget *aWindow, const QWidget *aMain, const QString &aWhat)
 {
     SCOPED_TRACE(aWhat.toStdString());
     const QRect framed = aWindow->geometry().marginsAdded(Frame);
+    QSize least = aWindow->minimumSize().expandedTo(aWindow->minimumSizeHint());
+    least = least.isValid() && !least.isEmpty() ? least.grownBy(Frame).boundedTo(framed.size()) : framed.size();
     const QList<QRect> bars = ButtonBars(aMain);
     ASSERT_FALSE(bars.isEmpty());
     QRect all;
     for (const QRect &b : bars)
         all |= b;
     const QRect screen(QPoint(0, 0), Screen);
-    const bool room = framed.height() <= screen.bottom() - all.bottom() || framed.height() <= all.top()
-                      || framed.width() <= all.left() || framed.width() <= screen.right() - all.right();
+    const bool room = least.height() <= screen.bottom() - all.bottom() || least.height() <= all.top()
+                      || least.width() <= all.left() || least.width() <= screen.right() - all.right();
     for (const QRect &b : bars)
         EXPECT_TRUE(!room || !framed.intersects(b))
-            << "covers a button bar of the device list at " << b.y() << ".." << b.bottom() << ": window at "
-            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
+            << "covers a menu or button bar of the main window at " << b.y() << ".." << b.bottom()
+            << ": window at " << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
 }
 
 // ExpectFits on every page the window shows: first each item of its page tree chosen as
