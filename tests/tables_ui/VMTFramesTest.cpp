@@ -277,6 +277,19 @@ TEST(VMTFrames, ADamagedFileIsRefusedWithItsReasonBeforeAnyDeviceQuestion)
          "A value in the file does not read.", "line 3: 2.00;2x"},
         {"csv more points than the table takes", "a.csv", [](QByteArray b) { return b + "4.00;40.00\r\n"; },
          "The table does not take every value of the file.", "line 5: 4.00;40.00", 3},
+        {"checksum deleted", "a.lin",
+         [](QByteArray b) {
+             const qsizetype at = b.indexOf("<CRC_Checksum>");
+             return b.remove(at, b.indexOf("</CRC_Checksum>") + 15 - at);
+         },
+         "The file carries no checksum.", "<CRC_Checksum>"},
+        {"a point of 1e300, the checksum deleted", "a.lin",
+         [](QByteArray b) {
+             const qsizetype at = b.indexOf("<CRC_Checksum>");
+             b.remove(at, b.indexOf("</CRC_Checksum>") + 15 - at);
+             return b.replace("OutputValue=\"20\"", "OutputValue=\"1e300\"");
+         },
+         "A value in the file does not read.", "<Item ID=\"2\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
