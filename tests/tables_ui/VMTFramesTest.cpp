@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ModalDialogHelper.h"
 #include "MyPHCheckBox.h"
 #include "MyBaseControlForDTM.h"
@@ -171,6 +172,26 @@ TEST(VMTFrames, CancelAtOverwriteReopensAndCancellingWritesNothing)
     f.Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The file already exists!"));
     f.Dialogs.ExpectSaveFile(QString());
     EXPECT_FALSE(f.Frame.VMTSaveToFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
+}
+
+// A save that cannot write its file (a full disk here) says why, as the system gives it,
+// under the window's line; the file there stays as it was.
+TEST(VMTFrames, AFailedSaveSaysTheSystemsReasonAndKeepsTheOldFile)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.lin"));
+    const QByteArray before = testutil::readFile(f.Path("a.lin"));
+    f.Holder->VMTable()->AddNewItem(4.0, 40.0, QString());
+    f.Dialogs.ExpectSaveFile(f.Path("a.lin"), 1);
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The file already exists!"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file saving failed!\r\nFile too large"));
+    {
+        TFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_FALSE(f.Frame.VMTSaveToFile(true));
+    }
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
 }
