@@ -643,11 +643,24 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
     // The descriptor block goes into a copy that the descriptor takes only with
     // the whole file; a refused block leaves it as it was.
     std::unique_ptr<TThresholdCurveDescriptorSettings> scratch;
-    if (pugi::xml_node block = root.child("ThresholdCurveDescriptorSettings"); block && FDescriptor) {
+    const pugi::xml_node block = root.child("ThresholdCurveDescriptorSettings");
+    if (block && FDescriptor) {
         scratch.reset(NewObject<TThresholdCurveDescriptorSettings>());
         scratch->Assign(FDescriptor.data());
         if (!ReadDescriptor(block, scratch.get()))
             scratch.reset();
+    }
+    // Settings the device could not take refuse the file whole, as in a threshold
+    // settings file: taken, they would be written with the next send.
+    if (scratch) {
+        const pugi::xml_node data =
+            block.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData");
+        if (const QString why = FDescriptor->LoadedValueOutsideLimits(
+                *scratch, TBaseThresholdCurveDescriptorSettings::SetsInDataNode(data));
+            !why.isEmpty()) {
+            FLastLoadError = QStringLiteral("The block ThresholdCurveDescriptorSettings: %1").arg(why);
+            return fail();
+        }
     }
     ReadOtherDataFromXmlNode(root.child("OtherData"));
     if (aCopyFromOnlyValuesToIn) {

@@ -5,6 +5,7 @@
 #include "DateTimeUtils.h"
 #include "EchoXmlPacking.h"
 #include "FormatSettings.h"
+#include "HARTValueConverter.h"
 #include "V3XmlValues.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -483,12 +485,177 @@ bool TBaseThresholdCurveDescriptorSettings::LoadThresholdCurveDescriptorSettings
         FLastLoadError = ThCDText("The file has no ThCDSettingsData element.");
         return false;
     }
+    // The count is what the loaders answer: it must be the sets the file holds.
+    const int held = data ? ThCDSetCount(SetsInDataNode(data)) : 0;
+    if (count != held) {
+        FLastLoadError = ThCDText("The value %1 of ThresholdCurveDescriptorSettings does not match the %2 sets the "
+                                  "file holds.")
+                             .arg(ThCDAttr(block, "DataCount"))
+                             .arg(held);
+        return false;
+    }
     if (data && !aLoadTCDSettings->LoadThresholdCurveDescriptorSettingsFromXmlNode(data, aCopyDataToDirect)) {
         FLastLoadError = ThCDText("The settings in the file do not read: %1.").arg(aLoadTCDSettings->LastLoadError());
         return false;
     }
     FLastLoadedItemCount = count;
     return true;
+}
+
+// ---------------------------------------------------------------- value check
+
+namespace {
+
+constexpr uint8_t ThCDUnitMetre = 45;
+
+// Finite and within what a single carries: the device is sent singles.
+bool ThCDFitsSingle(double aValue)
+{
+    return std::isfinite(aValue) && std::fabs(aValue) <= double(std::numeric_limits<float>::max());
+}
+
+QString ThCDNumber(double aValue)
+{
+    return QString::number(aValue, 'g', 15);
+}
+
+// Where an item stands in the file: set node, list node and its TSItemID.
+QString ThCDItemPlace(TSetType aSet, const char *aList, const TThresholdSettingsItem &aItem)
+{
+    return QStringLiteral("%1 > %2 > <Item TSItemID=\"%3\">")
+        .arg(QLatin1String(ThCDSetNodeNames[aSet]), QLatin1String(aList))
+        .arg(aItem.TSItemID());
+}
+
+QString ThCDOutside(const QString &aPlace, const char *aName, const QString &aValue, const QString &aRange)
+{
+    return ThCDText("The value %1=\"%2\" of %3 lies outside %4.")
+        .arg(QLatin1String(aName), aValue, aPlace, aRange);
+}
+
+template <class T>
+QString ThCDLimitText(const TThLimits<T> &aLimits)
+{
+    const auto num = [](T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return ThCDNumber(v);
+        else
+            return QString::number(v);
+    };
+    if (aLimits.MinCheckOn && aLimits.MaxCheckOn)
+        return ThCDText("the item's limits %1 to %2").arg(num(aLimits.Min), num(aLimits.Max));
+    if (aLimits.MinCheckOn)
+        return ThCDText("the item's limit of at least %1").arg(num(aLimits.Min));
+    return ThCDText("the item's limit of at most %1").arg(num(aLimits.Max));
+}
+
+// The first value of aLoaded outside the limits of aOwn (the program's item), or empty.
+QString ThCDItemOutsideOwnLimits(const QString &aPlace, const TThresholdSettingsItem &aLoaded,
+                                 const TThresholdSettingsItem &aOwn)
+{
+    QString why;
+    const auto check = [&](const char *aName, auto aValue, const auto &aLimits) {
+        if (!why.isEmpty() || aLimits.Check(aValue, false))
+            return;
+        if constexpr (std::is_floating_point_v<decltype(aValue)>)
+            why = ThCDOutside(aPlace, aName, ThCDNumber(aValue), ThCDLimitText(aLimits));
+        else
+            why = ThCDOutside(aPlace, aName, QString::number(aValue), ThCDLimitText(aLimits));
+    };
+    check("ADCValue", aLoaded.ADCValue(), aOwn.ADCLimits());
+    check("DevADCValue", aLoaded.DevADCValue(), aOwn.DevADCLimits());
+    check("AdcOffset", aLoaded.ADCOffset(), aOwn.ADCOffsetLimits());
+    check("AmplValue", aLoaded.AmplValue(), aOwn.AmplLimits());
+    check("DistCoarseValue", aLoaded.DistCoarse(), aOwn.DistCoarseLimits());
+    check("WidthCoarseValue", aLoaded.WidthCoarse(), aOwn.WidthCoarseLimits());
+    check("DistValue", aLoaded.DistValue(), aOwn.DistLimits());
+    check("DistWidthValue", aLoaded.DistWidthValue(), aOwn.DistWidthLimits());
+    return why;
+}
+
+// The first value of aItem outside what the device takes, or empty.
+QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsItem &aItem,
+                              const TThresholdValueRanges &aRanges)
+{
+    const QString adRange = ThCDText("what the device takes (0 to %1)").arg(aRanges.MaxAD);
+    if (aItem.ADCValue() > aRanges.MaxAD)
+        return ThCDOutside(aPlace, "ADCValue", QString::number(aItem.ADCValue()), adRange);
+    if (aItem.DevADCValue() > aRanges.MaxAD)
+        return ThCDOutside(aPlace, "DevADCValue", QString::number(aItem.DevADCValue()), adRange);
+    if (!ThCDFitsSingle(aItem.AmplValue()))
+        return ThCDOutside(aPlace, "AmplValue", ThCDNumber(aItem.AmplValue()), ThCDText("the numbers a device takes"));
+    const QString distRange = ThCDText("what the device takes (%1 to %2 m)")
+                                  .arg(ThCDNumber(aRanges.DistMinMetres), ThCDNumber(aRanges.DistMaxMetres));
+    const auto inMetres = [&aItem](double aValue) {
+        if (aItem.DistValueUnitCode() == ThCDUnitMetre)
+            return aValue;
+        THARTValueConverter converter;
+        double metres = aValue;
+        return converter.ConvertValueByUnitCode(aValue, aItem.DistValueUnitCode(), ThCDUnitMetre, metres, -1)
+                   ? metres
+                   : aValue;
+    };
+    for (const auto &[name, value] :
+         {std::pair{"DistValue", aItem.DistValue()}, std::pair{"DistWidthValue", aItem.DistWidthValue()}}) {
+        const double metres = ThCDFitsSingle(value) ? inMetres(value) : value;
+        if (!ThCDFitsSingle(value) || !(metres >= aRanges.DistMinMetres && metres <= aRanges.DistMaxMetres))
+            return ThCDOutside(aPlace, name, ThCDNumber(value), distRange);
+    }
+    return {};
+}
+
+} // namespace
+
+TSetTypes TBaseThresholdCurveDescriptorSettings::SetsInDataNode(const pugi::xml_node &aDataNode)
+{
+    TSetTypes sets = 0;
+    for (TSetType t : ThCDSetOrder)
+        if (aDataNode.child(ThCDSetNodeNames[t]))
+            sets |= SetTypeBit(t);
+    return sets;
+}
+
+QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
+    const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const
+{
+    const QString single = ThCDText("the numbers a device takes");
+    if (!ThCDFitsSingle(aLoaded.ThresholdOffsetValue()))
+        return ThCDOutside(QStringLiteral("ThCDSettingsData"), "ThresholdOffset",
+                           ThCDNumber(aLoaded.ThresholdOffsetValue()), single);
+    for (TSetType t : ThCDSetOrder) {
+        if (!(aSets & SetTypeBit(t)))
+            continue;
+        const TTHSettingsType *set = aLoaded.FSets[t];
+        const QString setPlace = QLatin1String(ThCDSetNodeNames[t]);
+        for (int32_t i = 0; i < 4; ++i) {
+            const double m = set->GainMultiplier(i);
+            const bool ok = ThCDFitsSingle(m) && m >= 0.0
+                            && (m == 0.0 || !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m));
+            if (!ok)
+                return ThCDOutside(setPlace, ThCDGainNames[i], ThCDNumber(m),
+                                   ThCDText("what the device takes as gain multiplier %1").arg(i + 1));
+        }
+        if (!ThCDFitsSingle(set->Aut_width_abs()))
+            return ThCDOutside(setPlace, "Aut_width_abs", ThCDNumber(set->Aut_width_abs()), single);
+        const TTHSettingsType *own = FSets[t];
+        for (auto [name, list, ownList] :
+             {std::tuple{"MainThresholdSettings", set->MainThresholdSettings(), own->MainThresholdSettings()},
+              std::tuple{"MaskThresholdSettings", set->MaskThresholdSettings(), own->MaskThresholdSettings()}}) {
+            const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+            for (int32_t k = 0; k < items->Count(); ++k) {
+                const TThresholdSettingsItem *item = items->GetItem(k);
+                const QString place = ThCDItemPlace(t, name, *item);
+                if (const TThresholdSettingsItem *ownItem =
+                        ownList->ThresholdSettingsItems()->FoundItemByTSItemID(item->TSItemID())) {
+                    if (QString why = ThCDItemOutsideOwnLimits(place, *item, *ownItem); !why.isEmpty())
+                        return why;
+                }
+                if (QString why = ThCDItemOutsideRanges(place, *item, FValueRanges); !why.isEmpty())
+                    return why;
+            }
+        }
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------- the file
@@ -609,6 +776,12 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
     if (FLastLoadedItemCount == 0) {
         FLastLoadError = ThCDText("The file holds no settings set.");
         return 0; // a file without sets changes nothing
+    }
+    const TSetTypes sets = SetsInDataNode(data.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData"));
+    if (const QString why = LoadedValueOutsideLimits(*scratch, sets); !why.isEmpty()) {
+        FLastLoadedVersion = {};
+        FLastLoadError = why;
+        return 0;
     }
     // Sets saved before the device's were read hold only zeros: taken, they would stand
     // for the device's thresholds.

@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <pugixml.hpp>
 
 // One of the device's four threshold settings sets: gain multipliers, automatic
@@ -96,6 +98,20 @@ enum TSetType : uint8_t { tSType_CActiveSet = 0, tSType_FactDefSet = 1, tSType_C
 using TSetTypes = uint8_t;
 inline constexpr TSetTypes SetTypeBit(TSetType aType) { return TSetTypes(1u << aType); }
 
+// What the device takes of a threshold item and a set beyond the items' own limits,
+// given by the engine that owns the descriptor. Distances and widths are in metres (a
+// distance in a unit that does not convert to metres is compared as it stands); every
+// real value must be finite and fit the single the device is sent.
+struct TThresholdValueRanges
+{
+    double DistMinMetres = -std::numeric_limits<float>::max();
+    double DistMaxMetres = std::numeric_limits<float>::max();
+    uint16_t MaxAD = std::numeric_limits<uint16_t>::max();
+    // Multiplier i (0..3) as the device takes it; none: any finite value from 0 on. A
+    // multiplier of 0 always passes (never given: the gain counts as 1).
+    std::function<bool(int, double)> MultiplierAcceptable;
+};
+
 // The device-wide threshold curve values and the four settings sets, with the
 // threshold settings file (.ths). Create with NewObject<...>(owner).
 //
@@ -185,6 +201,20 @@ public:
     // element or value at fault where there is one); empty after a load that was taken.
     const QString &LastLoadError() const { return FLastLoadError; }
 
+    // The ranges a file's values are checked against besides the items' own limits
+    // (not copied by Assign: they belong to the device this descriptor stands for).
+    const TThresholdValueRanges &ValueRanges() const { return FValueRanges; }
+    void SetValueRanges(TThresholdValueRanges Value) { FValueRanges = std::move(Value); }
+    // The first value of the sets aSets of aLoaded (a copy this descriptor may take)
+    // that this descriptor's items would not hold: outside the own limits of this
+    // descriptor's item with the same TSItemID, outside ValueRanges, or not finite;
+    // the element and value named. Empty when every value fits. Every path that takes
+    // threshold settings from a file asks this, whether the file's checksum was checked
+    // or not: a checksum says the file is whole, not that the device can take it.
+    QString LoadedValueOutsideLimits(const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const;
+    // The sets whose nodes a data node "ThCDSettingsData" holds.
+    static TSetTypes SetsInDataNode(const pugi::xml_node &aDataNode);
+
 protected:
     void Init() override;
 
@@ -206,6 +236,7 @@ private:
     int32_t FLastLoadedItemCount = 0;
     int32_t FLastSavedItemCount = 0;
     QString FLastLoadError;
+    TThresholdValueRanges FValueRanges;
 };
 
 class TThresholdCurveDescriptorSettings : public TBaseThresholdCurveDescriptorSettings

@@ -7,6 +7,7 @@
 #include "FileHeaderXml.h"
 #include "Format.h"
 #include "ParametersDataXml.h"
+#include "SingleValue.h"
 #include "TableXmlNumbers.h"
 #include "V3XmlValues.h"
 #include "WithinUpdate.h"
@@ -98,7 +99,11 @@ bool TVMTableHolder_V3::GetVMTItemFromXMLNode(const pugi::xml_node &aVMTXMLItem,
         current[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlCurrent[k], aDecimalSeparators, &readable);
         saved[k] = ReadTableXmlValue(aVMTXMLItem, VMTXmlSaved[k], aDecimalSeparators, &readable);
     }
-    // A value that does not read never stands as 0.
+    // A value that does not read never stands as 0; nor is one taken that the device,
+    // which is sent singles, could not be given.
+    float single = 0;
+    for (int k = 0; k < VMTValueKindCount && readable; ++k)
+        readable = TryToSingle(current[k].Value, single) && TryToSingle(saved[k].Value, single);
     if (!readable)
         return false;
     aVMTItem->WithAutoUnitTextsOff([&] {

@@ -17,20 +17,6 @@ namespace {
 const QLatin1String VMTReaderLegacyVersion("2.0.0.0");
 constexpr qint64 VMTLoaderMaxFileSize = 64 * 1024 * 1024;
 
-// "<Record_Number>text</Record_Number>" as the file has it, for the message of a
-// refused file; empty without the element.
-QString VMTRecordNumberPlace(const pugi::xml_node &aData)
-{
-    const pugi::xml_node n = aData.parent().child("Header").child("Record_Number");
-    if (!n)
-        return QString();
-    constexpr qsizetype Shown = 40;
-    QString text = QString::fromUtf8(n.child_value());
-    if (text.size() > Shown)
-        text = text.left(Shown) + QStringLiteral("...");
-    return QStringLiteral("<Record_Number>%1</Record_Number>").arg(text);
-}
-
 // -4, -14 or -5 when nothing was read.
 int32_t VMTNothingReadCode(int32_t aExpected)
 {
@@ -201,7 +187,7 @@ int32_t TVMTFileSaveAndLoaderBase::RefuseLoad(int32_t aCode, bool aComplete, con
                                               const QString &aPlace)
 {
     SetLoadError(aCode);
-    FLastLoadReason = aReason;
+    SetLoadErrorReason(aReason);
     SetLoadErrorPlace(aPlace);
     if (aComplete)
         DoLoadComplete(0);
@@ -217,7 +203,7 @@ int32_t TVMTFileSaveAndLoaderBase::CompleteLoad(int32_t aAppended)
 QString TVMTFileSaveAndLoaderBase::LastLoadErrorText() const
 {
     const int32_t code = LastErrorCodeATLoad();
-    QString reason = FLastLoadReason;
+    QString reason = LastLoadErrorReason();
     if (reason.isEmpty()) {
         switch (code) {
         case parfile::ErrNone:
@@ -250,7 +236,6 @@ QString TVMTFileSaveAndLoaderBase::LastLoadErrorText() const
 int32_t TVMTFileSaveAndLoaderBase::LoadFromFile(const QString &aFileNameWithPath)
 {
     ResetLoadError(parfile::ErrNone);
-    FLastLoadReason.clear();
     if (aFileNameWithPath.isEmpty())
         return RefuseLoad(parfile::ErrNoFileName, false);
     if (!QFileInfo::exists(aFileNameWithPath))
@@ -329,8 +314,8 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
     const int32_t expected = aHead.RecordNumber;
     if (expected < 0 || aCounts.Read != expected) {
         RefuseLoad(expected < aCounts.Read ? parfile::ErrMoreThanRecords : parfile::ErrFewerThanRecords, true,
-                   expected < 0 ? tr("The file's header does not give a valid number of values.") : QString(),
-                   VMTRecordNumberPlace(aData));
+                   expected < 0 ? parfile::RecordNumberNotValidText() : QString(),
+                   HeaderRecordNumberPlace(aData.parent().child("Header")));
         return false;
     }
     if (aCounts.Read != aCounts.Appended) {
@@ -338,10 +323,13 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         return false;
     }
     ResetLoadError(parfile::ErrNone);
-    // A file whose checksum does not hold is refused as a whole, as the parameter files are;
-    // one without a checksum (written before they were) still loads.
-    if (FileSettings()->CRCCheckSumOn() && aHead.CrcPresent
-        && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
+    // A file whose checksum does not hold is refused as a whole, as the parameter files are,
+    // and so is one without a checksum: every file this program writes carries one.
+    if (FileSettings()->CRCCheckSumOn() && !aHead.CrcPresent) {
+        RefuseLoad(parfile::ErrNoChecksum, true, QString(), QStringLiteral("<CRC_Checksum>"));
+        return false;
+    }
+    if (FileSettings()->CRCCheckSumOn() && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
         RefuseLoad(parfile::ErrChecksum, true);
         return false;
     }

@@ -137,5 +137,4 @@ protected:
 
 private:
     TCRC_Generator *FCRCGenerator = nullptr; // owned (Qt child)
-    QString FLastLoadReason;
 };

@@ -25,8 +25,6 @@ constexpr uint8_t PgUnitMetre = 45;
 constexpr int32_t PgOffsetInfoParam = 34;
 constexpr int PgHead = 6;          // error and status words, table, page
 constexpr int PgTable10Count = 36; // a byte count of 38
-constexpr double PgDistanceMin = -10.0;
-constexpr double PgDistanceMax = 250.0;
 constexpr double PgWriteDistanceMax = 250000.0;
 constexpr double PgWriteDistanceMin = -100000.0;
 constexpr double PgDefaultMultipliers[4] = {1.0, 2.111, 4.4, 8.927};
@@ -151,7 +149,9 @@ bool THART_OstEchoTransmitter::Process_RdThresholdCurveDescriptorPage()
             out = aValue;
         return out;
     };
-    const auto inLimits = [](double aMetres) { return aMetres >= PgDistanceMin && aMetres <= PgDistanceMax; };
+    const auto inLimits = [](double aMetres) {
+        return aMetres >= ThDistanceMinMetres && aMetres <= ThDistanceMaxMetres;
+    };
     // L: the ADC value of a device AD, truncated, held to 0..4095, 0 without an integer form.
     const auto adcOf = [&](uint16_t aAD) {
         const double x = aAD * gain + d->ThresholdOffsetValue();

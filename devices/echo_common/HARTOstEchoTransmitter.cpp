@@ -126,6 +126,15 @@ void THART_OstEchoTransmitter::AfterConstruction()
     THART_OstEchoDeviceCommands::AfterConstruction();
     FThresholdCurveDescriptorSettings = NewObject<TThresholdCurveDescriptorSettings>(this);
     FThresholdCurveDescriptorSettings->SetValid(false);
+    // What a file may bring into the sets: what a read would take as good.
+    TThresholdValueRanges ranges;
+    ranges.DistMinMetres = ThDistanceMinMetres;
+    ranges.DistMaxMetres = ThDistanceMaxMetres;
+    ranges.MaxAD = uint16_t(ThMaxDeviceAD);
+    ranges.MultiplierAcceptable = [this](int aIndex, double aMultiplier) {
+        return !HasThresholdDescriptorPage() || GainMultiplierAcceptable(aIndex, aMultiplier);
+    };
+    FThresholdCurveDescriptorSettings->SetValueRanges(std::move(ranges));
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);
 }

@@ -168,6 +168,9 @@ public:
     static constexpr uint8_t ThClearAllEEArea = 138;
     // The highest device AD a threshold point has.
     static constexpr int32_t ThMaxDeviceAD = 4095;
+    // The distances and widths of threshold points and masks the devices take, metres.
+    static constexpr double ThDistanceMinMetres = -10.0;
+    static constexpr double ThDistanceMaxMetres = 250.0;
 
     // Remembers the code as the last read/write index; 16 carries the active set's body
     // and is refused (nothing built) when that set cannot be sent.

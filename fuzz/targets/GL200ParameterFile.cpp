@@ -1,7 +1,9 @@
 // GL200 parameter files loaded into a GL200's image (its own parameter list) through the
 // GL200's checks, then the volume table rebuilt from P21 and the pairs P200..P239: a
-// refused file changes no value and leaves the table alone; an accepted one gives a
-// table of at most 20 points that holds the pairs the image now has.
+// refused file changes no value, leaves the table alone and (unless only a parameter did
+// not fit) says why; an accepted one carried its checksum and record count, every number
+// it changed in the image lies within its parameter's limits, and it gives a table of at
+// most 20 points that holds the pairs the image now has.
 //
 // Saved again as the editor saves it, what the file brought in loads back equal.
 //
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -75,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const uint8_t steer = input.Byte();
     const uint16_t maker = steer & 1 ? 151 : gl200::ManufacturerID;
     const uint8_t level = UserLevels[(steer >> 1) & 3];
-    const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), input.Rest());
+    const QByteArray file = input.Rest();
+    const QString path = fuzz::WriteScratchFile(QStringLiteral("in.par"), file);
 
     // The filled image made once; two containers for every input, put back to it before each.
     static TParameterHolder *image = [] {
@@ -100,10 +104,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (loader.LoadFromFile(path) <= 0) {
         if (fuzz::ParameterDigest(device) != digestBefore)
             FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
+        const int32_t code = loader.LastErrorCodeATLoad();
+        if (code != parfile::ErrNone && code != parfile::ErrOtherDevice && code != parfile::ErrCheckBeforeApply)
+            FUZZ_CHECK(!parfile::LoadErrorText(loader).isEmpty());
         return 0;
     }
 
     const TParameterItems *items = device.Parameters();
+    {
+        pugi::xml_document doc;
+        FUZZ_CHECK(doc.load_buffer(file.constData(), size_t(file.size())));
+        const pugi::xml_node header = doc.document_element().child("Header");
+        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+        bool ok = false;
+        FUZZ_CHECK(QByteArray(header.child("Record_Number").child_value()).trimmed().toInt(&ok) >= 0 && ok);
+    }
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        const TParameterItem *p = items->GetItem(i);
+        const TParameterItem *was = image->Parameters()->GetItemByPID(p->ParameterNumberID());
+        if ((p->ValueType() != t_pvalue_single && p->ValueType() != t_pvalue_integer)
+            || (was && was->Value() == p->Value() && !std::signbit(was->Value()) == !std::signbit(p->Value())))
+            continue; // what the file did not change
+        FUZZ_CHECK(std::isfinite(p->Value()));
+        FUZZ_CHECK(!p->MaxValueCheck() || p->Value() <= p->MaxValue());
+        FUZZ_CHECK(!p->MinValueCheck() || p->Value() >= p->MinValue());
+    }
     const TParameterItem *p21 = items->GetItemByPID(gl200::VMTPointCountP);
     FUZZ_CHECK(p21 != nullptr);
     const bool filled = gl200::FillVMTFromParameters(items, &table, QStringLiteral("mm"), QStringLiteral("m3"));

@@ -1,7 +1,9 @@
 // Parameter files in every layout (system .par and plain XML, CSV, text), loaded into a
-// device with known values: a refused file changes no value, an accepted one was read
-// whole (no load error, no cut last line in the line layouts), and the values a file
-// brought in save and load back equal.
+// device with known values: a refused file changes no value and says why, an accepted
+// one was read whole (no load error, no cut last line in the line layouts), carried a
+// record count and, in the XML layouts, its checksum; every number the device then holds
+// is finite and within its parameter's limits (the matching leaves out any other), and
+// the values a file brought in save and load back equal.
 //
 // Input: one selector byte (the file's extension: .par, .xml, .csv, .txt or none, which
 // makes the loader look at the content), then the file.
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <cmath>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -45,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const int32_t applied = loader.LoadFromFile(path);
     if (applied <= 0) {
         FUZZ_CHECK_EQ(fuzz::ParameterSnapshot(device), before);
+        // A file read whole may still match nothing: no refusal then, and nothing changed.
+        if (loader.LastErrorCodeATLoad() != parfile::ErrNone)
+            FUZZ_CHECK(!parfile::LoadErrorText(loader).isEmpty());
         return 0;
     }
     // Never a part of a file applied as if it were the whole.
@@ -52,6 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const TLoadedFajlTypes layout = loader.SaveAndLoadSettings()->GetLoadedFileType();
     if (layout == lft_CSVFile || layout == lft_TEXTFile)
         FUZZ_CHECK(!TextEndsInCutLine(DecodeTextFileBytes(payload)));
+    if (layout == lft_SysDefFile || layout == lft_XMLFile) {
+        pugi::xml_document doc;
+        FUZZ_CHECK(doc.load_buffer(payload.constData(), size_t(payload.size())));
+        const pugi::xml_node header = doc.document_element().child("Header");
+        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+        bool ok = false;
+        FUZZ_CHECK(QByteArray(header.child("Record_Number").child_value()).trimmed().toInt(&ok) >= 0 && ok);
+    }
+    for (int32_t i = 0; i < device.Parameters()->Count(); ++i) {
+        const TParameterItem *p = device.Parameters()->GetItem(i);
+        if (p->ValueType() != t_pvalue_single && p->ValueType() != t_pvalue_integer)
+            continue;
+        FUZZ_CHECK(std::isfinite(p->Value()));
+        FUZZ_CHECK(!p->MaxValueCheck() || p->Value() <= p->MaxValue());
+        FUZZ_CHECK(!p->MinValueCheck() || p->Value() >= p->MinValue());
+    }
 
     // Save what the device holds now in the same layout and load it into a fresh device.
     // The CSV and text layouts write numbers with six decimals.

@@ -1,7 +1,9 @@
 // The threshold settings file reader (CRC check off, so the value readers and the
 // Base64 unpacking are reached): any input loads or is refused, a refused input
-// leaves the descriptor exactly as it was and says why, and what a load brought in
-// saves (plain or packed) and loads back equal under the checksum the save wrote.
+// leaves the descriptor exactly as it was and says why, every value an accepted input
+// brought lies within what its item may hold and the device takes (the ranges the echo
+// transmitters' engine gives), the answer is the sets the file holds, and what a load
+// brought in saves (plain or packed) and loads back equal under the checksum the save wrote.
 // Saved, loaded into the same descriptor and saved again, it gives the same file but
 // for its creation time and checksum.
 
@@ -10,6 +12,8 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +47,66 @@ QString ThsFileFuzzWithoutTimeAndChecksum(const QByteArray &aFile)
     return QString::fromUtf8(aFile).replace(creation, QString()).replace(crc, QString());
 }
 
+// The ranges the echo transmitters' engine gives its descriptor.
+TThresholdValueRanges ThsFileFuzzRanges()
+{
+    TThresholdValueRanges ranges;
+    ranges.DistMinMetres = -10.0;
+    ranges.DistMaxMetres = 250.0;
+    ranges.MaxAD = 4095;
+    ranges.MultiplierAcceptable = [](int, double m) { return m > 0.0 && m <= 30.0; };
+    return ranges;
+}
+
+bool ThsFileFuzzFits(double aValue)
+{
+    return std::isfinite(aValue) && std::fabs(aValue) <= double(FLT_MAX);
+}
+
+// Every value of every set within its item's limits as the descriptor was built and the
+// ranges above (distances in metres: the descriptor's unit here).
+void ThsFileFuzzCheckValues(const TThresholdCurveDescriptorSettings &aDescriptor)
+{
+    FUZZ_CHECK(ThsFileFuzzFits(aDescriptor.ThresholdOffsetValue()));
+    for (int t = 0; t < 4; ++t) {
+        const TTHSettingsType *set = aDescriptor.Set(TSetType(t));
+        for (int i = 0; i < 4; ++i) {
+            const double m = set->GainMultiplier(i);
+            FUZZ_CHECK(m == 0.0 || (m > 0.0 && m <= 30.0));
+        }
+        FUZZ_CHECK(ThsFileFuzzFits(set->Aut_width_abs()));
+        for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()})
+            for (int32_t k = 0; k < list->ThresholdSettingsItems()->Count(); ++k) {
+                const TThresholdSettingsItem *item = list->ThresholdSettingsItems()->GetItem(k);
+                FUZZ_CHECK(item->ADCValue() <= 4095 && item->DevADCValue() <= 4095);
+                FUZZ_CHECK(ThsFileFuzzFits(item->AmplValue()));
+                for (double d : {item->DistValue(), item->DistWidthValue()}) {
+                    FUZZ_CHECK(ThsFileFuzzFits(d));
+                    if (item->DistValueUnitCode() == 45)
+                        FUZZ_CHECK(d >= -10.0 && d <= 250.0);
+                }
+            }
+    }
+}
+
+// The set nodes the input's data node holds, 0 when it does not parse that far.
+int ThsFileFuzzSetsHeld(const uint8_t *aData, size_t aSize)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(aData, aSize))
+        return -1; // packed or damaged: not counted here
+    const pugi::xml_node data = doc.child("ThresholdCurveDSettingsDataBlock")
+                                    .child("THCDSRoot")
+                                    .child("ThresholdCurveDescriptorSettings")
+                                    .child("ThCDSettingsData");
+    if (!data)
+        return -1;
+    int held = 0;
+    for (const char *name : {"CurrentActiveSet", "FactoryDefaultSettingsSet", "CalSettingsSet", "UserSettingsSet"})
+        held += data.child(name) ? 1 : 0;
+    return held;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
@@ -50,18 +114,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     std::unique_ptr<TThresholdCurveDescriptorSettings> descriptor(
         NewObject<TThresholdCurveDescriptorSettings>());
     descriptor->UserSettingsSet()->SetGainMultiplier(1, 2.5);
+    descriptor->SetValueRanges(ThsFileFuzzRanges());
     // Every input starts from the same descriptor: its state is taken once.
     static const std::string before = ThsFileFuzzState(*descriptor);
 
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char *>(aData), qsizetype(aSize));
     buffer.open(QIODevice::ReadOnly);
-    if (descriptor->LoadFromStream(&buffer, false, true) == 0) {
+    const int32_t sets = descriptor->LoadFromStream(&buffer, false, true);
+    if (sets == 0) {
         FUZZ_CHECK(ThsFileFuzzState(*descriptor) == before);
         FUZZ_CHECK(!descriptor->LastLoadError().isEmpty());
         return 0;
     }
     FUZZ_CHECK_MSG(descriptor->LastLoadError().isEmpty(), descriptor->LastLoadError());
+    FUZZ_CHECK(sets >= 1 && sets <= 4);
+    if (const int held = ThsFileFuzzSetsHeld(aData, aSize); held >= 0)
+        FUZZ_CHECK_EQ(sets, held);
+    ThsFileFuzzCheckValues(*descriptor);
 
     // Every set saves and loads back equal into a fresh descriptor, its checksum checked.
     const bool encode = aSize % 2 == 1;

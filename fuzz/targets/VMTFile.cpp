@@ -1,7 +1,8 @@
 // Linearisation table files in every layout (.lin and XML, CSV, text, the older
 // layout) and the table element: a refused file leaves the table as it was and says
-// why, an accepted one was read whole (no load error), and a table a file brought in
-// saves and loads back equal.
+// why, an accepted one was read whole (no load error), every value it brought fits the
+// single the device is sent, an XML file accepted with the checksum on carried one, and
+// a table a file brought in saves and loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .txt or none,
 // which makes the loader look at the content; bit 3 switches the checksum on), then
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -64,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         FUZZ_CHECK(!bench.Loader.LastLoadErrorText().isEmpty());
     } else {
         FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
+        const TVMTableItems_V3 *table = bench.Holder->VMTable();
+        for (int32_t i = 0; i < table->Count(); ++i)
+            for (double v : {table->GetItem(i)->InputValue(), table->GetItem(i)->OutputValue()})
+                FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= double(FLT_MAX));
+        pugi::xml_document file;
+        if ((selector & 0x08) && file.load_buffer(bytes.constData(), size_t(bytes.size())))
+            if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header"))
+                FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
         const QByteArray read = VMTFileSnapshot(*bench.Holder->VMTable());
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));
         QFile::remove(outPath);

@@ -223,6 +223,18 @@ QString XmlElementPlace(const pugi::xml_node &Node)
     return (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) + QLatin1Char('>');
 }
 
+QString HeaderRecordNumberPlace(const pugi::xml_node &Header)
+{
+    const pugi::xml_node n = Header.child("Record_Number");
+    if (!n)
+        return QString();
+    constexpr qsizetype Shown = 40;
+    QString text = QString::fromUtf8(n.child_value());
+    if (text.size() > Shown)
+        text = text.left(Shown) + QStringLiteral("...");
+    return QStringLiteral("<Record_Number>%1</Record_Number>").arg(text);
+}
+
 void ReadFileHeaderDeviceDatas(const pugi::xml_node &Header, TDeviceIdentData &Info, const TFormatSettings &Format)
 {
     if (const pugi::xml_node dd = Header.child("DeviceDatas"))

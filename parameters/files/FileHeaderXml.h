@@ -72,6 +72,9 @@ void ReadFileHeaderDeviceDatas(const pugi::xml_node &Header, TDeviceIdentData &I
 // The element as the file has it, for the message of a refused file: <Item ID="3" Value="x">,
 // cut after 120 characters.
 QString XmlElementPlace(const pugi::xml_node &Node);
+// "<Record_Number>text</Record_Number>" of a file's "Header" as the file has it (a long
+// text cut), for the message of a refused file; empty without the element.
+QString HeaderRecordNumberPlace(const pugi::xml_node &Header);
 
 // The header of the older single-file layouts, in this order: Title (when not
 // empty), Version "DTM Verimo2.1.2.42 szerint", ModuleVersion, LocalSettings (','

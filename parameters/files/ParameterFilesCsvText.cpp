@@ -298,6 +298,9 @@ struct TTxtHeader
     QString Bracket;
     std::array<std::optional<QString>, 3> Texts; // tag, descriptor, message
     int32_t RecordNumber = -1;
+    // The header line that gives the count as the file has it, for a refusal; empty
+    // without one.
+    QString RecordNumberPlace;
 };
 
 // Line 1: "[...]"; lines 2 to 5: the keys, each line taking the key that comes
@@ -330,8 +333,11 @@ bool ParseTXTHeader(const QStringList &Lines, TTxtHeader &Header)
         const QString rest = line.mid(at + TxtHeaderKeys[key].size());
         if (key < Header.Texts.size())
             Header.Texts[key] = rest;
-        else if (!TryDecimalInt(rest, Header.RecordNumber))
-            Header.RecordNumber = -1;
+        else {
+            if (!TryDecimalInt(rest, Header.RecordNumber))
+                Header.RecordNumber = -1;
+            Header.RecordNumberPlace = LinePlace(l, line);
+        }
     }
     return bracket || anyKey;
 }
@@ -575,19 +581,11 @@ int32_t TParameterSaveAndLoader::LoadParamsFromTXT(const QByteArray &Bytes)
             return FailLoad(parfile::ErrNoneReadNoRecordNumber);
         return FailLoad(parfile::ErrNoneReadZeroRecords);
     }
-    if (read == added && (recordNumber < 0 || read == recordNumber)) {
-        // Without a readable record number the values cannot be counted; a cut last line
-        // was refused above.
-        ResetLoadError(parfile::ErrNone);
-    } else if (recordNumber < read) {
-        items->Clear();
-        return FailLoad(parfile::ErrMoreThanRecords);
-    } else {
-        // Fewer values than the file says it holds: it was cut short or damaged,
-        // and part of a configuration is not applied.
-        items->Clear();
-        return FailLoad(parfile::ErrFewerThanRecords);
-    }
+    // Fewer values than the file says it holds: it was cut short or damaged, and part of
+    // a configuration is never applied.
+    if (!AcceptRecordCounts(read, added, recordNumber, header.RecordNumberPlace))
+        return 0;
+    ResetLoadError(parfile::ErrNone);
     const int32_t applied = ProcessLoadedParameters();
     DoLoadComplete(applied);
     return applied;

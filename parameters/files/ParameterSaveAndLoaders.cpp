@@ -40,6 +40,8 @@ QString parfile::LoadErrorText(int32_t aCode)
     switch (aCode) {
     case ErrChecksum:
         return tr("The file's checksum does not match its contents: the file was changed or damaged.");
+    case ErrNoChecksum:
+        return tr("The file carries no checksum.");
     case ErrUnreadableValue:
         return tr("A value in the file does not read.");
     case ErrCutLine:
@@ -53,14 +55,35 @@ QString parfile::LoadErrorText(int32_t aCode)
     case ErrHeader:
     case ErrHeaderNotRecognised:
         return tr("The file's layout is damaged.");
+    case ErrFileMissing:
+        return tr("The file does not exist or is empty.");
+    case ErrNoneReadWithRecords:
+    case ErrNoneReadZeroRecords:
+    case ErrNoneReadNoRecordNumber:
+        return tr("The file holds no values.");
+    case ErrNothingAdded:
+        return tr("The parameter list takes none of the file's values.");
+    case ErrNoParametersData:
+        return tr("The file has no values part.");
+    case ErrFileType:
+        return tr("The file is of no known kind.");
+    case ErrNoFileName:
+        return tr("No file name was given.");
     default:
         return QString();
     }
 }
 
+QString parfile::RecordNumberNotValidText()
+{
+    return QCoreApplication::translate("TParameterSaveAndLoader",
+                                       "The file's header does not give a valid number of values.");
+}
+
 QString parfile::LoadErrorText(const TSaveAndLoader &aLoader)
 {
-    const QString reason = LoadErrorText(aLoader.LastErrorCodeATLoad());
+    const QString reason = aLoader.LastLoadErrorReason().isEmpty() ? LoadErrorText(aLoader.LastErrorCodeATLoad())
+                                                                   : aLoader.LastLoadErrorReason();
     if (reason.isEmpty() || aLoader.LastLoadErrorPlace().isEmpty())
         return reason;
     return reason + u'\n' + aLoader.LastLoadErrorPlace();
@@ -139,12 +162,29 @@ TParameterHolder *TParameterSaveAndLoader::EnsureTempHolder()
     return FTempParameterHolder;
 }
 
-int32_t TParameterSaveAndLoader::FailLoad(int32_t Code, const QString &Place)
+int32_t TParameterSaveAndLoader::FailLoad(int32_t Code, const QString &Place, const QString &Reason)
 {
     SetLoadError(Code);
     SetLoadErrorPlace(Place);
+    SetLoadErrorReason(Reason);
     DoLoadComplete(0);
     return 0;
+}
+
+bool TParameterSaveAndLoader::AcceptRecordCounts(int32_t Read, int32_t Added, int32_t RecordNumber,
+                                                 const QString &RecordNumberPlace)
+{
+    // A count that is missing, no number or negative (-1 stands for all three) is below
+    // any count read: every file this program writes gives the number it holds.
+    if (Read == Added && Read == RecordNumber)
+        return true;
+    if (TParameterHolder *temp = TemporaryParameterHolder())
+        temp->Parameters()->Clear();
+    if (RecordNumber < 0)
+        FailLoad(parfile::ErrMoreThanRecords, RecordNumberPlace, parfile::RecordNumberNotValidText());
+    else
+        FailLoad(RecordNumber < Read ? parfile::ErrMoreThanRecords : parfile::ErrFewerThanRecords, RecordNumberPlace);
+    return false;
 }
 
 void TParameterSaveAndLoader::SetSaveAndLoadSettings(TParamSaveLoadSettingsClass *Value)
@@ -608,17 +648,17 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
             return fail(parfile::ErrNoneReadNoRecordNumber, true);
         return fail(parfile::ErrNoneReadZeroRecords, true);
     }
-    if (read != added || (recordNumber >= 0 && read != recordNumber)) {
-        items->Clear();
-        return fail(recordNumber >= 0 && recordNumber < read ? parfile::ErrMoreThanRecords
-                                                              : parfile::ErrFewerThanRecords,
-                    true);
-    }
+    if (!AcceptRecordCounts(read, added, recordNumber, HeaderRecordNumberPlace(header)))
+        return 0;
     ResetLoadError(parfile::ErrNone);
 
-    // A file whose checksum does not hold is refused as a whole; a file without one
-    // (written before checksums were) still loads.
-    if (crcOn && head.CrcPresent && (!crcReadable || ~crc != storedCrc)) {
+    // A file whose checksum does not hold is refused as a whole, and so is one without a
+    // checksum: every file this program writes carries one.
+    if (crcOn && !head.CrcPresent) {
+        items->Clear();
+        return FailLoad(parfile::ErrNoChecksum, QStringLiteral("<CRC_Checksum>"));
+    }
+    if (crcOn && (!crcReadable || ~crc != storedCrc)) {
         items->Clear();
         return fail(parfile::ErrChecksum, true);
     }

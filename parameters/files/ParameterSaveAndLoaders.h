@@ -84,6 +84,9 @@ inline constexpr int32_t ErrHeader = -200;
 inline constexpr int32_t ErrFileType = -201;
 inline constexpr int32_t ErrNoFileName = -202;
 inline constexpr int32_t ErrChecksum = -1000;
+// The file carries no checksum (its element was deleted or emptied): every file this
+// program writes carries one, so one without it was changed by hand.
+inline constexpr int32_t ErrNoChecksum = -1001;
 inline constexpr int32_t ErrOtherDevice = -2000;
 inline constexpr int32_t ErrCheckBeforeApply = -3000;
 // save
@@ -104,6 +107,9 @@ inline constexpr int32_t ErrNulInText = -509;
 inline constexpr int32_t ErrNothingRead = -510;
 // The reason a load was refused, for the user; empty for codes without one.
 QString LoadErrorText(int32_t aCode);
+// The reason of a file whose header gives a record count that is missing, no number or
+// negative (refused with -6 or -7 as a count that disagrees).
+QString RecordNumberNotValidText();
 // The reason aLoader's last load was refused, with the place that refused it when the
 // loader names one; empty for codes without a reason.
 QString LoadErrorText(const TSaveAndLoader &aLoader);
@@ -286,7 +292,11 @@ protected:
     // A refused load: the load error, then the load's end with nothing applied; answers 0.
     // Sets the load error (with the place that refused the file, when known), fires the
     // completion with 0 and answers 0.
-    int32_t FailLoad(int32_t Code, const QString &Place = QString());
+    int32_t FailLoad(int32_t Code, const QString &Place = QString(), const QString &Reason = QString());
+    // The verdict on the counts of a loaded file: true when Read = Added = RecordNumber;
+    // otherwise the load fails with -6 or -7 (a count that is missing, no number or
+    // negative, -1, refuses the file with its own reason and the header's element).
+    bool AcceptRecordCounts(int32_t Read, int32_t Added, int32_t RecordNumber, const QString &RecordNumberPlace);
     // After a family's own matching: the write level's rule of the loader's matching.
     void LeaveOutNotWritable(TParameterHolder *aTarget, TParameterHolder *aLoaded);
     // The steps after reading, shared by every reader: -9 when nothing was added;

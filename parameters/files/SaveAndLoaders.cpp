@@ -88,6 +88,7 @@ void TSaveAndLoader::SetLoadError(int32_t code)
 {
     FLastErrCode_AT_Load = code;
     FLastLoadErrorPlace.clear();
+    FLastLoadErrorReason.clear();
     if (FOnLoadError)
         FOnLoadError(this, code);
 }

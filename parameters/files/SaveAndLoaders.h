@@ -69,6 +69,9 @@ public:
     // Where the last load found what refused the file (the item or line); empty when the
     // loader names none.
     QString LastLoadErrorPlace() const { return FLastLoadErrorPlace; }
+    // Why the last load was refused where the code's own text does not say it; empty
+    // when the code says it.
+    QString LastLoadErrorReason() const { return FLastLoadErrorReason; }
 
     // Creates the loaded identity if missing, switches off its automatic name
     // completion and clears it.
@@ -115,6 +118,8 @@ protected:
     void SetLoadError(int32_t code);
     // The place of the load error just set (LastLoadErrorPlace).
     void SetLoadErrorPlace(const QString &place) { FLastLoadErrorPlace = place; }
+    // The reason of the load error just set, in place of its code's text.
+    void SetLoadErrorReason(const QString &reason) { FLastLoadErrorReason = reason; }
     // Store the code without an event.
     void ResetSaveError(int32_t code = 0)
     {
@@ -128,6 +133,7 @@ protected:
     {
         FLastErrCode_AT_Load = code;
         FLastLoadErrorPlace.clear();
+        FLastLoadErrorReason.clear();
     }
     // The first step of a save that counts its records: Selected of Total are to be
     // written (-1: there is no container). Below 1 it sets -500 (no container), -502
@@ -164,6 +170,7 @@ private:
     int32_t FLastErrCode_AT_Save = 0;
     QString FLastSaveErrorReason;
     QString FLastLoadErrorPlace;
+    QString FLastLoadErrorReason;
 
     TSL_ProgressEvent FOnSaveProgress;
     TSL_LoadSavedCompleteEvent FOnSaveCompleted;

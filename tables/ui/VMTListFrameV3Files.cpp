@@ -99,6 +99,10 @@ bool TVMTList_FrameV3::VMTSaveToFile(bool ShowMessages)
         return false;
     if (FVMTSaveLoaders->SaveToFile(name, overwrite) > 0)
         return true;
-    WarnIf(ShowMessages, tr("The file saving failed!"));
+    // The system's reason (a read-only folder, a full disk) under the window's line; the
+    // file on disk stays as it was.
+    const QString reason = parfile::SaveErrorText(*FVMTSaveLoaders);
+    const QString failed = tr("The file saving failed!");
+    WarnIf(ShowMessages, reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason);
     return false;
 }

@@ -432,3 +432,96 @@ TEST(ThresholdCurveDescriptor, AFileOfSetsNotValidIsRefusedWithItsReason)
     EXPECT_TRUE(d->Valid());
     ThCDExpectEqual(*before, *d);
 }
+
+// Every value a threshold settings file brings is checked against what its item may hold
+// (the item's own limits as the program has them, and the range the device takes), with
+// the checksum checked or not: a file with a value the device could not take is refused
+// with the element and value named, and the descriptor keeps what it held. So is a set
+// count that is not the sets the file holds.
+TEST(ThresholdCurveDescriptor, AFileValueOutsideWhatTheItemMayHoldIsRefusedWithItsElementChecksumOrNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    const auto deviceLike = [] {
+        TThCDPtr d = ThCDFilled();
+        TThresholdValueRanges ranges;
+        ranges.DistMinMetres = -10.0;
+        ranges.DistMaxMetres = 250.0;
+        ranges.MaxAD = 4095;
+        ranges.MultiplierAcceptable = [](int, double m) { return m > 0.0 && m <= 30.0; };
+        d->SetValueRanges(ranges);
+        return d;
+    };
+    TThCDPtr d = deviceLike();
+    ASSERT_EQ(d->SaveToFile(path, SetTypeBit(tSType_UserSet), false, false), 1);
+    const QByteArray plain = ThCDRead(path);
+    const auto edited = [&](const char *from, const char *to) {
+        EXPECT_TRUE(plain.contains(from)) << from;
+        return QByteArray(plain).replace(from, to);
+    };
+    // The mid point (TSItemID 2) of the user set's main list, as the file has it.
+    const qsizetype mid = plain.indexOf("TSItemID=\"2\"");
+    ASSERT_GT(mid, 0);
+    const auto midPoint = [&](const char *from, const char *to) {
+        QByteArray bytes = plain;
+        const qsizetype at = bytes.indexOf(from, mid);
+        EXPECT_GT(at, 0) << from;
+        return bytes.replace(at, qsizetype(qstrlen(from)), to);
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } cases[] = {
+        {"a distance of 1e300", midPoint("DistValue=\"0\"", "DistValue=\"1e300\""),
+         "The value DistValue=\"1e+300\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"2\"> lies "
+         "outside what the device takes (-10 to 250 m)."},
+        {"a distance of 250.01 m", midPoint("DistValue=\"0\"", "DistValue=\"250.01\""),
+         "DistValue=\"250.01\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"2\">"},
+        {"a mask width of -11 m", edited("DistWidthValue=\"0\"", "DistWidthValue=\"-11\""),
+         "DistWidthValue=\"-11\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"1\">"},
+        {"a device AD value of 5000", midPoint("DevADCValue=\"0\"", "DevADCValue=\"5000\""),
+         "The value DevADCValue=\"5000\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"2\"> lies "
+         "outside what the device takes (0 to 4095)."},
+        {"an AD value above the item's own limit, the file's limit switched off",
+         midPoint("ADCValue=\"103\"", "ADCValue=\"5000\"").replace("Max_ADC_ValueCheckOn=\"true\"",
+                                                                    "Max_ADC_ValueCheckOn=\"false\""),
+         "The value ADCValue=\"5000\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"2\"> lies "
+         "outside the item's limits 0 to 4095."},
+        {"an amplitude of 1e300", midPoint("AmplValue=\"0\"", "AmplValue=\"1e300\""), "AmplValue=\"1e+300\""},
+        {"a gain multiplier of 1e300", edited("GainMultipliers3=\"6.5\"", "GainMultipliers3=\"1e300\""),
+         "The value GainMultipliers3=\"1e+300\" of UserSettingsSet lies outside what the device takes as gain "
+         "multiplier 3."},
+        {"a threshold offset of 1e300", edited("ThresholdOffset=\"1.25\"", "ThresholdOffset=\"1e300\""),
+         "ThresholdOffset=\"1e+300\" of ThCDSettingsData"},
+        {"an automatic width of -1e300", edited("Aut_width_abs=\"1.5\"", "Aut_width_abs=\"-1e300\""),
+         "Aut_width_abs=\"-1e+300\" of UserSettingsSet"},
+        {"a set count of 2147483647", edited("DataCount=\"1\"", "DataCount=\"2147483647\""),
+         "The value DataCount=\"2147483647\" of ThresholdCurveDescriptorSettings does not match the 1 sets the "
+         "file holds."},
+        {"a set count of -1", edited("DataCount=\"1\"", "DataCount=\"-1\""), "DataCount=\"-1\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ThCDWrite(path, c.Bytes);
+        TThCDPtr t = deviceLike();
+        EXPECT_EQ(t->LoadFromFile(path, false), 0);
+        ThCDExpectEqual(*d, *t);
+        EXPECT_EQ(t->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->DistValue(), 0.0);
+        EXPECT_TRUE(t->LastLoadError().contains(QString::fromUtf8(c.Reason))) << t->LastLoadError().toStdString();
+    }
+    // A file the program itself wrote, with a whole checksum, is checked as well.
+    TThCDPtr far = deviceLike();
+    far->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->SetDistValue(1e300);
+    ASSERT_EQ(far->SaveToFile(path, SetTypeBit(tSType_UserSet), true, true), 1);
+    TThCDPtr t = deviceLike();
+    EXPECT_EQ(t->LoadFromFile(path, true), 0);
+    EXPECT_FALSE(t->LastLoadedCRCIsError());
+    EXPECT_TRUE(t->LastLoadError().contains(QLatin1String("DistValue=\"1e+300\""))) << t->LastLoadError().toStdString();
+    ThCDExpectEqual(*d, *t);
+    // Values at the ends of what the device takes load.
+    ThCDWrite(path, midPoint("DistValue=\"0\"", "DistValue=\"250\""));
+    EXPECT_EQ(t->LoadFromFile(path, false), 1) << t->LastLoadError().toStdString();
+    EXPECT_EQ(t->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->DistValue(), 250.0);
+}

@@ -206,7 +206,7 @@ TEST(VMTFiles, AllModeBringsBackTheSavedCopies)
 
 TEST(VMTFiles, FirstGenerationFilesLoadWithUserPairEqualToDevicePair)
 {
-    const QByteArray items = "<Record_Number>2</Record_Number></Header><VMT_Data>"
+    const QByteArray items = "<CRC_Checksum>5C50EB5F</CRC_Checksum><Record_Number>2</Record_Number></Header><VMT_Data>"
                              "<Item ID=\"7\" InputValue=\"1,5\" InputUnit=\"m\" InputUnitCode=\"45\" OutputValue=\"3\"/>"
                              "<Item ID=\"8\" InputValue=\"2,5\" InputUnit=\"m\" InputUnitCode=\"45\" OutputValue=\"4\"/>"
                              "</VMT_Data></VMT_Settings_File>";
@@ -235,14 +235,17 @@ TEST(VMTFiles, FirstGenerationFilesLoadWithUserPairEqualToDevicePair)
 
 namespace {
 
-// A valid ".lin" body with the given header additions and data.
+// A valid ".lin" body with the given header additions (none: the checksum the program
+// writes) and data.
 QByteArray VMTFileWith(const QByteArray &aHeaderExtra, const QByteArray &aRecords, const QByteArray &aData)
 {
+    const QByteArray extra =
+        aHeaderExtra.isEmpty() ? "<CRC_Checksum>" + vmtfiletest::ChecksumOf(aData) + "</CRC_Checksum>" : aHeaderExtra;
     return "<?xml version=\"1.0\"?><VMT_Settings_File><Header><Title>t</Title><ModuleVersion>3.1.0</ModuleVersion>"
            "<LocalSettings DecimalSeparator=\",\" ListItemSeparator=\";\" DateFormat=\"yyyy.mm.dd\" "
            "DateSeparator=\".\" TimeFormat=\"h:mm:ss\" TimeSeparator=\":\"/>"
            "<DeviceDatas><FactoryInfo FactoryID=\"151\"/><TypeInfo TypeID=\"12\"/></DeviceDatas>"
-           + aHeaderExtra + "<Record_Number>" + aRecords + "</Record_Number></Header>" + aData + "</VMT_Settings_File>";
+           + extra + "<Record_Number>" + aRecords + "</Record_Number></Header>" + aData + "</VMT_Settings_File>";
 }
 
 const QByteArray VMTTwoItems = "<VMT_Data><Item ID=\"1\" InputValue=\"1\" OutputValue=\"2\"/>"
@@ -498,9 +501,10 @@ TEST(VMTFiles, CutOrGarbledFilesNeverLeaveAPartialTable)
     }
 }
 
-// The program's own table file carries its checksum and loads; one without a checksum (as
-// older files are) loads too; one flipped byte in a value refuses the whole file.
-TEST(VMTFiles, OwnFileCarriesItsChecksumAndAFlippedByteIsRefused)
+// The program's own table file carries its checksum and loads; one whose checksum was
+// emptied or deleted (by hand: every file the program writes carries one) is refused with
+// its reason, and so is one with a flipped byte in a value.
+TEST(VMTFiles, OwnFileCarriesItsChecksumAndOneWithoutItOrWithAFlippedByteIsRefused)
 {
     TFilesFixture f;
     EXPECT_TRUE(f.Saver.SaveAndLoadSettings()->CRCCheckSumOn());
@@ -512,15 +516,19 @@ TEST(VMTFiles, OwnFileCarriesItsChecksumAndAFlippedByteIsRefused)
     const QByteArray crc = doc.child("VMT_Settings_File").child("Header").child("CRC_Checksum").child_value();
     ASSERT_EQ(crc.size(), 8);
 
-    QByteArray older = good;
-    older.replace("<CRC_Checksum>" + crc + "</CRC_Checksum>", "<CRC_Checksum />");
+    const QByteArray emptied = QByteArray(good).replace("<CRC_Checksum>" + crc + "</CRC_Checksum>", "<CRC_Checksum />");
+    const QByteArray deleted = QByteArray(good).replace("<CRC_Checksum>" + crc + "</CRC_Checksum>", "");
+    // A point of 1e300 (no single holds it) where the checksum was deleted: refused either way.
+    const QByteArray far = QByteArray(deleted).replace("InputValue=\"1,25\"", "InputValue=\"1e300\"");
     QByteArray flipped = good;
     const qsizetype at = flipped.indexOf("InputValue=\"1,25\"") + 14; // the "2"
     ASSERT_GT(at, 14);
     flipped[at] = '3';
     const struct { const char *Name; QByteArray Content; int32_t Result; int32_t Code; } cases[] = {
         {"own.lin", good, 2, 0},
-        {"older.lin", older, 2, 0},
+        {"emptied.lin", emptied, 0, parfile::ErrNoChecksum},
+        {"deleted.lin", deleted, 0, parfile::ErrNoChecksum},
+        {"far.lin", far, 0, parfile::ErrUnreadableValue},
         {"flipped.lin", flipped, 0, parfile::ErrChecksum},
     };
     for (const auto &c : cases) {
@@ -532,6 +540,10 @@ TEST(VMTFiles, OwnFileCarriesItsChecksumAndAFlippedByteIsRefused)
         EXPECT_EQ(g.Saver.LastErrorCodeATLoad(), c.Code);
         if (c.Result == 0) {
             EXPECT_EQ(vmtfiletest::Rows(*g.Table()), (std::vector<std::array<double, 4>>{{9, 9, 0, 0}}));
+            EXPECT_FALSE(g.Saver.LastLoadErrorText().isEmpty());
+        }
+        if (c.Code == parfile::ErrNoChecksum) {
+            EXPECT_EQ(g.Saver.LastLoadErrorText(), QStringLiteral("The file carries no checksum.\n<CRC_Checksum>"));
         }
     }
 }

@@ -8,8 +8,26 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <vector>
+#include <zlib.h>
 
 namespace vmtfiletest {
+
+// The checksum a save writes for the items of aData (a "VMT_Data" element): their input
+// and output values as singles, in order (',' or '.' decimals), as eight upper-case
+// hexadecimal digits.
+inline QByteArray ChecksumOf(const QByteArray &aData)
+{
+    pugi::xml_document doc;
+    QByteArray raw;
+    if (doc.load_buffer(aData.constData(), size_t(aData.size())))
+        for (const pugi::xml_node item : doc.document_element().children("Item"))
+            for (const char *name : {"InputValue", "OutputValue"}) {
+                const float value = QString::fromUtf8(item.attribute(name).value()).replace(u',', u'.').toFloat();
+                raw.append(reinterpret_cast<const char *>(&value), sizeof value);
+            }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(raw.constData()), uInt(raw.size()));
+    return QByteArray::number(qulonglong(crc), 16).toUpper().rightJustified(8, '0');
+}
 
 // Known local settings (',' decimals, ';' list separator, or '.' and ',') and
 // a known device (151 "Maker", type 12 "Transmitter") for a table file saver.

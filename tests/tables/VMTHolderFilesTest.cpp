@@ -55,7 +55,8 @@ QByteArray VMT1File(const QByteArray &aHeaderExtra, const QByteArray &aRecords, 
            "DateSeparator=\".\" TimeFormat=\"h:mm:ss\" TimeSeparator=\":\"/>"
            + QByteArray(aDevice ? "<DeviceDatas><FactoryInfo FactoryID=\"151\"/><TypeInfo TypeID=\"12\"/></DeviceDatas>"
                                 : "")
-           + aHeaderExtra + "<Record_Number>" + aRecords + "</Record_Number></Header>" + aData
+           + (aHeaderExtra.isEmpty() ? "<CRC_Checksum>" + vmtfiletest::ChecksumOf(aData) + "</CRC_Checksum>" : aHeaderExtra)
+           + "<Record_Number>" + aRecords + "</Record_Number></Header>" + aData
            + "</VMT_Settings_File>";
 }
 
@@ -178,7 +179,9 @@ TEST(VMTHolderFiles, LoadCodesKeepTheTableWhenRefused)
         {"-15 unreadable value", "a.lin", VMT1File("", "2", QByteArray(VMT1TwoItems).replace("OutputValue=\"4,5\"", "OutputValue=\"4;5\"")), none, -15, 0, true},
         {"-1000 checksum", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(true); }, -1000, 0, true},
         {"checksum off", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(false); }, 0, 2, true},
-        {"older file without a checksum", "a.lin", VMT1File("<CRC_Checksum/>", "2", VMT1TwoItems), none, 0, 2, true},
+        // Every file the program writes carries its checksum: one without was changed by hand.
+        {"-1001 checksum emptied", "a.lin", VMT1File("<CRC_Checksum/>", "2", VMT1TwoItems), none, -1001, 0, true},
+        {"-1001 checksum deleted", "a.lin", VMT1File("<Title>t</Title>", "2", VMT1TwoItems), none, -1001, 0, true},
         {"-9 none appended", "a.lin", VMT1File("", "2", VMT1TwoItems), [](TVMT1Files &f) { f.Holder.SetTableMaxSize(0); }, -9, 0, true},
         {"-3 csv header", "a.csv", "Nothing;here\r\n1;2\r\n", none, -3, 0, false},
         {"-1 csv without lines", "a.csv", "", none, -1, 0, true},

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ModalDialogHelper.h"
 #include "MyPHCheckBox.h"
 #include "MyBaseControlForDTM.h"
@@ -175,6 +176,26 @@ TEST(VMTFrames, CancelAtOverwriteReopensAndCancellingWritesNothing)
     EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
 }
 
+// A save that cannot write its file (a full disk here) says why, as the system gives it,
+// under the window's line; the file there stays as it was.
+TEST(VMTFrames, AFailedSaveSaysTheSystemsReasonAndKeepsTheOldFile)
+{
+    FilesFixture f;
+    ASSERT_TRUE(f.Save("a.lin"));
+    const QByteArray before = testutil::readFile(f.Path("a.lin"));
+    f.Holder->VMTable()->AddNewItem(4.0, 40.0, QString());
+    f.Dialogs.ExpectSaveFile(f.Path("a.lin"), 1);
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The file already exists!"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file saving failed!\r\nFile too large"));
+    {
+        TFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_FALSE(f.Frame.VMTSaveToFile(true));
+    }
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
+}
+
 TEST(VMTFrames, GoodLoadReplacesTheRowsAndRaisesItemChange)
 {
     FilesFixture f;
@@ -277,6 +298,19 @@ TEST(VMTFrames, ADamagedFileIsRefusedWithItsReasonBeforeAnyDeviceQuestion)
          "A value in the file does not read.", "line 3: 2.00;2x"},
         {"csv more points than the table takes", "a.csv", [](QByteArray b) { return b + "4.00;40.00\r\n"; },
          "The table does not take every value of the file.", "line 5: 4.00;40.00", 3},
+        {"checksum deleted", "a.lin",
+         [](QByteArray b) {
+             const qsizetype at = b.indexOf("<CRC_Checksum>");
+             return b.remove(at, b.indexOf("</CRC_Checksum>") + 15 - at);
+         },
+         "The file carries no checksum.", "<CRC_Checksum>"},
+        {"a point of 1e300, the checksum deleted", "a.lin",
+         [](QByteArray b) {
+             const qsizetype at = b.indexOf("<CRC_Checksum>");
+             b.remove(at, b.indexOf("</CRC_Checksum>") + 15 - at);
+             return b.replace("OutputValue=\"20\"", "OutputValue=\"1e300\"");
+         },
+         "A value in the file does not read.", "<Item ID=\"2\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

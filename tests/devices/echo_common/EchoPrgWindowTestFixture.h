@@ -25,17 +25,22 @@
 #include "VMTContainer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QString>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace echoprgwindowtest {
 
@@ -290,6 +295,58 @@ void ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(TFixture &aFix, 
     w->SaveThresholdSettingsToFileGombClick();
     EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted());
     EXPECT_TRUE(QFileInfo::exists(read));
+
+    // The set as read, saved plain and given a first distance of 1e300 by hand: the window
+    // (which loads with the checksum check off) refuses it naming the value, the set stays
+    // as read, and a send then carries no distance the file brought.
+    const QString far = dir.filePath(QStringLiteral("far.ths"));
+    ASSERT_EQ(d->SaveToFile(far, SetTypeBit(tSType_UserSet), true, false), 1);
+    QByteArray bytes;
+    {
+        QFile f(far);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    const qsizetype at = bytes.indexOf(" DistValue=\"");
+    ASSERT_GT(at, 0);
+    bytes.replace(at, bytes.indexOf('"', at + 12) - at + 1, " DistValue=\"1e300\"");
+    {
+        QFile f(far);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const auto distances = [d] {
+        std::vector<double> out;
+        for (const TThresholdSettings *list :
+             {d->UserSettingsSet()->MainThresholdSettings(), d->UserSettingsSet()->MaskThresholdSettings()})
+            for (int32_t i = 0; i < list->ThresholdSettingsItems()->Count(); ++i)
+                out.push_back(list->ThresholdSettingsItems()->GetItem(i)->DistValue());
+        return out;
+    };
+    const std::vector<double> asRead = distances();
+    aFix.Dialogs.ExpectOpenFile(far);
+    aFix.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("DistValue=\"1e+300\""));
+    w->LoadThresholdSettingsFromFileGombClick();
+    EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(distances(), asRead);
+    const qsizetype sent = aFix.Fix.Line.Written.size();
+    w->SendThresholdSettingsGomb()->click();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    const auto floatBytes = [](float aValue) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(std::bit_cast<uint32_t>(aValue), b.data());
+        return b;
+    };
+    bool wrote = false;
+    for (qsizetype i = sent; i < aFix.Fix.Line.Written.size(); ++i) {
+        THARTFrame frame;
+        if (ParseHARTFrame(aFix.Fix.Line.Written[i], frame) != hferr_NONE || (frame.Command != 145 && frame.Command != 154))
+            continue;
+        wrote = true;
+        EXPECT_FALSE(frame.Data.contains(floatBytes(250000.0f))) << "the page's stand-in for a distance beyond it";
+        EXPECT_FALSE(frame.Data.contains(floatBytes(std::numeric_limits<float>::infinity())));
+    }
+    EXPECT_TRUE(wrote);
 }
 
 // A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is

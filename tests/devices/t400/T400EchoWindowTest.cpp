@@ -535,6 +535,16 @@ TEST_F(T400EchoWindow, ARefusedThresholdFileSaysWhyBelowTheWarning)
          "The file is no threshold settings file."},
         {"a value that does not read", QByteArray(saved).replace("ADCValue=\"1234\"", "ADCValue=\"-999999\""),
          "the value ADCValue=\"-999999\" does not read"},
+        // The window loads with the checksum check off: the values are checked all the same.
+        {"a distance of 1e300", [&] {
+             QByteArray bytes = saved;
+             const qsizetype at = bytes.indexOf(" DistValue=\"");
+             return bytes.replace(at, bytes.indexOf('"', at + 12) - at + 1, " DistValue=\"1e300\"");
+         }(),
+         "DistValue=\"1e+300\" of UserSettingsSet > MainThresholdSettings > <Item TSItemID=\"1\"> lies outside what "
+         "the device takes (-10 to 250 m)."},
+        {"a set count of 2147483647", QByteArray(saved).replace("DataCount=\"1\"", "DataCount=\"2147483647\""),
+         "The value DataCount=\"2147483647\" of ThresholdCurveDescriptorSettings does not match the 1 sets"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -221,7 +221,7 @@ TEST_F(CsvTextFiles, TextLinesGuessTheirTypeUnlessTheDeviceHoldsAText)
         QStringLiteral("TAG=T1"),
         QStringLiteral("DESCRIPTOR=D1 TAG=X"),
         QStringLiteral("MESSAGE=M1"),
-        QStringLiteral("RECORD_NUMBER=x"),
+        QStringLiteral("RECORD_NUMBER=5"),
         QStringLiteral("P17_VALUE=abc"),
         QStringLiteral("P18_VALUE=abcde"),
         QStringLiteral("P19_VALUE=12,5"),
@@ -232,7 +232,7 @@ TEST_F(CsvTextFiles, TextLinesGuessTheirTypeUnlessTheDeviceHoldsAText)
     std::vector<int32_t> errors;
     Sl.SetOnLoadError([&](QObject *, int32_t code) { errors.push_back(code); });
     TParameterItems *loaded = LoadForInspection(file);
-    EXPECT_TRUE(errors.empty()); // without a record number the values are not counted
+    EXPECT_TRUE(errors.empty());
 
     const TDeviceIdentData *info = Sl.LoadedDeviceInfo();
     EXPECT_EQ(info->FactoryID(), 151);
@@ -317,6 +317,11 @@ TEST_F(CsvTextFiles, DamagedFilesApplyNothing)
         {"norecord.txt", txtHeader + "\r\nbad\r\n", parfile::ErrUnreadableValue},
         {"cut.txt", txtHeader + "RECORD_NUMBER=2\r\nP01_VALUE=1\r\nP02_VALUE=3", parfile::ErrCutLine},
         {"other.txt", "[TypeID=6]\r\nTAG=\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=1\r\nP01_VALUE=3\r\n", -2000},
+        // Every file this program writes gives its count: one that is no number, negative
+        // or missing is refused as a count that disagrees.
+        {"count-no-number.txt", txtHeader + "RECORD_NUMBER=x\r\nP01_VALUE=3\r\n", parfile::ErrMoreThanRecords},
+        {"count-negative.txt", txtHeader + "RECORD_NUMBER=-1\r\nP01_VALUE=3\r\n", parfile::ErrMoreThanRecords},
+        {"count-missing.txt", txtHeader + "\r\nP01_VALUE=3\r\n", parfile::ErrMoreThanRecords},
     };
     Sl.SetOnLoadedDeviceInfoMismatch([](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &go) { go = false; });
     int32_t completedCount = -1;

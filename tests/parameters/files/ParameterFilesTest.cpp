@@ -254,7 +254,11 @@ TEST_F(ParameterFiles, RecordNumberHeaderAndRootVerdictsOfTheReader)
         // A count that does not match the items refuses the file: a part never stands for the whole.
         {"fewer records than items", records("1"), parfile::ErrMoreThanRecords, 0},
         {"more records than items", records("9"), parfile::ErrFewerThanRecords, 0},
-        {"no record number", records(nullptr), 0, 5},
+        // Every file this program writes gives its count: one without, or with a negative
+        // one, is refused as a count that disagrees (below any count read).
+        {"no record number", records(nullptr), parfile::ErrMoreThanRecords, 0},
+        {"a negative record number", records("-5"), parfile::ErrMoreThanRecords, 0},
+        {"a record number that is no number", records("five"), parfile::ErrMoreThanRecords, 0},
         {"nothing readable of 2 records", nothingReadable("2"), parfile::ErrNoneReadWithRecords, 0},
         {"nothing readable of 0 records", nothingReadable("0"), parfile::ErrNoneReadZeroRecords, 0},
         {"nothing readable, no record number", nothingReadable(nullptr), parfile::ErrNoneReadNoRecordNumber, 0},
@@ -276,6 +280,16 @@ TEST_F(ParameterFiles, RecordNumberHeaderAndRootVerdictsOfTheReader)
             ExpectOriginal();
         else
             ExpectScrambled();
+    }
+    // The count that is no count is refused with the reason the linearisation files give,
+    // naming the header's element as the file has it.
+    for (const char *number : {"-5", static_cast<const char *>(nullptr)}) {
+        ASSERT_TRUE(testutil::writeFile(Path("case.par"), Edited(good, records(number))));
+        EXPECT_EQ(Sl.LoadFromFile(Path("case.par")), 0);
+        EXPECT_EQ(parfile::LoadErrorText(Sl),
+                  number ? QStringLiteral("The file's header does not give a valid number of values.\n"
+                                          "<Record_Number>-5</Record_Number>")
+                         : QStringLiteral("The file's header does not give a valid number of values."));
     }
 }
 
@@ -472,7 +486,10 @@ TEST_F(ParameterFiles, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
 
 // The program's own file carries its checksum and loads; a file without one (as older
 // files are) loads too; one flipped byte anywhere in a value refuses the whole file.
-TEST_F(ParameterFiles, OwnFileLoadsWithoutAChecksumTooAndOneFlippedByteIsRefused)
+// Every file this program writes carries its checksum: one whose checksum element was
+// emptied or deleted was changed by hand, and is refused as one whose checksum does not
+// hold, with its own reason; so is one with a byte flipped.
+TEST_F(ParameterFiles, OwnFileLoadsAndOneWithoutItsChecksumOrWithAFlippedByteIsRefused)
 {
     TParameterSaveAndLoader fresh; // the settings the program's loaders start with
     EXPECT_TRUE(fresh.SaveAndLoadSettings()->CRCCheckSumOn());
@@ -483,12 +500,25 @@ TEST_F(ParameterFiles, OwnFileLoadsWithoutAChecksumTooAndOneFlippedByteIsRefused
     EXPECT_EQ(Sl.LoadFromFile(Path("own.par")), 5);
     ExpectOriginal();
 
-    QByteArray older = good;
-    older.replace(("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1(), "<CRC_Checksum />");
-    ASSERT_TRUE(testutil::writeFile(Path("older.par"), older));
+    const QByteArray crcElement = ("<CRC_Checksum>" + crc + "</CRC_Checksum>").toLatin1();
+    for (const char *without : {"<CRC_Checksum />", ""}) {
+        SCOPED_TRACE(*without ? "emptied" : "deleted");
+        ASSERT_TRUE(testutil::writeFile(Path("without.par"), QByteArray(good).replace(crcElement, without)));
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(Path("without.par")), 0);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrNoChecksum);
+        EXPECT_EQ(parfile::LoadErrorText(Sl), QStringLiteral("The file carries no checksum.\n<CRC_Checksum>"));
+        ExpectScrambled();
+    }
+    // A value of -0 where the file had 42: without its checksum nothing would tell.
+    QByteArray negativeZero = QByteArray(good).replace(crcElement, "");
+    ASSERT_TRUE(negativeZero.contains("Value=\"42\""));
+    negativeZero.replace("Value=\"42\"", "Value=\"-0\"");
+    ASSERT_TRUE(testutil::writeFile(Path("negative-zero.par"), negativeZero));
     Scramble();
-    EXPECT_EQ(Sl.LoadFromFile(Path("older.par")), 5);
-    ExpectOriginal();
+    EXPECT_EQ(Sl.LoadFromFile(Path("negative-zero.par")), 0);
+    EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrNoChecksum);
+    ExpectScrambled();
 
     QByteArray flipped = good;
     const qsizetype at = flipped.indexOf("Value=\"42\"") + 7;
