@@ -79,11 +79,18 @@ bool TVMTSaveAndLoaderVMTV3::AppendLinesRow(const TVMTLineRow &aRow)
 
 void TVMTSaveAndLoaderVMTV3::EndLinesScratch()
 {
+    // A CSV or text file carries no user values: as for a table file written without
+    // them, the user pair is the device pair, with its units (the lists that show the
+    // user columns showed 0 without a unit).
+    FLinesScratch->CopyAllDevDataToUserData();
     FLinesScratch->EndUpdate();
 }
 
 void TVMTSaveAndLoaderVMTV3::ApplyLinesScratch()
 {
-    FDiderozeVMTHolder->VMTable()->ReplaceRowsWith(*FLinesScratch);
+    TVMTableHolder_V3 *holder = FDiderozeVMTHolder.data();
+    holder->SetUserValuesLoadedVolt(false);
+    holder->VMTable()->SetUserValuesCalculatedEndOk(false);
+    holder->VMTable()->ReplaceRowsWith(*FLinesScratch);
     FLinesScratch.reset();
 }

@@ -2,13 +2,11 @@
 
 #include "BaseTableHolder.h" // TTableCheckError
 #include "HARTOstGeneric.h"
+#include "SensorOffsetCalTable.h"
 
 class THART_OstLNG700MeasBlock;
 class THARTUnitCodeTableComp;
 class TOstHARTValueConverter;
-class TSensorOffsetCalTableHolder;
-class TSensorOffsetCalTableItem;
-class TSensorOffsetCalTableItems;
 
 // The protocol engine of the 2-wire LNG700 multipoint temperature transmitter (maker
 // device type 18): the maker engine plus command 141 (every sensor temperature, the
@@ -35,7 +33,8 @@ public:
     static constexpr int PageRows = 15;
     static constexpr int MinFWVersionSensorOffsetCalMode = 213;
     static constexpr int32_t TableCheckErrorCode = -111111;
-    static constexpr double MaxAbsOffset = 5.0;
+    // The offsets a table file may carry are held to the same limit.
+    static constexpr double MaxAbsOffset = TSensorOffsetCalTableHolder::MaxAbsOffset;
     static constexpr uint8_t UnitCelsius = 32;
     static constexpr uint8_t UnitFahrenheit = 33;
 

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DateTimeUtils.h"
+#include "FileHeaderXml.h"
 #include "FormatSettings.h"
 #include "TableXmlNumbers.h"
 #include "V3XmlValues.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcOffsetFiles, "verimo.lng700.offsetfile")
 
@@ -213,18 +215,57 @@ bool TSensorOffsetCalTableHolder::GetValuesInXmlNode(pugi::xml_node aXmlRootItem
     return size == 0 || written > 0;
 }
 
+bool TSensorOffsetCalTableHolder::RefuseLoad(const QString &aReason, const pugi::xml_node &aPlace)
+{
+    FLastLoadReason = aReason;
+    FLastLoadPlace = aPlace ? XmlElementPlace(aPlace) : QString();
+    return false;
+}
+
+int32_t TSensorOffsetCalTableHolder::RefuseSave(const QString &aReason)
+{
+    FLastSaveReason = aReason;
+    return 0;
+}
+
+QString TSensorOffsetCalTableHolder::LastLoadErrorText() const
+{
+    if (FLastLoadReason.isEmpty() || FLastLoadPlace.isEmpty())
+        return FLastLoadReason;
+    return FLastLoadReason + QLatin1Char('\n') + FLastLoadPlace;
+}
+
 bool TSensorOffsetCalTableHolder::LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
-                                                      const QString &aUnit, uint8_t aUnitCode) const
+                                                      const QString &aUnit, uint8_t aUnitCode, int32_t aPlace)
 {
     if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
-        return false;
+        return RefuseLoad(tr("The offset table holds an element that is no row (Item)."), aNode);
     int32_t id = 0;
     if (!V3Xml::ReadInt(aNode, "ID", id))
-        return false;
+        return RefuseLoad(tr("The row carries no sensor number (ID) that reads."), aNode);
+    const bool deviceKnown = FLoadSensorCount >= 0;
+    const int32_t sensors = deviceKnown ? FLoadSensorCount : MaxSensorNumber;
+    if (deviceKnown && id > sensors && id <= MaxSensorNumber)
+        return RefuseLoad(tr("The file holds offsets for %1 sensors; the device has %2.").arg(FLoadFileRows).arg(sensors),
+                          aNode);
+    if (id < 1 || id > sensors)
+        return RefuseLoad(tr("The row's sensor number (ID) names no sensor: the sensors are numbered 1 to %1.").arg(sensors),
+                          aNode);
+    // The device takes the offsets by place: the row in place n goes to sensor n.
+    if (deviceKnown && id != aPlace + 1)
+        return RefuseLoad(tr("The rows are not in the order of the sensors: the row in place %1 names sensor %2.")
+                              .arg(aPlace + 1)
+                              .arg(id),
+                          aNode);
     // A fresh value per row: a broken offset must not inherit the row read before it.
     double offset = 0;
     if (V3Xml::HasAttr(aNode, "OffsetValue") && !ReadTableXmlNumber(aNode.attribute("OffsetValue"), NumberSeparators, offset))
-        return false;
+        return RefuseLoad(tr("The offset does not read."), aNode);
+    if (!(std::fabs(offset) <= MaxAbsOffset))
+        return RefuseLoad(tr("The offset lies outside the table's limits (%1 to +%2 °C).")
+                              .arg(-MaxAbsOffset, 0, 'f', 1)
+                              .arg(MaxAbsOffset, 0, 'f', 1),
+                          aNode);
     // The Item's own unit attributes are read, but the node's unit is what the row gets.
     aRow->WithAutoUnitTextsOff([&] {
         aRow->SetNoIndex(id);
@@ -249,20 +290,32 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
 {
     TSensorOffsetCalTableItems *table = OffsetCalTable();
     if (!aXmlRootItem || !table)
-        return false;
+        return RefuseLoad(tr("The file holds no offset table."));
     int32_t recordNumber = 0;
     QString unit;
     uint8_t unitCode = 0;
-    if (!V3Xml::ReadInt(aXmlRootItem, "Record_Number", recordNumber)
-        || !V3Xml::ReadText(aXmlRootItem, "OffsetValueUnit", unit)
-        || !ReadTableXmlUnitCode(aXmlRootItem, "OffsetValueUnitCode", unitCode))
-        return false;
+    if (!V3Xml::ReadInt(aXmlRootItem, "Record_Number", recordNumber))
+        return RefuseLoad(tr("The offset table's row count (Record_Number) does not read."), aXmlRootItem);
+    if (!V3Xml::ReadText(aXmlRootItem, "OffsetValueUnit", unit))
+        return RefuseLoad(tr("The offset table's unit (OffsetValueUnit) does not read."), aXmlRootItem);
+    if (!ReadTableXmlUnitCode(aXmlRootItem, "OffsetValueUnitCode", unitCode))
+        return RefuseLoad(tr("The offset table's unit code (OffsetValueUnitCode) does not read."), aXmlRootItem);
+    // The device takes tenths of a degree Celsius; an offset in another unit would be
+    // converted as a temperature, not as a difference of two.
+    if (unitCode != 0 && unitCode != CelsiusUnitCode)
+        return RefuseLoad(tr("The offsets are not in degrees Celsius (unit code %1), the unit the device takes.")
+                              .arg(CelsiusUnitCode),
+                          aXmlRootItem);
 
+    FLoadFileRows = 0;
+    for (pugi::xml_node child = aXmlRootItem.first_child(); child; child = child.next_sibling())
+        FLoadFileRows += child.type() == pugi::node_element ? 1 : 0;
     // Rows are read into a table of their own: a refused node changes nothing.
     std::unique_ptr<TSensorOffsetCalTableItems> loaded(new TSensorOffsetCalTableItems);
     loaded->SetAutoUnitDimByUnitCode(false);
     bool ok = true;
     int32_t rows = 0;
+    std::vector<bool> seen(size_t(MaxSensorNumber) + 1, false);
     BeginLoad(recordNumber > 0 ? uint32_t(recordNumber) : 0u);
     WithinUpdate(*loaded, [&] {
         loaded->SetExtraValueUnit(unit, unitCode);
@@ -270,16 +323,25 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
             if (child.type() != pugi::node_element)
                 continue;
             auto *row = static_cast<TSensorOffsetCalTableItem *>(loaded->Add());
-            ok = row && LoadItemFromXmlNode(child, row, unit, unitCode);
+            ok = row ? LoadItemFromXmlNode(child, row, unit, unitCode, rows)
+                     : RefuseLoad(tr("The offset table takes no more rows."), child);
+            if (ok && seen[size_t(row->NoIndex())])
+                ok = RefuseLoad(tr("Sensor %1 has a second row in the file.").arg(row->NoIndex()), child);
             if (ok) {
+                seen[size_t(row->NoIndex())] = true;
                 ++rows;
                 LoadedOne();
             }
         }
     });
     EndLoad();
-    if (!ok || rows != recordNumber)
+    if (!ok)
         return false;
+    if (rows != recordNumber)
+        return RefuseLoad(tr("The offset table holds %1 rows; its row count (Record_Number) says %2.")
+                              .arg(rows)
+                              .arg(recordNumber),
+                          aXmlRootItem);
     WithinUpdate(*table, [&] {
         const bool autoUnits = table->AutoUnitDimByUnitCode();
         table->SetAutoUnitDimByUnitCode(false);
@@ -292,9 +354,12 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
 QByteArray TSensorOffsetCalTableHolder::SaveToBytes(bool aOnlyCheckedItem, int32_t &aSaved)
 {
     aSaved = 0;
+    FLastSaveReason.clear();
     const TSensorOffsetCalTableItems *table = OffsetCalTable();
-    if (!table)
+    if (!table) {
+        RefuseSave(tr("There is no offset table to save."));
         return QByteArray();
+    }
     try {
         pugi::xml_document doc;
         pugi::xml_node decl = doc.append_child(pugi::node_declaration);
@@ -313,8 +378,10 @@ QByteArray TSensorOffsetCalTableHolder::SaveToBytes(bool aOnlyCheckedItem, int32
         const bool written = GetValuesInXmlNode(data, aOnlyCheckedItem);
         const int32_t saved = FAllSavedItemCount;
         EndSave();
-        if (!written)
+        if (!written) {
+            RefuseSave(tr("There is no row to save."));
             return QByteArray();
+        }
         root.append_child("OtherData");
         header.append_child("AllRecordCount").text().set(saved);
         std::ostringstream out;
@@ -324,6 +391,7 @@ QByteArray TSensorOffsetCalTableHolder::SaveToBytes(bool aOnlyCheckedItem, int32
         return QByteArray(text.data(), qsizetype(text.size()));
     } catch (const std::exception &e) {
         qCWarning(lcOffsetFiles) << "sensor offset table not written:" << e.what();
+        RefuseSave(QString::fromLocal8Bit(e.what()));
         aSaved = 0;
         return QByteArray();
     }
@@ -346,60 +414,90 @@ int32_t TSensorOffsetCalTableHolder::SaveToStream(QIODevice *aStream, bool aOnly
     return saved;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes)
+int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount)
 {
-    auto refuse = [this] {
+    FLastLoadReason.clear();
+    FLastLoadPlace.clear();
+    auto refuse = [this](const QString &aReason, const pugi::xml_node &aPlace = pugi::xml_node()) {
+        if (!aReason.isEmpty())
+            RefuseLoad(aReason, aPlace);
         FLastLoadedModuleVersion = TSensOCalHVersionType{};
         return 0;
     };
+    if (aBytes.isEmpty())
+        return refuse(tr("The file is empty."));
     pugi::xml_document doc;
-    if (!doc.load_buffer(aBytes.constData(), size_t(aBytes.size())))
-        return refuse();
+    if (const pugi::xml_parse_result parsed = doc.load_buffer(aBytes.constData(), size_t(aBytes.size())); !parsed)
+        return refuse(tr("The file is no readable XML document (%1 at byte %2).")
+                          .arg(QString::fromUtf8(parsed.description()))
+                          .arg(qint64(parsed.offset)));
     const pugi::xml_node root = doc.child(RootName);
+    if (!root)
+        return refuse(tr("The file is no sensor offset table file."));
     const pugi::xml_node header = root.child("Header");
-    if (!root || !header)
-        return refuse();
+    if (!header)
+        return refuse(tr("The file has no header."), root);
     TSensOCalHVersionType version;
     if (!ParseModuleVersion(QString::fromUtf8(header.child("VersionInfo").text().get()), version))
         version = TSensOCalHVersionType{};
+    // Missing, the count is not known; given, it has to be the rows' (the writer writes it).
+    const pugi::xml_node countNode = header.child("AllRecordCount");
     int32_t allRecordCount = -1;
-    if (const pugi::xml_node count = header.child("AllRecordCount")) {
+    if (countNode) {
         bool ok = false;
-        allRecordCount = QString::fromUtf8(count.text().get()).trimmed().toInt(&ok);
+        allRecordCount = QString::fromUtf8(countNode.text().get()).trimmed().toInt(&ok);
         if (!ok)
-            allRecordCount = -1;
+            return refuse(tr("The header's row count (AllRecordCount) does not read."), countNode);
     }
     const pugi::xml_node data = root.child("OffsetCalTableData");
     if (!data)
-        return refuse();
+        return refuse(tr("The file holds no offset table."), root);
     // The writer never writes a table without rows: such a file would empty the table
     // while the load answers 0 (refused), so it is refused and the table kept.
     if (!data.find_child([](const pugi::xml_node &aChild) { return aChild.type() == pugi::node_element; }))
-        return refuse();
+        return refuse(tr("The file's offset table holds no rows."), data);
+    if (countNode) {
+        int32_t recordNumber = 0;
+        if (V3Xml::ReadInt(data, "Record_Number", recordNumber) && recordNumber != allRecordCount)
+            return refuse(tr("The header counts %1 rows (AllRecordCount); the offset table's Record_Number says %2.")
+                              .arg(allRecordCount)
+                              .arg(recordNumber),
+                          countNode);
+    }
+    FLoadSensorCount = aSensorCount;
     BeginLoad(allRecordCount > 0 ? uint32_t(allRecordCount) : 0u);
     const bool loaded = LoadValuesFromXmlNode(data);
     const int32_t rows = FAllLoadedItemCount;
     EndLoad();
+    FLoadSensorCount = -1;
     if (!loaded)
-        return refuse();
+        return refuse(QString());
     FLastLoadedModuleVersion = version;
     return rows;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream)
+int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream, int32_t aSensorCount)
 {
-    if (!aStream || !aStream->isReadable())
+    if (!aStream || !aStream->isReadable()) {
+        RefuseLoad(tr("The file cannot be read."));
         return 0;
-    return LoadFromBytes(aStream->read(MaxFileSize + 1));
+    }
+    const QByteArray bytes = aStream->read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) {
+        RefuseLoad(tr("The file is far larger than a sensor offset table file."));
+        return 0;
+    }
+    return LoadFromBytes(bytes, aSensorCount);
 }
 
 int32_t TSensorOffsetCalTableHolder::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite,
                                                 bool aOnlyCheckedItem)
 {
+    FLastSaveReason.clear();
     if (aFileNameWithPath.isEmpty())
-        return 0;
+        return RefuseSave(tr("No file name was given."));
     if (QFileInfo::exists(aFileNameWithPath) && !aIfFileExitOwerWrite)
-        return 0;
+        return RefuseSave(tr("The file already exists."));
     int32_t saved = 0;
     const QByteArray bytes = SaveToBytes(aOnlyCheckedItem, saved);
     if (bytes.isEmpty())
@@ -407,17 +505,31 @@ int32_t TSensorOffsetCalTableHolder::SaveToFile(const QString &aFileNameWithPath
     QString error;
     if (!WriteFileAtomic(aFileNameWithPath, bytes, &error)) {
         qCWarning(lcOffsetFiles) << "sensor offset table not saved to" << aFileNameWithPath << ":" << error;
-        return 0;
+        return RefuseSave(error.isEmpty() ? tr("The file could not be written.") : error);
     }
     return saved;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPath)
+int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount)
 {
-    if (aFileNameWithPath.isEmpty())
+    FLastLoadReason.clear();
+    FLastLoadPlace.clear();
+    if (aFileNameWithPath.isEmpty()) {
+        RefuseLoad(tr("No file name was given."));
         return 0;
+    }
     QFile file(aFileNameWithPath);
-    if (!file.exists() || file.size() > MaxFileSize || !file.open(QIODevice::ReadOnly))
+    if (!file.exists()) {
+        RefuseLoad(tr("The file does not exist."));
         return 0;
-    return LoadFromStream(&file);
+    }
+    if (file.size() > MaxFileSize) {
+        RefuseLoad(tr("The file is far larger than a sensor offset table file."));
+        return 0;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        RefuseLoad(file.errorString());
+        return 0;
+    }
+    return LoadFromStream(&file, aSensorCount);
 }

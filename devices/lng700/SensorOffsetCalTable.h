@@ -68,12 +68,22 @@ struct TSensOCalHVersionType
 
 // The sensor offset table with its XML file (written with '.', read with '.' or ',').
 // Every save or load failure gives 0 rows and leaves the table, and any file written
-// before, as it was.
+// before, as it was; the last failure's reason is kept for the user.
 class TSensorOffsetCalTableHolder : public TCalTableHolder_V3
 {
     Q_OBJECT
 public:
     explicit TSensorOffsetCalTableHolder(QObject *AOwner = nullptr) : TCalTableHolder_V3(AOwner) {}
+
+    // The largest offset the device takes either way, in degrees Celsius (the table's unit).
+    static constexpr double MaxAbsOffset = 5.0;
+    static constexpr uint8_t CelsiusUnitCode = 32;
+    // A device reports its sensor count in one byte and numbers its sensors from 1.
+    static constexpr int32_t MaxSensorNumber = 255;
+    // What a file's rows may hold: a sensor number within 1..the device's sensor count
+    // (1..MaxSensorNumber while it is not known), each number once and, for a known
+    // device, in its place (the device takes offsets by place); an offset within
+    // +/-MaxAbsOffset; an offset unit code, when given, of degrees Celsius.
 
     TSensorOffsetCalTableItems *OffsetCalTable() const
     {
@@ -94,33 +104,44 @@ public:
     // checked rows with aOnlyCheckedItem); false when the table has rows and none was written.
     bool GetValuesInXmlNode(pugi::xml_node aXmlRootItem, bool aOnlyCheckedItem);
     // Replaces the rows with the node's; false, with the table unchanged, when an
-    // attribute of the node does not read, a child is no readable Item or the count
-    // differs from Record_Number.
+    // attribute of the node does not read, a child is no readable Item or breaks the rule
+    // above, or the count differs from Record_Number.
     bool LoadValuesFromXmlNode(const pugi::xml_node &aXmlRootItem);
 
     // The rows written; 0 (nothing written) without a stream or when nothing is to be written.
     int32_t SaveToStream(QIODevice *aStream, bool aOnlyCheckedItem);
     // The rows loaded; 0 with the table unchanged when the document is refused.
-    int32_t LoadFromStream(QIODevice *aStream);
+    // aSensorCount: the sensors of the device the table is for, -1 while not known.
+    int32_t LoadFromStream(QIODevice *aStream, int32_t aSensorCount = -1);
     // 0 for an empty name, an existing file without aIfFileExitOwerWrite or a failed
     // write (the old file stays byte-identical); else the rows written.
     int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite, bool aOnlyCheckedItem);
     // 0 for an empty name, a missing or unreadable file or a refused document.
-    int32_t LoadFromFile(const QString &aFileNameWithPath);
+    int32_t LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount = -1);
 
     // The whole document as written, empty when there is nothing to write.
     QByteArray SaveToBytes(bool aOnlyCheckedItem, int32_t &aSaved);
-    int32_t LoadFromBytes(const QByteArray &aBytes);
+    int32_t LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount = -1);
+
+    // Why the last load was refused, with the element that refused it on a line of its
+    // own where there is one; empty after a load that was not refused.
+    QString LastLoadErrorText() const;
+    // Why the last save wrote nothing; empty after a save that wrote its rows.
+    QString LastSaveErrorText() const { return FLastSaveReason; }
 
 protected:
     TBaseTableItems *CreateTableItems() override;
 
 private:
     static QString VersionStr(const TSensOCalHVersionType &aVersion);
-    // Reads one Item into aRow; false for a node that is no Item, has no integer ID or
-    // a present OffsetValue that is no number.
+    // Reads one Item into aRow; false, with the reason kept, for a node that is no Item,
+    // has no integer ID or a present OffsetValue that is no number, or whose ID or offset
+    // the table does not take. aPlace is the row's place in the table (0-based).
     bool LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
-                             const QString &aUnit, uint8_t aUnitCode) const;
+                             const QString &aUnit, uint8_t aUnitCode, int32_t aPlace);
+    // The load is refused: keeps why (and where) and answers false.
+    bool RefuseLoad(const QString &aReason, const pugi::xml_node &aPlace = pugi::xml_node());
+    int32_t RefuseSave(const QString &aReason);
 
     void BeginSave(uint32_t aCount);
     void SavedOne();
@@ -140,4 +161,11 @@ private:
     int32_t FAllLoadedItemCount = 0;
     uint32_t FLastAktLoadingItemCount = 0;
     TSensOCalHVersionType FLastLoadedModuleVersion;
+    // The sensors of the device the running load is for (-1: not known).
+    int32_t FLoadSensorCount = -1;
+    // The number of rows the running load's file holds, for the reasons.
+    int32_t FLoadFileRows = 0;
+    QString FLastLoadReason;
+    QString FLastLoadPlace;
+    QString FLastSaveReason;
 };

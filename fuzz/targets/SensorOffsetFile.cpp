@@ -1,6 +1,8 @@
 // The sensor offset table file, read and written in memory as the holder reads and
-// writes a file's bytes: a refused file leaves the table as it was; a loaded table
-// saves and loads back to the same rows.
+// writes a file's bytes: a refused file leaves the table as it was and says why; every
+// row a load takes names a sensor once and holds an offset within the table's limits,
+// in degrees Celsius; for a device of four sensors the rows are its sensors in their
+// places; a loaded table saves and loads back to the same rows.
 //
 // Input: the file as it is.
 
@@ -8,7 +10,9 @@
 
 #include "SensorOffsetCalTable.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,18 +40,51 @@ std::unique_ptr<TSensorOffsetCalTableHolder> NewOffsetFuzzHolder()
     return holder;
 }
 
+// Every row names a sensor (1..aSensors) once, in its place where aInPlace, with an
+// offset the device takes.
+void CheckRowsWithinLimits(const TSensorOffsetCalTableItems &aTable, int32_t aSensors, bool aInPlace)
+{
+    std::vector<bool> seen(size_t(aSensors) + 1, false);
+    FUZZ_CHECK(aTable.Count() <= aSensors);
+    for (int32_t i = 0; i < aTable.Count(); ++i) {
+        const TSensorOffsetCalTableItem *row = aTable.GetItem(i);
+        const int32_t id = row->NoIndex();
+        FUZZ_CHECK(id >= 1 && id <= aSensors);
+        FUZZ_CHECK(!seen[size_t(id)]);
+        seen[size_t(id)] = true;
+        FUZZ_CHECK(!aInPlace || id == i + 1);
+        FUZZ_CHECK(std::fabs(row->ExtraValue()) <= TSensorOffsetCalTableHolder::MaxAbsOffset);
+        FUZZ_CHECK(row->ExtraUnitCode() == 0 || row->ExtraUnitCode() == TSensorOffsetCalTableHolder::CelsiusUnitCode);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     auto holder = NewOffsetFuzzHolder();
     const QByteArray before = OffsetSnapshot(*holder->OffsetCalTable());
-    const int32_t loaded = holder->LoadFromBytes(fuzz::Bytes(aData, aSize));
+    const QByteArray bytes = fuzz::Bytes(aData, aSize);
+
+    // For a device of four sensors.
+    {
+        auto device = NewOffsetFuzzHolder();
+        if (device->LoadFromBytes(bytes, 4) <= 0) {
+            FUZZ_CHECK_EQ(OffsetSnapshot(*device->OffsetCalTable()), before);
+            FUZZ_CHECK(!device->LastLoadErrorText().isEmpty());
+        } else {
+            CheckRowsWithinLimits(*device->OffsetCalTable(), 4, true);
+        }
+    }
+
+    const int32_t loaded = holder->LoadFromBytes(bytes);
     if (loaded <= 0) {
         FUZZ_CHECK_EQ(OffsetSnapshot(*holder->OffsetCalTable()), before);
+        FUZZ_CHECK(!holder->LastLoadErrorText().isEmpty());
         return 0;
     }
     FUZZ_CHECK(loaded == holder->OffsetCalTable()->Count());
+    CheckRowsWithinLimits(*holder->OffsetCalTable(), TSensorOffsetCalTableHolder::MaxSensorNumber, false);
     int32_t saved = 0;
     const QByteArray out = holder->SaveToBytes(false, saved);
     FUZZ_CHECK(saved == loaded);

@@ -157,13 +157,11 @@ TEST(VMTFiles, FilesRoundTripInEveryLayout)
         ASSERT_EQ(reader.Saver.LoadFromFile(path), 2);
         EXPECT_EQ(reader.Saver.LastErrorCodeATLoad(), 0);
         auto expected = vmtfiletest::Rows(*writer.Table());
-        const bool csv = QByteArray(c.File).endsWith(".csv");
-        for (auto &r : expected) {
-            if (csv) // the CSV layout carries the device pair only
-                r = {r[0], r[1], 0, 0};
-            else if (!c.User) // an XML file without user values gives user = device
+        // A file without user values (an XML file written without them, any CSV: that
+        // layout carries the device pair only) gives user = device.
+        for (auto &r : expected)
+            if (!c.User)
                 r = {r[0], r[1], r[0], r[1]};
-        }
         EXPECT_EQ(vmtfiletest::Rows(*reader.Table()), expected);
         EXPECT_EQ(reader.Holder->UserValuesLoadedVolt(), c.User && QByteArray(c.File).endsWith(".lin"));
     }

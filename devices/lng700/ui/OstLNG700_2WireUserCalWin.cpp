@@ -74,6 +74,12 @@ int CalStatePictureOf(uint8_t aState)
     }
 }
 
+// The message, and under it why, where the file routine said.
+QString WithReason(const QString &aMessage, const QString &aReason)
+{
+    return aReason.isEmpty() ? aMessage : aMessage + QStringLiteral("\r\n") + aReason;
+}
+
 } // namespace
 
 // ===================================================================== construction
@@ -942,11 +948,16 @@ void TOstLNG700_2WireUserCalWin::LoadSensorOffsetTableFromFileGombClick()
     if (name.isEmpty())
         return;
     THART_OstLNG700_2Wire *e = Engine();
-    if (e->SensorOffsetTable()->LoadFromFile(name) < 1) {
-        DialogService().MessageDlg(tr("Failed to load file!\r\nPlease check the file and try again."), mtError, {mbOK});
+    // The file is checked against the device's sensors: a row for a sensor the device
+    // does not have refuses the file rather than being dropped unseen.
+    const int32_t sensors = e->GetAktSensorNumber();
+    TSensorOffsetCalTableHolder *holder = e->SensorOffsetTable();
+    if (holder->LoadFromFile(name, sensors) < 1) {
+        DialogService().MessageDlg(WithReason(tr("Failed to load file!\r\nPlease check the file and try again."),
+                                              holder->LastLoadErrorText()),
+                                   mtError, {mbOK});
         return;
     }
-    const int32_t sensors = e->GetAktSensorNumber();
     if (sensors < 0)
         return;
     TSensorOffsetCalTableItems *table = e->OffsetTable();
@@ -963,9 +974,11 @@ void TOstLNG700_2WireUserCalWin::SaveSensorOffsetTableToFileGombClick()
     const QString name = SelectSaveFileName();
     if (name.isEmpty())
         return;
-    const int32_t saved = Engine()->SensorOffsetTable()->SaveToFile(name, true, false);
+    TSensorOffsetCalTableHolder *holder = Engine()->SensorOffsetTable();
+    const int32_t saved = holder->SaveToFile(name, true, false);
     if (saved <= 0)
-        DialogService().MessageDlg(tr("Failed to save data to file!"), mtWarning, {mbOK});
+        DialogService().MessageDlg(WithReason(tr("Failed to save data to file!"), holder->LastSaveErrorText()),
+                                   mtWarning, {mbOK});
     else
         DialogService().MessageDlg(
             tr("The data has been successfully saved to file! (Saved num: %1)").arg(saved, 2, 10, QLatin1Char('0')),

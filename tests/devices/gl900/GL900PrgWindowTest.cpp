@@ -37,6 +37,7 @@
 #include "VMTOnOffFramesV3.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
@@ -196,6 +197,41 @@ TEST(GL900PrgWindow, FormDataDisableTheSVTankAndSourceRowsAndBindTheGL900Digits)
     EXPECT_EQ(w->MeasureOptimalizeFrm()->ListRow(QStringLiteral("EchoLossHandling"))->ValueComboBox()->Items(),
               QStringList{QStringLiteral("Hold(b+1)*P20-flashing (c+1)*P20-noEcho=0")});
     EXPECT_EQ(w->ApplicationFrm()->OptionalUnitName()->ValueEdit()->maxLength(), 4);
+}
+
+// The measurement configuration's temperature row shows and sets the temperature unit,
+// digit D of P0 (digit C beside it is the calculation system, which it leaves).
+TEST(GL900PrgWindow, TheTemperatureRowShowsAndSetsDigitDOfP0)
+{
+    constexpr int32_t ItemCalculationSystem = 2; // P0 digit C
+    constexpr int32_t ItemTemperatureUnit = 157; // P0 digit D
+    TGL900Window f;
+    auto w = f.Make();
+    w->SetUserSecurityLevel(127);
+    ASSERT_TRUE(Set(V3(w.get(), ItemCalculationSystem), 0));
+    ASSERT_TRUE(Set(V3(w.get(), ItemTemperatureUnit), 1));
+    QCoreApplication::processEvents();
+    TMyPHComboBoxForDTM *row = w->MeasureConfigFrm()->ListRow(QStringLiteral("Temperature"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->CPHSettings()->ParameterNumberID(), 0);
+    EXPECT_EQ(echoprgwindowtest::RowValueText(row), QStringLiteral("°F"));
+    QComboBox *list = row->ValueComboBox();
+    const int celsius = list->findText(QStringLiteral("°C"), Qt::MatchStartsWith);
+    ASSERT_GE(celsius, 0);
+    list->setFocus();
+    list->setCurrentIndex(celsius);
+    emit list->activated(celsius);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(echoprgwindowtest::ModelValue(w.get(), ItemTemperatureUnit), 0.0);
+    EXPECT_EQ(echoprgwindowtest::ModelValue(w.get(), ItemCalculationSystem), 0.0);
+    // And back, with the calculation system's digit untouched.
+    const int fahrenheit = list->findText(QStringLiteral("°F"), Qt::MatchStartsWith);
+    ASSERT_GE(fahrenheit, 0);
+    list->setCurrentIndex(fahrenheit);
+    emit list->activated(fahrenheit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(echoprgwindowtest::ModelValue(w.get(), ItemTemperatureUnit), 1.0);
+    EXPECT_EQ(echoprgwindowtest::ModelValue(w.get(), ItemCalculationSystem), 0.0);
 }
 
 // ------------------------------------------------------------ custom unit

@@ -297,6 +297,25 @@ TEST(HR200PrgWForm, TheFirmwareVersionDecidesPagesUnitTableAndGroups)
     EXPECT_EQ(w->ApplicationFrm()->CalculationSystem_ComboBox()->count(), 1);
 }
 
+// The older firmware's error indication list shows digit 1 of P12 as read from the
+// device and a choice changes that digit only, marked for Send.
+TEST(HR200PrgWForm, TheErrorIndicationListShowsAndSetsDigitOneOfP12)
+{
+    THR200Window f(OldFirmwareDevice);
+    f.Fix.Sim.Maker->Parameters[12].Value = 1; // "21mA"
+    ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
+        ASSERT_FALSE(w->NewFWModeOn());
+        TMyBaseComboBox *list = w->OutputsFrm()->ErrorIndication_Combobox();
+        EXPECT_EQ(list->currentIndex(), 1);
+        EXPECT_EQ(list->currentText(), QStringLiteral("21mA"));
+        EXPECT_FALSE(f.Item(12)->CheckedForDownloadUpload());
+        UserPicks(list, 0);
+        EXPECT_EQ(f.Item(12)->Value(), 0.0f);
+        EXPECT_EQ(f.Items()->GetPValueATDigitInteger(12, 1), 0);
+        EXPECT_TRUE(f.Item(12)->CheckedForDownloadUpload());
+    }));
+}
+
 TEST(HR200PrgWForm, TheRangeCheckRefusesOutsideAndTooSmallSpansAndWarnsNearTheMinimum)
 {
     THR200Window f;

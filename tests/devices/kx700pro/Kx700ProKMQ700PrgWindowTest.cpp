@@ -37,6 +37,9 @@
 #include "VMTableListView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
@@ -385,6 +388,40 @@ TEST(Kx700ProKMQ700PrgWindow, TheOutputConversionTablePagesCaptions)
                                                plainOld.VMTList_GroupBox()->title()};
     EXPECT_EQ(captions(kmq.get()), base);
     EXPECT_EQ(userColumns(kmq.get()), user);
+}
+
+// A CSV imported into the OC-Table lists the points it holds with their units (the list
+// showed 0.000 without a unit for every point, though a save wrote them right).
+TEST(Kx700ProPrgWindow, ACsvImportedIntoTheOCTableListsItsPointsWithTheirUnits)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("oct.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Source [m];Output [m3]\r\n0;0\r\n1.5;10\r\n3;25\r\n4.5;47.5\r\n");
+    }
+    f.Dialogs.ExpectOpenFile(csv);
+    ASSERT_TRUE(w->OCTableFrm()->VMTLoadFromFile(true));
+    QCoreApplication::processEvents();
+    const TVMTableListView *list = w->OCTableFrm()->VMTableListView();
+    const double points[][2] = {{0, 0}, {1.5, 10}, {3, 25}, {4.5, 47.5}};
+    ASSERT_EQ(list->ItemCount(), 4);
+    using TableColumnTag::Unit;
+    using TableColumnTag::Value;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        bool sourceRead = false;
+        bool outputRead = false;
+        EXPECT_DOUBLE_EQ(list->ItemText(row, Value(vmtv_UserInput)).toDouble(&sourceRead), points[row][0]);
+        EXPECT_DOUBLE_EQ(list->ItemText(row, Value(vmtv_UserOutput)).toDouble(&outputRead), points[row][1]);
+        EXPECT_TRUE(sourceRead && outputRead) << list->ItemText(row, Value(vmtv_UserInput)).toStdString();
+        EXPECT_EQ(list->ItemText(row, Unit(vmtv_UserInput)), QStringLiteral("m"));
+        EXPECT_EQ(list->ItemText(row, Unit(vmtv_UserOutput)), QStringLiteral("m3"));
+    }
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
 // ------------------------------------------------------------ conversions and texts

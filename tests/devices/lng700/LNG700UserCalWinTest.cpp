@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace hartnettest;
 
@@ -368,6 +369,64 @@ TEST_F(LNG700UserCalWin, TheTableFilesGoThroughTheirDialogs)
     Win->LoadSensorOffsetTableFromFileGombClick();
     EXPECT_EQ(Table()->Count(), 4);
     EXPECT_DOUBLE_EQ(Table()->GetItem(0)->ExtraValue(), 0.0);
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// A table file the device cannot take (rows for more sensors than it has, an offset far
+// beyond what it takes) is refused with the reason under the load error and changes
+// nothing; a save that cannot be written says why under its warning.
+TEST_F(LNG700UserCalWin, ATableFileTheDeviceCannotTakeIsRefusedWithItsReasonAndAFailedSaveSaysWhy)
+{
+    Open();
+    EnterCalibrationMode();
+    QTemporaryDir dir;
+    const QString twelve = dir.filePath(QStringLiteral("twelve.dat"));
+    {
+        std::unique_ptr<TSensorOffsetCalTableHolder> other(NewObject<TSensorOffsetCalTableHolder>(nullptr));
+        TSensorOffsetCalTableItems *rows = other->OffsetCalTable();
+        rows->SetExtraValueUnit(QStringLiteral("°C"), 32);
+        for (int32_t i = 1; i <= 12; ++i) {
+            auto *row = static_cast<TSensorOffsetCalTableItem *>(rows->Add());
+            row->SetNoIndex(i);
+            row->SetExtraValue(0.5);
+            row->SetExtraValueUnit(QStringLiteral("°C"), 32);
+        }
+        ASSERT_EQ(other->SaveToFile(twelve, true, false), 12);
+    }
+    const QString huge = dir.filePath(QStringLiteral("huge.dat"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>"
+                "<Header><VersionInfo>1.0.0</VersionInfo><AllRecordCount>1</AllRecordCount></Header>"
+                "<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\">"
+                "<Item ID=\"1\" OffsetValue=\"1e300\"/></OffsetCalTableData><OtherData/>"
+                "</TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>");
+    }
+    const QString failed = QStringLiteral("Failed to load file!\r\nPlease check the file and try again.\r\n");
+    const struct
+    {
+        QString File;
+        QString Message;
+    } cases[] = {
+        {twelve, failed + QStringLiteral("The file holds offsets for 12 sensors; the device has 4.\n<Item ID=\"5\"")},
+        {huge, failed + QStringLiteral("The offset lies outside the table's limits (-5.0 to +5.0 °C).\n"
+                                       "<Item ID=\"1\" OffsetValue=\"1e300\">")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        Table()->GetItem(0)->SetExtraValue(0.3);
+        Dialogs.ExpectOpenFile(c.File);
+        Dialogs.ExpectMessageDlg(mrOk, c.Message);
+        Win->LoadSensorOffsetTableFromFileGombClick();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Table()->Count(), 4);
+        EXPECT_DOUBLE_EQ(Table()->GetItem(0)->ExtraValue(), 0.3);
+    }
+    // A folder that is not there: the warning and the system's reason under it.
+    Dialogs.ExpectSaveFile(dir.filePath(QStringLiteral("no/such/folder/offsets.dat")));
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Failed to save data to file!\r\n"));
+    Win->SaveSensorOffsetTableToFileGombClick();
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 

@@ -162,16 +162,159 @@ TEST_F(SensorOffsetFile, DocumentsRefusedOrReadByTheirHeader)
 TEST_F(SensorOffsetFile, TheFileUnitOverridesTheItemUnits)
 {
     ASSERT_TRUE(testutil::writeFile(
-        Path("u.dat"), Document("<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°F\" OffsetValueUnitCode=\"33\">"
+        Path("u.dat"), Document("<OffsetCalTableData Record_Number=\"1\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\">"
                                 "<Item ID=\"1\" OffsetValue=\"1.8\" OffsetValueUnit=\"K\" OffsetValueUnitCode=\"35\"/>"
                                 "</OffsetCalTableData>")));
     auto holder = NewHolder();
     ASSERT_EQ(holder->LoadFromFile(Path("u.dat")), 1);
     const TSensorOffsetCalTableItem *row = holder->OffsetCalTable()->GetItem(0);
-    EXPECT_EQ(row->ExtraUnitStr(), QStringLiteral("°F"));
-    EXPECT_EQ(row->ExtraUnitCode(), 33);
+    EXPECT_EQ(row->ExtraUnitStr(), QStringLiteral("°C"));
+    EXPECT_EQ(row->ExtraUnitCode(), 32);
     EXPECT_DOUBLE_EQ(row->ExtraValue(), 1.8);
     EXPECT_DOUBLE_EQ(row->SavedOffsetValue(), 1.8);
+}
+
+namespace {
+
+// A whole file as the program writes it: rows (ID, offset) in the order given.
+QByteArray OffsetFile(const std::vector<std::pair<const char *, const char *>> &aRows, const char *aUnitCode = "32",
+                      const char *aRecordNumber = nullptr, const char *aAllRecordCount = nullptr)
+{
+    const QByteArray count = QByteArray::number(qsizetype(aRows.size()));
+    QByteArray items;
+    for (const auto &[id, offset] : aRows)
+        items += QByteArray("<Item ID=\"") + id + "\" OffsetValue=\"" + offset + "\"/>";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<TempSensorOffsetCalItemsStorageHolderSettingsDataBlock><Header><VersionInfo>1.0.0</VersionInfo>"
+                      "<Creation Date=\"2026.01.02\" Time=\"3:04:05\"/><AllRecordCount>")
+           + (aAllRecordCount ? QByteArray(aAllRecordCount) : count)
+           + "</AllRecordCount></Header><OffsetCalTableData Record_Number=\""
+           + (aRecordNumber ? QByteArray(aRecordNumber) : count) + "\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\""
+           + aUnitCode + "\">" + items + "</OffsetCalTableData><OtherData/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>";
+}
+
+std::vector<std::pair<const char *, const char *>> SensorRows(int aCount)
+{
+    static const char *const ids[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};
+    std::vector<std::pair<const char *, const char *>> rows;
+    for (int i = 0; i < aCount; ++i)
+        rows.push_back({ids[i], "0.1"});
+    return rows;
+}
+
+} // namespace
+
+// Each refusal keeps the table as it was and says why, naming the element that refused
+// the file where there is one.
+TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        int32_t Sensors; // of the device the table is for; -1 not known
+        const char *Reason;
+        const char *Place; // the element named under the reason, "" for none
+    };
+    const QByteArray sound = OffsetFile({{"1", "0.5"}, {"2", "-1.5"}});
+    QByteArray withNul = sound;
+    withNul[withNul.indexOf("OffsetValue=") + 3] = '\0';
+    QByteArray flipped = sound;
+    flipped[flipped.indexOf("<Item") + 1] = char(flipped[flipped.indexOf("<Item") + 1] ^ 0x20);
+    const TCase cases[] = {
+        {"an offset of 1e300", OffsetFile({{"1", "0.5"}, {"2", "1e300"}}), -1, "outside the table's limits (-5.0 to +5.0 °C)",
+         "<Item ID=\"2\" OffsetValue=\"1e300\">"},
+        {"an offset just beyond five degrees", OffsetFile({{"1", "-5.01"}}), 4, "outside the table's limits",
+         "<Item ID=\"1\" OffsetValue=\"-5.01\">"},
+        {"an ID of 2000000000", OffsetFile({{"1", "0.5"}, {"2000000000", "0.5"}}), -1,
+         "names no sensor: the sensors are numbered 1 to 255", "<Item ID=\"2000000000\" OffsetValue=\"0.5\">"},
+        {"an ID of 2000000000 for a device of four", OffsetFile({{"2000000000", "0.5"}}), 4,
+         "names no sensor: the sensors are numbered 1 to 4", "<Item ID=\"2000000000\""},
+        {"an ID of 0", OffsetFile({{"0", "0.5"}}), -1, "names no sensor", "<Item ID=\"0\""},
+        {"twelve rows for a device of four", OffsetFile(SensorRows(12)), 4,
+         "The file holds offsets for 12 sensors; the device has 4.", "<Item ID=\"5\" OffsetValue=\"0.1\">"},
+        {"sixteen rows for a device of four", OffsetFile(SensorRows(16)), 4,
+         "The file holds offsets for 16 sensors; the device has 4.", "<Item ID=\"5\""},
+        {"rows out of the sensors' order", OffsetFile({{"2", "0.5"}, {"1", "0.5"}}), 4,
+         "the row in place 1 names sensor 2", "<Item ID=\"2\""},
+        {"a sensor twice", OffsetFile({{"3", "0.5"}, {"3", "0.2"}}), -1, "Sensor 3 has a second row in the file.",
+         "<Item ID=\"3\" OffsetValue=\"0.2\">"},
+        {"a header count of 2147483647", OffsetFile({{"1", "0.5"}}, "32", nullptr, "2147483647"), -1,
+         "The header counts 2147483647 rows (AllRecordCount); the offset table's Record_Number says 1.", "<AllRecordCount>"},
+        {"a header count that is no number", OffsetFile({{"1", "0.5"}}, "32", nullptr, "many"), -1,
+         "(AllRecordCount) does not read", "<AllRecordCount>"},
+        {"a row count of 2147483647", OffsetFile({{"1", "0.5"}}, "32", "2147483647", "2147483647"), -1,
+         "The offset table holds 1 rows; its row count (Record_Number) says 2147483647.", "<OffsetCalTableData"},
+        {"offsets in degrees Fahrenheit", OffsetFile({{"1", "0.9"}}, "33"), -1, "not in degrees Celsius",
+         "<OffsetCalTableData"},
+        {"an empty file", QByteArray(), -1, "The file is empty.", ""},
+        {"a file cut short", sound.left(sound.size() / 2), -1, "no readable XML document", ""},
+        {"a NUL in the file", withNul, -1, "", ""},
+        {"a flipped byte", flipped, -1, "", ""},
+        {"another kind of file", "<?xml version=\"1.0\"?><VMT_Settings_File><Header/></VMT_Settings_File>", -1,
+         "The file is no sensor offset table file.", ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(testutil::writeFile(Path("in.dat"), c.Bytes));
+        auto holder = NewHolder();
+        Fill(*holder, {0.3, 0.2, 0.1});
+        EXPECT_EQ(holder->LoadFromFile(Path("in.dat"), c.Sensors), 0);
+        EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.3, 0.2, 0.1}));
+        const QString text = holder->LastLoadErrorText();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Reason))) << text.toStdString();
+        if (*c.Place) {
+            EXPECT_TRUE(text.section(QLatin1Char('\n'), 1).startsWith(QString::fromUtf8(c.Place))) << text.toStdString();
+        }
+    }
+    // A file far larger than any offset table is not read.
+    {
+        QFile big(Path("big.dat"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(50 * 1024 * 1024));
+    }
+    auto holder = NewHolder();
+    Fill(*holder, {0.3});
+    EXPECT_EQ(holder->LoadFromFile(Path("big.dat")), 0);
+    EXPECT_EQ(holder->LastLoadErrorText(), QStringLiteral("The file is far larger than a sensor offset table file."));
+    EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.3}));
+}
+
+TEST_F(SensorOffsetFile, OffsetsAtTheLimitsAndEverySensorOfTheDeviceInItsPlaceLoad)
+{
+    auto holder = NewHolder();
+    ASSERT_TRUE(testutil::writeFile(Path("l.dat"), OffsetFile({{"1", "-5.0"}, {"2", "5"}, {"3", "0"}, {"4", "4.9"}})));
+    EXPECT_EQ(holder->LoadFromFile(Path("l.dat"), 4), 4);
+    EXPECT_EQ(Offsets(*holder), (std::vector<double>{-5.0, 5.0, 0.0, 4.9}));
+    EXPECT_TRUE(holder->LastLoadErrorText().isEmpty());
+    // Fewer rows than the device has sensors: the first ones, in their places.
+    EXPECT_EQ(holder->LoadFromFile(Path("l.dat"), 15), 4);
+}
+
+TEST_F(SensorOffsetFile, AFailedSaveSaysWhy)
+{
+    const QString keep = Path("keep.dat");
+    ASSERT_TRUE(testutil::writeFile(keep, "old"));
+    auto holder = NewHolder();
+    Fill(*holder, {1.0, 2.0});
+    EXPECT_EQ(holder->SaveToFile(keep, false, false), 0);
+    EXPECT_EQ(holder->LastSaveErrorText(), QStringLiteral("The file already exists."));
+    EXPECT_EQ(holder->SaveToFile(Path("no/such/dir/x.dat"), true, false), 0);
+    EXPECT_FALSE(holder->LastSaveErrorText().isEmpty());
+    {
+        const TFileSizeLimit limit(2);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_EQ(holder->SaveToFile(keep, true, false), 0);
+        EXPECT_FALSE(holder->LastSaveErrorText().isEmpty());
+    }
+    auto unchecked = NewHolder();
+    Fill(*unchecked, {1.0}, {false});
+    EXPECT_EQ(unchecked->SaveToFile(keep, true, true), 0);
+    EXPECT_EQ(unchecked->LastSaveErrorText(), QStringLiteral("There is no row to save."));
+    EXPECT_EQ(testutil::readFile(keep), QByteArray("old"));
+    EXPECT_EQ(holder->SaveToFile(keep, true, false), 2);
+    EXPECT_TRUE(holder->LastSaveErrorText().isEmpty());
 }
 
 TEST_F(SensorOffsetFile, ACommaLocaleStillWritesAPoint)

@@ -431,6 +431,39 @@ TEST_F(WVxxxxPrgWindow, UserEditsMarkTheirParameterAndTheCompensationUnitFollows
     EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
 }
 
+// The WVQ600's two corrections each go into their own parameter, the pressure into P22
+// and the salinity into P23, and leave the other as it was.
+TEST_F(WVxxxxPrgWindow, EachWVQ600CorrectionEditGoesIntoItsOwnParameter)
+{
+    auto *w = Open<TDev_HartOstWVQ600, THARTOstWVQ600PrgWForm>(9);
+    Set(22, 760.0f);
+    Set(23, 0.5f);
+    Fill();
+    auto *opt = dynamic_cast<TMeasureOptimalizeFrame_WVQ600 *>(w->MeasureOptimalizeFrm);
+    ASSERT_NE(opt, nullptr);
+    const struct
+    {
+        const char *Name;
+        TMySpinEdit *Edit;
+        int Param;
+        float Value;
+        int Other;
+        float OtherValue;
+    } edits[] = {
+        {"pressure", opt->PressureCorrection_SpinEdit, 22, 745.5f, 23, 0.5f},
+        {"salinity", opt->SalinityCorrection_SpinEdit, 23, 2.25f, 22, 745.5f},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.Name);
+        const bool otherMarked = Item(e.Other)->CheckedForDownloadUpload();
+        e.Edit->SetValue(e.Value);
+        EXPECT_EQ(Item(e.Param)->Value(), e.Value);
+        EXPECT_TRUE(Item(e.Param)->CheckedForDownloadUpload());
+        EXPECT_EQ(Item(e.Other)->Value(), e.OtherValue);
+        EXPECT_EQ(Item(e.Other)->CheckedForDownloadUpload(), otherMarked);
+    }
+}
+
 TEST_F(WVxxxxPrgWindow, HardwareCodeDigitTwoShowsTheRelayGroupFor1And3)
 {
     auto *w = Open<TDev_HartOstWVB600, THARTOstWVB600PrgWForm>(8);
