@@ -40,6 +40,20 @@ QString DecodeText(QByteArray bytes)
     return text;
 }
 
+// Lists up to this long are searched from the front; longer ones through their index.
+constexpr std::size_t IndexedFrom = 8;
+
+// Indexes position under hash unless an earlier entry of the same name (sameAs) holds it.
+template <typename TIndex, typename TSame>
+void AddFirstName(TIndex &index, std::size_t hash, std::size_t position, TSame sameAs)
+{
+    const auto [first, last] = index.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (sameAs(it->second))
+            return;
+    index.emplace(hash, position);
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
@@ -69,17 +83,24 @@ bool TIniFile::Reload()
         return false;
     }
     const QString text = DecodeText(bytes);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast(); // the final line break ends the last line, it does not start one
+    // The lines are parsed where they lie in the text: no copy of each is made first.
+    std::vector<TSection> sections(1);
+    sections.front().HasHeader = false; // the lines before the first section
     bool crlf = false;
-    for (QString &line : lines) {
+    const QStringView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size(); // a last line without its line break
+        QStringView line = all.sliced(start, end - start);
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
             crlf = true;
         }
+        ParseLine(line, sections);
+        start = end + 1;
     }
-    Parse(lines);
+    SetSections(std::move(sections));
     FCrLf = crlf;
     FLoadedOk = true;
     return true;
@@ -87,34 +108,49 @@ bool TIniFile::Reload()
 
 void TIniFile::Parse(const QStringList &lines)
 {
-    std::vector<TSection> sections;
-    TSection preamble;
-    preamble.HasHeader = false;
-    sections.push_back(std::move(preamble));
-    for (const QString &line : lines) {
-        const QString t = line.trimmed();
-        if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            TSection section;
-            section.Name = t.mid(1, t.size() - 2).trimmed();
-            sections.push_back(std::move(section));
-            continue;
-        }
-        TLine entry;
-        const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (sections.back().HasHeader && !t.startsWith(QLatin1Char(';')) && eq > 0) {
-            entry.IsKey = true;
-            entry.Name = t.left(eq).trimmed();
-            entry.Value = t.mid(eq + 1).trimmed();
-        } else {
-            // Blank lines, comments, lines without '=' and pairs before the
-            // first section are no keys, but stay where they are.
-            entry.Text = line;
-        }
-        sections.back().Lines.push_back(std::move(entry));
+    std::vector<TSection> sections(1);
+    sections.front().HasHeader = false; // the lines before the first section
+    for (const QString &line : lines)
+        ParseLine(line, sections);
+    SetSections(std::move(sections));
+}
+
+void TIniFile::ParseLine(QStringView line, std::vector<TSection> &sections)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+        TSection section;
+        section.Name = t.sliced(1, t.size() - 2).trimmed().toString();
+        sections.push_back(std::move(section));
+        return;
     }
+    TLine entry;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (sections.back().HasHeader && !t.startsWith(QLatin1Char(';')) && eq > 0) {
+        entry.IsKey = true;
+        entry.Name = t.first(eq).trimmed().toString();
+        entry.Value = t.sliced(eq + 1).trimmed().toString();
+    } else {
+        // Blank lines, comments, lines without '=' and pairs before the
+        // first section are no keys, but stay where they are.
+        entry.Text = line.toString();
+    }
+    sections.back().Lines.push_back(std::move(entry));
+}
+
+void TIniFile::SetSections(std::vector<TSection> &&sections)
+{
     if (sections.front().Lines.empty())
         sections.erase(sections.begin());
     FSections = std::move(sections);
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
+}
+
+std::size_t TIniFile::NameHash(const QString &name)
+{
+    // Names equal but for case fold to the same text.
+    return qHash(name.toCaseFolded());
 }
 
 QStringList TIniFile::GetStrings() const
@@ -137,13 +173,34 @@ void TIniFile::SetStrings(const QStringList &lines)
 void TIniFile::Clear()
 {
     FSections.clear();
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
 }
 
 const TIniFile::TSection *TIniFile::FindSection(const QString &section) const
 {
-    for (const TSection &s : FSections)
-        if (s.HasHeader && s.Name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
+    const auto same = [&](const TSection &s) {
+        return s.HasHeader && s.Name.compare(section, Qt::CaseInsensitive) == 0;
+    };
+    if (FSections.size() <= IndexedFrom) {
+        for (const TSection &s : FSections)
+            if (same(s))
+                return &s;
+        return nullptr;
+    }
+    if (!FSectionIndexValid) {
+        FSectionIndex.clear();
+        for (std::size_t i = 0; i < FSections.size(); ++i)
+            if (FSections[i].HasHeader)
+                AddFirstName(FSectionIndex, NameHash(FSections[i].Name), i, [&](std::size_t k) {
+                    return FSections[k].Name.compare(FSections[i].Name, Qt::CaseInsensitive) == 0;
+                });
+        FSectionIndexValid = true;
+    }
+    const auto [first, last] = FSectionIndex.equal_range(NameHash(section));
+    for (auto it = first; it != last; ++it)
+        if (same(FSections[it->second]))
+            return &FSections[it->second];
     return nullptr;
 }
 
@@ -154,9 +211,28 @@ TIniFile::TSection *TIniFile::FindSection(const QString &section)
 
 const TIniFile::TLine *TIniFile::FindKey(const TSection &section, const QString &ident)
 {
-    for (const TLine &line : section.Lines)
-        if (line.IsKey && line.Name.compare(ident, Qt::CaseInsensitive) == 0)
-            return &line;
+    const auto same = [&](const TLine &line) {
+        return line.IsKey && line.Name.compare(ident, Qt::CaseInsensitive) == 0;
+    };
+    if (section.Lines.size() <= IndexedFrom) {
+        for (const TLine &line : section.Lines)
+            if (same(line))
+                return &line;
+        return nullptr;
+    }
+    if (!section.KeyIndexValid) {
+        section.KeyIndex.clear();
+        for (std::size_t i = 0; i < section.Lines.size(); ++i)
+            if (section.Lines[i].IsKey)
+                AddFirstName(section.KeyIndex, NameHash(section.Lines[i].Name), i, [&](std::size_t k) {
+                    return section.Lines[k].Name.compare(section.Lines[i].Name, Qt::CaseInsensitive) == 0;
+                });
+        section.KeyIndexValid = true;
+    }
+    const auto [first, last] = section.KeyIndex.equal_range(NameHash(ident));
+    for (auto it = first; it != last; ++it)
+        if (same(section.Lines[it->second]))
+            return &section.Lines[it->second];
     return nullptr;
 }
 
@@ -209,6 +285,8 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         added.Name = section;
         added.Lines.push_back(std::move(entry));
         FSections.push_back(std::move(added));
+        if (FSectionIndexValid) // the first of its name
+            FSectionIndex.emplace(NameHash(section), FSections.size() - 1);
         return;
     }
     if (TLine *line = FindKey(*s, ident)) {
@@ -230,6 +308,12 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
             if (!IsBlank(s->Lines[i].Text))
                 at = i + 1;
     s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    if (s->KeyIndexValid) {
+        for (auto &indexed : s->KeyIndex)
+            if (indexed.second >= at)
+                ++indexed.second;
+        s->KeyIndex.emplace(NameHash(ident), at); // the first of its name
+    }
 }
 
 int32_t TIniFile::ReadInteger(const QString &section, const QString &ident, int32_t defaultValue) const
@@ -283,18 +367,9 @@ QStringList TIniFile::ReadSection(const QString &section) const
 QStringList TIniFile::ReadSections() const
 {
     QStringList names;
-    for (const TSection &s : FSections) {
-        if (!s.HasHeader)
-            continue;
-        bool seen = false;
-        for (const QString &name : std::as_const(names))
-            if (name.compare(s.Name, Qt::CaseInsensitive) == 0) {
-                seen = true;
-                break;
-            }
-        if (!seen)
+    for (const TSection &s : FSections)
+        if (s.HasHeader && FindSection(s.Name) == &s) // the first of its name
             names.append(s.Name);
-    }
     return names;
 }
 
@@ -324,14 +399,19 @@ void TIniFile::EraseSection(const QString &section)
     std::erase_if(FSections, [&](const TSection &s) {
         return s.HasHeader && s.Name.compare(section, Qt::CaseInsensitive) == 0;
     });
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    if (TSection *s = FindSection(section))
+    if (TSection *s = FindSection(section)) {
         std::erase_if(s->Lines, [&](const TLine &line) {
             return line.IsKey && line.Name.compare(ident, Qt::CaseInsensitive) == 0;
         });
+        s->KeyIndex.clear();
+        s->KeyIndexValid = false;
+    }
 }
 
 bool TIniFile::UpdateFile()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // A section or key name that cannot be written as an INI line (empty, line
@@ -87,14 +88,24 @@ private:
         QString Value; // key value (IsKey)
         QString Text;  // the line as read (not IsKey): blank, comment or malformed
     };
+    // Name look-ups go through a hash of the case-folded name (to the first section or
+    // key of that name) once a list is longer than a few entries: reading every key of a
+    // file then takes time in proportion to the file, not to its square. Built when first
+    // asked for, kept up to date by the writes that add at the end, dropped by the others.
+    using TNameIndex = std::unordered_multimap<std::size_t, std::size_t>;
     struct TSection
     {
         QString Name;
         bool HasHeader = true; // false only for the lines before the first section
         std::vector<TLine> Lines;
+        mutable TNameIndex KeyIndex; // key name hash -> line of the first key of that name
+        mutable bool KeyIndexValid = false;
     };
 
     void Parse(const QStringList &lines);
+    static void ParseLine(QStringView line, std::vector<TSection> &sections);
+    void SetSections(std::vector<TSection> &&sections);
+    static std::size_t NameHash(const QString &name);
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
     static const TLine *FindKey(const TSection &section, const QString &ident);
@@ -104,6 +115,8 @@ private:
 
     QString FFileName;
     std::vector<TSection> FSections;
+    mutable TNameIndex FSectionIndex; // section name hash -> the first section of that name
+    mutable bool FSectionIndexValid = false;
     bool FCrLf = false;
     bool FLoadedOk = true;
     QString FErrorString;
