@@ -114,7 +114,8 @@ void BM_SettingsStoreReadEveryValue(benchmark::State &state)
     QTemporaryDir folder;
     TSettingsStore::SetStorageRoot(folder.path());
     const QString path = TSettingsStore::StoreFilePath(SettingsReaderBench_Key);
-    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024);
+    // Just under the size in MB: the limit itself is still read.
+    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024 - 1024);
     if (!SettingsReaderBench_Write(path, bytes))
         return state.SkipWithError("the file was not written");
     qint64 values = 0;
