@@ -66,9 +66,6 @@ TGenTrendWindow::TGenTrendWindow(QObject *AOwner, int32_t MyNodeID, int32_t MyDe
     CreateLayout();
     SetupChart();
 
-    FDiagramSettingsForm = new TGenDiagramSettingsForm(this);
-    FDiagramSettingsForm->SetSaveLoadSettingsSectionName(QStringLiteral("TrendDiagram"));
-    FDiagramSettingsForm->SetSaveLoadSettingsFileName(SettingsFileNameWithPath());
     UpdateHorizScrollBar();
 
     AddSeriesMenuItem(0, FSeriesMenu);
@@ -91,7 +88,13 @@ void TGenTrendWindow::AfterConstruction()
     ShowRightPanel(false);
     ShowBottomPanel(false);
     ShowButtonsPanel(false);
-    FDiagramSettingsForm->SetChart(FChart);
+    {
+        // The chart takes the look the user saved; the dialog that reads it is made again
+        // when the user first asks for it: a hidden dialog with a page per series would
+        // hold megabytes in each open trend window.
+        const std::unique_ptr<TGenDiagramSettingsForm> settings = NewDiagramSettingsForm();
+        settings->SetChart(FChart);
+    }
     RefreshArchiveControls(false);
     RefreshPVAxisUnit();
 }
@@ -532,7 +535,7 @@ void TGenTrendWindow::EndUpdate()
     if (FUpdateCount != 0)
         return;
     UpdateHorizScrollBar();
-    if (FDiagramChangedStates != 0 && FDiagramSettingsForm->isVisible()) {
+    if (FDiagramChangedStates != 0 && FDiagramSettingsForm && FDiagramSettingsForm->isVisible()) {
         FDiagramSettingsForm->RefreshFromChart();
         FDiagramChangedStates = 0;
     }
@@ -1016,13 +1019,35 @@ void TGenTrendWindow::RefreshCaption()
     RefreshDeviceInfo();
 }
 
-void TGenTrendWindow::DiagramSettingsAction()
+std::unique_ptr<TGenDiagramSettingsForm> TGenTrendWindow::NewDiagramSettingsForm()
 {
-    if (FDiagramChangedStates != 0) {
-        FDiagramSettingsForm->RefreshFromChart();
+    auto form = std::make_unique<TGenDiagramSettingsForm>(this);
+    form->SetSaveLoadSettingsSectionName(QStringLiteral("TrendDiagram"));
+    form->SetSaveLoadSettingsFileName(SettingsFileNameWithPath());
+    return form;
+}
+
+TGenDiagramSettingsForm *TGenTrendWindow::DiagramSettingsForm()
+{
+    if (!FDiagramSettingsForm) {
+        // The chart holds the saved look already, and what the user changed since.
+        FDiagramSettingsForm = NewDiagramSettingsForm().release();
+        FDiagramSettingsForm->SetSaveLoadSettingsEnabled(false);
+        FDiagramSettingsForm->SetChart(FChart);
+        FDiagramSettingsForm->SetSaveLoadSettingsEnabled(true);
         FDiagramChangedStates = 0;
     }
-    FDiagramSettingsForm->exec();
+    return FDiagramSettingsForm;
+}
+
+void TGenTrendWindow::DiagramSettingsAction()
+{
+    TGenDiagramSettingsForm *form = DiagramSettingsForm();
+    if (FDiagramChangedStates != 0) {
+        form->RefreshFromChart();
+        FDiagramChangedStates = 0;
+    }
+    form->exec();
 }
 
 // ---------------------------------------------------------------- life

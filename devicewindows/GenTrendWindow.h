@@ -12,6 +12,7 @@
 
 class TStatusLed;
 #include <functional>
+#include <memory>
 
 class QAction;
 class QGroupBox;
@@ -182,7 +183,8 @@ public:
     TArchiveSettingsForm *ArchiveSettingsForm() const { return FArchiveSettingsForm; }
     TArchiveListSettingsForm *ArchiveListSettingsForm() const { return FArchiveListSettings; }
     TArchiveSettings *ArchiveSettings() const;
-    TGenDiagramSettingsForm *DiagramSettingsForm() const { return FDiagramSettingsForm; }
+    // Made when first asked for, from the chart as it is.
+    TGenDiagramSettingsForm *DiagramSettingsForm();
     TArchiveCheckListFrame *ArchiveCheckList() const { return FArchiveCheckList; }
     QMenu *TrendWinPopupMenu() const { return FPopupMenu; }
     QMenu *SeriesMenu() const { return FSeriesMenu; }
@@ -319,7 +321,8 @@ private:
     class TLineFormatScope;
     TBaseHARTNetwork *OwnerNetwork() const;
 
-    TGenDiagramSettingsForm *FDiagramSettingsForm = nullptr;
+    TGenDiagramSettingsForm *FDiagramSettingsForm = nullptr; // owned; made when first asked for
+    std::unique_ptr<TGenDiagramSettingsForm> NewDiagramSettingsForm();
     TArchiveSettingsForm *FArchiveSettingsForm = nullptr;
     TArchiveListSettingsForm *FArchiveListSettings = nullptr;
     TChart *FChart = nullptr;

@@ -8,6 +8,9 @@
 // exchange. The simulator runs on a thread of this process; its CPU time is left out.
 // Goal: below 2 % of a core (Release). Widgets paint on the platform Qt is given
 // (offscreen when there is no display).
+//
+// The resident memory of the same scene with every device's measurement and trend window
+// open, before and after polling (BM_ResidentWithEightWindows): goal below 90 MiB.
 #include "ComEngine.h"
 #include "DevHartGeneric.h"
 #include "DevHartWindows.h"
@@ -35,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,101 +80,148 @@ bool PollingWindowsBench_Wait(const std::function<bool()> &aDone, int aMs)
     return true;
 }
 
-void BM_PollingWithWindows(benchmark::State &state)
+// The network's device list on the simulator with the devices of kx800.json, detected,
+// each ticked (which shows its measurement window), the first one current.
+struct TPollingWindowsScene
 {
-    const int seconds = int(state.range(0));
-    for (auto _ : state) {
-        QTemporaryDir folder;
-        TSettingsStore::SetStorageRoot(folder.path());
-        SetSettingsFileNameWithPath(folder.filePath(QStringLiteral("verimo.ini")));
+    QTemporaryDir Folder;
+    THartSimConfig Config;
+    THartSimulator Sim;
+    std::atomic<int> Replies{0};
+    std::unique_ptr<TComEngine> Engine;
+    std::unique_ptr<TLogForm> Log;
+    std::unique_ptr<TNodeListForm> Form;
+    THARTNetwork *Net = nullptr; // the window's
+    TNodeNetworkSettingsHolder Settings;
+    int Devices = 0;
+
+    // Empty when the scene stands, else what failed.
+    QString Start()
+    {
+        TSettingsStore::SetStorageRoot(Folder.path());
+        SetSettingsFileNameWithPath(Folder.filePath(QStringLiteral("verimo.ini")));
         SetProgramRegistryPath(QString(ProgramRegistryKey));
         RegisterHartUiWindows();
         // The one family on the line: the program registers every family, which polling does not see.
         RegisterKx800Devices();
         RegisterKx800UiWindows();
 
-        THartSimConfig config;
         QString error;
         // VERIMO_SOURCE_DIR is relative to the program's folder.
         if (!LoadHartSimConfig(QDir(QCoreApplication::applicationDirPath())
                                    .filePath(QStringLiteral(VERIMO_SOURCE_DIR "/tools/hartsim/examples/kx800.json")),
-                               config, &error))
-            return state.SkipWithError(qPrintable(error));
-        THartSimulator sim;
-        ApplyHartSimConfig(sim, config);
-        sim.SetPaced(false); // the scan at full speed; polling is paced
-        std::atomic<int> replies{0};
-        sim.SetOnLog([&](const QString &line) {
+                               Config, &error))
+            return error;
+        ApplyHartSimConfig(Sim, Config);
+        Sim.SetPaced(false); // the scan at full speed; polling is paced
+        Sim.SetOnLog([this](const QString &line) {
             if (line.startsWith(QLatin1String("tx device ")))
-                ++replies;
+                ++Replies;
         });
-        if (!sim.Start())
-            return state.SkipWithError("no simulator line");
-        const int devices = int(config.Devices.size());
+        if (!Sim.Start())
+            return QStringLiteral("no simulator line");
+        Devices = int(Config.Devices.size());
 
-        auto engine = std::make_unique<TComEngine>();
-        engine->SetComMode(tComM_SerialPort);
-        engine->SetPort(sim.PortName());
-        engine->SetWaitTimeout(60);
-        engine->SetGapTime(15);
-        auto log = std::make_unique<TLogForm>(nullptr, false, 1);
-        auto form = std::make_unique<TNodeListForm>(nullptr, 1);
-        auto *net = new THARTNetwork(nullptr, 1); // the window takes it
-        net->SetOnlyFirstDetect(false);
-        net->SetComEngine(engine.get());
-        form->SetFormTitleComName(QStringLiteral("hartsim"));
-        form->SetHartNetwork(net);
-        form->SetLogForm(log.get());
-        TNodeNetworkSettingsHolder settings;
-        settings.SetSpecialDetectOn(true);
-        settings.SetSDStartAddress(0);
-        settings.SetSDEndAddress(4);
-        settings.SetOnlyFirstDetect(false);
-        form->SetMyNodeNetworkSettings(&settings);
-        form->resize(900, 400);
-        form->show();
-        const auto idle = [&] {
-            return net->GetSystemStatus() == sys_stat_IDLE && !net->ExchangeInFlight() && !net->DetectingIsProgress()
-                   && form->FormEnabled();
-        };
-        engine->Open();
-        form->Action_DeviceDetecting->trigger();
-        if (!PollingWindowsBench_Wait([&] { return idle() && form->RowCount() == devices; }, 60000))
-            return state.SkipWithError("detection did not find the devices");
+        Engine = std::make_unique<TComEngine>();
+        Engine->SetComMode(tComM_SerialPort);
+        Engine->SetPort(Sim.PortName());
+        Engine->SetWaitTimeout(60);
+        Engine->SetGapTime(15);
+        Log = std::make_unique<TLogForm>(nullptr, false, 1);
+        Form = std::make_unique<TNodeListForm>(nullptr, 1);
+        Net = new THARTNetwork(nullptr, 1); // the window takes it
+        Net->SetOnlyFirstDetect(false);
+        Net->SetComEngine(Engine.get());
+        Form->SetFormTitleComName(QStringLiteral("hartsim"));
+        Form->SetHartNetwork(Net);
+        Form->SetLogForm(Log.get());
+        Settings.SetSpecialDetectOn(true);
+        Settings.SetSDStartAddress(0);
+        Settings.SetSDEndAddress(4);
+        Settings.SetOnlyFirstDetect(false);
+        Form->SetMyNodeNetworkSettings(&Settings);
+        Form->resize(900, 400);
+        Form->show();
+        Engine->Open();
+        Form->Action_DeviceDetecting->trigger();
+        if (!PollingWindowsBench_Wait([&] { return Idle() && Form->RowCount() == Devices; }, 60000))
+            return QStringLiteral("detection did not find the devices");
 
         // The program's default line settings, at the pace of a 1200 baud line.
-        sim.SetPaced(true);
-        engine->SetWaitTimeout(800);
-        engine->SetGapTime(800);
-        for (int r = 0; r < devices; ++r)
-            form->Row(r)->setCheckState(0, Qt::Checked);
-        form->DeviceListView->setCurrentItem(form->Row(0));
-        form->Action_TrendWindowOn->trigger();
-        form->Action_PollingStartStop->trigger();
-        if (!net->GetPollingStateIsProgress())
+        Sim.SetPaced(true);
+        Engine->SetWaitTimeout(800);
+        Engine->SetGapTime(800);
+        for (int r = 0; r < Devices; ++r)
+            Form->Row(r)->setCheckState(0, Qt::Checked);
+        Form->DeviceListView->setCurrentItem(Form->Row(0));
+        return QString();
+    }
+
+    bool Idle() const
+    {
+        return Net->GetSystemStatus() == sys_stat_IDLE && !Net->ExchangeInFlight() && !Net->DetectingIsProgress()
+               && Form->FormEnabled();
+    }
+
+    static int ShownWindows()
+    {
+        int shown = 0;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            shown += w->isVisible() && w->isWindow() ? 1 : 0;
+        return shown;
+    }
+
+    void StopPolling()
+    {
+        if (Net && Net->GetPollingStateIsProgress()) {
+            Form->Action_PollingStartStop->trigger();
+            PollingWindowsBench_Wait([&] { return !Net->GetPollingStateIsProgress(); }, 10000);
+        }
+    }
+
+    ~TPollingWindowsScene()
+    {
+        StopPolling();
+        Form.reset();
+        Engine.reset();
+        Log.reset();
+        Sim.Stop();
+        TDevWindowFactory::Instance() = TDevWindowFactory{};
+        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
+        TSettingsStore::SetStorageRoot(QString());
+    }
+};
+
+void BM_PollingWithWindows(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    for (auto _ : state) {
+        TPollingWindowsScene scene;
+        if (const QString error = scene.Start(); !error.isEmpty())
+            return state.SkipWithError(qPrintable(error));
+        scene.Form->Action_TrendWindowOn->trigger();
+        scene.Form->Action_PollingStartStop->trigger();
+        if (!scene.Net->GetPollingStateIsProgress())
             return state.SkipWithError("polling did not start");
         // The scene measured: the device list, each device's measurement window and one trend.
-        int shownWindows = 0;
-        for (const QWidget *w : QApplication::topLevelWidgets())
-            shownWindows += w->isVisible() && w->isWindow() ? 1 : 0;
-        if (net->GetMeasWindowNumbers() != devices || net->GetVisibleTrendWindowNumbers() != 1
-            || shownWindows != devices + 2)
+        if (scene.Net->GetMeasWindowNumbers() != scene.Devices || scene.Net->GetVisibleTrendWindowNumbers() != 1
+            || TPollingWindowsScene::ShownWindows() != scene.Devices + 2)
             return state.SkipWithError("the device list, the measurement windows and the trend are not all shown");
         PollingWindowsBench_Run(PollingWindowsBench_WarmUpMs);
 
         const auto programCpu = [&] {
-            return PollingWindowsBench_ProcessCpuSeconds() - std::chrono::duration<double>(sim.ThreadCpuTime()).count();
+            return PollingWindowsBench_ProcessCpuSeconds()
+                   - std::chrono::duration<double>(scene.Sim.ThreadCpuTime()).count();
         };
         const double cpu0 = programCpu();
-        const int replies0 = replies;
+        const int replies0 = scene.Replies;
         QElapsedTimer clock;
         clock.start();
         PollingWindowsBench_Run(seconds * 1000);
         const double wall = clock.nsecsElapsed() / 1e9;
         const double cpu = programCpu() - cpu0;
-        const int exchanges = replies - replies0;
-        form->Action_PollingStartStop->trigger();
-        PollingWindowsBench_Wait([&] { return !net->GetPollingStateIsProgress(); }, 10000);
+        const int exchanges = scene.Replies - replies0;
+        scene.StopPolling();
 
         const double share = 100.0 * cpu / wall;
         const double perExchange = exchanges > 0 ? 1000.0 * cpu / exchanges : 0;
@@ -180,20 +231,68 @@ void BM_PollingWithWindows(benchmark::State &state)
         state.counters["window_s"] = wall;
         std::printf("polling %d devices, their measurement windows and a trend: %d exchanges in %.1f s, CPU %.3f s = "
                     "%.2f %% of a core, %.2f ms per exchange\n",
-                    devices, exchanges, wall, cpu, share, perExchange);
+                    scene.Devices, exchanges, wall, cpu, share, perExchange);
         std::fflush(stdout);
+    }
+}
 
-        form.reset();
-        engine.reset();
-        log.reset();
-        sim.Stop();
-        TDevWindowFactory::Instance() = TDevWindowFactory{};
-        TFamilyWindowHooks::Instance() = TFamilyWindowHooks{};
-        TSettingsStore::SetStorageRoot(QString());
+// The process's resident memory now, in MiB.
+double PollingWindowsBench_ResidentMiB()
+{
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident memory as a user's session has it: after detection, then with every device's
+// measurement window and trend window open (eight windows) and polled for two seconds, then
+// after polling them for the argument's seconds more. Goal: below 90 MiB with the eight windows polled (Release). The
+// simulator's thread lives in this process too; it takes little.
+void BM_ResidentWithEightWindows(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    for (auto _ : state) {
+        TPollingWindowsScene scene;
+        if (const QString error = scene.Start(); !error.isEmpty())
+            return state.SkipWithError(qPrintable(error));
+        PollingWindowsBench_Run(1000);
+        const double detected = PollingWindowsBench_ResidentMiB();
+        // The ticked devices' measurement windows show with polling.
+        scene.Form->Action_AllTrendWindowOn->trigger();
+        scene.Form->Action_PollingStartStop->trigger();
+        if (!scene.Net->GetPollingStateIsProgress())
+            return state.SkipWithError("polling did not start");
+        PollingWindowsBench_Run(2000);
+        if (scene.Net->GetMeasWindowNumbers() != scene.Devices
+            || scene.Net->GetVisibleTrendWindowNumbers() != scene.Devices
+            || TPollingWindowsScene::ShownWindows() != 2 * scene.Devices + 1)
+            return state.SkipWithError(qPrintable(
+                QStringLiteral("the measurement and trend windows are not all shown: %1 measurement, %2 trend, %3 shown")
+                    .arg(scene.Net->GetMeasWindowNumbers())
+                    .arg(scene.Net->GetVisibleTrendWindowNumbers())
+                    .arg(TPollingWindowsScene::ShownWindows())));
+        const double opened = PollingWindowsBench_ResidentMiB();
+        PollingWindowsBench_Run(seconds * 1000);
+        const double polled = PollingWindowsBench_ResidentMiB();
+        scene.StopPolling();
+        state.counters["rss_detected_MiB"] = detected;
+        state.counters["rss_eight_windows_MiB"] = opened;
+        state.counters["rss_polled_MiB"] = polled;
+        std::printf("resident: %.1f MiB after detection, %.1f MiB with %d measurement and %d trend windows open, "
+                    "%.1f MiB after %d s of polling\n",
+                    detected, opened, scene.Devices, scene.Devices, polled, seconds);
+        std::fflush(stdout);
     }
 }
 
 // The argument: the measurement window in seconds.
 BENCHMARK(BM_PollingWithWindows)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The argument: the seconds of polling.
+BENCHMARK(BM_ResidentWithEightWindows)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,7 +38,8 @@ TChart::TChart(QWidget *parent) : QCustomPlot(parent)
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setVisible(true);
     legend->setBorderPen(QPen(Qt::black));
-    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+    // QCustomPlot buffers the overlay on its own from the start; here only while it moves.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     FStandardAxes[0] = std::make_unique<TChartAxis>(this, TChartAxisKind::Left, false, false);
     FStandardAxes[1] = std::make_unique<TChartAxis>(this, TChartAxisKind::Top, true, true);
     FStandardAxes[2] = std::make_unique<TChartAxis>(this, TChartAxisKind::Right, false, true);
@@ -292,7 +293,18 @@ void TChart::SetCrossHair(bool visible, const QPoint &pos, TColor color)
     FCrossHairVisible = visible;
     FCrossHairPos = pos;
     FCrossHairColor = color;
-    layer(QStringLiteral("overlay"))->replot();
+    ReplotOverlay();
+}
+
+void TChart::ReplotOverlay()
+{
+    // The overlay has a paint buffer of its own, a plot-sized image, only while the
+    // cross-hair or a zoom rubber band shows and moves: then it redraws without the
+    // series. At any other time it is drawn with the rest, and each open chart window
+    // holds one image less.
+    QCPLayer *overlay = layer(QStringLiteral("overlay"));
+    overlay->setMode(FCrossHairVisible || FZoomDragging ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+    overlay->replot(); // the whole plot once its buffers are regrouped
 }
 
 void TChart::Invalidate()
@@ -445,7 +457,7 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
         FMouseMoved = true;
     if (FZoomDragging && FMouseMoved) {
         FZoomRubber = QRect(FPressPos, pos);
-        layer(QStringLiteral("overlay"))->replot();
+        ReplotOverlay();
     }
     if (FPanDragging) {
         PanBy(pos - FLastPanPos);
@@ -462,7 +474,7 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
     if (FZoomDragging) {
         FZoomDragging = false;
         FZoomRubber = QRect();
-        layer(QStringLiteral("overlay"))->replot();
+        ReplotOverlay();
         if (FMouseMoved) {
             // Dragged towards the left: undo, as the zoom rubber band has always done.
             if (pos.x() < FPressPos.x())

@@ -177,6 +177,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Redraws the overlay (cross-hair, zoom rubber band, titles across vertical axes).
+    void ReplotOverlay();
     struct TAxisState
     {
         TChartAxis *Axis;

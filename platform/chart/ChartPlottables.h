@@ -198,8 +198,9 @@ private:
     TChartSeries *FSeries;
 };
 
-// Drawn last, on the buffered overlay layer: the zoom rubber band, the
-// cross-hair and axis titles written across vertical axes.
+// Drawn last, on the overlay layer (buffered on its own while the cross-hair or the zoom
+// rubber band shows): the zoom rubber band, the cross-hair and axis titles written across
+// vertical axes.
 class TChartDecorations : public QCPLayerable
 {
     Q_OBJECT

@@ -5,11 +5,13 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-bool IsBlank(const QString &text)
+bool IsBlank(QStringView text)
 {
     return text.trimmed().isEmpty();
 }
@@ -40,6 +42,31 @@ QString DecodeText(QByteArray bytes)
     return text;
 }
 
+// Lists up to this long are searched from the front; longer ones through their index.
+constexpr std::size_t IndexedFrom = 8;
+
+// The first entry of index (hashes of names) whose name is the same (same(position)).
+template <typename TIndex, typename TSame>
+std::size_t FindInIndex(const TIndex &index, std::size_t hash, TSame same, std::size_t missing)
+{
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, std::size_t(0)));
+    for (; it != index.end() && it->first == hash; ++it)
+        if (same(it->second))
+            return it->second;
+    return missing;
+}
+
+// Adds position (a new line or section) to a valid index, moving those after it on by one.
+template <typename TIndex>
+void AddToIndex(TIndex &index, std::size_t hash, std::size_t position)
+{
+    for (auto &entry : index)
+        if (entry.second >= position)
+            ++entry.second;
+    const auto entry = std::make_pair(hash, position);
+    index.insert(std::lower_bound(index.begin(), index.end(), entry), entry);
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
@@ -68,53 +95,116 @@ bool TIniFile::Reload()
         FLoadedOk = false;
         return false;
     }
-    const QString text = DecodeText(bytes);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast(); // the final line break ends the last line, it does not start one
+    QString text = DecodeText(bytes);
+    if (text.size() > std::numeric_limits<int32_t>::max()) {
+        FErrorString = QStringLiteral("The file is too large");
+        FLoadedOk = false;
+        return false;
+    }
+    // The lines stay where they lie in the text.
+    std::vector<QStringView> lines;
     bool crlf = false;
-    for (QString &line : lines) {
+    const QStringView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size(); // a last line without its line break
+        QStringView line = all.sliced(start, end - start);
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
             crlf = true;
         }
+        lines.push_back(line);
+        start = end + 1;
     }
-    Parse(lines);
+    Parse(std::move(text), lines);
     FCrLf = crlf;
     FLoadedOk = true;
     return true;
 }
 
-void TIniFile::Parse(const QStringList &lines)
+void TIniFile::Parse(QString text, const std::vector<QStringView> &lines)
 {
-    std::vector<TSection> sections;
-    TSection preamble;
-    preamble.HasHeader = false;
-    sections.push_back(std::move(preamble));
-    for (const QString &line : lines) {
-        const QString t = line.trimmed();
-        if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            TSection section;
-            section.Name = t.mid(1, t.size() - 2).trimmed();
-            sections.push_back(std::move(section));
-            continue;
-        }
-        TLine entry;
-        const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (sections.back().HasHeader && !t.startsWith(QLatin1Char(';')) && eq > 0) {
-            entry.IsKey = true;
-            entry.Name = t.left(eq).trimmed();
-            entry.Value = t.mid(eq + 1).trimmed();
-        } else {
-            // Blank lines, comments, lines without '=' and pairs before the
-            // first section are no keys, but stay where they are.
-            entry.Text = line;
-        }
-        sections.back().Lines.push_back(std::move(entry));
-    }
+    // The views keep pointing into text's buffer: moving a QString moves no characters.
+    FText = std::move(text);
+    FOwned.clear();
+    std::vector<TSection> sections(1);
+    sections.front().HasHeader = false; // the lines before the first section
+    for (const QStringView line : lines)
+        ParseLine(line, sections);
     if (sections.front().Lines.empty())
         sections.erase(sections.begin());
     FSections = std::move(sections);
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
+}
+
+void TIniFile::ParseLine(QStringView line, std::vector<TSection> &sections)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+        TSection section;
+        section.Name = t.sliced(1, t.size() - 2).trimmed().toString();
+        sections.push_back(std::move(section));
+        return;
+    }
+    TLine entry;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (sections.back().HasHeader && !t.startsWith(QLatin1Char(';')) && eq > 0) {
+        const QStringView name = t.first(eq).trimmed();
+        const QStringView value = t.sliced(eq + 1).trimmed();
+        if (name.size() == eq && value.size() == t.size() - eq - 1) {
+            // Already as it is written back: "name=value".
+            entry.Start = int32_t(t.data() - FText.constData());
+            entry.Length = int32_t(t.size());
+            entry.NameLength = int32_t(eq);
+        } else {
+            SetKeyText(entry, name.toString(), value.toString());
+        }
+    } else {
+        // Blank lines, comments, lines without '=' and pairs before the
+        // first section are no keys, but stay where they are.
+        if (!line.isEmpty()) { // an empty line may point nowhere
+            entry.Start = int32_t(line.data() - FText.constData());
+            entry.Length = int32_t(line.size());
+        }
+    }
+    sections.back().Lines.push_back(entry);
+}
+
+QStringView TIniFile::Text(const TLine &line) const
+{
+    const QString &source = line.Own >= 0 ? FOwned[std::size_t(line.Own)] : FText;
+    return QStringView(source).sliced(line.Start, line.Length);
+}
+
+void TIniFile::SetKeyText(TLine &line, const QString &name, const QString &value)
+{
+    QString text = name + QLatin1Char('=') + value;
+    line.Start = 0;
+    line.Length = int32_t(text.size());
+    line.NameLength = int32_t(name.size());
+    if (line.Own >= 0) {
+        FOwned[std::size_t(line.Own)] = std::move(text);
+    } else {
+        line.Own = int32_t(FOwned.size());
+        FOwned.push_back(std::move(text));
+    }
+}
+
+std::size_t TIniFile::NameHash(QStringView name)
+{
+    // Names equal but for case fold to the same characters; folded one by one, as
+    // QString::toCaseFolded does, without making the folded text.
+    std::size_t hash = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        const char32_t folded = c < 0x80 ? char32_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) : QChar::toCaseFolded(c);
+        hash = hash * 1099511628211ULL ^ folded;
+    }
+    return hash;
 }
 
 QStringList TIniFile::GetStrings() const
@@ -124,27 +214,63 @@ QStringList TIniFile::GetStrings() const
         if (section.HasHeader)
             lines.append(QLatin1Char('[') + section.Name + QLatin1Char(']'));
         for (const TLine &line : section.Lines)
-            lines.append(line.IsKey ? line.Name + QLatin1Char('=') + line.Value : line.Text);
+            lines.append(Text(line).toString());
     }
     return lines;
 }
 
 void TIniFile::SetStrings(const QStringList &lines)
 {
-    Parse(lines);
+    // One text of all lines, each line a slice of it: a line may itself hold a line break.
+    QString text;
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size();
+    text.reserve(size);
+    for (const QString &line : lines)
+        text += line;
+    std::vector<QStringView> views;
+    views.reserve(std::size_t(lines.size()));
+    qsizetype start = 0;
+    for (const QString &line : lines) {
+        views.push_back(QStringView(text).sliced(start, line.size()));
+        start += line.size();
+    }
+    Parse(std::move(text), views);
 }
 
 void TIniFile::Clear()
 {
     FSections.clear();
+    FOwned.clear();
+    FText.clear();
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
 }
 
 const TIniFile::TSection *TIniFile::FindSection(const QString &section) const
 {
-    for (const TSection &s : FSections)
-        if (s.HasHeader && s.Name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto same = [&](std::size_t i) {
+        return FSections[i].HasHeader && FSections[i].Name.compare(section, Qt::CaseInsensitive) == 0;
+    };
+    const std::size_t missing = FSections.size();
+    std::size_t found = missing;
+    if (FSections.size() <= IndexedFrom) {
+        for (std::size_t i = 0; i < FSections.size() && found == missing; ++i)
+            if (same(i))
+                found = i;
+    } else {
+        if (!FSectionIndexValid) {
+            FSectionIndex.clear();
+            for (std::size_t i = 0; i < FSections.size(); ++i)
+                if (FSections[i].HasHeader)
+                    FSectionIndex.emplace_back(NameHash(FSections[i].Name), i);
+            std::sort(FSectionIndex.begin(), FSectionIndex.end());
+            FSectionIndexValid = true;
+        }
+        found = FindInIndex(FSectionIndex, NameHash(section), same, missing);
+    }
+    return found == missing ? nullptr : &FSections[found];
 }
 
 TIniFile::TSection *TIniFile::FindSection(const QString &section)
@@ -152,17 +278,35 @@ TIniFile::TSection *TIniFile::FindSection(const QString &section)
     return const_cast<TSection *>(std::as_const(*this).FindSection(section));
 }
 
-const TIniFile::TLine *TIniFile::FindKey(const TSection &section, const QString &ident)
+const TIniFile::TLine *TIniFile::FindKey(const TSection &section, const QString &ident) const
 {
-    for (const TLine &line : section.Lines)
-        if (line.IsKey && line.Name.compare(ident, Qt::CaseInsensitive) == 0)
-            return &line;
-    return nullptr;
+    const auto same = [&](std::size_t i) {
+        const TLine &line = section.Lines[i];
+        return line.IsKey() && Name(line).compare(ident, Qt::CaseInsensitive) == 0;
+    };
+    const std::size_t missing = section.Lines.size();
+    std::size_t found = missing;
+    if (section.Lines.size() <= IndexedFrom) {
+        for (std::size_t i = 0; i < section.Lines.size() && found == missing; ++i)
+            if (same(i))
+                found = i;
+    } else {
+        if (!section.KeyIndexValid) {
+            section.KeyIndex.clear();
+            for (std::size_t i = 0; i < section.Lines.size(); ++i)
+                if (section.Lines[i].IsKey())
+                    section.KeyIndex.emplace_back(NameHash(Name(section.Lines[i])), i);
+            std::sort(section.KeyIndex.begin(), section.KeyIndex.end());
+            section.KeyIndexValid = true;
+        }
+        found = FindInIndex(section.KeyIndex, NameHash(ident), same, missing);
+    }
+    return found == missing ? nullptr : &section.Lines[found];
 }
 
 TIniFile::TLine *TIniFile::FindKey(TSection &section, const QString &ident)
 {
-    return const_cast<TLine *>(FindKey(std::as_const(section), ident));
+    return const_cast<TLine *>(std::as_const(*this).FindKey(section, ident));
 }
 
 void TIniFile::CheckSectionName(const QString &section)
@@ -183,7 +327,7 @@ QString TIniFile::ReadString(const QString &section, const QString &ident, const
 {
     if (const TSection *s = FindSection(section))
         if (const TLine *line = FindKey(*s, ident))
-            return line->Value;
+            return Value(*line).toString();
     return defaultValue;
 }
 
@@ -191,28 +335,29 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
 {
     CheckSectionName(section);
     CheckKeyName(ident);
-    TLine entry;
-    entry.IsKey = true;
-    entry.Name = ident;
-    entry.Value = OneLine(value).trimmed();
+    const QString written = OneLine(value).trimmed();
 
     TSection *s = FindSection(section);
     if (!s) {
         // A blank line keeps the new section apart from the one before it.
         if (!FSections.empty()) {
             TSection &last = FSections.back();
-            const bool endsBlank = !last.Lines.empty() && !last.Lines.back().IsKey && IsBlank(last.Lines.back().Text);
+            const bool endsBlank = !last.Lines.empty() && !last.Lines.back().IsKey() && IsBlank(Text(last.Lines.back()));
             if (!endsBlank && (last.HasHeader || !last.Lines.empty()))
                 last.Lines.push_back(TLine());
         }
         TSection added;
         added.Name = section;
-        added.Lines.push_back(std::move(entry));
+        TLine entry;
+        SetKeyText(entry, ident, written);
+        added.Lines.push_back(entry);
         FSections.push_back(std::move(added));
+        if (FSectionIndexValid)
+            AddToIndex(FSectionIndex, NameHash(section), FSections.size() - 1);
         return;
     }
     if (TLine *line = FindKey(*s, ident)) {
-        line->Value = entry.Value;
+        SetKeyText(*line, Name(*line).toString(), written); // the name keeps its spelling
         return;
     }
     // A new key goes after the section's last key (or its last non-blank
@@ -221,15 +366,19 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
     std::size_t at = 0;
     bool hasKey = false;
     for (std::size_t i = 0; i < s->Lines.size(); ++i)
-        if (s->Lines[i].IsKey) {
+        if (s->Lines[i].IsKey()) {
             at = i + 1;
             hasKey = true;
         }
     if (!hasKey)
         for (std::size_t i = 0; i < s->Lines.size(); ++i)
-            if (!IsBlank(s->Lines[i].Text))
+            if (!IsBlank(Text(s->Lines[i])))
                 at = i + 1;
-    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    TLine entry;
+    SetKeyText(entry, ident, written);
+    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    if (s->KeyIndexValid)
+        AddToIndex(s->KeyIndex, NameHash(ident), at);
 }
 
 int32_t TIniFile::ReadInteger(const QString &section, const QString &ident, int32_t defaultValue) const
@@ -275,26 +424,17 @@ QStringList TIniFile::ReadSection(const QString &section) const
     QStringList names;
     if (const TSection *s = FindSection(section))
         for (const TLine &line : s->Lines)
-            if (line.IsKey)
-                names.append(line.Name);
+            if (line.IsKey())
+                names.append(Name(line).toString());
     return names;
 }
 
 QStringList TIniFile::ReadSections() const
 {
     QStringList names;
-    for (const TSection &s : FSections) {
-        if (!s.HasHeader)
-            continue;
-        bool seen = false;
-        for (const QString &name : std::as_const(names))
-            if (name.compare(s.Name, Qt::CaseInsensitive) == 0) {
-                seen = true;
-                break;
-            }
-        if (!seen)
+    for (const TSection &s : FSections)
+        if (s.HasHeader && FindSection(s.Name) == &s) // the first of its name
             names.append(s.Name);
-    }
     return names;
 }
 
@@ -303,8 +443,8 @@ QStringList TIniFile::ReadSectionValues(const QString &section) const
     QStringList values;
     if (const TSection *s = FindSection(section))
         for (const TLine &line : s->Lines)
-            if (line.IsKey)
-                values.append(line.Name + QLatin1Char('=') + line.Value);
+            if (line.IsKey())
+                values.append(Text(line).toString());
     return values;
 }
 
@@ -324,14 +464,19 @@ void TIniFile::EraseSection(const QString &section)
     std::erase_if(FSections, [&](const TSection &s) {
         return s.HasHeader && s.Name.compare(section, Qt::CaseInsensitive) == 0;
     });
+    FSectionIndex.clear();
+    FSectionIndexValid = false;
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    if (TSection *s = FindSection(section))
+    if (TSection *s = FindSection(section)) {
         std::erase_if(s->Lines, [&](const TLine &line) {
-            return line.IsKey && line.Name.compare(ident, Qt::CaseInsensitive) == 0;
+            return line.IsKey() && Name(line).compare(ident, Qt::CaseInsensitive) == 0;
         });
+        s->KeyIndex.clear();
+        s->KeyIndexValid = false;
+    }
 }
 
 bool TIniFile::UpdateFile()
@@ -343,8 +488,14 @@ bool TIniFile::UpdateFile()
     }
     const QLatin1String eol(FCrLf ? "\r\n" : "\n");
     QString text;
-    for (const QString &line : GetStrings())
-        text += line + eol;
+    for (const TSection &section : FSections) {
+        if (section.HasHeader)
+            text += QLatin1Char('[') + section.Name + QLatin1Char(']') + eol;
+        for (const TLine &line : section.Lines) {
+            text += Text(line);
+            text += eol;
+        }
+    }
 
     return WriteFileAtomic(FFileName, text.toUtf8(), &FErrorString);
 }

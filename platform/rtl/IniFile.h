@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A section or key name that cannot be written as an INI line (empty, line
@@ -80,30 +81,55 @@ public:
     const QString &ErrorString() const { return FErrorString; }
 
 private:
+    // A line is a slice of the text as read, or, once written, of a text of its own: a
+    // file is held in little more memory than its text. A key's text is "name=value" as
+    // GetStrings writes it (a key read with spaces around its parts gets a text of its
+    // own); any other line's text is the line as read.
     struct TLine
     {
-        bool IsKey = false;
-        QString Name;  // key name (IsKey)
-        QString Value; // key value (IsKey)
-        QString Text;  // the line as read (not IsKey): blank, comment or malformed
+        int32_t Own = -1;        // index into FOwned; -1: a slice of FText
+        int32_t Start = 0;       // of the slice
+        int32_t Length = 0;
+        int32_t NameLength = -1; // a key: the name's length, the value follows its '='; -1: no key
+        bool IsKey() const { return NameLength >= 0; }
     };
+    // Name look-ups go through the hashes of the case-folded names once a list is longer
+    // than a few entries: reading every key of a file then takes time in proportion to
+    // the file, not to its square. Sorted by hash, then by position, so that the first
+    // entry of a name comes first; built when first asked for, kept up to date by the
+    // writes that add, dropped by those that remove.
+    using TNameIndex = std::vector<std::pair<std::size_t, std::size_t>>; // hash, position
     struct TSection
     {
         QString Name;
         bool HasHeader = true; // false only for the lines before the first section
         std::vector<TLine> Lines;
+        mutable TNameIndex KeyIndex;
+        mutable bool KeyIndexValid = false;
     };
 
-    void Parse(const QStringList &lines);
+    QStringView Text(const TLine &line) const;
+    QStringView Name(const TLine &line) const { return Text(line).first(line.NameLength); }
+    QStringView Value(const TLine &line) const { return Text(line).sliced(line.NameLength + 1); }
+    // Gives line the text "name=value" of its own.
+    void SetKeyText(TLine &line, const QString &name, const QString &value);
+
+    void Parse(QString text, const std::vector<QStringView> &lines);
+    void ParseLine(QStringView line, std::vector<TSection> &sections);
+    static std::size_t NameHash(QStringView name);
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
-    static const TLine *FindKey(const TSection &section, const QString &ident);
-    static TLine *FindKey(TSection &section, const QString &ident);
+    const TLine *FindKey(const TSection &section, const QString &ident) const;
+    TLine *FindKey(TSection &section, const QString &ident);
     static void CheckSectionName(const QString &section);
     static void CheckKeyName(const QString &ident);
 
     QString FFileName;
+    QString FText;                 // the text as read; lines are slices of it
+    std::vector<QString> FOwned;   // the texts of lines written since
     std::vector<TSection> FSections;
+    mutable TNameIndex FSectionIndex;
+    mutable bool FSectionIndexValid = false;
     bool FCrLf = false;
     bool FLoadedOk = true;
     QString FErrorString;

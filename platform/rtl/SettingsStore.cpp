@@ -1,12 +1,16 @@
 #include "SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -44,14 +48,88 @@ QString MatchName(const QStringList &entries, const QString &name, bool encoded)
     return encoded ? EncodeName(name) : name;
 }
 
+// The sub-keys or the values of one group of a store file as QSettings lists them, with
+// the first stored spelling of each name (decoded, case folded): a walk over every key
+// of a file asks each group's lists once instead of once per name, which would make
+// reading a file of many keys take the square of their number.
+struct TStoreGroupNames
+{
+    QStringList Entries;
+    QHash<QString, QString> FirstSpelling;
+};
+
+// What one file's groups list, for as long as the file is the one read last, unchanged on
+// disk and unwritten by this process (a write in any store bumps the generation). One
+// file at a time: the program reads one store, and the port list's thread reads it too.
+struct TStoreFileNames
+{
+    QString File;
+    qint64 Size = -1;
+    QDateTime Modified;
+    quint64 Generation = 0;
+    QHash<QString, TStoreGroupNames> Groups; // by group path, 'k' or 'g' in front
+};
+
+std::atomic<quint64> &StoreWriteGeneration()
+{
+    static std::atomic<quint64> generation{0};
+    return generation;
+}
+
+QMutex &StoreFileNamesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+TStoreFileNames &StoreFileNames()
+{
+    static TStoreFileNames names;
+    return names;
+}
+
+// The stored spelling of name among the group's sub-keys (groups) or values, or the
+// spelling the store writes for it when there is none; with exists, whether there is one.
+QString CachedStoredName(QSettings &settings, bool groups, const QString &name, bool *exists = nullptr)
+{
+    const QFileInfo info(settings.fileName());
+    const quint64 generation = StoreWriteGeneration().load();
+    QMutexLocker locker(&StoreFileNamesLock());
+    TStoreFileNames &file = StoreFileNames();
+    if (file.File != settings.fileName() || file.Size != info.size() || file.Modified != info.lastModified()
+        || file.Generation != generation) {
+        file = TStoreFileNames();
+        file.File = settings.fileName();
+        file.Size = info.size();
+        file.Modified = info.lastModified();
+        file.Generation = generation;
+    }
+    const QString path = QLatin1Char(groups ? 'g' : 'k') + settings.group();
+    auto it = file.Groups.find(path);
+    if (it == file.Groups.end()) {
+        TStoreGroupNames names;
+        names.Entries = groups ? settings.childGroups() : settings.childKeys();
+        for (const QString &entry : std::as_const(names.Entries)) {
+            const QString folded = DecodeName(entry).toCaseFolded();
+            if (!names.FirstSpelling.contains(folded))
+                names.FirstSpelling.insert(folded, entry);
+        }
+        it = file.Groups.insert(path, std::move(names));
+    }
+    const auto found = it->FirstSpelling.constFind(name.toCaseFolded());
+    if (exists)
+        *exists = found != it->FirstSpelling.constEnd();
+    return found != it->FirstSpelling.constEnd() ? *found : EncodeName(name);
+}
+
 // Walks into the groups of path on settings, taking the stored spelling of each;
 // false when one is missing.
 bool EnterGroups(QSettings &settings, const QStringList &groups, bool mustExist)
 {
     for (const QString &group : groups) {
-        const QStringList children = settings.childGroups();
-        const QString stored = MatchName(children, group, true);
-        if (mustExist && !children.contains(stored))
+        bool exists = false;
+        const QString stored = CachedStoredName(settings, true, group, &exists);
+        if (mustExist && !exists)
             return false;
         settings.beginGroup(stored);
     }
@@ -132,7 +210,7 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
     QFile file(path);
     if (path.isEmpty() || !file.exists())
         return false;
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.size() > MaxStoreFileSize || !file.open(QIODevice::ReadOnly))
         return true;
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -246,6 +324,7 @@ bool TSettingsStore::CloseKey()
     FSettings.reset();
     FCurrentParts.clear();
     FReadOnly = false;
+    FPendingWrites = false;
     return ok;
 }
 
@@ -265,13 +344,16 @@ QString TSettingsStore::CurrentPath() const
 
 QString TSettingsStore::StoredName(const QString &name) const
 {
-    return MatchName(FSettings->childKeys(), name, true);
+    // A key with values not yet written lists them from QSettings itself.
+    return FPendingWrites ? MatchName(FSettings->childKeys(), name, true) : CachedStoredName(*FSettings, false, name);
 }
 
-void TSettingsStore::CheckWritable(const QString &name) const
+void TSettingsStore::CheckWritable(const QString &name)
 {
     if (!FSettings || FReadOnly)
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    FPendingWrites = true;
+    ++StoreWriteGeneration();
 }
 
 bool TSettingsStore::ValueExists(const QString &name) const
@@ -283,7 +365,9 @@ bool TSettingsStore::DeleteValue(const QString &name)
 {
     if (!FSettings || FReadOnly || !ValueExists(name))
         return false;
-    FSettings->remove(StoredName(name));
+    const QString stored = StoredName(name);
+    CheckWritable(name);
+    FSettings->remove(stored);
     return true;
 }
 

@@ -41,9 +41,14 @@ public:
     // The file that holds a program's key ("Software\<Company>\<Program>"); empty for
     // a key of no program.
     static QString StoreFilePath(const QString &programKey);
-    // Whether the program's file does not read whole: the INI reader finds it malformed,
-    // or it holds bytes the store never writes (not UTF-8; NUL or other control
-    // characters). A missing file is not damaged.
+    // The largest store file that is read. The program writes a few hundred bytes there:
+    // a file of megabytes is no store of its own (another file under its name, a copy gone
+    // wrong), and reading it would hold up the start and take memory many times its size.
+    static constexpr qint64 MaxStoreFileSize = 4 * 1024 * 1024;
+
+    // Whether the program's file does not read whole: larger than MaxStoreFileSize, the
+    // INI reader finds it malformed, or it holds bytes the store never writes (not UTF-8;
+    // NUL or other control characters). A missing file is not damaged.
     static bool StoreFileDamaged(const QString &programKey);
 
     // Opens a key for reading and writing; with canCreate a missing key is
@@ -87,9 +92,11 @@ private:
     bool Resolve(const QString &key, TLocation &location) const;
     bool Open(const QString &key, bool canCreate, bool readOnly);
     QString StoredName(const QString &name) const;
-    void CheckWritable(const QString &name) const;
+    // Throws unless the open key takes writes; marks it as holding pending writes.
+    void CheckWritable(const QString &name);
 
     std::unique_ptr<QSettings> FSettings; // positioned at the open key's group
     QStringList FCurrentParts;
     bool FReadOnly = false;
+    bool FPendingWrites = false; // a value set or removed since the key was opened
 };

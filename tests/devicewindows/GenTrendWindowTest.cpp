@@ -3,9 +3,11 @@
 #include "ChartSeries.h"
 #include "DateTimeUtils.h"
 #include "DevIdentDataHolder.h"
+#include "GenDiagramSettingsForm.h"
 #include "GenTrendWindow.h"
 #include "HARTGeneric.h"
 #include "ModalDialogHelper.h"
+#include "ProgramSettingsFile.h"
 #include "ScriptedDialogService.h"
 #include "TrendArchive.h"
 #include "TrendArchiveForms.h"
@@ -807,4 +809,30 @@ TEST_F(TrendWindowTest, AWholeSaveCutShortCountsOnlyTheRecordsInTheFile)
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4);
     EXPECT_EQ(Win->SavedRecordsValue()->text(), QStringLiteral("03"));
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
+// The chart takes the look saved in the settings file when the window opens; the settings
+// dialog is made only when the user first asks for it, from the chart as it then is, and
+// does not put the saved look back over what changed since.
+TEST(TrendWindowDiagramSettings, SavedLookReachesTheChartAtOpeningAndTheDialogIsMadeWhenAskedFor)
+{
+    QTemporaryDir dir;
+    const QString oldSettings = SettingsFileNameWithPath();
+    const QString settings = dir.filePath(QStringLiteral("verimo.ini"));
+    SetSettingsFileNameWithPath(settings);
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[TrendDiagram]\nTitle_Name=Saved look\n");
+    }
+    std::unique_ptr<THART_Generic> engine(NewObject<THART_Generic>(nullptr));
+    std::unique_ptr<TTestTrendWindow> win(NewObject<TTestTrendWindow>(engine.get(), 0, 3));
+    EXPECT_EQ(win->TrendChart()->TitleText(), QStringLiteral("Saved look"));
+    EXPECT_TRUE(win->findChildren<TGenDiagramSettingsForm *>().isEmpty());
+    win->TrendChart()->SetTitleText(QStringLiteral("Changed since"));
+    ASSERT_NE(win->DiagramSettingsForm(), nullptr);
+    EXPECT_EQ(win->findChildren<TGenDiagramSettingsForm *>().size(), 1);
+    EXPECT_EQ(win->TrendChart()->TitleText(), QStringLiteral("Changed since"));
+    win.reset();
+    SetSettingsFileNameWithPath(oldSettings);
 }

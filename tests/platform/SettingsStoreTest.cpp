@@ -140,9 +140,10 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeepsTheOldValues)
 }
 
 // A store file that does not read whole (a power loss left zeros, a byte damaged in a
-// group name, a NUL, a cut section header) is set aside as "<file>.damaged" and the
-// user told, so that nothing of it is read and then rewritten with the rest lost; the
-// program's own file, an empty one and a missing one are left alone.
+// group name, a NUL, a cut section header, a file of megabytes the program never writes)
+// is set aside as "<file>.damaged" and the user told, so that nothing of it is read and
+// then rewritten with the rest lost; the program's own file, an empty one and a missing
+// one are left alone.
 TEST_F(SettingsStoreTest, AnEntryWithoutANameIsNoSubKey)
 {
     // Opening a key without a name opens the key itself: listed, it would lead a walk
@@ -162,6 +163,10 @@ TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
     reg.WriteString("AdditionalPorts", QStringLiteral("/dev/ttyV0|Virtual"));
     ASSERT_TRUE(reg.CloseKey());
     const QByteArray sound = testutil::readFile(file);
+    // Sound lines, many more than the program ever writes.
+    QByteArray huge = sound + "[Copied]\n";
+    for (int i = 0; huge.size() <= TSettingsStore::MaxStoreFileSize; ++i)
+        huge += "Value" + QByteArray::number(i) + "=/dev/ttyV0|Virtual\n";
     const struct
     {
         const char *Name;
@@ -179,6 +184,7 @@ TEST_F(SettingsStoreTest, ADamagedStoreFileIsSetAsideWithACopyAndTheUserTold)
         {"a parameter file of the text layout",
          "[TypeID=5]\r\nTAG=LT-101\r\nDESCRIPTOR=\r\nMESSAGE=\r\nRECORD_NUMBER=1\r\nP01_VALUE=3.000000\r\n", true},
         {"a name the store never writes", sound + "Language ID=1\n", true},
+        {"far larger than the program ever writes", huge, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

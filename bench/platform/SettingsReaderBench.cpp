@@ -1,0 +1,147 @@
+// Reading a settings file whole, as a walk over every section and key (or every value of
+// the settings store) does: the time grows with the file, not with its square. Goal: an
+// 8 MB INI file read and walked in under 0.5 s (Release). The settings store reads files
+// up to its limit (4 MB); a larger one is only set aside, which takes no reading.
+//
+// Counters: the file's size and, for the INI file, the resident memory the loaded file
+// takes as a multiple of its size.
+#include "IniFile.h"
+#include "SettingsStore.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString SettingsReaderBench_Key = QStringLiteral("Software\\Ostrand\\VerimoV2");
+
+// Sections of twenty keys each, of the lengths the program's windows write.
+QByteArray SettingsReaderBench_Ini(qint64 aBytes)
+{
+    QByteArray text;
+    text.reserve(aBytes + 256);
+    for (int s = 0; text.size() < aBytes; ++s) {
+        text += "[TrendDiagram_" + QByteArray::number(s) + "]\n";
+        for (int k = 0; k < 20; ++k)
+            text += "Series" + QByteArray::number(k) + "_Color=" + QByteArray::number(s * 20 + k) + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// Groups of the store's own spelling, with a few values each.
+QByteArray SettingsReaderBench_Store(qint64 aBytes)
+{
+    QByteArray text = "[General]\nLanguageID=1033\n";
+    text.reserve(aBytes + 256);
+    for (int g = 0; text.size() < aBytes; ++g) {
+        text += "\n[CommPortList\\Port" + QByteArray::number(g) + "]\n";
+        for (int v = 0; v < 4; ++v)
+            text += "AdditionalPorts" + QByteArray::number(v) + "=/dev/ttyV" + QByteArray::number(g) + "|Virtual\n";
+    }
+    return text;
+}
+
+double SettingsReaderBench_ResidentMB()
+{
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool SettingsReaderBench_Write(const QString &aPath, const QByteArray &aBytes)
+{
+    QDir().mkpath(QFileInfo(aPath).path());
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aBytes) == aBytes.size();
+}
+
+void BM_IniFileReadEveryKey(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("settings.ini"));
+    const QByteArray bytes = SettingsReaderBench_Ini(state.range(0) * 1024 * 1024);
+    if (!SettingsReaderBench_Write(path, bytes))
+        return state.SkipWithError("the file was not written");
+    qint64 values = 0;
+    double multiple = 0;
+    for (auto _ : state) {
+        const double before = SettingsReaderBench_ResidentMB();
+        const TIniFile ini(path);
+        for (const QString &section : ini.ReadSections())
+            for (const QString &key : ini.ReadSection(section))
+                values += ini.ReadString(section, key, QString()).size();
+        multiple = (SettingsReaderBench_ResidentMB() - before) / (double(bytes.size()) / (1024.0 * 1024.0));
+    }
+    benchmark::DoNotOptimize(values);
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["memory_x_file"] = multiple;
+}
+
+// Every value below aKey, by path, as a walk over the store reads it.
+qint64 SettingsReaderBench_StoreWalk(const QString &aKey, int aDepth)
+{
+    TSettingsStore store;
+    if (!store.OpenKeyReadOnly(aKey))
+        return 0;
+    qint64 values = 0;
+    for (const QString &name : store.GetValueNames())
+        values += store.ReadString(name).size();
+    if (aDepth < 4)
+        for (const QString &sub : store.GetKeyNames())
+            values += SettingsReaderBench_StoreWalk(aKey + QLatin1Char('\\') + sub, aDepth + 1);
+    return values;
+}
+
+// The start's check of the store file and a walk over all it holds. Beyond the limit the
+// check sets it aside and nothing is read.
+void BM_SettingsStoreReadEveryValue(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    TSettingsStore::SetStorageRoot(folder.path());
+    const QString path = TSettingsStore::StoreFilePath(SettingsReaderBench_Key);
+    // Just under the size in MB: the limit itself is still read.
+    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024 - 1024);
+    if (!SettingsReaderBench_Write(path, bytes))
+        return state.SkipWithError("the file was not written");
+    qint64 values = 0;
+    bool damaged = false;
+    for (auto _ : state) {
+        damaged = TSettingsStore::StoreFileDamaged(SettingsReaderBench_Key);
+        if (!damaged)
+            values += SettingsReaderBench_StoreWalk(SettingsReaderBench_Key, 0);
+    }
+    benchmark::DoNotOptimize(values);
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["set_aside"] = damaged ? 1 : 0;
+    TSettingsStore::SetStorageRoot(QString());
+}
+
+// The argument: the file's size in MB.
+BENCHMARK(BM_IniFileReadEveryKey)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsStoreReadEveryValue)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
