@@ -17,6 +17,7 @@
 #include "MyEMHCheckBox.h"
 #include "MyFeFHComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "TankFlowFrames.h"
@@ -297,7 +298,11 @@ void THARTOstKR700PrgWForm::BuildErrorMaskPage()
         }
         grid->addWidget(box);
         FErrorMaskBoxes[bit] = box;
+        // The holder is bound to no parameter: the boxes show P39 not read as the page's
+        // other controls do, not the mask's default.
+        pagecontrols::ShowsParameter(box, 39);
     }
+    pagecontrols::ShowsParameter(FErrorMaskValueSPE, 39);
     layout->addWidget(group);
     layout->addStretch();
     FErrorMaskValueSPE->SetOnChange([this](QObject *) { ErrorMaskValueSPEChange(); });
@@ -596,7 +601,7 @@ void THARTOstKR700PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     ShowSimulationGroup(show);
     if (!show)
         return;
-    FSimGroup->ShowEngineValues(K700Engine());
+    FSimGroup->ShowEngineValues(K700Engine(), ParameterHolder());
     FSimGroup->ReadParametersOnFirstShow(PageControl()->currentWidget() == SpecialPage());
 }
 
@@ -628,7 +633,7 @@ void THARTOstKR700PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstGenericPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
     if (THART_OstK700Common *e = K700Engine(); e && e->FCmdReceived == 180)
-        FSimGroup->ShowEngineValues(e);
+        FSimGroup->ShowEngineValues(e, nullptr); // the reply of 180 brought them
 }
 
 // A read simulation parameter reaches the frame as it arrives.
