@@ -164,6 +164,11 @@ void ShowNotRead(QWidget *aControl)
     } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(-1);
+        // Blank would read as a list the device left empty: "-" as every other control.
+        if (auto *own = qobject_cast<TMyBaseCustomComboBox *>(combo))
+            own->SetEmptyValue(dash);
+        else
+            combo->setPlaceholderText(dash);
     } else if (auto *box = qobject_cast<QCheckBox *>(aControl)) {
         if (!box->findChild<TNotReadBoxGuard *>(QString(), Qt::FindDirectChildrenOnly))
             new TNotReadBoxGuard(box);
