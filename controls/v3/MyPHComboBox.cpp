@@ -33,9 +33,6 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
     return lines;
 }
 
-// The item's value when no line has it: shown as it is, no line chosen.
-static constexpr const char *ValueWithoutLineProperty = "valueWithoutLine";
-
 TPHCustomComboBox::TPHCustomComboBox(QWidget *parent) : TPHBoundControlT<TMyBaseCustomComboBox>(parent)
 {
     FBinding.OnRefresh = [this] { UpdateFromParameter(); };
@@ -75,31 +72,16 @@ void TPHCustomComboBox::UpdateFromParameter()
     if (FUseValueNameList &&
         (NeedsValueNameListReload() || !FHasValueNameLines || !list || list->Count() == 0))
         LoadItemsFromValueNameList();
-    // The line chosen before stays chosen when no line has the item's value: start from none.
-    SetItemIndex(-1);
     SelectItemValue(item);
     FValueNotReadShown = item->ValueNotRead();
     if (FValueNotReadShown)
         SetItemIndex(-1);
-    // A code the lines do not have (a device's "0000" where the list starts at 10) is the
-    // device's all the same: shown as it is, not as the line chosen before.
-    QString withoutLine;
-    double value = 0;
-    if (!FValueNotReadShown && currentIndex() < 0 && count() > 0 && item->ValueValid() &&
-        item->ParameterType() != pvt_String && item->GetValueAsFloat(value))
-        withoutLine = item->ParameterType() == pvt_Float ? QString::number(value)
-                                                         : QString::number(static_cast<int64_t>(std::trunc(value)));
-    setProperty(ValueWithoutLineProperty, withoutLine);
     update();
 }
 
 QString TPHCustomComboBox::EmptyText() const
 {
-    if (FValueNotReadShown)
-        return QStringLiteral("-");
-    if (const QString withoutLine = property(ValueWithoutLineProperty).toString(); !withoutLine.isEmpty())
-        return withoutLine;
-    return TPHBoundControlT<TMyBaseCustomComboBox>::EmptyText();
+    return FValueNotReadShown ? QStringLiteral("-") : TPHBoundControlT<TMyBaseCustomComboBox>::EmptyText();
 }
 
 void TPHCustomComboBox::SelectItemValue(TBaseParamItem *Item)

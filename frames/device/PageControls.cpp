@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char *ShownParameterProperty = "shownParameter";
@@ -170,7 +172,10 @@ void ShowNotRead(QWidget *aControl)
         else
             combo->setPlaceholderText(dash);
     } else if (auto *box = qobject_cast<QCheckBox *>(aControl)) {
-        if (!box->findChild<TNotReadBoxGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        // The guard has no meta-object of its own: findChild would take any child for it.
+        const QObjectList children = box->children();
+        if (std::none_of(children.begin(), children.end(),
+                         [](QObject *c) { return dynamic_cast<TNotReadBoxGuard *>(c) != nullptr; }))
             new TNotReadBoxGuard(box);
         const QSignalBlocker quiet(box);
         box->setCheckState(Qt::PartiallyChecked);

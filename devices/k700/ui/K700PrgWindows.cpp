@@ -143,6 +143,8 @@ void THARTOstKR700PrgWForm::BuildProfilePages()
     FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), flow);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
+    // Linearisation on or off is P47 digit 1: not read, it shows so.
+    pagecontrols::ShowsParameter(FVMTOnOffFrm->LinearizalasEnabled_Combobox(), 47);
     FramePage(AddBasicPage(tr("VM-Table")), FVMTOnOffFrm);
 }
 
