@@ -381,8 +381,9 @@ TEST_F(WVxxxxOnMainForm, TheMeasurementWindowShowsARelayStateOnlyForADeviceWhose
         EXPECT_EQ(Engine(c.Row)->GetMeasBlock()->GetRelayPresent(), c.Relay);
         EXPECT_EQ(meas->RelayBoxOn(), c.Relay);
         EXPECT_EQ(meas->RelayGroupBox->isVisibleTo(meas), c.Relay);
-        if (c.Relay)
+        if (c.Relay) {
             EXPECT_TRUE(meas->RelayStateLabel->text().startsWith(QStringLiteral("Relay ")));
+        }
     }
 }
 
