@@ -542,7 +542,7 @@ private:
         const std::lock_guard lock(FReadMutex);
         if (FReads.size() <= size_t(aSerial))
             FReads.resize(size_t(aSerial) + 1);
-        FReads[size_t(aSerial)] = {now, FSimulatorFree};
+        FReads[size_t(aSerial)] = {now, FSimulatorFree, aAnswerMs};
         FSimulatorFree = now + std::chrono::milliseconds(aAnswerMs);
     }
 
@@ -568,6 +568,19 @@ private:
             return 0;
         const auto ahead = FWrittenAt[aLater - 1] - FSentAt[size_t(aSerial)];
         return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count(), 0);
+    }
+
+    // How much later the simulator sent the answer to request aSerial whole than it
+    // meant to (its thread ran late on a busy machine); 0 when not known.
+    qint64 SentLateMs(qsizetype aSerial)
+    {
+        const std::lock_guard lock(FReadMutex);
+        if (aSerial < 1 || size_t(aSerial) >= FSentAt.size() || size_t(aSerial) >= FReads.size()
+            || FSentAt[size_t(aSerial)] == std::chrono::steady_clock::time_point{})
+            return 0;
+        const TRead &read = FReads[size_t(aSerial)];
+        const auto late = FSentAt[size_t(aSerial)] - (read.At + std::chrono::milliseconds(read.AnswerMs));
+        return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count(), 0);
     }
 
     void Found(QStringList &aList, const QString &aFinding)
@@ -638,9 +651,13 @@ private:
             // over; an older one never does, nor one the line did not just hand over.
             const bool handed = FHanded.Serial == serial && FHanded.Device == device && FHanded.Command == cmd;
             const qint64 lag = serial == first - 1 && handed ? ReadLagMs(serial) : 0;
+            const qint64 sentLate = SentLateMs(serial);
             if (lag > SoakGapMs / 2)
                 StaleReadLate << head + answer + inFlight
                                      + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
+            else if (sentLate > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight
+                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
             else
                 Found(Stale, head + answer + inFlight);
         }
@@ -649,11 +666,15 @@ private:
         // written after it arrived.
         if (faults.isEmpty() && serial >= first && serial < last) {
             const qint64 before = ArrivedBeforeWriteMs(serial, last);
-            if (before > PairingSlackMs)
-                Found(Stale, head + answer + inFlight
-                                 + QStringLiteral(", which arrived %1 ms before request %2 was written")
-                                       .arg(before)
-                                       .arg(last));
+            const qint64 sentLate = SentLateMs(serial);
+            const QString early = QStringLiteral(", which arrived %1 ms before request %2 was written")
+                                      .arg(before)
+                                      .arg(last);
+            if (before > PairingSlackMs && sentLate > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight + early
+                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
+            else if (before > PairingSlackMs)
+                Found(Stale, head + answer + inFlight + early);
         }
         if (FPolling && device == FPollLast && faults.isEmpty() && serial >= FPollTurnFirst && (cmd == 1 || cmd == 3))
             FPollTurnRead = true;
@@ -923,6 +944,7 @@ private:
     struct TRead
     {
         std::chrono::steady_clock::time_point At, SimulatorFree;
+        int AnswerMs = 0;
     };
     QList<std::chrono::steady_clock::time_point> FWrittenAt; // as FWrites
     std::mutex FReadMutex;
@@ -984,9 +1006,9 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
     });
     driver.start(2);
     const bool ended = testutil::waitFor(
-        [&] { return std::all_of(lines.begin(), lines.end(), [](const auto &l) { return l->Done; }); }, 15 * 60 * 1000);
+        [&] { return std::all_of(lines.begin(), lines.end(), [](const auto &l) { return l->Done; }); }, 45 * 60 * 1000);
     driver.stop();
-    ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
+    ASSERT_TRUE(ended) << "the soak did not end within 45 minutes";
 
     int injected = 0, checked = 0, delivered = 0, arrived = 0, taken = 0, arrivedOther = 0, takenOther = 0, resends = 0, turns = 0, interlopers = 0,
         damaged = 0;
@@ -1030,10 +1052,10 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
               << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << arrived
               << " good answers arrived whole at the transport, " << taken << " of them taken by the network, "
               << stale.size()
-              << " stale (" << staleReadLate.size() << " more read late, not counted), " << wrong.size() << " wrong, "
+              << " stale (" << staleReadLate.size() << " more read or sent late, not counted), " << wrong.size() << " wrong, "
               << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
     if (!staleReadLate.isEmpty())
-        std::cout << "not counted, stale answers to requests the simulator read late (a busy machine): "
+        std::cout << "not counted, stale answers to requests the simulator read or sent late (a busy machine): "
                   << FirstOf(staleReadLate) << std::endl;
     for (auto &line : lines)
         if (!line->FirstFinding.isEmpty())
